@@ -1,0 +1,204 @@
+#pragma once
+// Message windows: window handles, the UI thread's message queue, timers and filtered loops.
+//
+// Rules
+// - There is one queue per process (MessageQueue::ui()), owned by the UI thread: the thread that
+//   created it. Windows are created and destroyed, sent to, given timers and pumped only on that
+//   thread. Any thread may post.
+// - A window is a handle plus a handler. Handles are never reused, so a stale handle stays
+//   invalid for good and isWindow() answers for it like for any unknown number.
+// - Posted records are dispatched in the order they were posted, one FIFO for all windows. A send
+//   calls the handler at once, ahead of everything queued, on the calling (UI) thread.
+// - A posted record may own what its lParam points to: the poster passes a deleter and so hands
+//   ownership to the queue. After the handler returns the queue calls the deleter, unless the
+//   handler took the record (Message::takeRecord). A record for a window that no longer exists
+//   (at post time, or destroyed while the record waited) is freed with its deleter and logged;
+//   it is never delivered.
+// - Timers are keyed by (window, id). Setting an existing id restarts it with the new interval.
+//   A due timer delivers kTimerMessage with wParam = id, after the posted records that were
+//   waiting when the dispatch pass began. An interval of 0 fires once in every pass until it is
+//   killed. Destroying a window kills its timers.
+// - A filtered loop (FilteredLoop) dispatches only the records and timers of its chosen windows
+//   and leaves everything else queued, in order, until its condition holds or its time limit
+//   passes. It does not run the host event loop. One loop object runs at most once at a time:
+//   re-entering it is refused; it ends only through its condition or its time limit.
+// - The queue has no event loop of its own. A pump (QtMessagePump, or a test) is told through
+//   QueueWaker when records arrive and when the next timer deadline changes, and then calls
+//   dispatchPending() on the UI thread.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// A window handle; 0 is "no window".
+using WindowHandle = std::uintptr_t;
+using WParam = std::uintptr_t;
+using LParam = std::intptr_t;
+using MessageResult = std::intptr_t;
+
+// Frees the record a posted message carries. Called at most once per record, on the UI thread
+// when the record was delivered or dropped there, or on the posting thread when the post failed.
+using RecordDeleter = void (*)(WParam wParam, LParam lParam);
+
+// The message a due timer delivers; wParam is the timer id, lParam is 0.
+inline constexpr uint32_t kTimerMessage = 0x0113;
+// First message number free for the system's own messages.
+inline constexpr uint32_t kUserMessage = 0x0400;
+
+struct Message {
+    WindowHandle window = 0;
+    uint32_t message = 0;
+    WParam wParam = 0;
+    LParam lParam = 0;
+    RecordDeleter deleter = nullptr;
+
+    // The handler keeps the record: the queue will not free it after the handler returns.
+    void takeRecord() { deleter = nullptr; }
+};
+
+// Runs on the UI thread. The result is what a send returns; it is ignored for posted records.
+using MessageHandler = std::function<MessageResult(Message& message)>;
+
+enum class PostStatus {
+    Posted,
+    InvalidWindow,  // the handle names no live window; the record was freed
+};
+
+// How the queue asks its pump for attention.
+class QueueWaker {
+public:
+    virtual ~QueueWaker() = default;
+    // Records are waiting. Called on any thread, possibly with the queue's lock held elsewhere:
+    // it must only schedule a later call of dispatchPending() and return.
+    virtual void wakeUp() = 0;
+    // The earliest timer deadline changed (nullopt: no timers). Called on the UI thread.
+    virtual void timerDeadlineChanged(std::optional<std::chrono::steady_clock::time_point>) = 0;
+};
+
+class MessageQueue {
+public:
+    using Clock = std::chrono::steady_clock;
+    using LogSink = std::function<void(std::string_view line)>;
+
+    // The calling thread becomes the queue's UI thread.
+    MessageQueue();
+    // Frees every record still queued, with its deleter.
+    ~MessageQueue();
+    MessageQueue(const MessageQueue&) = delete;
+    MessageQueue& operator=(const MessageQueue&) = delete;
+
+    // The process-wide queue; it is created when the library loads, on the main thread, and
+    // lives until the process ends.
+    static MessageQueue& ui();
+
+    bool isUiThread() const { return std::this_thread::get_id() == uiThread_; }
+
+    // The pump to wake; null detaches it. UI thread. The waker must outlive its attachment.
+    void setWaker(QueueWaker* waker);
+    // Where dropped records and misuse are reported; the default writes to standard error.
+    void setLogSink(LogSink sink);
+
+    // UI thread. Returns 0 when called on another thread or with an empty handler.
+    WindowHandle createWindow(MessageHandler handler);
+    // UI thread. Frees and logs the window's queued records and kills its timers. A handler that
+    // is running stays alive until it returns. False when the handle names no window.
+    bool destroyWindow(WindowHandle window);
+    // Any thread.
+    bool isWindow(WindowHandle window) const;
+
+    // Any thread. Appends a record for the window. With a deleter the queue owns the record from
+    // this call on, also when the post fails.
+    PostStatus post(WindowHandle window, uint32_t message, WParam wParam, LParam lParam,
+                    RecordDeleter deleter = nullptr);
+    // UI thread. Calls the window's handler at once and returns its result; 0 when the window
+    // does not exist or the caller is not the UI thread. The caller keeps its record.
+    MessageResult send(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+
+    // UI thread. False when the window does not exist.
+    bool setTimer(WindowHandle window, std::uintptr_t id, std::chrono::milliseconds interval);
+    // UI thread. False when no such timer runs.
+    bool killTimer(WindowHandle window, std::uintptr_t id);
+
+    // UI thread. Dispatches the records queued when the pass began, then the timers due then.
+    // Returns the number of messages delivered.
+    std::size_t dispatchPending();
+
+    std::size_t pendingCount() const;
+    std::optional<Clock::time_point> nextTimerDeadline() const;
+
+private:
+    friend class FilteredLoop;
+    struct Window {
+        MessageHandler handler;
+    };
+    struct Timer {
+        std::chrono::milliseconds interval;
+        Clock::time_point due;
+    };
+    using TimerKey = std::pair<WindowHandle, std::uintptr_t>;
+
+    // Takes the oldest queued record whose window passes the filter (all windows when the
+    // filter is null).
+    std::optional<Message> takeRecord(const std::vector<WindowHandle>* filter);
+    // Due timers (of the filtered windows), rescheduled for their next run.
+    std::vector<TimerKey> takeDueTimers(Clock::time_point now,
+                                        const std::vector<WindowHandle>* filter);
+    void deliver(Message& message);
+    void dropRecord(const Message& message, std::string_view why);
+    void log(std::string_view line) const;
+    void reportDeadline();
+    std::optional<Clock::time_point> nextDeadlineLocked(
+        const std::vector<WindowHandle>* filter) const;
+
+    const std::thread::id uiThread_;
+    mutable std::mutex mutex_;
+    std::condition_variable posted_;
+    std::map<WindowHandle, std::shared_ptr<Window>> windows_;
+    std::deque<Message> records_;
+    std::map<TimerKey, Timer> timers_;
+    WindowHandle nextHandle_ = 0x1000;
+    QueueWaker* waker_ = nullptr;
+    LogSink logSink_;
+};
+
+enum class LoopEnd {
+    ConditionMet,
+    TimedOut,
+    Refused,  // the loop was already running, or the caller is not the UI thread
+};
+
+inline constexpr std::chrono::milliseconds kNoTimeLimit = std::chrono::milliseconds::max();
+
+// A nested loop that dispatches only the messages and timers of chosen windows.
+class FilteredLoop {
+public:
+    FilteredLoop(MessageQueue& queue, std::vector<WindowHandle> windows);
+    FilteredLoop(const FilteredLoop&) = delete;
+    FilteredLoop& operator=(const FilteredLoop&) = delete;
+
+    // Dispatches until done() returns true (checked before every wait and after every delivered
+    // message) or the time limit has passed. UI thread only.
+    LoopEnd runUntil(const std::function<bool()>& done,
+                     std::chrono::milliseconds timeLimit = kNoTimeLimit);
+
+    bool isRunning() const { return running_; }
+
+private:
+    MessageQueue& queue_;
+    std::vector<WindowHandle> windows_;
+    bool running_ = false;
+};
+
+}  // namespace platform

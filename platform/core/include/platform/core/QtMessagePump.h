@@ -1,0 +1,32 @@
+#pragma once
+// Drives a MessageQueue from Qt's event loop, so the GUI program and headless tests (with a
+// QCoreApplication) share one dispatch path.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "platform/core/MessageQueue.h"
+
+namespace platform {
+
+// While it exists, posted records and due timers of the queue are dispatched by the event loop of
+// the UI thread. Create it on the UI thread after the QCoreApplication; destroy it before.
+class QtMessagePump {
+public:
+    explicit QtMessagePump(MessageQueue& queue = MessageQueue::ui());
+    ~QtMessagePump();
+    QtMessagePump(const QtMessagePump&) = delete;
+    QtMessagePump& operator=(const QtMessagePump&) = delete;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Runs Qt's event loop of the calling thread until done() holds or the time limit passes.
+// Returns done(). Meant for tests and for start-up code that waits on the whole program.
+bool RunEventLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeLimit);
+
+}  // namespace platform

@@ -1,0 +1,402 @@
+#include "platform/core/MessageQueue.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+namespace {
+
+bool Passes(const std::vector<WindowHandle>* filter, WindowHandle window) {
+    return filter == nullptr || std::find(filter->begin(), filter->end(), window) != filter->end();
+}
+
+std::string Describe(const Message& message) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "message %" PRIu32 " (wParam %#" PRIxPTR ", lParam %#" PRIxPTR
+                  ") for window %#" PRIxPTR,
+                  message.message, message.wParam, static_cast<std::uintptr_t>(message.lParam),
+                  message.window);
+    return text;
+}
+
+void FreeRecord(Message& message) {
+    if (message.deleter != nullptr) {
+        const RecordDeleter deleter = std::exchange(message.deleter, nullptr);
+        deleter(message.wParam, message.lParam);
+    }
+}
+
+// The process-wide queue is created while the library loads, so its UI thread is the main
+// thread. It is never destroyed: windows owned by static objects may outlive any destruction
+// order we could pick.
+[[maybe_unused]] MessageQueue& g_uiQueue = MessageQueue::ui();
+
+}  // namespace
+
+MessageQueue::MessageQueue() : uiThread_(std::this_thread::get_id()) {}
+
+MessageQueue::~MessageQueue() {
+    std::deque<Message> left;
+    {
+        std::lock_guard lock(mutex_);
+        left.swap(records_);
+    }
+    for (auto& record : left) {
+        FreeRecord(record);
+    }
+}
+
+MessageQueue& MessageQueue::ui() {
+    static MessageQueue* const queue = new MessageQueue();
+    return *queue;
+}
+
+void MessageQueue::setWaker(QueueWaker* waker) {
+    std::lock_guard lock(mutex_);
+    waker_ = waker;
+}
+
+void MessageQueue::setLogSink(LogSink sink) {
+    std::lock_guard lock(mutex_);
+    logSink_ = std::move(sink);
+}
+
+void MessageQueue::log(std::string_view line) const {
+    LogSink sink;
+    {
+        std::lock_guard lock(mutex_);
+        sink = logSink_;
+    }
+    if (sink) {
+        sink(line);
+    } else {
+        std::fprintf(stderr, "[message queue] %.*s\n", static_cast<int>(line.size()), line.data());
+    }
+}
+
+WindowHandle MessageQueue::createWindow(MessageHandler handler) {
+    if (!isUiThread()) {
+        log("createWindow refused: not called on the UI thread");
+        return 0;
+    }
+    if (!handler) {
+        return 0;
+    }
+    std::lock_guard lock(mutex_);
+    const WindowHandle handle = nextHandle_++;
+    windows_.emplace(handle, std::make_shared<Window>(Window{std::move(handler)}));
+    return handle;
+}
+
+bool MessageQueue::destroyWindow(WindowHandle window) {
+    if (!isUiThread()) {
+        log("destroyWindow refused: not called on the UI thread");
+        return false;
+    }
+    std::vector<Message> dropped;
+    std::shared_ptr<Window> handler;  // released after the lock: a handler may own windows
+    {
+        std::lock_guard lock(mutex_);
+        auto found = windows_.find(window);
+        if (found == windows_.end()) {
+            return false;
+        }
+        handler = std::move(found->second);
+        windows_.erase(found);
+        for (auto it = records_.begin(); it != records_.end();) {
+            if (it->window == window) {
+                dropped.push_back(*it);
+                it = records_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::erase_if(timers_, [window](const auto& entry) { return entry.first.first == window; });
+    }
+    for (auto& record : dropped) {
+        dropRecord(record, "its window was destroyed");
+    }
+    reportDeadline();
+    return true;
+}
+
+bool MessageQueue::isWindow(WindowHandle window) const {
+    std::lock_guard lock(mutex_);
+    return windows_.count(window) != 0;
+}
+
+PostStatus MessageQueue::post(WindowHandle window, uint32_t message, WParam wParam, LParam lParam,
+                              RecordDeleter deleter) {
+    Message record{window, message, wParam, lParam, deleter};
+    {
+        std::lock_guard lock(mutex_);
+        if (windows_.count(window) != 0) {
+            records_.push_back(record);
+            if (waker_ != nullptr) {
+                waker_->wakeUp();
+            }
+            posted_.notify_all();
+            return PostStatus::Posted;
+        }
+    }
+    dropRecord(record, "no such window");
+    return PostStatus::InvalidWindow;
+}
+
+MessageResult MessageQueue::send(WindowHandle window, uint32_t message, WParam wParam,
+                                 LParam lParam) {
+    if (!isUiThread()) {
+        log("send refused: not called on the UI thread");
+        return 0;
+    }
+    std::shared_ptr<Window> target;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = windows_.find(window);
+        if (found == windows_.end()) {
+            return 0;
+        }
+        target = found->second;
+    }
+    Message record{window, message, wParam, lParam, nullptr};
+    return target->handler(record);
+}
+
+bool MessageQueue::setTimer(WindowHandle window, std::uintptr_t id,
+                            std::chrono::milliseconds interval) {
+    if (!isUiThread()) {
+        log("setTimer refused: not called on the UI thread");
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (windows_.count(window) == 0) {
+            return false;
+        }
+        interval = std::max(interval, std::chrono::milliseconds(0));
+        timers_[{window, id}] = Timer{interval, Clock::now() + interval};
+    }
+    reportDeadline();
+    return true;
+}
+
+bool MessageQueue::killTimer(WindowHandle window, std::uintptr_t id) {
+    if (!isUiThread()) {
+        log("killTimer refused: not called on the UI thread");
+        return false;
+    }
+    bool killed = false;
+    {
+        std::lock_guard lock(mutex_);
+        killed = timers_.erase({window, id}) != 0;
+    }
+    if (killed) {
+        reportDeadline();
+    }
+    return killed;
+}
+
+std::size_t MessageQueue::pendingCount() const {
+    std::lock_guard lock(mutex_);
+    return records_.size();
+}
+
+std::optional<MessageQueue::Clock::time_point> MessageQueue::nextTimerDeadline() const {
+    std::lock_guard lock(mutex_);
+    return nextDeadlineLocked(nullptr);
+}
+
+std::optional<MessageQueue::Clock::time_point> MessageQueue::nextDeadlineLocked(
+    const std::vector<WindowHandle>* filter) const {
+    std::optional<Clock::time_point> next;
+    for (const auto& [key, timer] : timers_) {
+        if (Passes(filter, key.first) && (!next || timer.due < *next)) {
+            next = timer.due;
+        }
+    }
+    return next;
+}
+
+void MessageQueue::reportDeadline() {
+    QueueWaker* waker = nullptr;
+    std::optional<Clock::time_point> next;
+    {
+        std::lock_guard lock(mutex_);
+        waker = waker_;
+        next = nextDeadlineLocked(nullptr);
+    }
+    if (waker != nullptr) {
+        waker->timerDeadlineChanged(next);
+    }
+}
+
+std::optional<Message> MessageQueue::takeRecord(const std::vector<WindowHandle>* filter) {
+    std::lock_guard lock(mutex_);
+    for (auto it = records_.begin(); it != records_.end(); ++it) {
+        if (Passes(filter, it->window)) {
+            Message record = *it;
+            records_.erase(it);
+            return record;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<MessageQueue::TimerKey> MessageQueue::takeDueTimers(
+    Clock::time_point now, const std::vector<WindowHandle>* filter) {
+    std::vector<TimerKey> due;
+    std::lock_guard lock(mutex_);
+    for (auto& [key, timer] : timers_) {
+        if (timer.due <= now && Passes(filter, key.first)) {
+            due.push_back(key);
+            timer.due = now + timer.interval;
+        }
+    }
+    return due;
+}
+
+void MessageQueue::deliver(Message& message) {
+    std::shared_ptr<Window> target;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = windows_.find(message.window);
+        if (found != windows_.end()) {
+            target = found->second;
+        }
+    }
+    if (!target) {
+        dropRecord(message, "no such window");
+        return;
+    }
+    // The record is freed even when the handler throws.
+    struct FreeAfterDispatch {
+        Message& message;
+        ~FreeAfterDispatch() { FreeRecord(message); }
+    } freeAfter{message};
+    target->handler(message);
+}
+
+void MessageQueue::dropRecord(const Message& message, std::string_view why) {
+    Message record = message;
+    log("dropped " + Describe(record) + ": " + std::string(why));
+    FreeRecord(record);
+}
+
+std::size_t MessageQueue::dispatchPending() {
+    if (!isUiThread()) {
+        log("dispatchPending refused: not called on the UI thread");
+        return 0;
+    }
+    std::size_t delivered = 0;
+    // Only the records waiting now: records posted by the handlers wait for the next pass, so
+    // a handler that keeps posting cannot starve the host event loop.
+    std::size_t budget = pendingCount();
+    for (; budget > 0; --budget) {
+        auto record = takeRecord(nullptr);
+        if (!record) {
+            break;
+        }
+        deliver(*record);
+        ++delivered;
+    }
+    for (const auto& [window, id] : takeDueTimers(Clock::now(), nullptr)) {
+        bool alive = false;
+        {
+            std::lock_guard lock(mutex_);
+            alive = timers_.count({window, id}) != 0;  // an earlier handler may have killed it
+        }
+        if (alive) {
+            Message tick{window, kTimerMessage, id, 0, nullptr};
+            deliver(tick);
+            ++delivered;
+        }
+    }
+    QueueWaker* waker = nullptr;
+    bool more = false;
+    {
+        std::lock_guard lock(mutex_);
+        waker = waker_;
+        more = !records_.empty();
+    }
+    if (waker != nullptr && more) {
+        waker->wakeUp();
+    }
+    reportDeadline();
+    return delivered;
+}
+
+FilteredLoop::FilteredLoop(MessageQueue& queue, std::vector<WindowHandle> windows)
+    : queue_(queue), windows_(std::move(windows)) {}
+
+LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
+                               std::chrono::milliseconds timeLimit) {
+    using Clock = MessageQueue::Clock;
+    if (running_ || !queue_.isUiThread()) {
+        queue_.log("filtered loop refused: already running or not on the UI thread");
+        return LoopEnd::Refused;
+    }
+    running_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{running_};
+
+    const std::optional<Clock::time_point> deadline =
+        timeLimit == kNoTimeLimit ? std::nullopt
+                                  : std::optional<Clock::time_point>(Clock::now() + timeLimit);
+    for (;;) {
+        if (done()) {
+            return LoopEnd::ConditionMet;
+        }
+        if (auto record = queue_.takeRecord(&windows_)) {
+            queue_.deliver(*record);
+            continue;
+        }
+        bool fired = false;
+        for (const auto& [window, id] : queue_.takeDueTimers(Clock::now(), &windows_)) {
+            if (done()) {
+                break;
+            }
+            bool alive = false;
+            {
+                std::lock_guard lock(queue_.mutex_);
+                alive = queue_.timers_.count({window, id}) != 0;
+            }
+            if (alive) {
+                Message tick{window, kTimerMessage, id, 0, nullptr};
+                queue_.deliver(tick);
+                fired = true;
+            }
+        }
+        if (fired) {
+            continue;
+        }
+        const auto now = Clock::now();
+        if (deadline && now >= *deadline) {
+            return done() ? LoopEnd::ConditionMet : LoopEnd::TimedOut;
+        }
+        std::unique_lock lock(queue_.mutex_);
+        const bool waiting = std::none_of(
+            queue_.records_.begin(), queue_.records_.end(),
+            [this](const Message& record) { return Passes(&windows_, record.window); });
+        if (!waiting) {
+            continue;
+        }
+        std::optional<Clock::time_point> wakeAt = queue_.nextDeadlineLocked(&windows_);
+        if (deadline && (!wakeAt || *deadline < *wakeAt)) {
+            wakeAt = deadline;
+        }
+        // The condition may depend on state that changes without a post (another thread's
+        // flag), so the wait is never longer than a short slice.
+        const auto slice = now + std::chrono::milliseconds(50);
+        if (!wakeAt || slice < *wakeAt) {
+            wakeAt = slice;
+        }
+        queue_.posted_.wait_until(lock, *wakeAt);
+    }
+}
+
+}  // namespace platform

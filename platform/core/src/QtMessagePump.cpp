@@ -1,0 +1,77 @@
+#include "platform/core/QtMessagePump.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+
+namespace platform {
+
+class QtMessagePump::Impl final : public QObject, public QueueWaker {
+public:
+    explicit Impl(MessageQueue& queue) : queue_(queue) {
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { queue_.dispatchPending(); });
+        queue_.setWaker(this);
+        if (queue_.pendingCount() != 0) {
+            wakeUp();
+        }
+        timerDeadlineChanged(queue_.nextTimerDeadline());
+    }
+
+    ~Impl() override { queue_.setWaker(nullptr); }
+
+    void wakeUp() override {
+        if (!scheduled_.exchange(true)) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    scheduled_ = false;
+                    queue_.dispatchPending();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    void timerDeadlineChanged(
+        std::optional<std::chrono::steady_clock::time_point> deadline) override {
+        if (!deadline) {
+            timer_.stop();
+            return;
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+            *deadline - std::chrono::steady_clock::now());
+        timer_.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+    }
+
+private:
+    MessageQueue& queue_;
+    QTimer timer_;
+    std::atomic<bool> scheduled_{false};
+};
+
+QtMessagePump::QtMessagePump(MessageQueue& queue) : impl_(std::make_unique<Impl>(queue)) {}
+
+QtMessagePump::~QtMessagePump() = default;
+
+bool RunEventLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeLimit) {
+    if (done()) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    poll.start(2);
+    QTimer::singleShot(timeLimit, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+}  // namespace platform

@@ -1,0 +1,263 @@
+#include "platform/core/MessageQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using platform::FilteredLoop;
+using platform::LoopEnd;
+using platform::Message;
+using platform::MessageQueue;
+using platform::PostStatus;
+using platform::WindowHandle;
+
+namespace {
+
+struct Seen {
+    WindowHandle window;
+    uint32_t message;
+    platform::WParam wParam;
+};
+
+// A queue driven by hand, with a window factory that records what each window receives.
+class MessageQueueTest : public ::testing::Test {
+protected:
+    MessageQueueTest() {
+        queue.setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
+    }
+
+    WindowHandle recordingWindow() {
+        return queue.createWindow([this](Message& m) {
+            seen.push_back({m.window, m.message, m.wParam});
+            return static_cast<platform::MessageResult>(m.wParam * 2);
+        });
+    }
+
+    MessageQueue queue;
+    std::vector<Seen> seen;
+    std::vector<std::string> logLines;
+};
+
+std::atomic<int> g_freed{0};
+void CountFree(platform::WParam, platform::LParam lParam) {
+    delete reinterpret_cast<int*>(lParam);
+    ++g_freed;
+}
+
+TEST_F(MessageQueueTest, PostsKeepOrderAcrossWindowsAndSendRunsAtOnce) {
+    const WindowHandle a = recordingWindow();
+    const WindowHandle b = recordingWindow();
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(queue.post(a, 1025, 1, 0), PostStatus::Posted);
+    EXPECT_EQ(queue.post(b, 1025, 2, 0), PostStatus::Posted);
+    EXPECT_EQ(queue.post(a, 1025, 3, 0), PostStatus::Posted);
+    EXPECT_EQ(queue.send(b, 1030, 21, 0), 42);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(queue.dispatchPending(), 3u);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1].wParam, 1u);
+    EXPECT_EQ(seen[2].window, b);
+    EXPECT_EQ(seen[3].wParam, 3u);
+}
+
+TEST_F(MessageQueueTest, PostsFromManyThreadsArriveInEachPostersOrder) {
+    const WindowHandle w = recordingWindow();
+    constexpr int kThreads = 8;
+    constexpr int kEach = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                queue.post(w, 1000 + t, i, 0);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    while (queue.dispatchPending() != 0) {
+    }
+    ASSERT_EQ(seen.size(), size_t{kThreads * kEach});
+    std::vector<platform::WParam> next(kThreads, 0);
+    for (const auto& s : seen) {
+        const int t = static_cast<int>(s.message) - 1000;
+        EXPECT_EQ(s.wParam, next[t]++) << "poster " << t;
+    }
+}
+
+// Guards against delivering, or leaking, records whose window is gone.
+TEST_F(MessageQueueTest, RecordsForGoneWindowsAreFreedAndLoggedNeverDelivered) {
+    g_freed = 0;
+    const WindowHandle w = recordingWindow();
+    const WindowHandle other = recordingWindow();
+    queue.post(w, 1025, 1, reinterpret_cast<platform::LParam>(new int(1)), CountFree);
+    queue.post(other, 1025, 2, 0);
+    queue.post(w, 1025, 3, reinterpret_cast<platform::LParam>(new int(3)), CountFree);
+    EXPECT_TRUE(queue.destroyWindow(w));
+    EXPECT_FALSE(queue.isWindow(w));
+    EXPECT_EQ(g_freed, 2);
+    EXPECT_EQ(logLines.size(), 2u);
+
+    EXPECT_EQ(queue.post(w, 1025, 4, reinterpret_cast<platform::LParam>(new int(4)), CountFree),
+              PostStatus::InvalidWindow);
+    EXPECT_EQ(g_freed, 3);
+    EXPECT_EQ(logLines.size(), 3u);
+    EXPECT_NE(logLines.back().find("no such window"), std::string::npos) << logLines.back();
+
+    queue.dispatchPending();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].window, other);
+    EXPECT_NE(recordingWindow(), w) << "handles are never reused";
+    EXPECT_EQ(queue.send(w, 1, 1, 0), 0);
+}
+
+TEST_F(MessageQueueTest, DeliveredRecordIsFreedUnlessTheHandlerTakesIt) {
+    g_freed = 0;
+    int* kept = nullptr;
+    const WindowHandle w = queue.createWindow([&](Message& m) {
+        EXPECT_EQ(g_freed, 0) << "freed before the handler ran";
+        if (m.wParam == 1) {
+            kept = reinterpret_cast<int*>(m.lParam);
+            m.takeRecord();
+        }
+        return 0;
+    });
+    queue.post(w, 1025, 1, reinterpret_cast<platform::LParam>(new int(1)), CountFree);
+    queue.post(w, 1025, 2, reinterpret_cast<platform::LParam>(new int(2)), CountFree);
+    queue.dispatchPending();
+    EXPECT_EQ(g_freed, 1);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(*kept, 1);
+    delete kept;
+}
+
+TEST_F(MessageQueueTest, WindowMayDestroyItselfInsideItsHandler) {
+    g_freed = 0;
+    WindowHandle w = 0;
+    int calls = 0;
+    w = queue.createWindow([&](Message&) {
+        ++calls;
+        queue.destroyWindow(w);
+        return 0;
+    });
+    queue.post(w, 1, 0, 0);
+    queue.post(w, 2, 0, reinterpret_cast<platform::LParam>(new int(2)), CountFree);
+    queue.dispatchPending();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(g_freed, 1);
+    EXPECT_EQ(queue.pendingCount(), 0u);
+}
+
+TEST_F(MessageQueueTest, TimersFireByWindowAndIdAndDieWithTheirWindow) {
+    const WindowHandle w = recordingWindow();
+    const WindowHandle other = recordingWindow();
+    EXPECT_TRUE(queue.setTimer(w, 7, 0ms));
+    EXPECT_TRUE(queue.setTimer(other, 7, 0ms));
+    EXPECT_TRUE(queue.setTimer(w, 8, 1h));
+    EXPECT_FALSE(queue.setTimer(0x7777777, 1, 0ms));
+    queue.post(w, 1025, 99, 0);
+    EXPECT_EQ(queue.dispatchPending(), 3u);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].message, 1025u) << "posted records go before timers";
+    EXPECT_EQ(seen[1].message, platform::kTimerMessage);
+    EXPECT_EQ(seen[1].wParam, 7u);
+    EXPECT_EQ(queue.dispatchPending(), 2u) << "a 0 ms timer fires in every pass";
+
+    EXPECT_TRUE(queue.killTimer(w, 7));
+    EXPECT_FALSE(queue.killTimer(w, 7));
+    EXPECT_TRUE(queue.destroyWindow(other));
+    seen.clear();
+    EXPECT_EQ(queue.dispatchPending(), 0u);
+    ASSERT_TRUE(queue.nextTimerDeadline().has_value());
+    EXPECT_GT(*queue.nextTimerDeadline(), MessageQueue::Clock::now() + 59min);
+
+    EXPECT_TRUE(queue.setTimer(w, 8, 20ms));  // same id: restarted with the new interval
+    const auto start = MessageQueue::Clock::now();
+    while (seen.empty() && MessageQueue::Clock::now() - start < 2s) {
+        queue.dispatchPending();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_GE(MessageQueue::Clock::now() - start, 20ms);
+}
+
+TEST_F(MessageQueueTest, FilteredLoopDispatchesOnlyItsWindowsAndKeepsTheRestInOrder) {
+    const WindowHandle mine = recordingWindow();
+    const WindowHandle other = recordingWindow();
+    queue.post(other, 1, 1, 0);
+    queue.post(mine, 2, 2, 0);
+    queue.post(other, 3, 3, 0);
+    queue.setTimer(other, 1, 0ms);
+    std::thread late([&] {
+        std::this_thread::sleep_for(30ms);
+        queue.post(mine, 4, 4, 0);
+    });
+    FilteredLoop loop(queue, {mine});
+    const auto end = loop.runUntil([&] { return seen.size() == 2; }, 5s);
+    late.join();
+    EXPECT_EQ(end, LoopEnd::ConditionMet);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].message, 2u);
+    EXPECT_EQ(seen[1].message, 4u);
+    queue.killTimer(other, 1);
+    queue.dispatchPending();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2].message, 1u);
+    EXPECT_EQ(seen[3].message, 3u);
+}
+
+TEST_F(MessageQueueTest, FilteredLoopRunsItsTimersEndsOnTimeLimitAndRefusesReentry) {
+    int ticks = 0;
+    FilteredLoop* loopPtr = nullptr;
+    LoopEnd inner = LoopEnd::ConditionMet;
+    const WindowHandle w = queue.createWindow([&](Message& m) {
+        if (m.message == platform::kTimerMessage && ++ticks == 1) {
+            inner = loopPtr->runUntil([] { return true; });
+        }
+        return 0;
+    });
+    queue.setTimer(w, 5, 5ms);
+    FilteredLoop loop(queue, {w});
+    loopPtr = &loop;
+    EXPECT_EQ(loop.runUntil([&] { return ticks >= 3; }, 5s), LoopEnd::ConditionMet);
+    EXPECT_EQ(inner, LoopEnd::Refused);
+    queue.killTimer(w, 5);
+
+    const auto start = MessageQueue::Clock::now();
+    EXPECT_EQ(loop.runUntil([] { return false; }, 40ms), LoopEnd::TimedOut);
+    const auto took = MessageQueue::Clock::now() - start;
+    EXPECT_GE(took, 40ms);
+    EXPECT_LT(took, 2s);
+    EXPECT_FALSE(loop.isRunning());
+}
+
+TEST_F(MessageQueueTest, CallsFromOtherThreadsThatNeedTheUiThreadAreRefused) {
+    const WindowHandle w = recordingWindow();
+    std::thread([&] {
+        EXPECT_EQ(queue.createWindow([](Message&) { return 0; }), 0u);
+        EXPECT_EQ(queue.send(w, 1, 1, 0), 0);
+        EXPECT_FALSE(queue.setTimer(w, 1, 0ms));
+        EXPECT_FALSE(queue.destroyWindow(w));
+        EXPECT_TRUE(queue.isWindow(w));
+        EXPECT_EQ(queue.post(w, 1, 1, 0), PostStatus::Posted);
+    }).join();
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(queue.dispatchPending(), 1u);
+}
+
+TEST(MessageQueueTeardown, QueueDestructorFreesWhatIsLeft) {
+    g_freed = 0;
+    {
+        MessageQueue queue;
+        const WindowHandle w = queue.createWindow([](Message&) { return 0; });
+        queue.post(w, 1, 0, reinterpret_cast<platform::LParam>(new int(1)), CountFree);
+    }
+    EXPECT_EQ(g_freed, 1);
+}
+
+}  // namespace
