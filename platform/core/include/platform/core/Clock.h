@@ -1,0 +1,34 @@
+#pragma once
+// The local wall clock and a monotonic tick count.
+//
+// The wall clock gives calendar fields in the machine's local time zone, to the millisecond. The
+// tick counts come from CLOCK_MONOTONIC: they never jump with the wall clock and are meant for
+// measuring intervals. The 32-bit tick count wraps after about 49.7 days; compute intervals as
+// unsigned differences (later - earlier), which stay right across one wrap.
+
+#include <cstdint>
+
+namespace platform {
+
+// Local calendar time to the millisecond.
+struct LocalTime {
+    int32_t year = 1970;
+    int32_t month = 1;      // 1 to 12
+    int32_t dayOfWeek = 4;  // 0 Sunday to 6 Saturday
+    int32_t day = 1;        // 1 to 31
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+    int32_t millisecond = 0;
+};
+
+// The local wall clock now.
+LocalTime CurrentLocalTime();
+
+// Milliseconds of the monotonic clock, wrapping at 2^32.
+uint32_t TickCount32();
+
+// Milliseconds of the monotonic clock, 64-bit (does not wrap in practice).
+uint64_t TickCount64();
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#include "platform/core/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+TEST(Clock, LocalTimeMatchesTheCLibrary) {
+    const time_t before = std::time(nullptr);
+    const platform::LocalTime now = platform::CurrentLocalTime();
+    const time_t after = std::time(nullptr);
+
+    tm fields{};
+    fields.tm_year = now.year - 1900;
+    fields.tm_mon = now.month - 1;
+    fields.tm_mday = now.day;
+    fields.tm_hour = now.hour;
+    fields.tm_min = now.minute;
+    fields.tm_sec = now.second;
+    fields.tm_isdst = -1;
+    const time_t seconds = std::mktime(&fields);
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+    EXPECT_EQ(fields.tm_wday, now.dayOfWeek);
+    EXPECT_GE(now.millisecond, 0);
+    EXPECT_LE(now.millisecond, 999);
+}
+
+TEST(Clock, TicksAdvanceMonotonically) {
+    const uint64_t start64 = platform::TickCount64();
+    const uint32_t start32 = platform::TickCount32();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const uint64_t elapsed64 = platform::TickCount64() - start64;
+    const uint32_t elapsed32 = platform::TickCount32() - start32;
+    EXPECT_GE(elapsed64, 19u);
+    EXPECT_LT(elapsed64, 5000u);
+    EXPECT_GE(elapsed32, 19u);
+    EXPECT_LT(elapsed32, 5000u);
+    // The 32-bit count is the low half of the 64-bit one.
+    const auto low = static_cast<uint32_t>(platform::TickCount64());
+    EXPECT_LE(platform::TickCount32() - low, 5u);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include "platform/core/IniFile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::IniFile;
+
+// A fresh folder per test, removed afterwards.
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kx-ini-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string WriteFile(const std::string& name, const std::string& content) const {
+        std::ofstream(PathOf(name), std::ios::binary) << content;
+        return PathOf(name);
+    }
+
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        return buffer.str();
+    }
+
+    static std::string WithEndings(const std::vector<std::string>& lines, const std::string& eol) {
+        std::string out;
+        for (const auto& line : lines) {
+            out += line + eol;
+        }
+        return out;
+    }
+
+    fs::path dir_;
+};
+
+const std::vector<std::string> kSample = {
+    "; settings of the main window",
+    "[Main]",
+    "Name = Tokyo  ",
+    "Count=42abc",
+    "Neg= -17",
+    "Empty=",
+    "Quoted=\"  spaced  \"",
+    "Dup=first",
+    "dup=second",
+    "Long=ドル円ABC",
+    "a line the reader does not know",
+    "",
+    "[Other]",
+    "Key=v",
+    "",
+    "[main]",
+    "Extra=x",
+};
+
+TEST_F(IniFileTest, ReadsStringsAsTheProfileFunctionsDo) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* defaultValue;
+        size_t bufferSize;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Main", "Name", "d", IniFile::kUnlimited, "Tokyo"},
+        {"MAIN", "nAmE", "d", IniFile::kUnlimited, "Tokyo"},
+        {"Main", "Missing", "def  ", IniFile::kUnlimited, "def"},
+        {"Nope", "Name", "def", IniFile::kUnlimited, "def"},
+        {"Main", "Empty", "def", IniFile::kUnlimited, ""},
+        {"Main", "Dup", "", IniFile::kUnlimited, "first"},
+        {"Main", "Quoted", "", IniFile::kUnlimited, "  spaced  "},
+        {"Main", "Extra", "d", IniFile::kUnlimited, "d"},  // only the first [Main] counts
+        {"Other", "Key", "", IniFile::kUnlimited, "v"},
+        // Buffer sizes count CP932 bytes and keep one for the terminator.
+        {"Main", "Long", "", 7, "ドル円"},
+        {"Main", "Long", "", 6, "ドル"},
+        {"Main", "Long", "", 5, "ドル"},
+        {"Main", "Long", "", 2, ""},
+        {"Main", "Long", "", 1, ""},
+        {"Main", "Long", "", 0, ""},
+        {"Main", "Name", "", 4, "Tok"},
+        {"Main", "Missing", "default", 4, "def"},
+    };
+    for (const std::string eol : {"\n", "\r\n"}) {
+        const IniFile ini(WriteFile("sample.ini", WithEndings(kSample, eol)));
+        for (const auto& c : cases) {
+            EXPECT_EQ(ini.GetString(c.section, c.key, c.defaultValue, c.bufferSize), c.expected)
+                << c.section << "/" << c.key << " size " << c.bufferSize
+                << (eol == "\n" ? " LF" : " CRLF");
+        }
+    }
+    const IniFile missing(PathOf("missing.ini"));
+    EXPECT_EQ(missing.GetString("Main", "Name", "none"), "none");
+    EXPECT_EQ(missing.GetInt("Main", "Count", 7), 7);
+    EXPECT_TRUE(missing.GetSectionNames().empty());
+    EXPECT_TRUE(missing.GetKeyNames("Main").empty());
+}
+
+TEST_F(IniFileTest, ReadsLeadingIntegers) {
+    const IniFile ini(WriteFile("int.ini",
+                                "[S]\r\nCount=42abc\r\nNeg= -17\r\nWord=abc\r\n"
+                                "Empty=\r\nHex=0x10\r\nHuge=4294967297\r\n"));
+    struct Case {
+        const char* key;
+        int32_t expected;
+    };
+    const Case cases[] = {{"Count", 42}, {"Neg", -17}, {"Word", 0}, {"Empty", 99},
+                          {"Hex", 0},    {"Huge", 1},  {"Nope", 99}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ini.GetInt("S", c.key, 99), c.expected) << c.key;
+    }
+}
+
+TEST_F(IniFileTest, ListsSectionsAndKeysOnce) {
+    const IniFile ini(WriteFile("sample.ini", WithEndings(kSample, "\n")));
+    EXPECT_EQ(ini.GetSectionNames(), (std::vector<std::string>{"Main", "Other"}));
+    EXPECT_EQ(ini.GetKeyNames("main"),
+              (std::vector<std::string>{"Name", "Count", "Neg", "Empty", "Quoted", "Dup", "Long"}));
+    EXPECT_TRUE(ini.GetKeyNames("Nope").empty());
+}
+
+TEST_F(IniFileTest, WriteChangesOnlyTheAffectedLines) {
+    for (const std::string eol : {"\n", "\r\n"}) {
+        IniFile ini(WriteFile("sample.ini", WithEndings(kSample, eol)));
+        std::string error;
+        ASSERT_TRUE(ini.WriteString("MAIN", "dup", "changed", &error)) << error;
+        ASSERT_TRUE(ini.WriteString("Other", "New", "1", &error)) << error;
+        ASSERT_TRUE(ini.WriteInt("Added", "Value", -5, &error)) << error;
+
+        std::vector<std::string> expected = kSample;
+        expected[7] = "Dup=changed";                      // first duplicate, own spelling
+        expected.insert(expected.begin() + 14, "New=1");  // after the last key of [Other]
+        expected.insert(expected.end(), {"", "[Added]", "Value=-5"});  // new section at the end
+        EXPECT_EQ(ReadFile(ini.path()), WithEndings(expected, eol));
+        EXPECT_EQ(ini.GetString("main", "DUP", ""), "changed");
+        EXPECT_EQ(ini.GetInt("added", "value", 0), -5);
+    }
+    // Nothing but the file itself is left in the folder (the temporary file was renamed).
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+}
+
+TEST_F(IniFileTest, KeepsMixedEndingsBomAndAMissingLastNewline) {
+    IniFile ini(WriteFile("mixed.ini", "\xEF\xBB\xBF[A]\r\nx=1\ny=2"));
+    EXPECT_EQ(ini.GetString("A", "x", ""), "1");
+    ASSERT_TRUE(ini.WriteString("A", "z", "3"));
+    EXPECT_EQ(ReadFile(ini.path()), "\xEF\xBB\xBF[A]\r\nx=1\ny=2\r\nz=3\r\n");
+}
+
+TEST_F(IniFileTest, CreatesAMissingFile) {
+    IniFile ini(PathOf("new.ini"));
+    ASSERT_TRUE(ini.WriteString("Main", "Name", "山田"));
+    ASSERT_TRUE(ini.WriteString("Main", "Id", "7"));
+    EXPECT_EQ(ReadFile(ini.path()), "[Main]\r\nName=山田\r\nId=7\r\n");
+
+    IniFile nowhere(PathOf("no-such-folder/new.ini"));
+    std::string error;
+    EXPECT_FALSE(nowhere.WriteString("Main", "Name", "x", &error));
+    EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+}
+
+TEST_F(IniFileTest, DeletesKeysAndSections) {
+    IniFile ini(WriteFile("sample.ini", WithEndings(kSample, "\r\n")));
+    ASSERT_TRUE(ini.DeleteKey("main", "DUP"));
+    ASSERT_TRUE(ini.DeleteKey("Main", "Missing"));
+    ASSERT_TRUE(ini.DeleteKey("Nope", "Name"));
+    EXPECT_EQ(ini.GetString("Main", "Dup", "gone"), "gone");  // both duplicates went
+
+    ASSERT_TRUE(ini.DeleteSection("MAIN"));
+    EXPECT_EQ(ReadFile(ini.path()),
+              WithEndings({"; settings of the main window", "[Other]", "Key=v", ""}, "\r\n"));
+    ASSERT_TRUE(ini.DeleteSection("Nope"));
+    EXPECT_TRUE(IniFile(PathOf("missing.ini")).DeleteSection("Main"));
+    EXPECT_FALSE(fs::exists(PathOf("missing.ini")));
+}
+
+// Guards against writes that would add lines: a name or value must stay on its own line.
+TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldBreakTheLayout) {
+    IniFile ini(WriteFile("sample.ini", WithEndings(kSample, "\n")));
+    const std::string before = ReadFile(ini.path());
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Main", "Name", "x\n[Evil]"}, {"Main", "Name", "x\ry"},
+        {"Main", "a=b", "x"},          {"Main", "", "x"},
+        {"Main", "[K]", "x"},          {"Main", ";K", "x"},
+        {"Ma]in", "Name", "x"},        {"Ma\nin", "Name", "x"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value, &error)) << c.section << c.key;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(ReadFile(ini.path()), before);
+}
+
+}  // namespace
