@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tradeagent-api/RecordData.h"
+
+namespace kxl {
+
+// The sorted name-to-value store behind records, message bodies and message headers: one
+// counted reference per field, kept in ascending byte order of the names.
+class FieldMap {
+public:
+    using Entry = std::pair<std::string, RefCountedPtr<FieldValue>>;
+
+    bool has(const std::string& name) const { return find(name) != nullptr; }
+    int32_t count() const { return static_cast<int32_t>(entries_.size()); }
+    std::vector<std::string> names() const;
+    std::vector<RecordData::Field> fields(const RecordData& owner) const;
+    RefCountedPtr<FieldValue> get(const std::string& name) const;
+    void set(const std::string& name, FieldValue* value);
+    void remove(const std::string& name);
+    void clear() { entries_.clear(); }
+    // Replaces the content with the fields of `source` (values shared).
+    void assignFrom(const RecordData& source);
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    const Entry* find(const std::string& name) const;
+
+    std::vector<Entry> entries_;
+};
+
+}  // namespace kxl

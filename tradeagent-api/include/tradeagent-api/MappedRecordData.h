@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tradeagent-api/FieldMap.h"
+#include "tradeagent-api/RecordData.h"
+
+namespace kxl {
+
+// The record implementation. Copies share the field values of their source.
+class MappedRecordData : public RecordData {
+public:
+    MappedRecordData() = default;
+    MappedRecordData(const MappedRecordData& other) = default;
+    explicit MappedRecordData(const RecordData& other) { fields_.assignFrom(other); }
+    MappedRecordData& operator=(const MappedRecordData& other);
+    MappedRecordData& operator=(const RecordData& other);
+
+    using RecordData::getFieldValue;
+    using RecordData::hasField;
+    using RecordData::removeField;
+    using RecordData::setFieldValue;
+
+    bool hasField(const std::string& name) const override { return fields_.has(name); }
+    int32_t getFieldCount() const override { return fields_.count(); }
+    std::vector<std::string> getFieldNames() const override { return fields_.names(); }
+    std::vector<Field> getAllFields() const override { return fields_.fields(*this); }
+    RefCountedPtr<FieldValue> getFieldValue(const std::string& name) const override {
+        return fields_.get(name);
+    }
+    void setFieldValue(const std::string& name, FieldValue* value) override {
+        fields_.set(name, value);
+    }
+    void removeField(const std::string& name) override { fields_.remove(name); }
+    void removeAllFields() override { fields_.clear(); }
+
+private:
+    FieldMap fields_;
+};
+
+}  // namespace kxl
