@@ -18,7 +18,7 @@ private:
 };
 
 TEST(ErrorInfoTest, NewRecordHasNoError) {
-    const ErrorInfo info;
+    const ErrorInfo info = {};
     EXPECT_EQ(info.getComponentCode(), 0);
     EXPECT_EQ(info.getErrorCode(), ErrorInfo::ERR_OK);
     EXPECT_EQ(info.getDomain(), "System");

@@ -60,7 +60,8 @@ public:
 
     // No error: component 0, code 0, domain "System", empty message. A non-null cause is
     // copied deeply.
-    explicit ErrorInfo(const ErrorInfo* cause = nullptr);
+    ErrorInfo() : ErrorInfo(static_cast<const ErrorInfo*>(nullptr)) {}
+    explicit ErrorInfo(const ErrorInfo* cause);
     explicit ErrorInfo(int32_t componentCode);
     ErrorInfo(int32_t componentCode, std::string domain, int32_t errorCode, std::string message,
               const ErrorInfo* cause = nullptr);
