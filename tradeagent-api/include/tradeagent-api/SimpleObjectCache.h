@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tradeagent-api/FieldValue.h"
+#include "tradeagent-api/RefCountedPtr.h"
+
+namespace kxl {
+
+// Turns runs of bytes into shared text and number values, handing out the same value object
+// again when the same bytes come back, so that parsing a large reply allocates few objects.
+//
+// A fixed-size open-addressed table (the capacity, a power of two) with at most
+// MAX_HASH_ATTEMPTS probes per lookup; it never grows by itself. Each slot has a one-byte usage
+// history: hits raise it, failed probes age it, and a slot is replaced only when a failed
+// lookup meets it with a usage of 0. When no slot is free or replaceable the value is made but
+// not cached.
+//
+// Values handed out are shared by every caller that presented the same bytes: treat them as
+// read-only. They stay valid after clear, purgeMemory or destruction while someone holds them.
+// Not thread-safe: one cache per owner thread.
+class SimpleObjectCache {
+public:
+    static constexpr uint32_t DEFAULT_OBJECT_CACHE_SIZE = 4096;
+    static constexpr uint32_t MIN_OBJECT_CACHE_SIZE = 1024;
+    static constexpr uint32_t LARGER_OBJECT_CACHE_SIZE = 8192;
+    static constexpr uint32_t HASH_CODE_INITIAL_VALUE = 0x539C1505;
+    static constexpr int MAX_HASH_ATTEMPTS = 4;
+
+    // Makes new values from bytes. Returned values are new objects with count 0.
+    class RawDataToObjectConverter {
+    public:
+        virtual ~RawDataToObjectConverter() = default;
+        virtual FieldValue* convertString(const char* bytes, std::size_t length) = 0;
+        // `fraction` and `exponent` are null when the number text has no fraction part or no
+        // exponent part; they are only tested for null.
+        virtual FieldValue* convertNumber(const char* bytes, std::size_t length,
+                                          const char* fraction, const char* exponent) = 0;
+    };
+
+    // UTF-8 bytes to text values (invalid sequences become "－"), decimal text to numbers
+    // that keep the text as received.
+    class DefaultRawDataToObjectConverter : public RawDataToObjectConverter {
+    public:
+        FieldValue* convertString(const char* bytes, std::size_t length) override;
+        // Integer (C library base rules: a leading 0 is octal, 0x hexadecimal) when both
+        // pointers are null, otherwise a double.
+        FieldValue* convertNumber(const char* bytes, std::size_t length, const char* fraction,
+                                  const char* exponent) override;
+    };
+
+    // The converter must outlive the cache. A capacity that is not a power of two is rounded
+    // up to one. Throws std::bad_alloc when the tables cannot be allocated.
+    explicit SimpleObjectCache(RawDataToObjectConverter* converter);
+    SimpleObjectCache(RawDataToObjectConverter* converter, uint32_t capacity);
+    ~SimpleObjectCache();
+    SimpleObjectCache(const SimpleObjectCache&) = delete;
+    SimpleObjectCache& operator=(const SimpleObjectCache&) = delete;
+
+    // The shared value for these bytes. `hash` must come from the same function for the same
+    // bytes every time (hashCode or the JSON reader's running hash).
+    RefCountedPtr<FieldValue> cachedString(uint32_t hash, const char* bytes, std::size_t length);
+    RefCountedPtr<FieldValue> cachedNumber(uint32_t hash, const char* bytes, std::size_t length,
+                                           const char* fraction, const char* exponent);
+
+    // h = h * 33 + byte over the bytes, from HASH_CODE_INITIAL_VALUE, modulo 2^32.
+    static uint32_t hashCode(const void* bytes, std::size_t length);
+    static uint32_t nextHash(uint32_t h, uint32_t value) { return h * 33 + value; }
+    static uint32_t nextHash(uint32_t h, const void* bytes, int count);
+
+    // Empties every slot; the capacity stays.
+    void clear();
+    // Empties the cache and shrinks it to MIN_OBJECT_CACHE_SIZE slots.
+    void purgeMemory();
+    // Moves the entries into a table of the new capacity; an entry that finds none of its
+    // probe positions free is dropped. Throws std::bad_alloc and leaves the cache unchanged
+    // when the new table cannot be allocated.
+    void setCapacity(uint32_t capacity);
+
+    uint32_t size() const { return size_; }
+    uint32_t capacity() const { return capacity_; }
+    uint32_t conflictCount() const { return conflictCount_; }
+    uint32_t fastHitCount() const { return fastHitCount_; }
+
+    static RawDataToObjectConverter* defaultRawDataConverter();
+
+private:
+    struct Slot {
+        uint32_t hash;
+        char* key;  // private copy of the key bytes; null marks an empty slot
+        uint32_t length;
+        FieldValue* value;  // one counted reference held by the cache
+    };
+
+    RefCountedPtr<FieldValue> lookup(int kind, uint32_t hash, const char* bytes, std::size_t length,
+                                     const char* fraction, const char* exponent);
+    FieldValue* convert(int kind, const char* bytes, std::size_t length, const char* fraction,
+                        const char* exponent);
+    void halveUsageByScramble();
+
+    RawDataToObjectConverter* converter_;
+    Slot* slots_ = nullptr;
+    uint8_t* usage_ = nullptr;
+    uint32_t scramble_ = 0;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
+    uint32_t conflictCount_ = 0;
+    uint32_t fastHitCount_ = 0;
+};
+
+}  // namespace kxl

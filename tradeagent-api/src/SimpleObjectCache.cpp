@@ -1,0 +1,244 @@
+#include "tradeagent-api/SimpleObjectCache.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace kxl {
+
+namespace {
+
+uint32_t roundUpToPowerOfTwo(uint32_t n) {
+    uint32_t p = 1;
+    while (p < n && p < 0x80000000u) {
+        p <<= 1;
+    }
+    return p;
+}
+
+// Probe position `attempt` (0 to MAX_HASH_ATTEMPTS - 1) of a key: the hash itself, then the
+// hash plus 3, 5 and 7 times d, each computed from the hash.
+uint32_t probeIndex(uint32_t hash, uint32_t d, int attempt, uint32_t mask) {
+    return attempt == 0 ? hash & mask : (hash + d * static_cast<uint32_t>(2 * attempt + 1)) & mask;
+}
+
+uint32_t probeStep(uint32_t length, int kind) {
+    return length + 3 + static_cast<uint32_t>(kind);
+}
+
+}  // namespace
+
+SimpleObjectCache::SimpleObjectCache(RawDataToObjectConverter* converter)
+    : SimpleObjectCache(converter, DEFAULT_OBJECT_CACHE_SIZE) {}
+
+SimpleObjectCache::SimpleObjectCache(RawDataToObjectConverter* converter, uint32_t capacity)
+    : converter_(converter) {
+    capacity = roundUpToPowerOfTwo(capacity);
+    slots_ = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+    usage_ = static_cast<uint8_t*>(std::calloc(capacity, 1));
+    if (!slots_ || !usage_) {
+        std::free(slots_);
+        std::free(usage_);
+        throw std::bad_alloc();
+    }
+    capacity_ = capacity;
+}
+
+SimpleObjectCache::~SimpleObjectCache() {
+    clear();
+    std::free(slots_);
+    std::free(usage_);
+}
+
+uint32_t SimpleObjectCache::hashCode(const void* bytes, std::size_t length) {
+    uint32_t h = HASH_CODE_INITIAL_VALUE;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    for (std::size_t i = 0; i < length; ++i) {
+        h = h * 33 + p[i];
+    }
+    return h;
+}
+
+uint32_t SimpleObjectCache::nextHash(uint32_t h, const void* bytes, int count) {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    for (int i = 0; i < count; ++i) {
+        h = h * 33 + p[i];
+    }
+    return h;
+}
+
+RefCountedPtr<FieldValue> SimpleObjectCache::cachedString(uint32_t hash, const char* bytes,
+                                                          std::size_t length) {
+    return lookup(FIELD_STRING, hash, bytes, length, nullptr, nullptr);
+}
+
+RefCountedPtr<FieldValue> SimpleObjectCache::cachedNumber(uint32_t hash, const char* bytes,
+                                                          std::size_t length, const char* fraction,
+                                                          const char* exponent) {
+    return lookup(FIELD_NUMBER, hash, bytes, length, fraction, exponent);
+}
+
+FieldValue* SimpleObjectCache::convert(int kind, const char* bytes, std::size_t length,
+                                       const char* fraction, const char* exponent) {
+    return kind == FIELD_STRING ? converter_->convertString(bytes, length)
+                                : converter_->convertNumber(bytes, length, fraction, exponent);
+}
+
+void SimpleObjectCache::halveUsageByScramble() {
+    const bool low = (scramble_ & 1) != 0;
+    scramble_ = static_cast<uint32_t>(static_cast<int32_t>(scramble_) >> 1);
+    if (low) {
+        scramble_ ^= 0x80200003u;
+    }
+    usage_[scramble_ & (capacity_ - 1)] >>= 1;
+}
+
+RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, const char* bytes,
+                                                    std::size_t length, const char* fraction,
+                                                    const char* exponent) {
+    if (length > std::numeric_limits<uint32_t>::max()) {
+        // Far beyond anything worth sharing; the key length would not fit a slot.
+        return RefCountedPtr<FieldValue>(convert(kind, bytes, length, fraction, exponent));
+    }
+    const auto length32 = static_cast<uint32_t>(length);
+    const uint32_t d = probeStep(length32, kind);
+    const uint32_t mask = capacity_ - 1;
+    Slot* victim = nullptr;
+    for (int attempt = 0; attempt < MAX_HASH_ATTEMPTS; ++attempt) {
+        const uint32_t index = probeIndex(hash, d, attempt, mask);
+        Slot& slot = slots_[index];
+        if (!slot.key) {
+            RefCountedPtr<FieldValue> value(convert(kind, bytes, length, fraction, exponent));
+            if (!value) {
+                return value;
+            }
+            // At least one byte, so that an empty key still marks the slot occupied.
+            char* key = static_cast<char*>(std::malloc(length ? length : 1));
+            if (!key) {
+                throw std::bad_alloc();
+            }
+            if (length) {
+                std::memcpy(key, bytes, length);
+            }
+            value->addRef();
+            slot = Slot{hash, key, length32, value.get()};
+            ++size_;
+            return value;
+        }
+        if (slot.hash == hash && slot.length == length32 && slot.value->getFieldType() == kind &&
+            (length == 0 || std::memcmp(slot.key, bytes, length) == 0)) {
+            ++fastHitCount_;
+            usage_[index] = static_cast<uint8_t>(usage_[index] * 2 + 1);
+            return RefCountedPtr<FieldValue>(slot.value);
+        }
+        ++conflictCount_;
+        if (!victim) {
+            if (usage_[index] == 0) {
+                victim = &slot;
+            } else {
+                usage_[index] >>= 1;
+                halveUsageByScramble();
+                halveUsageByScramble();
+            }
+        }
+    }
+    RefCountedPtr<FieldValue> value(convert(kind, bytes, length, fraction, exponent));
+    if (victim && value) {
+        char* key = static_cast<char*>(std::malloc(length ? length : 1));
+        if (!key) {
+            throw std::bad_alloc();
+        }
+        if (length) {
+            std::memcpy(key, bytes, length);
+        }
+        std::free(victim->key);
+        FieldValue* old = victim->value;
+        value->addRef();
+        *victim = Slot{hash, key, length32, value.get()};
+        old->removeRef();
+    }
+    return value;
+}
+
+void SimpleObjectCache::clear() {
+    for (uint32_t i = 0; i < capacity_; ++i) {
+        Slot& slot = slots_[i];
+        if (slot.key) {
+            std::free(slot.key);
+            FieldValue* value = slot.value;
+            slot = Slot{};
+            value->removeRef();
+        }
+    }
+    std::memset(usage_, 0, capacity_);
+    size_ = 0;
+    conflictCount_ = 0;
+    fastHitCount_ = 0;
+}
+
+void SimpleObjectCache::purgeMemory() {
+    clear();
+    auto* slots = static_cast<Slot*>(std::calloc(MIN_OBJECT_CACHE_SIZE, sizeof(Slot)));
+    auto* usage = static_cast<uint8_t*>(std::calloc(MIN_OBJECT_CACHE_SIZE, 1));
+    if (!slots || !usage) {
+        std::free(slots);
+        std::free(usage);
+        throw std::bad_alloc();
+    }
+    std::free(slots_);
+    std::free(usage_);
+    slots_ = slots;
+    usage_ = usage;
+    capacity_ = MIN_OBJECT_CACHE_SIZE;
+}
+
+void SimpleObjectCache::setCapacity(uint32_t capacity) {
+    capacity = roundUpToPowerOfTwo(capacity);
+    auto* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+    auto* usage = static_cast<uint8_t*>(std::calloc(capacity, 1));
+    if (!slots || !usage) {
+        std::free(slots);
+        std::free(usage);
+        throw std::bad_alloc();
+    }
+    const uint32_t mask = capacity - 1;
+    uint32_t moved = 0;
+    for (uint32_t i = 0; i < capacity_; ++i) {
+        Slot& old = slots_[i];
+        if (!old.key) {
+            continue;
+        }
+        const uint32_t d = probeStep(old.length, old.value->getFieldType());
+        Slot* target = nullptr;
+        for (int attempt = 0; attempt < MAX_HASH_ATTEMPTS && !target; ++attempt) {
+            Slot& candidate = slots[probeIndex(old.hash, d, attempt, mask)];
+            if (!candidate.key) {
+                target = &candidate;
+            }
+        }
+        if (target) {
+            *target = old;
+            ++moved;
+        } else {
+            std::free(old.key);
+            old.value->removeRef();
+        }
+        old = Slot{};
+    }
+    std::free(slots_);
+    std::free(usage_);
+    slots_ = slots;
+    usage_ = usage;
+    capacity_ = capacity;
+    size_ = moved;
+    conflictCount_ = 0;
+    fastHitCount_ = 0;
+}
+
+SimpleObjectCache::RawDataToObjectConverter* SimpleObjectCache::defaultRawDataConverter() {
+    static DefaultRawDataToObjectConverter converter;
+    return &converter;
+}
+
+}  // namespace kxl

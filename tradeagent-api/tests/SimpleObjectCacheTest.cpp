@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tradeagent-api/NumberData.h"
+#include "tradeagent-api/SimpleObjectCache.h"
+#include "tradeagent-api/StringData.h"
+
+using namespace kxl;
+
+namespace {
+
+using Cache = SimpleObjectCache;
+
+RefCountedPtr<FieldValue> str(Cache& cache, const std::string& s) {
+    return cache.cachedString(Cache::hashCode(s.data(), s.size()), s.data(), s.size());
+}
+
+// Counts how many values the converter made, to tell hits from misses.
+struct CountingConverter : Cache::DefaultRawDataToObjectConverter {
+    FieldValue* convertString(const char* bytes, std::size_t length) override {
+        ++made;
+        return DefaultRawDataToObjectConverter::convertString(bytes, length);
+    }
+    int made = 0;
+};
+
+TEST(SimpleObjectCache, HashFunction) {
+    EXPECT_EQ(Cache::hashCode("abc", 3), 161766539u);
+    EXPECT_EQ(Cache::hashCode("", 0), 0x539C1505u);
+    EXPECT_EQ(Cache::hashCode("\xff", 1), 0x539C1505u * 33u + 255u);  // bytes are unsigned
+    EXPECT_EQ(Cache::nextHash(Cache::nextHash(Cache::HASH_CODE_INITIAL_VALUE, 'a'), "bc", 2),
+              161766539u);
+    EXPECT_EQ(Cache::nextHash(7, "abc", 0), 7u);
+    EXPECT_EQ(Cache::nextHash(7, "abc", -1), 7u);
+}
+
+TEST(SimpleObjectCache, SameBytesGiveTheSameObject) {
+    Cache cache(Cache::defaultRawDataConverter());
+    EXPECT_EQ(cache.capacity(), Cache::DEFAULT_OBJECT_CACHE_SIZE);
+    auto a = str(cache, "USD/JPY");
+    auto b = str(cache, "USD/JPY");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(cache.fastHitCount(), 1u);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(a->getRefCount(), 3);  // two callers and the cache
+
+    // A text and a number with the same bytes are different entries.
+    auto text12 = str(cache, "12");
+    auto number12 = cache.cachedNumber(Cache::hashCode("12", 2), "12", 2, nullptr, nullptr);
+    EXPECT_EQ(text12->getFieldType(), FIELD_STRING);
+    EXPECT_EQ(number12->getFieldType(), FIELD_NUMBER);
+    EXPECT_EQ(number12->longlongValue(), 12);
+    EXPECT_EQ(cache.size(), 3u);
+
+    auto empty1 = str(cache, "");
+    auto empty2 = str(cache, "");
+    EXPECT_EQ(empty1, empty2);
+    EXPECT_EQ(empty1->asString(), "");
+
+    // Values outlive the cache's clear and the cache itself.
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.fastHitCount(), 0u);
+    EXPECT_EQ(a->getRefCount(), 2);
+    EXPECT_EQ(a->asString(), "USD/JPY");
+}
+
+TEST(SimpleObjectCache, FullTableHandsOutUncachedValuesThenReplacesAgedSlots) {
+    CountingConverter converter;
+    Cache cache(&converter, 4);
+    // Keys of one byte have a probe step of 4: all four probes hit the slot hash & 3.
+    const char* keys[] = {"a", "b", "c", "d"};
+    for (uint32_t i = 0; i < 4; ++i) {
+        for (int hit = 0; hit < 9; ++hit) {
+            cache.cachedString(i, keys[i], 1);  // usage byte ends at 255
+        }
+    }
+    EXPECT_EQ(cache.size(), 4u);
+    EXPECT_EQ(converter.made, 4);
+
+    auto fifth = cache.cachedString(1, "e", 1);
+    EXPECT_EQ(fifth->asString(), "e");
+    EXPECT_EQ(fifth->getRefCount(), 1);  // not cached
+    EXPECT_EQ(cache.size(), 4u);
+    EXPECT_EQ(cache.conflictCount(), 4u);
+
+    // Every failed lookup ages slot 1 (255 -> 15 -> 0 after two rounds of four halvings);
+    // the lookup that meets it at 0 replaces it.
+    int rounds = 0;
+    RefCountedPtr<FieldValue> e;
+    do {
+        e = cache.cachedString(1, "e", 1);
+        ++rounds;
+    } while (e->getRefCount() == 1 && rounds < 10);
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ(e->getRefCount(), 2);
+    EXPECT_EQ(cache.size(), 4u);
+    const int made = converter.made;
+    EXPECT_EQ(cache.cachedString(1, "e", 1), e);
+    EXPECT_EQ(converter.made, made);
+    // "b" was the victim: asking for it again makes a new value.
+    cache.cachedString(1, "b", 1);
+    EXPECT_EQ(converter.made, made + 1);
+}
+
+TEST(SimpleObjectCache, CapacityChanges) {
+    CountingConverter converter;
+    Cache cache(&converter, 1024);
+    std::vector<RefCountedPtr<FieldValue>> held;
+    for (int i = 0; i < 600; ++i) {
+        held.push_back(str(cache, "key" + std::to_string(i)));
+    }
+    const uint32_t before = cache.size();
+    EXPECT_GT(before, 500u);
+    cache.setCapacity(8192);
+    EXPECT_EQ(cache.capacity(), 8192u);
+    EXPECT_EQ(cache.size(), before);  // plenty of room: every entry kept
+    EXPECT_EQ(cache.conflictCount(), 0u);
+    const int made = converter.made;
+    for (int i = 0; i < 600; ++i) {
+        str(cache, "key" + std::to_string(i));
+    }
+    EXPECT_EQ(static_cast<uint32_t>(converter.made - made), 600u - before);
+
+    cache.setCapacity(16);  // most entries find no free position and are dropped
+    EXPECT_LE(cache.size(), 16u);
+    cache.setCapacity(100);  // rounded up to a power of two
+    EXPECT_EQ(cache.capacity(), 128u);
+
+    cache.purgeMemory();
+    EXPECT_EQ(cache.capacity(), 1024u);
+    EXPECT_EQ(cache.size(), 0u);
+    for (const auto& v : held) {
+        EXPECT_EQ(v->getRefCount(), 1);  // only our references are left
+    }
+}
+
+TEST(DefaultConverter, StringsStayUtf8AndIllFormedBytesAreReplaced) {
+    auto* converter = Cache::defaultRawDataConverter();
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::string minus = "－";
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"", ""},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"円高ドル安", "円高ドル安"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // outside the BMP
+        {"a\xFF"
+         "b",
+         "a" + minus + "b"},                      // invalid byte
+        {"\xC0\xAF", minus + minus},              // over-long slash
+        {"\xED\xA0\x80", minus + minus + minus},  // encoded surrogate
+        {"\xE6\x97", minus},                      // truncated at the end
+        {"\xE6\x97"
+         "x",
+         minus + "x"},                                        // truncated in the middle
+        {"\xF4\x90\x80\x80", minus + minus + minus + minus},  // above U+10FFFF
+    };
+    for (const Case& c : cases) {
+        RefCountedPtr<FieldValue> v(converter->convertString(c.in.data(), c.in.size()));
+        EXPECT_EQ(v->getFieldType(), FIELD_STRING);
+        EXPECT_EQ(v->asString(), c.out) << c.in;
+    }
+}
+
+TEST(DefaultConverter, NumbersKeepTheirText) {
+    auto* converter = Cache::defaultRawDataConverter();
+    struct Case {
+        const char* text;
+        bool fraction;
+        bool exponent;
+        bool integer;
+        int64_t i;
+        double d;
+    };
+    const Case cases[] = {
+        {"12", false, false, true, 12, 12.0},
+        {"0012", false, false, true, 10, 10.0},  // the C library's octal prefix
+        {"-7", false, false, true, -7, -7.0},
+        {"9223372036854775808", false, false, true, INT64_MAX, 9223372036854775807.0},
+        {"1.50", true, false, false, 1, 1.5},
+        {"1e2", false, true, false, 100, 100.0},
+        {"-2.5E-1", true, true, false, 0, -0.25},
+    };
+    for (const Case& c : cases) {
+        const std::size_t n = std::strlen(c.text);
+        RefCountedPtr<FieldValue> v(converter->convertNumber(
+            c.text, n, c.fraction ? c.text : nullptr, c.exponent ? c.text : nullptr));
+        auto* number = dynamic_cast<NumberData*>(v.get());
+        ASSERT_NE(number, nullptr) << c.text;
+        EXPECT_EQ(number->isInteger(), c.integer) << c.text;
+        EXPECT_EQ(number->longlongValue(), c.i) << c.text;
+        EXPECT_DOUBLE_EQ(number->doubleValue(), c.d) << c.text;
+        EXPECT_EQ(number->asString(), c.text);
+    }
+}
+
+}  // namespace
