@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -85,6 +86,8 @@ BENCHMARK(BM_OpenSslEcb)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterati
 // Keeps the median real time of every benchmark while printing as usual.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: the run script keeps the output in files.
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     std::map<std::string, double> medians;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {

@@ -10,10 +10,10 @@ cmake --build "$build" --target bench-aes >/dev/null
 bin="$build/bench/bench-aes"
 
 echo "== OpenSSL table-driven (OPENSSL_ia32cap=~0x200020200000000)"
-OPENSSL_ia32cap="~0x200020200000000" "$bin" --benchmark_report_aggregates_only=true --benchmark_color=false | tee /tmp/bench-aes-table.$$ 
+OPENSSL_ia32cap="~0x200020200000000" "$bin" --benchmark_report_aggregates_only=true | tee /tmp/bench-aes-table.$$ 
 echo
 echo "== OpenSSL as is (AES-NI)"
-"$bin" --benchmark_report_aggregates_only=true --benchmark_color=false | tee /tmp/bench-aes-ni.$$
+"$bin" --benchmark_report_aggregates_only=true | tee /tmp/bench-aes-ni.$$
 echo
 echo "Summary:"
 echo "  table-driven OpenSSL: $(grep '^ratio' /tmp/bench-aes-table.$$)"
