@@ -1,0 +1,98 @@
+#include "varenda-tradeagent/LogLine.h"
+
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+
+namespace kxl {
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+uint32_t currentThreadId() {
+    return static_cast<uint32_t>(::syscall(SYS_gettid));
+}
+
+std::string logLinePrefix() {
+    timeval now{};
+    ::gettimeofday(&now, nullptr);
+    std::tm local{};
+    const time_t seconds = now.tv_sec;
+    ::localtime_r(&seconds, &local);
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "[%02d/%02d/%02d %02d:%02d:%02d.%03d][thr %u]",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, static_cast<int>(now.tv_usec / 1000),
+                  currentThreadId());
+    return text.data();
+}
+
+bool isSecretRequestUrl(std::string_view url) {
+    const auto query = url.find_first_of("?#");
+    if (query != std::string_view::npos) {
+        url = url.substr(0, query);
+    }
+    while (!url.empty() && url.back() == '/') {
+        url.remove_suffix(1);
+    }
+    for (std::string_view tail : {"login/Login", "account/ChangePassword", "app/login_luma"}) {
+        if (EndsWith(url, tail)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string loggableBody(std::string_view url, std::string_view body) {
+    const std::string lower = Lower(body);
+    const bool secret = isSecretRequestUrl(url) || lower.find("password") != std::string::npos ||
+                        lower.find("passwd") != std::string::npos;
+    if (!secret) {
+        return std::string(body);
+    }
+    return "<" + std::to_string(body.size()) + " bytes not logged>";
+}
+
+std::string loggableHeaders(std::string_view headers) {
+    std::string out;
+    out.reserve(headers.size());
+    while (!headers.empty()) {
+        auto end = headers.find('\n');
+        std::string_view line =
+            end == std::string_view::npos ? headers : headers.substr(0, end + 1);
+        headers.remove_prefix(line.size());
+        const auto colon = line.find(':');
+        if (colon != std::string_view::npos) {
+            const std::string name = Lower(line.substr(0, colon));
+            if (name == "authorization" || name == "proxy-authorization" || name == "cookie" ||
+                name == "set-cookie") {
+                std::string_view ending = line.substr(line.find_last_not_of("\r\n") + 1);
+                out.append(line.substr(0, colon + 1));
+                out.append(" ****");
+                out.append(ending);
+                continue;
+            }
+        }
+        out.append(line);
+    }
+    return out;
+}
+
+}  // namespace kxl
