@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """HTTP CONNECT proxy for tests: tunnels to 127.0.0.1 only and records each CONNECT request.
 
-  connect_proxy.py [--user U --password P] [--record FILE] [--lifetime S]
-Prints "PORT <n>". With --user, a request without matching Basic credentials gets 407.
+  connect_proxy.py [--user U --password P] [--record FILE] [--lifetime S] [--reply-version V]
+Prints "PORT <n>". The tunnel's "200" reply carries "HTTP/<V>" (1.1 unless told otherwise).
+With --user, a request without matching Basic credentials gets 407.
 Each tunnel request is written to the record file as one JSON line
 ({"ev": "connect", "target": ..., "auth": ...}).
 """
@@ -31,6 +32,7 @@ async def main():
     parser.add_argument("--password", default="")
     parser.add_argument("--record", default="")
     parser.add_argument("--lifetime", type=float, default=60.0)
+    parser.add_argument("--reply-version", default="1.1")
     args = parser.parse_args()
     record = open(args.record, "a", encoding="utf-8") if args.record else None
     expected = "Basic " + base64.b64encode(f"{args.user}:{args.password}".encode()).decode()
@@ -69,7 +71,7 @@ async def main():
             writer.write(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
             writer.close()
             return
-        writer.write(b"HTTP/1.1 200 Connection established\r\n\r\n")
+        writer.write(f"HTTP/{args.reply_version} 200 Connection established\r\n\r\n".encode())
         await writer.drain()
         await asyncio.gather(pipe(reader, up_writer), pipe(up_reader, writer))
 
