@@ -1,0 +1,538 @@
+#pragma once
+// The scanning core of the streaming JSON reader, as a template over its event sink so that
+// the message parser gets direct calls while JsonUtil's public functions forward to a table of
+// callbacks. One instance reads one text; it is recursive descent with a bounded depth.
+//
+// A Sink provides: startObject(), endObject(), startArray(), endArray(),
+// fieldName(const char*, size_t), stringValue(uint32_t, const char*, size_t),
+// booleanValue(int), nullValue(),
+// numberValue(uint32_t, const char*, size_t, const char*, const char*).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "JsonErrors.h"
+#include "tradeagent-api/JsonUtil.h"
+
+namespace kxl::json_detail {
+
+constexpr uint32_t kHashInitial = 0x539C1505u;
+
+// A decode buffer that a caller may keep between parses: it only grows, and is never cleared,
+// so pages already touched stay touched.
+class ScratchBuffer {
+public:
+    char* reserve(size_t bytes) {
+        if (bytes > capacity_) {
+            data_.reset(new char[bytes]);
+            capacity_ = bytes;
+        }
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<char[]> data_;
+    size_t capacity_ = 0;
+};
+
+// Scratch bytes a text of this length needs: a decoded string is never longer than its
+// source, plus the terminating zero.
+inline size_t scratchBytesFor(size_t length) {
+    return length + 1;
+}
+
+// Byte classes of the scanners.
+enum : uint8_t {
+    kPlain = 0,
+    kSpace = 1,        // white space the reader skips
+    kCommentStart = 2  // '/' or '#': a comment when the options allow it
+};
+
+struct CharTables {
+    uint8_t skip[256];
+    uint8_t hex[256];  // value + 1, 0 for a non-hex byte
+    constexpr CharTables() : skip(), hex() {
+        for (int c : {' ', '\t', '\n', '\r', '\f', '\b'})
+            skip[c] = kSpace;
+        skip[static_cast<int>('/')] = kCommentStart;
+        skip[static_cast<int>('#')] = kCommentStart;
+        for (int c = '0'; c <= '9'; ++c)
+            hex[c] = static_cast<uint8_t>(c - '0' + 1);
+        for (int c = 'a'; c <= 'f'; ++c)
+            hex[c] = static_cast<uint8_t>(c - 'a' + 11);
+        for (int c = 'A'; c <= 'F'; ++c)
+            hex[c] = static_cast<uint8_t>(c - 'A' + 11);
+    }
+};
+inline constexpr CharTables kTables{};
+
+inline bool isDigit(unsigned char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// h = h * 33 + b for each byte (taken as signed 8-bit, as the string hash wants); four bytes
+// per step so the multiply chain is a quarter as long.
+inline uint32_t hashSigned(uint32_t h, const unsigned char* p, size_t n) {
+    constexpr uint32_t k2 = 33u * 33u, k3 = k2 * 33u, k4 = k3 * 33u;
+    auto b = [](unsigned char c) { return static_cast<uint32_t>(static_cast<int8_t>(c)); };
+    while (n >= 4) {
+        h = h * k4 + (b(p[0]) * k3 + b(p[1]) * k2 + b(p[2]) * 33u + b(p[3]));
+        p += 4;
+        n -= 4;
+    }
+    while (n-- > 0)
+        h = h * 33u + b(*p++);
+    return h;
+}
+
+// Length of the UTF-8 sequence a lead byte 0x80 or above announces; 0 when it cannot lead.
+inline size_t utf8SequenceLength(unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    if ((lead & 0xFC) == 0xF8)
+        return 5;
+    if ((lead & 0xFE) == 0xFC)
+        return 6;
+    return 0;
+}
+
+template <typename Sink>
+class JsonReader {
+public:
+    JsonReader(const char* text, size_t length, int options, char* scratch, Sink& sink)
+        : text_(text),
+          bytes_(reinterpret_cast<const unsigned char*>(text)),
+          length_(length),
+          options_(options),
+          scratch_(scratch),
+          sink_(sink) {}
+
+    size_t readObject() {
+        skipSpace();
+        if (pos_ >= length_ || bytes_[pos_] != '{')
+            tagError('{');
+        parseObject();
+        return pos_;
+    }
+
+    size_t readArray() {
+        skipSpace();
+        if (pos_ >= length_ || bytes_[pos_] != '[')
+            tagError('[');
+        parseArray();
+        return pos_;
+    }
+
+    size_t readValue() {
+        skipSpace();
+        parseValue();
+        return pos_;
+    }
+
+    size_t readFields() {
+        parseMembers();
+        return pos_;
+    }
+
+private:
+    [[noreturn]] void tagError(char tag) const {
+        json_errors::throwTagExpected(text_, length_, pos_, tag);
+    }
+
+    void skipComment() {
+        const void* lf = std::memchr(text_ + pos_, '\n', length_ - pos_);
+        pos_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text_) : length_;
+    }
+
+    void skipSpace() {
+        while (pos_ < length_) {
+            const unsigned char c = bytes_[pos_];
+            const uint8_t cls = kTables.skip[c];
+            if (cls == kPlain)
+                return;
+            if (cls == kSpace) {
+                ++pos_;
+            } else if (c == '/') {
+                if (!(options_ & JsonUtil::JSON_READ_SLASH_COMMENTS) || pos_ + 1 >= length_ ||
+                    bytes_[pos_ + 1] != '/') {
+                    return;
+                }
+                skipComment();
+            } else {
+                if (!(options_ & JsonUtil::JSON_READ_HASH_COMMENTS))
+                    return;
+                skipComment();
+            }
+        }
+    }
+
+    void enter() {
+        if (++depth_ > JsonUtil::MAX_NESTING_DEPTH) {
+            json_errors::throwTooDeep(pos_, JsonUtil::MAX_NESTING_DEPTH);
+        }
+    }
+
+    void parseValue() {
+        if (pos_ < length_) {
+            switch (bytes_[pos_]) {
+                case '"': {
+                    ++pos_;
+                    const size_t n = parseStringBody();
+                    if (pos_ >= length_ || bytes_[pos_] != '"')
+                        tagError('"');
+                    ++pos_;
+                    sink_.stringValue(hash_, scratch_, n);
+                    return;
+                }
+                case '{':
+                    parseObject();
+                    return;
+                case '[':
+                    parseArray();
+                    return;
+                case 't':
+                    parseLiteral("true");
+                    sink_.booleanValue(1);
+                    return;
+                case 'f':
+                    parseLiteral("false");
+                    sink_.booleanValue(0);
+                    return;
+                case 'n':
+                    parseLiteral("null");
+                    sink_.nullValue();
+                    return;
+                default:
+                    break;
+            }
+        }
+        parseNumber();
+    }
+
+    // A literal must be followed by at least one more byte of input.
+    void parseLiteral(const char* word) {
+        const size_t n = std::strlen(word);
+        if (length_ - pos_ <= n || std::memcmp(text_ + pos_, word, n) != 0) {
+            json_errors::throwBadLiteral(text_, length_, pos_, word[0]);
+        }
+        pos_ += n;
+    }
+
+    void parseObject() {
+        enter();
+        ++pos_;
+        sink_.startObject();
+        parseMembers();
+        if (pos_ >= length_ || bytes_[pos_] != '}')
+            tagError('}');
+        ++pos_;
+        --depth_;
+        sink_.endObject();
+    }
+
+    void parseArray() {
+        enter();
+        ++pos_;
+        sink_.startArray();
+        bool first = true;
+        for (;;) {
+            skipSpace();
+            if (pos_ >= length_ || bytes_[pos_] == ']')
+                break;
+            if (!first) {
+                if (bytes_[pos_] != ',')
+                    tagError(',');
+                ++pos_;
+                skipSpace();
+                if ((options_ & JsonUtil::JSON_READ_TRAILING_COMMAS) && pos_ < length_ &&
+                    bytes_[pos_] == ']') {
+                    break;
+                }
+            }
+            first = false;
+            parseValue();
+        }
+        if (pos_ >= length_ || bytes_[pos_] != ']')
+            tagError(']');
+        ++pos_;
+        --depth_;
+        sink_.endArray();
+    }
+
+    void parseMembers() {
+        bool first = true;
+        for (;;) {
+            skipSpace();
+            if (pos_ >= length_ || bytes_[pos_] == '}')
+                return;
+            if (!first) {
+                if (bytes_[pos_] != ',')
+                    tagError(',');
+                ++pos_;
+                skipSpace();
+                if ((options_ & JsonUtil::JSON_READ_TRAILING_COMMAS) && pos_ < length_ &&
+                    bytes_[pos_] == '}') {
+                    return;
+                }
+            }
+            first = false;
+            parseName();
+            skipSpace();
+            if (pos_ >= length_ || bytes_[pos_] != ':')
+                tagError(':');
+            ++pos_;
+            skipSpace();
+            parseValue();
+        }
+    }
+
+    void parseName() {
+        if (options_ & JsonUtil::JSON_READ_UNQUOTED_NAMES) {
+            // Bytes up to the next ':' (blanks kept), unless a character that only a quoted
+            // name may hold comes first.
+            size_t end = pos_;
+            bool quoted = false;
+            for (; end < length_; ++end) {
+                const unsigned char c = bytes_[end];
+                if (c == ':')
+                    break;
+                if (c == '"' || c == '\\' || c == '[' || c == '{' || c == ',') {
+                    quoted = true;
+                    break;
+                }
+            }
+            if (!quoted) {
+                const size_t n = end - pos_;
+                std::memcpy(scratch_, text_ + pos_, n);
+                scratch_[n] = '\0';
+                pos_ = end;
+                sink_.fieldName(scratch_, n);
+                return;
+            }
+        }
+        if (pos_ >= length_ || bytes_[pos_] != '"')
+            tagError('"');
+        ++pos_;
+        const size_t n = parseStringBody();
+        if (pos_ >= length_ || bytes_[pos_] != '"')
+            tagError('"');
+        ++pos_;
+        sink_.fieldName(scratch_, n);
+    }
+
+    void parseNumber() {
+        const size_t start = pos_;
+        if (pos_ < length_ && bytes_[pos_] == '-') {
+            if (pos_ + 1 == length_)
+                json_errors::throwNumberAtEnd(pos_);
+            ++pos_;
+        }
+        if (pos_ >= length_)
+            json_errors::throwInvalidNumber(text_, length_, start);
+        const unsigned char lead = bytes_[pos_];
+        if (lead == '0') {
+            if (pos_ + 1 < length_ && isDigit(bytes_[pos_ + 1])) {
+                json_errors::throwLeadingZero(text_, length_, pos_);
+            }
+            ++pos_;
+        } else if (lead >= '1' && lead <= '9') {
+            ++pos_;
+            while (pos_ < length_ && isDigit(bytes_[pos_]))
+                ++pos_;
+        } else {
+            json_errors::throwInvalidNumber(text_, length_, start);
+        }
+        const char* fraction = nullptr;
+        const char* exponent = nullptr;
+        // A fraction needs a digit after the '.' and one more byte after that digit.
+        if (pos_ + 2 < length_ && bytes_[pos_] == '.' && isDigit(bytes_[pos_ + 1])) {
+            fraction = text_ + pos_;
+            pos_ += 2;
+            while (pos_ < length_ && isDigit(bytes_[pos_]))
+                ++pos_;
+        }
+        // An exponent needs two more bytes after the 'e' (three with a sign); when its digits
+        // are missing the pointer stays set but nothing is consumed.
+        if (pos_ + 2 < length_ && (bytes_[pos_] == 'e' || bytes_[pos_] == 'E')) {
+            exponent = text_ + pos_;
+            size_t digit = pos_ + 1;
+            bool ok = true;
+            if (bytes_[digit] == '+' || bytes_[digit] == '-') {
+                ok = pos_ + 3 < length_;
+                ++digit;
+            }
+            if (ok && isDigit(bytes_[digit])) {
+                pos_ = digit + 1;
+                while (pos_ < length_ && isDigit(bytes_[pos_]))
+                    ++pos_;
+            }
+        }
+        uint32_t h = kHashInitial;
+        for (size_t i = start; i < pos_; ++i)
+            h = h * 33u + bytes_[i];
+        sink_.numberValue(h, text_ + start, pos_ - start, fraction, exponent);
+    }
+
+    // Four hex digits at pos_ (pos_ is left on the first); needs one more byte after them.
+    uint32_t parseHex4() {
+        if (length_ - pos_ < 5)
+            json_errors::throwHexAtEnd(pos_);
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t digit = kTables.hex[bytes_[pos_ + i]];
+            if (digit == 0)
+                json_errors::throwNotHex(text_, length_, pos_ + i, i);
+            value = value * 16 + (digit - 1u);
+        }
+        return value;
+    }
+
+    // Decodes one escape at pos_ (the backslash) into out; returns the bytes written.
+    size_t parseEscape(char* out) {
+        const size_t backslash = pos_;
+        if (length_ - pos_ < 3)
+            json_errors::throwEscapeAtEnd(backslash);
+        char c;
+        switch (bytes_[pos_ + 1]) {
+            case '\\':
+                c = '\\';
+                break;
+            case '/':
+                c = '/';
+                break;
+            case '"':
+                c = '"';
+                break;
+            case 'n':
+                c = '\n';
+                break;
+            case 'r':
+                c = '\r';
+                break;
+            case 't':
+                c = '\t';
+                break;
+            case 'f':
+                c = '\f';
+                break;
+            case 'b':
+                c = '\b';
+                break;
+            case 'u': {
+                pos_ += 2;
+                uint32_t code = parseHex4();
+                pos_ += 4;
+                if (JsonUtil::isHighSurrogate(code)) {
+                    if (pos_ >= length_ || bytes_[pos_] != '\\')
+                        tagError('\\');
+                    if (pos_ + 1 >= length_ || bytes_[pos_ + 1] != 'u') {
+                        ++pos_;
+                        tagError('u');
+                    }
+                    pos_ += 2;
+                    const uint32_t low = parseHex4();
+                    if (!JsonUtil::isLowSurrogate(low)) {
+                        json_errors::throwBadSurrogatePair(text_, length_, backslash, code, low);
+                    }
+                    pos_ += 4;
+                    code = JsonUtil::surrogatesPairToCodePoint(code, low);
+                }
+                return JsonUtil::utf8Encode(out, 6, code);
+            }
+            default:
+                json_errors::throwInvalidEscape(text_, length_, backslash);
+        }
+        pos_ += 2;
+        *out = c;
+        return 1;
+    }
+
+    // Reads a string body after its opening quote into the scratch buffer, zero-terminates it
+    // and sets hash_. Stops before the closing quote, at a zero byte or at the end of input.
+    size_t parseStringBody() {
+        uint32_t h = kHashInitial;
+        size_t out = 0;
+        for (;;) {
+#if defined(__SSE2__)
+            // Copy runs of plain ASCII sixteen bytes at a time. The store may write up to
+            // sixteen bytes past the run; the scratch buffer has room because the output never
+            // outruns the input consumed.
+            const __m128i quote = _mm_set1_epi8('"');
+            const __m128i backslash = _mm_set1_epi8('\\');
+            const __m128i zero = _mm_setzero_si128();
+            while (length_ - pos_ >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + pos_));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(scratch_ + out), v);
+                const __m128i special = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                    _mm_cmpeq_epi8(v, zero));
+                const unsigned mask =
+                    static_cast<unsigned>(_mm_movemask_epi8(special) | _mm_movemask_epi8(v));
+                if (mask == 0) {
+                    h = hashSigned(h, bytes_ + pos_, 16);
+                    pos_ += 16;
+                    out += 16;
+                    continue;
+                }
+                const unsigned run = static_cast<unsigned>(__builtin_ctz(mask));
+                h = hashSigned(h, bytes_ + pos_, run);
+                pos_ += run;
+                out += run;
+                break;
+            }
+#endif
+            if (pos_ >= length_)
+                break;
+            const unsigned char c = bytes_[pos_];
+            if (c < 0x80) {
+                if (c == '"' || c == 0)
+                    break;
+                if (c == '\\') {
+                    const size_t n = parseEscape(scratch_ + out);
+                    h = hashSigned(h, reinterpret_cast<const unsigned char*>(scratch_ + out), n);
+                    out += n;
+                    continue;
+                }
+                scratch_[out++] = static_cast<char>(c);
+                h = h * 33u + c;
+                ++pos_;
+                continue;
+            }
+            // A multi-byte character is copied whole as its lead byte announces it.
+            const size_t n = utf8SequenceLength(c);
+            if (n == 0)
+                json_errors::throwUtf8LeadByte(pos_);
+            if (length_ - pos_ < n)
+                json_errors::throwUtf8TooShort(pos_, n);
+            std::memcpy(scratch_ + out, bytes_ + pos_, n);
+            h = hashSigned(h, bytes_ + pos_, n);
+            pos_ += n;
+            out += n;
+        }
+        scratch_[out] = '\0';
+        hash_ = h;
+        return out;
+    }
+
+    const char* text_;
+    const unsigned char* bytes_;
+    size_t length_;
+    int options_;
+    char* scratch_;
+    Sink& sink_;
+    size_t pos_ = 0;
+    int depth_ = 0;
+    uint32_t hash_ = kHashInitial;
+};
+
+}  // namespace kxl::json_detail

@@ -1,0 +1,151 @@
+// UTF-8 helpers, surrogate arithmetic and the string-escaping writer of JsonUtil.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tradeagent-api/JsonUtil.h"
+
+namespace kxl {
+namespace {
+
+std::string encode(uint32_t codePoint, size_t room = 6) {
+    char buffer[6] = {};
+    return std::string(buffer, JsonUtil::utf8Encode(buffer, room, codePoint));
+}
+
+std::string errorOf(void (*call)()) {
+    try {
+        call();
+    } catch (const JsonUtil::XParsingError& e) {
+        return e.getErrorMessage();
+    }
+    return "no error";
+}
+
+TEST(JsonUtilUtf8, EncodesEveryFormAndRefusesWhatDoesNotFit) {
+    EXPECT_EQ(encode(0x41), "A");
+    EXPECT_EQ(encode(0xE9), "\xC3\xA9");
+    EXPECT_EQ(encode(0x65E5), "\xE6\x97\xA5");
+    EXPECT_EQ(encode(0x1F600), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(encode(0x1F600, 3), "");
+    EXPECT_EQ(encode(0x200000), "\xF8\x88\x80\x80\x80");
+    EXPECT_EQ(encode(0x7FFFFFFF), "\xFD\xBF\xBF\xBF\xBF\xBF");
+    EXPECT_EQ(encode(0x41, 0), "");
+}
+
+TEST(JsonUtilUtf8, DecodesAndRoundTripsThroughEncode) {
+    for (uint32_t code : {0x01u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu,
+                          0x1FFFFFu, 0x3FFFFFFu, 0x7FFFFFFFu}) {
+        const std::string bytes = encode(code);
+        size_t n = 0;
+        EXPECT_EQ(JsonUtil::nextUtf8Char(bytes.data(), bytes.size(), 0, &n), code);
+        EXPECT_EQ(n, bytes.size());
+        n = 0;
+        EXPECT_EQ(JsonUtil::nextUtf8Char4(bytes.data(), bytes.size(), 0, &n), code);
+        EXPECT_EQ(n, bytes.size());
+    }
+    size_t n = 99;
+    EXPECT_EQ(JsonUtil::nextUtf8Char("ab", 2, 2, &n), 0u);
+    EXPECT_EQ(n, 99u);
+    EXPECT_EQ(JsonUtil::nextUtf8Char("ab", 2, 1, &n), uint32_t('b'));
+}
+
+TEST(JsonUtilUtf8, DecoderErrorsNameTheLeadByte) {
+    EXPECT_EQ(errorOf([] {
+                  size_t n;
+                  JsonUtil::nextUtf8Char("\xE3\x81", 2, 0, &n);
+              }),
+              "invalid message data near position 0: no enough bytes(at least 3 bytes expected)");
+    EXPECT_EQ(errorOf([] {
+                  size_t n;
+                  JsonUtil::nextUtf8Char("x\xC3\x28", 3, 1, &n);
+              }),
+              "invalid message data near position 1: invalid UTF-8 2-byte sequence");
+    EXPECT_EQ(errorOf([] {
+                  size_t n;
+                  JsonUtil::nextUtf8Char("\xBF", 1, 0, &n);
+              }),
+              "invalid message data near position 0: unable to decide UTF-8 character length");
+    // The non-validating decoder takes bad continuation bytes but never reads past the end.
+    size_t n = 0;
+    EXPECT_EQ(JsonUtil::nextUtf8Char4("\xC3\x28", 2, 0, &n), 0xE8u);
+    EXPECT_EQ(errorOf([] {
+                  size_t n;
+                  JsonUtil::nextUtf8Char4("\xF0\x9F", 2, 0, &n);
+              }),
+              "invalid message data near position 0: no enough bytes(at least 4 bytes expected)");
+}
+
+TEST(JsonUtilUtf8, SurrogateArithmetic) {
+    EXPECT_TRUE(JsonUtil::isHighSurrogate(0xD800));
+    EXPECT_TRUE(JsonUtil::isHighSurrogate(0xDBFF));
+    EXPECT_FALSE(JsonUtil::isHighSurrogate(0xDC00));
+    EXPECT_TRUE(JsonUtil::isLowSurrogate(0xDFFF));
+    EXPECT_FALSE(JsonUtil::isLowSurrogate(0xE000));
+    for (uint32_t code : {0x10000u, 0x1F600u, 0x10FFFFu}) {
+        uint32_t high = 0, low = 0;
+        JsonUtil::codePointToSurrogatesPair(code, &high, &low);
+        EXPECT_TRUE(JsonUtil::isHighSurrogate(high));
+        EXPECT_TRUE(JsonUtil::isLowSurrogate(low));
+        EXPECT_EQ(JsonUtil::surrogatesPairToCodePoint(high, low), code);
+    }
+}
+
+std::string escape(const std::string& text, int options = 0, size_t room = 1024) {
+    std::vector<char> out(room + 1, '#');
+    size_t written = 12345;
+    const size_t n = JsonUtil::writeUnquotedJsonStringValue(text.data(), text.size(), out.data(),
+                                                            room, &written, options);
+    EXPECT_EQ(n, written);
+    EXPECT_EQ(out[room], '#') << "wrote past the room";
+    return std::string(out.data(), n);
+}
+
+TEST(JsonUtilWriter, EscapesWhatJsonRequires) {
+    EXPECT_EQ(escape("say \"hi\" \\ a/b"), "say \\\"hi\\\" \\\\ a/b");
+    EXPECT_EQ(escape("a/b", JsonUtil::JSON_WRITE_ESCAPE_SLASH), "a\\/b");
+    EXPECT_EQ(escape("\n\r\t\f\b"), "\\n\\r\\t\\f\\b");
+    EXPECT_EQ(escape("\xE6\x97\xA5\xF0\x9F\x98\x80\x7F"), "\xE6\x97\xA5\xF0\x9F\x98\x80\x7F");
+    // Control characters without a short form, and the zero byte, become \u00XX.
+    EXPECT_EQ(escape(std::string("a\x01\x1F\0b", 5)), "a\\u0001\\u001f\\u0000b");
+    EXPECT_EQ(escape(""), "");
+}
+
+TEST(JsonUtilWriter, StopsAtTheFirstCharacterThatDoesNotFitLeavingOneByteFree) {
+    EXPECT_EQ(escape("abcdef", 0, 4), "abc");
+    EXPECT_EQ(escape("ab\"cd", 0, 4), "ab");
+    EXPECT_EQ(escape("ab\xE6\x97\xA5", 0, 5), "ab");
+    EXPECT_EQ(escape("ab\xE6\x97\xA5", 0, 6), "ab\xE6\x97\xA5");
+    EXPECT_EQ(escape("\"", 0, 2), "");
+    EXPECT_EQ(escape("\"", 0, 3), "\\\"");
+    EXPECT_EQ(escape("x", 0, 0), "");
+    // Long texts switch to the careful path near the end of the room.
+    const std::string longText = std::string(20, 'a') + "\xE6\x97\xA5\xE6\x97\xA5";
+    EXPECT_EQ(escape(longText, 0, 23), std::string(20, 'a'));
+    EXPECT_EQ(escape(longText, 0, 27), longText);
+}
+
+TEST(JsonUtilWriter, InvalidUtf8RaisesTheReadersErrorsWithInputOffsets) {
+    auto errorFor = [](const std::string& text, size_t room) {
+        std::vector<char> out(room);
+        try {
+            JsonUtil::writeUnquotedJsonStringValue(text.data(), text.size(), out.data(), room,
+                                                   nullptr, 0);
+        } catch (const JsonUtil::XParsingError& e) {
+            return std::string(e.getErrorMessage());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(errorFor("ab\x80", 100),
+              "invalid message data near position 2: unable to decide UTF-8 character length");
+    EXPECT_EQ(errorFor("ab\xE6\x97", 100),
+              "invalid message data near position 2: no enough bytes(at least 3 bytes expected)");
+    // Near the end of the room continuation bytes are checked as well.
+    EXPECT_EQ(errorFor("ab\xC3\x28", 6),
+              "invalid message data near position 2: invalid UTF-8 2-byte sequence");
+}
+
+}  // namespace
+}  // namespace kxl
