@@ -1,0 +1,158 @@
+// URL form encoding, Base64 and hexadecimal dumps.
+
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/StringUtil.h"
+#include "tradeagent-api/VodavoZeverConstants.h"
+
+namespace kxl {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kBase64Url[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+bool IsUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == '~';
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+std::string Base64(const char* bytes, size_t length, const char* alphabet) {
+    std::string out;
+    if (bytes == nullptr) {
+        return out;
+    }
+    out.reserve((length + 2) / 3 * 4 + 2);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    size_t i = 0;
+    for (; i + 3 <= length; i += 3) {
+        out.push_back(alphabet[in[i] >> 2]);
+        out.push_back(alphabet[((in[i] & 3) << 4) | (in[i + 1] >> 4)]);
+        out.push_back(alphabet[((in[i + 1] & 15) << 2) | (in[i + 2] >> 6)]);
+        out.push_back(alphabet[in[i + 2] & 63]);
+    }
+    if (length - i == 1) {
+        out.push_back(alphabet[in[i] >> 2]);
+        out.push_back(alphabet[(in[i] & 3) << 4]);
+        out.append("==");
+    } else if (length - i == 2) {
+        out.push_back(alphabet[in[i] >> 2]);
+        out.push_back(alphabet[((in[i] & 3) << 4) | (in[i + 1] >> 4)]);
+        out.push_back(alphabet[(in[i + 1] & 15) << 2]);
+        out.push_back('=');
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string StringUtil::urlEncode(const char* bytes, size_t length) {
+    std::string out;
+    if (bytes == nullptr) {
+        return out;
+    }
+    out.reserve(length * 3);
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (IsUnreserved(c)) {
+            out.push_back(static_cast<char>(c));
+        } else if (c == ' ') {
+            out.push_back('+');
+        } else {
+            out.push_back('%');
+            out.push_back(kHexDigits[c >> 4]);
+            out.push_back(kHexDigits[c & 15]);
+        }
+    }
+    return out;
+}
+
+std::string StringUtil::urlDecode(const char* bytes, size_t length, ErrorInfo* error) {
+    std::string out;
+    if (bytes == nullptr) {
+        return out;
+    }
+    out.reserve(length);
+    for (size_t i = 0; i < length;) {
+        const char c = bytes[i];
+        if (c == '%') {
+            const char* problem = nullptr;
+            int high = -1;
+            int low = -1;
+            if (i + 2 >= length) {
+                problem = "invalid text for URL encoding(too few bytes), near position ";
+            } else {
+                high = HexValue(bytes[i + 1]);
+                low = HexValue(bytes[i + 2]);
+                if (high < 0 || low < 0) {
+                    problem = "invalid text for URL encoding, near position ";
+                }
+            }
+            if (problem != nullptr) {
+                if (error != nullptr) {
+                    error->setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
+                    error->setErrorCode(VodavoZeverConstants::ERR_InvalidDataOfEncoding);
+                    error->setErrorMessage(problem + format("%u", static_cast<unsigned>(i)));
+                }
+                return out;
+            }
+            out.push_back(static_cast<char>(high * 16 + low));
+            i += 3;
+        } else {
+            out.push_back(c == '+' ? ' ' : c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string StringUtil::base64Encode(const char* bytes, size_t length, bool lineBreaks) {
+    std::string out = Base64(bytes, length, kBase64);
+    if (!lineBreaks || out.size() <= 76) {
+        return out;
+    }
+    // Breaks go at 76, 152, 228, ... of the text as it grows, so the first line holds 76
+    // characters and every later one 74; in the unbroken text they stand at 76 + 74k.
+    std::string broken;
+    broken.reserve(out.size() + out.size() / 74 * 2 + 2);
+    size_t from = 0;
+    for (size_t at = 76; at < out.size(); at += 74) {
+        broken.append(out, from, at - from);
+        broken.append("\r\n");
+        from = at;
+    }
+    broken.append(out, from, std::string::npos);
+    return broken;
+}
+
+std::string StringUtil::base64UrlEncode(const char* bytes, size_t length) {
+    return Base64(bytes, length, kBase64Url);
+}
+
+std::string StringUtil::toHexString(const char* bytes, size_t length) {
+    std::string out;
+    if (bytes == nullptr) {
+        return out;
+    }
+    out.reserve(length * 2);
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        out.push_back(kHexDigits[c >> 4]);
+        out.push_back(kHexDigits[c & 15]);
+    }
+    return out;
+}
+
+}  // namespace kxl
