@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""Static HTTPS news server with HTTP basic authentication, for the news service's tests.
+
+  news_server.py --cert C --key K --root DIR --user U --password P [--record FILE]
+                 [--lifetime S]
+Prints "PORT <n>". GET /<mount>/<file path> serves DIR/<file path> byte for byte, with every
+"@PORT@" in it replaced by the server's port (so a file can point back at this server).
+Mounts:
+  trickle/...       the body goes out in 7-byte pieces, 2 ms apart, so that the client receives
+                    it in many small chunks
+  slow/...          the body goes out in 64-byte pieces, 50 ms apart (for cancel tests)
+  any other name    the body goes out at once
+Replies:
+  401               no or wrong basic credentials (with a WWW-Authenticate challenge)
+  404               no such file, or a path that leaves DIR
+  200               the file
+Each request is written to the record file as {"ev": "request", "path", "auth": true|false}.
+"""
+
+import argparse
+import base64
+import os
+import sys
+import threading
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import peerlib  # noqa: E402
+
+STOPPING = threading.Event()
+PACING = {"trickle": (7, 0.002), "slow": (64, 0.05)}
+
+
+class Handler(peerlib.QuietHandler):
+    def do_GET(self):
+        url = urllib.parse.urlsplit(self.path)
+        authorized = self.authorized()
+        self.server.recorder.write(ev="request", path=url.path, auth=authorized)
+        if not authorized:
+            self.reply(401, b"authorization required\n",
+                       [("WWW-Authenticate", 'Basic realm="news"')])
+            return
+        parts = urllib.parse.unquote(url.path).lstrip("/").split("/", 1)
+        body = self.read_file(parts[1]) if len(parts) == 2 else None
+        if body is None:
+            self.reply(404, b"not found\n")
+            return
+        body = body.replace(b"@PORT@", str(self.server.port).encode())
+        piece, delay = PACING.get(parts[0], (0, 0))
+        if piece == 0:
+            self.reply(200, body, [("Content-Type", "application/xml")])
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", "application/xml")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        for start in range(0, len(body), piece):
+            if STOPPING.is_set():
+                break
+            self.wfile.write(body[start:start + piece])
+            self.wfile.flush()
+            time.sleep(delay)
+
+    def authorized(self):
+        header = self.headers.get("Authorization", "")
+        if not header.startswith("Basic "):
+            return False
+        try:
+            given = base64.b64decode(header[6:], validate=True).decode("utf-8")
+        except (ValueError, UnicodeDecodeError):
+            return False
+        return given == f"{self.server.user}:{self.server.password}"
+
+    def read_file(self, relative):
+        root = os.path.realpath(self.server.root)
+        path = os.path.realpath(os.path.join(root, relative))
+        if not path.startswith(root + os.sep) or not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--record", default="")
+    parser.add_argument("--lifetime", type=float, default=60.0)
+    args = parser.parse_args()
+    server = peerlib.TlsHttpServer(Handler, args.cert, args.key)
+    server.root = args.root
+    server.user = args.user
+    server.password = args.password
+    server.recorder = peerlib.Recorder(args.record)
+    peerlib.announce_port(server.port)
+    try:
+        peerlib.serve_until_stopped(server, args.lifetime)
+    finally:
+        STOPPING.set()
+
+
+if __name__ == "__main__":
+    main()
