@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/JsonUtil.h"
 #include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 
@@ -119,34 +120,7 @@ size_t StringUtil::utf8Encode(char* buffer, size_t room, int32_t codePoint) {
     if (buffer == nullptr || codePoint < 0) {
         return 0;
     }
-    const auto value = static_cast<uint32_t>(codePoint);
-    size_t form = 6;
-    if (value < 0x80) {
-        form = 1;
-    } else if (value < 0x800) {
-        form = 2;
-    } else if (value < 0x10000) {
-        form = 3;
-    } else if (value < 0x200000) {
-        form = 4;
-    } else if (value < 0x4000000) {
-        form = 5;
-    }
-    if (form > room) {
-        return 0;
-    }
-    if (form == 1) {
-        buffer[0] = static_cast<char>(value);
-        return 1;
-    }
-    static constexpr unsigned char kLeadBits[] = {0, 0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
-    uint32_t rest = value;
-    for (size_t i = form - 1; i > 0; --i) {
-        buffer[i] = static_cast<char>(0x80 | (rest & 0x3F));
-        rest >>= 6;
-    }
-    buffer[0] = static_cast<char>(kLeadBits[form] | rest);
-    return form;
+    return JsonUtil::utf8Encode(buffer, room, static_cast<uint32_t>(codePoint));
 }
 
 int32_t StringUtil::nextUtf8Char(const char* text, size_t length, size_t position,
