@@ -13,9 +13,6 @@
 namespace kxl {
 namespace {
 
-const std::string kTrue = "true";
-const std::string kFalse = "false";
-
 bool IsTrimmed(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -184,6 +181,9 @@ std::string StringUtil::toString(unsigned long long value) {
     return format("%llu", value);
 }
 const std::string& StringUtil::toString(bool value) {
+    // Made once and shared; safe to use from other static initialisers.
+    static const std::string kTrue = "true";
+    static const std::string kFalse = "false";
     return value ? kTrue : kFalse;
 }
 
