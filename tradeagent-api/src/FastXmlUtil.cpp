@@ -10,36 +10,12 @@
 
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/FastXmlParser.h"
+#include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 
 namespace kxl {
 
 namespace {
-
-// Splits at every delimiter; only an empty piece before a leading delimiter is dropped, so
-// "/a/b" gives a and b, and "a/b/" gives a, b and an empty name.
-std::vector<std::string> splitPath(const std::string& text, const std::string& delimiter) {
-    if (delimiter.empty() || text.empty()) {
-        return {text};
-    }
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (;;) {
-        const size_t position = text.find(delimiter, start);
-        if (position == std::string::npos) {
-            break;
-        }
-        if (position != 0) {
-            pieces.push_back(text.substr(start, position - start));
-        }
-        start = position + delimiter.size();
-        if (start >= text.size()) {
-            break;
-        }
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
 
 RefCountedPtr<XmlElement> findAlongPath(const XmlElement* element, unsigned count,
                                         const char* const names[]) {
@@ -77,7 +53,7 @@ std::string FastXmlUtil::getUnqualifiedName(const std::string& name) {
 RefCountedPtr<XmlElement> FastXmlUtil::getFirstSubElementWithPath(const XmlElement* element,
                                                                   const std::string& path) {
     const std::vector<std::string> pieces =
-        splitPath(path, VodavoZeverConstants::XML_ELEMENT_PATH_DELIMITER);
+        StringUtil::split(path, VodavoZeverConstants::XML_ELEMENT_PATH_DELIMITER);
     std::vector<const char*> names;
     names.reserve(pieces.size());
     for (const auto& piece : pieces) {
