@@ -1,0 +1,156 @@
+// Reading JSON into messages, records and lists.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/JsonMessageParser.h"
+#include "tradeagent-api/JsonUtil.h"
+#include "tradeagent-api/ListData.h"
+#include "tradeagent-api/NumberData.h"
+#include "tradeagent-api/RecordData.h"
+#include "tradeagent-api/SimpleObjectCache.h"
+#include "tradeagent-api/VodavoZeverConstants.h"
+
+namespace kxl {
+namespace {
+
+class JsonMessageParserTest : public ::testing::Test {
+protected:
+    RefCountedPtr<MappedMessage> parse(const std::string& text, int options = 0,
+                                       ErrorInfo* error = nullptr) {
+        return parser.parseJsonMessage(text.data(), text.size(), options, error);
+    }
+
+    SimpleObjectCache cache{SimpleObjectCache::defaultRawDataConverter()};
+    JsonMessageParser parser{&cache};
+};
+
+TEST_F(JsonMessageParserTest, ObjectMembersBecomeBodyFields) {
+    auto message = parse(R"( {"status":"OK","count":3} )");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->getFieldCount(), 2);
+    EXPECT_EQ(message->getFieldValue("status")->asString(), "OK");
+    auto count = message->getFieldValue("count");
+    ASSERT_EQ(count->getFieldType(), FIELD_NUMBER);
+    EXPECT_TRUE(static_cast<NumberData&>(*count).isInteger());
+    EXPECT_EQ(count->asString(), "3");
+    EXPECT_EQ(count->longlongValue(), 3);
+    EXPECT_EQ(message->header().getMessageTypeId(), "");
+    EXPECT_EQ(message->header().getRequestId(), "");
+    EXPECT_EQ(message->header().getFieldCount(), 0);
+    EXPECT_EQ(message->getSubMessageCount(), 0);
+    EXPECT_EQ(parser.cache(), &cache);
+}
+
+TEST_F(JsonMessageParserTest, ArraysBecomeListsNamedAfterTheirMember) {
+    auto message = parse(R"({"list":[{"a":1},{"a":2}],"grid":[[1],[]]})");
+    ASSERT_TRUE(message);
+    auto list = message->getFieldValue("list");
+    ASSERT_EQ(list->getFieldType(), FIELD_LIST);
+    EXPECT_EQ(list->asList().getElementTypeName(), "list");
+    ASSERT_EQ(list->asList().getCount(), 2);
+    EXPECT_EQ(list->asList().getElement(1)->asRecord().getFieldValue("a")->asString(), "2");
+    const ListData& grid = message->getFieldValue("grid")->asList();
+    EXPECT_EQ(grid.getElementTypeName(), "grid");
+    EXPECT_EQ(grid.getElement(0)->asList().getElementTypeName(), "");
+    EXPECT_EQ(grid.getElement(1)->asList().getCount(), 0);
+}
+
+TEST_F(JsonMessageParserTest, NullsAreLeftOutAndBooleansAreTheSharedConstants) {
+    auto message = parse(R"({"gone":null,"items":[1,null,2],"yes":true,"no":false,"d":1.50})");
+    ASSERT_TRUE(message);
+    EXPECT_FALSE(message->hasField("gone"));
+    EXPECT_EQ(message->getFieldValue("items")->asList().getCount(), 2);
+    EXPECT_EQ(message->getFieldValue("yes").get(), FieldValue::TRUE_VALUE);
+    EXPECT_EQ(message->getFieldValue("no").get(), FieldValue::FALSE_VALUE);
+    auto d = message->getFieldValue("d");
+    EXPECT_TRUE(static_cast<NumberData&>(*d).isDouble());
+    EXPECT_EQ(d->asString(), "1.50");
+    EXPECT_DOUBLE_EQ(d->doubleValue(), 1.5);
+}
+
+TEST_F(JsonMessageParserTest, LastOfDuplicateNamesWinsAndRecurringValuesAreShared) {
+    auto message =
+        parse(R"({"a":"x","b":[{"p":"USD/JPY","q":100},{"p":"USD/JPY","q":100}],"a":"y"})");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->getFieldValue("a")->asString(), "y");
+    const ListData& rows = message->getFieldValue("b")->asList();
+    auto first = rows.getElement(0), second = rows.getElement(1);
+    EXPECT_EQ(first->asRecord().getFieldValue("p").get(),
+              second->asRecord().getFieldValue("p").get());
+    EXPECT_EQ(first->asRecord().getFieldValue("q").get(),
+              second->asRecord().getFieldValue("q").get());
+    EXPECT_NE(first.get(), second.get());
+}
+
+TEST_F(JsonMessageParserTest, ReaderOptionsApply) {
+    EXPECT_FALSE(parse("{a:1}"));
+    EXPECT_FALSE(parse("{a:1,}", JsonUtil::JSON_READ_UNQUOTED_NAMES));
+    auto message = parse("// head\n{a:1, b:[2,],}", 30);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->getFieldNames(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(JsonMessageParserTest, SyntaxErrorsFillTheErrorRecord) {
+    ErrorInfo error(5);
+    EXPECT_FALSE(parse("  [1]", 0, &error));
+    EXPECT_EQ(error.getDomain(), VodavoZeverConstants::ErrorDomain_VodavoZever);
+    EXPECT_EQ(error.getErrorCode(), VodavoZeverConstants::ERR_InvalidMessageData);
+    EXPECT_EQ(error.getErrorCode(), 7);
+    EXPECT_EQ(error.getComponentCode(), 5);
+    EXPECT_EQ(error.getErrorMessage(),
+              "invalid message data near position 2: tag '{' is expected, but was <[1]>...");
+    // A failure in the middle leaves nothing behind, and the parser works again afterwards.
+    EXPECT_FALSE(parse(R"({"a":[{"b":[1,2,}]})", 0, &error));
+    EXPECT_EQ(error.getErrorMessage().substr(0, 39), "invalid message data near position 16: ");
+    EXPECT_FALSE(parse(R"({"a":1})", 0, nullptr) == nullptr);
+    // Nesting is bounded.
+    std::string deep;
+    for (int i = 0; i < 600; ++i)
+        deep += "{\"a\":";
+    EXPECT_FALSE(parse(deep, 0, &error));
+    EXPECT_NE(error.getErrorMessage().find("nested deeper than 512 levels"), std::string::npos);
+}
+
+TEST_F(JsonMessageParserTest, ParseOneJsonValueGivesARecordOrAList) {
+    const std::string object = R"({"k":"v"})";
+    auto record = parser.parseOneJsonValue(object.data(), object.size(), 0, nullptr);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getFieldType(), FIELD_RECORD);
+    EXPECT_EQ(record->asRecord().getFieldValue("k")->asString(), "v");
+
+    const std::string array = R"( [1,"two",{"three":3}] )";
+    auto list = parser.parseOneJsonValue(array.data(), array.size(), 0, nullptr);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->getFieldType(), FIELD_LIST);
+    EXPECT_EQ(list->asList().getElementTypeName(), "");
+    EXPECT_EQ(list->asList().getCount(), 3);
+
+    // A plain scalar has no record or list to go into.
+    EXPECT_FALSE(parser.parseOneJsonValue("\"x\"", 3, 0, nullptr));
+    ErrorInfo error;
+    EXPECT_FALSE(parser.parseOneJsonValue("[1,]", 4, 0, &error));
+    EXPECT_EQ(error.getErrorMessage(),
+              "invalid message data near position 3: invalid number value, data=<]>...");
+}
+
+TEST_F(JsonMessageParserTest, ExceptionsOtherThanSyntaxErrorsPassThrough) {
+    struct Refusing : SimpleObjectCache::RawDataToObjectConverter {
+        FieldValue* convertString(const char*, std::size_t) override { throw std::bad_alloc(); }
+        FieldValue* convertNumber(const char*, std::size_t, const char*, const char*) override {
+            throw std::bad_alloc();
+        }
+    } refusing;
+    SimpleObjectCache refusingCache(&refusing);
+    JsonMessageParser strict(&refusingCache);
+    ErrorInfo error;
+    EXPECT_THROW(strict.parseJsonMessage(R"({"a":"b"})", 9, 0, &error), std::bad_alloc);
+    EXPECT_EQ(error.getErrorCode(), 0);
+    // The parser is usable again.
+    EXPECT_TRUE(strict.parseJsonMessage(R"({"a":true})", 10, 0, &error));
+}
+
+}  // namespace
+}  // namespace kxl
