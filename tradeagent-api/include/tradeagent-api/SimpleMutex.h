@@ -1,0 +1,23 @@
+#pragma once
+
+#include <mutex>
+
+namespace kxl {
+
+// A plain mutex that the owning thread may lock again while holding it (each lock needs its
+// unlock). No thread owns it at creation; `lock` waits without time limit.
+class SimpleMutex {
+public:
+    SimpleMutex() = default;
+    SimpleMutex(const SimpleMutex&) = delete;
+    SimpleMutex& operator=(const SimpleMutex&) = delete;
+
+    void lock() { mutex_.lock(); }
+    void unlock() { mutex_.unlock(); }
+    std::recursive_mutex* getImpl() { return &mutex_; }
+
+private:
+    std::recursive_mutex mutex_;
+};
+
+}  // namespace kxl

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace kxl {
+
+// A pool of worker threads that runs queued tasks.
+class ThreadPool {
+public:
+    // One unit of work; `run` is called on a pool thread.
+    class Task {
+    public:
+        virtual ~Task() = default;
+        virtual void run() = 0;
+    };
+
+    virtual ~ThreadPool() = default;
+
+    virtual unsigned getThreadCount() const = 0;
+    virtual void initialize(unsigned threadCount) = 0;
+    virtual void submitTask(Task* task) = 0;
+    // True when a queued (not yet running) task was taken out of the queue.
+    virtual bool removeTask(const Task* task) = 0;
+    virtual void shutdown() = 0;
+    virtual unsigned getTaskCount() = 0;
+};
+
+}  // namespace kxl
