@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,6 +52,16 @@ std::string textOf(const RefCountedPtr<XmlElement>& e) {
     return e ? e->text() : std::string("<null>");
 }
 
+RefCountedPtr<XmlElement> searchWithArgumentList(const XmlElement* element, const char* first,
+                                                 ...) {
+    va_list args;
+    va_start(args, first);
+    RefCountedPtr<XmlElement> found =
+        FastXmlUtil::getFirstSubElementWithPathV(element, first, args);
+    va_end(args);
+    return found;
+}
+
 TEST(XmlDocumentModelTest, PathSearchBacktracksAcrossNamesakes) {
     const RefCountedPtr<XmlElement> root = sampleTree();
     struct Case {
@@ -76,6 +87,8 @@ TEST(XmlDocumentModelTest, PathSearchBacktracksAcrossNamesakes) {
     EXPECT_EQ(textOf(FastXmlUtil::getFirstSubElementWithPath(root.get(), "a", "b", "c", nullptr)),
               "c-under-b2");
     EXPECT_EQ(textOf(FastXmlUtil::getFirstSubElementWithPath(root.get(), "item", nullptr)), "i1");
+    EXPECT_EQ(textOf(searchWithArgumentList(root.get(), "a", "b", "c", nullptr)), "c-under-b2");
+    EXPECT_EQ(textOf(searchWithArgumentList(root.get(), "item", nullptr)), "i1");
 }
 
 TEST(XmlDocumentModelTest, ChildLookupsByNameAndNamespace) {
@@ -191,6 +204,11 @@ TEST(XmlDocumentModelTest, ParseXmlFileReadsWholeFileOrReportsPosixError) {
     parser->succeed = false;
     EXPECT_FALSE(FastXmlUtil::parseXmlFile(path, parser.get(), &error));
     EXPECT_EQ(parser->finishes, 1);  // no finish after a failed chunk
+    EXPECT_FALSE(parser->parse(content.data(), content.size(), &error));
+    EXPECT_EQ(parser->finishes, 1);
+    parser->succeed = true;
+    EXPECT_TRUE(parser->parse(content.data(), content.size(), &error));
+    EXPECT_EQ(parser->finishes, 2);
     std::remove(path.c_str());
 
     struct Case {
