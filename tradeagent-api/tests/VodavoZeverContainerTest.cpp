@@ -16,7 +16,10 @@ class CountingPool : public ThreadPool {
 public:
     unsigned getThreadCount() const override { return threads; }
     void initialize(unsigned count) override { threads = count; }
-    void submitTask(Task* task) override { task->run(); }
+    bool submitTask(Task* task) override {
+        task->run();
+        return true;
+    }
     bool removeTask(const Task*) override { return false; }
     void shutdown() override { threads = 0; }
     unsigned getTaskCount() override { return 0; }

@@ -16,7 +16,9 @@ public:
 
     virtual unsigned getThreadCount() const = 0;
     virtual void initialize(unsigned threadCount) = 0;
-    virtual void submitTask(Task* task) = 0;
+    // Queues the task. False when the pool has been shut down: the task is not queued and will
+    // never run, so the caller must not wait for it.
+    virtual bool submitTask(Task* task) = 0;
     // True when a queued (not yet running) task was taken out of the queue.
     virtual bool removeTask(const Task* task) = 0;
     virtual void shutdown() = 0;

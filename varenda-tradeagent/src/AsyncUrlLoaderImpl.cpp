@@ -1,0 +1,505 @@
+#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <set>
+
+#include "TransferHandlePool.h"
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/InetClientInfo.h"
+#include "tradeagent-api/StringData.h"
+#include "tradeagent-api/VodavoZeverConstants.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+#include "varenda-tradeagent/FileLogger.h"
+#include "varenda-tradeagent/LogLine.h"
+#include "varenda-tradeagent/SystemUtil.h"
+#include "varenda-tradeagent/UrlLoadingEvent.h"
+#include "varenda-tradeagent/UserMessageConstants.h"
+
+namespace kxl {
+namespace {
+
+// Process-wide state of the UI thread: the live loaders and the event window.
+std::set<const AsyncUrlLoader*>& Registry() {
+    static std::set<const AsyncUrlLoader*>* const registry = new std::set<const AsyncUrlLoader*>();
+    return *registry;
+}
+
+std::atomic<platform::WindowHandle> g_eventWindow{0};
+
+void DeleteEvent(platform::WParam, platform::LParam lParam) {
+    delete reinterpret_cast<UrlLoadingEvent*>(lParam);
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+}  // namespace
+
+const std::string AsyncUrlLoaderImpl::KEY_REDIRECT_LOCATION = "redirect-location";
+
+struct AsyncUrlLoaderImpl::TransferContext {
+    AsyncUrlLoaderImpl* loader;
+    CURL* handle;
+    std::size_t sent;
+};
+
+AsyncUrlLoaderImpl::AsyncUrlLoaderImpl(const InetClientInfo* clientInfo)
+    : clientInfo_(clientInfo) {}
+
+AsyncUrlLoaderImpl::~AsyncUrlLoaderImpl() {
+    if (logs(5)) {
+        logger_->log("%s[%s]destructing loader %p-%p\r\n", logLinePrefix().c_str(), logTag_.c_str(),
+                     static_cast<void*>(this), static_cast<void*>(listener_));
+    }
+}
+
+void AsyncUrlLoaderImpl::setHeader(const std::string& name, const std::string& value) {
+    headers_[name] = value;
+}
+
+bool AsyncUrlLoaderImpl::hasHeader(const std::string& name) const {
+    return headers_.count(name) != 0;
+}
+
+std::string AsyncUrlLoaderImpl::getHeader(const std::string& name) const {
+    auto found = headers_.find(name);
+    return found == headers_.end() ? std::string() : found->second;
+}
+
+void AsyncUrlLoaderImpl::removeHeader(const std::string& name) {
+    headers_.erase(name);
+}
+
+void AsyncUrlLoaderImpl::setPostData(const void* bytes, std::size_t size) {
+    postData_.assign(static_cast<const char*>(bytes), bytes != nullptr ? size : 0);
+    hasPostData_ = bytes != nullptr;
+}
+
+std::string AsyncUrlLoaderImpl::getPostData() const {
+    return postData_;
+}
+
+const char* AsyncUrlLoaderImpl::getPostDataBuffer() const {
+    return hasPostData_ ? postData_.data() : nullptr;
+}
+
+void AsyncUrlLoaderImpl::setCredentials(const std::string& userName, const std::string& password) {
+    userName_ = userName;
+    password_ = password;
+}
+
+void AsyncUrlLoaderImpl::setLogger(FileLogger* logger, int32_t level, const std::string& tag) {
+    logger_ = logger;
+    logLevel_ = level;
+    logTag_ = tag;
+}
+
+void AsyncUrlLoaderImpl::asyncLoad(const std::string& url, AsyncUrlStreamingListener* listener) {
+    Registry().insert(this);
+    url_ = url;
+    listener_ = listener;
+    loading_ = true;
+    VodavoZeverContainer* container = VodavoZeverContainer::instance();
+    ThreadPool* pool = container != nullptr ? container->getThreadPool() : nullptr;
+    if (pool != nullptr && pool->submitTask(this)) {
+        return;
+    }
+    // No pool, or it has shut down: the transfer never runs. The listener learns it the usual
+    // way, from a failed event followed by the destroy event.
+    loading_ = false;
+    auto error = std::make_unique<ErrorInfo>();
+    error->setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
+    error->setErrorCode(VodavoZeverConstants::ERR_UnexpectedError);
+    error->setErrorMessage("the transfer could not be started: the worker pool is not running");
+    postFailure(std::move(error));
+    postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_DESTROY, makeEvent());
+}
+
+void AsyncUrlLoaderImpl::cancel() {
+    if (canceled_.exchange(true)) {
+        return;
+    }
+    if (loading_) {
+        postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_CANCELED, makeEvent());
+    }
+}
+
+std::unique_ptr<UrlLoadingEvent> AsyncUrlLoaderImpl::makeEvent() const {
+    auto record = std::make_unique<UrlLoadingEvent>();
+    record->loader = const_cast<AsyncUrlLoaderImpl*>(this);
+    record->listener = listener_;
+    return record;
+}
+
+void AsyncUrlLoaderImpl::postFailure(std::unique_ptr<ErrorInfo> error) {
+    auto record = makeEvent();
+    record->error = std::move(error);
+    postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_FAILED, std::move(record));
+}
+
+void AsyncUrlLoaderImpl::postUrlLoadingEvent(uint32_t kind,
+                                             std::unique_ptr<UrlLoadingEvent> record) {
+    // Logging data is taken before the post: once the destroy event is posted, the UI thread
+    // may delete this loader at any moment.
+    FileLogger* const logger = logs(1) ? logger_ : nullptr;
+    const std::string tag = logger != nullptr ? logTag_ : std::string();
+    ErrorInfo error;
+    const bool posted = SystemUtil::postWindowsMessage(
+        g_eventWindow.load(), UserMessageConstants::WM_URL_LOADING_EVENT, kind,
+        reinterpret_cast<platform::LParam>(record.release()), &error, &DeleteEvent);
+    if (!posted && logger != nullptr) {
+        logger->log("%s[%s]failed to PostMessage, error %d: %s\r\n", logLinePrefix().c_str(),
+                    tag.c_str(), error.getErrorCode(), error.getErrorMessage().c_str());
+    }
+}
+
+void AsyncUrlLoaderImpl::run() {
+    if (logs(5)) {
+        const std::string prefix = logLinePrefix();
+        logger_->log("%s[%s]requesting %s\r\n", prefix.c_str(), logTag_.c_str(), url_.c_str());
+        logger_->log("%srunning url loader %p-%p\r\n", prefix.c_str(), static_cast<void*>(this),
+                     static_cast<void*>(listener_));
+    }
+    if (!canceled_) {
+        perform();
+    }
+    loading_ = false;
+    // The last touch of this loader on the worker.
+    postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_DESTROY, makeEvent());
+}
+
+void AsyncUrlLoaderImpl::perform() {
+    const std::string hostKey = transferHandleKey(url_);
+    CURL* handle = usePooledHandle_ ? TransferHandlePool::instance().acquire(hostKey)
+                                    : TransferHandlePool::newHandle();
+    if (handle == nullptr) {
+        loading_ = false;
+        if (!canceled_) {
+            auto error = std::make_unique<ErrorInfo>();
+            error->setDomain(ErrorInfo::ErrorDomain_CURL);
+            error->setErrorCode(CURLE_FAILED_INIT);
+            error->setErrorMessage("libcurl could not create a transfer handle");
+            error->setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
+                               new StringData(ErrorInfo::ErrorType_NetworkFailure));
+            postFailure(std::move(error));
+        }
+        return;
+    }
+    TransferContext context{this, handle, 0};
+    errorText_[0] = '\0';
+    const bool https = StartsWith(url_, "https");
+
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText_);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    if (logs(4)) {
+        curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &AsyncUrlLoaderImpl::debugCallback);
+        curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &context);
+    }
+    curl_easy_setopt(handle, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AsyncUrlLoaderImpl::writeCallback);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &context);
+    curl_easy_setopt(handle, CURLOPT_READFUNCTION, &AsyncUrlLoaderImpl::readCallback);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &context);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &AsyncUrlLoaderImpl::headerCallback);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &context);
+    if (https) {
+        curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        curl_easy_setopt(handle, CURLOPT_SSL_CIPHER_LIST, "TLSv1.2");
+    }
+    std::string proxy, proxyUser, proxyPassword, certFile, userAgent;
+    if (clientInfo_ != nullptr) {
+        proxy = clientInfo_->getProxy();
+        proxyUser = clientInfo_->getProxyUser();
+        proxyPassword = clientInfo_->getProxyPassword();
+        certFile = clientInfo_->getCertFile();
+        userAgent = clientInfo_->getUserAgent();
+    }
+    if (!proxy.empty()) {
+        if (https) {
+            curl_easy_setopt(handle, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        }
+        curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
+        if (!proxyUser.empty()) {
+            curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxyUser.c_str());
+            curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxyPassword.c_str());
+        }
+    }
+    // Peers are always verified: against the configured authorities, or the system's.
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!certFile.empty()) {
+        curl_easy_setopt(handle, CURLOPT_CAINFO, certFile.c_str());
+    }
+    if (!userAgent.empty()) {
+        curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
+    }
+    if (!userName_.empty()) {
+        curl_easy_setopt(handle, CURLOPT_USERNAME, userName_.c_str());
+        curl_easy_setopt(handle, CURLOPT_PASSWORD, password_.c_str());
+    }
+    curl_slist* headerList = nullptr;
+    for (const auto& [name, value] : headers_) {
+        headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+    }
+    if (method_ == "POST") {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        // Without the size libcurl frames a read-callback body as chunked, which together with
+        // the Content-Length line below makes a request servers read wrongly.
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(postData_.size()));
+        headerList = curl_slist_append(
+            headerList, ("Content-Length: " + std::to_string(postData_.size())).c_str());
+    }
+    if (headerList != nullptr) {
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
+    }
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
+
+    const auto started = std::chrono::steady_clock::now();
+    const CURLcode result = curl_easy_perform(handle);
+    if (logs(4)) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started);
+        logger_->log("%s[%s]process time: %d ms\r\n", logLinePrefix().c_str(), logTag_.c_str(),
+                     static_cast<int>(elapsed.count()));
+    }
+    loading_ = false;
+
+    if (!canceled_) {
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        if (result == CURLE_OK && status == 200) {
+            postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_FINISHED, makeEvent());
+        } else if (result == CURLE_OK && status == 0) {
+            postFailure(std::make_unique<ErrorInfo>(
+                0, VodavoZeverConstants::ErrorDomain_VodavoZever,
+                VodavoZeverConstants::ERR_UnexpectedError, "no http response from server"));
+        } else if (result == CURLE_OK) {
+            auto error = std::make_unique<ErrorInfo>(0, ErrorInfo::ErrorDomain_UrlLoading,
+                                                     static_cast<int32_t>(status), "");
+            const char* location = nullptr;
+            if (status >= 300 && status <= 399 &&
+                curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+                location != nullptr) {
+                error->setUserInfo(KEY_REDIRECT_LOCATION, new StringData(location));
+            }
+            postFailure(std::move(error));
+        } else {
+            auto error = std::make_unique<ErrorInfo>(0, ErrorInfo::ErrorDomain_CURL,
+                                                     static_cast<int32_t>(result), errorText_);
+            if (errorText_[0] == '\0') {
+                error->setErrorMessage(curl_easy_strerror(result));
+            }
+            error->setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
+                               new StringData(ErrorInfo::ErrorType_NetworkFailure));
+            postFailure(std::move(error));
+        }
+    }
+
+    if (usePooledHandle_) {
+        if (!TransferHandlePool::instance().release(hostKey, handle) && logs(1)) {
+            logger_->log("failed to release curl handle\r\n");
+        }
+    } else {
+        curl_easy_cleanup(handle);
+    }
+    curl_slist_free_all(headerList);
+}
+
+std::size_t AsyncUrlLoaderImpl::writeCallback(char* bytes, std::size_t size, std::size_t count,
+                                              void* context) {
+    auto* loader = static_cast<TransferContext*>(context)->loader;
+    if (loader->canceled_ || !loader->loading_) {
+        return 0;
+    }
+    const std::size_t total = size * count;
+    auto record = loader->makeEvent();
+    record->data.assign(bytes, bytes + total);
+    loader->postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_DATA_CHUNK_RECEIVED,
+                                std::move(record));
+    return total;
+}
+
+std::size_t AsyncUrlLoaderImpl::readCallback(char* buffer, std::size_t size, std::size_t count,
+                                             void* context) {
+    auto* transfer = static_cast<TransferContext*>(context);
+    auto* loader = transfer->loader;
+    if (loader->canceled_ || !loader->loading_) {
+        return CURL_READFUNC_ABORT;
+    }
+    const std::size_t room = size * count;
+    const std::size_t left = loader->postData_.size() - transfer->sent;
+    const std::size_t copied = std::min(room, left);
+    if (copied > 0) {
+        std::memcpy(buffer, loader->postData_.data() + transfer->sent, copied);
+        if (loader->logs(5)) {
+            const std::string shown = loggableBody(
+                loader->url_, std::string_view(loader->postData_.data() + transfer->sent, copied));
+            loader->logger_->log("%s[%s][sendingraw %u B][%s]\r\n", logLinePrefix().c_str(),
+                                 loader->logTag_.c_str(), static_cast<unsigned>(copied),
+                                 shown.c_str());
+        }
+        transfer->sent += copied;
+    }
+    return copied;
+}
+
+std::size_t AsyncUrlLoaderImpl::headerCallback(char* line, std::size_t size, std::size_t count,
+                                               void* context) {
+    auto* loader = static_cast<TransferContext*>(context)->loader;
+    if (loader->canceled_ || !loader->loading_) {
+        return 0;
+    }
+    const std::size_t total = size * count;
+    if (loader->logs(3)) {
+        const std::string shown = loggableHeaders(std::string_view(line, total));
+        loader->logger_->log("%s[%s]<==%s\r\n", logLinePrefix().c_str(), loader->logTag_.c_str(),
+                             shown.c_str());
+    }
+    return total;
+}
+
+int AsyncUrlLoaderImpl::debugCallback(void*, int kind, char* bytes, std::size_t size,
+                                      void* context) {
+    auto* loader = static_cast<TransferContext*>(context)->loader;
+    if (loader->canceled_ || !loader->loading_ || loader->logger_ == nullptr) {
+        return 0;
+    }
+    const std::string_view data(bytes, size);
+    const std::string prefix = logLinePrefix();
+    const char* tag = loader->logTag_.c_str();
+    FileLogger* logger = loader->logger_;
+    switch (kind) {
+        case CURLINFO_TEXT:
+            if (loader->logs(6)) {
+                logger->log("%s[%s]info: %.*s\r\n", prefix.c_str(), tag,
+                            static_cast<int>(data.size()), data.data());
+            }
+            break;
+        case CURLINFO_HEADER_IN:
+        case CURLINFO_HEADER_OUT:
+            if (loader->logs(6)) {
+                const std::string shown = loggableHeaders(data);
+                logger->log("%s[%s]%s: %s\r\n", prefix.c_str(), tag,
+                            kind == CURLINFO_HEADER_IN ? "recvh" : "senth", shown.c_str());
+            }
+            break;
+        case CURLINFO_DATA_IN:
+        case CURLINFO_DATA_OUT:
+            if (loader->logs(5)) {
+                const std::string shown = loggableBody(loader->url_, data);
+                logger->log("%s[%s][%s %u B]: %s\r\n", prefix.c_str(), tag,
+                            kind == CURLINFO_DATA_IN ? "recvraw" : "sentraw",
+                            static_cast<unsigned>(size), shown.c_str());
+            }
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void AsyncUrlLoaderImpl::initializeProcessState() {
+    TransferHandlePool::initializeLibrary();
+}
+
+void AsyncUrlLoaderImpl::cleanupProcessState() {
+    std::set<const AsyncUrlLoader*> loaders;
+    loaders.swap(Registry());
+    for (const AsyncUrlLoader* loader : loaders) {
+        delete loader;
+    }
+    TransferHandlePool::instance().closeAll();
+}
+
+void AsyncUrlLoaderImpl::setUrlLoadingEventWindow(platform::WindowHandle window) {
+    g_eventWindow = window;
+}
+
+platform::WindowHandle AsyncUrlLoaderImpl::getUrlLoadingEventWindow() {
+    return g_eventWindow;
+}
+
+bool AsyncUrlLoaderImpl::handleUrlLoadingMessage(platform::Message& message) {
+    if (message.message != UserMessageConstants::WM_URL_LOADING_EVENT) {
+        return false;
+    }
+    std::unique_ptr<UrlLoadingEvent> record;
+    if (message.deleter == &DeleteEvent) {
+        record.reset(reinterpret_cast<UrlLoadingEvent*>(message.lParam));
+        message.takeRecord();
+    }
+    if (record) {
+        dispatchUrlLoadingEvent(static_cast<uint32_t>(message.wParam), std::move(record));
+    }
+    return true;
+}
+
+void AsyncUrlLoaderImpl::dispatchUrlLoadingEvent(uint32_t kind,
+                                                 std::unique_ptr<UrlLoadingEvent> record) {
+    AsyncUrlLoaderImpl* loader = record->loader;
+    if (Registry().count(loader) == 0) {
+        return;
+    }
+    const std::string url = loader->getUrl();
+    AsyncUrlStreamingListener* listener = record->listener;
+    const bool canceled = loader->isCanceled();
+    switch (kind) {
+        case UserMessageConstants::WPARAM_URL_LOADING_FAILED:
+            if (!canceled && listener != nullptr) {
+                listener->onUrlLoadingFailed(loader, url, record->error.get());
+            }
+            break;
+        case UserMessageConstants::WPARAM_URL_LOADING_FINISHED:
+            if (!canceled && listener != nullptr) {
+                listener->onUrlLoadingFinished(loader, url);
+            }
+            break;
+        case UserMessageConstants::WPARAM_URL_LOADING_DATA_CHUNK_RECEIVED:
+            if (!canceled && listener != nullptr) {
+                listener->onUrlDataReceived(loader, url, record->data.data(), record->data.size());
+            }
+            break;
+        case UserMessageConstants::WPARAM_URL_LOADING_CANCELED:
+            if (listener != nullptr) {
+                listener->onUrlLoadingCanceled(loader, url);
+            }
+            break;
+        case UserMessageConstants::WPARAM_URL_LOADING_DESTROY:
+            Registry().erase(loader);
+            if (listener != nullptr) {
+                listener->onUrlLoaderDestroyed(loader, url);
+            }
+            delete loader;
+            break;
+        default:
+            break;
+    }
+}
+
+bool AsyncUrlLoaderImpl::isRegistered(const AsyncUrlLoader* loader) {
+    return Registry().count(loader) != 0;
+}
+
+std::size_t AsyncUrlLoaderImpl::registeredCount() {
+    return Registry().size();
+}
+
+std::string AsyncUrlLoaderImpl::transferHandleKey(const std::string& url) {
+    std::size_t start = 0;
+    if (StartsWith(url, "http://")) {
+        start = 7;
+    } else if (StartsWith(url, "https://")) {
+        start = 8;
+    }
+    const auto slash = url.find('/', start);
+    return slash == std::string::npos ? url : url.substr(0, slash);
+}
+
+}  // namespace kxl
