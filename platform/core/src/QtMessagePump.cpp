@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 
 namespace platform {
 
@@ -44,7 +46,7 @@ public:
         }
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
             *deadline - std::chrono::steady_clock::now());
-        timer_.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+        timer_.start(static_cast<int>(std::clamp<std::int64_t>(wait.count(), 0, INT_MAX)));
     }
 
 private:

@@ -11,6 +11,7 @@ public:
     static const std::string PROP_CLIENT_USER_AGENT;
     static const std::string PROP_SERVICE_URL;
     static const std::string PROP_CACERT_FILE;
+    // Kept as a known key; it switches nothing off: TLS peers are always verified.
     static const std::string PROP_IGNORE_CERT_VERIFICATION_ERROR;
     static const std::string PROP_REAL_SERVICE_URL;
     static const std::string PROP_REQUEST_TIMEOUT;
