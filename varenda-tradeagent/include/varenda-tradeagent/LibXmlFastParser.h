@@ -1,0 +1,62 @@
+#pragma once
+// Incremental XML parser over libxml2's push parser (SAX2).
+//
+// Feed the bytes of one document with parseChunk as they arrive, in chunks of any size, then
+// call finishParsing to receive the tree. The encoding is whatever the document declares (or
+// UTF-8); every name, attribute value and text of the tree is UTF-8.
+//
+// The parser reads nothing but the bytes it is given: it never loads a DTD or an external
+// entity, never substitutes entities and never touches the network. A reference to an entity
+// that is not predefined contributes no text.
+//
+// Bounds: a document may have at most MAX_DOCUMENT_BYTES bytes, elements nested at most
+// MAX_ELEMENT_DEPTH deep and at most MAX_NODE_COUNT elements and attributes together; beyond
+// that parsing stops with an error as for malformed XML.
+//
+// One parser belongs to one caller on one thread at a time.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "tradeagent-api/FastXmlParser.h"
+
+namespace kxl {
+
+class LibXmlParsingState;
+
+class LibXmlFastParser : public FastXmlParser {
+public:
+    static constexpr size_t MAX_DOCUMENT_BYTES = 16 * 1024 * 1024;
+    static constexpr size_t MAX_ELEMENT_DEPTH = 64;
+    static constexpr size_t MAX_NODE_COUNT = 200000;
+
+    LibXmlFastParser();
+    ~LibXmlFastParser() override;
+    LibXmlFastParser(const LibXmlFastParser&) = delete;
+    LibXmlFastParser& operator=(const LibXmlFastParser&) = delete;
+
+    // Parses the next bytes of the document. Returns false on a fatal error (malformed XML, a
+    // bound exceeded): `error` (when not null) then holds code ERR_XmlParsingError in the
+    // agent's domain, the message and the user info "line", "column" (when known) and
+    // "underlineErrorCode" (libxml2's code); its component code is left alone. Warnings and
+    // recoverable errors do not stop the parse. After a false result the caller stops feeding.
+    bool parseChunk(const char* data, size_t length, ErrorInfo* error) override;
+
+    // Ends the input and returns the document, or null on a fatal error (filled as above; an
+    // empty input is one). When libxml2 reports a failure without an error record, the
+    // document is returned and `error` holds ERR_XmlParsingError with "underlineErrorCode":
+    // callers look at the error first. Afterwards the parser is ready for a new document.
+    RefCountedPtr<XmlDocument> finishParsing(ErrorInfo* error) override;
+
+    // Resolves the references libxml2 leaves in attribute values: "&amp;", "&quot;", "&lt;",
+    // "&gt;", "&apos;" (recognised by their leading letters) and decimal or hexadecimal
+    // character references of a Unicode scalar value other than 0. Every other reference, and
+    // an "&" without a closing ";", is kept as written.
+    static std::string decodeXmlReferences(const char* data, size_t length);
+
+private:
+    std::unique_ptr<LibXmlParsingState> state_;
+};
+
+}  // namespace kxl

@@ -1,0 +1,279 @@
+#include "varenda-tradeagent/LibXmlFastParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "XmlTreeDump.h"
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/StringData.h"
+#include "tradeagent-api/VodavoZeverConstants.h"
+
+namespace kxl {
+namespace {
+
+using kxtest::DumpXmlTree;
+using kxtest::NewsDataDir;
+using kxtest::ReadFile;
+
+// The outcome of one document fed in chunks of a given size (0: in one chunk), the way the news
+// service feeds it: chunks until one is refused, then finishParsing unless one was refused.
+struct FeedResult {
+    RefCountedPtr<XmlDocument> document;
+    std::vector<ErrorInfo> errors;
+    bool refusedChunk = false;
+};
+
+FeedResult Feed(LibXmlFastParser& parser, const std::string& bytes, size_t chunkSize) {
+    FeedResult result;
+    const size_t step = chunkSize == 0 ? bytes.size() : chunkSize;
+    for (size_t at = 0; at < bytes.size(); at += step) {
+        ErrorInfo error;
+        const size_t length = std::min(step, bytes.size() - at);
+        if (!parser.parseChunk(bytes.data() + at, length, &error)) {
+            result.errors.push_back(error);
+            result.refusedChunk = true;
+            return result;
+        }
+        EXPECT_FALSE(error.hasError()) << "chunk at " << at << ": " << error.toString();
+    }
+    ErrorInfo error;
+    result.document = parser.finishParsing(&error);
+    if (error.hasError()) {
+        result.errors.push_back(error);
+    }
+    return result;
+}
+
+FeedResult Feed(const std::string& bytes, size_t chunkSize = 0) {
+    LibXmlFastParser parser;
+    return Feed(parser, bytes, chunkSize);
+}
+
+std::string UserInfo(const ErrorInfo& error, const std::string& key) {
+    const auto value = error.getUserInfo(key);
+    return value ? static_cast<const StringData*>(value.get())->asString() : "(none)";
+}
+
+const size_t kChunkSizes[] = {0, 1, 2, 3, 7, 64, 4096};
+
+// Every news file, whole or cut into chunks of any size, gives the tree Python's expat reads
+// (texts split across chunks joined in order, Shift_JIS files arriving as UTF-8).
+TEST(LibXmlFastParserTest, FilesGiveTheReferenceTreeInAnyChunking) {
+    for (const char* name : {"index.xml", "index_20261214.xml", "index_20261213.xml",
+                             "N2026121400001.xml", "sjis/N2026121400002.xml", "features.xml"}) {
+        const std::string path = NewsDataDir() + "/" + name;
+        const std::string bytes = ReadFile(path);
+        const std::string expected = ReadFile(path + ".tree");
+        ASSERT_FALSE(bytes.empty()) << path;
+        ASSERT_FALSE(expected.empty()) << path;
+        for (const size_t chunkSize : kChunkSizes) {
+            const FeedResult result = Feed(bytes, chunkSize);
+            ASSERT_TRUE(result.errors.empty())
+                << name << " in chunks of " << chunkSize << ": " << result.errors[0].toString();
+            EXPECT_EQ(DumpXmlTree(result.document), expected)
+                << name << " in chunks of " << chunkSize;
+        }
+    }
+}
+
+// A bad document yields exactly one error, at the same place however it is cut: a fault in the
+// middle while feeding, a missing end at finishParsing.
+TEST(LibXmlFastParserTest, BadDocumentsGiveExactlyOneError) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        bool refusedWhileFeeding;
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {"malformed.xml", ReadFile(NewsDataDir() + "/malformed.xml"), true, 6},
+        {"truncated.xml", ReadFile(NewsDataDir() + "/truncated.xml"), false, 4},
+        {"empty input", "", false, 0},
+        {"text only", "no markup at all", true, 1},
+        {"two roots", "<a/><b/>", true, 1},
+        {"bad byte in UTF-8", "<a>\xff\xfe</a>", true, 1},
+        {"undeclared entity", "<a>&nope;</a>", true, 1},
+    };
+    for (const Case& c : cases) {
+        for (const size_t chunkSize : kChunkSizes) {
+            SCOPED_TRACE(std::string(c.label) + " in chunks of " + std::to_string(chunkSize));
+            const FeedResult result = Feed(c.bytes, chunkSize);
+            ASSERT_EQ(result.errors.size(), 1u);
+            EXPECT_EQ(result.refusedChunk, c.refusedWhileFeeding);
+            EXPECT_FALSE(result.document);
+            const ErrorInfo& error = result.errors[0];
+            EXPECT_EQ(error.getErrorCode(), VodavoZeverConstants::ERR_XmlParsingError);
+            EXPECT_EQ(error.getDomain(), VodavoZeverConstants::ErrorDomain_VodavoZever);
+            EXPECT_EQ(error.getComponentCode(), 0);
+            EXPECT_FALSE(error.getErrorMessage().empty());
+            EXPECT_NE(UserInfo(error, "underlineErrorCode"), "(none)");
+            if (c.line > 0) {
+                EXPECT_EQ(UserInfo(error, "line"), std::to_string(c.line));
+            }
+        }
+    }
+}
+
+TEST(LibXmlFastParserTest, ErrorRecordCarriesLibxmlPositionAndCode) {
+    const FeedResult result = Feed("<root>\n  <a></b>\n</root>");
+    ASSERT_EQ(result.errors.size(), 1u);
+    const ErrorInfo& error = result.errors[0];
+    EXPECT_EQ(UserInfo(error, "line"), "2");
+    EXPECT_EQ(UserInfo(error, "underlineErrorCode"), "76");  // XML_ERR_TAG_NAME_MISMATCH
+    EXPECT_NE(UserInfo(error, "column"), "(none)");
+    EXPECT_NE(error.getErrorMessage().find("mismatch"), std::string::npos)
+        << error.getErrorMessage();
+}
+
+// Neither an external entity, nor an external DTD, nor a parameter entity is ever read: the
+// marker of the file they point at never reaches the tree. Internal entities are not expanded
+// either, so an entity bomb stays small.
+TEST(LibXmlFastParserTest, NeverLoadsExternalEntitiesOrDtds) {
+    kxtest::TempDir dir;
+    const std::string secret = dir.file("secret.txt");
+    const std::string dtd = dir.file("news.dtd");
+    {
+        FILE* f = std::fopen(secret.c_str(), "w");
+        std::fputs("LEAKED-SECRET", f);
+        std::fclose(f);
+        f = std::fopen(dtd.c_str(), "w");
+        std::fputs("<!ENTITY fromdtd \"LEAKED-DTD\"><!ATTLIST news leak CDATA \"LEAKED-ATTR\">", f);
+        std::fclose(f);
+    }
+    std::string bomb = "<!ENTITY e0 \"LEAKED-BOMB\">";
+    for (int i = 1; i < 12; ++i) {
+        bomb += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j) {
+            bomb += "&e" + std::to_string(i - 1) + ";";
+        }
+        bomb += "\">";
+    }
+    const std::vector<std::string> documents = {
+        "<!DOCTYPE news SYSTEM \"file://" + dtd + "\" [<!ENTITY s SYSTEM \"file://" + secret +
+            "\">]><news a=\"x\">before &s; &fromdtd; after</news>",
+        "<!DOCTYPE news [<!ENTITY % p SYSTEM \"file://" + dtd + "\"> %p;]><news>&fromdtd;</news>",
+        "<!DOCTYPE news [" + bomb + "]><news>&e11;</news>",
+    };
+    for (const std::string& document : documents) {
+        SCOPED_TRACE(document.substr(0, 80));
+        const FeedResult result = Feed(document);
+        const std::string tree = DumpXmlTree(result.document);
+        EXPECT_EQ(tree.find("LEAKED"), std::string::npos) << tree;
+        EXPECT_LT(tree.size(), 200u) << tree;
+    }
+}
+
+TEST(LibXmlFastParserTest, BoundsStopTheParseWithOneError) {
+    auto nested = [](size_t depth) {
+        std::string text;
+        for (size_t i = 0; i < depth; ++i) {
+            text += "<e>";
+        }
+        for (size_t i = 0; i < depth; ++i) {
+            text += "</e>";
+        }
+        return text;
+    };
+    EXPECT_TRUE(Feed(nested(LibXmlFastParser::MAX_ELEMENT_DEPTH)).errors.empty());
+
+    std::string many = "<r>";
+    for (size_t i = 0; i < LibXmlFastParser::MAX_NODE_COUNT / 2; ++i) {
+        many += "<i a=\"1\"/>";
+    }
+    many += "</r>";
+
+    struct Case {
+        const char* label;
+        std::string bytes;
+        const char* phrase;
+    };
+    const std::vector<Case> cases = {
+        {"too deep", nested(LibXmlFastParser::MAX_ELEMENT_DEPTH + 1), "nested deeper than 64"},
+        {"too many nodes", many, "more than 200000 elements and attributes"},
+    };
+    for (const Case& c : cases) {
+        for (const size_t chunkSize : {size_t{0}, size_t{4096}}) {
+            SCOPED_TRACE(std::string(c.label) + " in chunks of " + std::to_string(chunkSize));
+            const FeedResult result = Feed(c.bytes, chunkSize);
+            ASSERT_EQ(result.errors.size(), 1u);
+            EXPECT_TRUE(result.refusedChunk);
+            EXPECT_EQ(result.errors[0].getErrorCode(), VodavoZeverConstants::ERR_XmlParsingError);
+            EXPECT_NE(result.errors[0].getErrorMessage().find(c.phrase), std::string::npos)
+                << result.errors[0].getErrorMessage();
+            EXPECT_NE(UserInfo(result.errors[0], "line"), "(none)");
+        }
+    }
+
+    // The size bound refuses the chunk that would pass it before parsing any of it, and every
+    // chunk and the finish after it.
+    LibXmlFastParser parser;
+    ErrorInfo error;
+    ASSERT_TRUE(parser.parseChunk("<news>", 6, &error));
+    const std::string big(LibXmlFastParser::MAX_DOCUMENT_BYTES - 5, ' ');
+    EXPECT_FALSE(parser.parseChunk(big.data(), big.size(), &error));
+    EXPECT_NE(error.getErrorMessage().find("larger than 16777216 bytes"), std::string::npos)
+        << error.getErrorMessage();
+    ErrorInfo again;
+    EXPECT_FALSE(parser.parseChunk("</news>", 7, &again));
+    ErrorInfo atEnd;
+    EXPECT_FALSE(parser.finishParsing(&atEnd));
+    EXPECT_TRUE(atEnd.hasError());
+}
+
+// finishParsing leaves the parser ready for the next document, after success and failure.
+TEST(LibXmlFastParserTest, ParserIsReusableAfterFinishing) {
+    LibXmlFastParser parser;
+    EXPECT_EQ(Feed(parser, "<a x=\"1\">one</a>", 0).errors.size(), 0u);
+    EXPECT_EQ(Feed(parser, "<a><b></a>", 2).errors.size(), 1u);
+    ErrorInfo error;
+    EXPECT_FALSE(parser.finishParsing(&error));  // after a refused chunk: the same failure
+    EXPECT_EQ(error.getErrorCode(), VodavoZeverConstants::ERR_XmlParsingError);
+    const FeedResult third = Feed(parser, "<c>three</c>", 1);
+    ASSERT_TRUE(third.errors.empty()) << third.errors[0].toString();
+    EXPECT_EQ(DumpXmlTree(third.document), "0 \"c\" \"\" \"\" [] \"three\"\n");
+}
+
+// A recoverable error (an undeclared namespace prefix) does not stop the parse.
+TEST(LibXmlFastParserTest, RecoverableErrorsDoNotStopTheParse) {
+    const FeedResult result = Feed("<a><p:b q:c=\"1\">t</p:b></a>", 1);
+    ASSERT_TRUE(result.errors.empty()) << result.errors[0].toString();
+    ASSERT_TRUE(result.document);
+    EXPECT_EQ(result.document->getRootElement()->getSubElementCount(), 1u);
+}
+
+TEST(LibXmlFastParserTest, DecodesReferencesInAttributeValues) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"&amp;lt;", "&lt;"},  // an escaped ampersand followed by text is not "<"
+        {"&#38;", "&"},
+        {"&#x26;&#X26;", "&&"},
+        {"&#0;", "&#0;"},
+        {"&#x;", "&#x;"},
+        {"&#12a;", "&#12a;"},
+        {"&nbsp;", "&nbsp;"},
+        {"&ampersand;", "&"},  // known names are recognised by their leading letters
+        {"&quot;&apos;&gt;&lt;", "\"'><"},
+        {"a & b", "a & b"},
+        {"tail &amp", "tail &amp"},
+        {"&#x65E5;&#26412;", "日本"},
+        {"&#x1F4C8;", "\xF0\x9F\x93\x88"},
+        {"&#xD800;", "&#xD800;"},  // a surrogate is no character
+        {"&#x110000;", "&#x110000;"},
+        {"&#99999999999999999999;", "&#99999999999999999999;"},
+        {"日本&#38;語", "日本&語"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LibXmlFastParser::decodeXmlReferences(c.input.data(), c.input.size()), c.expected)
+            << c.input;
+    }
+}
+
+}  // namespace
+}  // namespace kxl
