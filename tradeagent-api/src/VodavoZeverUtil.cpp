@@ -1,5 +1,7 @@
 #include "tradeagent-api/VodavoZeverUtil.h"
 
+#include "tradeagent-api/StringUtil.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -19,31 +21,6 @@ constexpr int kListMessageRoom = 50;
 
 std::string pad(int indent) {
     return std::string(indent > 0 ? 4 * indent : 0, ' ');
-}
-
-// Splits at every delimiter; a leading empty piece is dropped, any other empty piece kept
-// (a,,b gives a, "", b; ,a gives a; a, gives a, "").
-std::vector<std::string> splitPath(const std::string& text, const std::string& delimiter) {
-    if (delimiter.empty() || text.empty()) {
-        return {text};
-    }
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t pos = text.find(delimiter, start);
-        if (pos == std::string::npos) {
-            break;
-        }
-        if (pos != 0) {
-            pieces.push_back(text.substr(start, pos - start));
-        }
-        start = pos + delimiter.size();
-        if (start >= text.size()) {
-            break;
-        }
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
 }
 
 // The value one path segment names inside `record`; null on any mismatch.
@@ -126,7 +103,7 @@ RefCountedPtr<VodavoZeverMessage> VodavoZeverUtil::toListMessage(
 RefCountedPtr<FieldValue> VodavoZeverUtil::getFieldValueWithPath(const RecordData& record,
                                                                  const std::string& path) {
     const std::vector<std::string> segments =
-        splitPath(path, VodavoZeverConstants::FIELD_PATH_DELIMITER);
+        StringUtil::split(path, VodavoZeverConstants::FIELD_PATH_DELIMITER);
     return getFieldValueWithPath(record, static_cast<int>(segments.size()), segments.data());
 }
 
