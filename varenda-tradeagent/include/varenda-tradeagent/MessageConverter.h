@@ -1,0 +1,135 @@
+#pragma once
+
+// The gateway's wire format.
+//
+// A request travels as one form-encoded POST body: "requestParameter=" followed by the URL-encoded
+// text of TAB-separated fields. The fields written, and their order, come from the message
+// definitions loaded from the definition file (loadMessageDef): first the fields of
+// "commonRequestHead" taken from the message header, then the fields of the message's own type
+// taken from its body. A reply comes back as the same kind of text (after the agent has removed
+// the "responseParameter=" prefix and decoded it); its head ends at the first name that
+// "commonResponseHead" does not define, and every later name is kept as it arrives.
+//
+// Field values are written unescaped, so a value holding a TAB, CR or LF would add fields or
+// rows to the request: such a request is refused with an error instead.
+//
+// The converter is used on one thread (the agent's UI thread); it holds no lock.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tradeagent-api/RefCountedPtr.h"
+
+namespace kxl {
+
+class ErrorInfo;
+class FieldValue;
+class ListData;
+class MappedMessage;
+class MessageDefManager;
+class MessageDefManagerImpl;
+class MessageTypeDef;
+class PropertySet;
+class RecordData;
+class RecordTypeDef;
+class FieldDef;
+class SimpleObjectCache;
+class VodavoZeverMessage;
+
+class MessageConverter {
+public:
+    static const char COMMON_GW_FIELD_DELIMITER;                // TAB
+    static const std::string COMMON_GW_FIELD_DELIMITER_STRING;  // "\t"
+    static const std::string COMMON_REQUEST_HEAD_NAME;          // "commonRequestHead"
+    static const std::string COMMON_RESPONSE_HEAD_NAME;         // "commonResponseHead"
+    static const std::string FLDNAME_NOTICE_KEY;                // "<realkey>"
+
+    // Reply texts longer than this are refused before parsing (the largest gateway pages are a
+    // few megabytes), so that a runaway body cannot exhaust memory.
+    static constexpr std::size_t MAX_REPLY_TEXT_SIZE = 16u * 1024u * 1024u;
+
+    explicit MessageConverter(unsigned cacheCapacity = 4096);
+    ~MessageConverter();
+    MessageConverter(const MessageConverter&) = delete;
+    MessageConverter& operator=(const MessageConverter&) = delete;
+
+    // Sets the raw-body flag from the property "create-raw-body-field"; always true.
+    bool initialize(const PropertySet& properties, ErrorInfo* error);
+
+    // Reads the definition file at path into the definition model. False with the error filled
+    // when the file cannot be read, is malformed (the message names the place), or lacks
+    // "commonRequestHead" or "commonResponseHead". No conversion works before a successful load.
+    bool loadMessageDef(const char* path, ErrorInfo* error);
+
+    void createRawBodyField(bool on) { m_createRawBodyField = on; }
+    bool getCreateRawBodyField() const { return m_createRawBodyField; }
+
+    const MessageDefManager& getMessageDefManager() const;
+
+    // The complete POST body of a request. On failure the error is filled (code
+    // ERR_InvalidMessageData) and the result is empty. The error record must come in with code 0.
+    std::string messageToCommonGwRawRequestData(const VodavoZeverMessage& message,
+                                                ErrorInfo* error) const;
+
+    // A reply text (prefix removed, URL-decoded) as a new reply message of the given type, or
+    // null with the error filled. Every value is a string value shared through the value cache.
+    RefCountedPtr<MappedMessage> parseCommonGwRawMessage(const std::string& messageTypeId,
+                                                         const char* text, unsigned length,
+                                                         ErrorInfo* error) const;
+
+    // Gateway notices arrive through the push channel; this returns an empty message.
+    RefCountedPtr<MappedMessage> parseCommonGwRawNoticeMessage(const std::string& messageTypeId,
+                                                               const char* text, unsigned length,
+                                                               ErrorInfo* error) const;
+
+    bool isCommonGwResponseHeadField(const std::string& name) const;
+
+    // Fixed-width records read with the definitions (no caller in the client; library API).
+    RefCountedPtr<MappedMessage> parseFixedFormatMessage(const std::string& messageTypeId,
+                                                         const char* text, std::size_t length,
+                                                         ErrorInfo* error);
+
+    // Splits a simple type text such as "string[20]": returns the type name and stores the size
+    // (-1 without brackets). A missing "]" fills the error and returns an empty name.
+    static std::string parseSimpleTypeSpec(const std::string& spec, int* size, ErrorInfo* error);
+
+private:
+    static bool writeCommonGwRecordField(const RecordData& record, const RecordTypeDef& def,
+                                         const std::string& prefix, std::string& out,
+                                         ErrorInfo* error);
+    static bool writeOneCommonGwField(const std::string& name, const FieldValue* value,
+                                      const std::string& path, std::string& out, ErrorInfo* error);
+
+    std::size_t readCommonGwMessageHead(const char* text, std::size_t length, RecordData& header,
+                                        ErrorInfo* error) const;
+    std::size_t readCommonGwRecord(const std::string& name, const char* text, std::size_t length,
+                                   RecordData& record, ErrorInfo* error) const;
+    std::size_t readCommonGwListField(const std::string& parentName, const char* text,
+                                      std::size_t length, std::size_t rowCapacity,
+                                      std::string& listName, RefCountedPtr<ListData>& list,
+                                      ErrorInfo* error) const;
+    std::size_t readCommonGwSimpleValue(const char* text, std::size_t length,
+                                        RefCountedPtr<FieldValue>& value) const;
+
+    std::size_t readRecordFieldValueWithFixedFormat(const char* text, std::size_t length,
+                                                    const std::string& path,
+                                                    const RecordTypeDef& type, RecordData& target,
+                                                    ErrorInfo* error);
+    std::size_t readOneFieldValueWithFixedFormat(const char* text, std::size_t length,
+                                                 const std::string& path, const FieldDef& field,
+                                                 RefCountedPtr<FieldValue>& value,
+                                                 ErrorInfo* error);
+    std::size_t readListFieldValueWithFixedFormat(const char* text, std::size_t length,
+                                                  const std::string& path, const FieldDef& field,
+                                                  ListData& target, ErrorInfo* error);
+
+    std::unique_ptr<SimpleObjectCache> m_cache;
+    RefCountedPtr<MessageDefManagerImpl> m_messageDefs;
+    bool m_createRawBodyField = false;
+    const MessageTypeDef* m_requestHeadDef = nullptr;
+    const MessageTypeDef* m_responseHeadDef = nullptr;
+};
+
+}  // namespace kxl
