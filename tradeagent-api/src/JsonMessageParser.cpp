@@ -17,8 +17,9 @@ namespace {
 enum class Top { Object, Value };
 
 void reportSyntaxError(const JsonUtil::XParsingError& e, ErrorInfo* error) {
-    if (!error)
+    if (!error) {
         return;
+    }
     error->setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
     error->setErrorCode(VodavoZeverConstants::ERR_InvalidMessageData);
     error->setErrorMessage(e.getErrorMessage());
@@ -27,73 +28,161 @@ void reportSyntaxError(const JsonUtil::XParsingError& e, ErrorInfo* error) {
 }  // namespace
 
 // The parser's state doubles as the reader's event sink: one frame per open object or array.
+//
+// The members of open objects and the elements of open arrays are collected on two stacks that
+// the parser keeps between parses, and go into their record or list when it closes: each record
+// and list is then allocated once at its final size, records get their fields in ascending name
+// order (appended, never shifted), and the memory freed by the previous result is reused
+// instead of being consolidated for growing vectors.
 struct JsonMessageParser::State {
     struct Frame {
-        RefCountedPtr<RecordData> record;  // the record being filled, or null
-        RefCountedPtr<ListData> list;      // the list being filled, or null
-        std::string pendingName;           // the member whose value comes next
+        bool isArray;
+        std::string name;  // an object's pending member name; an array's element type name
+        size_t first;      // the container's first entry on the member or element stack
+    };
+    struct Member {
+        std::string name;
+        RefCountedPtr<FieldValue> value;
     };
 
     explicit State(SimpleObjectCache* c) : cache(c) {}
 
-    // Resets the root and the frames before a parse; `message` (may be null) receives the
-    // top-level object.
+    // Resets the root and the stacks before a parse; `message` (may be null) receives the
+    // members of the top-level object.
     void begin(MappedMessage* message) {
         frames.clear();
         frames.reserve(32);
         root = message;
         rootRecord = message;
+        memberCount = 0;
+        elementCount = 0;
     }
 
-    // Drops what a failed or finished parse left on the stack.
-    void end() { frames.clear(); }
+    // Drops what a failed or finished parse left on the stacks; their storage stays.
+    void end() {
+        frames.clear();
+        for (size_t i = 0; i < memberCount; ++i) {
+            members[i].value = nullptr;
+        }
+        for (size_t i = 0; i < elementCount; ++i) {
+            elements[i] = nullptr;
+        }
+        memberCount = 0;
+        elementCount = 0;
+    }
 
+    // Keeps a value for the innermost open container.
     void store(FieldValue* value) {
-        if (frames.empty())
+        if (frames.empty()) {
             return;  // a top-level scalar has nowhere to go
-        Frame& top = frames.back();
-        if (top.list) {
-            top.list->addElement(value);
-        } else {
-            top.record->setFieldValue(top.pendingName, value);
+        }
+        const Frame& top = frames.back();
+        if (top.isArray) {
+            if (elementCount == elements.size()) {
+                elements.emplace_back();
+            }
+            elements[elementCount++] = value;
+            return;
+        }
+        if (memberCount == members.size()) {
+            members.emplace_back();
+        }
+        Member& m = members[memberCount++];
+        m.name.assign(top.name);
+        m.value = value;
+    }
+
+    // Moves the members from `first` on into `record`, by name; of equal names the later one
+    // is set last and wins.
+    void fillRecord(RecordData& record, size_t first) {
+        sortMembers(first, memberCount - first);
+        for (uint32_t i : order) {
+            record.setFieldValue(members[first + i].name, members[first + i].value.get());
+        }
+        for (size_t i = first; i < memberCount; ++i) {
+            members[i].value = nullptr;
+        }
+        memberCount = first;
+    }
+
+    // Leaves in `order` the member offsets (from `first`) in ascending name order, equal names
+    // in document order. The records of a list usually repeat their member names in the same
+    // order, so the order found for the previous object is tried first.
+    void sortMembers(size_t first, size_t count) {
+        if (count == lastNames.size()) {
+            size_t i = 0;
+            while (i < count && members[first + i].name == lastNames[i]) {
+                ++i;
+            }
+            if (i == count) {
+                return;
+            }
+        }
+        order.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            order[i] = static_cast<uint32_t>(i);
+        }
+        // Insertion sort: stable, no allocation, and objects are small.
+        for (size_t i = 1; i < count; ++i) {
+            const uint32_t moving = order[i];
+            const std::string& name = members[first + moving].name;
+            size_t j = i;
+            while (j > 0 && name < members[first + order[j - 1]].name) {
+                order[j] = order[j - 1];
+                --j;
+            }
+            order[j] = moving;
+        }
+        lastNames.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            lastNames[i] = members[first + i].name;
         }
     }
 
     // Reader events.
-    void startObject() {
-        RefCountedPtr<RecordData> record;
-        if (frames.empty() && rootRecord) {
-            record = rootRecord;
-        } else {
-            record = new MappedRecordData();
-            if (frames.empty())
-                root = record.get();
-        }
-        frames.push_back(Frame{std::move(record), nullptr, std::string()});
-    }
+    void startObject() { frames.push_back(Frame{false, std::string(), memberCount}); }
     void endObject() {
-        RefCountedPtr<RecordData> done = std::move(frames.back().record);
+        const size_t first = frames.back().first;
         frames.pop_back();
-        store(done.get());
+        if (frames.empty() && rootRecord) {
+            fillRecord(*rootRecord, first);
+            return;
+        }
+        RefCountedPtr<MappedRecordData> record(new MappedRecordData());
+        record->reserveFields(memberCount - first);
+        fillRecord(*record, first);
+        if (frames.empty()) {
+            root = record.get();
+        } else {
+            store(record.get());
+        }
     }
     void startArray() {
-        RefCountedPtr<ListData> list;
-        if (frames.empty()) {
-            list = new ListDataImpl();
-            root = list.get();
-        } else {
-            list = new ListDataImpl(frames.back().pendingName);
+        // The element type name is the member that holds the array (empty at the top level
+        // and inside another array).
+        std::string name;
+        if (!frames.empty() && !frames.back().isArray) {
+            name = frames.back().name;
         }
-        frames.push_back(Frame{nullptr, std::move(list), std::string()});
+        frames.push_back(Frame{true, std::move(name), elementCount});
     }
     void endArray() {
-        RefCountedPtr<ListData> done = std::move(frames.back().list);
+        const Frame& frame = frames.back();
+        const size_t first = frame.first;
+        RefCountedPtr<ListDataImpl> list(new ListDataImpl(elementCount - first, frame.name));
+        for (size_t i = first; i < elementCount; ++i) {
+            list->addElement(elements[i].get());
+            elements[i] = nullptr;
+        }
+        elementCount = first;
         frames.pop_back();
-        store(done.get());
+        if (frames.empty()) {
+            root = list.get();
+        } else {
+            store(list.get());
+        }
     }
-    void fieldName(const char* name, size_t length) {
-        frames.back().pendingName.assign(name, length);
-    }
+    void fieldName(const char* name, size_t length) { frames.back().name.assign(name, length); }
     void stringValue(uint32_t hash, const char* bytes, size_t length) {
         store(cache->cachedString(hash, bytes, length).get());
     }
@@ -104,7 +193,8 @@ struct JsonMessageParser::State {
     void booleanValue(int flag) { store(flag ? FieldValue::TRUE_VALUE : FieldValue::FALSE_VALUE); }
     void nullValue() {}
 
-    // Runs the reader over the text with the state as its sink. Returns false on a syntax error.
+    // Runs the reader over the text with this state as its sink. Returns false on a syntax
+    // error.
     bool run(Top top, const char* text, size_t length, int options, ErrorInfo* error) {
         struct EndGuard {
             State& s;
@@ -130,6 +220,12 @@ struct JsonMessageParser::State {
     RefCountedPtr<FieldValue> root;
     RecordData* rootRecord = nullptr;
     std::vector<Frame> frames;
+    std::vector<Member> members;                      // members of the open objects
+    size_t memberCount = 0;                           // entries of `members` in use
+    std::vector<RefCountedPtr<FieldValue>> elements;  // elements of the open arrays
+    size_t elementCount = 0;                          // entries of `elements` in use
+    std::vector<uint32_t> order;         // member offsets of the closing object by name
+    std::vector<std::string> lastNames;  // member names, in document order, that `order` sorts
     json_detail::ScratchBuffer scratch;  // kept between parses: its pages stay touched
 };
 
@@ -146,16 +242,18 @@ RefCountedPtr<MappedMessage> JsonMessageParser::parseJsonMessage(const char* tex
                                                                  int options, ErrorInfo* error) {
     RefCountedPtr<MappedMessage> message(new MappedMessage());
     state_->begin(message.get());
-    if (!state_->run(Top::Object, text, length, options, error))
+    if (!state_->run(Top::Object, text, length, options, error)) {
         return nullptr;
+    }
     return message;
 }
 
 RefCountedPtr<FieldValue> JsonMessageParser::parseOneJsonValue(const char* text, size_t length,
                                                                int options, ErrorInfo* error) {
     state_->begin(nullptr);
-    if (!state_->run(Top::Value, text, length, options, error))
+    if (!state_->run(Top::Value, text, length, options, error)) {
         return nullptr;
+    }
     return state_->root;
 }
 

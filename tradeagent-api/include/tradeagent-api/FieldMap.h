@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     void set(const std::string& name, FieldValue* value);
     void remove(const std::string& name);
     void clear() { entries_.clear(); }
+    // Makes room for `count` fields in one allocation.
+    void reserve(std::size_t count) { entries_.reserve(count); }
     // Replaces the content with the fields of `source` (values shared).
     void assignFrom(const RecordData& source);
     const std::vector<Entry>& entries() const { return entries_; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "tradeagent-api/FieldMap.h"
 #include "tradeagent-api/RecordData.h"
 
@@ -31,6 +33,8 @@ public:
     }
     void removeField(const std::string& name) override { fields_.remove(name); }
     void removeAllFields() override { fields_.clear(); }
+    // Makes room for `count` fields at once (a reader that knows the field count).
+    void reserveFields(std::size_t count) { fields_.reserve(count); }
 
 private:
     FieldMap fields_;
