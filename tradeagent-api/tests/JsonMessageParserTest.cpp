@@ -85,6 +85,25 @@ TEST_F(JsonMessageParserTest, LastOfDuplicateNamesWinsAndRecurringValuesAreShare
     EXPECT_NE(first.get(), second.get());
 }
 
+TEST_F(JsonMessageParserTest, RecordsOfAListKeepTheirOwnMembersWhateverTheirOrder) {
+    // The second and third objects repeat the first one's names, the fourth reorders them and
+    // the fifth repeats a name.
+    auto message = parse(R"({"rows":[{"b":1,"a":2,"c":3},{"b":4,"a":5,"c":6},{"b":7,"a":8,"c":9},)"
+                         R"({"c":10,"a":11,"b":12},{"c":13,"c":14,"a":15}]})");
+    ASSERT_TRUE(message);
+    const ListData& rows = message->getFieldValue("rows")->asList();
+    ASSERT_EQ(rows.getCount(), 5);
+    const char* expected[] = {"a=2 b=1 c=3", "a=5 b=4 c=6", "a=8 b=7 c=9", "a=11 b=12 c=10",
+                              "a=15 c=14"};
+    for (int32_t i = 0; i < 5; ++i) {
+        std::string fields;
+        for (const auto& f : rows.getElement(i)->asRecord().getAllFields()) {
+            fields += (fields.empty() ? "" : " ") + *f.name + "=" + f.value->asString();
+        }
+        EXPECT_EQ(fields, expected[i]) << "row " << i;
+    }
+}
+
 TEST_F(JsonMessageParserTest, ReaderOptionsApply) {
     EXPECT_FALSE(parse("{a:1}"));
     EXPECT_FALSE(parse("{a:1,}", JsonUtil::JSON_READ_UNQUOTED_NAMES));
