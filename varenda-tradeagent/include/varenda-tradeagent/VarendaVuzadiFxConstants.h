@@ -51,6 +51,10 @@ public:
     static const std::string PROP_NEWS_VERBOSE;
     static const std::string NEWS_MASTER_INDEX_FILE;
     static const std::string NEWS_HEAD_LINE_FILE_TEMPLATE;
+    // The news account's built-in credentials: the defaults of "news-user-name" and
+    // "news-password" when the configuration does not set them. Secret: never log them.
+    static const std::string DEFAULT_NEWS_USER_NAME;
+    static const std::string DEFAULT_NEWS_PASSWORD;
 
     // Gateway vocabulary: header fields, message types, status words.
     static const std::string HEADER_FLDNAME_STATUS;
