@@ -1,5 +1,6 @@
 #include "varenda-tradeagent/LibXmlFastParser.h"
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -193,7 +194,16 @@ const xmlSAXHandler& SaxHandler() {
 
 void InitLibXml() {
     static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+    std::call_once(once, [] {
+        xmlInitParser();
+        // Files that say Shift_JIS come from Windows, where that name means code page 932:
+        // decode them so, or their NEC and IBM characters (circled digits, "㈱") fail to parse
+        // and the wave dash, minus and double bar arrive as different characters.
+        for (const char* alias :
+             {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "MS_KANJI", "CSSHIFTJIS", "X-SJIS"}) {
+            xmlAddEncodingAlias("CP932", alias);
+        }
+    });
 }
 
 void FillError(ErrorInfo* error, const ParseFailure& failure) {

@@ -244,6 +244,23 @@ TEST(LibXmlFastParserTest, RecoverableErrorsDoNotStopTheParse) {
     EXPECT_EQ(result.document->getRootElement()->getSubElementCount(), 1u);
 }
 
+// A document that says Shift_JIS is read as code page 932, as Windows reads it: its NEC and IBM
+// characters parse, and the wave dash, minus and double bar map as Windows maps them.
+TEST(LibXmlFastParserTest, ShiftJisIsReadAsCodePage932) {
+    // "①～－∥￤㈱" in code page 932, as Python's cp932 codec writes it.
+    const std::string text = "\x87\x40\x81\x60\x81\x7c\x81\x61\xee\xfa\x87\x8a";
+    for (const char* name : {"Shift_JIS", "shift_jis", "SJIS", "windows-31j"}) {
+        const std::string document = std::string("<?xml version=\"1.0\" encoding=\"") + name +
+                                     "\"?><a b=\"" + text + "\">" + text + "</a>";
+        for (const size_t chunkSize : {size_t{0}, size_t{1}}) {
+            const FeedResult result = Feed(document, chunkSize);
+            ASSERT_TRUE(result.errors.empty()) << name << ": " << result.errors[0].toString();
+            EXPECT_EQ(result.document->getRootElement()->text(), "①～－∥￤㈱") << name;
+            EXPECT_EQ(result.document->getRootElement()->getAttribute("b"), "①～－∥￤㈱") << name;
+        }
+    }
+}
+
 TEST(LibXmlFastParserTest, DecodesReferencesInAttributeValues) {
     struct Case {
         std::string input;
