@@ -22,9 +22,9 @@ def main(paths):
             decode(body)
         times = []
         for _ in range(15):
-            start = time.perf_counter()
+            start = time.process_time()
             decode(body)
-            times.append(time.perf_counter() - start)
+            times.append(time.process_time() - start)
         name = path.rsplit("/", 1)[-1].split(".")[0]
         print(f"{name} {statistics.median(times):.6f}")
 

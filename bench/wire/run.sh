@@ -27,7 +27,7 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name") == "median":
         name = b["run_name"].split("/")[0].split("_")[-1].lower()
         unit = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[b["time_unit"]]
-        cpp[name] = b["real_time"] * unit
+        cpp[name] = b["cpu_time"] * unit
 py = dict((n, float(t)) for n, t in (l.split() for l in open(sys.argv[2])))
 for name in ("repeating", "distinct"):
     print(f"ratio {name}: Python {py[name]*1e3:.2f} ms / ours {cpp[name]*1e3:.2f} ms = {py[name]/cpp[name]:.1f}x")

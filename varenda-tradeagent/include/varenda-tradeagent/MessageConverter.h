@@ -26,6 +26,8 @@ namespace kxl {
 
 class ErrorInfo;
 class FieldValue;
+class JsonMessageParser;
+class JsonMessageSerializer;
 class ListData;
 class MappedMessage;
 class MessageDefManager;
@@ -50,6 +52,13 @@ public:
     // few megabytes), so that a runaway body cannot exhaust memory.
     static constexpr std::size_t MAX_REPLY_TEXT_SIZE = 16u * 1024u * 1024u;
 
+    // Where objectToJson left its text: the serializer's own buffer, reused by its next call.
+    struct JsonBuffer {
+        const char* buffer = nullptr;
+        std::size_t capacity = 0;
+        std::size_t length = 0;
+    };
+
     explicit MessageConverter(unsigned cacheCapacity = 4096);
     ~MessageConverter();
     MessageConverter(const MessageConverter&) = delete;
@@ -67,6 +76,8 @@ public:
     bool getCreateRawBodyField() const { return m_createRawBodyField; }
 
     const MessageDefManager& getMessageDefManager() const;
+    JsonMessageParser& getJsonMessageParser() { return *m_jsonParser; }
+    JsonMessageSerializer& getJsonSerializer() { return *m_jsonSerializer; }
 
     // The complete POST body of a request. On failure the error is filled (code
     // ERR_InvalidMessageData) and the result is empty. The error record must come in with code 0.
@@ -86,7 +97,11 @@ public:
 
     bool isCommonGwResponseHeadField(const std::string& name) const;
 
-    // Fixed-width records read with the definitions (no caller in the client; library API).
+    // JSON and fixed-width conversions (no caller in the client; part of the library's API).
+    JsonBuffer objectToJson(const char* prefix, std::size_t prefixLength,
+                            const VodavoZeverMessage& message, int options);
+    RefCountedPtr<MappedMessage> parseJsonMessage(const char* text, std::size_t length,
+                                                  ErrorInfo* error);
     RefCountedPtr<MappedMessage> parseFixedFormatMessage(const std::string& messageTypeId,
                                                          const char* text, std::size_t length,
                                                          ErrorInfo* error);
@@ -126,6 +141,8 @@ private:
                                                   ListData& target, ErrorInfo* error);
 
     std::unique_ptr<SimpleObjectCache> m_cache;
+    std::unique_ptr<JsonMessageParser> m_jsonParser;
+    std::unique_ptr<JsonMessageSerializer> m_jsonSerializer;
     RefCountedPtr<MessageDefManagerImpl> m_messageDefs;
     bool m_createRawBodyField = false;
     const MessageTypeDef* m_requestHeadDef = nullptr;
