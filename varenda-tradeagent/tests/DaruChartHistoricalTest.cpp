@@ -1,0 +1,190 @@
+// Historical chart files: records per file, errors, cancel, time-out and listener checks, with
+// the transfers running on a worker pool against the local history server.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ChartFeedTestSupport.h"
+#include "platform/core/MessageWindow.h"
+#include "tradeagent-api/SimplePropertySet.h"
+#include "tradeagent-api/StringData.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
+#include "varenda-tradeagent/DaruChartService.h"
+#include "varenda-tradeagent/SimpleWindowsThreadPool.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using kxtest::RecordingChartListener;
+
+class ChartHistoryTest : public ::testing::Test {
+protected:
+    ChartHistoryTest()
+        : eventWindow_([](platform::Message& m) {
+              kxl::AsyncUrlLoaderImpl::handleUrlLoadingMessage(m);
+              return 0;
+          }),
+          listenerWindow_([](platform::Message&) { return 0; }) {
+        kxl::AsyncUrlLoaderImpl::initializeProcessState();
+        pool_.initialize(4);
+        kxl::VodavoZeverContainer::instance()->setThreadPool(&pool_);
+        kxl::AsyncUrlLoaderImpl::setUrlLoadingEventWindow(eventWindow_.handle());
+        writeFile("QJ0101_01.dat", 309);
+        writeFile("QJ0101_05.dat", 310);
+        writeFile("QJ0101_DY.dat", 0);
+        writeFile("QJ0101_TK4.dat", 103);
+        writeFile("_01.dat", 103);
+        server_ = std::make_unique<kxtest::PeerProcess>(
+            "chart_history_server.py",
+            std::vector<std::string>{"--root", dir_.path(), "--lifetime", "30"});
+        listener.setWindowHandle(listenerWindow_.handle());
+    }
+    ~ChartHistoryTest() override {
+        loop.runUntil([] { return kxl::AsyncUrlLoaderImpl::registeredCount() == 0; }, 10s);
+        service = nullptr;
+        pool_.shutdown();
+        kxl::AsyncUrlLoaderImpl::cleanupProcessState();
+        kxl::VodavoZeverContainer::instance()->setThreadPool(nullptr);
+        kxl::AsyncUrlLoaderImpl::setUrlLoadingEventWindow(0);
+    }
+
+    void writeFile(const std::string& name, size_t size) {
+        std::string bar = "20240105093000";
+        bar.resize(102, '1');
+        bar += "\n";
+        std::string content;
+        while (content.size() < size) {
+            content += bar;
+        }
+        content.resize(size);
+        std::ofstream(dir_.file(name), std::ios::binary) << content;
+    }
+
+    // A service whose historical base URL is the server's path `mount` ("files", "hang", ...).
+    void makeService(const std::string& mount, const char* timeout = "5") {
+        ASSERT_NE(server_->port(), 0);
+        kxl::RefCountedPtr<kxl::SimplePropertySet> properties(new kxl::SimplePropertySet());
+        properties->setProperty(
+            "chart_request_base_url",
+            "http://127.0.0.1:" + std::to_string(server_->port()) + "/" + mount);
+        properties->setProperty("chart_request_timeout", timeout);
+        service = new kxl::DaruChartService();
+        service->setChartProductFilePath(std::string(KX_RESOURCES_DIR) + "/Data/ChartProduct.ini");
+        service->initialize(kxl::RefCountedPtr<kxl::PropertySet>(properties.get()));
+        service->addChartListener(&listener);
+    }
+
+    bool waitIdle() {
+        return loop.runUntil([] { return kxl::AsyncUrlLoaderImpl::registeredCount() == 0; }, 10s);
+    }
+
+    kxtest::QtLoop loop;
+    kxtest::TempDir dir_;
+    kxl::SimpleWindowsThreadPool pool_;
+    platform::MessageWindow eventWindow_;
+    platform::MessageWindow listenerWindow_;
+    std::unique_ptr<kxtest::PeerProcess> server_;
+    RecordingChartListener listener;
+    kxl::RefCountedPtr<kxl::DaruChartService> service;
+};
+
+TEST_F(ChartHistoryTest, WholeRecordsOfEachFile) {
+    makeService("files");
+    struct Case {
+        const char* period;
+        const char* suffix;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"01", "", "L history QJ0101 01  3"},  // 309 bytes
+        {"05", "", "L history QJ0101 05  3"},  // 310 bytes: the last byte is ignored
+        {"DY", "", "L history QJ0101 DY  0"},  // an empty file is an empty list
+        {"TK", "4", "L history QJ0101 TK 4 1"},
+    };
+    for (const auto& c : cases) {
+        listener.events.clear();
+        auto operation =
+            service->asyncRequestHistoricalData(&listener, "QJ0101", c.period, c.suffix, nullptr);
+        ASSERT_TRUE(operation);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(listener.events, std::vector<std::string>{c.expected}) << listener.dump();
+    }
+}
+
+TEST_F(ChartHistoryTest, FailuresReachTheListenerAsErrors) {
+    struct Case {
+        const char* mount;
+        const char* code;
+        int component;
+        std::string domain;
+        int error;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {"files", "", 1, "System", 2, ""},  // the file "_01.dat" arrives, its name is too short
+        {"redirect", "QJ0101", 6, "http", 302, "1"},
+        {"files", "QJ0199", 6, "http", 404, ""},
+    };
+    for (const auto& c : cases) {
+        listener.errors.clear();
+        listener.events.clear();
+        makeService(c.mount);
+        service->asyncRequestHistoricalData(&listener, c.code, "01", "", nullptr);
+        ASSERT_TRUE(waitIdle());
+        ASSERT_EQ(listener.errors.size(), 1u) << c.mount << " " << listener.dump();
+        const kxl::ErrorInfo& e = listener.errors[0];
+        EXPECT_EQ(e.getComponentCode(), c.component) << c.mount;
+        EXPECT_EQ(e.getDomain(), c.domain) << c.mount;
+        EXPECT_EQ(e.getErrorCode(), c.error) << c.mount;
+        const auto hint = e.getUserInfo(kxl::ErrorInfo::KxKey_ErrorTypeHint);
+        EXPECT_EQ(hint ? static_cast<kxl::StringData*>(hint.get())->asString() : "", c.hint);
+        EXPECT_FALSE(listener.has("L history"));
+    }
+}
+
+TEST_F(ChartHistoryTest, CancelAndTimeOutFireOnce) {
+    makeService("slow/400");
+    auto canceled = service->asyncRequestHistoricalData(&listener, "QJ0101", "01", "", nullptr);
+    canceled->cancel();
+    canceled->cancel();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(listener.events, std::vector<std::string>{"L canceled QJ0101"});
+    canceled->cancel();  // after the transfer has ended: nothing, and no deleted loader touched
+
+    listener.events.clear();
+    makeService("hang", "1");
+    auto timedOut = service->asyncRequestHistoricalData(&listener, "QJ0101", "01", "", nullptr);
+    ASSERT_TRUE(loop.runUntil([&] { return listener.has("L timeout"); }, 5s));
+    timedOut->cancel();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(listener.events, std::vector<std::string>{"L timeout QJ0101_01.dat"});
+}
+
+TEST_F(ChartHistoryTest, ListenerChecksAndCancelByHandler) {
+    makeService("slow/200");
+    RecordingChartListener other("O");
+    other.setWindowHandle(listenerWindow_.handle());  // not a registered chart listener
+    RecordingChartListener gone("G");                 // its window does not exist
+    gone.setWindowHandle(0x7fffffff);
+    service->addChartListener(&gone);
+    service->asyncRequestHistoricalData(&listener, "QJ0101", "01", "", nullptr);
+    service->asyncRequestHistoricalData(&other, "QJ0101", "05", "", nullptr);
+    service->asyncRequestHistoricalData(&other, "QJ0199", "05", "", nullptr);  // 404
+    service->asyncRequestHistoricalData(&gone, "QJ0101", "01", "", nullptr);
+    service->cancelAsyncHistoricalRequestsByHandler(&listener);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(listener.events, std::vector<std::string>{"L canceled QJ0101"});
+    EXPECT_EQ(other.events, std::vector<std::string>{"O history QJ0101 05  3"});  // no error
+    EXPECT_TRUE(gone.events.empty()) << gone.dump();
+
+    // Forgotten by the registry while the transfer runs: still delivered, nothing freed early.
+    service->asyncRequestHistoricalData(&listener, "QJ0101", "05", "", nullptr);
+    service->cancelAllHistoricalRequests();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(listener.has("L history QJ0101 05"));
+}
+
+}  // namespace
