@@ -84,7 +84,10 @@ std::string StringUtil::urlDecode(const char* bytes, size_t length, ErrorInfo* e
     if (bytes == nullptr) {
         return out;
     }
-    out.reserve(length);
+    // Decoded text is never longer than its input: write straight into the buffer (replies
+    // of several megabytes pass through here).
+    out.resize(length);
+    char* written = out.data();
     for (size_t i = 0; i < length;) {
         const char c = bytes[i];
         if (c == '%') {
@@ -106,15 +109,17 @@ std::string StringUtil::urlDecode(const char* bytes, size_t length, ErrorInfo* e
                     error->setErrorCode(VodavoZeverConstants::ERR_InvalidDataOfEncoding);
                     error->setErrorMessage(problem + format("%u", static_cast<unsigned>(i)));
                 }
+                out.resize(static_cast<size_t>(written - out.data()));
                 return out;
             }
-            out.push_back(static_cast<char>(high * 16 + low));
+            *written++ = static_cast<char>(high * 16 + low);
             i += 3;
         } else {
-            out.push_back(c == '+' ? ' ' : c);
+            *written++ = c == '+' ? ' ' : c;
             ++i;
         }
     }
+    out.resize(static_cast<size_t>(written - out.data()));
     return out;
 }
 

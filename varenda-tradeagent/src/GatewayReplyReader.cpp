@@ -179,6 +179,7 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
             }
         }
         RefCountedPtr<MappedRecordData> row(new MappedRecordData);
+        row->reserveFields(columns.size());
         for (std::size_t c : order) {
             row->setFieldValue(columns[c], values[c].get());
         }
