@@ -1,0 +1,269 @@
+#include "LumawaveProtocol.h"
+
+#include <strings.h>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+
+namespace kxl::lumawave {
+
+namespace {
+
+constexpr std::string_view kPacketSeparator = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Value of leading decimal digits (after an optional sign), as the C library reads it; values
+// that are not positive give the fallback.
+int32_t positiveOr(std::string_view text, int32_t fallback) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT32_MAX) {
+            value = INT32_MAX;
+        }
+    }
+    if (negative || value <= 0) {
+        return fallback;
+    }
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+std::string loginUrl(const std::string& realServiceUrl) {
+    return realServiceUrl + "app/login_luma";
+}
+
+std::string handshakeUrl(const std::string& realServiceUrl, long long timeMilliSec) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%lld", timeMilliSec);
+    return realServiceUrl + "socket.io/1/?clientType=pc&t=" + stamp;
+}
+
+std::string webSocketUrl(const std::string& realServiceUrl, const std::string& socketId) {
+    std::string rest = realServiceUrl.size() > 5 ? realServiceUrl.substr(5) : std::string();
+    return "wss" + rest + "socket.io/1/websocket/" + socketId + "/?clientType=pc";
+}
+
+std::string certificateHost(const std::string& realServiceUrl) {
+    std::string rest = realServiceUrl.size() > 7 ? realServiceUrl.substr(7) : std::string();
+    if (realServiceUrl.rfind("https://", 0) == 0) {
+        rest = realServiceUrl.substr(8);
+    }
+    size_t slash = rest.find('/');
+    return slash == std::string::npos ? rest : rest.substr(0, slash);
+}
+
+std::optional<HandshakeReply> parseHandshakeReply(std::string_view body) {
+    std::vector<std::string_view> parts;
+    // A leading colon starts no part (an empty session id makes the reply invalid).
+    size_t start = body.rfind(':', 0) == 0 ? 1 : 0;
+    while (true) {
+        size_t colon = body.find(':', start);
+        parts.push_back(
+            body.substr(start, colon == std::string_view::npos ? colon : colon - start));
+        if (colon == std::string_view::npos) {
+            break;
+        }
+        start = colon + 1;
+    }
+    if (parts.size() < 4) {
+        return std::nullopt;
+    }
+    HandshakeReply reply;
+    reply.socketId = std::string(parts[0]);
+    reply.heartbeatTimeout = positiveOr(parts[1], 10);
+    reply.closeTimeout = positiveOr(parts[2], 10);
+    return reply;
+}
+
+std::optional<std::string> cookieOfHeaderLine(std::string_view line) {
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view name = trim(line.substr(0, colon));
+    if (name.size() != 10 || strncasecmp(name.data(), "set-cookie", 10) != 0) {
+        return std::nullopt;
+    }
+    std::string_view value = line.substr(colon + 1);
+    size_t semicolon = value.find(';');
+    if (semicolon != std::string_view::npos) {
+        value = value.substr(0, semicolon);
+    }
+    return std::string(trim(value));
+}
+
+std::vector<std::string> sessionCookies(const std::vector<std::string>& handshakeCookies,
+                                        const std::vector<std::string>& loginCookies) {
+    std::vector<std::string> cookies = handshakeCookies;
+    for (const std::string& cookie : loginCookies) {
+        if (cookie.compare(0, 10, "JSESSIONID") == 0) {
+            cookies.push_back(cookie);
+        }
+    }
+    return cookies;
+}
+
+std::string maskCookies(std::string_view text) {
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string_view name = trim(text.substr(0, colon));
+    bool isSetCookie = name.size() == 10 && strncasecmp(name.data(), "set-cookie", 10) == 0;
+    bool isCookie = name.size() == 6 && strncasecmp(name.data(), "cookie", 6) == 0;
+    if (!isSetCookie && !isCookie) {
+        return std::string(text);
+    }
+    // Keep names and attributes; hide each value: up to the first ";" of a Set-Cookie line,
+    // every "name=value" pair of a Cookie line.
+    std::string out(text.substr(0, colon + 1));
+    std::string_view rest = text.substr(colon + 1);
+    bool masking = true;
+    while (!rest.empty()) {
+        size_t end = rest.find(';');
+        std::string_view pair = rest.substr(0, end);
+        size_t equals = pair.find('=');
+        if (masking && equals != std::string_view::npos) {
+            out.append(pair.substr(0, equals + 1)).append("****");
+            std::string_view tail = pair.substr(equals + 1);
+            size_t lineEnd = tail.find_first_of("\r\n");
+            if (lineEnd != std::string_view::npos) {
+                out.append(tail.substr(lineEnd));
+            }
+        } else {
+            out.append(pair);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        out.push_back(';');
+        rest = rest.substr(end + 1);
+        masking = isCookie;
+    }
+    return out;
+}
+
+std::string maskPasswordField(std::string_view formBody) {
+    std::string out;
+    size_t start = 0;
+    while (start <= formBody.size()) {
+        size_t end = formBody.find('&', start);
+        std::string_view field =
+            formBody.substr(start, end == std::string_view::npos ? end : end - start);
+        if (field.rfind("password=", 0) == 0) {
+            out.append("password=****");
+        } else {
+            out.append(field);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        out.push_back('&');
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string jsonEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (byte < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                    out += escaped;
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    return out;
+}
+
+std::string subscribeFrame(uint32_t messageId, std::string_view topic) {
+    return "5:" + std::to_string(messageId) +
+           "+::{\"name\":\"subscribe\",\"args\":[{\"meta\":{},\"body\":\"" + jsonEscape(topic) +
+           "\"}]}";
+}
+
+std::string keepAliveFrame(uint32_t messageId, std::string_view secureKey) {
+    return "5:" + std::to_string(messageId) +
+           "+::{\"name\":\"keepAlive\",\"args\":[{\"meta\":{},\"body\":{\"secureKey\":\"" +
+           jsonEscape(secureKey) + "\"}}]}";
+}
+
+void forEachPacket(std::string_view payload, const std::function<void(std::string_view)>& packet) {
+    while (true) {
+        size_t separator = payload.find(kPacketSeparator);
+        std::string_view piece = payload.substr(0, separator);
+        if (!piece.empty()) {
+            packet(piece);
+        }
+        if (separator == std::string_view::npos) {
+            return;
+        }
+        payload.remove_prefix(separator + kPacketSeparator.size());
+    }
+}
+
+bool isConnectingPacket(std::string_view packet) {
+    return packet.size() >= 2 && (packet[0] == '1' || packet[0] == '5' || packet[0] == '6') &&
+           packet[1] == ':';
+}
+
+std::optional<std::string_view> eventJson(std::string_view packet) {
+    if (packet.empty() || packet[0] != '5') {
+        return std::nullopt;
+    }
+    size_t brace = packet.find('{');
+    if (brace == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return packet.substr(brace);
+}
+
+}  // namespace kxl::lumawave

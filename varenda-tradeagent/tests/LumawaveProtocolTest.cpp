@@ -1,0 +1,114 @@
+#include "LumawaveProtocol.h"
+
+#include <gtest/gtest.h>
+
+namespace kxl::lumawave {
+namespace {
+
+TEST(LumawaveProtocol, UrlsAppendToTheBaseUrlAsIs) {
+    EXPECT_EQ(loginUrl("https://h:8443/push/"), "https://h:8443/push/app/login_luma");
+    EXPECT_EQ(handshakeUrl("https://h/push/", 1702540800123LL),
+              "https://h/push/socket.io/1/?clientType=pc&t=1702540800123");
+    EXPECT_EQ(webSocketUrl("https://h:8443/push/", "abc"),
+              "wss://h:8443/push/socket.io/1/websocket/abc/?clientType=pc");
+    // Without its final "/" the base yields wrong paths; nothing is inserted.
+    EXPECT_EQ(loginUrl("https://h/push"), "https://h/pushapp/login_luma");
+    EXPECT_EQ(certificateHost("https://push.example.com:8443/a/b/"), "push.example.com:8443");
+    EXPECT_EQ(certificateHost("https://localhost"), "localhost");
+}
+
+TEST(LumawaveProtocol, HandshakeReply) {
+    struct Case {
+        const char* body;
+        bool valid;
+        const char* sid;
+        int heartbeat, close;
+    } cases[] = {
+        {"sid1:60:25:websocket,xhr-polling", true, "sid1", 60, 25},
+        {"sid1:0:abc:websocket", true, "sid1", 10, 10},
+        {"sid1::60:websocket", true, "sid1", 10, 60},
+        {"sid1:-5:7x:websocket:extra", true, "sid1", 10, 7},
+        {"sid1:60:60", false, "", 0, 0},
+        {":60:60:websocket", false, "", 0, 0},
+        {"", false, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        auto reply = parseHandshakeReply(c.body);
+        ASSERT_EQ(reply.has_value(), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(reply->socketId, c.sid);
+            EXPECT_EQ(reply->heartbeatTimeout, c.heartbeat);
+            EXPECT_EQ(reply->closeTimeout, c.close);
+        }
+    }
+}
+
+TEST(LumawaveProtocol, CookiesFromHeaderLinesAndSessionOrder) {
+    EXPECT_EQ(cookieOfHeaderLine("Set-Cookie: JSESSIONID=js1; Path=/push\r\n"), "JSESSIONID=js1");
+    EXPECT_EQ(cookieOfHeaderLine("set-cookie:LB=node7\r\n"), "LB=node7");
+    EXPECT_EQ(cookieOfHeaderLine(" SET-COOKIE :  a=b  ;Secure"), "a=b");
+    EXPECT_FALSE(cookieOfHeaderLine("Set-Cookie2: a=b"));
+    EXPECT_FALSE(cookieOfHeaderLine("HTTP/1.1 200 OK\r\n"));
+
+    std::vector<std::string> login{"JSESSIONID=js1", "LB=node7", "JSESSIONIDX=2", "jsessionid=3"};
+    std::vector<std::string> handshake{"AWSELB=hs1"};
+    EXPECT_EQ(sessionCookies(handshake, login),
+              (std::vector<std::string>{"AWSELB=hs1", "JSESSIONID=js1", "JSESSIONIDX=2"}));
+}
+
+TEST(LumawaveProtocol, SecretsAreMaskedForLogs) {
+    EXPECT_EQ(maskPasswordField("accountId=u1&password=s%26cret"), "accountId=u1&password=****");
+    EXPECT_EQ(maskPasswordField("password=x"), "password=****");
+    EXPECT_EQ(maskCookies("Set-Cookie: JSESSIONID=js1; Path=/\r\n"),
+              "Set-Cookie: JSESSIONID=****; Path=/\r\n");
+    EXPECT_EQ(maskCookies("Cookie: AWSELB=hs1; JSESSIONID=js1\r\n"),
+              "Cookie: AWSELB=****; JSESSIONID=****\r\n");
+    EXPECT_EQ(maskCookies("Content-Type: text/plain\r\n"), "Content-Type: text/plain\r\n");
+}
+
+TEST(LumawaveProtocol, FramesEscapeTheirTexts) {
+    EXPECT_EQ(subscribeFrame(1, "price.SPOT_USD/JPY"),
+              R"(5:1+::{"name":"subscribe","args":[{"meta":{},"body":"price.SPOT_USD/JPY"}]})");
+    // A topic or key with JSON syntax in it stays inside its string.
+    EXPECT_EQ(subscribeFrame(2, "a\",\"x\":\"\\\n"),
+              R"(5:2+::{"name":"subscribe","args":[{"meta":{},"body":"a\",\"x\":\"\\\n"}]})");
+    EXPECT_EQ(
+        keepAliveFrame(4294967295u, "u\x01"),
+        R"(5:4294967295+::{"name":"keepAlive","args":[{"meta":{},"body":{"secureKey":"u\u0001"}}]})");
+}
+
+TEST(LumawaveProtocol, PacketsOfAMultiPacketPayload) {
+    const std::string sep = "\xEF\xBF\xBD";
+    struct Case {
+        std::string payload;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"5:::{\"a\":1}", {"5:::{\"a\":1}"}},
+        {sep + "11" + sep + "5:::{\"a\":1}" + sep + "3" + sep + "2::",
+         {"11", "5:::{\"a\":1}", "3", "2::"}},
+        {sep + sep + "1::" + sep, {"1::"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> pieces;
+        forEachPacket(c.payload, [&](std::string_view p) { pieces.emplace_back(p); });
+        EXPECT_EQ(pieces, c.pieces) << c.payload;
+    }
+}
+
+TEST(LumawaveProtocol, PacketKinds) {
+    EXPECT_TRUE(isConnectingPacket("1::"));
+    EXPECT_TRUE(isConnectingPacket("5:::{}"));
+    EXPECT_TRUE(isConnectingPacket("6:::1+[]"));
+    EXPECT_FALSE(isConnectingPacket("2::"));
+    EXPECT_FALSE(isConnectingPacket("1"));
+    EXPECT_FALSE(isConnectingPacket("11"));
+    EXPECT_EQ(eventJson("5:::{\"name\":\"x\"}"), "{\"name\":\"x\"}");
+    EXPECT_EQ(eventJson("5:12+::{}"), "{}");
+    EXPECT_FALSE(eventJson("5:::"));
+    EXPECT_FALSE(eventJson("3:::{\"a\":1}"));
+}
+
+}  // namespace
+}  // namespace kxl::lumawave

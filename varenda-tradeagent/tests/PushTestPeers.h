@@ -1,0 +1,92 @@
+#pragma once
+
+// Test servers of the push channel tests: the scripted push server, the socket.io 0.9 server and
+// the CONNECT proxy from testing/peers, each started on 127.0.0.1 with a port of its own, and
+// throw-away certificates for "localhost".
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace kxtest {
+
+// Certificates made once per test program (CA, "localhost" and "otherhost.invalid").
+struct TestCertificates {
+    std::string dir;
+    std::string caFile;
+    std::string localhostCert, localhostKey;
+    std::string otherhostCert, otherhostKey;
+};
+const TestCertificates& testCertificates();
+
+// A fresh empty folder under the system's temporary folder, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// A peer process that prints "PORT <n>" on its first line. The destructor ends it (SIGTERM,
+// then SIGKILL after a second) and reaps it.
+class PeerProcess {
+public:
+    // Starts the program with the arguments and waits up to `deadline` for its port; throws
+    // std::runtime_error on failure.
+    PeerProcess(const std::vector<std::string>& argv, std::chrono::milliseconds deadline);
+    ~PeerProcess();
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+    int port() const { return port_; }
+    // Lines the peer printed after its port line (read so far).
+    std::vector<std::string> outputLines();
+
+private:
+    void stop();
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    int port_ = 0;
+    std::string pending_;
+    std::vector<std::string> lines_;
+};
+
+// The scripted push server with a scenario (JSON text), recording into `recordFile`.
+std::unique_ptr<PeerProcess> startPushServer(const std::string& scenario,
+                                             const std::string& recordFile,
+                                             bool wrongHostCertificate = false);
+// The npm socket.io 0.9 server (skipped by the caller when node_modules is missing).
+std::unique_ptr<PeerProcess> startSocketIoServer();
+bool socketIoServerInstalled();
+// The CONNECT proxy; with a user, it asks for Basic credentials.
+std::unique_ptr<PeerProcess> startConnectProxy(const std::string& recordFile,
+                                               const std::string& user = "",
+                                               const std::string& password = "");
+
+// One line of a peer's record file.
+struct PeerRecord {
+    std::string ev;  // "login", "handshake", "ws-open", "frame", "ws-closed", "connect", ...
+    std::string text, path, body, target, auth, reason;
+    int code = 0;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::map<std::string, std::string> form;
+    // Values of every header with the name (case-insensitive), in order.
+    std::vector<std::string> header(const std::string& name) const;
+};
+std::vector<PeerRecord> readRecords(const std::string& path);
+std::vector<PeerRecord> recordsOf(const std::vector<PeerRecord>& records, const std::string& ev);
+// Polls `condition` until it holds or the deadline passes; returns its last answer.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline);
+
+}  // namespace kxtest
