@@ -22,7 +22,7 @@ def server_cert(name, dns, cwd):
     with open(ext, "w", encoding="ascii") as f:
         f.write(f"subjectAltName=DNS:{dns}\nbasicConstraints=CA:FALSE\n"
                 "extendedKeyUsage=serverAuth\n")
-    openssl("req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", f"{name}.key",
+    openssl("req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", f"{name}.key",
             "-subj", f"/CN={dns}", "-out", f"{name}.csr", cwd=cwd)
     openssl("x509", "-req", "-in", f"{name}.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
             "-CAcreateserial", "-days", "2", "-sha256", "-extfile", ext, "-out", f"{name}.pem",
@@ -32,7 +32,7 @@ def server_cert(name, dns, cwd):
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-days", "2",
+    openssl("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "ca.key", "-days", "2",
             "-subj", "/CN=Test Authority", "-sha256", "-out", "ca.pem", cwd=out)
     server_cert("localhost", "localhost", out)
     server_cert("otherhost", "otherhost.invalid", out)
