@@ -123,67 +123,6 @@ std::vector<std::string> sessionCookies(const std::vector<std::string>& handshak
     return cookies;
 }
 
-std::string maskCookies(std::string_view text) {
-    size_t colon = text.find(':');
-    if (colon == std::string_view::npos) {
-        return std::string(text);
-    }
-    std::string_view name = trim(text.substr(0, colon));
-    bool isSetCookie = name.size() == 10 && strncasecmp(name.data(), "set-cookie", 10) == 0;
-    bool isCookie = name.size() == 6 && strncasecmp(name.data(), "cookie", 6) == 0;
-    if (!isSetCookie && !isCookie) {
-        return std::string(text);
-    }
-    // Keep names and attributes; hide each value: up to the first ";" of a Set-Cookie line,
-    // every "name=value" pair of a Cookie line.
-    std::string out(text.substr(0, colon + 1));
-    std::string_view rest = text.substr(colon + 1);
-    bool masking = true;
-    while (!rest.empty()) {
-        size_t end = rest.find(';');
-        std::string_view pair = rest.substr(0, end);
-        size_t equals = pair.find('=');
-        if (masking && equals != std::string_view::npos) {
-            out.append(pair.substr(0, equals + 1)).append("****");
-            std::string_view tail = pair.substr(equals + 1);
-            size_t lineEnd = tail.find_first_of("\r\n");
-            if (lineEnd != std::string_view::npos) {
-                out.append(tail.substr(lineEnd));
-            }
-        } else {
-            out.append(pair);
-        }
-        if (end == std::string_view::npos) {
-            break;
-        }
-        out.push_back(';');
-        rest = rest.substr(end + 1);
-        masking = isCookie;
-    }
-    return out;
-}
-
-std::string maskPasswordField(std::string_view formBody) {
-    std::string out;
-    size_t start = 0;
-    while (start <= formBody.size()) {
-        size_t end = formBody.find('&', start);
-        std::string_view field =
-            formBody.substr(start, end == std::string_view::npos ? end : end - start);
-        if (field.rfind("password=", 0) == 0) {
-            out.append("password=****");
-        } else {
-            out.append(field);
-        }
-        if (end == std::string_view::npos) {
-            break;
-        }
-        out.push_back('&');
-        start = end + 1;
-    }
-    return out;
-}
-
 std::string jsonEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 8);

@@ -39,10 +39,6 @@ std::optional<std::string> cookieOfHeaderLine(std::string_view line);
 // The handshake's cookies followed by the login's JSESSIONID cookies.
 std::vector<std::string> sessionCookies(const std::vector<std::string>& handshakeCookies,
                                         const std::vector<std::string>& loginCookies);
-// The same line with cookie values replaced by "****", for logs.
-std::string maskCookies(std::string_view text);
-// A form body with the value of "password" replaced by "****", for logs.
-std::string maskPasswordField(std::string_view formBody);
 
 // Text as the inside of a JSON string literal (quotes, backslashes, control characters escaped).
 std::string jsonEscape(std::string_view text);

@@ -57,16 +57,6 @@ TEST(LumawaveProtocol, CookiesFromHeaderLinesAndSessionOrder) {
               (std::vector<std::string>{"AWSELB=hs1", "JSESSIONID=js1", "JSESSIONIDX=2"}));
 }
 
-TEST(LumawaveProtocol, SecretsAreMaskedForLogs) {
-    EXPECT_EQ(maskPasswordField("accountId=u1&password=s%26cret"), "accountId=u1&password=****");
-    EXPECT_EQ(maskPasswordField("password=x"), "password=****");
-    EXPECT_EQ(maskCookies("Set-Cookie: JSESSIONID=js1; Path=/\r\n"),
-              "Set-Cookie: JSESSIONID=****; Path=/\r\n");
-    EXPECT_EQ(maskCookies("Cookie: AWSELB=hs1; JSESSIONID=js1\r\n"),
-              "Cookie: AWSELB=****; JSESSIONID=****\r\n");
-    EXPECT_EQ(maskCookies("Content-Type: text/plain\r\n"), "Content-Type: text/plain\r\n");
-}
-
 TEST(LumawaveProtocol, FramesEscapeTheirTexts) {
     EXPECT_EQ(subscribeFrame(1, "price.SPOT_USD/JPY"),
               R"(5:1+::{"name":"subscribe","args":[{"meta":{},"body":"price.SPOT_USD/JPY"}]})");

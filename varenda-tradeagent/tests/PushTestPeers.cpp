@@ -53,19 +53,6 @@ pid_t spawn(const std::vector<std::string>& argv, int* output) {
 
 }  // namespace
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kxpush-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 const TestCertificates& testCertificates() {
     static const TestCertificates certificates = [] {
         static TempDir dir;
@@ -86,7 +73,7 @@ const TestCertificates& testCertificates() {
     return certificates;
 }
 
-PeerProcess::PeerProcess(const std::vector<std::string>& argv, std::chrono::milliseconds deadline) {
+PushPeer::PushPeer(const std::vector<std::string>& argv, std::chrono::milliseconds deadline) {
     pid_ = spawn(argv, &output_);
     fcntl(output_, F_SETFL, fcntl(output_, F_GETFL) | O_NONBLOCK);
     auto end = std::chrono::steady_clock::now() + deadline;
@@ -114,11 +101,11 @@ PeerProcess::PeerProcess(const std::vector<std::string>& argv, std::chrono::mill
     }
 }
 
-PeerProcess::~PeerProcess() {
+PushPeer::~PushPeer() {
     stop();
 }
 
-void PeerProcess::stop() {
+void PushPeer::stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         for (int i = 0; i < 100; ++i) {
@@ -140,7 +127,7 @@ void PeerProcess::stop() {
     }
 }
 
-std::vector<std::string> PeerProcess::outputLines() {
+std::vector<std::string> PushPeer::outputLines() {
     char buffer[4096];
     ssize_t n;
     while ((n = read(output_, buffer, sizeof buffer)) > 0) {
@@ -154,11 +141,11 @@ std::vector<std::string> PeerProcess::outputLines() {
     return lines_;
 }
 
-std::unique_ptr<PeerProcess> startPushServer(const std::string& scenario,
-                                             const std::string& recordFile,
-                                             bool wrongHostCertificate) {
+std::unique_ptr<PushPeer> startPushServer(const std::string& scenario,
+                                          const std::string& recordFile,
+                                          bool wrongHostCertificate) {
     const TestCertificates& c = testCertificates();
-    return std::make_unique<PeerProcess>(
+    return std::make_unique<PushPeer>(
         std::vector<std::string>{KX_PYTHON, kPeers + "/push_server.py", "--cert",
                                  wrongHostCertificate ? c.otherhostCert : c.localhostCert, "--key",
                                  wrongHostCertificate ? c.otherhostKey : c.localhostKey,
@@ -171,23 +158,22 @@ bool socketIoServerInstalled() {
     return std::filesystem::exists(kPeers + "/node_modules/socket.io/package.json");
 }
 
-std::unique_ptr<PeerProcess> startSocketIoServer() {
+std::unique_ptr<PushPeer> startSocketIoServer() {
     const TestCertificates& c = testCertificates();
-    return std::make_unique<PeerProcess>(
+    return std::make_unique<PushPeer>(
         std::vector<std::string>{"node", kPeers + "/socketio09_server.js", "--cert",
                                  c.localhostCert, "--key", c.localhostKey, "--lifetime", "60"},
         std::chrono::seconds(10));
 }
 
-std::unique_ptr<PeerProcess> startConnectProxy(const std::string& recordFile,
-                                               const std::string& user,
-                                               const std::string& password) {
+std::unique_ptr<PushPeer> startConnectProxy(const std::string& recordFile, const std::string& user,
+                                            const std::string& password) {
     std::vector<std::string> argv{
         KX_PYTHON, kPeers + "/connect_proxy.py", "--record", recordFile, "--lifetime", "60"};
     if (!user.empty()) {
         argv.insert(argv.end(), {"--user", user, "--password", password});
     }
-    return std::make_unique<PeerProcess>(argv, std::chrono::seconds(10));
+    return std::make_unique<PushPeer>(argv, std::chrono::seconds(10));
 }
 
 std::vector<std::string> PeerRecord::header(const std::string& name) const {

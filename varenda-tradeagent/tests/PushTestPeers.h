@@ -13,6 +13,8 @@
 
 #include <sys/types.h>
 
+#include "TestSupport.h"
+
 namespace kxtest {
 
 // Certificates made once per test program (CA, "localhost" and "otherhost.invalid").
@@ -24,30 +26,16 @@ struct TestCertificates {
 };
 const TestCertificates& testCertificates();
 
-// A fresh empty folder under the system's temporary folder, removed by the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 // A peer process that prints "PORT <n>" on its first line. The destructor ends it (SIGTERM,
 // then SIGKILL after a second) and reaps it.
-class PeerProcess {
+class PushPeer {
 public:
     // Starts the program with the arguments and waits up to `deadline` for its port; throws
     // std::runtime_error on failure.
-    PeerProcess(const std::vector<std::string>& argv, std::chrono::milliseconds deadline);
-    ~PeerProcess();
-    PeerProcess(const PeerProcess&) = delete;
-    PeerProcess& operator=(const PeerProcess&) = delete;
+    PushPeer(const std::vector<std::string>& argv, std::chrono::milliseconds deadline);
+    ~PushPeer();
+    PushPeer(const PushPeer&) = delete;
+    PushPeer& operator=(const PushPeer&) = delete;
     int port() const { return port_; }
     // Lines the peer printed after its port line (read so far).
     std::vector<std::string> outputLines();
@@ -63,16 +51,16 @@ private:
 };
 
 // The scripted push server with a scenario (JSON text), recording into `recordFile`.
-std::unique_ptr<PeerProcess> startPushServer(const std::string& scenario,
-                                             const std::string& recordFile,
-                                             bool wrongHostCertificate = false);
+std::unique_ptr<PushPeer> startPushServer(const std::string& scenario,
+                                          const std::string& recordFile,
+                                          bool wrongHostCertificate = false);
 // The npm socket.io 0.9 server (skipped by the caller when node_modules is missing).
-std::unique_ptr<PeerProcess> startSocketIoServer();
+std::unique_ptr<PushPeer> startSocketIoServer();
 bool socketIoServerInstalled();
 // The CONNECT proxy; with a user, it asks for Basic credentials.
-std::unique_ptr<PeerProcess> startConnectProxy(const std::string& recordFile,
-                                               const std::string& user = "",
-                                               const std::string& password = "");
+std::unique_ptr<PushPeer> startConnectProxy(const std::string& recordFile,
+                                            const std::string& user = "",
+                                            const std::string& password = "");
 
 // One line of a peer's record file.
 struct PeerRecord {
