@@ -68,8 +68,9 @@ std::string certificateHost(const std::string& realServiceUrl) {
     if (realServiceUrl.rfind("https://", 0) == 0) {
         rest = realServiceUrl.substr(8);
     }
-    size_t slash = rest.find('/');
-    return slash == std::string::npos ? rest : rest.substr(0, slash);
+    rest = rest.substr(0, rest.find('/'));
+    // The port is not part of the name the certificate carries.
+    return rest.substr(0, rest.find(':'));
 }
 
 std::optional<HandshakeReply> parseHandshakeReply(std::string_view body) {

@@ -20,7 +20,8 @@ std::string handshakeUrl(const std::string& realServiceUrl, long long timeMilliS
 // "wss" + realServiceUrl after its first five characters + "socket.io/1/websocket/" + socket id
 // + "/?clientType=pc".
 std::string webSocketUrl(const std::string& realServiceUrl, const std::string& socketId);
-// The host the server certificate must name: realServiceUrl after "https://" up to the next "/".
+// The host the server certificate must name: realServiceUrl after "https://" up to the next "/"
+// or ":" (the port is no part of it).
 std::string certificateHost(const std::string& realServiceUrl);
 
 // The socket.io handshake reply "sid:heartbeat:close:transports".

@@ -13,7 +13,7 @@ TEST(LumawaveProtocol, UrlsAppendToTheBaseUrlAsIs) {
               "wss://h:8443/push/socket.io/1/websocket/abc/?clientType=pc");
     // Without its final "/" the base yields wrong paths; nothing is inserted.
     EXPECT_EQ(loginUrl("https://h/push"), "https://h/pushapp/login_luma");
-    EXPECT_EQ(certificateHost("https://push.example.com:8443/a/b/"), "push.example.com:8443");
+    EXPECT_EQ(certificateHost("https://push.example.com:8443/a/b/"), "push.example.com");
     EXPECT_EQ(certificateHost("https://localhost"), "localhost");
 }
 

@@ -1,0 +1,92 @@
+#pragma once
+// The push channel: the broker's real-time events (prices, trade prices, orders, executions,
+// notifications) over socket.io 0.9 on a TLS WebSocket.
+//
+// `start` logs in with a form POST, takes a socket.io session from the handshake and connects
+// the WebSocket; the channel then delivers every event to its owner, sends subscriptions and a
+// keep-alive, and after a failure retries on its own (retryInterval seconds apart, at most
+// maxRetryCount times in a row) before it stops with the last error. A connection that opens
+// resets the count.
+//
+// Threads: the constructor starts the push channel thread, which runs the WebSocket client,
+// both timers and every retry until the destructor. The owner's settings, `start`, `stop`,
+// `subscribe` and `toNoticeMessage` are called on the owner's UI thread (`start` and
+// `subscribe` also run on the push channel thread for retries and the owner's connect
+// handling). Owner callbacks are made without the channel's lock held.
+// TLS peers are always verified against the CA file of the client settings (or the system's
+// store), with the host-name check.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tradeagent-api/RefCountedPtr.h"
+
+namespace kxl {
+
+class ErrorInfo;
+class FileLogger;
+class InetClientInfo;
+class LumawaveChannelOwner;
+class MappedMessage;
+class RecordData;
+
+class LumawaveChannel {
+public:
+    static constexpr std::chrono::milliseconds kKeepAliveInterval{20000};
+
+    // The owner must outlive the channel. `keepAliveInterval` is fixed for the channel's life
+    // (tests shorten it).
+    explicit LumawaveChannel(LumawaveChannelOwner* owner,
+                             std::chrono::milliseconds keepAliveInterval = kKeepAliveInterval);
+    // Closes the connection (1001), stops the push channel thread and waits for it; a login in
+    // progress is abandoned. The owner is not told.
+    ~LumawaveChannel();
+    LumawaveChannel(const LumawaveChannel&) = delete;
+    LumawaveChannel& operator=(const LumawaveChannel&) = delete;
+
+    // Settings, written by the owner on its UI thread; the channel reads them at each start.
+    void setVerboseLevel(int32_t level);
+    int32_t getVerboseLevel() const;
+    // Base URL of the push service: begins with "https" and ends with "/".
+    void setRealServiceUrl(const std::string& url);
+    std::string getRealServiceUrl() const;
+    void setAccountId(const std::string& accountId);
+    std::string getAccountId() const;
+    void setPassword(const std::string& password);
+    // Seconds each login and handshake transfer may take; 0 or less gives 10.
+    void setHttpTimeout(int32_t seconds);
+    void setRetryInterval(int32_t seconds);
+    void setMaxRetryCount(int32_t count);
+    // Kept for the configuration's sake: certificates are verified whatever it says.
+    void setIgnoreCertErrors(bool ignore);
+    // Not owned; null for none. Read at each start.
+    void setClientInfo(const InetClientInfo* clientInfo);
+    // Not owned; null for no log.
+    void setLogger(FileLogger* logger);
+    void setPriceFieldNames(std::vector<std::string> names);
+    void setTradePriceFieldNames(std::vector<std::string> names);
+
+    // Logs in, takes a socket.io session and hands the connection to the push channel thread.
+    // Runs the two HTTPS transfers on the calling thread. A failure arms a retry.
+    void start();
+    // Clears running, closes the connection with 1001 and tells the owner when the channel was
+    // running. A copy of `error` (null for a normal stop) goes to the owner. Pending retries
+    // and a login in progress are abandoned.
+    void stop(const ErrorInfo* error = nullptr);
+    // Sends a subscription for the topic when the channel runs with a session. Returns the
+    // frame's message id, 0 when nothing was sent.
+    uint32_t subscribe(const std::string& topic);
+    // The notice message of a received event (the event's JSON object as a record); null when
+    // the event has none of the known shapes. The caller takes the first reference.
+    RefCountedPtr<MappedMessage> toNoticeMessage(const RecordData& event) const;
+
+    struct TImpl;
+
+private:
+    std::unique_ptr<TImpl> impl_;
+};
+
+}  // namespace kxl

@@ -1,0 +1,35 @@
+#pragma once
+// What the push channel reports to its owner (the gateway agent).
+
+#include <cstddef>
+#include <memory>
+
+namespace kxl {
+
+class ErrorInfo;
+
+class LumawaveChannelOwner {
+public:
+    virtual ~LumawaveChannelOwner() = default;
+
+    // The first socket.io packet of a new connection arrived. Push channel thread; the channel
+    // holds no lock, so the owner may call `subscribe` from here.
+    virtual void handleRealServiceConnected() = 0;
+
+    // One received event: its JSON object text (not NUL-terminated, valid during the call).
+    // Push channel thread: the owner copies the text and hands it to its UI thread.
+    virtual void handleRealNotice(const char* text, std::size_t length) = 0;
+
+    // The channel stopped while it was running: `error` is the failure that ended it, null for
+    // a normal stop. The owner takes the record. Called on the thread that stopped the channel
+    // (the UI thread, or the push channel thread when retries ran out).
+    virtual void handleRealServiceStopped(std::unique_ptr<ErrorInfo> error) = 0;
+
+    // The channel is working again: the error flags of the push channel (types 0 and 1 of
+    // component 2) should be cleared in the error manager. Push channel thread, or the thread
+    // that called `start`; the error manager belongs to the UI thread, so the owner hands the
+    // request over to it.
+    virtual void clearRealServiceErrors() = 0;
+};
+
+}  // namespace kxl

@@ -1,0 +1,44 @@
+#pragma once
+// One synchronous HTTPS transfer of the push channel (the form login or the socket.io
+// handshake) over libcurl, on the calling thread.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tradeagent-api/InetClientInfo.h"
+
+namespace kxl {
+
+class LumawaveLog;
+
+class LumawaveHttpCall {
+public:
+    struct Request {
+        std::string url;
+        std::string method;                      // "POST" or "GET"
+        std::optional<std::string> contentType;  // for the body
+        int32_t timeoutSeconds = 10;             // the whole transfer
+        std::string body;                        // sent for "POST" only
+        std::vector<std::string> cookies;        // one "Cookie: " header each
+    };
+
+    struct Result {
+        int curlCode = 0;                  // libcurl's result; 0 when the transfer completed
+        std::string errorText;             // libcurl's error text
+        long status = 0;                   // HTTP status; 0 when there was none
+        std::vector<std::string> cookies;  // Set-Cookie cookies (name=value), in arrival order
+        std::string body;
+        std::string redirectUrl;  // where a 3xx reply points, when libcurl tells
+        int64_t durationMs = 0;
+    };
+
+    // `clientInfo` may be null. `abandoned` is polled while the transfer runs; when it answers
+    // true the transfer ends with libcurl's "aborted by callback" result.
+    static Result perform(const Request& request, const std::optional<InetClientInfo>& clientInfo,
+                          const LumawaveLog& log, const std::function<bool()>& abandoned);
+};
+
+}  // namespace kxl

@@ -1,0 +1,372 @@
+#include "varenda-tradeagent/LumawaveChannel.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "LumawaveTestOwner.h"
+#include "PushTestPeers.h"
+#include "tradeagent-api/InetClientInfo.h"
+#include "tradeagent-api/StringData.h"
+#include "tradeagent-api/VodavoZeverConstants.h"
+#include "varenda-tradeagent/FileLogger.h"
+
+namespace kxl {
+namespace {
+
+using namespace std::chrono_literals;
+using kxtest::recordsOf;
+
+const std::vector<std::string> kPriceFields{"code", "kind", "bid", "ask", "high", "low"};
+const std::vector<std::string> kTradePriceFields{"code", "open", "high"};
+
+std::string scenarioFile(const std::string& name) {
+    return std::string(KX_SOURCE_DIR) + "/tests/data/push/" + name;
+}
+
+std::string field(const RefCountedPtr<MappedMessage>& message, const char* name) {
+    auto value = message->getFieldValue(name);
+    return value ? value->asString() : "<none>";
+}
+
+std::string headerField(const RefCountedPtr<MappedMessage>& message, const char* name) {
+    auto value = message->header().getFieldValue(name);
+    return value ? value->asString() : "<none>";
+}
+
+// A channel against a local push server, owned by a test owner on this (the UI) thread.
+class LumawaveChannelTest : public ::testing::Test {
+protected:
+    void startServer(const std::string& scenario, bool wrongHost = false) {
+        server = kxtest::startPushServer(scenario, dir.file("rec"), wrongHost);
+    }
+
+    void makeChannel(std::chrono::milliseconds keepAlive = LumawaveChannel::kKeepAliveInterval) {
+        channel = std::make_unique<LumawaveChannel>(&owner, keepAlive);
+        owner.setChannel(channel.get());
+        clientInfo.setCertFile(kxtest::testCertificates().caFile);
+        clientInfo.setUserAgent("KxTest/1.0");
+        channel->setClientInfo(&clientInfo);
+        channel->setRealServiceUrl("https://localhost:" + std::to_string(server->port()) +
+                                   "/push/");
+        channel->setAccountId("u1");
+        channel->setPassword("p&ss w=rd");
+        channel->setHttpTimeout(2);
+        channel->setRetryInterval(1);
+        channel->setMaxRetryCount(3);
+        channel->setPriceFieldNames(kPriceFields);
+        channel->setTradePriceFieldNames(kTradePriceFields);
+    }
+
+    std::vector<kxtest::PeerRecord> records() { return kxtest::readRecords(dir.file("rec")); }
+    size_t count(const std::string& ev) { return recordsOf(records(), ev).size(); }
+    bool waitForRecords(const std::string& ev, size_t n, std::chrono::milliseconds limit = 10s) {
+        return owner.runUntil([&] { return count(ev) >= n; }, limit);
+    }
+    std::string dump() {
+        std::ostringstream out;
+        for (const auto& r : records()) {
+            out << r.ev << " " << r.path << r.text << " " << r.code << "\n";
+        }
+        return out.str();
+    }
+
+    kxtest::TempDir dir;
+    std::unique_ptr<kxtest::PushPeer> server;
+    kxtest::LumawaveTestOwner owner;
+    InetClientInfo clientInfo;
+    std::unique_ptr<LumawaveChannel> channel;  // destroyed before the owner and the server
+};
+
+TEST_F(LumawaveChannelTest, LogsInConnectsSubscribesAndDeliversNoticesOnTheUiThread) {
+    startServer(scenarioFile("connect-and-events.json"));
+    makeChannel();
+    owner.setTopics({"order", "price.SPOT_USD/JPY"});
+    EXPECT_EQ(channel->subscribe("early"), 0u) << "nothing to send before the first start";
+    channel->start();
+    ASSERT_TRUE(owner.runUntil([&] { return owner.notices().size() >= 3; })) << dump();
+    owner.runUntil([] { return false; }, 200ms);  // anything late would show up now
+
+    // Login: the form body is URL-encoded; the handshake carries both login cookies.
+    auto logins = recordsOf(records(), "login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].form["accountId"], "u1");
+    EXPECT_EQ(logins[0].form["password"], "p&ss w=rd");
+    EXPECT_EQ(logins[0].body, "accountId=u1&password=p%26ss+w%3Drd");
+    EXPECT_EQ(logins[0].header("Content-Type"),
+              std::vector<std::string>{"application/x-www-form-urlencoded"});
+    EXPECT_EQ(logins[0].header("User-Agent"), std::vector<std::string>{"KxTest/1.0"});
+    auto handshakes = recordsOf(records(), "handshake");
+    ASSERT_EQ(handshakes.size(), 1u);
+    EXPECT_EQ(handshakes[0].header("Cookie"),
+              (std::vector<std::string>{"JSESSIONID=js1", "LB=node7"}));
+    EXPECT_EQ(handshakes[0].path.rfind("/push/socket.io/1/?clientType=pc&t=", 0), 0u);
+
+    // WebSocket: the handshake's cookie, then the login's JSESSIONID only.
+    auto opens = recordsOf(records(), "ws-open");
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].path, "/push/socket.io/1/websocket/sid1/?clientType=pc");
+    EXPECT_EQ(opens[0].header("Cookie"), std::vector<std::string>{"AWSELB=hs1; JSESSIONID=js1"});
+    EXPECT_EQ(opens[0].header("User-Agent"), std::vector<std::string>{"KxTest/1.0"});
+
+    // One connect despite the second "1::"; subscriptions sent from the connect handling.
+    EXPECT_EQ(owner.connectedCount(), 1);
+    EXPECT_EQ(owner.subscribeIds(), (std::vector<uint32_t>{1, 2}));
+    auto frames = recordsOf(records(), "frame");
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[0].text, R"(5:1+::{"name":"subscribe","args":[{"meta":{},"body":"order"}]})");
+    EXPECT_EQ(frames[1].text,
+              R"(5:2+::{"name":"subscribe","args":[{"meta":{},"body":"price.SPOT_USD/JPY"}]})");
+
+    // Notices: the price list body by field names, the trade price, the record body; the short
+    // price list and the record body without NdNotification give none.
+    auto notices = owner.notices();
+    ASSERT_EQ(notices.size(), 3u);
+    for (const auto& n : notices) {
+        EXPECT_TRUE(n.onUiThread);
+        EXPECT_EQ(n.message->header().getMessageKind(), MESSAGE_NOTICE);
+    }
+    EXPECT_EQ(notices[0].type, "price");
+    EXPECT_EQ(notices[0].key, "USD/JPY");
+    EXPECT_EQ(field(notices[0].message, "code"), "SPOT_USD/JPY");
+    EXPECT_EQ(field(notices[0].message, "bid"), "150.123");
+    EXPECT_EQ(field(notices[0].message, "low"), "150.000");
+    EXPECT_EQ(notices[0].message->getFieldCount(), 6);
+    EXPECT_EQ(headerField(notices[0].message, "notificationType"), "PRICE");
+    EXPECT_EQ(headerField(notices[0].message, "seq"), "7");
+    EXPECT_EQ(notices[1].type, "tradeprice");
+    EXPECT_EQ(notices[1].key, "GBP/JPY");
+    EXPECT_EQ(field(notices[1].message, "high"), "191.5");
+    EXPECT_EQ(notices[2].type, "order");
+    EXPECT_EQ(notices[2].key, "ORDER_NEW");
+    EXPECT_EQ(field(notices[2].message, "orderId"), "A1");
+    EXPECT_EQ(field(notices[2].message, "qty"), "10000");
+    EXPECT_GT(owner.clears.load(), 0);
+}
+
+TEST_F(LumawaveChannelTest, KeepAliveEveryIntervalWithIdsSharedWithSubscriptions) {
+    startServer("{}");
+    makeChannel(100ms);
+    owner.setTopics({"order"});
+    channel->setAccountId("u\"1");
+    channel->start();
+    ASSERT_TRUE(waitForRecords("frame", 3)) << dump();
+    auto frames = recordsOf(records(), "frame");
+    EXPECT_EQ(frames[0].text, R"(5:1+::{"name":"subscribe","args":[{"meta":{},"body":"order"}]})");
+    EXPECT_EQ(frames[1].text,
+              R"(5:2+::{"name":"keepAlive","args":[{"meta":{},"body":{"secureKey":"u\"1"}}]})");
+    EXPECT_EQ(frames[2].text.substr(0, 6), "5:3+::");
+    EXPECT_EQ(channel->subscribe("a\"b"), 4u);
+}
+
+TEST_F(LumawaveChannelTest, StopClosesWithGoingAwayAndNoRetryFollows) {
+    startServer("{}");
+    makeChannel();
+    channel->start();
+    ASSERT_TRUE(owner.runUntil([&] { return owner.connectedCount() == 1; })) << dump();
+    channel->stop();
+    ASSERT_TRUE(waitForRecords("ws-closed", 1)) << dump();
+    EXPECT_EQ(recordsOf(records(), "ws-closed")[0].code, 1001);
+    ASSERT_EQ(owner.stops().size(), 1u);
+    EXPECT_EQ(owner.stops()[0], nullptr);
+    EXPECT_EQ(channel->subscribe("order"), 0u);
+    owner.runUntil([] { return false; }, 1500ms);  // longer than the retry interval
+    EXPECT_EQ(count("login"), 1u);
+    channel->stop();
+    EXPECT_EQ(owner.stops().size(), 1u) << "a second stop is not reported";
+}
+
+// Guards the retry timer that restarted a stopped channel.
+TEST_F(LumawaveChannelTest, RetryArmedBeforeAStopDoesNothing) {
+    startServer(R"({"login":["500","cookie"]})");
+    makeChannel();
+    channel->start();  // fails with 500 and arms a retry
+    EXPECT_EQ(count("login"), 1u);
+    channel->stop();
+    owner.runUntil([] { return false; }, 1500ms);
+    EXPECT_EQ(count("login"), 1u) << dump();
+    EXPECT_EQ(owner.connectedCount(), 0);
+}
+
+// Guards the login answered without a cookie, which left the channel running without a session.
+TEST_F(LumawaveChannelTest, LoginWithoutCookieIsRetried) {
+    startServer(R"({"login":["nocookie","cookie"]})");
+    makeChannel();
+    channel->start();
+    ASSERT_TRUE(owner.runUntil([&] { return owner.connectedCount() == 1; })) << dump();
+    EXPECT_EQ(count("login"), 2u);
+}
+
+// Guards the server's normal close, which left the channel silent for good.
+TEST_F(LumawaveChannelTest, ServerNormalCloseIsRetried) {
+    startServer(R"({"ws":[[["send","1::"],["close",1000]],[["send","1::"],["hold"]]]})");
+    makeChannel();
+    channel->start();
+    ASSERT_TRUE(owner.runUntil([&] { return owner.connectedCount() == 2; })) << dump();
+    EXPECT_EQ(count("ws-open"), 2u);
+    EXPECT_TRUE(owner.stops().empty());
+}
+
+TEST_F(LumawaveChannelTest, RetriesRunOutThenStopWithTheLastError) {
+    startServer(R"({"handshake":["500","three-parts"]})");
+    makeChannel();
+    channel->setMaxRetryCount(1);
+    channel->start();
+    ASSERT_TRUE(owner.runUntil([&] { return !owner.stops().empty(); })) << dump();
+    EXPECT_EQ(count("handshake"), 2u);
+    auto error = owner.stops()[0];
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getComponentCode(), 2);
+    EXPECT_EQ(error->getDomain(), VodavoZeverConstants::ErrorDomain_VodavoZever);
+    EXPECT_EQ(error->getErrorCode(), VodavoZeverConstants::ERR_InvalidMessageData);
+    EXPECT_EQ(error->getErrorMessage(), "invalid lumawave socket id info");
+}
+
+TEST_F(LumawaveChannelTest, AConnectionThatOpensResetsTheRetryCount) {
+    // Two failures, an open connection that drops, one failure more: with a limit of 2 the
+    // channel still connects in the end.
+    startServer(R"({"login":["500","500","cookie","500","cookie"],)"
+                R"("ws":[[["send","1::"],["drop"]],[["send","1::"],["hold"]]]})");
+    makeChannel();
+    channel->setMaxRetryCount(2);
+    channel->start();
+    ASSERT_TRUE(owner.runUntil([&] { return owner.connectedCount() == 2; }, 15s)) << dump();
+    EXPECT_TRUE(owner.stops().empty());
+}
+
+// Each failure with no retries left: the error the owner is told.
+struct FailureCase {
+    const char* name;
+    const char* scenario;
+    bool wrongHost;
+    const char* domain;
+    int code;
+    const char* message;  // prefix; null: not checked
+};
+
+class LumawaveChannelFailureTest : public LumawaveChannelTest,
+                                   public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LumawaveChannelFailureTest, StopsWithTheError) {
+    const FailureCase& c = GetParam();
+    startServer(c.scenario, c.wrongHost);
+    makeChannel();
+    channel->setMaxRetryCount(0);
+    channel->setHttpTimeout(1);
+    channel->start();
+    ASSERT_TRUE(owner.runUntil([&] { return !owner.stops().empty(); })) << dump();
+    auto error = owner.stops()[0];
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getComponentCode(), 2);
+    EXPECT_EQ(error->getDomain(), c.domain);
+    EXPECT_EQ(error->getErrorCode(), c.code);
+    if (c.message) {
+        EXPECT_EQ(error->getErrorMessage().rfind(c.message, 0), 0u) << error->getErrorMessage();
+    }
+    if (std::string(c.domain) == ErrorInfo::ErrorDomain_CURL) {
+        auto hint = error->getUserInfo(ErrorInfo::KxKey_ErrorTypeHint);
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(static_cast<StringData*>(hint.get())->asString(), "0");
+    }
+    if (c.code == 302) {
+        auto location = error->getUserInfo("redirect-location");
+        ASSERT_TRUE(location);
+        EXPECT_EQ(static_cast<StringData*>(location.get())->asString(),
+                  "https://localhost/maintenance.html");
+    }
+    EXPECT_EQ(owner.stops().size(), 1u);
+}
+
+const std::string kVz = "kaxiokit.ErrorDomain.VodavoZever";
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, LumawaveChannelFailureTest,
+    ::testing::Values(
+        FailureCase{"LoginRedirect", R"({"login":["302"]})", false, "http", 302, nullptr},
+        FailureCase{"LoginStatus500", R"({"login":["500"]})", false, "http", 500, nullptr},
+        FailureCase{"LoginHangs", R"({"login":["hang"]})", false, "curl", 28, nullptr},
+        FailureCase{"LoginWithoutCookie", R"({"login":["nocookie"]})", false, kVz.c_str(), 7000,
+                    nullptr},
+        FailureCase{"HandshakeThreeParts", R"({"handshake":["three-parts"]})", false, kVz.c_str(),
+                    7, "invalid lumawave socket id info"},
+        FailureCase{"HandshakeEmpty", R"({"handshake":["empty"]})", false, kVz.c_str(), 7,
+                    "invalid lumawave socket id info"},
+        FailureCase{"CertificateForAnotherHost", "{}", true, "curl", 60, nullptr},
+        FailureCase{"ServerNormalClose", R"({"ws":[[["send","1::"],["close",1000]]]})", false,
+                    kVz.c_str(), 1000, "websocket closed (1000: "},
+        FailureCase{"ServerGoingAway", R"({"ws":[[["send","1::"],["close",1001]]]})", false,
+                    kVz.c_str(), 1000, "websocket closed ("},
+        FailureCase{"ServerDrops", R"({"ws":[[["send","1::"],["drop"]]]})", false, kVz.c_str(),
+                    1000, "websocket closed ("}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(LumawaveChannelTest, PasswordAndCookiesStayOutOfTheLog) {
+    startServer("{}");
+    makeChannel();
+    FileLogger logger(getenv("KX_PUSH_LOG") ? getenv("KX_PUSH_LOG")
+                                            : dir.file("channel.log").c_str());
+    channel->setLogger(&logger);
+    channel->setVerboseLevel(6);
+    channel->start();
+    ASSERT_TRUE(owner.runUntil([&] { return owner.connectedCount() == 1; })) << dump();
+    std::ifstream in(dir.file("channel.log"));
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("[lumawave]login process time: "), std::string::npos) << log;
+    EXPECT_NE(log.find("[lumawave]acquired lumawave socket id <sid1>"), std::string::npos);
+    EXPECT_NE(log.find("[lumawave recvraw]<1::>"), std::string::npos);
+    EXPECT_EQ(log.find("p&ss"), std::string::npos);
+    EXPECT_EQ(log.find("p%26ss"), std::string::npos);
+    EXPECT_EQ(log.find("js1"), std::string::npos) << "session cookie value logged";
+    EXPECT_EQ(log.find("hs1"), std::string::npos) << "session cookie value logged";
+    channel->setLogger(nullptr);
+}
+
+TEST_F(LumawaveChannelTest, EverythingGoesThroughTheConfiguredProxy) {
+    startServer("{}");
+    auto proxy = kxtest::startConnectProxy(dir.file("proxy"), "pu", "pp");
+    makeChannel();
+    clientInfo.setProxy("127.0.0.1:" + std::to_string(proxy->port()));
+    clientInfo.setProxyUser("pu");
+    clientInfo.setProxyPassword("pp");
+    channel->start();
+    ASSERT_TRUE(owner.runUntil([&] { return owner.connectedCount() == 1; })) << dump();
+    auto connects = kxtest::readRecords(dir.file("proxy"));
+    ASSERT_EQ(connects.size(), 3u);  // login, handshake, WebSocket
+    for (const auto& c : connects) {
+        EXPECT_EQ(c.target, "localhost:" + std::to_string(server->port()));
+        EXPECT_EQ(c.auth, "Basic cHU6cHA=");
+    }
+}
+
+// The same client against the reference socket.io 0.9 server.
+TEST(LumawaveChannelConformance, SubscribesReceivesAndKeepsAliveWithSocketIo09) {
+    if (!kxtest::socketIoServerInstalled()) {
+        GTEST_SKIP() << "testing/peers/node_modules missing (npm ci)";
+    }
+    auto server = kxtest::startSocketIoServer();
+    kxtest::LumawaveTestOwner owner;
+    InetClientInfo clientInfo;
+    clientInfo.setCertFile(kxtest::testCertificates().caFile);
+    LumawaveChannel channel(&owner, 300ms);
+    owner.setChannel(&channel);
+    owner.setTopics({"price.SPOT_USD/JPY"});
+    channel.setClientInfo(&clientInfo);
+    channel.setRealServiceUrl("https://localhost:" + std::to_string(server->port()) + "/push/");
+    channel.setAccountId("u1");
+    channel.setPassword("pw");
+    channel.setPriceFieldNames({"code", "kind", "bid", "ask"});
+    channel.start();
+    ASSERT_TRUE(owner.runUntil([&] { return owner.notices().size() >= 2; }))
+        << testing::PrintToString(server->outputLines());
+    auto notices = owner.notices();
+    EXPECT_EQ(notices[0].type, "price");
+    EXPECT_EQ(notices[0].key, "USD/JPY");
+    EXPECT_EQ(field(notices[0].message, "ask"), "150.126");
+    EXPECT_EQ(notices[1].type, "notification");
+    EXPECT_EQ(field(notices[1].message, "kind"), "keepAliveSeen");
+    EXPECT_EQ(field(notices[1].message, "secureKey"), "u1");
+}
+
+}  // namespace
+}  // namespace kxl

@@ -1,0 +1,72 @@
+#pragma once
+// An owner for push channel tests that behaves like the gateway agent: events are copied and
+// posted to a window on the UI thread, where they become notices through the channel's
+// toNoticeMessage; on connect it subscribes its topics from the push channel thread.
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/MessageWindow.h"
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/JsonMessageParser.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/SimpleObjectCache.h"
+#include "varenda-tradeagent/LumawaveChannel.h"
+#include "varenda-tradeagent/LumawaveChannelOwner.h"
+
+namespace kxtest {
+
+class LumawaveTestOwner : public kxl::LumawaveChannelOwner {
+public:
+    struct Notice {
+        std::string type;
+        std::string key;
+        kxl::RefCountedPtr<kxl::MappedMessage> message;
+        bool onUiThread = false;
+    };
+
+    LumawaveTestOwner();
+    ~LumawaveTestOwner() override;
+
+    void setChannel(kxl::LumawaveChannel* channel) { channel_ = channel; }
+    void setTopics(std::vector<std::string> topics) { topics_ = std::move(topics); }
+
+    void handleRealServiceConnected() override;
+    void handleRealNotice(const char* text, std::size_t length) override;
+    void handleRealServiceStopped(std::unique_ptr<kxl::ErrorInfo> error) override;
+    void clearRealServiceErrors() override { ++clears; }
+
+    // Runs the UI loop for the owner's window until the condition holds (checked after every
+    // message) or the time limit passes.
+    bool runUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+    int connectedCount() const { return connected_; }
+    std::vector<Notice> notices() const;
+    // Stops reported so far: the error of each (null for a normal stop).
+    std::vector<std::shared_ptr<kxl::ErrorInfo>> stops() const;
+    std::vector<uint32_t> subscribeIds() const;
+
+    std::atomic<int> clears{0};
+
+private:
+    kxl::LumawaveChannel* channel_ = nullptr;
+    std::vector<std::string> topics_;
+    std::thread::id uiThread_;
+    std::unique_ptr<platform::MessageWindow> window_;
+    kxl::SimpleObjectCache cache_;
+    kxl::JsonMessageParser parser_;
+
+    mutable std::mutex lock_;
+    std::atomic<int> connected_{0};
+    std::vector<Notice> notices_;
+    std::vector<std::shared_ptr<kxl::ErrorInfo>> stops_;
+    std::vector<uint32_t> subscribeIds_;
+};
+
+}  // namespace kxtest
