@@ -60,7 +60,8 @@ struct Stream {
 
 Stream makeStream() {
     Stream stream;
-    stream.bytes = "0128ACP" + std::string(120, ' ') + "\n";
+    stream.bytes.reserve(128 + static_cast<size_t>(kNotices) * 152);
+    stream.bytes += "0128ACP" + std::string(120, ' ') + "\n";
     stream.writeEnds.push_back(stream.bytes.size());
     int inWrite = 0;
     int size = 1;

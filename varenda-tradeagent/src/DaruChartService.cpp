@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -91,8 +92,7 @@ platform::WindowHandle DaruChartService::getWindowHandle() const {
     return window_ ? window_->handle() : 0;
 }
 
-// ---- set-up
-// -----------------------------------------------------------------------------------
+// Set-up.
 
 void DaruChartService::init() {
     running_ = false;
@@ -163,8 +163,7 @@ void DaruChartService::logLine(int32_t minimumVerbose, const char* format, ...) 
     logger_->log("%s\r\n", text);
 }
 
-// ---- chart listeners
-// ----------------------------------------------------------------------------
+// Chart listeners.
 
 void DaruChartService::addChartListener(ChartListener* listener) {
     chartListeners_.push_back({listener, nextListenerSerial_++});
@@ -192,22 +191,27 @@ void DaruChartService::removeAllChartListeners() {
     chartListeners_.clear();
 }
 
-bool DaruChartService::isChartListenerLive(uint64_t serial) const {
-    for (const auto& entry : chartListeners_) {
-        if (entry.serial == serial) {
-            return true;
-        }
-    }
-    return false;
-}
-
 template <typename Call>
 void DaruChartService::forEachChartListener(Call&& call) {
-    const std::vector<ChartListenerEntry> snapshot = chartListeners_;
-    for (const auto& entry : snapshot) {
-        if (isChartListenerLive(entry.serial)) {
-            call(entry.listener);
+    // As for notice listeners: walk by serial, so that removals and additions during a call
+    // neither skip nor repeat anyone, and a removed listener is never called.
+    const uint64_t limit = nextListenerSerial_ - 1;
+    uint64_t last = 0;
+    for (;;) {
+        ChartListener* next = nullptr;
+        for (const auto& entry : chartListeners_) {
+            if (entry.serial > last) {
+                if (entry.serial <= limit) {
+                    next = entry.listener;
+                    last = entry.serial;
+                }
+                break;
+            }
         }
+        if (next == nullptr) {
+            return;
+        }
+        call(next);
     }
 }
 
@@ -232,8 +236,7 @@ void DaruChartService::fireOnChartError(ChartListener* listener, const ErrorInfo
     }
 }
 
-// ---- starting and connecting
-// --------------------------------------------------------------------
+// Starting and connecting.
 
 void DaruChartService::start(std::string userId) {
     if (running_) {
@@ -459,8 +462,7 @@ void DaruChartService::internalOnConnected() {
     logLine(1, "created heartbeat timer");
 }
 
-// ---- timers
-// -------------------------------------------------------------------------------------
+// Timers.
 
 platform::MessageResult DaruChartService::onWindowMessage(uint32_t message, platform::WParam wParam,
                                                           platform::LParam lParam) {
@@ -478,10 +480,14 @@ uint32_t DaruChartService::nextTimerId() {
     return id;
 }
 
-void DaruChartService::setupTimer(uintptr_t id, int32_t seconds, const char* setupLine) {
-    const int64_t milliseconds = static_cast<int64_t>(seconds > 0 ? seconds : 0) * 1000;
-    platform::SetWindowTimer(getWindowHandle(), id, std::chrono::milliseconds(milliseconds));
+bool DaruChartService::setupTimer(uintptr_t id, int32_t seconds, const char* setupLine) {
+    if (seconds <= 0) {
+        return false;  // a zero interval would fire in every pass of the loop
+    }
+    platform::SetWindowTimer(getWindowHandle(), id,
+                             std::chrono::milliseconds(static_cast<int64_t>(seconds) * 1000));
     logLine(1, "%s", setupLine);
+    return true;
 }
 
 void DaruChartService::cancelTimer(uintptr_t& timer, const char* cancelLine) {
@@ -494,8 +500,12 @@ void DaruChartService::cancelTimer(uintptr_t& timer, const char* cancelLine) {
 
 void DaruChartService::setupRetryTimer() {
     cancelRetryTimer();
+    // Fires once: OnTimer kills it first, so an interval of 0 means "retry at once".
     retryTimer_ = Msg::CHART_REAL_SERVICE_RETRY_TIMER_ID;
-    setupTimer(retryTimer_, retryInterval_, "[INFO]setup retry timer");
+    const int64_t milliseconds = static_cast<int64_t>(std::max(retryInterval_, 0)) * 1000;
+    platform::SetWindowTimer(getWindowHandle(), retryTimer_,
+                             std::chrono::milliseconds(milliseconds));
+    logLine(1, "[INFO]setup retry timer");
 }
 
 void DaruChartService::cancelRetryTimer() {
@@ -506,7 +516,9 @@ void DaruChartService::setupHeartbeatTimer() {
     cancelHeartbeatTimer();
     heartbeatTimer_ = Msg::CHART_HEARTBEAT_CHECKING_TIMER_ID;
     lastReceiveTick_ = platform::TickCount64();
-    setupTimer(heartbeatTimer_, heartbeatInterval_, "[INFO]setup heartbeat checking timer");
+    if (!setupTimer(heartbeatTimer_, heartbeatInterval_, "[INFO]setup heartbeat checking timer")) {
+        heartbeatTimer_ = 0;
+    }
 }
 
 void DaruChartService::cancelHeartbeatTimer() {
@@ -516,7 +528,9 @@ void DaruChartService::cancelHeartbeatTimer() {
 void DaruChartService::setupConnectTimer() {
     cancelConnectTimer();
     connectTimer_ = Msg::CHART_SOCKET_CONNECT_TIMER_ID;
-    setupTimer(connectTimer_, requestTimeout_, "[INFO]setup connect monitoring timer");
+    if (!setupTimer(connectTimer_, requestTimeout_, "[INFO]setup connect monitoring timer")) {
+        connectTimer_ = 0;
+    }
 }
 
 void DaruChartService::cancelConnectTimer() {
@@ -569,8 +583,7 @@ void DaruChartService::OnTimer(uintptr_t id) {
     }
 }
 
-// ---- stopping
-// -----------------------------------------------------------------------------------
+// Stopping.
 
 void DaruChartService::safeCloseSocket() {
     if (socket_->isOpen()) {

@@ -52,8 +52,7 @@ void DaruChartService::logRaw(int32_t minimumVerbose, const char* tag, const uin
                  static_cast<int>(size), static_cast<int>(size), asText(data));
 }
 
-// ---- receiving
-// ----------------------------------------------------------------------------------
+// Receiving.
 
 void DaruChartService::processIncomingData() {
     const uint64_t epoch = connectionEpoch_;
@@ -184,8 +183,7 @@ void DaruChartService::dispatchChunk(const FeedBytes& chunk, uint64_t epoch) {
     }
 }
 
-// ---- dispatch
-// -----------------------------------------------------------------------------------
+// Dispatch.
 
 void DaruChartService::internalProcessNoticeMessage(const uint8_t* data, int32_t offset,
                                                     int32_t size) {
@@ -277,14 +275,21 @@ void DaruChartService::processMessage(const uint8_t* data, int32_t size) {
     }
 }
 
-// ---- sending
-// ------------------------------------------------------------------------------------
+// Sending.
 
-void DaruChartService::asyncWrite(std::unique_ptr<uint8_t[]> data, uint32_t size) {
-    logRaw(6, "writeraw", data.get(), size);
+uint32_t DaruChartService::armSendTimer() {
+    if (sendTimeout_ <= 0) {
+        return 0;  // no time limit configured
+    }
     const uint32_t timerId = nextTimerId();
     platform::SetWindowTimer(getWindowHandle(), timerId,
                              std::chrono::milliseconds(static_cast<int64_t>(sendTimeout_) * 1000));
+    return timerId;
+}
+
+void DaruChartService::asyncWrite(std::unique_ptr<uint8_t[]> data, uint32_t size) {
+    logRaw(6, "writeraw", data.get(), size);
+    const uint32_t timerId = armSendTimer();
     outgoing_.push_back({std::move(data), size, 0, timerId});
     processOutgoingData();
 }
@@ -297,9 +302,7 @@ void DaruChartService::SendDataToProxyServer(const char* text, uint32_t length) 
     dropProxyRequest();
     proxyRequest_ = copy.get();
     logRaw(6, "writeraw", copy.get(), length);
-    const uint32_t timerId = nextTimerId();
-    platform::SetWindowTimer(getWindowHandle(), timerId,
-                             std::chrono::milliseconds(static_cast<int64_t>(sendTimeout_) * 1000));
+    const uint32_t timerId = armSendTimer();
     outgoing_.insert(outgoing_.begin(), {std::move(copy), length, 0, timerId});
     processOutgoingData();
 }

@@ -9,8 +9,7 @@ namespace kxl {
 
 using C = DaruChartConstants;
 
-// ---- subscriptions
-// ------------------------------------------------------------------------------
+// Subscriptions.
 
 bool DaruChartService::requestRealData(std::string requestCode, std::string periodType,
                                        std::string date, std::string time) {
@@ -82,8 +81,7 @@ void DaruChartService::forgetSubscriptions() {
     subscriptions_.clear();
 }
 
-// ---- notice listeners
-// ---------------------------------------------------------------------------
+// Notice listeners.
 
 std::string DaruChartService::getSubjectCode(const std::string& messageType,
                                              const std::string& subject) {
@@ -152,35 +150,37 @@ std::vector<ChartNoticeMessageListener*> DaruChartService::getChartNoticeListene
     return listeners;
 }
 
-bool DaruChartService::isNoticeListenerLive(const std::string& subjectCode, uint64_t serial) const {
-    const auto found = noticeListeners_.find(subjectCode);
-    if (found == noticeListeners_.end()) {
-        return false;
-    }
-    for (const auto& entry : found->second) {
-        if (entry.serial == serial) {
-            return true;
-        }
-    }
-    return false;
-}
-
 template <typename Call>
 void DaruChartService::forEachNoticeListener(const std::string& subjectCode, Call&& call) {
-    const auto found = noticeListeners_.find(subjectCode);
-    if (found == noticeListeners_.end() || found->second.empty()) {
-        return;
-    }
-    const std::vector<NoticeListenerEntry> snapshot = found->second;
-    for (const auto& entry : snapshot) {
-        if (isNoticeListenerLive(subjectCode, entry.serial)) {
-            call(entry.listener);
+    // Serials grow along each list, so the next listener to call is the first one with a serial
+    // above the last one called. Listeners removed meanwhile are skipped, listeners added
+    // meanwhile (serial above the limit) wait for the next dispatch, and the list may change or
+    // vanish during any call.
+    const uint64_t limit = nextListenerSerial_ - 1;
+    uint64_t last = 0;
+    for (;;) {
+        const auto found = noticeListeners_.find(subjectCode);
+        if (found == noticeListeners_.end()) {
+            return;
         }
+        ChartNoticeMessageListener* next = nullptr;
+        for (const auto& entry : found->second) {
+            if (entry.serial > last) {
+                if (entry.serial <= limit) {
+                    next = entry.listener;
+                    last = entry.serial;
+                }
+                break;
+            }
+        }
+        if (next == nullptr) {
+            return;
+        }
+        call(next);
     }
 }
 
-// ---- dispatch
-// -----------------------------------------------------------------------------------
+// Dispatch.
 
 void DaruChartService::fireOnRealDataReceived(const RefCountedPtr<ChartRealDataRecImpl>& record) {
     if (!record) {

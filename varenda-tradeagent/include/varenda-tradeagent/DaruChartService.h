@@ -184,7 +184,10 @@ private:
     void connectNow();
     void stopOnSocketError(const char* operation, int code, const char* file, int line,
                            bool networkFailure, int32_t componentCode = 7);
-    void setupTimer(uintptr_t id, int32_t seconds, const char* setupLine);
+    // False (no timer) for an interval of 0 seconds or less.
+    bool setupTimer(uintptr_t id, int32_t seconds, const char* setupLine);
+    // A send time-out timer for one queued message; 0 when none is configured.
+    uint32_t armSendTimer();
     void cancelTimer(uintptr_t& timer, const char* cancelLine);
     void setupRetryTimer();
     void cancelRetryTimer();
@@ -253,8 +256,8 @@ private:
     uint64_t connectionEpoch_ = 0;
     bool peerClosed_ = false;
 
-    // Listeners. Each registry entry has a serial number, so that a dispatch skips a registration
-    // that was removed after the dispatch began.
+    // Listeners. Each registration has a serial number, growing along each list, so that a
+    // dispatch skips a registration removed after the dispatch began.
     struct ChartListenerEntry {
         ChartListener* listener;
         uint64_t serial;
@@ -266,8 +269,6 @@ private:
     std::vector<ChartListenerEntry> chartListeners_;
     std::map<std::string, std::vector<NoticeListenerEntry>> noticeListeners_;
     uint64_t nextListenerSerial_ = 1;
-    bool isChartListenerLive(uint64_t serial) const;
-    bool isNoticeListenerLive(const std::string& subjectCode, uint64_t serial) const;
     template <typename Call>
     void forEachChartListener(Call&& call);
     template <typename Call>
