@@ -10,6 +10,7 @@
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/SimplePropertySet.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "varenda-tradeagent/MessageConverter.h"
 
@@ -112,7 +113,11 @@ TEST_F(GatewayReplyReader, InvalidUtf8IsReadWithoutFailing) {
 }
 
 TEST_F(GatewayReplyReader, RawBodyHoldsTheWholeText) {
-    converter.createRawBodyField(true);
+    kxl::SimplePropertySet properties;
+    properties.setProperty("create-raw-body-field", "Yes");
+    ErrorInfo ignored;
+    EXPECT_TRUE(converter.initialize(properties, &ignored));
+    EXPECT_TRUE(converter.getCreateRawBodyField());
     const char raw[] = "status\tOK\tmemo\tx\0y";
     const std::string text(raw, sizeof raw - 1);
     auto reply = parse(text);
