@@ -1,0 +1,197 @@
+#include "GatewayAgentHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/core/MessageQueue.h"
+#include "tradeagent-api/JsonMessageParser.h"
+#include "tradeagent-api/SimpleObjectCache.h"
+#include "tradeagent-api/VodavoZeverConfig.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+#include "tradeagent-api/VodavoZeverUtil.h"
+
+namespace kxtest {
+
+namespace {
+
+std::thread::id uiThread() {
+    static const std::thread::id id = std::this_thread::get_id();
+    return id;
+}
+
+bool onUi() {
+    return std::this_thread::get_id() == uiThread();
+}
+
+std::vector<kxl::RefCountedPtr<kxl::RecordData>> readRecords(const std::string& path) {
+    static kxl::SimpleObjectCache cache(kxl::SimpleObjectCache::defaultRawDataConverter());
+    kxl::JsonMessageParser parser(&cache);
+    std::vector<kxl::RefCountedPtr<kxl::RecordData>> out;
+    std::istringstream lines(ReadFile(path));
+    for (std::string line; std::getline(lines, line);) {
+        kxl::RefCountedPtr<kxl::FieldValue> value =
+            parser.parseOneJsonValue(line.data(), line.size(), 0, nullptr);
+        if (value && value->getFieldType() == kxl::FIELD_RECORD)
+            out.emplace_back(&value->asRecord());
+    }
+    return out;
+}
+
+}  // namespace
+
+RecordingReplyHandler::Outcome& RecordingReplyHandler::add(const std::string& kind) {
+    outcomes.emplace_back();
+    outcomes.back().kind = kind;
+    outcomes.back().onUiThread = onUi();
+    return outcomes.back();
+}
+
+void RecordingReplyHandler::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                                    const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&,
+                                    void* user) {
+    Outcome& o = add("reply");
+    o.reply = reply;
+    if (readUserAsText && user)
+        o.userText = static_cast<const char*>(user);
+}
+void RecordingReplyHandler::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&, void*) {
+    add("timeout");
+}
+void RecordingReplyHandler::onCanceled(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&, void*) {
+    add("canceled");
+}
+void RecordingReplyHandler::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&,
+                                    const kxl::ErrorInfo& error, void*) {
+    add("error").error = error;
+}
+std::string RecordingReplyHandler::kinds() const {
+    std::string out;
+    for (const Outcome& o : outcomes)
+        out += (out.empty() ? "" : ",") + o.kind;
+    return out;
+}
+
+void RecordingListener::note(const std::string& event) {
+    events.push_back(event);
+    allOnUiThread = allOnUiThread && onUi();
+}
+void RecordingListener::onError(kxl::VodavoZever*, const kxl::ErrorInfo& error) {
+    note("error");
+    errors.push_back(error);
+}
+void RecordingListener::onConnected(kxl::VodavoZever*) {
+    note("connected");
+    ++connected;
+}
+void RecordingListener::onStopped(kxl::VodavoZever*, const kxl::ErrorInfo* error) {
+    note(error ? "stopped-with-error" : "stopped");
+}
+
+void RecordingNoticeHandler::onNoticeMessage(
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    notices.push_back(notice);
+    allOnUiThread = allOnUiThread && onUi();
+    if (onNotice)
+        onNotice();
+}
+
+GatewayAgentHarness::GatewayAgentHarness(const HarnessOptions& options) {
+    uiThread();
+    if (!MakeTestCertificates(dir_.path()))
+        return;
+    gateway_ = std::make_unique<PeerProcess>(
+        "gateway_server.py",
+        std::vector<std::string>{"--cert", dir_.file("localhost.pem"), "--key",
+                                 dir_.file("localhost.key"), "--script", options.gatewayScript,
+                                 "--record", dir_.file("gateway.jsonl"), "--lifetime", "60"});
+    if (gateway_->port() == 0)
+        return;
+    if (!options.pushScenario.empty()) {
+        push_ = std::make_unique<PeerProcess>(
+            "push_server.py",
+            std::vector<std::string>{"--cert", dir_.file("localhost.pem"), "--key",
+                                     dir_.file("localhost.key"), "--scenario", options.pushScenario,
+                                     "--record", dir_.file("push.jsonl"), "--lifetime", "60"});
+        if (push_->port() == 0)
+            return;
+    }
+    kxl::CommonGwVodavoZever::initialize();
+    pool_.initialize(40);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&pool_);
+    errorManager_ = kxl::RefCountedPtr<kxl::VodavoZeverErrorManagerImpl>(
+        new kxl::VodavoZeverErrorManagerImpl());
+
+    kxl::RefCountedPtr<kxl::VodavoZeverConfig> config(new kxl::VodavoZeverConfig());
+    const std::string gw = "https://localhost:" + std::to_string(gateway_->port()) + "/gw/";
+    config->setProperty("service-base-url", gw);
+    if (push_)
+        config->setProperty("real-service-url",
+                            "https://localhost:" + std::to_string(push_->port()) + "/push/");
+    config->setProperty("cacert-file", dir_.file("ca.pem"));
+    config->setProperty("messagedef-file",
+                        std::string(KX_RESOURCES_DIR) + "/Data/gwmessagedef.txt");
+    config->setProperty("request-timeout", "10");
+    config->setProperty("real-service-timeout", "5");
+    config->setProperty("vodavoZever-auto-retry-interval", "1");
+    config->setProperty("max-real-service-retry-count", "3");
+    if (options.verbose > 0) {
+        config->setProperty("vodavoZever-verbose", std::to_string(options.verbose));
+        config->setProperty("real-service-verbose", std::to_string(options.verbose));
+        config->setProperty("vodavozever-log-file", dir_.file("commongw.log"));
+    }
+    for (const auto& [key, value] : options.properties)
+        config->setProperty(key, value);
+
+    agent_ = kxl::RefCountedPtr<kxl::CommonGwVodavoZever>(new kxl::CommonGwVodavoZever());
+    agent_->setErrorManager(errorManager_.get());
+    kxl::ErrorInfo error;
+    agent_->initialize(config, &error);
+    EXPECT_FALSE(error.hasError()) << error.toString();
+    agent_->asyncStart();
+    ready_ = !error.hasError();
+}
+
+GatewayAgentHarness::~GatewayAgentHarness() {
+    if (agent_)
+        agent_->stop();
+    pool_.shutdown();
+    agent_ = nullptr;
+    kxl::CommonGwVodavoZever::cleanup();
+    kxl::VodavoZeverContainer::instance()->setThreadPool(nullptr);
+}
+
+bool GatewayAgentHarness::pump(const std::function<bool()>& done,
+                               std::chrono::milliseconds deadline) {
+    platform::FilteredLoop loop(platform::MessageQueue::ui(), {agent_->getWindow()});
+    return loop.runUntil(done, deadline) == platform::LoopEnd::ConditionMet;
+}
+
+kxl::RefCountedPtr<kxl::VodavoZeverMessage> GatewayAgentHarness::message(
+    const std::string& type, const std::map<std::string, std::string>& body) {
+    kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
+    m->header().setMessageTypeId(type);
+    for (const auto& [name, value] : body)
+        m->setFieldValue(name, value);
+    return kxl::RefCountedPtr<kxl::VodavoZeverMessage>(m.get());
+}
+
+std::vector<kxl::RefCountedPtr<kxl::RecordData>> GatewayAgentHarness::gatewayRecords() const {
+    return readRecords(dir_.file("gateway.jsonl"));
+}
+
+std::vector<kxl::RefCountedPtr<kxl::RecordData>> GatewayAgentHarness::pushRecords() const {
+    return readRecords(dir_.file("push.jsonl"));
+}
+
+std::string GatewayAgentHarness::logText() const {
+    return ReadFile(dir_.file("commongw.log"));
+}
+
+std::string field(const kxl::RecordData& record, const std::string& path) {
+    kxl::RefCountedPtr<kxl::FieldValue> value =
+        kxl::VodavoZeverUtil::getFieldValueWithPath(record, path);
+    return value ? value->toString() : std::string();
+}
+
+}  // namespace kxtest
