@@ -9,8 +9,8 @@ message type (or "connect" for a new connection) to a list of actions run in ord
   {"connect": [...], "CON": [["send", "ACP"]], "REQ": [["notice", "211", {"count": 3}]], ...}
 
 The default scenario answers "CON" with "ACP" and nothing else. Lists under a type are taken
-one entry per occurrence when the value is a list of lists of actions ({"CON": {"each":
-[[...], [...]]}}); the last entry then repeats. Actions:
+one entry per occurrence, counted over all connections, when the value is a list of lists of
+actions ({"CON": {"each": [[...], [...]]}}); the last entry then repeats. Actions:
   ["send", type, {fields}]       a generic 128-byte message (fields userId, infoNum, filler)
   ["notice", type, {fields}]     real-data notices of 152 bytes; "code" and "period" default to
                                  those of the REQ that triggered it; "count" repeats it with
@@ -74,7 +74,7 @@ def notice(msg_type, fields):
 
 
 class Connection:
-    def __init__(self, scenario, recorder, reader, writer):
+    def __init__(self, scenario, recorder, reader, writer, occurrences):
         self.scenario = scenario
         self.recorder = recorder
         self.reader = reader
@@ -82,7 +82,7 @@ class Connection:
         self.split = 0
         self.batch = None
         self.last_req = {"code": "", "period": "01"}
-        self.occurrences = {}
+        self.occurrences = occurrences
         self.closed = False
 
     async def write(self, data):
@@ -202,13 +202,14 @@ async def main():
     args = parser.parse_args()
     scenario = load_scenario(args.scenario)
     recorder = peerlib.Recorder(args.record)
+    occurrences = {}
 
     async def handle(reader, writer):
         sock = writer.get_extra_info("socket")
         if sock is not None:
             import socket
             sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        await Connection(scenario, recorder, reader, writer).serve()
+        await Connection(scenario, recorder, reader, writer, occurrences).serve()
 
     server = await asyncio.start_server(handle, "127.0.0.1", 0, backlog=128)
     peerlib.announce_port(server.sockets[0].getsockname()[1])

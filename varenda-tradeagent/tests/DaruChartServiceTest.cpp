@@ -415,3 +415,21 @@ TEST_F(ChartProxyTest, Http11ReplyIsNotATunnel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The retry runs the tunnel handshake from inside the retry timer's handler.
+TEST_F(ChartProxyTest, RetryBuildsTheTunnelAgain) {
+    startFeed(R"({"CON": {"each": [[["send", "ACP"], ["close"]], [["send", "ACP"]]]}})");
+    startProxy("1.0");
+    makeService(feed->port(),
+                {{"proxy-info", ("127.0.0.1:" + std::to_string(proxy->port())).c_str()}});
+    service->start("demo0001");
+    ASSERT_TRUE(waitFor("L started", 2, 10s)) << listener.dump();
+    ASSERT_EQ(listener.stops.size(), 1u) << listener.dump();
+    EXPECT_EQ(listener.stops[0].getErrorCode(), 10);
+    EXPECT_TRUE(service->connected());
+    EXPECT_EQ(kxtest::ReceivedOfType(recordPath(), "CON").size(), 2u);
+}
+
+}  // namespace
