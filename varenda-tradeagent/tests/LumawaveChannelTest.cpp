@@ -1,5 +1,6 @@
 #include "varenda-tradeagent/LumawaveChannel.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +9,8 @@
 #include "LumawaveTestOwner.h"
 #include "PushTestPeers.h"
 #include "tradeagent-api/InetClientInfo.h"
+#include "tradeagent-api/JsonMessageParser.h"
+#include "tradeagent-api/SimpleObjectCache.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "varenda-tradeagent/FileLogger.h"
@@ -336,6 +339,70 @@ TEST_F(LumawaveChannelTest, EverythingGoesThroughTheConfiguredProxy) {
     for (const auto& c : connects) {
         EXPECT_EQ(c.target, "localhost:" + std::to_string(server->port()));
         EXPECT_EQ(c.auth, "Basic cHU6cHA=");
+    }
+}
+
+// Guards the login that kept the push channel thread (and so stop and destruction) waiting for
+// the whole transfer time-out.
+TEST_F(LumawaveChannelTest, StopAbandonsALoginInProgress) {
+    startServer(R"({"login":["500","hang"]})");
+    makeChannel();
+    channel->setHttpTimeout(30);
+    channel->start();  // fails; the retry a second later hangs on the push channel thread
+    ASSERT_TRUE(waitForRecords("login", 2)) << dump();
+    auto begin = std::chrono::steady_clock::now();
+    channel->stop();
+    channel.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
+}
+
+// Event records that give no notice, and the shapes that do.
+TEST(LumawaveNotice, EventShapes) {
+    kxtest::LumawaveTestOwner owner;
+    LumawaveChannel channel(&owner);
+    channel.setPriceFieldNames({"code", "bid"});
+    channel.setTradePriceFieldNames({"code", "open", "high"});
+    SimpleObjectCache cache(SimpleObjectCache::defaultRawDataConverter());
+    JsonMessageParser parser(&cache);
+    struct Case {
+        const char* json;
+        const char* type;  // null: no notice
+        const char* key;
+    } cases[] = {
+        {R"({"name":"price","args":[{"meta":{"notificationType":"PRICE"},"body":["SPOT_A/B","1"]}]})",
+         "price", "A/B"},
+        {R"({"name":"x","args":[{"meta":{"notificationType":"PRICE"},"body":["C/D","1","2"]}]})",
+         "price", "C/D"},
+        {R"({"name":"t","args":[{"meta":{"notificationType":"TRADEPRICE"},"body":["SPOT_E","1"]}]})",
+         nullptr, nullptr},
+        {R"({"name":"p","args":[{"meta":{"notificationType":"OTHER"},"body":["SPOT_A/B","1"]}]})",
+         nullptr, nullptr},
+        {R"({"name":"order","args":[{"meta":{"notificationType":"N"},"body":{"NdNotification":{}}}]})",
+         "order", "N"},
+        {R"({"name":"order","args":[{"meta":{"notificationType":"N"},"body":{"NdNotification":"x"}}]})",
+         nullptr, nullptr},
+        {R"({"name":"order","args":[{"meta":{"notificationType":"N"},"body":"text"}]})", nullptr,
+         nullptr},
+        {R"({"name":"order","args":[{"meta":{},"body":{"NdNotification":{}}}]})", nullptr, nullptr},
+        {R"({"name":"order","args":[{"body":{"NdNotification":{}}}]})", nullptr, nullptr},
+        {R"({"name":"order","args":[]})", nullptr, nullptr},
+        {R"({"name":1,"args":[{"meta":{"notificationType":"N"},"body":{"NdNotification":{}}}]})",
+         nullptr, nullptr},
+        {R"({"args":[{"meta":{"notificationType":"N"},"body":{"NdNotification":{}}}]})", nullptr,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto value = parser.parseOneJsonValue(c.json, std::strlen(c.json), 0, nullptr);
+        ASSERT_TRUE(value);
+        auto notice = channel.toNoticeMessage(value->asRecord());
+        if (c.type == nullptr) {
+            EXPECT_FALSE(notice);
+            continue;
+        }
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->header().getMessageTypeId(), c.type);
+        EXPECT_EQ(headerField(notice, "<realkey>"), c.key);
     }
 }
 
