@@ -307,8 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LumawaveChannelTest, PasswordAndCookiesStayOutOfTheLog) {
     startServer("{}");
     makeChannel();
-    FileLogger logger(getenv("KX_PUSH_LOG") ? getenv("KX_PUSH_LOG")
-                                            : dir.file("channel.log").c_str());
+    FileLogger logger(dir.file("channel.log"));
     channel->setLogger(&logger);
     channel->setVerboseLevel(6);
     channel->start();
