@@ -433,3 +433,37 @@ TEST_F(ChartProxyTest, RetryBuildsTheTunnelAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChartServiceTest, QueuedMessageThatCannotGoOutTimesOut) {
+    makeService(refusedPort(), {{"chart_retry_interval", "10"}, {"chart_real_timeout", "1"}});
+    service->start("demo0001");
+    ASSERT_TRUE(waitFor("L stopped", 1, 5s)) << listener.dump();    // the refused connect
+    ASSERT_TRUE(service->requestRealData("QJ0101", "01", "", ""));  // waits in the queue
+    ASSERT_TRUE(waitFor("L stopped", 2, 5s)) << listener.dump();
+    EXPECT_EQ(listener.stops[1].getErrorCode(), 9);
+    EXPECT_EQ(listener.stops[1].getErrorMessage(), "failed to send outgoing data on time");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartServiceTest, VerboseLogNamesWhatHappened) {
+    startFeed(R"({"CON": [["send", "ACP"], ["send", "HEL"], ["send", "CHR"], ["send", "TRM"]]})");
+    const std::string log = dir.file("chart.log");
+    makeService(feed->port(), {{"chart_service_verbose", "6"}, {"chart_log", log.c_str()}});
+    service->start("demo0001");
+    ASSERT_TRUE(waitFor("L stopped")) << listener.dump();
+    const std::string text = kxtest::ReadFile(log);
+    for (const char* line : {"starting chart service\r\n",
+                             "connecting to 127.0.0.1:", "[sendraw 128B]<0128CONdemo0001",
+                             "created heartbeat timer\r\n", "got heartbeat\r\n",
+                             "ignored unknown notice from real server: 0128CHR", "[partraw ",
+                             "[sentraw 128 B]<0128HEL", "normal stopped\r\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+}
+
+}  // namespace
