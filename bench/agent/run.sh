@@ -1,59 +1,8 @@
 #!/usr/bin/env bash
-# Starts nginx on loopback with a generated certificate, runs the agent benchmark (our gateway
-# agent against curl --parallel) and stops nginx again. nginx stops by itself after 10 minutes
-# should this script be killed.
+# The agent benchmark (our gateway agent against curl --parallel) against nginx on loopback,
+# which answers every path with one fixed, valid reply.
 #   bench/agent/run.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
-cmake --build "$build" --target bench-agent >/dev/null
-
-work=$(mktemp -d /tmp/kx-bench-agent-XXXXXX)
-nginx_pid=""
-cleanup() {
-    if [[ -n "$nginx_pid" ]]; then
-        kill "$nginx_pid" 2>/dev/null || true
-        wait "$nginx_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-/usr/bin/python3 testing/peers/make_test_certs.py "$work/certs"
-port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-mkdir -p "$work/body" "$work/proxy" "$work/fastcgi" "$work/uwsgi" "$work/scgi"
-cat >"$work/nginx.conf" <<CONF
-worker_processes 4;
-pid $work/nginx.pid;
-error_log $work/error.log warn;
-events { worker_connections 1024; }
-http {
-    access_log off;
-    client_body_temp_path $work/body;
-    proxy_temp_path $work/proxy;
-    fastcgi_temp_path $work/fastcgi;
-    uwsgi_temp_path $work/uwsgi;
-    scgi_temp_path $work/scgi;
-    keepalive_requests 100000;
-    server {
-        listen 127.0.0.1:$port ssl;
-        ssl_certificate $work/certs/localhost.pem;
-        ssl_certificate_key $work/certs/localhost.key;
-        location / {
-            default_type text/plain;
-            return 200 "responseParameter=status%09OK%09responseDateTime%0920261214093000000%09iteratorBase%09errorInfoList%2C3%2C0%09errorLevelType%09errorCode%09errorMessage%09result%09accepted%09orderNo%0912345";
-        }
-    }
-}
-CONF
-timeout 600 /usr/sbin/nginx -p "$work" -c "$work/nginx.conf" -g 'daemon off; master_process on;' &
-nginx_pid=$!
-for _ in $(seq 100); do
-    if curl -s --cacert "$work/certs/ca.pem" -o /dev/null "https://localhost:$port/"; then
-        break
-    fi
-    sleep 0.1
-done
-
-KX_BENCH_BASE_URL="https://localhost:$port" KX_BENCH_CA="$work/certs/ca.pem" \
-    "$build/bench/bench-agent" --benchmark_report_aggregates_only=true
+reply='responseParameter=status%09OK%09responseDateTime%0920261214093000000%09iteratorBase%09errorInfoList%2C3%2C0%09errorLevelType%09errorCode%09errorMessage%09result%09accepted%09orderNo%0912345'
+exec bench/common/with_nginx.sh agent "$reply" "${1:-build}"
