@@ -236,14 +236,9 @@ def main():
 
     server = peerlib.TlsHttpServer(Handler, args.cert, args.key)
     server.base = args.base
-    server.recorder = peerlib.Recorder(args.record)
     server.gateway = Gateway(gwwire.Definitions.load(args.defs), load_script(args.script),
                              lambda: server.port)
-    peerlib.announce_port(server.port)
-    try:
-        peerlib.serve_until_stopped(server, args.lifetime)
-    finally:
-        STOPPING.set()
+    peerlib.run_http_peer(server, args.record, args.lifetime, STOPPING)
 
 
 if __name__ == "__main__":

@@ -95,12 +95,7 @@ def main():
     if not args.plain and not args.cert:
         parser.error("--cert and --key are needed unless --plain is given")
     server = peerlib.TlsHttpServer(Handler, None if args.plain else args.cert, args.key)
-    server.recorder = peerlib.Recorder(args.record)
-    peerlib.announce_port(server.port)
-    try:
-        peerlib.serve_until_stopped(server, args.lifetime)
-    finally:
-        STOPPING.set()
+    peerlib.run_http_peer(server, args.record, args.lifetime, STOPPING)
 
 
 if __name__ == "__main__":

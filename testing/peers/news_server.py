@@ -95,12 +95,7 @@ def main():
     server.root = args.root
     server.user = args.user
     server.password = args.password
-    server.recorder = peerlib.Recorder(args.record)
-    peerlib.announce_port(server.port)
-    try:
-        peerlib.serve_until_stopped(server, args.lifetime)
-    finally:
-        STOPPING.set()
+    peerlib.run_http_peer(server, args.record, args.lifetime, STOPPING)
 
 
 if __name__ == "__main__":

@@ -116,3 +116,15 @@ def serve_until_stopped(server, lifetime):
     stop.wait(lifetime)
     server.shutdown()
     server.server_close()
+
+
+def run_http_peer(server, record_path, lifetime, stopping):
+    """The common main loop of the HTTP peers: records requests to record_path, prints the port
+    for the test, serves until stopped or the lifetime ends, then sets the stopping event so
+    handlers that wait (hang, slow bodies) give up."""
+    server.recorder = Recorder(record_path)
+    announce_port(server.port)
+    try:
+        serve_until_stopped(server, lifetime)
+    finally:
+        stopping.set()
