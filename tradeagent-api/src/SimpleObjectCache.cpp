@@ -94,6 +94,45 @@ void SimpleObjectCache::halveUsageByScramble() {
     usage_[scramble_ & (capacity_ - 1)] >>= 1;
 }
 
+const char* SimpleObjectCache::keyBytes(const Slot& slot) {
+    if (slot.length <= INLINE_KEY_BYTES) {
+        return slot.key;
+    }
+    char* heap;
+    std::memcpy(&heap, slot.key, sizeof heap);
+    return heap;
+}
+
+void SimpleObjectCache::fillSlot(Slot& slot, uint32_t hash, const char* bytes, uint32_t length,
+                                 FieldValue* value) {
+    if (length <= INLINE_KEY_BYTES) {
+        if (length) {
+            std::memcpy(slot.key, bytes, length);
+        }
+    } else {
+        char* heap = static_cast<char*>(std::malloc(length));
+        if (!heap) {
+            throw std::bad_alloc();
+        }
+        std::memcpy(heap, bytes, length);
+        std::memcpy(slot.key, &heap, sizeof heap);
+    }
+    value->addRef();
+    slot.hash = hash;
+    slot.length = length;
+    slot.value = value;
+    slot.kind = static_cast<uint8_t>(value->getFieldType());
+}
+
+void SimpleObjectCache::emptySlot(Slot& slot) {
+    if (slot.length > INLINE_KEY_BYTES) {
+        std::free(const_cast<char*>(keyBytes(slot)));
+    }
+    FieldValue* value = slot.value;
+    slot = Slot{};
+    value->removeRef();
+}
+
 RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, const char* bytes,
                                                     std::size_t length, const char* fraction,
                                                     const char* exponent) {
@@ -108,26 +147,17 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
     for (int attempt = 0; attempt < MAX_HASH_ATTEMPTS; ++attempt) {
         const uint32_t index = probeIndex(hash, d, attempt, mask);
         Slot& slot = slots_[index];
-        if (!slot.key) {
+        if (!slot.value) {
             RefCountedPtr<FieldValue> value(convert(kind, bytes, length, fraction, exponent));
             if (!value) {
                 return value;
             }
-            // At least one byte, so that an empty key still marks the slot occupied.
-            char* key = static_cast<char*>(std::malloc(length ? length : 1));
-            if (!key) {
-                throw std::bad_alloc();
-            }
-            if (length) {
-                std::memcpy(key, bytes, length);
-            }
-            value->addRef();
-            slot = Slot{hash, key, length32, value.get()};
+            fillSlot(slot, hash, bytes, length32, value.get());
             ++size_;
             return value;
         }
-        if (slot.hash == hash && slot.length == length32 && slot.value->getFieldType() == kind &&
-            (length == 0 || std::memcmp(slot.key, bytes, length) == 0)) {
+        if (slot.hash == hash && slot.length == length32 && slot.kind == kind &&
+            (length == 0 || std::memcmp(keyBytes(slot), bytes, length) == 0)) {
             ++fastHitCount_;
             usage_[index] = static_cast<uint8_t>(usage_[index] * 2 + 1);
             return RefCountedPtr<FieldValue>(slot.value);
@@ -136,6 +166,8 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
         if (!victim) {
             if (usage_[index] == 0) {
                 victim = &slot;
+                // Replacing it releases its value, likely out of the cache by now.
+                __builtin_prefetch(slot.value, 1);
             } else {
                 usage_[index] >>= 1;
                 halveUsageByScramble();
@@ -145,18 +177,9 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
     }
     RefCountedPtr<FieldValue> value(convert(kind, bytes, length, fraction, exponent));
     if (victim && value) {
-        char* key = static_cast<char*>(std::malloc(length ? length : 1));
-        if (!key) {
-            throw std::bad_alloc();
-        }
-        if (length) {
-            std::memcpy(key, bytes, length);
-        }
-        std::free(victim->key);
-        FieldValue* old = victim->value;
-        value->addRef();
-        *victim = Slot{hash, key, length32, value.get()};
-        old->removeRef();
+        Slot old = *victim;
+        fillSlot(*victim, hash, bytes, length32, value.get());
+        emptySlot(old);
     }
     return value;
 }
@@ -164,11 +187,8 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
 void SimpleObjectCache::clear() {
     for (uint32_t i = 0; i < capacity_; ++i) {
         Slot& slot = slots_[i];
-        if (slot.key) {
-            std::free(slot.key);
-            FieldValue* value = slot.value;
-            slot = Slot{};
-            value->removeRef();
+        if (slot.value) {
+            emptySlot(slot);
         }
     }
     std::memset(usage_, 0, capacity_);
@@ -206,25 +226,24 @@ void SimpleObjectCache::setCapacity(uint32_t capacity) {
     uint32_t moved = 0;
     for (uint32_t i = 0; i < capacity_; ++i) {
         Slot& old = slots_[i];
-        if (!old.key) {
+        if (!old.value) {
             continue;
         }
-        const uint32_t d = probeStep(old.length, old.value->getFieldType());
+        const uint32_t d = probeStep(old.length, old.kind);
         Slot* target = nullptr;
         for (int attempt = 0; attempt < MAX_HASH_ATTEMPTS && !target; ++attempt) {
             Slot& candidate = slots[probeIndex(old.hash, d, attempt, mask)];
-            if (!candidate.key) {
+            if (!candidate.value) {
                 target = &candidate;
             }
         }
         if (target) {
             *target = old;
             ++moved;
+            old = Slot{};
         } else {
-            std::free(old.key);
-            old.value->removeRef();
+            emptySlot(old);
         }
-        old = Slot{};
     }
     std::free(slots_);
     std::free(usage_);

@@ -86,12 +86,28 @@ public:
     static RawDataToObjectConverter* defaultRawDataConverter();
 
 private:
+    // Keys of up to this many bytes are kept inside their slot; longer ones get a heap copy.
+    static constexpr std::size_t INLINE_KEY_BYTES = 15;
+
+    // One table entry, half a cache line. A lookup compares the hash, the length, the value's
+    // kind (recorded when the value was stored: a value never changes its kind) and the key
+    // bytes without leaving the slot for short keys.
     struct Slot {
         uint32_t hash;
-        char* key;  // private copy of the key bytes; null marks an empty slot
         uint32_t length;
-        FieldValue* value;  // one counted reference held by the cache
+        FieldValue* value;  // one counted reference held by the cache; null marks an empty slot
+        // The key bytes when length <= INLINE_KEY_BYTES, otherwise a pointer to a heap copy.
+        alignas(char*) char key[INLINE_KEY_BYTES];
+        uint8_t kind;  // value->getFieldType() when stored
     };
+
+    static const char* keyBytes(const Slot& slot);
+    // Fills `slot` with the key and one reference to `value`; throws std::bad_alloc (leaving
+    // the slot untouched) when a long key cannot be copied.
+    static void fillSlot(Slot& slot, uint32_t hash, const char* bytes, uint32_t length,
+                         FieldValue* value);
+    // Frees the slot's heap key, if any, and releases its value; the slot becomes empty.
+    static void emptySlot(Slot& slot);
 
     RefCountedPtr<FieldValue> lookup(int kind, uint32_t hash, const char* bytes, std::size_t length,
                                      const char* fraction, const char* exponent);
