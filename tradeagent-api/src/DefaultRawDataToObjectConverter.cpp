@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "tradeagent-api/NumberData.h"
@@ -80,17 +81,107 @@ FieldValue* SimpleObjectCache::DefaultRawDataToObjectConverter::convertString(co
     return new StringData(std::move(text));
 }
 
+namespace {
+
+bool isDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// The value of a plain decimal integer (optional '-', no leading zero, at most 18 digits, so it
+// cannot overflow), which is what strtoll with automatic base gives for it. False for every
+// other text, which is left to the C library.
+bool plainInteger(const char* p, std::size_t length, long long* out) {
+    const bool negative = length > 0 && p[0] == '-';
+    const std::size_t start = negative ? 1 : 0;
+    const std::size_t digits = length - start;
+    if (digits == 0 || digits > 18 || (p[start] == '0' && digits > 1)) {
+        return false;
+    }
+    long long v = 0;
+    for (std::size_t i = start; i < length; ++i) {
+        if (!isDigit(p[i])) {
+            return false;
+        }
+        v = v * 10 + (p[i] - '0');
+    }
+    *out = negative ? -v : v;
+    return true;
+}
+
+// The value of a plain decimal fraction (optional '-', digits, '.', digits) of at most 15
+// digits: the digits form an exact integer below 2^53 and the power of ten is exact, so one
+// division gives the correctly rounded value, as strtod does. False for every other text.
+bool plainFraction(const char* p, std::size_t length, double* out) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = length > 0 && p[0] == '-';
+    std::size_t i = negative ? 1 : 0;
+    long long mantissa = 0;
+    std::size_t digits = 0;
+    std::size_t fractionDigits = 0;
+    bool point = false;
+    bool intDigits = false;
+    for (; i < length; ++i) {
+        const char c = p[i];
+        if (isDigit(c)) {
+            if (++digits > 15) {
+                return false;
+            }
+            mantissa = mantissa * 10 + (c - '0');
+            if (point) {
+                ++fractionDigits;
+            } else {
+                intDigits = true;
+            }
+        } else if (c == '.' && !point && intDigits) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!point || fractionDigits == 0) {
+        return false;
+    }
+    const double value = static_cast<double>(mantissa) / kPowers[fractionDigits];
+    *out = negative ? -value : value;
+    return true;
+}
+
+// Runs `convert` over a zero-terminated copy of the bytes.
+template <class Convert>
+auto onTerminatedCopy(const char* bytes, std::size_t length, Convert convert) {
+    char small[64];
+    if (length < sizeof small) {
+        std::memcpy(small, bytes, length);
+        small[length] = '\0';
+        return convert(small);
+    }
+    const std::string text(bytes, length);
+    return convert(text.c_str());
+}
+
+}  // namespace
+
 FieldValue* SimpleObjectCache::DefaultRawDataToObjectConverter::convertNumber(
     const char* bytes, std::size_t length, const char* fraction, const char* exponent) {
-    const std::string text(bytes, length);
-    NumberData* number;
+    std::unique_ptr<NumberData> number;
     if (!fraction && !exponent) {
-        number = new NumberData(static_cast<long long>(std::strtoll(text.c_str(), nullptr, 0)));
+        long long value;
+        if (!plainInteger(bytes, length, &value)) {
+            value = onTerminatedCopy(
+                bytes, length, [](const char* text) { return std::strtoll(text, nullptr, 0); });
+        }
+        number.reset(new NumberData(value));
     } else {
-        number = new NumberData(std::strtod(text.c_str(), nullptr));
+        double value;
+        if (exponent || !plainFraction(bytes, length, &value)) {
+            value = onTerminatedCopy(bytes, length,
+                                     [](const char* text) { return std::strtod(text, nullptr); });
+        }
+        number.reset(new NumberData(value));
     }
-    number->setStringRep(text);
-    return number;
+    number->setStringRep(bytes, length);
+    return number.release();
 }
 
 }  // namespace kxl

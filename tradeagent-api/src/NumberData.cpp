@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace kxl {
 
@@ -36,17 +37,20 @@ NumberData& NumberData::operator=(const NumberData& other) {
     if (this != &other) {
         integer_ = other.integer_;
         int_ = other.int_;
-        text_.reset();
+        hasText_ = false;
+        text_.clear();
     }
     return *this;
 }
 
 void NumberData::setStringRep(const std::string& text) {
-    if (text_) {
-        *text_ = text;
-    } else {
-        text_ = std::make_unique<std::string>(text);
-    }
+    text_ = text;
+    hasText_ = true;
+}
+
+void NumberData::setStringRep(const char* bytes, std::size_t count) {
+    text_.assign(bytes, count);
+    hasText_ = true;
 }
 
 bool NumberData::operator==(const NumberData& other) const {
@@ -84,27 +88,29 @@ double NumberData::doubleValue() const {
 }
 
 const std::string& NumberData::asString() const {
-    if (text_) {
-        return *text_;
+    if (hasText_) {
+        return text_;
     }
     char buffer[256];
     if (integer_) {
         std::snprintf(buffer, sizeof buffer, "%" PRId64, int_);
-        text_ = std::make_unique<std::string>(buffer);
-        return *text_;
-    }
-    const int n = std::snprintf(buffer, sizeof buffer, "%f", double_);
-    if (n < 0) {
-        text_ = std::make_unique<std::string>();
-    } else if (static_cast<std::size_t>(n) < sizeof buffer) {
-        text_ = std::make_unique<std::string>(buffer, static_cast<std::size_t>(n));
+        text_.assign(buffer);
     } else {
-        // Huge magnitudes (1e300 has over 300 digits) do not fit the buffer: keep them whole.
-        auto text = std::make_unique<std::string>(static_cast<std::size_t>(n), '\0');
-        std::snprintf(text->data(), text->size() + 1, "%f", double_);
-        text_ = std::move(text);
+        const int n = std::snprintf(buffer, sizeof buffer, "%f", double_);
+        if (n < 0) {
+            text_.clear();
+        } else if (static_cast<std::size_t>(n) < sizeof buffer) {
+            text_.assign(buffer, static_cast<std::size_t>(n));
+        } else {
+            // Huge magnitudes (1e300 has over 300 digits) do not fit the buffer: keep them
+            // whole.
+            std::string text(static_cast<std::size_t>(n), '\0');
+            std::snprintf(text.data(), text.size() + 1, "%f", double_);
+            text_ = std::move(text);
+        }
     }
-    return *text_;
+    hasText_ = true;
+    return text_;
 }
 
 const ListData& NumberData::asList() const {

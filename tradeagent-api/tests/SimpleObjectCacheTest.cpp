@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tradeagent-api/NumberData.h"
 #include "tradeagent-api/SimpleObjectCache.h"
@@ -65,6 +69,39 @@ TEST(SimpleObjectCache, SameBytesGiveTheSameObject) {
     EXPECT_EQ(cache.fastHitCount(), 0u);
     EXPECT_EQ(a->getRefCount(), 2);
     EXPECT_EQ(a->asString(), "USD/JPY");
+}
+
+// Short keys live in their slot, long ones on the heap: both must hit, age out and move.
+TEST(SimpleObjectCache, KeysOfEveryLength) {
+    CountingConverter converter;
+    Cache cache(&converter, 64);
+    std::vector<std::string> keys;
+    for (std::size_t n = 0; n <= 40; ++n) {
+        keys.push_back(std::string(n, static_cast<char>('a' + n % 26)));
+    }
+    keys.push_back("ユーロ/米ドル");  // 19 bytes
+    std::vector<RefCountedPtr<FieldValue>> first;
+    for (const std::string& k : keys) {
+        first.push_back(str(cache, k));
+    }
+    cache.setCapacity(1024);
+    const int made = converter.made;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(str(cache, keys[i])->asString(), keys[i]);
+    }
+    // Every key kept by the move is a hit now; a key differing only in its last byte is not.
+    EXPECT_EQ(static_cast<uint32_t>(keys.size()) - static_cast<uint32_t>(converter.made - made),
+              cache.fastHitCount());
+    std::string near = keys[30];
+    near.back() = '#';
+    EXPECT_EQ(str(cache, near)->asString(), near);
+    for (int round = 0; round < 3; ++round) {  // churn through victims of every length
+        for (int i = 0; i < 3000; ++i) {
+            str(cache, std::string(static_cast<std::size_t>(i % 37), 'k') + std::to_string(i));
+        }
+    }
+    cache.clear();
+    EXPECT_EQ(first[20]->asString(), keys[20]);
 }
 
 TEST(SimpleObjectCache, FullTableHandsOutUncachedValuesThenReplacesAgedSlots) {
@@ -198,6 +235,88 @@ TEST(DefaultConverter, NumbersKeepTheirText) {
         EXPECT_DOUBLE_EQ(number->doubleValue(), c.d) << c.text;
         EXPECT_EQ(number->asString(), c.text);
     }
+}
+
+// The converter's own digit loops must give exactly what the C library gives, bit for bit.
+TEST(DefaultConverter, NumbersAgreeWithTheCLibrary) {
+    auto* converter = Cache::defaultRawDataConverter();
+    std::vector<std::string> integers = {"0",
+                                         "-0",
+                                         "7",
+                                         "-7",
+                                         "00",
+                                         "012",
+                                         "0x1F",
+                                         "+5",
+                                         " 5",
+                                         "12a",
+                                         "999999999999999999",
+                                         "-999999999999999999",
+                                         "1000000000000000000",
+                                         "9223372036854775807",
+                                         "-9223372036854775808",
+                                         "99999999999999999999",
+                                         "-",
+                                         ""};
+    std::vector<std::string> fractions = {"0.0",
+                                          "-0.0",
+                                          "1.5",
+                                          "150.123",
+                                          "0.1",
+                                          "0.3",
+                                          "-1.005",
+                                          "123456789012345.6",
+                                          "12345678901234.5",
+                                          "1234567890123.45",
+                                          "0.000000000000001",
+                                          "9007199254740.993",
+                                          "00.5",
+                                          "1.",
+                                          ".5",
+                                          "-.5",
+                                          "1.2.3",
+                                          "1.5x",
+                                          "0.30000000000000004",
+                                          "nan",
+                                          "1e5"};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        const int digits = 1 + static_cast<int>(rng() % 17);
+        std::string text = rng() % 2 ? "-" : "";
+        std::string integerPart = std::to_string(rng() % 1000000000000000000ull);
+        integers.push_back(text + integerPart.substr(0, static_cast<std::size_t>(digits)));
+        const int point = 1 + static_cast<int>(rng() % static_cast<unsigned>(digits));
+        std::string f = integerPart.substr(0, static_cast<std::size_t>(digits));
+        if (static_cast<std::size_t>(point) < f.size()) {
+            f.insert(static_cast<std::size_t>(point), ".");
+            fractions.push_back(text + f);
+        }
+    }
+    for (const std::string& text : integers) {
+        RefCountedPtr<FieldValue> v(
+            converter->convertNumber(text.data(), text.size(), nullptr, nullptr));
+        EXPECT_EQ(v->longlongValue(), std::strtoll(text.c_str(), nullptr, 0)) << text;
+        EXPECT_EQ(v->asString(), text);
+    }
+    for (const std::string& text : fractions) {
+        RefCountedPtr<FieldValue> v(
+            converter->convertNumber(text.data(), text.size(), text.data(), nullptr));
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const double got = v->doubleValue();
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(got)) << text;
+        } else {
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << " " << got;
+        }
+        EXPECT_EQ(v->asString(), text);
+    }
+    // Only the given bytes count, even when digits follow them.
+    RefCountedPtr<FieldValue> cut(converter->convertNumber("1234", 2, nullptr, nullptr));
+    EXPECT_EQ(cut->longlongValue(), 12);
+    RefCountedPtr<FieldValue> cutFraction(
+        converter->convertNumber("1.259", 3, "1.259" + 1, nullptr));
+    EXPECT_EQ(cutFraction->doubleValue(), 1.2);
+    EXPECT_EQ(cutFraction->asString(), "1.2");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ public:
     bool isDouble() const { return !integer_; }
     // Makes asString return exactly `text` from now on.
     void setStringRep(const std::string& text);
+    void setStringRep(const char* bytes, std::size_t count);
 
     // An integer equals only an integer of the same value, a double only an equal double
     // (so NaN equals nothing).
@@ -52,7 +53,9 @@ public:
 
 private:
     bool integer_ = true;
-    mutable std::unique_ptr<std::string> text_;
+    mutable bool hasText_ = false;  // text_ holds the text (given or made)
+    // Short texts (the usual received number) live inside the string, without an allocation.
+    mutable std::string text_;
     union {
         int64_t int_ = 0;
         double double_;
