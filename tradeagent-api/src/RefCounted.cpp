@@ -2,14 +2,38 @@
 
 #include <new>
 
+#include "BlockPool.h"
+
+// Under AddressSanitizer every object gets its own allocation, so that use after release and
+// leaks of single objects stay visible.
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_POOL_OBJECTS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_POOL_OBJECTS 0
+#endif
+#endif
+#ifndef KX_POOL_OBJECTS
+#define KX_POOL_OBJECTS 1
+#endif
+
 namespace kxl {
 
 void* RefCounted::operator new(std::size_t size) {
+#if KX_POOL_OBJECTS
+    return block_pool::allocate(size);
+#else
     return ::operator new(size);
+#endif
 }
 
-void RefCounted::operator delete(void* p) noexcept {
+void RefCounted::operator delete(void* p, std::size_t size) noexcept {
+#if KX_POOL_OBJECTS
+    block_pool::deallocate(p, size);
+#else
+    (void)size;
     ::operator delete(p);
+#endif
 }
 
 void* RefCounted::operator new[](std::size_t size) {

@@ -39,10 +39,11 @@ public:
     // Makes the object a constant: counting no longer changes it and it is never destroyed.
     void setConstantRefCount() { refCount_ = CONSTANT_REF_COUNT; }
 
-    // Every module of the process allocates counted objects from the one global allocator,
-    // so an object made in one library may be released in any other.
+    // Every module of the process allocates counted objects through these functions of this
+    // library, so an object made in one library may be released in any other, on any thread.
+    // Small objects come from per-thread pools of fixed-size blocks.
     static void* operator new(std::size_t size);
-    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, std::size_t size) noexcept;
     static void* operator new[](std::size_t size);
     static void operator delete[](void* p) noexcept;
     static void* operator new(std::size_t, void* where) noexcept { return where; }
