@@ -14,6 +14,20 @@ struct NameLess {
 
 }  // namespace
 
+FieldMap::~FieldMap() {
+    // Releasing a value reads its count; values of a large reply are mostly out of the cache
+    // by the time it is dropped, so fetch a few ahead.
+    constexpr std::size_t kAhead = 4;
+    Entry* e = entries_.data();
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            __builtin_prefetch(e[i + kAhead].second.get(), 1);
+        }
+        e[i].second = nullptr;
+    }
+}
+
 const FieldMap::Entry* FieldMap::find(const std::string& name) const {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), name, NameLess{});
     return it != entries_.end() && it->first == name ? &*it : nullptr;
@@ -58,6 +72,14 @@ void FieldMap::set(const std::string& name, FieldValue* value) {
     // Build the entry first: `name` may refer to a name stored in this very map.
     Entry entry(name, RefCountedPtr<FieldValue>(value));
     entries_.insert(it, std::move(entry));
+}
+
+void FieldMap::take(Entry&& entry) {
+    if (entries_.empty() || entries_.back().first < entry.first) {
+        entries_.push_back(std::move(entry));
+        return;
+    }
+    set(entry.first, entry.second.get());
 }
 
 void FieldMap::remove(const std::string& name) {

@@ -40,10 +40,7 @@ struct JsonMessageParser::State {
         std::string name;  // an object's pending member name; an array's element type name
         size_t first;      // the container's first entry on the member or element stack
     };
-    struct Member {
-        std::string name;
-        RefCountedPtr<FieldValue> value;
-    };
+    using Member = FieldMap::Entry;  // name, value
 
     explicit State(SimpleObjectCache* c) : cache(c) {}
 
@@ -62,7 +59,7 @@ struct JsonMessageParser::State {
     void end() {
         frames.clear();
         for (size_t i = 0; i < memberCount; ++i) {
-            members[i].value = nullptr;
+            members[i].second = nullptr;
         }
         for (size_t i = 0; i < elementCount; ++i) {
             elements[i] = nullptr;
@@ -72,7 +69,7 @@ struct JsonMessageParser::State {
     }
 
     // Keeps a value for the innermost open container.
-    void store(FieldValue* value) {
+    void store(RefCountedPtr<FieldValue>&& value) {
         if (frames.empty()) {
             return;  // a top-level scalar has nowhere to go
         }
@@ -81,26 +78,27 @@ struct JsonMessageParser::State {
             if (elementCount == elements.size()) {
                 elements.emplace_back();
             }
-            elements[elementCount++] = value;
+            elements[elementCount++] = std::move(value);
             return;
         }
         if (memberCount == members.size()) {
             members.emplace_back();
         }
         Member& m = members[memberCount++];
-        m.name.assign(top.name);
-        m.value = value;
+        m.first.assign(top.name);
+        m.second = std::move(value);
     }
 
     // Moves the members from `first` on into `record`, by name; of equal names the later one
     // is set last and wins.
-    void fillRecord(RecordData& record, size_t first) {
+    template <class Record>
+    void fillRecord(Record& record, size_t first) {
         sortMembers(first, memberCount - first);
         for (uint32_t i : order) {
-            record.setFieldValue(members[first + i].name, members[first + i].value.get());
+            record.takeField(std::move(members[first + i]));
         }
         for (size_t i = first; i < memberCount; ++i) {
-            members[i].value = nullptr;
+            members[i].second = nullptr;
         }
         memberCount = first;
     }
@@ -111,7 +109,7 @@ struct JsonMessageParser::State {
     void sortMembers(size_t first, size_t count) {
         if (count == lastNames.size()) {
             size_t i = 0;
-            while (i < count && members[first + i].name == lastNames[i]) {
+            while (i < count && members[first + i].first == lastNames[i]) {
                 ++i;
             }
             if (i == count) {
@@ -125,9 +123,9 @@ struct JsonMessageParser::State {
         // Insertion sort: stable, no allocation, and objects are small.
         for (size_t i = 1; i < count; ++i) {
             const uint32_t moving = order[i];
-            const std::string& name = members[first + moving].name;
+            const std::string& name = members[first + moving].first;
             size_t j = i;
-            while (j > 0 && name < members[first + order[j - 1]].name) {
+            while (j > 0 && name < members[first + order[j - 1]].first) {
                 order[j] = order[j - 1];
                 --j;
             }
@@ -135,7 +133,7 @@ struct JsonMessageParser::State {
         }
         lastNames.resize(count);
         for (size_t i = 0; i < count; ++i) {
-            lastNames[i] = members[first + i].name;
+            lastNames[i] = members[first + i].first;
         }
     }
 
@@ -152,9 +150,9 @@ struct JsonMessageParser::State {
         record->reserveFields(memberCount - first);
         fillRecord(*record, first);
         if (frames.empty()) {
-            root = record.get();
+            root = std::move(record);
         } else {
-            store(record.get());
+            store(std::move(record));
         }
     }
     void startArray() {
@@ -177,20 +175,22 @@ struct JsonMessageParser::State {
         elementCount = first;
         frames.pop_back();
         if (frames.empty()) {
-            root = list.get();
+            root = std::move(list);
         } else {
-            store(list.get());
+            store(std::move(list));
         }
     }
     void fieldName(const char* name, size_t length) { frames.back().name.assign(name, length); }
     void stringValue(uint32_t hash, const char* bytes, size_t length) {
-        store(cache->cachedString(hash, bytes, length).get());
+        store(cache->cachedString(hash, bytes, length));
     }
     void numberValue(uint32_t hash, const char* first, size_t length, const char* fraction,
                      const char* exponent) {
-        store(cache->cachedNumber(hash, first, length, fraction, exponent).get());
+        store(cache->cachedNumber(hash, first, length, fraction, exponent));
     }
-    void booleanValue(int flag) { store(flag ? FieldValue::TRUE_VALUE : FieldValue::FALSE_VALUE); }
+    void booleanValue(int flag) {
+        store(RefCountedPtr<FieldValue>(flag ? FieldValue::TRUE_VALUE : FieldValue::FALSE_VALUE));
+    }
     void nullValue() {}
 
     // Runs the reader over the text with this state as its sink. Returns false on a syntax
@@ -218,7 +218,7 @@ struct JsonMessageParser::State {
 
     SimpleObjectCache* cache;
     RefCountedPtr<FieldValue> root;
-    RecordData* rootRecord = nullptr;
+    MappedMessage* rootRecord = nullptr;
     std::vector<Frame> frames;
     std::vector<Member> members;                      // members of the open objects
     size_t memberCount = 0;                           // entries of `members` in use

@@ -19,6 +19,18 @@ ListDataImpl::ListDataImpl(std::size_t count, const std::string& elementTypeName
     elements_.reserve(count);
 }
 
+ListDataImpl::~ListDataImpl() {
+    // Releasing an element reads its count; fetch a few ahead (see FieldMap).
+    constexpr std::size_t kAhead = 4;
+    const std::size_t n = elements_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            __builtin_prefetch(elements_[i + kAhead].get(), 1);
+        }
+        elements_[i] = nullptr;
+    }
+}
+
 ListDataImpl::ListDataImpl(const ListData& other) {
     assignFrom(other);
 }

@@ -15,12 +15,22 @@ class FieldMap {
 public:
     using Entry = std::pair<std::string, RefCountedPtr<FieldValue>>;
 
+    FieldMap() = default;
+    FieldMap(const FieldMap&) = default;
+    FieldMap(FieldMap&&) noexcept = default;
+    FieldMap& operator=(const FieldMap&) = default;
+    FieldMap& operator=(FieldMap&&) noexcept = default;
+    ~FieldMap();
+
     bool has(const std::string& name) const { return find(name) != nullptr; }
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
     std::vector<std::string> names() const;
     std::vector<RecordData::Field> fields(const RecordData& owner) const;
     RefCountedPtr<FieldValue> get(const std::string& name) const;
     void set(const std::string& name, FieldValue* value);
+    // The same as set(entry.first, entry.second), taking the name and the reference from
+    // `entry`; appending a name above the last one moves them without copying or counting.
+    void take(Entry&& entry);
     void remove(const std::string& name);
     void clear() { entries_.clear(); }
     // Makes room for `count` fields in one allocation.

@@ -16,6 +16,7 @@ public:
     // An empty list with room for `count` elements.
     ListDataImpl(std::size_t count, const std::string& elementTypeName);
     ListDataImpl(const ListDataImpl& other) = default;
+    ~ListDataImpl() override;
     explicit ListDataImpl(const ListData& other);
     ListDataImpl& operator=(const ListDataImpl& other);
     ListDataImpl& operator=(const ListData& other);

@@ -33,6 +33,8 @@ public:
     }
     void removeField(const std::string& name) override { fields_.remove(name); }
     void removeAllFields() override { fields_.clear(); }
+    // Sets a field from a name and a reference given up by the caller (see FieldMap::take).
+    void takeField(FieldMap::Entry&& field) { fields_.take(std::move(field)); }
     // Makes room for `count` fields at once (a reader that knows the field count).
     void reserveFields(std::size_t count) { fields_.reserve(count); }
 
