@@ -15,15 +15,14 @@ struct NameLess {
 }  // namespace
 
 FieldMap::~FieldMap() {
-    // Releasing a value reads its count; values of a large reply are mostly out of the cache
-    // by the time it is dropped, so fetch a few ahead.
-    constexpr std::size_t kAhead = 4;
+    // Releasing a value reads its count; the values of a large reply are mostly out of the
+    // cache by the time it is dropped, so fetch them all before releasing the first.
     Entry* e = entries_.data();
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            __builtin_prefetch(e[i + kAhead].second.get(), 1);
-        }
+        __builtin_prefetch(e[i].second.get(), 1);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
         e[i].second = nullptr;
     }
 }

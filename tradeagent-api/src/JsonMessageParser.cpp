@@ -73,7 +73,7 @@ struct JsonMessageParser::State {
         if (frames.empty()) {
             return;  // a top-level scalar has nowhere to go
         }
-        const Frame& top = frames.back();
+        Frame& top = frames.back();
         if (top.isArray) {
             if (elementCount == elements.size()) {
                 elements.emplace_back();
@@ -85,7 +85,8 @@ struct JsonMessageParser::State {
             members.emplace_back();
         }
         Member& m = members[memberCount++];
-        m.first.assign(top.name);
+        // The pending name is used up: the next member brings its own.
+        m.first.swap(top.name);
         m.second = std::move(value);
     }
 

@@ -21,7 +21,7 @@ ListDataImpl::ListDataImpl(std::size_t count, const std::string& elementTypeName
 
 ListDataImpl::~ListDataImpl() {
     // Releasing an element reads its count; fetch a few ahead (see FieldMap).
-    constexpr std::size_t kAhead = 4;
+    constexpr std::size_t kAhead = 16;
     const std::size_t n = elements_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {

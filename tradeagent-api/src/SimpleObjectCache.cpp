@@ -133,6 +133,37 @@ void SimpleObjectCache::emptySlot(Slot& slot) {
     value->removeRef();
 }
 
+bool SimpleObjectCache::sameKey(const Slot& slot, const char* bytes, uint32_t length) {
+    if (length > INLINE_KEY_BYTES) {
+        return std::memcmp(keyBytes(slot), bytes, length) == 0;
+    }
+    // Short keys: two overlapping words cover every byte without a call.
+    auto word8 = [](const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    auto word4 = [](const char* p) {
+        uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (length >= 8) {
+        return word8(slot.key) == word8(bytes) &&
+               word8(slot.key + length - 8) == word8(bytes + length - 8);
+    }
+    if (length >= 4) {
+        return word4(slot.key) == word4(bytes) &&
+               word4(slot.key + length - 4) == word4(bytes + length - 4);
+    }
+    for (uint32_t i = 0; i < length; ++i) {
+        if (slot.key[i] != bytes[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, const char* bytes,
                                                     std::size_t length, const char* fraction,
                                                     const char* exponent) {
@@ -143,6 +174,11 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
     const auto length32 = static_cast<uint32_t>(length);
     const uint32_t d = probeStep(length32, kind);
     const uint32_t mask = capacity_ - 1;
+    // A lookup that misses visits every probe position; fetch them all at once rather than
+    // one miss after another.
+    for (int attempt = 1; attempt < MAX_HASH_ATTEMPTS; ++attempt) {
+        __builtin_prefetch(&slots_[probeIndex(hash, d, attempt, mask)]);
+    }
     Slot* victim = nullptr;
     for (int attempt = 0; attempt < MAX_HASH_ATTEMPTS; ++attempt) {
         const uint32_t index = probeIndex(hash, d, attempt, mask);
@@ -157,7 +193,7 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
             return value;
         }
         if (slot.hash == hash && slot.length == length32 && slot.kind == kind &&
-            (length == 0 || std::memcmp(keyBytes(slot), bytes, length) == 0)) {
+            sameKey(slot, bytes, length32)) {
             ++fastHitCount_;
             usage_[index] = static_cast<uint8_t>(usage_[index] * 2 + 1);
             return RefCountedPtr<FieldValue>(slot.value);

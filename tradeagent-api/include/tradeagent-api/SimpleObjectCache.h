@@ -102,6 +102,7 @@ private:
     };
 
     static const char* keyBytes(const Slot& slot);
+    static bool sameKey(const Slot& slot, const char* bytes, uint32_t length);
     // Fills `slot` with the key and one reference to `value`; throws std::bad_alloc (leaving
     // the slot untouched) when a long key cannot be copied.
     static void fillSlot(Slot& slot, uint32_t hash, const char* bytes, uint32_t length,
