@@ -179,12 +179,11 @@ std::optional<Document> Load(const std::string& path, std::string* error) {
             break;
         }
         std::string_view text = rest.substr(0, newline);
-        std::string eol = "\n";
-        if (!text.empty() && text.back() == '\r') {
+        const bool crlf = !text.empty() && text.back() == '\r';
+        if (crlf) {
             text.remove_suffix(1);
-            eol = "\r\n";
         }
-        doc.lines.push_back(MakeLine(std::string(text), std::move(eol)));
+        doc.lines.push_back(MakeLine(std::string(text), crlf ? "\r\n" : "\n"));
         rest.remove_prefix(newline + 1);
     }
     return doc;
