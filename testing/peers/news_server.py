@@ -8,7 +8,7 @@ Prints "PORT <n>". GET /<mount>/<file path> serves DIR/<file path> byte for byte
 Mounts:
   trickle/...       the body goes out in 7-byte pieces, 2 ms apart, so that the client receives
                     it in many small chunks
-  slow/...          the body goes out in 64-byte pieces, 50 ms apart (for cancel tests)
+  slow/...          the body goes out in 64-byte pieces, 200 ms apart (for cancel tests)
   any other name    the body goes out at once
 Replies:
   401               no or wrong basic credentials (with a WWW-Authenticate challenge)
@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peerlib  # noqa: E402
 
 STOPPING = threading.Event()
-PACING = {"trickle": (7, 0.002), "slow": (64, 0.05)}
+PACING = {"trickle": (7, 0.002), "slow": (64, 0.2)}
 
 
 class Handler(peerlib.QuietHandler):
