@@ -12,6 +12,15 @@ struct NameLess {
     }
 };
 
+// a < b in byte order; names mostly differ in their first byte, which settles it without a
+// call.
+bool nameBefore(const std::string& a, const std::string& b) {
+    if (!a.empty() && !b.empty() && a[0] != b[0]) {
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    }
+    return a < b;
+}
+
 }  // namespace
 
 FieldMap::~FieldMap() {
@@ -74,7 +83,7 @@ void FieldMap::set(const std::string& name, FieldValue* value) {
 }
 
 void FieldMap::take(Entry&& entry) {
-    if (entries_.empty() || entries_.back().first < entry.first) {
+    if (entries_.empty() || nameBefore(entries_.back().first, entry.first)) {
         entries_.push_back(std::move(entry));
         return;
     }

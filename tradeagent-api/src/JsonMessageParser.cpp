@@ -16,6 +16,11 @@ namespace {
 
 enum class Top { Object, Value };
 
+// a == b; member names are short, so test the length and the first byte before calling.
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
 void reportSyntaxError(const JsonUtil::XParsingError& e, ErrorInfo* error) {
     if (!error) {
         return;
@@ -110,7 +115,7 @@ struct JsonMessageParser::State {
     void sortMembers(size_t first, size_t count) {
         if (count == lastNames.size()) {
             size_t i = 0;
-            while (i < count && members[first + i].first == lastNames[i]) {
+            while (i < count && sameName(members[first + i].first, lastNames[i])) {
                 ++i;
             }
             if (i == count) {
