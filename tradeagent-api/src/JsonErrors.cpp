@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "JsonReader.h"
 #include "tradeagent-api/JsonUtil.h"
 
 namespace kxl::json_errors {
@@ -19,19 +20,7 @@ constexpr size_t kMessage = 255;
 
 // Length of the UTF-8 sequence a lead byte announces, 0 for a byte that cannot lead.
 size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    if ((lead & 0xFC) == 0xF8)
-        return 5;
-    if ((lead & 0xFE) == 0xFC)
-        return 6;
-    return 0;
+    return lead < 0x80 ? 1 : json_detail::utf8SequenceLength(lead);
 }
 
 // The input from position onward: at most limit bytes, ending early at a zero byte, and never
