@@ -7,11 +7,20 @@
 set(KX_PEERS_DIR ${CMAKE_SOURCE_DIR}/testing/peers)
 set(KX_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 
-# kx_add_library(<target> <SHARED|STATIC> [LINK <libs...>])
+# kx_add_library(<target> <SHARED|STATIC> [SOURCE_DIR <dir>] [EXCLUDE <dirs...>] [LINK <libs...>])
+# Sources are every .cpp/.c below <dir> (default src/), leaving out the folders named in EXCLUDE
+# (relative to the library folder), so one library folder can hold a plain-logic library in a
+# sub-folder of src/ beside the library that uses it.
 function(kx_add_library target kind)
-    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+    cmake_parse_arguments(ARG "" "SOURCE_DIR" "LINK;EXCLUDE" ${ARGN})
+    if(NOT ARG_SOURCE_DIR)
+        set(ARG_SOURCE_DIR src)
+    endif()
+    set(source_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE_DIR})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_dir}/*.cpp ${source_dir}/*.c)
+    foreach(excluded ${ARG_EXCLUDE})
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
+    endforeach()
     if(NOT sources)
         message(STATUS "${target}: no sources yet, skipped")
         return()
@@ -26,12 +35,24 @@ function(kx_add_library target kind)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target})
 endfunction()
 
-# kx_add_tests(<library target> [LINK <libs...>])
-# One GoogleTest program per library, from every tests/*.cpp. Tests find their data and peers
-# through the KX_SOURCE_DIR, KX_PEERS_DIR and KX_RESOURCES_DIR definitions.
+# kx_add_gui_library(<target> <SHARED|STATIC> ...): kx_add_library for a library that needs Qt
+# Widgets or Qt Gui. Does nothing when KX_BUILD_GUI is OFF (the sanitizer build).
+function(kx_add_gui_library target kind)
+    if(KX_BUILD_GUI)
+        kx_add_library(${target} ${kind} ${ARGN})
+    endif()
+endfunction()
+
+# kx_add_tests(<library target> [TEST_DIR <dir>] [LINK <libs...>])
+# One GoogleTest program per library, <library target>-tests, from every <dir>/*.cpp (default
+# tests/, not recursive). Tests find their data and peers through the KX_SOURCE_DIR, KX_PEERS_DIR
+# and KX_RESOURCES_DIR definitions.
 function(kx_add_tests libtarget)
-    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    cmake_parse_arguments(ARG "" "TEST_DIR" "LINK" ${ARGN})
+    if(NOT ARG_TEST_DIR)
+        set(ARG_TEST_DIR tests)
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR}/*.cpp)
     if(NOT sources OR NOT TARGET ${libtarget})
         return()
     endif()
@@ -40,7 +61,7 @@ function(kx_add_tests libtarget)
     target_link_libraries(${test_target} PRIVATE ${libtarget} GTest::gtest GTest::gmock
         GTest::gtest_main ${ARG_LINK})
     target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
-        ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+        ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR})
     target_compile_definitions(${test_target} PRIVATE
         KX_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         KX_PEERS_DIR="${KX_PEERS_DIR}"
@@ -51,4 +72,12 @@ function(kx_add_tests libtarget)
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# kx_add_gui_tests(<library target> ...): kx_add_tests for a GUI library; nothing when
+# KX_BUILD_GUI is OFF.
+function(kx_add_gui_tests libtarget)
+    if(KX_BUILD_GUI)
+        kx_add_tests(${libtarget} ${ARGN})
+    endif()
 endfunction()

@@ -5,6 +5,7 @@
 #   bench/common/with_nginx.sh <name> <reply body> [build-dir]     (default build dir: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+testing/install-packages.sh nginx-light curl
 name=$1
 reply=$2
 build=${3:-build}
