@@ -1,0 +1,2 @@
+// The drawing context over QPainter; filled in by the drawing layer.
+#include "platform/ui/MulDiv.h"
