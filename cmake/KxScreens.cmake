@@ -1,0 +1,37 @@
+# Screen plug-ins.
+#
+# kx_add_screen(<ScrNNNN> [SOURCES <files...>] [LINK <libs...>] [OUTPUT_DIR <dir>]
+#               [EXPORTS <names...>])
+# Builds Screen/<ScrNNNN>.so (a module without the "lib" prefix, as the menu definition names
+# "ScrNNNN.dll") into the install folder, or into OUTPUT_DIR. Sources default to src/*.cpp.
+# After each link the library's dynamic symbol table must hold every name of EXPORTS
+# (default: CreateScreen and DestroyScreen), so a screen whose exports went missing or were
+# mangled fails the build instead of failing to open at run time.
+set(KX_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(kx_add_screen name)
+    cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;LINK;EXPORTS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+    endif()
+    if(NOT ARG_OUTPUT_DIR)
+        set(ARG_OUTPUT_DIR ${KX_DIST_DIR}/Screen)
+    endif()
+    if(NOT DEFINED ARG_EXPORTS AND NOT "EXPORTS" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
+        set(ARG_EXPORTS CreateScreen DestroyScreen)
+    endif()
+    add_library(${name} MODULE ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES
+        PREFIX ""
+        OUTPUT_NAME ${name}
+        LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR})
+    if(ARG_LINK)
+        target_link_libraries(${name} PRIVATE ${ARG_LINK})
+    endif()
+    if(ARG_EXPORTS)
+        add_custom_command(TARGET ${name} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}> -DNM=${CMAKE_NM}
+                    "-DEXPORTS=${ARG_EXPORTS}" -P ${KX_CMAKE_DIR}/CheckScreenExports.cmake
+            VERBATIM)
+    endif()
+endfunction()

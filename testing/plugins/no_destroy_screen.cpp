@@ -1,0 +1,12 @@
+// A screen library without DestroyScreen.
+#include "FixtureScreen.h"
+
+namespace {
+FixtureForm form;
+}
+
+KX_SCREEN_EXPORT int CreateScreen(void* /*parent*/, void** outScreen, const char* /*param*/) {
+    ++form.createCalls;
+    *outScreen = &form;
+    return 1;
+}
