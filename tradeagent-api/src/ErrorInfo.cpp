@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tradeagent-api/StringData.h"
+
 namespace kxl {
 
 const std::string ErrorInfo::ErrorDomain_System = "System";
@@ -155,6 +157,44 @@ std::string ErrorInfo::toString() const {
     text += ')';
     text.resize(utf8CutPoint(text, kMaxTextLength));
     return text;
+}
+
+}  // namespace kxl
+
+namespace kxl {
+
+ErrorInfo ErrorInfo::make(int32_t componentCode, std::string domain, int32_t errorCode,
+                          std::string message, ErrorTypeHint hint) {
+    ErrorInfo error(componentCode, std::move(domain), errorCode, std::move(message));
+    error.setTypeHint(hint);
+    return error;
+}
+
+void ErrorInfo::setTypeHint(ErrorTypeHint hint) {
+    switch (hint) {
+        case ErrorTypeHint::None:
+            removeUserInfo(KxKey_ErrorTypeHint);
+            break;
+        case ErrorTypeHint::NetworkFailure:
+            setUserInfo(KxKey_ErrorTypeHint, new StringData(ErrorType_NetworkFailure));
+            break;
+        case ErrorTypeHint::SystemError:
+            setUserInfo(KxKey_ErrorTypeHint, new StringData(ErrorType_SystemError));
+            break;
+    }
+}
+
+ErrorTypeHint ErrorInfo::getTypeHint() const {
+    const UserInfoValue value = getUserInfo(KxKey_ErrorTypeHint);
+    const auto* text = dynamic_cast<const StringData*>(value.get());
+    if (text == nullptr)
+        return ErrorTypeHint::None;
+    const std::string hint = text->asString();
+    if (hint == ErrorType_NetworkFailure)
+        return ErrorTypeHint::NetworkFailure;
+    if (hint == ErrorType_SystemError)
+        return ErrorTypeHint::SystemError;
+    return ErrorTypeHint::None;
 }
 
 }  // namespace kxl

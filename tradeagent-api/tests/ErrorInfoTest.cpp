@@ -1,5 +1,7 @@
 #include "tradeagent-api/ErrorInfo.h"
 
+#include "tradeagent-api/StringData.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -155,3 +157,30 @@ TEST(ErrorInfoTest, UserInfoValuesAreSharedAndReleased) {
 
 }  // namespace
 }  // namespace kxl
+
+namespace {
+
+TEST(ErrorInfoTest, MakeSetsEveryPartAndTheTypeHintRoundTrips) {
+    using kxl::ErrorInfo;
+    using kxl::ErrorTypeHint;
+    for (ErrorTypeHint hint :
+         {ErrorTypeHint::None, ErrorTypeHint::NetworkFailure, ErrorTypeHint::SystemError}) {
+        ErrorInfo error = ErrorInfo::make(7, "http", 413, "reply of 9000 bytes exceeds 4096", hint);
+        EXPECT_EQ(error.getComponentCode(), 7);
+        EXPECT_EQ(error.getDomain(), "http");
+        EXPECT_EQ(error.getErrorCode(), 413);
+        EXPECT_EQ(error.getErrorMessage(), "reply of 9000 bytes exceeds 4096");
+        EXPECT_EQ(error.getTypeHint(), hint);
+        EXPECT_EQ(error.hasUserInfo(ErrorInfo::KxKey_ErrorTypeHint), hint != ErrorTypeHint::None);
+    }
+    ErrorInfo error = ErrorInfo::make(7, "http", 1, "x", ErrorTypeHint::NetworkFailure);
+    const auto* text = dynamic_cast<const kxl::StringData*>(
+        error.getUserInfo(ErrorInfo::KxKey_ErrorTypeHint).get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->asString(), ErrorInfo::ErrorType_NetworkFailure)
+        << "stored as the text the error manager reads";
+    error.setTypeHint(ErrorTypeHint::None);
+    EXPECT_FALSE(error.hasUserInfo(ErrorInfo::KxKey_ErrorTypeHint));
+}
+
+}  // namespace

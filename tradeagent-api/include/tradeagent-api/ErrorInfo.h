@@ -21,6 +21,10 @@
 
 namespace kxl {
 
+// What kind of failure an error is, for the error display: a network failure (the user may retry)
+// or a system error. Stored in the user info under KxKey_ErrorTypeHint as the ErrorType_ text.
+enum class ErrorTypeHint { None, NetworkFailure, SystemError };
+
 class ErrorInfo {
 public:
     // Error domains: the name of the code space of the error code, and its numeric code.
@@ -67,6 +71,15 @@ public:
               const ErrorInfo* cause = nullptr);
     ErrorInfo(const ErrorInfo& other);
     ErrorInfo& operator=(const ErrorInfo& other);
+
+    // The one way to build an error: component, domain, code, message (which should name the
+    // concrete facts, e.g. sizes and limits) and the type hint.
+    static ErrorInfo make(int32_t componentCode, std::string domain, int32_t errorCode,
+                          std::string message, ErrorTypeHint hint = ErrorTypeHint::None);
+    // Sets the type hint; None removes it.
+    void setTypeHint(ErrorTypeHint hint);
+    // The stored hint; None when absent or not one of the ErrorType_ texts.
+    ErrorTypeHint getTypeHint() const;
     ErrorInfo(ErrorInfo&&) noexcept = default;
     ErrorInfo& operator=(ErrorInfo&&) noexcept = default;
     ~ErrorInfo();
