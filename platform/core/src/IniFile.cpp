@@ -50,7 +50,8 @@ enum class LineKind { Other, Section, Key };
 
 struct Line {
     std::string text;  // without its line ending
-    std::string eol;   // "\r\n", "\n" or "" (last line without one)
+    // "\r\n" or "\n"; for the last line also "" (none) or "\r" (a bare CR ends the file)
+    std::string eol;
     LineKind kind = LineKind::Other;
     std::string name;   // section or key name, trimmed
     std::string value;  // key value, trimmed
@@ -89,14 +90,26 @@ struct Document {
     std::string byteOrderMark;
     std::vector<Line> lines;
 
-    // Line ending for new lines: that of the first line that has one; CRLF in a new file.
+    // Line ending for new lines: that of the first line that has a full one; CRLF in a new
+    // file.
     std::string NewLineEnding() const {
         for (const auto& line : lines) {
-            if (!line.eol.empty()) {
+            if (HasFullEnding(line)) {
                 return line.eol;
             }
         }
         return "\r\n";
+    }
+
+    static bool HasFullEnding(const Line& line) { return line.eol == "\n" || line.eol == "\r\n"; }
+
+    // Gives the line at index a full ending before a line is added after it: the last line of a
+    // file may have none, or a bare CR that no reader takes as the end of a line once text
+    // follows it.
+    void EndLine(size_t index, const std::string& eol) {
+        if (!HasFullEnding(lines[index])) {
+            lines[index].eol = eol;
+        }
     }
 
     // Index of the first header of section, or npos.
@@ -175,7 +188,12 @@ std::optional<Document> Load(const std::string& path, std::string* error) {
     while (!rest.empty()) {
         const auto newline = rest.find('\n');
         if (newline == std::string_view::npos) {
-            doc.lines.push_back(MakeLine(std::string(rest), ""));
+            // The last line: a CR that ends it is its ending, not part of its value.
+            const bool cr = rest.back() == '\r';
+            if (cr) {
+                rest.remove_suffix(1);
+            }
+            doc.lines.push_back(MakeLine(std::string(rest), cr ? "\r" : ""));
             break;
         }
         std::string_view text = rest.substr(0, newline);
@@ -298,6 +316,8 @@ std::string IniFile::GetString(std::string_view section, std::string_view key,
     if (bufferSize == 0) {
         return {};
     }
+    section = Trim(section);
+    key = Trim(key);
     std::string_view found;
     const auto doc = Load(path_, nullptr);
     const Line* line = doc ? doc->FindKey(section, key) : nullptr;
@@ -317,6 +337,8 @@ std::string IniFile::GetString(std::string_view section, std::string_view key,
 
 int32_t IniFile::GetInt(std::string_view section, std::string_view key,
                         int32_t defaultValue) const {
+    section = Trim(section);
+    key = Trim(key);
     const auto doc = Load(path_, nullptr);
     const Line* line = doc ? doc->FindKey(section, key) : nullptr;
     if (!line || line->value.empty()) {
@@ -347,6 +369,7 @@ std::vector<std::string> IniFile::GetSectionNames() const {
 }
 
 std::vector<std::string> IniFile::GetKeyNames(std::string_view section) const {
+    section = Trim(section);
     std::vector<std::string> names;
     const auto doc = Load(path_, nullptr);
     const size_t header = doc ? doc->FindSection(section) : std::string::npos;
@@ -377,6 +400,8 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (HasLineBreak(value)) {
         return Refuse(error, "value of \"" + std::string(key) + "\" cannot hold a line break");
     }
+    section = Trim(section);
+    key = Trim(key);
     std::lock_guard lock(g_writeMutex);
     auto doc = Load(path_, error);
     if (!doc) {
@@ -387,14 +412,12 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (header == std::string::npos) {
         // New section at the end, after a blank line when the file has content.
         if (!doc->lines.empty()) {
-            if (doc->lines.back().eol.empty()) {
-                doc->lines.back().eol = eol;
-            }
+            doc->EndLine(doc->lines.size() - 1, eol);
             if (!Trim(doc->lines.back().text).empty()) {
                 doc->lines.push_back(MakeLine("", eol));
             }
         }
-        doc->lines.push_back(MakeLine("[" + std::string(Trim(section)) + "]", eol));
+        doc->lines.push_back(MakeLine("[" + std::string(section) + "]", eol));
         header = doc->lines.size() - 1;
     }
     const size_t end = doc->SectionEnd(header);
@@ -421,11 +444,9 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
             ++insertAt;  // keep comments that directly follow the header with it
         }
     }
-    if (doc->lines[insertAt - 1].eol.empty()) {
-        doc->lines[insertAt - 1].eol = eol;
-    }
+    doc->EndLine(insertAt - 1, eol);
     doc->lines.insert(doc->lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                      MakeLine(std::string(Trim(key)) + "=" + std::string(value), eol));
+                      MakeLine(std::string(key) + "=" + std::string(value), eol));
     return Store(path_, *doc, error);
 }
 
@@ -435,6 +456,8 @@ bool IniFile::WriteInt(std::string_view section, std::string_view key, int32_t v
 }
 
 bool IniFile::DeleteKey(std::string_view section, std::string_view key, std::string* error) {
+    section = Trim(section);
+    key = Trim(key);
     std::lock_guard lock(g_writeMutex);
     auto doc = Load(path_, error);
     if (!doc) {
@@ -456,6 +479,7 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key, std::str
 }
 
 bool IniFile::DeleteSection(std::string_view section, std::string* error) {
+    section = Trim(section);
     std::lock_guard lock(g_writeMutex);
     auto doc = Load(path_, error);
     if (!doc) {

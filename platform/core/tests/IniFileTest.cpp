@@ -191,6 +191,75 @@ TEST_F(IniFileTest, DeletesKeysAndSections) {
     EXPECT_FALSE(fs::exists(PathOf("missing.ini")));
 }
 
+// Names given with blanks around them name the same section and key in every function; a
+// write with a padded section name used to append a new copy of the section each time.
+TEST_F(IniFileTest, BlanksAroundGivenNamesAreIgnoredByEveryFunction) {
+    for (const std::string eol : {"\n", "\r\n"}) {
+        IniFile ini(WriteFile("sample.ini", WithEndings(kSample, eol)));
+        const std::string padded[] = {" Main", "Main ", "\tmain\t", "  MAIN  "};
+        for (const std::string& section : padded) {
+            EXPECT_EQ(ini.GetString(section, " Name\t", "d"), "Tokyo") << '[' << section << ']';
+            EXPECT_EQ(ini.GetInt(section, "  Count ", 0), 42) << '[' << section << ']';
+            EXPECT_EQ(ini.GetKeyNames(section).size(), 7u) << '[' << section << ']';
+        }
+        std::string error;
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(ini.WriteString(padded[round], " Name ", "Osaka", &error)) << error;
+            ASSERT_TRUE(ini.WriteString(" Added ", "\tKey ", "1", &error)) << error;
+        }
+        std::vector<std::string> expected = kSample;
+        expected[2] = "Name=Osaka";
+        expected.insert(expected.end(), {"", "[Added]", "Key=1"});
+        EXPECT_EQ(ReadFile(ini.path()), WithEndings(expected, eol));
+
+        ASSERT_TRUE(ini.DeleteKey(" Added", "Key\t", &error)) << error;
+        ASSERT_TRUE(ini.DeleteSection("\tMain ", &error)) << error;
+        EXPECT_EQ(ini.GetSectionNames(), (std::vector<std::string>{"Other", "Added"}));
+        EXPECT_TRUE(ini.GetKeyNames("Added").empty());
+    }
+}
+
+// A file whose last line ends in a bare CR: that CR ends the line (it is no part of the value),
+// and a line added after it gets a full line ending of the file's style first, so no other line
+// changes. It used to stay glued to the value, and the appended CRLF then changed it.
+TEST_F(IniFileTest, ALastLineEndedByABareCrKeepsItsValueWhenALineIsAdded) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* section;  // of the written key "n=x"
+        const char* after;
+    };
+    const Case cases[] = {
+        {"LF file, key appended", "[s]\nk=v\r", "s", "[s]\nk=v\nn=x\n"},
+        {"CRLF file, key appended", "[s]\r\nk=v\r", "s", "[s]\r\nk=v\r\nn=x\r\n"},
+        {"LF file, section appended", "[s]\nk=v\r", "t", "[s]\nk=v\n\n[t]\nn=x\n"},
+        {"CRLF file, section appended", "[s]\r\nk=v\r", "t", "[s]\r\nk=v\r\n\r\n[t]\r\nn=x\r\n"},
+        {"single line, new file style", "[s]\r", "s", "[s]\r\nn=x\r\n"},
+        {"key after a later section", "[s]\nk=v\n[u]\nw=1\r", "s", "[s]\nk=v\nn=x\n[u]\nw=1\r"},
+    };
+    // Every key of the file with its value, as "section/key=value" lines.
+    const auto allValues = [](const IniFile& ini) {
+        std::string out;
+        for (const std::string& section : ini.GetSectionNames()) {
+            for (const std::string& key : ini.GetKeyNames(section)) {
+                out += section + "/" + key + "=" + ini.GetString(section, key, "none") + "\n";
+            }
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        IniFile ini(WriteFile("cr.ini", c.before));
+        const std::string valuesBefore = allValues(ini);
+        std::string error;
+        ASSERT_TRUE(ini.WriteString(c.section, "n", "x", &error)) << c.name << ": " << error;
+        EXPECT_EQ(ReadFile(ini.path()), c.after) << c.name;
+        ASSERT_TRUE(ini.DeleteKey(c.section, "n", &error)) << c.name << ": " << error;
+        EXPECT_EQ(allValues(ini), valuesBefore) << c.name;
+    }
+    // The value itself never holds the CR.
+    EXPECT_EQ(IniFile(WriteFile("cr.ini", "[s]\nk=v\r")).GetString("s", "k", ""), "v");
+}
+
 // Guards against writes that would add lines: a name or value must stay on its own line.
 TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldBreakTheLayout) {
     IniFile ini(WriteFile("sample.ini", WithEndings(kSample, "\n")));

@@ -3,7 +3,8 @@
 // this system were written against:
 //
 // - Section and key names compare without regard to ASCII case; blanks around names and values
-//   are ignored; a value wrapped in one pair of matching quotes (' or ") is read without them.
+//   are ignored, in the file and in the names every function is given; a value wrapped in one
+//   pair of matching quotes (' or ") is read without them.
 // - A read reports the default (with trailing blanks removed) when the file, the section or the
 //   key is missing. The caller names the size of its buffer: the text read is cut to at most
 //   bufferSize - 1 CP932 bytes, never inside a character.
@@ -12,7 +13,9 @@
 // - With duplicate sections or keys the first one counts, for reading and for writing.
 // - A write changes only the affected line: comments, unknown lines, blank lines, the order of
 //   everything and each line's own line ending (CRLF or LF) survive. New sections go to the end
-//   of the file, new keys after the last key of their section. The new file is written to a
+//   of the file, new keys after the last key of their section. A CR at the very end of the file
+//   ends the last line (it is not part of a value); a line added after that line gives it a
+//   full line ending of the file's style first. The new file is written to a
 //   temporary file in the same folder and renamed over the old one, so a crash leaves either the
 //   old or the new file, never a half-written one.
 // - Lines starting with ';' or '#' are comments. Files are UTF-8; a leading byte-order mark is
