@@ -1,16 +1,8 @@
 #include "tradeagent-api/InetUtil.h"
 
-#include <cstdlib>
+#include "tradeagent-api/StringUtil.h"
 
 namespace kxl {
-namespace {
-
-// atoi of text without its undefined overflow: out-of-range values are clamped by strtol.
-int32_t LeadingInt(const std::string& text) {
-    return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
-}
-
-}  // namespace
 
 void InetUtil::parseUrl(const std::string& url, std::string* scheme, std::string* host,
                         int32_t* port, std::string* path) {
@@ -45,7 +37,7 @@ void InetUtil::parseUrl(const std::string& url, std::string* scheme, std::string
     }
     const size_t slash = url.find('/', colon + 1);
     if (port != nullptr) {
-        *port = LeadingInt(url.substr(
+        *port = StringUtil::parseInt(url.substr(
             colon + 1, slash == std::string::npos ? std::string::npos : slash - colon - 1));
     }
     if (slash != std::string::npos && path != nullptr) {

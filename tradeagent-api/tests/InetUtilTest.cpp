@@ -34,7 +34,14 @@ TEST(InetUtil, ParseUrlWritesOnlyThePartsPresent) {
         {"ftp://files.example", "ftp", "files.example", -1, "-"},
         {"HTTP://h/x", "-", "HTTP", 0, "/h/x"},  // upper case is not a scheme
         {"https://h:/", "https", "h", 0, ""},
-        {"http://h:99999999999999999999/", "http", "h", -1, ""},  // clamped, then cut to 32 bits
+        // A port beyond 32 bits is clamped as every integer reader clamps; it used to wrap.
+        {"http://h:99999999999/x", "http", "h", 2147483647, "x"},
+        {"http://h:99999999999999999999/", "http", "h", 2147483647, ""},
+        {"http://h:2147483648/", "http", "h", 2147483647, ""},
+        {"http://h:2147483647/", "http", "h", 2147483647, ""},
+        {"h:-2147483649", "-", "h", -2147483647 - 1, "-"},
+        {"h:-99999999999", "-", "h", -2147483647 - 1, "-"},
+        {"h: 443x/y", "-", "h", 443, "y"},
         {"", "-", "", -1, "-"},
     };
     for (const auto& c : cases) {
