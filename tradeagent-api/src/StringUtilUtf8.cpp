@@ -164,6 +164,10 @@ int32_t StringUtil::nextUtf8Char(const char* text, size_t length, int32_t* codeP
     if (c[0] < 0x80) {
         value = c[0];
         form = 1;
+    } else if (IsContinuation(c[0])) {
+        // 10xxxxxx starts no form: refused as the throwing decoder refuses it.
+        Fail(error, "invalid utf-8 character sequence: byte 0 is invalid");
+        return -1;
     } else if (length < 2) {
         Fail(error, "invalid utf-8 character sequence: number of bytes is too small( < 2)");
         return -1;

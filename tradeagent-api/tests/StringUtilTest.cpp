@@ -251,7 +251,10 @@ TEST(StringUtil, ErrorRecordDecoder) {
     const Case cases[] = {
         {"", 0, -1, ""},
         {"A", 1, 0x41, ""},
-        {"\x80\x80", 2, 0, ""},  // a continuation lead is taken as a two-byte lead
+        // A continuation byte cannot lead (it used to be read as a two-byte lead).
+        {"\x80\x80", -1, -1, "invalid utf-8 character sequence: byte 0 is invalid"},
+        {"\xBF\x80\x80", -1, -1, "invalid utf-8 character sequence: byte 0 is invalid"},
+        {"\x80", -1, -1, "invalid utf-8 character sequence: byte 0 is invalid"},
         {"\xE3\x81\x82", 3, 0x3042, ""},
         {"\xF0\x9F\x98\x80", 4, 0x1F600, ""},
         {"\xC3", -1, -1, "invalid utf-8 character sequence: number of bytes is too small( < 2)"},
@@ -278,6 +281,29 @@ TEST(StringUtil, ErrorRecordDecoder) {
         int32_t codePoint2 = -1;
         EXPECT_EQ(StringUtil::nextUtf8Char(c.bytes.c_str(), &codePoint2, &error2), c.result);
         EXPECT_EQ(codePoint2, c.codePoint);
+    }
+}
+
+// Every lead byte the throwing decoder refuses is refused by the error-record form too (a
+// continuation byte used to pass there as a two-byte lead). Each lead is followed by enough
+// continuation bytes for any form.
+TEST(StringUtil, ErrorRecordDecoderRefusesTheLeadBytesTheThrowingOneRefuses) {
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        const std::string bytes = std::string(1, static_cast<char>(lead)) + "\x80\x80\x80\x80\x80";
+        size_t length = 0;
+        const bool thrown = !ThrownMessage([&] {
+                                 StringUtil::nextUtf8Char(bytes.data(), bytes.size(), 0, &length);
+                             }).empty();
+        if (!thrown) {
+            continue;
+        }
+        ErrorInfo error;
+        int32_t codePoint = -1;
+        EXPECT_EQ(StringUtil::nextUtf8Char(bytes.data(), bytes.size(), &codePoint, &error), -1)
+            << "lead " << lead;
+        EXPECT_EQ(codePoint, -1) << "lead " << lead;
+        EXPECT_EQ(error.getErrorCode(), VodavoZeverConstants::ERR_InvalidDataOfEncoding)
+            << "lead " << lead;
     }
 }
 
