@@ -184,5 +184,24 @@ TEST(AesBlockTest, DecryptionRefusesARoundCountBeyondTheSchedule) {
     EXPECT_EQ(aes_dec_blk(block.data(), out, &dec), 1);
 }
 
+// Encryption never reads beyond round key 0 without a known count, so any other count, however
+// large, only whitens the block with round key 0 (what the header promises).
+TEST(AesBlockTest, EncryptionWithAnUnknownRoundCountWhitensWithRoundKeyZero) {
+    const Bytes key = fromHex(kFipsVectors[0].key);
+    const Bytes block = fromHex(kFipsPlain);
+    unsigned char expected[16];
+    for (int i = 0; i < 16; ++i) {
+        expected[i] = block[i] ^ key[i];
+    }
+    for (const uint32_t rounds : {0u, 11u, 15u, 16u, 100u, 0xFFFFFFFFu}) {
+        aes_ctx enc{};
+        aes_enc_key(key.data(), 16, &enc);
+        enc.round_count = rounds;
+        unsigned char out[16];
+        ASSERT_EQ(aes_enc_blk(block.data(), out, &enc), 1) << rounds;
+        EXPECT_EQ(toHex(out, 16), toHex(expected, 16)) << rounds;
+    }
+}
+
 }  // namespace
 }  // namespace kxl::aestest

@@ -30,8 +30,13 @@ int aes_enc_key(const unsigned char* key, int key_len, aes_ctx* ctx);
 int aes_dec_key(const unsigned char* key, int key_len, aes_ctx* ctx);
 
 /* One 16-byte block. Return 1 after writing out, or 0 without touching out when the context
- * was not set up for that direction (or its round count is beyond the schedule). The whole
- * input is read before out is written, so in and out may be the same or overlapping. */
+ * was not set up for that direction. The whole input is read before out is written, so in and
+ * out may be the same or overlapping.
+ * A round count other than 10, 12 or 14 (a refused key, or a context changed by hand) runs no
+ * rounds: aes_enc_blk writes the input XORed with round key 0 and returns 1, whatever the
+ * count; aes_dec_blk writes the input XORed with round key n for a count n below 16 and returns
+ * 1, and refuses a count of 16 or more (returns 0, out untouched), whose round key would lie
+ * beyond the 64-word schedule. */
 int aes_enc_blk(const unsigned char* in, unsigned char* out, const aes_ctx* ctx);
 int aes_dec_blk(const unsigned char* in, unsigned char* out, const aes_ctx* ctx);
 
