@@ -9,8 +9,9 @@ message-definition file, written to the record file, and answered from the scrip
 port is printed as "PORT <n>"; the server stops by itself after --lifetime seconds.
 
 Everything the gateway knows lives in one Gateway object: the script (what to answer) and the
-state (sessions, counters). Later scenarios grow the state into a simulated broker; the request
-handler itself only moves bytes.
+state (sessions, counters); the request handler itself only moves bytes. With a simulation (the
+simulated broker of sim_broker.py) a message type without script entries is answered by the
+simulation, and the script still overrides it request by request.
 
 Script (JSON, given as a file or inline text), merged over DEFAULT_SCRIPT:
 
@@ -29,6 +30,8 @@ used up. A type without a list gets "default". An entry is an object; its keys c
   "raw": "text"               this body as it stands (for example without "responseParameter=")
   "pdf": true                 a small PDF document as the body (raw bytes)
   "delay_ms": N               wait this long before answering (a slow reply)
+  "simulate": true            the simulation's answer (with a simulation only; combines with
+                              delay_ms)
 
 Text values in a body may name the request: "{req:<field>}" is replaced by that request field,
 "{head:<field>}" by that field of the request head, "{session:<field>}" by the session state
@@ -106,17 +109,26 @@ class Reply:
 class Gateway:
     """The script and the state of the simulated gateway. Thread-safe: one lock."""
 
-    def __init__(self, defs, script, port_of):
+    def __init__(self, defs, script, port_of, simulation=None):
         self.defs = defs
-        self.script = copy.deepcopy(DEFAULT_SCRIPT)
-        self.script["replies"].update(script.get("replies", {}))
-        if "default" in script:
-            self.script["default"] = script["default"]
-        self.port_of = port_of
+        self.simulation = simulation
+        # Without a simulation, the script falls back on the built-in answers; with one, a type
+        # without entries is simulated.
+        self.script = copy.deepcopy(DEFAULT_SCRIPT) if simulation is None else \
+            {"replies": {}, "default": None}
         self.lock = threading.Lock()
+        self.set_script(script)
+        self.port_of = port_of
         self.seq = 0
-        self.taken = {}  # message type -> entries used
         self.session = {"accountId": "", "loginId": ""}
+
+    def set_script(self, script):
+        """Merges a script over the current one; its lists start from their first entry."""
+        with self.lock:
+            self.script["replies"].update(script.get("replies", {}))
+            if "default" in script:
+                self.script["default"] = script["default"]
+            self.taken = {}  # message type -> entries used
 
     def next_entry(self, type_id):
         entries = self.script["replies"].get(type_id)
@@ -144,6 +156,13 @@ class Gateway:
                 return record, Reply(400, b"bad request\n")
             record["head"], record["body"] = _jsonable(head), _jsonable(body)
             entry = self.next_entry(type_id)
+            if self.simulation is not None and (entry is None or entry.get("simulate")):
+                simulated = self.simulation.answer(type_id, record["head"], record["body"])
+                if entry and "delay_ms" in entry:
+                    simulated = dict(simulated, delay_ms=entry["delay_ms"])
+                entry = simulated
+            elif entry is None:
+                entry = {"status": "OK"}
             reply = self.answer(entry, seq, record["head"], record["body"])
             self.learn(type_id, entry, reply, record["body"])
             return record, reply
@@ -163,6 +182,8 @@ class Gateway:
             return Reply(200, PDF_BYTES, [("Content-Type", "application/pdf")], delay)
 
         def fill(v):
+            if entry.get("literal"):
+                return v  # simulated texts are sent as they stand
             if isinstance(v, list):
                 return [fill(x) for x in v]
             if isinstance(v, dict):
@@ -179,7 +200,8 @@ class Gateway:
             return PLACEHOLDER.sub(sub, v)
 
         header = {"status": entry.get("status", "OK"),
-                  "responseDateTime": time.strftime("%Y%m%d%H%M%S000"),
+                  "responseDateTime": entry.get("responseDateTime",
+                                                time.strftime("%Y%m%d%H%M%S000")),
                   "errorInfoList": gwwire.WireList(
                       b"errorInfoList", [b"errorLevelType", b"errorCode", b"errorMessage"],
                       [{k.encode(): fill(v).encode() for k, v in row.items()}
@@ -191,7 +213,7 @@ class Gateway:
     def learn(self, type_id, entry, reply, body):
         """State changes of a request: a successful login opens the session."""
         if type_id == "login/Login" and reply.status == 200 and entry.get("status", "OK") == "OK" \
-                and "raw" not in entry and not entry.get("pdf"):
+                and "raw" not in entry and not entry.get("pdf") and self.simulation is None:
             self.session = {"loginId": body.get("loginId", ""),
                             "accountId": "ACC-" + body.get("loginId", "")}
 

@@ -1,0 +1,128 @@
+"""Prices of the simulated broker: a tick-rounded random walk per product with a fixed spread,
+the day's open, high, low and volume, and daily bars of past business days.
+
+A step moves each product's bid by a whole number of ticks drawn from a normal distribution
+(the product's volatility in ticks) from the broker's seeded generator; the ask is the bid plus
+the fixed spread. A bid never falls below ten ticks.
+"""
+
+import datetime
+from dataclasses import dataclass, field
+from decimal import ROUND_HALF_UP, Decimal
+
+from . import clock as clk
+
+
+@dataclass
+class Bar:
+    date: str  # YYYYMMDD
+    open: Decimal
+    high: Decimal
+    low: Decimal
+    close: Decimal
+    volume: int
+    swap: int  # yen per lot of a buy position for the day
+
+
+@dataclass
+class Quote:
+    product: object
+    bid: Decimal
+    day_open: Decimal
+    high: Decimal
+    low: Decimal
+    prev_close: Decimal
+    volume: int = 0
+    bars: list = field(default_factory=list)  # [Bar], oldest first
+
+    @property
+    def ask(self):
+        return self.bid + self.product.spread
+
+    @property
+    def mid(self):
+        return (self.bid + self.ask) / 2
+
+    @property
+    def last(self):
+        """The trade price: the mid rounded to a tick."""
+        tick = self.product.tick
+        return (self.mid / tick).quantize(Decimal(1), rounding=ROUND_HALF_UP) * tick
+
+    def move_to(self, bid):
+        self.bid = bid
+        self.high = max(self.high, bid)
+        self.low = min(self.low, bid)
+        self.volume += 1
+
+
+class Market:
+    def __init__(self, products, rng, calendar, today, history_days):
+        self.rng = rng
+        self.calendar = calendar
+        self.quotes = {}
+        for p in products:
+            q = Quote(p, p.start_bid, p.start_bid, p.start_bid, p.start_bid, p.start_bid)
+            q.bars = self._history(p, today, history_days)
+            if q.bars:
+                q.prev_close = q.bars[-1].close
+            self.quotes[p.product_id] = q
+
+    def _floor(self, product):
+        return product.tick * 10
+
+    def _walk(self, product, bid, sigma_scale=1.0):
+        ticks = round(self.rng.gauss(0, product.volatility_ticks * sigma_scale))
+        return max(self._floor(product), bid + ticks * product.tick)
+
+    def _history(self, product, today, days):
+        """Bars of the `days` business days before today, walked backwards from today's bid so
+        that the last close joins today's prices."""
+        bars = []
+        close = product.start_bid
+        day = today
+        for _ in range(days):
+            day = self.calendar.shift(day, -1)
+            open_ = self._walk(product, close, 20)
+            highs = [open_, close, self._walk(product, max(open_, close), 5)]
+            lows = [open_, close, self._walk(product, min(open_, close), 5)]
+            bars.append(Bar(clk.ymd(day), open_, max(highs), min(lows), close,
+                            self.rng.randint(200, 5000), product.swap_buy))
+            close = open_
+        bars.reverse()
+        return bars
+
+    def quote(self, key):
+        return self.quotes[key]
+
+    def step(self):
+        """One random step of every product."""
+        for q in self.quotes.values():
+            q.move_to(self._walk(q.product, q.bid))
+
+    def set_bid(self, product_id, bid):
+        q = self.quotes[product_id]
+        q.move_to(Decimal(bid))
+
+    def roll(self, day):
+        """Closes the business day `day`: its bar is stored and the next day opens."""
+        for q in self.quotes.values():
+            q.bars.append(Bar(clk.ymd(day), q.day_open, q.high, q.low, q.bid, q.volume,
+                              q.product.swap_buy))
+            q.prev_close = q.bid
+            q.day_open = q.high = q.low = q.bid
+            q.volume = 0
+
+    def yen_rate(self, currency):
+        """Yen per unit of a currency, at the mid of its pair against the yen (1 for the yen)."""
+        if currency == "JPY":
+            return Decimal(1)
+        q = self.quotes.get(f"SPOT_{currency}/JPY")
+        if q is None:
+            raise KeyError(f"no {currency}/JPY price to convert {currency} into yen")
+        return q.mid
+
+
+def day_of(moment, calendar, roll_hour):
+    """The business date of a moment: the trading day starts at roll_hour."""
+    return calendar.front_date(moment - datetime.timedelta(hours=roll_hour))

@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+"""The simulated broker: the trading gateway and the push service of one broker state.
+
+  sim_broker.py --cert C --key K [--scenario FILE|JSON] [--script FILE|JSON] [--defs FILE]
+                [--base /gw/] [--push-base /push/] [--port N] [--push-port N]
+                [--record FILE] [--push-record FILE] [--lifetime S]
+  sim_broker.py --demo DIR [--lifetime S] ...
+
+One process on 127.0.0.1 serves the gateway (HTTPS POST <base><message type>, the wire codec of
+gwwire.py and the message-definition file, as gateway_server.py) and the push channel (form
+login, socket.io handshake and WebSocket, broker/push.py) from one broker state (broker/). It
+prints "PORT <gateway port>" and then "PUSH <push port>", and stops by itself after --lifetime
+seconds or on SIGTERM/SIGINT.
+
+Accounts, products, holidays and starting prices are the data files in broker/data; a scenario
+(JSON, a file or inline text) is merged over them (see broker/master.py). The scripted layer of
+gateway_server.py stays on top: a --script entry for a message type answers in place of the
+simulation, request by request ("simulate": true hands one back to it).
+
+Tests drive the broker through its admin interface on the gateway port: POST /admin/<command>
+with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"error": text}):
+
+  price          {"product": "USD/JPY" | "SPOT_USD/JPY", "bid": "150.200"}   set a price
+  step           {"seconds": N}           move the clock, one price step per second (at most 600)
+  advance-day    {}                       close the business day; the clock to the next one
+  drop-session   {"loginId": id}          the user's sessions end (CG-02003); push connections
+                                          are cut
+  maintenance    {"on": true | false}     every gateway request is sent to the maintenance page
+  script         {"replies": {...}}       merge a gateway script (gateway_server.py)
+  notify         {"loginId", "name", "notificationType", "body"}   push a notice
+  state          {"loginId": id}          the account's cash, orders, positions and margin
+  clock          {}                       the simulated time and the business date
+
+--demo DIR runs on the wall clock with prices stepping every tickIntervalMs: it writes a fresh
+certificate authority and server certificate into DIR/certs (unless there), the authority as
+DIR/Data/g-cacert.pem and DIR/Config/Broker.ini with the two service addresses, so that an
+install folder can point at the broker.
+"""
+
+import argparse
+import asyncio
+import json
+import os
+import signal
+import ssl
+import sys
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gateway_server  # noqa: E402
+import gwwire  # noqa: E402
+import peerlib  # noqa: E402
+import websockets  # noqa: E402
+from broker import api, master, push  # noqa: E402
+from broker.state import Broker, BrokerError  # noqa: E402
+
+
+class Admin:
+    """The test-facing commands; each returns a JSON-able dict or raises BrokerError/ValueError."""
+
+    def __init__(self, broker, gateway):
+        self.broker = broker
+        self.gateway = gateway
+
+    def run(self, command, args):
+        b = self.broker
+        if command == "price":
+            q = b.set_price(args.get("product", ""), args.get("bid", ""))
+            return {"bid": q.product.text(q.bid), "ask": q.product.text(q.ask)}
+        if command == "step":
+            return {"steps": b.step(int(args.get("seconds", 1))), "clock": self._clock()}
+        if command == "advance-day":
+            b.advance_day()
+            return {"clock": self._clock()}
+        if command == "drop-session":
+            return {"dropped": b.drop_sessions(args.get("loginId", ""))}
+        if command == "maintenance":
+            with b.lock:
+                b.maintenance = bool(args.get("on", True))
+            return {"maintenance": b.maintenance}
+        if command == "script":
+            self.gateway.set_script(args)
+            return {}
+        if command == "notify":
+            b.notify(args.get("loginId"), args.get("name", "notification"),
+                     args.get("notificationType", ""), args.get("body", {}))
+            return {}
+        if command == "state":
+            return self._state(args.get("loginId", ""))
+        if command == "clock":
+            return {"clock": self._clock()}
+        raise ValueError(f"unknown admin command {command}")
+
+    def _clock(self):
+        return {"now": self.broker.now().strftime("%Y%m%d%H%M%S"),
+                "frontDate": self.broker.front.strftime("%Y%m%d")}
+
+    def _state(self, login_id):
+        b = self.broker
+        with b.lock:
+            account = b.account(login_id)
+            if account is None:
+                raise ValueError(f"no account {login_id!r}")
+            m = b.margin(account)
+            return {
+                "cash": account.cash,
+                "orders": [{"orderId": o.order_id, "status": o.status, "composite": o.composite,
+                            "side": o.side, "type": o.order_type, "amount": o.amount,
+                            "product": o.product.product_id, "version": o.version,
+                            "cancelReason": o.cancel_reason} for o in account.orders],
+                "contracts": [{"contractId": c.contract_id, "side": c.side, "amount": c.amount,
+                               "reserved": c.reserved, "price": str(c.price), "swap": c.swap,
+                               "product": c.product.product_id} for c in account.contracts],
+                "margin": {k: (str(v) if k == "ratio" else v) for k, v in m.items()
+                           if k != "products"},
+            }
+
+
+class BrokerHandler(gateway_server.Handler):
+    def do_POST(self):
+        if self.path.startswith("/admin/"):
+            raw = self.read_body()
+            try:
+                args = json.loads(raw.decode("utf-8") or "{}")
+                result = dict(self.server.admin.run(self.path[len("/admin/"):], args), ok=True)
+                status = 200
+            except BrokerError as e:
+                result, status = {"error": self.server.broker.text(e.code, **e.facts),
+                                  "code": e.code}, 400
+            except (ValueError, TypeError, KeyError) as e:
+                result, status = {"error": str(e)}, 400
+            self.server.recorder.write(ev="admin", path=self.path, status=status)
+            self.reply(status, json.dumps(result, ensure_ascii=False).encode("utf-8"),
+                       [("Content-Type", "application/json")])
+            return
+        super().do_POST()
+
+
+class GatewayServer(peerlib.TlsHttpServer):
+    def __init__(self, cert, key, port):
+        self.wanted_port = port
+        super().__init__(BrokerHandler, cert, key)
+
+    def server_bind(self):
+        self.server_address = ("127.0.0.1", self.wanted_port)
+        super().server_bind()
+
+
+def write_demo_config(folder, gateway_port, push_port, args, ca_file):
+    """The files an install folder needs to use the broker: the CA and the two addresses."""
+    for sub in ("Config", "Data"):
+        os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    with open(ca_file, "rb") as src, \
+            open(os.path.join(folder, "Data", "g-cacert.pem"), "wb") as dst:
+        dst.write(src.read())
+    text = (f"; The simulated broker of this demo (written by sim_broker.py).\n"
+            f"[SERVER]\n"
+            f"SERVICE_URL=https://localhost:{gateway_port}{args.base}\n"
+            f"REAL_SERVICE_URL=https://localhost:{push_port}{args.push_base}\n"
+            f"CACERT_FILE=Data/g-cacert.pem\n")
+    path = os.path.join(folder, "Config", "Broker.ini")
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(path + ".tmp", path)
+
+
+def demo_certs(folder):
+    certs = os.path.join(folder, "certs")
+    if not os.path.exists(os.path.join(certs, "localhost.pem")):
+        peerlib.make_certs(certs)
+    return (os.path.join(certs, "localhost.pem"), os.path.join(certs, "localhost.key"),
+            os.path.join(certs, "ca.pem"))
+
+
+def ticker(broker, interval, stop):
+    while not stop.wait(interval):
+        broker.walk()
+
+
+async def serve(args, scenario):
+    ca_file = None
+    if args.demo:
+        args.cert, args.key, ca_file = demo_certs(args.demo)
+    if not args.cert or not args.key:
+        raise SystemExit("--cert and --key are needed (or --demo DIR)")
+    data = master.load(scenario)
+    recorder = peerlib.Recorder(args.push_record)
+    hub = push.PushHub(None, recorder, args.push_base)
+    broker = Broker(data, wall_clock=bool(args.demo), listener=hub)
+    hub.broker = broker
+    hub.loop = asyncio.get_running_loop()
+
+    gateway = GatewayServer(args.cert, args.key, args.port)
+    gateway.base = args.base
+    gateway.broker = broker
+    gateway.gateway = gateway_server.Gateway(gwwire.Definitions.load(args.defs),
+                                             gateway_server.load_script(args.script),
+                                             lambda: gateway.port, api.GatewayApi(broker))
+    gateway.admin = Admin(broker, gateway.gateway)
+    gateway.recorder = peerlib.Recorder(args.record)
+
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+
+    def make_protocol(*a, **kw):
+        protocol = push.BrokerPushProtocol(*a, **kw)
+        protocol.hub = hub
+        return protocol
+
+    stop_ticker = threading.Event()
+    async with websockets.serve(hub.serve, "127.0.0.1", args.push_port, ssl=context,
+                                create_protocol=make_protocol, ping_interval=None,
+                                compression=None, backlog=128, max_size=None) as ws_server:
+        push_port = ws_server.sockets[0].getsockname()[1]
+        if args.demo:
+            write_demo_config(args.demo, gateway.port, push_port, args, ca_file)
+        peerlib.announce_port(gateway.port)
+        print(f"PUSH {push_port}", flush=True)
+        threads = [threading.Thread(target=gateway.serve_forever,
+                                    kwargs={"poll_interval": 0.05}, daemon=True)]
+        if args.demo:
+            interval = int(data.scenario.get("tickIntervalMs", 500)) / 1000.0
+            threads.append(threading.Thread(target=ticker, args=(broker, interval, stop_ticker),
+                                            daemon=True))
+        for t in threads:
+            t.start()
+        stop = asyncio.get_running_loop().create_future()
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            asyncio.get_running_loop().add_signal_handler(sig, stop.cancel)
+        try:
+            await asyncio.wait_for(stop, timeout=args.lifetime)
+        except (asyncio.TimeoutError, asyncio.CancelledError):
+            pass
+        finally:
+            stop_ticker.set()
+            gateway_server.STOPPING.set()
+            await asyncio.get_running_loop().run_in_executor(None, gateway.shutdown)
+            gateway.server_close()
+            for c in list(hub.connections):
+                c.ws.transport.abort()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cert", default="")
+    parser.add_argument("--key", default="")
+    parser.add_argument("--defs", default=gateway_server.DEFAULT_DEFS)
+    parser.add_argument("--scenario", default="")
+    parser.add_argument("--script", default="")
+    parser.add_argument("--base", default="")
+    parser.add_argument("--push-base", default="")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--push-port", type=int, default=0)
+    parser.add_argument("--record", default="")
+    parser.add_argument("--push-record", default="")
+    parser.add_argument("--lifetime", type=float, default=60.0)
+    parser.add_argument("--demo", default="")
+    args = parser.parse_args()
+    if not args.base:
+        args.base = "/fxcommongw-ex/" if args.demo else "/gw/"
+    if not args.push_base:
+        args.push_base = "/fxpushgw/" if args.demo else "/push/"
+    scenario = gateway_server.load_script(args.scenario)
+    asyncio.run(serve(args, scenario))
+
+
+if __name__ == "__main__":
+    main()
