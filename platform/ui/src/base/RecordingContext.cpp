@@ -1,0 +1,173 @@
+#include "platform/ui/RecordingContext.h"
+
+#include <ios>
+#include <ostream>
+#include <sstream>
+#include <utility>
+
+#include "platform/core/Text.h"
+
+namespace platform::ui {
+
+namespace {
+
+std::ostream& operator<<(std::ostream& out, const Pen& pen) {
+    static constexpr const char* kStyles[] = {"solid", "dash", "dot", "null"};
+    return out << "pen(" << kStyles[static_cast<int>(pen.style)] << ' ' << pen.width << " #"
+               << std::hex << pen.color << std::dec << ')';
+}
+
+std::ostream& operator<<(std::ostream& out, const Brush& brush) {
+    if (brush.style == BrushStyle::Null) {
+        return out << "brush(null)";
+    }
+    return out << "brush(#" << std::hex << brush.color << std::dec << ')';
+}
+
+int LineCount(Edge edge) {
+    const auto bits = static_cast<uint8_t>(edge);
+    const int outer = (bits & 3) != 0 ? 1 : 0;
+    const int inner = (bits & 12) != 0 ? 1 : 0;
+    return outer + inner;
+}
+
+}  // namespace
+
+Rect EdgeInterior(const Rect& rect, Edge edge, EdgeSides sides) {
+    const int32_t n = LineCount(edge);
+    const auto s = static_cast<uint8_t>(sides);
+    Rect inner = rect;
+    if (s & static_cast<uint8_t>(EdgeSides::Left)) {
+        inner.left += n;
+    }
+    if (s & static_cast<uint8_t>(EdgeSides::Top)) {
+        inner.top += n;
+    }
+    if (s & static_cast<uint8_t>(EdgeSides::Right)) {
+        inner.right -= n;
+    }
+    if (s & static_cast<uint8_t>(EdgeSides::Bottom)) {
+        inner.bottom -= n;
+    }
+    return inner;
+}
+
+std::ostream& operator<<(std::ostream& out, const DrawCall& call) {
+    std::visit(
+        [&out](const auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, FillRectCall>) {
+                out << "fillRect " << c.rect << " #" << std::hex << c.color << std::dec;
+            } else if constexpr (std::is_same_v<T, FrameRectCall>) {
+                out << "frameRect " << c.rect << " #" << std::hex << c.color << std::dec;
+            } else if constexpr (std::is_same_v<T, RectangleCall>) {
+                out << "rectangle " << c.rect << ' ' << c.pen << ' ' << c.brush;
+            } else if constexpr (std::is_same_v<T, EllipseCall>) {
+                out << "ellipse " << c.rect << ' ' << c.pen << ' ' << c.brush;
+            } else if constexpr (std::is_same_v<T, EdgeCall>) {
+                out << "edge " << c.rect << " edge " << static_cast<int>(c.edge) << " sides "
+                    << static_cast<int>(c.sides);
+            } else if constexpr (std::is_same_v<T, LineCall>) {
+                out << "line " << c.from << " -> " << c.to << ' ' << c.pen;
+            } else if constexpr (std::is_same_v<T, TextCall>) {
+                out << "text \"" << c.text << "\" " << c.rect << " format "
+                    << static_cast<uint32_t>(c.format) << " font " << c.font.face << ' '
+                    << c.font.height << " colour #" << std::hex << c.textColor << std::dec;
+                for (const TextLine& line : c.lines) {
+                    out << " [\"" << platform::Utf16ToUtf8Lossy(line.text) << "\" at "
+                        << line.origin << " w " << line.width << ']';
+                }
+            } else if constexpr (std::is_same_v<T, BitmapCall>) {
+                out << "bitmap " << static_cast<const void*>(c.bitmap) << ' ' << c.dest
+                    << (c.ownSize ? " own size" : " stretched")
+                    << (c.state == ImageState::Grayed ? " grayed" : "");
+            } else if constexpr (std::is_same_v<T, IconCall>) {
+                out << "icon " << static_cast<const void*>(c.icon) << " standard "
+                    << static_cast<int>(c.standard) << ' ' << c.dest;
+            }
+        },
+        call);
+    return out;
+}
+
+RecordingContext::RecordingContext(const Rect& surface, const TextMeasurer& measurer)
+    : RecordingContext(
+          surface, [&measurer](const LogicalFont&) -> const TextMeasurer& { return measurer; }) {}
+
+RecordingContext::RecordingContext(const Rect& surface, MeasurerSource source)
+    : DrawingContext(surface), source_(std::move(source)) {}
+
+std::string RecordingContext::dump() const {
+    std::ostringstream out;
+    for (const RecordedCall& recorded : calls_) {
+        out << recorded.call;
+        if (recorded.clip) {
+            out << " clip " << *recorded.clip;
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+void RecordingContext::record(DrawCall call) {
+    calls_.push_back({std::move(call), clip()});
+}
+
+void RecordingContext::fillRect(const Rect& rect, ColorRef color) {
+    record(FillRectCall{rect, color});
+}
+
+void RecordingContext::frameRect(const Rect& rect, ColorRef color) {
+    record(FrameRectCall{rect, color});
+}
+
+void RecordingContext::rectangle(const Rect& rect) {
+    record(RectangleCall{rect, pen(), brush()});
+}
+
+void RecordingContext::ellipse(const Rect& rect) {
+    record(EllipseCall{rect, pen(), brush()});
+}
+
+Rect RecordingContext::drawEdge(const Rect& rect, Edge edge, EdgeSides sides) {
+    record(EdgeCall{rect, edge, sides});
+    return EdgeInterior(rect, edge, sides);
+}
+
+void RecordingContext::drawBitmap(const Bitmap* bitmap, const Rect& dest, ImageState state) {
+    if (bitmap != nullptr) {
+        record(BitmapCall{bitmap, dest, false, state});
+    }
+}
+
+void RecordingContext::drawBitmapAt(const Bitmap* bitmap, Point origin, ImageState state) {
+    if (bitmap != nullptr) {
+        record(BitmapCall{bitmap, Rect::fromPointSize(origin, {}), true, state});
+    }
+}
+
+void RecordingContext::drawIcon(const Icon* icon, const Rect& dest) {
+    if (icon != nullptr) {
+        record(IconCall{icon, StandardIcon::Exclamation, dest});
+    }
+}
+
+void RecordingContext::drawStandardIcon(StandardIcon icon, const Rect& dest) {
+    record(IconCall{nullptr, icon, dest});
+}
+
+const TextMeasurer& RecordingContext::measurerFor(const LogicalFont& font) {
+    return source_(font);
+}
+
+void RecordingContext::drawLine(Point from, Point to) {
+    record(LineCall{from, to, pen()});
+}
+
+void RecordingContext::drawTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
+                                      const TextLayout& layout) {
+    record(TextCall{std::string(utf8), rect, format, font(), textColor(), backgroundMode(),
+                    backgroundColor(), layout.lines});
+}
+
+}  // namespace platform::ui
