@@ -113,46 +113,46 @@ void RecordingContext::record(DrawCall call) {
     calls_.push_back({std::move(call), clip()});
 }
 
-void RecordingContext::fillRect(const Rect& rect, ColorRef color) {
+void RecordingContext::doFillRect(const Rect& rect, ColorRef color) {
     record(FillRectCall{rect, color});
 }
 
-void RecordingContext::frameRect(const Rect& rect, ColorRef color) {
+void RecordingContext::doFrameRect(const Rect& rect, ColorRef color) {
     record(FrameRectCall{rect, color});
 }
 
-void RecordingContext::rectangle(const Rect& rect) {
+void RecordingContext::doRectangle(const Rect& rect) {
     record(RectangleCall{rect, pen(), brush()});
 }
 
-void RecordingContext::ellipse(const Rect& rect) {
+void RecordingContext::doEllipse(const Rect& rect) {
     record(EllipseCall{rect, pen(), brush()});
 }
 
-Rect RecordingContext::drawEdge(const Rect& rect, Edge edge, EdgeSides sides) {
+Rect RecordingContext::doDrawEdge(const Rect& rect, Edge edge, EdgeSides sides) {
     record(EdgeCall{rect, edge, sides});
     return EdgeInterior(rect, edge, sides);
 }
 
-void RecordingContext::drawBitmap(const Bitmap* bitmap, const Rect& dest, ImageState state) {
+void RecordingContext::doDrawBitmap(const Bitmap* bitmap, const Rect& dest, ImageState state) {
     if (bitmap != nullptr) {
         record(BitmapCall{bitmap, dest, false, state});
     }
 }
 
-void RecordingContext::drawBitmapAt(const Bitmap* bitmap, Point origin, ImageState state) {
+void RecordingContext::doDrawBitmapAt(const Bitmap* bitmap, Point origin, ImageState state) {
     if (bitmap != nullptr) {
         record(BitmapCall{bitmap, Rect::fromPointSize(origin, {}), true, state});
     }
 }
 
-void RecordingContext::drawIcon(const Icon* icon, const Rect& dest) {
+void RecordingContext::doDrawIcon(const Icon* icon, const Rect& dest) {
     if (icon != nullptr) {
         record(IconCall{icon, StandardIcon::Exclamation, dest});
     }
 }
 
-void RecordingContext::drawStandardIcon(StandardIcon icon, const Rect& dest) {
+void RecordingContext::doDrawStandardIcon(StandardIcon icon, const Rect& dest) {
     record(IconCall{nullptr, icon, dest});
 }
 

@@ -131,12 +131,14 @@ public:
     const Rect& surface() const { return surface_; }
 
     // --- Shapes, in the current pen and brush where they use them.
-    virtual void fillRect(const Rect& rect, ColorRef color) = 0;
-    virtual void frameRect(const Rect& rect, ColorRef color) = 0;
-    virtual void rectangle(const Rect& rect) = 0;
-    virtual void ellipse(const Rect& rect) = 0;
+    void fillRect(const Rect& rect, ColorRef color) { doFillRect(rect, color); }
+    void frameRect(const Rect& rect, ColorRef color) { doFrameRect(rect, color); }
+    void rectangle(const Rect& rect) { doRectangle(rect); }
+    void ellipse(const Rect& rect) { doEllipse(rect); }
     // Draws the edges on the chosen sides and returns the rectangle inside them.
-    virtual Rect drawEdge(const Rect& rect, Edge edge, EdgeSides sides = EdgeSides::All) = 0;
+    Rect drawEdge(const Rect& rect, Edge edge, EdgeSides sides = EdgeSides::All) {
+        return doDrawEdge(rect, edge, sides);
+    }
 
     // --- Lines in the current pen, from the current position; the end point is not painted and
     // becomes the current position.
@@ -154,16 +156,31 @@ public:
 
     // --- Pictures. A null picture draws nothing.
     // Stretched (nearest pixel) over dest.
-    virtual void drawBitmap(const Bitmap* bitmap, const Rect& dest,
-                            ImageState state = ImageState::Normal) = 0;
+    void drawBitmap(const Bitmap* bitmap, const Rect& dest, ImageState state = ImageState::Normal) {
+        doDrawBitmap(bitmap, dest, state);
+    }
     // At its own size with its top-left at origin.
-    virtual void drawBitmapAt(const Bitmap* bitmap, Point origin,
-                              ImageState state = ImageState::Normal) = 0;
-    virtual void drawIcon(const Icon* icon, const Rect& dest) = 0;
-    virtual void drawStandardIcon(StandardIcon icon, const Rect& dest) = 0;
+    void drawBitmapAt(const Bitmap* bitmap, Point origin, ImageState state = ImageState::Normal) {
+        doDrawBitmapAt(bitmap, origin, state);
+    }
+    // Scaled to dest when its size differs.
+    void drawIcon(const Icon* icon, const Rect& dest) { doDrawIcon(icon, dest); }
+    // Square, as large as fits, centred in dest.
+    void drawStandardIcon(StandardIcon icon, const Rect& dest) { doDrawStandardIcon(icon, dest); }
 
 protected:
     explicit DrawingContext(const Rect& surface);
+
+    // Backends: the operations above, with the state read from this class.
+    virtual void doFillRect(const Rect& rect, ColorRef color) = 0;
+    virtual void doFrameRect(const Rect& rect, ColorRef color) = 0;
+    virtual void doRectangle(const Rect& rect) = 0;
+    virtual void doEllipse(const Rect& rect) = 0;
+    virtual Rect doDrawEdge(const Rect& rect, Edge edge, EdgeSides sides) = 0;
+    virtual void doDrawBitmap(const Bitmap* bitmap, const Rect& dest, ImageState state) = 0;
+    virtual void doDrawBitmapAt(const Bitmap* bitmap, Point origin, ImageState state) = 0;
+    virtual void doDrawIcon(const Icon* icon, const Rect& dest) = 0;
+    virtual void doDrawStandardIcon(StandardIcon icon, const Rect& dest) = 0;
 
     // The measure of a font, alive as long as the context.
     virtual const TextMeasurer& measurerFor(const LogicalFont& font) = 0;

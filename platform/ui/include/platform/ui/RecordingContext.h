@@ -109,17 +109,16 @@ public:
     // One line per call, for test failure messages.
     std::string dump() const;
 
-    void fillRect(const Rect& rect, ColorRef color) override;
-    void frameRect(const Rect& rect, ColorRef color) override;
-    void rectangle(const Rect& rect) override;
-    void ellipse(const Rect& rect) override;
-    Rect drawEdge(const Rect& rect, Edge edge, EdgeSides sides) override;
-    void drawBitmap(const Bitmap* bitmap, const Rect& dest, ImageState state) override;
-    void drawBitmapAt(const Bitmap* bitmap, Point origin, ImageState state) override;
-    void drawIcon(const Icon* icon, const Rect& dest) override;
-    void drawStandardIcon(StandardIcon icon, const Rect& dest) override;
-
 protected:
+    void doFillRect(const Rect& rect, ColorRef color) override;
+    void doFrameRect(const Rect& rect, ColorRef color) override;
+    void doRectangle(const Rect& rect) override;
+    void doEllipse(const Rect& rect) override;
+    Rect doDrawEdge(const Rect& rect, Edge edge, EdgeSides sides) override;
+    void doDrawBitmap(const Bitmap* bitmap, const Rect& dest, ImageState state) override;
+    void doDrawBitmapAt(const Bitmap* bitmap, Point origin, ImageState state) override;
+    void doDrawIcon(const Icon* icon, const Rect& dest) override;
+    void doDrawStandardIcon(StandardIcon icon, const Rect& dest) override;
     const TextMeasurer& measurerFor(const LogicalFont& font) override;
     void drawLine(Point from, Point to) override;
     void drawTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,

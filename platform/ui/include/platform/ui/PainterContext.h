@@ -1,0 +1,60 @@
+#pragma once
+// The drawing context over QPainter: on a QImage (memory drawing, tests, off-screen buffers) or on
+// a painter that is already active on a widget during its paint event. The pixel rules are those
+// of DrawingContext.h; fonts resolve through FontCache.h. UI thread only.
+
+#include <QImage>
+#include <QPainter>
+#include <optional>
+
+#include "platform/ui/DrawingContext.h"
+#include "platform/ui/FontCache.h"
+
+namespace platform::ui {
+
+class PainterContext final : public DrawingContext {
+public:
+    // Paints on the image; the surface is the whole image. The image must outlive the context
+    // and must not be painted on by anything else meanwhile.
+    explicit PainterContext(QImage& image);
+    // Paints with an active painter (a widget's paint event); surface is the area it may paint,
+    // in the painter's coordinates. The paint event's region stays in force beneath the context's
+    // clip; the painter's state is saved here and restored when the context ends.
+    PainterContext(QPainter& painter, const Rect& surface);
+    ~PainterContext() override;
+
+    QPainter& painter() { return *painter_; }
+
+protected:
+    void doFillRect(const Rect& rect, ColorRef color) override;
+    void doFrameRect(const Rect& rect, ColorRef color) override;
+    void doRectangle(const Rect& rect) override;
+    void doEllipse(const Rect& rect) override;
+    Rect doDrawEdge(const Rect& rect, Edge edge, EdgeSides sides) override;
+    void doDrawBitmap(const Bitmap* bitmap, const Rect& dest, ImageState state) override;
+    void doDrawBitmapAt(const Bitmap* bitmap, Point origin, ImageState state) override;
+    void doDrawIcon(const Icon* icon, const Rect& dest) override;
+    void doDrawStandardIcon(StandardIcon icon, const Rect& dest) override;
+    const TextMeasurer& measurerFor(const LogicalFont& font) override;
+    void drawLine(Point from, Point to) override;
+    void drawTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
+                        const TextLayout& layout) override;
+
+private:
+    void setUp();
+    void syncClip();
+    void usePen(const Pen& pen);
+    void useBrush(const Brush& brush);
+    void solidFill(const Rect& rect, ColorRef color);
+
+    std::optional<QPainter> owned_;
+    QPainter* painter_;
+    uint64_t appliedClipVersion_ = ~uint64_t{0};
+    // What the painter holds now, so unchanged state is not set again.
+    std::optional<Pen> appliedPen_;
+    std::optional<Brush> appliedBrush_;
+    const ResolvedFont* appliedFont_ = nullptr;
+    const ResolvedFont* resolved_ = nullptr;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,139 @@
+#include "platform/ui/FontCache.h"
+
+#include <QFontDatabase>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/ui/FaceSubstitution.h"
+
+namespace platform::ui {
+
+namespace {
+
+constexpr int32_t kDefaultEm = 12;
+
+QString ToQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QFont MakeQFont(std::string_view family, int32_t pixelSize, const LogicalFont& logical) {
+    QFont font;
+    font.setFamilies(QStringList{ToQString(family)});
+    font.setPixelSize(std::max(1, pixelSize));
+    const int32_t weight =
+        logical.weight <= 0 ? kWeightNormal : std::clamp(logical.weight, 1, 1000);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic(logical.italic);
+    font.setUnderline(logical.underline);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(
+        QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    return font;
+}
+
+QFont ToQFont(const LogicalFont& logical) {
+    const std::string_view family =
+        SubstituteFace(logical.face, logical.charSet, logical.pitchAndFamily);
+    if (logical.height < 0) {
+        return MakeQFont(family, -logical.height, logical);
+    }
+    if (logical.height == 0) {
+        return MakeQFont(family, kDefaultEm, logical);
+    }
+    // Cell height: the largest em whose ascent + descent still fits.
+    int32_t em = logical.height;
+    QFont font = MakeQFont(family, em, logical);
+    while (em > 1 && QFontMetrics(font).height() > logical.height) {
+        --em;
+        font = MakeQFont(family, em, logical);
+    }
+    return font;
+}
+
+struct FamilyFile {
+    std::string_view family;
+    const char* path;
+};
+
+// Where the Debian packages install the substitute families.
+constexpr std::array kFamilyFiles{
+    FamilyFile{kFamilyJapaneseProportional, "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"},
+    FamilyFile{kFamilyJapaneseFixed, "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"},
+    FamilyFile{kFamilyLatin, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    FamilyFile{kFamilyLatin, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    FamilyFile{kFamilyLatinFixed, "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"},
+    FamilyFile{kFamilyLatinFixed, "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"},
+};
+
+}  // namespace
+
+QtTextMeasurer::QtTextMeasurer(const QFont& font) : qtMetrics_(font) {
+    metrics_.ascent = qtMetrics_.ascent();
+    metrics_.descent = qtMetrics_.descent();
+    metrics_.height = metrics_.ascent + metrics_.descent;
+    metrics_.internalLeading = std::max(0, metrics_.height - font.pixelSize());
+    metrics_.externalLeading = std::max(0, qtMetrics_.leading());
+    metrics_.averageCharWidth = qtMetrics_.averageCharWidth();
+    metrics_.maxCharWidth = qtMetrics_.maxWidth();
+}
+
+int32_t QtTextMeasurer::width(std::u16string_view text) const {
+    if (text.empty()) {
+        return 0;
+    }
+    const QString view = QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
+                                              static_cast<qsizetype>(text.size()));
+    return qtMetrics_.horizontalAdvance(view);
+}
+
+ResolvedFont::ResolvedFont(const LogicalFont& logicalFont)
+    : logical(logicalFont), font(ToQFont(logicalFont)), measurer(font) {}
+
+const ResolvedFont& ResolveFont(const LogicalFont& font) {
+    static const bool registered = (RegisterFaceSubstitutions(), true);
+    (void)registered;
+    static std::unordered_map<LogicalFont, std::unique_ptr<ResolvedFont>, LogicalFontHash> cache;
+    static const ResolvedFont* last = nullptr;
+    if (last != nullptr && last->logical == font) {
+        return *last;
+    }
+    auto it = cache.find(font);
+    if (it == cache.end()) {
+        it = cache.emplace(font, std::make_unique<ResolvedFont>(font)).first;
+    }
+    last = it->second.get();
+    return *last;
+}
+
+MeasurerSource QtMeasurerSource() {
+    return
+        [](const LogicalFont& font) -> const TextMeasurer& { return ResolveFont(font).measurer; };
+}
+
+std::vector<std::string> RegisterFaceSubstitutions() {
+    for (const FamilyFile& file : kFamilyFiles) {
+        if (!QFontDatabase::hasFamily(ToQString(file.family))) {
+            QFontDatabase::addApplicationFont(QString::fromUtf8(file.path));
+        }
+    }
+    for (const FaceSubstitute& entry : FaceSubstitutionTable()) {
+        const QString face = ToQString(entry.face);
+        QFont::removeSubstitutions(face);
+        QFont::insertSubstitution(face, ToQString(entry.family));
+    }
+    std::vector<std::string> missing;
+    for (std::string_view family :
+         {kFamilyJapaneseProportional, kFamilyJapaneseFixed, kFamilyLatin, kFamilyLatinFixed}) {
+        if (!QFontDatabase::hasFamily(ToQString(family))) {
+            missing.emplace_back(family);
+        }
+    }
+    return missing;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,306 @@
+// Pixels the painter backend produces on a QImage: the half-open and one-short rules, frames,
+// edges, ellipses, clipping, pictures and text kept inside its rectangle.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "UiTestApp.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/PainterContext.h"
+
+namespace platform::ui {
+namespace {
+
+constexpr ColorRef kWhite = Rgb(255, 255, 255);
+constexpr ColorRef kRed = Rgb(255, 0, 0);
+constexpr ColorRef kBlue = Rgb(0, 0, 255);
+
+ColorRef PixelAt(const QImage& image, int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return Rgb(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)),
+               static_cast<uint8_t>(qBlue(p)));
+}
+
+// The image as rows of characters: '#' for `ink`, '.' for white, '?' for anything else.
+std::string Picture(const QImage& image, ColorRef ink) {
+    std::ostringstream out;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const ColorRef c = PixelAt(image, x, y);
+            out << (c == ink ? '#' : c == kWhite ? '.' : '?');
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::string Rows(std::initializer_list<const char*> rows) {
+    std::string out;
+    for (const char* row : rows) {
+        out += row;
+        out += '\n';
+    }
+    return out;
+}
+
+QImage WhiteImage(int width, int height) {
+    testing::UiTestApp();
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+TEST(PainterContextTest, ShapesKeepTheHalfOpenAndOneShortRules) {
+    struct Scene {
+        const char* name;
+        void (*draw)(DrawingContext&);
+        std::string expected;
+    };
+    const Scene scenes[] = {
+        {"fill",
+         [](DrawingContext& dc) {
+             dc.fillRect({1, 1, 5, 3}, kRed);
+         },
+         Rows({"......", ".####.", ".####.", "......"})},
+        {"empty fill",
+         [](DrawingContext& dc) {
+             dc.fillRect({3, 1, 3, 3}, kRed);
+         },
+         Rows({"......", "......", "......", "......"})},
+        {"frame",
+         [](DrawingContext& dc) {
+             dc.frameRect({0, 0, 5, 4}, kRed);
+         },
+         Rows({"#####.", "#...#.", "#...#.", "#####."})},
+        {"frame one pixel high",
+         [](DrawingContext& dc) {
+             dc.frameRect({1, 2, 5, 3}, kRed);
+         },
+         Rows({"......", "......", ".####.", "......"})},
+        {"rectangle: pen outline, brush inside",
+         [](DrawingContext& dc) {
+             ScopedPen pen(dc, Pen::solid(kRed));
+             ScopedBrush brush(dc, Brush::solid(kBlue));
+             dc.rectangle({0, 0, 5, 4});
+         },
+         Rows({"#####.", "#???#.", "#???#.", "#####."})},
+        {"rectangle with the null pen fills one less",
+         [](DrawingContext& dc) {
+             ScopedPen pen(dc, Pen::none());
+             ScopedBrush brush(dc, Brush::solid(kRed));
+             dc.rectangle({0, 0, 5, 4});
+         },
+         Rows({"####..", "####..", "####..", "......"})},
+        {"rectangle with a two-pixel pen",
+         [](DrawingContext& dc) {
+             ScopedPen pen(dc, Pen::solid(kRed, 2));
+             ScopedBrush brush(dc, Brush::none());
+             dc.rectangle({0, 0, 6, 5});
+         },
+         Rows({"######", "######", "##..##", "######", "######"})},
+        {"line stops short of its end",
+         [](DrawingContext& dc) {
+             ScopedPen pen(dc, Pen::solid(kRed));
+             dc.moveTo({0, 0});
+             dc.lineTo({5, 0});
+             dc.lineTo({5, 3});
+         },
+         Rows({"######", ".....#", ".....#", "......"})},
+        {"reversed lines",
+         [](DrawingContext& dc) {
+             ScopedPen pen(dc, Pen::solid(kRed));
+             dc.moveTo({5, 1});
+             dc.lineTo({1, 1});
+             dc.moveTo({0, 3});
+             dc.lineTo({0, 1});
+         },
+         Rows({"......", "..####", "#.....", "#....."})},
+        {"diagonal",
+         [](DrawingContext& dc) {
+             ScopedPen pen(dc, Pen::solid(kRed));
+             dc.moveTo({0, 0});
+             dc.lineTo({4, 4});
+         },
+         Rows({"#.....", ".#....", "..#...", "...#..", "......"})},
+        {"clip",
+         [](DrawingContext& dc) {
+             ScopedClip clip(dc, Rect{1, 1, 4, 3});
+             dc.fillRect({0, 0, 6, 4}, kRed);
+         },
+         Rows({"......", ".###..", ".###..", "......"})},
+        {"clip lifted after its scope",
+         [](DrawingContext& dc) {
+             {
+                 ScopedClip clip(dc, Rect{1, 1, 2, 2});
+                 dc.fillRect({0, 0, 6, 4}, kRed);
+             }
+             dc.fillRect({4, 0, 6, 1}, kRed);
+         },
+         Rows({"....##", ".#....", "......", "......"})},
+    };
+    for (const Scene& scene : scenes) {
+        QImage image = WhiteImage(6, static_cast<int>(scene.expected.size() / 7));
+        {
+            PainterContext dc(image);
+            scene.draw(dc);
+        }
+        EXPECT_EQ(Picture(image, kRed), scene.expected) << scene.name;
+    }
+}
+
+TEST(PainterContextTest, EllipseFitsInsideItsHalfOpenRectangleAndTouchesEachSide) {
+    QImage image = WhiteImage(20, 16);
+    {
+        PainterContext dc(image);
+        ScopedPen pen(dc, Pen::solid(kRed));
+        ScopedBrush brush(dc, Brush::solid(kBlue));
+        dc.ellipse({3, 2, 15, 12});
+    }
+    bool left = false, right = false, top = false, bottom = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (PixelAt(image, x, y) == kWhite) {
+                continue;
+            }
+            ASSERT_TRUE(Rect({3, 2, 15, 12}).contains({x, y})) << x << ',' << y << '\n'
+                                                               << Picture(image, kRed);
+            left |= x == 3;
+            right |= x == 14;
+            top |= y == 2;
+            bottom |= y == 11;
+        }
+    }
+    EXPECT_TRUE(left && right && top && bottom) << Picture(image, kRed);
+    EXPECT_EQ(PixelAt(image, 9, 7), kBlue);
+}
+
+TEST(PainterContextTest, RaisedAndSunkenEdgesUseTheSystemShadesWithDarkCorners) {
+    const ColorRef light = GetSystemColor(SystemColor::ButtonLight);
+    const ColorRef highlight = GetSystemColor(SystemColor::ButtonHighlight);
+    const ColorRef shadow = GetSystemColor(SystemColor::ButtonShadow);
+    const ColorRef dark = GetSystemColor(SystemColor::DarkShadow);
+    struct Case {
+        Edge edge;
+        ColorRef outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight;
+    };
+    const Case cases[] = {
+        {Edge::Raised, light, dark, highlight, shadow},
+        {Edge::Sunken, shadow, highlight, dark, light},
+    };
+    for (const Case& c : cases) {
+        QImage image = WhiteImage(8, 8);
+        image.fill(QColor(1, 2, 3));
+        Rect inside;
+        {
+            PainterContext dc(image);
+            inside = dc.drawEdge({0, 0, 8, 8}, c.edge);
+        }
+        SCOPED_TRACE(static_cast<int>(c.edge));
+        EXPECT_EQ(inside, (Rect{2, 2, 6, 6}));
+        EXPECT_EQ(PixelAt(image, 0, 0), c.outerTopLeft);
+        EXPECT_EQ(PixelAt(image, 0, 6), c.outerTopLeft);
+        EXPECT_EQ(PixelAt(image, 6, 0), c.outerTopLeft);
+        EXPECT_EQ(PixelAt(image, 7, 0), c.outerBottomRight);  // corners go to the bottom-right
+        EXPECT_EQ(PixelAt(image, 0, 7), c.outerBottomRight);
+        EXPECT_EQ(PixelAt(image, 7, 7), c.outerBottomRight);
+        EXPECT_EQ(PixelAt(image, 1, 1), c.innerTopLeft);
+        EXPECT_EQ(PixelAt(image, 6, 1), c.innerBottomRight);
+        EXPECT_EQ(PixelAt(image, 1, 6), c.innerBottomRight);
+        EXPECT_EQ(PixelAt(image, 2, 2), Rgb(1, 2, 3));  // inside untouched
+    }
+}
+
+TEST(PainterContextTest, BitmapsStretchByNearestPixelDrawAtOwnSizeAndGreyOut) {
+    QImage source(2, 2, QImage::Format_RGB32);
+    source.setPixel(0, 0, qRgb(255, 0, 0));
+    source.setPixel(1, 0, qRgb(0, 255, 0));
+    source.setPixel(0, 1, qRgb(0, 0, 255));
+    source.setPixel(1, 1, qRgb(0, 0, 0));
+    const auto bitmap = Bitmap::fromImage(source);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->size(), (Size{2, 2}));
+
+    QImage image = WhiteImage(8, 6);
+    {
+        PainterContext dc(image);
+        dc.drawBitmap(bitmap.get(), {0, 0, 4, 4});
+        dc.drawBitmapAt(bitmap.get(), {5, 0});
+        dc.drawBitmap(bitmap.get(), {5, 3, 7, 5}, ImageState::Grayed);
+        dc.drawBitmap(nullptr, {0, 0, 8, 6});  // nothing
+    }
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(image.pixel(x, y), source.pixel(x / 2, y / 2)) << x << ',' << y;
+        }
+    }
+    EXPECT_EQ(image.pixel(5, 0), source.pixel(0, 0));
+    EXPECT_EQ(image.pixel(6, 1), source.pixel(1, 1));
+    EXPECT_EQ(PixelAt(image, 7, 0), kWhite);
+    EXPECT_EQ(PixelAt(image, 4, 0), kWhite);
+    // Grey: luminance lightened halfway to white. Red 76 -> 165; black -> 127.
+    EXPECT_EQ(PixelAt(image, 5, 3), Rgb(165, 165, 165));
+    EXPECT_EQ(PixelAt(image, 6, 4), Rgb(127, 127, 127));
+}
+
+TEST(PainterContextTest, TextStaysInsideItsRectangleAndOpaqueModeFillsTheLineBox) {
+    QImage image = WhiteImage(120, 40);
+    const Rect box{10, 10, 50, 30};
+    {
+        PainterContext dc(image);
+        dc.selectFont(LogicalFont::fromPoints("MS UI Gothic", 9));
+        dc.setTextColor(kRed);
+        dc.setBackgroundMode(BackgroundMode::Transparent);
+        dc.drawText("USD/JPY 買い 112.345 売り 112.350", box, TextFormat::SingleLine);
+    }
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (PixelAt(image, x, y) != kWhite) {
+                ASSERT_TRUE(box.contains({x, y})) << x << ',' << y;
+                ++inked;
+            }
+        }
+    }
+    EXPECT_GT(inked, 40);
+
+    QImage opaque = WhiteImage(120, 40);
+    {
+        PainterContext dc(opaque);
+        dc.selectFont(LogicalFont::fromPoints("MS UI Gothic", 9));
+        dc.setBackgroundColor(kBlue);
+        dc.setTextColor(kWhite);
+        const DrawTextResult r = dc.drawText("ABC", box, TextFormat::SingleLine);
+        const Size extent = dc.textExtent("ABC");
+        EXPECT_EQ(r.bounds, Rect::fromPointSize(box.topLeft(), extent));
+        // The line box is blue where no glyph covers it; nothing outside it changes.
+        EXPECT_EQ(PixelAt(opaque, box.left, box.top), kBlue);
+        EXPECT_EQ(PixelAt(opaque, box.left + extent.cx - 1, box.top + extent.cy - 1), kBlue);
+        EXPECT_EQ(PixelAt(opaque, box.left + extent.cx, box.top), kWhite);
+        EXPECT_EQ(PixelAt(opaque, box.left, box.top + extent.cy), kWhite);
+    }
+}
+
+TEST(PainterContextTest, ABorrowedPainterGetsItsStateBackWhenTheContextEnds) {
+    QImage image = WhiteImage(10, 10);
+    QPainter painter(&image);
+    painter.setPen(QColor(0, 255, 0));
+    painter.setClipRect(QRect(0, 0, 3, 3));
+    {
+        PainterContext dc(painter, {0, 0, 10, 10});
+        dc.intersectClip({5, 5, 10, 10});
+        dc.fillRect({0, 0, 10, 10}, kRed);  // the context's clip replaces the painter's
+        EXPECT_EQ(dc.clipBox(), (Rect{5, 5, 10, 10}));
+    }
+    EXPECT_EQ(painter.pen().color(), QColor(0, 255, 0));
+    EXPECT_EQ(painter.clipBoundingRect().toRect(), QRect(0, 0, 3, 3));
+    painter.end();
+    EXPECT_EQ(PixelAt(image, 6, 6), kRed);
+    EXPECT_EQ(PixelAt(image, 1, 1), kWhite);
+}
+
+}  // namespace
+}  // namespace platform::ui
