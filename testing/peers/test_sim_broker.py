@@ -1,0 +1,274 @@
+"""The simulated broker as a process: the gateway over HTTPS, the push channel over a TLS
+WebSocket, the scripted layer on top, the admin interface and the demo mode.
+
+Every broker process runs on 127.0.0.1 with a lifetime of its own and is stopped by the test;
+every wait has a deadline.
+"""
+
+import asyncio
+import http.client
+import json
+import os
+import ssl
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.parse
+
+import websockets
+
+import gwwire
+import peerlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFS = gwwire.Definitions.load(os.path.join(os.path.dirname(os.path.dirname(HERE)), "resources",
+                                            "Data", "gwmessagedef.txt"))
+PASSWORD = "Pw&s3cret=+x"
+SCENARIO = {"prices": {"USD/JPY": "150.000"}, "lossCut": False}
+DEADLINE = 10.0
+
+
+class BrokerProcess:
+    """sim_broker.py with its two ports, a TLS context for its certificate and small clients."""
+
+    def __init__(self, args, cafile, base="/gw/", push_base="/push/"):
+        self.proc = subprocess.Popen([sys.executable, os.path.join(HERE, "sim_broker.py")] + args,
+                                     stdout=subprocess.PIPE, text=True)
+        self.port = int(self.proc.stdout.readline().split()[1])
+        self.push_port = int(self.proc.stdout.readline().split()[1])
+        self.tls = ssl.create_default_context(cafile=cafile)
+        self.base, self.push_base = base, push_base
+        self.heads = {}
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(5)
+        self.proc.stdout.close()
+
+    def https(self, method, path, body=b"", headers=None, port=None):
+        conn = http.client.HTTPSConnection("localhost", port or self.port, context=self.tls,
+                                           timeout=DEADLINE)
+        conn.request(method, path, body, headers or {})
+        resp = conn.getresponse()
+        out = resp.status, dict(resp.getheaders()), resp.read()
+        conn.close()
+        return out
+
+    def post(self, type_id, body=None, who="tr01"):
+        """A gateway request; returns (header, fields) decoded, or the HTTP status."""
+        head = self.heads.get(who, {"serialNo": "S-" + who})
+        data = gwwire.encode_request(DEFS, type_id, head, body or {})
+        status, headers, reply = self.https("POST", self.base + type_id, data,
+                                            {"Content-Type": "application/x-www-form-urlencoded"})
+        if status != 200:
+            return status, headers
+        header, fields = gwwire.decode_reply(DEFS, reply)
+        if type_id == "login/Login" and header[b"status"] == b"OK":
+            self.heads[who] = {"serialNo": "S-" + who, "loginId": who}
+        return header, fields
+
+    def admin(self, command, args=None):
+        status, _, body = self.https("POST", "/admin/" + command,
+                                     json.dumps(args or {}).encode())
+        return status, json.loads(body)
+
+    def push_session(self, login_id, password):
+        """Form login and handshake: the socket id, or the failing HTTP status."""
+        form = urllib.parse.urlencode({"accountId": login_id, "password": password}).encode()
+        status, headers, _ = self.https("POST", self.push_base + "app/login_luma", form,
+                                        {"Content-Type": "application/x-www-form-urlencoded"},
+                                        self.push_port)
+        if status != 200:
+            return status
+        cookie = headers["Set-Cookie"].split(";")[0]
+        status, _, body = self.https("GET", self.push_base + "socket.io/1/?clientType=pc&t=1",
+                                     headers={"Cookie": cookie}, port=self.push_port)
+        if status != 200:
+            return status
+        return body.decode().split(":")[0]
+
+    def ws_url(self, sid):
+        return (f"wss://localhost:{self.push_port}{self.push_base}socket.io/1/websocket/{sid}/"
+                f"?clientType=pc")
+
+
+async def subscribe(ws, *topics):
+    """Subscribes the topics; the heartbeat's answer shows that the broker has taken them."""
+    assert await asyncio.wait_for(ws.recv(), DEADLINE) == "1::"
+    for n, topic in enumerate(topics, 1):
+        await ws.send(f'5:{n}+::{{"name":"subscribe","args":[{{"meta":{{}},"body":"{topic}"}}]}}')
+    await ws.send("2::")
+    assert await asyncio.wait_for(ws.recv(), DEADLINE) == "2::"
+
+
+async def events(ws, count):
+    """The next `count` events as (name, notification type, body)."""
+    out = []
+    while len(out) < count:
+        frame = await asyncio.wait_for(ws.recv(), DEADLINE)
+        assert frame.startswith("5:::"), frame
+        event = json.loads(frame[4:])
+        arg = event["args"][0]
+        out.append((event["name"], arg["meta"]["notificationType"], arg["body"]))
+    return out
+
+
+def run(coroutine):
+    return asyncio.run(asyncio.wait_for(coroutine, 3 * DEADLINE))
+
+
+class SimBrokerProcess(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        peerlib.make_certs(cls.dir.name)
+        script = {"replies": {"price/GetLatestPrice": [
+            {"status": "NG", "errors": [{"errorLevelType": "2", "errorCode": "X-1",
+                                         "errorMessage": "scripted"}]},
+            {"simulate": True, "delay_ms": 50}]}}
+        cls.record = os.path.join(cls.dir.name, "record.jsonl")
+        cls.broker = BrokerProcess(
+            ["--cert", os.path.join(cls.dir.name, "localhost.pem"),
+             "--key", os.path.join(cls.dir.name, "localhost.key"),
+             "--scenario", json.dumps(SCENARIO), "--script", json.dumps(script),
+             "--record", cls.record, "--lifetime", "40"],
+            os.path.join(cls.dir.name, "ca.pem"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.broker.stop()
+        cls.dir.cleanup()
+
+    def test_gateway_orders_reach_the_push_channel_of_the_same_account(self):
+        b = self.broker
+        header, fields = b.post("login/Login", {"loginId": "tr01", "password": PASSWORD})
+        self.assertEqual((b"OK", b"ACC-tr01"), (header[b"status"], fields[b"accountId"]))
+        sid = b.push_session("tr01", PASSWORD)
+
+        async def scenario():
+            async with websockets.connect(b.ws_url(sid), ssl=b.tls) as ws:
+                await subscribe(ws, "order", "execution", "price.SPOT_EUR/JPY")
+                header, fields = b.post("order/neworder/NewOrderSingle",
+                                        {"productId": "SPOT_EUR/JPY", "buySellType": "3",
+                                         "orderType": "2", "orderAmount": "20000"})
+                self.assertEqual(b"OK", header[b"status"], header)
+                order_id = fields[b"cOrderId"].decode()
+                got = await events(ws, 2)
+                self.assertEqual(b.admin("price", {"product": "EUR/JPY", "bid": "163.000"})[0],
+                                 200)
+                got += await events(ws, 1)
+                return order_id, got
+
+        order_id, got = run(scenario())
+        self.assertEqual([("order", "ORDER_CREATED"), ("execution", "EXECUTION"),
+                          ("price", "PRICE")], [(n, t) for n, t, _ in got])
+        created = got[0][2]["NdNotification"]
+        self.assertEqual((order_id, "SPOT_EUR/JPY", "3", "0", "false"),
+                         (created["orderId"], created["productId"], created["buySellType"],
+                          created["compositeType"], created["isCloseOrder"]))
+        self.assertEqual(["SPOT_EUR/JPY", "EUR/JPY", "163.000", "163.004"], got[2][2][:4])
+        with open(self.record, encoding="utf-8") as f:
+            types = [json.loads(line).get("type") for line in f]
+        self.assertIn("order/neworder/NewOrderSingle", types)
+
+    def test_push_refuses_unknown_users_cookies_and_sockets(self):
+        b = self.broker
+        self.assertEqual(403, b.push_session("tr01", "wrong"))
+        status, _, _ = b.https("GET", "/push/socket.io/1/?clientType=pc&t=1",
+                               headers={"Cookie": "JSESSIONID=forged"}, port=b.push_port)
+        self.assertEqual(403, status)
+
+        async def connect():
+            async with websockets.connect(b.ws_url("nosuchsocket"), ssl=b.tls):
+                pass
+
+        with self.assertRaises(websockets.InvalidStatusCode) as refused:
+            run(connect())
+        self.assertEqual(403, refused.exception.status_code)
+
+    def test_script_answers_first_then_hands_back_to_the_simulation(self):
+        b = self.broker
+        b.post("login/Login", {"loginId": "tr02", "password": "pw"}, "tr02")
+        body = {"productIdList": [{"productId": "SPOT_USD/JPY"}]}
+        header, _ = b.post("price/GetLatestPrice", body, "tr02")
+        self.assertEqual((b"NG", b"X-1"), (header[b"status"],
+                                           header[b"errorInfoList"].rows[0][b"errorCode"]))
+        header, fields = b.post("price/GetLatestPrice", body, "tr02")
+        self.assertEqual(b"OK", header[b"status"])
+        [row] = fields[b"priceList"].rows
+        self.assertEqual(b"SPOT_USD/JPY", row[b"productId"])
+
+    def test_admin_moves_time_and_ends_sessions(self):
+        b = self.broker
+        b.post("login/Login", {"loginId": "corp01", "password": "pw"}, "corp01")
+        status, before = b.admin("clock")
+        self.assertEqual(200, status)
+        status, stepped = b.admin("step", {"seconds": 120})
+        self.assertEqual((200, 120), (status, stepped["steps"]))
+        self.assertGreater(stepped["clock"]["now"], before["clock"]["now"])
+        status, state = b.admin("state", {"loginId": "corp01"})
+        self.assertEqual((200, 10000000, []), (status, state["cash"], state["orders"]))
+        self.assertEqual(400, b.admin("no-such-command")[0])
+        self.assertEqual(400, b.admin("price", {"product": "USD/JPY", "bid": "150.0005"})[0])
+
+        sid = b.push_session("corp01", "pw")
+
+        async def dropped():
+            async with websockets.connect(b.ws_url(sid), ssl=b.tls) as ws:
+                await subscribe(ws, "order")
+                status, reply = b.admin("drop-session", {"loginId": "corp01"})
+                self.assertEqual((200, 1), (status, reply["dropped"]))
+                with self.assertRaises(websockets.ConnectionClosed):
+                    await asyncio.wait_for(ws.recv(), DEADLINE)
+
+        run(dropped())
+        header, _ = b.post("util/GetCurrentFrontDate", {}, "corp01")
+        self.assertEqual((b"NG", b"CG-02003"), (header[b"status"],
+                                                header[b"errorInfoList"].rows[0][b"errorCode"]))
+
+    def test_maintenance_redirects_gateway_requests(self):
+        b = self.broker
+        self.assertEqual(200, b.admin("maintenance", {"on": True})[0])
+        try:
+            status, headers = b.post("util/GetCurrentFrontDate", {}, "tr04")
+            self.assertEqual((302, f"https://localhost:{b.port}/sorry/index.html"),
+                             (status, headers["Location"]))
+        finally:
+            b.admin("maintenance", {"on": False})
+        header, _ = b.post("login/Login", {"loginId": "tr04", "password": "pw"}, "tr04")
+        self.assertEqual(b"OK", header[b"status"])
+
+
+class DemoMode(unittest.TestCase):
+    def test_demo_writes_an_install_configuration_and_prices_move_by_themselves(self):
+        with tempfile.TemporaryDirectory() as folder:
+            broker = BrokerProcess(["--demo", folder, "--lifetime", "20",
+                                    "--scenario", json.dumps({"tickIntervalMs": 50})],
+                                   os.path.join(folder, "Data", "g-cacert.pem"),
+                                   "/fxcommongw-ex/", "/fxpushgw/")
+            try:
+                with open(os.path.join(folder, "Config", "Broker.ini"), encoding="utf-8") as f:
+                    config = f.read()
+                self.assertIn(f"SERVICE_URL=https://localhost:{broker.port}/fxcommongw-ex/",
+                              config)
+                self.assertIn(f"REAL_SERVICE_URL=https://localhost:{broker.push_port}/fxpushgw/",
+                              config)
+                header, _ = broker.post("login/Login", {"loginId": "demo",
+                                                        "password": "demo1234"}, "demo")
+                self.assertEqual(b"OK", header[b"status"])
+                sid = broker.push_session("demo", "demo1234")
+
+                async def watch():
+                    async with websockets.connect(broker.ws_url(sid), ssl=broker.tls) as ws:
+                        await subscribe(ws, "price.SPOT_USD/JPY")
+                        return await events(ws, 3)
+
+                got = run(watch())
+                self.assertEqual({"PRICE"}, {t for _, t, _ in got})
+            finally:
+                broker.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
