@@ -3,14 +3,17 @@
 
   sim_broker.py --cert C --key K [--scenario FILE|JSON] [--script FILE|JSON] [--defs FILE]
                 [--base /gw/] [--push-base /push/] [--port N] [--push-port N]
-                [--record FILE] [--push-record FILE] [--lifetime S]
+                [--record FILE] [--push-record FILE] [--ports-file FILE] [--tick-ms N]
+                [--lifetime S]
   sim_broker.py --demo DIR [--lifetime S] ...
 
 One process on 127.0.0.1 serves the gateway (HTTPS POST <base><message type>, the wire codec of
 gwwire.py and the message-definition file, as gateway_server.py) and the push channel (form
 login, socket.io handshake and WebSocket, broker/push.py) from one broker state (broker/). It
-prints "PORT <gateway port>" and then "PUSH <push port>", and stops by itself after --lifetime
-seconds or on SIGTERM/SIGINT.
+prints "PORT <gateway port>" and then "PUSH <push port>" (and, with --ports-file, writes both to
+that file first, as "gateway <n>" and "push <n>" lines), and stops by itself after --lifetime
+seconds or on SIGTERM/SIGINT. Prices move only when a test says so, unless --tick-ms asks for a
+price step every N milliseconds.
 
 Accounts, products, holidays and starting prices are the data files in broker/data; a scenario
 (JSON, a file or inline text) is merged over them (see broker/master.py). The scripted layer of
@@ -31,7 +34,8 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
   state          {"loginId": id}          the account's cash, orders, positions and margin
   clock          {}                       the simulated time and the business date
 
---demo DIR runs on the wall clock with prices stepping every tickIntervalMs: it writes a fresh
+--demo DIR runs on the wall clock with a price step every tickIntervalMs of the scenario (or
+--tick-ms): it writes a fresh
 certificate authority and server certificate into DIR/certs (unless there), the authority as
 DIR/Data/g-cacert.pem and DIR/Config/Broker.ini with the two service addresses, so that an
 install folder can point at the broker.
@@ -214,12 +218,19 @@ async def serve(args, scenario):
         push_port = ws_server.sockets[0].getsockname()[1]
         if args.demo:
             write_demo_config(args.demo, gateway.port, push_port, args, ca_file)
+        if args.ports_file:
+            with open(args.ports_file + ".tmp", "w", encoding="utf-8") as f:
+                f.write(f"gateway {gateway.port}\npush {push_port}\n")
+            os.replace(args.ports_file + ".tmp", args.ports_file)
         peerlib.announce_port(gateway.port)
         print(f"PUSH {push_port}", flush=True)
         threads = [threading.Thread(target=gateway.serve_forever,
                                     kwargs={"poll_interval": 0.05}, daemon=True)]
-        if args.demo:
-            interval = int(data.scenario.get("tickIntervalMs", 500)) / 1000.0
+        tick_ms = args.tick_ms
+        if args.demo and not tick_ms:
+            tick_ms = int(data.scenario.get("tickIntervalMs", 500))
+        if tick_ms > 0:
+            interval = tick_ms / 1000.0
             threads.append(threading.Thread(target=ticker, args=(broker, interval, stop_ticker),
                                             daemon=True))
         for t in threads:
@@ -254,6 +265,8 @@ def main():
     parser.add_argument("--record", default="")
     parser.add_argument("--push-record", default="")
     parser.add_argument("--lifetime", type=float, default=60.0)
+    parser.add_argument("--ports-file", default="")
+    parser.add_argument("--tick-ms", type=int, default=0)
     parser.add_argument("--demo", default="")
     args = parser.parse_args()
     if not args.base:

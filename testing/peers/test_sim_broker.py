@@ -217,6 +217,12 @@ class SimBrokerProcess(unittest.TestCase):
         async def dropped():
             async with websockets.connect(b.ws_url(sid), ssl=b.tls) as ws:
                 await subscribe(ws, "order")
+                # A system notification reaches the user without a subscription of its own.
+                b.admin("notify", {"loginId": "corp01", "name": "system_notification",
+                                   "notificationType": "reconnect", "body": {"text": "bye"}})
+                [(name, kind, body)] = await events(ws, 1)
+                self.assertEqual(("system_notification", "reconnect", "bye"),
+                                 (name, kind, body["NdNotification"]["text"]))
                 status, reply = b.admin("drop-session", {"loginId": "corp01"})
                 self.assertEqual((200, 1), (status, reply["dropped"]))
                 with self.assertRaises(websockets.ConnectionClosed):
@@ -243,11 +249,15 @@ class SimBrokerProcess(unittest.TestCase):
 class DemoMode(unittest.TestCase):
     def test_demo_writes_an_install_configuration_and_prices_move_by_themselves(self):
         with tempfile.TemporaryDirectory() as folder:
-            broker = BrokerProcess(["--demo", folder, "--lifetime", "20",
+            ports = os.path.join(folder, "ports.txt")
+            broker = BrokerProcess(["--demo", folder, "--lifetime", "20", "--ports-file", ports,
                                     "--scenario", json.dumps({"tickIntervalMs": 50})],
                                    os.path.join(folder, "Data", "g-cacert.pem"),
                                    "/fxcommongw-ex/", "/fxpushgw/")
             try:
+                with open(ports, encoding="utf-8") as f:
+                    self.assertEqual(f"gateway {broker.port}\npush {broker.push_port}\n",
+                                     f.read())
                 with open(os.path.join(folder, "Config", "Broker.ini"), encoding="utf-8") as f:
                     config = f.read()
                 self.assertIn(f"SERVICE_URL=https://localhost:{broker.port}/fxcommongw-ex/",

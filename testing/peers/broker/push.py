@@ -8,8 +8,8 @@
                                    client subscribes ("order", "execution", "notification",
                                    "reloadContract", "price.SPOT_<pair>", "tradeprice.SPOT_<pair>")
 
-Notices of an account go to that account's connections only; prices to every connection that
-subscribed the product. The broker reports from its own threads (PushHub is its Listener); the
+Notices of an account go to that account's connections that subscribed their topic (system
+notifications to all of them); prices to every connection that subscribed the product. The broker reports from its own threads (PushHub is its Listener); the
 hub hands every frame to the event loop, where each connection has one writer task, so frames
 leave in the order the broker made them.
 
@@ -102,8 +102,10 @@ class PushHub(Listener):
     # ---- loop side ----------------------------------------------------------------------------
 
     def _deliver_notice(self, login_id, name, frame):
+        # System notifications reach the user's connections whatever they subscribed.
         for c in self.connections:
-            if (login_id is None or c.login_id == login_id) and name in c.topics:
+            if (login_id is None or c.login_id == login_id) and (
+                    name in c.topics or name == "system_notification"):
                 c.push(frame)
 
     def _deliver_prices(self, frames):
