@@ -304,6 +304,22 @@ class Funds(unittest.TestCase):
         again = sim.call("asset/CancelFxEWithdrawal", {"withdrawalId": row["withdrawalId"]})
         self.assertEqual(("NG", "AS-0002002"), (again.status, again.code))
 
+        # A registered withdrawal is paid when its day ends.
+        paid = sim.ok("asset/RequestFxEWithdrawal", dict(request, withdrawalAmount="250000"))
+        sim.broker.advance_day()
+        sim.broker.advance_day()
+        self.assertEqual(3000000, sim.account().cash)
+        sim.broker.advance_day()  # Wednesday 6 March ends
+        self.assertEqual(2750000, sim.account().cash)
+        [row] = sim.ok("asset/GetWithdrawalList",
+                       {"withdrawalStatusTypeList": [{"withdrawalStatusType": "2"}]})[
+                           "withdrawalList"]
+        self.assertEqual(paid["withdrawalId"], row["withdrawalId"])
+        [event] = sim.ok("asset/GetCashBalanceInfoList",
+                         {"cashflowTypeList": [{"cashflowType": "2"}]})["cashBalanceInfoList"]
+        self.assertEqual(("1", "250000", "20240306"),
+                         (event["isPaymentSide"], event["cashflowAmount"], event["valueYmdDate"]))
+
     def test_cash_history_records_settlement_swap_and_commission(self):
         sim = Sim()
         sim.login()
@@ -320,9 +336,9 @@ class Funds(unittest.TestCase):
                  for r in rows["cashBalanceInfoList"]]
         # Newest first: commission and swap (-90 yen per lot and night) of the settlement,
         # the P/L of the spread (6 ticks on 20,000 AUD: -1.20 USD at 150.001, -180 yen), the
-        # opening commission.
+        # opening commission, the deposit of the starting balance.
         self.assertEqual([("5", "1", "40"), ("4", "1", "180"), ("3", "1", "180"),
-                          ("5", "1", "40")], flows)
+                          ("5", "1", "40"), ("1", "0", "3000000")], flows)
         only_swap = sim.ok("asset/GetCashBalanceInfoList",
                            {"cashflowTypeList": [{"cashflowType": "4"}]})
         self.assertEqual("1", only_swap["totalCount"])

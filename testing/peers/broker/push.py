@@ -85,7 +85,10 @@ class PushHub(Listener):
 
     def _post(self, fn, *args):
         if self.loop is not None:
-            self.loop.call_soon_threadsafe(fn, *args)
+            try:
+                self.loop.call_soon_threadsafe(fn, *args)
+            except RuntimeError:
+                pass  # the loop has ended: the broker is shutting down
 
     def notice(self, login_id, name, notification_type, body):
         meta = {"notificationType": notification_type}

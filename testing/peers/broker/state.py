@@ -18,8 +18,8 @@ from decimal import ROUND_CEILING, Decimal
 
 from . import clock as clk
 from . import market as mkt
-from .model import (BUY, BY_CUSTOMER, CANCELLED, CASH_COMMISSION,
-                    CASH_SETTLEMENT, CASH_SWAP, EXECUTED, EXPIRED, EXPIRY_AT,
+from .model import (BUY, BY_CUSTOMER, CANCELLED, CASH_COMMISSION, CASH_DEPOSIT,
+                    CASH_SETTLEMENT, CASH_SWAP, CASH_WITHDRAWAL, EXECUTED, EXPIRED, EXPIRY_AT,
                     EXPIRY_DAY, EXPIRY_NONE, EXPIRY_WEEK, IFD_SECOND, IFDOCO_LIMIT, IFDOCO_STOP,
                     LIMIT, LOSS_CUT, MARKET, OCO_DONE, PARENT_CANCELLED, SELL, STOP, STOP_LIMIT,
                     STREAMING, WAITING, WORKING, Account, CashEvent, Contract, Execution, Order,
@@ -63,6 +63,8 @@ class Broker:
         self.lock = threading.RLock()
         scenario = data.scenario
         self.rng = random.Random(scenario.get("seed", 1))
+        self.counters = {"order": 1000000000, "contract": 2000000000, "execution": 3000000000,
+                         "withdrawal": 4000000000, "cash": 5000000000}
         start = None if wall_clock else clk.parse_stamp(scenario.get("clock", "20240304090000"))
         self.clock = clk.Clock(start, wall_clock)
         self.calendar = clk.Calendar(data.holidays)
@@ -70,12 +72,17 @@ class Broker:
         self.market = mkt.Market(data.products, self.rng, self.calendar, self.front,
                                  int(scenario.get("historyDays", 20)))
         self.accounts = {a["loginId"]: Account(a) for a in data.accounts}
+        opening = self.calendar.shift(self.front, -1)
+        for account in self.accounts.values():
+            if account.cash:
+                # The balance at start arrived as one deposit on the business day before.
+                account.cash_events.append(CashEvent(
+                    self._next_id("cash"), datetime.datetime.combine(opening, datetime.time(15)),
+                    clk.ymd(opening), CASH_DEPOSIT, account.cash, "入金"))
         self.sessions = {}
         self.maintenance = False
         self.loss_cut = bool(scenario.get("lossCut", True))
         self.listener = listener or Listener()
-        self.counters = {"order": 1000000000, "contract": 2000000000, "execution": 3000000000,
-                         "withdrawal": 4000000000, "cash": 5000000000}
         self.session_count = 0
 
     # ---- basics ---------------------------------------------------------------------------
@@ -218,7 +225,8 @@ class Broker:
 
     def _close_day(self, day):
         """Day end: day orders (and week orders on the week's last day) expire, open positions
-        earn swap for the days until the next business day, the day's bar is stored."""
+        earn swap for the days until the next business day, withdrawals due are paid, the day's
+        bar is stored."""
         week_end = self.calendar.week_end(day) == day
         days = self.calendar.swap_days(day)
         for account in self.accounts.values():
@@ -230,6 +238,10 @@ class Broker:
                 per_lot = c.product.swap_buy if c.side == BUY else c.product.swap_sell
                 c.swap += per_lot * (c.amount // c.product.unit) * days
                 c.version += 1
+            for w in account.withdrawals:
+                if w.status == "0" and w.expect_date <= clk.ymd(day):
+                    w.status = "2"
+                    self._cash(account, CASH_WITHDRAWAL, -w.amount, "出金")
         self.market.roll(day)
 
     # ---- valuation and margin -----------------------------------------------------------------
