@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "tradeagent-api/ErrorInfo.h"
@@ -29,6 +30,20 @@ struct ParseFailure {
     std::string message;
 };
 
+// libxml2's text as kept for a failure: at most kMessageRoom - 1 bytes, cut between UTF-8
+// characters.
+std::string Clipped(const char* text) {
+    std::string message = text != nullptr ? text : "";
+    if (message.size() >= kMessageRoom) {
+        size_t end = kMessageRoom - 1;
+        while (end > 0 && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        message.resize(end);
+    }
+    return message;
+}
+
 }  // namespace
 
 // The parser's state: the open elements, the document so far and libxml2's context.
@@ -37,11 +52,14 @@ public:
     std::vector<RefCountedPtr<XmlElement>> elementStack;
     RefCountedPtr<XmlDocument> document;
     xmlParserCtxtPtr parserContext = nullptr;
-    std::string message;  // the last message of libxml2's error callback, at most 511 bytes
+    // Text libxml2 printed outside its error records (at most 511 bytes), for a parser that
+    // stops without saying why in a record.
+    std::string genericMessage;
     size_t bytesParsed = 0;
     size_t nodeCount = 0;
-    bool boundExceeded = false;
-    ParseFailure boundFailure;
+    // The first failure of this document: a fatal error of libxml2, a stopped parser or a bound.
+    // Once set, the document has failed, whatever libxml2 reports afterwards.
+    std::optional<ParseFailure> failure;
 
     ~LibXmlParsingState() { reset(); }
 
@@ -58,23 +76,31 @@ public:
         }
         document = nullptr;
         elementStack.clear();
+        genericMessage.clear();
         bytesParsed = 0;
         nodeCount = 0;
-        boundExceeded = false;
-        boundFailure = ParseFailure{};
+        failure.reset();
+    }
+
+    // Keeps the first failure of the document; the position defaults to where libxml2 is.
+    void fail(ParseFailure first) {
+        if (failure) {
+            return;
+        }
+        if (first.line <= 0 && parserContext != nullptr) {
+            first.line = xmlSAX2GetLineNumber(parserContext);
+            first.column = xmlSAX2GetColumnNumber(parserContext);
+        }
+        failure = std::move(first);
     }
 
     // Stops libxml2 from inside a callback; the caller of xmlParseChunk reports the failure.
     void exceedBound(std::string text) {
-        if (boundExceeded) {
+        if (failure) {
             return;
         }
-        boundExceeded = true;
-        boundFailure.code = XML_ERR_USER_STOP;
-        boundFailure.message = std::move(text);
+        fail({XML_ERR_USER_STOP, 0, 0, std::move(text)});
         if (parserContext != nullptr) {
-            boundFailure.line = xmlSAX2GetLineNumber(parserContext);
-            boundFailure.column = xmlSAX2GetColumnNumber(parserContext);
             xmlStopParser(parserContext);
         }
     }
@@ -96,7 +122,7 @@ void OnStartElement(void* user, const xmlChar* localName, const xmlChar* prefix,
                     int /*namespaceCount*/, const xmlChar** /*namespaces*/, int attributeCount,
                     int /*defaultedCount*/, const xmlChar** attributes) {
     State& state = *static_cast<State*>(user);
-    if (state.boundExceeded) {
+    if (state.failure) {
         return;
     }
     if (state.elementStack.size() >= LibXmlFastParser::MAX_ELEMENT_DEPTH) {
@@ -143,6 +169,9 @@ void OnStartElement(void* user, const xmlChar* localName, const xmlChar* prefix,
 void OnEndElement(void* user, const xmlChar* localName, const xmlChar* /*prefix*/,
                   const xmlChar* /*uri*/) {
     State& state = *static_cast<State*>(user);
+    if (state.failure) {
+        return;  // the document has failed; its start callbacks are skipped as well
+    }
     if (state.elementStack.empty()) {
         std::fprintf(stderr, "fatal ERROR: got endElement without startElement for element '%s'\n",
                      reinterpret_cast<const char*>(localName));
@@ -153,7 +182,7 @@ void OnEndElement(void* user, const xmlChar* localName, const xmlChar* /*prefix*
 
 void OnCharacters(void* user, const xmlChar* bytes, int length) {
     State& state = *static_cast<State*>(user);
-    if (length <= 0 || state.boundExceeded) {
+    if (length <= 0 || state.failure) {
         return;
     }
     std::string* target = nullptr;
@@ -167,24 +196,64 @@ void OnCharacters(void* user, const xmlChar* bytes, int length) {
     }
 }
 
-void OnError(void* user, const char* format, ...) {
+// Every error record libxml2 raises while it parses for us, those of the parser and those of
+// the encoding converters alike. A fatal one fails the document; warnings and recoverable
+// errors (an undeclared namespace prefix) do not.
+void OnStructuredError(void* user, xmlErrorPtr error) {
+    if (error == nullptr || error->level != XML_ERR_FATAL) {
+        return;
+    }
+    static_cast<State*>(user)->fail(
+        {error->code, error->line, error->int2, Clipped(error->message)});
+}
+
+// Text libxml2 prints without a record (a converter that gives up): kept, never printed.
+void OnGenericError(void* user, const char* format, ...) {
     char buffer[kMessageRoom];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(buffer, sizeof buffer, format, arguments);
     va_end(arguments);
-    static_cast<State*>(user)->message = buffer;
+    std::string& text = static_cast<State*>(user)->genericMessage;
+    text = Clipped((text + buffer).c_str());
 }
 
-// The one SAX table: five callbacks, every other one (warnings, entity resolution, DTD events)
-// unset, so libxml2 has no way to fetch anything from outside the given bytes.
+// Sends libxml2's error records and printed errors of this thread to the state while the
+// parser runs, and restores the previous handlers afterwards. Errors of the encoding converters
+// carry no parser context: without this they would reach only stderr.
+class ErrorCapture {
+public:
+    explicit ErrorCapture(State& state)
+        : structured_(xmlStructuredError),
+          structuredContext_(xmlStructuredErrorContext),
+          generic_(xmlGenericError),
+          genericContext_(xmlGenericErrorContext) {
+        xmlSetStructuredErrorFunc(&state, OnStructuredError);
+        xmlSetGenericErrorFunc(&state, OnGenericError);
+    }
+    ~ErrorCapture() {
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+    }
+    ErrorCapture(const ErrorCapture&) = delete;
+    ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+private:
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+};
+
+// The one SAX table: five callbacks, every other one (entity resolution, DTD events) unset, so
+// libxml2 has no way to fetch anything from outside the given bytes.
 const xmlSAXHandler& SaxHandler() {
     static const xmlSAXHandler handler = [] {
         xmlSAXHandler h{};
         h.initialized = XML_SAX2_MAGIC;
         h.startDocument = OnStartDocument;
         h.characters = OnCharacters;
-        h.error = OnError;
+        h.serror = OnStructuredError;
         h.startElementNs = OnStartElement;
         h.endElementNs = OnEndElement;
         return h;
@@ -222,18 +291,31 @@ void FillError(ErrorInfo* error, const ParseFailure& failure) {
     error->setErrorMessage(failure.message);
 }
 
-// libxml2's last error of this parse, when there is one and it is fatal.
-bool TakeFatalError(const State& state, ParseFailure* failure, bool* anyError) {
-    const xmlError* last = xmlCtxtGetLastError(state.parserContext);
-    *anyError = last != nullptr && last->code != XML_ERR_OK;
-    if (!*anyError || last->level != XML_ERR_FATAL) {
-        return false;
+// Runs libxml2 over the next bytes (terminate: the end of the input), then records a failure
+// when the parser has stopped or found the document not well-formed, even without a fatal
+// error record: libxml2 halts after a byte its converter cannot decode, and its last error may
+// then be an earlier recoverable one.
+void ParseBytes(State& state, const char* data, size_t length, bool terminate) {
+    int result = XML_ERR_OK;
+    {
+        const ErrorCapture capture(state);
+        result =
+            xmlParseChunk(state.parserContext, data, static_cast<int>(length), terminate ? 1 : 0);
     }
-    failure->code = last->code;
-    failure->line = last->line;
-    failure->column = last->int2;
-    failure->message = state.message;
-    return true;
+    const xmlParserCtxtPtr context = state.parserContext;
+    const bool halted =
+        context->disableSAX != 0 || (!terminate && context->instate == XML_PARSER_EOF);
+    if (state.failure || (!halted && context->wellFormed != 0)) {
+        return;
+    }
+    int code = context->errNo != XML_ERR_OK ? context->errNo : result;
+    if (code == XML_ERR_OK) {
+        code = XML_ERR_INTERNAL_ERROR;
+    }
+    state.fail({code, 0, 0,
+                state.genericMessage.empty()
+                    ? "the XML parser stopped before the end of the document"
+                    : "the XML parser stopped: " + state.genericMessage});
 }
 
 bool CreateContext(State& state, ErrorInfo* error) {
@@ -258,69 +340,38 @@ LibXmlFastParser::~LibXmlFastParser() = default;
 
 bool LibXmlFastParser::parseChunk(const char* data, size_t length, ErrorInfo* error) {
     State& state = *state_;
-    if (!state.boundExceeded && length > MAX_DOCUMENT_BYTES - state.bytesParsed) {
-        state.boundExceeded = true;
-        state.boundFailure = {
-            XML_ERR_USER_STOP, 0, 0,
-            "document larger than " + std::to_string(MAX_DOCUMENT_BYTES) + " bytes"};
+    if (!state.failure && length > MAX_DOCUMENT_BYTES - state.bytesParsed) {
+        state.fail({XML_ERR_USER_STOP, 0, 0,
+                    "document larger than " + std::to_string(MAX_DOCUMENT_BYTES) + " bytes"});
     }
-    if (state.boundExceeded) {
-        FillError(error, state.boundFailure);
+    if (!state.failure && state.parserContext == nullptr && !CreateContext(state, error)) {
         return false;
     }
-    if (state.parserContext == nullptr && !CreateContext(state, error)) {
+    if (!state.failure) {
+        state.bytesParsed += length;
+        ParseBytes(state, data, length, false);
+    }
+    if (state.failure) {
+        FillError(error, *state.failure);
         return false;
     }
-    state.bytesParsed += length;
-    const int result = xmlParseChunk(state.parserContext, data, static_cast<int>(length), 0);
-    if (state.boundExceeded) {
-        FillError(error, state.boundFailure);
-        return false;
-    }
-    if (result == XML_ERR_OK) {
-        return true;
-    }
-    ParseFailure failure;
-    bool anyError = false;
-    if (!TakeFatalError(state, &failure, &anyError)) {
-        return true;  // warnings and recoverable errors never stop the parse
-    }
-    FillError(error, failure);
-    return false;
+    return true;
 }
 
 RefCountedPtr<XmlDocument> LibXmlFastParser::finishParsing(ErrorInfo* error) {
     State& state = *state_;
-    if (!state.boundExceeded && state.parserContext == nullptr && !CreateContext(state, error)) {
+    if (!state.failure && state.parserContext == nullptr && !CreateContext(state, error)) {
         return nullptr;
     }
-    int result = XML_ERR_USER_STOP;
-    if (!state.boundExceeded) {
-        result = xmlParseChunk(state.parserContext, nullptr, 0, 1);
+    if (!state.failure) {
+        ParseBytes(state, nullptr, 0, true);
     }
     RefCountedPtr<XmlDocument> document = state.document;
-    ParseFailure failure;
-    bool fatal = false;
-    bool anyError = false;
-    if (state.boundExceeded) {
-        failure = state.boundFailure;
-        fatal = true;
-    } else if (result != XML_ERR_OK) {
-        fatal = TakeFatalError(state, &failure, &anyError);
+    if (state.failure) {
+        FillError(error, *state.failure);
+        document = nullptr;
     }
     state.reset();
-
-    if (result != XML_ERR_OK) {
-        if (fatal) {
-            FillError(error, failure);
-            document = nullptr;
-        } else if (!anyError && error != nullptr) {
-            error->setUserInfo("underlineErrorCode", new StringData(std::to_string(result)));
-            error->setErrorCode(VodavoZeverConstants::ERR_XmlParsingError);
-            error->setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
-        }
-    }
-    state.message.clear();
     return document;
 }
 

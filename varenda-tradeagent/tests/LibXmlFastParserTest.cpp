@@ -52,6 +52,26 @@ FeedResult Feed(const std::string& bytes, size_t chunkSize = 0) {
     return Feed(parser, bytes, chunkSize);
 }
 
+// The document in two chunks, cut before byte `split`, fed the same way.
+FeedResult FeedSplit(const std::string& bytes, size_t split) {
+    LibXmlFastParser parser;
+    FeedResult result;
+    for (const std::string& chunk : {bytes.substr(0, split), bytes.substr(split)}) {
+        ErrorInfo error;
+        if (!parser.parseChunk(chunk.data(), chunk.size(), &error)) {
+            result.errors.push_back(error);
+            result.refusedChunk = true;
+            return result;
+        }
+    }
+    ErrorInfo error;
+    result.document = parser.finishParsing(&error);
+    if (error.hasError()) {
+        result.errors.push_back(error);
+    }
+    return result;
+}
+
 std::string UserInfo(const ErrorInfo& error, const std::string& key) {
     const auto value = error.getUserInfo(key);
     return value ? static_cast<const StringData*>(value.get())->asString() : "(none)";
@@ -242,6 +262,38 @@ TEST(LibXmlFastParserTest, RecoverableErrorsDoNotStopTheParse) {
     ASSERT_TRUE(result.errors.empty()) << result.errors[0].toString();
     ASSERT_TRUE(result.document);
     EXPECT_EQ(result.document->getRootElement()->getSubElementCount(), 1u);
+}
+
+// libxml2 halts after a byte its converter cannot decode without a fatal error record of the
+// parser, and its last error may be an earlier recoverable one (an undeclared prefix): the
+// document still fails, wherever the network cuts it. Guards against a truncated tree handed
+// over as a success.
+TEST(LibXmlFastParserTest, DocumentsTheParserGivesUpOnFailAtEverySplit) {
+    const std::string sjis = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n";
+    const std::string undecodable = "\x81\xff";  // a lead byte with no valid trail byte
+    struct Case {
+        const char* label;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"undeclared prefix, then a bad byte in text",
+         sjis + "<a><p:b>x</p:b><c>" + undecodable + "</c><d/></a>"},
+        {"undeclared prefix, then a bad byte in an attribute",
+         sjis + "<a><p:b q:c=\"1\"/><c t=\"" + undecodable + "\"/><d/></a>"},
+        {"a bad byte alone", sjis + "<a><b>x</b><c>" + undecodable + "</c><d/></a>"},
+        {"undeclared prefix, then a bad UTF-8 byte", "<a><p:b>x</p:b><c>\xff</c><d/></a>"},
+    };
+    for (const Case& c : cases) {
+        for (size_t split = 0; split <= c.bytes.size(); ++split) {
+            SCOPED_TRACE(std::string(c.label) + ", cut before byte " + std::to_string(split));
+            const FeedResult result = FeedSplit(c.bytes, split);
+            EXPECT_FALSE(result.document) << DumpXmlTree(result.document);
+            ASSERT_EQ(result.errors.size(), 1u);
+            EXPECT_EQ(result.errors[0].getErrorCode(), VodavoZeverConstants::ERR_XmlParsingError);
+            EXPECT_FALSE(result.errors[0].getErrorMessage().empty());
+            EXPECT_NE(UserInfo(result.errors[0], "underlineErrorCode"), "(none)");
+        }
+    }
 }
 
 // A document that says Shift_JIS is read as code page 932, as Windows reads it: its NEC and IBM

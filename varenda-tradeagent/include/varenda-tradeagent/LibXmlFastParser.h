@@ -36,17 +36,18 @@ public:
     LibXmlFastParser(const LibXmlFastParser&) = delete;
     LibXmlFastParser& operator=(const LibXmlFastParser&) = delete;
 
-    // Parses the next bytes of the document. Returns false on a fatal error (malformed XML, a
-    // bound exceeded): `error` (when not null) then holds code ERR_XmlParsingError in the
-    // agent's domain, the message and the user info "line", "column" (when known) and
-    // "underlineErrorCode" (libxml2's code); its component code is left alone. Warnings and
-    // recoverable errors do not stop the parse. After a false result the caller stops feeding.
+    // Parses the next bytes of the document. Returns false once the document has failed: a
+    // fatal error of libxml2 (malformed XML, bytes the declared encoding cannot decode), a
+    // parser that stopped without one, or a bound exceeded. `error` (when not null) then holds
+    // code ERR_XmlParsingError in the agent's domain, the message of the first failure and the
+    // user info "line", "column" (when known) and "underlineErrorCode" (libxml2's code); its
+    // component code is left alone. Warnings and recoverable errors (an undeclared namespace
+    // prefix) do not stop the parse. After a false result every call reports the same failure.
     bool parseChunk(const char* data, size_t length, ErrorInfo* error) override;
 
-    // Ends the input and returns the document, or null on a fatal error (filled as above; an
-    // empty input is one). When libxml2 reports a failure without an error record, the
-    // document is returned and `error` holds ERR_XmlParsingError with "underlineErrorCode":
-    // callers look at the error first. Afterwards the parser is ready for a new document.
+    // Ends the input and returns the document, or null with the error filled as above when the
+    // document has failed (an empty input has). Afterwards the parser is ready for a new
+    // document.
     RefCountedPtr<XmlDocument> finishParsing(ErrorInfo* error) override;
 
     // Resolves the references libxml2 leaves in attribute values: "&amp;", "&quot;", "&lt;",
