@@ -1,6 +1,7 @@
 #include "tradeagent-api/FieldMap.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kxl {
 
@@ -23,6 +24,21 @@ bool nameBefore(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+FieldMap::FieldMap(FieldMap&& other) noexcept
+    : entries_(std::move(other.entries_)),
+      pendingFrom_(std::exchange(other.pendingFrom_, kNoPending)) {
+    other.entries_.clear();
+}
+
+FieldMap& FieldMap::operator=(FieldMap&& other) noexcept {
+    if (this != &other) {
+        entries_ = std::move(other.entries_);
+        pendingFrom_ = std::exchange(other.pendingFrom_, kNoPending);
+        other.entries_.clear();
+    }
+    return *this;
+}
+
 FieldMap::~FieldMap() {
     // Releasing a value reads its count; the values of a large reply are mostly out of the
     // cache by the time it is dropped, so fetch them all before releasing the first.
@@ -36,12 +52,24 @@ FieldMap::~FieldMap() {
     }
 }
 
+int32_t FieldMap::count() const {
+    settle();
+    return static_cast<int32_t>(entries_.size());
+}
+
+const std::vector<FieldMap::Entry>& FieldMap::entries() const {
+    settle();
+    return entries_;
+}
+
 const FieldMap::Entry* FieldMap::find(const std::string& name) const {
+    settle();
     auto it = std::lower_bound(entries_.begin(), entries_.end(), name, NameLess{});
     return it != entries_.end() && it->first == name ? &*it : nullptr;
 }
 
 std::vector<std::string> FieldMap::names() const {
+    settle();
     std::vector<std::string> result;
     result.reserve(entries_.size());
     for (const Entry& e : entries_) {
@@ -51,6 +79,7 @@ std::vector<std::string> FieldMap::names() const {
 }
 
 std::vector<RecordData::Field> FieldMap::fields(const RecordData& owner) const {
+    settle();
     std::vector<RecordData::Field> result;
     result.reserve(entries_.size());
     for (const Entry& e : entries_) {
@@ -67,36 +96,94 @@ RefCountedPtr<FieldValue> FieldMap::get(const std::string& name) const {
 void FieldMap::set(const std::string& name, FieldValue* value) {
     // Fields usually arrive in ascending order (our own writers, sorted sources): try the end
     // first.
-    if (entries_.empty() || entries_.back().first < name) {
+    if (pendingFrom_ == kNoPending && (entries_.empty() || entries_.back().first < name)) {
         entries_.emplace_back(name, RefCountedPtr<FieldValue>(value));
         return;
     }
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), name, NameLess{});
-    if (it != entries_.end() && it->first == name) {
-        // Take the new reference before the old one goes.
-        it->second = value;
-        return;
-    }
     // Build the entry first: `name` may refer to a name stored in this very map.
-    Entry entry(name, RefCountedPtr<FieldValue>(value));
-    entries_.insert(it, std::move(entry));
+    place(Entry(name, RefCountedPtr<FieldValue>(value)));
 }
 
 void FieldMap::take(Entry&& entry) {
-    if (entries_.empty() || nameBefore(entries_.back().first, entry.first)) {
+    if (pendingFrom_ == kNoPending &&
+        (entries_.empty() || nameBefore(entries_.back().first, entry.first))) {
         entries_.push_back(std::move(entry));
         return;
     }
-    set(entry.first, entry.second.get());
+    place(std::move(entry));
+}
+
+void FieldMap::place(Entry&& entry) {
+    if (pendingFrom_ == kNoPending) {
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), entry.first, NameLess{});
+        if (it != entries_.end() && it->first == entry.first) {
+            it->second = std::move(entry.second);
+            return;
+        }
+        // A new name inside the sorted range: it waits for the next read.
+        entries_.push_back(std::move(entry));
+        pendingFrom_ = entries_.size() - 1;
+        return;
+    }
+    // Others wait already: this one waits behind them, so that the order of sets decides
+    // between equal names.
+    entries_.push_back(std::move(entry));
+}
+
+void FieldMap::settle() const {
+    if (pendingFrom_ == kNoPending) {
+        return;
+    }
+    const auto sortedEnd = entries_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
+    if (pendingFrom_ + 1 == entries_.size()) {
+        // One name set between reads (always a new one): rotated into place, without a second
+        // array.
+        auto it = std::lower_bound(entries_.begin(), sortedEnd, entries_.back().first, NameLess{});
+        std::rotate(it, entries_.end() - 1, entries_.end());
+        pendingFrom_ = kNoPending;
+        return;
+    }
+    // Equal names keep the order they were set in; the last of them is the one kept.
+    const auto byName = [](const Entry& a, const Entry& b) { return nameBefore(a.first, b.first); };
+    std::stable_sort(sortedEnd, entries_.end(), byName);
+    std::vector<Entry> merged;
+    merged.reserve(entries_.size());
+    Entry* sorted = entries_.data();
+    Entry* later = sorted + pendingFrom_;
+    Entry* const sortedLimit = later;
+    Entry* const end = sorted + entries_.size();
+    for (; later != end; ++later) {
+        if (later + 1 != end && later[1].first == later->first) {
+            continue;  // set again afterwards
+        }
+        while (sorted != sortedLimit && nameBefore(sorted->first, later->first)) {
+            merged.push_back(std::move(*sorted++));
+        }
+        if (sorted != sortedLimit && sorted->first == later->first) {
+            ++sorted;  // replaced; released with the old array
+        }
+        merged.push_back(std::move(*later));
+    }
+    while (sorted != sortedLimit) {
+        merged.push_back(std::move(*sorted++));
+    }
+    entries_.swap(merged);
+    pendingFrom_ = kNoPending;
 }
 
 void FieldMap::remove(const std::string& name) {
+    settle();
     auto it = std::lower_bound(entries_.begin(), entries_.end(), name, NameLess{});
     if (it != entries_.end() && it->first == name) {
         // Detach the value before releasing it, so its destruction sees a consistent map.
         RefCountedPtr<FieldValue> released = std::move(it->second);
         entries_.erase(it);
     }
+}
+
+void FieldMap::clear() {
+    entries_.clear();
+    pendingFrom_ = kNoPending;
 }
 
 void FieldMap::assignFrom(const RecordData& source) {
@@ -110,6 +197,7 @@ void FieldMap::assignFrom(const RecordData& source) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.first < b.first; });
     entries_.swap(entries);
+    pendingFrom_ = kNoPending;
 }
 
 }  // namespace kxl

@@ -1,5 +1,6 @@
 #include "tradeagent-api/JsonMessageParser.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ void reportSyntaxError(const JsonUtil::XParsingError& e, ErrorInfo* error) {
     error->setErrorCode(VodavoZeverConstants::ERR_InvalidMessageData);
     error->setErrorMessage(e.getErrorMessage());
 }
+
+// Objects of up to this many members are sorted by insertion, larger ones by a merge sort.
+constexpr size_t kInsertionSortLimit = 32;
 
 }  // namespace
 
@@ -126,16 +130,22 @@ struct JsonMessageParser::State {
         for (size_t i = 0; i < count; ++i) {
             order[i] = static_cast<uint32_t>(i);
         }
-        // Insertion sort: stable, no allocation, and objects are small.
-        for (size_t i = 1; i < count; ++i) {
-            const uint32_t moving = order[i];
-            const std::string& name = members[first + moving].first;
-            size_t j = i;
-            while (j > 0 && name < members[first + order[j - 1]].first) {
-                order[j] = order[j - 1];
-                --j;
+        const Member* m = members.data() + first;
+        const auto byName = [m](uint32_t a, uint32_t b) { return m[a].first < m[b].first; };
+        if (count <= kInsertionSortLimit) {
+            // Insertion sort: stable, no allocation, and most objects are small.
+            for (size_t i = 1; i < count; ++i) {
+                const uint32_t moving = order[i];
+                size_t j = i;
+                while (j > 0 && byName(moving, order[j - 1])) {
+                    order[j] = order[j - 1];
+                    --j;
+                }
+                order[j] = moving;
             }
-            order[j] = moving;
+        } else if (!std::is_sorted(order.begin(), order.end(), byName)) {
+            // A large object may come in any order: O(n log n) whatever it is.
+            std::stable_sort(order.begin(), order.end(), byName);
         }
         lastNames.resize(count);
         for (size_t i = 0; i < count; ++i) {
