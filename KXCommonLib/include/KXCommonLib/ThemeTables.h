@@ -14,12 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
-// A colour as 0x00BBGGRR: red in the low byte.
-using ThemeColor = uint32_t;
+#include "platform/ui/Color.h"
 
-inline constexpr ThemeColor MakeThemeColor(uint8_t red, uint8_t green, uint8_t blue) {
-    return red | (uint32_t{green} << 8) | (uint32_t{blue} << 16);
-}
+// A colour as 0x00BBGGRR: red in the low byte.
+using ThemeColor = platform::ui::ColorRef;
 
 // A colour field: three runs of decimal digits (red, green, blue) separated by any other
 // characters, for example "(12,34,56)" or "RGB(12, 34, 56)". A missing run reads 0, each value

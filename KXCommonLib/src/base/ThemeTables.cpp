@@ -24,7 +24,7 @@ ThemeColor StrToRGB(std::string_view field) {
             run = (run * 10 + static_cast<unsigned>(field[pos++] - '0')) & 0xFFu;
         value = static_cast<uint8_t>(run);
     }
-    return MakeThemeColor(values[0], values[1], values[2]);
+    return platform::ui::Rgb(values[0], values[1], values[2]);
 }
 
 int32_t ReadLeadingInt(std::string_view text) {

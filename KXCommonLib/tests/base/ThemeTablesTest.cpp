@@ -67,12 +67,12 @@ TEST(ColorInfoTable, LinesFieldsAndReplacement) {
         "12:replaced:(4,5,6):(7,8,9)");
     EXPECT_EQ(3u, table.size());
     EXPECT_EQ(nullptr, table.Find(5));
-    EXPECT_EQ(MakeThemeColor(16, 16, 16), table.GetColor(11, 0));
-    EXPECT_EQ(MakeThemeColor(240, 240, 240), table.GetColor(11, 1));
+    EXPECT_EQ(platform::ui::Rgb(16, 16, 16), table.GetColor(11, 0));
+    EXPECT_EQ(platform::ui::Rgb(240, 240, 240), table.GetColor(11, 1));
     ASSERT_NE(nullptr, table.Find(12));
     EXPECT_EQ("replaced", table.Find(12)->name);
-    EXPECT_EQ(MakeThemeColor(7, 8, 9), table.GetColor(12, 1));
-    EXPECT_EQ(MakeThemeColor(9, 9, 9), table.GetColor(0, 0));
+    EXPECT_EQ(platform::ui::Rgb(7, 8, 9), table.GetColor(12, 1));
+    EXPECT_EQ(platform::ui::Rgb(9, 9, 9), table.GetColor(0, 0));
 
     // A line with a third field defines the index with one theme.
     EXPECT_TRUE(table.AddLine("5:label:(0,0,0)"));
@@ -85,7 +85,7 @@ TEST(ColorInfoTable, LinesFieldsAndReplacement) {
 TEST(ColorInfoTable, ThemeOutsideTheLineReadsBlack) {
     ColorInfoTable table;
     table.Parse("11:one theme:(10,20,30)\n12:two themes:(1,1,1):(2,2,2)\n");
-    EXPECT_EQ(MakeThemeColor(10, 20, 30), table.GetColor(11, 0));
+    EXPECT_EQ(platform::ui::Rgb(10, 20, 30), table.GetColor(11, 0));
     EXPECT_EQ(0u, table.GetColor(11, 1));
     EXPECT_EQ(0u, table.GetColor(11, 1000));
     EXPECT_EQ(0u, table.GetColor(12, 2));

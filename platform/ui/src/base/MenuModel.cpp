@@ -1,0 +1,86 @@
+#include "platform/ui/MenuModel.h"
+
+#include "platform/core/Text.h"
+
+namespace platform::ui {
+
+namespace {
+
+// The first 1024 characters of a menu text, as a menu hands its texts out.
+constexpr std::size_t kMenuTextLimit = 1024;
+
+std::string_view MenuTextPrefix(std::string_view text) {
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < kMenuTextLimit && pos < text.size(); ++n)
+        pos = platform::NextUtf8CharPos(text, pos);
+    return text.substr(0, pos);
+}
+
+}  // namespace
+
+void MenuModel::appendCommand(int32_t id, std::string text) {
+    MenuItem item;
+    item.kind = MenuItem::Kind::Command;
+    item.id = id;
+    item.text = std::move(text);
+    items_.push_back(std::move(item));
+}
+
+void MenuModel::appendSeparator() {
+    MenuItem item;
+    item.kind = MenuItem::Kind::Separator;
+    items_.push_back(std::move(item));
+}
+
+MenuModel& MenuModel::appendPopup(std::string text) {
+    MenuItem item;
+    item.kind = MenuItem::Kind::Popup;
+    item.text = std::move(text);
+    item.submenu = std::make_unique<MenuModel>();
+    items_.push_back(std::move(item));
+    return *items_.back().submenu;
+}
+
+MenuModel* MenuModel::findSubMenu(std::string_view text) {
+    for (MenuItem& item : items_) {
+        if (!item.submenu)
+            continue;
+        if (MenuTextPrefix(item.text) == text)
+            return item.submenu.get();
+        if (MenuModel* found = item.submenu->findSubMenu(text))
+            return found;
+    }
+    return nullptr;
+}
+
+MenuItem* MenuModel::findCommand(int32_t id) {
+    for (MenuItem& item : items_) {
+        if (item.kind == MenuItem::Kind::Command && item.id == id)
+            return &item;
+        if (item.submenu) {
+            if (MenuItem* found = item.submenu->findCommand(id))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+const MenuItem* MenuModel::findCommand(int32_t id) const {
+    return const_cast<MenuModel*>(this)->findCommand(id);
+}
+
+bool MenuModel::setChecked(int32_t id, bool checked) {
+    MenuItem* item = findCommand(id);
+    if (item)
+        item->checked = checked;
+    return item != nullptr;
+}
+
+bool MenuModel::setEnabled(int32_t id, bool enabled) {
+    MenuItem* item = findCommand(id);
+    if (item)
+        item->enabled = enabled;
+    return item != nullptr;
+}
+
+}  // namespace platform::ui

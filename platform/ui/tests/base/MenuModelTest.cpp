@@ -1,0 +1,60 @@
+#include "platform/ui/MenuModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using platform::ui::MenuItem;
+using platform::ui::MenuModel;
+
+// 注文 > (新規注文 2001, ---, 照会 > (注文照会 3005)), 情報 > (照会 > (ニュース 8002))
+MenuModel SampleBar() {
+    MenuModel bar;
+    MenuModel& order = bar.appendPopup("注文");
+    order.appendCommand(2001, "新規注文");
+    order.appendSeparator();
+    order.appendPopup("照会").appendCommand(3005, "注文照会");
+    MenuModel& info = bar.appendPopup("情報");
+    info.appendPopup("照会").appendCommand(8002, "ニュース");
+    return bar;
+}
+
+TEST(MenuModel, FindSubMenuDepthFirstFirstHitWins) {
+    MenuModel bar = SampleBar();
+    MenuModel* order = bar.findSubMenu("注文");
+    ASSERT_NE(nullptr, order);
+    EXPECT_EQ(3u, order->count());
+    EXPECT_EQ(MenuItem::Kind::Separator, order->item(1).kind);
+
+    // Two pop-ups named 照会: the one under 注文 comes first depth first.
+    MenuModel* inquiry = bar.findSubMenu("照会");
+    ASSERT_NE(nullptr, inquiry);
+    EXPECT_EQ(3005, inquiry->item(0).id);
+
+    EXPECT_EQ(nullptr, bar.findSubMenu("新規注文"));  // a command, not a pop-up
+    EXPECT_EQ(nullptr, bar.findSubMenu("なし"));
+}
+
+TEST(MenuModel, FindSubMenuComparesTheFirst1024Characters) {
+    MenuModel bar;
+    const std::string longText(1030, 'x');
+    bar.appendPopup(longText).appendCommand(1, "a");
+    EXPECT_EQ(nullptr, bar.findSubMenu(longText));
+    EXPECT_NE(nullptr, bar.findSubMenu(std::string(1024, 'x')));
+}
+
+TEST(MenuModel, CommandsAreFoundCheckedAndEnabledAnywhereBelow) {
+    MenuModel bar = SampleBar();
+    ASSERT_NE(nullptr, bar.findCommand(8002));
+    EXPECT_EQ("ニュース", bar.findCommand(8002)->text);
+    EXPECT_TRUE(bar.setChecked(3005, true));
+    EXPECT_TRUE(bar.findCommand(3005)->checked);
+    EXPECT_TRUE(bar.setEnabled(2001, false));
+    EXPECT_FALSE(bar.findCommand(2001)->enabled);
+    EXPECT_FALSE(bar.setChecked(9999, true));
+    EXPECT_EQ(nullptr, bar.findCommand(0));  // separators and pop-ups carry no command id
+}
+
+}  // namespace
