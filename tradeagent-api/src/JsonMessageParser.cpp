@@ -218,6 +218,10 @@ struct JsonMessageParser::State {
         } guard{*this};
         char* buffer = scratch.reserve(json_detail::scratchBytesFor(length));
         json_detail::JsonReader<State> reader(text, length, options, buffer, *this);
+        // What a parse caches becomes the cache's only when the whole text has been read: the
+        // values of a refused text, made from input that was never checked to its end, must
+        // not be handed to later parses.
+        SimpleObjectCache::Tentative tentative(*cache);
         try {
             if (top == Top::Object) {
                 reader.readObject();
@@ -229,6 +233,7 @@ struct JsonMessageParser::State {
             reportSyntaxError(e, error);
             return false;
         }
+        tentative.commit();
         return true;
     }
 

@@ -361,10 +361,10 @@ private:
             while (pos_ < length_ && isDigit(bytes_[pos_]))
                 ++pos_;
         }
-        // An exponent needs two more bytes after the 'e' (three with a sign); when its digits
-        // are missing the pointer stays set but nothing is consumed.
+        // An exponent needs two more bytes after the 'e' (three with a sign). Without its
+        // digits it is no exponent: nothing is consumed and the number is reported without
+        // one, so its value is that of the digits read.
         if (pos_ + 2 < length_ && (bytes_[pos_] == 'e' || bytes_[pos_] == 'E')) {
-            exponent = text_ + pos_;
             size_t digit = pos_ + 1;
             bool ok = true;
             if (bytes_[digit] == '+' || bytes_[digit] == '-') {
@@ -372,6 +372,7 @@ private:
                 ++digit;
             }
             if (ok && isDigit(bytes_[digit])) {
+                exponent = text_ + pos_;
                 pos_ = digit + 1;
                 while (pos_ < length_ && isDigit(bytes_[pos_]))
                     ++pos_;

@@ -188,7 +188,7 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
             if (!value) {
                 return value;
             }
-            fillSlot(slot, hash, bytes, length32, value.get());
+            fillNewSlot(slot, hash, bytes, length32, value.get());
             ++size_;
             return value;
         }
@@ -214,10 +214,55 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
     RefCountedPtr<FieldValue> value(convert(kind, bytes, length, fraction, exponent));
     if (victim && value) {
         Slot old = *victim;
-        fillSlot(*victim, hash, bytes, length32, value.get());
+        fillNewSlot(*victim, hash, bytes, length32, value.get());
         emptySlot(old);
     }
     return value;
+}
+
+void SimpleObjectCache::fillNewSlot(Slot& slot, uint32_t hash, const char* bytes, uint32_t length,
+                                    FieldValue* value) {
+    if (tentativeDepth_ == 0) {
+        fillSlot(slot, hash, bytes, length, value);
+        return;
+    }
+    // Noted first, so that a failure to note leaves no unnoted entry behind.
+    journal_.push_back(JournalEntry{&slot, nullptr});
+    fillSlot(slot, hash, bytes, length, value);
+    journal_.back().value = value;
+}
+
+void SimpleObjectCache::takeOutSince(std::size_t mark) {
+    // Newest first: a slot filled twice in one scope holds the later value.
+    for (std::size_t i = journal_.size(); i-- > mark;) {
+        const JournalEntry& entry = journal_[i];
+        if (entry.value && entry.slot->value == entry.value) {
+            usage_[entry.slot - slots_] = 0;
+            emptySlot(*entry.slot);
+            --size_;
+        }
+    }
+    journal_.resize(mark);
+}
+
+void SimpleObjectCache::forgetJournal() {
+    for (JournalEntry& entry : journal_) {
+        entry.value = nullptr;
+    }
+}
+
+SimpleObjectCache::Tentative::Tentative(SimpleObjectCache& cache)
+    : cache_(cache), mark_(cache.journal_.size()) {
+    ++cache_.tentativeDepth_;
+}
+
+SimpleObjectCache::Tentative::~Tentative() {
+    --cache_.tentativeDepth_;
+    if (!committed_) {
+        cache_.takeOutSince(mark_);
+    } else if (cache_.tentativeDepth_ == 0) {
+        cache_.journal_.clear();
+    }
 }
 
 void SimpleObjectCache::clear() {
@@ -228,6 +273,7 @@ void SimpleObjectCache::clear() {
         }
     }
     std::memset(usage_, 0, capacity_);
+    forgetJournal();
     size_ = 0;
     conflictCount_ = 0;
     fastHitCount_ = 0;
@@ -286,6 +332,7 @@ void SimpleObjectCache::setCapacity(uint32_t capacity) {
     slots_ = slots;
     usage_ = usage;
     capacity_ = capacity;
+    forgetJournal();
     size_ = moved;
     conflictCount_ = 0;
     fastHitCount_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "tradeagent-api/ErrorInfo.h"
@@ -131,6 +132,58 @@ TEST_F(JsonMessageParserTest, SyntaxErrorsFillTheErrorRecord) {
         deep += "{\"a\":";
     EXPECT_FALSE(parse(deep, 0, &error));
     EXPECT_NE(error.getErrorMessage().find("nested deeper than 512 levels"), std::string::npos);
+}
+
+// A number's value depends on its text alone, never on what the parser saw before: a refused
+// text used to leave in the cache a value made from an exponent whose digits were missing
+// (9007199254740993 as the double 9007199254740992), which a later parse of the same digits
+// then received. A refused text now caches nothing at all.
+TEST_F(JsonMessageParserTest, ARefusedTextLeavesNothingInTheCache) {
+    struct Case {
+        const char* refused;
+        const char* accepted;  // its "v" compared with what a fresh parser reads
+    };
+    const Case cases[] = {
+        {R"([9007199254740993ex])", R"({"v":9007199254740993})"},
+        {R"({"v":9007199254740993e+})", R"({"v":9007199254740993})"},
+        {R"({"v":-9007199254740993E-x})", R"({"v":-9007199254740993})"},
+        {R"({"v":123456789012345678e})", R"({"v":[123456789012345678]})"},
+        {R"({"v":0.30000000000000004ex})", R"({"v":0.30000000000000004})"},
+        {R"({"a":"fresh text","v":77,"b":[1.25,"more"],)", R"({"v":"fresh text"})"},
+    };
+    for (const Case& c : cases) {
+        const uint32_t cached = cache.size();
+        ErrorInfo error;
+        EXPECT_FALSE(parse(c.refused, 0, &error)) << c.refused;
+        EXPECT_EQ(error.getErrorCode(), VodavoZeverConstants::ERR_InvalidMessageData);
+        EXPECT_EQ(cache.size(), cached) << c.refused;
+
+        SimpleObjectCache freshCache(SimpleObjectCache::defaultRawDataConverter());
+        JsonMessageParser fresh(&freshCache);
+        const std::string accepted = c.accepted;
+        auto expected = fresh.parseJsonMessage(accepted.data(), accepted.size(), 0, nullptr);
+        auto message = parse(accepted);
+        ASSERT_TRUE(expected && message) << c.accepted;
+        auto describe = [](const RefCountedPtr<FieldValue>& v) {
+            if (v->getFieldType() == FIELD_LIST) {
+                return "list of " + v->asList().getElement(0)->asString() + " " +
+                       std::to_string(v->asList().getElement(0)->longlongValue());
+            }
+            std::string kind = v->getFieldType() == FIELD_STRING ? "text " : "number ";
+            if (v->getFieldType() == FIELD_NUMBER) {
+                kind += static_cast<NumberData&>(*v).isInteger() ? "(integer) " : "(double) ";
+            }
+            char exact[64];
+            std::snprintf(exact, sizeof exact, " %.17g", v->doubleValue());
+            return kind + v->asString() + " " + std::to_string(v->longlongValue()) + exact;
+        };
+        EXPECT_EQ(describe(message->getFieldValue("v")), describe(expected->getFieldValue("v")))
+            << "after " << c.refused;
+    }
+    // What an accepted text caches stays cached.
+    const uint32_t cached = cache.size();
+    EXPECT_TRUE(parse(R"({"new":"entry","n":4242})"));
+    EXPECT_EQ(cache.size(), cached + 2);
 }
 
 TEST_F(JsonMessageParserTest, ParseOneJsonValueGivesARecordOrAList) {

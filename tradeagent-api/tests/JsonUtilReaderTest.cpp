@@ -47,11 +47,16 @@ TEST(JsonUtilReader, ReportsEventsForEveryKindOfValue) {
         // A bare number needs one more byte after its first fraction digit.
         {"1.5", 0, "num:1(f-,e-)"},
         {"1.5 ", 0, "num:1.5(f1,e-)"},
-        // An 'e' without room for digits ends the number but its pointer stays set.
+        // An 'e' without its digits is no exponent: the number ends before it and is reported
+        // without one (its pointer used to stay set, which made the value a double).
         {"[1ex]", 0,
          "error: invalid message data near position 2: tag ',' is expected, but was <ex]>..."},
         {"1ex", 0, "num:1(f-,e-)"},
-        {"1exy", 0, "num:1(f-,e1)"},
+        {"1exy", 0, "num:1(f-,e-)"},
+        {"1e+xy", 0, "num:1(f-,e-)"},
+        {"1.5E-x ", 0, "num:1.5(f1,e-)"},
+        {"9007199254740993ex]", 0, "num:9007199254740993(f-,e-)"},
+        {"1e+5 ", 0, "num:1e+5(f-,e1)"},
         {"[true]", 0, "[ true ]"},
         {"\"\"", 0, "str:"},
         {"\f\b\r\n\t[]", 0, "[ ]"},

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,70 @@ TEST(SimpleObjectCache, CapacityChanges) {
     for (const auto& v : held) {
         EXPECT_EQ(v->getRefCount(), 1);  // only our references are left
     }
+}
+
+// Values cached inside a Tentative scope leave the cache when the scope ends without commit,
+// also by an exception; entries from before the scope, hit inside it, stay; values handed out
+// stay valid; an inner commit is undone by the outer scope.
+TEST(SimpleObjectCache, TentativeScopesTakeOutWhatTheyCachedUnlessCommitted) {
+    CountingConverter converter;
+    Cache cache(&converter, 1024);
+    const auto old = str(cache, "old");
+    RefCountedPtr<FieldValue> provisional;
+    {
+        Cache::Tentative scope(cache);
+        EXPECT_EQ(str(cache, "old"), old);  // a hit
+        provisional = str(cache, "provisional");
+        EXPECT_EQ(str(cache, "provisional"), provisional);
+        EXPECT_EQ(cache.size(), 2u);
+    }
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(provisional->getRefCount(), 1);  // ours only
+    EXPECT_EQ(provisional->asString(), "provisional");
+    EXPECT_EQ(str(cache, "old"), old);
+    EXPECT_NE(str(cache, "provisional"), provisional);  // made again
+
+    try {
+        Cache::Tentative scope(cache);
+        str(cache, "thrown");
+        throw std::runtime_error("read failed");
+    } catch (const std::runtime_error&) {
+    }
+    const int made = converter.made;
+    str(cache, "thrown");
+    EXPECT_EQ(converter.made, made + 1);
+
+    {
+        Cache::Tentative outer(cache);
+        str(cache, "outer");
+        {
+            Cache::Tentative inner(cache);
+            str(cache, "inner");
+            inner.commit();
+        }
+        EXPECT_EQ(cache.size(), 5u);  // old, provisional, thrown, outer, inner
+    }
+    EXPECT_EQ(cache.size(), 3u);
+
+    {
+        Cache::Tentative scope(cache);
+        str(cache, "kept");
+        scope.commit();
+    }
+    EXPECT_EQ(cache.size(), 4u);
+    const int madeBefore = converter.made;
+    str(cache, "kept");
+    EXPECT_EQ(converter.made, madeBefore);
+
+    // A clear inside a scope empties everything; the scope then takes out only what came after.
+    {
+        Cache::Tentative scope(cache);
+        str(cache, "before clear");
+        cache.clear();
+        str(cache, "after clear");
+        EXPECT_EQ(cache.size(), 1u);
+    }
+    EXPECT_EQ(cache.size(), 0u);
 }
 
 TEST(DefaultConverter, StringsStayUtf8AndIllFormedBytesAreReplaced) {

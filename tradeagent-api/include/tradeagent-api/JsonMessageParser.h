@@ -2,7 +2,8 @@
 // Reads JSON text into the value model.
 //
 // A parser is made once with its value cache and reused for every parse; strings and numbers
-// are taken through the cache, so recurring values share one object. An object becomes a
+// are taken through the cache, so recurring values share one object. A parse that fails leaves
+// none of the values it made in the cache. An object becomes a
 // record (or the body of a message), an array a list whose element type name is the name of
 // the member that holds it. A member whose value is null is left out, and so is a null array
 // element; true and false become the shared constants FieldValue::TRUE_VALUE and FALSE_VALUE;

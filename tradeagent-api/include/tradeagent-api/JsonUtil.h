@@ -34,7 +34,8 @@ struct SimpleJsonHandler {
     void (*onBooleanValue)(void* user, int flag);
     void (*onNullValue)(void* user);
     // The number's text as it stands in the input (first and length point into the input);
-    // fraction points at its '.' or is null, exponent at its 'e'/'E' or is null.
+    // fraction points at its '.' or is null, exponent at its 'e'/'E' or is null. An 'e' without
+    // digits after it is not part of the number (exponent is null).
     void (*onNumberValue)(void* user, uint32_t hash, const char* first, size_t length,
                           const char* fraction, const char* exponent);
 };

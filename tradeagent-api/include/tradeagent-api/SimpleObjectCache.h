@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "tradeagent-api/FieldValue.h"
 #include "tradeagent-api/RefCountedPtr.h"
@@ -50,6 +51,27 @@ public:
                                   const char* exponent) override;
     };
 
+    // Makes the values a reader caches provisional until it has read its whole input: a value
+    // cached while a scope is open is taken out of the cache again when the scope ends without
+    // commit() (for instance by a syntax error thrown through it), so a failed read leaves no
+    // entry made from its input. Values handed out stay valid; only their slots are emptied
+    // (a slot whose earlier entry a provisional one replaced stays empty). Scopes may nest; an
+    // inner commit keeps its entries provisional until the outer scope commits. The cache must
+    // outlive the scope.
+    class Tentative {
+    public:
+        explicit Tentative(SimpleObjectCache& cache);
+        ~Tentative();
+        Tentative(const Tentative&) = delete;
+        Tentative& operator=(const Tentative&) = delete;
+        void commit() { committed_ = true; }
+
+    private:
+        SimpleObjectCache& cache_;
+        std::size_t mark_;  // journal length when the scope opened
+        bool committed_ = false;
+    };
+
     // The converter must outlive the cache. A capacity that is not a power of two is rounded
     // up to one. Throws std::bad_alloc when the tables cannot be allocated.
     explicit SimpleObjectCache(RawDataToObjectConverter* converter);
@@ -69,7 +91,8 @@ public:
     static uint32_t nextHash(uint32_t h, uint32_t value) { return h * 33 + value; }
     static uint32_t nextHash(uint32_t h, const void* bytes, int count);
 
-    // Empties every slot; the capacity stays.
+    // Empties every slot; the capacity stays. What open Tentative scopes cached before a clear,
+    // purgeMemory or setCapacity is no longer theirs to take out (setCapacity keeps it cached).
     void clear();
     // Empties the cache and shrinks it to MIN_OBJECT_CACHE_SIZE slots.
     void purgeMemory();
@@ -115,6 +138,19 @@ private:
     FieldValue* convert(int kind, const char* bytes, std::size_t length, const char* fraction,
                         const char* exponent);
     void halveUsageByScramble();
+    // Fills `slot` as fillSlot does and, inside a Tentative scope, notes it for taking out.
+    void fillNewSlot(Slot& slot, uint32_t hash, const char* bytes, uint32_t length,
+                     FieldValue* value);
+    // Empties the slots noted since journal entry `mark` that still hold what was put there.
+    void takeOutSince(std::size_t mark);
+    // Makes what the journal notes so far permanent (the slots were emptied or moved).
+    void forgetJournal();
+
+    // A slot filled inside a Tentative scope, with the value put there.
+    struct JournalEntry {
+        Slot* slot;         // read only while value is not null
+        FieldValue* value;  // null until the slot is filled, and once it is no longer ours
+    };
 
     RawDataToObjectConverter* converter_;
     Slot* slots_ = nullptr;
@@ -124,6 +160,8 @@ private:
     uint32_t capacity_ = 0;
     uint32_t conflictCount_ = 0;
     uint32_t fastHitCount_ = 0;
+    int tentativeDepth_ = 0;
+    std::vector<JournalEntry> journal_;
 };
 
 }  // namespace kxl
