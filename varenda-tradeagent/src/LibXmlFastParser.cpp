@@ -6,12 +6,14 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "XmlStartTagScanner.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
@@ -57,6 +59,11 @@ public:
     std::string genericMessage;
     size_t bytesParsed = 0;
     size_t nodeCount = 0;
+    // Bounds every start tag before libxml2 sees it.
+    XmlStartTagScanner scanner{LibXmlFastParser::MAX_START_TAG_BYTES,
+                               LibXmlFastParser::MAX_ATTRIBUTE_COUNT};
+    bool rootStarted = false;
+    size_t prologBytes = 0;  // bytes given to libxml2 before the root element started
     // The first failure of this document: a fatal error of libxml2, a stopped parser or a bound.
     // Once set, the document has failed, whatever libxml2 reports afterwards.
     std::optional<ParseFailure> failure;
@@ -79,6 +86,9 @@ public:
         genericMessage.clear();
         bytesParsed = 0;
         nodeCount = 0;
+        scanner.reset();
+        rootStarted = false;
+        prologBytes = 0;
         failure.reset();
     }
 
@@ -130,6 +140,13 @@ void OnStartElement(void* user, const xmlChar* localName, const xmlChar* prefix,
                           std::to_string(LibXmlFastParser::MAX_ELEMENT_DEPTH) + " levels");
         return;
     }
+    // The count includes attributes defaulted by an ATTLIST declaration, which the start tag
+    // itself does not show.
+    if (static_cast<size_t>(attributeCount) > LibXmlFastParser::MAX_ATTRIBUTE_COUNT) {
+        state.exceedBound("element with more than " +
+                          std::to_string(LibXmlFastParser::MAX_ATTRIBUTE_COUNT) + " attributes");
+        return;
+    }
     state.nodeCount += 1 + static_cast<size_t>(attributeCount > 0 ? attributeCount : 0);
     if (state.nodeCount > LibXmlFastParser::MAX_NODE_COUNT) {
         state.exceedBound("more than " + std::to_string(LibXmlFastParser::MAX_NODE_COUNT) +
@@ -162,6 +179,7 @@ void OnStartElement(void* user, const xmlChar* localName, const xmlChar* prefix,
         state.elementStack.back()->addSubElement(element);
     } else {
         state.document->setRootElement(element);
+        state.rootStarted = true;
     }
     state.elementStack.push_back(std::move(element));
 }
@@ -318,6 +336,28 @@ void ParseBytes(State& state, const char* data, size_t length, bool terminate) {
                     : "the XML parser stopped: " + state.genericMessage});
 }
 
+// Gives libxml2 bytes the scanner has passed. Before the root element starts, at most
+// MAX_PROLOG_BYTES in all: a DOCTYPE's declarations (attribute defaults among them) make work
+// for every later tag, and none of it shows in the tags themselves.
+void FeedBytes(State& state, const char* data, size_t length) {
+    while (length > 0 && !state.failure) {
+        size_t part = length;
+        if (!state.rootStarted) {
+            if (state.prologBytes >= LibXmlFastParser::MAX_PROLOG_BYTES) {
+                state.fail({XML_ERR_USER_STOP, 0, 0,
+                            "no root element in the first " +
+                                std::to_string(LibXmlFastParser::MAX_PROLOG_BYTES) + " bytes"});
+                return;
+            }
+            part = std::min(length, LibXmlFastParser::MAX_PROLOG_BYTES - state.prologBytes);
+            state.prologBytes += part;
+        }
+        ParseBytes(state, data, part, false);
+        data += part;
+        length -= part;
+    }
+}
+
 bool CreateContext(State& state, ErrorInfo* error) {
     xmlSAXHandler handler = SaxHandler();  // libxml2 copies the table into the context
     state.parserContext = xmlCreatePushParserCtxt(&handler, &state, nullptr, 0, nullptr);
@@ -349,7 +389,16 @@ bool LibXmlFastParser::parseChunk(const char* data, size_t length, ErrorInfo* er
     }
     if (!state.failure) {
         state.bytesParsed += length;
-        ParseBytes(state, data, length, false);
+        XmlStartTagScanner::Refusal refusal;
+        const size_t passed = state.scanner.scan(data, length, &refusal);
+        FeedBytes(state, data, passed);
+        if (passed < length) {
+            // The bytes before the refused one went to libxml2 first: an error there comes
+            // first, as it would in any other cut of the document.
+            const bool encoding = refusal.kind == XmlStartTagScanner::Refusal::Kind::Encoding;
+            state.fail({encoding ? XML_ERR_UNSUPPORTED_ENCODING : XML_ERR_USER_STOP, refusal.line,
+                        0, refusal.message});
+        }
     }
     if (state.failure) {
         FillError(error, *state.failure);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,137 @@ TEST(LibXmlFastParserTest, BoundsStopTheParseWithOneError) {
     ErrorInfo atEnd;
     EXPECT_FALSE(parser.finishParsing(&atEnd));
     EXPECT_TRUE(atEnd.hasError());
+}
+
+std::string Attributes(size_t count, const std::string& value) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += " a" + std::to_string(i) + "=\"" + value + "\"";
+    }
+    return text;
+}
+
+// libxml2 compares each attribute of a start tag with all the others before our callback can
+// count them: 150,000 attributes on one element held it for 15 s. Over-long start tags, and
+// the DOCTYPE declarations that add attributes no tag shows, are refused before libxml2 works
+// on them, however the bytes are cut.
+TEST(LibXmlFastParserTest, OverLongStartTagsAreRefusedBeforeLibxmlSeesThem) {
+    const std::string bigValue(LibXmlFastParser::MAX_START_TAG_BYTES, 'v');
+    std::string defaults;
+    for (size_t i = 0; i <= LibXmlFastParser::MAX_ATTRIBUTE_COUNT; ++i) {
+        defaults += " d" + std::to_string(i) + " CDATA 'x'";
+    }
+    struct Case {
+        const char* label;
+        std::string bytes;
+        const char* phrase;
+        int line;  // of the refused tag; 0: not checked
+    };
+    const std::vector<Case> cases = {
+        {"150,000 attributes", "<news>\n<item" + Attributes(150000, "1") + "/></news>",
+         "start tag at line 2 with more than 512 attributes", 2},
+        {"quoted '>' and '=' do not end the count",
+         "<news><item" + Attributes(LibXmlFastParser::MAX_ATTRIBUTE_COUNT + 1, "=>") + "/></news>",
+         "with more than 512 attributes", 1},
+        {"one long attribute value", "<news>\n\n<item a=\"" + bigValue + "\"/></news>",
+         "start tag at line 3 longer than 65536 bytes", 3},
+        {"defaults of an ATTLIST declaration",
+         "<!DOCTYPE news [<!ATTLIST item" + defaults + ">]><news><item/></news>",
+         "element with more than 512 attributes", 0},
+        {"a DOCTYPE beyond the prolog bound",
+         "<!DOCTYPE news [<!-- " + std::string(LibXmlFastParser::MAX_PROLOG_BYTES, '-') +
+             " -->]><news/>",
+         "no root element in the first 65536 bytes", 0},
+    };
+    for (const Case& c : cases) {
+        for (const size_t chunkSize : kChunkSizes) {
+            SCOPED_TRACE(std::string(c.label) + " in chunks of " + std::to_string(chunkSize));
+            const auto started = std::chrono::steady_clock::now();
+            const FeedResult result = Feed(c.bytes, chunkSize);
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+            ASSERT_EQ(result.errors.size(), 1u);
+            EXPECT_TRUE(result.refusedChunk);
+            EXPECT_EQ(result.errors[0].getErrorCode(), VodavoZeverConstants::ERR_XmlParsingError);
+            EXPECT_NE(result.errors[0].getErrorMessage().find(c.phrase), std::string::npos)
+                << result.errors[0].getErrorMessage();
+            if (c.line > 0) {
+                EXPECT_EQ(UserInfo(result.errors[0], "line"), std::to_string(c.line));
+            }
+        }
+    }
+}
+
+// Tags at the bounds, '<', '>' and '=' in quoted values, comments and CDATA sections and long
+// texts all parse as before.
+TEST(LibXmlFastParserTest, StartTagsWithinTheBoundsParse) {
+    const size_t valueRoom =
+        LibXmlFastParser::MAX_START_TAG_BYTES - std::string("<a v=\"\"/>").size();
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE news [<!-- <x y=\"1\"> -->]>"
+        "<news><many" +
+        Attributes(LibXmlFastParser::MAX_ATTRIBUTE_COUNT, "&gt;=>&lt;") + "/>" + "<a v=\"" +
+        std::string(valueRoom, 'v') + "\"/><!-- a=b c=d '\" -->" + "<![CDATA[" +
+        Attributes(2 * LibXmlFastParser::MAX_ATTRIBUTE_COUNT, "") + "]]>" +
+        std::string(LibXmlFastParser::MAX_START_TAG_BYTES + 1, 't') + "</news>";
+    for (const size_t chunkSize : kChunkSizes) {
+        SCOPED_TRACE(chunkSize);
+        const FeedResult result = Feed(document, chunkSize);
+        ASSERT_TRUE(result.errors.empty()) << result.errors[0].toString();
+        const RefCountedPtr<XmlElement> root = result.document->getRootElement();
+        ASSERT_EQ(root->getSubElementCount(), 2u);
+        const RefCountedPtr<XmlElement> many = root->getFirstSubElementWithName("many");
+        ASSERT_TRUE(many);
+        EXPECT_EQ(many->getAttributeCount(), LibXmlFastParser::MAX_ATTRIBUTE_COUNT);
+        EXPECT_EQ(many->getAttribute("a511"), ">=><");
+        EXPECT_EQ(root->getFirstSubElementWithName("a")->getAttribute("v").size(), valueRoom);
+    }
+}
+
+// The start-tag bounds read bytes, so they hold only where '<', '>', quotes and '=' are bytes
+// of their own: documents in other encodings fail, those in the encodings the news uses parse.
+TEST(LibXmlFastParserTest, OnlyEncodingsThatKeepMarkupBytesAreRead) {
+    auto declared = [](const std::string& name) {
+        return "<?xml version=\"1.0\" encoding=\"" + name + "\"?><a>x</a>";
+    };
+    struct Case {
+        const char* label;
+        std::string bytes;
+        const char* phrase;  // null: the document parses
+    };
+    const std::vector<Case> cases = {
+        {"UTF-16 with its mark", std::string("\xff\xfe<\0a\0/\0>\0", 10), "begins with byte 0xFF"},
+        {"UTF-16 without a mark", std::string("<\0a\0/\0>\0", 8), "NUL byte at line 1"},
+        {"UCS-4", std::string("\0\0\0<\0\0\0a\0\0\0>", 12), "begins with byte 0x00"},
+        {"EBCDIC", "\x4c\x6f\xa7\x94", "begins with byte 0x4C"},
+        {"declared UTF-7", declared("UTF-7"), "declares encoding \"UTF-7\""},
+        {"declared ISO-2022-JP", declared("ISO-2022-JP"), "declares encoding \"ISO-2022-JP\""},
+        {"an encoding named after a malformed version",
+         "<?xml version=\"1.0\"encoding='UTF-7'?><a/>", "declares encoding \"UTF-7\""},
+        {"an encoding without quotes", "<?xml version=\"1.0\" encoding=UTF-7?><a/>",
+         "malformed encoding"},
+        {"a NUL byte in the text", std::string("<a>\n\0</a>", 9), "NUL byte at line 2"},
+        {"declared EUC-JP", declared("EUC-JP"), nullptr},
+        {"declared ISO-8859-1", declared("iso-8859-1"), nullptr},
+        {"declared US-ASCII", declared("US-ASCII"), nullptr},
+        {"UTF-8 with its mark", "\xef\xbb\xbf" + declared("UTF-8"), nullptr},
+        {"white space first", " \n<a>x</a>", nullptr},
+        {"a processing instruction first", "<?xml-stylesheet href=\"s\"?><a>x</a>", nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const size_t chunkSize : kChunkSizes) {
+            SCOPED_TRACE(std::string(c.label) + " in chunks of " + std::to_string(chunkSize));
+            const FeedResult result = Feed(c.bytes, chunkSize);
+            if (c.phrase == nullptr) {
+                ASSERT_TRUE(result.errors.empty()) << result.errors[0].toString();
+                EXPECT_EQ(result.document->getRootElement()->elementName(), "a");
+                continue;
+            }
+            ASSERT_EQ(result.errors.size(), 1u);
+            EXPECT_FALSE(result.document);
+            EXPECT_NE(result.errors[0].getErrorMessage().find(c.phrase), std::string::npos)
+                << result.errors[0].getErrorMessage();
+        }
+    }
 }
 
 // finishParsing leaves the parser ready for the next document, after success and failure.

@@ -2,16 +2,23 @@
 // Incremental XML parser over libxml2's push parser (SAX2).
 //
 // Feed the bytes of one document with parseChunk as they arrive, in chunks of any size, then
-// call finishParsing to receive the tree. The encoding is whatever the document declares (or
-// UTF-8); every name, attribute value and text of the tree is UTF-8.
+// call finishParsing to receive the tree. The encoding is the one the document declares (or
+// UTF-8; see Encodings below); every name, attribute value and text of the tree is UTF-8.
 //
 // The parser reads nothing but the bytes it is given: it never loads a DTD or an external
 // entity, never substitutes entities and never touches the network. A reference to an entity
 // that is not predefined contributes no text.
 //
 // Bounds: a document may have at most MAX_DOCUMENT_BYTES bytes, elements nested at most
-// MAX_ELEMENT_DEPTH deep and at most MAX_NODE_COUNT elements and attributes together; beyond
-// that parsing stops with an error as for malformed XML.
+// MAX_ELEMENT_DEPTH deep and at most MAX_NODE_COUNT elements and attributes together; a start
+// tag at most MAX_START_TAG_BYTES bytes and MAX_ATTRIBUTE_COUNT attributes (checked on the
+// bytes before libxml2 sees them, whose duplicate check takes time that grows with the square
+// of the count); the root element must start within the first MAX_PROLOG_BYTES. Beyond that
+// parsing stops with an error as for malformed XML.
+//
+// Encodings: UTF-8, US-ASCII, ISO-8859-n, Shift_JIS (read as code page 932) and EUC-JP. A
+// document that declares another encoding, or that is in UTF-16 or UCS-4, fails: the start-tag
+// bounds are checked on bytes where '<', '>', quotes and '=' stand for themselves.
 //
 // One parser belongs to one caller on one thread at a time.
 
@@ -30,6 +37,9 @@ public:
     static constexpr size_t MAX_DOCUMENT_BYTES = 16 * 1024 * 1024;
     static constexpr size_t MAX_ELEMENT_DEPTH = 64;
     static constexpr size_t MAX_NODE_COUNT = 200000;
+    static constexpr size_t MAX_START_TAG_BYTES = 64 * 1024;
+    static constexpr size_t MAX_ATTRIBUTE_COUNT = 512;
+    static constexpr size_t MAX_PROLOG_BYTES = 64 * 1024;
 
     LibXmlFastParser();
     ~LibXmlFastParser() override;
