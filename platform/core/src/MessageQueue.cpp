@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 namespace platform {
@@ -276,7 +277,16 @@ void MessageQueue::deliver(Message& message) {
         Message& message;
         ~FreeAfterDispatch() { FreeRecord(message); }
     } freeAfter{message};
-    target->handler(message);
+    // Handlers work on data from peers and files. An exception that escapes one must not unwind
+    // through the host event loop (Qt aborts the process then): it ends this message only, is
+    // logged, and dispatch goes on with the next message.
+    try {
+        target->handler(message);
+    } catch (const std::exception& e) {
+        log("handler of " + Describe(message) + " threw: " + e.what());
+    } catch (...) {
+        log("handler of " + Describe(message) + " threw a non-standard exception");
+    }
 }
 
 void MessageQueue::dropRecord(const Message& message, std::string_view why) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +136,47 @@ TEST_F(MessageQueueTest, DeliveredRecordIsFreedUnlessTheHandlerTakesIt) {
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(*kept, 1);
     delete kept;
+}
+
+// Guards the handler exception that unwound through the host event loop and aborted the
+// program: every dispatch path ends the one message, frees its record, logs and goes on.
+TEST_F(MessageQueueTest, AnExceptionFromAHandlerEndsOnlyThatMessage) {
+    g_freed = 0;
+    std::vector<uint32_t> reached;
+    const WindowHandle w = queue.createWindow([&](Message& m) -> platform::MessageResult {
+        reached.push_back(m.message);
+        if (m.message == 1 || m.message == platform::kTimerMessage) {
+            throw std::runtime_error("bad peer data");
+        }
+        if (m.message == 2) {
+            throw 42;
+        }
+        return 0;
+    });
+    queue.post(w, 1, 0, reinterpret_cast<platform::LParam>(new int(1)), CountFree);
+    queue.post(w, 2, 0, reinterpret_cast<platform::LParam>(new int(2)), CountFree);
+    queue.post(w, 3, 0, 0);
+    queue.setTimer(w, 9, 0ms);
+    EXPECT_EQ(queue.dispatchPending(), 4u);
+    EXPECT_EQ(reached, (std::vector<uint32_t>{1, 2, 3, platform::kTimerMessage}));
+    EXPECT_EQ(g_freed, 2);
+
+    queue.post(w, 1, 0, reinterpret_cast<platform::LParam>(new int(3)), CountFree);
+    queue.post(w, 3, 0, 0);
+    FilteredLoop loop(queue, {w});
+    EXPECT_EQ(loop.runUntil([&] { return reached.size() >= 7; }, 5s), LoopEnd::ConditionMet);
+    EXPECT_EQ(g_freed, 3);
+    queue.killTimer(w, 9);
+
+    int thrown = 0;
+    for (const std::string& line : logLines) {
+        thrown += line.find("threw") != std::string::npos;
+    }
+    EXPECT_GE(thrown, 4) << testing::PrintToString(logLines);
+    const auto bad = std::find_if(logLines.begin(), logLines.end(), [](const std::string& line) {
+        return line.find("bad peer data") != std::string::npos;
+    });
+    EXPECT_NE(bad, logLines.end()) << "the log names the exception's text";
 }
 
 TEST_F(MessageQueueTest, WindowMayDestroyItselfInsideItsHandler) {

@@ -14,6 +14,8 @@
 //   handler took the record (Message::takeRecord). A record for a window that no longer exists
 //   (at post time, or destroyed while the record waited) is freed with its deleter and logged;
 //   it is never delivered.
+// - An exception that escapes a handler during dispatch (posted records, timers, filtered loops)
+//   ends that message only: it is logged, the record is freed, and dispatch goes on.
 // - Timers are keyed by (window, id). Setting an existing id restarts it with the new interval.
 //   A due timer delivers kTimerMessage with wParam = id, after the posted records that were
 //   waiting when the dispatch pass began. An interval of 0 fires once in every pass until it is
