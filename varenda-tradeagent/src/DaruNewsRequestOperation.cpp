@@ -38,6 +38,14 @@ void DaruNewsRequestOperation::start(const std::string& url, const InetClientInf
     loader_->asyncLoad(url, this);
 }
 
+void DaruNewsRequestOperation::refuse(const ErrorInfo& error) {
+    if (!pending_) {
+        return;
+    }
+    pending_ = false;
+    reportError(error);
+}
+
 void DaruNewsRequestOperation::cancel() {
     if (canceled_ || !pending_) {
         return;

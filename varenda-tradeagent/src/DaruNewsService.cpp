@@ -1,8 +1,12 @@
 #include "varenda-tradeagent/DaruNewsService.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/AppPath.h"
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
 #include "varenda-tradeagent/DaruNewsRequestOperation.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
@@ -17,6 +21,59 @@ using Constants = VarendaVuzadiFxConstants;
 std::string PropertyOr(const PropertySet& properties, const std::string& name,
                        const std::string& fallback) {
     return properties.hasProperty(name) ? properties.getProperty(name) : fallback;
+}
+
+// The text with its control characters written as \xNN, for an error message.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool IsUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+// The path of a news file below the service's folder, as it goes into the URL: the file name's
+// '/'-separated parts, each percent-encoded, so that a "%2e%2e" or a "?" in a name stays part
+// of that name. Empty, with the reason, when a part is not a plain name (empty, "." or "..",
+// with a backslash or a control character): such a name would leave the news folder.
+std::string NewsFileUrlPath(const std::string& fileName, std::string* reason) {
+    std::string path;
+    size_t start = 0;
+    for (int part = 1;; ++part) {
+        const size_t slash = fileName.find('/', start);
+        const std::string component = fileName.substr(start, slash - start);
+        if (!platform::IsSafePathComponent(component)) {
+            *reason = "news file name \"" + Printable(fileName) +
+                      "\" is not a path of plain names: part " + std::to_string(part) + " is \"" +
+                      Printable(component) + "\"";
+            return std::string();
+        }
+        for (const unsigned char c : component) {
+            if (IsUnreserved(c)) {
+                path += static_cast<char>(c);
+            } else {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+                path += escaped;
+            }
+        }
+        if (slash == std::string::npos) {
+            return path;
+        }
+        path += '/';
+        start = slash + 1;
+    }
 }
 
 }  // namespace
@@ -83,8 +140,16 @@ RefCountedPtr<AsyncNewsRequestOperation> DaruNewsService::internalAsyncRequestNe
     void* user, int requestType, const std::string& date, const std::string& fileName) {
     RefCountedPtr<DaruNewsRequestOperation> operation =
         new DaruNewsRequestOperation(this, requestType, date, fileName, user);
+    std::string reason;
+    const std::string path = NewsFileUrlPath(fileName, &reason);
+    if (path.empty()) {
+        operation->refuse(ErrorInfo::make(VarendaVuzadiFxConstants::ComponentCode_NewsService,
+                                          VodavoZeverConstants::ErrorDomain_VodavoZever,
+                                          VodavoZeverConstants::ERR_InvalidMessageData, reason));
+        return operation;
+    }
     pendingRequests_.push_back(operation);
-    operation->start(baseUrl_ + "/" + fileName, clientInfo_, userName_, password_, timeout_);
+    operation->start(baseUrl_ + "/" + path, clientInfo_, userName_, password_, timeout_);
     return operation;
 }
 

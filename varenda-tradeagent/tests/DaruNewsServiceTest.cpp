@@ -32,6 +32,7 @@ using Constants = VarendaVuzadiFxConstants;
 struct Call {
     std::string kind;  // "index", "headline", "detail", "error", "canceled"
     void* user = nullptr;
+    RefCountedPtr<XmlDocument> document;
     std::string tree;
     std::string text;  // the date, file name or (for "canceled") date and file name
     int requestType = 0;
@@ -49,6 +50,7 @@ public:
                                   const RefCountedPtr<XmlDocument>& document,
                                   const std::string& date) override {
         Call& call = add("headline", user);
+        call.document = document;
         call.tree = kxtest::DumpXmlTree(document);
         call.text = date;
     }
@@ -267,6 +269,65 @@ TEST_F(DaruNewsServiceTest, EveryFailureIsExactlyOneError) {
         EXPECT_EQ(call.error->toString().find(Constants::DEFAULT_NEWS_PASSWORD), std::string::npos);
         EXPECT_FALSE(service_->hasPendingAsyncRequests());
     }
+}
+
+// A hostile server's headline file names files outside the news folder ("../", "\\", empty
+// parts, control characters, escapes). Each name is checked part by part before it goes into
+// a URL: a part that is not a plain name is refused at once, before any request; escapes and
+// URL syntax reach the server as written; plain paths are fetched.
+TEST_F(DaruNewsServiceTest, FileNamesFromTheServerStayInTheNewsFolder) {
+    const std::string mount = "trickle";
+    service_ = newService(mount);
+    service_->asyncRequestHeaderLine("20261215", nullptr);
+    ASSERT_TRUE(runUntilReleased());
+    ASSERT_EQ(listener_.calls.size(), 1u);
+    ASSERT_EQ(listener_.calls[0].kind, "headline");
+    const auto items =
+        listener_.calls[0].document->getRootElement()->getSubElementsWithName("item");
+    ASSERT_EQ(items.size(), 12u);
+
+    listener_.calls.clear();
+    std::vector<int> users(items.size());
+    size_t refused = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        service_->asyncRequestNewsDetail(items[i]->getAttribute("filenm"), &users[i]);
+        refused += items[i]->getAttribute("expect") == "refused" ? 1 : 0;
+    }
+    EXPECT_EQ(listener_.calls.size(), refused);  // told before the request call returned
+    ASSERT_TRUE(runUntilReleased());
+
+    ASSERT_EQ(listener_.calls.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string fileName = items[i]->getAttribute("filenm");
+        const std::string expect = items[i]->getAttribute("expect");
+        SCOPED_TRACE(fileName + " (" + expect + ")");
+        const Call* call = nullptr;
+        for (const Call& c : listener_.calls) {
+            call = c.user == &users[i] ? &c : call;
+        }
+        ASSERT_NE(call, nullptr);
+        EXPECT_EQ(call->text, fileName);
+        if (expect == "detail") {
+            EXPECT_EQ(call->kind, "detail");
+            EXPECT_EQ(call->tree, Tree(fileName));
+            continue;
+        }
+        ASSERT_EQ(call->kind, "error");
+        EXPECT_EQ(call->error->getComponentCode(), Constants::ComponentCode_NewsService);
+        if (expect == "refused") {
+            EXPECT_EQ(call->error->getDomain(), VodavoZeverConstants::ErrorDomain_VodavoZever);
+            EXPECT_EQ(call->error->getErrorCode(), VodavoZeverConstants::ERR_InvalidMessageData);
+            EXPECT_NE(call->error->getErrorMessage().find("is not a path of plain names"),
+                      std::string::npos)
+                << call->error->getErrorMessage();
+        } else {
+            EXPECT_EQ(call->error->getDomain(), ErrorInfo::ErrorDomain_UrlLoading);
+            EXPECT_EQ(call->error->getErrorCode(), 404);
+            const std::string path = "\"/" + mount + items[i]->getAttribute("path") + "\"";
+            EXPECT_NE(requestedPaths().find(path), std::string::npos) << path;
+        }
+    }
+    EXPECT_FALSE(service_->hasPendingAsyncRequests());
 }
 
 // A file with external entities and a DOCTYPE on the network arrives without their content,

@@ -39,6 +39,8 @@ public:
     // of the client settings taken now.
     void start(const std::string& url, const InetClientInfo& clientInfo,
                const std::string& userName, const std::string& password, int32_t timeout);
+    // Ends the request without a transfer: the listener hears `error` now.
+    void refuse(const ErrorInfo& error);
     // The service is going away: later events reach neither it nor its listener.
     void detach() { service_ = nullptr; }
 

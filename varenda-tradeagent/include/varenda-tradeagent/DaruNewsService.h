@@ -38,7 +38,7 @@ public:
     // The date text goes into the file name unchanged.
     RefCountedPtr<AsyncNewsRequestOperation> asyncRequestHeaderLine(const std::string& date,
                                                                     void* user) override;
-    // The file name is appended to the service URL unchanged.
+    // The file name is a path below the service URL: names separated by '/'.
     RefCountedPtr<AsyncNewsRequestOperation> asyncRequestNewsDetail(const std::string& fileName,
                                                                     void* user) override;
     // True until the transfer of every request has been released, also after a cancel.
@@ -51,7 +51,12 @@ public:
     std::string getNewsHeaderLineNameForDate(const std::string& date) const override;
     virtual void setProxy(const std::string& proxy);
 
-    // Starts one request; the operation is the caller's handle.
+    // Starts one request; the operation is the caller's handle. The file name (of every kind
+    // of request) goes into the URL percent-encoded, part by part. A name with a part that is
+    // not a plain name (platform::IsSafePathComponent: empty, "." or "..", with a backslash or a
+    // control character), which would leave the news folder, is refused at once: the listener
+    // hears onNewsError (ERR_InvalidMessageData, naming the part) before the call returns, and
+    // the operation it returns is already finished.
     RefCountedPtr<AsyncNewsRequestOperation> internalAsyncRequestNewsFile(
         void* user, int requestType, const std::string& date, const std::string& fileName);
     // Called when a request's transfer has been released.

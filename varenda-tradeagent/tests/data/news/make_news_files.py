@@ -5,8 +5,9 @@
 
 The files are what the news vendor serves: the master index, headline files of two dates (one
 UTF-8, one Shift_JIS), detail files (one in a sub-folder), a feature file for the parser, a
-malformed and a truncated file, and a file with an external entity and a DOCTYPE that points
-at a network resource ("@PORT@" is filled in by news_server.py).
+malformed and a truncated file, a file with an external entity and a DOCTYPE that points at a
+network resource ("@PORT@" is filled in by news_server.py), and the headline file of a hostile
+server whose file names try to leave the news folder.
 
 Every well-formed file also gets "<name>.tree": its element tree as Python's expat-based
 xml.dom.minidom reads it, one line per element in document order:
@@ -107,6 +108,28 @@ EXTERNAL_ENTITY = """<?xml version="1.0" encoding="UTF-8"?>
 </news>
 """
 
+# The headline file of a hostile server: its file names try to leave the folder they are served
+# from. The attribute "expect" says what a request for the name must give: "detail" (a plain
+# path), "refused" (a part that is not a plain name) or "404" (escapes and URL syntax that reach
+# the server as written, at "path" below the mount, and so name no file).
+HEADLINES_HOSTILE = """<?xml version="1.0" encoding="UTF-8"?>
+<headlines date="20261215">
+  <item expect="detail" filenm="N2026121400001.xml"/>
+  <item expect="detail" filenm="sjis/N2026121400002.xml"/>
+  <item expect="refused" filenm="../varenda-i/N2026121400001.xml"/>
+  <item expect="refused" filenm="sjis/../../varenda-i/N2026121400001.xml"/>
+  <item expect="refused" filenm="/varenda-i/N2026121400001.xml"/>
+  <item expect="refused" filenm="sjis//N2026121400002.xml"/>
+  <item expect="refused" filenm="sjis/."/>
+  <item expect="refused" filenm="..\\varenda-i\\N2026121400001.xml"/>
+  <item expect="refused" filenm="N2026121400001.xml&#10;"/>
+  <item expect="refused" filenm="N2026121400001.xml?x=/../../varenda-i/index.xml"/>
+  <item expect="404" filenm="%2e%2e/varenda-i/N2026121400001.xml"
+        path="/%252e%252e/varenda-i/N2026121400001.xml"/>
+  <item expect="404" filenm="N2026121400001.xml?x=1#f" path="/N2026121400001.xml%3Fx%3D1%23f"/>
+</headlines>
+"""
+
 FILES = {
     "index.xml": (INDEX, "utf-8"),
     "index_20261214.xml": (HEADLINES_UTF8, "utf-8"),
@@ -117,6 +140,7 @@ FILES = {
     "malformed.xml": (MALFORMED, "utf-8"),
     "truncated.xml": (TRUNCATED, "utf-8"),
     "external-entity.xml": (EXTERNAL_ENTITY, "utf-8"),
+    "index_20261215.xml": (HEADLINES_HOSTILE, "utf-8"),
 }
 TREES = ["index.xml", "index_20261214.xml", "index_20261213.xml", "N2026121400001.xml",
          "sjis/N2026121400002.xml", "features.xml"]
