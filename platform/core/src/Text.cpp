@@ -65,22 +65,15 @@ bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// Copies the UTF-8 text, replacing every byte that does not start a valid sequence with '?'.
-// Returns true when nothing was replaced.
-bool SanitizeUtf8(std::string_view text, std::string& out) {
-    bool clean = true;
-    out.reserve(text.size());
-    for (size_t pos = 0; pos < text.size();) {
-        const Utf8Char ch = DecodeUtf8Char(text, pos);
-        if (ch.valid) {
-            out.append(text.substr(pos, ch.length));
-        } else {
-            out.push_back(kCp932DefaultChar);
-            clean = false;
-        }
-        pos += ch.length;
+// Decodes the character at pos as DecodeUtf8Char does, except that an invalid one spans its
+// whole ill-formed sequence (see WellFormedUtf8Length): the unit the CP932 conversions replace.
+Utf8Char DecodeUtf8Sequence(std::string_view text, size_t pos) {
+    Utf8Char ch = DecodeUtf8Char(text, pos);
+    if (!ch.valid && ch.length != 0) {
+        WellFormedUtf8Length(reinterpret_cast<const unsigned char*>(text.data()) + pos,
+                             text.size() - pos, &ch.length);
     }
-    return clean;
+    return ch;
 }
 
 // CP932 bytes of one valid UTF-8 character (given as its bytes); empty when CP932 lacks it.
@@ -92,16 +85,20 @@ std::string Cp932OfChar(std::string_view utf8Char) {
     return out;
 }
 
-// Number of CP932 bytes one UTF-8 character takes in the lossy conversion.
+// Number of CP932 bytes one UTF-8 character (or ill-formed sequence) takes in the lossy
+// conversion.
 size_t Cp932LengthOfChar(std::string_view text, size_t pos, const Utf8Char& ch) {
-    if (!ch.valid || ch.codePoint < 0x80) {
+    if (!ch.valid) {
+        return ReplacementChar::kCp932.size();
+    }
+    if (ch.codePoint < 0x80) {
         return 1;
     }
     if (ch.codePoint >= 0xFF61 && ch.codePoint <= 0xFF9F) {
         return 1;  // half-width katakana
     }
     const std::string bytes = Cp932OfChar(text.substr(pos, ch.length));
-    return bytes.empty() ? 1 : bytes.size();
+    return bytes.empty() ? ReplacementChar::kCp932.size() : bytes.size();
 }
 
 template <typename Sink>
@@ -115,7 +112,7 @@ bool DecodeUtf16(std::u16string_view utf16, Sink&& sink) {
                  (static_cast<char32_t>(utf16[i + 1]) - 0xDC00));
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            sink(kReplacementChar);
+            sink(kUnicodeReplacementChar);
             clean = false;
         } else {
             sink(static_cast<char32_t>(unit));
@@ -142,7 +139,7 @@ bool Utf8ToUtf16Impl(std::string_view utf8, std::u16string& out) {
         if (ch.valid) {
             AppendUtf16(out, ch.codePoint);
         } else {
-            out.push_back(static_cast<char16_t>(kReplacementChar));
+            out.push_back(static_cast<char16_t>(kUnicodeReplacementChar));
             clean = false;
         }
         pos += ch.length;
@@ -189,9 +186,24 @@ Utf8Char DecodeUtf8Char(std::string_view text, std::size_t pos) {
     return {cp, length, true};
 }
 
+std::string ReplaceIllFormedUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const Utf8Char ch = DecodeUtf8Sequence(text, pos);
+        if (ch.valid) {
+            out.append(text.substr(pos, ch.length));
+        } else {
+            out.append(ReplacementChar::kUtf8);
+        }
+        pos += ch.length;
+    }
+    return out;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        cp = kReplacementChar;
+        cp = kUnicodeReplacementChar;
     }
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -234,14 +246,14 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
 }
 
 std::string Utf8ToCp932Lossy(std::string_view utf8) {
-    std::string clean;
-    SanitizeUtf8(utf8, clean);
+    // ReplacementChar has a CP932 form, so iconv converts the replacements too.
+    const std::string clean = ReplaceIllFormedUtf8(utf8);
     std::string out;
     out.reserve(clean.size());
     std::string_view rest = clean;
     while (ToCp932().Convert(rest, out) != IconvHandle::Stop::Done) {
-        // rest starts at a valid character CP932 lacks (the text was sanitized above).
-        out.push_back(kCp932DefaultChar);
+        // rest starts at a valid character CP932 lacks (the text was cleaned above).
+        out.append(ReplacementChar::kCp932);
         const size_t skip = Utf8CharLength(rest, 0);
         rest.remove_prefix(skip == 0 ? rest.size() : skip);
     }
@@ -261,7 +273,7 @@ std::string Cp932ToUtf8Lossy(std::string_view cp932) {
     std::string out;
     out.reserve(cp932.size() * 3 / 2);
     while (FromCp932().Convert(cp932, out) != IconvHandle::Stop::Done) {
-        AppendUtf8(out, kReplacementChar);
+        AppendUtf8(out, kUnicodeReplacementChar);
         cp932.remove_prefix(1);
     }
     return out;
@@ -316,7 +328,7 @@ std::optional<std::string> Utf16ToCp932(std::u16string_view utf16) {
 std::size_t Cp932ByteLength(std::string_view utf8) {
     size_t total = 0;
     for (size_t pos = 0; pos < utf8.size();) {
-        const Utf8Char ch = DecodeUtf8Char(utf8, pos);
+        const Utf8Char ch = DecodeUtf8Sequence(utf8, pos);
         total += Cp932LengthOfChar(utf8, pos, ch);
         pos += ch.length;
     }
@@ -327,7 +339,7 @@ std::string_view TruncateToCp932Bytes(std::string_view utf8, std::size_t maxByte
     size_t total = 0;
     size_t pos = 0;
     while (pos < utf8.size()) {
-        const Utf8Char ch = DecodeUtf8Char(utf8, pos);
+        const Utf8Char ch = DecodeUtf8Sequence(utf8, pos);
         const size_t length = Cp932LengthOfChar(utf8, pos, ch);
         if (length > maxBytes - total) {
             break;

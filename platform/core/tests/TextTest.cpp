@@ -9,6 +9,7 @@
 namespace {
 
 using platform::Cp932ByteLength;
+using platform::ReplacementChar;
 using platform::TruncateToCp932Bytes;
 
 std::string FromHex(const std::string& hex) {
@@ -89,17 +90,20 @@ TEST(Text, InvalidInputIsRefusedOrReplaced) {
         EXPECT_FALSE(platform::IsValidUtf8(c.utf8)) << c.name;
         EXPECT_FALSE(platform::Utf8ToCp932(c.utf8)) << c.name;
         EXPECT_FALSE(platform::Utf8ToUtf16(c.utf8)) << c.name;
-        // Lossy conversion writes one '?' per bad byte; the byte count agrees with it.
+        // Lossy conversion writes the replacement character; the byte count agrees with it.
         const std::string lossy = platform::Utf8ToCp932Lossy(c.utf8);
         EXPECT_EQ(lossy.size(), Cp932ByteLength(c.utf8)) << c.name;
-        EXPECT_NE(lossy.find('?'), std::string::npos) << c.name;
+        EXPECT_NE(lossy.find(ReplacementChar::kCp932), std::string::npos) << c.name;
     }
-    EXPECT_EQ(platform::Utf8ToCp932Lossy("a\xE3\x81"), "a??");
+    // One replacement per ill-formed sequence, not per byte.
+    EXPECT_EQ(platform::Utf8ToCp932Lossy("a\xE3\x81"), "a\x81\x7C");
     EXPECT_EQ(platform::Utf8ToUtf16Lossy("a\xE3\x81"), u"a\uFFFD\uFFFD");
 
-    // Characters CP932 lacks: refused strictly, '?' when lossy.
+    // Characters CP932 lacks: refused strictly, the replacement character when lossy.
     EXPECT_FALSE(platform::Utf8ToCp932("€"));
-    EXPECT_EQ(platform::Utf8ToCp932Lossy("1€2😀"), "1?2?");
+    EXPECT_EQ(platform::Utf8ToCp932Lossy("1€2😀"),
+              "1\x81\x7C"
+              "2\x81\x7C");
 
     // Invalid CP932: a lead byte without its trail byte, a trail byte out of range, 0x80.
     for (const std::string bad : {"\x82", "ab\x82", "\x82\x20", "\x80", "\xFD"}) {
@@ -116,6 +120,48 @@ TEST(Text, InvalidInputIsRefusedOrReplaced) {
               "a");
 }
 
+// The replacement character's forms are one character.
+TEST(Text, ReplacementCharFormsAgree) {
+    std::string utf8;
+    platform::AppendUtf8(utf8, ReplacementChar::kCodePoint);
+    EXPECT_EQ(utf8, ReplacementChar::kUtf8);
+    EXPECT_EQ(platform::Utf8ToCp932(ReplacementChar::kUtf8), ReplacementChar::kCp932);
+    EXPECT_EQ(platform::Cp932ToUtf8(ReplacementChar::kCp932), ReplacementChar::kUtf8);
+}
+
+// Ill-formed UTF-8 against Python's decoder (gen_ill_formed_utf8.py): each maximal ill-formed
+// part becomes one replacement character, in the UTF-8 text and in the lossy CP932 form, whose
+// byte count and cuts agree.
+TEST(Text, IllFormedSequencesAreReplacedAsPythonDoes) {
+    std::ifstream in(KX_SOURCE_DIR "/tests/data/ill_formed_utf8.txt");
+    ASSERT_TRUE(in) << "missing ill_formed_utf8.txt";
+    std::string inputHex;
+    std::string expectedHex;
+    size_t rows = 0;
+    while (in >> inputHex >> expectedHex) {
+        ++rows;
+        const std::string input = FromHex(inputHex);
+        const std::string expected = FromHex(expectedHex);
+        ASSERT_EQ(ToHex(platform::ReplaceIllFormedUtf8(input)), expectedHex) << inputHex;
+        const std::string lossy = platform::Utf8ToCp932Lossy(input);
+        ASSERT_EQ(ToHex(lossy), ToHex(platform::Utf8ToCp932Lossy(expected))) << inputHex;
+        if (const auto strict = platform::Utf8ToCp932(expected)) {
+            ASSERT_EQ(ToHex(lossy), ToHex(*strict)) << inputHex;
+        }
+        ASSERT_EQ(Cp932ByteLength(input), lossy.size()) << inputHex;
+        for (size_t limit = 0; limit <= lossy.size(); ++limit) {
+            const std::string_view cut = TruncateToCp932Bytes(input, limit);
+            ASSERT_LE(Cp932ByteLength(cut), limit) << inputHex << " limit " << limit;
+            // Never inside a replaced sequence: both parts count as they do in the whole.
+            ASSERT_EQ(Cp932ByteLength(cut) + Cp932ByteLength(input.substr(cut.size())),
+                      lossy.size())
+                << inputHex << " limit " << limit;
+        }
+    }
+    EXPECT_EQ(rows, 3000u);
+    EXPECT_EQ(platform::ReplaceIllFormedUtf8("well-formed 円"), "well-formed 円");
+}
+
 TEST(Text, CountsAndCutsCp932Bytes) {
     struct Case {
         std::string text;
@@ -126,11 +172,18 @@ TEST(Text, CountsAndCutsCp932Bytes) {
     EXPECT_EQ(Cp932ByteLength("USD/JPY"), 7u);
     EXPECT_EQ(Cp932ByteLength("ドル円"), 6u);
     EXPECT_EQ(Cp932ByteLength("ｱｲｳ"), 3u);
-    EXPECT_EQ(Cp932ByteLength("a€b"), 3u);
+    EXPECT_EQ(Cp932ByteLength("a€b"), 4u);  // the replacement character takes two bytes
     const std::vector<Case> cases = {
-        {"ドル円", 6, "ドル円"}, {"ドル円", 5, "ドル"}, {"ドル円", 1, ""},
-        {"aドル", 2, "a"},       {"aドル", 3, "aド"},   {"ｱｲｳ", 2, "ｱｲ"},
-        {"abc", 0, ""},          {"abc", 100, "abc"},   {"a\xE3\x81", 2, "a\xE3"},
+        {"ドル円", 6, "ドル円"},
+        {"ドル円", 5, "ドル"},
+        {"ドル円", 1, ""},
+        {"aドル", 2, "a"},
+        {"aドル", 3, "aド"},
+        {"ｱｲｳ", 2, "ｱｲ"},
+        {"abc", 0, ""},
+        {"abc", 100, "abc"},
+        {"a\xE3\x81", 2, "a"},
+        {"a\xE3\x81", 3, "a\xE3\x81"},  // an ill-formed sequence is cut as a whole
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TruncateToCp932Bytes(c.text, c.limit), c.cut) << c.text << " " << c.limit;

@@ -127,10 +127,12 @@ public:
 
     // Fixed-width fields. Writes the CP932 form of the UTF-8 text into buffer[offset, offset +
     // fieldLength): right-aligned after pad bytes (leftPadString) or left-aligned before them
-    // (rightPadString). A longer text is cut to its first fieldLength bytes, never inside a
-    // double-byte character (a pad byte fills the gap). Returns fieldLength minus the text's
-    // CP932 length. A field outside the buffer (or a negative offset or length) writes nothing,
-    // sets *error (code ERR_InvalidMessageSize) and returns 0. No terminating zero is written.
+    // (rightPadString). A character CP932 lacks and each ill-formed UTF-8 sequence are written
+    // as the replacement character (0x81 0x7C, see platform::ReplacementChar). A longer text is cut
+    // to its first fieldLength bytes, never inside a double-byte character (a pad byte fills the
+    // gap). Returns fieldLength minus the text's CP932 length. A field outside the buffer (or a
+    // negative offset or length) writes nothing, sets *error (code ERR_InvalidMessageSize) and
+    // returns 0. No terminating zero is written.
     static int32_t leftPadString(char* buffer, uint32_t bufferLength, int32_t offset,
                                  std::string text, char pad, int32_t fieldLength, ErrorInfo* error);
     static int32_t rightPadString(char* buffer, uint32_t bufferLength, int32_t offset,

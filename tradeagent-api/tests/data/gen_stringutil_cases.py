@@ -9,7 +9,7 @@ One case per line, tab-separated, every field after the first hex-encoded bytes:
   utf8   <valid UTF-8> <code points as comma-separated hex>
   split  <text> <delimiter> <pieces joined by ','; each piece hex>   (third field is plain)
   trim   <text> <trimmed>
-  pad    <utf-8 text> <pad byte> <width> <right-aligned cp932> <left-aligned cp932> <result>
+  pad    <utf-8 text, maybe ill-formed> <pad byte> <width> <right-aligned cp932> <left-aligned cp932> <result>
          (width and result are plain decimal)
   bool   <text> <0 or 1>
 """
@@ -97,10 +97,25 @@ def cut(encoded_chars, width):
     return out
 
 
+# A character CP932 lacks, and each ill-formed UTF-8 sequence (what Python's decoder replaces
+# as one), become the replacement character U+FF0D, 0x81 0x7C in CP932.
+def cp932_chars(raw):
+    chars = []
+    for c in raw.decode("utf-8", "replace"):
+        try:
+            chars.append(b"\x81\x7c" if c == "\ufffd" else c.encode("cp932"))
+        except UnicodeEncodeError:
+            chars.append(b"\x81\x7c")
+    return chars
+
+
 for text, pad, width in [("12", "0", 4), ("123456", " ", 4), ("", " ", 4), ("abcd", "*", 4),
                          ("ドル円", " ", 6), ("ドル円", " ", 5), ("ドル円", "_", 8),
-                         ("ｱｲｳ", " ", 2), ("a円", "0", 2), ("", "x", 0), ("abc", "-", 0)]:
-    chars = [c.encode("cp932") for c in text]
+                         ("ｱｲｳ", " ", 2), ("a円", "0", 2), ("", "x", 0), ("abc", "-", 0),
+                         ("a€b", " ", 5), ("a€b", " ", 2), ("1😀", "0", 4),
+                         (b"a\xe3\x81b", " ", 5), (b"a\xe3\x81b", " ", 2),
+                         (b"\xff\xfe", "*", 6), (b"\xc3\x28\xc3", " ", 8)]:
+    chars = cp932_chars(text.encode("utf-8") if isinstance(text, str) else text)
     full = b"".join(chars)
     body = cut(chars, width)
     gap = pad.encode("ascii") * (width - len(body))
