@@ -103,14 +103,15 @@ private:
         put('"');
     }
 
-    // Texts are UTF-8 already. Room: two bytes per input byte covers every short escape;
-    // control characters written as \u00XX need four more each; one byte stays free for the
-    // escaping writer.
+    // Texts and names should be UTF-8; the escaping writer puts the replacement character for
+    // what is not. Room: three bytes per input byte covers every short escape and a replacement
+    // character for a single bad byte; control characters written as \u00XX need three more
+    // each; one byte stays free for the escaping writer.
     void escaped(const std::string& text) {
         std::size_t controls = 0;
         for (unsigned char c : text)
             controls += c < 0x20;
-        reserve(2 * text.size() + 4 * controls + 1);
+        reserve(3 * text.size() + 3 * controls + 1);
         pos_ +=
             JsonUtil::writeUnquotedJsonStringValue(text.data(), text.size(), owner_.buffer_ + pos_,
                                                    owner_.capacity_ - pos_, nullptr, options_);

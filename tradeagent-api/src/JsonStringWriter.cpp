@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "JsonErrors.h"
-#include "JsonReader.h"
+#include "platform/core/Text.h"
 #include "tradeagent-api/JsonUtil.h"
 
 namespace kxl {
@@ -62,7 +61,7 @@ size_t escapeAscii(unsigned char c, int options, char* out) {
     return 1;
 }
 
-// Room that lets any one character be written while one byte stays free.
+// Room that lets any one ASCII character be written, escaped, while one byte stays free.
 constexpr size_t kSafeRoom = 7;
 
 }  // namespace
@@ -74,39 +73,40 @@ size_t JsonUtil::writeUnquotedJsonStringValue(const char* utf8, size_t length, c
     size_t o = 0;
     while (i < length) {
         const unsigned char c = in[i];
-        if (room - o >= kSafeRoom) {
-            // Plenty of room: the lead byte alone decides how much to copy.
-            if (c < 0x80) {
+        char escaped[6];
+        const char* bytes;
+        size_t need;
+        size_t consumed;
+        if (c < 0x80) {
+            if (room - o >= kSafeRoom) {
+                // Plenty of room: no need to measure first.
                 o += escapeAscii(c, options, output + o);
                 ++i;
                 continue;
             }
-            const size_t n = json_detail::utf8SequenceLength(c);
-            if (n == 0)
-                json_errors::throwUtf8LeadByte(i);
-            if (length - i < n)
-                json_errors::throwUtf8TooShort(i, n);
-            std::memcpy(output + o, in + i, n);
-            i += n;
-            o += n;
-            continue;
-        }
-        // Near the end of the room: decode the character fully and write it only if it fits
-        // with one byte to spare.
-        size_t n = 0;
-        nextUtf8Char(utf8, length, i, &n);
-        char buffer[6];
-        size_t need;
-        if (c < 0x80) {
-            need = escapeAscii(c, options, buffer);
+            need = escapeAscii(c, options, escaped);
+            bytes = escaped;
+            consumed = 1;
         } else {
-            need = n;
-            std::memcpy(buffer, in + i, n);
+            // Every byte of a multi-byte character is checked: a sequence cut short must not
+            // take a quote or a backslash after it into the text it writes.
+            size_t bad = 0;
+            const size_t n = platform::WellFormedUtf8Length(in + i, length - i, &bad);
+            if (n != 0) {
+                bytes = utf8 + i;
+                need = n;
+                consumed = n;
+            } else {
+                bytes = platform::ReplacementChar::kUtf8.data();
+                need = platform::ReplacementChar::kUtf8.size();
+                consumed = bad;
+            }
         }
+        // Written only if it fits with one byte to spare.
         if (need >= room - o)
             break;
-        std::memcpy(output + o, buffer, need);
-        i += n;
+        std::memcpy(output + o, bytes, need);
+        i += consumed;
         o += need;
     }
     if (written)

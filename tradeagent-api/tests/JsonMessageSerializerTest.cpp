@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "platform/core/Text.h"
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/JsonMessageParser.h"
+#include "tradeagent-api/SimpleObjectCache.h"
 
 #include "tradeagent-api/JsonMessageSerializer.h"
 #include "tradeagent-api/ListDataImpl.h"
@@ -14,6 +22,16 @@
 
 namespace kxl {
 namespace {
+
+std::string toHex(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
 
 class JsonMessageSerializerTest : public ::testing::Test {
 protected:
@@ -85,6 +103,66 @@ TEST_F(JsonMessageSerializerTest, RawDataCannotBeWritten) {
     }
 }
 
+// Whatever bytes a text or a member name holds, the writer makes well-formed UTF-8 JSON that
+// reads back with each ill-formed sequence as the replacement character, exactly as the value
+// cache keeps such a text. Names used to be copied by their lead bytes unchecked (C3 22 closed
+// the name), and texts that were not UTF-8 threw.
+TEST_F(JsonMessageSerializerTest, AnyBytesInTextsAndNamesWriteJsonThatReadsBackCleaned) {
+    // Pieces that matter to the writer: ASCII, escapes, control characters, well-formed
+    // characters, lone and truncated lead bytes, continuation bytes, invalid bytes.
+    const std::string pieces[] = {"a",
+                                  "\"",
+                                  "\\",
+                                  "/",
+                                  std::string(1, '\0'),
+                                  "\x01",
+                                  "\n",
+                                  "\xC3\xA9",
+                                  "円",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xC3",
+                                  "\xE3\x81",
+                                  "\xF0\x9F\x98",
+                                  "\x80",
+                                  "\xBF",
+                                  "\xC0\xAF",
+                                  "\xED\xA0\x80",
+                                  "\xF4\x90\x80\x80",
+                                  "\xFF",
+                                  "\xFE"};
+    auto* converter = SimpleObjectCache::defaultRawDataConverter();
+    SimpleObjectCache cache(converter);
+    JsonMessageParser parser(&cache);
+    std::mt19937 rng(20261214);
+    auto randomText = [&] {
+        std::string text;
+        for (std::size_t n = rng() % 8; n > 0; --n) {
+            text += pieces[rng() % std::size(pieces)];
+        }
+        return text;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const std::string name = randomText();
+        const std::string value = randomText();
+        MappedRecordData r;
+        r.setFieldValue(name, value);
+        for (const int options : {0, JsonMessageSerializer::JSON_WRITE_ESCAPE_SLASH}) {
+            const std::string json = record(r, options);
+            const std::string context =
+                "name " + toHex(name) + " value " + toHex(value) + " json " + toHex(json);
+            ASSERT_TRUE(platform::IsValidUtf8(json)) << context;
+            ErrorInfo error;
+            auto back = parser.parseJsonMessage(json.data(), json.size(), 0, &error);
+            ASSERT_TRUE(back) << error.getErrorMessage() << " " << context;
+            const std::string cleanName = platform::ReplaceIllFormedUtf8(name);
+            ASSERT_EQ(back->getFieldNames(), std::vector<std::string>{cleanName}) << context;
+            RefCountedPtr<FieldValue> kept(converter->convertString(value.data(), value.size()));
+            ASSERT_EQ(back->getFieldValue(cleanName)->asString(), kept->asString()) << context;
+            ASSERT_EQ(kept->asString(), platform::ReplaceIllFormedUtf8(value)) << context;
+        }
+    }
+}
+
 TEST_F(JsonMessageSerializerTest, GrowsForLongTextsAndPrefixes) {
     // Every byte of this text needs escaping, so it tests the room left for the escaping
     // writer: nothing may be cut off at the end.
@@ -102,6 +180,17 @@ TEST_F(JsonMessageSerializerTest, GrowsForLongTextsAndPrefixes) {
     expected += "\"}";
     EXPECT_EQ(record(*r), expected);
     EXPECT_GE(writer.capacity(), expected.size());
+
+    // A bad byte grows to a three-byte replacement character: nothing may be cut off either.
+    const std::string bad(7000, '\xFF');
+    MappedRecordData badText;
+    badText.setFieldValue("b", bad);
+    std::string replaced;
+    for (size_t i = 0; i < bad.size(); ++i)
+        replaced += "\xEF\xBC\x8D";
+    JsonMessageSerializer small;
+    EXPECT_EQ(std::string(small.getResultsBuffer(), small.recordDataToJson(nullptr, 0, badText, 0)),
+              "{\"b\":\"" + replaced + "\"}");
 
     // A prefix longer than the buffer: room for it and 2048 more bytes.
     JsonMessageSerializer fresh;

@@ -127,24 +127,36 @@ TEST(JsonUtilWriter, StopsAtTheFirstCharacterThatDoesNotFitLeavingOneByteFree) {
     EXPECT_EQ(escape(longText, 0, 27), longText);
 }
 
-TEST(JsonUtilWriter, InvalidUtf8RaisesTheReadersErrorsWithInputOffsets) {
-    auto errorFor = [](const std::string& text, size_t room) {
-        std::vector<char> out(room);
-        try {
-            JsonUtil::writeUnquotedJsonStringValue(text.data(), text.size(), out.data(), room,
-                                                   nullptr, 0);
-        } catch (const JsonUtil::XParsingError& e) {
-            return std::string(e.getErrorMessage());
-        }
-        return std::string("no error");
+// Ill-formed UTF-8 is written as one replacement character per ill-formed sequence, on the
+// path with plenty of room and near its end alike. It used to throw, and with plenty of room
+// the lead byte alone decided how many bytes to copy: C3 22 took the quote after it along
+// unescaped and closed the string.
+TEST(JsonUtilWriter, IllFormedUtf8BecomesTheReplacementCharacter) {
+    const std::string r = "\xEF\xBC\x8D";  // U+FF0D
+    struct Case {
+        std::string text;
+        std::string expected;
     };
-    EXPECT_EQ(errorFor("ab\x80", 100),
-              "invalid message data near position 2: unable to decide UTF-8 character length");
-    EXPECT_EQ(errorFor("ab\xE6\x97", 100),
-              "invalid message data near position 2: no enough bytes(at least 3 bytes expected)");
-    // Near the end of the room continuation bytes are checked as well.
-    EXPECT_EQ(errorFor("ab\xC3\x28", 6),
-              "invalid message data near position 2: invalid UTF-8 2-byte sequence");
+    const Case cases[] = {
+        {"\xC3\x22", r + "\\\""},
+        {"\xC3\\n", r + "\\\\n"},
+        {"ab\x80", "ab" + r},
+        {"ab\xE6\x97", "ab" + r},
+        {"ab\xE6\x97\"", "ab" + r + "\\\""},
+        {"\xC3\x28", r + "("},
+        {"\xF0\x9F\x98\x22\x5C", r + "\\\"\\\\"},
+        {"\xC0\xAF\xED\xA0\x80", r + r + r + r + r},  // over-long form and surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},      // above U+10FFFF
+        {"\xFF\xFE\xC3\xA9", r + r + "\xC3\xA9"},
+        {std::string("\xE3\x81\0", 3), r + "\\u0000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(escape(c.text), c.expected) << "plenty of room";
+        // Exactly the room it needs (one byte stays free): the careful path writes it all.
+        EXPECT_EQ(escape(c.text, 0, c.expected.size() + 1), c.expected) << "exact room";
+        // One byte less: everything up to the last piece.
+        EXPECT_LT(escape(c.text, 0, c.expected.size()).size(), c.expected.size());
+    }
 }
 
 }  // namespace

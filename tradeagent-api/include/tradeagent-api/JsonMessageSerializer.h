@@ -6,9 +6,10 @@
 // is the first N bytes of getResultsBuffer(), N being the returned length; it is not
 // zero-terminated. Fields are written in the record's order (ascending names); null values as
 // null; FieldValue::TRUE_VALUE and FALSE_VALUE (by identity) as true and false; other numbers
-// as their text; texts quoted and escaped. A raw-data value cannot be written: it throws
-// "not a string data field" (as const char*), as its asString does. Allocation failure throws
-// std::bad_alloc. One thread at a time.
+// as their text; texts quoted and escaped. Texts and member names are written as well-formed
+// UTF-8 whatever they hold: each ill-formed sequence becomes the replacement character U+FF0D. A
+// raw-data value cannot be written: it throws "not a string data field" (as const char*), as its
+// asString does. Allocation failure throws std::bad_alloc. One thread at a time.
 
 #include <cstddef>
 

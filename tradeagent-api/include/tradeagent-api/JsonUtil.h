@@ -107,10 +107,13 @@ public:
 
     // Writes the JSON-escaped body of a UTF-8 string (no quotes) into output: the quote, the
     // backslash and control characters are escaped (other control characters and the zero
-    // byte as \u00XX), '/' only with JSON_WRITE_ESCAPE_SLASH; everything else is copied. Stops
-    // at the first character that would not fit while keeping one byte of room free. Returns the
-    // number of bytes written and also stores it in *written when that is not null. Invalid UTF-8
-    // throws XParsingError with input offsets.
+    // byte as \u00XX), '/' only with JSON_WRITE_ESCAPE_SLASH; well-formed characters are
+    // copied, and each ill-formed UTF-8 sequence is written as the replacement character U+FF0D
+    // (see platform::ReplacementChar), as text values get it, so the output is always
+    // well-formed UTF-8. Stops at the first character that would not fit while keeping one byte
+    // of room free. Returns the number of bytes written and also stores it in *written when that
+    // is not null. Room for three bytes per input byte, three more per control character and
+    // one more always fits the whole text.
     static size_t writeUnquotedJsonStringValue(const char* utf8, size_t length, char* output,
                                                size_t room, size_t* written, int options);
 
