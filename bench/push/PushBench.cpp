@@ -85,6 +85,7 @@ private:
                 onNotice(*notice);
             }
         }
+        channel_->noticeHandled();
         return 0;
     }
 

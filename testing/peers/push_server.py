@@ -9,9 +9,15 @@ One TLS port serves the three things a push client talks to:
 What each request gets is read from a scenario (JSON, given as a file or inline text). Lists are
 taken one entry per attempt; the last entry repeats once the list is used up:
 
-  {"login":     ["cookie" | "two-cookies" | "nocookie" | "302" | "500" | "hang"],
-   "handshake": ["good" | "three-parts" | "empty" | "bad-timeouts" | "500" | "hang"],
+  {"login":     ["cookie" | "two-cookies" | "nocookie" | "302" | "500" | "hang" |
+                 "endless-body"],
+   "handshake": ["good" | "three-parts" | "empty" | "bad-timeouts" | "500" | "hang" |
+                 "crlf-sid" | "long"],
    "ws":        [[action, ...], ...]}        one action list per WebSocket connection
+
+Hostile replies: "endless-body" answers the login with its cookie and then a body that never
+ends (64 KiB pieces until the client goes or 256 MiB are sent); "crlf-sid" puts CR LF and a
+header line into the session id; "long" is a valid reply followed by 1 MiB of padding.
 
 WebSocket actions (each a list):
   ["send", text]                 one text message
@@ -23,6 +29,15 @@ WebSocket actions (each a list):
   ["hold"]                       keep the connection open until the client closes it
   ["stream", rate, seconds]      price events at rate per second; each carries the send time
                                  (CLOCK_MONOTONIC, ns) as its last body element
+  ["flood", kind, subjects, n, per_message]
+                                 n events as fast as the connection takes them, per_message
+                                 packets to a message (socket.io framed form). kind "price":
+                                 price events; event i is for subjects[i % len(subjects)] and
+                                 carries i as its bid. kind "order": order notifications, event i
+                                 with orderId i. Recorded as {"ev": "flood-done", "count": n}.
+  ["pause-reading"] / ["resume-reading"]
+                                 stop or resume reading what the client sends
+  ["ping-flood", n]              n pings of 125 bytes, written without waiting for any pong
 The default WebSocket script is [["send", "1::"], ["hold"]].
 
 Every request and every client message is written to the record file as one JSON object per
@@ -112,7 +127,7 @@ class PushProtocol(WebSocketServerProtocol):
             server.recorder.write(ev="login", path=path, headers=record_headers,
                                   body=self.body.decode("ascii"),
                                   form={k: v[0] for k, v in form.items()})
-            return await server.login_reply(server.scenario.next("login"))
+            return await server.login_reply(server.scenario.next("login"), self)
         if self.method == "GET" and path.startswith(base + "socket.io/1/?"):
             server.recorder.write(ev="handshake", path=path, headers=record_headers)
             return await server.handshake_reply(server.scenario.next("handshake"))
@@ -133,7 +148,7 @@ class PushServer:
         self.recorder = Recorder(args.record)
         self.session_count = 0
 
-    async def login_reply(self, kind):
+    async def login_reply(self, kind, protocol):
         h = Headers()
         if kind == "cookie":
             h["Set-Cookie"] = "JSESSIONID=js1; Path=/; Secure"
@@ -147,7 +162,30 @@ class PushServer:
             return (http.HTTPStatus.INTERNAL_SERVER_ERROR, h, b"error\n")
         elif kind == "hang":
             await asyncio.sleep(3600)
+        elif kind == "endless-body":
+            await self.endless_body(protocol)
         return (http.HTTPStatus.OK, h, b"<html>ok</html>\n")
+
+    async def endless_body(self, protocol):
+        """A 200 reply with the session cookie whose body never ends: it is written here, piece
+        by piece while the client reads, and the connection is closed after it."""
+        head = ("HTTP/1.1 200 OK\r\nSet-Cookie: JSESSIONID=js1; Path=/; Secure\r\n"
+                "Content-Type: text/html\r\nContent-Length: 1099511627776\r\n\r\n")
+        transport = protocol.transport
+        transport.write(head.encode("ascii"))
+        piece = b"x" * 65536
+        sent = 0
+        gone = protocol.connection_lost_waiter
+        try:
+            while sent < 256 * 1024 * 1024 and not gone.done() and not transport.is_closing():
+                transport.write(piece)
+                sent += len(piece)
+                await protocol.drain()
+        except Exception:
+            pass
+        self.recorder.write(ev="login-body-end", code=sent // 1024)
+        transport.abort()
+        raise ConnectionError("endless login body ended")
 
     async def handshake_reply(self, kind):
         self.session_count += 1
@@ -162,6 +200,10 @@ class PushServer:
             body = f"{sid}:0:abc:websocket"
         elif kind == "empty":
             body = ""
+        elif kind == "crlf-sid":
+            body = f"{sid}\r\nX-Injected: 1:60:60:websocket"
+        elif kind == "long":
+            body = f"{sid}:60:60:websocket," + "x" * (1024 * 1024)
         elif kind == "500":
             return (http.HTTPStatus.INTERNAL_SERVER_ERROR, h, b"error\n")
         elif kind == "hang":
@@ -215,6 +257,14 @@ class PushServer:
                     break
                 elif op == "stream":
                     await self.stream(ws, action[1], action[2])
+                elif op == "flood":
+                    await self.flood(ws, *action[1:])
+                elif op == "pause-reading":
+                    ws.transport.pause_reading()
+                elif op == "resume-reading":
+                    ws.transport.resume_reading()
+                elif op == "ping-flood":
+                    await self.ping_flood(ws, action[1])
                 else:
                     raise ValueError(f"unknown action {op}")
         except websockets.ConnectionClosed:
@@ -232,6 +282,33 @@ class PushServer:
                 await asyncio.sleep(delay)
             await ws.send(price_event("USD/JPY", time.monotonic_ns(), seq))
         self.recorder.write(ev="stream-done", count=total)
+
+
+    async def flood(self, ws, kind, subjects, count, per_message):
+        # Formatted by hand: json.dumps per event would make the server the slow side.
+        def event(i):
+            if kind == "price":
+                return ('5:::{"name":"price","args":[{"meta":{"notificationType":"PRICE"},'
+                        f'"body":["SPOT_{subjects[i % len(subjects)]}","1","{i}","0","0","0"]'
+                        '}]}')
+            return ('5:::{"name":"order","args":[{"meta":{"notificationType":"ORDER_NEW"},'
+                    f'"body":{{"NdNotification":{{"orderId":"{i}"}}}}}}]}}')
+
+        for first in range(0, count, per_message):
+            await ws.send(framed([event(i) for i in range(first, min(count, first + per_message))]))
+        self.recorder.write(ev="flood-done", code=count)
+
+    async def ping_flood(self, ws, count):
+        """Pings written straight to the transport, without waiting for pongs: with reading
+        paused, every pong the client answers with stays in its send buffer."""
+        frame = bytes([0x89, 125]) + b"p" * 125
+        batch = frame * 1000
+        for _ in range(count // 1000):
+            ws.transport.write(batch)
+            await ws.drain()
+        ws.transport.write(frame * (count % 1000))
+        await ws.drain()
+        self.recorder.write(ev="ping-flood-done", code=count)
 
 
 async def main():

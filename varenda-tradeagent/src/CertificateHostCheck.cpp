@@ -52,24 +52,25 @@ bool verifyServerCertificate(std::string_view host, bool preverified, X509_STORE
         return false;
     }
 
+    // The DNS names decide when there is any (RFC 6125): the common name is looked at only for
+    // a certificate that has none, so a certificate for another host cannot pass on its CN.
     auto* names = static_cast<GENERAL_NAMES*>(
         X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr));
     if (names != nullptr) {
+        bool hasDnsName = false;
         bool matched = false;
         for (int i = 0; i < sk_GENERAL_NAME_num(names) && !matched; ++i) {
             const GENERAL_NAME* entry = sk_GENERAL_NAME_value(names, i);
             if (entry->type != GEN_DNS) {
                 continue;
             }
+            hasDnsName = true;
             std::string_view text;
-            if (!asn1Text(entry->d.dNSName, &text)) {
-                break;
-            }
-            matched = certificateNameMatches(text, host);
+            matched = asn1Text(entry->d.dNSName, &text) && certificateNameMatches(text, host);
         }
         GENERAL_NAMES_free(names);
-        if (matched) {
-            return true;
+        if (hasDnsName) {
+            return matched;
         }
     }
 

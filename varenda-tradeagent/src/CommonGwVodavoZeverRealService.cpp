@@ -3,15 +3,19 @@
 //
 // The push channel thread never touches the subscription table: its connect report is posted to
 // the agent's window, and the UI thread subscribes the fixed topics and then every counted
-// entry, in that order.
+// entry, in that order. Each event the channel hands over is posted as its own record and
+// reported handled to the channel once the UI thread is done with it, which keeps the number of
+// event records in the UI thread's queue bounded.
 
 #include <cstring>
+#include <string_view>
 
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
+#include "varenda-tradeagent/LogLine.h"
 #include "varenda-tradeagent/LumawaveChannel.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 #include "varenda-tradeagent/VodavoZeverEventInfo.h"
@@ -91,16 +95,24 @@ void CommonGwVodavoZever::onRealServiceConnected() {
 }
 
 void CommonGwVodavoZever::onRealNotice(const char* text, uint32_t length) {
+    // Every event the channel handed over is reported handled, however its handling ends
+    // (dropped, delivered, or a handler that threw): the channel hands over the next ones then.
+    struct ReportHandled {
+        LumawaveChannel& channel;
+        ~ReportHandled() { channel.noticeHandled(); }
+    } reportHandled{*channel_};
+    const std::string_view event(text, length);
     ErrorInfo error(C::ComponentCode_Lumawave);
     RefCountedPtr<FieldValue> value =
         jsonParser_->parseOneJsonValue(text, length, kJsonOptions, &error);
     if (!value || value->getFieldType() != FIELD_RECORD) {
-        logRealService(1, std::string("invalid json data <") + text + ">");
+        logRealService(1, "invalid json data <" + loggableText(event) + ">");
         return;
     }
     RefCountedPtr<MappedMessage> notice = channel_->toNoticeMessage(value->asRecord());
     if (!notice) {
-        logRealService(6, std::string("ignored real data chunk2<") + text + ">");
+        if (getRealServiceVerbose() >= 6)
+            logRealService(6, "ignored real data chunk2<" + loggableText(event) + ">");
         return;
     }
     dispatchNoticeMessage(notice->header().getMessageTypeId(),

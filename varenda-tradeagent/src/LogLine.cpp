@@ -60,12 +60,62 @@ bool isSecretRequestUrl(std::string_view url) {
     return false;
 }
 
+namespace {
+
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7f;
+}
+
+}  // namespace
+
+std::string escapeControlCharacters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!isControl(byte)) {
+            out.push_back(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xf]);
+        }
+    }
+    return out;
+}
+
+bool isLoggableText(std::string_view text, std::size_t limit) {
+    return text.size() <= limit && std::none_of(text.begin(), text.end(), [](char c) {
+               return isControl(static_cast<unsigned char>(c));
+           });
+}
+
+std::string loggableText(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return escapeControlCharacters(text);
+    }
+    // Back up to the start of a UTF-8 sequence: continuation bytes are 10xxxxxx.
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return escapeControlCharacters(text.substr(0, cut)) + "...(" + std::to_string(text.size()) +
+           " bytes in all)";
+}
+
 std::string loggableBody(std::string_view url, std::string_view body) {
     const std::string lower = Lower(body);
     const bool secret = isSecretRequestUrl(url) || lower.find("password") != std::string::npos ||
                         lower.find("passwd") != std::string::npos;
     if (!secret) {
-        return std::string(body);
+        return loggableText(body);
     }
     return "<" + std::to_string(body.size()) + " bytes not logged>";
 }

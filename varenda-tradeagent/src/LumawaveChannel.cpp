@@ -6,6 +6,7 @@
 
 #include "LumawaveHttpCall.h"
 #include "LumawaveLog.h"
+#include "LumawaveNoticeQueue.h"
 #include "LumawaveProtocol.h"
 #include "LumawaveWebSocketClient.h"
 #include "tradeagent-api/DateTimeUtil.h"
@@ -18,6 +19,7 @@
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
+#include "varenda-tradeagent/LogLine.h"
 #include "varenda-tradeagent/LumawaveChannelOwner.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
@@ -30,6 +32,8 @@ using Lock = std::lock_guard<SimpleMutex>;
 
 constexpr int kComponent = VarendaVuzadiFxConstants::ComponentCode_Lumawave;
 constexpr int kCloseGoingAway = 1001;
+// The socket.io handshake reply is one short line ("sid:60:60:websocket,xhr-polling").
+constexpr size_t kMaxHandshakeReplyBytes = 4096;
 
 // The socket.io session made by the handshake. Shared, so that a handler on the push channel
 // thread keeps it alive while `stop` or a retry replaces it; `connected` is guarded by the
@@ -106,6 +110,12 @@ struct LumawaveChannel::TImpl {
     std::vector<std::string> priceFieldNames;
     std::vector<std::string> tradePriceFieldNames;
 
+    // Received events on their way to the owner's UI thread (bounded, see LumawaveNoticeQueue).
+    LumawaveNoticeQueue notices;
+    // Held while events are handed to the owner, so that the push channel thread and the UI
+    // thread (which hands over the next events when it has handled one) keep their order.
+    std::mutex handOffLock;
+
     // Last member: destroyed first, so that no callback runs on a half-destroyed channel.
     std::unique_ptr<Client> client;
 
@@ -163,6 +173,8 @@ struct LumawaveChannel::TImpl {
 
     // ---- start: login, handshake, connect ----
 
+    // Begins a new start and hands the login to the push channel thread: the transfers block
+    // for up to the transfer time-out, which the caller's (UI) thread must never wait for.
     void start() {
         uint64_t startEpoch;
         {
@@ -172,6 +184,15 @@ struct LumawaveChannel::TImpl {
         }
         log.log(1, "starting lumawave real service from login");
         owner->clearRealServiceErrors();
+        client->startTimer(std::chrono::milliseconds(0), [this, startEpoch](bool canceled) {
+            if (!canceled && isCurrent(startEpoch)) {
+                connectFromLogin(startEpoch);
+            }
+        });
+    }
+
+    // Login, handshake and connect, on the push channel thread.
+    void connectFromLogin(uint64_t startEpoch) {
         Settings s = settings();
 
         std::optional<std::vector<std::string>> cookies = login(s, startEpoch);
@@ -183,7 +204,7 @@ struct LumawaveChannel::TImpl {
         if (!newSession) {
             return;
         }
-        log.log(1, "acquired lumawave socket id <%s>", newSession->socketId.c_str());
+        log.log(1, "acquired lumawave socket id <****>");
         connect(s, std::move(newSession), startEpoch);
     }
 
@@ -223,6 +244,8 @@ struct LumawaveChannel::TImpl {
         request.body =
             "accountId=" + StringUtil::urlEncode(s.accountId.data(), s.accountId.size()) +
             "&password=" + StringUtil::urlEncode(s.password.data(), s.password.size());
+        // Only the status and the cookies count: the body is never read, whatever its size.
+        request.replyBody = LumawaveHttpCall::ReplyBody::Discard;
         LumawaveHttpCall::Result result = transfer(request, s, startEpoch);
         log.log(1, "login process time: %d ms", static_cast<int>(result.durationMs));
 
@@ -250,9 +273,20 @@ struct LumawaveChannel::TImpl {
         request.method = "GET";
         request.timeoutSeconds = s.httpTimeout;
         request.cookies = cookies;
+        request.replyBody = LumawaveHttpCall::ReplyBody::Keep;
+        request.maxBodyBytes = kMaxHandshakeReplyBytes;
+        request.replyHoldsSessionId = true;
         LumawaveHttpCall::Result result = transfer(request, s, startEpoch);
         log.log(1, "socketId request finished in %d ms", static_cast<int>(result.durationMs));
 
+        if (result.bodyTooLong) {
+            scheduleRetry(agentError(VodavoZeverConstants::ERR_InvalidMessageData,
+                                     StringUtil::format("invalid lumawave socket id info: reply "
+                                                        "longer than %zu bytes",
+                                                        kMaxHandshakeReplyBytes)),
+                          startEpoch);
+            return nullptr;
+        }
         if (result.curlCode != 0 || result.status != 200) {
             scheduleRetry(
                 transferError(result, "failed to acquire lumawave channel info: no http response"),
@@ -289,7 +323,8 @@ struct LumawaveChannel::TImpl {
                  uint64_t startEpoch) {
         Client::ConnectRequest request;
         request.url = lumawave::webSocketUrl(s.realServiceUrl, newSession->socketId);
-        log.log(1, "connecting %s", request.url.c_str());
+        const std::string shownUrl = lumawave::loggableWebSocketUrl(request.url);
+        log.log(1, "connecting %s", shownUrl.c_str());
         client->setUserAgent(s.clientInfo ? s.clientInfo->getUserAgent() : std::string());
         for (const std::string& cookie : newSession->cookies) {
             request.cookieHeader += (request.cookieHeader.empty() ? "" : "; ") + cookie;
@@ -303,7 +338,7 @@ struct LumawaveChannel::TImpl {
         Client::Error error;
         Client::PreparedConnection connection = client->prepare(request, &error);
         if (!connection) {
-            log.log(1, "failed to get_connection for %s(%s)", request.url.c_str(),
+            log.log(1, "failed to get_connection for %s(%s)", shownUrl.c_str(),
                     error.tlsInit ? error.tlsInit->c_str() : error.text.c_str());
             if (error.tlsInit) {
                 scheduleRetry(agentError(VodavoZeverConstants::ERR_InvalidMessageData,
@@ -321,7 +356,7 @@ struct LumawaveChannel::TImpl {
         }
         if (!request.proxyUrl.empty()) {
             log.log(1, "set proxy %s for connecting lumawave %s", request.proxyUrl.c_str(),
-                    request.url.c_str());
+                    shownUrl.c_str());
         }
         newSession->connection = Client::handleOf(connection);
 
@@ -384,7 +419,8 @@ struct LumawaveChannel::TImpl {
     }
 
     void onOpen(const Client::ConnectionHandle& connection, const std::string& url) {
-        log.log(2, "opened websocket connection to %s", url.c_str());
+        log.log(2, "opened websocket connection to %s",
+                lumawave::loggableWebSocketUrl(url).c_str());
         uint64_t currentEpoch = 0;
         if (sessionOf(connection, &currentEpoch)) {
             Lock guard(lock);
@@ -429,18 +465,21 @@ struct LumawaveChannel::TImpl {
             wasRunning = running;
             running = false;
             ++epoch;
-            std::string socketId = session ? session->socketId : std::string();
+            // The session id is the connection's credential: the log shows whether there was one.
+            const char* socketId = session ? "****" : "";
             if (error) {
-                log.log(1, "stopping lumawave real service %s with error (%s)", socketId.c_str(),
+                log.log(1, "stopping lumawave real service %s with error (%s)", socketId,
                         error->toString().c_str());
             } else {
-                log.log(1, "normal stopping lumawave real service %s", socketId.c_str());
+                log.log(1, "normal stopping lumawave real service %s", socketId);
             }
             if (session) {
                 client->close(session->connection, kCloseGoingAway, "");
                 session.reset();
             }
         }
+        // Events not yet handed over belong to the stopped channel.
+        notices.clearWaiting();
         if (wasRunning) {
             owner->handleRealServiceStopped(std::move(error));
         }
@@ -450,29 +489,71 @@ struct LumawaveChannel::TImpl {
 
     void onMessage(const Client::ConnectionHandle& connection, std::string_view payload) {
         if (log.enabled(4)) {
-            log.logTagged(4, "lumawave recvraw", "\n", "<%.*s>", static_cast<int>(payload.size()),
-                          payload.data());
+            log.logTagged(4, "lumawave recvraw", "\n", "<%s>", loggableText(payload).c_str());
         }
         uint64_t currentEpoch = 0;
         std::shared_ptr<LumawaveSession> current = sessionOf(connection, &currentEpoch);
         if (!current) {
             return;
         }
-        handleRealData(*current, payload);
+        // Nothing a server sends may end the push channel thread: a failure while handling a
+        // payload ends this connection, which is retried like any other failure.
+        try {
+            handleRealData(*current, payload, currentEpoch);
+        } catch (const std::exception& e) {
+            scheduleRetry(agentError(VodavoZeverConstants::ERR_UnexpectedError,
+                                     StringUtil::format("failed to handle a push payload of %zu "
+                                                        "bytes: %s",
+                                                        payload.size(), e.what())),
+                          currentEpoch);
+        }
     }
 
-    void handleRealData(LumawaveSession& current, std::string_view payload) {
-        log.log(1, "got real data <%.*s>", static_cast<int>(payload.size()), payload.data());
+    void handleRealData(LumawaveSession& current, std::string_view payload, uint64_t currentEpoch) {
+        if (log.enabled(1)) {
+            log.log(1, "got real data <%s>", loggableText(payload).c_str());
+        }
         owner->clearRealServiceErrors();
+        bool full = false;
         lumawave::forEachPacket(payload, [&](std::string_view packet) {
-            if (!handleRealPacket(current, packet)) {
-                log.log(6, "ignored real data chunk1<%.*s>", static_cast<int>(packet.size()),
-                        packet.data());
+            if (full) {
+                return;
+            }
+            if (!handleRealPacket(current, packet, &full) && log.enabled(6)) {
+                log.log(6, "ignored real data chunk1<%s>", loggableText(packet).c_str());
             }
         });
+        handOverNotices();
+        if (full) {
+            // The UI thread is too far behind to take more: drop this connection rather than
+            // hold an unbounded backlog. The retry connects anew once events are taken again.
+            const LumawaveNoticeQueue::Counts counts = notices.counts();
+            const LumawaveNoticeQueue::Limits& limits = notices.limits();
+            scheduleRetry(
+                agentError(VodavoZeverConstants::ERR_NetworkIOError,
+                           StringUtil::format("push events arrive faster than they are handled: "
+                                              "%zu events (%zu bytes) wait, the limit is %zu "
+                                              "events or %zu bytes",
+                                              counts.waiting, counts.waitingBytes, limits.maxEvents,
+                                              limits.maxBytes)),
+                currentEpoch);
+        }
     }
 
-    bool handleRealPacket(LumawaveSession& current, std::string_view packet) {
+    // Hands waiting events to the owner while fewer than the limit are in flight.
+    void handOverNotices() {
+        std::lock_guard<std::mutex> guard(handOffLock);
+        while (std::optional<std::string> text = notices.takeForDelivery()) {
+            owner->handleRealNotice(text->data(), text->size());
+        }
+    }
+
+    void noticeHandled() {
+        notices.delivered();
+        handOverNotices();
+    }
+
+    bool handleRealPacket(LumawaveSession& current, std::string_view packet, bool* full) {
         if (lumawave::isConnectingPacket(packet)) {
             bool nowConnected = false;
             {
@@ -488,7 +569,7 @@ struct LumawaveChannel::TImpl {
             }
         }
         if (std::optional<std::string_view> json = lumawave::eventJson(packet)) {
-            owner->handleRealNotice(json->data(), json->size());
+            *full = notices.add(*json) == LumawaveNoticeQueue::Added::Full;
             return true;
         }
         return false;
@@ -592,14 +673,19 @@ struct LumawaveChannel::TImpl {
             if (list.getCount() < static_cast<int32_t>(names->size())) {
                 return nullptr;
             }
-            RefCountedPtr<MappedMessage> message(new MappedMessage());
-            message->header().setMessageKind(MESSAGE_NOTICE);
-            message->header().setMessageTypeId(typeId);
+            // The first element names the subject: an event whose first element is not text
+            // (a list, a record, a number, null) is malformed like the other shapes above.
             std::string key;
             if (list.getCount() > 0) {
                 RefCountedPtr<FieldValue> first = list.getElement(0);
-                key = first ? first->asString() : std::string();
+                if (!isString(first)) {
+                    return nullptr;
+                }
+                key = first->asString();
             }
+            RefCountedPtr<MappedMessage> message(new MappedMessage());
+            message->header().setMessageKind(MESSAGE_NOTICE);
+            message->header().setMessageTypeId(typeId);
             if (key.rfind("SPOT_", 0) == 0) {
                 key.erase(0, 5);
             }
@@ -710,6 +796,10 @@ void LumawaveChannel::stop(const ErrorInfo* error) {
 
 uint32_t LumawaveChannel::subscribe(const std::string& topic) {
     return impl_->subscribe(topic);
+}
+
+void LumawaveChannel::noticeHandled() {
+    impl_->noticeHandled();
 }
 
 RefCountedPtr<MappedMessage> LumawaveChannel::toNoticeMessage(const RecordData& event) const {

@@ -1,5 +1,6 @@
 #include "LumawaveHttpCall.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -18,19 +19,42 @@ struct CallContext {
     const LumawaveLog* log;
     const std::function<bool()>* abandoned;
     LumawaveHttpCall::Result* result;
+    bool endedAtBody = false;  // the transfer was ended on purpose when the body began
 };
 
+// The text without the line break curl ends its lines with (the log line brings its own).
+std::string_view withoutLineEnd(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Returning less than the bytes offered ends the transfer with CURLE_WRITE_ERROR.
 size_t onBodyData(char* data, size_t size, size_t count, void* user) {
     auto* call = static_cast<CallContext*>(user);
-    call->result->body.append(data, size * count);
-    return size * count;
+    const size_t bytes = size * count;
+    if (call->request->replyBody == LumawaveHttpCall::ReplyBody::Discard) {
+        call->endedAtBody = true;
+        return 0;
+    }
+    std::string& body = call->result->body;
+    const size_t room =
+        call->request->maxBodyBytes - std::min(body.size(), call->request->maxBodyBytes);
+    if (bytes > room) {
+        body.append(data, room);
+        call->result->bodyTooLong = true;
+        return 0;
+    }
+    body.append(data, bytes);
+    return bytes;
 }
 
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
     auto* call = static_cast<CallContext*>(user);
     std::string_view line(data, size * count);
     if (call->log->enabled(3)) {
-        call->log->log(3, "<==%s", loggableHeaders(line).c_str());
+        call->log->log(3, "<==%s", loggableText(loggableHeaders(withoutLineEnd(line))).c_str());
     }
     if (auto cookie = lumawave::cookieOfHeaderLine(line)) {
         call->result->cookies.push_back(std::move(*cookie));
@@ -38,24 +62,27 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-// libcurl's debug output, with request bodies and cookies kept out of the log.
+// libcurl's debug output, with request bodies, cookies and the session id kept out of the log.
 int onTransferDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     auto* call = static_cast<CallContext*>(user);
     const LumawaveLog& log = *call->log;
     std::string_view text(data, size);
     switch (type) {
         case CURLINFO_TEXT:
-            log.log(6, "info: %s", std::string(text).c_str());
+            log.log(6, "info: %s", loggableText(withoutLineEnd(text)).c_str());
             break;
         case CURLINFO_HEADER_IN:
-            log.log(6, "recvh: %s", loggableHeaders(text).c_str());
+            log.log(6, "recvh: %s", loggableText(loggableHeaders(withoutLineEnd(text))).c_str());
             break;
         case CURLINFO_HEADER_OUT:
-            log.log(6, "senth: %s", loggableHeaders(text).c_str());
+            log.log(6, "senth: %s", loggableText(loggableHeaders(withoutLineEnd(text))).c_str());
             break;
         case CURLINFO_DATA_IN:
             log.log(5, "[recvraw %u B]: %s", static_cast<unsigned>(size),
-                    std::string(text).c_str());
+                    loggableText(call->request->replyHoldsSessionId
+                                     ? lumawave::loggableHandshakeReply(text)
+                                     : std::string(text))
+                        .c_str());
             break;
         case CURLINFO_DATA_OUT:
             log.logTagged(5, "lumawave", "\r\n", "[sentraw %u B]: %s", static_cast<unsigned>(size),
@@ -159,8 +186,14 @@ LumawaveHttpCall::Result LumawaveHttpCall::perform(const Request& request,
     result.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - begin)
                             .count();
+    if (code == CURLE_WRITE_ERROR && call.endedAtBody) {
+        code = CURLE_OK;  // the headers were all this transfer was for
+    }
     result.curlCode = code;
-    if (code != CURLE_OK) {
+    if (result.bodyTooLong) {
+        result.errorText =
+            "reply body longer than " + std::to_string(request.maxBodyBytes) + " bytes";
+    } else if (code != CURLE_OK) {
         result.errorText = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
     } else {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);

@@ -10,9 +10,11 @@ namespace kxl {
 
 namespace {
 
+// The formatted text is escaped as a whole: its arguments are mostly outside text (payloads,
+// headers, close reasons), and the line end is the only line break an entry may hold.
 void write(FileLogger* logger, const char* tag, const char* lineEnd, const char* format,
            va_list arguments) {
-    std::string text = StringUtil::vformat(format, arguments);
+    std::string text = escapeControlCharacters(StringUtil::vformat(format, arguments));
     std::string prefix = logLinePrefix();
     if (tag != nullptr) {
         logger->log("%s[%s]%s%s", prefix.c_str(), tag, text.c_str(), lineEnd);

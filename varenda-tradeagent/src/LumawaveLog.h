@@ -1,6 +1,9 @@
 #pragma once
 // Log lines of the push channel: the common prefix, a tag, the text, a line end; written only
 // when a logger is set and the channel's verbose level reaches the line's level. Any thread.
+// Control characters in the formatted text are escaped (escapeControlCharacters), so one call
+// writes exactly one line; callers cut long outside text themselves (loggableText) before it is
+// formatted.
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "LumawaveProtocol.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,43 @@ int32_t positiveOr(std::string_view text, int32_t fallback) {
 
 }  // namespace
 
+bool isSessionId(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    for (char c : text) {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!safe) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string loggableHandshakeReply(std::string_view body) {
+    const size_t colon = body.find(':');
+    if (colon == 0) {
+        return std::string(body);
+    }
+    return "****" +
+           std::string(colon == std::string_view::npos ? std::string_view() : body.substr(colon));
+}
+
+std::string loggableWebSocketUrl(std::string_view url) {
+    constexpr std::string_view kMarker = "/websocket/";
+    const size_t marker = url.find(kMarker);
+    if (marker == std::string_view::npos) {
+        return std::string(url);
+    }
+    const size_t begin = marker + kMarker.size();
+    const size_t end = std::min(url.find_first_of("/?#", begin), url.size());
+    if (end == begin) {
+        return std::string(url);
+    }
+    return std::string(url.substr(0, begin)) + "****" + std::string(url.substr(end));
+}
+
 std::string loginUrl(const std::string& realServiceUrl) {
     return realServiceUrl + "app/login_luma";
 }
@@ -87,6 +125,9 @@ std::optional<HandshakeReply> parseHandshakeReply(std::string_view body) {
         start = colon + 1;
     }
     if (parts.size() < 4) {
+        return std::nullopt;
+    }
+    if (!isSessionId(parts[0])) {
         return std::nullopt;
     }
     HandshakeReply reply;
@@ -204,6 +245,196 @@ std::optional<std::string_view> eventJson(std::string_view packet) {
         return std::nullopt;
     }
     return packet.substr(brace);
+}
+
+namespace {
+
+// A forward-only reader over the JSON text of one event that picks out a few members and skips
+// everything else without building values. Any surprise ends the scan (no key).
+class EventScanner {
+public:
+    explicit EventScanner(std::string_view text) : text_(text) {}
+
+    // args[0].meta.notificationType and args[0].body[0], when they are strings.
+    bool scanEvent(std::string_view* type, std::string_view* subject) {
+        return scanObject([&](std::string_view name) {
+            if (name != "args" || !consume('[')) {
+                return skipValue();
+            }
+            skipSpace();
+            if (peek() == '{' && !scanArgument(type, subject)) {
+                return false;
+            }
+            return skipRestOfContainer(']');
+        });
+    }
+
+private:
+    bool scanArgument(std::string_view* type, std::string_view* subject) {
+        return scanObject([&](std::string_view name) {
+            skipSpace();
+            if (name == "meta" && peek() == '{') {
+                return scanObject([&](std::string_view metaName) {
+                    skipSpace();
+                    if (metaName == "notificationType" && peek() == '"') {
+                        return readString(type);
+                    }
+                    return skipValue();
+                });
+            }
+            if (name == "body" && consume('[')) {
+                skipSpace();
+                if (peek() == '"' && !readString(subject)) {
+                    return false;
+                }
+                return skipRestOfContainer(']');
+            }
+            return skipValue();
+        });
+    }
+
+    // "{" members "}", calling `member` with each name once the ':' after it is read; the
+    // member reads or skips its value.
+    template <typename Member>
+    bool scanObject(Member&& member) {
+        if (!consume('{')) {
+            return false;
+        }
+        skipSpace();
+        if (consume('}')) {
+            return true;
+        }
+        while (true) {
+            std::string_view name;
+            skipSpace();
+            if (!readName(&name) || !consume(':') || !member(name)) {
+                return false;
+            }
+            skipSpace();
+            if (consume('}')) {
+                return true;
+            }
+            if (!consume(',')) {
+                return false;
+            }
+        }
+    }
+
+    char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+
+    void skipSpace() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' ||
+                                      text_[at_] == '\n' || text_[at_] == '\r')) {
+            ++at_;
+        }
+    }
+
+    bool consume(char c) {
+        skipSpace();
+        if (peek() != c) {
+            return false;
+        }
+        ++at_;
+        return true;
+    }
+
+    // A string's raw content (escapes left as they are).
+    bool readString(std::string_view* content) {
+        if (!consume('"')) {
+            return false;
+        }
+        const size_t begin = at_;
+        while (at_ < text_.size() && text_[at_] != '"') {
+            at_ += text_[at_] == '\\' ? 2 : 1;
+        }
+        if (at_ >= text_.size()) {
+            return false;
+        }
+        *content = text_.substr(begin, at_ - begin);
+        ++at_;
+        return true;
+    }
+
+    static bool isNameChar(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '$';
+    }
+
+    bool readName(std::string_view* name) {
+        if (peek() == '"') {
+            return readString(name);
+        }
+        const size_t begin = at_;
+        while (at_ < text_.size() && isNameChar(text_[at_])) {
+            ++at_;
+        }
+        *name = text_.substr(begin, at_ - begin);
+        return !name->empty();
+    }
+
+    // One value of any kind; nesting is counted, not recursed into.
+    bool skipValue() {
+        skipSpace();
+        const char first = peek();
+        if (first == '"') {
+            std::string_view ignored;
+            return readString(&ignored);
+        }
+        if (first == '{' || first == '[') {
+            ++at_;
+            return skipRestOfContainer(first == '{' ? '}' : ']');
+        }
+        const size_t begin = at_;
+        while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '}' && text_[at_] != ']' &&
+               text_[at_] != ':') {
+            ++at_;
+        }
+        return at_ > begin;
+    }
+
+    // Skips to just past the bracket that closes the container whose opening bracket has been
+    // read.
+    bool skipRestOfContainer(char close) {
+        size_t depth = 1;
+        while (at_ < text_.size()) {
+            const char c = text_[at_];
+            if (c == '"') {
+                std::string_view ignored;
+                if (!readString(&ignored)) {
+                    return false;
+                }
+                continue;
+            }
+            ++at_;
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (--depth == 0) {
+                    return c == close;
+                }
+            }
+        }
+        return false;
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> priceSubjectKey(std::string_view eventJson) {
+    std::string_view type;
+    std::string_view subject;
+    EventScanner scanner(eventJson);
+    if (!scanner.scanEvent(&type, &subject) || subject.data() == nullptr ||
+        (type != "PRICE" && type != "TRADEPRICE")) {
+        return std::nullopt;
+    }
+    std::string key(type);
+    key += '\n';
+    key.append(subject);
+    return key;
 }
 
 }  // namespace kxl::lumawave

@@ -30,9 +30,17 @@ struct HandshakeReply {
     int32_t heartbeatTimeout = 10;
     int32_t closeTimeout = 10;
 };
-// Nothing when the reply has fewer than four colon-separated parts. Time-outs that are not
-// positive numbers (leading decimal digits) become 10.
+// Nothing when the reply has fewer than four colon-separated parts or its session id is not one
+// (see isSessionId). Time-outs that are not positive numbers (leading decimal digits) become 10.
 std::optional<HandshakeReply> parseHandshakeReply(std::string_view body);
+// The handshake reply as a log may show it: the session id (up to the first ':') as "****".
+std::string loggableHandshakeReply(std::string_view body);
+// The WebSocket URL as a log may show it: the session id after "/websocket/" as "****".
+std::string loggableWebSocketUrl(std::string_view url);
+// Whether the text can be a socket.io session id: one or more ASCII letters, digits, '-' and '_'.
+// The id goes into the WebSocket request line, where anything else (CR, LF, space, '/', '?',
+// '%') could change the request.
+bool isSessionId(std::string_view text);
 
 // The cookie (name=value, attributes dropped) of one "Set-Cookie" response header line; nothing
 // for any other line.
@@ -55,5 +63,12 @@ void forEachPacket(std::string_view payload, const std::function<void(std::strin
 bool isConnectingPacket(std::string_view packet);
 // The JSON object of an event packet ("5..." from its first "{" to the end); nothing otherwise.
 std::optional<std::string_view> eventJson(std::string_view packet);
+
+// The key under which a price event takes the place of an older one of the same subject while
+// both wait for the UI thread: the notification type ("PRICE" or "TRADEPRICE", from
+// args[0].meta.notificationType) and the subject (the first element of the list args[0].body,
+// a string), as they stand in the text. Nothing for every other event and for text this scan
+// cannot follow; member names may be quoted or bare, as the notice parser accepts them.
+std::optional<std::string> priceSubjectKey(std::string_view eventJson);
 
 }  // namespace kxl::lumawave

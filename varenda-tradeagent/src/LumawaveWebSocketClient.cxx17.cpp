@@ -6,6 +6,8 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -23,6 +25,32 @@ using Connection = Client::connection_type;
 using SslContext = boost::asio::ssl::context;
 
 constexpr long kOpenHandshakeTimeoutMs = 30000;
+
+// Unsent data one connection may hold. Past kPongSkipBytes pings get no answer: a server that
+// floods pings and reads nothing would otherwise grow the send buffer by a pong per ping. Past
+// kSendLimitBytes the connection fails: the server has stopped reading what it is sent.
+constexpr size_t kPongSkipBytes = 64 * 1024;
+constexpr size_t kSendLimitBytes = 1024 * 1024;
+
+// The client's own reasons to fail a connection.
+enum class ClientError { SendLimit = 1 };
+
+class ClientErrorCategory : public websocketpp::lib::error_category {
+public:
+    const char* name() const noexcept override { return "lumawave websocket"; }
+    std::string message(int code) const override {
+        if (code == static_cast<int>(ClientError::SendLimit)) {
+            return "unsent data exceeds the " + std::to_string(kSendLimitBytes) +
+                   "-byte send limit: the server is not reading";
+        }
+        return "unknown error " + std::to_string(code);
+    }
+};
+
+websocketpp::lib::error_code makeError(ClientError code) {
+    static const ClientErrorCategory category;
+    return websocketpp::lib::error_code(static_cast<int>(code), category);
+}
 
 LumawaveWebSocketClient::Error toError(const websocketpp::lib::error_code& ec) {
     LumawaveWebSocketClient::Error error;
@@ -79,6 +107,25 @@ struct LumawaveWebSocketClient::TImpl {
         }
     }
 
+    // Ends the connection on the I/O thread with the error: the TCP socket is shut first, so
+    // that neither a blocked write nor the TLS shutdown waits for the peer.
+    void fail(const ConnectionHandle& handle, websocketpp::lib::error_code reason) {
+        boost::asio::post(client.get_io_service(), [this, handle, reason] {
+            if (Connection::ptr con = connectionOf(handle)) {
+                boost::system::error_code ignored;
+                con->get_raw_socket().shutdown(boost::asio::socket_base::shutdown_both, ignored);
+                con->terminate(reason);
+            }
+        });
+    }
+
+    // Unsent bytes of the connection. The library updates the count under its write lock,
+    // which it does not share: a value read here may be a message behind, which moves a limit
+    // decision by at most one message.
+    static size_t unsentBytes(const Connection::ptr& connection) {
+        return connection->get_buffered_amount();
+    }
+
     void fireTimer(TimerId id, const boost::system::error_code& ec,
                    const std::function<void(bool)>& handler) {
         {
@@ -126,6 +173,19 @@ LumawaveWebSocketClient::LumawaveWebSocketClient(Events events) : impl_(std::mak
         if (d.events.onClose) {
             d.events.onClose(handle, info);
         }
+    });
+    // Pongs are answered only while the send buffer is short (see kPongSkipBytes).
+    d.client.set_ping_handler([&d](websocketpp::connection_hdl handle, std::string) {
+        Connection::ptr connection = d.connectionOf(handle);
+        if (!connection) {
+            return false;
+        }
+        const size_t unsent = TImpl::unsentBytes(connection);
+        if (unsent > kSendLimitBytes) {
+            d.fail(handle, makeError(ClientError::SendLimit));
+            return false;
+        }
+        return unsent <= kPongSkipBytes;
     });
     d.client.set_message_handler([&d](websocketpp::connection_hdl handle, Client::message_ptr msg) {
         if (d.events.onMessage) {
@@ -193,8 +253,16 @@ void LumawaveWebSocketClient::open(PreparedConnection connection) {
 
 LumawaveWebSocketClient::Error LumawaveWebSocketClient::send(const ConnectionHandle& connection,
                                                              std::string_view text) {
+    TImpl& d = *impl_;
+    if (Connection::ptr con = d.connectionOf(connection)) {
+        if (TImpl::unsentBytes(con) + text.size() > kSendLimitBytes) {
+            const websocketpp::lib::error_code reason = makeError(ClientError::SendLimit);
+            d.fail(connection, reason);
+            return toError(reason);
+        }
+    }
     websocketpp::lib::error_code ec;
-    impl_->client.send(connection, text.data(), text.size(), websocketpp::frame::opcode::text, ec);
+    d.client.send(connection, text.data(), text.size(), websocketpp::frame::opcode::text, ec);
     return toError(ec);
 }
 

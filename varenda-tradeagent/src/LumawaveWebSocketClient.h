@@ -84,7 +84,10 @@ public:
     // there and end in onOpen or onFail.
     void open(PreparedConnection connection);
 
-    // Queues one text message. Fails when the connection is gone or not open.
+    // Queues one text message. Fails when the connection is gone or not open. A connection
+    // whose unsent data would pass 1 MiB (the server does not read) fails as a whole: the send
+    // returns that error and the connection ends with it (onClose, or onFail before it opened).
+    // Pings are answered only while less than 64 KiB wait to be sent.
     Error send(const ConnectionHandle& connection, std::string_view text);
     // Starts the closing handshake with the code and reason.
     Error close(const ConnectionHandle& connection, int code, const std::string& reason);

@@ -1,5 +1,6 @@
 #pragma once
-// Dumps of request and reply messages for the agent's log, with every password field masked.
+// Dumps of request and reply messages for the agent's log, with every secret field masked and
+// outside text made safe for a log line.
 
 #include <string>
 
@@ -7,10 +8,13 @@ namespace kxl {
 
 class VodavoZeverMessage;
 
-// True for a field name that holds a secret: any name containing "password" in any case.
+// True for a field name that holds a secret: any name containing "password" or "serialNo" (the
+// gateway session's credential) in any case.
 bool isSecretFieldName(const std::string& name);
-// The message dump of the log, every secret field's value shown as "****" (a list or record
-// holding one is shown masked as a whole). The message itself is not changed.
+// The message dump of the log: every secret field's value shown as "****" (a list holding one
+// is masked as a whole, a record holding one is shown with that field masked), and every text
+// value as loggableText shows it (control characters escaped, long texts cut). The message
+// itself is not changed.
 std::string dumpMessageForLog(const VodavoZeverMessage& message);
 
 }  // namespace kxl

@@ -50,4 +50,33 @@ TEST(LogLine, CredentialHeadersAreMasked) {
     EXPECT_EQ(kxl::loggableHeaders("Content-Length: 5"), "Content-Length: 5");
 }
 
+// Guards outside text written raw into the log: a CR LF in it started a forged line of its own.
+TEST(LogLine, OutsideTextIsEscapedAndCut) {
+    struct Case {
+        std::string text;
+        size_t limit;
+        std::string shown;
+    } cases[] = {
+        {"plain text, 日本語", 4096, "plain text, 日本語"},
+        {"a\r\n[2000/01/01 00:00:00.000][thr 1]forged", 4096,
+         "a\\r\\n[2000/01/01 00:00:00.000][thr 1]forged"},
+        {std::string("t\tb\x1b[31m\x7f\0z", 11), 4096, "t\\tb\\x1b[31m\\x7f\\x00z"},
+        {"back\\slash", 4096, "back\\slash"},
+        {"abcdefgh", 8, "abcdefgh"},
+        {"abcdefghi", 8, "abcdefgh...(9 bytes in all)"},
+        // Cut before a UTF-8 sequence that does not fit whole ("日" is 3 bytes).
+        {"ab日本", 4, "ab...(8 bytes in all)"},
+        {"ab日本", 5, "ab日...(8 bytes in all)"},
+        {"\n\n\n", 2, "\\n\\n...(3 bytes in all)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kxl::loggableText(c.text, c.limit), c.shown) << c.text;
+        EXPECT_EQ(kxl::isLoggableText(c.text, c.limit), c.shown == c.text) << c.text;
+    }
+    EXPECT_EQ(kxl::loggableText(std::string(5000, 'x')),
+              std::string(kxl::kLoggableTextLimit, 'x') + "...(5000 bytes in all)");
+    // Bodies that may be shown are shown the same way.
+    EXPECT_EQ(kxl::loggableBody("https://gw/fx/order/List", "row1\nrow2\x01"), "row1\\nrow2\\x01");
+}
+
 }  // namespace

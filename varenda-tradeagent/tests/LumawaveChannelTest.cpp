@@ -1,13 +1,17 @@
 #include "varenda-tradeagent/LumawaveChannel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "LumawaveTestOwner.h"
 #include "PushTestPeers.h"
+#include "platform/core/MessageQueue.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/SimpleObjectCache.h"
@@ -42,7 +46,9 @@ std::string headerField(const RefCountedPtr<MappedMessage>& message, const char*
 class LumawaveChannelTest : public ::testing::Test {
 protected:
     void startServer(const std::string& scenario, bool wrongHost = false) {
-        server = kxtest::startPushServer(scenario, dir.file("rec"), wrongHost);
+        server = kxtest::startPushServer(scenario, dir.file("rec"),
+                                         wrongHost ? kxtest::ServerCertificate::OtherHost
+                                                   : kxtest::ServerCertificate::Localhost);
     }
 
     void makeChannel(std::chrono::milliseconds keepAlive = LumawaveChannel::kKeepAliveInterval) {
@@ -66,6 +72,10 @@ protected:
     size_t count(const std::string& ev) { return recordsOf(records(), ev).size(); }
     bool waitForRecords(const std::string& ev, size_t n, std::chrono::milliseconds limit = 10s) {
         return owner.runUntil([&] { return count(ev) >= n; }, limit);
+    }
+    std::string readLog() {
+        std::ifstream in(dir.file("channel.log"));
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     std::string dump() {
         std::ostringstream out;
@@ -184,7 +194,13 @@ TEST_F(LumawaveChannelTest, StopClosesWithGoingAwayAndNoRetryFollows) {
 TEST_F(LumawaveChannelTest, RetryArmedBeforeAStopDoesNothing) {
     startServer(R"({"login":["500","cookie"]})");
     makeChannel();
+    FileLogger logger(dir.file("channel.log"));
+    channel->setLogger(&logger);
+    channel->setVerboseLevel(1);
     channel->start();  // fails with 500 and arms a retry
+    ASSERT_TRUE(kxtest::waitUntil(
+        [&] { return readLog().find("scheduled retrying timer 1") != std::string::npos; }, 10s))
+        << readLog();
     EXPECT_EQ(count("login"), 1u);
     channel->stop();
     owner.runUntil([] { return false; }, 1500ms);
@@ -295,6 +311,12 @@ INSTANTIATE_TEST_SUITE_P(
                     7, "invalid lumawave socket id info"},
         FailureCase{"HandshakeEmpty", R"({"handshake":["empty"]})", false, kVz.c_str(), 7,
                     "invalid lumawave socket id info"},
+        // A session id with CR LF would have split the WebSocket request line.
+        FailureCase{"HandshakeSessionIdWithLineBreak", R"({"handshake":["crlf-sid"]})", false,
+                    kVz.c_str(), 7, "invalid lumawave socket id info"},
+        // A valid reply padded to 1 MiB: the reply is cut at its limit, not buffered whole.
+        FailureCase{"HandshakeReplyTooLong", R"({"handshake":["long"]})", false, kVz.c_str(), 7,
+                    "invalid lumawave socket id info: reply longer than 4096 bytes"},
         FailureCase{"CertificateForAnotherHost", "{}", true, "curl", 60, nullptr},
         FailureCase{"ServerNormalClose", R"({"ws":[[["send","1::"],["close",1000]]]})", false,
                     kVz.c_str(), 1000, "websocket closed (1000: "},
@@ -304,24 +326,47 @@ INSTANTIATE_TEST_SUITE_P(
                     1000, "websocket closed ("}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-TEST_F(LumawaveChannelTest, PasswordAndCookiesStayOutOfTheLog) {
-    startServer("{}");
+// Guards the session id, which the log showed in clear (it is the connection's credential),
+// and the payloads written raw and whole: a control character from the server forged log lines
+// and a flood of large payloads filled the disk.
+TEST_F(LumawaveChannelTest, PasswordCookiesAndSessionIdStayOutOfTheLog) {
+    // Scenario JSON that puts a raw CR LF, a line of our log's form, and BEL into the payload.
+    const std::string forged = R"(\r\n[2000/01/01 00:00:00.000][thr 1][lumawave]forged\u0007)";
+    const std::string big(60000, 'b');
+    startServer(R"({"ws":[[["send","1::"],["send","5:::{\"name\":\"n\",\"t\":\")" + forged +
+                R"(\"}"],["send","5:::{\"name\":\"n\",\"t\":\")" + big + R"(\"}"],["hold"]]]})");
     makeChannel();
     FileLogger logger(dir.file("channel.log"));
     channel->setLogger(&logger);
     channel->setVerboseLevel(6);
     channel->start();
-    ASSERT_TRUE(owner.runUntil([&] { return owner.connectedCount() == 1; })) << dump();
-    std::ifstream in(dir.file("channel.log"));
-    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(owner.runUntil([&] { return owner.handledCount() == 2; })) << dump();
+    channel->setLogger(nullptr);
+    const std::string log = readLog();
     EXPECT_NE(log.find("[lumawave]login process time: "), std::string::npos) << log;
-    EXPECT_NE(log.find("[lumawave]acquired lumawave socket id <sid1>"), std::string::npos);
+    EXPECT_NE(log.find("[lumawave]acquired lumawave socket id <****>"), std::string::npos);
+    EXPECT_NE(log.find("/websocket/****/?clientType=pc"), std::string::npos);
     EXPECT_NE(log.find("[lumawave recvraw]<1::>"), std::string::npos);
     EXPECT_EQ(log.find("p&ss"), std::string::npos);
     EXPECT_EQ(log.find("p%26ss"), std::string::npos);
     EXPECT_EQ(log.find("js1"), std::string::npos) << "session cookie value logged";
     EXPECT_EQ(log.find("hs1"), std::string::npos) << "session cookie value logged";
-    channel->setLogger(nullptr);
+    EXPECT_EQ(log.find("sid1"), std::string::npos) << "session id logged";
+
+    // Every line is one of ours; the server's CR LF and BEL are shown escaped.
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(line.rfind("[", 0), 0u) << line;
+        EXPECT_NE(line.rfind("[2000/01/01", 0), 0u) << "a forged line: " << line;
+        EXPECT_EQ(line.find('\a'), std::string::npos) << line;
+    }
+    EXPECT_NE(log.find(R"(\r\n[2000/01/01 00:00:00.000][thr 1][lumawave]forged\x07)"),
+              std::string::npos);
+    // The 60 kB payload is cut, with its length noted.
+    EXPECT_NE(log.find("bytes in all)"), std::string::npos);
+    EXPECT_EQ(log.find(std::string(5000, 'b')), std::string::npos);
+    EXPECT_LT(log.size(), 40000u);
 }
 
 TEST_F(LumawaveChannelTest, EverythingGoesThroughTheConfiguredProxy) {
@@ -353,6 +398,131 @@ TEST_F(LumawaveChannelTest, StopAbandonsALoginInProgress) {
     channel->stop();
     channel.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
+}
+
+// Guards the first start, which ran the login and handshake on the caller's (UI) thread: a
+// login that hangs froze the UI thread for the whole transfer time-out.
+TEST_F(LumawaveChannelTest, StartReturnsAtOnceWhileTheLoginHangs) {
+    startServer(R"({"login":["hang"]})");
+    makeChannel();
+    channel->setHttpTimeout(3);
+    const auto begin = std::chrono::steady_clock::now();
+    channel->start();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 200ms);
+    ASSERT_TRUE(waitForRecords("login", 1)) << dump();
+}
+
+// Guards the login reply body, which was buffered whole: a server that never ends it held the
+// login until its time-out and grew memory with every byte. Only the headers are read now.
+TEST_F(LumawaveChannelTest, TheLoginBodyIsNeverRead) {
+    startServer(R"({"login":["endless-body"]})");
+    makeChannel();
+    channel->setHttpTimeout(5);
+    kxtest::PeakMemory peak;
+    channel->start();
+    ASSERT_TRUE(owner.runUntil([&] { return owner.connectedCount() == 1; }, 4s)) << dump();
+    EXPECT_EQ(count("login"), 1u);
+    if (kxtest::PeakMemory::meaningful()) {
+        EXPECT_LT(peak.growth(), 32L << 20);
+    }
+}
+
+// The UI thread's side of a flood: dispatches whatever is queued, pass by pass as the program's
+// event loop does, until `done` holds; returns the longest pass.
+std::chrono::steady_clock::duration dispatchUntil(const std::function<bool()>& done,
+                                                  std::chrono::milliseconds limit) {
+    std::chrono::steady_clock::duration longest{};
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        const auto begin = std::chrono::steady_clock::now();
+        platform::MessageQueue::ui().dispatchPending();
+        longest = std::max(longest, std::chrono::steady_clock::now() - begin);
+        std::this_thread::sleep_for(1ms);
+    }
+    return longest;
+}
+
+// Guards the unbounded hand-off of events to the UI thread: every event of a flood was queued
+// as a record of its own (5 million records, 1.8 GB) and the UI thread then spent seconds in one
+// dispatch pass while gateway replies waited behind them. While the UI thread is busy, a newer
+// price of a subject replaces the one waiting, and the UI thread gets the latest of each.
+TEST_F(LumawaveChannelTest, PriceFloodKeepsTheLatestPricePerSubjectInBoundedMemory) {
+    constexpr int kEvents = 500000;
+    constexpr int kPerMessage = 1000;
+    const std::vector<std::string> subjects{"A/B", "C/D", "E/F"};
+    startServer(R"({"ws":[[["send","1::"],["flood","price",["A/B","C/D","E/F"],)" +
+                std::to_string(kEvents) + "," + std::to_string(kPerMessage) + R"(],["hold"]]]})");
+    makeChannel();
+    kxtest::PeakMemory peak;
+    channel->start();
+    // The UI thread is busy elsewhere while the flood arrives: nothing is dispatched. The
+    // owner counts payloads on the push channel thread, so this waits for the whole flood.
+    const int payloads = 1 + kEvents / kPerMessage;
+    ASSERT_TRUE(kxtest::waitUntil([&] { return owner.clears.load() >= payloads; }, 30s))
+        << owner.clears.load() << " payloads\n"
+        << dump();
+    if (kxtest::PeakMemory::meaningful()) {
+        EXPECT_LT(peak.growth(), 40L << 20) << "the flood's events were held, not replaced";
+    }
+
+    std::map<std::string, std::string> latest;
+    auto sawLatest = [&] {
+        latest.clear();
+        for (const auto& n : owner.notices()) {
+            latest[n.key] = field(n.message, "bid");
+        }
+        for (int i = kEvents - 3; i < kEvents; ++i) {
+            if (latest[subjects[i % 3]] != std::to_string(i)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto longestPass = dispatchUntil(sawLatest, 10s);
+    ASSERT_TRUE(sawLatest()) << testing::PrintToString(latest);
+    EXPECT_LT(longestPass, 250ms) << "one dispatch pass held the UI thread";
+    EXPECT_LT(owner.handledCount(), 1000) << "the events the UI thread fell behind on were "
+                                             "not replaced by the latest";
+}
+
+// Events that are never replaced (orders) stop at a limit: the connection is dropped with an
+// error that names the limit, and the channel connects again once the UI thread has caught up.
+TEST_F(LumawaveChannelTest, EventFloodPastTheLimitDropsTheConnectionAndRecovers) {
+    constexpr int kEvents = 60000;
+    startServer(R"({"ws":[[["send","1::"],["flood","order",[],)" + std::to_string(kEvents) +
+                R"(,500],["hold"]],)"
+                R"([["send","1::"],["send","5:::{\"name\":\"order\",\"args\":[{\"meta\":)"
+                R"({\"notificationType\":\"AFTER\"},\"body\":{\"NdNotification\":{}}}]}"],)"
+                R"(["hold"]]]})");
+    makeChannel();
+    channel->setMaxRetryCount(1);
+    FileLogger logger(dir.file("channel.log"));
+    channel->setLogger(&logger);
+    channel->setVerboseLevel(1);
+    kxtest::PeakMemory peak;
+    channel->start();
+    const std::string limitError =
+        "push events arrive faster than they are handled: 10000 events (";
+    ASSERT_TRUE(
+        kxtest::waitUntil([&] { return readLog().find(limitError) != std::string::npos; }, 30s))
+        << dump();
+    if (kxtest::PeakMemory::meaningful()) {
+        EXPECT_LT(peak.growth(), 40L << 20);
+    }
+    auto after = [&] {
+        for (const auto& n : owner.notices()) {
+            if (n.key == "AFTER") {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto longestPass = dispatchUntil(after, 15s);
+    ASSERT_TRUE(after()) << dump();
+    EXPECT_LT(longestPass, 250ms);
+    EXPECT_TRUE(owner.stops().empty());
+    EXPECT_EQ(count("ws-open"), 2u);
+    channel->setLogger(nullptr);
 }
 
 // Event records that give no notice, and the shapes that do.
@@ -389,6 +559,17 @@ TEST(LumawaveNotice, EventShapes) {
          nullptr, nullptr},
         {R"({"args":[{"meta":{"notificationType":"N"},"body":{"NdNotification":{}}}]})", nullptr,
          nullptr},
+        // A price whose first element is not text (this one used to abort the program).
+        {R"({"name":"","args":[{"meta":{"notificationType":"PRICE"},"body":[[],0,0,0,0,0]}]})",
+         nullptr, nullptr},
+        {R"({"name":"p","args":[{"meta":{"notificationType":"PRICE"},"body":[{"a":1},"1"]}]})",
+         nullptr, nullptr},
+        {R"({"name":"p","args":[{"meta":{"notificationType":"PRICE"},"body":[null,"1"]}]})",
+         nullptr, nullptr},
+        {R"({"name":"p","args":[{"meta":{"notificationType":"PRICE"},"body":[150,"1"]}]})", nullptr,
+         nullptr},
+        {R"({"name":"t","args":[{"meta":{"notificationType":"TRADEPRICE"},"body":[[1],"2","3"]}]})",
+         nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -31,6 +31,15 @@ TEST(LumawaveProtocol, HandshakeReply) {
         {"sid1:60:60", false, "", 0, 0},
         {":60:60:websocket", false, "", 0, 0},
         {"", false, "", 0, 0},
+        // The session id goes into the WebSocket request line: only id characters pass.
+        {"Ab-9_z:60:60:websocket", true, "Ab-9_z", 60, 60},
+        {"sid1\r\nX-Injected: 1:60:60:websocket", false, "", 0, 0},
+        {"sid1\n:60:60:websocket", false, "", 0, 0},
+        {"sid 1:60:60:websocket", false, "", 0, 0},
+        {"../x:60:60:websocket", false, "", 0, 0},
+        {"a/b?c=1#d:60:60:websocket", false, "", 0, 0},
+        {"s%0d%0a:60:60:websocket", false, "", 0, 0},
+        {"s\xc3\xa9:60:60:websocket", false, "", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -98,6 +107,64 @@ TEST(LumawaveProtocol, PacketKinds) {
     EXPECT_EQ(eventJson("5:12+::{}"), "{}");
     EXPECT_FALSE(eventJson("5:::"));
     EXPECT_FALSE(eventJson("3:::{\"a\":1}"));
+}
+
+// Which events a newer one of the same subject may replace while both wait for the UI thread.
+// A key where there should be none would drop an event; the table covers both sides.
+TEST(LumawaveProtocol, PriceSubjectKeys) {
+    struct Case {
+        const char* json;
+        const char* key;  // null: never replaced
+    } cases[] = {
+        {R"({"name":"price","args":[{"meta":{"notificationType":"PRICE"},"body":["SPOT_A/B","1"]}]})",
+         "PRICE\nSPOT_A/B"},
+        {R"({"name":"t","args":[{"meta":{"notificationType":"TRADEPRICE"},"body":["SPOT_A/B"]}]})",
+         "TRADEPRICE\nSPOT_A/B"},
+        // Bare member names, spaces, other members and nesting before the ones that count.
+        {R"( { x : {"a":[1,{"b":"]"}]}, args : [ { body : [ "C/D" , [1] ], )"
+         R"(meta : { seq : "7", notificationType : "PRICE" } } , {"meta":{}} ] } )",
+         "PRICE\nC/D"},
+        {R"({"args":[{"meta":{"notificationType":"PRICE"},"body":["a\"b","1"]}]})",
+         "PRICE\na\\\"b"},
+        // Not prices, or not a subject that is text.
+        {R"({"name":"o","args":[{"meta":{"notificationType":"ORDER_NEW"},"body":["A/B"]}]})",
+         nullptr},
+        {R"({"name":"o","args":[{"meta":{"notificationType":"PRICE"},"body":{"A":"B"}}]})",
+         nullptr},
+        {R"({"name":"","args":[{"meta":{"notificationType":"PRICE"},"body":[[],0,0,0,0,0]}]})",
+         nullptr},
+        {R"({"args":[{"meta":{"notificationType":"PRICE"},"body":[1,"A/B"]}]})", nullptr},
+        {R"({"args":[{"meta":{"notificationType":"PRICE"},"body":[]}]})", nullptr},
+        {R"({"args":[{"meta":{"notificationType":"PRICE"}}]})", nullptr},
+        {R"({"args":[{"body":["A/B"]}]})", nullptr},
+        {R"({"args":[["x"],{"meta":{"notificationType":"PRICE"},"body":["A/B"]}]})", nullptr},
+        {R"({"meta":{"notificationType":"PRICE"},"body":["A/B"]})", nullptr},
+        // Text the scan cannot follow to its end.
+        {R"({"args":[{"meta":{"notificationType":"PRICE"},"body":["A/B")", nullptr},
+        {R"({"args":[{"meta":{"notificationType":"PRICE"},"body":["A/B"]}])", nullptr},
+        {R"({"args":[{"meta":{"notificationType":"PRICE},"body":["A/B"]}]})", nullptr},
+        {R"([{"args":[]}])", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::optional<std::string> key = priceSubjectKey(c.json);
+        if (c.key == nullptr) {
+            EXPECT_FALSE(key) << *key;
+        } else {
+            EXPECT_EQ(key, std::optional<std::string>(c.key));
+        }
+    }
+}
+
+TEST(LumawaveProtocol, SessionIdsAreMaskedForTheLog) {
+    EXPECT_EQ(loggableHandshakeReply("sid1:60:25:websocket"), "****:60:25:websocket");
+    EXPECT_EQ(loggableHandshakeReply("sid1"), "****");
+    EXPECT_EQ(loggableWebSocketUrl("wss://h:1/push/socket.io/1/websocket/sid1/?clientType=pc"),
+              "wss://h:1/push/socket.io/1/websocket/****/?clientType=pc");
+    EXPECT_EQ(loggableWebSocketUrl("wss://h/socket.io/1/websocket/sid1"),
+              "wss://h/socket.io/1/websocket/****");
+    EXPECT_EQ(loggableWebSocketUrl("wss://h/other/"), "wss://h/other/");
 }
 
 }  // namespace

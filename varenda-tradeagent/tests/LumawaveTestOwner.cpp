@@ -20,6 +20,18 @@ LumawaveTestOwner::LumawaveTestOwner()
             return platform::MessageResult{0};
         }
         const auto* text = reinterpret_cast<const std::string*>(message.lParam);
+        ++handled_;
+        struct ReportHandled {
+            kxl::LumawaveChannel* channel;
+            ~ReportHandled() {
+                if (channel != nullptr) {
+                    channel->noticeHandled();
+                }
+            }
+        } reportHandled{channel_};
+        if (onEvent_) {
+            onEvent_(*text);
+        }
         kxl::RefCountedPtr<kxl::FieldValue> value =
             parser_.parseOneJsonValue(text->data(), text->size(), 0, nullptr);
         if (value && value->getFieldType() == kxl::FIELD_RECORD && channel_ != nullptr) {

@@ -1,10 +1,12 @@
 #pragma once
 // An owner for push channel tests that behaves like the gateway agent: events are copied and
 // posted to a window on the UI thread, where they become notices through the channel's
-// toNoticeMessage; on connect it subscribes its topics from the push channel thread.
+// toNoticeMessage and are reported handled; on connect it subscribes its topics from the push
+// channel thread.
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +37,13 @@ public:
 
     void setChannel(kxl::LumawaveChannel* channel) { channel_ = channel; }
     void setTopics(std::vector<std::string> topics) { topics_ = std::move(topics); }
+    // Called on the UI thread with each event's text before it becomes a notice.
+    void setOnEvent(std::function<void(const std::string&)> onEvent) {
+        onEvent_ = std::move(onEvent);
+    }
+    platform::WindowHandle window() const { return window_->handle(); }
+    // Event records the window has handled (each reported to the channel as handled).
+    int handledCount() const { return handled_; }
 
     void handleRealServiceConnected() override;
     void handleRealNotice(const char* text, std::size_t length) override;
@@ -58,6 +67,8 @@ private:
     kxl::LumawaveChannel* channel_ = nullptr;
     std::vector<std::string> topics_;
     std::thread::id uiThread_;
+    std::function<void(const std::string&)> onEvent_;
+    int handled_ = 0;  // UI thread
     std::unique_ptr<platform::MessageWindow> window_;
     kxl::SimpleObjectCache cache_;
     kxl::JsonMessageParser parser_;

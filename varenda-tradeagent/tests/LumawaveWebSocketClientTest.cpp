@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -104,16 +105,31 @@ TEST_F(LumawaveWebSocketClientTest, OpensSendsReceivesAndSeesTheServerClose) {
     EXPECT_EQ(frames[0].text, "5:1+::{}");
 }
 
+// The host check of the server certificate. Guards the check that fell back to the common name
+// of a certificate with DNS names: a certificate for another host whose CN was "localhost" was
+// accepted by the push channel while libcurl refused it.
 TEST_F(LumawaveWebSocketClientTest, CertificateForAnotherHostFails) {
-    auto server = kxtest::startPushServer("{}", dir.file("rec"), /*wrongHostCertificate=*/true);
-    EventLog log;
-    Client client(eventsFor(log, kxtest::testCertificates().caFile));
-    Client::Error error;
-    auto connection = client.prepare({urlFor(server->port()), "", "", "", ""}, &error);
-    ASSERT_TRUE(connection);
-    client.open(std::move(connection));
-    ASSERT_TRUE(log.waitFor("fail ")) << log.dump();
-    EXPECT_FALSE(log.waitFor("open", 200ms));
+    struct Case {
+        const char* name;
+        kxtest::ServerCertificate certificate;
+        bool opens;
+    } cases[] = {
+        {"DNS name localhost", kxtest::ServerCertificate::Localhost, true},
+        {"DNS name of another host", kxtest::ServerCertificate::OtherHost, false},
+        {"another host, CN localhost", kxtest::ServerCertificate::OtherHostCnLocalhost, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = kxtest::startPushServer("{}", dir.file("rec"), c.certificate);
+        EventLog log;
+        Client client(eventsFor(log, kxtest::testCertificates().caFile));
+        Client::Error error;
+        auto connection = client.prepare({urlFor(server->port()), "", "", "", ""}, &error);
+        ASSERT_TRUE(connection);
+        client.open(std::move(connection));
+        ASSERT_TRUE(log.waitFor(c.opens ? "open" : "fail ")) << log.dump();
+        EXPECT_FALSE(log.waitFor(c.opens ? "fail " : "open", 200ms)) << log.dump();
+    }
 }
 
 TEST_F(LumawaveWebSocketClientTest, MissingCaFileRefusesTheConnectionWithItsReason) {
@@ -163,6 +179,65 @@ TEST_F(LumawaveWebSocketClientTest, AbortDropsWithoutClosingHandshake) {
     ASSERT_TRUE(kxtest::waitUntil([&] { return !closed().empty(); }, 10s));
     // No close frame reached the server: it sees 1006 (abnormal closure).
     EXPECT_EQ(closed()[0].code, 1006);
+}
+
+// Guards the pongs that queued without limit: a server that flooded pings and never read grew
+// the client's send buffer by a pong per ping. Past a short buffer pings go unanswered, and the
+// connection still works once the server reads again.
+TEST_F(LumawaveWebSocketClientTest, PingFloodFromAServerThatDoesNotReadCostsBoundedMemory) {
+    auto server = kxtest::startPushServer(
+        R"({"ws":[[["send","1::"],["pause-reading"],["ping-flood",1000000],)"
+        R"(["resume-reading"],["send","after"],["wait-frames",1],["hold"]]]})",
+        dir.file("rec"));
+    EventLog log;
+    Client client(eventsFor(log, kxtest::testCertificates().caFile));
+    Client::Error error;
+    auto connection = client.prepare({urlFor(server->port()), "", "", "", ""}, &error);
+    ASSERT_TRUE(connection) << error.text;
+    auto handle = Client::handleOf(connection);
+    kxtest::PeakMemory peak;
+    client.open(std::move(connection));
+    ASSERT_TRUE(log.waitFor("message after", 30s)) << log.dump();
+    if (kxtest::PeakMemory::meaningful()) {
+        EXPECT_LT(peak.growth(), 40L << 20);
+    }
+    EXPECT_FALSE(client.send(handle, "still open"));
+    ASSERT_TRUE(kxtest::waitUntil(
+        [&] { return !kxtest::recordsOf(kxtest::readRecords(dir.file("rec")), "frame").empty(); },
+        10s));
+    EXPECT_EQ(kxtest::recordsOf(kxtest::readRecords(dir.file("rec")), "frame")[0].text,
+              "still open");
+}
+
+// A server that reads nothing: sends pile up to the send limit, and then the connection fails
+// with an error that names the limit instead of holding ever more data.
+TEST_F(LumawaveWebSocketClientTest, SendsToAServerThatDoesNotReadStopAtTheSendLimit) {
+    auto server = kxtest::startPushServer(R"({"ws":[[["pause-reading"],["send","1::"],["hold"]]]})",
+                                          dir.file("rec"));
+    EventLog log;
+    Client client(eventsFor(log, kxtest::testCertificates().caFile));
+    Client::Error error;
+    auto connection = client.prepare({urlFor(server->port()), "", "", "", ""}, &error);
+    ASSERT_TRUE(connection) << error.text;
+    auto handle = Client::handleOf(connection);
+    client.open(std::move(connection));
+    ASSERT_TRUE(log.waitFor("message 1::")) << log.dump();
+    const std::string big(64 * 1024, 'x');
+    Client::Error failed;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    int sends = 0;
+    // The kernel's socket buffers take some megabytes before the client's own buffer grows.
+    while (!failed && sends < 4000 && std::chrono::steady_clock::now() < deadline) {
+        failed = client.send(handle, big);
+        ++sends;
+        if (sends % 64 == 0) {
+            std::this_thread::sleep_for(5ms);  // let the I/O thread write what it can
+        }
+    }
+    ASSERT_TRUE(failed) << sends << " sends of 64 KiB all queued";
+    EXPECT_NE(failed.text.find("1048576-byte send limit"), std::string::npos) << failed.text;
+    ASSERT_TRUE(log.waitFor("close ")) << log.dump();
+    EXPECT_TRUE(client.send(handle, "x")) << "the connection is gone";
 }
 
 TEST_F(LumawaveWebSocketClientTest, TimersFireAndCancel) {

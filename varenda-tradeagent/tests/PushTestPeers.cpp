@@ -68,6 +68,8 @@ const TestCertificates& testCertificates() {
         c.localhostKey = c.dir + "/localhost.key";
         c.otherhostCert = c.dir + "/otherhost.pem";
         c.otherhostKey = c.dir + "/otherhost.key";
+        c.cnLocalhostCert = c.dir + "/cnlocalhost.pem";
+        c.cnLocalhostKey = c.dir + "/cnlocalhost.key";
         return c;
     }();
     return certificates;
@@ -143,13 +145,20 @@ std::vector<std::string> PushPeer::outputLines() {
 
 std::unique_ptr<PushPeer> startPushServer(const std::string& scenario,
                                           const std::string& recordFile,
-                                          bool wrongHostCertificate) {
+                                          ServerCertificate certificate) {
     const TestCertificates& c = testCertificates();
+    const std::string* cert = &c.localhostCert;
+    const std::string* key = &c.localhostKey;
+    if (certificate == ServerCertificate::OtherHost) {
+        cert = &c.otherhostCert;
+        key = &c.otherhostKey;
+    } else if (certificate == ServerCertificate::OtherHostCnLocalhost) {
+        cert = &c.cnLocalhostCert;
+        key = &c.cnLocalhostKey;
+    }
     return std::make_unique<PushPeer>(
-        std::vector<std::string>{KX_PYTHON, kPeers + "/push_server.py", "--cert",
-                                 wrongHostCertificate ? c.otherhostCert : c.localhostCert, "--key",
-                                 wrongHostCertificate ? c.otherhostKey : c.localhostKey,
-                                 "--scenario", scenario, "--record", recordFile, "--lifetime",
+        std::vector<std::string>{KX_PYTHON, kPeers + "/push_server.py", "--cert", *cert, "--key",
+                                 *key, "--scenario", scenario, "--record", recordFile, "--lifetime",
                                  "60"},
         std::chrono::seconds(10));
 }
@@ -245,6 +254,40 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+namespace {
+
+// A "Name:   123 kB" line of /proc/self/status, in bytes; 0 when missing.
+long statusBytes(const char* name) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(name);
+    while (std::getline(in, line)) {
+        if (line.compare(0, length, name) == 0 && line.size() > length && line[length] == ':') {
+            return std::atol(line.c_str() + length + 1) * 1024;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+PeakMemory::PeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    start_ = statusBytes("VmRSS");
+}
+
+long PeakMemory::growth() const {
+    return statusBytes("VmHWM") - start_;
+}
+
+bool PeakMemory::meaningful() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
 }
 
 }  // namespace kxtest

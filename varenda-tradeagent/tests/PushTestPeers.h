@@ -17,12 +17,14 @@
 
 namespace kxtest {
 
-// Certificates made once per test program (CA, "localhost" and "otherhost.invalid").
+// Certificates made once per test program (CA, "localhost", "otherhost.invalid", and a
+// certificate for "otherhost.invalid" whose common name is "localhost").
 struct TestCertificates {
     std::string dir;
     std::string caFile;
     std::string localhostCert, localhostKey;
     std::string otherhostCert, otherhostKey;
+    std::string cnLocalhostCert, cnLocalhostKey;
 };
 const TestCertificates& testCertificates();
 
@@ -50,10 +52,17 @@ private:
     std::vector<std::string> lines_;
 };
 
+// Which certificate a test server shows.
+enum class ServerCertificate {
+    Localhost,             // DNS name "localhost"
+    OtherHost,             // DNS name "otherhost.invalid"
+    OtherHostCnLocalhost,  // DNS name "otherhost.invalid", common name "localhost"
+};
+
 // The scripted push server with a scenario (JSON text), recording into `recordFile`.
-std::unique_ptr<PushPeer> startPushServer(const std::string& scenario,
-                                          const std::string& recordFile,
-                                          bool wrongHostCertificate = false);
+std::unique_ptr<PushPeer> startPushServer(
+    const std::string& scenario, const std::string& recordFile,
+    ServerCertificate certificate = ServerCertificate::Localhost);
 // The npm socket.io 0.9 server (skipped by the caller when node_modules is missing).
 std::unique_ptr<PushPeer> startSocketIoServer();
 bool socketIoServerInstalled();
@@ -76,5 +85,20 @@ std::vector<PeerRecord> readRecords(const std::string& path);
 std::vector<PeerRecord> recordsOf(const std::vector<PeerRecord>& records, const std::string& ev);
 // Polls `condition` until it holds or the deadline passes; returns its last answer.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline);
+
+// The peak resident memory of this process from construction on (Linux's VmHWM, reset through
+// /proc/self/clear_refs), for tests that bound what a misbehaving peer may cost.
+class PeakMemory {
+public:
+    PeakMemory();
+    // Bytes the peak grew by since construction.
+    long growth() const;
+    // False in builds whose allocator keeps freed memory (AddressSanitizer's quarantine): there
+    // the peak says nothing about what the code holds.
+    static bool meaningful();
+
+private:
+    long start_ = 0;
+};
 
 }  // namespace kxtest

@@ -3,16 +3,23 @@
 // notifications) over socket.io 0.9 on a TLS WebSocket.
 //
 // `start` logs in with a form POST, takes a socket.io session from the handshake and connects
-// the WebSocket; the channel then delivers every event to its owner, sends subscriptions and a
+// the WebSocket; the channel then delivers events to its owner, sends subscriptions and a
 // keep-alive, and after a failure retries on its own (retryInterval seconds apart, at most
 // maxRetryCount times in a row) before it stops with the last error. A connection that opens
 // resets the count.
 //
+// Events reach the owner through a bounded hand-off: at most a fixed number are handed over and
+// not yet reported handled (`noticeHandled`); the rest wait in the channel, where a newer price
+// of a subject takes the place of a waiting older one. When the waiting events reach their
+// limit (in number or bytes) the connection is dropped with an error and retried, so a server
+// that sends faster than the UI thread can take costs bounded memory, never more.
+//
 // Threads: the constructor starts the push channel thread, which runs the WebSocket client,
-// both timers and every retry until the destructor. The owner's settings, `start`, `stop`,
-// `subscribe` and `toNoticeMessage` are called on the owner's UI thread (`start` and
-// `subscribe` also run on the push channel thread for retries and the owner's connect
-// handling). Owner callbacks are made without the channel's lock held.
+// both timers, the login and handshake transfers and every retry until the destructor. The
+// owner's settings, `start`, `stop`, `subscribe`, `noticeHandled` and `toNoticeMessage` are
+// called on the owner's UI thread (`start` and `subscribe` also run on the push channel thread
+// for retries and the owner's connect handling). Owner callbacks are made without the channel's
+// lock held.
 // TLS peers are always verified against the CA file of the client settings (or the system's
 // store), with the host-name check.
 
@@ -69,8 +76,8 @@ public:
     void setPriceFieldNames(std::vector<std::string> names);
     void setTradePriceFieldNames(std::vector<std::string> names);
 
-    // Logs in, takes a socket.io session and hands the connection to the push channel thread.
-    // Runs the two HTTPS transfers on the calling thread. A failure arms a retry.
+    // Begins a start and returns at once: the push channel thread logs in, takes a socket.io
+    // session and connects. A failure arms a retry.
     void start();
     // Clears running, closes the connection with 1001 and tells the owner when the channel was
     // running. A copy of `error` (null for a normal stop) goes to the owner. Pending retries
@@ -79,6 +86,10 @@ public:
     // Sends a subscription for the topic when the channel runs with a session. Returns the
     // frame's message id, 0 when nothing was sent.
     uint32_t subscribe(const std::string& topic);
+    // The owner has handled one event that handleRealNotice handed it (UI thread). The owner
+    // reports every event so, also one it could not use; the channel hands over the next
+    // waiting events from here, on the calling thread.
+    void noticeHandled();
     // The notice message of a received event (the event's JSON object as a record); null when
     // the event has none of the known shapes. The caller takes the first reference.
     RefCountedPtr<MappedMessage> toNoticeMessage(const RecordData& event) const;

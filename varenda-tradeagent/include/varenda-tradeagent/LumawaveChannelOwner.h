@@ -16,8 +16,11 @@ public:
     // holds no lock, so the owner may call `subscribe` from here.
     virtual void handleRealServiceConnected() = 0;
 
-    // One received event: its JSON object text (not NUL-terminated, valid during the call).
-    // Push channel thread: the owner copies the text and hands it to its UI thread.
+    // One received event: its JSON object text (not NUL-terminated, valid during the call). The
+    // owner copies the text and hands it to its UI thread, and there, once it has handled the
+    // event (whatever became of it), calls the channel's noticeHandled: until then the event
+    // counts against the few the channel hands over at a time. Called on the push channel
+    // thread, or on the UI thread inside noticeHandled; never two calls at once.
     virtual void handleRealNotice(const char* text, std::size_t length) = 0;
 
     // The channel stopped while it was running: `error` is the failure that ended it, null for
