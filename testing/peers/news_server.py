@@ -9,6 +9,10 @@ Mounts:
   trickle/...       the body goes out in 7-byte pieces, 2 ms apart, so that the client receives
                     it in many small chunks
   slow/...          the body goes out in 64-byte pieces, 200 ms apart (for cancel tests)
+  oversized-<status>/...
+                    a hostile reply over the client's 16 MiB document bound: the status given,
+                    with the file (or, when there is none, a text that is not XML) followed by
+                    17 MiB of spaces, at once
   any other name    the body goes out at once
 Replies:
   401               no or wrong basic credentials (with a WWW-Authenticate challenge)
@@ -30,6 +34,7 @@ import peerlib  # noqa: E402
 
 STOPPING = threading.Event()
 PACING = {"trickle": (7, 0.002), "slow": (64, 0.2)}
+OVERSIZED_PADDING = 17 << 20
 
 
 class Handler(peerlib.QuietHandler):
@@ -43,6 +48,11 @@ class Handler(peerlib.QuietHandler):
             return
         parts = urllib.parse.unquote(url.path).lstrip("/").split("/", 1)
         body = self.read_file(parts[1]) if len(parts) == 2 else None
+        if parts[0].startswith("oversized-"):
+            status = int(parts[0][len("oversized-"):])
+            body = (body or b"no such file\n") + b" " * OVERSIZED_PADDING
+            self.reply(status, body, [("Content-Type", "application/xml")])
+            return
         if body is None:
             self.reply(404, b"not found\n")
             return

@@ -68,26 +68,16 @@ void DaruNewsRequestOperation::reportError(const ErrorInfo& error) {
 
 void DaruNewsRequestOperation::onUrlDataReceived(AsyncUrlLoader*, const std::string&,
                                                  const char* data, std::size_t size) {
-    if (canceled_ || !pending_) {
-        return;
+    if (canceled_ || !pending_ || parseError_) {
+        return;  // after a refused chunk the rest of the body is dropped
     }
-    bytesReceived_ += size;
-    if (!parseError_) {
-        auto error = std::make_unique<ErrorInfo>(kComponent);
-        if (parser_->parseChunk(data, size, error.get())) {
-            return;
-        }
-        // The loader also delivers the body of an HTTP error reply, which is rarely XML: the
-        // parse error counts only if the transfer then finishes with status 200. Until then the
-        // rest of the body is only counted.
+    auto error = std::make_unique<ErrorInfo>(kComponent);
+    if (!parser_->parseChunk(data, size, error.get())) {
+        // The loader also delivers the body of an HTTP error reply, which is rarely XML and may
+        // pass the parser's size bound: the parse error counts only if the transfer then
+        // finishes with status 200. Only the end of the transfer tells the status, so the
+        // transfer runs on (its time-out bounds an endless body).
         parseError_ = std::move(error);
-    }
-    if (bytesReceived_ > LibXmlFastParser::MAX_DOCUMENT_BYTES) {
-        pending_ = false;
-        if (loader_ != nullptr) {
-            loader_->cancel();
-        }
-        reportError(*parseError_);
     }
 }
 

@@ -228,7 +228,9 @@ TEST_F(DaruNewsServiceTest, FilesArriveAsDocumentsOnTheUiThread) {
 }
 
 // Each bad outcome is one onNewsError of component 5 with the file name, never a document.
-// The bodies of the 404 and 401 replies are not XML: the HTTP error is what gets reported.
+// The bodies of the 404 and 401 replies are not XML: the HTTP error is what gets reported, also
+// for an error body beyond the document bound (which once gave the XML error instead), XML or
+// not. A 200 reply beyond the bound is the XML error.
 TEST_F(DaruNewsServiceTest, EveryFailureIsExactlyOneError) {
     struct Case {
         const char* mount;
@@ -245,6 +247,11 @@ TEST_F(DaruNewsServiceTest, EveryFailureIsExactlyOneError) {
         {"trickle", "truncated.xml", "", xmlDomain.c_str(), 4, "4"},
         {"varenda-i", "missing.xml", "", "http", 404, nullptr},
         {"varenda-i", "index.xml", "wrong-password", "http", 401, nullptr},
+        {"oversized-503", "N2026121400001.xml", "", "http", 503, nullptr},
+        {"oversized-503", "missing.xml", "", "http", 503, nullptr},
+        {"oversized-404", "missing.xml", "", "http", 404, nullptr},
+        {"oversized-200", "N2026121400001.xml", "", xmlDomain.c_str(), 4, nullptr},
+        {"oversized-200", "missing.xml", "", xmlDomain.c_str(), 4, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mount) + "/" + c.file);

@@ -1,9 +1,9 @@
 #pragma once
 // One pending request of the news service: the caller's handle and the listener of its
-// transfer. The body is parsed chunk by chunk as it arrives. When the parser refuses a chunk,
-// the error is reported once the transfer has ended with status 200; an HTTP error reply
-// (whose body is delivered as well) reports the HTTP error instead. A body that grows past the
-// parser's size bound is canceled and reported at once.
+// transfer. The body is parsed chunk by chunk as it arrives. When the parser refuses a chunk
+// (malformed XML, or a body past the parser's size bound), the rest of the body is dropped and
+// the error is reported once the transfer has ended with status 200; an HTTP error reply (whose
+// body is delivered as well, of any size) reports the HTTP error instead.
 //
 // The operation is pending from its creation until the first of: a document or an error for
 // the listener, or cancel. Afterwards no listener callback comes for it. It stays alive until
@@ -75,8 +75,7 @@ private:
     AsyncUrlLoaderImpl* loader_ = nullptr;  // until the loader is released
     void* userObject_;
     RefCountedPtr<LibXmlFastParser> parser_;
-    std::unique_ptr<ErrorInfo> parseError_;  // the parser refused a chunk
-    std::size_t bytesReceived_ = 0;
+    std::unique_ptr<ErrorInfo> parseError_;                    // the parser refused a chunk
     InetClientInfo clientInfo_;                                // what the loader reads
     RefCountedPtr<DaruNewsRequestOperation> loaderReference_;  // keeps this alive for the loader
 };
