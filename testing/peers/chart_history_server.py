@@ -9,6 +9,8 @@ URL it configures:
   /status/<code>/<name>      that status with a short body
   /hang/<name>               reads the request and never answers (until the server stops)
   /slow/<ms>/<name>          the file, after a delay of ms milliseconds
+  /huge/<n>/<name>           200 with a Content-Length of n, then zero bytes until n are sent or
+                             the client goes away
 Each request is written to the record file as {"ev": "request", "path"}.
 """
 
@@ -40,8 +42,24 @@ class Handler(peerlib.QuietHandler):
         elif len(parts) == 3 and parts[0] == "slow" and parts[1].isdigit():
             time.sleep(int(parts[1]) / 1000)
             self.send_file(parts[2])
+        elif len(parts) == 3 and parts[0] == "huge" and parts[1].isdigit():
+            self.send_huge(int(parts[1]))
         else:
             self.reply(404, b"not found\n")
+
+    def send_huge(self, size):
+        self.send_response(200)
+        self.send_header("Content-Length", str(size))
+        self.end_headers()
+        self.close_connection = True
+        piece = bytes(64 * 1024)
+        sent = 0
+        try:
+            while sent < size and not STOPPING.is_set():
+                self.wfile.write(piece[: min(len(piece), size - sent)])
+                sent += min(len(piece), size - sent)
+        except OSError:
+            pass  # the client gave up
 
     def send_file(self, name):
         path = os.path.join(self.server.root, name)

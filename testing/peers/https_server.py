@@ -12,23 +12,59 @@ Prints "PORT <n>". Paths (any method; a POST body is read and recorded):
                           the server stops)
   /slow?chunks=N&delay=MS&size=B    200 with N chunks of B bytes, MS milliseconds apart
   /big?size=N             200 with N bytes of a repeating pattern
+Hostile replies (the size is a path segment, so a client may append its own path, as the
+gateway agent appends the message type to its base URL):
+  /huge/<N>/...           200 with a Content-Length of N, then the pattern until N bytes are
+                          sent or the client goes away
+  /endless/...            200 with a chunked body that never ends (until the client goes away
+                          or the server stops): "responseParameter=" and percent-encoded text,
+                          the start of a gateway reply
+  /gzipbomb/<N>/...       200 with "Transfer-Encoding: gzip, chunked": N zero bytes compressed
+                          into a small body, sent whether or not the client asked for it
+  /gwreply/<N>/...        200 with a sound gateway reply of about N bytes: status OK and one
+                          field of percent-encoded Japanese text
   anything else           404
 Each request is written to the record file as {"ev": "request", "method", "path", "headers",
 "body"}.
 """
 
 import argparse
+import functools
 import json
 import os
 import sys
 import threading
 import time
 import urllib.parse
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peerlib  # noqa: E402
 
 STOPPING = threading.Event()
+PIECE = 64 * 1024
+PATTERN = bytes(range(256)) * (PIECE // 256)
+
+
+@functools.lru_cache(maxsize=4)
+def gzip_of_zeros(size):
+    """A gzip stream of `size` zero bytes (about 1/1000 of the size)."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, 31)
+    block = bytes(1 << 20)
+    out = []
+    left = size
+    while left > 0:
+        n = min(left, len(block))
+        out.append(packer.compress(block[:n]))
+        left -= n
+    out.append(packer.flush())
+    return b"".join(out)
+
+
+def gateway_reply(size):
+    """responseParameter= and a reply text whose encoded form has about `size` bytes."""
+    text = "status\tOK\tmemo\t".encode() + "あ".encode() * max(0, (size - 40) // 9)
+    return b"responseParameter=" + urllib.parse.quote_plus(text, safe="").encode()
 
 
 class Handler(peerlib.QuietHandler):
@@ -75,6 +111,14 @@ class Handler(peerlib.QuietHandler):
                 self.wfile.write(bytes([ord("a") + i % 26]) * size)
                 self.wfile.flush()
                 time.sleep(delay)
+        elif parts[0] == "huge" and len(parts) >= 2 and parts[1].isdigit():
+            self.send_huge(int(parts[1]))
+        elif parts[0] == "endless":
+            self.send_endless()
+        elif parts[0] == "gzipbomb" and len(parts) >= 2 and parts[1].isdigit():
+            self.send_chunked(gzip_of_zeros(int(parts[1])), [("Transfer-Encoding", "gzip, chunked")])
+        elif parts[0] == "gwreply" and len(parts) >= 2 and parts[1].isdigit():
+            self.reply(200, gateway_reply(int(parts[1])), [("Content-Type", "text/plain")])
         elif parts[0] == "big":
             size = int(query.get("size", 1 << 20))
             pattern = bytes(range(256))
@@ -82,6 +126,49 @@ class Handler(peerlib.QuietHandler):
             self.reply(200, body)
         else:
             self.reply(404, b"not found\n")
+
+    def send_huge(self, size):
+        self.send_response(200)
+        self.send_header("Content-Length", str(size))
+        self.end_headers()
+        self.close_connection = True
+        sent = 0
+        try:
+            while sent < size and not STOPPING.is_set():
+                piece = PATTERN[: min(PIECE, size - sent)]
+                self.wfile.write(piece)
+                sent += len(piece)
+        except OSError:
+            pass  # the client gave up: that is what the test wants
+
+    def send_endless(self):
+        self.send_response(200)
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        self.close_connection = True
+        text = b"%E3%81%82" * (PIECE // 9)
+        chunk = b"%x\r\n" % len(text) + text + b"\r\n"
+        try:
+            start = b"responseParameter=status%09OK%09memo%09"
+            self.wfile.write(b"%x\r\n" % len(start) + start + b"\r\n")
+            while not STOPPING.is_set():
+                self.wfile.write(chunk)
+        except OSError:
+            pass
+
+    def send_chunked(self, body, headers):
+        self.send_response(200)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.close_connection = True
+        try:
+            for at in range(0, len(body), PIECE):
+                piece = body[at : at + PIECE]
+                self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+            self.wfile.write(b"0\r\n\r\n")
+        except OSError:
+            pass
 
 
 def main():

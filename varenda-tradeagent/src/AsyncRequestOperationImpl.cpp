@@ -1,14 +1,15 @@
 #include "varenda-tradeagent/AsyncRequestOperationImpl.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "AgreementDocumentFile.h"
 #include "platform/core/Clock.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/StringData.h"
-#include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverErrorManager.h"
+#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
 #include "varenda-tradeagent/MessageConverter.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
@@ -32,10 +33,16 @@ void setSystemErrorHint(ErrorInfo& error) {
 
 }  // namespace
 
+const uint64_t AsyncRequestOperationImpl::MAX_REPLY_BODY_SIZE =
+    uint64_t(MessageConverter::MAX_REPLY_TEXT_SIZE) * 3 + 64;
+
 AsyncRequestOperationImpl::AsyncRequestOperationImpl(
     CommonGwVodavoZever* agent, AsyncUrlLoader* loader,
     const RefCountedPtr<VodavoZeverMessage>& request, AsyncReplyHandler* handler, void* user)
-    : AbstractAsyncRequestOperation(request, handler, user), agent_(agent), loader_(loader) {
+    : AbstractAsyncRequestOperation(request, handler, user),
+      agent_(agent),
+      loader_(loader),
+      rawBody_(request && request->header().getMessageTypeId() == kAgreementDocumentType) {
     if (!loader)
         setPending(false);
 }
@@ -43,9 +50,10 @@ AsyncRequestOperationImpl::AsyncRequestOperationImpl(
 AsyncRequestOperationImpl::~AsyncRequestOperationImpl() = default;
 
 void AsyncRequestOperationImpl::releaseRequestData() {
-    buffer_.reset();
-    size_ = 0;
-    capacity_ = 0;
+    received_ = 0;
+    std::string().swap(head_);
+    body_.clear();
+    text_.clear();
 }
 
 void AsyncRequestOperationImpl::cancel() {
@@ -71,39 +79,61 @@ void AsyncRequestOperationImpl::timeOut() {
     releaseRequestData();
 }
 
+void AsyncRequestOperationImpl::detachAgent() {
+    agent_ = nullptr;
+    setPending(false);
+    releaseRequestData();
+    if (loader_) {
+        loader_->cancel();
+        loader_->detachListener();
+        loader_ = nullptr;
+    }
+}
+
+void AsyncRequestOperationImpl::failTooLarge(const std::string& facts) {
+    ErrorInfo error(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
+                    VodavoZeverConstants::ERR_InvalidMessageData,
+                    sourceLocation(__LINE__) + "invalid message data for " +
+                        getRequest()->header().getMessageTypeId() + ": " + facts);
+    setSystemErrorHint(error);
+    finishWithError(error);
+}
+
 void AsyncRequestOperationImpl::onUrlDataReceived(AsyncUrlLoader*, const std::string&,
                                                   const char* data, std::size_t size) {
     if (startTick_ == 0)
         startTick_ = platform::TickCount32();
     if (isCanceled() || !isPending() || size == 0)
         return;
-    const uint64_t needed = uint64_t(size_) + size + 1;
-    if (needed > MessageConverter::MAX_REPLY_TEXT_SIZE * 3 + 64) {
-        // Far beyond any gateway reply, even fully percent-encoded: refuse it.
-        ErrorInfo error(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
-                        VodavoZeverConstants::ERR_InvalidMessageData,
-                        sourceLocation(__LINE__) + "invalid message data for " +
-                            getRequest()->header().getMessageTypeId() + ": reply too large");
-        setSystemErrorHint(error);
+    received_ += size;
+    if (!storeReplyBytes(data, size)) {
+        // The transfer enforces the same limit; this guards a loader started without it, and a
+        // failed allocation.
+        RefCountedPtr<AsyncRequestOperation> keep(this);
         setPending(false);
         if (loader_)
             loader_->cancel();
-        finishWithError(error);
-        return;
+        failTooLarge("reply too large: at least " + std::to_string(received_) +
+                     " bytes, the limit is " + std::to_string(MAX_REPLY_BODY_SIZE) + " bytes");
     }
-    if (needed > capacity_) {
-        uint32_t capacity = static_cast<uint32_t>((needed + 3) & ~uint64_t(3));
-        if (capacity < 4096)
-            capacity = 4096;
-        std::unique_ptr<char[]> grown(new char[capacity]);
-        if (size_)
-            std::memcpy(grown.get(), buffer_.get(), size_);
-        buffer_ = std::move(grown);
-        capacity_ = capacity;
+}
+
+bool AsyncRequestOperationImpl::storeReplyBytes(const char* data, std::size_t size) {
+    if (received_ > MAX_REPLY_BODY_SIZE)
+        return false;
+    if (rawBody_)
+        return body_.append(data, size, MAX_REPLY_BODY_SIZE);
+    // The reply prefix is checked when the reply has ended; the text after it is decoded now.
+    const std::string& prefix = VarendaVuzadiFxConstants::RESPONSE_PREFIX;
+    if (head_.size() < prefix.size()) {
+        const std::size_t taken = std::min(size, prefix.size() - head_.size());
+        head_.append(data, taken);
+        data += taken;
+        size -= taken;
     }
-    std::memcpy(buffer_.get() + size_, data, size);
-    size_ += static_cast<uint32_t>(size);
-    buffer_[size_] = '\0';
+    if (size == 0 || head_ != prefix)
+        return true;  // a reply without the prefix is refused as a whole at its end
+    return text_.append(data, size, MAX_REPLY_BODY_SIZE);
 }
 
 void AsyncRequestOperationImpl::onUrlLoadingFinished(AsyncUrlLoader*, const std::string&) {
@@ -118,13 +148,12 @@ void AsyncRequestOperationImpl::onUrlLoadingFinished(AsyncUrlLoader*, const std:
 
     const RefCountedPtr<VodavoZeverMessage> request = getRequest();
     const std::string messageType = request->header().getMessageTypeId();
-    if (messageType == kAgreementDocumentType) {
+    if (rawBody_) {
         finishAgreementDocument(messageType, t0);
         return;
     }
     ErrorInfo error(kComponent);
-    const std::string& prefix = VarendaVuzadiFxConstants::RESPONSE_PREFIX;
-    if (size_ < prefix.size() || std::memcmp(buffer_.get(), prefix.data(), prefix.size()) != 0) {
+    if (head_ != VarendaVuzadiFxConstants::RESPONSE_PREFIX) {
         error = ErrorInfo(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
                           VodavoZeverConstants::ERR_InvalidMessageData,
                           sourceLocation(__LINE__) + "invalid message data for " + messageType +
@@ -133,14 +162,13 @@ void AsyncRequestOperationImpl::onUrlLoadingFinished(AsyncUrlLoader*, const std:
         finishWithError(error);
         return;
     }
-    const std::string text =
-        StringUtil::urlDecode(buffer_.get() + prefix.size(), size_ - prefix.size(), &error);
-    if (error.hasError()) {
+    if (!text_.finish(&error)) {
         finishWithError(error);
         return;
     }
+    const char* const text = text_.size() != 0 ? text_.data() : "";
     RefCountedPtr<VodavoZeverMessage> reply(agent_->getMessageConverter()->parseCommonGwRawMessage(
-        messageType, text.data(), static_cast<unsigned>(text.size()), &error));
+        messageType, text, static_cast<unsigned>(text_.size()), &error));
     if (!reply || error.hasError()) {
         if (!error.hasError())
             error.setErrorCode(VodavoZeverConstants::ERR_InvalidMessageData);
@@ -162,7 +190,8 @@ void AsyncRequestOperationImpl::finishAgreementDocument(const std::string& messa
         documentId = id->toString();
     std::string path;
     std::string why;
-    if (!writeAgreementDocument(documentId, buffer_.get(), size_, &path, &why)) {
+    if (!writeAgreementDocument(documentId, body_.size() != 0 ? body_.data() : "", body_.size(),
+                                &path, &why)) {
         ErrorInfo error(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
                         VodavoZeverConstants::ERR_InvalidMessageData,
                         sourceLocation(__LINE__) + "invalid message data for " + messageType +
@@ -195,6 +224,10 @@ void AsyncRequestOperationImpl::onUrlLoadingFailed(AsyncUrlLoader*, const std::s
     RefCountedPtr<AsyncRequestOperation> keep(this);
     setPending(false);
     releaseRequestData();
+    if (error && AsyncUrlLoaderImpl::isReplyTooLarge(*error)) {
+        failTooLarge(error->getErrorMessage());
+        return;
+    }
     ErrorInfo copy = error ? *error : ErrorInfo(kComponent);
     copy.setComponentCode(kComponent);
     if (copy.getDomain() == ErrorInfo::ErrorDomain_UrlLoading && copy.getErrorCode() >= 300 &&
@@ -214,7 +247,8 @@ void AsyncRequestOperationImpl::onUrlLoadingCanceled(AsyncUrlLoader*, const std:
 
 void AsyncRequestOperationImpl::onUrlLoaderDestroyed(AsyncUrlLoader*, const std::string&) {
     loader_ = nullptr;
-    agent_->doRemoveAsyncRequest(this);
+    if (agent_)
+        agent_->doRemoveAsyncRequest(this);
 }
 
 }  // namespace kxl

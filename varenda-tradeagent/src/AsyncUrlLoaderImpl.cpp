@@ -3,9 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
+#include <mutex>
 
 #include "TransferHandlePool.h"
 #include "tradeagent-api/ErrorInfo.h"
@@ -22,13 +25,23 @@
 namespace kxl {
 namespace {
 
-// Process-wide state of the UI thread: the live loaders and the event window.
-std::set<const AsyncUrlLoader*>& Registry() {
-    static std::set<const AsyncUrlLoader*>* const registry = new std::set<const AsyncUrlLoader*>();
+// Process-wide state of the UI thread: the live loaders by serial, and the event window.
+using LoaderRegistry = std::map<uint64_t, AsyncUrlLoaderImpl*>;
+LoaderRegistry& Registry() {
+    static LoaderRegistry* const registry = new LoaderRegistry();
     return *registry;
 }
 
 std::atomic<platform::WindowHandle> g_eventWindow{0};
+std::atomic<uint64_t> g_nextSerial{1};
+
+// Orders a cancel against the end of a transfer: the canceled event is posted either before the
+// destroy event or not at all. Global rather than per loader: the worker's last post may let the
+// UI thread delete the loader before the worker has let go of the lock.
+std::mutex& TransferEndMutex() {
+    static std::mutex* const mutex = new std::mutex();
+    return *mutex;
+}
 
 void DeleteEvent(platform::WParam, platform::LParam lParam) {
     delete reinterpret_cast<UrlLoadingEvent*>(lParam);
@@ -38,23 +51,77 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// The first coding of a Transfer-Encoding header value that is neither "chunked" nor
+// "identity" (lower case, parameters cut off); empty when there is none.
+std::string UnrequestedTransferCoding(std::string_view value) {
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(',', start);
+        if (end == std::string_view::npos) {
+            end = value.size();
+        }
+        std::string coding;
+        for (char c : value.substr(start, end - start)) {
+            if (c == ';') {
+                break;
+            }
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                coding += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+        }
+        if (!coding.empty() && coding != "chunked" && coding != "identity") {
+            return coding;
+        }
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// The progress callback: a canceled transfer stops at its next progress report, at the latest
+// about a second later, even while the peer sends nothing.
+int AbortWhenCanceled(void* loader, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const AsyncUrlLoaderImpl*>(loader)->isCanceled() ? 1 : 0;
+}
+
+std::unique_ptr<ErrorInfo> ReplyRefusal(CURLcode code, const std::string& text) {
+    auto error = std::make_unique<ErrorInfo>(0, ErrorInfo::ErrorDomain_CURL,
+                                             static_cast<int32_t>(code), text);
+    error->setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
+                       new StringData(ErrorInfo::ErrorType_SystemError));
+    return error;
+}
+
 }  // namespace
 
 const std::string AsyncUrlLoaderImpl::KEY_REDIRECT_LOCATION = "redirect-location";
 
 struct AsyncUrlLoaderImpl::TransferContext {
-    AsyncUrlLoaderImpl* loader;
-    CURL* handle;
-    std::size_t sent;
+    AsyncUrlLoaderImpl* loader = nullptr;
+    CURL* handle = nullptr;
+    std::size_t sent = 0;
+    uint64_t received = 0;  // body bytes accepted by the write callback
+    int64_t declared = -1;  // the reply's Content-Length, when it has one
+    // Set by a callback that stopped the transfer because of the reply itself.
+    std::unique_ptr<ErrorInfo> refusal;
 };
 
 AsyncUrlLoaderImpl::AsyncUrlLoaderImpl(const InetClientInfo* clientInfo)
-    : clientInfo_(clientInfo) {}
+    : serial_(g_nextSerial.fetch_add(1)),
+      clientInfo_(clientInfo != nullptr ? *clientInfo : InetClientInfo()) {}
 
 AsyncUrlLoaderImpl::~AsyncUrlLoaderImpl() {
     if (logs(5)) {
-        logger_->log("%s[%s]destructing loader %p-%p\r\n", logLinePrefix().c_str(), logTag_.c_str(),
-                     static_cast<void*>(this), static_cast<void*>(listener_));
+        logger_->log("%s[%s]destructing loader %p-%p #%llu\r\n", logLinePrefix().c_str(),
+                     logTag_.c_str(), static_cast<void*>(this), static_cast<void*>(listener_),
+                     static_cast<unsigned long long>(serial_));
     }
 }
 
@@ -100,7 +167,7 @@ void AsyncUrlLoaderImpl::setLogger(FileLogger* logger, int32_t level, const std:
 }
 
 void AsyncUrlLoaderImpl::asyncLoad(const std::string& url, AsyncUrlStreamingListener* listener) {
-    Registry().insert(this);
+    Registry()[serial_] = this;
     url_ = url;
     listener_ = listener;
     loading_ = true;
@@ -124,6 +191,8 @@ void AsyncUrlLoaderImpl::cancel() {
     if (canceled_.exchange(true)) {
         return;
     }
+    // The worker posts the destroy event under the same lock, after clearing loading_.
+    std::lock_guard lock(TransferEndMutex());
     if (loading_) {
         postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_CANCELED, makeEvent());
     }
@@ -131,8 +200,7 @@ void AsyncUrlLoaderImpl::cancel() {
 
 std::unique_ptr<UrlLoadingEvent> AsyncUrlLoaderImpl::makeEvent() const {
     auto record = std::make_unique<UrlLoadingEvent>();
-    record->loader = const_cast<AsyncUrlLoaderImpl*>(this);
-    record->listener = listener_;
+    record->serial = serial_;
     return record;
 }
 
@@ -162,14 +230,15 @@ void AsyncUrlLoaderImpl::run() {
     if (logs(5)) {
         const std::string prefix = logLinePrefix();
         logger_->log("%s[%s]requesting %s\r\n", prefix.c_str(), logTag_.c_str(), url_.c_str());
-        logger_->log("%srunning url loader %p-%p\r\n", prefix.c_str(), static_cast<void*>(this),
-                     static_cast<void*>(listener_));
+        logger_->log("%srunning url loader %p #%llu\r\n", prefix.c_str(), static_cast<void*>(this),
+                     static_cast<unsigned long long>(serial_));
     }
     if (!canceled_) {
         perform();
     }
-    loading_ = false;
     // The last touch of this loader on the worker.
+    std::lock_guard lock(TransferEndMutex());
+    loading_ = false;
     postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_DESTROY, makeEvent());
 }
 
@@ -190,7 +259,9 @@ void AsyncUrlLoaderImpl::perform() {
         }
         return;
     }
-    TransferContext context{this, handle, 0};
+    TransferContext context;
+    context.loader = this;
+    context.handle = handle;
     errorText_[0] = '\0';
     const bool https = StartsWith(url_, "https");
 
@@ -212,14 +283,11 @@ void AsyncUrlLoaderImpl::perform() {
         curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
         curl_easy_setopt(handle, CURLOPT_SSL_CIPHER_LIST, "TLSv1.2");
     }
-    std::string proxy, proxyUser, proxyPassword, certFile, userAgent;
-    if (clientInfo_ != nullptr) {
-        proxy = clientInfo_->getProxy();
-        proxyUser = clientInfo_->getProxyUser();
-        proxyPassword = clientInfo_->getProxyPassword();
-        certFile = clientInfo_->getCertFile();
-        userAgent = clientInfo_->getUserAgent();
-    }
+    const std::string proxy = clientInfo_.getProxy();
+    const std::string proxyUser = clientInfo_.getProxyUser();
+    const std::string proxyPassword = clientInfo_.getProxyPassword();
+    const std::string certFile = clientInfo_.getCertFile();
+    const std::string userAgent = clientInfo_.getUserAgent();
     if (!proxy.empty()) {
         if (https) {
             curl_easy_setopt(handle, CURLOPT_HTTPPROXYTUNNEL, 1L);
@@ -260,6 +328,14 @@ void AsyncUrlLoaderImpl::perform() {
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
     }
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
+    if (maxReplySize_ != 0) {
+        // Refuses a declared length at once; bodies of unknown length are counted by the write
+        // callback.
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplySize_));
+    }
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &AbortWhenCanceled);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
 
     const auto started = std::chrono::steady_clock::now();
     const CURLcode result = curl_easy_perform(handle);
@@ -272,33 +348,11 @@ void AsyncUrlLoaderImpl::perform() {
     loading_ = false;
 
     if (!canceled_) {
-        long status = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-        if (result == CURLE_OK && status == 200) {
-            postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_FINISHED, makeEvent());
-        } else if (result == CURLE_OK && status == 0) {
-            postFailure(std::make_unique<ErrorInfo>(
-                0, VodavoZeverConstants::ErrorDomain_VodavoZever,
-                VodavoZeverConstants::ERR_UnexpectedError, "no http response from server"));
-        } else if (result == CURLE_OK) {
-            auto error = std::make_unique<ErrorInfo>(0, ErrorInfo::ErrorDomain_UrlLoading,
-                                                     static_cast<int32_t>(status), "");
-            const char* location = nullptr;
-            if (status >= 300 && status <= 399 &&
-                curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
-                location != nullptr) {
-                error->setUserInfo(KEY_REDIRECT_LOCATION, new StringData(location));
-            }
+        std::unique_ptr<ErrorInfo> error = resultError(handle, result, context);
+        if (error) {
             postFailure(std::move(error));
         } else {
-            auto error = std::make_unique<ErrorInfo>(0, ErrorInfo::ErrorDomain_CURL,
-                                                     static_cast<int32_t>(result), errorText_);
-            if (errorText_[0] == '\0') {
-                error->setErrorMessage(curl_easy_strerror(result));
-            }
-            error->setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
-                               new StringData(ErrorInfo::ErrorType_NetworkFailure));
-            postFailure(std::move(error));
+            postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_FINISHED, makeEvent());
         }
     }
 
@@ -312,13 +366,71 @@ void AsyncUrlLoaderImpl::perform() {
     curl_slist_free_all(headerList);
 }
 
+std::unique_ptr<ErrorInfo> AsyncUrlLoaderImpl::resultError(void* curlHandle, int curlResult,
+                                                           const TransferContext& context) const {
+    CURL* handle = static_cast<CURL*>(curlHandle);
+    const auto result = static_cast<CURLcode>(curlResult);
+    if (context.refusal) {
+        return std::make_unique<ErrorInfo>(*context.refusal);
+    }
+    if (result == CURLE_FILESIZE_EXCEEDED) {
+        // libcurl refused the declared length before reading the body.
+        const std::string size = context.declared >= 0 ? std::to_string(context.declared) + " bytes"
+                                                       : std::string("its declared length");
+        return ReplyRefusal(CURLE_FILESIZE_EXCEEDED, "reply too large: " + size +
+                                                         ", the limit is " +
+                                                         std::to_string(maxReplySize_) + " bytes");
+    }
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (result == CURLE_OK && status == 200) {
+        return nullptr;
+    }
+    if (result == CURLE_OK && status == 0) {
+        return std::make_unique<ErrorInfo>(0, VodavoZeverConstants::ErrorDomain_VodavoZever,
+                                           VodavoZeverConstants::ERR_UnexpectedError,
+                                           "no http response from server");
+    }
+    if (result == CURLE_OK) {
+        auto error = std::make_unique<ErrorInfo>(0, ErrorInfo::ErrorDomain_UrlLoading,
+                                                 static_cast<int32_t>(status), "");
+        const char* location = nullptr;
+        if (status >= 300 && status <= 399 &&
+            curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+            location != nullptr) {
+            error->setUserInfo(KEY_REDIRECT_LOCATION, new StringData(location));
+        }
+        return error;
+    }
+    auto error = std::make_unique<ErrorInfo>(0, ErrorInfo::ErrorDomain_CURL,
+                                             static_cast<int32_t>(result), errorText_);
+    if (errorText_[0] == '\0') {
+        error->setErrorMessage(curl_easy_strerror(result));
+    }
+    error->setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
+                       new StringData(ErrorInfo::ErrorType_NetworkFailure));
+    return error;
+}
+
 std::size_t AsyncUrlLoaderImpl::writeCallback(char* bytes, std::size_t size, std::size_t count,
                                               void* context) {
-    auto* loader = static_cast<TransferContext*>(context)->loader;
+    auto* transfer = static_cast<TransferContext*>(context);
+    auto* loader = transfer->loader;
     if (loader->canceled_ || !loader->loading_) {
         return 0;
     }
     const std::size_t total = size * count;
+    const uint64_t limit = loader->maxReplySize_;
+    if (limit != 0 && transfer->received + total > limit) {
+        // Checked here, before anything is queued for the UI thread: an endless body costs at
+        // most the limit.
+        transfer->refusal =
+            ReplyRefusal(CURLE_FILESIZE_EXCEEDED,
+                         "reply too large: at least " + std::to_string(transfer->received + total) +
+                             " bytes, the limit is " + std::to_string(limit) + " bytes");
+        return 0;
+    }
+    transfer->received += total;
     auto record = loader->makeEvent();
     record->data.assign(bytes, bytes + total);
     loader->postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_DATA_CHUNK_RECEIVED,
@@ -352,15 +464,40 @@ std::size_t AsyncUrlLoaderImpl::readCallback(char* buffer, std::size_t size, std
 
 std::size_t AsyncUrlLoaderImpl::headerCallback(char* line, std::size_t size, std::size_t count,
                                                void* context) {
-    auto* loader = static_cast<TransferContext*>(context)->loader;
+    auto* transfer = static_cast<TransferContext*>(context);
+    auto* loader = transfer->loader;
     if (loader->canceled_ || !loader->loading_) {
         return 0;
     }
     const std::size_t total = size * count;
+    const std::string_view header(line, total);
     if (loader->logs(3)) {
-        const std::string shown = loggableHeaders(std::string_view(line, total));
+        const std::string shown = loggableHeaders(header);
         loader->logger_->log("%s[%s]<==%s\r\n", logLinePrefix().c_str(), loader->logTag_.c_str(),
                              shown.c_str());
+    }
+    // libcurl would inflate a compressed transfer coding even though we never ask for one, and
+    // a small compressed body can expand to gigabytes: refuse the reply before its body.
+    constexpr std::string_view kContentLength = "content-length:";
+    if (StartsWithNoCase(header, kContentLength)) {
+        // Kept for the message of a refused length.
+        const std::string value(header.substr(kContentLength.size()));
+        char* end = nullptr;
+        const long long length = std::strtoll(value.c_str(), &end, 10);
+        if (end != value.c_str() && length >= 0) {
+            transfer->declared = length;
+        }
+    }
+    constexpr std::string_view kTransferEncoding = "transfer-encoding:";
+    if (StartsWithNoCase(header, kTransferEncoding)) {
+        const std::string coding =
+            UnrequestedTransferCoding(header.substr(kTransferEncoding.size()));
+        if (!coding.empty()) {
+            transfer->refusal =
+                ReplyRefusal(CURLE_BAD_CONTENT_ENCODING,
+                             "reply refused: transfer coding \"" + coding + "\" was not asked for");
+            return 0;
+        }
     }
     return total;
 }
@@ -410,9 +547,9 @@ void AsyncUrlLoaderImpl::initializeProcessState() {
 }
 
 void AsyncUrlLoaderImpl::cleanupProcessState() {
-    std::set<const AsyncUrlLoader*> loaders;
+    LoaderRegistry loaders;
     loaders.swap(Registry());
-    for (const AsyncUrlLoader* loader : loaders) {
+    for (const auto& [serial, loader] : loaders) {
         delete loader;
     }
     TransferHandlePool::instance().closeAll();
@@ -443,12 +580,12 @@ bool AsyncUrlLoaderImpl::handleUrlLoadingMessage(platform::Message& message) {
 
 void AsyncUrlLoaderImpl::dispatchUrlLoadingEvent(uint32_t kind,
                                                  std::unique_ptr<UrlLoadingEvent> record) {
-    AsyncUrlLoaderImpl* loader = record->loader;
-    if (Registry().count(loader) == 0) {
+    AsyncUrlLoaderImpl* loader = findRegistered(record->serial);
+    if (loader == nullptr) {
         return;
     }
     const std::string url = loader->getUrl();
-    AsyncUrlStreamingListener* listener = record->listener;
+    AsyncUrlStreamingListener* listener = loader->listener_;
     const bool canceled = loader->isCanceled();
     switch (kind) {
         case UserMessageConstants::WPARAM_URL_LOADING_FAILED:
@@ -472,7 +609,7 @@ void AsyncUrlLoaderImpl::dispatchUrlLoadingEvent(uint32_t kind,
             }
             break;
         case UserMessageConstants::WPARAM_URL_LOADING_DESTROY:
-            Registry().erase(loader);
+            Registry().erase(record->serial);
             if (listener != nullptr) {
                 listener->onUrlLoaderDestroyed(loader, url);
             }
@@ -484,7 +621,18 @@ void AsyncUrlLoaderImpl::dispatchUrlLoadingEvent(uint32_t kind,
 }
 
 bool AsyncUrlLoaderImpl::isRegistered(const AsyncUrlLoader* loader) {
-    return Registry().count(loader) != 0;
+    return std::any_of(Registry().begin(), Registry().end(),
+                       [loader](const auto& entry) { return entry.second == loader; });
+}
+
+AsyncUrlLoaderImpl* AsyncUrlLoaderImpl::findRegistered(uint64_t serial) {
+    const auto found = Registry().find(serial);
+    return found != Registry().end() ? found->second : nullptr;
+}
+
+bool AsyncUrlLoaderImpl::isReplyTooLarge(const ErrorInfo& error) {
+    return error.getDomain() == ErrorInfo::ErrorDomain_CURL &&
+           error.getErrorCode() == CURLE_FILESIZE_EXCEEDED;
 }
 
 std::size_t AsyncUrlLoaderImpl::registeredCount() {

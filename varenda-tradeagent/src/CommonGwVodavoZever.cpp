@@ -85,6 +85,10 @@ CommonGwVodavoZever::CommonGwVodavoZever()
 CommonGwVodavoZever::~CommonGwVodavoZever() {
     // The channel's thread stops first, so nothing posts to the window once it is gone.
     channel_.reset();
+    // Requests still in flight are canceled and cut loose: their transfers read only their own
+    // copies of the settings, and neither the operations nor their handlers hear from them again.
+    for (const auto& [timerId, operation] : pending_)
+        static_cast<AsyncRequestOperationImpl*>(operation.get())->detachAgent();
     if (AsyncUrlLoaderImpl::getUrlLoadingEventWindow() == window_.handle())
         AsyncUrlLoaderImpl::setUrlLoadingEventWindow(0);
     window_.destroy();
@@ -258,8 +262,10 @@ platform::MessageResult CommonGwVodavoZever::onWindowMessage(platform::Message& 
             AsyncUrlLoaderImpl::handleUrlLoadingMessage(message);
             return 0;
         case UserMessageConstants::WM_CANCEL_URL_LOADER: {
-            auto* loader = reinterpret_cast<AsyncUrlLoader*>(message.lParam);
-            if (AsyncUrlLoaderImpl::isRegistered(loader))
+            // Named by serial: a request for a loader that has ended reaches no other loader.
+            AsyncUrlLoaderImpl* loader =
+                AsyncUrlLoaderImpl::findRegistered(static_cast<uint64_t>(message.wParam));
+            if (loader != nullptr && reinterpret_cast<platform::LParam>(loader) == message.lParam)
                 loader->cancel();
             return 0;
         }

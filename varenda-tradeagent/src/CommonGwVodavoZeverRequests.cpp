@@ -166,7 +166,9 @@ RefCountedPtr<AsyncRequestOperation> CommonGwVodavoZever::internalAsyncRequest(
     loader->setHeader("Cache-Control", "no-cache");
     loader->setHeader("Connection", "Keep-Alive");
     loader->setPostData(postData.data(), postData.size());
-    loader->setTimeout(timeout);
+    // The agent's timer decides a time-out; the transfer's own limit only backs it up.
+    loader->setBackstopTimeout(timeout);
+    loader->setMaxReplySize(AsyncRequestOperationImpl::MAX_REPLY_BODY_SIZE);
     loader->setUsePooledHandle(true);
     if (verbose_ > 0)
         loader->setLogger(logger_.get(), verbose_, "http");

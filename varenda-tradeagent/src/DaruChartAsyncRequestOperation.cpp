@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/VodavoZeverErrorManager.h"
+#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/DaruChartConstants.h"
 #include "varenda-tradeagent/DaruChartMessageUtil.h"
 #include "varenda-tradeagent/DaruChartService.h"
@@ -35,6 +36,26 @@ void DaruChartAsyncRequestOperation::start(const std::string& url) {
 
 void DaruChartAsyncRequestOperation::freeData() {
     std::vector<uint8_t>().swap(data_);
+}
+
+void DaruChartAsyncRequestOperation::detachService() {
+    service_ = nullptr;
+    pending_ = false;
+    freeData();
+    if (loader_ != nullptr) {
+        loader_->cancel();
+        loader_->detachListener();
+        loader_ = nullptr;
+    }
+    // The transfer will not report its end to this operation any more.
+    RefCountedPtr<DaruChartAsyncRequestOperation> release = std::move(self_);
+}
+
+ErrorInfo DaruChartAsyncRequestOperation::fileTooLargeError(const std::string& facts) const {
+    return ErrorInfo(VarendaVuzadiFxConstants::ComponentCode_ChartService_Historical,
+                     ErrorInfo::ErrorDomain_System, VodavoZeverConstants::ERR_InvalidMessageSize,
+                     "historical file " + fileName_ + " exceeds " + std::to_string(MAX_FILE_SIZE) +
+                         " bytes (" + facts + ")");
 }
 
 void DaruChartAsyncRequestOperation::cancel() {
@@ -85,12 +106,10 @@ void DaruChartAsyncRequestOperation::onUrlDataReceived(AsyncUrlLoader*, const st
         }
         freeData();
         if (service_ != nullptr) {
-            ErrorInfo error(VarendaVuzadiFxConstants::ComponentCode_ChartService_Historical,
-                            ErrorInfo::ErrorDomain_System,
-                            VodavoZeverConstants::ERR_InvalidMessageSize,
-                            "historical file " + fileName_ + " exceeds " +
-                                std::to_string(MAX_FILE_SIZE) + " bytes");
-            service_->fireOnChartError(listener_, error, fileName_, user_);
+            service_->fireOnChartError(
+                listener_,
+                fileTooLargeError("at least " + std::to_string(data_.size() + size) + " bytes"),
+                fileName_, user_);
         }
         return;
     }
@@ -165,6 +184,12 @@ void DaruChartAsyncRequestOperation::onUrlLoadingFailed(AsyncUrlLoader* loader, 
     RefCountedPtr<DaruChartAsyncRequestOperation> keep(getRefCount() > 0 ? this : nullptr);
     if (timerId_ != 0) {
         platform::KillWindowTimer(service_->getWindowHandle(), timerId_);
+    }
+    if (error != nullptr && AsyncUrlLoaderImpl::isReplyTooLarge(*error)) {
+        // The transfer stopped at the file size limit.
+        service_->fireOnChartError(listener_, fileTooLargeError(error->getErrorMessage()),
+                                   fileName_, user_);
+        return;
     }
     ErrorInfo copy = error != nullptr ? *error : ErrorInfo();
     copy.setComponentCode(VarendaVuzadiFxConstants::ComponentCode_ChartService_Historical);

@@ -83,6 +83,12 @@ DaruChartService::DaruChartService()
 }
 
 DaruChartService::~DaruChartService() {
+    // Historical transfers still running are canceled and cut loose from this service.
+    const std::vector<DaruChartAsyncRequestOperation*> running = std::move(liveOperations_);
+    liveOperations_.clear();
+    for (DaruChartAsyncRequestOperation* operation : running) {
+        operation->detachService();
+    }
     socket_->close();
     window_.reset();
     DaruChartMessageUtil::clearCurrencyPairs();

@@ -12,8 +12,11 @@ namespace kxl {
 RefCountedPtr<AsyncChartRequestOperation> DaruChartService::asyncRequestHistoricalData(
     ChartListener* listener, std::string requestCode, std::string periodType, std::string suffix,
     void* user) {
+    // The loader keeps its own copy of the proxy and CA settings.
     auto* loader = new AsyncUrlLoaderImpl(&clientInfo_);
-    loader->setTimeout(requestTimeout_);
+    // The service's timer below decides a time-out; the transfer's own limit only backs it up.
+    loader->setBackstopTimeout(requestTimeout_);
+    loader->setMaxReplySize(DaruChartAsyncRequestOperation::MAX_FILE_SIZE);
     loader->setUserData(static_cast<int32_t>(reinterpret_cast<intptr_t>(user)));
     std::string fileName =
         DaruChartMessageUtil::getHistoricalFileName(requestCode, periodType, suffix);

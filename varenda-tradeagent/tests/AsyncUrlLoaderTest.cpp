@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +18,8 @@
 #include "tradeagent-api/VodavoZeverContainer.h"
 #include "varenda-tradeagent/FileLogger.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
+#include "varenda-tradeagent/UrlLoadingEvent.h"
+#include "varenda-tradeagent/UserMessageConstants.h"
 
 using namespace std::chrono_literals;
 
@@ -387,6 +391,132 @@ TEST_F(AsyncUrlLoaderTest, LogsNeverShowPasswordsSecretBodiesOrCredentials) {
     EXPECT_NE(log.find("bytes not logged>"), std::string::npos);
     EXPECT_NE(log.find("Authorization: ****"), std::string::npos);
     EXPECT_NE(log.find("process time: "), std::string::npos);
+}
+
+// Guards against events found by address: a cancel of an ended loader, posted after its destroy
+// event, reached the next loader at the same address and cleared its owner's pending state.
+TEST_F(AsyncUrlLoaderTest, EventsReachOnlyTheLoaderOfTheirSerial) {
+    using Kind = kxl::UserMessageConstants;
+    kxl::SimpleWindowsThreadPool idle;  // no threads: started loaders stay queued and registered
+    idle.initialize(0);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&idle);
+    const auto record = [](uint64_t serial, const char* bytes = "") {
+        auto event = std::make_unique<kxl::UrlLoadingEvent>();
+        event->serial = serial;
+        event->data.assign(bytes, bytes + std::strlen(bytes));
+        return event;
+    };
+    // Ends a queued loader the way its worker would: the destroy event deletes it.
+    const auto end = [&](kxl::AsyncUrlLoaderImpl* loader) {
+        ASSERT_TRUE(idle.removeTask(loader));
+        kxl::AsyncUrlLoaderImpl::dispatchUrlLoadingEvent(Kind::WPARAM_URL_LOADING_DESTROY,
+                                                         record(loader->getSerial()));
+    };
+
+    auto* first = newLoader();
+    const int32_t firstTag = first->getUserData();
+    first->asyncLoad(url("/status/200"), &listener_);
+    const uint64_t staleSerial = first->getSerial();
+    end(first);
+    ASSERT_EQ(listener_.traces[firstTag].events, std::vector<std::string>{"destroyed"});
+
+    auto* second = newLoader();  // often at the first one's address
+    const int32_t secondTag = second->getUserData();
+    second->asyncLoad(url("/status/200"), &listener_);
+    EXPECT_NE(second->getSerial(), staleSerial);
+    for (uint32_t kind : {Kind::WPARAM_URL_LOADING_CANCELED, Kind::WPARAM_URL_LOADING_FAILED,
+                          Kind::WPARAM_URL_LOADING_DATA_CHUNK_RECEIVED,
+                          Kind::WPARAM_URL_LOADING_FINISHED, Kind::WPARAM_URL_LOADING_DESTROY}) {
+        kxl::AsyncUrlLoaderImpl::dispatchUrlLoadingEvent(kind, record(staleSerial, "stale"));
+    }
+    EXPECT_TRUE(listener_.traces[secondTag].events.empty()) << Dump(listener_.traces[secondTag]);
+    EXPECT_TRUE(kxl::AsyncUrlLoaderImpl::isRegistered(second));
+    EXPECT_EQ(kxl::AsyncUrlLoaderImpl::findRegistered(second->getSerial()), second);
+    EXPECT_EQ(kxl::AsyncUrlLoaderImpl::findRegistered(staleSerial), nullptr);
+
+    // Its own serial reaches it.
+    kxl::AsyncUrlLoaderImpl::dispatchUrlLoadingEvent(Kind::WPARAM_URL_LOADING_DATA_CHUNK_RECEIVED,
+                                                     record(second->getSerial(), "own"));
+    end(second);
+    EXPECT_EQ(listener_.traces[secondTag].events, (std::vector<std::string>{"data", "destroyed"}));
+    EXPECT_EQ(listener_.traces[secondTag].body, "own");
+    EXPECT_EQ(kxl::AsyncUrlLoaderImpl::registeredCount(), 0u);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&pool_);
+}
+
+// Guards against a canceled transfer holding its worker until the peer answers or the time-out
+// passes: with one worker, the next load waited the whole 30 s.
+TEST_F(AsyncUrlLoaderTest, CancelFreesTheWorkerAtOnce) {
+    kxl::SimpleWindowsThreadPool single;
+    single.initialize(1);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&single);
+    auto* hanging = newLoader();
+    const int32_t hangingTag = hanging->getUserData();
+    hanging->setTimeout(30);
+    hanging->asyncLoad(url("/hang"), &listener_);
+    // Let the worker enter the transfer; nothing here ends the loop early.
+    platform::FilteredLoop(platform::MessageQueue::ui(), {window_.handle()})
+        .runUntil([] { return false; }, 300ms);
+    const auto canceledAt = std::chrono::steady_clock::now();
+    hanging->cancel();
+    auto* next = newLoader();
+    const int32_t nextTag = next->getUserData();
+    next->asyncLoad(url("/status/200"), &listener_);
+    ASSERT_TRUE(runUntilDestroyed(2)) << Dump(listener_.traces[hangingTag]);
+    const auto took = std::chrono::steady_clock::now() - canceledAt;
+    EXPECT_LT(took, 5s) << "the canceled transfer held the only worker";
+    EXPECT_EQ(listener_.traces[hangingTag].events,
+              (std::vector<std::string>{"canceled", "destroyed"}));
+    EXPECT_EQ(listener_.traces[nextTag].events,
+              (std::vector<std::string>{"data", "finished", "destroyed"}));
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&pool_);
+}
+
+// Guards against replies that took the client's memory and time without bound: the worker used
+// to queue every chunk of a huge or endless body for the UI thread, and libcurl inflated a
+// compressed transfer coding nobody asked for. Each is refused by the worker, quickly, having
+// passed on no more than the limit.
+TEST_F(AsyncUrlLoaderTest, HostileRepliesAreRefusedByTheWorker) {
+    constexpr uint64_t kLimit = 1 << 20;
+    struct Case {
+        const char* path;
+        uint64_t limit;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/huge/1073741824", kLimit, 63,
+         "reply too large: 1073741824 bytes, the limit is 1048576 bytes"},
+        {"/endless", kLimit, 63, "reply too large: at least "},
+        {"/gzipbomb/268435456", 0, 61, "reply refused: transfer coding \"gzip\" was not asked for"},
+        {"/gzipbomb/268435456", kLimit, 61,
+         "reply refused: transfer coding \"gzip\" was not asked for"},
+    };
+    for (const auto& c : cases) {
+        auto* loader = newLoader();
+        loader->setTimeout(10);
+        loader->setMaxReplySize(c.limit);
+        const auto started = std::chrono::steady_clock::now();
+        const Trace& t = load(loader, url(c.path));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.path;
+        ASSERT_TRUE(t.error) << c.path << ": " << Dump(t);
+        EXPECT_EQ(t.events.back(), "destroyed") << c.path;
+        EXPECT_EQ(t.error->getDomain(), "curl") << c.path;
+        EXPECT_EQ(t.error->getErrorCode(), c.code) << c.path << " " << t.error->toString();
+        EXPECT_EQ(t.error->getErrorMessage().rfind(c.message, 0), 0u)
+            << c.path << " " << t.error->getErrorMessage();
+        EXPECT_EQ(kxl::AsyncUrlLoaderImpl::isReplyTooLarge(*t.error), c.code == 63) << c.path;
+        const auto hint = t.error->getUserInfo(kxl::ErrorInfo::KxKey_ErrorTypeHint);
+        ASSERT_TRUE(hint) << c.path;
+        EXPECT_EQ(static_cast<kxl::StringData*>(hint.get())->asString(), "1") << c.path;
+        EXPECT_LE(t.body.size(), kLimit) << c.path;
+    }
+    // A body of exactly the limit is whole and sound.
+    auto* exact = newLoader();
+    exact->setMaxReplySize(3000000);
+    const Trace& e = load(exact, url("/big?size=3000000"));
+    EXPECT_EQ(e.events, (std::vector<std::string>{"data", "finished", "destroyed"})) << Dump(e);
+    EXPECT_EQ(e.body.size(), 3000000u);
 }
 
 TEST(AsyncUrlLoader, TransferHandleKeyIsSchemeHostAndPort) {

@@ -13,6 +13,9 @@
 #include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/VodavoZeverConfig.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
+#include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
 #include "varenda-tradeagent/VodavoZeverEventInfo.h"
 
@@ -134,6 +137,57 @@ TEST(CommonGwVodavoZever, UnknownEventKindsAreDropped) {
                               7, std::move(event));
     EXPECT_TRUE(pumpAgent(*agent, [] { return platform::MessageQueue::ui().pendingCount() == 0; }));
     EXPECT_TRUE(listener.events.empty());
+}
+
+// Tells a listener which loaders it heard from.
+struct LoaderEvents : kxl::AsyncUrlStreamingListener {
+    std::vector<std::string> events;
+    void onUrlDataReceived(kxl::AsyncUrlLoader*, const std::string&, const char*,
+                           std::size_t) override {
+        events.push_back("data");
+    }
+    void onUrlLoadingFinished(kxl::AsyncUrlLoader*, const std::string&) override {
+        events.push_back("finished");
+    }
+    void onUrlLoadingFailed(kxl::AsyncUrlLoader*, const std::string&,
+                            const kxl::ErrorInfo*) override {
+        events.push_back("failed");
+    }
+    void onUrlLoadingCanceled(kxl::AsyncUrlLoader*, const std::string&) override {
+        events.push_back("canceled");
+    }
+    void onUrlLoaderDestroyed(kxl::AsyncUrlLoader*, const std::string&) override {
+        events.push_back("destroyed");
+    }
+};
+
+// Guards against the cancel message finding its loader by address: one that outlived its loader
+// canceled whichever new loader lived there. The message names the loader by serial as well.
+TEST(CommonGwVodavoZever, CancelMessageReachesOnlyTheLoaderOfItsSerial) {
+    auto agent = configured({});
+    kxl::SimpleWindowsThreadPool idle;  // no threads: the loader stays queued and registered
+    idle.initialize(0);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&idle);
+    LoaderEvents listener;
+    auto* loader = new kxl::AsyncUrlLoaderImpl(nullptr);
+    loader->asyncLoad("https://127.0.0.1:9/", &listener);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(nullptr);
+    const auto cancelMessage = [&](uint64_t serial) {
+        platform::SendWindowMessage(
+            agent->getWindow(), kxl::UserMessageConstants::WM_CANCEL_URL_LOADER,
+            static_cast<platform::WParam>(serial), reinterpret_cast<platform::LParam>(loader));
+    };
+    cancelMessage(loader->getSerial() - 1);
+    cancelMessage(loader->getSerial() + 1);
+    EXPECT_FALSE(loader->isCanceled());
+    cancelMessage(loader->getSerial());
+    EXPECT_TRUE(loader->isCanceled());
+
+    // The worker's part, run here: a canceled loader skips its transfer and reports its end.
+    ASSERT_TRUE(idle.removeTask(loader));
+    loader->run();
+    EXPECT_TRUE(pumpAgent(*agent, [] { return kxl::AsyncUrlLoaderImpl::registeredCount() == 0; }));
+    EXPECT_EQ((std::vector<std::string>{"canceled", "destroyed"}), listener.events);
 }
 
 TEST(CommonGwVodavoZever, AddInLoginKeepsItsOwnIdentity) {

@@ -11,6 +11,7 @@
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
 #include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
+#include "varenda-tradeagent/DaruChartAsyncRequestOperation.h"
 #include "varenda-tradeagent/DaruChartService.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 
@@ -127,6 +128,8 @@ TEST_F(ChartHistoryTest, FailuresReachTheListenerAsErrors) {
         {"files", "", 1, "System", 2, ""},  // the file "_01.dat" arrives, its name is too short
         {"redirect", "QJ0101", 6, "http", 302, "1"},
         {"files", "QJ0199", 6, "http", 404, ""},
+        // Refused by the transfer from its declared length, before the 64 MB are read.
+        {"huge/70000000", "QJ0101", 6, "System", 2, ""},
     };
     for (const auto& c : cases) {
         listener.errors.clear();
@@ -138,29 +141,83 @@ TEST_F(ChartHistoryTest, FailuresReachTheListenerAsErrors) {
         const kxl::ErrorInfo& e = listener.errors[0];
         EXPECT_EQ(e.getComponentCode(), c.component) << c.mount;
         EXPECT_EQ(e.getDomain(), c.domain) << c.mount;
-        EXPECT_EQ(e.getErrorCode(), c.error) << c.mount;
+        EXPECT_EQ(e.getErrorCode(), c.error) << c.mount << " " << e.toString();
         const auto hint = e.getUserInfo(kxl::ErrorInfo::KxKey_ErrorTypeHint);
         EXPECT_EQ(hint ? static_cast<kxl::StringData*>(hint.get())->asString() : "", c.hint);
         EXPECT_FALSE(listener.has("L history"));
     }
 }
 
+// The service's one-second timer decides the time-out: the transfer's own limit runs later, so
+// the hanging request always ends as a time-out, never as a transfer error (they used to race).
 TEST_F(ChartHistoryTest, CancelAndTimeOutFireOnce) {
     makeService("slow/400");
     auto canceled = service->asyncRequestHistoricalData(&listener, "QJ0101", "01", "", nullptr);
     canceled->cancel();
     canceled->cancel();
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(listener.events, std::vector<std::string>{"L canceled QJ0101"});
+    ASSERT_TRUE(waitIdle()) << listener.dump();
+    EXPECT_EQ(listener.events, std::vector<std::string>{"L canceled QJ0101"}) << listener.dump();
     canceled->cancel();  // after the transfer has ended: nothing, and no deleted loader touched
 
     listener.events.clear();
     makeService("hang", "1");
     auto timedOut = service->asyncRequestHistoricalData(&listener, "QJ0101", "01", "", nullptr);
-    ASSERT_TRUE(loop.runUntil([&] { return listener.has("L timeout"); }, 5s));
+    ASSERT_TRUE(loop.runUntil([&] { return !listener.events.empty(); }, 5s)) << listener.dump();
+    EXPECT_EQ(listener.events, std::vector<std::string>{"L timeout QJ0101_01.dat"})
+        << listener.dump();
     timedOut->cancel();
+    ASSERT_TRUE(waitIdle()) << listener.dump();
+    EXPECT_EQ(listener.events, std::vector<std::string>{"L timeout QJ0101_01.dat"})
+        << listener.dump();
+}
+
+// Guards against a destroyed service being used by its running transfers: the operations called
+// back into the freed service when their transfers ended, and a transfer that started later read
+// the freed service's proxy and CA settings. Run it in the sanitizer build.
+TEST_F(ChartHistoryTest, DestroyingTheServiceCutsItsTransfersLoose) {
+    makeService("slow/300");
+    kxl::SimpleWindowsThreadPool idle;  // keeps one transfer queued until the service is gone
+    idle.initialize(0);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&idle);
+    auto queued = service->asyncRequestHistoricalData(&listener, "QJ0101", "01", "", nullptr);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&pool_);
+    auto running = service->asyncRequestHistoricalData(&listener, "QJ0101", "05", "", nullptr);
+    auto* queuedLoader = static_cast<kxl::AsyncUrlLoaderImpl*>(
+        static_cast<kxl::DaruChartAsyncRequestOperation*>(queued.get())->getLoader());
+    ASSERT_NE(queuedLoader, nullptr);
+
+    service = nullptr;
+    ASSERT_TRUE(idle.removeTask(queuedLoader));
+    pool_.submitTask(queuedLoader);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(listener.events, std::vector<std::string>{"L timeout QJ0101_01.dat"});
+    queued->cancel();  // the handles outlive the service: harmless
+    running->cancel();
+    EXPECT_TRUE(listener.events.empty()) << listener.dump();
+}
+
+// Guards against transfers reading the service's settings while they run: a proxy set after the
+// request was made applies to later requests only.
+TEST_F(ChartHistoryTest, ProxyChangedDuringATransferAppliesToLaterOnes) {
+    makeService("files");
+    kxl::SimpleWindowsThreadPool idle;
+    idle.initialize(0);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&idle);
+    auto operation = service->asyncRequestHistoricalData(&listener, "QJ0101", "01", "", nullptr);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&pool_);
+    auto* loader = static_cast<kxl::AsyncUrlLoaderImpl*>(
+        static_cast<kxl::DaruChartAsyncRequestOperation*>(operation.get())->getLoader());
+    service->setProxy("127.0.0.1:9");  // nothing listens there
+    ASSERT_TRUE(idle.removeTask(loader));
+    pool_.submitTask(loader);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(listener.events, std::vector<std::string>{"L history QJ0101 01  3"})
+        << listener.dump();
+
+    listener.events.clear();
+    service->asyncRequestHistoricalData(&listener, "QJ0101", "01", "", nullptr);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(listener.errors.size(), 1u) << listener.dump();
+    EXPECT_EQ(listener.errors[0].getDomain(), "curl") << listener.dump();
 }
 
 TEST_F(ChartHistoryTest, ListenerChecksAndCancelByHandler) {

@@ -4,10 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "GatewayAgentHarness.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+#include "varenda-tradeagent/AsyncRequestOperationImpl.h"
+#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/LumawaveChannel.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
 
@@ -43,6 +48,45 @@ int countOf(const std::vector<std::string>& texts, const std::string& part) {
     for (const std::string& t : texts)
         n += t.find(part) != std::string::npos;
     return n;
+}
+
+// A value of this process's /proc status in kB ("VmRSS", "VmHWM"); -1 when unreadable.
+long statusKb(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(name + ":", 0) == 0)
+            return std::stol(line.substr(name.size() + 1));
+    return -1;
+}
+
+// Pumps the agent's window until done() holds or the deadline passes, and measures the longest
+// time the thread stayed away from its loop: a 10 ms probe timer ticks between the agent's
+// messages, as the program's timers and paint events would.
+struct PumpResult {
+    bool met = false;
+    std::chrono::steady_clock::duration longestStall{};
+};
+PumpResult pumpMeasuringStalls(GatewayAgentHarness& h, const std::function<bool()>& done,
+                               std::chrono::milliseconds deadline) {
+    using Clock = std::chrono::steady_clock;
+    PumpResult result;
+    Clock::time_point last = Clock::now();
+    const auto tick = [&] {
+        const Clock::time_point now = Clock::now();
+        result.longestStall = std::max(result.longestStall, now - last);
+        last = now;
+    };
+    platform::MessageWindow probe([&](platform::Message& m) {
+        if (m.message == platform::kTimerMessage)
+            tick();
+        return 0;
+    });
+    platform::SetWindowTimer(probe.handle(), 1, 10ms);
+    platform::FilteredLoop loop(platform::MessageQueue::ui(),
+                                {h.agent().getWindow(), probe.handle()});
+    result.met = loop.runUntil(done, deadline) == platform::LoopEnd::ConditionMet;
+    tick();
+    return result;
 }
 
 kxl::RefCountedPtr<kxl::RecordData> lastRequest(const GatewayAgentHarness& h,
@@ -275,6 +319,117 @@ TEST(GatewayAgentEndToEnd, NoticesByTypeAndSubjectAndRecoveryAfterADrop) {
     EXPECT_EQ(0, countOf(sent, "EUR/JPY"));
     EXPECT_EQ(2, countOf(sent, "\"reloadContract\""));
     EXPECT_EQ(listener.events, (std::vector<std::string>{"connected", "connected"}));
+}
+
+// Guards against gateway replies that froze the UI and took gigabytes: the reply buffer grew by
+// exactly each chunk (a sound 40 MB reply took 25 s of copying), and the size limit was checked
+// on the UI thread only, after the worker had queued every chunk of a huge, endless or
+// compressed body. Each hostile reply now ends in a clear error, fast and within bounded memory,
+// and the agent carries on.
+TEST(GatewayAgentEndToEnd, HostileRepliesEndInAnErrorAndTheAgentRecovers) {
+    GatewayAgentHarness h(HarnessOptions{});
+    ASSERT_TRUE(h.ready());
+    kxtest::PeerProcess hostile("https_server.py",
+                                {"--cert", h.dir().file("localhost.pem"), "--key",
+                                 h.dir().file("localhost.key"), "--lifetime", "60"});
+    ASSERT_NE(hostile.port(), 0);
+    const std::string gatewayBase = h.agent().getServiceBaseUrl();
+    const auto useBase = [&](const std::string& base) {
+        h.agent().setProperty("service-base-url", base);
+        h.agent().fireConfigChanged();
+        ASSERT_EQ(base, h.agent().getServiceBaseUrl());
+    };
+    const std::string limit = std::to_string(kxl::AsyncRequestOperationImpl::MAX_REPLY_BODY_SIZE);
+    struct Case {
+        const char* mount;
+        const char* kind;
+        std::string domain;
+        int code;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"huge/1073741824", "error", kxl::VodavoZeverConstants::ErrorDomain_VodavoZever, 7,
+         "reply too large: 1073741824 bytes, the limit is " + limit + " bytes"},
+        {"endless", "error", kxl::VodavoZeverConstants::ErrorDomain_VodavoZever, 7,
+         "reply too large: at least "},
+        {"gzipbomb/268435456", "error", "curl", 61,
+         "reply refused: transfer coding \"gzip\" was not asked for"},
+        {"gwreply/40000000", "reply", "", 0, ""},  // sound, and near the limit
+    };
+    for (const Case& c : cases) {
+        useBase("https://localhost:" + std::to_string(hostile.port()) + "/" + c.mount + "/");
+        RecordingReplyHandler handler;
+        std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak-memory count
+        const long residentBefore = statusKb("VmRSS");
+        const auto started = std::chrono::steady_clock::now();
+        h.agent().asyncRequest(GatewayAgentHarness::message("info/GetCustInformation"), 60,
+                               &handler, nullptr);
+        const PumpResult pumped = pumpMeasuringStalls(
+            h, [&] { return !handler.outcomes.empty(); }, 20s);
+        const auto took = std::chrono::steady_clock::now() - started;
+        ASSERT_TRUE(pumped.met) << c.mount;
+        ASSERT_EQ(c.kind, handler.kinds())
+            << c.mount << " " << handler.outcomes[0].error.toString();
+        const kxl::ErrorInfo& error = handler.outcomes[0].error;
+        if (std::string(c.kind) == "error") {
+            EXPECT_EQ(c.domain, error.getDomain()) << c.mount;
+            EXPECT_EQ(c.code, error.getErrorCode()) << c.mount;
+            EXPECT_EQ(1, error.getComponentCode()) << c.mount;
+            EXPECT_NE(std::string::npos, error.getErrorMessage().find(c.text))
+                << c.mount << " " << error.getErrorMessage();
+            EXPECT_EQ("1", userInfoText(error, kxl::ErrorInfo::KxKey_ErrorTypeHint)) << c.mount;
+        } else {
+            EXPECT_EQ("OK", field(handler.outcomes[0].reply->header(), "status"));
+        }
+        EXPECT_LT(took, 10s) << c.mount;
+        // Bounds far above what a sound client needs (a few hundred ms and tens of MB here),
+        // far below what the faults cost (tens of seconds and gigabytes).
+        EXPECT_LT(pumped.longestStall, 2s) << c.mount << ": the UI thread stalled";
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's quarantine keeps freed memory resident
+        const long grownKb = statusKb("VmHWM") - residentBefore;
+        EXPECT_LT(grownKb, 300 * 1024) << c.mount << ": peak memory grew by " << grownKb << " kB";
+#endif
+    }
+    useBase(gatewayBase);
+    RecordingReplyHandler after;
+    h.agent().asyncRequest(GatewayAgentHarness::message("account/GetAccountInfo"), 20, &after,
+                           nullptr);
+    ASSERT_TRUE(h.pump([&] { return h.agent().getPendingRequestCount() == 0; }));
+    EXPECT_EQ("reply", after.kinds());
+}
+
+// Guards against a destroyed agent being used by its requests: a request still waiting for a
+// worker read the freed agent's proxy and CA settings when it started, and a request in flight
+// could reach the freed agent. Run it in the sanitizer build.
+TEST(GatewayAgentEndToEnd, DestroyingTheAgentCutsItsRequestsLoose) {
+    HarnessOptions options;
+    options.gatewayScript =
+        R"({"replies": {"reference/CheckExceptCommRankUp": [{"delay_ms": 400}]}})";
+    GatewayAgentHarness h(options);
+    ASSERT_TRUE(h.ready());
+    kxl::SimpleWindowsThreadPool idle;  // keeps one request queued until the agent is gone
+    idle.initialize(0);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&idle);
+    RecordingReplyHandler queuedHandler;
+    auto queued = h.agent().asyncRequest(GatewayAgentHarness::message("account/GetAccountInfo"), 50,
+                                         &queuedHandler, nullptr);
+    kxl::VodavoZeverContainer::instance()->setThreadPool(&h.pool());
+    RecordingReplyHandler runningHandler;
+    auto running =
+        h.agent().asyncRequest(GatewayAgentHarness::message("reference/CheckExceptCommRankUp"), 50,
+                               &runningHandler, nullptr);
+    auto* queuedLoader = static_cast<kxl::AsyncUrlLoaderImpl*>(
+        static_cast<kxl::AsyncRequestOperationImpl*>(queued.get())->getLoader());
+    ASSERT_NE(nullptr, queuedLoader);
+
+    h.destroyAgent();
+    ASSERT_TRUE(idle.removeTask(queuedLoader));
+    ASSERT_TRUE(h.pool().submitTask(queuedLoader));
+    h.pool().shutdown();  // waits for both transfers to return
+    queued->cancel();     // the handles outlive the agent: harmless
+    running->cancel();
+    EXPECT_EQ("", queuedHandler.kinds());
+    EXPECT_EQ("", runningHandler.kinds());
 }
 
 // The agreement document becomes User/<id>.pdf; an id that is not a plain name is refused.

@@ -161,6 +161,12 @@ GatewayAgentHarness::~GatewayAgentHarness() {
     kxl::VodavoZeverContainer::instance()->setThreadPool(nullptr);
 }
 
+void GatewayAgentHarness::destroyAgent() {
+    if (agent_)
+        agent_->stop();
+    agent_ = nullptr;
+}
+
 bool GatewayAgentHarness::pump(const std::function<bool()>& done,
                                std::chrono::milliseconds deadline) {
     platform::FilteredLoop loop(platform::MessageQueue::ui(), {agent_->getWindow()});

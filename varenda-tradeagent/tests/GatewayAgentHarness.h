@@ -88,6 +88,10 @@ public:
 
     bool ready() const { return ready_; }
     kxl::CommonGwVodavoZever& agent() { return *agent_; }
+    // Stops and releases the agent before the harness ends; agent() and pump() are then unusable.
+    void destroyAgent();
+    // The worker pool the agent's transfers run on.
+    kxl::SimpleWindowsThreadPool& pool() { return pool_; }
     kxl::VodavoZeverErrorManager& errorManager() { return *errorManager_; }
     TempDir& dir() { return dir_; }
     // Runs the agent window's loop until done() holds or the deadline passes; true when it held.

@@ -10,6 +10,8 @@
 #include "tradeagent-api/AsyncRequestOperation.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "varenda-tradeagent/AsyncUrlLoader.h"
+#include "varenda-tradeagent/ReplyBuffer.h"
+#include "varenda-tradeagent/ReplyTextDecoder.h"
 
 namespace kxl {
 
@@ -19,6 +21,10 @@ class MessageConverter;
 class AsyncRequestOperationImpl : public AbstractAsyncRequestOperation,
                                   public AsyncUrlStreamingListener {
 public:
+    // The most reply-body bytes a gateway reply may have: the largest reply text, fully
+    // percent-encoded, and its prefix. The transfer is stopped by its worker beyond it.
+    static const uint64_t MAX_REPLY_BODY_SIZE;
+
     // `loader` null: an operation that was never sent (not pending).
     AsyncRequestOperationImpl(CommonGwVodavoZever* agent, AsyncUrlLoader* loader,
                               const RefCountedPtr<VodavoZeverMessage>& request,
@@ -36,6 +42,9 @@ public:
     AsyncUrlLoader* getLoader() const { return loader_; }
     // The time-out of the agent's timer: no longer pending, transfer canceled, onTimeout.
     void timeOut();
+    // The agent is going away: the operation is no longer pending, its transfer is canceled and
+    // forgets it, and nothing reaches the agent or the handler any more.
+    void detachAgent();
 
     void onUrlDataReceived(AsyncUrlLoader* loader, const std::string& url, const char* data,
                            std::size_t size) override;
@@ -48,13 +57,21 @@ public:
 private:
     void finishWithError(const ErrorInfo& error);
     void finishAgreementDocument(const std::string& messageType, uint32_t t0);
+    void failTooLarge(const std::string& facts);
+    // Keeps the next reply bytes: the document's bytes as they are, or the reply prefix and the
+    // decoded text after it. False beyond MAX_REPLY_BODY_SIZE or when memory runs out.
+    bool storeReplyBytes(const char* data, std::size_t size);
 
-    CommonGwVodavoZever* agent_;
-    AsyncUrlLoader* loader_;  // not owned; gone after its destroy event
+    CommonGwVodavoZever* agent_;  // null once detached
+    AsyncUrlLoader* loader_;      // not owned; gone after its destroy event
     uint32_t startTick_ = 0;
-    std::unique_ptr<char[]> buffer_;
-    uint32_t capacity_ = 0;
-    uint32_t size_ = 0;
+    // The reply so far: its bytes count, the document's bytes (rawBody_), or the prefix and the
+    // text decoded as it arrives, so the encoded reply is never held whole.
+    const bool rawBody_;
+    uint64_t received_ = 0;
+    ReplyBuffer body_;
+    std::string head_;
+    ReplyTextDecoder text_;
     uint32_t timerId_ = 0;
 };
 

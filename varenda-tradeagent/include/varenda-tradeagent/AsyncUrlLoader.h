@@ -60,9 +60,14 @@ public:
     virtual bool isLoading() const = 0;
     virtual bool isCanceled() const = 0;
     // UI thread. Marks the loader canceled; while it is loading, the listener is told with a
-    // canceled event. Later data, finished and failed events are dropped. A second call does
-    // nothing.
+    // canceled event, always before the destroy event. Later data, finished and failed events
+    // are dropped, and a running transfer is aborted within about a second, which frees its
+    // worker. A second call does nothing.
     virtual void cancel() = 0;
+    // UI thread. The listener hears nothing more from this loader, not even its destroy event:
+    // for a listener that goes away before the transfer has ended. The loader still deletes
+    // itself after its transfer.
+    virtual void detachListener() = 0;
 };
 
 }  // namespace kxl

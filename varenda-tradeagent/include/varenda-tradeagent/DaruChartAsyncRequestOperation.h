@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tradeagent-api/ChartService.h"
+#include "tradeagent-api/ErrorInfo.h"
 #include "varenda-tradeagent/AsyncUrlLoader.h"
 
 namespace kxl {
@@ -49,8 +50,10 @@ public:
     void start(const std::string& url);
     // The request time-out has passed (called by the service's timer).
     void onRequestTimeout();
-    // The service is going away: no more calls into it.
-    void detachService() { service_ = nullptr; }
+    // The service is going away: the operation is no longer pending, its transfer is canceled
+    // and forgets it, and nothing reaches the service or the listener any more. Releases the
+    // operation's hold on itself, so it may be deleted before this call returns.
+    void detachService();
 
     uint32_t getTimerId() const { return timerId_; }
     void setTimerId(uint32_t id) { timerId_ = id; }
@@ -64,6 +67,8 @@ public:
 
 private:
     void freeData();
+    // The error of a file beyond MAX_FILE_SIZE; `facts` say what was seen.
+    ErrorInfo fileTooLargeError(const std::string& facts) const;
 
     ChartListener* listener_;  // not owned
     bool canceled_ = false;

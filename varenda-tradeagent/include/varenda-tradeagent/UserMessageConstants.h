@@ -9,6 +9,8 @@ class UserMessageConstants {
 public:
     // Window messages (the first free message number is 1024).
     static constexpr uint32_t WM_URL_LOADING_EVENT = 1025;
+    // Cancels a loader: wParam its serial, lParam its address. Only the registered loader of
+    // that serial is canceled, so a message that outlives its loader does nothing.
     static constexpr uint32_t WM_CANCEL_URL_LOADER = 1026;
     static constexpr uint32_t WM_CLIENT_AGENT_EVENT = 1027;
     static constexpr uint32_t WM_CLIENT_AGENT_COMMAND = 1028;
