@@ -31,8 +31,10 @@ QFont MakeQFont(std::string_view family, int32_t pixelSize, const LogicalFont& l
     font.setUnderline(logical.underline);
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferFullHinting);
-    font.setStyleStrategy(
-        QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    // No shaping for scripts that need none: no ligatures, as the Windows design's text output
+    // has none, so a text is exactly as wide as its characters' advances.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias |
+                                               QFont::PreferNoShaping));
     return font;
 }
 
@@ -70,6 +72,28 @@ constexpr std::array kFamilyFiles{
     FamilyFile{kFamilyLatinFixed, "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"},
 };
 
+// True for a character whose width never depends on its neighbours: not a control character, a
+// surrogate, a combining mark, a joiner or direction mark, or a letter of a script that is shaped
+// (Hebrew and Arabic to Mongolian, and their presentation forms).
+bool IsUnshapedCharacter(char16_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+        return false;
+    }
+    if (c < 0x0300) {
+        return true;
+    }
+    if (c <= 0x036F || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x1CFF) ||
+        (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x200B && c <= 0x200F) ||
+        (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+        (c >= 0x20D0 && c <= 0x20FF) || c == 0x3099 || c == 0x309A ||
+        (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+        (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
+        (c >= 0xFE70 && c <= 0xFEFF) || c >= 0xFFF0) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QtTextMeasurer::QtTextMeasurer(const QFont& font) : qtMetrics_(font) {
@@ -82,13 +106,30 @@ QtTextMeasurer::QtTextMeasurer(const QFont& font) : qtMetrics_(font) {
     metrics_.maxCharWidth = qtMetrics_.maxWidth();
 }
 
-int32_t QtTextMeasurer::width(std::u16string_view text) const {
-    if (text.empty()) {
-        return 0;
+int32_t QtTextMeasurer::advanceOf(char16_t c) const {
+    std::unique_ptr<AdvancePage>& page = advances_[c >> 8];
+    if (!page) {
+        page = std::make_unique<AdvancePage>();
+        page->fill(-1);
     }
-    const QString view = QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
-                                              static_cast<qsizetype>(text.size()));
-    return qtMetrics_.horizontalAdvance(view);
+    int16_t& advance = (*page)[c & 0xFF];
+    if (advance < 0) {
+        advance = static_cast<int16_t>(qtMetrics_.horizontalAdvance(QChar(c)));
+    }
+    return advance;
+}
+
+int32_t QtTextMeasurer::width(std::u16string_view text) const {
+    int32_t total = 0;
+    for (char16_t c : text) {
+        if (!IsUnshapedCharacter(c)) {
+            const QString view = QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
+                                                      static_cast<qsizetype>(text.size()));
+            return qtMetrics_.horizontalAdvance(view);
+        }
+        total += advanceOf(c);
+    }
+    return total;
 }
 
 ResolvedFont::ResolvedFont(const LogicalFont& logicalFont)

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPen>
 #include <QString>
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Icon.h"
@@ -277,7 +279,12 @@ const TextMeasurer& PainterContext::measurerFor(const LogicalFont& font) {
 void PainterContext::drawLine(Point from, Point to) {
     syncClip();
     const Pen& p = pen();
-    if (p.style == PenStyle::Solid && p.width <= 1 && (from.x == to.x || from.y == to.y)) {
+    if (p.style != PenStyle::Solid || p.width > 1) {
+        usePen(p);
+        painter_->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+        return;
+    }
+    if (from.x == to.x || from.y == to.y) {
         // Horizontal and vertical one-pixel lines are pixel runs without their end point.
         Rect run;
         if (from.y == to.y) {
@@ -290,7 +297,29 @@ void PainterContext::drawLine(Point from, Point to) {
         solidFill(run, p.color);
         return;
     }
-    usePen(p);
+    // Other one-pixel lines. QPainter's flat-ended line leaves out the end point only when the
+    // line runs towards larger x (lines that are at least as wide as high) or larger y (steeper
+    // ones); otherwise it leaves out the start point, which would open a gap at the corners of a
+    // line chain. Those lines are drawn with both ends and the end's column (or row), which holds
+    // no other pixel of the line, clipped away.
+    const int32_t dx = to.x - from.x;
+    const int32_t dy = to.y - from.y;
+    const bool wide = std::abs(dx) >= std::abs(dy);
+    if ((wide && dx > 0) || (!wide && dy > 0)) {
+        usePen(p);
+        painter_->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+        return;
+    }
+    constexpr int32_t kFar = 1 << 24;
+    const Rect beforeEnd =
+        wide ? Rect{to.x + 1, -kFar, kFar, kFar} : Rect{-kFar, to.y + 1, kFar, kFar};
+    const Rect limit = clip() ? clip()->intersectedWith(beforeEnd) : beforeEnd;
+    painter_->setClipRect(ToQRect(limit), Qt::ReplaceClip);
+    appliedClipVersion_ = ~uint64_t{0};
+    QPen both(ToQColor(p.color), 0);
+    both.setCapStyle(Qt::SquareCap);
+    painter_->setPen(both);
+    appliedPen_.reset();
     painter_->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
 }
 

@@ -99,6 +99,34 @@ TEST_F(FontCacheTest, MetricsAreTheInstalledFontsOwnAndTheSameEveryRun) {
     EXPECT_EQ(m.width(u"日本"), 2 * m.width(u"日"));
 }
 
+// The measure sums cached character advances; it must give Qt's own width of the whole text,
+// also where a shaping font would join letters (fi, ffl) and where characters combine.
+TEST_F(FontCacheTest, MeasuredWidthsAreQtsWidthsOfTheWholeText) {
+    const std::u16string texts[] = {
+        u"office fifty fluffy affluent ffi ffl",
+        u"USD/JPY 米ドル/円 買 112.345 売 112.340",
+        u"AVATAR WAVE To Ta Yo LT",
+        u"ﾃｽﾄ半角ｶﾅ Ｗｉｄｅ　ｆｏｒｍｓ（）",
+        u"e\u0301te\u0301 か\u3099",  // combining marks
+        u"tab\there",                 // a control character
+        u"😀 surrogate pair",
+        u"",
+    };
+    for (const char* face : {"MS UI Gothic", "Tahoma", "Courier New", "ＭＳ ゴシック"}) {
+        for (int32_t weight : {kWeightNormal, kWeightBold}) {
+            const QtTextMeasurer& m =
+                ResolveFont(LogicalFont::fromPoints(face, 9, weight)).measurer;
+            for (const std::u16string& text : texts) {
+                const QString q =
+                    QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+                EXPECT_EQ(m.width(text), m.qtMetrics().horizontalAdvance(q))
+                    << face << ' ' << weight << ' ' << q.toStdString();
+                EXPECT_EQ(m.width(text), m.width(text));  // the cached second answer
+            }
+        }
+    }
+}
+
 TEST_F(FontCacheTest, HandlesNameLiveFontsOnlyAndAreNeverReused) {
     auto first = std::make_unique<Font>(LogicalFont::fromPoints("MS UI Gothic", 9));
     const FontHandle handle = first->handle();

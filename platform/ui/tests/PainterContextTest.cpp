@@ -126,6 +126,23 @@ TEST(PainterContextTest, ShapesKeepTheHalfOpenAndOneShortRules) {
              dc.lineTo({4, 4});
          },
          Rows({"#.....", ".#....", "..#...", "...#..", "......"})},
+        // Lines running right to left or upwards still keep their start and drop their end,
+        // so a chain of lines has no gap at its corners.
+        {"reversed diagonal",
+         [](DrawingContext& dc) {
+             ScopedPen pen(dc, Pen::solid(kRed));
+             dc.moveTo({4, 4});
+             dc.lineTo({0, 0});
+         },
+         Rows({"......", ".#....", "..#...", "...#..", "....#."})},
+        {"line chain without gaps",
+         [](DrawingContext& dc) {
+             ScopedPen pen(dc, Pen::solid(kRed));
+             dc.moveTo({0, 0});
+             dc.lineTo({4, 2});
+             dc.lineTo({0, 4});
+         },
+         Rows({"##....", "..##..", "...##.", ".##...", "......"})},
         {"clip",
          [](DrawingContext& dc) {
              ScopedClip clip(dc, Rect{1, 1, 4, 3});

@@ -12,6 +12,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,10 @@
 
 namespace platform::ui {
 
-// Measures text with a resolved Qt font.
+// Measures text with a resolved Qt font. Text of characters that need no shaping is measured as
+// the sum of each character's advance, kept per font after its first use (the fonts are resolved
+// without shaping or kerning, so that sum is exactly Qt's width); other text (surrogate pairs,
+// combining marks, complex scripts, control characters) is measured by Qt as a whole.
 class QtTextMeasurer final : public TextMeasurer {
 public:
     explicit QtTextMeasurer(const QFont& font);
@@ -30,8 +35,12 @@ public:
     const QFontMetrics& qtMetrics() const { return qtMetrics_; }
 
 private:
+    using AdvancePage = std::array<int16_t, 256>;  // -1: not measured yet
+    int32_t advanceOf(char16_t c) const;
+
     QFontMetrics qtMetrics_;
     TextMetrics metrics_;
+    mutable std::array<std::unique_ptr<AdvancePage>, 256> advances_;
 };
 
 struct ResolvedFont {
