@@ -35,13 +35,12 @@ TEST(FontTableTest, RatiosAgainstTheReferenceNeverDivideByZero) {
         int32_t height, reference;
         double ratio, rounded;
     };
+    // "%.2f" rounds the binary value, as anyone reading the text back sees it: 0.625 gives 0.62.
+    // An entry past the list has no height (ratio 0); without a reference entry the ratio is 1.
     const Case cases[] = {
         {12, 16, 0.75, 0.75},        {13, 16, 0.8125, 0.81}, {14, 13, 14.0 / 13.0, 1.08},
-        {16, 13, 16.0 / 13.0, 1.23}, {15, 24, 0.625, 0.62},  // "%.2f" rounds the binary value, as
-                                                             // the reader of the text sees it
-        {0, 13, 0.0, 0.0},                                   // an entry past the list has no height
-        {13, 0, 1.0, 1.0},                                   // no reference entry: design size
-        {13, -1, 1.0, 1.0},
+        {16, 13, 16.0 / 13.0, 1.23}, {15, 24, 0.625, 0.62},  {0, 13, 0.0, 0.0},
+        {13, 0, 1.0, 1.0},           {13, -1, 1.0, 1.0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(FontHeightRatio(c.height, c.reference), c.ratio)
