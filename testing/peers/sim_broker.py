@@ -222,8 +222,9 @@ async def serve(args, scenario):
             with open(args.ports_file + ".tmp", "w", encoding="utf-8") as f:
                 f.write(f"gateway {gateway.port}\npush {push_port}\n")
             os.replace(args.ports_file + ".tmp", args.ports_file)
-        peerlib.announce_port(gateway.port)
-        print(f"PUSH {push_port}", flush=True)
+        # Both lines in one write: a test may stop reading once it has the first.
+        sys.stdout.write(f"PORT {gateway.port}\nPUSH {push_port}\n")
+        sys.stdout.flush()
         threads = [threading.Thread(target=gateway.serve_forever,
                                     kwargs={"poll_interval": 0.05}, daemon=True)]
         tick_ms = args.tick_ms

@@ -100,14 +100,32 @@ GatewayAgentHarness::GatewayAgentHarness(const HarnessOptions& options) {
     uiThread();
     if (!MakeTestCertificates(dir_.path()))
         return;
-    gateway_ = std::make_unique<PeerProcess>(
-        "gateway_server.py",
-        std::vector<std::string>{"--cert", dir_.file("localhost.pem"), "--key",
-                                 dir_.file("localhost.key"), "--script", options.gatewayScript,
-                                 "--record", dir_.file("gateway.jsonl"), "--lifetime", "60"});
-    if (gateway_->port() == 0)
-        return;
-    if (!options.pushScenario.empty()) {
+    int pushPort = 0;
+    if (!options.brokerScenario.empty()) {
+        std::vector<std::string> arguments{
+            "--cert",       dir_.file("localhost.pem"), "--key",         dir_.file("localhost.key"),
+            "--scenario",   options.brokerScenario,     "--script",      options.gatewayScript,
+            "--record",     dir_.file("gateway.jsonl"), "--push-record", dir_.file("push.jsonl"),
+            "--ports-file", dir_.file("ports.txt"),     "--lifetime",    "60"};
+        arguments.insert(arguments.end(), options.brokerArguments.begin(),
+                         options.brokerArguments.end());
+        gateway_ = std::make_unique<PeerProcess>("sim_broker.py", arguments);
+        // The broker writes its ports file before it announces its gateway port.
+        const std::string ports = ReadFile(dir_.file("ports.txt"));
+        const auto at = ports.find("push ");
+        pushPort = at == std::string::npos ? 0 : std::atoi(ports.c_str() + at + 5);
+        if (gateway_->port() == 0 || pushPort == 0)
+            return;
+    } else {
+        gateway_ = std::make_unique<PeerProcess>(
+            "gateway_server.py",
+            std::vector<std::string>{"--cert", dir_.file("localhost.pem"), "--key",
+                                     dir_.file("localhost.key"), "--script", options.gatewayScript,
+                                     "--record", dir_.file("gateway.jsonl"), "--lifetime", "60"});
+        if (gateway_->port() == 0)
+            return;
+    }
+    if (options.brokerScenario.empty() && !options.pushScenario.empty()) {
         push_ = std::make_unique<PeerProcess>(
             "push_server.py",
             std::vector<std::string>{"--cert", dir_.file("localhost.pem"), "--key",
@@ -115,6 +133,7 @@ GatewayAgentHarness::GatewayAgentHarness(const HarnessOptions& options) {
                                      "--record", dir_.file("push.jsonl"), "--lifetime", "60"});
         if (push_->port() == 0)
             return;
+        pushPort = push_->port();
     }
     kxl::CommonGwVodavoZever::initialize();
     pool_.initialize(40);
@@ -125,9 +144,9 @@ GatewayAgentHarness::GatewayAgentHarness(const HarnessOptions& options) {
     kxl::RefCountedPtr<kxl::VodavoZeverConfig> config(new kxl::VodavoZeverConfig());
     const std::string gw = "https://localhost:" + std::to_string(gateway_->port()) + "/gw/";
     config->setProperty("service-base-url", gw);
-    if (push_)
+    if (pushPort != 0)
         config->setProperty("real-service-url",
-                            "https://localhost:" + std::to_string(push_->port()) + "/push/");
+                            "https://localhost:" + std::to_string(pushPort) + "/push/");
     config->setProperty("cacert-file", dir_.file("ca.pem"));
     config->setProperty("messagedef-file",
                         std::string(KX_RESOURCES_DIR) + "/Data/gwmessagedef.txt");

@@ -77,6 +77,11 @@ struct RecordingNoticeHandler : kxl::VodavoZeverNoticeMessageHandler {
 struct HarnessOptions {
     std::string gatewayScript = "{}";  // JSON, see testing/peers/gateway_server.py
     std::string pushScenario;          // JSON; empty: no push peer
+    // JSON scenario of the simulated broker (testing/peers/sim_broker.py); when set, the broker
+    // serves both the gateway (gatewayScript on top) and the push channel, and pushScenario is
+    // not used.
+    std::string brokerScenario;
+    std::vector<std::string> brokerArguments;  // further command-line arguments of the broker
     int verbose = 0;
     std::map<std::string, std::string> properties;  // extra configuration
 };
