@@ -142,7 +142,8 @@ class SingleOrders(unittest.TestCase):
         stale = self.sim.call("order/cancel/CancelOrder",
                               {"orderList": [{"orderId": order_id, "version": "1"}]})
         self.assertEqual(("NG", "OR-0001010"), (stale.status, stale.code))
-        self.sim.ok("order/cancel/CancelOrder", {"orderList": [{"orderId": order_id, "version": "2"}]})
+        self.sim.ok("order/cancel/CancelOrder",
+                    {"orderList": [{"orderId": order_id, "version": "2"}]})
         row = self.order(order_id)
         self.assertEqual(("2", "1", "0", "0"), (row["orderStatusType"], row["cancelReasonType"],
                                                 row["isChangeable"], row["isCancelable"]))
@@ -197,7 +198,8 @@ class LinkedOrders(unittest.TestCase):
         self.sim.price("USD/JPY", "150.600")
         self.assertEqual({"3": ("2", "3"), "4": ("3", "")}, self.states())
         self.assertEqual([("150.602", "10000")],
-                         [(p["executionPrice"], p["noSettledAmount"]) for p in self.sim.positions()])
+                         [(p["executionPrice"], p["noSettledAmount"])
+                          for p in self.sim.positions()])
         self.assertEqual([("order", "ORDER_CREATED"), ("order", "ORDER_CREATED"),
                           ("execution", "EXECUTION"), ("order", "CANCEL_ORDER_REQUEST")],
                          self.sim.listener.kinds())

@@ -200,7 +200,8 @@ class GatewayApi:
         q = self.broker.market.quote(p.product_id)
         return {"productId": p.product_id, "currencyPair": p.pair, "symbolCode": p.pair,
                 "bidStreamingPrice": p.text(q.bid), "askStreamingPrice": p.text(q.ask),
-                "bidLimit": p.text(q.bid - p.price_limit), "askLimit": p.text(q.ask + p.price_limit),
+                "bidLimit": p.text(q.bid - p.price_limit),
+                "askLimit": p.text(q.ask + p.price_limit),
                 "tradePrice": p.text(q.last), "openingPrice": p.text(q.day_open),
                 "tradingSessionHighPrice": p.text(q.high), "tradingSessionLowPrice": p.text(q.low),
                 "settlementPrice": p.text(q.prev_close), "tradeVolum": str(q.volume),
@@ -218,7 +219,8 @@ class GatewayApi:
                     if in_range(bar.date, frm, to):
                         rows.append({"date": bar.date, "productId": p.product_id,
                                      "currencyPair": p.pair, "productName": p.name,
-                                     "openingPrice": p.text(bar.open), "highPrice": p.text(bar.high),
+                                     "openingPrice": p.text(bar.open),
+                                     "highPrice": p.text(bar.high),
                                      "lowPrice": p.text(bar.low),
                                      "latestTradePrice": p.text(bar.close),
                                      "settlementPrice": p.text(bar.close),
@@ -504,7 +506,8 @@ class GatewayApi:
         return {
             "cExecutionId": e.execution_id, "cExecutionIdSubNo": e.sub_no,
             "executionDatetime": stamp(e.at), "productId": p.product_id, "currencyPair": p.pair,
-            "productName": p.name, "buySellType": e.side, "isCloseOrder": "1" if e.is_close else "0",
+            "productName": p.name, "buySellType": e.side,
+            "isCloseOrder": "1" if e.is_close else "0",
             "executionAmount": str(e.amount), "orderType": e.order_type,
             "specialExecutionType": e.special, "executionPrice": p.text(e.price),
             "contractPrice": p.text(e.contract_price) if e.contract_price is not None else "0",

@@ -76,7 +76,8 @@ def _product(p):
     return Product(
         product_id="SPOT_" + pair, pair=pair, name=p["productName"], tick=tick, decimals=decimals,
         unit=int(p["tradeUnit"]), max_lots=int(p["maxLots"]), price_limit=Decimal(p["priceLimit"]),
-        tradable=str(p["tradable"]), start_bid=Decimal(p["bid"]), spread_ticks=int(p["spreadTicks"]),
+        tradable=str(p["tradable"]), start_bid=Decimal(p["bid"]),
+        spread_ticks=int(p["spreadTicks"]),
         volatility_ticks=int(p["volatilityTicks"]), swap_buy=int(p["swapBuy"]),
         swap_sell=int(p["swapSell"]), commission=int(p.get("commission", 0)),
         bid_amount=p.get("bidAmount", "1000000.00"), ask_amount=p.get("askAmount", "1000000.00"),

@@ -9,9 +9,10 @@
                                    "reloadContract", "price.SPOT_<pair>", "tradeprice.SPOT_<pair>")
 
 Notices of an account go to that account's connections that subscribed their topic (system
-notifications to all of them); prices to every connection that subscribed the product. The broker reports from its own threads (PushHub is its Listener); the
-hub hands every frame to the event loop, where each connection has one writer task, so frames
-leave in the order the broker made them.
+notifications to all of them); prices to every connection that subscribed the product. The
+broker reports from its own threads (PushHub is its Listener); the hub hands every frame to the
+event loop, where each connection has one writer task, so frames leave in the order the broker
+made them.
 
 Every request and client message is written to the record file as push_server.py does
 ({"ev": "login" | "handshake" | "ws-open" | "frame" | "ws-closed" | "unknown", ...}).

@@ -569,9 +569,11 @@ class Broker:
             amount1 = self._amount(product, f.get("orderAmount1", ""), "orderAmount1")
             amount2 = self._amount(product, f.get("orderAmount2", ""), "orderAmount2")
             exp1 = f.get("expirationType1", "") if type1 != MARKET else EXPIRY_DAY
-            expiration1 = self._expiry(exp1, f.get("expirationYmd1", ""), f.get("expirationHm1", ""))
+            expiration1 = self._expiry(exp1, f.get("expirationYmd1", ""),
+                                       f.get("expirationHm1", ""))
             exp2 = f.get("expirationType2", "")
-            expiration2 = self._expiry(exp2, f.get("expirationYmd2", ""), f.get("expirationHm2", ""))
+            expiration2 = self._expiry(exp2, f.get("expirationYmd2", ""),
+                                       f.get("expirationHm2", ""))
             self._check_buying_power(account, product, side1, amount1)
             first = self._new_order(account, product, side1, type1, amount1, "1", price=price1,
                                     trigger=trigger1, expiration_type=exp1,
@@ -600,9 +602,11 @@ class Broker:
             amount1 = self._amount(product, f.get("orderAmount1", ""), "orderAmount1")
             amount2 = self._amount(product, f.get("orderAmount2", ""), "orderAmount2")
             exp1 = f.get("expirationType1", "") if type1 != MARKET else EXPIRY_DAY
-            expiration1 = self._expiry(exp1, f.get("expirationYmd1", ""), f.get("expirationHm1", ""))
+            expiration1 = self._expiry(exp1, f.get("expirationYmd1", ""),
+                                       f.get("expirationHm1", ""))
             exp2 = f.get("expirationType2", "")
-            expiration2 = self._expiry(exp2, f.get("expirationYmd2", ""), f.get("expirationHm2", ""))
+            expiration2 = self._expiry(exp2, f.get("expirationYmd2", ""),
+                                       f.get("expirationHm2", ""))
             self._check_buying_power(account, product, side1, amount1)
             first = self._new_order(account, product, side1, type1, amount1, "5", price=price1,
                                     trigger=trigger1, expiration_type=exp1,
@@ -888,7 +892,8 @@ class Broker:
         m = self.margin(account)
         if m["position_required"] == 0:
             return
-        if Decimal(m["effective"]) >= Decimal(m["position_required"]) * Decimal(base["marginCutRate"]):
+        line = Decimal(m["position_required"]) * Decimal(base["marginCutRate"])
+        if Decimal(m["effective"]) >= line:
             return
         for order in list(account.orders):
             if order.active:
