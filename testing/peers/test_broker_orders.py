@@ -114,10 +114,12 @@ class SingleOrders(unittest.TestCase):
         sim.ok("order/neworder/NewOrderSingle", market("3", 3), "tr04")
 
     def test_streaming_orders_fill_within_the_slippage_allowance(self):
+        # 12 ticks worse than seen: beyond the default of 10 ticks, within 0.012 once registered.
         order = {"productId": USDJPY, "buySellType": "3", "orderAmount": "10000",
                  "orderPrice": "149.990"}
         reply = self.sim.call("order/neworder/NewOrderStreaming", order)
         self.assertEqual(("NG", "OR-0001007"), (reply.status, reply.code))
+        self.assertIn("0.010", reply.errors[0]["errorMessage"])
         self.sim.ok("SubmitRegisterSlippageInfoRequest",
                     {"SlippageSetteiKBN": "1",
                      "slippageInfo": [{"ShohinCD": USDJPY, "KyoyochiKIN": "0.012"}]})
@@ -125,6 +127,10 @@ class SingleOrders(unittest.TestCase):
         self.assertEqual(("3", "3", "150.002"),
                          tuple(self.order(order_id)[k] for k in
                                ("orderType", "orderStatusType", "executionPrice")))
+        # A market better than the price seen fills whatever the allowance.
+        better = self.sim.ok("order/neworder/NewOrderStreaming",
+                             dict(order, orderPrice="150.500"))["cOrderId"]
+        self.assertEqual("150.002", self.order(better)["executionPrice"])
 
     def test_change_and_cancel_check_the_version(self):
         order_id = self.sim.ok("order/neworder/NewOrderSingle", limit("3", "149.800"))["cOrderId"]

@@ -49,6 +49,7 @@ class Product:
     bid_amount: str
     ask_amount: str
     drop: bool = False
+    slippage_ticks: int = 10  # a streaming order's allowance when the customer set none
 
     @property
     def base(self):
@@ -81,7 +82,7 @@ def _product(p):
         volatility_ticks=int(p["volatilityTicks"]), swap_buy=int(p["swapBuy"]),
         swap_sell=int(p["swapSell"]), commission=int(p.get("commission", 0)),
         bid_amount=p.get("bidAmount", "1000000.00"), ask_amount=p.get("askAmount", "1000000.00"),
-        drop=bool(p.get("drop", False)))
+        drop=bool(p.get("drop", False)), slippage_ticks=int(p.get("slippageTicks", 10)))
 
 
 @dataclass

@@ -478,14 +478,16 @@ class Broker:
 
     def place_streaming(self, account, f, close_rows=None):
         """NewOrderStreaming / CloseOrderStreaming: filled at once at the current price when it
-        lies within the customer's slippage allowance of the price the customer saw."""
+        is no worse than the price the customer saw by more than the customer's slippage
+        allowance (the product's default allowance when the customer registered none)."""
         with self.lock:
             product = self._tradable(f.get("productId"))
             side = self._side(f.get("buySellType"))
             seen = self._price(product, f.get("orderPrice", ""), "orderPrice")
             q = self.market.quote(product.product_id)
             market = q.ask if side == BUY else q.bid
-            allowance = account.slippage.get(product.product_id, Decimal(0))
+            allowance = account.slippage.get(product.product_id,
+                                             product.tick * product.slippage_ticks)
             worse = market - seen if side == BUY else seen - market
             if worse > allowance:
                 raise BrokerError("OR-0001007", price=product.text(seen),
