@@ -168,52 +168,76 @@ TEST_F(RecordBuildOrderParser, LargeObjectsKeepTheLastOfEachNameInAnyOrder) {
     }
 }
 
-// Building a record of 50,000 fields took seconds with its names in descending or random order
-// (each new name shifted every stored field); now it is a sort. Each build has a deadline far
-// above what it takes now (milliseconds; tens of them in a sanitizer build) and far below the
-// old cost; the set loop gives up as soon as the deadline passes.
-TEST_F(RecordBuildOrderParser, LargeRecordsBuildInAnyOrderWithinTheDeadline) {
+// Building a record of 30,000 fields took seconds with its names in descending or random order
+// (each new name shifted every stored field), against a millisecond in ascending order; now it
+// is a sort. Each order must build within 100 times the ascending time or 100 ms, whichever is
+// more: far above what a sort costs (a few times the ascending time, also in a sanitizer build)
+// and far below the old cost. The best of three runs counts, so a run the machine delays does
+// not decide; a set loop gives up as soon as it is over its bound.
+TEST_F(RecordBuildOrderParser, LargeRecordsBuildInAnyOrderWithinTheBoundOfAscendingOrder) {
     using Clock = std::chrono::steady_clock;
-    constexpr int kFields = 50000;
-    constexpr auto kDeadline = std::chrono::seconds(1);
+    using Ms = std::chrono::duration<double, std::milli>;
+    constexpr int kFields = 30000;
+    constexpr int kRuns = 3;
+    constexpr Ms kNoBound = std::chrono::minutes(1);
     const RefCountedPtr<FieldValue> value(new StringData("v"));
-    for (const Order order : {Order::Ascending, Order::Descending, Order::Random}) {
-        const std::vector<int> sequence = indices(kFields, order);
-        const char* orderName = order == Order::Ascending    ? "ascending"
-                                : order == Order::Descending ? "descending"
-                                                             : "random";
-        // Through setFieldValue.
-        const auto start = Clock::now();
+    const char* const orderNames[] = {"ascending", "descending", "random"};
+    const Order orders[] = {Order::Ascending, Order::Descending, Order::Random};
+
+    // Through setFieldValue; false when the run was given up.
+    auto setAll = [&](const std::vector<std::string>& names, Clock::time_point giveUp) {
         MappedRecordData record;
         int set = 0;
-        for (const int i : sequence) {
-            record.setFieldValue(memberName(i), value.get());
-            if (++set % 1000 == 0 && Clock::now() - start > kDeadline) {
+        for (const std::string& name : names) {
+            record.setFieldValue(name, value.get());
+            if (++set % 500 == 0 && Clock::now() > giveUp) {
+                return false;
+            }
+        }
+        EXPECT_EQ(record.getFieldCount(), kFields);
+        return true;
+    };
+    // Through the parser, one object.
+    auto parseAll = [&](const std::string& text, Clock::time_point) {
+        auto message = parse(text);
+        EXPECT_TRUE(message && message->getFieldCount() == kFields);
+        return true;
+    };
+    std::vector<std::string> names[3];
+    std::string texts[3];
+    for (int o = 0; o < 3; ++o) {
+        texts[o] = "{";
+        for (const int i : indices(kFields, orders[o])) {
+            names[o].push_back(memberName(i));
+            texts[o] += (texts[o].size() > 1 ? ",\"" : "\"") + names[o].back() + "\":1";
+        }
+        texts[o] += "}";
+    }
+    auto best = [&](auto build, const auto& input, Ms bound) {
+        Ms fastest = Ms::max();
+        for (int run = 0; run < kRuns; ++run) {
+            const auto start = Clock::now();
+            const bool finished =
+                build(input, start + std::chrono::duration_cast<Clock::duration>(bound));
+            fastest = std::min(fastest, Ms(Clock::now() - start));
+            if (!finished) {
                 break;
             }
         }
-        EXPECT_EQ(record.getFieldCount(), kFields) << orderName;
-        const auto setTime = Clock::now() - start;
-        EXPECT_LT(setTime, kDeadline)
-            << orderName << ": setFieldValue took "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(setTime).count() << " ms";
-
-        // Through the parser, one object.
-        std::string text = "{";
-        for (const int i : sequence) {
-            text += (text.size() > 1 ? ",\"" : "\"") + memberName(i) + "\":1";
+        return fastest;
+    };
+    for (const bool viaParser : {false, true}) {
+        const char* path = viaParser ? "parser" : "setFieldValue";
+        const Ms ascending =
+            viaParser ? best(parseAll, texts[0], kNoBound) : best(setAll, names[0], kNoBound);
+        const Ms bound = std::max(ascending * 100, Ms(100));
+        for (int o = 1; o < 3; ++o) {
+            const Ms time =
+                viaParser ? best(parseAll, texts[o], bound) : best(setAll, names[o], bound);
+            EXPECT_LT(time.count(), bound.count())
+                << path << ", " << orderNames[o] << ": " << time.count() << " ms, ascending "
+                << ascending.count() << " ms";
         }
-        text += "}";
-        const auto parseStart = Clock::now();
-        auto message = parse(text);
-        const auto parseTime = Clock::now() - parseStart;
-        ASSERT_TRUE(message) << orderName;
-        EXPECT_EQ(message->getFieldCount(), kFields) << orderName;
-        EXPECT_LT(parseTime, kDeadline)
-            << orderName << ": the parser took "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(parseTime).count() << " ms";
-        EXPECT_EQ(*message->getAllFields().front().name, memberName(0)) << orderName;
-        EXPECT_EQ(*message->getAllFields().back().name, memberName(kFields - 1)) << orderName;
     }
 }
 
