@@ -56,7 +56,7 @@ public:
     // neither the reader nor the trees built from its events can exhaust the stack.
     static constexpr int MAX_NESTING_DEPTH = 512;
 
-    // The error of the reader, the UTF-8 decoders and the escaping writer.
+    // The error of the reader and the UTF-8 decoders.
     class XParsingError : public std::exception {
     public:
         explicit XParsingError(const char* message);
