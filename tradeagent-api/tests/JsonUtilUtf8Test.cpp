@@ -146,7 +146,7 @@ TEST(JsonUtilWriter, IllFormedUtf8BecomesTheReplacementCharacter) {
         {"\xC3\x28", r + "("},
         {"\xF0\x9F\x98\x22\x5C", r + "\\\"\\\\"},
         {"\xC0\xAF\xED\xA0\x80", r + r + r + r + r},  // over-long form and surrogate
-        {"\xF4\x90\x80\x80", r + r + r + r},      // above U+10FFFF
+        {"\xF4\x90\x80\x80", r + r + r + r},          // above U+10FFFF
         {"\xFF\xFE\xC3\xA9", r + r + "\xC3\xA9"},
         {std::string("\xE3\x81\0", 3), r + "\\u0000"},
     };
