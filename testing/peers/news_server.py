@@ -13,6 +13,11 @@ Mounts:
                     a hostile reply over the client's 16 MiB document bound: the status given,
                     with the file (or, when there is none, a text that is not XML) followed by
                     17 MiB of spaces, at once
+  stall-<key>/...   the headers go out, then nothing until "release-<key>" is asked for (or
+                    STALL_LIMIT seconds pass); then the body. Once released, a key stalls no more.
+                    Each such reply is recorded as {"ev": "stall", "key", "active"}: "active" is
+                    the number of replies of that key in progress, this one included
+  release-<key>     releases the stalled replies of that key (200 "released")
   any other name    the body goes out at once
 Replies:
   401               no or wrong basic credentials (with a WWW-Authenticate challenge)
@@ -33,6 +38,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peerlib  # noqa: E402
 
 STOPPING = threading.Event()
+STALL_LIMIT = 20.0
 PACING = {"trickle": (7, 0.002), "slow": (64, 0.2)}
 OVERSIZED_PADDING = 17 << 20
 
@@ -48,6 +54,13 @@ class Handler(peerlib.QuietHandler):
             return
         parts = urllib.parse.unquote(url.path).lstrip("/").split("/", 1)
         body = self.read_file(parts[1]) if len(parts) == 2 else None
+        if parts[0].startswith("release-"):
+            self.server.stall_release(parts[0][len("release-"):]).set()
+            self.reply(200, b"released\n")
+            return
+        if parts[0].startswith("stall-"):
+            self.stall_reply(parts[0][len("stall-"):], body)
+            return
         if parts[0].startswith("oversized-"):
             status = int(parts[0][len("oversized-"):])
             body = (body or b"no such file\n") + b" " * OVERSIZED_PADDING
@@ -71,6 +84,26 @@ class Handler(peerlib.QuietHandler):
             self.wfile.write(body[start:start + piece])
             self.wfile.flush()
             time.sleep(delay)
+
+    def stall_reply(self, key, body):
+        if body is None:
+            self.reply(404, b"not found\n")
+            return
+        active = self.server.stall_active(key, +1)
+        try:
+            self.server.recorder.write(ev="stall", key=key, active=active)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/xml")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.flush()
+            released = self.server.stall_release(key)
+            deadline = time.monotonic() + STALL_LIMIT
+            while not released.is_set() and not STOPPING.is_set() and time.monotonic() < deadline:
+                released.wait(0.05)
+            self.wfile.write(body)
+        finally:
+            self.server.stall_active(key, -1)
 
     def authorized(self):
         header = self.headers.get("Authorization", "")
@@ -105,6 +138,21 @@ def main():
     server.root = args.root
     server.user = args.user
     server.password = args.password
+    releases = {}
+    actives = {}
+    lock = threading.Lock()
+
+    def stall_release(key):
+        with lock:
+            return releases.setdefault(key, threading.Event())
+
+    def stall_active(key, change):
+        with lock:
+            actives[key] = actives.get(key, 0) + change
+            return actives[key]
+
+    server.stall_release = stall_release
+    server.stall_active = stall_active
     peerlib.run_http_peer(server, args.record, args.lifetime, STOPPING)
 
 

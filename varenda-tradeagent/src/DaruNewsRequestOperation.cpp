@@ -52,8 +52,12 @@ void DaruNewsRequestOperation::cancel() {
     }
     canceled_ = true;
     pending_ = false;
+    // The service may hold the last other reference to this operation.
+    const RefCountedPtr<DaruNewsRequestOperation> self = this;
     if (loader_ != nullptr) {
         loader_->cancel();
+    } else if (service_ != nullptr) {
+        service_->removeWaitingRequest(this);  // not started yet: it never will be
     }
     if (service_ != nullptr) {
         service_->fireOnNewsRequestCanceled(userObject_, requestType_, date_, fileName_);

@@ -149,14 +149,35 @@ RefCountedPtr<AsyncNewsRequestOperation> DaruNewsService::internalAsyncRequestNe
         return operation;
     }
     pendingRequests_.push_back(operation);
-    operation->start(baseUrl_ + "/" + path, clientInfo_, userName_, password_, timeout_);
+    waitingRequests_.push_back({operation, baseUrl_ + "/" + path});
+    startWaitingRequests();
     return operation;
 }
 
+void DaruNewsService::startWaitingRequests() {
+    while (transfersInFlight_ < MAX_TRANSFERS_IN_FLIGHT && !waitingRequests_.empty()) {
+        const WaitingRequest next = std::move(waitingRequests_.front());
+        waitingRequests_.pop_front();
+        ++transfersInFlight_;
+        next.operation->start(next.url, clientInfo_, userName_, password_, timeout_);
+    }
+}
+
 void DaruNewsService::removeAsyncRequest(DaruNewsRequestOperation* operation) {
-    for (auto it = pendingRequests_.begin(); it != pendingRequests_.end(); ++it) {
-        if (it->get() == operation) {
-            pendingRequests_.erase(it);
+    pendingRequests_.remove_if(
+        [operation](const auto& pending) { return pending.get() == operation; });
+    if (transfersInFlight_ > 0) {
+        --transfersInFlight_;
+    }
+    startWaitingRequests();
+}
+
+void DaruNewsService::removeWaitingRequest(DaruNewsRequestOperation* operation) {
+    pendingRequests_.remove_if(
+        [operation](const auto& pending) { return pending.get() == operation; });
+    for (auto it = waitingRequests_.begin(); it != waitingRequests_.end(); ++it) {
+        if (it->operation.get() == operation) {
+            waitingRequests_.erase(it);
             return;
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -87,8 +88,36 @@ private:
     const std::thread::id uiThread_ = std::this_thread::get_id();
 };
 
-// The news server with the test files, a small worker pool, the event window and an error
-// manager in the container, as the bridge sets them up.
+// A transfer on the worker pool as the gateway makes one: a plain loader, outside the news
+// service.
+class GatewayStyleTransfer : public AsyncUrlStreamingListener {
+public:
+    GatewayStyleTransfer(const std::string& url, const std::string& caFile) {
+        clientInfo_.setCertFile(caFile);
+        auto* loader = new AsyncUrlLoaderImpl(&clientInfo_);  // deletes itself after its transfer
+        loader->setCredentials(Constants::DEFAULT_NEWS_USER_NAME, Constants::DEFAULT_NEWS_PASSWORD);
+        loader->setTimeout(10);
+        loader->asyncLoad(url, this);
+    }
+    void onUrlDataReceived(AsyncUrlLoader*, const std::string&, const char*, std::size_t) override {
+    }
+    void onUrlLoadingFinished(AsyncUrlLoader*, const std::string&) override { finished = true; }
+    void onUrlLoadingFailed(AsyncUrlLoader*, const std::string&, const ErrorInfo*) override {
+        failed = true;
+    }
+    void onUrlLoadingCanceled(AsyncUrlLoader*, const std::string&) override {}
+    void onUrlLoaderDestroyed(AsyncUrlLoader*, const std::string&) override { released = true; }
+
+    bool finished = false;
+    bool failed = false;
+    bool released = false;
+
+private:
+    InetClientInfo clientInfo_;  // outlives the loader: the test waits for its release
+};
+
+// The news server with the test files, a worker pool as large as the agent's, the event window
+// and an error manager in the container, as the bridge sets them up.
 class DaruNewsServiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -113,7 +142,7 @@ protected:
               AsyncUrlLoaderImpl::handleUrlLoadingMessage(m);
               return 0;
           }) {
-        pool_.initialize(4);
+        pool_.initialize(kPoolThreads);
         VodavoZeverContainer::instance()->setThreadPool(&pool_);
         VodavoZeverContainer::instance()->setErrorManager(errorManager_.get());
         AsyncUrlLoaderImpl::setUrlLoadingEventWindow(window_.handle());
@@ -145,6 +174,21 @@ protected:
         service->setNewsListener(&listener_);
         return service;
     }
+    static constexpr unsigned kPoolThreads = 40;
+
+    // Dispatches the transfers' events until the condition holds, looking at it at least every
+    // 20 ms, also while no event comes (false at the deadline).
+    bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        platform::FilteredLoop loop(platform::MessageQueue::ui(), {window_.handle()});
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            loop.runUntil(condition, 20ms);
+        }
+        return true;
+    }
     // Dispatches the transfers' events until every loader is released (deadline 15 s).
     bool runUntilReleased() {
         platform::FilteredLoop loop(platform::MessageQueue::ui(), {window_.handle()});
@@ -156,9 +200,15 @@ protected:
         loop.runUntil([] { return false; }, time);
     }
     static std::string requestedPaths() { return kxtest::ReadFile(certs->file("requests.json")); }
+    // Starts a gateway-style transfer that lives as long as the fixture, after the pool's end.
+    GatewayStyleTransfer& startGatewayTransfer(const std::string& url) {
+        return *gatewayTransfers_.emplace_back(
+            std::make_unique<GatewayStyleTransfer>(url, certs->file("ca.pem")));
+    }
 
     static kxtest::TempDir* certs;
     static kxtest::PeerProcess* server;
+    std::vector<std::unique_ptr<GatewayStyleTransfer>> gatewayTransfers_;
     SimpleWindowsThreadPool pool_;
     platform::MessageWindow window_;
     RefCountedPtr<VodavoZeverErrorManagerImpl> errorManager_ = new VodavoZeverErrorManagerImpl();
@@ -415,6 +465,77 @@ TEST_F(DaruNewsServiceTest, FinishedTransferClearsTheNetworkFailureFlag) {
     ASSERT_TRUE(runUntilReleased());
     EXPECT_FALSE(errorManager_->hasErrorOfType(ERRTYPE_NETWORK_FAILURE,
                                                Constants::ComponentCode_NewsService));
+}
+
+// Lines of the record file with the given text.
+std::vector<std::string> RecordLines(const std::string& record, const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < record.size()) {
+        size_t end = record.find('\n', start);
+        end = end == std::string::npos ? record.size() : end;
+        const std::string line = record.substr(start, end - start);
+        if (line.find(text) != std::string::npos) {
+            lines.push_back(line);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+// News transfers have a cap of their own on the worker pool they share with the gateway: once
+// stalled news servers took all 40 workers, and every gateway request waited behind them. With
+// the cap's worth of stalled transfers and more news waiting, a gateway transfer still runs. A
+// waiting request that is canceled is told once and never reaches the server; the others start
+// as transfers end, never more than the cap at once.
+TEST_F(DaruNewsServiceTest, StalledNewsLeavesWorkersForTheGateway) {
+    const size_t cap = DaruNewsService::MAX_TRANSFERS_IN_FLIGHT;
+    const std::string stalled = "\"ev\": \"stall\", \"key\": \"cap\"";
+    service_ = newService("stall-cap");
+    std::vector<int> users(kPoolThreads + 2);  // without the cap: every worker, and more
+    std::vector<RefCountedPtr<AsyncNewsRequestOperation>> operations;
+    for (size_t i = 0; i < users.size(); ++i) {
+        const bool last = i + 1 == users.size();
+        operations.push_back(service_->asyncRequestNewsDetail(
+            last ? "sjis/N2026121400002.xml" : "N2026121400001.xml", &users[i]));
+    }
+    ASSERT_TRUE(
+        runUntil([&] { return RecordLines(requestedPaths(), stalled).size() >= cap; }, 10000ms));
+
+    const GatewayStyleTransfer& gateway = startGatewayTransfer(baseUrl("varenda-i") + "/index.xml");
+    EXPECT_TRUE(runUntil([&] { return gateway.finished || gateway.failed; }, 5000ms));
+    EXPECT_TRUE(gateway.finished);
+    EXPECT_EQ(RecordLines(requestedPaths(), stalled).size(), cap);
+
+    operations.back()->cancel();
+    ASSERT_EQ(listener_.calls.size(), 1u);
+    EXPECT_EQ(listener_.calls[0].kind, "canceled");
+    EXPECT_EQ(listener_.calls[0].user, &users.back());
+
+    startGatewayTransfer(baseUrl("release-cap") + "/");
+    ASSERT_TRUE(runUntilReleased());
+    EXPECT_FALSE(service_->hasPendingAsyncRequests());
+    ASSERT_EQ(listener_.calls.size(), users.size());
+    for (size_t i = 1; i < listener_.calls.size(); ++i) {
+        const Call& call = listener_.calls[i];
+        EXPECT_NE(call.user, &users.back());
+        if (call.kind != "detail") {
+            ADD_FAILURE() << "call " << i << ": " << call.kind << " "
+                          << (call.error ? call.error->toString() : "");
+            continue;
+        }
+        EXPECT_EQ(call.tree, Tree("N2026121400001.xml")) << "call " << i;
+    }
+    const std::string record = requestedPaths();
+    EXPECT_EQ(record.find("/stall-cap/sjis/"), std::string::npos);
+    const auto stalls = RecordLines(record, stalled);
+    EXPECT_EQ(stalls.size(), users.size() - 1);
+    const std::string active = "\"active\": ";
+    for (const std::string& line : stalls) {
+        const size_t at = line.find(active);
+        ASSERT_NE(at, std::string::npos) << line;
+        EXPECT_LE(std::stoul(line.substr(at + active.size())), cap) << line;
+    }
 }
 
 TEST(DaruNewsServiceSettingsTest, InitializeReadsSettingsWithDefaults) {

@@ -36,7 +36,7 @@ public:
     DaruNewsRequestOperation& operator=(const DaruNewsRequestOperation&) = delete;
 
     // Starts the transfer of url with the given credentials and time-out (seconds), on a copy
-    // of the client settings taken now.
+    // of the client settings taken now. Until then the request waits in the service.
     void start(const std::string& url, const InetClientInfo& clientInfo,
                const std::string& userName, const std::string& password, int32_t timeout);
     // Ends the request without a transfer: the listener hears `error` now.
@@ -46,7 +46,8 @@ public:
 
     // AsyncNewsRequestOperation
     void* getUserObject() const override { return userObject_; }
-    // While pending: cancels the transfer and tells the listener at once. Otherwise nothing.
+    // While pending: cancels the transfer (or takes the request out of the service's queue when
+    // it has not started) and tells the listener at once. Otherwise nothing.
     void cancel() override;
     bool isCanceled() const override { return canceled_; }
     int getRequestType() const override { return requestType_; }

@@ -7,7 +7,15 @@
 // transfers themselves run on the worker pool and post their events back). Every request ends
 // with exactly one listener callback: a document, an error (transfer, HTTP status or XML, all
 // of component 5) or the cancel notice. Nothing is logged or shown by the service.
+//
+// The transfers share the agent's worker pool with the gateway's requests. So that stalled news
+// servers can never take every worker, at most MAX_TRANSFERS_IN_FLIGHT transfers of a service
+// hold a worker at once; later requests wait in the service, in the order they were made, and
+// start as transfers end. A transfer's slot is free again when the transfer has let go of its
+// worker (for a canceled one, once it has been aborted). A waiting request that is canceled is
+// told at once and never starts.
 
+#include <deque>
 #include <list>
 #include <memory>
 #include <string>
@@ -23,6 +31,8 @@ class DaruNewsRequestOperation;
 
 class DaruNewsService : public XmlNewsService {
 public:
+    static constexpr std::size_t MAX_TRANSFERS_IN_FLIGHT = 4;
+
     DaruNewsService();
     // Pending requests are detached: their late events reach neither this service nor its
     // listener.
@@ -41,7 +51,8 @@ public:
     // The file name is a path below the service URL: names separated by '/'.
     RefCountedPtr<AsyncNewsRequestOperation> asyncRequestNewsDetail(const std::string& fileName,
                                                                     void* user) override;
-    // True until the transfer of every request has been released, also after a cancel.
+    // True until the transfer of every request has been released, also after a cancel; a
+    // waiting request counts until it is canceled or its transfer has been released.
     bool hasPendingAsyncRequests() const override { return !pendingRequests_.empty(); }
     // Cancels every pending request in the order they were made.
     void cancelAllPendingAsyncRequests() override;
@@ -59,8 +70,11 @@ public:
     // the operation it returns is already finished.
     RefCountedPtr<AsyncNewsRequestOperation> internalAsyncRequestNewsFile(
         void* user, int requestType, const std::string& date, const std::string& fileName);
-    // Called when a request's transfer has been released.
+    // Called when a request's transfer has been released: its slot goes to the next waiting
+    // request.
     void removeAsyncRequest(DaruNewsRequestOperation* operation);
+    // Called when a request that waits for a slot is canceled: it leaves the queue unstarted.
+    void removeWaitingRequest(DaruNewsRequestOperation* operation);
     void setErrorManager(const RefCountedPtr<VodavoZeverErrorManager>& manager) {
         errorManager_ = manager;
     }
@@ -83,12 +97,22 @@ public:
                                    const std::string& fileName);
 
 private:
+    struct WaitingRequest {
+        RefCountedPtr<DaruNewsRequestOperation> operation;
+        std::string url;
+    };
+
+    // Starts waiting requests while slots are free.
+    void startWaitingRequests();
+
     InetClientInfo clientInfo_;
     std::string baseUrl_;
     int32_t timeout_ = 30;
     std::string userName_;
     std::string password_;
     std::list<RefCountedPtr<DaruNewsRequestOperation>> pendingRequests_;
+    std::deque<WaitingRequest> waitingRequests_;
+    std::size_t transfersInFlight_ = 0;
     XmlNewsListener* listener_ = nullptr;
     RefCountedPtr<VodavoZeverErrorManager> errorManager_;
 };
