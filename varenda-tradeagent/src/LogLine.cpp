@@ -128,19 +128,22 @@ std::string loggableHeaders(std::string_view headers) {
         std::string_view line =
             end == std::string_view::npos ? headers : headers.substr(0, end + 1);
         headers.remove_prefix(line.size());
+        // The line's own break is kept; any other control character in it is escaped.
+        const std::size_t contentEnd = line.find_last_not_of("\r\n") + 1;
+        const std::string_view ending = line.substr(contentEnd);
         const auto colon = line.find(':');
-        if (colon != std::string_view::npos) {
+        if (colon != std::string_view::npos && colon < contentEnd) {
             const std::string name = Lower(line.substr(0, colon));
             if (name == "authorization" || name == "proxy-authorization" || name == "cookie" ||
                 name == "set-cookie") {
-                std::string_view ending = line.substr(line.find_last_not_of("\r\n") + 1);
-                out.append(line.substr(0, colon + 1));
+                out.append(escapeControlCharacters(line.substr(0, colon + 1)));
                 out.append(" ****");
                 out.append(ending);
                 continue;
             }
         }
-        out.append(line);
+        out.append(escapeControlCharacters(line.substr(0, contentEnd)));
+        out.append(ending);
     }
     return out;
 }

@@ -514,17 +514,17 @@ struct LumawaveChannel::TImpl {
             log.log(1, "got real data <%s>", loggableText(payload).c_str());
         }
         owner->clearRealServiceErrors();
-        bool full = false;
+        size_t refused = 0;  // the size of an event the hand-off had no room for
         lumawave::forEachPacket(payload, [&](std::string_view packet) {
-            if (full) {
+            if (refused != 0) {
                 return;
             }
-            if (!handleRealPacket(current, packet, &full) && log.enabled(6)) {
+            if (!handleRealPacket(current, packet, &refused) && log.enabled(6)) {
                 log.log(6, "ignored real data chunk1<%s>", loggableText(packet).c_str());
             }
         });
         handOverNotices();
-        if (full) {
+        if (refused != 0) {
             // The UI thread is too far behind to take more: drop this connection rather than
             // hold an unbounded backlog. The retry connects anew once events are taken again.
             const LumawaveNoticeQueue::Counts counts = notices.counts();
@@ -533,9 +533,10 @@ struct LumawaveChannel::TImpl {
                 agentError(VodavoZeverConstants::ERR_NetworkIOError,
                            StringUtil::format("push events arrive faster than they are handled: "
                                               "%zu events (%zu bytes) wait, the limit is %zu "
-                                              "events or %zu bytes",
+                                              "events or %zu bytes; an event of %zu bytes was "
+                                              "refused",
                                               counts.waiting, counts.waitingBytes, limits.maxEvents,
-                                              limits.maxBytes)),
+                                              limits.maxBytes, refused)),
                 currentEpoch);
         }
     }
@@ -553,7 +554,9 @@ struct LumawaveChannel::TImpl {
         handOverNotices();
     }
 
-    bool handleRealPacket(LumawaveSession& current, std::string_view packet, bool* full) {
+    // Whether the packet was used; `refused` is set to the size of an event there was no room
+    // for.
+    bool handleRealPacket(LumawaveSession& current, std::string_view packet, size_t* refused) {
         if (lumawave::isConnectingPacket(packet)) {
             bool nowConnected = false;
             {
@@ -569,7 +572,9 @@ struct LumawaveChannel::TImpl {
             }
         }
         if (std::optional<std::string_view> json = lumawave::eventJson(packet)) {
-            *full = notices.add(*json) == LumawaveNoticeQueue::Added::Full;
+            if (notices.add(*json) == LumawaveNoticeQueue::Added::Full) {
+                *refused = json->size();
+            }
             return true;
         }
         return false;

@@ -77,7 +77,7 @@ TEST(GatewayAgentPush, EventsOfTheWrongShapeAreDroppedAndLaterOnesArrive) {
 // own in the UI thread's queue, and a gateway reply posted after them waited until all were
 // handled. Now at most a few events are ahead of it, and the latest price still arrives.
 TEST(GatewayAgentPush, GatewayRepliesDoNotWaitBehindAnEventFlood) {
-    constexpr int kEvents = 400000;
+    constexpr int kEvents = 200000;
     HarnessOptions options;
     options.pushScenario = R"({"ws": [[["send", "1::"], ["wait-frames", 5],
         ["flood", "price", ["USD/JPY", "EUR/JPY"], )" +

@@ -48,6 +48,9 @@ TEST(LogLine, CredentialHeadersAreMasked) {
               "cookie: ****\r\nProxy-Authorization: ****\r\nAccept: */*\r\n\r\n");
     EXPECT_EQ(kxl::loggableHeaders("Set-Cookie: sid=1; Path=/\r\n"), "Set-Cookie: ****\r\n");
     EXPECT_EQ(kxl::loggableHeaders("Content-Length: 5"), "Content-Length: 5");
+    // A bare CR or another control character inside a line cannot start a line of its own.
+    EXPECT_EQ(kxl::loggableHeaders("X-A: 1\r[2000/01/01]forged\x1b\r\nX-B: 2\r\n"),
+              "X-A: 1\\r[2000/01/01]forged\\x1b\r\nX-B: 2\r\n");
 }
 
 // Guards outside text written raw into the log: a CR LF in it started a forged line of its own.

@@ -447,17 +447,19 @@ std::chrono::steady_clock::duration dispatchUntil(const std::function<bool()>& d
 // dispatch pass while gateway replies waited behind them. While the UI thread is busy, a newer
 // price of a subject replaces the one waiting, and the UI thread gets the latest of each.
 TEST_F(LumawaveChannelTest, PriceFloodKeepsTheLatestPricePerSubjectInBoundedMemory) {
-    constexpr int kEvents = 500000;
+    // Enough events to show in the memory peak; where the peak is not measured, fewer take the
+    // same path.
+    const int events = kxtest::PeakMemory::meaningful() ? 500000 : 100000;
     constexpr int kPerMessage = 1000;
     const std::vector<std::string> subjects{"A/B", "C/D", "E/F"};
     startServer(R"({"ws":[[["send","1::"],["flood","price",["A/B","C/D","E/F"],)" +
-                std::to_string(kEvents) + "," + std::to_string(kPerMessage) + R"(],["hold"]]]})");
+                std::to_string(events) + "," + std::to_string(kPerMessage) + R"(],["hold"]]]})");
     makeChannel();
     kxtest::PeakMemory peak;
     channel->start();
     // The UI thread is busy elsewhere while the flood arrives: nothing is dispatched. The
     // owner counts payloads on the push channel thread, so this waits for the whole flood.
-    const int payloads = 1 + kEvents / kPerMessage;
+    const int payloads = 1 + events / kPerMessage;
     ASSERT_TRUE(kxtest::waitUntil([&] { return owner.clears.load() >= payloads; }, 30s))
         << owner.clears.load() << " payloads\n"
         << dump();
@@ -471,7 +473,7 @@ TEST_F(LumawaveChannelTest, PriceFloodKeepsTheLatestPricePerSubjectInBoundedMemo
         for (const auto& n : owner.notices()) {
             latest[n.key] = field(n.message, "bid");
         }
-        for (int i = kEvents - 3; i < kEvents; ++i) {
+        for (int i = events - 3; i < events; ++i) {
             if (latest[subjects[i % 3]] != std::to_string(i)) {
                 return false;
             }

@@ -185,9 +185,12 @@ TEST_F(LumawaveWebSocketClientTest, AbortDropsWithoutClosingHandshake) {
 // the client's send buffer by a pong per ping. Past a short buffer pings go unanswered, and the
 // connection still works once the server reads again.
 TEST_F(LumawaveWebSocketClientTest, PingFloodFromAServerThatDoesNotReadCostsBoundedMemory) {
+    // Enough pings to show in the memory peak; where the peak is not measured, fewer take the
+    // same path.
+    const int pings = kxtest::PeakMemory::meaningful() ? 1000000 : 100000;
     auto server = kxtest::startPushServer(
-        R"({"ws":[[["send","1::"],["pause-reading"],["ping-flood",1000000],)"
-        R"(["resume-reading"],["send","after"],["wait-frames",1],["hold"]]]})",
+        R"({"ws":[[["send","1::"],["pause-reading"],["ping-flood",)" + std::to_string(pings) +
+            R"(],["resume-reading"],["send","after"],["wait-frames",1],["hold"]]]})",
         dir.file("rec"));
     EventLog log;
     Client client(eventsFor(log, kxtest::testCertificates().caFile));

@@ -40,7 +40,8 @@ bool isLoggableText(std::string_view text, std::size_t limit = kLoggableTextLimi
 std::string loggableBody(std::string_view url, std::string_view body);
 
 // What a log may show of HTTP header text (one line or a block of lines): the values of
-// Authorization, Proxy-Authorization, Cookie and Set-Cookie are replaced by "****".
+// Authorization, Proxy-Authorization, Cookie and Set-Cookie are replaced by "****", and control
+// characters other than each line's own CR LF are escaped as escapeControlCharacters does.
 std::string loggableHeaders(std::string_view headers);
 
 }  // namespace kxl
