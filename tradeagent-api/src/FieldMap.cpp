@@ -13,15 +13,6 @@ struct NameLess {
     }
 };
 
-// a < b in byte order; names mostly differ in their first byte, which settles it without a
-// call.
-bool nameBefore(const std::string& a, const std::string& b) {
-    if (!a.empty() && !b.empty() && a[0] != b[0]) {
-        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
-    }
-    return a < b;
-}
-
 }  // namespace
 
 FieldMap::FieldMap(FieldMap&& other) noexcept
@@ -102,15 +93,6 @@ void FieldMap::set(const std::string& name, FieldValue* value) {
     }
     // Build the entry first: `name` may refer to a name stored in this very map.
     place(Entry(name, RefCountedPtr<FieldValue>(value)));
-}
-
-void FieldMap::take(Entry&& entry) {
-    if (pendingFrom_ == kNoPending &&
-        (entries_.empty() || nameBefore(entries_.back().first, entry.first))) {
-        entries_.push_back(std::move(entry));
-        return;
-    }
-    place(std::move(entry));
 }
 
 void FieldMap::place(Entry&& entry) {

@@ -164,6 +164,18 @@ bool SimpleObjectCache::sameKey(const Slot& slot, const char* bytes, uint32_t le
     return true;
 }
 
+void SimpleObjectCache::makeRoomToNote() {
+    if (tentativeDepth_ != 0 && journal_.size() == journal_.capacity()) {
+        journal_.reserve(2 * journal_.size() + 64);
+    }
+}
+
+void SimpleObjectCache::note(Slot& slot, FieldValue* value) {
+    if (tentativeDepth_ != 0) {
+        journal_.push_back(JournalEntry{&slot, value});  // room was made before the slot changed
+    }
+}
+
 RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, const char* bytes,
                                                     std::size_t length, const char* fraction,
                                                     const char* exponent) {
@@ -188,7 +200,9 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
             if (!value) {
                 return value;
             }
-            fillNewSlot(slot, hash, bytes, length32, value.get());
+            makeRoomToNote();
+            fillSlot(slot, hash, bytes, length32, value.get());
+            note(slot, value.get());
             ++size_;
             return value;
         }
@@ -214,22 +228,12 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
     RefCountedPtr<FieldValue> value(convert(kind, bytes, length, fraction, exponent));
     if (victim && value) {
         Slot old = *victim;
-        fillNewSlot(*victim, hash, bytes, length32, value.get());
+        makeRoomToNote();
+        fillSlot(*victim, hash, bytes, length32, value.get());
+        note(*victim, value.get());
         emptySlot(old);
     }
     return value;
-}
-
-void SimpleObjectCache::fillNewSlot(Slot& slot, uint32_t hash, const char* bytes, uint32_t length,
-                                    FieldValue* value) {
-    if (tentativeDepth_ == 0) {
-        fillSlot(slot, hash, bytes, length, value);
-        return;
-    }
-    // Noted first, so that a failure to note leaves no unnoted entry behind.
-    journal_.push_back(JournalEntry{&slot, nullptr});
-    fillSlot(slot, hash, bytes, length, value);
-    journal_.back().value = value;
 }
 
 void SimpleObjectCache::takeOutSince(std::size_t mark) {

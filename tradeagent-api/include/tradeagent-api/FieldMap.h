@@ -37,7 +37,14 @@ public:
     void set(const std::string& name, FieldValue* value);
     // The same as set(entry.first, entry.second), taking the name and the reference from
     // `entry`; appending a name above the last one moves them without copying or counting.
-    void take(Entry&& entry);
+    void take(Entry&& entry) {
+        if (pendingFrom_ == kNoPending &&
+            (entries_.empty() || nameBefore(entries_.back().first, entry.first))) {
+            entries_.push_back(std::move(entry));
+            return;
+        }
+        place(std::move(entry));
+    }
     void remove(const std::string& name);
     void clear();
     // Makes room for `count` fields in one allocation.
@@ -48,6 +55,14 @@ public:
     const std::vector<Entry>& entries() const;
 
 private:
+    // a < b in byte order; names mostly differ in their first byte, which settles it without a
+    // call.
+    static bool nameBefore(const std::string& a, const std::string& b) {
+        if (!a.empty() && !b.empty() && a[0] != b[0]) {
+            return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+        }
+        return a < b;
+    }
     const Entry* find(const std::string& name) const;
     // Places a field whose name is not above the last stored one.
     void place(Entry&& entry);

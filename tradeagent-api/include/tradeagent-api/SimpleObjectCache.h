@@ -138,9 +138,10 @@ private:
     FieldValue* convert(int kind, const char* bytes, std::size_t length, const char* fraction,
                         const char* exponent);
     void halveUsageByScramble();
-    // Fills `slot` as fillSlot does and, inside a Tentative scope, notes it for taking out.
-    void fillNewSlot(Slot& slot, uint32_t hash, const char* bytes, uint32_t length,
-                     FieldValue* value);
+    // Inside a Tentative scope, a slot filled is noted for taking out. Room for the note is
+    // made before the slot changes (this may throw), so that noting it cannot fail.
+    void makeRoomToNote();
+    void note(Slot& slot, FieldValue* value);
     // Empties the slots noted since journal entry `mark` that still hold what was put there.
     void takeOutSince(std::size_t mark);
     // Makes what the journal notes so far permanent (the slots were emptied or moved).
@@ -149,7 +150,7 @@ private:
     // A slot filled inside a Tentative scope, with the value put there.
     struct JournalEntry {
         Slot* slot;         // read only while value is not null
-        FieldValue* value;  // null until the slot is filled, and once it is no longer ours
+        FieldValue* value;  // null once the entry is no longer the scope's to take out
     };
 
     RawDataToObjectConverter* converter_;
