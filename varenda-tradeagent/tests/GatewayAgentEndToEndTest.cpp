@@ -382,12 +382,15 @@ TEST(GatewayAgentEndToEnd, HostileRepliesEndInAnErrorAndTheAgentRecovers) {
             EXPECT_EQ("OK", field(handler.outcomes[0].reply->header(), "status"));
         }
         EXPECT_LT(took, 10s) << c.mount;
-        // Bounds far above what a sound client needs (a few hundred ms and tens of MB here),
-        // far below what the faults cost (tens of seconds and gigabytes).
+        // Bounds far above what a sound client needs (a few hundred ms and tens of MB in an
+        // optimised build), far below what the faults cost (tens of seconds and gigabytes). An
+        // unoptimised or sanitizer build is slower, and its quarantine keeps freed memory.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
         EXPECT_LT(pumped.longestStall, 2s) << c.mount << ": the UI thread stalled";
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's quarantine keeps freed memory resident
         const long grownKb = statusKb("VmHWM") - residentBefore;
         EXPECT_LT(grownKb, 300 * 1024) << c.mount << ": peak memory grew by " << grownKb << " kB";
+#else
+        static_cast<void>(residentBefore);
 #endif
     }
     useBase(gatewayBase);
