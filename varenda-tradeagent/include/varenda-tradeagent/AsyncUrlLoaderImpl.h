@@ -10,7 +10,8 @@
 // Identity: every loader has a serial, given at construction and never reused. Each event record
 // carries it, and the registry delivers an event only to the live loader of that serial; an
 // event that arrives after its loader was deleted is dropped, even when a new loader now lives
-// at the old address. A canceled event is always posted before the destroy event.
+// at the old address. A cancel made while the transfer is still under way posts its canceled
+// event before the worker posts the destroy event; a later cancel posts none.
 //
 // Results: HTTP 200 → finished. Any other status → failed, domain "http", code = the status
 // (for 3xx the user info "redirect-location" holds the Location target). No HTTP answer → failed,
