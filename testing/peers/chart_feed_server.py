@@ -16,23 +16,31 @@ actions ({"CON": {"each": [[...], [...]]}}); the last entry then repeats. Action
                                  those of the REQ that triggered it; "count" repeats it with
                                  close prices 1.00000, 1.00001, ...
   ["raw", text]                  bytes as given (latin-1)
+  ["flood", type, count]         count generic messages of the type in one write (a peer that
+                                 floods heartbeats or session messages)
   ["split", n]                   from now on every write goes out in pieces of n bytes, 5 ms
                                  apart (0 turns it off)
   ["batch", [actions...]]        runs the actions but sends all their bytes in one write
   ["sleep", ms]
   ["close"]                      closes the connection without a word
+  ["rcvbuf", bytes]              sets this connection's receive buffer, which stops the kernel
+                                 from growing it: a peer that stops reading then soon stops the
+                                 client's writes
   ["stream", count, per_write]   count notices of the last REQ's code, per_write of them in each
                                  write (1 to per_write, varying), as fast as the socket takes them
 Every connection, every received message and every close is written to the record file as one
-JSON object per line ({"ev": "connect" | "msg" | "closed", "type", "data"}), flushed at once.
+JSON object per line ({"ev": "connect" | "msg" | "closed", "conn", "type", "data"}, where "conn"
+numbers the connections from "1" in the order they were accepted), flushed at once.
 The server stops by itself after --lifetime seconds.
 """
 
 import argparse
 import asyncio
+import itertools
 import json
 import os
 import signal
+import socket
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -74,7 +82,7 @@ def notice(msg_type, fields):
 
 
 class Connection:
-    def __init__(self, scenario, recorder, reader, writer, occurrences):
+    def __init__(self, scenario, recorder, reader, writer, occurrences, number):
         self.scenario = scenario
         self.recorder = recorder
         self.reader = reader
@@ -84,6 +92,10 @@ class Connection:
         self.last_req = {"code": "", "period": "01"}
         self.occurrences = occurrences
         self.closed = False
+        self.number = str(number)
+
+    def record(self, **fields):
+        self.recorder.write(conn=self.number, **fields)
 
     async def write(self, data):
         if self.closed:
@@ -119,6 +131,8 @@ class Connection:
                 await self.write(notice(action[1], fields))
         elif kind == "raw":
             await self.write(action[1].encode("latin-1"))
+        elif kind == "flood":
+            await self.write(generic(action[1]) * int(action[2]))
         elif kind == "split":
             self.split = int(action[1])
         elif kind == "batch":
@@ -131,6 +145,9 @@ class Connection:
         elif kind == "close":
             self.closed = True
             self.writer.close()
+        elif kind == "rcvbuf":
+            sock = self.writer.get_extra_info("socket")
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, int(action[1]))
         elif kind == "stream":
             await self.stream(int(action[1]), int(action[2]))
 
@@ -160,26 +177,26 @@ class Connection:
         return entry
 
     async def serve(self):
-        self.recorder.write(ev="connect")
-        await self.run_actions(self.actions_for("connect"))
+        self.record(ev="connect")
         try:
+            await self.run_actions(self.actions_for("connect"))
             while not self.closed:
                 head = await self.reader.readexactly(4)
                 length = int(head) if head.isdigit() else 0
                 if length < 8:
-                    self.recorder.write(ev="bad-length", data=head.decode("latin-1"))
+                    self.record(ev="bad-length", data=head.decode("latin-1"))
                     break
                 rest = await self.reader.readexactly(length - 4)
                 data = (head + rest).decode("latin-1")
                 msg_type = data[4:7]
-                self.recorder.write(ev="msg", type=msg_type, data=data)
+                self.record(ev="msg", type=msg_type, data=data)
                 if msg_type == "REQ":
                     self.last_req = {"code": data[23:29], "period": data[35:37]}
                 await self.run_actions(self.actions_for(msg_type))
         except (asyncio.IncompleteReadError, ConnectionError):
             pass
         finally:
-            self.recorder.write(ev="closed")
+            self.record(ev="closed")
             if not self.closed:
                 self.closed = True
                 self.writer.close()
@@ -203,13 +220,13 @@ async def main():
     scenario = load_scenario(args.scenario)
     recorder = peerlib.Recorder(args.record)
     occurrences = {}
+    connections = itertools.count(1)
 
     async def handle(reader, writer):
         sock = writer.get_extra_info("socket")
         if sock is not None:
-            import socket
             sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        await Connection(scenario, recorder, reader, writer, occurrences).serve()
+        await Connection(scenario, recorder, reader, writer, occurrences, next(connections)).serve()
 
     server = await asyncio.start_server(handle, "127.0.0.1", 0, backlog=128)
     peerlib.announce_port(server.sockets[0].getsockname()[1])

@@ -60,6 +60,9 @@ using chart::TypeHint;
 constexpr uint32_t kSocketEvents =
     platform::kSocketRead | platform::kSocketWrite | platform::kSocketConnect;
 
+static_assert(Msg::CHART_REAL_SERVICE_RETRY_TIMER_ID < 14 && 14 < Msg::FIRST_REQUEST_TIMER_ID,
+              "the send time-out timer needs an id of its own");
+
 int32_t propertyInt(const PropertySet& properties, const std::string& name, int32_t fallback) {
     const std::string text = properties.getProperty(name);
     return text.empty() ? fallback : StringUtil::parseInt(text);
@@ -276,11 +279,22 @@ void DaruChartService::commLoop() {
     framer_->clear();
     peerClosed_ = false;
     ++connectionEpoch_;
+    const uint64_t epoch = connectionEpoch_;
+    connectionWindow_ = std::make_unique<platform::MessageWindow>(
+        [this, epoch](platform::Message& message) -> platform::MessageResult {
+            RefCountedPtr<DaruChartService> self(getRefCount() > 0 ? this : nullptr);
+            if (epoch == connectionEpoch_ && message.message == Msg::WM_SOCKET_EVENT) {
+                onCommEvent(message.wParam, message.lParam);
+            }
+            return 0;
+        });
     // A message that was half sent on the last connection goes out whole on this
-    // one.
+    // one, and the head's time to go out starts again.
     for (auto& entry : outgoing_) {
         entry.written = 0;
     }
+    cancelSendTimer();
+    timeQueueHead();
     if (!socket_->isOpen()) {
         if (const int error = socket_->open(); error != 0) {
             char message[512];
@@ -296,7 +310,8 @@ void DaruChartService::commLoop() {
                 reinterpret_cast<void*>(getWindowHandle()));
     }
     logLine(1, "calling WSAAsyncSelect before connecting...");
-    if (const int error = socket_->select(getWindowHandle(), Msg::WM_SOCKET_EVENT, kSocketEvents);
+    if (const int error =
+            socket_->select(connectionWindow_->handle(), Msg::WM_SOCKET_EVENT, kSocketEvents);
         error != 0) {
         stopOnSocketError("WSAAsyncSelect", error, __FILE__, __LINE__, true);
         return;
@@ -318,7 +333,7 @@ void DaruChartService::commLoop() {
     if (result == 0) {
         // Connected at once: report it the way a pending connect reports, from the
         // queue.
-        platform::PostWindowMessage(getWindowHandle(), Msg::WM_SOCKET_EVENT,
+        platform::PostWindowMessage(connectionWindow_->handle(), Msg::WM_SOCKET_EVENT,
                                     static_cast<platform::WParam>(socket_->id()),
                                     platform::kSocketConnect);
     } else if (result != EINPROGRESS && result != EWOULDBLOCK) {
@@ -365,7 +380,7 @@ int DaruChartService::ConnectToProxyServer() {
     proxyHandshakePending_ = true;
     proxyReplyStatus_ = -1;
 
-    const auto limit = std::chrono::milliseconds(static_cast<int64_t>(requestTimeout_) * 1000);
+    const auto limit = settingDuration(requestTimeout_);
     commLoop();
     const uint64_t epoch = connectionEpoch_;
     platform::RunEventLoopUntil(
@@ -462,7 +477,9 @@ void DaruChartService::internalOnConnected() {
         RefCountedPtr<VodavoZeverMessage>(login.get()));
     logLine(4, "[sendraw %dB]<%.*s>", static_cast<int>(record.size), static_cast<int>(record.size),
             reinterpret_cast<const char*>(record.data.get()));
+    // The login goes out even when the queue is full.
     outgoing_.push_back(std::move(record));
+    timeQueueHead();
     processOutgoingData();
     setupHeartbeatTimer();
     logLine(1, "created heartbeat timer");
@@ -471,11 +488,10 @@ void DaruChartService::internalOnConnected() {
 // Timers.
 
 platform::MessageResult DaruChartService::onWindowMessage(uint32_t message, platform::WParam wParam,
-                                                          platform::LParam lParam) {
+                                                          platform::LParam) {
+    // Socket notifications go to the connection's own window.
     if (message == platform::kTimerMessage) {
         OnTimer(wParam);
-    } else if (message == Msg::WM_SOCKET_EVENT) {
-        onCommEvent(wParam, lParam);
     }
     return 0;
 }
@@ -486,12 +502,25 @@ uint32_t DaruChartService::nextTimerId() {
     return id;
 }
 
+std::chrono::milliseconds DaruChartService::settingDuration(int32_t seconds) const {
+    return timeUnit_ * std::max<int64_t>(seconds, 0);
+}
+
+void DaruChartService::startTimer(uintptr_t id, std::chrono::milliseconds interval) {
+    platform::SetWindowTimer(getWindowHandle(), id, interval);
+    timerEpochs_[id] = connectionEpoch_;
+}
+
+bool DaruChartService::timerIsCurrent(uintptr_t id) const {
+    const auto found = timerEpochs_.find(id);
+    return found != timerEpochs_.end() && found->second == connectionEpoch_;
+}
+
 bool DaruChartService::setupTimer(uintptr_t id, int32_t seconds, const char* setupLine) {
     if (seconds <= 0) {
         return false;  // a zero interval would fire in every pass of the loop
     }
-    platform::SetWindowTimer(getWindowHandle(), id,
-                             std::chrono::milliseconds(static_cast<int64_t>(seconds) * 1000));
+    startTimer(id, settingDuration(seconds));
     logLine(1, "%s", setupLine);
     return true;
 }
@@ -499,6 +528,7 @@ bool DaruChartService::setupTimer(uintptr_t id, int32_t seconds, const char* set
 void DaruChartService::cancelTimer(uintptr_t& timer, const char* cancelLine) {
     if (timer != 0) {
         platform::KillWindowTimer(getWindowHandle(), timer);
+        timerEpochs_.erase(timer);
         timer = 0;
         logLine(1, "%s", cancelLine);
     }
@@ -508,9 +538,7 @@ void DaruChartService::setupRetryTimer() {
     cancelRetryTimer();
     // Fires once: OnTimer kills it first, so an interval of 0 means "retry at once".
     retryTimer_ = Msg::CHART_REAL_SERVICE_RETRY_TIMER_ID;
-    const int64_t milliseconds = static_cast<int64_t>(std::max(retryInterval_, 0)) * 1000;
-    platform::SetWindowTimer(getWindowHandle(), retryTimer_,
-                             std::chrono::milliseconds(milliseconds));
+    startTimer(retryTimer_, settingDuration(retryInterval_));
     logLine(1, "[INFO]setup retry timer");
 }
 
@@ -544,6 +572,15 @@ void DaruChartService::cancelConnectTimer() {
 }
 
 void DaruChartService::OnTimer(uintptr_t id) {
+    const bool ownTimer =
+        id == Msg::CHART_SOCKET_CONNECT_TIMER_ID || id == Msg::CHART_REAL_SERVICE_RETRY_TIMER_ID ||
+        id == Msg::CHART_HEARTBEAT_CHECKING_TIMER_ID || id == SEND_TIMEOUT_TIMER_ID;
+    if (ownTimer && !timerIsCurrent(id)) {
+        // Started for a connection that has ended since: it has no say over this one.
+        platform::KillWindowTimer(getWindowHandle(), id);
+        logLine(1, "[INFO]ignored timer %u of an earlier connection", static_cast<unsigned>(id));
+        return;
+    }
     if (id == Msg::CHART_SOCKET_CONNECT_TIMER_ID) {
         cancelConnectTimer();
         const ErrorInfo error = chart::feedError(VodavoZeverConstants::ERR_FailedToCreateConnection,
@@ -569,22 +606,21 @@ void DaruChartService::OnTimer(uintptr_t id) {
         }
     } else if (id == Msg::CHART_HEARTBEAT_CHECKING_TIMER_ID) {
         onHeartbeatTimer();
+    } else if (id == SEND_TIMEOUT_TIMER_ID) {
+        cancelSendTimer();
+        if (outgoing_.empty()) {
+            return;
+        }
+        if (outgoing_.front().data.get() == proxyRequest_) {
+            proxyRequest_ = nullptr;
+        }
+        DaruChartMessageUtil::ByteBuffer expired = std::move(outgoing_.front());
+        outgoing_.erase(outgoing_.begin());
+        onOutgoingDataTimeout(expired.data.get(), expired.size);
     } else {
         platform::KillWindowTimer(getWindowHandle(), id);
         if (historicalRequests_.count(static_cast<uint32_t>(id)) != 0) {
             onHistoricalRequestTimeout(static_cast<uint32_t>(id));
-            return;
-        }
-        for (auto it = outgoing_.begin(); it != outgoing_.end(); ++it) {
-            if (it->timerId == id) {
-                if (it->data.get() == proxyRequest_) {
-                    proxyRequest_ = nullptr;
-                }
-                DaruChartMessageUtil::ByteBuffer expired = std::move(*it);
-                outgoing_.erase(it);
-                onOutgoingDataTimeout(expired.data.get(), expired.size);
-                return;
-            }
         }
     }
 }
@@ -596,6 +632,9 @@ void DaruChartService::safeCloseSocket() {
         socket_->select(0, 0, 0);
         socket_->close();
     }
+    connectionWindow_.reset();
+    cancelSendTimer();
+    dropAnswers();
     ++connectionEpoch_;
 }
 

@@ -61,9 +61,9 @@ void DaruChartService::processIncomingData() {
     while (running_ && epoch == connectionEpoch_) {
         if (statistics_.bytesReceived - startBytes >= kNotificationBudget) {
             // Leave the rest for the next notification.
-            platform::PostWindowMessage(getWindowHandle(), UserMessageConstants::WM_SOCKET_EVENT,
-                                        static_cast<platform::WParam>(socket_->id()),
-                                        platform::kSocketRead);
+            platform::PostWindowMessage(
+                connectionWindow_->handle(), UserMessageConstants::WM_SOCKET_EVENT,
+                static_cast<platform::WParam>(socket_->id()), platform::kSocketRead);
             break;
         }
         const ChunkKind kind = readOneMessageChunk(chunk);
@@ -99,8 +99,8 @@ void DaruChartService::rearmNotifications() {
     if (!outgoing_.empty()) {
         events |= platform::kSocketWrite;
     }
-    if (const int error =
-            socket_->select(getWindowHandle(), UserMessageConstants::WM_SOCKET_EVENT, events);
+    if (const int error = socket_->select(connectionWindow_->handle(),
+                                          UserMessageConstants::WM_SOCKET_EVENT, events);
         error != 0) {
         stopOnSocketError("WSAAsyncSelect", error, __FILE__, __LINE__, true, 1);
     }
@@ -227,7 +227,7 @@ void DaruChartService::processMessage(const uint8_t* data, int32_t size) {
         logLine(1, "got heartbeat");
         auto echo = std::make_unique<uint8_t[]>(static_cast<std::size_t>(size));
         std::memcpy(echo.get(), data, static_cast<std::size_t>(size));
-        asyncWrite(std::move(echo), static_cast<uint32_t>(size));
+        queueAnswer(std::move(echo), static_cast<uint32_t>(size));
         return;
     }
     const bool sessionMessage = type == C::MSGTYPE_ACCEPT || type == C::MSGTYPE_CLOSE ||
@@ -258,7 +258,7 @@ void DaruChartService::processMessage(const uint8_t* data, int32_t size) {
         reply->header().setMessageTypeId(C::MSGTYPE_TERMINATE);
         DaruChartMessageUtil::ByteBuffer record =
             DaruChartMessageUtil::getGenericMessageWireData(reply);
-        asyncWrite(std::move(record.data), record.size);
+        queueAnswer(std::move(record.data), record.size);
     } else if (type == C::MSGTYPE_TERMINATE) {
         fireOnServerNotice(message);
         internalNormalStop();
@@ -277,33 +277,110 @@ void DaruChartService::processMessage(const uint8_t* data, int32_t size) {
 
 // Sending.
 
-uint32_t DaruChartService::armSendTimer() {
-    if (sendTimeout_ <= 0) {
-        return 0;  // no time limit configured
+void DaruChartService::timeQueueHead() {
+    if (!outgoing_.empty() && outgoing_.front().timerId != 0) {
+        return;  // the head's time is running
     }
-    const uint32_t timerId = nextTimerId();
-    platform::SetWindowTimer(getWindowHandle(), timerId,
-                             std::chrono::milliseconds(static_cast<int64_t>(sendTimeout_) * 1000));
-    return timerId;
+    cancelSendTimer();
+    if (outgoing_.empty() || sendTimeout_ <= 0) {
+        return;  // nothing to time, or no time limit configured
+    }
+    startTimer(SEND_TIMEOUT_TIMER_ID, settingDuration(sendTimeout_));
+    sendTimer_ = SEND_TIMEOUT_TIMER_ID;
+    outgoing_.front().timerId = SEND_TIMEOUT_TIMER_ID;
 }
 
-void DaruChartService::asyncWrite(std::unique_ptr<uint8_t[]> data, uint32_t size) {
-    logRaw(6, "writeraw", data.get(), size);
-    const uint32_t timerId = armSendTimer();
-    outgoing_.push_back({std::move(data), size, 0, timerId});
+void DaruChartService::cancelSendTimer() {
+    if (sendTimer_ == 0) {
+        return;
+    }
+    platform::KillWindowTimer(getWindowHandle(), sendTimer_);
+    timerEpochs_.erase(sendTimer_);
+    sendTimer_ = 0;
+    if (!outgoing_.empty()) {
+        outgoing_.front().timerId = 0;  // only the head is ever timed
+    }
+}
+
+bool DaruChartService::enqueue(DaruChartMessageUtil::ByteBuffer message) {
+    if (outgoing_.size() >= MAX_OUTGOING_MESSAGES) {
+        return false;
+    }
+    logRaw(6, "writeraw", message.data.get(), message.size);
+    outgoing_.push_back(std::move(message));
+    timeQueueHead();
     processOutgoingData();
+    return true;
+}
+
+bool DaruChartService::asyncWrite(std::unique_ptr<uint8_t[]> data, uint32_t size) {
+    DaruChartMessageUtil::ByteBuffer message;
+    message.data = std::move(data);
+    message.size = size;
+    if (enqueue(std::move(message))) {
+        return true;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "failed to queue outgoing data: %zu messages wait to be sent, the limit is %zu",
+                  outgoing_.size(), MAX_OUTGOING_MESSAGES);
+    logLine(1, "[WARN]%s", text);
+    const ErrorInfo error =
+        chart::feedError(VodavoZeverConstants::ERR_RequestTimeOut, text, TypeHint::NetworkFailure);
+    fireOnChartError(nullptr, error, std::string(), nullptr);
+    return false;
+}
+
+void DaruChartService::queueAnswer(std::unique_ptr<uint8_t[]> data, uint32_t size) {
+    const std::size_t typeEnd = C::FLDSIZE_MSG_LENGTH + C::FLDSIZE_MSGTYPE;
+    const auto sameType = [&](const DaruChartMessageUtil::ByteBuffer& entry) {
+        return entry.answersConnection != 0 && entry.size >= typeEnd && size >= typeEnd &&
+               std::memcmp(entry.data.get() + C::FLDSIZE_MSG_LENGTH,
+                           data.get() + C::FLDSIZE_MSG_LENGTH, C::FLDSIZE_MSGTYPE) == 0;
+    };
+    for (const auto& entry : outgoing_) {
+        if (sameType(entry)) {
+            logLine(4, "an answer of this type still waits: dropped <%.*s>",
+                    static_cast<int>(std::min<std::size_t>(size, typeEnd)), asText(data.get()));
+            return;
+        }
+    }
+    DaruChartMessageUtil::ByteBuffer message;
+    message.data = std::move(data);
+    message.size = size;
+    message.answersConnection = connectionEpoch_;
+    if (!enqueue(std::move(message))) {
+        // The peer is sent nothing more than a full queue: its own flood must not turn into a
+        // flood of errors.
+        logLine(1, "[WARN]outgoing queue full (%zu messages): answer to the peer dropped",
+                outgoing_.size());
+    }
+}
+
+void DaruChartService::dropAnswers() {
+    const bool headTimed = !outgoing_.empty() && outgoing_.front().timerId != 0;
+    std::erase_if(outgoing_, [](const DaruChartMessageUtil::ByteBuffer& entry) {
+        return entry.answersConnection != 0;
+    });
+    if (headTimed) {
+        timeQueueHead();
+    }
 }
 
 void DaruChartService::SendDataToProxyServer(const char* text, uint32_t length) {
     auto copy = std::make_unique<uint8_t[]>(length);
     std::memcpy(copy.get(), text, length);
     // The tunnel request must reach the proxy before any feed message still
-    // queued from an earlier connection.
+    // queued from an earlier connection, and takes over the head's time-out.
     dropProxyRequest();
+    cancelSendTimer();
     proxyRequest_ = copy.get();
     logRaw(6, "writeraw", copy.get(), length);
-    const uint32_t timerId = armSendTimer();
-    outgoing_.insert(outgoing_.begin(), {std::move(copy), length, 0, timerId});
+    DaruChartMessageUtil::ByteBuffer request;
+    request.data = std::move(copy);
+    request.size = length;
+    outgoing_.insert(outgoing_.begin(), std::move(request));
+    timeQueueHead();
     processOutgoingData();
 }
 
@@ -313,10 +390,12 @@ void DaruChartService::dropProxyRequest() {
     }
     for (auto it = outgoing_.begin(); it != outgoing_.end(); ++it) {
         if (it->data.get() == proxyRequest_) {
-            if (it->timerId != 0) {
-                platform::KillWindowTimer(getWindowHandle(), it->timerId);
-            }
+            const bool timed = it->timerId != 0;
             outgoing_.erase(it);
+            if (timed) {
+                cancelSendTimer();
+                timeQueueHead();
+            }
             break;
         }
     }
@@ -350,15 +429,14 @@ void DaruChartService::processOutgoingData() {
         }
         front.written += static_cast<uint32_t>(sent);
         if (front.written >= front.size) {
-            if (front.timerId != 0) {
-                platform::KillWindowTimer(getWindowHandle(), front.timerId);
-            }
             logRaw(5, "sentraw", front.data.get(), front.size);
             if (front.data.get() == proxyRequest_) {
                 proxyRequest_ = nullptr;
             }
             outgoing_.erase(outgoing_.begin());
-            break;  // one message per notification; the next goes on the next one
+            cancelSendTimer();
+            timeQueueHead();  // the next message's time starts now
+            break;            // one message per notification; the next goes on the next one
         }
     }
     if (running_ && epoch == connectionEpoch_) {
@@ -376,11 +454,7 @@ void DaruChartService::SendCLS() {
 
 void DaruChartService::cancelAllOutgoingData(ErrorInfo*) {
     proxyRequest_ = nullptr;
-    for (const auto& entry : outgoing_) {
-        if (entry.timerId != 0) {
-            platform::KillWindowTimer(getWindowHandle(), entry.timerId);
-        }
-    }
+    cancelSendTimer();
     outgoing_.clear();
 }
 
@@ -396,7 +470,7 @@ void DaruChartService::onHeartbeatTimer() {
         return;
     }
     const uint64_t silence = platform::TickCount64() - lastReceiveTick_;
-    if (silence > static_cast<uint64_t>(heartbeatInterval_) * 1000) {
+    if (silence > static_cast<uint64_t>(settingDuration(heartbeatInterval_).count())) {
         const ErrorInfo error = chart::feedError(VodavoZeverConstants::ERR_HeartbeatFailed,
                                                  "heart beat check failed", TypeHint::None);
         internalStopOnError(&error);

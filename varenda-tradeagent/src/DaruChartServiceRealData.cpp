@@ -1,5 +1,6 @@
 // The chart-data service's real-time subscriptions and the notice listeners.
 
+#include <algorithm>
 #include <set>
 
 #include "varenda-tradeagent/DaruChartConstants.h"
@@ -31,7 +32,18 @@ bool DaruChartService::requestRealData(std::string requestCode, std::string peri
     }
     DaruChartMessageUtil::ByteBuffer record = DaruChartMessageUtil::getRealDataRequestWireData(
         userId_, requestCode, periodType, date, time);
-    asyncWrite(std::move(record.data), record.size);
+    if (!asyncWrite(std::move(record.data), record.size)) {
+        // Refused (the queue is full): the request subscribes nothing. The listeners told of the
+        // refusal may have changed the subscriptions meanwhile, so look the entry up again.
+        const auto it = std::find_if(
+            subscriptions_.begin(), subscriptions_.end(), [&](const Subscription& entry) {
+                return entry.requestCode == requestCode && entry.periodType == periodType;
+            });
+        if (it != subscriptions_.end() && --it->count <= 0) {
+            subscriptions_.erase(it);
+        }
+        return false;
+    }
     logLine(5, "subscribed real data %s-%s", requestCode.c_str(), periodType.c_str());
     return true;
 }

@@ -140,8 +140,8 @@ std::vector<FeedRecord> ReadFeedRecords(const std::string& path) {
     std::istringstream lines(ReadFile(path));
     std::string line;
     while (std::getline(lines, line)) {
-        records.push_back(
-            {jsonField(line, "ev"), jsonField(line, "type"), jsonField(line, "data")});
+        records.push_back({jsonField(line, "ev"), jsonField(line, "type"), jsonField(line, "data"),
+                           jsonField(line, "conn")});
     }
     return records;
 }

@@ -70,11 +70,13 @@ private:
     std::string name_;
 };
 
-// One recorded line of the feed server: {"ev": ..., "type": ..., "data": ...}.
+// One recorded line of the feed server: {"ev": ..., "conn": ..., "type": ..., "data": ...}; conn
+// numbers the server's connections from "1".
 struct FeedRecord {
     std::string ev;
     std::string type;
     std::string data;
+    std::string conn;
 };
 std::vector<FeedRecord> ReadFeedRecords(const std::string& path);
 // The messages of one type the server received.

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "ChartFeedTestSupport.h"
@@ -30,6 +32,12 @@ int refusedPort() {
     ::close(fd);
     return ntohs(address.sin_port);
 }
+
+// The service with its timing settings counted in a shorter unit than the second.
+class TimedChartService : public kxl::DaruChartService {
+public:
+    explicit TimedChartService(std::chrono::milliseconds unit) { setTimeUnit(unit); }
+};
 
 class ChartServiceTest : public ::testing::Test {
 protected:
@@ -64,7 +72,7 @@ protected:
         for (const auto& [name, value] : extra) {
             properties->setProperty(name, value);
         }
-        service = new kxl::DaruChartService();
+        service = new TimedChartService(timeUnit);
         service->setChartProductFilePath(std::string(KX_RESOURCES_DIR) + "/Data/ChartProduct.ini");
         service->initialize(kxl::RefCountedPtr<kxl::PropertySet>(properties.get()));
         service->addChartListener(&listener);
@@ -80,6 +88,8 @@ protected:
         return loop.runUntil([&] { return listener.count(prefix) >= count; }, limit);
     }
 
+    // The length of one second of the timing settings.
+    std::chrono::milliseconds timeUnit = 1s;
     kxtest::QtLoop loop;
     kxtest::TempDir dir;
     std::unique_ptr<kxtest::PeerProcess> feed;
@@ -464,6 +474,82 @@ TEST_F(ChartServiceTest, VerboseLogNamesWhatHappened) {
                              "[sentraw 128 B]<0128HEL", "normal stopped\r\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Guards against a flooding peer multiplying the send time-outs: every echo (or answer to CLS)
+// used to wait with its own timer, and each of those timers stopped the service again, also
+// after the retry had built a sound connection. The peer floods more than the socket buffers
+// take (its own receive buffer is kept small) and reads nothing for a while; its second
+// connection behaves.
+TEST_F(ChartServiceTest, FloodingPeerStopsTheSessionOnceAndTheRetryHolds) {
+    struct Case {
+        const char* type;
+        const char* answer;  // what the client sends back
+    };
+    for (const Case& c : {Case{"HEL", "HEL"}, Case{"CLS", "TRM"}}) {
+        SCOPED_TRACE(c.type);
+        listener.events.clear();
+        listener.stops.clear();
+        std::filesystem::remove(recordPath());
+        const std::string flood = std::string(R"([["send", "ACP"], ["flood", ")") + c.type +
+                                  R"(", 80000], ["sleep", 5000]])";
+        startFeed(R"({"connect": [["rcvbuf", 65536]], "CON": {"each": [)" + flood +
+                  R"(, [["send", "ACP"]]]}})");
+        timeUnit = 50ms;  // a send time-out of 200 ms, retry at once, no heartbeat check
+        makeService(feed->port(), {{"chart_real_timeout", "4"},
+                                   {"chart_retry_interval", "0"},
+                                   {"chart_real_heartbeat_interval", "0"},
+                                   {"chart_request_timeout", "40"}});
+        service->start("demo0001");
+        ASSERT_TRUE(waitFor("L started", 2, 10s)) << listener.stops.size() << " stops";
+        loop.runFor(600ms);  // three send time-outs: a stale timer would have fired by now
+        ASSERT_EQ(listener.stops.size(), 1u) << listener.stops.size() << " stops";
+        EXPECT_EQ(listener.stops[0].getErrorCode(), 9);
+        EXPECT_EQ(listener.stops[0].getErrorMessage(), "failed to send outgoing data on time");
+        EXPECT_TRUE(service->connected());
+        EXPECT_EQ(listener.count("L started"), 2);
+
+        // The answers belonged to the flooding connection: none went out on the second one.
+        loop.runFor(100ms);
+        std::vector<std::string> second;
+        for (const auto& r : kxtest::ReadFeedRecords(recordPath())) {
+            if (r.conn == "2" && r.ev == "msg") {
+                second.push_back(r.type);
+            }
+        }
+        EXPECT_EQ(second, std::vector<std::string>{"CON"});
+        service->stop();
+        service = nullptr;
+    }
+}
+
+TEST_F(ChartServiceTest, FullOutgoingQueueRefusesWithAnError) {
+    makeService(refusedPort());  // never started: everything waits in the queue
+    for (std::size_t i = 0; i < kxl::DaruChartService::MAX_OUTGOING_MESSAGES; ++i) {
+        ASSERT_TRUE(service->requestRealData("QJ0101", "01", "", "")) << i;
+    }
+    EXPECT_TRUE(listener.errors.empty()) << listener.dump();
+    EXPECT_FALSE(service->requestRealData("QJ0102", "01", "", ""));
+    service->SendCLS();
+    ASSERT_EQ(listener.errors.size(), 2u) << listener.dump();
+    EXPECT_EQ(listener.errors[0].getErrorCode(), 9);
+    EXPECT_EQ(listener.errors[0].getErrorMessage(),
+              "failed to queue outgoing data: 1024 messages wait to be sent, the limit is 1024");
+    EXPECT_EQ(listener.errors[1].getErrorMessage(), listener.errors[0].getErrorMessage());
+
+    // The refused request subscribed nothing: with the queue emptied, nine more codes fit.
+    service->cancelAllOutgoingData(nullptr);
+    for (int i = 3; i <= 11; ++i) {
+        char code[8];
+        std::snprintf(code, sizeof code, "QJ01%02d", i);
+        EXPECT_TRUE(service->requestRealData(code, "01", "", "")) << code;
+    }
+    EXPECT_FALSE(service->requestRealData("QJ0112", "01", "", ""));  // the eleventh code
+    EXPECT_EQ(listener.errors.size(), 2u) << listener.dump();
 }
 
 }  // namespace

@@ -29,13 +29,16 @@ class ErrorInfo;
 
 class DaruChartMessageUtil {
 public:
-    // One outgoing message: the bytes (owned), their count, how many have been sent and the id
-    // of its send time-out timer (0: none).
+    // One outgoing message: the bytes (owned), their count, how many have been sent, the id of
+    // its send time-out timer (0: none; only the head of a queue is timed) and, for an answer to
+    // the peer (a heartbeat echo, the reply to "CLS"), the connection it answers (0: a message of
+    // the client's own, which may go out on any connection).
     struct ByteBuffer {
         std::unique_ptr<uint8_t[]> data;
         uint32_t size = 0;
         uint32_t written = 0;
         uint32_t timerId = 0;
+        uint64_t answersConnection = 0;
     };
 
     DaruChartMessageUtil() = delete;

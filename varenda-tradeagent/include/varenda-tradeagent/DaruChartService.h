@@ -12,7 +12,21 @@
 // that allows a retry reconnects after the retry interval, at most five times in a row.
 // Anything the feed sends is checked before use: a bad length, a short session message or a
 // closed connection ends the session with an error, never with a crash.
+//
+// Outgoing queue: messages go out in order, one per write notification. The queue holds at most
+// MAX_OUTGOING_MESSAGES; a message of the client's own that finds it full is refused with an
+// error to the chart listeners. Answers to the peer (the heartbeat echo, the reply to "CLS")
+// belong to their connection: at most one of each kind waits at a time, a further one is dropped,
+// and a stop drops those still waiting. The client's own messages wait across reconnects. Only the
+// head of the queue is timed: it must go out within the send time-out, counted from when it
+// became the head or from the start of the connection it waits for.
+//
+// Connections: each new connection, and each close, starts a new connection epoch. The session
+// timers (connect, heartbeat check, retry, send time-out) remember the epoch they were started in
+// and are ignored in another one; socket notifications go to a window that lives only as long as
+// its connection. Nothing of an old connection touches a later one.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -58,6 +72,8 @@ public:
     // At most this many distinct request codes are subscribed at a time.
     static constexpr std::size_t MAX_SUBSCRIBED_CODES = 10;
     static constexpr int32_t RETRY_LIMIT = 5;
+    // Messages waiting to be sent, at most.
+    static constexpr std::size_t MAX_OUTGOING_MESSAGES = 1024;
 
     // UI thread. Creates the service's window.
     DaruChartService();
@@ -158,10 +174,18 @@ public:
     FeedStatistics feedStatistics() const;
 
 protected:
-    // Queues a message (taking the bytes) with a send time-out timer and tries to send.
-    void asyncWrite(std::unique_ptr<uint8_t[]> data, uint32_t size);
+    // Queues a message of the client's own (taking the bytes) and tries to send. False, with an
+    // onChartError naming the limit to every chart listener, when the queue is full.
+    bool asyncWrite(std::unique_ptr<uint8_t[]> data, uint32_t size);
+    // The length of one second of the timing settings (connect, retry, send time-out, heartbeat);
+    // a test shortens it so that its timings pass in milliseconds.
+    void setTimeUnit(std::chrono::milliseconds unit) { timeUnit_ = unit; }
 
 private:
+    // The send time-out of the queue's head: the id between the service's fixed timers and the
+    // ids handed to historical requests.
+    static constexpr uintptr_t SEND_TIMEOUT_TIMER_ID = 14;
+
     struct Subscription {
         std::string requestCode;
         std::string periodType;
@@ -186,9 +210,12 @@ private:
                            bool networkFailure, int32_t componentCode = 7);
     // False (no timer) for an interval of 0 seconds or less.
     bool setupTimer(uintptr_t id, int32_t seconds, const char* setupLine);
-    // A send time-out timer for one queued message; 0 when none is configured.
-    uint32_t armSendTimer();
+    // Starts (or restarts) one of the service's own timers in the current connection epoch.
+    void startTimer(uintptr_t id, std::chrono::milliseconds interval);
     void cancelTimer(uintptr_t& timer, const char* cancelLine);
+    // False for a timer started in another connection epoch (or not started by startTimer).
+    bool timerIsCurrent(uintptr_t id) const;
+    std::chrono::milliseconds settingDuration(int32_t seconds) const;
     void setupRetryTimer();
     void cancelRetryTimer();
     void setupHeartbeatTimer();
@@ -207,6 +234,16 @@ private:
     void reportFeedError(int32_t code, const std::string& message);
     void rearmNotifications();
     void processOutgoingData();
+    bool enqueue(DaruChartMessageUtil::ByteBuffer message);
+    // Queues an answer to the peer message `data` (its first `size` bytes go back as given)
+    // unless an answer of the same type is still waiting.
+    void queueAnswer(std::unique_ptr<uint8_t[]> data, uint32_t size);
+    // Runs the send time-out for the head of the queue unless it runs already; stops it when the
+    // queue is empty.
+    void timeQueueHead();
+    void cancelSendTimer();
+    // Takes out the answers of a connection that has ended.
+    void dropAnswers();
     void SendDataToProxyServer(const char* text, uint32_t length);
     // Takes the proxy's CONNECT request out of the queue: it belongs to one connection only.
     void dropProxyRequest();
@@ -245,6 +282,10 @@ private:
     uintptr_t retryTimer_ = 0;
     uintptr_t connectTimer_ = 0;
     uintptr_t heartbeatTimer_ = 0;
+    uintptr_t sendTimer_ = 0;
+    // The connection epoch each running timer of the service was started in.
+    std::map<uintptr_t, uint64_t> timerEpochs_;
+    std::chrono::milliseconds timeUnit_{1000};
     uint32_t nextTimerId_ = 15;
     uint64_t lastReceiveTick_ = 0;
     bool proxyHandshakePending_ = false;
@@ -254,6 +295,9 @@ private:
     // Changes whenever the socket is closed or a new connection begins: a dispatch that sees
     // another value stops handing on bytes of the connection it started with.
     uint64_t connectionEpoch_ = 0;
+    // The target of the socket's notifications, made for each connection and destroyed with it,
+    // so that a notification still queued for a closed socket is never delivered.
+    std::unique_ptr<platform::MessageWindow> connectionWindow_;
     bool peerClosed_ = false;
 
     // Listeners. Each registration has a serial number, growing along each list, so that a
