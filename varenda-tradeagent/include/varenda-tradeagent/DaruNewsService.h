@@ -15,6 +15,7 @@
 // worker (for a canceled one, once it has been aborted). A waiting request that is canceled is
 // told at once and never starts.
 
+#include <cstddef>
 #include <deque>
 #include <list>
 #include <memory>
