@@ -101,9 +101,11 @@ class Handler(peerlib.QuietHandler):
             deadline = time.monotonic() + STALL_LIMIT
             while not released.is_set() and not STOPPING.is_set() and time.monotonic() < deadline:
                 released.wait(0.05)
-            self.wfile.write(body)
         finally:
+            # Before the body: a request the client makes once this reply is complete always
+            # finds this one counted out.
             self.server.stall_active(key, -1)
+        self.wfile.write(body)
 
     def authorized(self):
         header = self.headers.get("Authorization", "")
