@@ -109,7 +109,7 @@ std::size_t MessageConverter::readCommonGwSimpleValue(const char* text, std::siz
 std::size_t MessageConverter::readCommonGwListField(const std::string& parentName, const char* text,
                                                     std::size_t length, std::size_t rowCapacity,
                                                     std::string& listName,
-                                                    RefCountedPtr<ListData>& list,
+                                                    RefCountedPtr<ListData>& list, uint64_t& cells,
                                                     ErrorInfo* error) const {
     Token header;
     if (!nextToken(text, length, 0, header)) {
@@ -120,7 +120,7 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
     const std::string headerText = header.text();
     const std::vector<std::string> pieces = StringUtil::split(headerText, ",");
     const int64_t columnCount = pieces.size() >= 3 ? parseCount(pieces[1]) : -1;
-    const int64_t rowCount = pieces.size() >= 3 ? parseCount(pieces[2]) : -1;
+    int64_t rowCount = pieces.size() >= 3 ? parseCount(pieces[2]) : -1;
     if (columnCount < 0 || rowCount < 0) {
         KX_WIRE_ERROR(error, "invalid list data for %s<%s>", parentName.c_str(),
                       headerText.c_str());
@@ -128,8 +128,9 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
     }
     listName = pieces[0];
 
-    std::vector<std::string> columns;
-    columns.reserve(static_cast<std::size_t>(columnCount < 64 ? columnCount : 64));
+    // The column names are only stepped over until the counts have passed their checks, so
+    // that a list refused for its size has not stored them.
+    const std::size_t columnsAt = pos;
     for (int64_t i = 0; i < columnCount; ++i) {
         Token column;
         if (!nextToken(text, length, pos, column)) {
@@ -138,19 +139,44 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
                           parentName.c_str(), headerText.c_str(), static_cast<int>(i));
             return 0;
         }
-        columns.push_back(column.text());
         pos += column.consumed;
     }
 
-    const uint64_t cells =
+    const uint64_t claimed =
         static_cast<uint64_t>(rowCount) * static_cast<uint64_t>(columnCount > 0 ? columnCount : 1);
-    if (cells > static_cast<uint64_t>(length - pos) + kRowSlack) {
+    if (claimed > static_cast<uint64_t>(length - pos) + kRowSlack) {
         KX_WIRE_ERROR(error,
                       "invalid list data for %s<%s>: %lld rows of %lld columns exceed the %zu "
                       "bytes left",
                       parentName.c_str(), headerText.c_str(), static_cast<long long>(rowCount),
                       static_cast<long long>(columnCount), length - pos);
         return 0;
+    }
+    if (columnCount == 0) {
+        // A row without columns costs no text, so rows claimed for it would cost memory for
+        // nothing: such a list is empty.
+        rowCount = 0;
+    }
+    cells += static_cast<uint64_t>(rowCount) * static_cast<uint64_t>(columnCount);
+    if (cells > m_maxReplyCells) {
+        KX_WIRE_ERROR(error,
+                      "invalid list data for %s<%s>: the reply's lists hold %llu cells, over the "
+                      "limit of %zu cells",
+                      parentName.c_str(), headerText.c_str(),
+                      static_cast<unsigned long long>(cells), m_maxReplyCells);
+        return 0;
+    }
+
+    std::vector<std::string> columns;
+    if (rowCount > 0) {
+        // At most the cell limit of names: every column holds a cell in each row.
+        columns.reserve(static_cast<std::size_t>(columnCount));
+        for (std::size_t at = columnsAt; columns.size() < static_cast<std::size_t>(columnCount);) {
+            Token column;
+            nextToken(text, length, at, column);
+            columns.push_back(column.text());
+            at += column.consumed;
+        }
     }
 
     // A record keeps its fields sorted by name; setting them in that order appends each one
@@ -190,7 +216,8 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
 }
 
 std::size_t MessageConverter::readCommonGwMessageHead(const char* text, std::size_t length,
-                                                      RecordData& header, ErrorInfo* error) const {
+                                                      RecordData& header, uint64_t& cells,
+                                                      ErrorInfo* error) const {
     std::size_t pos = 0;
     while (pos < length) {
         Token token;
@@ -208,8 +235,9 @@ std::size_t MessageConverter::readCommonGwMessageHead(const char* text, std::siz
             }
             std::string name;
             RefCountedPtr<ListData> list;
-            const std::size_t used = readCommonGwListField(COMMON_RESPONSE_HEAD_NAME, text + after,
-                                                           length - after, 32, name, list, error);
+            const std::size_t used =
+                readCommonGwListField(COMMON_RESPONSE_HEAD_NAME, text + after, length - after, 32,
+                                      name, list, cells, error);
             if (error->hasError()) {
                 return pos;
             }
@@ -232,7 +260,7 @@ std::size_t MessageConverter::readCommonGwMessageHead(const char* text, std::siz
 
 std::size_t MessageConverter::readCommonGwRecord(const std::string& name, const char* text,
                                                  std::size_t length, RecordData& record,
-                                                 ErrorInfo* error) const {
+                                                 uint64_t& cells, ErrorInfo* error) const {
     std::size_t pos = 0;
     while (pos < length) {
         Token token;
@@ -241,8 +269,8 @@ std::size_t MessageConverter::readCommonGwRecord(const std::string& name, const 
         if (token.equals(kIteratorBase, kIteratorBaseLength)) {
             std::string listName;
             RefCountedPtr<ListData> list;
-            const std::size_t used =
-                readCommonGwListField(name, text + pos, length - pos, 32, listName, list, error);
+            const std::size_t used = readCommonGwListField(name, text + pos, length - pos, 32,
+                                                           listName, list, cells, error);
             if (error->hasError()) {
                 return pos;
             }
@@ -275,11 +303,12 @@ RefCountedPtr<MappedMessage> MessageConverter::parseCommonGwRawMessage(
     message->header().setMessageTypeId(messageTypeId);
     message->header().setMessageKind(MESSAGE_REPLY);
 
-    std::size_t pos = readCommonGwMessageHead(text, length, message->header(), err);
+    uint64_t cells = 0;
+    std::size_t pos = readCommonGwMessageHead(text, length, message->header(), cells, err);
     if (err->hasError()) {
         return nullptr;
     }
-    pos += readCommonGwRecord(messageTypeId, text + pos, length - pos, *message, err);
+    pos += readCommonGwRecord(messageTypeId, text + pos, length - pos, *message, cells, err);
     if (err->hasError()) {
         return nullptr;
     }

@@ -85,8 +85,8 @@ TEST_F(GatewayReplyReader, Readings) {
          "B memo=x\nB status=OK"},
         {"empty error list", "iteratorBase\terrorInfoList,3,0\ta\tb\tc", "H errorInfoList list 0"},
         {"a later field of the same name wins", "a\t1\ta\t2", "B a=2"},
-        {"a column count that is not a number reads 0 columns", "iteratorBase\tr,x,1",
-         "B r list 1"},
+        {"a column count that is not a number reads 0 columns, and so no rows",
+         "iteratorBase\tr,x,1", "B r list 0"},
         {"counts follow atoi", "iteratorBase\tr, 1x,+1junk,9\tc\tv", "B r list 1\nB r[0].c=v"},
         {"input ending before a row's last value gives an empty value",
          "iteratorBase\tr,2,2\ta\tb\t1\t2\t3",
@@ -177,6 +177,71 @@ TEST_F(GatewayReplyReader, OversizedReplyIsRefusedWithoutReading) {
         error.getErrorMessage(),
         EndsWith("invalid message data for sample/Echo: reply of 104857600 bytes exceeds the "
                  "16777216-byte limit"));
+}
+
+// Guards against rows that cost no text: a list without columns used to get as many empty rows
+// as its header claimed, each claim as large as the rest of the text, so a few kilobytes of
+// headers made millions of records.
+TEST_F(GatewayReplyReader, ListsWithoutColumnsHaveNoRows) {
+    std::string manyLists;
+    for (int i = 0; i < 100; ++i) {
+        manyLists += "iteratorBase\tr" + std::to_string(i) + ",0,20000\t";
+    }
+    manyLists += "filler\t" + std::string(20000, 'x');
+    const ReadCase cases[] = {
+        {"rows claimed", "iteratorBase\tr,0,3\tmemo\tx", "B memo=x\nB r list 0"},
+        {"rows claimed in the error list", "iteratorBase\terrorInfoList,0,2\tstatus\tOK",
+         "H errorInfoList list 0\nH status=OK"},
+    };
+    for (const ReadCase& c : cases) {
+        auto reply = parse(c.text);
+        ASSERT_TRUE(reply) << c.what << ": " << error.getErrorMessage();
+        EXPECT_EQ(kxtest::dumpMessage(*reply), c.dump) << c.what;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto reply = parse(manyLists);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    ASSERT_TRUE(reply) << error.getErrorMessage();
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(reply->getFieldValue("r" + std::to_string(i))->asList().getCount(), 0) << i;
+    }
+}
+
+// The cell limit counts rows times columns over every list of one reply, the error list in the
+// header included; it is checked before the rows are built.
+TEST_F(GatewayReplyReader, CellLimitOfOneReply) {
+    EXPECT_EQ(converter.getMaxReplyCells(), kxl::MessageConverter::MAX_REPLY_CELLS);
+    converter.setMaxReplyCells(6);
+    const std::string sixCells = "iteratorBase\tr,2,3\ta\tb\t1\t2\t3\t4\t5\t6";
+    const std::string afterEmptyRows = "iteratorBase\tq,0,50\t" + sixCells;
+    const ReadCase accepted[] = {
+        {"at the limit", sixCells.c_str(), nullptr},
+        {"columns without rows", "iteratorBase\tr,9,0\ta\tb\tc\td\te\tf\tg\th\ti", nullptr},
+        {"rows without columns", afterEmptyRows.c_str(), nullptr},
+    };
+    for (const ReadCase& c : accepted) {
+        EXPECT_TRUE(parse(c.text)) << c.what << ": " << error.getErrorMessage();
+    }
+    const FailureCase refused[] = {
+        {"one list over the limit", "iteratorBase\tr,2,4\ta\tb",
+         "invalid list data for sample/Echo<r,2,4>: the reply's lists hold 8 cells, over the "
+         "limit of 6 cells"},
+        {"two lists together", "iteratorBase\tr,2,2\ta\tb\t1\t2\t3\t4\titeratorBase\ts,1,3\tc",
+         "invalid list data for sample/Echo<s,1,3>: the reply's lists hold 7 cells, over the "
+         "limit of 6 cells"},
+        {"the error list counts",
+         "iteratorBase\terrorInfoList,3,1\tx\ty\tz\t1\t2\t3\titeratorBase\tr,2,2\ta\tb",
+         "invalid list data for sample/Echo<r,2,2>: the reply's lists hold 7 cells, over the "
+         "limit of 6 cells"},
+    };
+    for (const FailureCase& c : refused) {
+        EXPECT_FALSE(parse(c.text)) << c.what;
+        EXPECT_EQ(error.getErrorCode(), kxl::VodavoZeverConstants::ERR_InvalidMessageData)
+            << c.what;
+        EXPECT_THAT(error.getErrorMessage(), EndsWith(": " + c.message)) << c.what;
+    }
+    // The count starts again with every reply.
+    EXPECT_TRUE(parse(sixCells)) << error.getErrorMessage();
 }
 
 TEST_F(GatewayReplyReader, NoticeTextIsNotRead) {

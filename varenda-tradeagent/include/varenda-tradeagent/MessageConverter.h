@@ -51,6 +51,11 @@ public:
     // Reply texts longer than this are refused before parsing (the largest gateway pages are a
     // few megabytes), so that a runaway body cannot exhaust memory.
     static constexpr std::size_t MAX_REPLY_TEXT_SIZE = 16u * 1024u * 1024u;
+    // A reply whose lists hold more cells than this (rows times columns, summed over every list
+    // of the reply, the header's error list included) is refused before the rows that pass the
+    // limit are built. A cell costs about 110 bytes once read, and an empty one only one byte
+    // of text, so this keeps the parsed form of one reply near 220 MB at most.
+    static constexpr std::size_t MAX_REPLY_CELLS = 2'000'000;
 
     // Where objectToJson left its text: the serializer's own buffer, reused by its next call.
     struct JsonBuffer {
@@ -73,6 +78,9 @@ public:
     bool loadMessageDef(const char* path, ErrorInfo* error);
 
     void createRawBodyField(bool on) { m_createRawBodyField = on; }
+    // The cell limit of one reply; MAX_REPLY_CELLS unless set otherwise (tests use a small one).
+    void setMaxReplyCells(std::size_t cells) { m_maxReplyCells = cells; }
+    std::size_t getMaxReplyCells() const { return m_maxReplyCells; }
     bool getCreateRawBodyField() const { return m_createRawBodyField; }
 
     const MessageDefManager& getMessageDefManager() const;
@@ -86,6 +94,10 @@ public:
 
     // A reply text (prefix removed, URL-decoded) as a new reply message of the given type, or
     // null with the error filled. Every value is a string value shared through the value cache.
+    // A list header ("name,columns,rows") gives the counts; a list without columns has no rows,
+    // whatever its header claims. Refused (ERR_InvalidMessageData, the message naming the
+    // counts and the limit): a text over MAX_REPLY_TEXT_SIZE, a row count the text left cannot
+    // hold, and lists over the reply's cell limit (MAX_REPLY_CELLS unless set otherwise).
     RefCountedPtr<MappedMessage> parseCommonGwRawMessage(const std::string& messageTypeId,
                                                          const char* text, unsigned length,
                                                          ErrorInfo* error) const;
@@ -117,14 +129,15 @@ private:
     static bool writeOneCommonGwField(const std::string& name, const FieldValue* value,
                                       const std::string& path, std::string& out, ErrorInfo* error);
 
+    // `cells` counts the list cells of the reply read so far, against m_maxReplyCells.
     std::size_t readCommonGwMessageHead(const char* text, std::size_t length, RecordData& header,
-                                        ErrorInfo* error) const;
+                                        uint64_t& cells, ErrorInfo* error) const;
     std::size_t readCommonGwRecord(const std::string& name, const char* text, std::size_t length,
-                                   RecordData& record, ErrorInfo* error) const;
+                                   RecordData& record, uint64_t& cells, ErrorInfo* error) const;
     std::size_t readCommonGwListField(const std::string& parentName, const char* text,
                                       std::size_t length, std::size_t rowCapacity,
                                       std::string& listName, RefCountedPtr<ListData>& list,
-                                      ErrorInfo* error) const;
+                                      uint64_t& cells, ErrorInfo* error) const;
     std::size_t readCommonGwSimpleValue(const char* text, std::size_t length,
                                         RefCountedPtr<FieldValue>& value) const;
 
@@ -145,6 +158,7 @@ private:
     std::unique_ptr<JsonMessageSerializer> m_jsonSerializer;
     RefCountedPtr<MessageDefManagerImpl> m_messageDefs;
     bool m_createRawBodyField = false;
+    std::size_t m_maxReplyCells = MAX_REPLY_CELLS;
     const MessageTypeDef* m_requestHeadDef = nullptr;
     const MessageTypeDef* m_responseHeadDef = nullptr;
 };
