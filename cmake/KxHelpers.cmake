@@ -7,12 +7,18 @@
 set(KX_PEERS_DIR ${CMAKE_SOURCE_DIR}/testing/peers)
 set(KX_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 
-# kx_add_library(<target> <SHARED|STATIC> [SOURCE_DIR <dir>] [EXCLUDE <dirs...>] [LINK <libs...>])
+# kx_add_library(<target> <SHARED|STATIC> [HIDDEN] [SOURCE_DIR <dir>] [EXCLUDE <dirs...>]
+#                [LINK <libs...>])
 # Sources are every .cpp/.c below <dir> (default src/), leaving out the folders named in EXCLUDE
 # (relative to the library folder), so one library folder can hold a plain-logic library in a
 # sub-folder of src/ beside the library that uses it.
+# The sources are compiled once into <target>-objects, which makes the library and is what the
+# library's own tests link, so tests reach internals that the library does not export.
+# HIDDEN: the library exports only what its public headers declare (each public header wraps its
+# declarations in "#pragma GCC visibility push(default)" ... "pop"); everything in src/, test
+# seams included, stays inside it.
 function(kx_add_library target kind)
-    cmake_parse_arguments(ARG "" "SOURCE_DIR" "LINK;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "HIDDEN" "SOURCE_DIR" "LINK;EXCLUDE" ${ARGN})
     if(NOT ARG_SOURCE_DIR)
         set(ARG_SOURCE_DIR src)
     endif()
@@ -25,11 +31,18 @@ function(kx_add_library target kind)
         message(STATUS "${target}: no sources yet, skipped")
         return()
     endif()
-    add_library(${target} ${kind} ${sources})
-    target_include_directories(${target}
+    add_library(${target}-objects OBJECT ${sources})
+    target_include_directories(${target}-objects
         PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    if(ARG_HIDDEN)
+        set_target_properties(${target}-objects PROPERTIES CXX_VISIBILITY_PRESET hidden
+            C_VISIBILITY_PRESET hidden)
+    endif()
+    add_library(${target} ${kind} $<TARGET_OBJECTS:${target}-objects>)
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
     if(ARG_LINK)
+        target_link_libraries(${target}-objects ${ARG_LINK})
         target_link_libraries(${target} ${ARG_LINK})
     endif()
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target})
@@ -58,7 +71,8 @@ function(kx_add_tests libtarget)
     endif()
     set(test_target ${libtarget}-tests)
     add_executable(${test_target} ${sources})
-    target_link_libraries(${test_target} PRIVATE ${libtarget} GTest::gtest GTest::gmock
+    # The library's objects, not the library: tests reach internals it does not export.
+    target_link_libraries(${test_target} PRIVATE ${libtarget}-objects GTest::gtest GTest::gmock
         GTest::gtest_main ${ARG_LINK})
     target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
         ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR})

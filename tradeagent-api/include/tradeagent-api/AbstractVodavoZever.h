@@ -9,6 +9,9 @@
 #include "tradeagent-api/VodavoZever.h"
 #include "tradeagent-api/VodavoZeverErrorManager.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // One entry of the subscription table.
@@ -177,3 +180,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -12,6 +12,9 @@
 
 #include <stdint.h>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -70,3 +73,5 @@ int aes_decrypt_buf(const unsigned char* in, int len, unsigned char* out, const 
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

@@ -3,6 +3,9 @@
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class AsyncReplyHandler;
@@ -53,3 +56,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

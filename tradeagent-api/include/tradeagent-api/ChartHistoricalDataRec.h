@@ -6,6 +6,9 @@
 #include "tradeagent-api/PriceKindEnum.h"
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // One bar of a historical chart series as it arrived: every value is kept as its text, numeric
@@ -73,3 +76,5 @@ protected:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

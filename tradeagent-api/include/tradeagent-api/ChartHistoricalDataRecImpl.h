@@ -2,6 +2,9 @@
 
 #include "tradeagent-api/ChartHistoricalDataRec.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // The historical bar record that the chart-data service creates. Copies take every named value
@@ -54,3 +57,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -6,6 +6,9 @@
 #include "tradeagent-api/PriceKindEnum.h"
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // One real-time bar update of the chart-data feed as it arrived: every value is kept as its
@@ -79,3 +82,5 @@ protected:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -2,6 +2,9 @@
 
 #include "tradeagent-api/ChartRealDataRec.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // The real-time bar record that the chart-data service creates. Copies take every named value
@@ -58,3 +61,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

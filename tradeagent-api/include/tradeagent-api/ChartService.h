@@ -10,6 +10,9 @@
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class AsyncChartRequestOperation;
@@ -107,3 +110,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

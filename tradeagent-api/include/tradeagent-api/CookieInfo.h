@@ -2,6 +2,9 @@
 
 #include <string>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // One cookie of an HTTP Set-Cookie header, as InetUtil::parseSetCookie reads it. Attribute values
@@ -40,3 +43,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class FieldDef;
@@ -60,3 +63,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

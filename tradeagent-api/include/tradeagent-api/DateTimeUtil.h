@@ -16,6 +16,9 @@
 
 #include "platform/core/Clock.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class DateTimeUtil {
@@ -71,3 +74,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -19,6 +19,9 @@
 #include "tradeagent-api/RefCounted.h"
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // What kind of failure an error is, for the error display: a network failure (the user may retry)
@@ -133,3 +136,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/XmlDocument.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ErrorInfo;
@@ -23,3 +26,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

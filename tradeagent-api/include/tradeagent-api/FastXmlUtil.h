@@ -7,6 +7,9 @@
 #include "tradeagent-api/XmlDocument.h"
 #include "tradeagent-api/XmlElement.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ErrorInfo;
@@ -41,3 +44,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

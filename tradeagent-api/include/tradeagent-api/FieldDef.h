@@ -4,6 +4,9 @@
 
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class DataTypeDef;
@@ -33,3 +36,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 #include "tradeagent-api/DataTypeDef.h"
 #include "tradeagent-api/FieldDef.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class FieldDefImpl : public FieldDef {
@@ -74,3 +77,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

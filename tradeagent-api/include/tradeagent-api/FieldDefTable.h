@@ -7,6 +7,9 @@
 #include "tradeagent-api/FieldDef.h"
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // The fields of a record or message type: a list in order of addition (the wire order) and a
@@ -27,3 +30,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -7,6 +7,9 @@
 
 #include "tradeagent-api/RecordData.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // The sorted name-to-value store behind records, message bodies and message headers: one
@@ -80,3 +83,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

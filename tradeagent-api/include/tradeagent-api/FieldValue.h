@@ -5,6 +5,9 @@
 
 #include "tradeagent-api/RefCounted.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ListData;
@@ -68,3 +71,5 @@ bool valuesEqual(const FieldValue& a, const FieldValue& b);
 bool recordFieldsEqual(const RecordData& a, const RecordData& b);
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

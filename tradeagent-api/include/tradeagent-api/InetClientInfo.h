@@ -2,6 +2,9 @@
 
 #include <string>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // Client-side settings of every HTTP transfer and of the push channel. A plain value; all fields
@@ -30,3 +33,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -6,6 +6,9 @@
 
 #include "tradeagent-api/CookieInfo.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ErrorInfo;
@@ -30,3 +33,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

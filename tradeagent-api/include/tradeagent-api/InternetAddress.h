@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // An IPv4 socket address (family AF_INET, port and address in network byte order) with name
@@ -39,3 +42,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -21,6 +21,9 @@
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ErrorInfo;
@@ -54,3 +57,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -13,6 +13,9 @@
 
 #include <cstddef>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ListData;
@@ -52,3 +55,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

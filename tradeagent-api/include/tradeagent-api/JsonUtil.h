@@ -16,6 +16,9 @@
 #include <exception>
 #include <string>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // Callbacks of the streaming reader; each receives the caller's user pointer first. Texts point
@@ -129,3 +132,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

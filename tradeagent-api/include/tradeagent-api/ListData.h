@@ -5,6 +5,9 @@
 #include "tradeagent-api/FieldValue.h"
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // An ordered list of values (null elements allowed). The element type name is informational:
@@ -41,3 +44,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

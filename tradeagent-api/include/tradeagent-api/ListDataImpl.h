@@ -6,6 +6,9 @@
 
 #include "tradeagent-api/ListData.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // The list implementation: a vector of counted references and the element type name.
@@ -39,3 +42,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

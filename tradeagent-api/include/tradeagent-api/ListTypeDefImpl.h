@@ -4,6 +4,9 @@
 
 #include "tradeagent-api/DataTypeDef.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ListTypeDefImpl : public ListTypeDef {
@@ -43,3 +46,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -8,6 +8,9 @@
 #include "tradeagent-api/MappedMessageHeader.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // The message implementation. Each message owns its header for its whole life; body fields
@@ -66,3 +69,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

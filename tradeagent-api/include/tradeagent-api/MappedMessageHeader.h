@@ -5,6 +5,9 @@
 #include "tradeagent-api/FieldMap.h"
 #include "tradeagent-api/VodavoZeverMessageHeader.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // The header implementation. A new header is a request with no fields and empty ids.
@@ -54,3 +57,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 #include "tradeagent-api/FieldMap.h"
 #include "tradeagent-api/RecordData.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // The record implementation. Copies share the field values of their source.
@@ -43,3 +46,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

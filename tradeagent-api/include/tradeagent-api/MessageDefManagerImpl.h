@@ -7,6 +7,9 @@
 #include "tradeagent-api/DataTypeDef.h"
 #include "tradeagent-api/MessageDefManager.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // The registry of data types and message types. A new manager holds the four predefined simple
@@ -35,3 +38,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

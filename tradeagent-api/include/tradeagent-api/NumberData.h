@@ -6,6 +6,9 @@
 
 #include "tradeagent-api/FieldValue.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // A number: a 64-bit signed integer or a double. Its text is made once, on first use ("%lld"
@@ -63,3 +66,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

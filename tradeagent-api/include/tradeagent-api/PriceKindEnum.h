@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // Which of a currency pair's two chart request codes is meant: kind 0 is the pair's first
@@ -12,3 +15,5 @@ enum PriceKindEnum : int32_t {
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -10,6 +10,9 @@
 
 #include "tradeagent-api/RefCounted.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class PropertySet : public RefCounted {
@@ -40,3 +43,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -4,6 +4,9 @@
 
 #include "tradeagent-api/FieldValue.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // A growable byte buffer value.
@@ -37,3 +40,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -4,6 +4,9 @@
 
 #include "tradeagent-api/RawData.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // The raw data implementation: a C heap buffer grown to exactly the bytes needed, rounded up
@@ -41,3 +44,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

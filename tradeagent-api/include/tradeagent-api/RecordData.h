@@ -7,6 +7,9 @@
 #include "tradeagent-api/FieldValue.h"
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // A value made of named fields. Names are exact and case-sensitive; the fields are kept in
@@ -71,3 +74,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

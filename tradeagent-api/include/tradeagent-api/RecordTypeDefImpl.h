@@ -5,6 +5,9 @@
 #include "tradeagent-api/DataTypeDef.h"
 #include "tradeagent-api/FieldDefTable.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class RecordTypeDefImpl : public RecordTypeDef {
@@ -75,3 +78,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // Intrusive reference-counted base of every shared object of the client-agent API.
@@ -60,3 +63,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 
 #include "tradeagent-api/RefCounted.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // Counted pointer over a RefCounted class; may be null. Taking a non-null pointer adds a
@@ -75,3 +78,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

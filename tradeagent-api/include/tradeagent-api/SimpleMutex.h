@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // A plain mutex that the owning thread may lock again while holding it (each lock needs its
@@ -21,3 +24,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

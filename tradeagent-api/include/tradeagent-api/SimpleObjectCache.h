@@ -7,6 +7,9 @@
 #include "tradeagent-api/FieldValue.h"
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // Turns runs of bytes into shared text and number values, handing out the same value object
@@ -166,3 +169,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -6,6 +6,9 @@
 
 #include "tradeagent-api/PropertySet.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class SimplePropertySet : public PropertySet {
@@ -31,3 +34,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

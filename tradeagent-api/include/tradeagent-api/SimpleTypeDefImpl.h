@@ -4,6 +4,9 @@
 
 #include "tradeagent-api/DataTypeDef.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class SimpleTypeDefImpl : public SimpleTypeDef {
@@ -30,3 +33,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

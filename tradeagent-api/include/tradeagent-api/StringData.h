@@ -5,6 +5,9 @@
 
 #include "tradeagent-api/FieldValue.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // A text value (UTF-8). Its numeric views follow the C library conversions: leading white
@@ -48,3 +51,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ErrorInfo;
@@ -141,3 +144,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // A pool of worker threads that runs queued tasks.
@@ -26,3 +29,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -11,6 +11,9 @@
 #include "tradeagent-api/VodavoZeverListener.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ErrorInfo;
@@ -107,3 +110,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -7,6 +7,9 @@
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/SimplePropertySet.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class VodavoZeverConfig : public PropertySet {
@@ -50,3 +53,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

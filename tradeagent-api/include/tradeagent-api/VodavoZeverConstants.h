@@ -2,6 +2,9 @@
 
 #include <string>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // Shared constants of the client-agent API: field-path syntax, the subject wildcard, reserved
@@ -54,3 +57,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

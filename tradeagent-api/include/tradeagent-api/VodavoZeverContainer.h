@@ -2,6 +2,9 @@
 
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ChartService;
@@ -53,3 +56,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

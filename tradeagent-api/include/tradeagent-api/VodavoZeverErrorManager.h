@@ -4,6 +4,9 @@
 
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 // The window that owns an alert. Only passed through to the error shower, so this library
 // needs no GUI toolkit.
 class QWidget;
@@ -51,3 +54,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

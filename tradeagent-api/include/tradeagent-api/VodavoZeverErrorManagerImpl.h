@@ -7,6 +7,9 @@
 
 #include "tradeagent-api/VodavoZeverErrorManager.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // The error manager. Keeps, per error type, a flag word of the components that reported a
@@ -42,3 +45,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -6,6 +6,9 @@
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ErrorInfo;
@@ -60,3 +63,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 #include "tradeagent-api/RecordData.h"
 #include "tradeagent-api/VodavoZeverMessageHeader.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // A request, reply or notice: a record (the body fields), a header, and an ordered list of
@@ -32,3 +35,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

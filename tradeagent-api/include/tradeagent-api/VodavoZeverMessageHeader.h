@@ -4,6 +4,9 @@
 
 #include "tradeagent-api/RecordData.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // Kind of a message. Readers treat every value other than MESSAGE_REPLY and MESSAGE_NOTICE as
@@ -27,3 +30,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

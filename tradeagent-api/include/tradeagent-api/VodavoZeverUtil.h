@@ -9,6 +9,9 @@
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // Helpers around messages: making field values, list messages, reading a value through a
@@ -49,3 +52,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

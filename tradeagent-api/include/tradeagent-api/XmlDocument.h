@@ -5,6 +5,9 @@
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/XmlElement.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // A parsed XML document: its root element and a text. Copies share the root element.
@@ -28,3 +31,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -6,6 +6,9 @@
 
 #include "tradeagent-api/RefCountedPtr.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // One element of a parsed XML document: names, namespace, attributes, character data and the
@@ -79,3 +82,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

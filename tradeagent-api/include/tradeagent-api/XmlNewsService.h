@@ -6,6 +6,9 @@
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/XmlDocument.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ErrorInfo;
@@ -68,3 +71,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

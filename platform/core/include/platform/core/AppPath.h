@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 // Canonical folder names under the install folder.
@@ -39,3 +42,5 @@ std::string JoinPath(std::string_view base, std::string_view part, Parts&&... re
 bool IsSafePathComponent(std::string_view text);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

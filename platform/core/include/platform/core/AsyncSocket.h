@@ -16,6 +16,9 @@
 
 #include "platform/core/MessageQueue.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 inline constexpr uint32_t kSocketRead = 1;
@@ -63,3 +66,5 @@ private:
 };
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 // Local calendar time to the millisecond.
@@ -32,3 +35,5 @@ uint32_t TickCount32();
 uint64_t TickCount64();
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -30,6 +30,9 @@
 #include <string_view>
 #include <vector>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 class IniFile {
@@ -78,3 +81,5 @@ private:
 };
 
 }  // namespace platform
+
+#pragma GCC visibility pop

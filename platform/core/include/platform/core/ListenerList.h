@@ -18,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 template <typename Listener>
@@ -157,3 +160,5 @@ private:
 };
 
 }  // namespace platform
+
+#pragma GCC visibility pop

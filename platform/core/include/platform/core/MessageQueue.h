@@ -42,6 +42,9 @@
 #include <utility>
 #include <vector>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 // A window handle; 0 is "no window".
@@ -204,3 +207,5 @@ private:
 };
 
 }  // namespace platform
+
+#pragma GCC visibility pop

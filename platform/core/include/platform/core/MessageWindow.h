@@ -7,6 +7,9 @@
 
 #include "platform/core/MessageQueue.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 // A window that lives as long as this object: the handle is registered on construction and
@@ -51,3 +54,5 @@ bool SetWindowTimer(WindowHandle window, std::uintptr_t id, std::chrono::millise
 bool KillWindowTimer(WindowHandle window, std::uintptr_t id);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

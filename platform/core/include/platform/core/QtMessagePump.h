@@ -8,6 +8,9 @@
 
 #include "platform/core/MessageQueue.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 // While it exists, posted records and due timers of the queue are dispatched by the event loop of
@@ -30,3 +33,5 @@ private:
 bool RunEventLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeLimit);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

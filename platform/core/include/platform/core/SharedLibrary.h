@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 class SharedLibrary {
@@ -50,3 +53,5 @@ private:
 };
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -20,6 +20,9 @@
 #include <string>
 #include <string_view>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 // The character that stands for text that cannot be kept or converted: U+FF0D FULLWIDTH
@@ -142,3 +145,5 @@ std::size_t FindTextAtCharBoundary(std::string_view text, std::string_view what,
                                    std::size_t start = 0);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

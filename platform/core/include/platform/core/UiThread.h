@@ -1,4 +1,7 @@
 #pragma once
+
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
 // The check at the entry points of the agent and the services: they run on the UI thread only
 // (the thread of MessageQueue::ui()), and reference counts are not atomic, so a call from another
 // thread is a programming error. The sanitizer build aborts on it, so tests find it; other builds
@@ -13,3 +16,5 @@ bool CheckUiThread(const char* where);
 }  // namespace platform
 
 #define KX_CHECK_UI_THREAD() ::platform::CheckUiThread(__func__)
+
+#pragma GCC visibility pop

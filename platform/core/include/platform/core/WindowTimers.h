@@ -14,6 +14,9 @@
 
 #include "platform/core/MessageQueue.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 class WindowTimers {
@@ -52,3 +55,5 @@ private:
 };
 
 }  // namespace platform
+
+#pragma GCC visibility pop
