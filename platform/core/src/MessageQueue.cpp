@@ -357,15 +357,25 @@ LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
     const std::optional<Clock::time_point> deadline =
         timeLimit == kNoTimeLimit ? std::nullopt
                                   : std::optional<Clock::time_point>(Clock::now() + timeLimit);
+    Clock::time_point nextIdle = Clock::now() + idleInterval_;
     for (;;) {
         if (done()) {
             return LoopEnd::ConditionMet;
         }
-        if (auto record = queue_.takeRecord(&windows_)) {
+        // A pass: a bounded batch of records, then the due timers, then the time limit, so that
+        // a flood of records can delay neither the loop's timers nor its end.
+        bool delivered = false;
+        for (int i = 0; i < kRecordsPerPass; ++i) {
+            auto record = queue_.takeRecord(&windows_);
+            if (!record) {
+                break;
+            }
             queue_.deliver(*record);
-            continue;
+            delivered = true;
+            if (done()) {
+                return LoopEnd::ConditionMet;
+            }
         }
-        bool fired = false;
         for (const auto& [window, id] : queue_.takeDueTimers(Clock::now(), &windows_)) {
             if (done()) {
                 break;
@@ -378,26 +388,37 @@ LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
             if (alive) {
                 Message tick{window, kTimerMessage, id, 0, nullptr};
                 queue_.deliver(tick);
-                fired = true;
+                delivered = true;
             }
         }
-        if (fired) {
-            continue;
+        if (done()) {
+            return LoopEnd::ConditionMet;
         }
         const auto now = Clock::now();
         if (deadline && now >= *deadline) {
-            return done() ? LoopEnd::ConditionMet : LoopEnd::TimedOut;
+            return LoopEnd::TimedOut;
+        }
+        if (idleHook_ && now >= nextIdle) {
+            nextIdle = now + idleInterval_;
+            idleHook_();
+            continue;
+        }
+        if (delivered) {
+            continue;
         }
         std::unique_lock lock(queue_.mutex_);
-        const bool waiting = std::none_of(
-            queue_.records_.begin(), queue_.records_.end(),
-            [this](const Message& record) { return Passes(&windows_, record.window); });
-        if (!waiting) {
+        const bool waiting =
+            std::any_of(queue_.records_.begin(), queue_.records_.end(),
+                        [this](const Message& record) { return Passes(&windows_, record.window); });
+        if (waiting) {
             continue;
         }
         std::optional<Clock::time_point> wakeAt = queue_.nextDeadlineLocked(&windows_);
         if (deadline && (!wakeAt || *deadline < *wakeAt)) {
             wakeAt = deadline;
+        }
+        if (idleHook_ && (!wakeAt || nextIdle < *wakeAt)) {
+            wakeAt = nextIdle;
         }
         // The condition may depend on state that changes without a post (another thread's
         // flag), so the wait is never longer than a short slice.
@@ -407,6 +428,11 @@ LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
         }
         queue_.posted_.wait_until(lock, *wakeAt);
     }
+}
+
+void FilteredLoop::setIdleHook(std::function<void()> hook, std::chrono::milliseconds interval) {
+    idleHook_ = std::move(hook);
+    idleInterval_ = interval;
 }
 
 }  // namespace platform

@@ -279,6 +279,46 @@ TEST_F(MessageQueueTest, FilteredLoopRunsItsTimersEndsOnTimeLimitAndRefusesReent
     EXPECT_FALSE(loop.isRunning());
 }
 
+// Guards the fault where a loop delivered records before anything else and looked at its timers
+// and time limit only when no record waited: a flood starved both.
+TEST_F(MessageQueueTest, FilteredLoopKeepsItsTimersAndTimeLimitDuringAFlood) {
+    int records = 0;
+    int ticks = 0;
+    WindowHandle w = 0;
+    w = queue.createWindow([&](Message& m) {
+        if (m.message == platform::kTimerMessage) {
+            ++ticks;
+        } else {
+            ++records;
+            queue.post(w, 1025, 0, 0);  // every record brings the next one
+        }
+        return 0;
+    });
+    queue.post(w, 1025, 0, 0);
+    queue.setTimer(w, 9, 10ms);
+    FilteredLoop loop(queue, {w});
+    int idleCalls = 0;
+    loop.setIdleHook([&] { ++idleCalls; }, 10ms);
+
+    const auto start = MessageQueue::Clock::now();
+    EXPECT_EQ(loop.runUntil([] { return false; }, 100ms), LoopEnd::TimedOut);
+    const auto took = MessageQueue::Clock::now() - start;
+    EXPECT_LT(took, 1s) << "the time limit was kept during the flood";
+    EXPECT_GT(records, 100);
+    EXPECT_GE(ticks, 2) << "the loop's timer fired during the flood";
+    EXPECT_GE(idleCalls, 2) << "the idle hook ran during the flood";
+    queue.destroyWindow(w);
+}
+
+TEST_F(MessageQueueTest, FilteredLoopRunsItsIdleHookWhileItWaits) {
+    const WindowHandle w = recordingWindow();
+    FilteredLoop loop(queue, {w});
+    int idleCalls = 0;
+    loop.setIdleHook([&] { ++idleCalls; }, 10ms);
+    EXPECT_EQ(loop.runUntil([&] { return idleCalls >= 5; }, 5s), LoopEnd::ConditionMet);
+    EXPECT_TRUE(seen.empty());
+}
+
 TEST_F(MessageQueueTest, CallsFromOtherThreadsThatNeedTheUiThreadAreRefused) {
     const WindowHandle w = recordingWindow();
     std::thread([&] {

@@ -23,7 +23,23 @@
 // - A filtered loop (FilteredLoop) dispatches only the records and timers of its chosen windows
 //   and leaves everything else queued, in order, until its condition holds or its time limit
 //   passes. It does not run the host event loop. One loop object runs at most once at a time:
-//   re-entering it is refused; it ends only through its condition or its time limit.
+//   re-entering it is refused; it ends only through its condition or its time limit. Each pass
+//   delivers a bounded batch of records, then the due timers, then checks the time limit, so a
+//   flood of records delays neither. An idle hook, when set, runs between passes at most once
+//   per interval.
+//
+// Nested loops
+// Three things wait on the UI thread without returning to the host event loop:
+// - A synchronous request runs a FilteredLoop over its own window (the transfer events and its
+//   time-out timer), with the request's time limit. Nothing else is dispatched meanwhile: no
+//   notices, no other replies, no paint. A progress animation repaints from the loop's idle hook.
+// - Modal dialogs and message boxes run the host's (Qt's) modal loop, through the UI layer's
+//   modal runner. The host loop wakes the pump, so every window's records and timers are
+//   dispatched there as usual.
+// - Start-up runs its chain of synchronous requests one after the other, each as above, behind a
+//   progress dialog that repaints from the idle hook.
+// A filtered loop never runs inside a modal loop's handler for another filtered loop's window:
+// each loop object refuses re-entry.
 // - The queue has no event loop of its own. A pump (QtMessagePump, or a test) is told through
 //   QueueWaker when records arrive and when the next timer deadline changes, and then calls
 //   dispatchPending() on the UI thread.
@@ -200,10 +216,20 @@ public:
 
     bool isRunning() const { return running_; }
 
+    // Runs hook on the UI thread between passes, at most once per interval, also while the loop
+    // waits (a progress animation repaints from it). The hook must not run this loop again.
+    void setIdleHook(std::function<void()> hook,
+                     std::chrono::milliseconds interval = std::chrono::milliseconds(50));
+
+    // Records delivered in one pass before the loop looks at its timers and time limit.
+    static constexpr int kRecordsPerPass = 64;
+
 private:
     MessageQueue& queue_;
     std::vector<WindowHandle> windows_;
     bool running_ = false;
+    std::function<void()> idleHook_;
+    std::chrono::milliseconds idleInterval_{50};
 };
 
 }  // namespace platform
