@@ -1,11 +1,11 @@
 #include "KXCommonLib/FontManager.h"
 
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "KXCommonLib/KXCommonUtil.h"
 #include "platform/ui/LogicalFont.h"
+#include "platform/ui/MessageBox.h"
 
 CFontManager* CFontManager::m_pFontManager = nullptr;
 
@@ -14,6 +14,10 @@ namespace {
 constexpr const char* kFileErrorText = "FontInfo.dat ファイルオープンエラー";
 
 }  // namespace
+
+void ShowFontFileError(const std::string& message) {
+    platform::ui::ShowMessageBoxAfterPaint(nullptr, message, "", platform::ui::kMessageBoxOk);
+}
 
 CFontManager::CFontManager(const std::string& fontInfoPath,
                            const FontFileErrorHandler& onFileError) {
@@ -112,9 +116,7 @@ void CFontManager::ChangeFont(int entry) {
 
 CFontManager* FontManager() {
     if (CFontManager::m_pFontManager == nullptr) {
-        static CFontManager instance(
-            GetAppPath() + "/Data/FontInfo.dat",
-            [](const std::string& message) { std::cerr << message << '\n'; });
+        static CFontManager instance(GetAppPath() + "/Data/FontInfo.dat");
         CFontManager::m_pFontManager = &instance;
     }
     return CFontManager::m_pFontManager;

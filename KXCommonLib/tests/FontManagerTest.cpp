@@ -4,32 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <clocale>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "KXCommonLib/FontManager.h"
+#include "KXTestApp.h"
+#include "platform/core/AppPath.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PaintTracking.h"
 
 namespace {
-
-QApplication& App() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return *existing;
-    }
-    static int argc = 1;
-    static char name[] = "KXCommonLib-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    return app;
-}
 
 class FontManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        KXTestApp();
         ASSERT_TRUE(dir_.isValid());
     }
 
@@ -160,6 +152,28 @@ TEST_F(FontManagerTest, AMissingFileIsReportedAndLeavesAnEmptyListAtRatioOne) {
     EXPECT_DOUBLE_EQ(manager->GetFontRate(-1), 1.0);
 }
 
+// A font manager made lazily inside a paint must not open its error box there.
+TEST_F(FontManagerTest, TheFileErrorBoxOfAManagerMadeDuringAPaintComesAfterThePaint) {
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner scoped(boxes);
+    std::unique_ptr<CFontManager> manager;
+    {
+        platform::ui::PaintScope painting;
+        manager = std::make_unique<CFontManager>(dir_.filePath("none.dat").toStdString());
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+    QElapsedTimer deadline;
+    deadline.start();
+    while (boxes.shown().empty() && deadline.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_FALSE(boxes.shown()[0].duringPaint);
+    EXPECT_EQ(boxes.shown()[0].request.text, "FontInfo.dat ファイルオープンエラー");
+    EXPECT_EQ(boxes.shown()[0].request.style, platform::ui::kMessageBoxOk);
+    EXPECT_EQ(manager->GetCount(), 0);
+}
+
 TEST_F(FontManagerTest, ShippedSizesScaleAroundTheReference) {
     const auto manager = Make(KX_RESOURCES_DIR "/Data/FontInfo.dat");
     EXPECT_TRUE(errors_.empty());
@@ -170,6 +184,18 @@ TEST_F(FontManagerTest, ShippedSizesScaleAroundTheReference) {
     EXPECT_DOUBLE_EQ(manager->GetFontRate(2), 1.0);
     EXPECT_LT(manager->GetFontRate(3), 1.0);
     EXPECT_GT(manager->GetFontRate(3), 0.8);
+}
+
+TEST_F(FontManagerTest, OneInstanceForTheProcessReadingTheInstallFolder) {
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner scoped(boxes);
+    platform::SetAppPathForTesting(KX_RESOURCES_DIR);
+    CFontManager* fonts = FontManager();
+    EXPECT_EQ(fonts, FontManager());
+    EXPECT_EQ(fonts, CFontManager::m_pFontManager);
+    EXPECT_GE(fonts->GetCount(), 4);
+    EXPECT_EQ(fonts->GetCurFontIndex(), 2);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 }  // namespace

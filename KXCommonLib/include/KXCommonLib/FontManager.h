@@ -37,6 +37,10 @@ public:
 // Called with the message when the font file cannot be read.
 using FontFileErrorHandler = std::function<void(const std::string& message)>;
 
+// The program's report of an unreadable font file: an OK box with the message, shown after the
+// paint when the manager is made during one (platform/ui/PaintTracking.h).
+void ShowFontFileError(const std::string& message);
+
 class CFontManager {
 public:
     // The process's instance (set by FontManager()).
@@ -44,7 +48,8 @@ public:
 
     // Reads the font file at fontInfoPath; when it cannot be read, calls onFileError with
     // "FontInfo.dat ファイルオープンエラー" and keeps no entries.
-    CFontManager(const std::string& fontInfoPath, const FontFileErrorHandler& onFileError);
+    explicit CFontManager(const std::string& fontInfoPath,
+                          const FontFileErrorHandler& onFileError = ShowFontFileError);
     CFontManager(const CFontManager&) = delete;
     CFontManager& operator=(const CFontManager&) = delete;
 
@@ -82,5 +87,5 @@ private:
 };
 
 // The process's font manager, made (and Data/FontInfo.dat read) on first call; never destroyed
-// before exit. A file error is shown with the program's message box.
+// before exit. A file error is shown with ShowFontFileError.
 CFontManager* FontManager();
