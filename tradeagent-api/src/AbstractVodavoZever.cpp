@@ -94,22 +94,19 @@ void AbstractVodavoZever::setErrorManager(VodavoZeverErrorManager* manager) {
 // --- listeners ----------------------------------------------------------------------------
 
 void AbstractVodavoZever::addVodavoZeverListener(VodavoZeverListener* listener) {
-    listeners_.push_back(listener);
+    listeners_.add(listener);
 }
 
 std::vector<VodavoZeverListener*> AbstractVodavoZever::getVodavoZeverListeners() const {
-    return listeners_;
+    return listeners_.listeners();
 }
 
 bool AbstractVodavoZever::hasVodavoZeverListener(const VodavoZeverListener* listener) const {
-    return std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
+    return listeners_.contains(listener);
 }
 
 void AbstractVodavoZever::removeVodavoZeverListener(const VodavoZeverListener* listener) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it != listeners_.end()) {
-        listeners_.erase(it);
-    }
+    listeners_.remove(listener);
 }
 
 void AbstractVodavoZever::removeAllVodavoZeverListeners() {
@@ -118,12 +115,7 @@ void AbstractVodavoZever::removeAllVodavoZeverListeners() {
 
 template <class Callback>
 void AbstractVodavoZever::fireListeners(Callback&& callback) {
-    const std::vector<VodavoZeverListener*> snapshot = getVodavoZeverListeners();
-    for (VodavoZeverListener* listener : snapshot) {
-        if (hasVodavoZeverListener(listener)) {
-            callback(listener);
-        }
-    }
+    listeners_.forEach(callback);
 }
 
 void AbstractVodavoZever::fireOnLoginReply(const RefCountedPtr<VodavoZeverMessage>& reply,

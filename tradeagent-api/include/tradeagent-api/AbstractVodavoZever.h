@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ListenerList.h"
 #include "tradeagent-api/SimplePropertySet.h"
 #include "tradeagent-api/VodavoZever.h"
 #include "tradeagent-api/VodavoZeverErrorManager.h"
@@ -27,9 +28,10 @@ struct InternalSubscriptionInfo {
 // and the real-time channel (the pure virtual operations below and those of VodavoZever).
 //
 // Dispatch rules (UI thread only, no locking):
-// - Listener events go to a snapshot of the listener list in order of addition; a listener is
-//   called only while it is still in the list, so one removed by an earlier callback of the same
-//   event is skipped, and one added during the event waits for the next event.
+// - Listener events follow the rule of platform::ListenerList: in order of addition, every
+//   listener registered when the event began and still registered at its turn; one removed by an
+//   earlier callback of the same event is skipped, and one added during the event waits for the
+//   next event.
 // - Notices go to the handlers of (type, subject), then of (type, "*"), then of ("*", "*"), each
 //   list read just before it is walked; a handler is called only while it is still registered.
 // - Each request operation receives at most one outcome: the first of reply, time-out, error
@@ -173,7 +175,7 @@ private:
     int timeout_ = 0;
     RefCountedPtr<VodavoZeverConfig> config_;
     RefCountedPtr<PropertySet> properties_;
-    std::vector<VodavoZeverListener*> listeners_;
+    platform::ListenerList<VodavoZeverListener> listeners_;
     std::map<std::string, std::vector<VodavoZeverNoticeMessageHandler*>> messageHandlers_;
     std::map<std::string, std::unique_ptr<InternalSubscriptionInfo>> subscriptions_;
     RefCountedPtr<VodavoZeverErrorManager> errorManager_;
