@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "CurlTransferSettings.h"
 #include "TransferHandlePool.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/InetClientInfo.h"
@@ -263,10 +264,7 @@ void AsyncUrlLoaderImpl::perform() {
     context.loader = this;
     context.handle = handle;
     errorText_[0] = '\0';
-    const bool https = StartsWith(url_, "https");
-
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText_);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     if (logs(4)) {
         curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &AsyncUrlLoaderImpl::debugCallback);
@@ -279,34 +277,9 @@ void AsyncUrlLoaderImpl::perform() {
     curl_easy_setopt(handle, CURLOPT_READDATA, &context);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &AsyncUrlLoaderImpl::headerCallback);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &context);
-    if (https) {
-        curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-        curl_easy_setopt(handle, CURLOPT_SSL_CIPHER_LIST, "TLSv1.2");
-    }
-    const std::string proxy = clientInfo_.getProxy();
-    const std::string proxyUser = clientInfo_.getProxyUser();
-    const std::string proxyPassword = clientInfo_.getProxyPassword();
-    const std::string certFile = clientInfo_.getCertFile();
-    const std::string userAgent = clientInfo_.getUserAgent();
-    if (!proxy.empty()) {
-        if (https) {
-            curl_easy_setopt(handle, CURLOPT_HTTPPROXYTUNNEL, 1L);
-        }
-        curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
-        if (!proxyUser.empty()) {
-            curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxyUser.c_str());
-            curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxyPassword.c_str());
-        }
-    }
-    // Peers are always verified: against the configured authorities, or the system's.
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!certFile.empty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, certFile.c_str());
-    }
-    if (!userAgent.empty()) {
-        curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
-    }
+    // TLS version, peer verification (always), CA file, proxy and user agent: from the
+    // loader's own copy of the client settings.
+    ApplyTransferSettings(handle, url_, &clientInfo_);
     if (!userName_.empty()) {
         curl_easy_setopt(handle, CURLOPT_USERNAME, userName_.c_str());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, password_.c_str());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "CurlTransferSettings.h"
+
 namespace kxl {
 namespace {
 
@@ -15,7 +17,7 @@ struct Share {
 Share& TheShare() {
     static Share* const share = [] {
         auto* created = new Share();
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        EnsureCurlInitialized();
         created->handle = curl_share_init();
         if (created->handle != nullptr) {
             curl_share_setopt(
