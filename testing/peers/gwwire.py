@@ -335,6 +335,8 @@ def _read_list(t: _Tokens, where: str) -> WireList:
     cols_n, rows_n = _atoi(parts[1]), _atoi(parts[2])
     if cols_n < 0 or rows_n < 0:
         raise WireError(f"invalid list data for {where}<{head.decode(errors='replace')}>")
+    if cols_n == 0:
+        rows_n = 0  # a list without columns has no rows, as the client reads it
     cols = []
     for k in range(cols_n):
         c = t.next()
