@@ -35,7 +35,7 @@ void DaruChartAsyncRequestOperation::start(const std::string& url) {
 }
 
 void DaruChartAsyncRequestOperation::freeData() {
-    std::vector<uint8_t>().swap(data_);
+    data_.clear();
 }
 
 void DaruChartAsyncRequestOperation::detachService() {
@@ -99,7 +99,10 @@ void DaruChartAsyncRequestOperation::onUrlDataReceived(AsyncUrlLoader*, const st
     if (canceled_ || !pending_) {
         return;
     }
-    if (data_.size() + size > MAX_FILE_SIZE) {
+    if (!data_.append(data, size, MAX_FILE_SIZE)) {
+        // The transfer enforces the same limit; this guards a loader started without it, and a
+        // failed allocation.
+        const uint64_t seen = uint64_t(data_.size()) + size;
         pending_ = false;
         if (loader_ != nullptr) {
             loader_->cancel();
@@ -107,17 +110,11 @@ void DaruChartAsyncRequestOperation::onUrlDataReceived(AsyncUrlLoader*, const st
         freeData();
         if (service_ != nullptr) {
             service_->fireOnChartError(
-                listener_,
-                fileTooLargeError("at least " + std::to_string(data_.size() + size) + " bytes"),
+                listener_, fileTooLargeError("at least " + std::to_string(seen) + " bytes"),
                 fileName_, user_);
         }
         return;
     }
-    if (data_.capacity() < data_.size() + size) {
-        data_.reserve(std::max(data_.size() + size, data_.capacity() * 2));
-    }
-    data_.insert(data_.end(), reinterpret_cast<const uint8_t*>(data),
-                 reinterpret_cast<const uint8_t*>(data) + size);
 }
 
 void DaruChartAsyncRequestOperation::onUrlLoadingFinished(AsyncUrlLoader* loader,
@@ -150,8 +147,8 @@ void DaruChartAsyncRequestOperation::onUrlLoadingFinished(AsyncUrlLoader* loader
         for (std::size_t offset = 0; offset + kRecordSize <= data_.size(); offset += kRecordSize) {
             RefCountedPtr<ChartHistoricalDataRecImpl> record =
                 DaruChartMessageUtil::wireDataToHistoricalDataRec(
-                    fileName_, data_.data(), static_cast<int32_t>(offset),
-                    static_cast<int32_t>(kRecordSize), &error);
+                    fileName_, reinterpret_cast<const uint8_t*>(data_.data()),
+                    static_cast<int32_t>(offset), static_cast<int32_t>(kRecordSize), &error);
             if (!record) {
                 break;  // the same failure would repeat for every record
             }

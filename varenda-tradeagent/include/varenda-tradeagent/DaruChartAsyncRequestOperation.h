@@ -14,6 +14,7 @@
 #include "tradeagent-api/ChartService.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "varenda-tradeagent/AsyncUrlLoader.h"
+#include "varenda-tradeagent/ReplyBuffer.h"
 
 namespace kxl {
 
@@ -78,7 +79,7 @@ private:
     std::string requestCode_;
     std::string periodType_;
     std::string suffix_;
-    std::vector<uint8_t> data_;
+    ReplyBuffer data_;  // the file so far
     uint64_t firstDataTick_ = 0;
     DaruChartService* service_;  // not owned
     AsyncUrlLoader* loader_;     // not owned; deleted by the transfer layer after its last event
