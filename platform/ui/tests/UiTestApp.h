@@ -1,23 +1,13 @@
 #pragma once
 // The one Qt application of the platform-ui test program (offscreen when no platform is set).
-// Every test that needs fonts, images or widgets calls UiTestApp() first.
+// Every test that needs fonts, images or widgets calls UiTestApp() first. The application is
+// made on first use and destroyed when the test program's tests have finished, before the
+// program's static objects go (Qt's own global objects must still exist when it is destroyed).
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <clocale>
 
 namespace platform::ui::testing {
 
-inline QApplication& UiTestApp() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return *existing;
-    }
-    static int argc = 1;
-    static char name[] = "platform-ui-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    return app;
-}
+QApplication& UiTestApp();
 
 }  // namespace platform::ui::testing
