@@ -1,0 +1,232 @@
+#pragma once
+// The grid's cells without a screen: row and column counts, per-cell styles, row heights and
+// column widths, hidden rows and columns, frozen rows and columns, covered (merged) ranges, the
+// selection and a stable row sort. The view (GridView.h) draws it; the grid wrapper describes it.
+//
+// Coordinates
+// - Row 0 is the column-header row and column 0 the row-header column. rowCount() and colCount()
+//   count the rows and columns after them, so the grid holds rows 0..rowCount() and columns
+//   0..colCount() (a new grid holds the single cell (0, 0)).
+// - A range is inclusive on every side: (top, left)-(bottom, right).
+//
+// Styles
+// - Every cell has a CellStyle whose fields are each either set or "inherit". The composed style
+//   of a cell is the standard style, then the column-header style for row 0, then the cell's
+//   own style, each set field overriding the ones before.
+// - StyleMode::Override replaces the set fields of the stored style with those of the given one;
+//   StyleMode::Replace stores the given style as it is.
+//
+// Rows moved or removed carry their cells, heights, hidden flags and covered ranges with them.
+// Operations on coordinates outside the grid are ignored (reads give an empty style). Not
+// thread-safe: the UI thread owns a grid.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Color.h"
+
+#pragma GCC visibility push(default)
+
+namespace platform::grid {
+
+using platform::ui::ColorRef;
+
+struct GridRange {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t bottom = 0;
+    int32_t right = 0;
+
+    static constexpr GridRange cell(int32_t row, int32_t col) { return {row, col, row, col}; }
+    constexpr bool contains(int32_t row, int32_t col) const {
+        return row >= top && row <= bottom && col >= left && col <= right;
+    }
+    constexpr bool intersects(const GridRange& o) const {
+        return top <= o.bottom && o.top <= bottom && left <= o.right && o.left <= right;
+    }
+    friend constexpr bool operator==(const GridRange&, const GridRange&) = default;
+};
+
+// Pen styles of a cell border: the kit's numbering (0 solid, 1 dash, 2 dot, 5 none).
+inline constexpr int32_t kBorderSolid = 0;
+inline constexpr int32_t kBorderDash = 1;
+inline constexpr int32_t kBorderDot = 2;
+inline constexpr int32_t kBorderNone = 5;
+
+struct Border {
+    int32_t style = kBorderSolid;
+    ColorRef color = 0;
+    friend bool operator==(const Border&, const Border&) = default;
+};
+
+enum class Side : uint8_t { Left = 0, Top = 1, Right = 2, Bottom = 3 };
+
+// Horizontal alignment values: 0 left, 1 centre, 2 right. Vertical: 0 top, 4 centre, 8 bottom.
+inline constexpr int32_t kAlignLeft = 0;
+inline constexpr int32_t kAlignCenter = 1;
+inline constexpr int32_t kAlignRight = 2;
+inline constexpr int32_t kAlignTop = 0;
+inline constexpr int32_t kAlignVCenter = 4;
+inline constexpr int32_t kAlignBottom = 8;
+
+// Control ids a cell can name; the view draws static text for every id it does not know.
+inline constexpr uint16_t kControlStatic = 52513;
+inline constexpr uint16_t kControlPushButton = 52514;
+inline constexpr uint16_t kControlHeader = 52520;
+
+struct CellStyle {
+    std::optional<std::string> value;
+    std::optional<ColorRef> textColor;
+    std::optional<ColorRef> backColor;
+    std::array<std::optional<Border>, 4> borders;  // indexed by Side
+    std::optional<uint16_t> control;
+    std::optional<int32_t> horzAlign;
+    std::optional<int32_t> vertAlign;
+    std::optional<bool> readOnly;
+    std::optional<bool> wrapText;
+    std::optional<bool> extraFlag;  // a second per-cell switch the cell's control may read
+    std::optional<std::string> choiceList;
+    std::optional<int32_t> maxLength;
+    // Font: face, height (logical, negative = em pixels) and weight (0 = the font's normal one).
+    std::optional<std::string> fontFace;
+    std::optional<int32_t> fontHeight;
+    std::optional<int32_t> fontWeight;
+    // Set user attributes as (id, text), in the order they were first set.
+    std::vector<std::pair<int32_t, std::string>> userAttributes;
+
+    const std::string& valueOr() const;  // the value, or an empty text
+    // The text of a user attribute; empty when it is not set.
+    std::string_view userAttribute(int32_t id) const;
+    CellStyle& setUserAttribute(int32_t id, std::string text);
+    CellStyle& setBorder(Side side, Border border) {
+        borders[static_cast<size_t>(side)] = border;
+        return *this;
+    }
+    const std::optional<Border>& border(Side side) const {
+        return borders[static_cast<size_t>(side)];
+    }
+    // Copies every field set in other over this style.
+    void overrideWith(const CellStyle& other);
+    // True when no field is set.
+    bool isEmpty() const;
+};
+
+enum class StyleMode : uint8_t { Override, Replace };
+enum class SortOrder : uint8_t { Ascending, Descending };
+
+class GridCore {
+public:
+    GridCore();
+
+    // --- Counts.
+    int32_t rowCount() const { return static_cast<int32_t>(rows_.size()) - 1; }
+    int32_t colCount() const { return colCount_; }
+    // Grows or shrinks at the end; new rows take the default height, new cells are empty.
+    void setRowCount(int32_t count);
+    void setColCount(int32_t count);
+    // Inserts count empty rows before row at (at = rowCount() + 1 appends). at < 1 is ignored.
+    void insertRows(int32_t at, int32_t count);
+    // Removes rows from..to (clamped to 1..rowCount()).
+    void removeRows(int32_t from, int32_t to);
+    void insertCols(int32_t at, int32_t count);
+
+    // --- Styles.
+    const CellStyle& style(int32_t row, int32_t col) const;
+    void storeStyle(int32_t row, int32_t col, const CellStyle& style,
+                    StyleMode mode = StyleMode::Override);
+    void storeStyleRange(const GridRange& range, const CellStyle& style,
+                         StyleMode mode = StyleMode::Override);
+    // The cell's value alone (empty when none).
+    const std::string& value(int32_t row, int32_t col) const;
+    void setValue(int32_t row, int32_t col, std::string value);
+    // Clears value and every other field of the cells in the range.
+    void clearCells(const GridRange& range);
+    CellStyle& standardStyle() { return standard_; }
+    const CellStyle& standardStyle() const { return standard_; }
+    CellStyle& colHeaderStyle() { return colHeader_; }
+    const CellStyle& colHeaderStyle() const { return colHeader_; }
+    // Standard, then column header (row 0), then the cell.
+    CellStyle composedStyle(int32_t row, int32_t col) const;
+
+    // --- Geometry.
+    int32_t defaultRowHeight() const { return defaultRowHeight_; }
+    void setDefaultRowHeight(int32_t height) { defaultRowHeight_ = height < 0 ? 0 : height; }
+    int32_t defaultColWidth() const { return defaultColWidth_; }
+    void setDefaultColWidth(int32_t width) { defaultColWidth_ = width < 0 ? 0 : width; }
+    // The stored height of a row (hidden rows keep theirs); 0 outside the grid.
+    int32_t rowHeight(int32_t row) const;
+    void setRowHeight(int32_t from, int32_t to, int32_t height);
+    int32_t colWidth(int32_t col) const;
+    void setColWidth(int32_t from, int32_t to, int32_t width);
+    void hideRows(int32_t from, int32_t to, bool hide);
+    bool isRowHidden(int32_t row) const;
+    void hideCols(int32_t from, int32_t to, bool hide);
+    bool isColHidden(int32_t col) const;
+    // Height or width as drawn: 0 for a hidden row or column.
+    int32_t shownRowHeight(int32_t row) const;
+    int32_t shownColWidth(int32_t col) const;
+    int32_t frozenRows() const { return frozenRows_; }
+    int32_t frozenCols() const { return frozenCols_; }
+    void setFrozenRows(int32_t rows) { frozenRows_ = rows < 0 ? 0 : rows; }
+    void setFrozenCols(int32_t cols) { frozenCols_ = cols < 0 ? 0 : cols; }
+
+    // --- Covered ranges. A new range replaces every range it overlaps; a one-cell range only
+    // removes. The covering range of a cell, when it lies in one.
+    void setCoveredCells(const GridRange& range);
+    std::optional<GridRange> coveredCells(int32_t row, int32_t col) const;
+    const std::vector<GridRange>& coveredRanges() const { return covered_; }
+
+    // --- Selection: a list of ranges.
+    void addSelection(const GridRange& range) { selection_.push_back(range); }
+    void clearSelection() { selection_.clear(); }
+    const std::vector<GridRange>& selection() const { return selection_; }
+    bool isSelected(int32_t row, int32_t col) const;
+
+    // --- Sorting. Reorders the whole rows from..to by the value in keyCol, stably. Two values
+    // that both read entirely as decimal numbers compare as numbers; otherwise numbers come
+    // before other texts and texts compare byte by byte. Returns the new order: element i is
+    // the row (counted from from) that now stands at from + i.
+    std::vector<int32_t> sortRows(int32_t from, int32_t to, int32_t keyCol, SortOrder order);
+
+    // Incremented by every change of counts, heights, widths or hidden flags, so geometry caches
+    // can tell they are stale.
+    uint64_t layoutVersion() const { return layoutVersion_; }
+
+private:
+    struct Row {
+        std::vector<CellStyle> cells;  // colCount_ + 1
+        int32_t height = -1;           // -1: the default height
+        bool hidden = false;
+    };
+    bool validCell(int32_t row, int32_t col) const {
+        return row >= 0 && col >= 0 && row <= rowCount() && col <= colCount_;
+    }
+    Row makeRow() const;
+    void shiftCoveredRows(int32_t at, int32_t delta);
+
+    std::vector<Row> rows_;
+    int32_t colCount_ = 0;
+    std::vector<int32_t> colWidths_;  // colCount_ + 1, -1 = default
+    std::vector<bool> colHidden_;
+    CellStyle standard_;
+    CellStyle colHeader_;
+    int32_t defaultRowHeight_ = 20;
+    int32_t defaultColWidth_ = 64;
+    int32_t frozenRows_ = 0;
+    int32_t frozenCols_ = 0;
+    std::vector<GridRange> covered_;
+    std::vector<GridRange> selection_;
+    uint64_t layoutVersion_ = 0;
+};
+
+// Reads the text as a decimal number when the whole of it (blanks around allowed) is one: an
+// optional sign, digits with an optional point and fraction, an optional exponent.
+std::optional<double> ParseGridNumber(std::string_view text);
+
+}  // namespace platform::grid
+
+#pragma GCC visibility pop

@@ -1,0 +1,75 @@
+#pragma once
+// Where the cells of a GridCore stand on the screen: plain arithmetic, so hit tests and the
+// cells a repaint touches are tested without a window.
+//
+// Rows 0..frozenRows() and columns 0..frozenCols() stay in place; the rest scroll by whole rows
+// and columns: topRow() is the first scrolling row shown under the frozen ones, leftCol() the
+// first scrolling column. Hidden rows and columns take no room. Rectangles are half-open, in
+// viewport pixels with (0, 0) at the top-left of the grid.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/grid/GridCore.h"
+#include "platform/ui/Geometry.h"
+
+#pragma GCC visibility push(default)
+
+namespace platform::grid {
+
+using platform::ui::Rect;
+
+class GridGeometry {
+public:
+    // Reads the core's heights and widths again when its layout changed since the last call.
+    void update(const GridCore& core);
+
+    int32_t topRow() const { return topRow_; }
+    int32_t leftCol() const { return leftCol_; }
+    // Clamped to the first scrolling row (frozen rows + 1) and the last row.
+    void setTopRow(const GridCore& core, int32_t row);
+    void setLeftCol(const GridCore& core, int32_t col);
+
+    // Sum of shown heights of rows 0..row-1 (content coordinates, no scrolling).
+    int32_t rowOffset(int32_t row) const;
+    int32_t colOffset(int32_t col) const;
+    int32_t totalHeight() const { return rowTops_.empty() ? 0 : rowTops_.back(); }
+    int32_t totalWidth() const { return colLefts_.empty() ? 0 : colLefts_.back(); }
+    int32_t frozenHeight() const;
+    int32_t frozenWidth() const;
+
+    // The cell's rectangle in the viewport; empty when the row or column is hidden or scrolled
+    // out of view (a frozen cell is always in view).
+    Rect cellRect(int32_t row, int32_t col) const;
+    // The rectangle of a range: the union of its cells' rectangles.
+    Rect rangeRect(const GridRange& range) const;
+    // The row or column under a viewport position; nullopt past the last one.
+    std::optional<int32_t> rowAtY(int32_t y) const;
+    std::optional<int32_t> colAtX(int32_t x) const;
+    // Rows and columns with some part inside a viewport of the given size, in drawing order.
+    std::vector<int32_t> rowsInView(int32_t height) const;
+    std::vector<int32_t> colsInView(int32_t width) const;
+    // How many scrolling rows fit below the frozen rows from topRow() in the height.
+    int32_t rowsThatFit(int32_t height) const;
+
+private:
+    int32_t rowY(int32_t row) const;  // viewport top of a row, before hiding checks
+    int32_t colX(int32_t col) const;
+    std::optional<int32_t> findIndex(const std::vector<int32_t>& starts, int32_t frozenLast,
+                                     int32_t first, int32_t pos) const;
+
+    uint64_t version_ = ~uint64_t{0};
+    const GridCore* core_ = nullptr;
+    std::vector<int32_t>
+        rowTops_;  // rowCount + 2 entries: row r spans [rowTops_[r], rowTops_[r+1])
+    std::vector<int32_t> colLefts_;
+    int32_t frozenRows_ = 0;
+    int32_t frozenCols_ = 0;
+    int32_t topRow_ = 1;
+    int32_t leftCol_ = 1;
+};
+
+}  // namespace platform::grid
+
+#pragma GCC visibility pop

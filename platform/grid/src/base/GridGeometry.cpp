@@ -1,0 +1,185 @@
+#include "platform/grid/GridGeometry.h"
+
+#include <algorithm>
+
+namespace platform::grid {
+
+void GridGeometry::update(const GridCore& core) {
+    frozenRows_ = std::min(core.frozenRows(), core.rowCount());
+    frozenCols_ = std::min(core.frozenCols(), core.colCount());
+    if (core_ == &core && version_ == core.layoutVersion() &&
+        rowTops_.size() == static_cast<size_t>(core.rowCount()) + 2) {
+        return;
+    }
+    core_ = &core;
+    version_ = core.layoutVersion();
+    rowTops_.resize(static_cast<size_t>(core.rowCount()) + 2);
+    rowTops_[0] = 0;
+    for (int32_t r = 0; r <= core.rowCount(); ++r) {
+        rowTops_[static_cast<size_t>(r) + 1] =
+            rowTops_[static_cast<size_t>(r)] + core.shownRowHeight(r);
+    }
+    colLefts_.resize(static_cast<size_t>(core.colCount()) + 2);
+    colLefts_[0] = 0;
+    for (int32_t c = 0; c <= core.colCount(); ++c) {
+        colLefts_[static_cast<size_t>(c) + 1] =
+            colLefts_[static_cast<size_t>(c)] + core.shownColWidth(c);
+    }
+    setTopRow(core, topRow_);
+    setLeftCol(core, leftCol_);
+}
+
+void GridGeometry::setTopRow(const GridCore& core, int32_t row) {
+    topRow_ = std::clamp(row, frozenRows_ + 1, std::max(frozenRows_ + 1, core.rowCount()));
+}
+
+void GridGeometry::setLeftCol(const GridCore& core, int32_t col) {
+    leftCol_ = std::clamp(col, frozenCols_ + 1, std::max(frozenCols_ + 1, core.colCount()));
+}
+
+int32_t GridGeometry::rowOffset(int32_t row) const {
+    if (rowTops_.empty()) {
+        return 0;
+    }
+    row = std::clamp(row, 0, static_cast<int32_t>(rowTops_.size()) - 1);
+    return rowTops_[static_cast<size_t>(row)];
+}
+
+int32_t GridGeometry::colOffset(int32_t col) const {
+    if (colLefts_.empty()) {
+        return 0;
+    }
+    col = std::clamp(col, 0, static_cast<int32_t>(colLefts_.size()) - 1);
+    return colLefts_[static_cast<size_t>(col)];
+}
+
+int32_t GridGeometry::frozenHeight() const {
+    return rowOffset(frozenRows_ + 1);
+}
+
+int32_t GridGeometry::frozenWidth() const {
+    return colOffset(frozenCols_ + 1);
+}
+
+int32_t GridGeometry::rowY(int32_t row) const {
+    if (row <= frozenRows_) {
+        return rowOffset(row);
+    }
+    return frozenHeight() + rowOffset(row) - rowOffset(topRow_);
+}
+
+int32_t GridGeometry::colX(int32_t col) const {
+    if (col <= frozenCols_) {
+        return colOffset(col);
+    }
+    return frozenWidth() + colOffset(col) - colOffset(leftCol_);
+}
+
+Rect GridGeometry::cellRect(int32_t row, int32_t col) const {
+    if (row < 0 || col < 0 || static_cast<size_t>(row) + 1 >= rowTops_.size() ||
+        static_cast<size_t>(col) + 1 >= colLefts_.size()) {
+        return {};
+    }
+    if ((row > frozenRows_ && row < topRow_) || (col > frozenCols_ && col < leftCol_)) {
+        return {};
+    }
+    const int32_t h = rowOffset(row + 1) - rowOffset(row);
+    const int32_t w = colOffset(col + 1) - colOffset(col);
+    if (h == 0 || w == 0) {
+        return {};
+    }
+    const int32_t y = rowY(row);
+    const int32_t x = colX(col);
+    return {x, y, x + w, y + h};
+}
+
+Rect GridGeometry::rangeRect(const GridRange& range) const {
+    // Scrolled-out parts of a range still count, so a covering range keeps its full size.
+    if (rowTops_.empty() || colLefts_.empty()) {
+        return {};
+    }
+    const int32_t top = rowY(range.top);
+    const int32_t bottom =
+        rowY(range.bottom) + rowOffset(range.bottom + 1) - rowOffset(range.bottom);
+    const int32_t left = colX(range.left);
+    const int32_t right = colX(range.right) + colOffset(range.right + 1) - colOffset(range.right);
+    return Rect{left, top, right, bottom}.isEmpty() ? Rect{} : Rect{left, top, right, bottom};
+}
+
+std::optional<int32_t> GridGeometry::findIndex(const std::vector<int32_t>& starts,
+                                               int32_t frozenLast, int32_t first,
+                                               int32_t pos) const {
+    if (starts.size() < 2 || pos < 0) {
+        return std::nullopt;
+    }
+    const int32_t frozenExtent = starts[static_cast<size_t>(frozenLast) + 1];
+    int32_t content;
+    if (pos < frozenExtent) {
+        content = pos;
+    } else {
+        content = pos - frozenExtent + starts[static_cast<size_t>(first)];
+    }
+    if (content >= starts.back()) {
+        return std::nullopt;
+    }
+    // The last index whose start is <= content and that has room (hidden ones are skipped).
+    auto it = std::upper_bound(starts.begin(), starts.end() - 1, content);
+    const int32_t index = static_cast<int32_t>(it - starts.begin()) - 1;
+    if (pos >= frozenExtent && index < first) {
+        return std::nullopt;
+    }
+    return index;
+}
+
+std::optional<int32_t> GridGeometry::rowAtY(int32_t y) const {
+    return findIndex(rowTops_, frozenRows_, topRow_, y);
+}
+
+std::optional<int32_t> GridGeometry::colAtX(int32_t x) const {
+    return findIndex(colLefts_, frozenCols_, leftCol_, x);
+}
+
+std::vector<int32_t> GridGeometry::rowsInView(int32_t height) const {
+    std::vector<int32_t> rows;
+    const int32_t last = static_cast<int32_t>(rowTops_.size()) - 2;
+    for (int32_t r = 0; r <= std::min(frozenRows_, last); ++r) {
+        rows.push_back(r);
+    }
+    for (int32_t r = topRow_; r <= last; ++r) {
+        if (rowY(r) >= height) {
+            break;
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<int32_t> GridGeometry::colsInView(int32_t width) const {
+    std::vector<int32_t> cols;
+    const int32_t last = static_cast<int32_t>(colLefts_.size()) - 2;
+    for (int32_t c = 0; c <= std::min(frozenCols_, last); ++c) {
+        cols.push_back(c);
+    }
+    for (int32_t c = leftCol_; c <= last; ++c) {
+        if (colX(c) >= width) {
+            break;
+        }
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+int32_t GridGeometry::rowsThatFit(int32_t height) const {
+    const int32_t room = height - frozenHeight();
+    const int32_t last = static_cast<int32_t>(rowTops_.size()) - 2;
+    int32_t n = 0;
+    for (int32_t r = topRow_; r <= last; ++r) {
+        if (rowOffset(r + 1) - rowOffset(topRow_) > room) {
+            break;
+        }
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace platform::grid

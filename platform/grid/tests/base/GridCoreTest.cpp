@@ -1,0 +1,227 @@
+// The grid core: counts and rows that carry their cells, covered ranges, the stable sort, the
+// geometry of frozen, hidden and scrolled rows, and the painter's cell coverage.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/grid/GridCore.h"
+#include "platform/grid/GridGeometry.h"
+#include "platform/grid/GridPainter.h"
+#include "platform/ui/RecordingContext.h"
+
+namespace {
+
+using namespace platform::grid;
+using platform::ui::FillRectCall;
+using platform::ui::FixedPitchMeasurer;
+using platform::ui::RecordingContext;
+using platform::ui::TextCall;
+
+std::string Column(const GridCore& core, int32_t col) {
+    std::string out;
+    for (int32_t r = 1; r <= core.rowCount(); ++r) {
+        out += (r > 1 ? "," : "") + core.value(r, col);
+    }
+    return out;
+}
+
+GridCore CoreWithColumn(const std::vector<std::string>& values) {
+    GridCore core;
+    core.setColCount(2);
+    core.setRowCount(static_cast<int32_t>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i) {
+        core.setValue(static_cast<int32_t>(i) + 1, 1, values[i]);
+        core.setValue(static_cast<int32_t>(i) + 1, 2, std::to_string(i));  // written order
+    }
+    return core;
+}
+
+TEST(GridCoreSort, NumbersCompareAsNumbersTextsAsTextsAndEqualKeysKeepTheirOrder) {
+    struct Case {
+        std::vector<std::string> values;
+        SortOrder order;
+        std::string sorted;   // column 1 afterwards
+        std::string written;  // column 2: where each row came from
+    };
+    const Case cases[] = {
+        // "10" after "9": numbers, not texts.
+        {{"10", "9", "100", "-1.5"}, SortOrder::Ascending, "-1.5,9,10,100", "3,1,0,2"},
+        {{"10", "9", "100", "-1.5"}, SortOrder::Descending, "100,10,9,-1.5", "2,0,1,3"},
+        // Equal keys keep the written order in both directions.
+        {{"2", "1", "2", "1"}, SortOrder::Ascending, "1,1,2,2", "1,3,0,2"},
+        {{"2", "1", "2", "1"}, SortOrder::Descending, "2,2,1,1", "0,2,1,3"},
+        // Texts byte-wise, after every number; "1.50" equals "1.5".
+        {{"b", "1.50", "a", "1.5"}, SortOrder::Ascending, "1.50,1.5,a,b", "1,3,2,0"},
+        // The large key a dash gets sorts last among numbers.
+        {{"999999999999999", "5", "12"}, SortOrder::Ascending, "5,12,999999999999999", "1,2,0"},
+    };
+    for (const Case& c : cases) {
+        GridCore core = CoreWithColumn(c.values);
+        const auto order = core.sortRows(1, core.rowCount(), 1, c.order);
+        EXPECT_EQ(c.sorted, Column(core, 1)) << Column(core, 2);
+        EXPECT_EQ(c.written, Column(core, 2));
+        ASSERT_EQ(c.values.size(), order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            EXPECT_EQ(std::to_string(order[i]), core.value(static_cast<int32_t>(i) + 1, 2));
+        }
+    }
+}
+
+TEST(GridCoreSort, RowsOutsideTheRangeStayAndRowsCarryHeightsAndHiddenFlags) {
+    GridCore core = CoreWithColumn({"3", "1", "2", "0"});
+    core.setRowHeight(1, 1, 33);
+    core.hideRows(2, 2, true);
+    core.sortRows(1, 3, 1, SortOrder::Ascending);  // row 4 ("0") is outside
+    EXPECT_EQ("1,2,3,0", Column(core, 1));
+    EXPECT_TRUE(core.isRowHidden(1));  // "1" was hidden
+    EXPECT_EQ(33, core.rowHeight(3));  // "3" had height 33
+    EXPECT_FALSE(core.isRowHidden(2));
+}
+
+TEST(GridCoreSort, NumberParsingAcceptsOnlyWholeNumbers) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"12", 12.0},
+        {" -3.5 ", -3.5},
+        {"+.5", 0.5},
+        {"1e3", 1000.0},
+        {"1.", 1.0},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"1,000", std::nullopt},
+        {"12ab", std::nullopt},
+        {"1e", std::nullopt},
+        {".", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(expected, ParseGridNumber(text)) << text;
+    }
+}
+
+TEST(GridCoreRows, InsertAndRemoveCarryCellsCoveredRangesAndSelectionStaysInside) {
+    GridCore core;
+    core.setColCount(3);
+    core.setRowCount(4);
+    core.setValue(2, 1, "two");
+    core.setCoveredCells({3, 1, 4, 2});
+    core.insertRows(1, 2);
+    EXPECT_EQ("two", core.value(4, 1));
+    EXPECT_EQ(GridRange({5, 1, 6, 2}), core.coveredCells(6, 2));
+    EXPECT_EQ(std::nullopt, core.coveredCells(3, 1));
+    core.removeRows(5, 5);  // cuts into the covered range: it goes
+    EXPECT_TRUE(core.coveredRanges().empty());
+    EXPECT_EQ(5, core.rowCount());
+    core.addSelection({5, 1, 5, 3});
+    core.removeRows(4, 5);
+    EXPECT_TRUE(core.selection().empty());
+    // Out-of-range writes and reads change and give nothing.
+    core.setValue(99, 1, "x");
+    core.storeStyle(1, 99, CellStyle{});
+    EXPECT_EQ("", core.value(99, 1));
+}
+
+TEST(GridCoreStyles, ComposedStyleLayersStandardHeaderAndCellAndOverrideKeepsUnsetFields) {
+    GridCore core;
+    core.setColCount(1);
+    core.setRowCount(1);
+    core.standardStyle().textColor = 1;
+    core.standardStyle().vertAlign = kAlignVCenter;
+    core.colHeaderStyle().textColor = 2;
+    CellStyle cell;
+    cell.backColor = 3;
+    cell.setUserAttribute(2, "1");
+    core.storeStyle(1, 1, cell);
+    CellStyle value;
+    value.value = "v";
+    core.storeStyle(1, 1, value);  // override: the colour stays
+    const CellStyle body = core.composedStyle(1, 1);
+    EXPECT_EQ(1u, body.textColor);
+    EXPECT_EQ(3u, body.backColor);
+    EXPECT_EQ("v", body.valueOr());
+    EXPECT_EQ("1", body.userAttribute(2));
+    EXPECT_EQ(2u, core.composedStyle(0, 1).textColor);
+    core.storeStyle(1, 1, value, StyleMode::Replace);
+    EXPECT_FALSE(core.style(1, 1).backColor.has_value());
+    core.setCoveredCells({1, 0, 1, 1});
+    core.setCoveredCells({1, 1, 1, 1});  // a one-cell range only removes
+    EXPECT_TRUE(core.coveredRanges().empty());
+}
+
+GridCore Layout() {
+    // Rows 0..10 of 20 px (row 1 frozen), columns 0..4 of 50 px; column 0 hidden.
+    GridCore core;
+    core.setColCount(4);
+    core.setRowCount(10);
+    core.setDefaultRowHeight(20);
+    core.setDefaultColWidth(50);
+    core.setRowHeight(0, core.rowCount(), 20);
+    core.hideCols(0, 0, true);
+    core.setFrozenRows(1);
+    return core;
+}
+
+TEST(GridGeometry, FrozenRowsStayHiddenRowsTakeNoRoomAndHitTestsMatchRectangles) {
+    GridCore core = Layout();
+    core.hideRows(4, 4, true);
+    GridGeometry g;
+    g.update(core);
+    g.setTopRow(core, 3);
+    EXPECT_EQ(platform::ui::Rect({0, 0, 50, 20}), g.cellRect(0, 1));
+    EXPECT_EQ(platform::ui::Rect({50, 20, 100, 40}), g.cellRect(1, 2));  // frozen
+    EXPECT_TRUE(g.cellRect(2, 1).isEmpty());                             // scrolled out
+    EXPECT_EQ(platform::ui::Rect({0, 40, 50, 60}), g.cellRect(3, 1));
+    EXPECT_TRUE(g.cellRect(4, 1).isEmpty());  // hidden
+    EXPECT_EQ(platform::ui::Rect({0, 60, 50, 80}), g.cellRect(5, 1));
+    EXPECT_TRUE(g.cellRect(1, 0).isEmpty());
+    for (int32_t y : {0, 19, 20, 39, 40, 59, 60, 79, 179}) {
+        const auto row = g.rowAtY(y);
+        ASSERT_TRUE(row.has_value()) << y;
+        const auto rect = g.cellRect(*row, 1);
+        EXPECT_TRUE(rect.top <= y && y < rect.bottom) << "y " << y << " row " << *row;
+    }
+    EXPECT_EQ(std::nullopt, g.rowAtY(180));  // past the last row
+    EXPECT_EQ(1, g.colAtX(0));
+    EXPECT_EQ(4, g.colAtX(199));
+    EXPECT_EQ(std::nullopt, g.colAtX(200));
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 3, 4, 5}), g.rowsInView(70));
+    // A row count change is seen without a new geometry object.
+    core.setRowCount(2);
+    g.update(core);
+    EXPECT_EQ(2, g.topRow());
+}
+
+TEST(GridPainter, EachCellOnceACoveredRangeAsOneCellAndOnlyCellsInTheArea) {
+    GridCore core = Layout();
+    core.setValue(2, 1, "covered");
+    core.setCoveredCells({2, 1, 3, 2});
+    for (int32_t r = 1; r <= core.rowCount(); ++r) {
+        core.setValue(r, 4, "r" + std::to_string(r));
+    }
+    GridGeometry g;
+    g.update(core);
+    FixedPitchMeasurer measurer(6, 12);
+    RecordingContext dc({0, 0, 300, 400}, measurer);
+    GridPaintHooks hooks;
+    const int32_t all = PaintGrid(dc, core, g, {0, 0, 300, 400}, 0x123456, hooks);
+    EXPECT_EQ(11 * 4 - 3, all);  // the covered range's four cells are drawn as one
+    int32_t coveredTexts = 0;
+    for (const TextCall& t : dc.callsOf<TextCall>()) {
+        if (t.text == "covered") {
+            ++coveredTexts;
+            EXPECT_EQ(platform::ui::Rect({2, 41, 98, 79}), t.rect);  // both rows, both columns
+        }
+    }
+    EXPECT_EQ(1, coveredTexts);
+    const auto fills = dc.callsOf<FillRectCall>();
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(0x123456u, fills.back().color);  // the area outside the cells
+    // A one-cell area draws that cell only.
+    dc.clear();
+    const int32_t one = PaintGrid(dc, core, g, g.cellRect(6, 4), 0, hooks);
+    EXPECT_EQ(1, one) << dc.dump();
+    const auto texts = dc.callsOf<TextCall>();
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ("r6", texts[0].text);
+}
+
+}  // namespace
