@@ -1,0 +1,261 @@
+#include "platform/grid/GridView.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <exception>
+
+#include "platform/ui/Cursors.h"
+#include "platform/ui/PainterContext.h"
+
+namespace platform::grid {
+
+namespace {
+
+QRect ToQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+Rect ToRect(const QRect& r) {
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QColor ToQColor(ColorRef c) {
+    return QColor(platform::ui::RedOf(c), platform::ui::GreenOf(c), platform::ui::BlueOf(c));
+}
+
+}  // namespace
+
+GridView::GridView(QWidget* parent) : QAbstractScrollArea(parent) {
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    setFrameShape(QFrame::NoFrame);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(1);
+}
+
+GridView::~GridView() = default;
+
+const GridGeometry& GridView::geometry() {
+    geometry_.update(core_);
+    return geometry_;
+}
+
+Rect GridView::cellRect(int32_t row, int32_t col) {
+    return geometry().cellRect(row, col);
+}
+
+CellHit GridView::hitTest(QPoint p) {
+    const GridGeometry& g = geometry();
+    const auto row = g.rowAtY(p.y());
+    const auto col = g.colAtX(p.x());
+    if (!row || !col) {
+        return {};
+    }
+    return {*row, *col};
+}
+
+int32_t GridView::topRow() {
+    return geometry().topRow();
+}
+
+void GridView::setTopRow(int32_t row) {
+    geometry();
+    geometry_.setTopRow(core_, row);
+    redraw();
+}
+
+void GridView::redrawRange(const GridRange& range) {
+    if (locked_) {
+        redrawPending_ = true;
+        return;
+    }
+    GridRange target = range;
+    if (range.top == range.bottom && range.left == range.right) {
+        if (auto covering = core_.coveredCells(range.top, range.left)) {
+            target = *covering;
+        }
+    }
+    const Rect r = geometry().rangeRect(target).intersectedWith(
+        {0, 0, viewport()->width(), viewport()->height()});
+    if (!r.isEmpty()) {
+        viewport()->update(ToQRect(r));
+    }
+}
+
+void GridView::redraw() {
+    if (locked_) {
+        redrawPending_ = true;
+        return;
+    }
+    updateScrollBars();
+    viewport()->update();
+}
+
+bool GridView::lockUpdate(bool lock) {
+    const bool was = locked_;
+    locked_ = lock;
+    if (was && !lock && redrawPending_) {
+        redrawPending_ = false;
+        redraw();
+    }
+    return was;
+}
+
+void GridView::updateScrollBars() {
+    const GridGeometry& g = geometry();
+    syncingScrollBars_ = true;
+    const int32_t firstRow = core_.frozenRows() + 1;
+    const int32_t fit = std::max(1, g.rowsThatFit(viewport()->height()));
+    const int32_t scrollRows = std::max(0, core_.rowCount() - firstRow + 1);
+    verticalScrollBar()->setRange(0, std::max(0, scrollRows - fit));
+    verticalScrollBar()->setPageStep(fit);
+    verticalScrollBar()->setValue(g.topRow() - firstRow);
+    const int32_t firstCol = core_.frozenCols() + 1;
+    const int32_t roomX = viewport()->width() - g.frozenWidth();
+    int32_t lastLeft = core_.colCount();
+    // The largest left column that still leaves the last column fully in view.
+    while (lastLeft > firstCol &&
+           g.colOffset(core_.colCount() + 1) - g.colOffset(lastLeft - 1) <= roomX) {
+        --lastLeft;
+    }
+    horizontalScrollBar()->setRange(0, std::max(0, lastLeft - firstCol));
+    horizontalScrollBar()->setValue(g.leftCol() - firstCol);
+    syncingScrollBars_ = false;
+}
+
+void GridView::scrollContentsBy(int, int) {
+    if (syncingScrollBars_) {
+        return;
+    }
+    geometry();
+    geometry_.setTopRow(core_, core_.frozenRows() + 1 + verticalScrollBar()->value());
+    geometry_.setLeftCol(core_, core_.frozenCols() + 1 + horizontalScrollBar()->value());
+    viewport()->update();
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void GridView::paintArea(QPainter& painter, const QRegion& region) {
+    const Rect surface{0, 0, viewport()->width(), viewport()->height()};
+    platform::ui::PainterContext dc(painter, surface);
+    const GridGeometry& g = geometry();
+    lastPaintedCells_ = 0;
+    for (const QRect& r : region) {
+        lastPaintedCells_ += PaintGrid(dc, core_, g, ToRect(r), outsideColor_, *this);
+    }
+}
+
+void GridView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    try {
+        paintArea(painter, event->region());
+        lastPaintError_.clear();
+    } catch (const std::exception& e) {
+        lastPaintError_ = e.what();
+        painter.fillRect(event->rect(), ToQColor(outsideColor_));
+    } catch (...) {
+        lastPaintError_ = "unknown exception while painting the grid";
+        painter.fillRect(event->rect(), ToQColor(outsideColor_));
+    }
+}
+
+QImage GridView::renderToImage() {
+    QImage image(viewport()->size(), QImage::Format_RGB32);
+    image.fill(ToQColor(outsideColor_));
+    {
+        QPainter painter(&image);
+        try {
+            paintArea(painter, QRegion(image.rect()));
+        } catch (const std::exception& e) {
+            lastPaintError_ = e.what();
+        }
+    }
+    return image;
+}
+
+int32_t GridView::colEdgeAt(QPoint p) {
+    const GridGeometry& g = geometry();
+    const auto row = g.rowAtY(p.y());
+    if (!row || *row > core_.frozenRows() || core_.frozenRows() < 0) {
+        return -1;
+    }
+    for (int32_t c = 1; c <= core_.colCount(); ++c) {
+        const Rect r = g.cellRect(*row, c);
+        if (!r.isEmpty() && std::abs(p.x() - r.right) <= 2) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    const CellHit hit = hitTest(p);
+    if (event->button() == Qt::LeftButton) {
+        const int32_t edge = colEdgeAt(p);
+        if (edge > 0 && allowTrackColWidth(edge)) {
+            resizingCol_ = edge;
+            resizeStartX_ = p.x();
+            resizeStartWidth_ = core_.colWidth(edge);
+            return;
+        }
+        pressed_ = hit;
+        onLButtonDown(hit, p);
+    } else if (event->button() == Qt::RightButton) {
+        onRButtonDown(hit, event->globalPosition().toPoint());
+    }
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    if (resizingCol_ > 0) {
+        resizingCol_ = -1;
+        return;
+    }
+    const CellHit hit = hitTest(p);
+    const CellHit pressed = pressed_;
+    pressed_ = {};
+    onLButtonUp(hit, p);
+    if (hit.onCell() && hit.row == pressed.row && hit.col == pressed.col) {
+        onCellClicked(hit, p);
+    }
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    const CellHit hit = hitTest(p);
+    pressed_ = hit;
+    onCellDoubleClicked(hit, p);
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (resizingCol_ > 0) {
+        core_.setColWidth(resizingCol_, resizingCol_,
+                          std::max(0, resizeStartWidth_ + p.x() - resizeStartX_));
+        redraw();
+        return;
+    }
+    const CellHit hit = hitTest(p);
+    if (onMouseOver(hit, p)) {
+        return;
+    }
+    const int32_t edge = colEdgeAt(p);
+    platform::ui::SetWidgetCursor(viewport(), edge > 0 && allowTrackColWidth(edge)
+                                                  ? platform::ui::CursorShape::SizeWE
+                                                  : platform::ui::CursorShape::Arrow);
+}
+
+}  // namespace platform::grid

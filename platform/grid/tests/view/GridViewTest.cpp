@@ -1,0 +1,131 @@
+// The grid view: a write repaints only its cell, a failing paint is contained, clicks and
+// scrolling report grid coordinates.
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <stdexcept>
+
+#include "GridTestApp.h"
+#include "platform/grid/GridView.h"
+
+namespace {
+
+using namespace platform::grid;
+using platform::grid::testing::GridTestApp;
+using platform::grid::testing::PumpUntil;
+
+class RecordingView : public GridView {
+public:
+    std::vector<std::string> events;
+    bool throwOnCompose = false;
+
+    CellStyle composeStyle(const GridCore& core, int32_t row, int32_t col) override {
+        if (throwOnCompose) {
+            throw std::runtime_error("compose failed at row " + std::to_string(row));
+        }
+        return GridView::composeStyle(core, row, col);
+    }
+
+protected:
+    void onCellClicked(const CellHit& hit, QPoint) override { add("click", hit); }
+    void onCellDoubleClicked(const CellHit& hit, QPoint) override { add("dbl", hit); }
+    void onRButtonDown(const CellHit& hit, QPoint) override { add("right", hit); }
+
+private:
+    void add(const char* what, const CellHit& hit) {
+        events.push_back(std::string(what) + " " + std::to_string(hit.row) + "," +
+                         std::to_string(hit.col));
+    }
+};
+
+void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at) {
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void Click(QWidget* w, Qt::MouseButton button, QPoint at) {
+    Mouse(w, QEvent::MouseButtonPress, button, at);
+    Mouse(w, QEvent::MouseButtonRelease, button, at);
+}
+
+void Show(GridView& view) {
+    view.show();
+    PumpUntil([&] { return view.lastPaintedCells() > 0 || !view.lastPaintError().empty(); });
+}
+
+void Fill(GridView& view, int32_t rows, int32_t cols) {
+    view.core().setColCount(cols);
+    view.core().setRowCount(rows);
+    view.core().setDefaultColWidth(60);
+    view.core().setRowHeight(0, rows, 20);
+    view.core().setFrozenRows(0);
+    for (int32_t r = 0; r <= rows; ++r) {
+        for (int32_t c = 1; c <= cols; ++c) {
+            view.core().setValue(r, c, std::to_string(r * 100 + c));
+        }
+    }
+    view.core().hideCols(0, 0, true);
+}
+
+TEST(GridView, AWriteRepaintsOnlyItsCellAndLockedUpdatesRepaintOnceOnUnlock) {
+    GridTestApp();
+    RecordingView view;
+    Fill(view, 50, 8);
+    view.resize(500, 300);
+    Show(view);
+    EXPECT_GT(view.lastPaintedCells(), 8 * 10);  // a full paint
+
+    view.core().setValue(3, 4, "changed");
+    view.redrawRange(GridRange::cell(3, 4));
+    view.viewport()->repaint(view.viewport()->visibleRegion().boundingRect().intersected(
+        QRect(view.cellRect(3, 4).left, view.cellRect(3, 4).top, 60, 20)));
+    EXPECT_EQ(1, view.lastPaintedCells());
+
+    EXPECT_FALSE(view.lockUpdate(true));
+    view.redrawRange(GridRange::cell(5, 5));
+    view.redraw();
+    EXPECT_TRUE(view.lockUpdate(false));
+    EXPECT_TRUE(PumpUntil([&] { return view.lastPaintedCells() > 8 * 10; }));
+}
+
+TEST(GridView, AThrowingPaintIsContainedAndTheNextPaintWorks) {
+    GridTestApp();
+    RecordingView view;
+    Fill(view, 5, 3);
+    view.resize(300, 200);
+    view.throwOnCompose = true;
+    Show(view);
+    view.viewport()->repaint();
+    EXPECT_NE(std::string::npos, view.lastPaintError().find("compose failed at row"));
+    view.throwOnCompose = false;
+    view.viewport()->repaint();
+    EXPECT_EQ("", view.lastPaintError());
+    EXPECT_GT(view.lastPaintedCells(), 0);
+}
+
+TEST(GridView, ClicksReportGridCellsAndScrollingMovesTheTopRow) {
+    GridTestApp();
+    RecordingView view;
+    Fill(view, 40, 4);
+    view.core().setFrozenRows(0);
+    view.resize(300, 200);
+    Show(view);
+    QWidget* vp = view.viewport();
+    Click(vp, Qt::LeftButton, QPoint(70, 30));   // row 1, column 2
+    Click(vp, Qt::RightButton, QPoint(10, 10));  // row 0, column 1
+    Mouse(vp, QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(130, 50));
+    ASSERT_GE(view.events.size(), 3u);
+    EXPECT_EQ("click 1,2", view.events[0]);
+    EXPECT_EQ("right 0,1", view.events[1]);
+    EXPECT_EQ("dbl 2,3", view.events.back());
+    view.setTopRow(10);
+    EXPECT_EQ(10, view.topRow());
+    view.events.clear();
+    Click(vp, Qt::LeftButton, QPoint(10, 30));  // under the header: row 10
+    ASSERT_EQ(1u, view.events.size());
+    EXPECT_EQ("click 10,1", view.events[0]);
+}
+
+}  // namespace
