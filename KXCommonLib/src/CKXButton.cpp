@@ -1,0 +1,467 @@
+#include "KXCommonLib/CKXButton.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+
+#include "KXCommonLib/CCtrlManager.h"
+#include "KXCommonLib/CKXStatic.h"
+#include "KXCommonLib/ControlMessages.h"
+#include "KXCommonLib/KXCommonUtil.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/PainterContext.h"
+#include "platform/ui/WindowOps.h"
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr int16_t kRiseColorIndex = 24;
+constexpr int16_t kFlatColorIndex = 25;
+constexpr int16_t kFallColorIndex = 26;
+constexpr int16_t kButtonFrameColorIndex = 238;
+constexpr platform::WindowTimers::TimerId kFirstAllocatedTimer = 0x10000;
+
+const Bitmap* Raw(const ThemeImage& image) {
+    return image.get();
+}
+
+}  // namespace
+
+CKXButton::CKXButton(QWidget* parent)
+    : QAbstractButton(parent),
+      binding_(this, [this](platform::Message& m) { return OnMessage(m); }),
+      timers_(binding_.handle(), kFirstAllocatedTimer) {}
+
+CKXButton::~CKXButton() {
+    timers_.killAll();
+}
+
+void CKXButton::SetWindowText(std::string_view utf8) {
+    caption_ = std::string(utf8);
+    update();
+}
+
+void CKXButton::LoadPictures() {
+    CThemeManager* themes = ThemeManager();
+    normal_ = themes->GetImageHandle(images_[0]);
+    hot_ = themes->GetImageHandle(images_[1]);
+    // The pushed picture is used only together with a normal one.
+    pushed_ = normal_ ? themes->GetImageHandle(images_[2]) : nullptr;
+    disabled_ = themes->GetImageHandle(images_[3]);
+    up_ = unchanged_ = down_ = nullptr;
+    if (ThemeImage up = themes->GetImageHandle(realImages_[0])) {
+        up_ = std::move(up);
+        unchanged_ = themes->GetImageHandle(realImages_[1]);
+        down_ = themes->GetImageHandle(realImages_[2]);
+    }
+}
+
+void CKXButton::SetImageFile(int32_t normal, int32_t hot, int32_t pushed, int32_t disabled) {
+    images_[0] = normal;
+    images_[1] = hot;
+    images_[2] = pushed;
+    images_[3] = disabled;
+    LoadPictures();
+}
+
+void CKXButton::SetRealImageFile(int32_t up, int32_t unchanged, int32_t down) {
+    realImages_[0] = up;
+    realImages_[1] = unchanged;
+    realImages_[2] = down;
+    LoadPictures();
+    if (up_)
+        SetRealEffectType(3);
+}
+
+void CKXButton::SetIconImageFile(int32_t index) {
+    icon_ = index == -1 ? nullptr : ThemeManager()->GetImageHandle(index);
+}
+
+void CKXButton::SetColorIndex(int16_t text, int16_t face, int32_t theme) {
+    textColor_ = ThemeManager()->GetColor(text, theme);
+    faceColor_ = ThemeManager()->GetColor(face, theme);
+}
+
+void CKXButton::SetTextHotColorIndex(int16_t index, int32_t theme) {
+    textHotIndex_ = index;
+    hotColor_.reset();
+    if (index != -1)
+        hotColor_ = ThemeManager()->GetColor(index, theme);
+}
+
+void CKXButton::SetRadioSelectedColorIndex(int16_t index, int32_t theme) {
+    radioSelectedIndex_ = index;
+    radioSelectedColor_.reset();
+    if (index != -1)
+        radioSelectedColor_ = ThemeManager()->GetColor(index, theme);
+}
+
+void CKXButton::SetRealEffectType(int32_t mode) {
+    mode_ = mode;
+    SetWidgetCursor(this, mode >= 3 && mode <= 5 ? CursorShape::Hand : CursorShape::Arrow);
+}
+
+void CKXButton::SetUseBidAskSize(bool on) {
+    enlarge_ = on;
+    DeriveFonts();
+}
+
+void CKXButton::SetInit(int32_t tailLength) {
+    parts_ = {};
+    wholePrice_.clear();
+    tailLength_ = tailLength;
+}
+
+void CKXButton::SetButtonDrawCurrency(std::string_view currencyPair) {
+    layoutKind_ = PriceLayoutKind(currencyPair);
+}
+
+void CKXButton::SetBidAsk(std::string_view price) {
+    const std::string_view trimmed = TrimBlanks(price);
+    direction_ = PriceDirection(wholePrice_, trimmed);
+    // Separators already in the text are dropped first, so none is doubled.
+    std::string plain;
+    for (char c : trimmed) {
+        if (c != ',')
+            plain.push_back(c);
+    }
+    const std::string text = GetCommaString(plain);
+    SplitPriceText(text, layoutKind_, tailLength_, parts_);
+    wholePrice_ = text;
+    timers_.kill(kPriceDirectionTimerId);
+    if (direction_ != 0)
+        timers_.start(kPriceDirectionTimerId, std::chrono::milliseconds(1000));
+    update();
+}
+
+void CKXButton::DeriveFonts() {
+    smallFont_.reset();
+    bigFont_.reset();
+    const Font* font = Font::fromHandle(font_);
+    if (!font)
+        return;
+    LogicalFont small = font->logical();
+    small.weight = 700;
+    small.face = "メイリオ";
+    small.charSet = 238;
+    LogicalFont big = small;
+    big.weight = 800;
+    if (enlarge_)
+        small.height = static_cast<int32_t>(small.height * 1.2);
+    big.height = static_cast<int32_t>(big.height * 2.4);
+    smallFont_ = small;
+    bigFont_ = big;
+}
+
+platform::MessageResult CKXButton::OnMessage(platform::Message& message) {
+    switch (message.message) {
+        case kThemeChangeMessage: {
+            theme_ = static_cast<int32_t>(message.lParam);
+            if (const auto* info = reinterpret_cast<const CColorInfo*>(message.wParam))
+                SetColorIndex(info->nColor1, info->nColor2, -1);
+            SetRadioSelectedColorIndex(radioSelectedIndex_);
+            SetTextHotColorIndex(textHotIndex_);
+            LoadPictures();
+            return 0;
+        }
+        case kSetFontMessage:
+            font_ = static_cast<FontHandle>(message.wParam);
+            DeriveFonts();
+            if ((message.lParam & 0xFFFF) != 0)
+                update();
+            return 0;
+        case kGetFontMessage:
+            return static_cast<platform::MessageResult>(font_);
+        case platform::kTimerMessage:
+            if (message.wParam == kPriceDirectionTimerId) {
+                timers_.kill(kPriceDirectionTimerId);
+                direction_ = 0;
+                update();
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+bool CKXButton::IsPressedLook() const {
+    return isDown() || (isCheckable() && isChecked());
+}
+
+ColorRef CKXButton::ContentTextColor() const {
+    if (!isEnabled())
+        return GetSystemColor(SystemColor::GrayText);
+    const bool checkedRadio = radioStyle_ && isChecked();
+    if (radioSelectedColor_ && ((checkedRadio && !pointerOver_) || isDown()))
+        return *radioSelectedColor_;
+    if (pointerOver_ && hotColor_)
+        return *hotColor_;
+    return textColor_.value_or(GetSystemColor(SystemColor::ButtonText));
+}
+
+void CKXButton::Draw(DrawingContext& dc) {
+    ScopedDrawingState state(dc);
+    const Rect client = ClientRectOf(this);
+    dc.fillRect(client, faceColor_.value_or(GetSystemColor(SystemColor::ButtonFace)));
+
+    // Pictures, stretched over the whole button.
+    const bool pushedLook = isDown() || (radioStyle_ && isChecked());
+    if (mode_ == 2 || mode_ == 3 || mode_ == 5) {
+        const ThemeImage& picture = direction_ > 0 ? up_ : (direction_ < 0 ? down_ : unchanged_);
+        dc.drawBitmap(Raw(picture), client);
+    } else if (normal_) {
+        const Bitmap* picture = Raw(normal_);
+        ImageState look = ImageState::Normal;
+        if (!isEnabled()) {
+            if (disabled_)
+                picture = Raw(disabled_);
+            else
+                look = ImageState::Grayed;
+        } else if (pointerOver_ && hot_) {
+            picture = Raw(hot_);
+        }
+        if (pushedLook && pushed_)
+            picture = Raw(pushed_);
+        dc.drawBitmap(picture, client, look);
+    }
+
+    // Border.
+    Rect content = client;
+    if (flatStyle_ != kNoBorder) {
+        if (IsPressedLook()) {
+            content = dc.drawEdge(content, Edge::Sunken);
+        } else {
+            dc.frameRect(content, ThemeManager()->GetColor(kButtonFrameColorIndex));
+            content = content.deflatedBy(1, 1);
+            if (flatStyle_ == k3D || (flatStyle_ == kSemiFlat && pointerOver_))
+                content = dc.drawEdge(content, Edge::RaisedInner);
+        }
+    }
+
+    // Icon at the left, the caption after it.
+    if (icon_) {
+        const Size size = icon_->size();
+        const int32_t x = content.left + kImageHorzMargin / 2 - 1;
+        dc.drawBitmapAt(Raw(icon_), {x, content.top + (content.height() - size.cy) / 2});
+        content.left = x + size.cx;
+    }
+    if (clickShift_ && flatStyle_ == kNoBorder && isDown())
+        content = content.offsetBy(1, 1);
+
+    dc.setTextColor(ContentTextColor());
+    dc.setBackgroundMode(BackgroundMode::Transparent);
+    if (mode_ == 1 || mode_ == 4) {
+        dc.setTextColor(ThemeManager()->GetColor(
+            direction_ > 0 ? kRiseColorIndex
+                           : (direction_ < 0 ? kFallColorIndex : kFlatColorIndex)));
+    }
+    const std::string_view caption = (mode_ == 4 || mode_ == 5) ? wholePrice_ : caption_;
+    TextFormat format = TextFormat::EndEllipsis;
+    if (align_ == kAlignLeft)
+        format = format | TextFormat::Left;
+    else if (align_ == kAlignRight)
+        format = format | TextFormat::Right;
+    else
+        format = format | TextFormat::Center;
+    OnDrawText(dc, content, caption, format);
+}
+
+void CKXButton::OnDrawText(DrawingContext& dc, const Rect& rect, std::string_view caption,
+                           TextFormat format) {
+    if (mode_ == 1 || mode_ == 3) {
+        DrawPrice(dc, rect);
+        return;
+    }
+    const Font* font = Font::fromHandle(font_);
+    ScopedFont scopedFont(dc, font ? font->logical() : DefaultGuiFont());
+    if (caption.find('\n') == std::string_view::npos) {
+        dc.drawText(caption, rect, format | TextFormat::SingleLine | TextFormat::VCenter);
+    } else {
+        dc.drawText(caption, rect.deflatedBy(0, kVertMargin / 2), format);
+    }
+}
+
+void CKXButton::DrawPrice(DrawingContext& dc, const Rect& r) {
+    if (!smallFont_ || !bigFont_)
+        return;
+    const int32_t h = r.height();
+    const TextFormat bottomLine = TextFormat::Bottom | TextFormat::SingleLine |
+                                  TextFormat::EndEllipsis | TextFormat::NoPrefix;
+    dc.selectFont(*smallFont_);
+    const int32_t wh = dc.textExtent(parts_.head).cx;
+    const int32_t wt = dc.textExtent(parts_.tail).cx;
+    dc.selectFont(*bigFont_);
+    const Size big = dc.textExtent(parts_.big);
+    const int32_t wb = big.cx;
+    const int32_t hb = big.cy;
+    const int32_t d = dc.textMetrics().descent;
+
+    const int32_t x0 = r.left + (r.width() - wb - wt - wh) / 2;
+    const int32_t bs = enlarge_ ? r.bottom - d / 2 : r.bottom - (h - hb) / 2 - d / 2;
+    const int32_t bb = enlarge_ ? r.bottom : r.bottom - (h - hb) / 2;
+
+    dc.selectFont(*smallFont_);
+    dc.drawText(parts_.head, {x0 - 2, r.top, x0 - 2 + wh, bs}, bottomLine | TextFormat::Right);
+    const int32_t bigLeft = (x0 - 2) + wh + 1;
+    dc.selectFont(*bigFont_);
+    dc.drawText(parts_.big, {bigLeft, r.top, r.right, bb}, bottomLine | TextFormat::Left);
+    dc.selectFont(*smallFont_);
+    if (layoutKind_ == 1) {
+        dc.drawText(parts_.tail, {bigLeft + wb, r.top, r.right, bs}, bottomLine | TextFormat::Left);
+    } else {
+        dc.drawText(parts_.tail,
+                    {r.left, r.top, r.right - kImageHorzMargin, r.bottom - kVertMargin},
+                    bottomLine | TextFormat::Right);
+    }
+}
+
+void CKXButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PainterContext dc(painter, ClientRectOf(this));
+    Draw(dc);
+}
+
+void CKXButton::enterEvent(QEnterEvent* event) {
+    pointerOver_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void CKXButton::leaveEvent(QEvent* event) {
+    pointerOver_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+// --- radio and check boxes ----------------------------------------------------------------------
+
+CKXCheckBoxBase::CKXCheckBoxBase(QWidget* parent, bool radio)
+    : QAbstractButton(parent),
+      radio_(radio),
+      binding_(this, [this](platform::Message& m) { return OnMessage(m); }) {
+    connect(this, &QAbstractButton::clicked, this, [this] { OnClicked(); });
+}
+
+void CKXCheckBoxBase::SetWindowText(std::string_view utf8) {
+    caption_ = std::string(utf8);
+    update();
+}
+
+void CKXCheckBoxBase::SetColorIndex(int16_t text, int16_t background, int32_t theme) {
+    textColor_ = ThemeManager()->GetColor(text, theme);
+    backgroundColor_ = ThemeManager()->GetColor(background, theme);
+}
+
+void CKXCheckBoxBase::SetCheck(int32_t check) {
+    check_ = check;
+    update();
+}
+
+platform::MessageResult CKXCheckBoxBase::OnMessage(platform::Message& message) {
+    switch (message.message) {
+        case kThemeChangeMessage:
+            if (message.lParam != -1)
+                theme_ = static_cast<int32_t>(message.lParam);
+            if (const auto* info = reinterpret_cast<const CColorInfo*>(message.wParam))
+                SetColorIndex(info->nColor1, info->nColor2, -1);
+            return 0;
+        case kGetCheckMessage:
+            return check_;
+        case kSetCheckMessage:
+            SetCheck(static_cast<int32_t>(message.wParam));
+            return 0;
+        case kSetFontMessage:
+            font_ = static_cast<FontHandle>(message.wParam);
+            if ((message.lParam & 0xFFFF) != 0)
+                update();
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void CKXCheckBoxBase::Draw(DrawingContext& dc) {
+    ScopedDrawingState state(dc);
+    const Rect item = ClientRectOf(this);
+    dc.fillRect(item, backgroundColor_);
+    // The glyph: 13 pixels square, centred 8 pixels from the left edge.
+    const int32_t cy = item.top + item.height() / 2;
+    const Rect glyph{item.left + 8 - 6, cy - 6, item.left + 8 + 7, cy + 7};
+    const ColorRef ink = isEnabled() ? GetSystemColor(SystemColor::WindowText)
+                                     : GetSystemColor(SystemColor::GrayText);
+    const ColorRef face =
+        isEnabled() ? GetSystemColor(SystemColor::Window) : GetSystemColor(SystemColor::ButtonFace);
+    if (radio_) {
+        ScopedPen pen(dc, Pen::solid(GetSystemColor(SystemColor::ButtonShadow)));
+        ScopedBrush brush(dc, Brush::solid(face));
+        dc.ellipse(glyph);
+        if (check_ != 0) {
+            ScopedPen dotPen(dc, Pen::solid(ink));
+            ScopedBrush dot(dc, Brush::solid(ink));
+            dc.ellipse(glyph.deflatedBy(4, 4));
+        }
+    } else {
+        ScopedPen pen(dc, Pen::solid(GetSystemColor(SystemColor::ButtonShadow)));
+        ScopedBrush brush(dc, Brush::solid(face));
+        dc.rectangle(glyph);
+        if (check_ != 0) {
+            ScopedPen mark(dc, Pen::solid(ink));
+            for (int32_t dy = 0; dy < 3; ++dy) {
+                dc.moveTo({glyph.left + 3, glyph.top + 5 + dy});
+                dc.lineTo({glyph.left + 5, glyph.top + 7 + dy});
+                dc.lineTo({glyph.left + 10, glyph.top + 2 + dy});
+            }
+        }
+    }
+    const Font* font = Font::fromHandle(font_);
+    dc.selectFont(font ? font->logical() : DefaultGuiFont());
+    dc.setTextColor(isEnabled() ? textColor_ : GetSystemColor(SystemColor::GrayText));
+    dc.setBackgroundMode(BackgroundMode::Transparent);
+    dc.drawText(caption_, item.offsetBy(17, 0),
+                TextFormat::SingleLine | TextFormat::VCenter | TextFormat::EndEllipsis);
+}
+
+void CKXCheckBoxBase::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PainterContext dc(painter, ClientRectOf(this));
+    Draw(dc);
+}
+
+CKXRadioButton::CKXRadioButton(QWidget* parent) : CKXCheckBoxBase(parent, true) {}
+
+std::vector<CKXRadioButton*> CKXRadioButton::Group() const {
+    std::vector<CKXRadioButton*> group;
+    bool inGroup = false;
+    for (QWidget* sibling : ChildWindows(ParentWindow(this))) {
+        auto* radio = dynamic_cast<CKXRadioButton*>(sibling);
+        if (!radio || radio->IsGroupStart()) {
+            if (inGroup)
+                break;
+            group.clear();
+        }
+        if (radio)
+            group.push_back(radio);
+        if (radio == this)
+            inGroup = true;
+    }
+    return group;
+}
+
+void CKXRadioButton::OnClicked() {
+    for (CKXRadioButton* other : Group()) {
+        if (other != this && other->GetCheck() != 0)
+            other->SetCheck(0);
+    }
+    SetCheck(1);
+}
+
+CKXCheckButton::CKXCheckButton(QWidget* parent) : CKXCheckBoxBase(parent, false) {}
+
+void CKXCheckButton::SetCheck(int32_t check) {
+    CKXCheckBoxBase::SetCheck(check == 1 ? 1 : 0);
+}
+
+void CKXCheckButton::OnClicked() {
+    SetCheck(check_ == 1 ? 0 : 1);
+}
