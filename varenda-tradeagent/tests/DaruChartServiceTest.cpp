@@ -483,20 +483,16 @@ namespace {
 // Guards against a flooding peer multiplying the send time-outs: every echo (or answer to CLS)
 // used to wait with its own timer, and each of those timers stopped the service again, also
 // after the retry had built a sound connection. The peer floods more than the socket buffers
-// take (its own receive buffer is kept small) and reads nothing for a while; its second
-// connection behaves.
+// take (its own receive buffer is kept small) and then reads nothing; its second connection
+// behaves.
 TEST_F(ChartServiceTest, FloodingPeerStopsTheSessionOnceAndTheRetryHolds) {
-    struct Case {
-        const char* type;
-        const char* answer;  // what the client sends back
-    };
-    for (const Case& c : {Case{"HEL", "HEL"}, Case{"CLS", "TRM"}}) {
-        SCOPED_TRACE(c.type);
+    for (const std::string type : {"HEL", "CLS"}) {
+        SCOPED_TRACE(type);
         listener.events.clear();
         listener.stops.clear();
         std::filesystem::remove(recordPath());
-        const std::string flood = std::string(R"([["send", "ACP"], ["flood", ")") + c.type +
-                                  R"(", 80000], ["sleep", 5000]])";
+        const std::string flood =
+            R"([["send", "ACP"], ["flood", ")" + type + R"(", 160000], ["sleep", 30000]])";
         startFeed(R"({"connect": [["rcvbuf", 65536]], "CON": {"each": [)" + flood +
                   R"(, [["send", "ACP"]]]}})");
         timeUnit = 50ms;  // a send time-out of 200 ms, retry at once, no heartbeat check

@@ -19,7 +19,8 @@
 // belong to their connection: at most one of each kind waits at a time, a further one is dropped,
 // and a stop drops those still waiting. The client's own messages wait across reconnects. Only the
 // head of the queue is timed: it must go out within the send time-out, counted from when it
-// became the head or from the start of the connection it waits for.
+// became the head or from the start of the next connection; between a stop and the next
+// connection only a newly queued message starts the clock again.
 //
 // Connections: each new connection, and each close, starts a new connection epoch. The session
 // timers (connect, heartbeat check, retry, send time-out) remember the epoch they were started in
