@@ -1,0 +1,255 @@
+#pragma once
+// CKXGrid: the grid of every list screen. A screen describes it with the records of GridInfo.h
+// (header, body, style, or one table), applies them, and fills it with data.
+//
+// Coordinates: grid row 0 and column 0 are the view's header row and column; column 0 is always
+// hidden. Unless an operation says otherwise, rows and columns given to CKXGrid are body
+// coordinates: the grid adds the header-row count to rows and 1 to columns. A list grid's body
+// is made of records of S grid rows each (S = the body description's nRows, its sub-rows).
+//
+// Messages to the parent window (posted unless said otherwise; wParam packs row and column as
+// low and high 16-bit words, lParam is the grid's handle):
+//   4024 a button in a cell was clicked, 4025 a header cell was pressed (wParam row = header
+//   row), 4026 a body cell was pressed, 4027 an edit cell lost the focus (sent, wParam 0),
+//   4028 a body cell was double-clicked, 40002 "Excelへエクスポート" was chosen (0, 0).
+// To the main window (GridMainWindow): 4029 for "Excel連動" and command 6013 for
+// "Excel連動項目設定"; nothing when there is no main window.
+// Received: the timer message (highlights), the set-font message (lParam: redraw flag in the
+// low word, font entry in the high word, 0xFFFF = the current entry), the theme message
+// (lParam: theme) and the menu commands 40000-40002.
+//
+// Change highlights: a cell written with blink takes its highlight colours for 300 ms. Each
+// running highlight is kept under the cell's full row and column; when rows are sorted or
+// inserted at the top it follows its row, and it ends with its row when the row is removed.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "KXGridEx/GridCellFormat.h"
+#include "KXGridEx/GridInfo.h"
+#include "platform/core/MessageQueue.h"
+#include "platform/grid/GridView.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/LogicalFont.h"
+
+#pragma GCC visibility push(default)
+
+namespace platform::ui {
+class MessageWindowBinding;
+}
+
+inline constexpr uint32_t kGridButtonClicked = 0x0400 + 3000;
+inline constexpr uint32_t kGridHeaderClicked = 0x0400 + 3001;
+inline constexpr uint32_t kGridCellClicked = 0x0400 + 3002;
+inline constexpr uint32_t kGridEditKillFocus = 0x0400 + 3003;
+inline constexpr uint32_t kGridCellDblClicked = 0x0400 + 3004;
+inline constexpr uint32_t kGridExcelLink = 0x0400 + 3005;
+inline constexpr uint32_t kGridExcelExport = 40002;
+inline constexpr int32_t kGridMenuSetup = 40000;
+inline constexpr int32_t kGridMenuDdeUse = 40001;
+inline constexpr int32_t kGridMenuExcelUse = 40002;
+inline constexpr uint32_t kGridCommandMessage = 0x0111;
+inline constexpr int32_t kGridSetupCommandId = 6013;
+
+// Cell control ids of the grid library.
+inline constexpr uint16_t kControlBitmapButton = 55000;
+inline constexpr uint16_t kControlBorderEdit = 55001;
+inline constexpr uint16_t kControlRadioButton = 55002;
+inline constexpr uint16_t kControlTabbedCombo = 52540;
+
+// How long a change highlight lasts.
+inline constexpr int32_t kHighlightMilliseconds = 300;
+
+enum ESORT { ESORT_ASC = 1, ESORT_DESC = 2, ESORT_NONE = 3 };
+
+// Where the grid takes colours, fonts and pictures from. The default uses the process's theme
+// and font managers; tests give their own.
+struct GridEnvironment {
+    std::function<platform::ui::ColorRef(int colorIndex, int theme)> color;
+    // The logical font of a font-manager entry (-1: current) and its text height.
+    std::function<platform::ui::LogicalFont(int entry)> font;
+    std::function<int(int entry)> textHeight;
+    std::function<double(int entry)> fontRate;
+    std::function<std::shared_ptr<const platform::ui::Bitmap>(int imageIndex)> image;
+    std::function<std::shared_ptr<const platform::ui::Bitmap>(const std::string& pair)> flagImage;
+
+    static GridEnvironment FromManagers();
+};
+
+// The application's main window, which receives the Excel-link messages; 0 = none.
+void SetGridMainWindow(platform::WindowHandle window);
+platform::WindowHandle GridMainWindow();
+
+class CKXGrid : public platform::grid::GridView {
+public:
+    explicit CKXGrid(QWidget* parent = nullptr, GridEnvironment environment = {});
+    ~CKXGrid() override;
+
+    platform::WindowHandle handle() const;
+
+    // --- Set-up.
+    void Initialize(int kind = 0, bool fixedFont = false, const std::string& faceName = {});
+    tagGridHeaderInfo& SetGridHeaderInfo(uint32_t rows, uint32_t cols);
+    tagGridHeaderInfo& GetGridHeaderInfo() { return m_headerInfo; }
+    void DeleteGridHeaderInfo() { m_headerInfo.ppCells.clear(); }
+    tagGridBodyInfo& SetGridBodyInfo(uint32_t rows, uint32_t cols);
+    tagGridBodyInfo& GetGridBodyInfo() { return m_bodyInfo; }
+    void DeleteGridBodyInfo() { m_bodyInfo.ppCells.clear(); }
+    tagGridTableInfo& SetGridTableInfo(uint32_t rows, uint32_t cols);
+    tagGridTableInfo* SetGridTableInfoPtr(uint32_t rows, uint32_t cols) {
+        return &SetGridTableInfo(rows, cols);
+    }
+    tagGridTableInfo& GetGridTableInfo() { return m_tableInfo; }
+    void DeleteGridTableInfo() { m_tableInfo.ppCells.clear(); }
+    tagGridStyleInfo& GetGridStyleInfo(bool reset);
+
+    void SetBackColorIdx(int index) { m_nBackColorIdx = index; }
+    void SetSortExcludeBottomRows(int rows) { m_nSortExcludeRows = rows; }
+    void SetDDEUse(bool use) { m_bDDEUse = use; }
+    void SetExcelUse(bool use) { m_bExcelUse = use; }
+    int GetBodyRows() const { return core().rowCount() - static_cast<int>(m_headerInfo.nRows) + 1; }
+    int GetGridBodySubRows() const { return static_cast<int>(m_bodyInfo.nRows); }
+    int GetHeaderRows() const { return m_nHeaderRows; }
+    int GetTheme() const { return m_nTheme; }
+    int GetFontIndex() const { return m_nFontIndex; }
+
+    // --- Applying descriptions.
+    void ApplyGridHeaderInfo(bool colorsOnly);
+    void ApplyGridBodyInfo(uint32_t firstRow, int32_t lastRow, bool colorsOnly);
+    void ApplyGridTableInfo(bool colorsOnly);
+    void ApplyGridStyleInfo();
+    // Grid coordinates. The control part of the record that describes the cell, or null.
+    tagGridCtrlInfo* GetGridCellCtrlInfo(int32_t row, int32_t col);
+    // The record (sub-row, column) of a grid cell, or null outside the records.
+    tagGridBaseCellInfo* GetGridCellInfo(int32_t row, int32_t col);
+
+    // --- Data.
+    void SetCellValue(uint32_t row, uint32_t col, std::string_view text, bool blink = false,
+                      bool textColor = true, bool backColor = true);
+    void SetCellValue(uint32_t row, uint32_t col, int value, bool blink = false,
+                      bool textColor = true, bool backColor = true);
+    std::string GetCellValue(uint32_t row, uint32_t col) const;
+    void SetDataCount(uint32_t records, bool reset = false, bool clear = false);
+    int GetDataCount(uint32_t col) const;
+    void InsertTopRow();
+    void Sort(uint32_t headerRow, uint32_t col, ESORT direction);
+    void SetCellTextColor(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right,
+                          platform::ui::ColorRef color);
+    void SetCellBackColor(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right,
+                          platform::ui::ColorRef color);
+    int SetCoveredCells(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right);
+    // The covering range of the cell in body coordinates, or null when it is not covered.
+    platform::grid::GridRange* GetCoveredCells(uint32_t row, uint32_t col,
+                                               platform::grid::GridRange& range);
+    int HideRows(uint32_t from, uint32_t to, bool hide = true);
+    void SetCellControl(int row, int col, int controlId);
+    void RedrawCell(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right);
+    void RedrawBlockColor();
+    void SetSelectionRow(int gridRow);
+    void SetSelectionNone();
+    // The header cell's text in body coordinates (header row, column).
+    std::string GetHeaderText(uint32_t headerRow, uint32_t col) const;
+
+    // --- Highlights (grid coordinates).
+    bool IsHighlighted(int32_t row, int32_t col) const;
+    std::size_t HighlightCount() const { return m_blink.size(); }
+    ESORT GetLastSortDirection() const { return m_lastSortDirection; }
+
+    // The whole message handler (what a post or send to handle() reaches).
+    platform::MessageResult HandleMessage(uint32_t message, platform::WParam wParam,
+                                          platform::LParam lParam);
+
+    // Public for screens that lay child windows over a table grid.
+    int m_bRedrawChildren = 0;
+    std::vector<QWidget*> m_arrChildWnd;
+
+    // GridView hooks.
+    platform::grid::CellStyle composeStyle(const platform::grid::GridCore& core, int32_t row,
+                                           int32_t col) override;
+    void drawCell(platform::ui::DrawingContext& dc, int32_t row, int32_t col,
+                  const platform::grid::Rect& rect,
+                  const platform::grid::CellStyle& style) override;
+
+protected:
+    void onLButtonDown(const platform::grid::CellHit& hit, QPoint point) override;
+    void onLButtonUp(const platform::grid::CellHit& hit, QPoint point) override;
+    void onCellClicked(const platform::grid::CellHit& hit, QPoint point) override;
+    void onCellDoubleClicked(const platform::grid::CellHit& hit, QPoint point) override;
+    void onRButtonDown(const platform::grid::CellHit& hit, QPoint globalPoint) override;
+    bool onMouseOver(const platform::grid::CellHit& hit, QPoint point) override;
+    bool allowTrackColWidth(int32_t col) override;
+
+private:
+    using CellKey = std::pair<int32_t, int32_t>;  // grid row, grid column
+
+    bool IsList() const { return m_nKind == 0; }
+    int SubRows() const { return m_bodyInfo.nRows == 0 ? 1 : static_cast<int>(m_bodyInfo.nRows); }
+    int InfoRowOf(int32_t gridRow) const;
+    double Rate() const;
+    platform::ui::ColorRef Color(int index) const;
+    platform::ui::LogicalFont GridFont() const;
+    platform::grid::CellStyle ColorStyle(int textIndex, int backIndex) const;
+    platform::grid::Border BorderOf(int style, int colorIndex) const;
+    void SetControlType(const tagGridBaseCellInfo& cell, int32_t row, int32_t col);
+    std::string CellValueAt(int32_t row, int32_t col) const;  // covered: the range's top row
+    void WriteStyle(int32_t row, int32_t col, const platform::grid::CellStyle& style);
+    void StartHighlight(int32_t row, int32_t col, const HighlightColors& colors);
+    void EndHighlight(uintptr_t timerId);
+    void MoveHighlights(const std::function<std::optional<int32_t>(int32_t)>& newRowOf);
+    void RenumberPositions();
+    int EnsurePositionColumn();
+    void ResetSortedHeader();
+    void PostToParent(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+    void OnTimer(uintptr_t id);
+    void OnSetFont(platform::LParam lParam);
+    void OnChangeTheme(int theme);
+    void ShowContextMenu(QPoint globalPoint);
+    void RunMenuCommand(int32_t id);
+    void RestoreNormalColors(int32_t row, int32_t col);
+    void DrawBitmapButton(platform::ui::DrawingContext& dc, int32_t row, int32_t col,
+                          const platform::grid::Rect& rect, const platform::grid::CellStyle& style);
+    void DrawRadioButtons(platform::ui::DrawingContext& dc, const platform::grid::Rect& rect,
+                          const platform::grid::CellStyle& style);
+    void ActivateEdit(int32_t row, int32_t col);
+
+    GridEnvironment m_env;
+    std::unique_ptr<platform::ui::MessageWindowBinding> m_binding;
+    int m_nHeaderRows = 1;
+    bool m_bFixedFont = false;
+    std::string m_strFaceName;
+    int m_nTheme = -1;
+    int m_nKind = 0;
+    int m_nFontIndex = -1;
+    int m_nBackColorIdx = 101;
+    bool m_bRowSelection = true;
+    tagGridStyleInfo m_styleInfo{};
+    tagGridHeaderInfo m_headerInfo;
+    tagGridBodyInfo m_bodyInfo;
+    tagGridTableInfo m_tableInfo;
+    int m_nLastSortRow = -1;
+    int m_nLastSortCol = -1;
+    ESORT m_lastSortDirection = ESORT_NONE;
+    int m_nSortExcludeRows = 0;
+    bool m_bDDEUse = false;
+    bool m_bExcelUse = false;
+    int m_nLastClickedRow = -1;
+    std::map<CellKey, uintptr_t> m_blink;        // running highlights and their timer ids
+    std::map<uintptr_t, CellKey> m_blinkTimers;  // the reverse
+    uintptr_t m_nextTimerId = 0x10000;
+    std::unique_ptr<QWidget> m_edit;  // the active edit cell's editor
+    int32_t m_editRow = -1;
+    int32_t m_editCol = -1;
+};
+
+// Prepares the grid library; returns 1. The process locale is left alone: number texts are
+// always read and written with a dot.
+extern "C" int GXGridInit();
+
+#pragma GCC visibility pop

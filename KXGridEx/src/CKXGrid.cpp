@@ -1,0 +1,1549 @@
+#include "KXGridEx/CKXGrid.h"
+
+#include <strings.h>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <algorithm>
+#include <cstdio>
+
+#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/ControlMessages.h"
+#include "KXCommonLib/FontManager.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MenuModel.h"
+#include "platform/ui/Window.h"
+
+using platform::grid::Border;
+using platform::grid::CellStyle;
+using platform::grid::GridRange;
+using platform::grid::Rect;
+using platform::grid::Side;
+using platform::ui::ColorRef;
+
+namespace {
+
+platform::WindowHandle g_mainWindow = 0;
+
+platform::WParam MakeLong(int32_t low, int32_t high) {
+    return (static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16);
+}
+
+constexpr int32_t kAttrInfoRow = 1;  // the edit cell's record: sub-row
+constexpr int32_t kAttrTextMark = 2;
+constexpr int32_t kAttrBackMark = 3;
+constexpr int32_t kAttrInfoCol = 4;  // the edit cell's record: column
+
+// An edit cell's editor: the input filter of its record, and focus loss reported to the grid.
+class GridEditor final : public QLineEdit {
+public:
+    GridEditor(QWidget* parent, int inputKind, std::function<void()> onFocusOut)
+        : QLineEdit(parent), inputKind_(inputKind), onFocusOut_(std::move(onFocusOut)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Paste)) {
+            if (!AcceptPastedText(inputKind_, platform::ui::GetClipboardText())) {
+                return;
+            }
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        const QString text = event->text();
+        if (!text.isEmpty() && !(event->modifiers() & Qt::ControlModifier) &&
+            text.at(0).isPrint() && !AcceptInputChar(inputKind_, text.at(0).unicode())) {
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        if (onFocusOut_) {
+            onFocusOut_();
+        }
+    }
+
+private:
+    int inputKind_;
+    std::function<void()> onFocusOut_;
+};
+
+}  // namespace
+
+void SetGridMainWindow(platform::WindowHandle window) {
+    g_mainWindow = window;
+}
+
+platform::WindowHandle GridMainWindow() {
+    return g_mainWindow;
+}
+
+GridEnvironment GridEnvironment::FromManagers() {
+    GridEnvironment env;
+    env.color = [](int index, int theme) { return ThemeManager()->GetColor(index, theme); };
+    env.font = [](int entry) {
+        const platform::ui::Font* font = FontManager()->GetFontObject(entry);
+        return font ? font->logical() : platform::ui::LogicalFont::fromPoints("MS UI Gothic", 9);
+    };
+    env.textHeight = [](int entry) { return FontManager()->GetFontTmHeight(entry); };
+    env.fontRate = [](int entry) { return FontManager()->GetFontRate(entry); };
+    env.image = [](int index) { return ThemeManager()->GetImageHandle(index); };
+    env.flagImage = [](const std::string& pair) {
+        return ThemeManager()->GetImageHandleForCurrency(pair);
+    };
+    return env;
+}
+
+extern "C" int GXGridInit() {
+    return 1;
+}
+
+CKXGrid::CKXGrid(QWidget* parent, GridEnvironment environment)
+    : GridView(parent), m_env(std::move(environment)) {
+    const GridEnvironment defaults = GridEnvironment::FromManagers();
+    if (!m_env.color)
+        m_env.color = defaults.color;
+    if (!m_env.font)
+        m_env.font = defaults.font;
+    if (!m_env.textHeight)
+        m_env.textHeight = defaults.textHeight;
+    if (!m_env.fontRate)
+        m_env.fontRate = defaults.fontRate;
+    if (!m_env.image)
+        m_env.image = defaults.image;
+    if (!m_env.flagImage)
+        m_env.flagImage = defaults.flagImage;
+    m_binding = std::make_unique<platform::ui::MessageWindowBinding>(
+        this,
+        [this](platform::Message& m) { return HandleMessage(m.message, m.wParam, m.lParam); });
+}
+
+CKXGrid::~CKXGrid() {
+    for (const auto& [id, key] : m_blinkTimers) {
+        platform::MessageQueue::ui().killTimer(handle(), id);
+    }
+    m_blink.clear();
+    m_blinkTimers.clear();
+}
+
+platform::WindowHandle CKXGrid::handle() const {
+    return m_binding ? m_binding->handle() : 0;
+}
+
+// --- Set-up ---------------------------------------------------------------------------------
+
+double CKXGrid::Rate() const {
+    return m_bFixedFont ? 1.0 : m_env.fontRate(m_nFontIndex);
+}
+
+ColorRef CKXGrid::Color(int index) const {
+    return m_env.color(index, m_nTheme);
+}
+
+platform::ui::LogicalFont CKXGrid::GridFont() const {
+    platform::ui::LogicalFont font = m_env.font(m_bFixedFont ? 2 : m_nFontIndex);
+    if (!m_strFaceName.empty()) {
+        font.face = m_strFaceName;
+    }
+    return font;
+}
+
+void CKXGrid::Initialize(int kind, bool fixedFont, const std::string& faceName) {
+    m_nKind = kind;
+    m_bFixedFont = fixedFont;
+    m_strFaceName = faceName;
+    auto& core = this->core();
+    if (kind == 1) {
+        m_nBackColorIdx = 11;
+        m_bRowSelection = false;
+    }
+    setOutsideColor(Color(m_nBackColorIdx));
+    const platform::ui::LogicalFont font = GridFont();
+    const int textHeight = m_env.textHeight(fixedFont ? 2 : -1);
+    core.setDefaultRowHeight(textHeight + 6);
+    CellStyle& standard = core.standardStyle();
+    standard.fontFace = font.face;
+    standard.fontHeight = font.height;
+    standard.vertAlign = platform::grid::kAlignVCenter;
+    standard.readOnly = true;
+    standard.wrapText = kind == 1;
+    setVerticalScrollBarPolicy(kind == 1 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(kind == 1 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    core.setRowCount(0);
+    core.setColCount(0);
+    core.hideCols(0, 0, true);
+    if (kind == 1) {
+        core.hideRows(0, 0, true);
+        setTrackColWidth(false);
+    }
+    setTrackColWidth(kind != 1);
+}
+
+tagGridHeaderInfo& CKXGrid::SetGridHeaderInfo(uint32_t rows, uint32_t cols) {
+    ResetGridHeaderInfo(m_headerInfo, rows, cols);
+    return m_headerInfo;
+}
+
+tagGridBodyInfo& CKXGrid::SetGridBodyInfo(uint32_t rows, uint32_t cols) {
+    ResetGridBodyInfo(m_bodyInfo, rows, cols);
+    return m_bodyInfo;
+}
+
+tagGridTableInfo& CKXGrid::SetGridTableInfo(uint32_t rows, uint32_t cols) {
+    ResetGridTableInfo(m_tableInfo, rows, cols);
+    return m_tableInfo;
+}
+
+tagGridStyleInfo& CKXGrid::GetGridStyleInfo(bool reset) {
+    if (reset) {
+        m_styleInfo.SetDefaults();
+    }
+    return m_styleInfo;
+}
+
+// --- Applying descriptions ------------------------------------------------------------------
+
+CellStyle CKXGrid::ColorStyle(int textIndex, int backIndex) const {
+    CellStyle s;
+    s.textColor = Color(textIndex);
+    s.backColor = Color(backIndex);
+    return s;
+}
+
+Border CKXGrid::BorderOf(int style, int colorIndex) const {
+    return Border{style, Color(colorIndex)};
+}
+
+void CKXGrid::ApplyGridHeaderInfo(bool colorsOnly) {
+    auto& core = this->core();
+    const double rate = Rate();
+    const bool wasLocked = lockUpdate(true);
+    if (!colorsOnly) {
+        core.setRowCount(0);
+        core.setColCount(0);
+        m_nHeaderRows = static_cast<int>(std::max<uint32_t>(1, m_headerInfo.nRows));
+        core.setRowCount(m_nHeaderRows - 1);
+        core.setFrozenRows(m_nHeaderRows - 1);
+        core.setColCount(static_cast<int32_t>(m_headerInfo.nCols));
+        core.hideCols(0, 0, true);
+        core.setRowHeight(0, m_nHeaderRows - 1,
+                          static_cast<int32_t>(m_headerInfo.nRowHeight * rate));
+    }
+    CellStyle& header = core.colHeaderStyle();
+    header.control = platform::grid::kControlHeader;
+    header.horzAlign = platform::grid::kAlignCenter;
+    header.vertAlign = platform::grid::kAlignVCenter;
+    header.textColor = Color(102);
+    header.backColor = Color(103);
+    header.wrapText = true;
+    for (uint32_t r = 0; r < m_headerInfo.ppCells.size(); ++r) {
+        const int32_t row = static_cast<int32_t>(r);
+        for (uint32_t c = 0; c < m_headerInfo.ppCells[r].size(); ++c) {
+            const tagGridHeaderCellInfo& cell = m_headerInfo.ppCells[r][c];
+            const int32_t col = static_cast<int32_t>(c) + 1;
+            if (r == 0 && !colorsOnly) {
+                core.setColWidth(col, col, static_cast<int32_t>(cell.nWidth * rate));
+            }
+            if (!colorsOnly && !cell.bVisible) {
+                core.hideCols(col, col, true);
+            }
+            CellStyle s = ColorStyle(cell.nTextColor, cell.nBackColor);
+            s.control = platform::grid::kControlHeader;
+            if (!colorsOnly) {
+                s.value = std::string(cell.szTitle.view());
+                s.horzAlign = cell.nHorzAlign;
+                s.control = cell.wControl == platform::grid::kControlStatic
+                                ? platform::grid::kControlHeader
+                                : cell.wControl;
+            }
+            if (r == 0) {
+                s.setBorder(Side::Top, BorderOf(platform::grid::kBorderSolid, cell.nTopColor));
+            }
+            if (c == 0) {
+                s.setBorder(Side::Left, BorderOf(platform::grid::kBorderSolid, 104));
+            }
+            const std::pair<int, int> borders[] = {{cell.nLeftStyle, cell.nLeftColor},
+                                                   {cell.nTopStyle, cell.nTopColor},
+                                                   {cell.nRightStyle, cell.nRightColor},
+                                                   {cell.nBottomStyle, cell.nBottomColor}};
+            for (int side = 0; side < 4; ++side) {
+                if (borders[side].first != -1) {
+                    s.setBorder(static_cast<Side>(side),
+                                BorderOf(borders[side].first, borders[side].second));
+                }
+            }
+            core.storeStyle(row, col, s);
+            if (!colorsOnly && cell.bCover) {
+                core.setCoveredCells({row, col, row + cell.nCoverRows, col + cell.nCoverCols});
+            }
+        }
+    }
+    if (m_headerInfo.bHideColHeader) {
+        core.hideRows(0, 0, true);
+    }
+    lockUpdate(wasLocked);
+    redraw();
+}
+
+void CKXGrid::SetControlType(const tagGridBaseCellInfo& cell, int32_t row, int32_t col) {
+    CellStyle s;
+    s.horzAlign = cell.nHorzAlign;
+    s.vertAlign = cell.nVertAlign;
+    switch (cell.wControl) {
+        case platform::grid::kControlStatic:
+            break;
+        case platform::grid::kControlPushButton:
+            s.control = cell.wControl;
+            s.choiceList = std::string(cell.ctrl.szText.view());
+            break;
+        case kControlBitmapButton:
+            s.control = cell.wControl;
+            s.extraFlag = true;
+            break;
+        case kControlBorderEdit: {
+            s.control = cell.wControl;
+            s.readOnly = false;
+            s.maxLength = cell.wMaxLength;
+            // The editor finds its record by (sub-row, column), never by an address.
+            const int32_t infoRow = InfoRowOf(row);
+            s.setUserAttribute(kAttrInfoRow, std::to_string(infoRow));
+            s.setUserAttribute(kAttrInfoCol, std::to_string(col - 1));
+            break;
+        }
+        case 20131:
+        case 52517:
+        case 52523:
+        case 52524:
+        case 52528:
+        case 52529:
+        case kControlRadioButton:
+            s.control = cell.wControl;
+            s.readOnly = false;
+            if (cell.ctrl.nRefCol == 0 && cell.ctrl.nRefRow == 0) {
+                s.choiceList = std::string(cell.ctrl.szText.view());
+            }
+            break;
+        default:
+            s.control = cell.wControl;
+            s.readOnly = false;
+            break;
+    }
+    core().storeStyle(row, col, s);
+}
+
+void CKXGrid::ApplyGridBodyInfo(uint32_t firstRow, int32_t lastRow, bool colorsOnly) {
+    auto& core = this->core();
+    const double rate = Rate();
+    const bool wasLocked = lockUpdate(true);
+    const int32_t h = m_nHeaderRows;
+    const int32_t first = static_cast<int32_t>(firstRow);
+    const int32_t L = lastRow != -1 ? lastRow + h : core.rowCount();
+    if (!colorsOnly && first + h <= L) {
+        core.setRowHeight(first + h, L, static_cast<int32_t>(m_bodyInfo.nRowHeight * rate));
+    }
+    const int32_t N = L - h + 1;
+    const int32_t S = SubRows();
+    const int32_t cols = static_cast<int32_t>(m_bodyInfo.nCols);
+    const auto applyCells = [&](int32_t from) {
+        for (int32_t start = from; start < N; start += S) {
+            for (int32_t k = 0; k < S; ++k) {
+                const int32_t row = h + start + k;
+                if (row > core.rowCount()) {
+                    break;
+                }
+                for (int32_t c = 0; c < cols; ++c) {
+                    const tagGridBaseCellInfo* cell = m_bodyInfo.At(k, c);
+                    if (!cell) {
+                        continue;
+                    }
+                    SetControlType(*cell, row, c + 1);
+                    if (cell->bCover) {
+                        core.setCoveredCells(
+                            {row, c + 1, row + cell->nCoverRows, c + 1 + cell->nCoverCols});
+                    }
+                    if (cell->bWrapText) {
+                        CellStyle w;
+                        w.wrapText = true;
+                        w.extraFlag = cell->bExtraFlag;
+                        core.storeStyle(row, c + 1, w);
+                    }
+                }
+            }
+        }
+    };
+    if (m_styleInfo.bBlockColor) {
+        const int32_t B = std::max(1, m_styleInfo.nBlockRows) * S;
+        for (int32_t u = first; u < N; u += B) {
+            const int32_t block = u / B;
+            const tagGridBlockColors& set =
+                block % 2 == 0 ? m_styleInfo.evenBlock : m_styleInfo.oddBlock;
+            CellStyle s = ColorStyle(set.nTextColor, set.nBackColor);
+            s.setBorder(Side::Right, BorderOf(set.nRightStyle, set.nRightColor));
+            s.setBorder(Side::Bottom, BorderOf(set.nBottomStyle, set.nBottomColor));
+            if (set.nLeftStyle != -1) {
+                s.setBorder(Side::Left, BorderOf(set.nLeftStyle, set.nLeftColor));
+            }
+            if (set.nTopStyle != -1) {
+                s.setBorder(Side::Top, BorderOf(set.nTopStyle, set.nTopColor));
+            }
+            if (!colorsOnly) {
+                s.control = platform::grid::kControlStatic;
+            }
+            const int32_t top = u + h;
+            const int32_t bottom = std::min(u + h + B - 1, core.rowCount());
+            core.storeStyleRange({top, 1, bottom, cols}, s);
+            CellStyle left;
+            left.setBorder(Side::Left, BorderOf(set.nRightStyle, set.nRightColor));
+            core.storeStyleRange({top, 1, bottom, 1}, left);
+            if (u == 0 && (m_headerInfo.bHideColHeader || m_headerInfo.nRowHeight == 0)) {
+                CellStyle topBorder;
+                topBorder.setBorder(Side::Top, BorderOf(set.nBottomStyle, set.nBottomColor));
+                core.storeStyleRange({top, 1, top, cols}, topBorder);
+            }
+        }
+        if (!colorsOnly) {
+            applyCells(first);
+        }
+    } else if (first != N) {
+        for (int32_t start = first; start < N; start += S) {
+            for (int32_t k = 0; k < S; ++k) {
+                const int32_t row = h + start + k;
+                if (row > core.rowCount()) {
+                    break;
+                }
+                for (int32_t c = 0; c < cols; ++c) {
+                    const tagGridBaseCellInfo* cell = m_bodyInfo.At(k, c);
+                    if (!cell) {
+                        continue;
+                    }
+                    CellStyle s = ColorStyle(cell->nTextColor, cell->nBackColor);
+                    s.setBorder(Side::Right, BorderOf(cell->nRightStyle, cell->nRightColor));
+                    s.setBorder(Side::Bottom, BorderOf(cell->nBottomStyle, cell->nBottomColor));
+                    if (cell->nLeftStyle != -1) {
+                        s.setBorder(Side::Left, BorderOf(cell->nLeftStyle, cell->nLeftColor));
+                    }
+                    if (cell->nTopStyle != -1) {
+                        s.setBorder(Side::Top, BorderOf(cell->nTopStyle, cell->nTopColor));
+                    } else if (start == 0 && k == 0 &&
+                               (m_headerInfo.bHideColHeader || m_headerInfo.nRowHeight == 0)) {
+                        s.setBorder(Side::Top, BorderOf(cell->nBottomStyle, cell->nBottomColor));
+                    }
+                    if (!colorsOnly) {
+                        s.control = platform::grid::kControlStatic;
+                    }
+                    core.storeStyle(row, c + 1, s);
+                }
+            }
+        }
+        if (!colorsOnly) {
+            applyCells(first);
+        }
+    }
+    lockUpdate(wasLocked);
+    redraw();
+}
+
+void CKXGrid::ApplyGridTableInfo(bool colorsOnly) {
+    auto& core = this->core();
+    const double rate = Rate();
+    const bool wasLocked = lockUpdate(true);
+    m_nHeaderRows = 1;
+    const int32_t rows = static_cast<int32_t>(m_tableInfo.nRows);
+    const int32_t cols = static_cast<int32_t>(m_tableInfo.nCols);
+    if (!colorsOnly) {
+        core.setColCount(cols);
+        core.setRowCount(rows);
+        core.setRowHeight(1, 1, static_cast<int32_t>(m_tableInfo.nRowHeight * rate + 1));
+        if (rows >= 2) {
+            core.setRowHeight(2, rows, static_cast<int32_t>(m_tableInfo.nRowHeight * rate));
+        }
+    }
+    for (int32_t r = 0; r < rows; ++r) {
+        const int32_t row = r + 1;
+        if (!colorsOnly) {
+            const tagGridTableCellInfo* first = m_tableInfo.At(r, 0);
+            if (first && first->nRowHeight > 0) {
+                core.setRowHeight(row, row, static_cast<int32_t>(first->nRowHeight * rate));
+            }
+        }
+        for (int32_t c = 0; c < cols; ++c) {
+            const tagGridTableCellInfo* cell = m_tableInfo.At(r, c);
+            if (!cell) {
+                continue;
+            }
+            const int32_t col = c + 1;
+            if (!colorsOnly && !cell->bVisible) {
+                core.hideCols(col, col, true);
+            }
+            CellStyle s = ColorStyle(cell->nTextColor, cell->nBackColor);
+            if (r == 0) {
+                if (!colorsOnly) {
+                    core.setColWidth(col, col, static_cast<int32_t>(cell->nWidth * rate));
+                }
+                s.setBorder(Side::Top, BorderOf(platform::grid::kBorderSolid, cell->nTopColor));
+            }
+            if (c == 0) {
+                s.setBorder(Side::Left, BorderOf(platform::grid::kBorderSolid, cell->nLeftColor));
+            }
+            const std::pair<int, int> borders[] = {{cell->nLeftStyle, cell->nLeftColor},
+                                                   {cell->nTopStyle, cell->nTopColor},
+                                                   {cell->nRightStyle, cell->nRightColor},
+                                                   {cell->nBottomStyle, cell->nBottomColor}};
+            for (int side = 0; side < 4; ++side) {
+                if (borders[side].first != -1) {
+                    s.setBorder(static_cast<Side>(side),
+                                BorderOf(borders[side].first, borders[side].second));
+                }
+            }
+            if (!colorsOnly) {
+                s.value = std::string(cell->szText.view());
+                s.control = platform::grid::kControlStatic;
+            }
+            core.storeStyle(row, col, s);
+            if (!colorsOnly) {
+                SetControlType(*cell, row, col);
+                if (cell->bCover) {
+                    core.setCoveredCells(
+                        {row, col, row + cell->nCoverRows, col + cell->nCoverCols});
+                }
+                CellStyle w;
+                w.wrapText = cell->bWrapText;
+                core.storeStyle(row, col, w);
+            }
+        }
+    }
+    lockUpdate(wasLocked);
+    redraw();
+}
+
+void CKXGrid::ApplyGridStyleInfo() {
+    if (!m_styleInfo.bTrackColWidth) {
+        setTrackColWidth(false);
+    }
+    if (m_styleInfo.nFrozenCols > 0) {
+        core().setFrozenCols(m_styleInfo.nFrozenCols);
+    }
+    core().setRowCount(m_nHeaderRows + m_styleInfo.nInitRows - 1);
+    redraw();
+}
+
+int CKXGrid::InfoRowOf(int32_t row) const {
+    if (!IsList()) {
+        return row - m_nHeaderRows;
+    }
+    const int S = SubRows();
+    if (S <= 1 || row == m_nHeaderRows) {
+        return 0;
+    }
+    return row % S;
+}
+
+tagGridBaseCellInfo* CKXGrid::GetGridCellInfo(int32_t row, int32_t col) {
+    const int infoRow = InfoRowOf(row);
+    if (IsList()) {
+        return m_bodyInfo.At(infoRow, col - 1);
+    }
+    return m_tableInfo.At(infoRow, col - 1);
+}
+
+tagGridCtrlInfo* CKXGrid::GetGridCellCtrlInfo(int32_t row, int32_t col) {
+    tagGridBaseCellInfo* cell = GetGridCellInfo(row, col);
+    return cell ? &cell->ctrl : nullptr;
+}
+
+// --- Data -----------------------------------------------------------------------------------
+
+std::string CKXGrid::CellValueAt(int32_t row, int32_t col) const {
+    if (const auto covering = core().coveredCells(row, col)) {
+        row = covering->top;
+    }
+    return core().value(row, col);
+}
+
+void CKXGrid::WriteStyle(int32_t row, int32_t col, const CellStyle& style) {
+    core().storeStyle(row, col, style);
+}
+
+void CKXGrid::SetCellValue(uint32_t row, uint32_t col, int value, bool blink, bool textColor,
+                           bool backColor) {
+    SetCellValue(row, col, std::to_string(value), blink, textColor, backColor);
+}
+
+void CKXGrid::SetCellValue(uint32_t row, uint32_t col, std::string_view text, bool blink,
+                           bool textColor, bool backColor) {
+    const tagGridBaseCellInfo* cell = nullptr;
+    int blinkText = 0;
+    int blinkBack = 0;
+    int32_t gridRow;
+    if (IsList()) {
+        if (col >= m_bodyInfo.nCols) {
+            return;
+        }
+        gridRow = static_cast<int32_t>(row) + m_nHeaderRows;
+        cell = m_bodyInfo.At(InfoRowOf(gridRow), col);
+        blinkText = m_bodyInfo.nBlinkTextColor;
+        blinkBack = m_bodyInfo.nBlinkBackColor;
+    } else {
+        if (col >= m_tableInfo.nCols) {
+            return;
+        }
+        gridRow = static_cast<int32_t>(row) + 1;
+        cell = m_tableInfo.At(row, col);
+        blinkText = m_tableInfo.nBlinkTextColor;
+        blinkBack = m_tableInfo.nBlinkBackColor;
+    }
+    const int32_t gridCol = static_cast<int32_t>(col) + 1;
+    if (gridRow > core().rowCount()) {
+        return;
+    }
+    if (const auto covering = core().coveredCells(gridRow, gridCol)) {
+        gridRow = covering->top;
+    }
+    const std::string trimmed(TrimCellText(text));
+    const std::string old = blink ? core().value(gridRow, gridCol) : std::string();
+    core().setValue(gridRow, gridCol, trimmed);
+    if (m_edit && m_editRow == gridRow && m_editCol == gridCol) {
+        static_cast<QLineEdit*>(m_edit.get())->setText(QString::fromStdString(trimmed));
+    }
+    if (!blink || !cell) {
+        redrawRange(GridRange::cell(gridRow, gridCol));
+        return;
+    }
+    HighlightColors colors;
+    if (trimmed == old) {
+        if (cell->nCompareMode == 0) {
+            redrawRange(GridRange::cell(gridRow, gridCol));
+            return;
+        }
+    } else {
+        colors = HighlightOf(*cell, old, trimmed, textColor, backColor, blinkText, blinkBack);
+    }
+    StartHighlight(gridRow, gridCol, colors);
+    if (cell->nLinkCol != -1 && colors.any()) {
+        StartHighlight(gridRow, cell->nLinkCol + 1, colors);
+    }
+}
+
+void CKXGrid::StartHighlight(int32_t row, int32_t col, const HighlightColors& colors) {
+    if (row > core().rowCount() || col > core().colCount()) {
+        return;
+    }
+    CellStyle s;
+    if (colors.textColor != -1) {
+        s.textColor = Color(colors.textColor);
+        s.setUserAttribute(kAttrTextMark, "1");
+    }
+    if (colors.backColor != -1) {
+        s.backColor = Color(colors.backColor);
+        s.setUserAttribute(kAttrBackMark, "1");
+    }
+    WriteStyle(row, col, s);
+    redrawRange(GridRange::cell(row, col));
+    const CellKey key{row, col};
+    auto found = m_blink.find(key);
+    uintptr_t id;
+    if (found != m_blink.end()) {
+        id = found->second;  // the same cell reuses its timer, which restarts
+    } else {
+        id = m_nextTimerId++;
+        m_blink.emplace(key, id);
+        m_blinkTimers.emplace(id, key);
+    }
+    platform::MessageQueue::ui().setTimer(handle(), id,
+                                          std::chrono::milliseconds(kHighlightMilliseconds));
+}
+
+void CKXGrid::RestoreNormalColors(int32_t row, int32_t col) {
+    CellStyle s;
+    if (!IsList()) {
+        if (const tagGridTableCellInfo* cell = m_tableInfo.At(row - 1, col - 1)) {
+            s = ColorStyle(cell->nTextColor, cell->nBackColor);
+        }
+    } else if (m_styleInfo.bBlockColor) {
+        const int32_t B = SubRows() * std::max(1, m_styleInfo.nBlockRows);
+        const int32_t block = (row - m_nHeaderRows) / B;
+        const tagGridBlockColors& set =
+            block % 2 == 0 ? m_styleInfo.evenBlock : m_styleInfo.oddBlock;
+        s = ColorStyle(set.nTextColor, set.nBackColor);
+    } else if (const tagGridBaseCellInfo* cell = m_bodyInfo.At(InfoRowOf(row), col - 1)) {
+        s = ColorStyle(cell->nTextColor, cell->nBackColor);
+    }
+    s.setUserAttribute(kAttrTextMark, "0");
+    s.setUserAttribute(kAttrBackMark, "0");
+    WriteStyle(row, col, s);
+    redrawRange(GridRange::cell(row, col));
+}
+
+void CKXGrid::EndHighlight(uintptr_t id) {
+    const auto found = m_blinkTimers.find(id);
+    if (found == m_blinkTimers.end()) {
+        return;
+    }
+    const CellKey key = found->second;
+    platform::MessageQueue::ui().killTimer(handle(), id);
+    m_blinkTimers.erase(found);
+    m_blink.erase(key);
+    if (key.first <= core().rowCount()) {
+        RestoreNormalColors(key.first, key.second);
+    }
+}
+
+void CKXGrid::OnTimer(uintptr_t id) {
+    EndHighlight(id);
+}
+
+void CKXGrid::MoveHighlights(const std::function<std::optional<int32_t>(int32_t)>& newRowOf) {
+    std::map<CellKey, uintptr_t> moved;
+    for (const auto& [key, id] : m_blink) {
+        const auto row = newRowOf(key.first);
+        if (!row) {
+            platform::MessageQueue::ui().killTimer(handle(), id);
+            m_blinkTimers.erase(id);
+            continue;
+        }
+        const CellKey newKey{*row, key.second};
+        moved.emplace(newKey, id);
+        m_blinkTimers[id] = newKey;
+    }
+    m_blink = std::move(moved);
+}
+
+bool CKXGrid::IsHighlighted(int32_t row, int32_t col) const {
+    return m_blink.count({row, col}) != 0;
+}
+
+std::string CKXGrid::GetCellValue(uint32_t row, uint32_t col) const {
+    return CellValueAt(static_cast<int32_t>(row) + m_nHeaderRows, static_cast<int32_t>(col) + 1);
+}
+
+std::string CKXGrid::GetHeaderText(uint32_t headerRow, uint32_t col) const {
+    return core().value(static_cast<int32_t>(headerRow), static_cast<int32_t>(col) + 1);
+}
+
+int CKXGrid::GetDataCount(uint32_t col) const {
+    int count = 0;
+    const int32_t S = SubRows();
+    for (int32_t row = m_nHeaderRows; row <= core().rowCount(); row += S) {
+        if (!CellValueAt(row, static_cast<int32_t>(col) + 1).empty()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void CKXGrid::ResetSortedHeader() {
+    if (m_nLastSortRow < 0 || m_nLastSortCol < 1) {
+        return;
+    }
+    const tagGridHeaderCellInfo* cell = nullptr;
+    if (static_cast<size_t>(m_nLastSortRow) < m_headerInfo.ppCells.size() &&
+        static_cast<size_t>(m_nLastSortCol - 1) < m_headerInfo.ppCells[m_nLastSortRow].size()) {
+        cell = &m_headerInfo.ppCells[m_nLastSortRow][m_nLastSortCol - 1];
+    }
+    if (cell) {
+        core().setValue(m_nLastSortRow, m_nLastSortCol, std::string(cell->szTitle.view()));
+        redrawRange(GridRange::cell(m_nLastSortRow, m_nLastSortCol));
+    }
+}
+
+int CKXGrid::EnsurePositionColumn() {
+    const int32_t cols = static_cast<int32_t>(m_bodyInfo.nCols);
+    if (core().colCount() == cols) {
+        core().insertCols(cols + 1, 1);
+        core().hideCols(cols + 1, cols + 1, true);
+    }
+    return std::min(cols + 1, core().colCount());
+}
+
+void CKXGrid::RenumberPositions() {
+    const int32_t posCol = EnsurePositionColumn();
+    const int32_t S = SubRows();
+    for (int32_t start = 0; start + m_nHeaderRows <= core().rowCount(); start += S) {
+        for (int32_t k = 0; k < S && start + k + m_nHeaderRows <= core().rowCount(); ++k) {
+            core().setValue(start + k + m_nHeaderRows, posCol, std::to_string(start));
+        }
+    }
+}
+
+void CKXGrid::SetDataCount(uint32_t records, bool reset, bool clear) {
+    auto& core = this->core();
+    if (m_styleInfo.bSort) {
+        ResetSortedHeader();
+    }
+    const int32_t h = m_nHeaderRows;
+    const int32_t S = SubRows();
+    const auto dropRowsFrom = [&](int32_t first) {
+        MoveHighlights([&](int32_t row) -> std::optional<int32_t> {
+            if (row >= first) {
+                return std::nullopt;
+            }
+            return row;
+        });
+    };
+    if (records == 0) {
+        dropRowsFrom(h);
+        core.removeRows(h, core.rowCount());
+        core.setRowCount(h + m_styleInfo.nInitRows - 1);
+        ApplyGridBodyInfo(0, -1, false);
+        redraw();
+        return;
+    }
+    const int64_t needed = static_cast<int64_t>(records) * S;
+    const int64_t present = core.rowCount() - h + 1;
+    if (reset) {
+        dropRowsFrom(h);
+        core.removeRows(h, core.rowCount());
+        if (needed > m_styleInfo.nInitRows) {
+            core.insertRows(h, static_cast<int32_t>(needed));
+        } else {
+            core.setRowCount(h + m_styleInfo.nInitRows - 1);
+        }
+        ApplyGridBodyInfo(0, -1, false);
+    } else if (present < needed) {
+        core.insertRows(core.rowCount() + 1, static_cast<int32_t>(needed - present));
+        ApplyGridBodyInfo(static_cast<uint32_t>(std::max<int64_t>(present, 0)), -1, false);
+    } else if (present > needed && needed > m_styleInfo.nInitRows) {
+        dropRowsFrom(static_cast<int32_t>(h + needed));
+        core.removeRows(static_cast<int32_t>(h + needed), core.rowCount());
+    }
+    if (clear) {
+        core.hideRows(h, core.rowCount(), false);
+        for (int32_t r = h; r <= core.rowCount(); ++r) {
+            for (int32_t c = 1; c <= static_cast<int32_t>(m_headerInfo.nCols); ++c) {
+                core.setValue(r, c, std::string());
+            }
+        }
+    }
+    if (m_styleInfo.bSort) {
+        RenumberPositions();
+    }
+    redraw();
+}
+
+void CKXGrid::InsertTopRow() {
+    const int32_t h = m_nHeaderRows;
+    const int32_t S = SubRows();
+    core().insertRows(h, S);
+    MoveHighlights([&](int32_t row) -> std::optional<int32_t> { return row >= h ? row + S : row; });
+    ApplyGridBodyInfo(0, 0, false);
+    if (m_styleInfo.bBlockColor) {
+        RedrawBlockColor();
+    }
+    if (m_styleInfo.bSort) {
+        RenumberPositions();
+    }
+    redraw();
+}
+
+void CKXGrid::Sort(uint32_t headerRow, uint32_t col, ESORT direction) {
+    if (!m_styleInfo.bSort) {
+        return;
+    }
+    auto& core = this->core();
+    const int32_t hr = static_cast<int32_t>(headerRow);
+    int32_t gridCol = static_cast<int32_t>(col) + 1;
+    const auto covering = core.coveredCells(hr, gridCol);
+    int n = GetDataCount(col);
+    uint32_t dataCol = col;
+    if (n == 0 && covering) {
+        for (int32_t c = gridCol + 1; c <= covering->right && n == 0; ++c) {
+            n = GetDataCount(static_cast<uint32_t>(c - 1));
+            dataCol = static_cast<uint32_t>(c - 1);
+        }
+    }
+    if (n == 0) {
+        return;
+    }
+    if (covering) {
+        gridCol = covering->left;
+    }
+    if (m_nLastSortCol != gridCol || m_nLastSortRow != hr) {
+        ResetSortedHeader();
+    }
+    m_nLastSortRow = hr;
+    m_nLastSortCol = gridCol;
+    m_lastSortDirection = direction;
+    const int32_t h = m_nHeaderRows;
+    const int32_t S = SubRows();
+    const int32_t posCol = EnsurePositionColumn();
+    const int32_t bodyCols = static_cast<int32_t>(m_bodyInfo.nCols);
+    int32_t keyCol = posCol;
+    if (direction != ESORT_NONE) {
+        if (core.colCount() == bodyCols + 1) {
+            core.insertCols(bodyCols + 2, 1);
+            core.hideCols(bodyCols + 2, bodyCols + 2, true);
+        }
+        keyCol = core.colCount();
+        const tagGridBaseCellInfo* cell = m_bodyInfo.At(hr, static_cast<int64_t>(dataCol));
+        for (int32_t start = 0; start < n * S; start += S) {
+            const std::string key =
+                SortKeyOf(cell, CellValueAt(h + start + hr, static_cast<int32_t>(dataCol) + 1));
+            for (int32_t k = 0; k < S; ++k) {
+                core.setValue(h + start + k, keyCol, key);
+            }
+        }
+    }
+    // Whole records move: sort the first row of each record, then lay the records out again.
+    const int32_t last = std::min(S * n + h - 1 - m_nSortExcludeRows, core.rowCount());
+    const int32_t records = (last - h + 1) / S;
+    if (records <= 0) {
+        return;
+    }
+    const platform::grid::SortOrder order = direction == ESORT_DESC
+                                                ? platform::grid::SortOrder::Descending
+                                                : platform::grid::SortOrder::Ascending;
+    std::vector<int32_t> recordOrder;
+    if (S == 1) {
+        recordOrder = core.sortRows(h, h + records - 1, keyCol, order);
+    } else {
+        // Sort a copy of the keys by record, then move the records' rows together.
+        platform::grid::GridCore keys;
+        keys.setColCount(1);
+        keys.setRowCount(records);
+        for (int32_t i = 0; i < records; ++i) {
+            keys.setValue(i + 1, 1, core.value(h + i * S, keyCol));
+        }
+        recordOrder = keys.sortRows(1, records, 1, order);
+        std::vector<std::vector<CellStyle>> rows;
+        rows.reserve(static_cast<size_t>(records * S));
+        std::vector<int32_t> heights;
+        std::vector<bool> hidden;
+        for (int32_t i = 0; i < records; ++i) {
+            for (int32_t k = 0; k < S; ++k) {
+                const int32_t from = h + recordOrder[static_cast<size_t>(i)] * S + k;
+                std::vector<CellStyle> cells;
+                for (int32_t c = 0; c <= core.colCount(); ++c) {
+                    cells.push_back(core.style(from, c));
+                }
+                rows.push_back(std::move(cells));
+                heights.push_back(core.rowHeight(from));
+                hidden.push_back(core.isRowHidden(from));
+            }
+        }
+        for (int32_t i = 0; i < records * S; ++i) {
+            for (int32_t c = 0; c <= core.colCount(); ++c) {
+                core.storeStyle(h + i, c, rows[static_cast<size_t>(i)][static_cast<size_t>(c)],
+                                platform::grid::StyleMode::Replace);
+            }
+            core.setRowHeight(h + i, h + i, heights[static_cast<size_t>(i)]);
+            core.hideRows(h + i, h + i, hidden[static_cast<size_t>(i)]);
+        }
+    }
+    std::vector<int32_t> newRecordOf(recordOrder.size());
+    for (size_t i = 0; i < recordOrder.size(); ++i) {
+        newRecordOf[static_cast<size_t>(recordOrder[i])] = static_cast<int32_t>(i);
+    }
+    MoveHighlights([&](int32_t row) -> std::optional<int32_t> {
+        if (row < h || row >= h + records * S) {
+            return row;
+        }
+        const int32_t record = (row - h) / S;
+        return h + newRecordOf[static_cast<size_t>(record)] * S + (row - h) % S;
+    });
+    std::string title;
+    if (static_cast<size_t>(hr) < m_headerInfo.ppCells.size() &&
+        static_cast<size_t>(gridCol - 1) < m_headerInfo.ppCells[hr].size()) {
+        title = m_headerInfo.ppCells[hr][gridCol - 1].szTitle.view();
+    }
+    const char* mark = direction == ESORT_ASC ? "△" : (direction == ESORT_DESC ? "▽" : "");
+    core.setValue(hr, gridCol, title + mark);
+    redraw();
+}
+
+void CKXGrid::SetCellTextColor(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right,
+                               ColorRef color) {
+    CellStyle s;
+    s.textColor = color;
+    const int32_t h = m_nHeaderRows;
+    core().storeStyleRange({static_cast<int32_t>(top) + h, static_cast<int32_t>(left) + 1,
+                            static_cast<int32_t>(bottom) + h, static_cast<int32_t>(right) + 1},
+                           s);
+    RedrawCell(top, left, bottom, right);
+}
+
+void CKXGrid::SetCellBackColor(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right,
+                               ColorRef color) {
+    CellStyle s;
+    s.backColor = color;
+    const int32_t h = m_nHeaderRows;
+    core().storeStyleRange({static_cast<int32_t>(top) + h, static_cast<int32_t>(left) + 1,
+                            static_cast<int32_t>(bottom) + h, static_cast<int32_t>(right) + 1},
+                           s);
+    RedrawCell(top, left, bottom, right);
+}
+
+int CKXGrid::SetCoveredCells(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right) {
+    const int32_t h = m_nHeaderRows;
+    const GridRange range{static_cast<int32_t>(top) + h, static_cast<int32_t>(left) + 1,
+                          static_cast<int32_t>(bottom) + h, static_cast<int32_t>(right) + 1};
+    core().setCoveredCells(range);
+    redrawRange(range);
+    return 1;
+}
+
+GridRange* CKXGrid::GetCoveredCells(uint32_t row, uint32_t col, GridRange& range) {
+    const auto covering = core().coveredCells(static_cast<int32_t>(row) + m_nHeaderRows,
+                                              static_cast<int32_t>(col) + 1);
+    if (!covering) {
+        return nullptr;
+    }
+    range = {covering->top - m_nHeaderRows, covering->left - 1, covering->bottom - m_nHeaderRows,
+             covering->right - 1};
+    return &range;
+}
+
+int CKXGrid::HideRows(uint32_t from, uint32_t to, bool hide) {
+    auto& core = this->core();
+    const int32_t h = m_nHeaderRows;
+    const int32_t first = static_cast<int32_t>(from) + h;
+    const int32_t last = static_cast<int32_t>(to) + h;
+    // A table keeps its top line: the first shown row gets one more pixel and row 0's top
+    // colour. Only when the rows were shown before, so hiding twice does not grow the row again.
+    if (!IsList() && hide && from == 0 && !core.isRowHidden(first) && last + 1 <= core.rowCount()) {
+        core.setRowHeight(last + 1, last + 1, core.rowHeight(last + 1) + 1);
+        for (int32_t c = 0; c < static_cast<int32_t>(m_tableInfo.nCols); ++c) {
+            if (const tagGridTableCellInfo* cell = m_tableInfo.At(0, c)) {
+                CellStyle s;
+                s.setBorder(Side::Top, BorderOf(platform::grid::kBorderSolid, cell->nTopColor));
+                core.storeStyle(last + 1, c + 1, s);
+            }
+        }
+    }
+    core.hideRows(first, last, hide);
+    redraw();
+    return 1;
+}
+
+void CKXGrid::SetCellControl(int row, int col, int controlId) {
+    CellStyle s;
+    s.control = static_cast<uint16_t>(controlId);
+    core().storeStyle(row + m_nHeaderRows, col + 1, s);
+    RedrawCell(static_cast<uint32_t>(row), static_cast<uint32_t>(col), static_cast<uint32_t>(row),
+               static_cast<uint32_t>(col));
+}
+
+void CKXGrid::RedrawCell(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right) {
+    const int32_t h = m_nHeaderRows;
+    redrawRange({static_cast<int32_t>(top) + h, static_cast<int32_t>(left) + 1,
+                 static_cast<int32_t>(bottom) + h, static_cast<int32_t>(right) + 1});
+}
+
+void CKXGrid::RedrawBlockColor() {
+    if (!m_styleInfo.bBlockColor) {
+        return;
+    }
+    auto& core = this->core();
+    const int32_t B = SubRows() * std::max(1, m_styleInfo.nBlockRows);
+    const int32_t cols = static_cast<int32_t>(m_bodyInfo.nCols);
+    int32_t visible = 0;
+    for (int32_t top = m_nHeaderRows; top <= core.rowCount(); top += B) {
+        if (core.isRowHidden(top)) {
+            continue;
+        }
+        const tagGridBlockColors& set =
+            visible % 2 == 0 ? m_styleInfo.evenBlock : m_styleInfo.oddBlock;
+        core.storeStyleRange({top, 1, std::min(top + B - 1, core.rowCount()), cols},
+                             ColorStyle(set.nTextColor, set.nBackColor));
+        ++visible;
+    }
+    redraw();
+}
+
+void CKXGrid::SetSelectionRow(int gridRow) {
+    auto& core = this->core();
+    const int32_t S = SubRows();
+    core.clearSelection();
+    int32_t top = gridRow;
+    if (S > 1) {
+        top = gridRow - gridRow % S;
+    }
+    core.addSelection({top, 1, top + S - 1, core.colCount()});
+    redraw();
+}
+
+void CKXGrid::SetSelectionNone() {
+    m_bRowSelection = false;
+    core().clearSelection();
+    redraw();
+}
+
+// --- Composition and drawing ----------------------------------------------------------------
+
+CellStyle CKXGrid::composeStyle(const platform::grid::GridCore& core, int32_t row, int32_t col) {
+    CellStyle style = core.composedStyle(row, col);
+    const bool marked =
+        style.userAttribute(kAttrTextMark) == "1" || style.userAttribute(kAttrBackMark) == "1";
+    const tagGridBaseCellInfo* cell = nullptr;
+    int32_t refRow = 0;
+    if (row > 0 && col > 0) {
+        if (!IsList()) {
+            cell = m_tableInfo.At(row - 1, col - 1);
+            refRow = cell ? cell->nRefRow + row - 1 : 0;
+        } else if (row >= m_nHeaderRows) {
+            cell = m_bodyInfo.At(InfoRowOf(row), col - 1);
+            refRow = cell ? cell->nRefRow + row - m_nHeaderRows : 0;
+        }
+    }
+    bool selected = false;
+    if (core.isSelected(row, col) && row >= m_nHeaderRows) {
+        selected = true;
+        const auto covering = core.coveredCells(row, col);
+        const int32_t height = covering ? covering->bottom - covering->top + 1 : 1;
+        if (height <= SubRows() && !marked) {
+            style.textColor = Color(m_styleInfo.nSelTextColor);
+            style.backColor = Color(m_styleInfo.nSelBackColor);
+        }
+    }
+    if (!cell) {
+        return style;
+    }
+    const auto referenceValue = [&] {
+        return CellValueAt(m_nHeaderRows + refRow, 1 + cell->nRefCol);
+    };
+    if (cell->bFormat) {
+        style.value = FormatDisplayValue(*cell, style.valueOr());
+    }
+    if (!marked && !selected && cell->nCompareMode != 0 && col - 1 == cell->nCompareCol) {
+        const ValueColor vc = ValueColorOf(*cell, col - 1, core.value(row, col), referenceValue());
+        if (vc.target == ValueColorTarget::Text) {
+            style.textColor = Color(vc.colorIndex);
+        } else if (vc.target == ValueColorTarget::Back) {
+            style.backColor = Color(vc.colorIndex);
+        }
+    }
+    if (cell->nBold != 0) {
+        const std::string ref = referenceValue();
+        if (ref == "1" || ref == "0") {
+            const platform::ui::LogicalFont font = GridFont();
+            style.fontFace = font.face;
+            style.fontHeight = font.height;
+            style.fontWeight = ref == "1" ? cell->nBold : 0;
+        }
+    }
+    return style;
+}
+
+void CKXGrid::DrawBitmapButton(platform::ui::DrawingContext& dc, int32_t row, int32_t col,
+                               const Rect& rect, const CellStyle& style) {
+    dc.fillRect(rect, style.backColor.value_or(platform::ui::Rgb(255, 255, 255)));
+    tagGridCtrlInfo* ctrl = GetGridCellCtrlInfo(row, col);
+    if (!ctrl) {
+        return;
+    }
+    std::shared_ptr<const platform::ui::Bitmap> image;
+    if (ctrl->szCondition == "国旗") {
+        image = m_env.flagImage(CellValueAt(row, 1 + ctrl->nRefCol));
+        if (!image) {
+            return;
+        }
+    } else {
+        image = m_env.image(ctrl->nImageNormal);
+    }
+    Rect drawn = rect;
+    if (image && style.vertAlign.value_or(0) == platform::grid::kAlignVCenter) {
+        const int32_t h = std::min(rect.height(), image->size().cy);
+        drawn.top = rect.top + (rect.height() - h) / 2;
+        drawn.bottom = drawn.top + h;
+    }
+    if (image) {
+        dc.drawBitmap(image.get(), drawn);
+    } else {
+        dc.drawEdge(rect.deflatedBy(1, 1), platform::ui::Edge::Raised);
+    }
+    ctrl->rcImage = drawn;
+    ctrl->nImageHeight = drawn.height();
+    std::string caption(ctrl->szText.view());
+    if (style.valueOr() == "確認済み") {
+        caption = style.valueOr();
+    }
+    if (!caption.empty()) {
+        platform::ui::ScopedFont font(dc, platform::grid::FontOfStyle(style));
+        const ColorRef old = dc.setTextColor(
+            style.extraFlag.value_or(false)
+                ? Color(ctrl->nCaptionColor)
+                : platform::ui::GetSystemColor(platform::ui::SystemColor::ButtonText));
+        const auto mode = dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+        dc.drawText(caption, drawn,
+                    platform::ui::TextFormat::Center | platform::ui::TextFormat::VCenter |
+                        platform::ui::TextFormat::SingleLine |
+                        platform::ui::TextFormat::EndEllipsis);
+        dc.setBackgroundMode(mode);
+        dc.setTextColor(old);
+    }
+}
+
+void CKXGrid::DrawRadioButtons(platform::ui::DrawingContext& dc, const Rect& rect,
+                               const CellStyle& style) {
+    dc.fillRect(rect, style.backColor.value_or(platform::ui::Rgb(255, 255, 255)));
+    platform::ui::ScopedFont font(dc, platform::grid::FontOfStyle(style));
+    const auto& metrics = dc.textMetrics();
+    const auto boxes = LayoutRadioButtons(rect, style.choiceList.value_or(""),
+                                          metrics.height + metrics.externalLeading);
+    const std::string& value = style.valueOr();
+    const int selected = value.empty() ? -1 : std::atoi(value.c_str());
+    const auto mode = dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    const ColorRef oldText = dc.setTextColor(style.textColor.value_or(0));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        platform::ui::ScopedPen pen(dc, platform::ui::Pen::solid(platform::ui::Rgb(0, 0, 0)));
+        {
+            platform::ui::ScopedBrush brush(
+                dc, platform::ui::Brush::solid(platform::ui::Rgb(255, 255, 255)));
+            dc.ellipse(boxes[i].circle);
+        }
+        if (static_cast<int>(i) == selected) {
+            platform::ui::ScopedBrush brush(dc,
+                                            platform::ui::Brush::solid(platform::ui::Rgb(0, 0, 0)));
+            dc.ellipse(boxes[i].circle.deflatedBy(3, 3));
+        }
+        if (!boxes[i].label.empty()) {
+            dc.drawText(boxes[i].label, boxes[i].text,
+                        platform::ui::TextFormat::VCenter | platform::ui::TextFormat::SingleLine);
+        }
+    }
+    dc.setTextColor(oldText);
+    dc.setBackgroundMode(mode);
+    platform::grid::DrawCellBorders(dc, rect, style);
+}
+
+void CKXGrid::drawCell(platform::ui::DrawingContext& dc, int32_t row, int32_t col, const Rect& rect,
+                       const CellStyle& style) {
+    const uint16_t control = style.control.value_or(platform::grid::kControlStatic);
+    switch (control) {
+        case kControlBitmapButton:
+            DrawBitmapButton(dc, row, col, rect, style);
+            platform::grid::DrawCellBorders(dc, rect, style);
+            break;
+        case kControlRadioButton:
+            DrawRadioButtons(dc, rect, style);
+            break;
+        case platform::grid::kControlPushButton: {
+            dc.fillRect(rect, platform::ui::GetSystemColor(platform::ui::SystemColor::ButtonFace));
+            const Rect inner = dc.drawEdge(rect.deflatedBy(1, 1), platform::ui::Edge::Raised);
+            CellStyle caption = style;
+            caption.value = style.choiceList.value_or(style.valueOr());
+            caption.horzAlign = platform::grid::kAlignCenter;
+            caption.backColor = platform::ui::GetSystemColor(platform::ui::SystemColor::ButtonFace);
+            caption.borders = {};
+            platform::grid::DrawStaticCell(dc, inner, caption);
+            break;
+        }
+        case kControlBorderEdit:
+            platform::grid::DrawStaticCell(dc, rect, style);
+            if (!style.readOnly.value_or(true)) {
+                dc.drawEdge(rect.deflatedBy(1, 1), platform::ui::Edge::Sunken);
+            }
+            break;
+        default:
+            platform::grid::DrawStaticCell(dc, rect, style);
+            break;
+    }
+    // A conditional button shows only while its reference cell holds the condition text.
+    if (IsList() && row >= m_nHeaderRows && control != platform::grid::kControlStatic) {
+        const tagGridBaseCellInfo* cell = m_bodyInfo.At(InfoRowOf(row), col - 1);
+        if (cell && cell->ctrl.bCondition &&
+            (cell->wControl == 52515 || cell->wControl == 52516 || cell->wControl == 52523 ||
+             cell->wControl == 52524 || cell->wControl == kControlBitmapButton ||
+             cell->wControl == kControlRadioButton)) {
+            const std::string ref = CellValueAt(row + cell->ctrl.nRefRow, 1 + cell->ctrl.nRefCol);
+            if (strcasecmp(ref.c_str(), cell->ctrl.szCondition.c_str()) != 0) {
+                dc.fillRect(rect, style.backColor.value_or(platform::ui::Rgb(255, 255, 255)));
+            }
+        }
+    }
+}
+
+// --- Input ----------------------------------------------------------------------------------
+
+void CKXGrid::PostToParent(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+    const platform::WindowHandle parent = platform::ui::HandleOfWidget(parentWidget());
+    if (parent != 0) {
+        platform::MessageQueue::ui().post(parent, message, wParam, lParam);
+    }
+}
+
+void CKXGrid::onLButtonDown(const platform::grid::CellHit& hit, QPoint) {
+    if (!hit.onCell()) {
+        return;
+    }
+    const auto self = static_cast<platform::LParam>(handle());
+    if (hit.row < m_nHeaderRows && IsList()) {
+        PostToParent(kGridHeaderClicked, MakeLong(hit.row, hit.col - 1), self);
+        return;
+    }
+    PostToParent(kGridCellClicked, MakeLong(hit.row - m_nHeaderRows, hit.col - 1), self);
+    if (m_bRowSelection && hit.col <= static_cast<int32_t>(m_bodyInfo.nCols)) {
+        m_nLastClickedRow = hit.row;
+        SetSelectionRow(hit.row);
+    }
+}
+
+void CKXGrid::onLButtonUp(const platform::grid::CellHit&, QPoint) {}
+
+void CKXGrid::onCellClicked(const platform::grid::CellHit& hit, QPoint point) {
+    auto& core = this->core();
+    const auto self = static_cast<platform::LParam>(handle());
+    if (hit.row < m_nHeaderRows) {
+        if (!IsList() || !m_styleInfo.bSort || core.rowCount() <= 1) {
+            return;
+        }
+        if (static_cast<size_t>(hit.row) >= m_headerInfo.ppCells.size() ||
+            static_cast<size_t>(hit.col - 1) >= m_headerInfo.ppCells[hit.row].size() ||
+            !m_headerInfo.ppCells[hit.row][hit.col - 1].bSort) {
+            return;
+        }
+        ESORT direction = ESORT_ASC;
+        int32_t sortCol = hit.col;
+        if (const auto covering = core.coveredCells(hit.row, hit.col)) {
+            sortCol = covering->left;
+        }
+        if (m_nLastSortRow == hit.row && m_nLastSortCol == sortCol) {
+            direction = m_lastSortDirection == ESORT_NONE
+                            ? ESORT_ASC
+                            : (m_lastSortDirection == ESORT_ASC ? ESORT_DESC : ESORT_NONE);
+        } else {
+            m_lastSortDirection = ESORT_NONE;
+        }
+        Sort(static_cast<uint32_t>(hit.row), static_cast<uint32_t>(hit.col - 1), direction);
+        if (m_styleInfo.bBlockColor) {
+            RedrawBlockColor();
+        }
+        redraw();
+        return;
+    }
+    const CellStyle style = composeStyle(core, hit.row, hit.col);
+    const uint16_t control = style.control.value_or(platform::grid::kControlStatic);
+    const platform::WParam cellParam = MakeLong(hit.row - m_nHeaderRows, hit.col - 1);
+    if (control == kControlBitmapButton) {
+        const tagGridCtrlInfo* ctrl = GetGridCellCtrlInfo(hit.row, hit.col);
+        if (ctrl && !ctrl->rcImage.isEmpty() && ctrl->rcImage.contains({point.x(), point.y()})) {
+            PostToParent(kGridButtonClicked, cellParam, self);
+        }
+    } else if (control == platform::grid::kControlPushButton) {
+        PostToParent(kGridButtonClicked, cellParam, self);
+    } else if (control == kControlRadioButton && !style.readOnly.value_or(true)) {
+        const Rect rect = cellRect(hit.row, hit.col);
+        const auto boxes = LayoutRadioButtons(rect, style.choiceList.value_or(""), 16);
+        std::vector<int> widths;
+        for (const auto& b : boxes) {
+            widths.push_back(
+                static_cast<int>(fontMetrics().horizontalAdvance(QString::fromStdString(b.label))));
+        }
+        const int index = HitTestRadioButtons(boxes, {point.x(), point.y()}, widths);
+        if (index >= 0) {
+            if (std::to_string(index) != style.valueOr()) {
+                core.setValue(hit.row, hit.col, std::to_string(index));
+                redrawRange(GridRange::cell(hit.row, hit.col));
+            }
+            PostToParent(kGridButtonClicked, cellParam, self);
+        }
+    } else if (control == kControlBorderEdit && !style.readOnly.value_or(true)) {
+        ActivateEdit(hit.row, hit.col);
+    }
+}
+
+void CKXGrid::ActivateEdit(int32_t row, int32_t col) {
+    const CellStyle style = core().composedStyle(row, col);
+    int inputKind = 0;
+    const std::string infoRow(style.userAttribute(kAttrInfoRow));
+    const std::string infoCol(style.userAttribute(kAttrInfoCol));
+    if (const tagGridBaseCellInfo* cell =
+            m_bodyInfo.At(std::atoi(infoRow.c_str()), std::atoi(infoCol.c_str()))) {
+        inputKind = cell->nInputKind;
+    }
+    auto editor = std::make_unique<GridEditor>(viewport(), inputKind, [this] {
+        if (!m_edit) {
+            return;
+        }
+        const std::string text = static_cast<QLineEdit*>(m_edit.get())->text().toStdString();
+        core().setValue(m_editRow, m_editCol, text);
+        redrawRange(GridRange::cell(m_editRow, m_editCol));
+        const platform::WindowHandle parent = platform::ui::HandleOfWidget(parentWidget());
+        if (parent != 0) {
+            platform::MessageQueue::ui().send(parent, kGridEditKillFocus, 0,
+                                              static_cast<platform::LParam>(handle()));
+        }
+    });
+    if (style.maxLength.value_or(0) > 0) {
+        editor->setMaxLength(*style.maxLength);
+    }
+    editor->setText(QString::fromStdString(style.valueOr()));
+    const Rect r = cellRect(row, col).deflatedBy(2, 1);
+    editor->setGeometry(r.left, r.top, r.width(), r.height());
+    editor->setFrame(false);
+    editor->show();
+    editor->setFocus();
+    m_editRow = row;
+    m_editCol = col;
+    m_edit = std::move(editor);
+}
+
+void CKXGrid::onCellDoubleClicked(const platform::grid::CellHit& hit, QPoint) {
+    if (hit.onCell() && hit.row >= m_nHeaderRows) {
+        PostToParent(kGridCellDblClicked, MakeLong(hit.row - m_nHeaderRows, hit.col - 1),
+                     static_cast<platform::LParam>(handle()));
+    }
+}
+
+void CKXGrid::onRButtonDown(const platform::grid::CellHit&, QPoint globalPoint) {
+    ShowContextMenu(globalPoint);
+}
+
+void CKXGrid::ShowContextMenu(QPoint globalPoint) {
+    const platform::ui::Point at{globalPoint.x(), globalPoint.y()};
+    if (m_bDDEUse) {
+        platform::ui::MenuModel menu;
+        menu.appendCommand(kGridMenuSetup, "Excel連動項目設定");
+        menu.appendSeparator();
+        menu.appendCommand(kGridMenuDdeUse, "Excel連動");
+        if (const int32_t id = platform::ui::TrackPopupMenu(menu, at, this)) {
+            RunMenuCommand(id);
+        }
+    }
+    if (m_bExcelUse) {
+        platform::ui::MenuModel menu;
+        menu.appendCommand(kGridMenuExcelUse, "Excelへエクスポート");
+        if (const int32_t id = platform::ui::TrackPopupMenu(menu, at, this)) {
+            RunMenuCommand(id);
+        }
+    }
+}
+
+void CKXGrid::RunMenuCommand(int32_t id) {
+    auto& queue = platform::MessageQueue::ui();
+    const platform::WindowHandle main = GridMainWindow();
+    if (id == kGridMenuSetup && main != 0) {
+        queue.post(main, kGridCommandMessage, kGridSetupCommandId, 0);
+    } else if (id == kGridMenuDdeUse && main != 0) {
+        queue.post(main, kGridExcelLink, 0, 0);
+    } else if (id == kGridMenuExcelUse) {
+        PostToParent(kGridExcelExport, 0, 0);
+    }
+}
+
+bool CKXGrid::onMouseOver(const platform::grid::CellHit& hit, QPoint point) {
+    if (!IsList() || !hit.onCell()) {
+        return false;
+    }
+    using platform::ui::CursorShape;
+    if (hit.row < m_nHeaderRows) {
+        const bool sortable =
+            static_cast<size_t>(hit.row) < m_headerInfo.ppCells.size() &&
+            static_cast<size_t>(hit.col - 1) < m_headerInfo.ppCells[hit.row].size() &&
+            m_headerInfo.ppCells[hit.row][hit.col - 1].bSort;
+        if (!sortable) {
+            return false;
+        }
+        const int32_t edge = colEdgeAt(point);
+        platform::ui::SetWidgetCursor(viewport(), edge > 0 && allowTrackColWidth(edge)
+                                                      ? CursorShape::SizeWE
+                                                      : CursorShape::Hand);
+        return true;
+    }
+    int32_t row = hit.row;
+    if (const auto covering = core().coveredCells(hit.row, hit.col)) {
+        row = covering->top;
+    }
+    const tagGridBaseCellInfo* cell = m_bodyInfo.At(InfoRowOf(row), hit.col - 1);
+    if (cell && cell->nCursor == 1 && !CellValueAt(row, hit.col).empty()) {
+        platform::ui::SetWidgetCursor(viewport(), CursorShape::Hand);
+        return true;
+    }
+    return false;
+}
+
+bool CKXGrid::allowTrackColWidth(int32_t col) {
+    if (!trackColWidth()) {
+        return false;
+    }
+    if (!core().isColHidden(col)) {
+        return true;
+    }
+    return !m_headerInfo.ppCells.empty() &&
+           static_cast<size_t>(col - 1) < m_headerInfo.ppCells[0].size() &&
+           m_headerInfo.ppCells[0][col - 1].bVisible;
+}
+
+// --- Messages -------------------------------------------------------------------------------
+
+void CKXGrid::OnSetFont(platform::LParam lParam) {
+    const uint32_t packed = static_cast<uint32_t>(lParam);
+    const uint16_t entry = static_cast<uint16_t>(packed >> 16);
+    m_nFontIndex = entry == 0xFFFF ? -1 : entry;
+    if ((packed & 0xFFFF) == 0) {
+        return;
+    }
+    auto& core = this->core();
+    const platform::ui::LogicalFont font = GridFont();
+    core.standardStyle().fontFace = font.face;
+    core.standardStyle().fontHeight = font.height;
+    core.colHeaderStyle().fontFace = font.face;
+    core.colHeaderStyle().fontHeight = font.height;
+    const double rate = Rate();
+    if (!IsList()) {
+        const int32_t rows = static_cast<int32_t>(m_tableInfo.nRows);
+        core.setRowHeight(1, 1, static_cast<int32_t>(m_tableInfo.nRowHeight * rate + 1));
+        if (rows >= 2) {
+            core.setRowHeight(2, rows, static_cast<int32_t>(m_tableInfo.nRowHeight * rate));
+        }
+        for (int32_t r = 0; r < rows; ++r) {
+            const tagGridTableCellInfo* first = m_tableInfo.At(r, 0);
+            if (first && first->nRowHeight > 0) {
+                core.setRowHeight(r + 1, r + 1, static_cast<int32_t>(first->nRowHeight * rate));
+            }
+        }
+        for (int32_t c = 0; c < static_cast<int32_t>(m_tableInfo.nCols); ++c) {
+            if (const tagGridTableCellInfo* cell = m_tableInfo.At(0, c)) {
+                core.setColWidth(c + 1, c + 1, static_cast<int32_t>(cell->nWidth * rate));
+            }
+        }
+    } else {
+        core.setRowHeight(0, m_nHeaderRows - 1,
+                          static_cast<int32_t>(m_headerInfo.nRowHeight * rate));
+        if (!m_headerInfo.ppCells.empty()) {
+            for (size_t c = 0; c < m_headerInfo.ppCells[0].size(); ++c) {
+                const int32_t col = static_cast<int32_t>(c) + 1;
+                core.setColWidth(col, col,
+                                 static_cast<int32_t>(m_headerInfo.ppCells[0][c].nWidth * rate));
+            }
+        }
+        if (m_nHeaderRows <= core.rowCount()) {
+            core.setRowHeight(m_nHeaderRows, core.rowCount(),
+                              static_cast<int32_t>(m_bodyInfo.nRowHeight * rate));
+        }
+    }
+    redraw();
+}
+
+void CKXGrid::OnChangeTheme(int theme) {
+    m_nTheme = theme;
+    setOutsideColor(Color(m_nBackColorIdx));
+    if (!IsList()) {
+        ApplyGridTableInfo(true);
+    } else {
+        ApplyGridHeaderInfo(true);
+        ApplyGridBodyInfo(0, -1, true);
+    }
+    redraw();
+}
+
+platform::MessageResult CKXGrid::HandleMessage(uint32_t message, platform::WParam wParam,
+                                               platform::LParam lParam) {
+    switch (message) {
+        case platform::kTimerMessage:
+            OnTimer(wParam);
+            return 0;
+        case kSetFontMessage:
+            OnSetFont(lParam);
+            return 0;
+        case kThemeChangeMessage:
+            OnChangeTheme(static_cast<int>(lParam));
+            return 0;
+        case kGridCommandMessage:
+            RunMenuCommand(static_cast<int32_t>(wParam & 0xFFFF));
+            return 0;
+        default:
+            return 0;
+    }
+}
