@@ -73,7 +73,17 @@ void DrawStaticCell(DrawingContext& dc, const Rect& rect, const CellStyle& style
         ScopedFont font(dc, FontOfStyle(style));
         const ColorRef oldText = dc.setTextColor(style.textColor.value_or(0));
         const BackgroundMode oldMode = dc.setBackgroundMode(BackgroundMode::Transparent);
-        dc.drawText(text, rect.deflatedBy(2, 1), format);
+        Rect textRect = rect.deflatedBy(2, 1);
+        if (style.wrapText.value_or(false) && v != kAlignTop) {
+            // Wrapped lines stand as a block, centred or at the bottom of the cell.
+            const int32_t used =
+                dc.drawText(text, textRect, format | TextFormat::CalcRect).bounds.height();
+            const int32_t room = textRect.height() - used;
+            if (room > 0) {
+                textRect.top += v == kAlignVCenter ? room / 2 : room;
+            }
+        }
+        dc.drawText(text, textRect, format);
         dc.setBackgroundMode(oldMode);
         dc.setTextColor(oldText);
     }
