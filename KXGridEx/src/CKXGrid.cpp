@@ -2,8 +2,9 @@
 
 #include <strings.h>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QPalette>
 #include <algorithm>
 #include <cstdio>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuModel.h"
+#include "platform/ui/PainterContext.h"
 #include "platform/ui/Window.h"
 
 using platform::grid::Border;
@@ -35,40 +37,6 @@ constexpr int32_t kAttrInfoRow = 1;  // the edit cell's record: sub-row
 constexpr int32_t kAttrTextMark = 2;
 constexpr int32_t kAttrBackMark = 3;
 constexpr int32_t kAttrInfoCol = 4;  // the edit cell's record: column
-
-// An edit cell's editor: the input filter of its record, and focus loss reported to the grid.
-class GridEditor final : public QLineEdit {
-public:
-    GridEditor(QWidget* parent, int inputKind, std::function<void()> onFocusOut)
-        : QLineEdit(parent), inputKind_(inputKind), onFocusOut_(std::move(onFocusOut)) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->matches(QKeySequence::Paste)) {
-            if (!AcceptPastedText(inputKind_, platform::ui::GetClipboardText())) {
-                return;
-            }
-            QLineEdit::keyPressEvent(event);
-            return;
-        }
-        const QString text = event->text();
-        if (!text.isEmpty() && !(event->modifiers() & Qt::ControlModifier) &&
-            text.at(0).isPrint() && !AcceptInputChar(inputKind_, text.at(0).unicode())) {
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QLineEdit::focusOutEvent(event);
-        if (onFocusOut_) {
-            onFocusOut_();
-        }
-    }
-
-private:
-    int inputKind_;
-    std::function<void()> onFocusOut_;
-};
 
 }  // namespace
 
@@ -299,6 +267,10 @@ void CKXGrid::SetControlType(const tagGridBaseCellInfo& cell, int32_t row, int32
             s.choiceList = std::string(cell.ctrl.szText.view());
             break;
         case kControlBitmapButton:
+            if (!m_bitmapNormal) {
+                LoadBitmapButtonImages(cell.ctrl.nImageNormal, cell.ctrl.nImagePressed,
+                                       cell.ctrl.nImageFocus);
+            }
             s.control = cell.wControl;
             s.extraFlag = true;
             break;
@@ -405,6 +377,19 @@ void CKXGrid::ApplyGridBodyInfo(uint32_t firstRow, int32_t lastRow, bool colorsO
         }
         if (!colorsOnly) {
             applyCells(first);
+        } else {
+            // Theme images change with the theme: reload from the first bitmap-button record.
+            for (const auto& row : m_bodyInfo.ppCells) {
+                const auto found = std::find_if(row.begin(), row.end(), [](const auto& cell) {
+                    return cell.wControl == kControlBitmapButton &&
+                           !(cell.ctrl.szCondition == "国旗");
+                });
+                if (found != row.end()) {
+                    LoadBitmapButtonImages(found->ctrl.nImageNormal, found->ctrl.nImagePressed,
+                                           found->ctrl.nImageFocus);
+                    break;
+                }
+            }
         }
     } else if (first != N) {
         for (int32_t start = first; start < N; start += S) {
@@ -605,7 +590,7 @@ void CKXGrid::SetCellValue(uint32_t row, uint32_t col, std::string_view text, bo
     const std::string old = blink ? core().value(gridRow, gridCol) : std::string();
     core().setValue(gridRow, gridCol, trimmed);
     if (m_edit && m_editRow == gridRow && m_editCol == gridCol) {
-        static_cast<QLineEdit*>(m_edit.get())->setText(QString::fromStdString(trimmed));
+        m_edit->setText(QString::fromStdString(trimmed));
     }
     if (!blink || !cell) {
         redrawRange(GridRange::cell(gridRow, gridCol));
@@ -1139,7 +1124,18 @@ void CKXGrid::DrawBitmapButton(platform::ui::DrawingContext& dc, int32_t row, in
             return;
         }
     } else {
-        image = m_env.image(ctrl->nImageNormal);
+        // Pressed while held down over its picture, the focus picture while it is the grid's
+        // current cell and the grid has the focus, else the normal one.
+        const bool pressed = m_buttonPressed.row == row && m_buttonPressed.col == col &&
+                             pressedCell().row == row && pressedCell().col == col;
+        const bool focused = hasFocus() && m_currentCell.row == row && m_currentCell.col == col;
+        if (pressed && m_bitmapPressed) {
+            image = m_bitmapPressed;
+        } else if (focused) {
+            image = m_bitmapFocus ? m_bitmapFocus : m_bitmapNormal;
+        } else {
+            image = m_bitmapNormal;
+        }
     }
     Rect drawn = rect;
     if (image && style.vertAlign.value_or(0) == platform::grid::kAlignVCenter) {
@@ -1230,10 +1226,37 @@ void CKXGrid::drawCell(platform::ui::DrawingContext& dc, int32_t row, int32_t co
             break;
         }
         case kControlBorderEdit:
-            platform::grid::DrawStaticCell(dc, rect, style);
-            if (!style.readOnly.value_or(true)) {
-                dc.drawEdge(rect.deflatedBy(1, 1), platform::ui::Edge::Sunken);
+            if (m_edit && m_editRow == row && m_editCol == col) {
+                // The editor stands inside; around it a sunken frame inside the cell shrunk
+                // by 1: black on the left and top, white on the right and bottom.
+                dc.fillRect(rect, style.backColor.value_or(platform::ui::Rgb(255, 255, 255)));
+                const Rect f = rect.deflatedBy(1, 1);
+                {
+                    platform::ui::ScopedPen pen(
+                        dc, platform::ui::Pen::solid(platform::ui::Rgb(0, 0, 0)));
+                    dc.moveTo({f.left, f.bottom - 1});
+                    dc.lineTo({f.left, f.top});
+                    dc.lineTo({f.right, f.top});
+                }
+                platform::ui::ScopedPen pen(
+                    dc, platform::ui::Pen::solid(platform::ui::Rgb(255, 255, 255)));
+                dc.moveTo({f.right - 1, f.top + 1});
+                dc.lineTo({f.right - 1, f.bottom - 1});
+                dc.lineTo({f.left, f.bottom - 1});
+                platform::grid::DrawCellBorders(dc, rect, style);
+            } else if (style.readOnly.value_or(true)) {
+                platform::grid::DrawStaticCell(dc, rect, style);
+            } else {
+                dc.fillRect(rect, style.backColor.value_or(platform::ui::Rgb(255, 255, 255)));
+                const Rect inner = dc.drawEdge(rect.deflatedBy(1, 1), platform::ui::Edge::Sunken);
+                CellStyle text = style;
+                text.borders = {};
+                platform::grid::DrawStaticCell(dc, inner, text);
+                platform::grid::DrawCellBorders(dc, rect, style);
             }
+            break;
+        case kControlTabbedCombo:
+            DrawTabbedCombo(dc, rect, style);
             break;
         default:
             platform::grid::DrawStaticCell(dc, rect, style);
@@ -1254,6 +1277,217 @@ void CKXGrid::drawCell(platform::ui::DrawingContext& dc, int32_t row, int32_t co
     }
 }
 
+bool CKXGrid::LoadBitmapButtonImages(int normal, int pressed, int focus) {
+    m_bitmapNormal.reset();
+    m_bitmapPressed.reset();
+    m_bitmapFocus.reset();
+    m_bBitmapExtraImages = pressed != -1 || focus != -1;
+    m_bitmapNormal = m_env.image(normal);
+    if (!m_bitmapNormal) {
+        return false;
+    }
+    bool all = true;
+    if (pressed != -1) {
+        m_bitmapPressed = m_env.image(pressed);
+        all = all && m_bitmapPressed != nullptr;
+    }
+    if (focus != -1) {
+        m_bitmapFocus = m_env.image(focus);
+        all = all && m_bitmapFocus != nullptr;
+    }
+    return all;
+}
+
+namespace {
+
+// The choices of a tabbed list: one per line, columns split at tabs.
+std::vector<std::vector<std::string>> TabbedChoices(std::string_view list) {
+    std::vector<std::vector<std::string>> rows;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = list.size();
+        }
+        std::string_view line = list.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (!line.empty()) {
+            std::vector<std::string> cols;
+            size_t from = 0;
+            while (true) {
+                const size_t tab = line.find('\t', from);
+                cols.emplace_back(
+                    line.substr(from, tab == std::string_view::npos ? line.npos : tab - from));
+                if (tab == std::string_view::npos) {
+                    break;
+                }
+                from = tab + 1;
+            }
+            rows.push_back(std::move(cols));
+        }
+        start = end + 1;
+    }
+    return rows;
+}
+
+int AttributeIndex(const CellStyle& style, int32_t id) {
+    const std::string text(style.userAttribute(id));
+    return text.empty() ? 0 : std::max(0, std::atoi(text.c_str()));
+}
+
+std::string ColumnOf(const std::vector<std::string>& choice, int index) {
+    return static_cast<size_t>(index) < choice.size() ? choice[static_cast<size_t>(index)]
+                                                      : std::string();
+}
+
+// What a tabbed list cell shows: the text column of the choice whose key column holds the value;
+// the value itself when no choice has it.
+std::string TabbedDisplayText(const CellStyle& style) {
+    const std::string& value = style.valueOr();
+    const int key = AttributeIndex(style, kAttrTabKeyColumn);
+    const int text = AttributeIndex(style, kAttrTabTextColumn);
+    for (const auto& choice : TabbedChoices(style.choiceList.value_or(""))) {
+        if (ColumnOf(choice, key) == value) {
+            return ColumnOf(choice, text);
+        }
+    }
+    return value;
+}
+
+constexpr int32_t kComboButtonWidth = 16;
+
+}  // namespace
+
+void CKXGrid::SetTabbedComboChoiceList(int row, int col, const std::string& choices,
+                                       const std::string& keyColumn, const std::string& textColumn,
+                                       const std::string& showAllColumns,
+                                       const std::string& columnTitles,
+                                       const std::string& columnWidths) {
+    const int32_t gridRow = row + m_nHeaderRows;
+    const int32_t gridCol = col + 1;
+    if (row < 0 || col < 0 || gridRow > core().rowCount() || gridCol > core().colCount()) {
+        return;
+    }
+    CellStyle s;
+    s.choiceList = choices;
+    s.setUserAttribute(kAttrTabKeyColumn, keyColumn);
+    s.setUserAttribute(kAttrTabTextColumn, textColumn);
+    s.setUserAttribute(kAttrTabShowAllColumns, showAllColumns);
+    if (!columnTitles.empty()) {
+        s.setUserAttribute(kAttrTabColumnTitles, columnTitles);
+    }
+    if (!columnWidths.empty()) {
+        s.setUserAttribute(kAttrTabColumnWidths, columnWidths);
+    }
+    core().storeStyle(gridRow, gridCol, s);
+    redrawRange(GridRange::cell(gridRow, gridCol));
+}
+
+void CKXGrid::DrawTabbedCombo(platform::ui::DrawingContext& dc, const Rect& rect,
+                              const CellStyle& style) {
+    CellStyle shown = style;
+    shown.value = TabbedDisplayText(style);
+    const int32_t buttonLeft = std::max(rect.left, rect.right - kComboButtonWidth);
+    platform::grid::DrawStaticCell(dc, {rect.left, rect.top, buttonLeft, rect.bottom}, shown);
+    // The drop-down button: a raised face with a small down arrow.
+    const Rect button{buttonLeft, rect.top, rect.right, rect.bottom};
+    dc.fillRect(button, platform::ui::GetSystemColor(platform::ui::SystemColor::ButtonFace));
+    const Rect face = dc.drawEdge(button.deflatedBy(0, 1), platform::ui::Edge::Raised);
+    const int32_t cx = (face.left + face.right) / 2;
+    const int32_t cy = (face.top + face.bottom) / 2 - 1;
+    platform::ui::ScopedPen pen(dc, platform::ui::Pen::solid(platform::ui::GetSystemColor(
+                                        platform::ui::SystemColor::ButtonText)));
+    for (int32_t i = 0; i < 3; ++i) {
+        dc.moveTo({cx - 3 + i, cy + i});
+        dc.lineTo({cx + 4 - i, cy + i});
+    }
+    platform::grid::DrawCellBorders(dc, rect, style);
+}
+
+void CKXGrid::DropTabbedCombo(int32_t row, int32_t col, QPoint point) {
+    const CellStyle style = core().composedStyle(row, col);
+    if (style.readOnly.value_or(true) && !style.choiceList) {
+        return;
+    }
+    const auto choices = TabbedChoices(style.choiceList.value_or(""));
+    if (choices.empty()) {
+        return;
+    }
+    const int key = AttributeIndex(style, kAttrTabKeyColumn);
+    const int text = AttributeIndex(style, kAttrTabTextColumn);
+    const bool all = style.userAttribute(kAttrTabShowAllColumns) == "1";
+    platform::ui::MenuModel menu;
+    const std::string titles(style.userAttribute(kAttrTabColumnTitles));
+    if (all && !titles.empty()) {
+        std::string line = titles;
+        std::replace(line.begin(), line.end(), '\t', ' ');
+        menu.appendCommand(-1, line);
+        menu.setEnabled(-1, false);
+        menu.appendSeparator();
+    }
+    for (size_t i = 0; i < choices.size(); ++i) {
+        std::string line;
+        if (all) {
+            for (size_t c = 0; c < choices[i].size(); ++c) {
+                line += (c ? "  " : "") + choices[i][c];
+            }
+        } else {
+            line = ColumnOf(choices[i], text);
+        }
+        menu.appendCommand(static_cast<int32_t>(i) + 1, line);
+        if (ColumnOf(choices[i], key) == style.valueOr()) {
+            menu.setChecked(static_cast<int32_t>(i) + 1, true);
+        }
+    }
+    const QPoint global = viewport()->mapToGlobal(point);
+    const int32_t chosen = platform::ui::TrackPopupMenu(menu, {global.x(), global.y()}, this);
+    if (chosen >= 1 && static_cast<size_t>(chosen) <= choices.size()) {
+        core().setValue(row, col, ColumnOf(choices[static_cast<size_t>(chosen) - 1], key));
+        redrawRange(GridRange::cell(row, col));
+    }
+}
+
+void CKXGrid::SetCellFont(int row, int col, const platform::ui::LogicalFont& font) {
+    const int32_t gridRow = row + m_nHeaderRows;
+    const int32_t gridCol = col + 1;
+    if (row < 0 || col < 0 || gridRow > core().rowCount() || gridCol > core().colCount()) {
+        return;
+    }
+    CellStyle s;
+    s.fontFace = font.face;
+    s.fontHeight = font.height;
+    s.fontWeight = font.weight == platform::ui::kWeightNormal ? 0 : font.weight;
+    core().storeStyle(gridRow, gridCol, s);
+    redrawRange(GridRange::cell(gridRow, gridCol));
+}
+
+int CKXGrid::GetRowHeightToFit(int row, int col) {
+    const int32_t gridRow = row + m_nHeaderRows;
+    const int32_t gridCol = col + 1;
+    if (row < 0 || col < 0 || gridRow > core().rowCount() || gridCol > core().colCount()) {
+        return 0;
+    }
+    const int32_t width = core().colWidth(gridCol);
+    if (width < 1) {
+        return 0;
+    }
+    const CellStyle style = composeStyle(core(), gridRow, gridCol);
+    QImage surface(1, 1, QImage::Format_RGB32);
+    platform::ui::PainterContext dc(surface);
+    platform::ui::ScopedFont font(dc, platform::grid::FontOfStyle(style));
+    // The text area of a static cell: 2 pixels in from the sides, 1 from top and bottom.
+    const Rect textRect{2, 1, std::max<int32_t>(3, width - 2), 1 << 20};
+    platform::ui::TextFormat format =
+        platform::ui::TextFormat::NoPrefix | platform::ui::TextFormat::CalcRect;
+    format = format | (style.wrapText.value_or(false) ? platform::ui::TextFormat::WordBreak
+                                                      : platform::ui::TextFormat::SingleLine);
+    const std::string text = style.valueOr().empty() ? std::string("Ag") : style.valueOr();
+    const int32_t textHeight = dc.drawText(text, textRect, format).bounds.height();
+    return std::max(textHeight, dc.textMetrics().height) + 2;
+}
+
 // --- Input ----------------------------------------------------------------------------------
 
 void CKXGrid::PostToParent(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
@@ -1263,23 +1497,108 @@ void CKXGrid::PostToParent(uint32_t message, platform::WParam wParam, platform::
     }
 }
 
-void CKXGrid::onLButtonDown(const platform::grid::CellHit& hit, QPoint) {
+void CKXGrid::onLButtonDown(const platform::grid::CellHit& hit, QPoint point) {
     if (!hit.onCell()) {
         return;
     }
+    auto& core = this->core();
     const auto self = static_cast<platform::LParam>(handle());
     if (hit.row < m_nHeaderRows && IsList()) {
+        // A header press selects its whole column when the style asks for column selection.
+        if (m_styleInfo.nColSelect != 0 && m_bRowSelection) {
+            m_bColSelecting = true;
+            m_nColSelectAnchor = hit.col;
+            core.clearSelection();
+            core.addSelection({m_nHeaderRows, hit.col, core.rowCount(), hit.col});
+            redraw();
+        }
         PostToParent(kGridHeaderClicked, MakeLong(hit.row, hit.col - 1), self);
         return;
     }
     PostToParent(kGridCellClicked, MakeLong(hit.row - m_nHeaderRows, hit.col - 1), self);
+    const platform::grid::CellHit previous = m_currentCell;
+    m_currentCell = hit;
+    if (previous.onCell() && (previous.row != hit.row || previous.col != hit.col)) {
+        redrawRange(GridRange::cell(previous.row, previous.col));
+    }
+    const CellStyle style = composeStyle(core, hit.row, hit.col);
+    if (style.control.value_or(platform::grid::kControlStatic) == kControlBitmapButton &&
+        InBitmapButtonImage(hit.row, hit.col, point)) {
+        m_buttonPressed = hit;
+        redrawRange(GridRange::cell(hit.row, hit.col));
+    }
     if (m_bRowSelection && hit.col <= static_cast<int32_t>(m_bodyInfo.nCols)) {
         m_nLastClickedRow = hit.row;
         SetSelectionRow(hit.row);
     }
 }
 
-void CKXGrid::onLButtonUp(const platform::grid::CellHit&, QPoint) {}
+void CKXGrid::onLButtonUp(const platform::grid::CellHit& hit, QPoint) {
+    if (m_buttonPressed.onCell()) {
+        redrawRange(GridRange::cell(m_buttonPressed.row, m_buttonPressed.col));
+        m_buttonPressed = {};
+    }
+    if (!IsList()) {
+        return;
+    }
+    auto& core = this->core();
+    if (m_styleInfo.nColSelect != 0 && m_bRowSelection) {
+        m_bColSelecting = false;
+        m_nColSelectAnchor = -1;
+        core.clearSelection();
+        redraw();
+    }
+    // The clicked record stays selected as a whole.
+    if (m_bRowSelection && m_nLastClickedRow >= m_nHeaderRows &&
+        m_nLastClickedRow <= core.rowCount() && hit.row >= m_nHeaderRows) {
+        SetSelectionRow(m_nLastClickedRow);
+    }
+}
+
+void CKXGrid::onLButtonDrag(const platform::grid::CellHit& hit, QPoint) {
+    if (!m_bColSelecting || hit.col < 1) {
+        return;
+    }
+    // A column selection reaches no further right than column nColSelect + 1.
+    const int32_t limit = std::min(core().colCount(), m_styleInfo.nColSelect + 1);
+    const int32_t to = std::min(hit.col, limit);
+    const int32_t left = std::min(m_nColSelectAnchor, to);
+    const int32_t right = std::max(m_nColSelectAnchor, to);
+    core().clearSelection();
+    core().addSelection({m_nHeaderRows, left, core().rowCount(), right});
+    redraw();
+}
+
+void CKXGrid::cancelMode() {
+    if (m_bColSelecting) {
+        m_bColSelecting = false;
+        m_nColSelectAnchor = -1;
+        if (!m_bRowSelection) {
+            core().clearSelection();
+        }
+    }
+    if (m_buttonPressed.onCell()) {
+        redrawRange(GridRange::cell(m_buttonPressed.row, m_buttonPressed.col));
+        m_buttonPressed = {};
+    }
+    GridView::cancelMode();
+}
+
+bool CKXGrid::InBitmapButtonImage(int32_t row, int32_t col, QPoint point) {
+    // The picture's size as last drawn, placed at this cell (centred when the cell centres).
+    const tagGridCtrlInfo* ctrl = GetGridCellCtrlInfo(row, col);
+    if (!ctrl || ctrl->rcImage.isEmpty() || ctrl->nImageHeight <= 0) {
+        return false;
+    }
+    const Rect cell = cellRect(row, col);
+    const CellStyle style = core().composedStyle(row, col);
+    int32_t top = cell.top;
+    if (style.vertAlign.value_or(platform::grid::kAlignTop) == platform::grid::kAlignVCenter) {
+        top = cell.top + (cell.height() - ctrl->nImageHeight) / 2;
+    }
+    const Rect area{cell.left, top, cell.left + ctrl->rcImage.width(), top + ctrl->nImageHeight};
+    return area.contains({point.x(), point.y()});
+}
 
 void CKXGrid::onCellClicked(const platform::grid::CellHit& hit, QPoint point) {
     auto& core = this->core();
@@ -1316,19 +1635,25 @@ void CKXGrid::onCellClicked(const platform::grid::CellHit& hit, QPoint point) {
     const uint16_t control = style.control.value_or(platform::grid::kControlStatic);
     const platform::WParam cellParam = MakeLong(hit.row - m_nHeaderRows, hit.col - 1);
     if (control == kControlBitmapButton) {
-        const tagGridCtrlInfo* ctrl = GetGridCellCtrlInfo(hit.row, hit.col);
-        if (ctrl && !ctrl->rcImage.isEmpty() && ctrl->rcImage.contains({point.x(), point.y()})) {
+        if (InBitmapButtonImage(hit.row, hit.col, point)) {
             PostToParent(kGridButtonClicked, cellParam, self);
         }
+    } else if (control == kControlTabbedCombo) {
+        DropTabbedCombo(hit.row, hit.col, point);
     } else if (control == platform::grid::kControlPushButton) {
         PostToParent(kGridButtonClicked, cellParam, self);
     } else if (control == kControlRadioButton && !style.readOnly.value_or(true)) {
         const Rect rect = cellRect(hit.row, hit.col);
-        const auto boxes = LayoutRadioButtons(rect, style.choiceList.value_or(""), 16);
+        // The same layout and font measures as the drawing, so a click finds what was drawn.
+        QImage surface(1, 1, QImage::Format_RGB32);
+        platform::ui::PainterContext dc(surface);
+        platform::ui::ScopedFont font(dc, platform::grid::FontOfStyle(style));
+        const auto& metrics = dc.textMetrics();
+        const auto boxes = LayoutRadioButtons(rect, style.choiceList.value_or(""),
+                                              metrics.height + metrics.externalLeading);
         std::vector<int> widths;
         for (const auto& b : boxes) {
-            widths.push_back(
-                static_cast<int>(fontMetrics().horizontalAdvance(QString::fromStdString(b.label))));
+            widths.push_back(dc.textExtent(b.label).cx);
         }
         const int index = HitTestRadioButtons(boxes, {point.x(), point.y()}, widths);
         if (index >= 0) {
@@ -1338,45 +1663,103 @@ void CKXGrid::onCellClicked(const platform::grid::CellHit& hit, QPoint point) {
             }
             PostToParent(kGridButtonClicked, cellParam, self);
         }
-    } else if (control == kControlBorderEdit && !style.readOnly.value_or(true)) {
-        ActivateEdit(hit.row, hit.col);
+    } else if (control == kControlBorderEdit) {
+        ActivateEdit(hit.row, hit.col, point);
     }
 }
 
-void CKXGrid::ActivateEdit(int32_t row, int32_t col) {
-    const CellStyle style = core().composedStyle(row, col);
+bool CKXGrid::ActivateEdit(int32_t row, int32_t col, std::optional<QPoint> point) {
+    const CellStyle style = composeStyle(core(), row, col);
+    if (style.control.value_or(platform::grid::kControlStatic) != kControlBorderEdit ||
+        style.readOnly.value_or(true)) {
+        return false;
+    }
+    if (m_edit && m_editRow == row && m_editCol == col) {
+        if (point) {
+            const QPoint local = m_edit->mapFrom(viewport(), *point);
+            m_edit->setCursorPosition(std::max(0, m_edit->cursorPositionAt(local)));
+        }
+        return true;
+    }
     int inputKind = 0;
+    // The editor finds its record by (sub-row, column), never by an address.
     const std::string infoRow(style.userAttribute(kAttrInfoRow));
     const std::string infoCol(style.userAttribute(kAttrInfoCol));
-    if (const tagGridBaseCellInfo* cell =
-            m_bodyInfo.At(std::atoi(infoRow.c_str()), std::atoi(infoCol.c_str()))) {
+    const tagGridBaseCellInfo* cell =
+        IsList() ? m_bodyInfo.At(std::atoi(infoRow.c_str()), std::atoi(infoCol.c_str()))
+                 : static_cast<const tagGridBaseCellInfo*>(
+                       m_tableInfo.At(std::atoi(infoRow.c_str()), std::atoi(infoCol.c_str())));
+    if (cell) {
         inputKind = cell->nInputKind;
     }
-    auto editor = std::make_unique<GridEditor>(viewport(), inputKind, [this] {
-        if (!m_edit) {
-            return;
-        }
-        const std::string text = static_cast<QLineEdit*>(m_edit.get())->text().toStdString();
-        core().setValue(m_editRow, m_editCol, text);
-        redrawRange(GridRange::cell(m_editRow, m_editCol));
-        const platform::WindowHandle parent = platform::ui::HandleOfWidget(parentWidget());
-        if (parent != 0) {
-            platform::MessageQueue::ui().send(parent, kGridEditKillFocus, 0,
-                                              static_cast<platform::LParam>(handle()));
-        }
-    });
+    auto editor = std::make_unique<CKXGridEdit>(viewport(), inputKind, [this] { EndEdit(); });
     if (style.maxLength.value_or(0) > 0) {
         editor->setMaxLength(*style.maxLength);
     }
+    const platform::ui::LogicalFont logical = platform::grid::FontOfStyle(style);
+    QFont font(QString::fromStdString(logical.face));
+    font.setPixelSize(std::abs(logical.height));
+    font.setBold(logical.weight >= 600);
+    editor->setFont(font);
+    const ColorRef back = style.backColor.value_or(platform::ui::Rgb(255, 255, 255));
+    const ColorRef fore = style.textColor.value_or(0);
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, QColor(platform::ui::RedOf(back), platform::ui::GreenOf(back),
+                                            platform::ui::BlueOf(back)));
+    palette.setColor(QPalette::Text, QColor(platform::ui::RedOf(fore), platform::ui::GreenOf(fore),
+                                            platform::ui::BlueOf(fore)));
+    editor->setPalette(palette);
+    const int32_t h = style.horzAlign.value_or(platform::grid::kAlignLeft);
+    editor->setAlignment(
+        (h == platform::grid::kAlignCenter
+             ? Qt::AlignHCenter
+             : (h == platform::grid::kAlignRight ? Qt::AlignRight : Qt::AlignLeft)) |
+        Qt::AlignVCenter);
     editor->setText(QString::fromStdString(style.valueOr()));
-    const Rect r = cellRect(row, col).deflatedBy(2, 1);
-    editor->setGeometry(r.left, r.top, r.width(), r.height());
-    editor->setFrame(false);
-    editor->show();
-    editor->setFocus();
+    // Inside the sunken frame: 2 pixels in from the sides, as tall as the font needs, centred
+    // (or at the bottom for bottom-aligned cells).
+    const Rect cellArea = cellRect(row, col).deflatedBy(1, 1);
+    const int32_t need = std::min(cellArea.height() - 2, editor->sizeHint().height());
+    int32_t top = cellArea.top + (cellArea.height() - need) / 2;
+    if (style.vertAlign.value_or(platform::grid::kAlignTop) == platform::grid::kAlignBottom) {
+        top = cellArea.bottom - 1 - need;
+    }
+    editor->setGeometry(cellArea.left + 2, top, std::max(1, cellArea.width() - 4),
+                        std::max(1, need));
+    // A previous editor still open stores its text and reports its end before this one starts.
+    EndEdit();
     m_editRow = row;
     m_editCol = col;
     m_edit = std::move(editor);
+    m_edit->show();
+    m_edit->setFocus();
+    if (point) {
+        const QPoint local = m_edit->mapFrom(viewport(), *point);
+        m_edit->setCursorPosition(std::max(0, m_edit->cursorPositionAt(local)));
+    }
+    redrawRange(GridRange::cell(row, col));
+    return true;
+}
+
+void CKXGrid::EndEdit() {
+    if (!m_edit || m_editRow < 0) {
+        return;  // no editor open, or its end was reported already
+    }
+    const int32_t row = m_editRow;
+    const int32_t col = m_editCol;
+    m_editRow = -1;
+    m_editCol = -1;
+    const std::string text = m_edit->text().toStdString();
+    m_edit->hide();
+    if (row <= core().rowCount() && col <= core().colCount()) {
+        core().setValue(row, col, text);
+        redrawRange(GridRange::cell(row, col));
+    }
+    const platform::WindowHandle parent = platform::ui::HandleOfWidget(parentWidget());
+    if (parent != 0) {
+        platform::MessageQueue::ui().send(parent, kGridEditKillFocus, 0,
+                                          static_cast<platform::LParam>(handle()));
+    }
 }
 
 void CKXGrid::onCellDoubleClicked(const platform::grid::CellHit& hit, QPoint) {
@@ -1539,6 +1922,9 @@ platform::MessageResult CKXGrid::HandleMessage(uint32_t message, platform::WPara
             return 0;
         case kThemeChangeMessage:
             OnChangeTheme(static_cast<int>(lParam));
+            return 0;
+        case kCancelModeMessage:
+            cancelMode();
             return 0;
         case kGridCommandMessage:
             RunMenuCommand(static_cast<int32_t>(wParam & 0xFFFF));

@@ -32,6 +32,7 @@
 #include <string>
 #include <utility>
 
+#include "KXGridEx/CKXGridEdit.h"
 #include "KXGridEx/GridCellFormat.h"
 #include "KXGridEx/GridInfo.h"
 #include "platform/core/MessageQueue.h"
@@ -63,6 +64,19 @@ inline constexpr uint16_t kControlBitmapButton = 55000;
 inline constexpr uint16_t kControlBorderEdit = 55001;
 inline constexpr uint16_t kControlRadioButton = 55002;
 inline constexpr uint16_t kControlTabbedCombo = 52540;
+
+// User attributes of a tabbed drop-down list cell (52540): the choice list holds one choice per
+// line, its columns separated by tabs; the key column's text is the cell's value, the text column's
+// text is what the cell shows; "1" in show-all-columns lists every column of a choice; titles and
+// widths are tab-separated.
+inline constexpr int32_t kAttrTabKeyColumn = 51028;
+inline constexpr int32_t kAttrTabTextColumn = 51029;
+inline constexpr int32_t kAttrTabShowAllColumns = 51030;
+inline constexpr int32_t kAttrTabColumnTitles = 51031;
+inline constexpr int32_t kAttrTabColumnWidths = 51032;
+
+// The message that cancels the mouse operations in progress.
+inline constexpr uint32_t kCancelModeMessage = 0x001F;
 
 // How long a change highlight lasts.
 inline constexpr int32_t kHighlightMilliseconds = 300;
@@ -150,12 +164,41 @@ public:
                                                platform::grid::GridRange& range);
     int HideRows(uint32_t from, uint32_t to, bool hide = true);
     void SetCellControl(int row, int col, int controlId);
+    // The cell (body coordinates) becomes a tabbed drop-down list with these choices; titles and
+    // widths are stored only when not empty.
+    void SetTabbedComboChoiceList(int row, int col, const std::string& choices,
+                                  const std::string& keyColumn, const std::string& textColumn,
+                                  const std::string& showAllColumns,
+                                  const std::string& columnTitles = {},
+                                  const std::string& columnWidths = {});
+    // The cell (body coordinates) is drawn with this font (face, height and weight).
+    void SetCellFont(int row, int col, const platform::ui::LogicalFont& font);
+    // The height the cell's text needs at the column's width with the cell's composed style and
+    // font (wrapped when the cell wraps); 0 when the column is narrower than 1 pixel or the cell
+    // lies outside the grid.
+    int GetRowHeightToFit(int row, int col);
     void RedrawCell(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right);
     void RedrawBlockColor();
     void SetSelectionRow(int gridRow);
     void SetSelectionNone();
     // The header cell's text in body coordinates (header row, column).
     std::string GetHeaderText(uint32_t headerRow, uint32_t col) const;
+
+    // --- Bitmap buttons. All bitmap-button cells share one set of images: normal, and pressed
+    // and focus (-1: none). False when an asked-for image does not exist; without a normal image
+    // nothing is kept.
+    bool LoadBitmapButtonImages(int normal, int pressed, int focus);
+    bool HasBitmapButtonImage() const { return m_bitmapNormal != nullptr; }
+
+    // --- Editing (grid coordinates). The editor of the edit cell being edited, or null.
+    CKXGridEdit* GetActiveEdit() const { return m_editRow >= 0 ? m_edit.get() : nullptr; }
+    // Starts editing an edit cell; the caret goes to the character under point (viewport
+    // pixels) when one is given. False when the cell is no editable edit cell.
+    bool ActivateEdit(int32_t row, int32_t col, std::optional<QPoint> point = std::nullopt);
+
+    // Ends the mouse operations in progress: a column selection ends, then the view's own
+    // cancel (GridView::cancelMode).
+    void cancelMode() override;
 
     // --- Highlights (grid coordinates).
     bool IsHighlighted(int32_t row, int32_t col) const;
@@ -180,6 +223,7 @@ public:
 protected:
     void onLButtonDown(const platform::grid::CellHit& hit, QPoint point) override;
     void onLButtonUp(const platform::grid::CellHit& hit, QPoint point) override;
+    void onLButtonDrag(const platform::grid::CellHit& hit, QPoint point) override;
     void onCellClicked(const platform::grid::CellHit& hit, QPoint point) override;
     void onCellDoubleClicked(const platform::grid::CellHit& hit, QPoint point) override;
     void onRButtonDown(const platform::grid::CellHit& hit, QPoint globalPoint) override;
@@ -217,7 +261,11 @@ private:
                           const platform::grid::Rect& rect, const platform::grid::CellStyle& style);
     void DrawRadioButtons(platform::ui::DrawingContext& dc, const platform::grid::Rect& rect,
                           const platform::grid::CellStyle& style);
-    void ActivateEdit(int32_t row, int32_t col);
+    void DrawTabbedCombo(platform::ui::DrawingContext& dc, const platform::grid::Rect& rect,
+                         const platform::grid::CellStyle& style);
+    void DropTabbedCombo(int32_t row, int32_t col, QPoint point);
+    bool InBitmapButtonImage(int32_t row, int32_t col, QPoint point);
+    void EndEdit();
 
     GridEnvironment m_env;
     std::unique_ptr<platform::ui::MessageWindowBinding> m_binding;
@@ -243,9 +291,17 @@ private:
     std::map<CellKey, uintptr_t> m_blink;        // running highlights and their timer ids
     std::map<uintptr_t, CellKey> m_blinkTimers;  // the reverse
     uintptr_t m_nextTimerId = 0x10000;
-    std::unique_ptr<QWidget> m_edit;  // the active edit cell's editor
+    std::unique_ptr<CKXGridEdit> m_edit;  // the active edit cell's editor
     int32_t m_editRow = -1;
     int32_t m_editCol = -1;
+    std::shared_ptr<const platform::ui::Bitmap> m_bitmapNormal;
+    std::shared_ptr<const platform::ui::Bitmap> m_bitmapPressed;
+    std::shared_ptr<const platform::ui::Bitmap> m_bitmapFocus;
+    bool m_bBitmapExtraImages = false;
+    platform::grid::CellHit m_buttonPressed;  // bitmap button held down (pressed image)
+    platform::grid::CellHit m_currentCell;    // the last pressed body cell
+    bool m_bColSelecting = false;             // a header press selects columns
+    int32_t m_nColSelectAnchor = -1;
 };
 
 // Prepares the grid library; returns 1. The process locale is left alone: number texts are

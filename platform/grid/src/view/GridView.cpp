@@ -249,6 +249,10 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const CellHit hit = hitTest(p);
+    if ((event->buttons() & Qt::LeftButton) && pressed_.onCell()) {
+        onLButtonDrag(hit, p);
+        return;
+    }
     if (onMouseOver(hit, p)) {
         return;
     }
@@ -256,6 +260,30 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
     platform::ui::SetWidgetCursor(viewport(), edge > 0 && allowTrackColWidth(edge)
                                                   ? platform::ui::CursorShape::SizeWE
                                                   : platform::ui::CursorShape::Arrow);
+}
+
+void GridView::cancelMode() {
+    if (resizingCol_ > 0) {
+        core_.setColWidth(resizingCol_, resizingCol_, resizeStartWidth_);
+        resizingCol_ = -1;
+        redraw();
+    }
+    pressed_ = {};
+    if (QWidget::mouseGrabber() == viewport()) {
+        viewport()->releaseMouse();
+    }
+}
+
+void GridView::hideEvent(QHideEvent* event) {
+    cancelMode();
+    QAbstractScrollArea::hideEvent(event);
+}
+
+bool GridView::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowDeactivate) {
+        cancelMode();
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 }  // namespace platform::grid

@@ -14,7 +14,11 @@
 // - Mouse: a press and a release on the same cell make a click; a double click reports its
 //   cell; the right button reports its cell and the screen position. Rows and columns are
 //   grid coordinates; -1 when the point is on no cell. A press on the right edge of a header
-//   cell of row 0 drags the column's width when width tracking is on.
+//   cell of row 0 drags the column's width when width tracking is on. A move with the left button
+//   held after a press on a cell reports a drag.
+// - Cancel mode (a modal window opens over the grid, its window is deactivated or hidden, or a
+//   caller asks): a running column-width drag is undone, the pressed cell is forgotten and the
+//   mouse is released, so no later move or release continues what was begun.
 // UI thread only.
 
 #include <QAbstractScrollArea>
@@ -71,10 +75,19 @@ public:
     // Draws the whole viewport into a QImage of its size (for pictures and tests).
     QImage renderToImage();
 
+    // Ends every mouse operation in progress (see Rules). Overrides call this first.
+    virtual void cancelMode();
+    bool isTrackingColWidth() const { return resizingCol_ > 0; }
+    // The cell the left button went down on and has not been released over yet; none when no
+    // button is held.
+    const CellHit& pressedCell() const { return pressed_; }
+
 protected:
     // Mouse hooks, called after the view's own handling.
     virtual void onLButtonDown(const CellHit& hit, QPoint point) {}
     virtual void onLButtonUp(const CellHit& hit, QPoint point) {}
+    // A move with the left button held after a press on a cell.
+    virtual void onLButtonDrag(const CellHit& hit, QPoint point) {}
     virtual void onCellClicked(const CellHit& hit, QPoint point) {}
     virtual void onCellDoubleClicked(const CellHit& hit, QPoint point) {}
     virtual void onRButtonDown(const CellHit& hit, QPoint globalPoint) {}
@@ -92,6 +105,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void updateScrollBars();

@@ -1,0 +1,450 @@
+// CKXGrid cell controls and mouse handling inside a real grid window: the edit cell's filters for
+// typing and pasting and its focus loss, radio-button and bitmap-button clicks, the pressed
+// picture, the condition rule when drawing, the tabbed drop-down list, column selection with its
+// drag limit, cancel mode, the height a cell needs and a cell's own font.
+
+#include <gtest/gtest.h>
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GridTestApp.h"
+#include "KXGridEx/CKXGrid.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/FontCache.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/RecordingContext.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+using platform::grid::Rect;
+using platform::grid::testing::GridTestApp;
+
+std::shared_ptr<const platform::ui::Bitmap> SolidBitmap(int width, int height, QColor color) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return platform::ui::Bitmap::fromImage(image);
+}
+
+// Pictures 1 (normal), 2 (pressed) and 3 (focus), each 30 x 10; colour index n is colour n.
+struct Pictures {
+    std::shared_ptr<const platform::ui::Bitmap> normal = SolidBitmap(30, 10, Qt::blue);
+    std::shared_ptr<const platform::ui::Bitmap> pressed = SolidBitmap(30, 10, Qt::red);
+    std::shared_ptr<const platform::ui::Bitmap> focus = SolidBitmap(30, 10, Qt::green);
+};
+
+GridEnvironment Environment(const Pictures& pictures) {
+    GridEnvironment env;
+    env.color = [](int index, int) { return static_cast<platform::ui::ColorRef>(index); };
+    env.font = [](int) { return platform::ui::LogicalFont::fromPoints("DejaVu Sans", 9); };
+    env.textHeight = [](int) { return 14; };
+    env.fontRate = [](int) { return 1.0; };
+    env.image = [&pictures](int index) -> std::shared_ptr<const platform::ui::Bitmap> {
+        switch (index) {
+            case 1:
+                return pictures.normal;
+            case 2:
+                return pictures.pressed;
+            case 3:
+                return pictures.focus;
+            default:
+                return nullptr;
+        }
+    };
+    env.flagImage = [](const std::string&) { return nullptr; };
+    return env;
+}
+
+// A screen window that keeps every message it receives, with a list grid of `cols` columns
+// inside. describe() fills the body records before they are applied.
+class GridScreen {
+public:
+    GridScreen(int cols, int records, const std::function<void(tagGridBodyInfo&)>& describe,
+               int rowHeight = 20, int colSelect = 0) {
+        widget_.resize(600, 300);
+        grid_ = std::make_unique<CKXGrid>(&widget_, Environment(pictures_));
+        grid_->setGeometry(0, 0, 600, 300);
+        grid_->Initialize(0, false, "");
+        tagGridHeaderInfo& header = grid_->SetGridHeaderInfo(1, cols);
+        for (int c = 0; c < cols; ++c) {
+            header.ppCells[0][c].szTitle = "H" + std::to_string(c);
+            header.ppCells[0][c].nWidth = 80;
+        }
+        grid_->ApplyGridHeaderInfo(false);
+        tagGridBodyInfo& body = grid_->SetGridBodyInfo(1, cols);
+        body.nRowHeight = rowHeight;
+        describe(body);
+        tagGridStyleInfo& style = grid_->GetGridStyleInfo(true);
+        style.nColSelect = colSelect;
+        grid_->ApplyGridStyleInfo();
+        grid_->SetDataCount(records, true, false);
+        widget_.show();
+    }
+
+    CKXGrid& grid() { return *grid_; }
+    QWidget* viewport() { return grid_->viewport(); }
+    const Pictures& pictures() const { return pictures_; }
+
+    // Centre of a body cell in viewport pixels.
+    QPoint centre(int row, int col) {
+        const Rect r = grid_->cellRect(row + grid_->GetHeaderRows(), col + 1);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    Rect rect(int row, int col) { return grid_->cellRect(row + grid_->GetHeaderRows(), col + 1); }
+
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held = Qt::LeftButton) {
+        QMouseEvent event(type, QPointF(at), QPointF(viewport()->mapToGlobal(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &event);
+    }
+    void click(QPoint at) {
+        mouse(QEvent::MouseButtonPress, at);
+        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+
+    // The messages received since the last call, after the posted ones were dispatched.
+    std::vector<platform::Message> takeMessages() {
+        platform::MessageQueue::ui().dispatchPending();
+        return std::exchange(received_, {});
+    }
+    std::vector<platform::WParam> messagesOf(uint32_t message) {
+        std::vector<platform::WParam> out;
+        for (const auto& m : takeMessages()) {
+            if (m.message == message) {
+                out.push_back(m.wParam);
+            }
+        }
+        return out;
+    }
+
+    // What drawing the body cell records.
+    std::unique_ptr<platform::ui::RecordingContext> draw(int row, int col) {
+        const int32_t gridRow = row + grid_->GetHeaderRows();
+        auto dc = std::make_unique<platform::ui::RecordingContext>(
+            Rect{0, 0, 600, 300}, platform::ui::QtMeasurerSource());
+        const auto style = grid_->composeStyle(grid_->core(), gridRow, col + 1);
+        grid_->drawCell(*dc, gridRow, col + 1, rect(row, col), style);
+        return dc;
+    }
+
+private:
+    QApplication& app_ = GridTestApp();  // before any widget
+    Pictures pictures_;
+    QWidget widget_;
+    std::vector<platform::Message> received_;
+    platform::ui::MessageWindowBinding binding_{&widget_, [this](platform::Message& m) {
+                                                    received_.push_back(m);
+                                                    return platform::MessageResult{0};
+                                                }};
+    std::unique_ptr<CKXGrid> grid_;
+};
+
+platform::WParam Cell(int row, int col) {
+    return static_cast<platform::WParam>((row & 0xFFFF) | ((col & 0xFFFF) << 16));
+}
+
+void Type(QWidget* editor, const std::string& keys) {
+    for (const char ch : keys) {
+        const QString text(QChar::fromLatin1(ch));
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(editor, &press);
+    }
+}
+
+void Paste(QWidget* editor, const std::string& clipboard) {
+    platform::ui::SetClipboardText(clipboard);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+    QCoreApplication::sendEvent(editor, &press);
+}
+
+TEST(CKXGridEditCell, TypingAndPastingGoThroughTheFilterAndLeavingStoresAndReports) {
+    struct Case {
+        int inputKind;
+        std::string typed;
+        std::string pasted;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {1, "1a2", "", "12"},      // a letter is refused, digits are taken
+        {1, "7", "34x", "7"},      // a paste with a letter is refused as a whole
+        {1, "7", "34", "734"},     // a paste of digits is taken
+        {1, "1.", "", "1"},        // no point in kind 1
+        {2, "1.5x", "", "1.5"},    // kind 2 takes the point
+        {2, "", "1.5", "1.5"},     // a pasted 1.5 is accepted
+        {2, "", "1,5", ""},        // but not a comma
+        {0, "ab", "c-d", "abc-d"}  // no filter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.inputKind) + " typed " + c.typed + " pasted " +
+                     c.pasted);
+        GridScreen screen(2, 2, [&](tagGridBodyInfo& body) {
+            body.ppCells[0][1].wControl = kControlBorderEdit;
+            body.ppCells[0][1].nInputKind = c.inputKind;
+        });
+        screen.grid().ApplyGridBodyInfo(0, -1, false);
+        screen.click(screen.centre(1, 1));
+        CKXGridEdit* editor = screen.grid().GetActiveEdit();
+        ASSERT_NE(nullptr, editor);
+        Type(editor, c.typed);
+        if (!c.pasted.empty()) {
+            Paste(editor, c.pasted);
+        }
+        EXPECT_EQ(c.expected, editor->text().toStdString());
+        screen.takeMessages();
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(editor, &out);
+        EXPECT_EQ(c.expected, screen.grid().GetCellValue(1, 1));
+        // The screen hears of it at once (sent, not posted), once.
+        const auto messages = screen.messagesOf(kGridEditKillFocus);
+        EXPECT_EQ(1u, messages.size());
+        EXPECT_EQ(nullptr, screen.grid().GetActiveEdit());
+    }
+}
+
+TEST(CKXGridEditCell, StaticAndReadOnlyCellsOpenNoEditor) {
+    GridScreen screen(2, 1, [](tagGridBodyInfo&) {});
+    screen.grid().ApplyGridBodyInfo(0, -1, false);
+    screen.click(screen.centre(0, 0));
+    EXPECT_EQ(nullptr, screen.grid().GetActiveEdit());
+    screen.grid().SetCellControl(0, 1, kControlBorderEdit);  // read-only: the standard style
+    EXPECT_FALSE(screen.grid().ActivateEdit(screen.grid().GetHeaderRows(), 2));
+}
+
+TEST(CKXGridRadioButtons, AClickOnATextChoosesItAndReportsTheButton) {
+    GridScreen screen(
+        2, 2,
+        [](tagGridBodyInfo& body) {
+            body.ppCells[0][0].wControl = kControlRadioButton;
+            body.ppCells[0][0].nHorzAlign = 0;
+            body.ppCells[0][0].ctrl.szText = "A\nB\nC";
+        },
+        60);
+    CKXGrid& grid = screen.grid();
+    grid.SetCellValue(1, 0, "1");
+    // The drawing shows B selected: the filled inner circle is in B's band.
+    const auto drawn = screen.draw(1, 0)->callsOf<platform::ui::EllipseCall>();
+    ASSERT_EQ(4u, drawn.size());  // three circles and one selection mark
+    const auto texts = screen.draw(1, 0)->callsOf<platform::ui::TextCall>();
+    ASSERT_EQ(3u, texts.size());
+    EXPECT_EQ("B", texts[1].text);
+    EXPECT_TRUE(drawn[2].rect.top >= texts[1].rect.top &&
+                drawn[2].rect.bottom <= texts[1].rect.bottom);
+
+    screen.takeMessages();
+    const QPoint onC{texts[2].rect.left + 3, (texts[2].rect.top + texts[2].rect.bottom) / 2};
+    screen.click(onC);
+    EXPECT_EQ("2", grid.GetCellValue(1, 0));
+    EXPECT_EQ(std::vector<platform::WParam>{Cell(1, 0)}, screen.messagesOf(kGridButtonClicked));
+
+    // The selected button again: the value stays, the click is still reported.
+    screen.click(onC);
+    EXPECT_EQ("2", grid.GetCellValue(1, 0));
+    EXPECT_EQ(1u, screen.messagesOf(kGridButtonClicked).size());
+
+    // Right of every text: no button, nothing reported, nothing chosen.
+    const Rect cell = screen.rect(1, 0);
+    screen.click({cell.right - 3, onC.y()});
+    EXPECT_EQ("2", grid.GetCellValue(1, 0));
+    EXPECT_TRUE(screen.messagesOf(kGridButtonClicked).empty());
+}
+
+TEST(CKXGridBitmapButton, OnlyTheDrawnPictureOfTheClickedRowIsTheButton) {
+    GridScreen screen(2, 3, [](tagGridBodyInfo& body) {
+        body.ppCells[0][0].wControl = kControlBitmapButton;
+        body.ppCells[0][0].ctrl.nImageNormal = 1;
+        body.ppCells[0][0].ctrl.nImagePressed = 2;
+        body.ppCells[0][0].ctrl.nImageFocus = -1;
+    });
+    CKXGrid& grid = screen.grid();
+    ASSERT_TRUE(grid.HasBitmapButtonImage());
+    grid.renderToImage();  // draws every row: the last drawn is row 2
+    screen.takeMessages();
+
+    // Row 0: the picture is 10 pixels tall, centred in a 20-pixel cell.
+    const Rect row0 = screen.rect(0, 0);
+    screen.click(screen.centre(0, 0));
+    EXPECT_EQ(std::vector<platform::WParam>{Cell(0, 0)}, screen.messagesOf(kGridButtonClicked));
+    screen.click({row0.left + 5, row0.top + 2});  // above the picture: a plain cell click
+    const auto messages = screen.takeMessages();
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(kGridCellClicked, messages[0].message);
+    EXPECT_EQ(Cell(0, 0), messages[0].wParam);
+
+    // Held down over the picture it shows the pressed picture; released, no longer.
+    screen.mouse(QEvent::MouseButtonPress, screen.centre(2, 0));
+    const auto pressed = screen.draw(2, 0)->callsOf<platform::ui::BitmapCall>();
+    ASSERT_EQ(1u, pressed.size());
+    EXPECT_EQ(screen.pictures().pressed.get(), pressed[0].bitmap);
+    EXPECT_EQ(row0.width(), pressed[0].dest.width());  // stretched over the cell's width
+    EXPECT_EQ(10, pressed[0].dest.height());
+    screen.mouse(QEvent::MouseButtonRelease, screen.centre(2, 0), Qt::NoButton);
+    const auto released = screen.draw(2, 0)->callsOf<platform::ui::BitmapCall>();
+    ASSERT_EQ(1u, released.size());
+    EXPECT_NE(screen.pictures().pressed.get(), released[0].bitmap);
+}
+
+TEST(CKXGridBitmapButton, AMissingPressedOrFocusPictureIsReportedAndTheNormalOneServes) {
+    GridScreen screen(1, 1, [](tagGridBodyInfo&) {});
+    CKXGrid& grid = screen.grid();
+    EXPECT_TRUE(grid.LoadBitmapButtonImages(1, 2, 3));
+    EXPECT_FALSE(grid.LoadBitmapButtonImages(1, 9, -1));
+    EXPECT_TRUE(grid.HasBitmapButtonImage());
+    EXPECT_FALSE(grid.LoadBitmapButtonImages(9, -1, -1));
+    EXPECT_FALSE(grid.HasBitmapButtonImage());
+}
+
+TEST(CKXGridDrawing, AConditionalControlShowsOnlyWhileItsReferenceHoldsTheCondition) {
+    struct Case {
+        uint16_t control;
+        std::string reference;
+        bool shown;
+    };
+    const Case cases[] = {
+        {kControlBitmapButton, "Yes", true}, {kControlBitmapButton, "YES", true},
+        {kControlBitmapButton, "No", false}, {kControlBitmapButton, "", false},
+        {kControlRadioButton, "yes", true},  {kControlRadioButton, "Yess", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.control) + " reference \"" + c.reference + "\"");
+        GridScreen screen(2, 1, [&](tagGridBodyInfo& body) {
+            body.ppCells[0][0].wControl = c.control;
+            body.ppCells[0][0].ctrl.nImageNormal = 1;
+            body.ppCells[0][0].ctrl.szText = "A\nB";
+            body.ppCells[0][0].ctrl.bCondition = true;
+            body.ppCells[0][0].ctrl.nRefCol = 1;
+            body.ppCells[0][0].ctrl.szCondition = "yes";
+        });
+        screen.grid().SetCellValue(0, 1, c.reference);
+        const auto dc = screen.draw(0, 0);
+        ASSERT_FALSE(dc->calls().empty());
+        // Hidden: the last thing drawn is the cell's background over the whole cell.
+        const auto* last = std::get_if<platform::ui::FillRectCall>(&dc->calls().back().call);
+        const bool paintedOver = last && last->rect == screen.rect(0, 0);
+        EXPECT_EQ(!c.shown, paintedOver);
+    }
+}
+
+TEST(CKXGridTabbedCombo, ShowsTheTextOfTheKeyAndAChoiceStoresItsKey) {
+    GridScreen screen(
+        2, 2, [](tagGridBodyInfo& body) { body.ppCells[0][0].wControl = kControlTabbedCombo; });
+    CKXGrid& grid = screen.grid();
+    grid.ApplyGridBodyInfo(0, -1, false);
+    grid.SetTabbedComboChoiceList(1, 0, "1\tJPY\n2\tUSD\n3\tEUR", "0", "1", "0");
+    grid.SetCellValue(1, 0, "2");
+    const auto texts = screen.draw(1, 0)->callsOf<platform::ui::TextCall>();
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ("USD", texts[0].text);
+    EXPECT_EQ("2", grid.GetCellValue(1, 0));  // the stored value is the key
+
+    platform::ui::ScriptedPopupMenuRunner runner;
+    platform::ui::ScopedPopupMenuRunner scoped(runner);
+    runner.chooseNext(3);
+    screen.click(screen.centre(1, 0));
+    ASSERT_EQ(1u, runner.shown().size());
+    EXPECT_EQ((std::vector<std::string>{"JPY", "[x] USD", "EUR"}), runner.shown()[0].items);
+    EXPECT_EQ("3", grid.GetCellValue(1, 0));
+
+    // All columns with their titles; nothing chosen leaves the value.
+    grid.SetTabbedComboChoiceList(1, 0, "1\tJPY\n2\tUSD", "0", "1", "1", "Code\tName");
+    screen.click(screen.centre(1, 0));
+    ASSERT_EQ(2u, runner.shown().size());
+    EXPECT_EQ((std::vector<std::string>{"Code Name", "-", "1  JPY", "2  USD"}),
+              runner.shown()[1].items);
+    EXPECT_EQ("3", grid.GetCellValue(1, 0));
+    const auto unknown = screen.draw(1, 0)->callsOf<platform::ui::TextCall>();
+    ASSERT_EQ(1u, unknown.size());
+    EXPECT_EQ("3", unknown[0].text);  // a key without a choice shows as it is
+}
+
+TEST(CKXGridColumnSelection, AHeaderPressSelectsItsColumnAndADragStopsAtTheLimit) {
+    GridScreen screen(
+        6, 3, [](tagGridBodyInfo&) {}, 20, /*colSelect=*/2);
+    CKXGrid& grid = screen.grid();
+    const int h = grid.GetHeaderRows();
+    const auto header = [&](int col) {
+        const Rect r = grid.cellRect(0, col + 1);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    screen.mouse(QEvent::MouseButtonPress, header(1));
+    using Selection = std::vector<platform::grid::GridRange>;
+    const int last = grid.core().rowCount();
+    EXPECT_EQ((Selection{{h, 2, last, 2}}), grid.core().selection());
+    EXPECT_EQ(std::vector<platform::WParam>{Cell(0, 1)}, screen.messagesOf(kGridHeaderClicked));
+    screen.mouse(QEvent::MouseMove, header(2));
+    EXPECT_EQ((Selection{{h, 2, last, 3}}), grid.core().selection());
+    screen.mouse(QEvent::MouseMove, header(5));  // beyond column nColSelect + 1
+    EXPECT_EQ((Selection{{h, 2, last, 3}}), grid.core().selection());
+    screen.mouse(QEvent::MouseMove, header(0));
+    EXPECT_EQ((Selection{{h, 1, last, 2}}), grid.core().selection());
+    screen.mouse(QEvent::MouseButtonRelease, header(0), Qt::NoButton);
+    EXPECT_TRUE(grid.core().selection().empty());
+
+    // Without column selection a header press selects nothing.
+    GridScreen plain(6, 3, [](tagGridBodyInfo&) {});
+    plain.mouse(QEvent::MouseButtonPress, header(1));
+    EXPECT_TRUE(plain.grid().core().selection().empty());
+}
+
+TEST(CKXGridCancelMode, EndsAColumnWidthDragAndAColumnSelection) {
+    GridScreen screen(
+        4, 3, [](tagGridBodyInfo&) {}, 20, 3);
+    CKXGrid& grid = screen.grid();
+    const Rect h0 = grid.cellRect(0, 1);
+    const int width = grid.core().colWidth(1);
+    const int y = (h0.top + h0.bottom) / 2;
+    screen.mouse(QEvent::MouseButtonPress, {h0.right - 1, y});
+    ASSERT_TRUE(grid.isTrackingColWidth());
+    screen.mouse(QEvent::MouseMove, {h0.right + 29, y});
+    EXPECT_EQ(width + 30, grid.core().colWidth(1));
+    grid.HandleMessage(kCancelModeMessage, 0, 0);
+    EXPECT_FALSE(grid.isTrackingColWidth());
+    EXPECT_EQ(width, grid.core().colWidth(1));  // the drag is undone
+    screen.mouse(QEvent::MouseMove, {h0.right + 50, y});
+    EXPECT_EQ(width, grid.core().colWidth(1));  // and no later move continues it
+    screen.mouse(QEvent::MouseButtonRelease, {h0.right + 50, y}, Qt::NoButton);
+
+    // A column selection stops growing once cancelled.
+    const Rect h1 = grid.cellRect(0, 2);
+    screen.mouse(QEvent::MouseButtonPress, {(h1.left + h1.right) / 2, y});
+    const auto selected = grid.core().selection();
+    ASSERT_EQ(1u, selected.size());
+    grid.cancelMode();
+    const Rect h2 = grid.cellRect(0, 3);
+    screen.mouse(QEvent::MouseMove, {(h2.left + h2.right) / 2, y});
+    EXPECT_EQ(selected, grid.core().selection());
+}
+
+TEST(CKXGridCellSize, RowHeightToFitFollowsWrappingFontAndColumnWidth) {
+    GridScreen screen(2, 2, [](tagGridBodyInfo& body) { body.ppCells[0][1].bWrapText = true; });
+    CKXGrid& grid = screen.grid();
+    grid.ApplyGridBodyInfo(0, -1, false);
+    const std::string words = "one two three four five six seven eight nine ten";
+    grid.SetCellValue(0, 0, words);
+    grid.SetCellValue(0, 1, words);
+    const int single = grid.GetRowHeightToFit(0, 0);
+    const int wrapped = grid.GetRowHeightToFit(0, 1);
+    EXPECT_GT(single, 10);
+    EXPECT_LT(single, 30);
+    EXPECT_GE(wrapped, 3 * (single - 2));  // at least three lines in an 80-pixel column
+
+    platform::ui::LogicalFont big = platform::ui::LogicalFont::fromPoints("DejaVu Sans", 20, 700);
+    grid.SetCellFont(0, 0, big);
+    EXPECT_GT(grid.GetRowHeightToFit(0, 0), single + 10);
+    const auto texts = screen.draw(0, 0)->callsOf<platform::ui::TextCall>();
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ(big.height, texts[0].font.height);
+    EXPECT_EQ(700, texts[0].font.weight);
+
+    grid.core().setColWidth(1, 1, 0);
+    EXPECT_EQ(0, grid.GetRowHeightToFit(0, 0));
+    EXPECT_EQ(0, grid.GetRowHeightToFit(0, 9));
+}
+
+}  // namespace
