@@ -1474,6 +1474,16 @@ int CKXGrid::GetRowHeightToFit(int row, int col) {
         return 0;
     }
     const CellStyle style = composeStyle(core(), gridRow, gridCol);
+    if (style.control.value_or(platform::grid::kControlStatic) == kControlBitmapButton) {
+        // A bitmap button needs its tallest picture and the cell's borders.
+        int32_t tallest = 0;
+        for (const auto* image : {&m_bitmapNormal, &m_bitmapPressed, &m_bitmapFocus}) {
+            if (*image) {
+                tallest = std::max<int32_t>(tallest, (*image)->size().cy);
+            }
+        }
+        return tallest + 2;
+    }
     QImage surface(1, 1, QImage::Format_RGB32);
     platform::ui::PainterContext dc(surface);
     platform::ui::ScopedFont font(dc, platform::grid::FontOfStyle(style));
@@ -1846,6 +1856,18 @@ bool CKXGrid::allowTrackColWidth(int32_t col) {
     return !m_headerInfo.ppCells.empty() &&
            static_cast<size_t>(col - 1) < m_headerInfo.ppCells[0].size() &&
            m_headerInfo.ppCells[0][col - 1].bVisible;
+}
+
+void CKXGrid::paintEvent(QPaintEvent* event) {
+    GridView::paintEvent(event);
+    if (IsList() || !m_bRedrawChildren) {
+        return;
+    }
+    for (QWidget* child : m_arrChildWnd) {
+        if (child && child->isVisible()) {
+            child->raise();
+        }
+    }
 }
 
 // --- Messages -------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -445,6 +446,44 @@ TEST(CKXGridCellSize, RowHeightToFitFollowsWrappingFontAndColumnWidth) {
     grid.core().setColWidth(1, 1, 0);
     EXPECT_EQ(0, grid.GetRowHeightToFit(0, 0));
     EXPECT_EQ(0, grid.GetRowHeightToFit(0, 9));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CKXGridTable, APaintPutsTheChildWindowsLaidOverTheTableBackOnTop) {
+    GridTestApp();
+    Pictures pictures;
+    QWidget form;
+    form.resize(300, 200);
+    QWidget child(&form);  // made first: below the grid
+    child.setGeometry(10, 10, 50, 20);
+    CKXGrid grid(&form, Environment(pictures));
+    grid.setGeometry(0, 0, 300, 200);
+    grid.Initialize(1, false, "");
+    grid.SetGridTableInfo(2, 2);
+    grid.ApplyGridTableInfo(false);
+    form.show();
+    ASSERT_TRUE(platform::grid::testing::PumpUntil(
+        [&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
+    const auto onTop = [&] { return form.children().last() == &child; };
+    grid.viewport()->repaint();
+    EXPECT_FALSE(onTop());  // not asked for
+    grid.m_bRedrawChildren = 1;
+    grid.m_arrChildWnd = {&child};
+    grid.viewport()->repaint();
+    EXPECT_TRUE(onTop());
+}
+
+TEST(CKXGridCellSize, ABitmapButtonNeedsItsTallestPicture) {
+    GridScreen screen(1, 1, [](tagGridBodyInfo& body) {
+        body.ppCells[0][0].wControl = kControlBitmapButton;
+        body.ppCells[0][0].ctrl.nImageNormal = 1;
+        body.ppCells[0][0].ctrl.nImagePressed = -1;
+        body.ppCells[0][0].ctrl.nImageFocus = -1;
+    });
+    EXPECT_EQ(10 + 2, screen.grid().GetRowHeightToFit(0, 0));
 }
 
 }  // namespace

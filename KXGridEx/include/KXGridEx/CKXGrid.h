@@ -209,7 +209,8 @@ public:
     platform::MessageResult HandleMessage(uint32_t message, platform::WParam wParam,
                                           platform::LParam lParam);
 
-    // Public for screens that lay child windows over a table grid.
+    // Public for screens that lay child windows over a table grid: with m_bRedrawChildren set,
+    // every paint of a table grid puts the visible windows of m_arrChildWnd back on top.
     int m_bRedrawChildren = 0;
     std::vector<QWidget*> m_arrChildWnd;
 
@@ -229,6 +230,7 @@ protected:
     void onRButtonDown(const platform::grid::CellHit& hit, QPoint globalPoint) override;
     bool onMouseOver(const platform::grid::CellHit& hit, QPoint point) override;
     bool allowTrackColWidth(int32_t col) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     using CellKey = std::pair<int32_t, int32_t>;  // grid row, grid column
