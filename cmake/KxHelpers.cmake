@@ -82,8 +82,8 @@ function(kx_add_tests libtarget)
         KX_RESOURCES_DIR="${KX_RESOURCES_DIR}"
         KX_PYTHON="${Python3_EXECUTABLE}")
     set_target_properties(${test_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${test_target}
-        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    gtest_discover_tests(${test_target} NO_PRETTY_TYPES NO_PRETTY_VALUES
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
 endfunction()
