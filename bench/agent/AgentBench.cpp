@@ -35,7 +35,7 @@
 #include "tradeagent-api/VodavoZeverErrorManagerImpl.h"
 #include "tradeagent-api/VodavoZeverListener.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
-#include "varenda-tradeagent/MessageConverter.h"
+#include "wire/MessageConverter.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 
 extern char** environ;

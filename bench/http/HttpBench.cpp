@@ -25,7 +25,7 @@
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
-#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
+#include "transfer/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 
 extern char** environ;

@@ -25,7 +25,7 @@
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/SimpleObjectCache.h"
-#include "varenda-tradeagent/LumawaveChannel.h"
+#include "push/LumawaveChannel.h"
 #include "varenda-tradeagent/LumawaveChannelOwner.h"
 
 namespace {

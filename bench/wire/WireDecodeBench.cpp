@@ -19,7 +19,7 @@
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/StringUtil.h"
-#include "varenda-tradeagent/MessageConverter.h"
+#include "wire/MessageConverter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
+#include "transfer/AsyncUrlLoaderImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
-#include "varenda-tradeagent/FileLogger.h"
+#include "common/FileLogger.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
-#include "varenda-tradeagent/UrlLoadingEvent.h"
+#include "transfer/UrlLoadingEvent.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
 
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "CertificateHostCheck.h"
+#include "push/CertificateHostCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -8,16 +8,16 @@
 #include <fstream>
 
 #include "GatewayAgentHarness.h"
-#include "RequestDump.h"
+#include "gateway/RequestDump.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/VodavoZeverConfig.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
-#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
+#include "transfer/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
-#include "varenda-tradeagent/VodavoZeverEventInfo.h"
+#include "common/VodavoZeverEventInfo.h"
 
 using namespace std::chrono_literals;
 

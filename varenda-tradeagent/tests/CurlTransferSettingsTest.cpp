@@ -1,6 +1,6 @@
 // The shared transfer settings: peers are verified whatever the client settings say, and the
 // configured authority, proxy tunnel and user agent reach the wire.
-#include "CurlTransferSettings.h"
+#include "transfer/CurlTransferSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "tradeagent-api/SimplePropertySet.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
-#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
-#include "varenda-tradeagent/DaruChartAsyncRequestOperation.h"
+#include "transfer/AsyncUrlLoaderImpl.h"
+#include "chart/DaruChartAsyncRequestOperation.h"
 #include "varenda-tradeagent/DaruChartService.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 

@@ -18,7 +18,7 @@
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
 #include "tradeagent-api/VodavoZeverErrorManagerImpl.h"
-#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
+#include "transfer/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 

@@ -1,4 +1,4 @@
-#include "FeedFramer.h"
+#include "chart/FeedFramer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "varenda-tradeagent/FileLogger.h"
+#include "common/FileLogger.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
-#include "varenda-tradeagent/AsyncRequestOperationImpl.h"
-#include "varenda-tradeagent/AsyncUrlLoaderImpl.h"
-#include "varenda-tradeagent/LumawaveChannel.h"
+#include "gateway/AsyncRequestOperationImpl.h"
+#include "transfer/AsyncUrlLoaderImpl.h"
+#include "push/LumawaveChannel.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
 
 using namespace std::chrono_literals;

@@ -21,7 +21,7 @@
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/MessageDefManager.h"
-#include "varenda-tradeagent/MessageConverter.h"
+#include "wire/MessageConverter.h"
 
 using kxl::ErrorInfo;
 using kxl::MessageConverter;

@@ -1,4 +1,4 @@
-#include "varenda-tradeagent/LibXmlFastParser.h"
+#include "news/LibXmlFastParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "varenda-tradeagent/LogLine.h"
+#include "common/LogLine.h"
 
 #include <gtest/gtest.h>
 

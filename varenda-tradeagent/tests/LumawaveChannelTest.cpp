@@ -1,4 +1,4 @@
-#include "varenda-tradeagent/LumawaveChannel.h"
+#include "push/LumawaveChannel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +17,7 @@
 #include "tradeagent-api/SimpleObjectCache.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
-#include "varenda-tradeagent/FileLogger.h"
+#include "common/FileLogger.h"
 
 namespace kxl {
 namespace {

@@ -1,4 +1,4 @@
-#include "LumawaveNoticeQueue.h"
+#include "push/LumawaveNoticeQueue.h"
 
 #include <gtest/gtest.h>
 

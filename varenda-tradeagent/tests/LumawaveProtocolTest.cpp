@@ -1,4 +1,4 @@
-#include "LumawaveProtocol.h"
+#include "push/LumawaveProtocol.h"
 
 #include <gtest/gtest.h>
 

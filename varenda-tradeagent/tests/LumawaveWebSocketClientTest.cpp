@@ -1,4 +1,4 @@
-#include "LumawaveWebSocketClient.h"
+#include "push/LumawaveWebSocketClient.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -8,7 +8,7 @@
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
-#include "varenda-tradeagent/MessageConverter.h"
+#include "wire/MessageConverter.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tradeagent-api/FieldDef.h"
 #include "tradeagent-api/MessageDefManager.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
-#include "varenda-tradeagent/MessageConverter.h"
+#include "wire/MessageConverter.h"
 
 using kxl::ErrorInfo;
 using kxl::MessageConverter;

@@ -1,7 +1,7 @@
 // Reply bodies kept as they arrive: the decoded text, cut anywhere, must equal what the
 // one-piece decoder gives, errors included; the buffer never holds more than its limit.
 
-#include "varenda-tradeagent/ReplyTextDecoder.h"
+#include "transfer/ReplyTextDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/StringUtil.h"
-#include "varenda-tradeagent/ReplyBuffer.h"
+#include "transfer/ReplyBuffer.h"
 
 namespace {
 

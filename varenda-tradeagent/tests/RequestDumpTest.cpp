@@ -1,4 +1,4 @@
-#include "RequestDump.h"
+#include "gateway/RequestDump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "varenda-tradeagent/SimpleDNSCache.h"
+#include "transfer/SimpleDNSCache.h"
 
 #include <gtest/gtest.h>
 

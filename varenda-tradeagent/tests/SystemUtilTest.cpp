@@ -1,4 +1,4 @@
-#include "varenda-tradeagent/SystemUtil.h"
+#include "common/SystemUtil.h"
 
 #include <gtest/gtest.h>
 

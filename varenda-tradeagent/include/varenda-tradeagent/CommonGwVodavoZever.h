@@ -26,6 +26,9 @@
 #include "tradeagent-api/InetClientInfo.h"
 #include "varenda-tradeagent/LumawaveChannelOwner.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class FileLogger;
@@ -207,3 +210,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

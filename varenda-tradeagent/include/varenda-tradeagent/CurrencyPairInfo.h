@@ -2,6 +2,9 @@
 
 #include <string>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 // One row of the chart product table: a currency pair as the system names it and the feed's two
@@ -31,3 +34,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -3,6 +3,9 @@
 
 #include <string>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class DaruChartConstants {
@@ -93,3 +96,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

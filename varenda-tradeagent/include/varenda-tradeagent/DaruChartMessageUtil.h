@@ -23,6 +23,9 @@
 #include "tradeagent-api/VodavoZeverMessage.h"
 #include "varenda-tradeagent/CurrencyPairInfo.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ErrorInfo;
@@ -98,3 +101,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -41,6 +41,9 @@
 #include "tradeagent-api/PriceKindEnum.h"
 #include "varenda-tradeagent/DaruChartMessageUtil.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace platform {
 class AsyncSocket;
 class MessageWindow;
@@ -333,3 +336,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

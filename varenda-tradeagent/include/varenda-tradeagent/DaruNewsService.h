@@ -26,6 +26,9 @@
 #include "tradeagent-api/VodavoZeverErrorManager.h"
 #include "tradeagent-api/XmlNewsService.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class DaruNewsRequestOperation;
@@ -119,3 +122,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -13,6 +13,9 @@
 #include "tradeagent-api/VodavoZeverListener.h"
 #include "varenda-tradeagent/ErrorAlertDialog.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class DefaultErrorShower : public VodavoZeverErrorShower, public VodavoZeverListener {
@@ -65,3 +68,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

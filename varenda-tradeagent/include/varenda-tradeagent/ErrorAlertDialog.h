@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 class QWidget;
 
 namespace kxl {
@@ -25,3 +28,5 @@ public:
 using ErrorAlertDialogFactory = std::function<std::unique_ptr<ErrorAlertDialog>(QWidget* owner)>;
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

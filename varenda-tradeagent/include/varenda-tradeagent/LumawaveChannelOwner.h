@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <memory>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ErrorInfo;
@@ -36,3 +39,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 struct MsgDlgRect {
@@ -33,3 +36,5 @@ MsgDlgLayout layoutMsgDlg(const std::string& messageText, const std::vector<int>
                           int captionHeight, int frameWidth);
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

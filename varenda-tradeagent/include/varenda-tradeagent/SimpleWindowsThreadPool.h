@@ -13,6 +13,9 @@
 
 #include "tradeagent-api/ThreadPool.h"
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class SimpleWindowsThreadPool : public ThreadPool {
@@ -56,3 +59,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class UserMessageConstants {
@@ -42,3 +45,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -3,6 +3,9 @@
 
 #include <string>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class VarendaVuzadiFxConstants {
@@ -95,3 +98,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class ErrorInfo;
@@ -31,3 +34,5 @@ public:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop

@@ -1,0 +1,213 @@
+#include "chart/DaruChartAsyncRequestOperation.h"
+
+#include "chart/DaruChartErrors.h"
+#include "platform/core/Clock.h"
+#include "platform/core/MessageWindow.h"
+#include "tradeagent-api/VodavoZeverErrorManager.h"
+#include "transfer/AsyncUrlLoaderImpl.h"
+#include "varenda-tradeagent/DaruChartConstants.h"
+#include "varenda-tradeagent/DaruChartMessageUtil.h"
+#include "varenda-tradeagent/DaruChartService.h"
+#include "common/FileLogger.h"
+#include "common/LogLine.h"
+#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
+
+namespace kxl {
+
+DaruChartAsyncRequestOperation::DaruChartAsyncRequestOperation(
+    DaruChartService* service, AsyncUrlLoader* loader, ChartListener* listener,
+    std::string fileName, std::string requestCode, std::string periodType, std::string suffix,
+    void* user)
+    : listener_(listener),
+      fileName_(std::move(fileName)),
+      requestCode_(std::move(requestCode)),
+      periodType_(std::move(periodType)),
+      suffix_(std::move(suffix)),
+      service_(service),
+      loader_(loader),
+      user_(user) {}
+
+DaruChartAsyncRequestOperation::~DaruChartAsyncRequestOperation() = default;
+
+void DaruChartAsyncRequestOperation::start(const std::string& url) {
+    self_ = this;
+    loader_->asyncLoad(url, this);
+}
+
+void DaruChartAsyncRequestOperation::freeData() {
+    data_.clear();
+}
+
+void DaruChartAsyncRequestOperation::detachService() {
+    service_ = nullptr;
+    pending_ = false;
+    freeData();
+    if (loader_ != nullptr) {
+        loader_->cancel();
+        loader_->detachListener();
+        loader_ = nullptr;
+    }
+    // The transfer will not report its end to this operation any more.
+    RefCountedPtr<DaruChartAsyncRequestOperation> release = std::move(self_);
+}
+
+ErrorInfo DaruChartAsyncRequestOperation::fileTooLargeError(const std::string& facts) const {
+    return ErrorInfo(VarendaVuzadiFxConstants::ComponentCode_ChartService_Historical,
+                     ErrorInfo::ErrorDomain_System, VodavoZeverConstants::ERR_InvalidMessageSize,
+                     "historical file " + fileName_ + " exceeds " + std::to_string(MAX_FILE_SIZE) +
+                         " bytes (" + facts + ")");
+}
+
+void DaruChartAsyncRequestOperation::cancel() {
+    if (canceled_ || !pending_) {
+        return;
+    }
+    RefCountedPtr<DaruChartAsyncRequestOperation> keep(getRefCount() > 0 ? this : nullptr);
+    canceled_ = true;
+    pending_ = false;
+    if (loader_ != nullptr) {
+        loader_->cancel();
+    }
+    if (service_ != nullptr) {
+        service_->fireOnHistoricalDataRequestCanceled(this, listener_, requestCode_, periodType_,
+                                                      suffix_, user_);
+    }
+    freeData();
+}
+
+void DaruChartAsyncRequestOperation::onRequestTimeout() {
+    if (canceled_ || !pending_) {
+        return;
+    }
+    RefCountedPtr<DaruChartAsyncRequestOperation> keep(getRefCount() > 0 ? this : nullptr);
+    pending_ = false;
+    if (loader_ != nullptr) {
+        loader_->cancel();
+    }
+    if (listener_ != nullptr && !fired_) {
+        fired_ = true;
+        listener_->onTimeout(fileName_, user_);
+    }
+    freeData();
+}
+
+void DaruChartAsyncRequestOperation::onUrlDataReceived(AsyncUrlLoader*, const std::string&,
+                                                       const char* data, std::size_t size) {
+    if (firstDataTick_ == 0) {
+        firstDataTick_ = platform::TickCount64();
+    }
+    if (canceled_ || !pending_) {
+        return;
+    }
+    if (!data_.append(data, size, MAX_FILE_SIZE)) {
+        // The transfer enforces the same limit; this guards a loader started without it, and a
+        // failed allocation.
+        const uint64_t seen = uint64_t(data_.size()) + size;
+        pending_ = false;
+        if (loader_ != nullptr) {
+            loader_->cancel();
+        }
+        freeData();
+        if (service_ != nullptr) {
+            service_->fireOnChartError(
+                listener_, fileTooLargeError("at least " + std::to_string(seen) + " bytes"),
+                fileName_, user_);
+        }
+        return;
+    }
+}
+
+void DaruChartAsyncRequestOperation::onUrlLoadingFinished(AsyncUrlLoader* loader,
+                                                          const std::string&) {
+    if (service_ == nullptr) {
+        return;
+    }
+    RefCountedPtr<DaruChartAsyncRequestOperation> keep(getRefCount() > 0 ? this : nullptr);
+    if (const auto manager = service_->getErrorManager()) {
+        manager->clearErrorOfType(0,
+                                  VarendaVuzadiFxConstants::ComponentCode_ChartService_Historical);
+    }
+    if (loader->isCanceled() || canceled_ || !pending_) {
+        return;
+    }
+    if (service_->getVerbose() >= 5 && service_->getLogger() != nullptr) {
+        const uint64_t elapsed = firstDataTick_ == 0 ? 0 : platform::TickCount64() - firstDataTick_;
+        service_->getLogger()->log("%sreply time=%d ms\r\n", logLinePrefix().c_str(),
+                                   static_cast<int>(elapsed));
+    }
+    if (timerId_ != 0) {
+        platform::KillWindowTimer(service_->getWindowHandle(), timerId_);
+    }
+
+    ErrorInfo error(VarendaVuzadiFxConstants::ComponentCode_VodavoZever);
+    std::vector<RefCountedPtr<ChartHistoricalDataRec>> records;
+    constexpr std::size_t kRecordSize = DaruChartConstants::MSG_SIZE_HISTORICAL_DATA_REC;
+    try {
+        records.reserve(data_.size() / kRecordSize);
+        for (std::size_t offset = 0; offset + kRecordSize <= data_.size(); offset += kRecordSize) {
+            RefCountedPtr<ChartHistoricalDataRecImpl> record =
+                DaruChartMessageUtil::wireDataToHistoricalDataRec(
+                    fileName_, reinterpret_cast<const uint8_t*>(data_.data()),
+                    static_cast<int32_t>(offset), static_cast<int32_t>(kRecordSize), &error);
+            if (!record) {
+                break;  // the same failure would repeat for every record
+            }
+            records.emplace_back(record.get());
+        }
+    } catch (...) {
+        error.setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
+        error.setErrorCode(VodavoZeverConstants::ERR_InvalidMessageData);
+        error.setErrorMessage("unexpected error occurred");
+    }
+    freeData();
+    if (!error.hasError()) {
+        service_->fireOnHistoricalDataReceived(listener_, records, requestCode_, periodType_,
+                                               suffix_, user_);
+    } else {
+        service_->fireOnChartError(listener_, error, fileName_, user_);
+    }
+}
+
+void DaruChartAsyncRequestOperation::onUrlLoadingFailed(AsyncUrlLoader* loader, const std::string&,
+                                                        const ErrorInfo* error) {
+    if (loader->isCanceled() || canceled_ || !pending_) {
+        return;
+    }
+    pending_ = false;
+    freeData();
+    if (service_ == nullptr) {
+        return;
+    }
+    RefCountedPtr<DaruChartAsyncRequestOperation> keep(getRefCount() > 0 ? this : nullptr);
+    if (timerId_ != 0) {
+        platform::KillWindowTimer(service_->getWindowHandle(), timerId_);
+    }
+    if (error != nullptr && AsyncUrlLoaderImpl::isReplyTooLarge(*error)) {
+        // The transfer stopped at the file size limit.
+        service_->fireOnChartError(listener_, fileTooLargeError(error->getErrorMessage()),
+                                   fileName_, user_);
+        return;
+    }
+    ErrorInfo copy = error != nullptr ? *error : ErrorInfo();
+    copy.setComponentCode(VarendaVuzadiFxConstants::ComponentCode_ChartService_Historical);
+    if (copy.getDomain() == ErrorInfo::ErrorDomain_UrlLoading && copy.getErrorCode() >= 300 &&
+        copy.getErrorCode() <= 399) {
+        chart::setTypeHint(copy, chart::TypeHint::SystemError);
+    }
+    service_->fireOnChartError(listener_, copy, fileName_, user_);
+}
+
+void DaruChartAsyncRequestOperation::onUrlLoadingCanceled(AsyncUrlLoader*, const std::string&) {
+    pending_ = false;
+}
+
+void DaruChartAsyncRequestOperation::onUrlLoaderDestroyed(AsyncUrlLoader*, const std::string&) {
+    // The loader is deleted after this call: forget it, so a later cancel cannot reach it.
+    loader_ = nullptr;
+    RefCountedPtr<DaruChartAsyncRequestOperation> keep = std::move(self_);
+    if (service_ != nullptr) {
+        service_->internalRemoveAsyncRequest(this, true);
+    }
+}
+
+}  // namespace kxl

@@ -1,0 +1,51 @@
+#include "gateway/AgreementDocumentFile.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/core/AppPath.h"
+
+namespace kxl {
+
+namespace {
+
+bool writeFile(const std::string& path, const char* bytes, std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool writeAgreementDocument(const std::string& documentId, const char* bytes, std::size_t size,
+                            std::string* path, std::string* why) {
+    if (!platform::IsSafePathComponent(documentId)) {
+        *why = ": agreement document id is not a plain file name";
+        return false;
+    }
+    const std::string folder = platform::JoinPath(platform::GetAppPath(), platform::kUserFolder);
+    std::string candidate = folder + "/" + documentId + ".pdf";
+    if (writeFile(candidate, bytes, size)) {
+        *path = candidate;
+        return true;
+    }
+    for (int n = 1; exists(candidate); ++n) {
+        candidate = folder + "/" + documentId + std::to_string(n) + ".pdf";
+        if (writeFile(candidate, bytes, size)) {
+            *path = candidate;
+            return true;
+        }
+    }
+    *why = std::string();
+    return false;
+}
+
+}  // namespace kxl

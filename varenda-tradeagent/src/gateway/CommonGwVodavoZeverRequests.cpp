@@ -1,0 +1,298 @@
+// The gateway agent's requests: the common request head, sending, time-outs, cancels, the
+// synchronous request and the session identity learnt from the login reply.
+
+#include <cstdio>
+
+#include "gateway/RequestDump.h"
+#include "platform/core/MessageQueue.h"
+#include "tradeagent-api/DateTimeUtil.h"
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/StringData.h"
+#include "tradeagent-api/VodavoZeverConstants.h"
+#include "tradeagent-api/VodavoZeverListener.h"
+#include "gateway/AsyncRequestOperationImpl.h"
+#include "transfer/AsyncUrlLoaderImpl.h"
+#include "varenda-tradeagent/CommonGwVodavoZever.h"
+#include "common/FileLogger.h"
+#include "push/LumawaveChannel.h"
+#include "wire/MessageConverter.h"
+#include "varenda-tradeagent/UserMessageConstants.h"
+#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
+#include "varenda-tradeagent/VarendaVuzadiFxUtil.h"
+
+namespace kxl {
+
+namespace {
+
+using C = VarendaVuzadiFxConstants;
+constexpr int kComponent = C::ComponentCode_VodavoZever;
+constexpr std::size_t kAddInSerialLength = 40;
+constexpr std::chrono::milliseconds kSyncGrace{60000};
+
+std::string stringField(const RecordData& record, const char* name) {
+    RefCountedPtr<FieldValue> value = record.getFieldValue(name);
+    return value ? value->toString() : std::string();
+}
+
+// An add-in request carries the header field "rss" as the string "1".
+bool isAddInRequest(const VodavoZeverMessage& message) {
+    RefCountedPtr<FieldValue> rss = message.header().getFieldValue("rss");
+    return rss && rss->getFieldType() == FIELD_STRING && rss->asString() == "1";
+}
+
+std::string pointerText(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", p);
+    return text;
+}
+
+// The reply handler of the synchronous request: keeps the outcome for `request`.
+class ReplyHandlerForSyncRequest : public AsyncReplyHandler {
+public:
+    RefCountedPtr<VodavoZeverMessage> reply;
+    bool waiting = true;
+
+    void onReply(const RefCountedPtr<VodavoZeverMessage>& replyMessage,
+                 const RefCountedPtr<VodavoZeverMessage>&, void*) override {
+        waiting = false;
+        reply = replyMessage;
+    }
+    void onTimeout(const RefCountedPtr<VodavoZeverMessage>&, void* user) override {
+        waiting = false;
+        ErrorInfo& error = *static_cast<ErrorInfo*>(user);
+        error.setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
+        error.setErrorCode(VodavoZeverConstants::ERR_RequestTimeOut);
+        error.setErrorMessage("request timed out");
+        error.setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
+                          new StringData(ErrorInfo::ErrorType_NetworkFailure));
+    }
+    void onCanceled(const RefCountedPtr<VodavoZeverMessage>&, void* user) override {
+        waiting = false;
+        ErrorInfo& error = *static_cast<ErrorInfo*>(user);
+        error.setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
+        error.setErrorCode(VodavoZeverConstants::ERR_RequestCanceled);
+    }
+    void onError(const RefCountedPtr<VodavoZeverMessage>&, const ErrorInfo& cause,
+                 void* user) override {
+        waiting = false;
+        *static_cast<ErrorInfo*>(user) = cause;
+    }
+};
+
+}  // namespace
+
+uint32_t CommonGwVodavoZever::nextTimerId() {
+    const uint32_t id = nextRequestTimerId_++;
+    if (nextRequestTimerId_ < UserMessageConstants::FIRST_REQUEST_TIMER_ID)
+        nextRequestTimerId_ = UserMessageConstants::FIRST_REQUEST_TIMER_ID;
+    return id;
+}
+
+void CommonGwVodavoZever::preprocessOutgoingMessage(VodavoZeverMessage& message) {
+    VodavoZeverMessageHeader& header = message.header();
+    header.setMessageKind(MESSAGE_REQUEST);
+    const bool addIn = isAddInRequest(message);
+    const std::string now = DateTimeUtil::formatDateTime(DateTimeUtil::currentTime());
+    if (header.getMessageTypeId() == C::TRCODE_LOGIN) {
+        const std::string serial =
+            VarendaVuzadiFxUtil::generateSerialNo(stringField(message, "loginId"));
+        if (addIn) {
+            std::string rssSerial = "rss" + serial;
+            if (rssSerial.size() > kAddInSerialLength)
+                rssSerial.resize(kAddInSerialLength);
+            header.setFieldValue("serialNo", rssSerial);
+            addInSerialNo_ = rssSerial;
+            addInLoginId_.clear();
+        } else {
+            header.setFieldValue("serialNo", serial);
+            serialNo_ = serial;
+            fxAccountId_.clear();
+            accountId_.clear();
+            loginId_.clear();
+            channel_->setAccountId(stringField(message, "loginId"));
+            channel_->setPassword(stringField(message, "password"));
+        }
+        header.setFieldValue("requestDateTime", now);
+        return;
+    }
+    header.setFieldValue("loginId", addIn ? addInLoginId_ : loginId_);
+    header.setFieldValue("serialNo", addIn ? addInSerialNo_ : serialNo_);
+    header.setFieldValue("requestDateTime", now);
+    header.setFieldValue("fxAccountId", fxAccountId_);
+    header.setFieldValue("accountId", accountId_);
+}
+
+void CommonGwVodavoZever::preprocessReplyMessage(const RefCountedPtr<VodavoZeverMessage>& reply,
+                                                 const RefCountedPtr<VodavoZeverMessage>& request) {
+    if (!reply || !request)
+        return;
+    if (reply->header().getMessageTypeId() != C::TRCODE_LOGIN)
+        return;
+    if (stringField(reply->header(), C::HEADER_FLDNAME_STATUS.c_str()) != C::RESPONSE_STATUS_OK)
+        return;
+    if (isAddInRequest(*request)) {
+        addInLoginId_ = stringField(*reply, "loginId");
+        return;
+    }
+    accountId_ = stringField(*reply, "accountId");
+    fxAccountId_ = accountId_;
+    loginId_ = stringField(*reply, "loginId");
+    channel_->start();
+}
+
+RefCountedPtr<AsyncRequestOperation> CommonGwVodavoZever::asyncRequest(
+    const RefCountedPtr<VodavoZeverMessage>& message, int timeout, AsyncReplyHandler* handler,
+    void* user) {
+    const std::string messageType = message->header().getMessageTypeId();
+    preprocessOutgoingMessage(*message);
+    ErrorInfo error(kComponent);
+    const std::string postData = converter_->messageToCommonGwRawRequestData(*message, &error);
+    if (error.hasError()) {
+        RefCountedPtr<AsyncRequestOperation> never(
+            new AsyncRequestOperationImpl(this, nullptr, message, handler, user));
+        asyncFireVodavoZeverError(error);
+        return never;
+    }
+    return internalAsyncRequest(messageType, postData, message, timeout, handler, user);
+}
+
+RefCountedPtr<AsyncRequestOperation> CommonGwVodavoZever::internalAsyncRequest(
+    const std::string& messageType, const std::string& postData,
+    const RefCountedPtr<VodavoZeverMessage>& request, int timeout, AsyncReplyHandler* handler,
+    void* user) {
+    auto* loader = new AsyncUrlLoaderImpl(&clientInfo_);
+    loader->setMethod("POST");
+    loader->setHeader("Content-Type", "application/x-www-form-urlencoded");
+    loader->setHeader("Cache-Control", "no-cache");
+    loader->setHeader("Connection", "Keep-Alive");
+    loader->setPostData(postData.data(), postData.size());
+    // The agent's timer decides a time-out; the transfer's own limit only backs it up.
+    loader->setBackstopTimeout(timeout);
+    loader->setMaxReplySize(AsyncRequestOperationImpl::MAX_REPLY_BODY_SIZE);
+    loader->setUsePooledHandle(true);
+    if (verbose_ > 0)
+        loader->setLogger(logger_.get(), verbose_, "http");
+    if (verbose_ >= 3 && request)
+        logLine(3, "[vodavoZever](" + pointerText(request.get()) + ")" +
+                       dumpMessageForLog(*request) + "\r\n\r\n");
+
+    RefCountedPtr<AsyncRequestOperationImpl> operation(
+        new AsyncRequestOperationImpl(this, loader, request, handler, user));
+    const uint32_t timerId = nextTimerId();
+    const auto interval = timeoutUnit_ * (timeout < 0 ? 0 : timeout);
+    platform::SetWindowTimer(window_.handle(), timerId, interval);
+    operation->setTimerId(timerId);
+    pending_[timerId] = RefCountedPtr<AsyncRequestOperation>(operation.get());
+    loader->asyncLoad(serviceBaseUrl_ + messageType, operation.get());
+    return RefCountedPtr<AsyncRequestOperation>(operation.get());
+}
+
+RefCountedPtr<VodavoZeverMessage> CommonGwVodavoZever::request(
+    const RefCountedPtr<VodavoZeverMessage>& message, int timeout, ErrorInfo* error) {
+    const std::string messageType = message->header().getMessageTypeId();
+    preprocessOutgoingMessage(*message);
+    ReplyHandlerForSyncRequest handler;
+    ErrorInfo local(kComponent);
+    const std::string postData = converter_->messageToCommonGwRawRequestData(*message, &local);
+    if (local.hasError()) {
+        if (error)
+            *error = local;
+        return nullptr;
+    }
+    RefCountedPtr<AsyncRequestOperation> operation =
+        internalAsyncRequest(messageType, postData, message, timeout, &handler, &local);
+
+    platform::FilteredLoop loop(platform::MessageQueue::ui(), {window_.handle()});
+    const auto limit =
+        syncLimit_ ? *syncLimit_ : timeoutUnit_ * (timeout < 0 ? 0 : timeout) + kSyncGrace;
+    loop.runUntil([&handler] { return !handler.waiting; }, limit);
+    if (handler.waiting) {
+        // The loop ended before an outcome: the handler lives on this stack, so the operation
+        // must not reach it later. Cancel it (the handler records the cancel) and mark it done.
+        operation->cancel();
+        operation->setFired(true);
+        if (handler.waiting) {
+            local.setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
+            local.setErrorCode(VodavoZeverConstants::ERR_RequestCanceled);
+        }
+    }
+    if (error)
+        *error = local;
+    return handler.reply;
+}
+
+void CommonGwVodavoZever::fireReplyHandlerOnReply(AsyncRequestOperation* operation,
+                                                  AsyncReplyHandler* handler,
+                                                  const RefCountedPtr<VodavoZeverMessage>& reply,
+                                                  const RefCountedPtr<VodavoZeverMessage>& request,
+                                                  void* user) {
+    if (verbose_ >= 3 && reply)
+        logLine(3, "[vodavoZever]" + dumpMessageForLog(*reply) + "<response of (" +
+                       pointerText(request.get()) + ")" +
+                       (request ? request->header().getMessageTypeId() : std::string()) +
+                       ">\r\n\r\n");
+    AbstractVodavoZever::fireReplyHandlerOnReply(operation, handler, reply, request, user);
+}
+
+void CommonGwVodavoZever::OnTimer(uint32_t timerId) {
+    platform::KillWindowTimer(window_.handle(), timerId);
+    if (timerId == UserMessageConstants::REAL_SERVICE_RETRY_TIMER_ID) {
+        // No part of the agent arms this timer: the push channel retries on its own.
+        return;
+    }
+    auto it = pending_.find(timerId);
+    if (it == pending_.end())
+        return;
+    RefCountedPtr<AsyncRequestOperation> operation = it->second;
+    static_cast<AsyncRequestOperationImpl*>(operation.get())->timeOut();
+}
+
+void CommonGwVodavoZever::doRemoveAsyncRequest(AsyncRequestOperation* operation) {
+    auto* impl = static_cast<AsyncRequestOperationImpl*>(operation);
+    platform::KillWindowTimer(window_.handle(), impl->getTimerId());
+    auto it = pending_.find(impl->getTimerId());
+    if (it != pending_.end() && it->second.get() == operation) {
+        RefCountedPtr<AsyncRequestOperation> keep = it->second;
+        pending_.erase(it);
+        if (verbose_ >= 5 && logger_)
+            logger_->log("erased asyn request for %p-%p, %d requests left\r\n",
+                         static_cast<void*>(impl->getLoader()), static_cast<void*>(operation),
+                         static_cast<int>(pending_.size()));
+    } else if (verbose_ >= 5 && logger_) {
+        logger_->log(
+            "ignored asyn request removal for %p-%p(already removed), %d requests left\r\n",
+            static_cast<void*>(impl->getLoader()), static_cast<void*>(operation),
+            static_cast<int>(pending_.size()));
+    }
+}
+
+void CommonGwVodavoZever::doCancelAllAsyncRequests(ErrorInfo*) {
+    // A snapshot: a handler may start or cancel requests from its onCanceled.
+    std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
+    for (const auto& entry : pending_)
+        operations.push_back(entry.second);
+    for (const auto& operation : operations)
+        operation->cancel();
+}
+
+void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler* handler,
+                                                         const std::string& messageType) {
+    std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
+    for (const auto& entry : pending_)
+        if (entry.second->getReplyHandler() == handler &&
+            entry.second->getRequest()->header().getMessageTypeId() == messageType)
+            operations.push_back(entry.second);
+    for (const auto& operation : operations)
+        operation->cancel();
+}
+
+void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler* handler) {
+    std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
+    for (const auto& entry : pending_)
+        if (entry.second->getReplyHandler() == handler)
+            operations.push_back(entry.second);
+    for (const auto& operation : operations)
+        operation->cancel();
+}
+
+}  // namespace kxl

@@ -1,0 +1,334 @@
+// Reply side of the gateway format: a decoded reply text to a reply message.
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "wire/WireError.h"
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
+#include "tradeagent-api/MessageDefManagerImpl.h"
+#include "tradeagent-api/RecordTypeDefImpl.h"
+#include "tradeagent-api/SimpleObjectCache.h"
+#include "tradeagent-api/StringUtil.h"
+#include "tradeagent-api/VodavoZeverConstants.h"
+#include "wire/MessageConverter.h"
+
+namespace kxl {
+
+namespace {
+
+const char kIteratorBase[] = "iteratorBase";
+const std::size_t kIteratorBaseLength = sizeof kIteratorBase - 1;
+const char kErrorInfoList[] = "errorInfoList";
+const std::size_t kErrorInfoListLength = sizeof kErrorInfoList - 1;
+
+// Rows that a list header may claim beyond what the text left could hold. Rows past the end of
+// the text are filled with empty values, so without a bound a forged count would make the reader
+// create records for ever.
+const uint64_t kRowSlack = 1024;
+
+// One token: the bytes up to the next TAB (or the end); the TAB is consumed with it.
+struct Token {
+    const char* bytes = nullptr;
+    std::size_t length = 0;
+    std::size_t consumed = 0;
+
+    bool equals(const char* word, std::size_t n) const {
+        return length == n && std::memcmp(bytes, word, n) == 0;
+    }
+    std::string text() const { return std::string(bytes, length); }
+};
+
+bool nextToken(const char* text, std::size_t length, std::size_t pos, Token& token) {
+    if (pos >= length) {
+        return false;
+    }
+    const char* start = text + pos;
+    const std::size_t left = length - pos;
+    const void* tab = std::memchr(start, '\t', left);
+    token.bytes = start;
+    if (tab) {
+        token.length = static_cast<std::size_t>(static_cast<const char*>(tab) - start);
+        token.consumed = token.length + 1;
+    } else {
+        token.length = left;
+        token.consumed = left;
+    }
+    return true;
+}
+
+// The counts of a list header follow the C library's atoi, but never overflow: leading blanks
+// and a sign are taken, reading stops at the first non-digit, and values are clamped to int.
+int64_t parseCount(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        n = n * 10 + (text[i] - '0');
+        if (n > INT_MAX) {
+            n = INT_MAX;
+        }
+    }
+    return negative ? -n : n;
+}
+
+}  // namespace
+
+std::size_t MessageConverter::readCommonGwSimpleValue(const char* text, std::size_t length,
+                                                      RefCountedPtr<FieldValue>& value) const {
+    Token token;
+    if (!nextToken(text, length, 0, token)) {
+        value = nullptr;
+        return 0;
+    }
+    if (token.length == 0) {
+        value = FieldValue::EMPTY_STRING_VALUE;
+        return token.consumed;
+    }
+    uint32_t hash = SimpleObjectCache::HASH_CODE_INITIAL_VALUE;
+    for (std::size_t i = 0; i < token.length; ++i) {
+        hash = hash * 33u + static_cast<uint32_t>(
+                                static_cast<int32_t>(static_cast<signed char>(token.bytes[i])));
+    }
+    value = m_cache->cachedString(hash, token.bytes, token.length);
+    return token.consumed;
+}
+
+std::size_t MessageConverter::readCommonGwListField(const std::string& parentName, const char* text,
+                                                    std::size_t length, std::size_t rowCapacity,
+                                                    std::string& listName,
+                                                    RefCountedPtr<ListData>& list, uint64_t& cells,
+                                                    ErrorInfo* error) const {
+    Token header;
+    if (!nextToken(text, length, 0, header)) {
+        KX_WIRE_ERROR(error, "invalid list data for %s: unexpected EOD", parentName.c_str());
+        return 0;
+    }
+    std::size_t pos = header.consumed;
+    const std::string headerText = header.text();
+    const std::vector<std::string> pieces = StringUtil::split(headerText, ",");
+    const int64_t columnCount = pieces.size() >= 3 ? parseCount(pieces[1]) : -1;
+    int64_t rowCount = pieces.size() >= 3 ? parseCount(pieces[2]) : -1;
+    if (columnCount < 0 || rowCount < 0) {
+        KX_WIRE_ERROR(error, "invalid list data for %s<%s>", parentName.c_str(),
+                      headerText.c_str());
+        return 0;
+    }
+    listName = pieces[0];
+
+    // The column names are only stepped over until the counts have passed their checks, so
+    // that a list refused for its size has not stored them.
+    const std::size_t columnsAt = pos;
+    for (int64_t i = 0; i < columnCount; ++i) {
+        Token column;
+        if (!nextToken(text, length, pos, column)) {
+            KX_WIRE_ERROR(error,
+                          "invalid list data for %s<%s>: unexpected EOD for %d-th field name",
+                          parentName.c_str(), headerText.c_str(), static_cast<int>(i));
+            return 0;
+        }
+        pos += column.consumed;
+    }
+
+    const uint64_t claimed =
+        static_cast<uint64_t>(rowCount) * static_cast<uint64_t>(columnCount > 0 ? columnCount : 1);
+    if (claimed > static_cast<uint64_t>(length - pos) + kRowSlack) {
+        KX_WIRE_ERROR(error,
+                      "invalid list data for %s<%s>: %lld rows of %lld columns exceed the %zu "
+                      "bytes left",
+                      parentName.c_str(), headerText.c_str(), static_cast<long long>(rowCount),
+                      static_cast<long long>(columnCount), length - pos);
+        return 0;
+    }
+    if (columnCount == 0) {
+        // A row without columns costs no text, so rows claimed for it would cost memory for
+        // nothing: such a list is empty.
+        rowCount = 0;
+    }
+    cells += static_cast<uint64_t>(rowCount) * static_cast<uint64_t>(columnCount);
+    if (cells > m_maxReplyCells) {
+        KX_WIRE_ERROR(error,
+                      "invalid list data for %s<%s>: the reply's lists hold %llu cells, over the "
+                      "limit of %zu cells",
+                      parentName.c_str(), headerText.c_str(),
+                      static_cast<unsigned long long>(cells), m_maxReplyCells);
+        return 0;
+    }
+
+    std::vector<std::string> columns;
+    if (rowCount > 0) {
+        // At most the cell limit of names: every column holds a cell in each row.
+        columns.reserve(static_cast<std::size_t>(columnCount));
+        for (std::size_t at = columnsAt; columns.size() < static_cast<std::size_t>(columnCount);) {
+            Token column;
+            nextToken(text, length, at, column);
+            columns.push_back(column.text());
+            at += column.consumed;
+        }
+    }
+
+    // A record keeps its fields sorted by name; setting them in that order appends each one
+    // instead of shifting the others. Equal names keep their order, so the later value wins.
+    std::vector<std::size_t> order(columns.size());
+    for (std::size_t c = 0; c < order.size(); ++c) {
+        order[c] = c;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&columns](std::size_t a, std::size_t b) { return columns[a] < columns[b]; });
+
+    RefCountedPtr<ListDataImpl> rows(new ListDataImpl(rowCapacity, std::string()));
+    std::vector<RefCountedPtr<FieldValue>> values(columns.size());
+    for (int64_t r = 0; r < rowCount; ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (pos < length) {
+                pos += readCommonGwSimpleValue(text + pos, length - pos, values[c]);
+            } else if (c + 1 == columns.size()) {
+                values[c] = FieldValue::EMPTY_STRING_VALUE;
+            } else {
+                const std::string rowPath =
+                    parentName + "." + listName + "[" + std::to_string(static_cast<int>(r)) + "]";
+                KX_WIRE_ERROR(error, "invalid list data for %s.%s: unexpected EOD", rowPath.c_str(),
+                              columns[c].c_str());
+                return 0;
+            }
+        }
+        RefCountedPtr<MappedRecordData> row(new MappedRecordData);
+        row->reserveFields(columns.size());
+        for (std::size_t c : order) {
+            row->setFieldValue(columns[c], values[c].get());
+        }
+        rows->addElement(row.get());
+    }
+    list = rows.get();
+    return pos;
+}
+
+std::size_t MessageConverter::readCommonGwMessageHead(const char* text, std::size_t length,
+                                                      RecordData& header, uint64_t& cells,
+                                                      ErrorInfo* error) const {
+    std::size_t pos = 0;
+    while (pos < length) {
+        Token token;
+        nextToken(text, length, pos, token);
+        if (token.equals(kIteratorBase, kIteratorBaseLength)) {
+            const std::size_t after = pos + token.consumed;
+            if (after >= length) {
+                KX_WIRE_ERROR(error, "unexpected EOD for %s.%s", COMMON_RESPONSE_HEAD_NAME.c_str(),
+                              kIteratorBase);
+                return pos;
+            }
+            if (length - after < kErrorInfoListLength + 1 ||
+                std::memcmp(text + after, kErrorInfoList, kErrorInfoListLength) != 0) {
+                return pos;  // the list belongs to the body
+            }
+            std::string name;
+            RefCountedPtr<ListData> list;
+            const std::size_t used =
+                readCommonGwListField(COMMON_RESPONSE_HEAD_NAME, text + after, length - after, 32,
+                                      name, list, cells, error);
+            if (error->hasError()) {
+                return pos;
+            }
+            list->setElementTypeName(name);
+            header.setFieldValue(name, list.get());
+            pos = after + used;
+            continue;
+        }
+        const std::string name = token.text();
+        if (!isCommonGwResponseHeadField(name)) {
+            return pos;
+        }
+        pos += token.consumed;
+        RefCountedPtr<FieldValue> value;
+        pos += readCommonGwSimpleValue(text + pos, length - pos, value);
+        header.setFieldValue(name, value ? value.get() : FieldValue::EMPTY_STRING_VALUE);
+    }
+    return pos;
+}
+
+std::size_t MessageConverter::readCommonGwRecord(const std::string& name, const char* text,
+                                                 std::size_t length, RecordData& record,
+                                                 uint64_t& cells, ErrorInfo* error) const {
+    std::size_t pos = 0;
+    while (pos < length) {
+        Token token;
+        nextToken(text, length, pos, token);
+        pos += token.consumed;
+        if (token.equals(kIteratorBase, kIteratorBaseLength)) {
+            std::string listName;
+            RefCountedPtr<ListData> list;
+            const std::size_t used = readCommonGwListField(name, text + pos, length - pos, 32,
+                                                           listName, list, cells, error);
+            if (error->hasError()) {
+                return pos;
+            }
+            record.setFieldValue(listName, list.get());
+            pos += used;
+            continue;
+        }
+        RefCountedPtr<FieldValue> value;
+        pos += readCommonGwSimpleValue(text + pos, length - pos, value);
+        record.setFieldValue(token.text(), value ? value.get() : FieldValue::EMPTY_STRING_VALUE);
+    }
+    return pos;
+}
+
+RefCountedPtr<MappedMessage> MessageConverter::parseCommonGwRawMessage(
+    const std::string& messageTypeId, const char* text, unsigned length, ErrorInfo* error) const {
+    ErrorInfo local;
+    ErrorInfo* err = error ? error : &local;
+    if (length > MAX_REPLY_TEXT_SIZE) {
+        KX_WIRE_ERROR(err,
+                      "invalid message data for %s: reply of %u bytes exceeds the %zu-byte limit",
+                      messageTypeId.c_str(), length, MAX_REPLY_TEXT_SIZE);
+        return nullptr;
+    }
+    if (!text) {
+        length = 0;
+        text = "";
+    }
+    RefCountedPtr<MappedMessage> message(new MappedMessage);
+    message->header().setMessageTypeId(messageTypeId);
+    message->header().setMessageKind(MESSAGE_REPLY);
+
+    uint64_t cells = 0;
+    std::size_t pos = readCommonGwMessageHead(text, length, message->header(), cells, err);
+    if (err->hasError()) {
+        return nullptr;
+    }
+    pos += readCommonGwRecord(messageTypeId, text + pos, length - pos, *message, cells, err);
+    if (err->hasError()) {
+        return nullptr;
+    }
+    if (m_createRawBodyField) {
+        message->setFieldValue(VodavoZeverConstants::FLDNAME_RAW_BODY, text, length);
+    }
+    if (pos < length) {
+        message->setFieldValue(VodavoZeverConstants::FLDNAME_EXTRA_DATA, text + pos, length - pos);
+    }
+    return message;
+}
+
+RefCountedPtr<MappedMessage> MessageConverter::parseCommonGwRawNoticeMessage(
+    const std::string& /*messageTypeId*/, const char* /*text*/, unsigned /*length*/,
+    ErrorInfo* /*error*/) const {
+    return RefCountedPtr<MappedMessage>(new MappedMessage);
+}
+
+bool MessageConverter::isCommonGwResponseHeadField(const std::string& name) const {
+    return m_responseHeadDef && m_responseHeadDef->getFieldDef(name) != nullptr;
+}
+
+}  // namespace kxl

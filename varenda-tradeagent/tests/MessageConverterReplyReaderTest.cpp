@@ -1,0 +1,257 @@
+// Reply side of the gateway format: a decoded reply text to a reply message.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "MessageDump.h"
+#include "WireTestSupport.h"
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/ListData.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/SimplePropertySet.h"
+#include "tradeagent-api/VodavoZeverConstants.h"
+#include "wire/MessageConverter.h"
+
+using kxl::ErrorInfo;
+using kxl::MappedMessage;
+using kxl::RefCountedPtr;
+using testing::EndsWith;
+
+namespace {
+
+class GatewayReplyReader : public testing::Test {
+protected:
+    void SetUp() override {
+        ErrorInfo e;
+        ASSERT_TRUE(converter.loadMessageDef(kxtest::dataPath("wire-example-def.txt").c_str(), &e))
+            << e.getErrorMessage();
+    }
+
+    RefCountedPtr<MappedMessage> parse(const std::string& text) {
+        error = ErrorInfo(1);
+        return converter.parseCommonGwRawMessage("sample/Echo", text.data(),
+                                                 static_cast<unsigned>(text.size()), &error);
+    }
+
+    kxl::MessageConverter converter;
+    ErrorInfo error;
+};
+
+TEST_F(GatewayReplyReader, WorkedExample) {
+    auto reply = parse(kxtest::formDecode(
+        "status%09OK%09iteratorBase%09errorInfoList%2C3%2C0%09errorLevelType%09errorCode%"
+        "09errorMessag"
+        "e%09result%09done%09iteratorBase%09rowList%2C2%2C1%09code%09qty%09A%092"));
+    ASSERT_TRUE(reply) << error.getErrorMessage();
+    EXPECT_EQ(reply->header().getMessageKind(), kxl::MESSAGE_REPLY);
+    EXPECT_EQ(reply->header().getMessageTypeId(), "sample/Echo");
+    EXPECT_EQ(kxtest::dumpMessage(*reply),
+              "B result=done\nB rowList list 1\nB rowList[0].code=A\nB rowList[0].qty=2\n"
+              "H errorInfoList list 0\nH status=OK");
+    EXPECT_EQ(reply->header().getFieldValue("errorInfoList")->asList().getElementTypeName(),
+              "errorInfoList");
+    EXPECT_EQ(reply->getFieldValue("rowList")->asList().getElementTypeName(), "");
+    EXPECT_EQ(reply->getFieldValue("rowList")
+                  ->asList()
+                  .getElement(0)
+                  ->asRecord()
+                  .getFieldValue("qty")
+                  ->getFieldType(),
+              kxl::FIELD_STRING);
+}
+
+TEST_F(GatewayReplyReader, EqualTextsShareOneValue) {
+    auto reply = parse("iteratorBase\tr,1,3\tc\tUSD/JPY\tUSD/JPY\tUSD/JPY");
+    ASSERT_TRUE(reply);
+    const kxl::ListData& rows = reply->getFieldValue("r")->asList();
+    EXPECT_EQ(rows.getElement(0)->asRecord().getFieldValue("c").get(),
+              rows.getElement(2)->asRecord().getFieldValue("c").get());
+}
+
+struct ReadCase {
+    const char* what;
+    const char* text;
+    const char* dump;
+};
+
+TEST_F(GatewayReplyReader, Readings) {
+    const ReadCase cases[] = {
+        {"empty text", "", ""},
+        {"head alone", "status\tOK", "H status=OK"},
+        {"a last name without value", "status\tOK\tmemo", "B memo=\nH status=OK"},
+        {"the head ends at the first name it does not define", "memo\tx\tstatus\tOK",
+         "B memo=x\nB status=OK"},
+        {"empty error list", "iteratorBase\terrorInfoList,3,0\ta\tb\tc", "H errorInfoList list 0"},
+        {"a later field of the same name wins", "a\t1\ta\t2", "B a=2"},
+        {"a column count that is not a number reads 0 columns, and so no rows",
+         "iteratorBase\tr,x,1", "B r list 0"},
+        {"counts follow atoi", "iteratorBase\tr, 1x,+1junk,9\tc\tv", "B r list 1\nB r[0].c=v"},
+        {"input ending before a row's last value gives an empty value",
+         "iteratorBase\tr,2,2\ta\tb\t1\t2\t3",
+         "B r list 2\nB r[0].a=1\nB r[0].b=2\nB r[1].a=3\nB r[1].b="},
+        {"a one-column list fills its missing rows with empty values",
+         "iteratorBase\tr,1,5\tc\tx\ty",
+         "B r list 5\nB r[0].c=x\nB r[1].c=y\nB r[2].c=\nB r[3].c=\nB r[4].c="},
+        {"a list after the head that is not the error list belongs to the body",
+         "status\tOK\titeratorBase\trows,1,1\tc\tv", "B rows list 1\nB rows[0].c=v\nH status=OK"},
+    };
+    for (const ReadCase& c : cases) {
+        auto reply = parse(c.text);
+        ASSERT_TRUE(reply) << c.what << ": " << error.getErrorMessage();
+        EXPECT_EQ(kxtest::dumpMessage(*reply), c.dump) << c.what;
+    }
+}
+
+TEST_F(GatewayReplyReader, InvalidUtf8IsReadWithoutFailing) {
+    // The value cache's converter replaces what is not UTF-8; the reply still arrives.
+    auto reply = parse("status\tOK\tmemo\t\xFF\xFE\titeratorBase\tr,1,1\t\xC3\t\xE6\x97");
+    ASSERT_TRUE(reply) << error.getErrorMessage();
+    EXPECT_EQ(reply->getFieldValue("memo")->asString().find('\xFF'), std::string::npos);
+    EXPECT_EQ(reply->getFieldValue("r")->asList().getCount(), 1);
+}
+
+TEST_F(GatewayReplyReader, RawBodyHoldsTheWholeText) {
+    kxl::SimplePropertySet properties;
+    properties.setProperty("create-raw-body-field", "Yes");
+    ErrorInfo ignored;
+    EXPECT_TRUE(converter.initialize(properties, &ignored));
+    EXPECT_TRUE(converter.getCreateRawBodyField());
+    const char raw[] = "status\tOK\tmemo\tx\0y";
+    const std::string text(raw, sizeof raw - 1);
+    auto reply = parse(text);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->getFieldValue(kxl::VodavoZeverConstants::FLDNAME_RAW_BODY)->asString(), text);
+    auto empty = parse("");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->getFieldValue(kxl::VodavoZeverConstants::FLDNAME_RAW_BODY)->asString(), "");
+}
+
+struct FailureCase {
+    const char* what;
+    std::string text;
+    std::string message;
+};
+
+TEST_F(GatewayReplyReader, MalformedReplies) {
+    const FailureCase cases[] = {
+        {"iteratorBase last in the head", "status\tOK\titeratorBase",
+         "unexpected EOD for commonResponseHead.iteratorBase"},
+        {"list header missing", "memo\tx\titeratorBase\t",
+         "invalid list data for sample/Echo: unexpected EOD"},
+        {"header with two pieces", "iteratorBase\tr,1\tc",
+         "invalid list data for sample/Echo<r,1>"},
+        {"negative count", "iteratorBase\tr,1,-1\tc", "invalid list data for sample/Echo<r,1,-1>"},
+        {"column names cut short", "iteratorBase\terrorInfoList,3,0\ta\tb",
+         "invalid list data for commonResponseHead<errorInfoList,3,0>: unexpected EOD for 2-th "
+         "field "
+         "name"},
+        {"record cut short", "iteratorBase\tr,3,2\ta\tb\tc\t1\t2\t3\t4",
+         "invalid list data for sample/Echo.r[1].b: unexpected EOD"},
+        // A count far beyond the data must not make the reader create rows for ever.
+        {"count larger than the data", "iteratorBase\tr,1,2000000000\tc\tx",
+         "invalid list data for sample/Echo<r,1,2000000000>: 2000000000 rows of 1 columns exceed "
+         "the 1 "
+         "bytes left"},
+        {"no columns and a huge count", "iteratorBase\tr,0,99999999999",
+         "invalid list data for sample/Echo<r,0,99999999999>: 2147483647 rows of 0 columns exceed "
+         "the "
+         "0 bytes left"},
+    };
+    for (const FailureCase& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(parse(c.text)) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+        EXPECT_EQ(error.getComponentCode(), 1) << c.what;
+        EXPECT_EQ(error.getErrorCode(), kxl::VodavoZeverConstants::ERR_InvalidMessageData)
+            << c.what;
+        EXPECT_THAT(error.getErrorMessage(), EndsWith(": " + c.message)) << c.what;
+    }
+}
+
+TEST_F(GatewayReplyReader, OversizedReplyIsRefusedWithoutReading) {
+    const std::string huge(100u * 1024u * 1024u, 'a');
+    EXPECT_FALSE(parse(huge));
+    EXPECT_THAT(
+        error.getErrorMessage(),
+        EndsWith("invalid message data for sample/Echo: reply of 104857600 bytes exceeds the "
+                 "16777216-byte limit"));
+}
+
+// Guards against rows that cost no text: a list without columns used to get as many empty rows
+// as its header claimed, each claim as large as the rest of the text, so a few kilobytes of
+// headers made millions of records.
+TEST_F(GatewayReplyReader, ListsWithoutColumnsHaveNoRows) {
+    std::string manyLists;
+    for (int i = 0; i < 100; ++i) {
+        manyLists += "iteratorBase\tr" + std::to_string(i) + ",0,20000\t";
+    }
+    manyLists += "filler\t" + std::string(20000, 'x');
+    const ReadCase cases[] = {
+        {"rows claimed", "iteratorBase\tr,0,3\tmemo\tx", "B memo=x\nB r list 0"},
+        {"rows claimed in the error list", "iteratorBase\terrorInfoList,0,2\tstatus\tOK",
+         "H errorInfoList list 0\nH status=OK"},
+    };
+    for (const ReadCase& c : cases) {
+        auto reply = parse(c.text);
+        ASSERT_TRUE(reply) << c.what << ": " << error.getErrorMessage();
+        EXPECT_EQ(kxtest::dumpMessage(*reply), c.dump) << c.what;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto reply = parse(manyLists);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    ASSERT_TRUE(reply) << error.getErrorMessage();
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(reply->getFieldValue("r" + std::to_string(i))->asList().getCount(), 0) << i;
+    }
+}
+
+// The cell limit counts rows times columns over every list of one reply, the error list in the
+// header included; it is checked before the rows are built.
+TEST_F(GatewayReplyReader, CellLimitOfOneReply) {
+    EXPECT_EQ(converter.getMaxReplyCells(), kxl::MessageConverter::MAX_REPLY_CELLS);
+    converter.setMaxReplyCells(6);
+    const std::string sixCells = "iteratorBase\tr,2,3\ta\tb\t1\t2\t3\t4\t5\t6";
+    const std::string afterEmptyRows = "iteratorBase\tq,0,50\t" + sixCells;
+    const ReadCase accepted[] = {
+        {"at the limit", sixCells.c_str(), nullptr},
+        {"columns without rows", "iteratorBase\tr,9,0\ta\tb\tc\td\te\tf\tg\th\ti", nullptr},
+        {"rows without columns", afterEmptyRows.c_str(), nullptr},
+    };
+    for (const ReadCase& c : accepted) {
+        EXPECT_TRUE(parse(c.text)) << c.what << ": " << error.getErrorMessage();
+    }
+    const FailureCase refused[] = {
+        {"one list over the limit", "iteratorBase\tr,2,4\ta\tb",
+         "invalid list data for sample/Echo<r,2,4>: the reply's lists hold 8 cells, over the "
+         "limit of 6 cells"},
+        {"two lists together", "iteratorBase\tr,2,2\ta\tb\t1\t2\t3\t4\titeratorBase\ts,1,3\tc",
+         "invalid list data for sample/Echo<s,1,3>: the reply's lists hold 7 cells, over the "
+         "limit of 6 cells"},
+        {"the error list counts",
+         "iteratorBase\terrorInfoList,3,1\tx\ty\tz\t1\t2\t3\titeratorBase\tr,2,2\ta\tb",
+         "invalid list data for sample/Echo<r,2,2>: the reply's lists hold 7 cells, over the "
+         "limit of 6 cells"},
+    };
+    for (const FailureCase& c : refused) {
+        EXPECT_FALSE(parse(c.text)) << c.what;
+        EXPECT_EQ(error.getErrorCode(), kxl::VodavoZeverConstants::ERR_InvalidMessageData)
+            << c.what;
+        EXPECT_THAT(error.getErrorMessage(), EndsWith(": " + c.message)) << c.what;
+    }
+    // The count starts again with every reply.
+    EXPECT_TRUE(parse(sixCells)) << error.getErrorMessage();
+}
+
+TEST_F(GatewayReplyReader, NoticeTextIsNotRead) {
+    ErrorInfo e;
+    auto notice = converter.parseCommonGwRawNoticeMessage("price", "a\tb", 3, &e);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->getFieldCount(), 0);
+    EXPECT_EQ(notice->header().getMessageTypeId(), "");
+    EXPECT_TRUE(converter.isCommonGwResponseHeadField("status"));
+    EXPECT_FALSE(converter.isCommonGwResponseHeadField("memo"));
+}
+
+}  // namespace
