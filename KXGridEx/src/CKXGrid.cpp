@@ -1559,8 +1559,9 @@ void CKXGrid::onLButtonUp(const platform::grid::CellHit& hit, QPoint) {
         redraw();
     }
     // The clicked record stays selected as a whole.
+    const bool onHeader = hit.row >= 0 && hit.row < m_nHeaderRows;
     if (m_bRowSelection && m_nLastClickedRow >= m_nHeaderRows &&
-        m_nLastClickedRow <= core.rowCount() && hit.row >= m_nHeaderRows) {
+        m_nLastClickedRow <= core.rowCount() && !onHeader) {
         SetSelectionRow(m_nLastClickedRow);
     }
 }

@@ -90,6 +90,7 @@ public:
 
     CKXGrid& grid() { return *grid_; }
     QWidget* viewport() { return grid_->viewport(); }
+    QWidget& window() { return widget_; }
     const Pictures& pictures() const { return pictures_; }
 
     // Centre of a body cell in viewport pixels.
@@ -289,6 +290,30 @@ TEST(CKXGridBitmapButton, OnlyTheDrawnPictureOfTheClickedRowIsTheButton) {
     const auto released = screen.draw(2, 0)->callsOf<platform::ui::BitmapCall>();
     ASSERT_EQ(1u, released.size());
     EXPECT_NE(screen.pictures().pressed.get(), released[0].bitmap);
+}
+
+TEST(CKXGridBitmapButton, TheCurrentButtonShowsTheFocusPictureWhileTheGridHasTheFocus) {
+    GridScreen screen(2, 2, [](tagGridBodyInfo& body) {
+        body.ppCells[0][0].wControl = kControlBitmapButton;
+        body.ppCells[0][0].ctrl.nImageNormal = 1;
+        body.ppCells[0][0].ctrl.nImagePressed = 2;
+        body.ppCells[0][0].ctrl.nImageFocus = 3;
+    });
+    screen.window().activateWindow();
+    ASSERT_TRUE(
+        platform::grid::testing::PumpUntil([&] { return screen.window().isActiveWindow(); }));
+    screen.grid().setFocus();
+    ASSERT_TRUE(screen.grid().hasFocus());
+    const auto picture = [&](int row) {
+        const auto calls = screen.draw(row, 0)->callsOf<platform::ui::BitmapCall>();
+        return calls.size() == 1 ? calls[0].bitmap : nullptr;
+    };
+    EXPECT_EQ(screen.pictures().normal.get(), picture(1));  // no current cell yet
+    screen.click(screen.centre(1, 0));
+    EXPECT_EQ(screen.pictures().focus.get(), picture(1));
+    EXPECT_EQ(screen.pictures().normal.get(), picture(0));
+    screen.grid().clearFocus();
+    EXPECT_EQ(screen.pictures().normal.get(), picture(1));
 }
 
 TEST(CKXGridBitmapButton, AMissingPressedOrFocusPictureIsReportedAndTheNormalOneServes) {
