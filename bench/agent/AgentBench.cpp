@@ -35,8 +35,8 @@
 #include "tradeagent-api/VodavoZeverErrorManagerImpl.h"
 #include "tradeagent-api/VodavoZeverListener.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
-#include "wire/MessageConverter.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
+#include "wire/MessageConverter.h"
 
 extern char** environ;
 

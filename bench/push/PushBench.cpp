@@ -20,12 +20,12 @@
 
 #include "platform/core/MessageQueue.h"
 #include "platform/core/MessageWindow.h"
+#include "push/LumawaveChannel.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/SimpleObjectCache.h"
-#include "push/LumawaveChannel.h"
 #include "varenda-tradeagent/LumawaveChannelOwner.h"
 
 namespace {

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "common/FileLogger.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
-#include "common/FileLogger.h"
-#include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 #include "transfer/UrlLoadingEvent.h"
+#include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
 
 using namespace std::chrono_literals;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "GatewayAgentHarness.h"
+#include "common/VodavoZeverEventInfo.h"
 #include "gateway/RequestDump.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/MappedRecordData.h"
@@ -17,7 +18,6 @@
 #include "transfer/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
-#include "common/VodavoZeverEventInfo.h"
 
 using namespace std::chrono_literals;
 

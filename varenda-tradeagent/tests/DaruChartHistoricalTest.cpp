@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "ChartFeedTestSupport.h"
+#include "chart/DaruChartAsyncRequestOperation.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/SimplePropertySet.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
 #include "transfer/AsyncUrlLoaderImpl.h"
-#include "chart/DaruChartAsyncRequestOperation.h"
 #include "varenda-tradeagent/DaruChartService.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 

@@ -7,13 +7,13 @@
 #include <fstream>
 
 #include "GatewayAgentHarness.h"
+#include "gateway/AsyncRequestOperationImpl.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
+#include "push/LumawaveChannel.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
-#include "gateway/AsyncRequestOperationImpl.h"
 #include "transfer/AsyncUrlLoaderImpl.h"
-#include "push/LumawaveChannel.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
 
 using namespace std::chrono_literals;

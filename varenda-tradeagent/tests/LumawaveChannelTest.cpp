@@ -11,13 +11,13 @@
 
 #include "LumawaveTestOwner.h"
 #include "PushTestPeers.h"
+#include "common/FileLogger.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/SimpleObjectCache.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
-#include "common/FileLogger.h"
 
 namespace kxl {
 namespace {

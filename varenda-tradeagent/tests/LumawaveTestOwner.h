@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/core/MessageWindow.h"
+#include "push/LumawaveChannel.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/SimpleObjectCache.h"
-#include "push/LumawaveChannel.h"
 #include "varenda-tradeagent/LumawaveChannelOwner.h"
 
 namespace kxtest {

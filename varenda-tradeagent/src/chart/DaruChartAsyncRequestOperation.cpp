@@ -1,6 +1,8 @@
 #include "chart/DaruChartAsyncRequestOperation.h"
 
 #include "chart/DaruChartErrors.h"
+#include "common/FileLogger.h"
+#include "common/LogLine.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/VodavoZeverErrorManager.h"
@@ -8,8 +10,6 @@
 #include "varenda-tradeagent/DaruChartConstants.h"
 #include "varenda-tradeagent/DaruChartMessageUtil.h"
 #include "varenda-tradeagent/DaruChartService.h"
-#include "common/FileLogger.h"
-#include "common/LogLine.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
 namespace kxl {

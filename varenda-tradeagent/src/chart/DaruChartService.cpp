@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/DaruChartAsyncRequestOperation.h"
 #include "chart/DaruChartErrors.h"
 #include "chart/FeedFramer.h"
+#include "common/FileLogger.h"
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageWindow.h"
@@ -24,9 +26,7 @@
 #include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
 #include "tradeagent-api/VodavoZeverErrorManager.h"
-#include "chart/DaruChartAsyncRequestOperation.h"
 #include "varenda-tradeagent/DaruChartConstants.h"
-#include "common/FileLogger.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 #include "varenda-tradeagent/VarendaVuzadiFxUtil.h"

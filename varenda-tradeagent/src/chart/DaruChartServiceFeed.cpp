@@ -8,6 +8,7 @@
 
 #include "chart/DaruChartErrors.h"
 #include "chart/FeedFramer.h"
+#include "common/FileLogger.h"
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageWindow.h"
@@ -15,7 +16,6 @@
 #include "tradeagent-api/VodavoZeverErrorManager.h"
 #include "varenda-tradeagent/DaruChartConstants.h"
 #include "varenda-tradeagent/DaruChartService.h"
-#include "common/FileLogger.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 

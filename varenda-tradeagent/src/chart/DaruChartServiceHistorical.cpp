@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "chart/DaruChartAsyncRequestOperation.h"
 #include "platform/core/MessageWindow.h"
 #include "transfer/AsyncUrlLoaderImpl.h"
-#include "chart/DaruChartAsyncRequestOperation.h"
 #include "varenda-tradeagent/DaruChartService.h"
 
 namespace kxl {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <random>
 
+#include "common/SystemUtil.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "tradeagent-api/ErrorInfo.h"
-#include "common/SystemUtil.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
 namespace kxl {

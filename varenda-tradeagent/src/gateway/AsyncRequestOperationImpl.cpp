@@ -11,8 +11,8 @@
 #include "tradeagent-api/VodavoZeverErrorManager.h"
 #include "transfer/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
-#include "wire/MessageConverter.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
+#include "wire/MessageConverter.h"
 
 namespace kxl {
 

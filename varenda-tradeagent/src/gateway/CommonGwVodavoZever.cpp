@@ -4,6 +4,11 @@
 
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
 
+#include "common/FileLogger.h"
+#include "common/LogLine.h"
+#include "common/VodavoZeverEventInfo.h"
+#include "gateway/AsyncRequestOperationImpl.h"
+#include "push/LumawaveChannel.h"
 #include "tradeagent-api/DataTypeDef.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/FieldDef.h"
@@ -14,17 +19,12 @@
 #include "tradeagent-api/VodavoZeverConfig.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
-#include "gateway/AsyncRequestOperationImpl.h"
 #include "transfer/AsyncUrlLoaderImpl.h"
-#include "common/FileLogger.h"
-#include "common/LogLine.h"
-#include "push/LumawaveChannel.h"
-#include "wire/MessageConverter.h"
 #include "transfer/SimpleDNSCache.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 #include "varenda-tradeagent/VarendaVuzadiFxUtil.h"
-#include "common/VodavoZeverEventInfo.h"
+#include "wire/MessageConverter.h"
 
 namespace kxl {
 

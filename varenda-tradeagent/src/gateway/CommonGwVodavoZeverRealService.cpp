@@ -10,15 +10,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/LogLine.h"
+#include "common/VodavoZeverEventInfo.h"
+#include "push/LumawaveChannel.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
-#include "common/LogLine.h"
-#include "push/LumawaveChannel.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
-#include "common/VodavoZeverEventInfo.h"
 
 namespace kxl {
 

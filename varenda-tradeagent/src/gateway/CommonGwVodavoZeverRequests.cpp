@@ -3,22 +3,22 @@
 
 #include <cstdio>
 
+#include "common/FileLogger.h"
+#include "gateway/AsyncRequestOperationImpl.h"
 #include "gateway/RequestDump.h"
 #include "platform/core/MessageQueue.h"
+#include "push/LumawaveChannel.h"
 #include "tradeagent-api/DateTimeUtil.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverListener.h"
-#include "gateway/AsyncRequestOperationImpl.h"
 #include "transfer/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
-#include "common/FileLogger.h"
-#include "push/LumawaveChannel.h"
-#include "wire/MessageConverter.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 #include "varenda-tradeagent/VarendaVuzadiFxUtil.h"
+#include "wire/MessageConverter.h"
 
 namespace kxl {
 

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/LogLine.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverUtil.h"
-#include "common/LogLine.h"
 
 namespace kxl {
 

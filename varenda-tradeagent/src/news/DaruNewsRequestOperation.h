@@ -14,12 +14,12 @@
 #include <memory>
 #include <string>
 
+#include "news/LibXmlFastParser.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/XmlNewsService.h"
 #include "transfer/AsyncUrlLoader.h"
-#include "news/LibXmlFastParser.h"
 
 namespace kxl {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "news/DaruNewsRequestOperation.h"
 #include "platform/core/AppPath.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
-#include "news/DaruNewsRequestOperation.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 #include "varenda-tradeagent/VarendaVuzadiFxUtil.h"
 

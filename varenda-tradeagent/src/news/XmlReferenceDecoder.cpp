@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tradeagent-api/StringUtil.h"
 #include "news/LibXmlFastParser.h"
+#include "tradeagent-api/StringUtil.h"
 
 namespace kxl {
 

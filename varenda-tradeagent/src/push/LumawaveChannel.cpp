@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include "common/LogLine.h"
 #include "push/LumawaveHttpCall.h"
 #include "push/LumawaveLog.h"
 #include "push/LumawaveNoticeQueue.h"
@@ -19,7 +20,6 @@
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
-#include "common/LogLine.h"
 #include "varenda-tradeagent/LumawaveChannelOwner.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 

@@ -6,9 +6,9 @@
 
 #include <curl/curl.h>
 
+#include "common/LogLine.h"
 #include "push/LumawaveLog.h"
 #include "push/LumawaveProtocol.h"
-#include "common/LogLine.h"
 
 namespace kxl {
 

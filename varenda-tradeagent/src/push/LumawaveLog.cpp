@@ -2,9 +2,9 @@
 
 #include <cstdarg>
 
-#include "tradeagent-api/StringUtil.h"
 #include "common/FileLogger.h"
 #include "common/LogLine.h"
+#include "tradeagent-api/StringUtil.h"
 
 namespace kxl {
 

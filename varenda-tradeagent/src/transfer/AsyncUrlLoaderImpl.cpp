@@ -10,16 +10,16 @@
 #include <map>
 #include <mutex>
 
-#include "transfer/CurlTransferSettings.h"
-#include "transfer/TransferHandlePool.h"
+#include "common/FileLogger.h"
+#include "common/LogLine.h"
+#include "common/SystemUtil.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
-#include "common/FileLogger.h"
-#include "common/LogLine.h"
-#include "common/SystemUtil.h"
+#include "transfer/CurlTransferSettings.h"
+#include "transfer/TransferHandlePool.h"
 #include "transfer/UrlLoadingEvent.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
 

@@ -8,7 +8,6 @@
 #include <climits>
 #include <string>
 
-#include "wire/WireError.h"
 #include "tradeagent-api/DataTypeDef.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/FieldDefImpl.h"
@@ -20,6 +19,7 @@
 #include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "wire/MessageConverter.h"
+#include "wire/WireError.h"
 
 namespace kxl {
 

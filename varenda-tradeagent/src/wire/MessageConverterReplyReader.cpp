@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "wire/WireError.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -17,6 +16,7 @@
 #include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "wire/MessageConverter.h"
+#include "wire/WireError.h"
 
 namespace kxl {
 

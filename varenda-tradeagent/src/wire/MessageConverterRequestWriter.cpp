@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "wire/WireError.h"
 #include "tradeagent-api/DataTypeDef.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/FieldDef.h"
@@ -15,6 +14,7 @@
 #include "tradeagent-api/VodavoZeverMessage.h"
 #include "tradeagent-api/VodavoZeverMessageHeader.h"
 #include "wire/MessageConverter.h"
+#include "wire/WireError.h"
 
 namespace kxl {
 
