@@ -45,18 +45,18 @@ TEST(CKXGridTheme, HeaderBlocksSelectionAndValueColoursFollowTheTheme) {
     CThemeManager themes(KX_RESOURCES_DIR);
     themes.ChangeThemeImage(0);
     CKXGrid grid(nullptr, ThemeEnvironment(themes));
-    grid.resize(560, 260);
+    grid.resize(640, 260);
     grid.Initialize(0, false, "");
-    const char* titles[] = {"通貨ペア", "国", "BID", "前日比", "数量", "売買"};
-    const int widths[] = {90, 40, 90, 90, 90, 120};
-    tagGridHeaderInfo& header = grid.SetGridHeaderInfo(1, 6);
-    for (int c = 0; c < 6; ++c) {
+    const char* titles[] = {"通貨ペア", "国", "BID", "前日比", "数量", "売買", "執行"};
+    const int widths[] = {90, 40, 90, 90, 90, 100, 80};
+    tagGridHeaderInfo& header = grid.SetGridHeaderInfo(1, 7);
+    for (int c = 0; c < 7; ++c) {
         header.ppCells[0][c].szTitle = titles[c];
         header.ppCells[0][c].nWidth = widths[c];
         header.ppCells[0][c].bSort = true;
     }
     grid.ApplyGridHeaderInfo(false);
-    tagGridBodyInfo& body = grid.SetGridBodyInfo(1, 6);
+    tagGridBodyInfo& body = grid.SetGridBodyInfo(1, 7);
     body.nRowHeight = 24;
     auto& flag = body.ppCells[0][1];
     flag.wControl = kControlBitmapButton;
@@ -85,9 +85,12 @@ TEST(CKXGridTheme, HeaderBlocksSelectionAndValueColoursFollowTheTheme) {
     auto& side = body.ppCells[0][5];
     side.wControl = kControlRadioButton;
     side.nHorzAlign = 0;
+    body.ppCells[0][6].wControl = kControlTabbedCombo;
+    body.ppCells[0][6].nHorzAlign = 0;
     tagGridStyleInfo& style = grid.GetGridStyleInfo(true);
     style.bSort = true;
     grid.ApplyGridStyleInfo();
+    const int h = grid.GetHeaderRows();
     const char* pairs[] = {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY", "EUR/USD", "ABC/XYZ"};
     grid.SetDataCount(6, true, false);
     for (int r = 0; r < 6; ++r) {
@@ -95,11 +98,12 @@ TEST(CKXGridTheme, HeaderBlocksSelectionAndValueColoursFollowTheTheme) {
         grid.SetCellValue(r, 2, std::to_string(140 + r) + ".25");
         grid.SetCellValue(r, 3, r % 2 == 0 ? "0.125" : "-0.5");
         grid.SetCellValue(r, 4, std::to_string(1000 * (r + 1) * 1000));
+        grid.SetTabbedComboChoiceList(r, 6, "1\t成行\n2\t指値", "0", "1", "0");
+        grid.SetCellValue(r, 6, r % 2 == 0 ? "1" : "2");
     }
+    ASSERT_TRUE(grid.ActivateEdit(h + 3, 5));
     grid.SetSelectionRow(grid.GetHeaderRows() + 2);
     grid.show();
-
-    const int h = grid.GetHeaderRows();
     const auto check = [&](int theme) {
         SCOPED_TRACE("theme " + std::to_string(theme));
         const QImage image = grid.renderToImage();
