@@ -83,9 +83,7 @@ struct Ours {
             }
         }
     }
-    void paint() {
-        image = grid->renderToImage();
-    }
+    void paint() { image = grid->renderToImage(); }
     void highlights() {
         for (int i = 0; i < 100; ++i) {
             const int row = (i * 7) % 30;

@@ -7,7 +7,8 @@ namespace {
 TEST(AppPath, JoinsWithExactlyOneSlash) {
     EXPECT_EQ(platform::JoinPath("/opt/qz", "Config"), "/opt/qz/Config");
     EXPECT_EQ(platform::JoinPath("/opt/qz/", "/Config"), "/opt/qz/Config");
-    EXPECT_EQ(platform::JoinPath("/opt/qz", "User", "abc", "MainEnv.ini"), "/opt/qz/User/abc/MainEnv.ini");
+    EXPECT_EQ(platform::JoinPath("/opt/qz", "User", "abc", "MainEnv.ini"),
+              "/opt/qz/User/abc/MainEnv.ini");
     EXPECT_EQ(platform::JoinPath("", "Data"), "Data");
 }
 
@@ -16,8 +17,9 @@ TEST(AppPath, RejectsUnsafeComponents) {
         const char* text;
         bool safe;
     };
-    const Case cases[] = {{"user01", true}, {"山田", true}, {"", false}, {".", false}, {"..", false},
-                          {"a/b", false},   {"a\\b", false}, {"a\nb", false}, {"..x", true}};
+    const Case cases[] = {{"user01", true}, {"山田", true},  {"", false},
+                          {".", false},     {"..", false},   {"a/b", false},
+                          {"a\\b", false},  {"a\nb", false}, {"..x", true}};
     for (const auto& c : cases) {
         EXPECT_EQ(platform::IsSafePathComponent(c.text), c.safe) << c.text;
     }
