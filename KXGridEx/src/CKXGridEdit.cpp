@@ -67,13 +67,20 @@ void CKXGridEdit::focusOutEvent(QFocusEvent* event) {
     }
 }
 
-void CKXGridEdit::contextMenuEvent(QContextMenuEvent* event) {
-    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    // The menu's paste goes through the same filter as Ctrl+V.
+std::unique_ptr<QMenu> CKXGridEdit::CreateContextMenu() {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // The menu's paste goes through the same filter as Ctrl+V. Its actions have no names; the
+    // paste command is the one whose text ends with the paste shortcut, in any language.
+    const QString pasteShortcut =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste") && !pasteAccepted()) {
+        if (action->text().endsWith(pasteShortcut) && !pasteAccepted()) {
             action->setEnabled(false);
         }
     }
-    menu->exec(event->globalPos());
+    return menu;
+}
+
+void CKXGridEdit::contextMenuEvent(QContextMenuEvent* event) {
+    CreateContextMenu()->exec(event->globalPos());
 }

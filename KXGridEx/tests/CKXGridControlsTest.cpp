@@ -7,14 +7,16 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWindow>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "GridTestApp.h"
 #include "KXGridEx/CKXGrid.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FontCache.h"
@@ -25,7 +27,6 @@
 namespace {
 
 using platform::grid::Rect;
-using platform::grid::testing::GridTestApp;
 
 std::shared_ptr<const platform::ui::Bitmap> SolidBitmap(int width, int height, QColor color) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -137,7 +138,7 @@ public:
     }
 
 private:
-    QApplication& app_ = GridTestApp();  // before any widget
+    QApplication& app_ = kxtest::TestApp();  // before any widget
     Pictures pictures_;
     QWidget widget_;
     std::vector<platform::Message> received_;
@@ -208,6 +209,27 @@ TEST(CKXGridEditCell, TypingAndPastingGoThroughTheFilterAndLeavingStoresAndRepor
         EXPECT_EQ(1u, messages.size());
         EXPECT_EQ(nullptr, screen.grid().GetActiveEdit());
     }
+}
+
+TEST(CKXGridEditCell, TheContextMenuPastesOnlyWhatTheFilterAccepts) {
+    kxtest::TestApp();
+    QWidget parent;
+    CKXGridEdit editor(&parent, 1, {});
+    // Whether the menu offers an enabled paste command; nullopt when it has none.
+    const auto pasteEnabled = [&](const std::string& clipboard) -> std::optional<bool> {
+        platform::ui::SetClipboardText(clipboard);
+        const std::unique_ptr<QMenu> menu = editor.CreateContextMenu();
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QLatin1String("&Paste"))) {
+                return action->isEnabled();
+            }
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(std::optional<bool>(true), pasteEnabled("123"));
+    EXPECT_EQ(std::optional<bool>(false), pasteEnabled("12a"));
+    editor.setReadOnly(true);
+    EXPECT_NE(std::optional<bool>(true), pasteEnabled("123"));
 }
 
 TEST(CKXGridEditCell, StaticAndReadOnlyCellsOpenNoEditor) {
@@ -300,8 +322,7 @@ TEST(CKXGridBitmapButton, TheCurrentButtonShowsTheFocusPictureWhileTheGridHasThe
         body.ppCells[0][0].ctrl.nImageFocus = 3;
     });
     screen.window().activateWindow();
-    ASSERT_TRUE(
-        platform::grid::testing::PumpUntil([&] { return screen.window().isActiveWindow(); }));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return screen.window().isActiveWindow(); }));
     screen.grid().setFocus();
     ASSERT_TRUE(screen.grid().hasFocus());
     const auto picture = [&](int row) {
@@ -478,7 +499,7 @@ TEST(CKXGridCellSize, RowHeightToFitFollowsWrappingFontAndColumnWidth) {
 namespace {
 
 TEST(CKXGridTable, APaintPutsTheChildWindowsLaidOverTheTableBackOnTop) {
-    GridTestApp();
+    kxtest::TestApp();
     Pictures pictures;
     QWidget form;
     form.resize(300, 200);
@@ -490,8 +511,8 @@ TEST(CKXGridTable, APaintPutsTheChildWindowsLaidOverTheTableBackOnTop) {
     grid.SetGridTableInfo(2, 2);
     grid.ApplyGridTableInfo(false);
     form.show();
-    ASSERT_TRUE(platform::grid::testing::PumpUntil(
-        [&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(
+        kxtest::PumpUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
     const auto onTop = [&] { return form.children().last() == &child; };
     grid.viewport()->repaint();
     EXPECT_FALSE(onTop());  // not asked for

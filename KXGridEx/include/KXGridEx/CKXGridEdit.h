@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+class QMenu;
 
 #pragma GCC visibility push(default)
 
@@ -26,6 +29,9 @@ public:
     // when that text passes the filter.
     bool OnProcessChar(char32_t ch, bool ctrlDown) const;
     int inputKind() const { return inputKind_; }
+    // The editor's context menu, its paste command disabled when the filter refuses the
+    // clipboard text.
+    std::unique_ptr<QMenu> CreateContextMenu();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
