@@ -1408,8 +1408,8 @@ void CKXGrid::DrawTabbedCombo(platform::ui::DrawingContext& dc, const Rect& rect
 
 void CKXGrid::DropTabbedCombo(int32_t row, int32_t col, QPoint point) {
     const CellStyle style = core().composedStyle(row, col);
-    if (style.readOnly.value_or(true) && !style.choiceList) {
-        return;
+    if (style.readOnly.value_or(true)) {
+        return;  // a read-only list shows its text but does not open
     }
     const auto choices = TabbedChoices(style.choiceList.value_or(""));
     if (choices.empty()) {

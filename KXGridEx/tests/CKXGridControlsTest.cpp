@@ -408,6 +408,14 @@ TEST(CKXGridTabbedCombo, ShowsTheTextOfTheKeyAndAChoiceStoresItsKey) {
     const auto unknown = screen.draw(1, 0)->callsOf<platform::ui::TextCall>();
     ASSERT_EQ(1u, unknown.size());
     EXPECT_EQ("3", unknown[0].text);  // a key without a choice shows as it is
+
+    // A read-only cell made a list by the program shows its text but does not open.
+    grid.SetCellControl(0, 1, kControlTabbedCombo);
+    grid.SetTabbedComboChoiceList(0, 1, "1\tJPY", "0", "1", "0");
+    grid.SetCellValue(0, 1, "1");
+    EXPECT_EQ("JPY", screen.draw(0, 1)->callsOf<platform::ui::TextCall>().at(0).text);
+    screen.click(screen.centre(0, 1));
+    EXPECT_EQ(2u, runner.shown().size());
 }
 
 TEST(CKXGridColumnSelection, AHeaderPressSelectsItsColumnAndADragStopsAtTheLimit) {
