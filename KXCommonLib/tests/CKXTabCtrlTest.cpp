@@ -1,0 +1,450 @@
+#include "KXCommonLib/CKXTabCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ControlsTestSupport.h"
+#include "KXCommonLib/CCtrlManager.h"
+#include "KXCommonLib/ControlMessages.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WindowOps.h"
+
+using namespace platform::ui;
+
+namespace {
+
+struct Seen {
+    uint32_t message;
+    platform::WParam wParam;
+    platform::LParam lParam;
+    friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+// A window that keeps the messages it receives and refuses activation of the chosen indexes.
+class RecordingWindow : public QWidget {
+public:
+    explicit RecordingWindow(QWidget* parent = nullptr)
+        : QWidget(parent), binding_(this, [this](platform::Message& m) {
+              seen.push_back({m.message, m.wParam, m.lParam});
+              if (m.message == kTabActivatingMessage)
+                  return static_cast<platform::MessageResult>(
+                      refuse == static_cast<int32_t>(m.wParam) ? 1 : 0);
+              return platform::MessageResult{0};
+          }) {}
+    std::vector<Seen> Of(uint32_t message) const {
+        std::vector<Seen> out;
+        for (const Seen& s : seen)
+            if (s.message == message)
+                out.push_back(s);
+        return out;
+    }
+    std::vector<Seen> seen;
+    int32_t refuse = -1;
+
+private:
+    MessageWindowBinding binding_;
+};
+
+// A host with a tab control of the chosen look, measured with a fixed 6-pixel pitch and
+// 12-pixel lines, so the tabs are 17 pixels high.
+struct TabHost {
+    explicit TabHost(CKXTabCtrl::Style style = CKXTabCtrl::STYLE_3D, int32_t width = 600) {
+        ShippedThemes(0);
+        host.resize(width, 100);
+        tabs.SetMeasurerSource(
+            [](const LogicalFont&) -> const TextMeasurer& { return FixedMeasure(); });
+        EXPECT_TRUE(
+            tabs.Create(style, {0, 0, width, 24}, &host, 1059, CKXBaseTabCtrl::LOCATION_TOP));
+        tabs.ChangeTheme(-1);
+    }
+    // Adds label-only tabs or tabs with windows.
+    void Add(const std::vector<std::string>& labels, bool withWindows = false) {
+        for (const std::string& label : labels) {
+            QWidget* wnd = nullptr;
+            if (withWindows) {
+                windows.push_back(std::make_unique<RecordingWindow>(&host));
+                wnd = windows.back().get();
+            }
+            tabs.AddTab(wnd, label);
+        }
+    }
+    void Mouse(QEvent::Type type, Qt::MouseButton button, Point at) {
+        QMouseEvent event(type, QPointF(at.x, at.y), tabs.mapToGlobal(QPointF(at.x, at.y)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&tabs, &event);
+    }
+    void Click(int32_t index) {
+        const Point at = Centre(index);
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at);
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, at);
+    }
+    Point Centre(int32_t index) const {
+        Rect r;
+        tabs.GetTabRect(index, r);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    std::vector<std::string> Labels() const {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < tabs.GetTabsNum(); ++i)
+            out.push_back(tabs.GetTabLabel(i));
+        return out;
+    }
+    RecordingWindow host;
+    CKXTabCtrl tabs;
+    std::vector<std::unique_ptr<RecordingWindow>> windows;
+};
+
+TEST(CKXTabCtrl, ActivationAsksTheParentAndTellsItAfterwards) {
+    TabHost h;
+    const auto self = static_cast<platform::LParam>(h.tabs.handle());
+    h.Add({"成行", "指値"});
+    EXPECT_EQ((std::vector<Seen>{{kTabActivatedMessage, 0, self}}), h.host.seen)
+        << "the first tab becomes active without being asked for";
+    EXPECT_EQ(0, h.tabs.GetActiveTab());
+
+    struct Case {
+        const char* what;
+        int32_t refuse;
+        int32_t click;
+        int32_t activeAfter;
+        std::vector<Seen> messages;
+    };
+    const std::vector<Case> cases = {
+        {"refused", 1, 1, 0, {{kTabActivatingMessage, 1, self}}},
+        {"allowed", -1, 1, 1, {{kTabActivatingMessage, 1, self}, {kTabActivatedMessage, 1, self}}},
+        {"the active tab again", -1, 1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        h.host.seen.clear();
+        h.host.refuse = c.refuse;
+        h.Click(c.click);
+        EXPECT_EQ(c.activeAfter, h.tabs.GetActiveTab()) << c.what;
+        EXPECT_EQ(c.messages, h.host.seen) << c.what;
+    }
+
+    // A disabled tab ignores clicks and keeps its place; enabling it again works at once.
+    h.host.seen.clear();
+    EXPECT_TRUE(h.tabs.SetEnableTab(0, false));
+    EXPECT_FALSE(h.tabs.SetEnableTab(2, false));
+    h.Click(0);
+    EXPECT_EQ(1, h.tabs.GetActiveTab());
+    EXPECT_TRUE(h.host.seen.empty());
+    EXPECT_EQ((std::vector<std::string>{"成行", "指値"}), h.Labels());
+    h.tabs.SetEnableTab(0, true);
+    h.Click(0);
+    EXPECT_EQ(0, h.tabs.GetActiveTab());
+
+    // Activation without the parent: no message at all.
+    h.host.seen.clear();
+    EXPECT_TRUE(h.tabs.SetActiveTabOnly(1));
+    EXPECT_FALSE(h.tabs.SetActiveTabOnly(5));
+    EXPECT_EQ(1, h.tabs.GetActiveTab());
+    EXPECT_TRUE(h.host.seen.empty());
+}
+
+TEST(CKXTabCtrl, RemovingTabsChoosesTheNextActiveTab) {
+    struct Case {
+        const char* what;
+        int32_t active;
+        int32_t remove;
+        int32_t activeAfter;
+        const char* activeLabelAfter;
+    };
+    const std::vector<Case> cases = {
+        {"the active last tab", 2, 2, 1, "b"},
+        {"the active middle tab: the next one", 1, 1, 1, "c"},
+        {"a tab before the active one: the active tab stays", 2, 0, 1, "c"},
+        {"a tab after the active one", 0, 2, 0, "a"},
+    };
+    for (const Case& c : cases) {
+        TabHost h;
+        h.Add({"a", "b", "c"}, true);
+        ASSERT_TRUE(h.tabs.SetActiveTab(c.active));
+        h.host.seen.clear();
+        EXPECT_TRUE(h.tabs.RemoveTab(c.remove));
+        EXPECT_EQ(c.activeAfter, h.tabs.GetActiveTab()) << c.what;
+        EXPECT_EQ(c.activeLabelAfter, h.tabs.GetTabLabel(h.tabs.GetActiveTab())) << c.what;
+        const auto told = h.host.Of(kTabActivatedMessage);
+        ASSERT_EQ(1u, told.size()) << c.what;
+        EXPECT_EQ(static_cast<platform::WParam>(c.activeAfter), told[0].wParam) << c.what;
+    }
+    TabHost h;
+    h.Add({"only"});
+    h.host.seen.clear();
+    EXPECT_FALSE(h.tabs.RemoveTab(1));
+    EXPECT_TRUE(h.tabs.RemoveTab(0));
+    EXPECT_EQ(-1, h.tabs.GetActiveTab());
+    ASSERT_EQ(1u, h.host.Of(kTabActivatedMessage).size());
+    EXPECT_EQ(static_cast<platform::WParam>(-1), h.host.Of(kTabActivatedMessage)[0].wParam);
+}
+
+TEST(CKXTabCtrl, TabWidthsFollowLabelMinimumWidthAndActiveCloseButton) {
+    // Labels of 42 and 120 pixels (7 and 20 characters of 6 pixels); tabs 17 pixels high.
+    TabHost h(CKXTabCtrl::STYLE_3D_SCROLLED, 800);
+    h.Add({"abcdefg", std::string(20, 'x'), "ab"});
+    h.tabs.SetActiveTabOnly(2);
+    ASSERT_EQ(17, h.tabs.GetTabsHeight());
+    struct Case {
+        const char* what;
+        int32_t minWidth;
+        bool closeButton;
+        std::vector<int32_t> widths;
+    };
+    const std::vector<Case> cases = {
+        {"label + 12", 0, false, {54, 132, 24}},
+        {"minimum width 92", 92, false, {104, 132, 104}},
+        {"active tab with its close button: + tabs height - 2", 92, true, {104, 132, 119}},
+    };
+    for (const Case& c : cases) {
+        h.tabs.SetTabMinWidth(c.minWidth);
+        h.tabs.EnableActiveTabCloseButton(c.closeButton);
+        std::vector<int32_t> widths;
+        for (int32_t i = 0; i < 3; ++i)
+            widths.push_back(h.tabs.GetTabFullWidth(i));
+        EXPECT_EQ(c.widths, widths) << c.what;
+    }
+    // Side by side from the tab area's left edge, 1 pixel apart, 2 pixels down at the top.
+    std::vector<Rect> rects(3);
+    for (int32_t i = 0; i < 3; ++i)
+        h.tabs.GetTabRect(i, rects[i]);
+    EXPECT_EQ((Rect{2, 2, 106, 17}), rects[0]);
+    EXPECT_EQ((Rect{107, 2, 239, 17}), rects[1]);
+    EXPECT_EQ((Rect{240, 2, 359, 17}), rects[2]);
+    // The close button: a square of the tab's height at its right end, inset by 2, 1 pixel down.
+    EXPECT_EQ((Rect{346, 5, 357, 16}), h.tabs.GetActiveTabCloseRect());
+}
+
+TEST(CKXTabCtrl, ScrollButtonsAppearOnlyWhileTheTabsDoNotFit) {
+    TabHost h(CKXTabCtrl::STYLE_3D_SCROLLED, 300);
+    h.Add({"aaaaaaaaaa", "bbbbbbbbbb"});  // 72 pixels each
+    CKXTabButton* back = h.tabs.GetButton(CKXTabButton::kBack);
+    CKXTabButton* forward = h.tabs.GetButton(CKXTabButton::kForward);
+    ASSERT_TRUE(back && forward);
+    EXPECT_TRUE(back->isHidden());
+    EXPECT_EQ(298, h.tabs.GetTabArea().right);
+
+    h.Add({"cccccccccc", "dddddddddd"});
+    EXPECT_FALSE(back->isHidden());
+    EXPECT_FALSE(forward->isHidden());
+    // Two buttons of 13 pixels (tabs height - 4), 3 pixels apart, at the right end.
+    EXPECT_EQ(298 - 2 * 16, h.tabs.GetTabArea().right);
+    EXPECT_EQ((Rect{267, 2, 280, 15}), WindowRectInParent(back));
+    EXPECT_FALSE(back->isEnabled());
+
+    const int32_t largest = h.tabs.GetTotalTabsWidth() - h.tabs.GetTabArea().width();
+    forward->click();
+    EXPECT_EQ(20, h.tabs.GetScrollOffset());
+    EXPECT_TRUE(back->isEnabled());
+    h.tabs.Scroll(1000);
+    EXPECT_EQ(largest, h.tabs.GetScrollOffset());
+    EXPECT_FALSE(forward->isEnabled());
+    // Activating a tab scrolls it into view, just far enough.
+    h.tabs.SetActiveTab(1);
+    h.tabs.SetActiveTab(0);
+    EXPECT_EQ(0, h.tabs.GetScrollOffset());
+    h.tabs.SetActiveTab(3);
+    Rect last;
+    h.tabs.GetTabRect(3, last);
+    EXPECT_EQ(h.tabs.GetTabArea().right, last.right);
+    EXPECT_EQ(2 + 3 * 73 + 72 - 266, h.tabs.GetScrollOffset());
+}
+
+TEST(CKXTabCtrl, TabsShrinkToFitInThePlainLook) {
+    TabHost h(CKXTabCtrl::STYLE_3D, 204);                       // tab area 200 pixels
+    h.Add({"ab", std::string(30, 'x'), std::string(30, 'y')});  // full widths 24, 192, 192
+    // share = 200 / 3 - 1 = 65; the short tab leaves 41 to the two others: 65 + 20 = 85.
+    std::vector<Rect> rects(3);
+    for (int32_t i = 0; i < 3; ++i)
+        h.tabs.GetTabRect(i, rects[i]);
+    EXPECT_EQ((Rect{2, 2, 26, 17}), rects[0]);
+    EXPECT_EQ((Rect{27, 2, 112, 17}), rects[1]);
+    EXPECT_EQ((Rect{113, 2, 198, 17}), rects[2]);
+}
+
+TEST(CKXTabCtrl, DraggingATabSendsItsOldAndNewPlaceWithoutMovingThePointer) {
+    TabHost h;
+    h.tabs.EnableTabDragNotify(true);
+    h.Add({"one", "two", "six", "ten"}, true);
+    const QPoint pointerBefore = QCursor::pos();
+    h.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, h.Centre(2));
+    EXPECT_TRUE(h.tabs.IsDragging());
+    h.Mouse(QEvent::MouseMove, Qt::LeftButton, h.Centre(1));
+    h.Mouse(QEvent::MouseMove, Qt::LeftButton, h.Centre(0));
+    EXPECT_EQ(pointerBefore, QCursor::pos());
+    h.host.seen.clear();
+    h.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, h.Centre(0));
+    EXPECT_EQ((std::vector<Seen>{{kTabMovedMessage, 2, 0}}), h.host.seen);
+    EXPECT_EQ((std::vector<std::string>{"six", "one", "two", "ten"}), h.Labels());
+    EXPECT_EQ(0, h.tabs.GetActiveTab());
+    EXPECT_FALSE(h.tabs.IsDragging());
+
+    // A narrow tab dragged onto a wide one swaps only once the pointer has gone far enough that
+    // it would still be over the dragged tab, so it never swaps back and forth.
+    TabHost w;
+    w.tabs.EnableTabDragNotify(true);
+    w.Add({"a", std::string(20, 'w')});
+    Rect wide;
+    w.tabs.GetTabRect(1, wide);
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, w.Centre(0));
+    w.Mouse(QEvent::MouseMove, Qt::LeftButton, {wide.left + 2, 10});
+    EXPECT_EQ((std::vector<std::string>{"a", std::string(20, 'w')}), w.Labels());
+    w.Mouse(QEvent::MouseMove, Qt::LeftButton, {wide.right - 3, 10});
+    EXPECT_EQ((std::vector<std::string>{std::string(20, 'w'), "a"}), w.Labels());
+    w.Mouse(QEvent::MouseMove, Qt::LeftButton, {wide.right - 5, 10});
+    EXPECT_EQ((std::vector<std::string>{std::string(20, 'w'), "a"}), w.Labels());
+    w.host.seen.clear();
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {wide.right - 5, 10});
+    EXPECT_EQ((std::vector<Seen>{{kTabMovedMessage, 0, 1}}), w.host.seen);
+}
+
+TEST(CKXTabCtrl, RightClickMenuSendsTheCommandToTheTabsWindow) {
+    struct Case {
+        int32_t choice;
+        std::vector<Seen> toWindow;
+    };
+    const std::vector<Case> cases = {
+        {kTabMenuMove, {{kSysCommandMessage, kSysCommandMove, 0}}},
+        {kTabMenuMinimize, {{kSysCommandMessage, kSysCommandMinimize, 0}}},
+        {kTabMenuClose, {{kCloseMessage, 0, 0}}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        TabHost h;
+        h.tabs.EnableActiveTabCloseButton(true);
+        h.Add({"USD/JPY", "EUR/JPY"}, true);
+        ScriptedPopupMenuRunner script;
+        ScopedPopupMenuRunner scope(script);
+        script.chooseNext(c.choice);
+        h.Mouse(QEvent::MouseButtonPress, Qt::RightButton, h.Centre(1));
+        ASSERT_EQ(1u, script.shown().size()) << c.choice;
+        EXPECT_EQ((std::vector<std::string>{"移動", "最小化", "閉じる"}), script.shown()[0].items);
+        EXPECT_EQ(c.toWindow, h.windows[1]->seen) << c.choice;
+        EXPECT_TRUE(h.windows[0]->seen.empty()) << c.choice;
+        EXPECT_EQ(0, h.tabs.GetActiveTab()) << "a right click does not activate";
+    }
+    // Without the active-tab close button there is no menu.
+    TabHost h;
+    h.Add({"USD/JPY"}, true);
+    ScriptedPopupMenuRunner script;
+    ScopedPopupMenuRunner scope(script);
+    h.Mouse(QEvent::MouseButtonPress, Qt::RightButton, h.Centre(0));
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST(CKXTabCtrl, ReleaseOnTheActiveTabsCloseButtonAsksItsWindowToClose) {
+    TabHost h;
+    h.tabs.EnableActiveTabCloseButton(true);
+    h.Add({"USD/JPY", "EUR/JPY"}, true);
+    const Rect close = h.tabs.GetActiveTabCloseRect();
+    const Point inside{(close.left + close.right) / 2, (close.top + close.bottom) / 2};
+    h.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, inside);
+    h.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {close.right + 30, inside.y});
+    EXPECT_TRUE(h.windows[0]->seen.empty()) << "released outside the button";
+    h.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, inside);
+    h.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, inside);
+    EXPECT_EQ((std::vector<Seen>{{kCloseMessage, 0, 0}}), h.windows[0]->seen);
+}
+
+TEST(CKXTabCtrl, ControlPageUpAndDownCycleThroughUsableTabs) {
+    TabHost h;
+    h.Add({"a", "b", "c", "d"}, true);
+    h.tabs.ShowTab(2, false);
+    h.tabs.SetEnableTab(3, false);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int32_t activeAfter;
+    };
+    const std::vector<Step> steps = {
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 0},  // past hidden 2 and disabled 3: wraps
+        {Qt::Key_PageUp, Qt::ControlModifier, 1},    // wraps backwards past 3 and 2
+        {Qt::Key_PageUp, Qt::NoModifier, 1},         // without Control: nothing
+    };
+    for (const Step& s : steps) {
+        h.host.seen.clear();
+        QKeyEvent press(QEvent::KeyPress, s.key, s.modifiers);
+        QCoreApplication::sendEvent(&h.tabs, &press);
+        EXPECT_EQ(s.activeAfter, h.tabs.GetActiveTab());
+        if (s.modifiers == Qt::ControlModifier)
+            EXPECT_EQ((std::vector<Seen>{{kTabActivatedMessage,
+                                          static_cast<platform::WParam>(s.activeAfter),
+                                          static_cast<platform::LParam>(h.tabs.handle())}}),
+                      h.host.seen);
+        else
+            EXPECT_TRUE(h.host.seen.empty());
+    }
+}
+
+TEST(CKXTabCtrl, DrawsTabsInThemeColoursWithTheActiveTabLast) {
+    TabHost h;
+    CThemeManager* themes = ThemeManager();
+    h.tabs.SetCenterLabels(true);
+    h.Add({"成行", "指値", "逆指値"});
+    h.tabs.SetActiveTabOnly(1);
+    h.tabs.SetEnableTab(2, false);
+
+    RecordingContext dc(ClientRectOf(&h.tabs), FixedMeasure());
+    h.tabs.Draw(dc);
+    const auto fills = dc.callsOf<FillRectCall>();
+    ASSERT_GE(fills.size(), 4u);
+    EXPECT_EQ((FillRectCall{ClientRectOf(&h.tabs), themes->GetColor(81)}), fills[0]);
+    const auto texts = dc.callsOf<TextCall>();
+    ASSERT_EQ(3u, texts.size());
+    struct Label {
+        const char* text;
+        ColorRef color;
+        int32_t weight;
+    };
+    // Inactive tabs from last to first, then the active one in bold.
+    const std::vector<Label> labels = {
+        {"逆指値", themes->GetColor(88), kWeightNormal},
+        {"成行", themes->GetColor(85), kWeightNormal},
+        {"指値", themes->GetColor(83), 700},
+    };
+    for (size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(labels[i].text, texts[i].text);
+        EXPECT_EQ(labels[i].color, texts[i].textColor) << labels[i].text;
+        EXPECT_EQ(labels[i].weight, texts[i].font.weight) << labels[i].text;
+        EXPECT_NE(
+            0u, static_cast<uint32_t>(texts[i].format) & static_cast<uint32_t>(TextFormat::Center));
+    }
+    // Each tab's face: inactive ones in colour 86 and 2 pixels lower, the active one in 84.
+    Rect active;
+    h.tabs.GetTabRect(1, active);
+    EXPECT_NE(std::find(fills.begin(), fills.end(), FillRectCall{active, themes->GetColor(84)}),
+              fills.end());
+    Rect first;
+    h.tabs.GetTabRect(0, first);
+    first.top += 2;
+    EXPECT_NE(std::find(fills.begin(), fills.end(), FillRectCall{first, themes->GetColor(86)}),
+              fills.end());
+
+    // The screen tab bar's own tab-area colour; the theme message recolours.
+    h.tabs.SetTabAreaColorIndex(87);
+    CColorInfo info{};
+    SendToWidget(&h.tabs, kThemeChangeMessage, reinterpret_cast<platform::WParam>(&info), 1);
+    RecordingContext dark(ClientRectOf(&h.tabs), FixedMeasure());
+    h.tabs.Draw(dark);
+    EXPECT_EQ(themes->GetColor(87, 1), dark.callsOf<FillRectCall>()[0].color);
+    EXPECT_EQ(themes->GetColor(83, 1), dark.callsOf<TextCall>()[2].textColor);
+}
+
+TEST(CKXTabCtrl, RefusesTheLooksNoScreenUses) {
+    ShippedThemes(0);
+    QWidget host;
+    for (int32_t style : {1, 2, 4, 5, 6, 7, 9}) {
+        CKXTabCtrl tabs;
+        EXPECT_FALSE(tabs.Create(static_cast<CKXTabCtrl::Style>(style), {0, 0, 100, 20}, &host, 1))
+            << style;
+    }
+}
+
+}  // namespace
