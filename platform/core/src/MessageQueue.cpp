@@ -25,6 +25,7 @@ std::string Describe(const Message& message) {
 
 void FreeRecord(Message& message) {
     if (message.deleter != nullptr) {
+        message.recordType = nullptr;
         const RecordDeleter deleter = std::exchange(message.deleter, nullptr);
         deleter(message.wParam, message.lParam);
     }
@@ -130,8 +131,9 @@ bool MessageQueue::isWindow(WindowHandle window) const {
 }
 
 PostStatus MessageQueue::post(WindowHandle window, uint32_t message, WParam wParam, LParam lParam,
-                              RecordDeleter deleter) {
-    Message record{window, message, wParam, lParam, deleter};
+                              RecordDeleter deleter, const std::type_info* recordType) {
+    Message record{window, message, wParam,
+                   lParam, deleter, deleter != nullptr ? recordType : nullptr};
     {
         std::lock_guard lock(mutex_);
         if (windows_.count(window) != 0) {

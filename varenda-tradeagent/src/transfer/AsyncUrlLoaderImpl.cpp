@@ -13,6 +13,7 @@
 #include "common/FileLogger.h"
 #include "common/LogLine.h"
 #include "common/SystemUtil.h"
+#include "platform/core/MessageWindow.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/StringData.h"
@@ -42,10 +43,6 @@ std::atomic<uint64_t> g_nextSerial{1};
 std::mutex& TransferEndMutex() {
     static std::mutex* const mutex = new std::mutex();
     return *mutex;
-}
-
-void DeleteEvent(platform::WParam, platform::LParam lParam) {
-    delete reinterpret_cast<UrlLoadingEvent*>(lParam);
 }
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -93,11 +90,9 @@ int AbortWhenCanceled(void* loader, curl_off_t, curl_off_t, curl_off_t, curl_off
 }
 
 std::unique_ptr<ErrorInfo> ReplyRefusal(CURLcode code, const std::string& text) {
-    auto error = std::make_unique<ErrorInfo>(0, ErrorInfo::ErrorDomain_CURL,
-                                             static_cast<int32_t>(code), text);
-    error->setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
-                       new StringData(ErrorInfo::ErrorType_SystemError));
-    return error;
+    return std::make_unique<ErrorInfo>(ErrorInfo::make(0, ErrorInfo::ErrorDomain_CURL,
+                                                       static_cast<int32_t>(code), text,
+                                                       ErrorTypeHint::SystemError));
 }
 
 }  // namespace
@@ -217,11 +212,11 @@ void AsyncUrlLoaderImpl::postUrlLoadingEvent(uint32_t kind,
     // may delete this loader at any moment.
     FileLogger* const logger = logs(1) ? logger_ : nullptr;
     const std::string tag = logger != nullptr ? logTag_ : std::string();
-    ErrorInfo error;
-    const bool posted = SystemUtil::postWindowsMessage(
-        g_eventWindow.load(), UserMessageConstants::WM_URL_LOADING_EVENT, kind,
-        reinterpret_cast<platform::LParam>(record.release()), &error, &DeleteEvent);
-    if (!posted && logger != nullptr) {
+    const auto status = platform::PostOwnedRecord(
+        g_eventWindow.load(), UserMessageConstants::WM_URL_LOADING_EVENT, kind, std::move(record));
+    if (status != platform::PostStatus::Posted && logger != nullptr) {
+        ErrorInfo error;
+        SystemUtil::getSystemErrorInfo(SystemUtil::ERROR_INVALID_WINDOW_HANDLE, &error);
         logger->log("%s[%s]failed to PostMessage, error %d: %s\r\n", logLinePrefix().c_str(),
                     tag.c_str(), error.getErrorCode(), error.getErrorMessage().c_str());
     }
@@ -250,13 +245,9 @@ void AsyncUrlLoaderImpl::perform() {
     if (handle == nullptr) {
         loading_ = false;
         if (!canceled_) {
-            auto error = std::make_unique<ErrorInfo>();
-            error->setDomain(ErrorInfo::ErrorDomain_CURL);
-            error->setErrorCode(CURLE_FAILED_INIT);
-            error->setErrorMessage("libcurl could not create a transfer handle");
-            error->setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
-                               new StringData(ErrorInfo::ErrorType_NetworkFailure));
-            postFailure(std::move(error));
+            postFailure(std::make_unique<ErrorInfo>(ErrorInfo::make(
+                0, ErrorInfo::ErrorDomain_CURL, CURLE_FAILED_INIT,
+                "libcurl could not create a transfer handle", ErrorTypeHint::NetworkFailure)));
         }
         return;
     }
@@ -380,8 +371,7 @@ std::unique_ptr<ErrorInfo> AsyncUrlLoaderImpl::resultError(void* curlHandle, int
     if (errorText_[0] == '\0') {
         error->setErrorMessage(curl_easy_strerror(result));
     }
-    error->setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
-                       new StringData(ErrorInfo::ErrorType_NetworkFailure));
+    error->setTypeHint(ErrorTypeHint::NetworkFailure);
     return error;
 }
 
@@ -540,12 +530,7 @@ bool AsyncUrlLoaderImpl::handleUrlLoadingMessage(platform::Message& message) {
     if (message.message != UserMessageConstants::WM_URL_LOADING_EVENT) {
         return false;
     }
-    std::unique_ptr<UrlLoadingEvent> record;
-    if (message.deleter == &DeleteEvent) {
-        record.reset(reinterpret_cast<UrlLoadingEvent*>(message.lParam));
-        message.takeRecord();
-    }
-    if (record) {
+    if (auto record = platform::TakeOwnedRecord<UrlLoadingEvent>(message)) {
         dispatchUrlLoadingEvent(static_cast<uint32_t>(message.wParam), std::move(record));
     }
     return true;

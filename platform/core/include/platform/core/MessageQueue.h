@@ -11,7 +11,8 @@
 //   calls the handler at once, ahead of everything queued, on the calling (UI) thread.
 // - A posted record may own what its lParam points to: the poster passes a deleter and so hands
 //   ownership to the queue. After the handler returns the queue calls the deleter, unless the
-//   handler took the record (Message::takeRecord). A record for a window that no longer exists
+//   handler took the record (Message::takeRecord, or TakeOwnedRecord of MessageWindow.h, which
+//   checks the record's type). A record for a window that no longer exists
 //   (at post time, or destroyed while the record waited) is freed with its deleter and logged;
 //   it is never delivered.
 // - An exception that escapes a handler during dispatch (posted records, timers, filtered loops)
@@ -55,6 +56,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -84,9 +86,15 @@ struct Message {
     WParam wParam = 0;
     LParam lParam = 0;
     RecordDeleter deleter = nullptr;
+    // The type of the owned record, when the poster named it (PostOwnedRecord does). Compared
+    // by std::type_info, which holds across shared libraries; a deleter's address does not.
+    const std::type_info* recordType = nullptr;
 
     // The handler keeps the record: the queue will not free it after the handler returns.
-    void takeRecord() { deleter = nullptr; }
+    void takeRecord() {
+        deleter = nullptr;
+        recordType = nullptr;
+    }
 };
 
 // Runs on the UI thread. The result is what a send returns; it is ignored for posted records.
@@ -140,9 +148,10 @@ public:
     bool isWindow(WindowHandle window) const;
 
     // Any thread. Appends a record for the window. With a deleter the queue owns the record from
-    // this call on, also when the post fails.
+    // this call on, also when the post fails. recordType names the type lParam points to, for
+    // receivers that take the record by type; it is kept only with a deleter.
     PostStatus post(WindowHandle window, uint32_t message, WParam wParam, LParam lParam,
-                    RecordDeleter deleter = nullptr);
+                    RecordDeleter deleter = nullptr, const std::type_info* recordType = nullptr);
     // UI thread. Calls the window's handler at once and returns its result; 0 when the window
     // does not exist or the caller is not the UI thread. The caller keeps its record.
     MessageResult send(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);

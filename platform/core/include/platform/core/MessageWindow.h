@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <typeinfo>
 
 #include "platform/core/MessageQueue.h"
 
@@ -36,13 +37,29 @@ private:
 PostStatus PostWindowMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
 
 // Any thread. Posts a record that owns *record; the queue frees it after delivery or when the
-// window is gone (also when this call fails).
+// window is gone (also when this call fails). The receiver takes it back with TakeOwnedRecord<T>.
 template <typename T>
 PostStatus PostOwnedRecord(WindowHandle window, uint32_t message, WParam wParam,
-                           std::unique_ptr<T> record) {
-    return MessageQueue::ui().post(
+                           std::unique_ptr<T> record, MessageQueue& queue = MessageQueue::ui()) {
+    return queue.post(
         window, message, wParam, reinterpret_cast<LParam>(record.release()),
-        [](WParam, LParam lParam) { delete reinterpret_cast<T*>(lParam); });
+        [](WParam, LParam lParam) { delete reinterpret_cast<T*>(lParam); }, &typeid(T));
+}
+
+// UI thread, in the handler of a posted message. Takes the record a PostOwnedRecord<T> posted:
+// the queue no longer frees it. Null, and the message left as it is, when the message owns no
+// record of type T (a send, a timer, a post without a record or with a record of another type).
+// The type is compared by std::type_info, so poster and receiver may sit in different shared
+// libraries.
+template <typename T>
+std::unique_ptr<T> TakeOwnedRecord(Message& message) {
+    if (message.deleter == nullptr || message.recordType == nullptr ||
+        *message.recordType != typeid(T)) {
+        return nullptr;
+    }
+    std::unique_ptr<T> record(reinterpret_cast<T*>(message.lParam));
+    message.takeRecord();
+    return record;
 }
 
 // UI thread. Calls the handler now; 0 when the window does not exist.
