@@ -1258,6 +1258,10 @@ void CKXGrid::drawCell(platform::ui::DrawingContext& dc, int32_t row, int32_t co
         case kControlTabbedCombo:
             DrawTabbedCombo(dc, rect, style);
             break;
+        case kControlCheckBox:
+        case kControlCheckBox3d:
+            DrawCheckBox(dc, rect, style);
+            break;
         default:
             platform::grid::DrawStaticCell(dc, rect, style);
             break;
@@ -1447,6 +1451,57 @@ void CKXGrid::DropTabbedCombo(int32_t row, int32_t col, QPoint point) {
         core().setValue(row, col, ColumnOf(choices[static_cast<size_t>(chosen) - 1], key));
         redrawRange(GridRange::cell(row, col));
     }
+}
+
+Rect CKXGrid::CheckBoxRect(const Rect& cell, const CellStyle& style) const {
+    constexpr int32_t kBox = 13;
+    const bool captioned = !style.choiceList.value_or("").empty();
+    const int32_t h = style.horzAlign.value_or(platform::grid::kAlignLeft);
+    int32_t left = cell.left + 3;
+    if (!captioned && h == platform::grid::kAlignCenter) {
+        left = cell.left + (cell.width() - kBox) / 2;
+    } else if (!captioned && h == platform::grid::kAlignRight) {
+        left = cell.right - 3 - kBox;
+    }
+    const int32_t top = cell.top + (cell.height() - kBox) / 2;
+    return {left, top, left + kBox, top + kBox};
+}
+
+void CKXGrid::DrawCheckBox(platform::ui::DrawingContext& dc, const Rect& rect,
+                           const CellStyle& style) {
+    dc.fillRect(rect, style.backColor.value_or(platform::ui::Rgb(255, 255, 255)));
+    const Rect box = CheckBoxRect(rect, style);
+    const bool threeD = style.control.value_or(0) == kControlCheckBox3d;
+    {
+        platform::ui::ScopedPen pen(dc, platform::ui::Pen::solid(platform::ui::Rgb(0, 0, 0)));
+        platform::ui::ScopedBrush brush(
+            dc, platform::ui::Brush::solid(platform::ui::Rgb(255, 255, 255)));
+        if (threeD) {
+            dc.fillRect(box, platform::ui::Rgb(255, 255, 255));
+            dc.drawEdge(box, platform::ui::Edge::Sunken);
+        } else {
+            dc.rectangle(box);
+        }
+    }
+    if (style.valueOr() == "1") {
+        // The check mark: three pixels thick, from the left middle down and up to the right.
+        platform::ui::ScopedPen pen(dc, platform::ui::Pen::solid(platform::ui::Rgb(0, 0, 0)));
+        for (int32_t i = 0; i < 3; ++i) {
+            dc.moveTo({box.left + 3, box.top + 5 + i});
+            dc.lineTo({box.left + 5, box.top + 7 + i});
+            dc.lineTo({box.left + 10, box.top + 2 + i});
+        }
+    }
+    const std::string caption = style.choiceList.value_or("");
+    if (!caption.empty()) {
+        CellStyle text = style;
+        text.value = caption;
+        text.horzAlign = platform::grid::kAlignLeft;
+        text.borders = {};
+        platform::grid::DrawStaticCell(dc, {box.right + 2, rect.top, rect.right, rect.bottom},
+                                       text);
+    }
+    platform::grid::DrawCellBorders(dc, rect, style);
 }
 
 void CKXGrid::SetCellFont(int row, int col, const platform::ui::LogicalFont& font) {
@@ -1651,6 +1706,18 @@ void CKXGrid::onCellClicked(const platform::grid::CellHit& hit, QPoint point) {
         }
     } else if (control == kControlTabbedCombo) {
         DropTabbedCombo(hit.row, hit.col, point);
+    } else if (control == kControlCheckBox || control == kControlCheckBox3d) {
+        // The box or its caption toggles the value and counts as a button click.
+        const Rect cell = cellRect(hit.row, hit.col);
+        const Rect box = CheckBoxRect(cell, style);
+        const Rect area{box.left - 1, cell.top,
+                        style.choiceList.value_or("").empty() ? box.right + 1 : cell.right,
+                        cell.bottom};
+        if (!style.readOnly.value_or(true) && area.contains({point.x(), point.y()})) {
+            core.setValue(hit.row, hit.col, style.valueOr() == "1" ? "0" : "1");
+            redrawRange(GridRange::cell(hit.row, hit.col));
+            PostToParent(kGridButtonClicked, cellParam, self);
+        }
     } else if (control == platform::grid::kControlPushButton) {
         PostToParent(kGridButtonClicked, cellParam, self);
     } else if (control == kControlRadioButton && !style.readOnly.value_or(true)) {

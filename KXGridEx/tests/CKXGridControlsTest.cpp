@@ -541,3 +541,40 @@ TEST(CKXGridCellSize, ABitmapButtonNeedsItsTallestPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CKXGridCheckBox, AClickOnTheBoxTogglesTheValueAndReportsTheButton) {
+    for (const uint16_t control : {kControlCheckBox, kControlCheckBox3d}) {
+        SCOPED_TRACE(control);
+        GridScreen screen(2, 2, [&](tagGridBodyInfo& body) {
+            body.ppCells[0][0].wControl = control;
+            body.ppCells[0][0].nHorzAlign = 1;  // the box stands in the middle
+        });
+        CKXGrid& grid = screen.grid();
+        const auto markLines = [&] {
+            return screen.draw(1, 0)->callsOf<platform::ui::LineCall>().size();
+        };
+        grid.SetCellValue(1, 0, "0");
+        const size_t unchecked = markLines();
+        screen.takeMessages();
+        screen.click(screen.centre(1, 0));
+        EXPECT_EQ("1", grid.GetCellValue(1, 0));
+        EXPECT_GT(markLines(), unchecked);  // the check mark is drawn
+        EXPECT_EQ(std::vector<platform::WParam>{Cell(1, 0)}, screen.messagesOf(kGridButtonClicked));
+        screen.click(screen.centre(1, 0));
+        EXPECT_EQ("0", grid.GetCellValue(1, 0));
+        // Beside the box (no caption): nothing happens.
+        const Rect cell = screen.rect(1, 0);
+        screen.click({cell.left + 3, (cell.top + cell.bottom) / 2});
+        EXPECT_EQ("0", grid.GetCellValue(1, 0));
+        EXPECT_EQ(1u, screen.messagesOf(kGridButtonClicked).size());
+        // A read-only check box (made one by the program) does not change.
+        grid.SetCellControl(0, 1, control);
+        grid.SetCellValue(0, 1, "1");
+        screen.click(screen.centre(0, 1));
+        EXPECT_EQ("1", grid.GetCellValue(0, 1));
+    }
+}
+
+}  // namespace

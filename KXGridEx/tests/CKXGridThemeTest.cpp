@@ -10,13 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "GridTestApp.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXGridEx/CKXGrid.h"
+#include "kxtest/TestApp.h"
 
 namespace {
-
-using platform::grid::testing::GridTestApp;
 
 GridEnvironment ThemeEnvironment(CThemeManager& themes) {
     GridEnvironment env;
@@ -41,22 +39,22 @@ QRgb ToQRgb(platform::ui::ColorRef c) {
 }
 
 TEST(CKXGridTheme, HeaderBlocksSelectionAndValueColoursFollowTheTheme) {
-    GridTestApp();
+    kxtest::TestApp();
     CThemeManager themes(KX_RESOURCES_DIR);
     themes.ChangeThemeImage(0);
     CKXGrid grid(nullptr, ThemeEnvironment(themes));
-    grid.resize(640, 260);
+    grid.resize(700, 260);
     grid.Initialize(0, false, "");
-    const char* titles[] = {"通貨ペア", "国", "BID", "前日比", "数量", "売買", "執行"};
-    const int widths[] = {90, 40, 90, 90, 90, 100, 80};
-    tagGridHeaderInfo& header = grid.SetGridHeaderInfo(1, 7);
-    for (int c = 0; c < 7; ++c) {
+    const char* titles[] = {"通貨ペア", "国", "BID", "前日比", "数量", "売買", "執行", "確認"};
+    const int widths[] = {90, 40, 90, 90, 90, 100, 80, 50};
+    tagGridHeaderInfo& header = grid.SetGridHeaderInfo(1, 8);
+    for (int c = 0; c < 8; ++c) {
         header.ppCells[0][c].szTitle = titles[c];
         header.ppCells[0][c].nWidth = widths[c];
         header.ppCells[0][c].bSort = true;
     }
     grid.ApplyGridHeaderInfo(false);
-    tagGridBodyInfo& body = grid.SetGridBodyInfo(1, 7);
+    tagGridBodyInfo& body = grid.SetGridBodyInfo(1, 8);
     body.nRowHeight = 24;
     auto& flag = body.ppCells[0][1];
     flag.wControl = kControlBitmapButton;
@@ -87,6 +85,7 @@ TEST(CKXGridTheme, HeaderBlocksSelectionAndValueColoursFollowTheTheme) {
     side.nHorzAlign = 0;
     body.ppCells[0][6].wControl = kControlTabbedCombo;
     body.ppCells[0][6].nHorzAlign = 0;
+    body.ppCells[0][7].wControl = kControlCheckBox3d;
     tagGridStyleInfo& style = grid.GetGridStyleInfo(true);
     style.bSort = true;
     grid.ApplyGridStyleInfo();
@@ -100,6 +99,7 @@ TEST(CKXGridTheme, HeaderBlocksSelectionAndValueColoursFollowTheTheme) {
         grid.SetCellValue(r, 4, std::to_string(1000 * (r + 1) * 1000));
         grid.SetTabbedComboChoiceList(r, 6, "1\t成行\n2\t指値", "0", "1", "0");
         grid.SetCellValue(r, 6, r % 2 == 0 ? "1" : "2");
+        grid.SetCellValue(r, 7, r % 3 == 0 ? "1" : "0");
     }
     ASSERT_TRUE(grid.ActivateEdit(h + 3, 5));
     grid.SetSelectionRow(grid.GetHeaderRows() + 2);

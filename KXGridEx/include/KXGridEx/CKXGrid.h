@@ -64,6 +64,10 @@ inline constexpr uint16_t kControlBitmapButton = 55000;
 inline constexpr uint16_t kControlBorderEdit = 55001;
 inline constexpr uint16_t kControlRadioButton = 55002;
 inline constexpr uint16_t kControlTabbedCombo = 52540;
+// The kit's check boxes (flat and 3-D): value "1" checked, anything else not; the choice list
+// is the caption beside the box.
+inline constexpr uint16_t kControlCheckBox = 52523;
+inline constexpr uint16_t kControlCheckBox3d = 52524;
 
 // User attributes of a tabbed drop-down list cell (52540): the choice list holds one choice per
 // line, its columns separated by tabs; the key column's text is the cell's value, the text column's
@@ -266,6 +270,11 @@ private:
     void DrawTabbedCombo(platform::ui::DrawingContext& dc, const platform::grid::Rect& rect,
                          const platform::grid::CellStyle& style);
     void DropTabbedCombo(int32_t row, int32_t col, QPoint point);
+    void DrawCheckBox(platform::ui::DrawingContext& dc, const platform::grid::Rect& rect,
+                      const platform::grid::CellStyle& style);
+    // The 13 x 13 box of a check-box cell, placed by the cell's alignment.
+    platform::grid::Rect CheckBoxRect(const platform::grid::Rect& cell,
+                                      const platform::grid::CellStyle& style) const;
     bool InBitmapButtonImage(int32_t row, int32_t col, QPoint point);
     void EndEdit();
 
