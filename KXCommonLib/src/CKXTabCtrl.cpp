@@ -26,6 +26,14 @@ constexpr int32_t kScrollStep = 20;
 // The glyph square of the strip's buttons before it is capped by the tabs height.
 constexpr int32_t kButtonSide = 13 + 6;
 
+// a blended toward b by percent.
+ColorRef Mix(ColorRef a, ColorRef b, int32_t percent) {
+    auto part = [&](uint8_t x, uint8_t y) {
+        return static_cast<uint8_t>((x * (100 - percent) + y * percent) / 100);
+    };
+    return Rgb(part(RedOf(a), RedOf(b)), part(GreenOf(a), GreenOf(b)), part(BlueOf(a), BlueOf(b)));
+}
+
 int32_t WidthOf(const TextMeasurer& measure, std::string_view utf8) {
     return measure.width(platform::Utf8ToUtf16Lossy(utf8));
 }
@@ -260,7 +268,10 @@ LogicalFont CKXTabCtrl::LabelFont(bool bold) const {
 
 void CKXTabCtrl::SetTabsHeight(int32_t height) {
     if (height <= 0) {
-        const int32_t text = Measurer(DefaultGuiFont()).metrics().height + 5;
+        // The labels draw in the font manager's font, which grows with the user's font size.
+        const int32_t text = std::max(Measurer(DefaultGuiFont()).metrics().height,
+                                      Measurer(LabelFont(true)).metrics().height) +
+                             5;
         height = std::max(text, imageSize_.cy > 0 ? imageSize_.cy + 7 : 0);
     }
     tabsHeight_ = height;
@@ -415,17 +426,17 @@ void CKXTabCtrl::DrawCloseGlyph(DrawingContext& dc, const Rect& rect, ColorRef c
         dc.drawEdge(rect, closePressed_ ? Edge::SunkenOuter : Edge::RaisedInner);
         color = GetSystemColor(SystemColor::ButtonText);
     }
-    const Rect glyph = rect.deflatedBy(4, 4);
-    if (glyph.isEmpty())
+    // A cross of single-pixel diagonals, centred in the button.
+    const int32_t n = std::min(rect.width(), rect.height()) - 4;
+    if (n < 3)
         return;
+    const int32_t left = rect.left + (rect.width() - n) / 2;
+    const int32_t top = rect.top + (rect.height() - n) / 2;
     ScopedPen pen(dc, Pen::solid(color));
-    const int32_t n = std::min(glyph.width(), glyph.height());
-    for (int32_t d = 0; d < 2; ++d) {
-        dc.moveTo({glyph.left + d, glyph.top});
-        dc.lineTo({glyph.left + d + n, glyph.top + n});
-        dc.moveTo({glyph.left + n - 1 + d, glyph.top});
-        dc.lineTo({glyph.left - 1 + d, glyph.top + n});
-    }
+    dc.moveTo({left, top});
+    dc.lineTo({left + n, top + n});
+    dc.moveTo({left + n - 1, top});
+    dc.lineTo({left - 1, top + n});
 }
 
 void CKXTabCtrl::Draw3DTab(DrawingContext& dc, const CKXTabInfo& tab, bool active) {
@@ -439,8 +450,9 @@ void CKXTabCtrl::Draw3DTab(DrawingContext& dc, const CKXTabInfo& tab, bool activ
                           : tab.m_clrBack != kNoColor           ? tab.m_clrBack
                                                       : GetSystemColor(SystemColor::ButtonFace);
     dc.fillRect(r, back);
-    const ColorRef light = GetSystemColor(SystemColor::ButtonHighlight);
-    const ColorRef shadow = GetSystemColor(SystemColor::ButtonShadow);
+    // Edges lit and shaded from the tab's own face, so both themes keep a quiet 3-D outline.
+    const ColorRef light = Mix(back, Rgb(255, 255, 255), 35);
+    const ColorRef shadow = Mix(back, Rgb(0, 0, 0), 35);
     {
         ScopedPen pen(dc, Pen::solid(light));
         const int32_t outer = top ? r.top : r.bottom - 1;
@@ -491,11 +503,15 @@ void CKXTabCtrl::Draw(DrawingContext& dc) {
         dc.fillRect(wndArea_, bodyColor_ != kNoColor ? bodyColor_ : area);
     dc.setBackgroundMode(BackgroundMode::Transparent);
 
-    // The line where the tabs meet the window area, broken by the active tab.
+    // The line where the tabs meet the window area, in the active tab's colour, so the active
+    // tab reads as one piece with what it shows.
     const bool top = location_ == LOCATION_TOP;
-    const int32_t joinY = top ? tabArea_.bottom - 1 + 2 : tabArea_.top - 2;
+    const int32_t joinY = top ? tabArea_.bottom : tabArea_.top - 1;
     {
-        ScopedPen pen(dc, Pen::solid(GetSystemColor(SystemColor::ButtonHighlight)));
+        const ColorRef join = activeTabColor_ != kNoColor
+                                  ? activeTabColor_
+                                  : GetSystemColor(SystemColor::ButtonHighlight);
+        ScopedPen pen(dc, Pen::solid(join));
         dc.moveTo({client.left, joinY});
         dc.lineTo({client.right, joinY});
     }
