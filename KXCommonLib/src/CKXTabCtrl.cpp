@@ -52,13 +52,33 @@ CKXTabButton::CKXTabButton(QWidget* parent, Glyph glyph) : QAbstractButton(paren
     }
 }
 
+void CKXTabButton::SetColors(ColorRef face, ColorRef ink, ColorRef disabledInk) {
+    face_ = face;
+    ink_ = ink;
+    disabledInk_ = disabledInk;
+    update();
+}
+
 void CKXTabButton::Draw(DrawingContext& dc) {
     const Rect client = ClientRectOf(this);
-    dc.fillRect(client, GetSystemColor(SystemColor::ButtonFace));
-    const Rect inner =
-        dc.drawEdge(client, isDown() || isChecked() ? Edge::Sunken : Edge::Raised).deflatedBy(2, 2);
-    const ColorRef ink = isEnabled() ? GetSystemColor(SystemColor::ButtonText)
-                                     : GetSystemColor(SystemColor::GrayText);
+    dc.fillRect(client, face_);
+    const bool sunken = isDown() || isChecked();
+    const ColorRef light = Mix(face_, Rgb(255, 255, 255), 35);
+    const ColorRef shadow = Mix(face_, Rgb(0, 0, 0), 35);
+    {
+        ScopedPen pen(dc, Pen::solid(sunken ? shadow : light));
+        dc.moveTo({client.left, client.bottom - 1});
+        dc.lineTo({client.left, client.top});
+        dc.lineTo({client.right, client.top});
+    }
+    {
+        ScopedPen pen(dc, Pen::solid(sunken ? light : shadow));
+        dc.moveTo({client.right - 1, client.top + 1});
+        dc.lineTo({client.right - 1, client.bottom - 1});
+        dc.lineTo({client.left, client.bottom - 1});
+    }
+    const Rect inner = client.deflatedBy(2, 2).offsetBy(sunken ? 1 : 0, sunken ? 1 : 0);
+    const ColorRef ink = isEnabled() ? ink_ : disabledInk_;
     const int32_t cx = (inner.left + inner.right) / 2;
     const int32_t cy = (inner.top + inner.bottom) / 2;
     if (glyph_ == kClose) {
@@ -73,7 +93,7 @@ void CKXTabButton::Draw(DrawingContext& dc) {
         return;
     }
     // A solid triangle drawn as vertical lines, pointing back (left) or forward (right).
-    const int32_t half = std::max(2, std::min(inner.width(), inner.height()) / 3);
+    const int32_t half = std::max(2, (std::min(inner.width(), inner.height()) + 1) / 2);
     ScopedPen pen(dc, Pen::solid(ink));
     for (int32_t i = 0; i < half; ++i) {
         const int32_t x = glyph_ == kBack ? cx - half / 2 + i : cx + half / 2 - i;
@@ -139,6 +159,11 @@ void CKXTabCtrl::ChangeTheme(int32_t theme) {
         tab->m_clrText = themes->GetColor(tabTextIndex_, theme);
         tab->m_clrBack = themes->GetColor(tabBackIndex_, theme);
     }
+    for (auto& button : buttons_)
+        if (button)
+            button->SetColors(themes->GetColor(tabBackIndex_, theme),
+                              themes->GetColor(tabTextIndex_, theme),
+                              themes->GetColor(kDisabledTabTextIndex, theme));
 }
 
 void CKXTabCtrl::EnableActiveTabCloseButton(bool enable) {

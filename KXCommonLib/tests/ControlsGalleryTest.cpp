@@ -140,7 +140,8 @@ struct Gallery {
         bar->ChangeTheme(-1);
         bar->EnableActiveTabCloseButton(true);
         bar->SetTabMinWidth(92);
-        for (const char* title : {"レート一覧", "新規注文", "ポジション照会", "チャート"})
+        for (const char* title :
+             {"レート一覧", "新規注文", "ポジション照会", "チャート", "約定履歴", "ニュース"})
             bar->AddTab(nullptr, title);
         bar->SetActiveTabOnly(1);
         place(bar, {10, 196, 550, 217}, "tabs_screen_bar");

@@ -30,12 +30,15 @@ inline constexpr int32_t kTabMenuMove = 37000;
 inline constexpr int32_t kTabMenuMinimize = 37001;
 inline constexpr int32_t kTabMenuClose = 37002;
 
-// A scroll or close button of the tab strip: button face, sunken while pressed, raised otherwise.
+// A scroll or close button of the tab strip: the tabs' face, sunken while pressed, raised
+// otherwise; the glyph in the tabs' text colour (the disabled tab colour while disabled).
 class CKXTabButton : public QAbstractButton {
 public:
     enum Glyph : int32_t { kBack, kForward, kClose };
     CKXTabButton(QWidget* parent, Glyph glyph);
     Glyph glyph() const { return glyph_; }
+    void SetColors(platform::ui::ColorRef face, platform::ui::ColorRef ink,
+                   platform::ui::ColorRef disabledInk);
     void Draw(platform::ui::DrawingContext& dc);
 
 protected:
@@ -43,6 +46,12 @@ protected:
 
 private:
     Glyph glyph_;
+    platform::ui::ColorRef face_ =
+        platform::ui::GetSystemColor(platform::ui::SystemColor::ButtonFace);
+    platform::ui::ColorRef ink_ =
+        platform::ui::GetSystemColor(platform::ui::SystemColor::ButtonText);
+    platform::ui::ColorRef disabledInk_ =
+        platform::ui::GetSystemColor(platform::ui::SystemColor::GrayText);
 };
 
 class CKXTabCtrl : public CKXBaseTabCtrl {
