@@ -192,7 +192,7 @@ void DaruChartAsyncRequestOperation::onUrlLoadingFailed(AsyncUrlLoader* loader, 
     copy.setComponentCode(VarendaVuzadiFxConstants::ComponentCode_ChartService_Historical);
     if (copy.getDomain() == ErrorInfo::ErrorDomain_UrlLoading && copy.getErrorCode() >= 300 &&
         copy.getErrorCode() <= 399) {
-        chart::setTypeHint(copy, chart::TypeHint::SystemError);
+        copy.setTypeHint(ErrorTypeHint::SystemError);
     }
     service_->fireOnChartError(listener_, copy, fileName_, user_);
 }

@@ -55,7 +55,6 @@ namespace {
 
 using Props = VarendaVuzadiFxConstants;
 using Msg = UserMessageConstants;
-using chart::TypeHint;
 
 constexpr uint32_t kSocketEvents =
     platform::kSocketRead | platform::kSocketWrite | platform::kSocketConnect;
@@ -271,7 +270,7 @@ void DaruChartService::stopOnSocketError(const char* operation, int code, const 
     std::snprintf(message, sizeof message, "WinSock %s error at %s:%d: %s", operation,
                   baseName(file), line, std::strerror(code));
     ErrorInfo error(componentCode, ErrorInfo::ErrorDomain_System, code, message);
-    chart::setTypeHint(error, networkFailure ? TypeHint::NetworkFailure : TypeHint::None);
+    error.setTypeHint(networkFailure ? ErrorTypeHint::NetworkFailure : ErrorTypeHint::None);
     internalStopOnError(&error);
 }
 
@@ -302,7 +301,7 @@ void DaruChartService::commLoop() {
                           baseName(__FILE__), __LINE__, std::strerror(error));
             ErrorInfo failure(VarendaVuzadiFxConstants::ComponentCode_ChartService,
                               ErrorInfo::ErrorDomain_System, error, message);
-            chart::setTypeHint(failure, TypeHint::SystemError);
+            failure.setTypeHint(ErrorTypeHint::SystemError);
             internalStopOnError(&failure);
             return;
         }
@@ -413,7 +412,7 @@ int DaruChartService::ConnectToProxyServer() {
     dropProxyRequest();
     if (!stoppedMeanwhile) {
         const ErrorInfo error = chart::feedError(VodavoZeverConstants::ERR_FailedToCreateConnection,
-                                                 std::string(), TypeHint::NetworkFailure);
+                                                 std::string(), ErrorTypeHint::NetworkFailure);
         internalStopOnError(&error);
     }
     return -1;
@@ -584,7 +583,7 @@ void DaruChartService::OnTimer(uintptr_t id) {
     if (id == Msg::CHART_SOCKET_CONNECT_TIMER_ID) {
         cancelConnectTimer();
         const ErrorInfo error = chart::feedError(VodavoZeverConstants::ERR_FailedToCreateConnection,
-                                                 std::string(), TypeHint::NetworkFailure);
+                                                 std::string(), ErrorTypeHint::NetworkFailure);
         internalStopOnError(&error);
     } else if (id == Msg::CHART_REAL_SERVICE_RETRY_TIMER_ID) {
         cancelRetryTimer();
@@ -601,7 +600,7 @@ void DaruChartService::OnTimer(uintptr_t id) {
             accepted_ = false;
             retryCount_ = 0;
             const ErrorInfo error = chart::feedError(VodavoZeverConstants::ERR_RealServiceRetryOut,
-                                                     message, TypeHint::None);
+                                                     message, ErrorTypeHint::None);
             internalStopOnError(&error);
         }
     } else if (id == Msg::CHART_HEARTBEAT_CHECKING_TIMER_ID) {

@@ -23,7 +23,6 @@ namespace kxl {
 namespace {
 
 using C = DaruChartConstants;
-using chart::TypeHint;
 
 // One read notification reads at most this much before the data read so far is
 // dispatched; the socket is then read again. Keeps the buffer bounded however
@@ -85,7 +84,7 @@ void DaruChartService::processIncomingData() {
         logLine(1, "read EOF, connection closed by remote peer?");
         const ErrorInfo error =
             chart::feedError(VodavoZeverConstants::ERR_ConnectionClosedByRemotePeer,
-                             "connection closed by remote peer", TypeHint::NetworkFailure);
+                             "connection closed by remote peer", ErrorTypeHint::NetworkFailure);
         internalStopOnError(&error);
         return;
     }
@@ -191,7 +190,7 @@ void DaruChartService::internalProcessNoticeMessage(const uint8_t* data, int32_t
         processMessage(data + offset, size);
     } catch (...) {
         const ErrorInfo error = chart::feedError(VodavoZeverConstants::ERR_InvalidMessageData,
-                                                 "unexpected error occurred", TypeHint::None);
+                                                 "unexpected error occurred", ErrorTypeHint::None);
         fireOnChartError(nullptr, error, std::string(), nullptr);
     }
 }
@@ -199,7 +198,7 @@ void DaruChartService::internalProcessNoticeMessage(const uint8_t* data, int32_t
 void DaruChartService::reportFeedError(int32_t code, const std::string& message) {
     ErrorInfo error(VarendaVuzadiFxConstants::ComponentCode_ChartService,
                     ErrorInfo::ErrorDomain_System, code, message);
-    chart::setTypeHint(error, TypeHint::NetworkFailure);
+    error.setTypeHint(ErrorTypeHint::NetworkFailure);
     fireOnChartError(nullptr, error, std::string(), nullptr);
     if (running_) {
         internalStopOnError(&error);
@@ -268,7 +267,7 @@ void DaruChartService::processMessage(const uint8_t* data, int32_t size) {
         if (DaruChartMessageUtil::GetStringValue(message, C::FLDNAME_INFO_NUM) == "ERR00104") {
             const ErrorInfo duplicated =
                 chart::feedError(VodavoZeverConstants::ERR_DuplicatedUserId,
-                                 "duplicated login with the same userId", TypeHint::None);
+                                 "duplicated login with the same userId", ErrorTypeHint::None);
             internalNormalStop();
             fireOnChartError(nullptr, duplicated, std::string(), nullptr);
         }
@@ -325,8 +324,8 @@ bool DaruChartService::asyncWrite(std::unique_ptr<uint8_t[]> data, uint32_t size
                   "failed to queue outgoing data: %zu messages wait to be sent, the limit is %zu",
                   outgoing_.size(), MAX_OUTGOING_MESSAGES);
     logLine(1, "[WARN]%s", text);
-    const ErrorInfo error =
-        chart::feedError(VodavoZeverConstants::ERR_RequestTimeOut, text, TypeHint::NetworkFailure);
+    const ErrorInfo error = chart::feedError(VodavoZeverConstants::ERR_RequestTimeOut, text,
+                                             ErrorTypeHint::NetworkFailure);
     fireOnChartError(nullptr, error, std::string(), nullptr);
     return false;
 }
@@ -461,7 +460,7 @@ void DaruChartService::cancelAllOutgoingData(ErrorInfo*) {
 void DaruChartService::onOutgoingDataTimeout(const uint8_t*, uint32_t) {
     const ErrorInfo error =
         chart::feedError(VodavoZeverConstants::ERR_RequestTimeOut,
-                         "failed to send outgoing data on time", TypeHint::NetworkFailure);
+                         "failed to send outgoing data on time", ErrorTypeHint::NetworkFailure);
     internalStopOnError(&error);
 }
 
@@ -472,7 +471,7 @@ void DaruChartService::onHeartbeatTimer() {
     const uint64_t silence = platform::TickCount64() - lastReceiveTick_;
     if (silence > static_cast<uint64_t>(settingDuration(heartbeatInterval_).count())) {
         const ErrorInfo error = chart::feedError(VodavoZeverConstants::ERR_HeartbeatFailed,
-                                                 "heart beat check failed", TypeHint::None);
+                                                 "heart beat check failed", ErrorTypeHint::None);
         internalStopOnError(&error);
     }
 }

@@ -6,7 +6,6 @@
 #include "gateway/AgreementDocumentFile.h"
 #include "platform/core/Clock.h"
 #include "tradeagent-api/MappedMessage.h"
-#include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverErrorManager.h"
 #include "transfer/AsyncUrlLoaderImpl.h"
@@ -24,11 +23,6 @@ const char* const kAgreementDocumentType = "login/GetAgreementDocumentPdf";
 // "file: line: " in front of the converter-style error texts.
 std::string sourceLocation(int line) {
     return std::string("AsyncRequestOperationImpl.cpp: ") + std::to_string(line) + ": ";
-}
-
-void setSystemErrorHint(ErrorInfo& error) {
-    error.setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
-                      new StringData(ErrorInfo::ErrorType_SystemError));
 }
 
 }  // namespace
@@ -91,11 +85,12 @@ void AsyncRequestOperationImpl::detachAgent() {
 }
 
 void AsyncRequestOperationImpl::failTooLarge(const std::string& facts) {
-    ErrorInfo error(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
-                    VodavoZeverConstants::ERR_InvalidMessageData,
-                    sourceLocation(__LINE__) + "invalid message data for " +
-                        getRequest()->header().getMessageTypeId() + ": " + facts);
-    setSystemErrorHint(error);
+    const ErrorInfo error =
+        ErrorInfo::make(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
+                        VodavoZeverConstants::ERR_InvalidMessageData,
+                        sourceLocation(__LINE__) + "invalid message data for " +
+                            getRequest()->header().getMessageTypeId() + ": " + facts,
+                        ErrorTypeHint::SystemError);
     finishWithError(error);
 }
 
@@ -154,11 +149,11 @@ void AsyncRequestOperationImpl::onUrlLoadingFinished(AsyncUrlLoader*, const std:
     }
     ErrorInfo error(kComponent);
     if (head_ != VarendaVuzadiFxConstants::RESPONSE_PREFIX) {
-        error = ErrorInfo(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
-                          VodavoZeverConstants::ERR_InvalidMessageData,
-                          sourceLocation(__LINE__) + "invalid message data for " + messageType +
-                              ": no response header");
-        setSystemErrorHint(error);
+        error = ErrorInfo::make(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
+                                VodavoZeverConstants::ERR_InvalidMessageData,
+                                sourceLocation(__LINE__) + "invalid message data for " +
+                                    messageType + ": no response header",
+                                ErrorTypeHint::SystemError);
         finishWithError(error);
         return;
     }
@@ -192,11 +187,12 @@ void AsyncRequestOperationImpl::finishAgreementDocument(const std::string& messa
     std::string why;
     if (!writeAgreementDocument(documentId, body_.size() != 0 ? body_.data() : "", body_.size(),
                                 &path, &why)) {
-        ErrorInfo error(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
-                        VodavoZeverConstants::ERR_InvalidMessageData,
-                        sourceLocation(__LINE__) + "invalid message data for " + messageType +
-                            ": PDF file" + why);
-        setSystemErrorHint(error);
+        const ErrorInfo error =
+            ErrorInfo::make(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
+                            VodavoZeverConstants::ERR_InvalidMessageData,
+                            sourceLocation(__LINE__) + "invalid message data for " + messageType +
+                                ": PDF file" + why,
+                            ErrorTypeHint::SystemError);
         finishWithError(error);
         return;
     }
@@ -232,7 +228,7 @@ void AsyncRequestOperationImpl::onUrlLoadingFailed(AsyncUrlLoader*, const std::s
     copy.setComponentCode(kComponent);
     if (copy.getDomain() == ErrorInfo::ErrorDomain_UrlLoading && copy.getErrorCode() >= 300 &&
         copy.getErrorCode() <= 399)
-        setSystemErrorHint(copy);
+        copy.setTypeHint(ErrorTypeHint::SystemError);
     agent_->fireReplyHandlerOnError(this, getReplyHandler(), getRequest(), copy, getUserObject());
 }
 

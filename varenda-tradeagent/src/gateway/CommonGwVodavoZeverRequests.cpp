@@ -10,7 +10,6 @@
 #include "push/LumawaveChannel.h"
 #include "tradeagent-api/DateTimeUtil.h"
 #include "tradeagent-api/ErrorInfo.h"
-#include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverListener.h"
 #include "transfer/AsyncUrlLoaderImpl.h"
@@ -51,6 +50,7 @@ class ReplyHandlerForSyncRequest : public AsyncReplyHandler {
 public:
     RefCountedPtr<VodavoZeverMessage> reply;
     bool waiting = true;
+    int timeout = 0;  // the request's time-out in seconds, for the error text
 
     void onReply(const RefCountedPtr<VodavoZeverMessage>& replyMessage,
                  const RefCountedPtr<VodavoZeverMessage>&, void*) override {
@@ -60,11 +60,11 @@ public:
     void onTimeout(const RefCountedPtr<VodavoZeverMessage>&, void* user) override {
         waiting = false;
         ErrorInfo& error = *static_cast<ErrorInfo*>(user);
-        error.setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
-        error.setErrorCode(VodavoZeverConstants::ERR_RequestTimeOut);
-        error.setErrorMessage("request timed out");
-        error.setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
-                          new StringData(ErrorInfo::ErrorType_NetworkFailure));
+        error =
+            ErrorInfo::make(error.getComponentCode(), VodavoZeverConstants::ErrorDomain_VodavoZever,
+                            VodavoZeverConstants::ERR_RequestTimeOut,
+                            "request timed out: no reply within " + std::to_string(timeout) + " s",
+                            ErrorTypeHint::NetworkFailure);
     }
     void onCanceled(const RefCountedPtr<VodavoZeverMessage>&, void* user) override {
         waiting = false;
@@ -192,6 +192,7 @@ RefCountedPtr<VodavoZeverMessage> CommonGwVodavoZever::request(
     const std::string messageType = message->header().getMessageTypeId();
     preprocessOutgoingMessage(*message);
     ReplyHandlerForSyncRequest handler;
+    handler.timeout = timeout;
     ErrorInfo local(kComponent);
     const std::string postData = converter_->messageToCommonGwRawRequestData(*message, &local);
     if (local.hasError()) {

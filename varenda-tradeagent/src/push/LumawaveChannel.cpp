@@ -220,8 +220,7 @@ struct LumawaveChannel::TImpl {
         if (result.curlCode != 0) {
             auto error =
                 channelError(ErrorInfo::ErrorDomain_CURL, result.curlCode, result.errorText);
-            error->setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
-                               new StringData(ErrorInfo::ErrorType_NetworkFailure));
+            error->setTypeHint(ErrorTypeHint::NetworkFailure);
             return error;
         }
         if (result.status == 0) {

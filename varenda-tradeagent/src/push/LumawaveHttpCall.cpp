@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 
 #include <curl/curl.h>
 
 #include "common/LogLine.h"
 #include "push/LumawaveLog.h"
 #include "push/LumawaveProtocol.h"
+#include "transfer/CurlTransferSettings.h"
 
 namespace kxl {
 
@@ -99,18 +99,13 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return (*call->abandoned)() ? 1 : 0;
 }
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 LumawaveHttpCall::Result LumawaveHttpCall::perform(const Request& request,
                                                    const std::optional<InetClientInfo>& clientInfo,
                                                    const LumawaveLog& log,
                                                    const std::function<bool()>& abandoned) {
-    initCurlOnce();
+    EnsureCurlInitialized();
     Result result;
     CallContext call{&request, &log, &abandoned, &result};
     char errorText[CURL_ERROR_SIZE] = {0};
@@ -121,7 +116,6 @@ LumawaveHttpCall::Result LumawaveHttpCall::perform(const Request& request,
         result.errorText = "cannot create a transfer";
         return result;
     }
-    const bool https = request.url.rfind("https", 0) == 0;
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     if (log.enabled(4)) {
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
@@ -137,30 +131,8 @@ LumawaveHttpCall::Result LumawaveHttpCall::perform(const Request& request,
     }
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeaderLine);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &call);
-    if (https) {
-        curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-        curl_easy_setopt(curl, CURLOPT_SSL_CIPHER_LIST, "TLSv1.2");
-    }
-    if (clientInfo && !clientInfo->getProxy().empty()) {
-        if (https) {
-            curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
-        }
-        curl_easy_setopt(curl, CURLOPT_PROXY, clientInfo->getProxy().c_str());
-        if (!clientInfo->getProxyUser().empty()) {
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, clientInfo->getProxyUser().c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, clientInfo->getProxyPassword().c_str());
-        }
-    }
-    // Peer and host name are always verified; the CA file of the settings, when there is one,
-    // replaces the system's store.
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (clientInfo && !clientInfo->getCertFile().empty()) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, clientInfo->getCertFile().c_str());
-    }
-    if (clientInfo && !clientInfo->getUserAgent().empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, clientInfo->getUserAgent().c_str());
-    }
+    // TLS, verification, proxy and user agent: the settings every transfer of the agent shares.
+    ApplyTransferSettings(curl, request.url, clientInfo ? &*clientInfo : nullptr);
 
     curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
     if (request.contentType) {
@@ -176,7 +148,6 @@ LumawaveHttpCall::Result LumawaveHttpCall::perform(const Request& request,
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &call);

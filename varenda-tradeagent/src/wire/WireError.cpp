@@ -4,7 +4,6 @@
 #include <string>
 
 #include "tradeagent-api/ErrorInfo.h"
-#include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 
 namespace kxl::wire {
@@ -34,8 +33,7 @@ void setInvalidMessageData(ErrorInfo* error, const char* file, int line, const c
     error->setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
     error->setErrorCode(VodavoZeverConstants::ERR_InvalidMessageData);
     error->setErrorMessage(std::move(message));
-    error->setUserInfo(ErrorInfo::KxKey_ErrorTypeHint,
-                       new StringData(ErrorInfo::ErrorType_SystemError));
+    error->setTypeHint(ErrorTypeHint::SystemError);
 }
 
 }  // namespace kxl::wire

@@ -197,6 +197,11 @@ int32_t GridView::colEdgeAt(QPoint p) {
 void GridView::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     const CellHit hit = hitTest(p);
+    // A press takes the focus first, so an editor open in a cell ends before the press is
+    // handled.
+    if (focusPolicy() != Qt::NoFocus && !hasFocus()) {
+        setFocus(Qt::MouseFocusReason);
+    }
     if (event->button() == Qt::LeftButton) {
         const int32_t edge = colEdgeAt(p);
         if (edge > 0 && allowTrackColWidth(edge)) {

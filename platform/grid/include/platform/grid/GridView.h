@@ -11,7 +11,8 @@
 // - No exception leaves a paint event: a failing paint fills the area with the outside colour,
 //   keeps the message of the failure (lastPaintError) and leaves the grid usable.
 // - Vertical scrolling is by whole rows (topRow), horizontal by whole columns.
-// - Mouse: a press and a release on the same cell make a click; a double click reports its
+// - Mouse: a press takes the keyboard focus before it is handled (so an editor in a cell loses
+//   it first); a press and a release on the same cell make a click; a double click reports its
 //   cell; the right button reports its cell and the screen position. Rows and columns are
 //   grid coordinates; -1 when the point is on no cell. A press on the right edge of a header
 //   cell of row 0 drags the column's width when width tracking is on. A move with the left button
