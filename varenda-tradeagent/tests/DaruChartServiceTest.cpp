@@ -310,6 +310,59 @@ TEST_F(ChartServiceTest, ListenerRemovedDuringDispatchIsNotCalled) {
     EXPECT_FALSE(removed.has("R stopped"));
 }
 
+// Guards the notice lists against a walk that goes on over a list emptied and erased under it:
+// listeners removed with their whole subject are not called, and ones added meanwhile wait for the
+// next notice, also when the subject's list is built again during the walk.
+TEST_F(ChartServiceTest, NoticeListEmptiedAndRebuiltDuringDispatch) {
+    startFeed(R"({"CON": [["send", "ACP"]], "REQ": [["notice", "211", {"count": 2}]]})");
+    makeService(feed->port());
+    std::vector<std::string> calls;
+    RecordingChartListener second("S"), late("N");
+    second.onData = [&] { calls.push_back("second"); };
+    late.onData = [&] { calls.push_back("late"); };
+    RecordingChartListener first("F");
+    first.onData = [&] {
+        calls.push_back("first");
+        if (!service->hasChartNoticeListenerForMessage(&late, "*", "")) {
+            service->removeAllChartNoticeListenersForMessage("*", "");
+            service->addChartNoticeListener(&late, "*", "");
+            service->addChartNoticeListener(&listener, "*", "");
+        }
+    };
+    service->removeAllChartNoticeListeners();
+    service->addChartNoticeListener(&first, "*", "");
+    service->addChartNoticeListener(&second, "*", "");
+    startAndWaitUp();
+    ASSERT_TRUE(service->requestRealData("QJ0101", "01", "", ""));
+    ASSERT_TRUE(waitFor("L data", 1)) << listener.dump();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "late"}));
+    EXPECT_EQ(service->getChartNoticeListenersForMessage("*", ""),
+              (std::vector<kxl::ChartNoticeMessageListener*>{&late, &listener}));
+
+    // Chart listeners: one added while the stop is reported hears the next report only.
+    struct Adder : RecordingChartListener {
+        using RecordingChartListener::RecordingChartListener;
+        void onChartServiceStopped(kxl::ChartService* s, const kxl::ErrorInfo& e) override {
+            RecordingChartListener::onChartServiceStopped(s, e);
+            if (!s->hasChartListener(added)) {
+                s->addChartListener(added);
+            }
+        }
+        kxl::ChartListener* added = nullptr;
+    } adder("A");
+    RecordingChartListener joined("J");
+    adder.added = &joined;
+    service->removeAllChartListeners();
+    service->addChartListener(&adder);
+    service->stop();
+    EXPECT_TRUE(adder.has("A stopped"));
+    EXPECT_FALSE(joined.has("J stopped"));
+    service->start("demo0001");
+    service->stop();
+    EXPECT_EQ(adder.count("A stopped"), 2);
+    EXPECT_EQ(joined.count("J stopped"), 1);
+}
+
 TEST_F(ChartServiceTest, ListenerExceptionIsReportedAndTheSessionGoesOn) {
     startFeed(R"({"CON": [["send", "ACP"]], "REQ": [["notice", "211"]]})");
     makeService(feed->port());

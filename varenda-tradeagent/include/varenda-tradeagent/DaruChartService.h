@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ListenerList.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/ChartService.h"
 #include "tradeagent-api/ErrorInfo.h"
@@ -47,6 +48,7 @@
 namespace platform {
 class AsyncSocket;
 class MessageWindow;
+class WindowTimers;
 }  // namespace platform
 
 namespace kxl {
@@ -165,6 +167,8 @@ public:
     void cancelAllOutgoingData(ErrorInfo* error);
     // Takes the operation out of the historical request registry (killing its timer when asked).
     void internalRemoveAsyncRequest(DaruChartAsyncRequestOperation* operation, bool killTimer);
+    // Kills the time-out timer of a historical request; nothing when it is not running.
+    void killHistoricalRequestTimer(uint32_t timerId);
     // Ends the logger's line with "\r\n"; nothing below the verbose level or without a logger.
     void logLine(int32_t minimumVerbose, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
@@ -226,7 +230,6 @@ private:
     void cancelHeartbeatTimer();
     void setupConnectTimer();
     void cancelConnectTimer();
-    uint32_t nextTimerId();
     // Feed input and output.
     void processIncomingData();
     enum class ChunkKind { None, ProxyReply, Messages };
@@ -287,10 +290,12 @@ private:
     uintptr_t connectTimer_ = 0;
     uintptr_t heartbeatTimer_ = 0;
     uintptr_t sendTimer_ = 0;
+    // Every timer of the service window: the fixed ids of the connection's own timers, and the
+    // ids allocated for historical requests from FIRST_REQUEST_TIMER_ID up.
+    std::unique_ptr<platform::WindowTimers> timers_;
     // The connection epoch each running timer of the service was started in.
     std::map<uintptr_t, uint64_t> timerEpochs_;
     std::chrono::milliseconds timeUnit_{1000};
-    uint32_t nextTimerId_ = 15;
     uint64_t lastReceiveTick_ = 0;
     bool proxyHandshakePending_ = false;
     // The queued CONNECT request of the proxy handshake, which goes out before anything else.
@@ -304,21 +309,12 @@ private:
     std::unique_ptr<platform::MessageWindow> connectionWindow_;
     bool peerClosed_ = false;
 
-    // Listeners. Each registration has a serial number, growing along each list, so that a
-    // dispatch skips a registration removed after the dispatch began.
-    struct ChartListenerEntry {
-        ChartListener* listener;
-        uint64_t serial;
-    };
-    struct NoticeListenerEntry {
-        ChartNoticeMessageListener* listener;
-        uint64_t serial;
-    };
-    std::vector<ChartListenerEntry> chartListeners_;
-    std::map<std::string, std::vector<NoticeListenerEntry>> noticeListeners_;
-    uint64_t nextListenerSerial_ = 1;
-    template <typename Call>
-    void forEachChartListener(Call&& call);
+    // Listeners, by the rules of platform::ListenerList: a dispatch skips a listener removed
+    // after it began and leaves one added meanwhile for the next dispatch. Notice listeners have
+    // one list per subject code.
+    using NoticeListenerList = platform::ListenerList<ChartNoticeMessageListener>;
+    platform::ListenerList<ChartListener> chartListeners_;
+    std::map<std::string, NoticeListenerList> noticeListeners_;
     template <typename Call>
     void forEachNoticeListener(const std::string& subjectCode, Call&& call);
 

@@ -136,7 +136,7 @@ void DaruChartAsyncRequestOperation::onUrlLoadingFinished(AsyncUrlLoader* loader
                                    static_cast<int>(elapsed));
     }
     if (timerId_ != 0) {
-        platform::KillWindowTimer(service_->getWindowHandle(), timerId_);
+        service_->killHistoricalRequestTimer(timerId_);
     }
 
     ErrorInfo error(VarendaVuzadiFxConstants::ComponentCode_VodavoZever);
@@ -180,7 +180,7 @@ void DaruChartAsyncRequestOperation::onUrlLoadingFailed(AsyncUrlLoader* loader, 
     }
     RefCountedPtr<DaruChartAsyncRequestOperation> keep(getRefCount() > 0 ? this : nullptr);
     if (timerId_ != 0) {
-        platform::KillWindowTimer(service_->getWindowHandle(), timerId_);
+        service_->killHistoricalRequestTimer(timerId_);
     }
     if (error != nullptr && AsyncUrlLoaderImpl::isReplyTooLarge(*error)) {
         // The transfer stopped at the file size limit.

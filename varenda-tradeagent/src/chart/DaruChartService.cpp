@@ -22,6 +22,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
+#include "platform/core/UiThread.h"
+#include "platform/core/WindowTimers.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
@@ -82,6 +84,8 @@ DaruChartService::DaruChartService()
         RefCountedPtr<DaruChartService> self(getRefCount() > 0 ? this : nullptr);
         return onWindowMessage(message.message, message.wParam, message.lParam);
     });
+    timers_ =
+        std::make_unique<platform::WindowTimers>(window_->handle(), Msg::FIRST_REQUEST_TIMER_ID);
 }
 
 DaruChartService::~DaruChartService() {
@@ -92,6 +96,7 @@ DaruChartService::~DaruChartService() {
         operation->detachService();
     }
     socket_->close();
+    timers_.reset();
     window_.reset();
     DaruChartMessageUtil::clearCurrencyPairs();
 }
@@ -112,6 +117,7 @@ void DaruChartService::init() {
 }
 
 void DaruChartService::initialize(const RefCountedPtr<PropertySet>& properties) {
+    KX_CHECK_UI_THREAD();
     init();
     if (properties) {
         const PropertySet& p = *properties;
@@ -174,62 +180,31 @@ void DaruChartService::logLine(int32_t minimumVerbose, const char* format, ...) 
 // Chart listeners.
 
 void DaruChartService::addChartListener(ChartListener* listener) {
-    chartListeners_.push_back({listener, nextListenerSerial_++});
+    KX_CHECK_UI_THREAD();
+    chartListeners_.add(listener);
 }
 
 void DaruChartService::removeChartListener(ChartListener* listener) {
-    for (auto it = chartListeners_.begin(); it != chartListeners_.end(); ++it) {
-        if (it->listener == listener) {
-            chartListeners_.erase(it);
-            return;
-        }
-    }
+    KX_CHECK_UI_THREAD();
+    chartListeners_.remove(listener);
 }
 
 bool DaruChartService::hasChartListener(ChartListener* listener) {
-    for (const auto& entry : chartListeners_) {
-        if (entry.listener == listener) {
-            return true;
-        }
-    }
-    return false;
+    return chartListeners_.contains(listener);
 }
 
 void DaruChartService::removeAllChartListeners() {
+    KX_CHECK_UI_THREAD();
     chartListeners_.clear();
 }
 
-template <typename Call>
-void DaruChartService::forEachChartListener(Call&& call) {
-    // As for notice listeners: walk by serial, so that removals and additions during a call
-    // neither skip nor repeat anyone, and a removed listener is never called.
-    const uint64_t limit = nextListenerSerial_ - 1;
-    uint64_t last = 0;
-    for (;;) {
-        ChartListener* next = nullptr;
-        for (const auto& entry : chartListeners_) {
-            if (entry.serial > last) {
-                if (entry.serial <= limit) {
-                    next = entry.listener;
-                    last = entry.serial;
-                }
-                break;
-            }
-        }
-        if (next == nullptr) {
-            return;
-        }
-        call(next);
-    }
-}
-
 void DaruChartService::fireOnChartServiceStarted(const RefCountedPtr<VodavoZeverMessage>& message) {
-    forEachChartListener(
+    chartListeners_.forEach(
         [&](ChartListener* listener) { listener->onChartServiceStarted(this, message); });
 }
 
 void DaruChartService::fireOnChartServiceStopped(const ErrorInfo* error) {
-    forEachChartListener([&](ChartListener* listener) {
+    chartListeners_.forEach([&](ChartListener* listener) {
         const ErrorInfo report(error);
         listener->onChartServiceStopped(this, report);
     });
@@ -238,7 +213,8 @@ void DaruChartService::fireOnChartServiceStopped(const ErrorInfo* error) {
 void DaruChartService::fireOnChartError(ChartListener* listener, const ErrorInfo& error,
                                         const std::string& text, void* user) {
     if (listener == nullptr) {
-        forEachChartListener([&](ChartListener* each) { each->onChartError(this, error, user); });
+        chartListeners_.forEach(
+            [&](ChartListener* each) { each->onChartError(this, error, user); });
     } else if (hasChartListener(listener)) {
         listener->onChartError(this, error, user);
     }
@@ -247,6 +223,7 @@ void DaruChartService::fireOnChartError(ChartListener* listener, const ErrorInfo
 // Starting and connecting.
 
 void DaruChartService::start(std::string userId) {
+    KX_CHECK_UI_THREAD();
     if (running_) {
         return;
     }
@@ -495,18 +472,12 @@ platform::MessageResult DaruChartService::onWindowMessage(uint32_t message, plat
     return 0;
 }
 
-uint32_t DaruChartService::nextTimerId() {
-    const uint32_t id = nextTimerId_;
-    nextTimerId_ = nextTimerId_ == UINT32_MAX ? Msg::FIRST_REQUEST_TIMER_ID : nextTimerId_ + 1;
-    return id;
-}
-
 std::chrono::milliseconds DaruChartService::settingDuration(int32_t seconds) const {
     return timeUnit_ * std::max<int64_t>(seconds, 0);
 }
 
 void DaruChartService::startTimer(uintptr_t id, std::chrono::milliseconds interval) {
-    platform::SetWindowTimer(getWindowHandle(), id, interval);
+    timers_->start(id, interval);
     timerEpochs_[id] = connectionEpoch_;
 }
 
@@ -526,7 +497,7 @@ bool DaruChartService::setupTimer(uintptr_t id, int32_t seconds, const char* set
 
 void DaruChartService::cancelTimer(uintptr_t& timer, const char* cancelLine) {
     if (timer != 0) {
-        platform::KillWindowTimer(getWindowHandle(), timer);
+        timers_->kill(timer);
         timerEpochs_.erase(timer);
         timer = 0;
         logLine(1, "%s", cancelLine);
@@ -576,7 +547,7 @@ void DaruChartService::OnTimer(uintptr_t id) {
         id == Msg::CHART_HEARTBEAT_CHECKING_TIMER_ID || id == SEND_TIMEOUT_TIMER_ID;
     if (ownTimer && !timerIsCurrent(id)) {
         // Started for a connection that has ended since: it has no say over this one.
-        platform::KillWindowTimer(getWindowHandle(), id);
+        timers_->kill(id);
         logLine(1, "[INFO]ignored timer %u of an earlier connection", static_cast<unsigned>(id));
         return;
     }
@@ -617,7 +588,7 @@ void DaruChartService::OnTimer(uintptr_t id) {
         outgoing_.erase(outgoing_.begin());
         onOutgoingDataTimeout(expired.data.get(), expired.size);
     } else {
-        platform::KillWindowTimer(getWindowHandle(), id);
+        timers_->kill(id);
         if (historicalRequests_.count(static_cast<uint32_t>(id)) != 0) {
             onHistoricalRequestTimeout(static_cast<uint32_t>(id));
         }
@@ -675,6 +646,7 @@ void DaruChartService::internalStopOnError(const ErrorInfo* error) {
 }
 
 void DaruChartService::stop() {
+    KX_CHECK_UI_THREAD();
     internalNormalStop();
 }
 

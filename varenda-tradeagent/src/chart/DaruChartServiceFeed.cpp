@@ -12,6 +12,8 @@
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/UiThread.h"
+#include "platform/core/WindowTimers.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/VodavoZeverErrorManager.h"
 #include "varenda-tradeagent/DaruChartConstants.h"
@@ -293,7 +295,7 @@ void DaruChartService::cancelSendTimer() {
     if (sendTimer_ == 0) {
         return;
     }
-    platform::KillWindowTimer(getWindowHandle(), sendTimer_);
+    timers_->kill(sendTimer_);
     timerEpochs_.erase(sendTimer_);
     sendTimer_ = 0;
     if (!outgoing_.empty()) {
@@ -444,6 +446,7 @@ void DaruChartService::processOutgoingData() {
 }
 
 void DaruChartService::SendCLS() {
+    KX_CHECK_UI_THREAD();
     RefCountedPtr<MappedMessage> close(new MappedMessage());
     close->header().setMessageTypeId(C::MSGTYPE_CLOSE);
     DaruChartMessageUtil::ByteBuffer record = DaruChartMessageUtil::getGenericMessageWireData(

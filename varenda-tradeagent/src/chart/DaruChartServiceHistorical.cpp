@@ -4,6 +4,8 @@
 
 #include "chart/DaruChartAsyncRequestOperation.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/UiThread.h"
+#include "platform/core/WindowTimers.h"
 #include "transfer/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/DaruChartService.h"
 
@@ -12,6 +14,7 @@ namespace kxl {
 RefCountedPtr<AsyncChartRequestOperation> DaruChartService::asyncRequestHistoricalData(
     ChartListener* listener, std::string requestCode, std::string periodType, std::string suffix,
     void* user) {
+    KX_CHECK_UI_THREAD();
     // The loader keeps its own copy of the proxy and CA settings.
     auto* loader = new AsyncUrlLoaderImpl(&clientInfo_);
     // The service's timer below decides a time-out; the transfer's own limit only backs it up.
@@ -24,10 +27,8 @@ RefCountedPtr<AsyncChartRequestOperation> DaruChartService::asyncRequestHistoric
     RefCountedPtr<DaruChartAsyncRequestOperation> operation(new DaruChartAsyncRequestOperation(
         this, loader, listener, std::move(fileName), std::move(requestCode), std::move(periodType),
         std::move(suffix), user));
-    const uint32_t timerId = nextTimerId();
-    platform::SetWindowTimer(
-        getWindowHandle(), timerId,
-        std::chrono::milliseconds(static_cast<int64_t>(requestTimeout_) * 1000));
+    const auto timerId = static_cast<uint32_t>(
+        timers_->startNew(std::chrono::milliseconds(static_cast<int64_t>(requestTimeout_) * 1000)));
     operation->setTimerId(timerId);
     historicalRequests_[timerId] = operation;
     liveOperations_.push_back(operation.get());
@@ -36,6 +37,7 @@ RefCountedPtr<AsyncChartRequestOperation> DaruChartService::asyncRequestHistoric
 }
 
 void DaruChartService::cancelAsyncHistoricalRequestsByHandler(const ChartListener* listener) {
+    KX_CHECK_UI_THREAD();
     // Callbacks of one cancel may change the registry: walk a copy that keeps each alive.
     std::vector<RefCountedPtr<DaruChartAsyncRequestOperation>> matching;
     for (const auto& [id, operation] : historicalRequests_) {
@@ -49,6 +51,7 @@ void DaruChartService::cancelAsyncHistoricalRequestsByHandler(const ChartListene
 }
 
 void DaruChartService::cancelAllHistoricalRequests() {
+    KX_CHECK_UI_THREAD();
     historicalRequests_.clear();
 }
 
@@ -57,7 +60,7 @@ void DaruChartService::internalRemoveAsyncRequest(DaruChartAsyncRequestOperation
     std::erase(liveOperations_, operation);
     const uint32_t id = operation->getTimerId();
     if (killTimer && id != 0) {
-        platform::KillWindowTimer(getWindowHandle(), id);
+        killHistoricalRequestTimer(id);
     }
     const auto found = historicalRequests_.find(id);
     if (found != historicalRequests_.end() && found->second.get() == operation) {
@@ -71,6 +74,10 @@ void DaruChartService::internalRemoveAsyncRequest(DaruChartAsyncRequestOperation
                 static_cast<void*>(operation->getLoader()), static_cast<void*>(operation),
                 static_cast<int>(historicalRequests_.size()));
     }
+}
+
+void DaruChartService::killHistoricalRequestTimer(uint32_t timerId) {
+    timers_->kill(timerId);
 }
 
 void DaruChartService::onHistoricalRequestTimeout(uint32_t timerId) {

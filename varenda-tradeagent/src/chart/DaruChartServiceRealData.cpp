@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/core/UiThread.h"
 #include "varenda-tradeagent/DaruChartConstants.h"
 #include "varenda-tradeagent/DaruChartService.h"
 
@@ -14,6 +15,7 @@ using C = DaruChartConstants;
 
 bool DaruChartService::requestRealData(std::string requestCode, std::string periodType,
                                        std::string date, std::string time) {
+    KX_CHECK_UI_THREAD();
     std::set<std::string> codes;
     bool matched = false;
     for (auto& entry : subscriptions_) {
@@ -49,6 +51,7 @@ bool DaruChartService::requestRealData(std::string requestCode, std::string peri
 }
 
 void DaruChartService::stopRealDataFor(std::string requestCode, std::string periodType) {
+    KX_CHECK_UI_THREAD();
     auto it = subscriptions_.begin();
     while (it != subscriptions_.end() &&
            !(it->requestCode == requestCode && it->periodType == periodType)) {
@@ -72,6 +75,7 @@ void DaruChartService::stopRealDataFor(std::string requestCode, std::string peri
 }
 
 void DaruChartService::stopRealDataFor(std::string requestCode) {
+    KX_CHECK_UI_THREAD();
     const auto before = subscriptions_.size();
     std::erase_if(subscriptions_,
                   [&](const Subscription& entry) { return entry.requestCode == requestCode; });
@@ -102,22 +106,16 @@ std::string DaruChartService::getSubjectCode(const std::string& messageType,
 
 void DaruChartService::addChartNoticeListener(ChartNoticeMessageListener* listener,
                                               std::string messageType, std::string subject) {
-    noticeListeners_[getSubjectCode(messageType, subject)].push_back(
-        {listener, nextListenerSerial_++});
+    KX_CHECK_UI_THREAD();
+    noticeListeners_[getSubjectCode(messageType, subject)].add(listener);
 }
 
 void DaruChartService::removeChartNoticeListener(ChartNoticeMessageListener* listener,
                                                  std::string messageType, std::string subject) {
+    KX_CHECK_UI_THREAD();
     const auto found = noticeListeners_.find(getSubjectCode(messageType, subject));
-    if (found == noticeListeners_.end()) {
-        return;
-    }
-    auto& entries = found->second;
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        if (it->listener == listener) {
-            entries.erase(it);
-            return;
-        }
+    if (found != noticeListeners_.end()) {
+        found->second.remove(listener);
     }
 }
 
@@ -127,68 +125,45 @@ void DaruChartService::removeAllChartNoticeListeners(ChartNoticeMessageListener*
 }
 
 void DaruChartService::removeAllChartNoticeListeners() {
+    KX_CHECK_UI_THREAD();
+    // Emptied before they go: a dispatch walking one of them calls nobody after this.
+    for (auto& [subjectCode, listeners] : noticeListeners_) {
+        listeners.clear();
+    }
     noticeListeners_.clear();
 }
 
 void DaruChartService::removeAllChartNoticeListenersForMessage(std::string messageType,
                                                                std::string subject) {
-    noticeListeners_.erase(getSubjectCode(messageType, subject));
+    KX_CHECK_UI_THREAD();
+    const auto found = noticeListeners_.find(getSubjectCode(messageType, subject));
+    if (found != noticeListeners_.end()) {
+        found->second.clear();  // as above
+        noticeListeners_.erase(found);
+    }
 }
 
 bool DaruChartService::hasChartNoticeListenerForMessage(ChartNoticeMessageListener* listener,
                                                         std::string messageType,
                                                         std::string subject) {
     const auto found = noticeListeners_.find(getSubjectCode(messageType, subject));
-    if (found == noticeListeners_.end()) {
-        return false;
-    }
-    for (const auto& entry : found->second) {
-        if (entry.listener == listener) {
-            return true;
-        }
-    }
-    return false;
+    return found != noticeListeners_.end() && found->second.contains(listener);
 }
 
 std::vector<ChartNoticeMessageListener*> DaruChartService::getChartNoticeListenersForMessage(
     std::string messageType, std::string subject) {
-    std::vector<ChartNoticeMessageListener*> listeners;
     const auto found = noticeListeners_.find(getSubjectCode(messageType, subject));
-    if (found != noticeListeners_.end()) {
-        for (const auto& entry : found->second) {
-            listeners.push_back(entry.listener);
-        }
-    }
-    return listeners;
+    return found != noticeListeners_.end() ? found->second.listeners()
+                                           : std::vector<ChartNoticeMessageListener*>();
 }
 
 template <typename Call>
 void DaruChartService::forEachNoticeListener(const std::string& subjectCode, Call&& call) {
-    // Serials grow along each list, so the next listener to call is the first one with a serial
-    // above the last one called. Listeners removed meanwhile are skipped, listeners added
-    // meanwhile (serial above the limit) wait for the next dispatch, and the list may change or
-    // vanish during any call.
-    const uint64_t limit = nextListenerSerial_ - 1;
-    uint64_t last = 0;
-    for (;;) {
-        const auto found = noticeListeners_.find(subjectCode);
-        if (found == noticeListeners_.end()) {
-            return;
-        }
-        ChartNoticeMessageListener* next = nullptr;
-        for (const auto& entry : found->second) {
-            if (entry.serial > last) {
-                if (entry.serial <= limit) {
-                    next = entry.listener;
-                    last = entry.serial;
-                }
-                break;
-            }
-        }
-        if (next == nullptr) {
-            return;
-        }
-        call(next);
+    // The list may be emptied, erased or created again during any call: the walk stays on the
+    // list it began with, whose emptied entries it no longer calls.
+    const auto found = noticeListeners_.find(subjectCode);
+    if (found != noticeListeners_.end()) {
+        found->second.forEach(call);
     }
 }
 
