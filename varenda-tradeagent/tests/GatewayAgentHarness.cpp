@@ -135,12 +135,6 @@ GatewayAgentHarness::GatewayAgentHarness(const HarnessOptions& options) {
             return;
         pushPort = push_->port();
     }
-    kxl::CommonGwVodavoZever::initialize();
-    pool_.initialize(40);
-    kxl::VodavoZeverContainer::instance()->setThreadPool(&pool_);
-    errorManager_ = kxl::RefCountedPtr<kxl::VodavoZeverErrorManagerImpl>(
-        new kxl::VodavoZeverErrorManagerImpl());
-
     kxl::RefCountedPtr<kxl::VodavoZeverConfig> config(new kxl::VodavoZeverConfig());
     const std::string gw = "https://localhost:" + std::to_string(gateway_->port()) + "/gw/";
     config->setProperty("service-base-url", gw);
@@ -162,33 +156,28 @@ GatewayAgentHarness::GatewayAgentHarness(const HarnessOptions& options) {
     for (const auto& [key, value] : options.properties)
         config->setProperty(key, value);
 
-    agent_ = kxl::RefCountedPtr<kxl::CommonGwVodavoZever>(new kxl::CommonGwVodavoZever());
-    agent_->setErrorManager(errorManager_.get());
+    // The client's own start-up: pool, agent, error manager and display, in the container.
+    kxl::AgentStackSettings settings;
+    settings.agentConfig = config;
     kxl::ErrorInfo error;
-    agent_->initialize(config, &error);
-    EXPECT_FALSE(error.hasError()) << error.toString();
-    agent_->asyncStart();
-    ready_ = !error.hasError();
+    stack_ = kxl::AgentStack::start(settings, &error);
+    EXPECT_TRUE(stack_ != nullptr) << error.toString();
+    if (!stack_)
+        return;
+    stack_->agent()->asyncStart();
+    ready_ = true;
 }
 
-GatewayAgentHarness::~GatewayAgentHarness() {
-    if (agent_)
-        agent_->stop();
-    pool_.shutdown();
-    agent_ = nullptr;
-    kxl::CommonGwVodavoZever::cleanup();
-    kxl::VodavoZeverContainer::instance()->setThreadPool(nullptr);
-}
+GatewayAgentHarness::~GatewayAgentHarness() = default;
 
 void GatewayAgentHarness::destroyAgent() {
-    if (agent_)
-        agent_->stop();
-    agent_ = nullptr;
+    if (stack_)
+        stack_->releaseAgent();
 }
 
 bool GatewayAgentHarness::pump(const std::function<bool()>& done,
                                std::chrono::milliseconds deadline) {
-    platform::FilteredLoop loop(platform::MessageQueue::ui(), {agent_->getWindow()});
+    platform::FilteredLoop loop(platform::MessageQueue::ui(), {agent().getWindow()});
     return loop.runUntil(done, deadline) == platform::LoopEnd::ConditionMet;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// An agent wired as the client wires it (worker pool in the container, error manager, the
-// agent's window on this thread), the test gateway and, when asked, the push peer beside it.
-// Handlers and listeners that record what reached them, on which thread.
+// An agent wired as the client wires it (AgentStack: worker pool in the container, error manager
+// and display, the agent's window on this thread), the test gateway and, when asked, the push peer
+// beside it. Handlers and listeners that record what reached them, on which thread.
 
 #include <chrono>
 #include <functional>
@@ -16,6 +16,7 @@
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/VodavoZeverErrorManagerImpl.h"
 #include "tradeagent-api/VodavoZeverListener.h"
+#include "varenda-tradeagent/AgentStack.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 
@@ -92,12 +93,13 @@ public:
     ~GatewayAgentHarness();
 
     bool ready() const { return ready_; }
-    kxl::CommonGwVodavoZever& agent() { return *agent_; }
+    kxl::CommonGwVodavoZever& agent() { return *stack_->agent(); }
     // Stops and releases the agent before the harness ends; agent() and pump() are then unusable.
     void destroyAgent();
     // The worker pool the agent's transfers run on.
-    kxl::SimpleWindowsThreadPool& pool() { return pool_; }
-    kxl::VodavoZeverErrorManager& errorManager() { return *errorManager_; }
+    kxl::SimpleWindowsThreadPool& pool() { return *stack_->pool(); }
+    kxl::VodavoZeverErrorManager& errorManager() { return *stack_->errorManager(); }
+    kxl::AgentStack& stack() { return *stack_; }
     TempDir& dir() { return dir_; }
     // Runs the agent window's loop until done() holds or the deadline passes; true when it held.
     bool pump(const std::function<bool()>& done,
@@ -115,9 +117,7 @@ private:
     bool ready_ = false;
     std::unique_ptr<PeerProcess> gateway_;
     std::unique_ptr<PeerProcess> push_;
-    kxl::SimpleWindowsThreadPool pool_;
-    kxl::RefCountedPtr<kxl::VodavoZeverErrorManagerImpl> errorManager_;
-    kxl::RefCountedPtr<kxl::CommonGwVodavoZever> agent_;
+    std::unique_ptr<kxl::AgentStack> stack_;
 };
 
 // A field of a parsed record line, as text ("" when absent); "a/b" reaches into records.

@@ -10,7 +10,16 @@
 // Threads: the agent is created, configured and used on the UI thread. Workers and the push
 // channel thread only post records to the agent's hidden window; listeners, reply handlers and
 // notice handlers are always called on the UI thread. The subscription table is read and
-// changed on the UI thread only: the push channel's connect report is handed over to it.
+// changed on the UI thread only: the push channel's connect report is handed over to it. The
+// entry points (start, stop, requests, cancels, subscriptions, login and logout) check the
+// thread: a call from another one aborts in the sanitizer build and is logged in others.
+//
+// Process-wide wiring: the transfers run on the worker pool registered in the container
+// (VodavoZeverContainer::setThreadPool), and the agent's window is the transfer event window of
+// the process, to which every transfer of the agent, the news service and the historical chart
+// files posts its events. So the pool is registered before the first request, and the agent is
+// made before the services; AgentStack does both. initialize(config) writes a line to standard
+// error when the pool is missing.
 
 #include <atomic>
 #include <chrono>

@@ -26,6 +26,11 @@
 // timers (connect, heartbeat check, retry, send time-out) remember the epoch they were started in
 // and are ignored in another one; socket notifications go to a window that lives only as long as
 // its connection. Nothing of an old connection touches a later one.
+//
+// Process-wide wiring: the historical files are fetched on the worker pool of the container
+// (VodavoZeverContainer::getThreadPool) and their transfer events are posted to the transfer
+// event window, the gateway agent's window. Both come from the process start-up (AgentStack);
+// initialize writes a line to standard error for each one that is missing.
 
 #include <chrono>
 #include <cstdint>

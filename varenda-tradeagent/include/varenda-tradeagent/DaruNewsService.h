@@ -14,6 +14,11 @@
 // start as transfers end. A transfer's slot is free again when the transfer has let go of its
 // worker (for a canceled one, once it has been aborted). A waiting request that is canceled is
 // told at once and never starts.
+//
+// Process-wide wiring: the transfers run on the worker pool of the container
+// (VodavoZeverContainer::getThreadPool) and post their events to the transfer event window, the
+// gateway agent's window. Both come from the process start-up (AgentStack); initialize writes a
+// line to standard error for each one that is missing.
 
 #include <cstddef>
 #include <deque>
@@ -61,7 +66,7 @@ public:
     // Cancels every pending request in the order they were made.
     void cancelAllPendingAsyncRequests() override;
     XmlNewsListener* getNewsListener() const override { return listener_; }
-    void setNewsListener(XmlNewsListener* listener) override { listener_ = listener; }
+    void setNewsListener(XmlNewsListener* listener) override;
     std::string getMasterIndexFileName() const override;
     std::string getNewsHeaderLineNameForDate(const std::string& date) const override;
     virtual void setProxy(const std::string& proxy);

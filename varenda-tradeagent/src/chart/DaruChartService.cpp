@@ -18,6 +18,7 @@
 #include "chart/DaruChartErrors.h"
 #include "chart/FeedFramer.h"
 #include "common/FileLogger.h"
+#include "gateway/TransferWiring.h"
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageWindow.h"
@@ -117,6 +118,7 @@ void DaruChartService::init() {
 }
 
 void DaruChartService::initialize(const RefCountedPtr<PropertySet>& properties) {
+    CheckTransferWiring("chart service");
     KX_CHECK_UI_THREAD();
     init();
     if (properties) {

@@ -8,6 +8,8 @@
 #include "common/LogLine.h"
 #include "common/VodavoZeverEventInfo.h"
 #include "gateway/AsyncRequestOperationImpl.h"
+#include "gateway/TransferWiring.h"
+#include "platform/core/UiThread.h"
 #include "push/LumawaveChannel.h"
 #include "tradeagent-api/DataTypeDef.h"
 #include "tradeagent-api/ErrorInfo.h"
@@ -102,6 +104,7 @@ CommonGwVodavoZever::~CommonGwVodavoZever() {
 void CommonGwVodavoZever::initialize(const RefCountedPtr<VodavoZeverConfig>& config,
                                      ErrorInfo* error) {
     AbstractVodavoZever::initialize(config, error);
+    CheckTransferWiring("gateway agent");
     if (!getErrorManager() && VodavoZeverContainer::instance())
         setErrorManager(VodavoZeverContainer::instance()->getErrorManager());
     const PropertySet& props = *this;
@@ -196,6 +199,7 @@ void CommonGwVodavoZever::setProxy(const std::string& proxy) {
 }
 
 void CommonGwVodavoZever::asyncStart() {
+    KX_CHECK_UI_THREAD();
     ErrorInfo ignored;
     doStart(&ignored);
 }
@@ -212,11 +216,13 @@ void CommonGwVodavoZever::doStart(ErrorInfo*) {
 }
 
 void CommonGwVodavoZever::stop() {
+    KX_CHECK_UI_THREAD();
     running_ = false;
     channel_->stop(nullptr);
 }
 
 void CommonGwVodavoZever::asyncLogin() {
+    KX_CHECK_UI_THREAD();
     asyncFireVodavoZeverError(ErrorInfo(C::ComponentCode_VodavoZever,
                                         VodavoZeverConstants::ErrorDomain_VodavoZever,
                                         ErrorInfo::ERR_UNSOPPORTED_FUNCTION,
@@ -224,6 +230,7 @@ void CommonGwVodavoZever::asyncLogin() {
 }
 
 void CommonGwVodavoZever::doLogout() {
+    KX_CHECK_UI_THREAD();
     asyncFireVodavoZeverError(ErrorInfo(C::ComponentCode_VodavoZever,
                                         VodavoZeverConstants::ErrorDomain_VodavoZever,
                                         ErrorInfo::ERR_UNSOPPORTED_FUNCTION,

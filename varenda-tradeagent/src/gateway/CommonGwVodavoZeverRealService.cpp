@@ -12,6 +12,7 @@
 
 #include "common/LogLine.h"
 #include "common/VodavoZeverEventInfo.h"
+#include "platform/core/UiThread.h"
 #include "push/LumawaveChannel.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
@@ -40,6 +41,7 @@ std::string CommonGwVodavoZever::createSubjectCode(const std::string& messageTyp
 }
 
 void CommonGwVodavoZever::doSubscribe(const std::string& messageType, const std::string& subject) {
+    KX_CHECK_UI_THREAD();
     const std::string code = createSubjectCode(messageType, subject);
     channel_->subscribe(code);
     logLine(1, "[vodavoZever]created subscription for " + code + "\n");
@@ -47,6 +49,7 @@ void CommonGwVodavoZever::doSubscribe(const std::string& messageType, const std:
 
 void CommonGwVodavoZever::doUnsubscribe(const std::string& messageType,
                                         const std::string& subject) {
+    KX_CHECK_UI_THREAD();
     // The push protocol has no unsubscribe frame: notices of the code keep coming until the
     // connection ends and reach whatever handlers are still registered.
     logLine(1, "[vodavoZever]removed  subscription for " + createSubjectCode(messageType, subject) +

@@ -7,6 +7,7 @@
 #include "gateway/AsyncRequestOperationImpl.h"
 #include "gateway/RequestDump.h"
 #include "platform/core/MessageQueue.h"
+#include "platform/core/UiThread.h"
 #include "push/LumawaveChannel.h"
 #include "tradeagent-api/DateTimeUtil.h"
 #include "tradeagent-api/ErrorInfo.h"
@@ -143,6 +144,7 @@ void CommonGwVodavoZever::preprocessReplyMessage(const RefCountedPtr<VodavoZever
 RefCountedPtr<AsyncRequestOperation> CommonGwVodavoZever::asyncRequest(
     const RefCountedPtr<VodavoZeverMessage>& message, int timeout, AsyncReplyHandler* handler,
     void* user) {
+    KX_CHECK_UI_THREAD();
     const std::string messageType = message->header().getMessageTypeId();
     preprocessOutgoingMessage(*message);
     ErrorInfo error(kComponent);
@@ -189,6 +191,7 @@ RefCountedPtr<AsyncRequestOperation> CommonGwVodavoZever::internalAsyncRequest(
 
 RefCountedPtr<VodavoZeverMessage> CommonGwVodavoZever::request(
     const RefCountedPtr<VodavoZeverMessage>& message, int timeout, ErrorInfo* error) {
+    KX_CHECK_UI_THREAD();
     const std::string messageType = message->header().getMessageTypeId();
     preprocessOutgoingMessage(*message);
     ReplyHandlerForSyncRequest handler;
@@ -268,6 +271,7 @@ void CommonGwVodavoZever::doRemoveAsyncRequest(AsyncRequestOperation* operation)
 }
 
 void CommonGwVodavoZever::doCancelAllAsyncRequests(ErrorInfo*) {
+    KX_CHECK_UI_THREAD();
     // A snapshot: a handler may start or cancel requests from its onCanceled.
     std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
     for (const auto& entry : pending_)
@@ -278,6 +282,7 @@ void CommonGwVodavoZever::doCancelAllAsyncRequests(ErrorInfo*) {
 
 void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler* handler,
                                                          const std::string& messageType) {
+    KX_CHECK_UI_THREAD();
     std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
     for (const auto& entry : pending_)
         if (entry.second->getReplyHandler() == handler &&
@@ -288,6 +293,7 @@ void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler
 }
 
 void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler* handler) {
+    KX_CHECK_UI_THREAD();
     std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
     for (const auto& entry : pending_)
         if (entry.second->getReplyHandler() == handler)

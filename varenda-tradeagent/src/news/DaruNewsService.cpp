@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gateway/TransferWiring.h"
 #include "news/DaruNewsRequestOperation.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/UiThread.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
@@ -87,6 +89,8 @@ DaruNewsService::~DaruNewsService() {
 }
 
 void DaruNewsService::initialize(const RefCountedPtr<PropertySet>& properties) {
+    KX_CHECK_UI_THREAD();
+    CheckTransferWiring("news service");
     if (!properties) {
         return;
     }
@@ -122,17 +126,20 @@ void DaruNewsService::initialize(const RefCountedPtr<PropertySet>& properties) {
 }
 
 RefCountedPtr<AsyncNewsRequestOperation> DaruNewsService::asyncRequestMasterIndex(void* user) {
+    KX_CHECK_UI_THREAD();
     return internalAsyncRequestNewsFile(user, TYPE_MASTER_INDEX, "", getMasterIndexFileName());
 }
 
 RefCountedPtr<AsyncNewsRequestOperation> DaruNewsService::asyncRequestHeaderLine(
     const std::string& date, void* user) {
+    KX_CHECK_UI_THREAD();
     return internalAsyncRequestNewsFile(user, TYPE_HEADER_LINE, date,
                                         getNewsHeaderLineNameForDate(date));
 }
 
 RefCountedPtr<AsyncNewsRequestOperation> DaruNewsService::asyncRequestNewsDetail(
     const std::string& fileName, void* user) {
+    KX_CHECK_UI_THREAD();
     return internalAsyncRequestNewsFile(user, TYPE_DETAIL, "", fileName);
 }
 
@@ -183,7 +190,13 @@ void DaruNewsService::removeWaitingRequest(DaruNewsRequestOperation* operation) 
     }
 }
 
+void DaruNewsService::setNewsListener(XmlNewsListener* listener) {
+    KX_CHECK_UI_THREAD();
+    listener_ = listener;
+}
+
 void DaruNewsService::cancelAllPendingAsyncRequests() {
+    KX_CHECK_UI_THREAD();
     const std::vector<RefCountedPtr<DaruNewsRequestOperation>> copy(pendingRequests_.begin(),
                                                                     pendingRequests_.end());
     for (const auto& operation : copy) {
