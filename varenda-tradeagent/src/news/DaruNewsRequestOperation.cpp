@@ -1,5 +1,6 @@
 #include "news/DaruNewsRequestOperation.h"
 
+#include "platform/core/UiThread.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverErrorManager.h"
@@ -47,6 +48,7 @@ void DaruNewsRequestOperation::refuse(const ErrorInfo& error) {
 }
 
 void DaruNewsRequestOperation::cancel() {
+    KX_CHECK_UI_THREAD();
     if (canceled_ || !pending_) {
         return;
     }

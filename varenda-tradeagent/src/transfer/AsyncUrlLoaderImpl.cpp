@@ -14,6 +14,7 @@
 #include "common/LogLine.h"
 #include "common/SystemUtil.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/UiThread.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/StringData.h"
@@ -163,6 +164,7 @@ void AsyncUrlLoaderImpl::setLogger(FileLogger* logger, int32_t level, const std:
 }
 
 void AsyncUrlLoaderImpl::asyncLoad(const std::string& url, AsyncUrlStreamingListener* listener) {
+    KX_CHECK_UI_THREAD();
     Registry()[serial_] = this;
     url_ = url;
     listener_ = listener;
@@ -184,6 +186,7 @@ void AsyncUrlLoaderImpl::asyncLoad(const std::string& url, AsyncUrlStreamingList
 }
 
 void AsyncUrlLoaderImpl::cancel() {
+    KX_CHECK_UI_THREAD();
     if (canceled_.exchange(true)) {
         return;
     }
@@ -192,6 +195,11 @@ void AsyncUrlLoaderImpl::cancel() {
     if (loading_) {
         postUrlLoadingEvent(UserMessageConstants::WPARAM_URL_LOADING_CANCELED, makeEvent());
     }
+}
+
+void AsyncUrlLoaderImpl::detachListener() {
+    KX_CHECK_UI_THREAD();
+    listener_ = nullptr;
 }
 
 std::unique_ptr<UrlLoadingEvent> AsyncUrlLoaderImpl::makeEvent() const {

@@ -74,7 +74,7 @@ public:
     bool isLoading() const override { return loading_; }
     bool isCanceled() const override { return canceled_; }
     void cancel() override;
-    void detachListener() override { listener_ = nullptr; }
+    void detachListener() override;
 
     // The loader's serial: unique in the process, never reused.
     uint64_t getSerial() const { return serial_; }
