@@ -113,7 +113,6 @@ void CKXTabButton::paintEvent(QPaintEvent*) {
 CKXTabCtrl::CKXTabCtrl(QWidget* parent) : CKXBaseTabCtrl(parent) {
     hideInactiveWindows_ = false;
     setFocusPolicy(Qt::ClickFocus);
-    SetTabsHeight(0);
 }
 
 CKXTabCtrl::~CKXTabCtrl() = default;

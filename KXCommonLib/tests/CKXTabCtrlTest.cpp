@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,11 @@ public:
               if (m.message == kTabActivatingMessage)
                   return static_cast<platform::MessageResult>(
                       refuse == static_cast<int32_t>(m.wParam) ? 1 : 0);
+              if (m.message == kTabRenameMessage)
+                  return static_cast<platform::MessageResult>(
+                      *reinterpret_cast<const std::string*>(m.lParam) == refusedLabel ? 1 : 0);
+              if (m.message == kTabToolTipMessage)
+                  *reinterpret_cast<std::string*>(m.lParam) = tooltip;
               return platform::MessageResult{0};
           }) {}
     std::vector<Seen> Of(uint32_t message) const {
@@ -46,6 +53,8 @@ public:
     }
     std::vector<Seen> seen;
     int32_t refuse = -1;
+    std::string refusedLabel = "-";
+    std::string tooltip;
 
 private:
     MessageWindowBinding binding_;
@@ -55,7 +64,6 @@ private:
 // 12-pixel lines, so the tabs are 17 pixels high.
 struct TabHost {
     explicit TabHost(CKXTabCtrl::Style style = CKXTabCtrl::STYLE_3D, int32_t width = 600) {
-        ShippedThemes(0);
         host.resize(width, 100);
         tabs.SetMeasurerSource(
             [](const LogicalFont&) -> const TextMeasurer& { return FixedMeasure(); });
@@ -96,6 +104,7 @@ struct TabHost {
             out.push_back(tabs.GetTabLabel(i));
         return out;
     }
+    CThemeManager* themes = ShippedThemes(0);  // first: the controls read the install folder
     RecordingWindow host;
     CKXTabCtrl tabs;
     std::vector<std::unique_ptr<RecordingWindow>> windows;
@@ -435,6 +444,43 @@ TEST(CKXTabCtrl, DrawsTabsInThemeColoursWithTheActiveTabLast) {
     h.tabs.Draw(dark);
     EXPECT_EQ(themes->GetColor(87, 1), dark.callsOf<FillRectCall>()[0].color);
     EXPECT_EQ(themes->GetColor(83, 1), dark.callsOf<TextCall>()[2].textColor);
+}
+
+TEST(CKXTabCtrl, RenameAndTooltipAskTheParent) {
+    TabHost h;
+    h.Add({"成行", "指値"});
+    h.host.refusedLabel = "禁止";
+    struct Case {
+        const char* label;
+        bool accepted;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"IFD", true, "IFD"},
+        {"禁止", false, "IFD"},  // refused by the parent
+        {"", false, "IFD"},      // an empty label is never offered
+    };
+    for (const Case& c : cases) {
+        h.host.seen.clear();
+        EXPECT_EQ(c.accepted, h.tabs.RenameTab(1, c.label)) << c.label;
+        EXPECT_EQ(c.after, h.tabs.GetTabLabel(1)) << c.label;
+        EXPECT_EQ(*c.label ? 1u : 0u, h.host.Of(kTabRenameMessage).size()) << c.label;
+    }
+    EXPECT_FALSE(h.tabs.RenameTab(2, "x"));
+
+    // The tooltip of a tab is the parent's text; outside the tabs the parent is not asked.
+    h.host.tooltip = "成行注文";
+    const Point over = h.Centre(0);
+    h.host.seen.clear();
+    QHelpEvent outside(QEvent::ToolTip, QPoint(590, 10), h.tabs.mapToGlobal(QPoint(590, 10)));
+    QCoreApplication::sendEvent(&h.tabs, &outside);
+    EXPECT_TRUE(h.host.Of(kTabToolTipMessage).empty());
+    QHelpEvent help(QEvent::ToolTip, QPoint(over.x, over.y),
+                    h.tabs.mapToGlobal(QPoint(over.x, over.y)));
+    QCoreApplication::sendEvent(&h.tabs, &help);
+    EXPECT_EQ(1u, h.host.Of(kTabToolTipMessage).size());
+    EXPECT_EQ(QStringLiteral("成行注文"), QToolTip::text());
+    QToolTip::hideText();
 }
 
 TEST(CKXTabCtrl, RefusesTheLooksNoScreenUses) {
