@@ -251,6 +251,7 @@ TEST(GatewayAgentEndToEnd, SynchronousRequestKeepsOtherWindowsWaiting) {
         GatewayAgentHarness::message("reference/GetFxEAcctCommGrpHistList"), 3, &timedOut));
     EXPECT_EQ(kxl::VodavoZeverConstants::ERR_RequestTimeOut, timedOut.getErrorCode());
     EXPECT_EQ("0", userInfoText(timedOut, kxl::ErrorInfo::KxKey_ErrorTypeHint));
+    EXPECT_EQ("request timed out: no reply within 3 s", timedOut.getErrorMessage());
 
     // Regression: a loop that ends before an outcome must not leave the operation pointing at
     // the returned request's handler.
