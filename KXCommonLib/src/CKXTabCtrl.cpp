@@ -528,7 +528,7 @@ void CKXTabCtrl::Draw(DrawingContext& dc) {
     dc.setBackgroundMode(BackgroundMode::Transparent);
 
     // The line where the tabs meet the window area, in the active tab's colour, so the active
-    // tab reads as one piece with what it shows.
+    // tab reads as one with what it shows.
     const bool top = location_ == LOCATION_TOP;
     const int32_t joinY = top ? tabArea_.bottom : tabArea_.top - 1;
     {

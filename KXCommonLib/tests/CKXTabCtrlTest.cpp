@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "ControlsTestSupport.h"
 #include "KXCommonLib/CCtrlManager.h"
 #include "KXCommonLib/ControlMessages.h"
+#include "KXCommonLib/FontManager.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowOps.h"
 
@@ -481,6 +484,32 @@ TEST(CKXTabCtrl, RenameAndTooltipAskTheParent) {
     EXPECT_EQ(1u, h.host.Of(kTabToolTipMessage).size());
     EXPECT_EQ(QStringLiteral("成行注文"), QToolTip::text());
     QToolTip::hideText();
+}
+
+TEST(CKXTabCtrl, TabsGrowWithTheUsersFontSizeOnTheSetFontMessage) {
+    TabHost h;
+    // Each font measures as high as its em size + 3.
+    static std::map<int32_t, std::unique_ptr<FixedPitchMeasurer>> byHeight;
+    h.tabs.SetMeasurerSource([](const LogicalFont& font) -> const TextMeasurer& {
+        auto& measure = byHeight[font.height];
+        if (!measure)
+            measure = std::make_unique<FixedPitchMeasurer>(6, std::abs(font.height) + 3);
+        return *measure;
+    });
+    struct Case {
+        int32_t fontEntry;
+        int32_t tabsHeight;
+    };
+    // 9 points (the GUI font's size too) is a 12-pixel em, 11 points a 15-pixel one; a smaller
+    // font than the GUI font keeps the GUI font's height.
+    const std::vector<Case> cases = {{2, 12 + 3 + 5}, {0, 15 + 3 + 5}, {3, 12 + 3 + 5}};
+    for (const Case& c : cases) {
+        FontManager()->ChangeFont(c.fontEntry);
+        SendToWidget(&h.tabs, kSetFontMessage, FontManager()->GetFontObject()->handle(),
+                     SetFontLParam(true, c.fontEntry));
+        EXPECT_EQ(c.tabsHeight, h.tabs.GetTabsHeight()) << c.fontEntry;
+    }
+    FontManager()->ChangeFont(2);
 }
 
 TEST(CKXTabCtrl, RefusesTheLooksNoScreenUses) {
