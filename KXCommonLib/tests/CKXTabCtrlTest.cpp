@@ -197,6 +197,38 @@ TEST(CKXTabCtrl, RemovingTabsChoosesTheNextActiveTab) {
     EXPECT_EQ(static_cast<platform::WParam>(-1), h.host.Of(kTabActivatedMessage)[0].wParam);
 }
 
+TEST(CKXTabCtrl, HidingTheActiveTabActivatesItsNearestVisibleNeighbour) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> hiddenFirst;
+        int32_t active;
+        int32_t hide;
+        int32_t activeAfter;
+    };
+    const std::vector<Case> cases = {
+        {"the one before", {}, 2, 2, 1},
+        {"past a hidden one before", {1}, 2, 2, 0},
+        {"the one after when none before is visible", {}, 0, 0, 1},
+        {"an inactive tab: the active one stays", {}, 1, 3, 1},
+    };
+    for (const Case& c : cases) {
+        TabHost h;
+        h.Add({"a", "b", "c", "d"}, true);
+        for (int32_t i : c.hiddenFirst)
+            h.tabs.ShowTab(i, false);
+        ASSERT_TRUE(h.tabs.SetActiveTab(c.active)) << c.what;
+        EXPECT_TRUE(h.tabs.ShowTab(c.hide, false)) << c.what;
+        EXPECT_EQ(c.activeAfter, h.tabs.GetActiveTab()) << c.what;
+        Rect hidden;
+        h.tabs.GetTabRect(c.hide, hidden);
+        EXPECT_TRUE(hidden.isEmpty()) << c.what;
+        EXPECT_EQ(-1, h.tabs.GetTabFromPoint({1, 10})) << c.what;
+        // Shown again, it takes its place back and can be activated.
+        EXPECT_TRUE(h.tabs.ShowTab(c.hide, true, true, true)) << c.what;
+        EXPECT_EQ(c.hide, h.tabs.GetActiveTab()) << c.what;
+    }
+}
+
 TEST(CKXTabCtrl, TabWidthsFollowLabelMinimumWidthAndActiveCloseButton) {
     // Labels of 42 and 120 pixels (7 and 20 characters of 6 pixels); tabs 17 pixels high.
     TabHost h(CKXTabCtrl::STYLE_3D_SCROLLED, 800);
