@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "GridTestSupport.h"
 #include "KXGridEx/CKXGrid.h"
-#include "kxtest/TestApp.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FontCache.h"
@@ -575,6 +575,38 @@ TEST(CKXGridCheckBox, AClickOnTheBoxTogglesTheValueAndReportsTheButton) {
         screen.click(screen.centre(0, 1));
         EXPECT_EQ("1", grid.GetCellValue(0, 1));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Guards the order the screens rely on: a click elsewhere first ends the edit (the text stored,
+// the screen told), then is handled as a click.
+TEST(CKXGridEditCell, AClickElsewhereEndsTheEditBeforeItIsHandled) {
+    GridScreen screen(2, 2, [](tagGridBodyInfo& body) {
+        body.ppCells[0][1].wControl = kControlBorderEdit;
+        body.ppCells[0][1].nInputKind = 1;
+    });
+    CKXGrid& grid = screen.grid();
+    grid.ApplyGridBodyInfo(0, -1, false);
+    screen.window().activateWindow();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return screen.window().isActiveWindow(); }));
+    screen.click(screen.centre(0, 1));
+    CKXGridEdit* editor = grid.GetActiveEdit();
+    ASSERT_NE(nullptr, editor);
+    ASSERT_TRUE(editor->hasFocus());
+    Type(editor, "42");
+    screen.takeMessages();
+    screen.mouse(QEvent::MouseButtonPress, screen.centre(1, 0));
+    EXPECT_EQ(nullptr, grid.GetActiveEdit());
+    EXPECT_EQ("42", grid.GetCellValue(0, 1));
+    const auto messages = screen.takeMessages();
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ(kGridEditKillFocus, messages[0].message);
+    EXPECT_EQ(kGridCellClicked, messages[1].message);
+    EXPECT_EQ(Cell(1, 0), messages[1].wParam);
+    screen.mouse(QEvent::MouseButtonRelease, screen.centre(1, 0), Qt::NoButton);
 }
 
 }  // namespace
