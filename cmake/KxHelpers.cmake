@@ -56,12 +56,14 @@ function(kx_add_gui_library target kind)
     endif()
 endfunction()
 
-# kx_add_tests(<library target> [TEST_DIR <dir>] [LINK <libs...>])
+# kx_add_tests(<library target> [GUI] [TEST_DIR <dir>] [LINK <libs...>])
 # One GoogleTest program per library, <library target>-tests, from every <dir>/*.cpp (default
 # tests/, not recursive). Tests find their data and peers through the KX_SOURCE_DIR, KX_PEERS_DIR
 # and KX_RESOURCES_DIR definitions.
+# GUI: the program's main() comes from kx-test-support-gui (testing/support), which makes the Qt
+# application before the first test; otherwise it is GoogleTest's own.
 function(kx_add_tests libtarget)
-    cmake_parse_arguments(ARG "" "TEST_DIR" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "TEST_DIR" "LINK" ${ARGN})
     if(NOT ARG_TEST_DIR)
         set(ARG_TEST_DIR tests)
     endif()
@@ -72,8 +74,13 @@ function(kx_add_tests libtarget)
     set(test_target ${libtarget}-tests)
     add_executable(${test_target} ${sources})
     # The library's objects, not the library: tests reach internals it does not export.
+    if(ARG_GUI)
+        set(test_main kx-test-support-gui)
+    else()
+        set(test_main GTest::gtest_main)
+    endif()
     target_link_libraries(${test_target} PRIVATE ${libtarget}-objects GTest::gtest GTest::gmock
-        GTest::gtest_main ${ARG_LINK})
+        ${test_main} ${ARG_LINK})
     target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
         ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR})
     target_compile_definitions(${test_target} PRIVATE
@@ -88,10 +95,10 @@ function(kx_add_tests libtarget)
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# kx_add_gui_tests(<library target> ...): kx_add_tests for a GUI library; nothing when
-# KX_BUILD_GUI is OFF.
+# kx_add_gui_tests(<library target> ...): kx_add_tests for a GUI library, with the GUI test main;
+# nothing when KX_BUILD_GUI is OFF.
 function(kx_add_gui_tests libtarget)
     if(KX_BUILD_GUI)
-        kx_add_tests(${libtarget} ${ARGN})
+        kx_add_tests(${libtarget} GUI ${ARGN})
     endif()
 endfunction()

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "KXCommonLib/FontManager.h"
-#include "KXTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowOps.h"
@@ -16,7 +16,7 @@ namespace {
 
 // The shipped font table, so the zoom finds its entry (and no error box waits for an answer).
 inline QApplication& AppWithShippedData() {
-    QApplication& app = KXTestApp();
+    QApplication& app = kxtest::TestApp();
     platform::SetAppPathForTesting(KX_RESOURCES_DIR);
     return app;
 }

@@ -5,14 +5,14 @@
 #include <QKeyEvent>
 #include <vector>
 
-#include "KXTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Keys.h"
 
 namespace {
 
 struct Edit {
-    Edit() { KXTestApp(); }
+    Edit() { kxtest::TestApp(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, key, mods, text);
         QCoreApplication::sendEvent(&edit, &press);
@@ -21,7 +21,7 @@ struct Edit {
         for (char c : chars)
             Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(c)));
     }
-    QApplication& app = KXTestApp();
+    QApplication& app = kxtest::TestApp();
     int beeps = 0;
     platform::ui::ScopedBeepHook hook{[this] { ++beeps; }};
     CKXMaskedEdit edit;

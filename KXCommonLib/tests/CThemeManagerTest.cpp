@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "KXTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PaintTracking.h"
@@ -28,7 +28,7 @@ using platform::ui::Rgb;
 class ThemeFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        KXTestApp();
+        kxtest::TestApp();
         dir_ = fs::temp_directory_path() /
                ("kx-theme-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -165,7 +165,7 @@ TEST_F(ThemeFolder, TheErrorBoxOfAManagerMadeInsideAPaintComesAfterThePaint) {
 
 // The shipped tables and pictures load in both themes, with the transparency the pictures carry.
 TEST(ShippedTheme, EveryPictureLoadsInBothThemes) {
-    KXTestApp();
+    kxtest::TestApp();
     CThemeManager themes(KX_RESOURCES_DIR);
     for (int theme : {0, 1}) {
         themes.ChangeTheme(theme);
@@ -185,7 +185,7 @@ TEST(ShippedTheme, EveryPictureLoadsInBothThemes) {
 }
 
 TEST(ThemeManager, OneInstanceForTheProcessReadingTheInstallFolder) {
-    KXTestApp();
+    kxtest::TestApp();
     platform::ui::ScriptedMessageBoxRunner boxes;
     platform::ui::ScopedMessageBoxRunner scoped(boxes);
     platform::SetAppPathForTesting(KX_RESOURCES_DIR);

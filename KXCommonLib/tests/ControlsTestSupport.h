@@ -9,12 +9,12 @@
 #include <string>
 
 #include "KXCommonLib/CThemeManager.h"
-#include "KXTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/RecordingContext.h"
 
 inline CThemeManager* ShippedThemes(int32_t theme = 0) {
-    KXTestApp();
+    kxtest::TestApp();
     platform::SetAppPathForTesting(KX_RESOURCES_DIR);
     CThemeManager* themes = ThemeManager();
     themes->ChangeTheme(theme);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "KXCommonLib/FontManager.h"
-#include "KXTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PaintTracking.h"
@@ -21,7 +21,7 @@ namespace {
 class FontManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        KXTestApp();
+        kxtest::TestApp();
         ASSERT_TRUE(dir_.isValid());
     }
 

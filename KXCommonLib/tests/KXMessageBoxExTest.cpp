@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "KXCommonLib/CKXMsgDlg.h"
-#include "KXTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/MessageBoxLayout.h"
 #include "platform/ui/WindowOps.h"
 
@@ -53,7 +53,7 @@ ScriptedModalRunner::Step LookAndPress(Seen& seen, int32_t button) {
 }
 
 TEST(KXMessageBoxEx, AnEmptyTextShowsNothingAndReturnsZero) {
-    KXTestApp();
+    kxtest::TestApp();
     ScriptedModalRunner script;
     ScopedModalRunner scoped(script);
     EXPECT_EQ(0, KXMessageBoxEx(nullptr, "", "caption", 1));
@@ -61,7 +61,7 @@ TEST(KXMessageBoxEx, AnEmptyTextShowsNothingAndReturnsZero) {
 }
 
 TEST(KXMessageBoxEx, ReturnsThePressedButtonAndOneForAnOkBox) {
-    KXTestApp();
+    kxtest::TestApp();
     struct Case {
         int32_t style;
         int32_t press;
@@ -83,7 +83,7 @@ TEST(KXMessageBoxEx, ReturnsThePressedButtonAndOneForAnOkBox) {
 }
 
 TEST(CKXMsgDlg, LaidOutForItsMessageWithTheButtonsAndIconOfItsStyle) {
-    KXTestApp();
+    kxtest::TestApp();
     QWidget owner;
     owner.setGeometry(100, 80, 600, 400);
     owner.show();
@@ -119,7 +119,7 @@ TEST(CKXMsgDlg, LaidOutForItsMessageWithTheButtonsAndIconOfItsStyle) {
 }
 
 TEST(CKXMsgDlg, AMessageWiderThanTheCapWrapsAndKeepsEveryLine) {
-    KXTestApp();
+    kxtest::TestApp();
     ScriptedModalRunner script;
     ScopedModalRunner scoped(script);
     Seen seen;

@@ -11,13 +11,11 @@
 
 #include <QMouseEvent>
 
-#include "GridTestApp.h"
 #include "KXGridEx/CKXGrid.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/Menu.h"
 
 namespace {
-
-using platform::grid::testing::GridTestApp;
 
 // Colour index n is the colour n; fonts are 12-pixel DejaVu; rate 1 (or 2 for entry 3).
 GridEnvironment FakeEnvironment() {
@@ -71,7 +69,7 @@ bool PumpMessagesUntil(const std::function<bool()>& done, int deadlineMs = 2000)
 }
 
 TEST(CKXGridHighlight, RiseAndFallColoursThenTheNormalColoursAfter300Ms) {
-    GridTestApp();
+    kxtest::TestApp();
     auto grid = ListGrid(2);
     grid->GetGridBodyInfo().ppCells[0][1].nColorKind = 3;
     grid->GetGridBodyInfo().ppCells[0][1].nUpColor = 201;
@@ -95,7 +93,7 @@ TEST(CKXGridHighlight, RiseAndFallColoursThenTheNormalColoursAfter300Ms) {
 }
 
 TEST(CKXGridSort, HeaderClicksCycleAndDashSortsLastAndBottomRowsStay) {
-    GridTestApp();
+    kxtest::TestApp();
     auto grid = ListGrid(2);
     grid->GetGridBodyInfo().ppCells[0][0].nInputKind = 1;
     grid->SetSortExcludeBottomRows(1);
@@ -127,7 +125,7 @@ TEST(CKXGridSort, HeaderClicksCycleAndDashSortsLastAndBottomRowsStay) {
 }
 
 TEST(CKXGridRows, RecordCountsInsertAtTopAndHighlightsLeaveWithTheirRows) {
-    GridTestApp();
+    kxtest::TestApp();
     auto grid = ListGrid(1, 3);
     const int h = grid->GetHeaderRows();
     EXPECT_EQ(3, grid->GetBodyRows());
@@ -148,7 +146,7 @@ TEST(CKXGridRows, RecordCountsInsertAtTopAndHighlightsLeaveWithTheirRows) {
 }
 
 TEST(CKXGridTable, HidingTheFirstRowsTwiceDoesNotGrowTheNextRow) {
-    GridTestApp();
+    kxtest::TestApp();
     CKXGrid grid(nullptr, FakeEnvironment());
     grid.Initialize(1, false, "");
     grid.SetGridTableInfo(3, 2);
@@ -162,7 +160,7 @@ TEST(CKXGridTable, HidingTheFirstRowsTwiceDoesNotGrowTheNextRow) {
 }
 
 TEST(CKXGridMessages, SetFontRedrawFlagAndContextMenusAndLocale) {
-    GridTestApp();
+    kxtest::TestApp();
     auto grid = ListGrid(2);
     const int width = grid->core().colWidth(1);
     grid->HandleMessage(0x0030, 0, static_cast<platform::LParam>(3u << 16));  // store only

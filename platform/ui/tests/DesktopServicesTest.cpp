@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QImage>
 
-#include "UiTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Cursors.h"
@@ -22,7 +22,7 @@ Qt::CursorShape OverrideShape() {
 }
 
 TEST(WaitCursorCount, TheFirstBeginShowsItTheLastEndTakesItAwayAndCountsNest) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     WaitCursorCount bridge, manager;
     EXPECT_FALSE(manager.end());  // at 0: stays 0, cursor untouched
     EXPECT_EQ(0, manager.count());
@@ -47,7 +47,7 @@ TEST(WaitCursorCount, TheFirstBeginShowsItTheLastEndTakesItAwayAndCountsNest) {
 }
 
 TEST(Cursors, WidgetShapes) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     QWidget widget;
     for (CursorShape shape :
          {CursorShape::Hand, CursorShape::SizeWE, CursorShape::Wait, CursorShape::Arrow}) {
@@ -57,7 +57,7 @@ TEST(Cursors, WidgetShapes) {
 }
 
 TEST(Clipboard, TextRoundTripsAsUtf8) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     SetClipboardText("110.255 円");
     EXPECT_EQ("110.255 円", GetClipboardText());
 }
@@ -82,7 +82,7 @@ TEST(Keys, QtKeysMapToTheDesignsCodes) {
 }
 
 TEST(Keys, BeepsGoToTheHookWhileItIsInPlace) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     int beeps = 0;
     {
         ScopedBeepHook hook([&] { ++beeps; });
@@ -99,7 +99,7 @@ TEST(Keys, BeepsGoToTheHookWhileItIsInPlace) {
 }
 
 TEST(ToolTipWindow, SizedToItsTextAndPaintedInTheTooltipColours) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     ToolTipWindow tip;
     tip.showText("元に戻す（縮小）", {100, 100});
     ASSERT_TRUE(tip.isVisible());

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "UiTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/WindowOps.h"
 
 namespace {
@@ -38,7 +38,7 @@ DialogTemplate OrderSettingsTemplate() {
 }
 
 TEST(TemplateDialog, ControlsComeFromTheTableAndThePerIdFactory) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     ControlFactory factory;
     // The screen's own button class for OK.
     factory.setCreator(1, [](QWidget* parent, const DialogItem& item) -> QWidget* {
@@ -96,7 +96,7 @@ protected:
 };
 
 TEST(TemplateDialog, ModalRunsEndWithTheCodeOfTheButtonThroughTheScriptedRunner) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     ScriptedModalRunner script;
     ScopedModalRunner scoped(script);
     script.then([](QDialog& dialog) {

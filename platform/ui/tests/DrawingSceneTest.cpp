@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "UiTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/PainterContext.h"
 #include "platform/ui/RecordingContext.h"
 
@@ -149,7 +149,7 @@ void DrawScene(DrawingContext& dc, const Scheme& s) {
 }
 
 TEST(DrawingSceneTest, PainterAndRecorderDrawTheSameSceneInBothSchemes) {
-    testing::UiTestApp();
+    kxtest::TestApp();
     for (const Scheme* scheme : {&kDark, &kLight}) {
         QImage image(kScene.width(), kScene.height(), QImage::Format_RGB32);
         {

@@ -7,7 +7,7 @@
 #include <QFontInfo>
 #include <memory>
 
-#include "UiTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/FaceSubstitution.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/FontCache.h"
@@ -19,7 +19,7 @@ namespace {
 
 class FontCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override { testing::UiTestApp(); }
+    void SetUp() override { kxtest::TestApp(); }
 };
 
 TEST_F(FontCacheTest, EverySubstituteFamilyIsInstalledAndRegisteredWithQt) {

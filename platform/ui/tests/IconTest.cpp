@@ -6,7 +6,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "UiTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/PainterContext.h"
 
@@ -22,7 +22,7 @@ QImage Solid(int size, QColor color) {
 class IconTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::UiTestApp();
+        kxtest::TestApp();
         ASSERT_TRUE(dir_.isValid());
     }
     QTemporaryDir dir_;

@@ -5,7 +5,7 @@
 #include <QAction>
 #include <vector>
 
-#include "UiTestApp.h"
+#include "kxtest/TestApp.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ MenuModel SampleBar() {
 }
 
 TEST(Menu, TheBarHoldsTheModelsItemsAndCommandsReportTheirIds) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     QMenuBar bar;
     std::vector<int32_t> chosen;
     FillMenuBar(bar, SampleBar(), [&](int32_t id) { chosen.push_back(id); });
@@ -54,7 +54,7 @@ TEST(Menu, TheBarHoldsTheModelsItemsAndCommandsReportTheirIds) {
 }
 
 TEST(Menu, PopUpsGoThroughTheScriptedRunner) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     ScriptedPopupMenuRunner script;
     ScopedPopupMenuRunner scoped(script);
     MenuModel sizes;

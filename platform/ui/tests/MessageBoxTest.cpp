@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "UiTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/PaintTracking.h"
 #include "platform/ui/WindowOps.h"
 
@@ -26,7 +26,7 @@ void Snapshot(QWidget& widget, const char* name) {
 }
 
 TEST(ScriptedMessageBoxRunner, RecordsRequestsAndAnswersFromItsScript) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     ScriptedMessageBoxRunner script;
     ScopedMessageBoxRunner scoped(script);
     script.answerNext(kIdNo);
@@ -43,7 +43,7 @@ TEST(ScriptedMessageBoxRunner, RecordsRequestsAndAnswersFromItsScript) {
 }
 
 TEST(StandardMessageBox, LaidOutByThePlanCentredOnTheOwnerAndAnsweringItsButtons) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     QWidget owner;
     owner.setGeometry(40, 60, 600, 400);
     owner.show();
@@ -81,7 +81,7 @@ TEST(StandardMessageBox, LaidOutByThePlanCentredOnTheOwnerAndAnsweringItsButtons
 }
 
 TEST(StandardMessageBox, LongLinesWrapAtTheWidthCap) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     MessageBoxRequest request;
     request.text = std::string(400, 'W') + " " + std::string(400, 'W');
     StandardMessageBox box(request);
@@ -90,7 +90,7 @@ TEST(StandardMessageBox, LongLinesWrapAtTheWidthCap) {
 }
 
 TEST(StandardMessageBox, TheQtRunnerEndsWhenAButtonIsPressed) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     int32_t pressed = 0;
     // Presses OK as soon as the box is up; a second timer ends any box still open after 5 s, so
     // a fault here fails instead of hanging.
@@ -134,7 +134,7 @@ private:
 // Guards against a modal box opened inside a paint: the box asked for during the paint is shown
 // only once the paint has returned.
 TEST(ShowMessageBoxAfterPaint, ABoxAskedForDuringAPaintIsShownAfterIt) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     ScriptedMessageBoxRunner script;
     ScopedMessageBoxRunner scoped(script);
     ReportingWidget widget(script);

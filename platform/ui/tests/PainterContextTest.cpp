@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "UiTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/PainterContext.h"
 
@@ -48,7 +48,7 @@ std::string Rows(std::initializer_list<const char*> rows) {
 }
 
 QImage WhiteImage(int width, int height) {
-    testing::UiTestApp();
+    kxtest::TestApp();
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;

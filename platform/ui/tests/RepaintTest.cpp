@@ -9,7 +9,7 @@
 #include <QWindow>
 #include <memory>
 
-#include "UiTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/Repaint.h"
 
 namespace platform::ui {
@@ -30,7 +30,7 @@ protected:
 class RepaintTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::UiTestApp();
+        kxtest::TestApp();
         top_ = std::make_unique<CountingWidget>();
         top_->resize(200, 120);
         child_ = new CountingWidget;  // owned by top_

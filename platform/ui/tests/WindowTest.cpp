@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "UiTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowOps.h"
@@ -31,7 +31,7 @@ private:
 };
 
 TEST(MessageWindowBinding, PostsSendsAndTheDestroyedWidgetsDroppedPost) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     platform::MessageQueue& queue = platform::MessageQueue::ui();
     std::vector<std::string> log;
     queue.setLogSink([&](std::string_view line) { log.emplace_back(line); });
@@ -62,7 +62,7 @@ TEST(MessageWindowBinding, PostsSendsAndTheDestroyedWidgetsDroppedPost) {
 }
 
 TEST(WindowOps, ChildrenByIdAndSiblingWalks) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     QWidget form;
     auto* first = new QLabel(&form);
     auto* second = new QPushButton(&form);
@@ -86,7 +86,7 @@ TEST(WindowOps, ChildrenByIdAndSiblingWalks) {
 }
 
 TEST(WindowOps, RectanglesMappingAndPlacementOfAChild) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     QWidget top;
     top.setGeometry(100, 80, 400, 300);
     auto* child = new QWidget(&top);
@@ -112,7 +112,7 @@ TEST(WindowOps, RectanglesMappingAndPlacementOfAChild) {
 }
 
 TEST(WindowOps, ReparentingBetweenChildAndTopLevelAndTopMost) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     QWidget mainWindow;
     mainWindow.setGeometry(0, 0, 600, 400);
     auto* frame = new QWidget(&mainWindow);
@@ -135,7 +135,7 @@ TEST(WindowOps, ReparentingBetweenChildAndTopLevelAndTopMost) {
 }
 
 TEST(WindowOps, CaptureFocusAndWorkArea) {
-    platform::ui::testing::UiTestApp();
+    kxtest::TestApp();
     QWidget top;
     auto* edit = new QWidget(&top);
     edit->setFocusPolicy(Qt::StrongFocus);

@@ -5,21 +5,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "kxtest/TestApp.h"
 #include "varenda-tradeagent/CKXMsgDlg.h"
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "widgets-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
 // The alert is ended from the event loop, so a test never waits for a person.
 TEST(CKXMsgDlg, AlertEndsFromTheLoopAndIsLaidOutForItsMessage) {
-    app();
+    kxtest::TestApp();
     QWidget owner;
     owner.setGeometry(100, 100, 800, 600);
     auto alert = kxl::makeMsgDlgAlertFactory()(&owner);

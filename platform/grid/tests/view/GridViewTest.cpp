@@ -6,14 +6,13 @@
 #include <QMouseEvent>
 #include <stdexcept>
 
-#include "GridTestApp.h"
+#include "kxtest/TestApp.h"
 #include "platform/grid/GridView.h"
 
 namespace {
 
 using namespace platform::grid;
-using platform::grid::testing::GridTestApp;
-using platform::grid::testing::PumpUntil;
+using kxtest::PumpUntil;
 
 class RecordingView : public GridView {
 public:
@@ -70,7 +69,7 @@ void Fill(GridView& view, int32_t rows, int32_t cols) {
 }
 
 TEST(GridView, AWriteRepaintsOnlyItsCellAndLockedUpdatesRepaintOnceOnUnlock) {
-    GridTestApp();
+    kxtest::TestApp();
     RecordingView view;
     Fill(view, 50, 8);
     view.resize(500, 300);
@@ -91,7 +90,7 @@ TEST(GridView, AWriteRepaintsOnlyItsCellAndLockedUpdatesRepaintOnceOnUnlock) {
 }
 
 TEST(GridView, AThrowingPaintIsContainedAndTheNextPaintWorks) {
-    GridTestApp();
+    kxtest::TestApp();
     RecordingView view;
     Fill(view, 5, 3);
     view.resize(300, 200);
@@ -106,7 +105,7 @@ TEST(GridView, AThrowingPaintIsContainedAndTheNextPaintWorks) {
 }
 
 TEST(GridView, ClicksReportGridCellsAndScrollingMovesTheTopRow) {
-    GridTestApp();
+    kxtest::TestApp();
     RecordingView view;
     Fill(view, 40, 4);
     view.core().setFrozenRows(0);
