@@ -173,16 +173,18 @@ TEST(CKXGridEditCell, TypingAndPastingGoThroughTheFilterAndLeavingStoresAndRepor
         std::string typed;
         std::string pasted;
         std::string expected;
+        uint16_t maxLength = 0;
     };
     const Case cases[] = {
-        {1, "1a2", "", "12"},      // a letter is refused, digits are taken
-        {1, "7", "34x", "7"},      // a paste with a letter is refused as a whole
-        {1, "7", "34", "734"},     // a paste of digits is taken
-        {1, "1.", "", "1"},        // no point in kind 1
-        {2, "1.5x", "", "1.5"},    // kind 2 takes the point
-        {2, "", "1.5", "1.5"},     // a pasted 1.5 is accepted
-        {2, "", "1,5", ""},        // but not a comma
-        {0, "ab", "c-d", "abc-d"}  // no filter
+        {1, "1a2", "", "12"},        // a letter is refused, digits are taken
+        {1, "7", "34x", "7"},        // a paste with a letter is refused as a whole
+        {1, "7", "34", "734"},       // a paste of digits is taken
+        {1, "1.", "", "1"},          // no point in kind 1
+        {2, "1.5x", "", "1.5"},      // kind 2 takes the point
+        {2, "", "1.5", "1.5"},       // a pasted 1.5 is accepted
+        {2, "", "1,5", ""},          // but not a comma
+        {0, "ab", "c-d", "abc-d"},   // no filter
+        {1, "12345", "", "123", 3},  // the record's maximum length
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.inputKind) + " typed " + c.typed + " pasted " +
@@ -190,6 +192,7 @@ TEST(CKXGridEditCell, TypingAndPastingGoThroughTheFilterAndLeavingStoresAndRepor
         GridScreen screen(2, 2, [&](tagGridBodyInfo& body) {
             body.ppCells[0][1].wControl = kControlBorderEdit;
             body.ppCells[0][1].nInputKind = c.inputKind;
+            body.ppCells[0][1].wMaxLength = c.maxLength;
         });
         screen.grid().ApplyGridBodyInfo(0, -1, false);
         screen.click(screen.centre(1, 1));
