@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "GridTestSupport.h"
 #include "KXGridEx/CKXGrid.h"
+#include "kxtest/TestApp.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FontCache.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "GridTestSupport.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXGridEx/CKXGrid.h"
+#include "kxtest/TestApp.h"
 
 namespace {
 
