@@ -118,8 +118,8 @@ void DaruChartService::init() {
 }
 
 void DaruChartService::initialize(const RefCountedPtr<PropertySet>& properties) {
-    CheckTransferWiring("chart service");
     KX_CHECK_UI_THREAD();
+    CheckTransferWiring("chart service");
     init();
     if (properties) {
         const PropertySet& p = *properties;
