@@ -60,6 +60,8 @@ endfunction()
 # One GoogleTest program per library, <library target>-tests, from every <dir>/*.cpp (default
 # tests/, not recursive). Tests find their data and peers through the KX_SOURCE_DIR, KX_PEERS_DIR
 # and KX_RESOURCES_DIR definitions.
+# Every program links kx-test-support (testing/support: temporary folders, peer processes, test
+# certificates, the Python runner).
 # GUI: the program's main() comes from kx-test-support-gui (testing/support), which makes the Qt
 # application before the first test; otherwise it is GoogleTest's own.
 function(kx_add_tests libtarget)
@@ -80,7 +82,7 @@ function(kx_add_tests libtarget)
         set(test_main GTest::gtest_main)
     endif()
     target_link_libraries(${test_target} PRIVATE ${libtarget}-objects GTest::gtest GTest::gmock
-        ${test_main} ${ARG_LINK})
+        kx-test-support ${test_main} ${ARG_LINK})
     target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
         ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR})
     target_compile_definitions(${test_target} PRIVATE

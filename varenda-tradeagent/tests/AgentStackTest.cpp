@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "TestSupport.h"
 #include "gateway/TransferWiring.h"
+#include "kxtest/TestSupport.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
 #include "tradeagent-api/VodavoZeverErrorManagerImpl.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "common/FileLogger.h"
+#include "kxtest/TestSupport.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/InetClientInfo.h"

@@ -9,10 +9,6 @@
 namespace kxtest {
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "varenda-tradeagent-tests";
-char* g_argv[] = {g_arg0, nullptr};
-
 // The value of "key" in one flat JSON line of the recorder (strings only, standard escapes).
 std::string jsonField(const std::string& line, const std::string& key) {
     const std::string marker = "\"" + key + "\": \"";
@@ -37,26 +33,6 @@ std::string jsonField(const std::string& line, const std::string& key) {
 }
 
 }  // namespace
-
-QtLoop::QtLoop() {
-    if (QCoreApplication::instance() == nullptr) {
-        app_ = std::make_unique<QCoreApplication>(g_argc, g_argv);
-    }
-    pump_ = std::make_unique<platform::QtMessagePump>();
-}
-
-QtLoop::~QtLoop() {
-    pump_.reset();
-    app_.reset();
-}
-
-bool QtLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
-    return platform::RunEventLoopUntil(done, deadline);
-}
-
-void QtLoop::runFor(std::chrono::milliseconds time) {
-    platform::RunEventLoopUntil([] { return false; }, time);
-}
 
 void RecordingChartListener::onHistoricalDataReceived(
     kxl::ChartService*, std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>>& records,

@@ -1,36 +1,17 @@
 #pragma once
-// Shared pieces of the chart service tests: a Qt event loop with the message pump, a recording
-// listener, and the recorded traffic of the scripted feed server.
+// Shared pieces of the chart service tests: a recording listener and the recorded traffic of the
+// scripted feed server (the Qt event loop with the message pump is kxtest::QtLoop).
 
-#include <QCoreApplication>
-
-#include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "platform/core/QtMessagePump.h"
+#include "kxtest/QtLoop.h"
+#include "kxtest/TestSupport.h"
 #include "tradeagent-api/ChartService.h"
 #include "tradeagent-api/ErrorInfo.h"
 
 namespace kxtest {
-
-// A QCoreApplication and the message pump for the life of a test.
-class QtLoop {
-public:
-    QtLoop();
-    ~QtLoop();
-    // Runs the event loop until done() holds; false when the deadline passed first.
-    bool runUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds deadline = std::chrono::seconds(10));
-    void runFor(std::chrono::milliseconds time);
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-    std::unique_ptr<platform::QtMessagePump> pump_;
-};
 
 // Writes every callback it receives as one line into events.
 class RecordingChartListener : public kxl::ChartListener, public kxl::ChartNoticeMessageListener {

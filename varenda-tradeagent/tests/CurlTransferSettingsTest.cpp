@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "TestSupport.h"
+#include "kxtest/TestSupport.h"
 
 namespace {
 

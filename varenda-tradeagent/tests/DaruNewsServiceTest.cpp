@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "TestSupport.h"
 #include "XmlTreeDump.h"
+#include "kxtest/TestSupport.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/SimplePropertySet.h"

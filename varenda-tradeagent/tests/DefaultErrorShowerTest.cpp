@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "TestSupport.h"
+#include "kxtest/TestSupport.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverErrorManagerImpl.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "TestSupport.h"
+#include "kxtest/TestSupport.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "MessageDump.h"
-#include "PythonRunner.h"
 #include "WireTestSupport.h"
+#include "kxtest/PythonRunner.h"
 #include "tradeagent-api/DataTypeDef.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/FieldDef.h"

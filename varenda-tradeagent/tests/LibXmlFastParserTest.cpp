@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "XmlTreeDump.h"
+#include "kxtest/TestSupport.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"

@@ -13,7 +13,7 @@
 
 #include <sys/types.h>
 
-#include "TestSupport.h"
+#include "kxtest/TestSupport.h"
 
 namespace kxtest {
 
