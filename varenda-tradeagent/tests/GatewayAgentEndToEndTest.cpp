@@ -154,6 +154,8 @@ TEST(GatewayAgentEndToEnd, LoginStampsTheSessionAndBringsThePushChannelUp) {
     const std::string log = h.logText();
     EXPECT_NE(std::string::npos, log.find("login/Login"));
     EXPECT_EQ(std::string::npos, log.find("s3cret")) << "a password reached the log";
+    // The session's serialNo is its credential: masked in dumps, never in raw bodies either.
+    EXPECT_EQ(std::string::npos, log.find(serial)) << "the serialNo reached the log";
 }
 
 // Each outcome reaches its own handler exactly once, on the UI thread, whatever the gateway

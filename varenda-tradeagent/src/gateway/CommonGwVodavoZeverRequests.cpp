@@ -168,6 +168,7 @@ RefCountedPtr<AsyncRequestOperation> CommonGwVodavoZever::internalAsyncRequest(
     loader->setHeader("Cache-Control", "no-cache");
     loader->setHeader("Connection", "Keep-Alive");
     loader->setPostData(postData.data(), postData.size());
+    loader->setPostDataSecret(true);  // the common head carries serialNo
     // The agent's timer decides a time-out; the transfer's own limit only backs it up.
     loader->setBackstopTimeout(timeout);
     loader->setMaxReplySize(AsyncRequestOperationImpl::MAX_REPLY_BODY_SIZE);

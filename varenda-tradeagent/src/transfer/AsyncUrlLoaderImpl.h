@@ -66,6 +66,9 @@ public:
     std::string getPostData() const override;
     const char* getPostDataBuffer() const override;
     std::size_t getPostDataSize() const override { return postData_.size(); }
+    // The request body carries a session secret (the gateway's serialNo): the raw body is then
+    // never written to the log, only its size (the agent logs a masked dump of the request).
+    void setPostDataSecret(bool secret) { postDataSecret_ = secret; }
     int32_t getUserData() const override { return userData_; }
     void setUserData(int32_t tag) override { userData_ = tag; }
     std::string getUrl() const override { return url_; }
@@ -165,6 +168,7 @@ private:
     std::string method_ = "GET";
     std::string postData_;
     bool hasPostData_ = false;
+    bool postDataSecret_ = false;
     std::string userName_;
     std::string password_;
     int32_t timeout_ = 30;
