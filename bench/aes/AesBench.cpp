@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
 #include "tradeagent-api/Aes.h"
 
 namespace {
@@ -82,22 +83,6 @@ void BM_OpenSslEcb(benchmark::State& state) {
 
 BENCHMARK(BM_AesEncBlk)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(3);
 BENCHMARK(BM_OpenSslEcb)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(3);
-
-// Keeps the median real time of every benchmark while printing as usual.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal: the run script keeps the output in files.
-    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 void warmUp() {
     Data& d = data();

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "MedianReporter.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/PainterContext.h"
 
@@ -224,21 +225,6 @@ void BM_BareQPainter(benchmark::State& state) {
 
 BENCHMARK(BM_DrawingContext)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(20);
 BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(20);
-
-// Keeps the median real time of every benchmark while printing as usual.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 void WarmUp() {
     Scene& s = scene();

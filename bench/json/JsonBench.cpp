@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
 #include "ReplyDocument.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/ListData.h"
@@ -104,21 +105,6 @@ void BM_SimdjsonDom(benchmark::State& state) {
 BENCHMARK(BM_JsonMessageParser)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(20);
 BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(20);
 BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(20);
-
-// Keeps the median real time of every benchmark while printing as usual.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 // One allocator setting for every side: keep freed memory in the process (no trimming, no
 // per-allocation mmap), so that after the warm-up no side touches fresh pages.

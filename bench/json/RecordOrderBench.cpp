@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/SimpleObjectCache.h"
@@ -147,22 +148,6 @@ BENCHMARK(BM_SetFieldValue)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->Iterations(3);
-
-// Keeps the median real time of every benchmark while printing as usual.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    std::map<std::string, double> medians;  // by "function/order"
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 void configureAllocator() {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
