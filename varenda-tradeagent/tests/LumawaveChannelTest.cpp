@@ -63,6 +63,7 @@ protected:
         channel->setPassword("p&ss w=rd");
         channel->setHttpTimeout(2);
         channel->setRetryInterval(1);
+        channel->setTimeUnit(std::chrono::milliseconds(200));  // retries 200 ms apart
         channel->setMaxRetryCount(3);
         channel->setPriceFieldNames(kPriceFields);
         channel->setTradePriceFieldNames(kTradePriceFields);

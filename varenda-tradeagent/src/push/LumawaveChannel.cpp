@@ -96,6 +96,7 @@ struct LumawaveChannel::TImpl {
     int32_t httpTimeout = 10;
     int32_t retryCount = 0;
     int32_t retryInterval = 5;
+    std::chrono::milliseconds timeUnit{1000};
     int32_t maxRetryCount = 3;
     bool running = false;
     uint32_t lastMessageId = 0;
@@ -386,9 +387,9 @@ struct LumawaveChannel::TImpl {
             ++retryCount;
             log.log(1, "scheduled retrying timer %d after (%s)", retryCount,
                     error->toString().c_str());
-            client->startTimer(
-                std::chrono::seconds(retryInterval),
-                [this, failedEpoch](bool canceled) { onRetryTimer(canceled, failedEpoch); });
+            client->startTimer(timeUnit * retryInterval, [this, failedEpoch](bool canceled) {
+                onRetryTimer(canceled, failedEpoch);
+            });
             if (session) {
                 client->abort(session->connection);
                 session.reset();
@@ -767,6 +768,10 @@ void LumawaveChannel::setHttpTimeout(int32_t seconds) {
 void LumawaveChannel::setRetryInterval(int32_t seconds) {
     Lock guard(impl_->lock);
     impl_->retryInterval = seconds;
+}
+void LumawaveChannel::setTimeUnit(std::chrono::milliseconds unit) {
+    Lock guard(impl_->lock);
+    impl_->timeUnit = unit;
 }
 void LumawaveChannel::setMaxRetryCount(int32_t count) {
     Lock guard(impl_->lock);

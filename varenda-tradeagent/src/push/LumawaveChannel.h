@@ -66,6 +66,9 @@ public:
     // Seconds each login and handshake transfer may take; 0 or less gives 10.
     void setHttpTimeout(int32_t seconds);
     void setRetryInterval(int32_t seconds);
+    // The length of one "second" of the retry interval (1 s unless a test shortens it, like the
+    // gateway agent's and the chart service's time unit).
+    void setTimeUnit(std::chrono::milliseconds unit);
     void setMaxRetryCount(int32_t count);
     // Kept for the configuration's sake: certificates are verified whatever it says.
     void setIgnoreCertErrors(bool ignore);
