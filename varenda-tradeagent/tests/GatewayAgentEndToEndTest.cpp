@@ -350,6 +350,11 @@ TEST(GatewayAgentEndToEnd, HostileRepliesEndInAnErrorAndTheAgentRecovers) {
         int code;
         std::string text;
     };
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+    constexpr bool kOptimisedBuild = true;
+#else
+    constexpr bool kOptimisedBuild = false;
+#endif
     const Case cases[] = {
         {"huge/1073741824", "error", kxl::VodavoZeverConstants::ErrorDomain_VodavoZever, 7,
          "reply too large: 1073741824 bytes, the limit is " + limit + " bytes"},
@@ -384,7 +389,12 @@ TEST(GatewayAgentEndToEnd, HostileRepliesEndInAnErrorAndTheAgentRecovers) {
         } else {
             EXPECT_EQ("OK", field(handler.outcomes[0].reply->header(), "status"));
         }
-        EXPECT_LT(took, 10s) << c.mount;
+        // A hostile reply must end quickly in every build. The sound 40 MB reply is decoded in
+        // a few hundred ms in an optimised build; under the sanitizer's slowdown that alone can
+        // pass 10 s on a loaded machine, so its time is bounded in the optimised build only.
+        if (kOptimisedBuild || std::string(c.kind) == "error") {
+            EXPECT_LT(took, 10s) << c.mount;
+        }
         // Bounds far above what a sound client needs (a few hundred ms and tens of MB in an
         // optimised build), far below what the faults cost (tens of seconds and gigabytes). An
         // unoptimised or sanitizer build is slower, and its quarantine keeps freed memory.
