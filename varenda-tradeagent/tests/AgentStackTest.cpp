@@ -137,8 +137,9 @@ TEST(AgentStack, AFailedStartReportsTheCauseAndUndoesEverything) {
         EXPECT_EQ(nullptr, AgentStack::start(settings, &error));
         EXPECT_EQ(c.domain, error.getDomain()) << error.toString();
         EXPECT_EQ(c.code, error.getErrorCode()) << error.toString();
-        if (c.agentConfigured)
+        if (c.agentConfigured) {
             EXPECT_NE(std::string::npos, error.getErrorMessage().find(path)) << error.toString();
+        }
         EXPECT_EQ(kNothingWired, wiring());
     }
 }

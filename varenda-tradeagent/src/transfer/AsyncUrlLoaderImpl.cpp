@@ -383,6 +383,12 @@ std::unique_ptr<ErrorInfo> AsyncUrlLoaderImpl::resultError(void* curlHandle, int
     return error;
 }
 
+std::string AsyncUrlLoaderImpl::loggableOutgoing(std::string_view bytes) const {
+    if (postDataSecret_)
+        return "<" + std::to_string(bytes.size()) + " bytes not logged>";
+    return loggableBody(url_, bytes);
+}
+
 std::size_t AsyncUrlLoaderImpl::writeCallback(char* bytes, std::size_t size, std::size_t count,
                                               void* context) {
     auto* transfer = static_cast<TransferContext*>(context);
@@ -422,12 +428,8 @@ std::size_t AsyncUrlLoaderImpl::readCallback(char* buffer, std::size_t size, std
     if (copied > 0) {
         std::memcpy(buffer, loader->postData_.data() + transfer->sent, copied);
         if (loader->logs(5)) {
-            const std::string shown =
-                loader->postDataSecret_
-                    ? "<" + std::to_string(copied) + " bytes not logged>"
-                    : loggableBody(
-                          loader->url_,
-                          std::string_view(loader->postData_.data() + transfer->sent, copied));
+            const std::string shown = loader->loggableOutgoing(
+                std::string_view(loader->postData_.data() + transfer->sent, copied));
             loader->logger_->log("%s[%s][sendingraw %u B][%s]\r\n", logLinePrefix().c_str(),
                                  loader->logTag_.c_str(), static_cast<unsigned>(copied),
                                  shown.c_str());
@@ -505,8 +507,8 @@ int AsyncUrlLoaderImpl::debugCallback(void*, int kind, char* bytes, std::size_t 
         case CURLINFO_DATA_IN:
         case CURLINFO_DATA_OUT:
             if (loader->logs(5)) {
-                const std::string shown = kind == CURLINFO_DATA_OUT && loader->postDataSecret_
-                                              ? "<" + std::to_string(size) + " bytes not logged>"
+                const std::string shown = kind == CURLINFO_DATA_OUT
+                                              ? loader->loggableOutgoing(data)
                                               : loggableBody(loader->url_, data);
                 logger->log("%s[%s][%s %u B]: %s\r\n", prefix.c_str(), tag,
                             kind == CURLINFO_DATA_IN ? "recvraw" : "sentraw",

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/InetClientInfo.h"
@@ -69,6 +70,8 @@ public:
     // The request body carries a session secret (the gateway's serialNo): the raw body is then
     // never written to the log, only its size (the agent logs a masked dump of the request).
     void setPostDataSecret(bool secret) { postDataSecret_ = secret; }
+    // What the log may show of outgoing body bytes: their size alone for a secret body.
+    std::string loggableOutgoing(std::string_view bytes) const;
     int32_t getUserData() const override { return userData_; }
     void setUserData(int32_t tag) override { userData_ = tag; }
     std::string getUrl() const override { return url_; }
