@@ -108,8 +108,9 @@ TEST(CKXMsgDlg, LaidOutForItsMessageWithTheButtonsAndIconOfItsStyle) {
         EXPECT_EQ(seen.size.width() - 20, lastButton.left() + lastButton.width());
         EXPECT_EQ(seen.size.height() - 10, lastButton.top() + lastButton.height());
         EXPECT_EQ(style != 0, seen.cancelVisible);
-        if (style != 0)
+        if (style != 0) {
             EXPECT_EQ(seen.cancel.left() - 10, seen.ok.left() + seen.ok.width());
+        }
         EXPECT_EQ(style == 4 ? QString::fromUtf8("はい") : QStringLiteral("OK"), seen.okText);
         // Centred on the owner, inside the work area.
         const Point at = PlaceMessageBox({seen.size.width(), seen.size.height()},
