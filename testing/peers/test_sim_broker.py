@@ -94,19 +94,28 @@ class BrokerProcess:
 
 
 async def subscribe(ws, *topics):
-    """Subscribes the topics; the heartbeat's answer shows that the broker has taken them."""
+    """Subscribes the topics; the heartbeat's answer shows that the broker has taken them.
+
+    A broker that ticks by itself may already send events for a topic between taking it and
+    answering the heartbeat: those frames are returned in the order they came."""
     assert await asyncio.wait_for(ws.recv(), DEADLINE) == "1::"
     for n, topic in enumerate(topics, 1):
         await ws.send(f'5:{n}+::{{"name":"subscribe","args":[{{"meta":{{}},"body":"{topic}"}}]}}')
     await ws.send("2::")
-    assert await asyncio.wait_for(ws.recv(), DEADLINE) == "2::"
+    early = []
+    while (frame := await asyncio.wait_for(ws.recv(), DEADLINE)) != "2::":
+        assert frame.startswith("5:::"), frame
+        early.append(frame)
+    return early
 
 
-async def events(ws, count):
-    """The next `count` events as (name, notification type, body)."""
+async def events(ws, count, early=()):
+    """The next `count` events as (name, notification type, body), starting with the frames
+    that `subscribe` returned."""
     out = []
+    pending = list(early)
     while len(out) < count:
-        frame = await asyncio.wait_for(ws.recv(), DEADLINE)
+        frame = pending.pop(0) if pending else await asyncio.wait_for(ws.recv(), DEADLINE)
         assert frame.startswith("5:::"), frame
         event = json.loads(frame[4:])
         arg = event["args"][0]
@@ -271,8 +280,8 @@ class DemoMode(unittest.TestCase):
 
                 async def watch():
                     async with websockets.connect(broker.ws_url(sid), ssl=broker.tls) as ws:
-                        await subscribe(ws, "price.SPOT_USD/JPY")
-                        return await events(ws, 3)
+                        early = await subscribe(ws, "price.SPOT_USD/JPY")
+                        return await events(ws, 3, early)
 
                 got = run(watch())
                 self.assertEqual({"PRICE"}, {t for _, t, _ in got})
