@@ -1,0 +1,77 @@
+#pragma once
+// The numbered messages that pass between a screen form, the frame or dialog that hosts it and
+// the main frame, and the record a form sends to open a dialog screen.
+//
+// Forms, child frames, dialog windows and the main frame each own a handle on the process-wide
+// message queue (platform/ui Window.h); these messages are sent (not posted) unless noted.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/MessageQueue.h"
+
+#pragma GCC visibility push(default)
+
+// To the main frame: open a screen (wParam screen number text, lParam parameter text; both
+// const char*, UTF-8, zero-terminated).
+inline constexpr uint32_t kOpenScreenMessage = platform::kUserMessage + 2001;  // 3025
+// To the hosting frame or dialog: open a dialog screen (lParam const KXOpenDialogInfo*). To the
+// main frame the same number opens a dialog screen by number (wParam screen number text, lParam
+// parameter text; both const char*).
+inline constexpr uint32_t kOpenDialogMessage = platform::kUserMessage + 2002;  // 3026
+// To a dialog window: the form's OK, Cancel or Apply (wParam flag, lParam value). To an opener:
+// a dialog screen ended or applied (wParam const char* screen number, lParam result).
+inline constexpr uint32_t kCloseDialogMessage = platform::kUserMessage + 2003;  // 3027
+// To the main frame: activate an open screen or open it (wParam screen number text, lParam
+// parameter text; both const char*).
+inline constexpr uint32_t kActiveScreenMessage = platform::kUserMessage + 2004;  // 3028
+// To the main frame: the real-time service stopped; shows the communication-recovery notice.
+inline constexpr uint32_t kRealServiceStopMessage = platform::kUserMessage + 2006;  // 3030
+// Link data (posted by the link-data manager): wParam const char* key text, lParam data or 0.
+inline constexpr uint32_t kLinkDataMessage = platform::kUserMessage + 2511;  // 3535
+// Grid events to the form: wParam low word row, high word column; lParam the grid's QWidget*.
+inline constexpr uint32_t kGridClickedButtonMessage = platform::kUserMessage + 3000;  // 4024
+inline constexpr uint32_t kGridClickedHeaderMessage = platform::kUserMessage + 3001;  // 4025
+inline constexpr uint32_t kGridClickedSelectMessage = platform::kUserMessage + 3002;  // 4026
+inline constexpr uint32_t kGridEditKillFocusMessage = platform::kUserMessage + 3003;  // 4027
+inline constexpr uint32_t kGridDoubleClickedMessage = platform::kUserMessage + 3004;  // 4028
+// The hosting frame or dialog tells the form to run its first update.
+inline constexpr uint32_t kInitialUpdateMessage = 0x0364;
+// A menu or control command: wParam low word the command id, high word the notification code.
+inline constexpr uint32_t kCommandMessage = 0x0111;
+// Commands of a form's context menus.
+inline constexpr int32_t kFirstRClickMenuCommand = 30000;
+inline constexpr int32_t kLastRClickMenuCommand = 30020;
+
+// Dialog screen modes.
+enum KXDialogMode : int32_t {
+    kDialogNextToReference = 0,    // next to the reference window, or at x, y
+    kDialogPopup = 1,              // as 0, borderless, closes itself when it loses activation
+    kDialogCentred = 2,            // centred on its parent
+    kDialogCentredInWorkArea = 3,  // centred on its parent and kept inside the work area
+};
+
+// What a form asks its host for when it opens a dialog screen. Handles are full width; the two
+// texts are limited to what the fixed record of the file-based design held (7 and 131 CP932
+// bytes), cut on a character boundary.
+struct KXOpenDialogInfo {
+    static constexpr std::size_t kMaxScreenNoBytes = 7;
+    static constexpr std::size_t kMaxParameterBytes = 131;
+
+    platform::WindowHandle opener = 0;  // the form that receives the close notices
+    std::string screenNo;
+    int32_t mode = kDialogCentred;
+    platform::WindowHandle reference = 0;  // modes 0 and 1 only
+    int32_t x = -1;                        // modes 0 and 1 only; -1, -1 = next to the reference
+    int32_t y = -1;
+    std::string parameter;
+
+    // Builds the record with the texts cut to their limits and the reference and position kept
+    // only for modes 0 and 1.
+    static KXOpenDialogInfo Make(platform::WindowHandle opener, std::string_view screenNo,
+                                 std::string_view parameter, int32_t mode,
+                                 platform::WindowHandle reference, int32_t x, int32_t y);
+};
+
+#pragma GCC visibility pop
