@@ -5,8 +5,8 @@ namespace {
 FixtureForm form;
 }
 
-KX_SCREEN_EXPORT int CreateScreen(void* /*parent*/, void** outScreen, const char* /*param*/) {
-    ++form.createCalls;
+KX_SCREEN_EXPORT int CreateScreen(void* parent, void** outScreen, const char* param) {
+    RecordCreate(form, parent, param);
     *outScreen = &form;
     return 1;
 }
