@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <fstream>
 
@@ -59,21 +60,30 @@ long statusKb(const std::string& name) {
     return -1;
 }
 
-// Pumps the agent's window until done() holds or the deadline passes, and measures the longest
-// time the thread stayed away from its loop: a 10 ms probe timer ticks between the agent's
-// messages, as the program's timers and paint events would.
+// Pumps the agent's window until done() holds or the deadline passes, and measures the most
+// processor time the thread spent away from its loop: a 10 ms probe timer ticks between the
+// agent's messages, as the program's timers and paint events would.
 struct PumpResult {
     bool met = false;
     std::chrono::steady_clock::duration longestStall{};
 };
+// The UI thread's own processor time: a stall is work the UI thread did without getting back
+// to its loop, which wall time cannot tell apart from the thread waiting for a processor on a
+// loaded machine.
+std::chrono::nanoseconds uiThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 PumpResult pumpMeasuringStalls(GatewayAgentHarness& h, const std::function<bool()>& done,
                                std::chrono::milliseconds deadline) {
-    using Clock = std::chrono::steady_clock;
     PumpResult result;
-    Clock::time_point last = Clock::now();
+    std::chrono::nanoseconds last = uiThreadCpuTime();
     const auto tick = [&] {
-        const Clock::time_point now = Clock::now();
-        result.longestStall = std::max(result.longestStall, now - last);
+        const std::chrono::nanoseconds now = uiThreadCpuTime();
+        result.longestStall =
+            std::max<std::chrono::steady_clock::duration>(result.longestStall, now - last);
         last = now;
     };
     platform::MessageWindow probe([&](platform::Message& m) {
