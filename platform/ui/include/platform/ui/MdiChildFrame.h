@@ -179,6 +179,7 @@ private:
     std::optional<Rect> restoreRect_;
     // A drag in progress: its hit code, the frame rectangle and pointer when it started.
     int32_t dragHit_ = hit::kNowhere;
+    bool leftDown_ = false;  // while a left press on the frame is being handled
     Rect dragStart_;
     Point dragPointer_;
 };
