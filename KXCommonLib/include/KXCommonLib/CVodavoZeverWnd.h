@@ -1,0 +1,256 @@
+#pragma once
+// The one door between the screens and the client agent.
+//
+// The process-wide instance (VodavoZeverWnd()) builds the communication stack from the install
+// folder's settings (initComm), starts, stops and tears it down, and paces requests: a request
+// of a path in REQUEST_PATH_TABLE leaves at once and starts the path's 600 ms timer; requests of
+// that path arriving while the timer runs wait in the path's queue and leave one per tick; a
+// tick with an empty queue stops the timer. Other paths and "login/Login" are never paced.
+//
+// CVodavoZeverWnd is also the base class of every screen form, of the main frame and of the
+// business data managers: it makes each of them an agent listener, a reply handler, a notice
+// handler and a news listener with default behaviour, and gives each its own wait-cursor count.
+// It is not a window itself.
+//
+// Queued requests
+// - A queued request remembers its requester window: the bridge object's own requester window,
+//   or else the window of the bridge object that handles the reply. When its turn comes and that
+//   window is gone, the request is released and logged, never sent: its handler is gone with it.
+//   A request queued without any window always leaves.
+// - Every other queued request gets exactly one outcome: it is sent (the agent then delivers
+//   one), or it is cancelled by cancelAsyncRequestsByHandler or by the bridge's tear-down, and
+//   its handler gets onCanceled.
+// - A bridge object that is destroyed takes its queued requests (as owner or as handler) with it.
+// - A pacing timer that cannot be started leaves the path idle: its requests go out at once
+//   rather than wait for a tick that never comes.
+//
+// Threads: everything runs on the UI thread, where the agent delivers its callbacks.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "KXCommonLib/CAPIRequestDataInfo.h"
+#include "KXCommonLib/PriceInfoTable.h"
+#include "platform/core/MessageQueue.h"
+#include "tradeagent-api/AsyncRequestOperation.h"
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/RefCountedPtr.h"
+#include "tradeagent-api/VodavoZeverListener.h"
+#include "tradeagent-api/VodavoZeverMessage.h"
+#include "tradeagent-api/XmlNewsService.h"
+
+#pragma GCC visibility push(default)
+
+namespace kxl {
+class AgentStack;
+class VodavoZever;
+}  // namespace kxl
+namespace platform::ui {
+class WaitCursorCount;
+}
+class CRequestTimerEventWnd;
+
+// Session lost (posted to the main window): wParam 1, lParam 0 after the sender stored the text
+// to show as the frame's re-login text; wParam 0, lParam 1 when the agent or the real-time
+// service stopped.
+inline constexpr uint32_t WM_KX_RELOGIN = platform::kUserMessage + 2636;
+
+// The pacing period of one request path.
+inline constexpr std::chrono::milliseconds kRequestPacingInterval{600};
+
+// What the bridge needs of the main frame, registered by the frame base when it is created and
+// cleared (a default BridgeMainFrame) before it is destroyed.
+struct BridgeMainFrame {
+    platform::WindowHandle window = 0;      // receives WM_KX_RELOGIN
+    CPriceInfoTable* priceTable = nullptr;  // the latest-price table
+    std::string* reloginText = nullptr;     // the text the re-login handler shows for wParam 1
+};
+
+class CVodavoZeverWnd : public kxl::VodavoZeverListener,
+                        public kxl::AsyncReplyHandler,
+                        public kxl::VodavoZeverNoticeMessageHandler,
+                        public kxl::XmlNewsListener {
+public:
+    CVodavoZeverWnd();
+    ~CVodavoZeverWnd() override;
+    CVodavoZeverWnd(const CVodavoZeverWnd&) = delete;
+    CVodavoZeverWnd& operator=(const CVodavoZeverWnd&) = delete;
+
+    // The process-wide instance, created (with its timer window) on the first call.
+    static CVodavoZeverWnd* VodavoZeverWnd();
+    // Destroys the process-wide instance: pacing timers killed, queued requests cancelled, the
+    // stack torn down when it still runs. At exit, and between tests.
+    static void DestroyVodavoZeverWnd();
+    // The same at library unload, except that a stack still running is left to the process's
+    // end (tearing it down from a static destructor is not safe).
+    static void DestroyAtUnload();
+
+    static void SetMainFrame(const BridgeMainFrame& frame);
+    static const BridgeMainFrame& GetMainFrame();
+
+    // --- the communication stack (process-wide instance) ---
+
+    // Builds the stack from Config/System.ini, Config/CommInfo.ini and the Data folder under
+    // GetAppPath. False, after the error dialog, when the error-text table cannot be read or the
+    // agent refuses its configuration; nothing is left running then.
+    bool initComm();
+    // The agent's asyncStart.
+    void startComm();
+    // On the agent: every notice handler and listener removed, then stop.
+    void stopComm();
+    void doLogout();
+    // Tears the stack down (pool, container, error display, process-wide transport state).
+    void cleanupComm();
+    bool IsCommInitialized() const;
+
+    // Subscribes the topic for the pair with this object as notice handler; "*" subscribes
+    // "tradeprice" and "price". The first subscription of a pair adds an empty record to the
+    // main frame's latest-price table. Returns the agent's count ("price" for "*"); 0 without
+    // an agent.
+    int subscribe(const std::string& topic, const std::string& key);
+    // The reverse; the last "price" (or "tradeprice") subscription of the pair empties the
+    // record's price (trade-price) fields. Returns the remaining count ("price" for "*").
+    int unsubscribe(const std::string& topic, const std::string& key);
+
+    // --- requests (any bridge object; pacing state lives on the process-wide instance) ---
+
+    // Null operation when the request was queued (or there is no agent; the handler then gets
+    // onError). With waitCursor the request raises this object's wait state when it leaves.
+    virtual kxl::RefCountedPtr<kxl::AsyncRequestOperation> asyncRequest(
+        const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message, kxl::AsyncReplyHandler* handler,
+        void* user, bool waitCursor);
+    // Synchronous request. A paced path first waits (in a nested loop over the timer window,
+    // with a time limit) until its queue is empty and its timer stopped. Null on failure, with
+    // *error filled; with showError the failure then ends this object's wait state.
+    kxl::RefCountedPtr<kxl::VodavoZeverMessage> request(
+        const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message, kxl::ErrorInfo* error,
+        bool waitCursor, bool showError);
+    // Cancels the handler's requests: pending ones at the agent, queued ones here (each gets
+    // onCanceled once). The form with a path limits both to requests of that path.
+    virtual void cancelAsyncRequestsByHandler(kxl::AsyncReplyHandler* handler,
+                                              const std::string& path);
+    virtual void cancelAsyncRequestsByHandler(kxl::AsyncReplyHandler* handler);
+    // A pacing tick (process-wide instance): sends the next queued request of the path whose
+    // timer ticked, or stops the timer when none waits.
+    void OnRequestTimer(int32_t timerId);
+
+    // --- wait state ---
+
+    // Counts up; the wait cursor appears when the count becomes 1; the busy flag takes `busy`.
+    void RaiseWaitState(bool busy);
+    // Counts down unless at 0; the arrow returns when the count goes from 1 to 0. The busy flag
+    // is cleared first, or only at the transition to 0 with ClearBusy::AtZero.
+    enum class ClearBusy { First, AtZero };
+    void EndWaitState(ClearBusy clear = ClearBusy::First);
+    int GetWaitCount() const { return m_nWaitCount; }
+    bool IsBusy() const { return m_bBusy; }
+
+    // The window whose existence a queued request of this object is checked against; 0: the
+    // window of the bridge object handling the reply (RequesterWindowOf).
+    void SetRequesterWindow(platform::WindowHandle window) { m_hRequesterWnd = window; }
+    platform::WindowHandle GetRequesterWindow() const { return m_hRequesterWnd; }
+    // The window that stands for this object when it handles a reply; screen forms return their
+    // own window. The base has none (0).
+    virtual platform::WindowHandle GetOwnWindowHandle() const { return 0; }
+
+    // --- errors ---
+
+    // Ends this object's wait state; shows nothing.
+    virtual void showError(const kxl::ErrorInfo& error);
+    // A standard OK box: "error occurred", the domain, the internal error code and the message.
+    void showErrorDialog(const kxl::ErrorInfo& error);
+
+    void SetSessionId(const std::string& id) { m_strSessionId = id; }
+    const std::string& GetSessionId() const { return m_strSessionId; }
+    void SetAuthTicket(const std::string& ticket) { m_strAuthTicket = ticket; }
+    const std::string& GetAuthTicket() const { return m_strAuthTicket; }
+
+    // --- agent listener ---
+    void onAllDodividProcessCompleted(kxl::VodavoZever* agent,
+                                      const kxl::RecordData& data) override;
+    void onLoginReplyMessage(kxl::VodavoZever* agent,
+                             const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply, bool success,
+                             const std::string& text1, const std::string& text2) override;
+    void onReloginRequired(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
+    void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
+    void onConnected(kxl::VodavoZever* agent) override;
+    void onFileDownloaded(kxl::VodavoZever* agent, const kxl::FileDownloadInfo& info,
+                          const char* data, uint32_t length) override;
+    void onStopped(kxl::VodavoZever* agent, const kxl::ErrorInfo* error) override;
+    void onRealTimeServiceStarted(kxl::VodavoZever* agent, bool started) override;
+    void onRealTimeServiceStopped(kxl::VodavoZever* agent, const kxl::ErrorInfo* error) override;
+    virtual void onLoginCompleted(kxl::VodavoZever* agent, bool success);
+
+    // --- reply handler ---
+    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onCanceled(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                    void* user) override;
+    // A 302 to one of the maintenance pages stores the maintenance text as the frame's re-login
+    // text and posts WM_KX_RELOGIN (1, 0) to the main window; every error ends the wait state.
+    void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                 const kxl::ErrorInfo& error, void* user) override;
+
+    // --- notice handler and news listener: nothing by default ---
+    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
+    void onNewsMasterIndexReceived(kxl::XmlNewsService* service, void* user,
+                                   const kxl::RefCountedPtr<kxl::XmlDocument>& document) override;
+    void onNewsHeaderLineReceived(kxl::XmlNewsService* service, void* user,
+                                  const kxl::RefCountedPtr<kxl::XmlDocument>& document,
+                                  const std::string& date) override;
+    void onNewsDetailReceived(kxl::XmlNewsService* service, void* user,
+                              const kxl::RefCountedPtr<kxl::XmlDocument>& document,
+                              const std::string& fileName) override;
+    void onNewsError(kxl::XmlNewsService* service, void* user, const kxl::ErrorInfo& error,
+                     const std::string& text) override;
+    void onNewsRequestCanceled(kxl::XmlNewsService* service, void* user, int requestType,
+                               const std::string& text1, const std::string& text2) override;
+
+    // --- pacing state, for the frame and for tests (process-wide instance) ---
+    CRequestTimerEventWnd* GetTimerWindow() const { return m_pTimerWnd.get(); }
+    // The path's record; null when the path was never requested.
+    const CAPIRequestDataInfo* FindRequestDataInfo(const std::string& path) const;
+
+protected:
+    // The agent in the container; null before initComm and after cleanupComm.
+    static kxl::VodavoZever* Agent();
+
+private:
+    static CVodavoZeverWnd* Instance() { return m_pVodavoZeverWnd; }
+    CAPIRequestDataInfo& PathRecord(const std::string& path, bool* created);
+    void StartPacing(CAPIRequestDataInfo& record);
+    void CancelQueued(const kxl::AsyncReplyHandler* handler, const std::string* path);
+    void DropQueuedOf(const CVodavoZeverWnd* object);
+    void CancelAllQueued();
+    // Hands each unit its one outcome: onCanceled, or release and log when its window is gone.
+    static void CancelUnits(std::vector<CRequestUnitInfo> units);
+    // A unit that cannot be sent (no agent) gets onError.
+    static void FailUnit(const CRequestUnitInfo& unit);
+    platform::WindowHandle RequesterWindowOf(kxl::AsyncReplyHandler* handler) const;
+    static void PostRelogin(platform::WParam wParam, platform::LParam lParam);
+
+    bool m_bBusy = false;
+    int m_nWaitCount = 0;
+    std::map<std::string, std::unique_ptr<CAPIRequestDataInfo>> m_mapPathTable;
+    std::unique_ptr<CRequestTimerEventWnd> m_pTimerWnd;
+    platform::WindowHandle m_hRequesterWnd = 0;
+    std::string m_strSessionId;
+    std::string m_strAuthTicket;
+    std::unique_ptr<platform::ui::WaitCursorCount> m_pWaitCursor;
+    std::unique_ptr<kxl::AgentStack> m_pStack;
+
+    static CVodavoZeverWnd* m_pVodavoZeverWnd;
+    // Held by asyncRequest and request; re-entrant for the UI thread's nested loops.
+    static std::recursive_mutex m_RequestSection;
+};
+
+// The process-wide bridge (CVodavoZeverWnd::VodavoZeverWnd).
+CVodavoZeverWnd* VodavoZeverWnd();
+
+#pragma GCC visibility pop
