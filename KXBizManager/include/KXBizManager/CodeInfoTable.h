@@ -1,0 +1,67 @@
+#pragma once
+// The code tables of Data/CodeInfo.dat: named groups of "code=text" lines that turn the codes of
+// gateway replies into display texts (and, for the groups screens fill from combo boxes, texts
+// back into codes).
+//
+// File format (UTF-8 text lines, each trimmed; empty lines ignored):
+// - a line longer than one character that contains "#" starts a group named after the line
+//   without its first character ("#売買" names the group 売買); a line holding only "#" is
+//   ignored; a group name seen again replaces the earlier group;
+// - inside a group, a line without "#" that contains "=" adds a code: the text before the first
+//   "=" is the code, the rest its text; a later line with the same code replaces the earlier
+//   text; the whole line is kept in the group's lines, in file order;
+// - lines before the first group and lines without "=" are ignored.
+//
+// Lookups never fail: an absent group or code gives "-". The table is filled once and then only
+// read; lookups of two texts cost one hash of each, without allocation.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#pragma GCC visibility push(default)
+
+// Hash for string-keyed maps that also looks up by std::string_view and const char*.
+struct TransparentStringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+template <class Value>
+using StringMap = std::unordered_map<std::string, Value, TransparentStringHash, std::equal_to<>>;
+
+struct CodeInfoGroup {
+    std::string name;
+    StringMap<std::string> codes;    // code -> text
+    std::vector<std::string> lines;  // every code line of the group, trimmed, in file order
+};
+
+class CodeInfoTable {
+public:
+    // The text every failed lookup gives.
+    static const std::string kMissing;  // "-"
+
+    // Reads the file; false (table left empty) when it cannot be opened.
+    bool Load(const std::string& path);
+    // Replaces the table with the groups of the text (the file's whole content).
+    void Parse(std::string_view content);
+    void Clear() { groups_.clear(); }
+
+    // The text of the code in the group; kMissing when the group or the code is absent.
+    // The reference stays valid until the table is loaded again.
+    const std::string& GetCodeToStr(std::string_view group, std::string_view code) const;
+    // Replaces list with the group's lines; leaves it unchanged when the group is absent.
+    void GetCodeList(std::string_view group, std::vector<std::string>& list) const;
+    // The group, or null.
+    const CodeInfoGroup* FindGroup(std::string_view group) const;
+    std::size_t GroupCount() const { return groups_.size(); }
+
+private:
+    StringMap<std::unique_ptr<CodeInfoGroup>> groups_;
+};
+
+#pragma GCC visibility pop
