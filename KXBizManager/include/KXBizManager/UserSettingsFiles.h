@@ -16,6 +16,7 @@
 //   switches: when it is not 0); they are written as 1 or 0.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,8 +96,11 @@ public:
     // every i that is a position of both; items past the end of the text keep their flag.
     // Null items are skipped.
     void LoadUserDDEItemInfo(const std::vector<CDDELinkInfo*>& items) const;
+    void LoadUserDDEItemInfo(const std::vector<std::unique_ptr<CDDELinkInfo>>& items) const;
     // Writes one '1' or '0' per non-null item, in list order.
     UserSettingsSaveResult SaveUserDDEItemInfo(const std::vector<CDDELinkInfo*>& items) const;
+    UserSettingsSaveResult SaveUserDDEItemInfo(
+        const std::vector<std::unique_ptr<CDDELinkInfo>>& items) const;
 
     // Reads the quantity buttons from the file chosen as above; the lists are replaced.
     COrderQtyButtonInfo LoadOrderQtyButtonInfo() const;

@@ -188,7 +188,7 @@ TEST_F(UserSettingsFilesTest, DDEItemFlags) {
     EXPECT_EQ(flags(), "00101000000");  // any character but '1' is off; items 3 to 10 kept
 
     Write(UserPath("MainEnv.ini"), "[DDE_LINK]\nUSE=101010101010101\n");  // longer than the list
-    files_.LoadUserDDEItemInfo(items);
+    files_.LoadUserDDEItemInfo(owned);                                    // the master's own list
     EXPECT_EQ(flags(), "10101010101");
 
     // A null item writes no character.

@@ -111,6 +111,15 @@ void WriteButtonRow(SettingsWriter& writer, std::string_view section, bool use,
     }
 }
 
+std::vector<CDDELinkInfo*> Pointers(const std::vector<std::unique_ptr<CDDELinkInfo>>& items) {
+    std::vector<CDDELinkInfo*> pointers;
+    pointers.reserve(items.size());
+    for (const auto& item : items) {
+        pointers.push_back(item.get());
+    }
+    return pointers;
+}
+
 bool Exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
@@ -229,6 +238,16 @@ void UserSettingsFiles::LoadUserDDEItemInfo(const std::vector<CDDELinkInfo*>& it
             items[i]->enabled = flags[i] == '1';
         }
     }
+}
+
+void UserSettingsFiles::LoadUserDDEItemInfo(
+    const std::vector<std::unique_ptr<CDDELinkInfo>>& items) const {
+    LoadUserDDEItemInfo(Pointers(items));
+}
+
+UserSettingsSaveResult UserSettingsFiles::SaveUserDDEItemInfo(
+    const std::vector<std::unique_ptr<CDDELinkInfo>>& items) const {
+    return SaveUserDDEItemInfo(Pointers(items));
 }
 
 UserSettingsSaveResult UserSettingsFiles::SaveUserDDEItemInfo(
