@@ -112,14 +112,15 @@ def encode(records):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--table", default=TABLE, help="table to read (default: %(default)s)")
     parser.add_argument("--output", default=OUTPUT, help="file to write (default: %(default)s)")
     arguments = parser.parse_args()
     try:
-        records = read_table(TABLE)
+        records = read_table(arguments.table)
         check(records)
         data = encode(records)
     except TableError as error:
-        print(f"{TABLE}: {error}", file=sys.stderr)
+        print(f"{arguments.table}: {error}", file=sys.stderr)
         return 1
     temporary = arguments.output + ".tmp"
     with open(temporary, "wb") as out:

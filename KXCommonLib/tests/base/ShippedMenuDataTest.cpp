@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -145,6 +147,39 @@ TEST(ShippedMenuFileTest, IsWhatTheGeneratorWritesFromTheTable) {
     ASSERT_FALSE(shipped.empty());
     EXPECT_TRUE(kxtest::ReadFile(written) == shipped)
         << "resources/Data/Menu.dat is out of date: run resources/tools/make_menu_dat.py";
+}
+
+// The generator refuses a table that would make a broken file, rather than writing one. (A
+// number used twice and a parent after its item are refused too; the shipped-data tests above
+// catch those in the file itself.)
+TEST(ShippedMenuFileTest, GeneratorRefusesBrokenTables) {
+    const std::string popup = "2000\t-\tP\t-\t-\t注文\t-\t-\t-\t-\t-\n";
+    const struct {
+        const char* name;
+        std::string table;
+        const char* reason;
+    } cases[] = {
+        {"menu text over 35 bytes",
+         popup + "2001\t2000\tM\tT\t-\t一二三四五六七八九十一二三四五六七八\t注文\tScr2001."
+                 "dll\t0\t0\t0\n",
+         "takes 36 bytes"},
+        {"no CP932 form", popup + "2001\t2000\tM\tT\t-\t注文😀\t注文\tScr2001.dll\t0\t0\t0\n",
+         "no CP932 form"},
+        {"module that is a path", popup + "2001\t2000\tM\tT\t-\t注文\t注文\t../x.dll\t0\t0\t0\n",
+         "not a screen library name"},
+    };
+    for (const auto& c : cases) {
+        kxtest::TempDir dir;
+        { std::ofstream(dir.file("table.tsv"), std::ios::binary) << c.table; }
+        const kxtest::PythonResult result =
+            kxtest::runPython({kResources + "/tools/make_menu_dat.py", "--table",
+                               dir.file("table.tsv"), "--output", dir.file("Menu.dat")},
+                              "");
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_NE(result.errors.find(c.reason), std::string::npos)
+            << c.name << ": " << result.errors;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("Menu.dat"))) << c.name;
+    }
 }
 
 }  // namespace
