@@ -15,12 +15,14 @@
 //
 // UI thread only.
 
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "KXCommonLib/CKXBaseTabCtrl.h"
 #include "KXCommonLib/ScreenLibrary.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/WindowTimers.h"
@@ -40,9 +42,8 @@ class ToolTipWindow;
 class MdiClient;
 }  // namespace platform::ui
 
+// kCloseMessage and kSysCommandMessage come with the tab control, which sends them to frames.
 inline constexpr uint32_t kActivateMessage = 0x0006;
-inline constexpr uint32_t kCloseMessage = 0x0010;
-inline constexpr uint32_t kSysCommandMessage = 0x0112;
 
 // The font-size menu's commands: 11000 + font entry.
 inline constexpr int32_t kFontSizeLargeCommand = 11000;
@@ -50,8 +51,7 @@ inline constexpr int32_t kFontSizeMiddleCommand = 11002;
 inline constexpr int32_t kFontSizeSmallCommand = 11003;
 inline constexpr int32_t kFontSizeLastCommand = 11004;
 
-// The frame's timers: the caption-button tooltip's show delay, hide delay and hover watch.
-inline constexpr uintptr_t kHoverWatchTimer = 1000;
+// The frame's timers: the caption-button tooltip's show delay (1 s) and hide delay (3 s).
 inline constexpr uintptr_t kToolTipShowTimer = 2000;
 inline constexpr uintptr_t kToolTipHideTimer = 3000;
 
@@ -140,7 +140,8 @@ public:
     // cannot be a path component.
     static std::string ScreenIniPath(const std::string& loginId, const std::string& screenNo);
 
-    // Rebuilds the caption buttons when the style or own maximise changed since the last build.
+    // Rebuilds the caption buttons from the style, the states and the width (always: force is
+    // accepted for callers that ask for a rebuild explicitly).
     void UpdateCaptionButtons(bool force = false);
     const std::vector<CCaptionButton>& GetCaptionButtons() const { return m_captionButtons; }
     // The font-size menu of the caption button (checked: the form's current entry).
@@ -166,9 +167,7 @@ protected:
     void activationChanged(bool active) override;
     void mouseActivate() override;
     void hotButtonChanged(int index) override;
-    platform::ui::Size minimumTrackSize() const override;
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     std::vector<CKXMDIChildWnd*> OtherOpenFrames() const;
@@ -177,7 +176,7 @@ private:
     void OnTimer(uintptr_t id);
     void SaveState();
     void DestroyScreen();
-    uint32_t StyleBits() const;
+    platform::ui::MdiClient* HomeClient() const;
 
     platform::ui::MessageWindowBinding m_binding;
     platform::WindowTimers m_timers;
@@ -185,14 +184,8 @@ private:
     LoadedScreen m_screen;
     CKXFormView* m_pForm = nullptr;
     bool m_bMinimized = false;
-    struct BuiltFor {
-        platform::ui::FrameStyle style;
-        bool ownMaximized = false;
-        bool floating = false;
-        bool minimized = false;
-        bool desktopMode = false;
-    };
-    std::optional<BuiltFor> m_builtFor;
+    int m_nTheme = -1;  // the theme the non-client area is drawn in; -1 the current one
+    QPointer<platform::ui::MdiClient> m_homeClient;
     bool m_bDesktopButton = false;
     bool m_bDesktopMode = false;
     platform::ui::Rect m_rcInside{-1, -1, -1, -1};
@@ -202,8 +195,8 @@ private:
     CKXTabCtrl* m_pScreenTabCtrl = nullptr;
     std::unique_ptr<platform::ui::ToolTipWindow> m_toolTip;
     bool m_bMoved = false;
+    bool m_bSnapping = false;
     bool m_bFixedSize = false;
-    bool m_bDestroyed = false;
 };
 
 #pragma GCC visibility pop

@@ -124,6 +124,8 @@ int32_t MdiChildFrame::hitTest(Point windowPoint) const {
 }
 
 void MdiChildFrame::setCaptionButtons(std::vector<MdiCaptionButton> buttons) {
+    if (buttons == buttons_)
+        return;
     buttons_ = std::move(buttons);
     if (hot_ >= static_cast<int>(buttons_.size()))
         hot_ = -1;

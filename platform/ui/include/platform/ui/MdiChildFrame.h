@@ -45,6 +45,7 @@ struct MdiCaptionButton {
     Rect rect;
     bool visible = true;
     bool enabled = true;
+    friend bool operator==(const MdiCaptionButton&, const MdiCaptionButton&) = default;
 };
 
 class MdiChildFrame : public QWidget {
@@ -118,6 +119,8 @@ public:
     // --- activation
     // Inside: the client's active frame, raised. Floating: raised and the active window.
     void activate();
+    // Sizes the pane to the client area.
+    void placePane();
     // What a press inside the frame does before the press is handled: activate().
     virtual void mouseActivate();
     // Called when the frame becomes or stops being the active one (the client's choice, or the
@@ -163,7 +166,6 @@ protected:
 private:
     friend class MdiClient;
     void setHot(int index);
-    void placePane();
     void endDrag();
     int buttonAt(Point windowPoint) const;
 
