@@ -7,7 +7,8 @@
 // "errorMessage". Only levels "2", "3" and "4" count. The first such error is the one reported.
 // A re-login error (level "4", or code "CG-02001", "CG-02003", "CG-02004", "NH-02000") and every
 // later error replace it, and the main frame is asked, once, to end the session: its re-login
-// text is set and WM_KX_RELOGIN (wParam 1, lParam 1) is posted to it.
+// text is set and WM_KX_RELOGIN (wParam 1, lParam 1) is posted to it. Once posted, later
+// re-login errors post nothing more until main frame slots are registered again.
 //
 // After a re-login error the caller sees, by caller tag:
 // - "RSS" (the spreadsheet add-in broker): status, code and message as read;
@@ -27,7 +28,8 @@
 
 // What the status reader needs of the main frame. The main frame registers itself with
 // SetReloginSlots when it is created and registers null before it is destroyed; while none is
-// registered a re-login error is only reported through the outputs.
+// registered a re-login error is only reported through the outputs. Registering starts a new
+// session: the next re-login error is posted again.
 class IReloginSlots {
 public:
     virtual ~IReloginSlots() = default;

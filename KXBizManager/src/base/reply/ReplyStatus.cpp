@@ -21,6 +21,9 @@ constexpr std::string_view kSessionExpiredText =
     "再ログインの必要があります。ログイン画面より操作をやり直してください。";
 
 IReloginSlots* reloginSlots = nullptr;
+// Set once the message is posted: a burst of failing replies (every list of the session fails at
+// once) asks the main frame only once, and the text it shows is the first error's.
+bool reloginPosted = false;
 
 // A text or number field's text; null for an absent field or one of another kind.
 const std::string* TextOf(const kxl::RefCountedPtr<kxl::FieldValue>& value) {
@@ -58,17 +61,19 @@ bool IsReloginCode(std::string_view code) {
 }
 
 void AskMainFrameToRelogin(const std::string& text) {
-    if (reloginSlots == nullptr || reloginSlots->IsReloginHandling()) {
+    if (reloginSlots == nullptr || reloginPosted || reloginSlots->IsReloginHandling()) {
         return;
     }
     reloginSlots->SetReloginText(text);
-    platform::PostWindowMessage(reloginSlots->ReloginWindow(), kReloginMessage, 1, 1);
+    reloginPosted = platform::PostWindowMessage(reloginSlots->ReloginWindow(), kReloginMessage, 1,
+                                                1) == platform::PostStatus::Posted;
 }
 
 }  // namespace
 
 void SetReloginSlots(IReloginSlots* slots) {
     reloginSlots = slots;
+    reloginPosted = false;
 }
 
 void GetMessageStatusAndErrorInfoAndClientMessageId(
