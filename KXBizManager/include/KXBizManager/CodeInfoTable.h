@@ -15,6 +15,9 @@
 // Lookups never fail: an absent group or code gives "-". The table is filled once and then only
 // read; lookups of two texts cost one hash of each, without allocation.
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,7 +52,10 @@ public:
     bool Load(const std::string& path);
     // Replaces the table with the groups of the text (the file's whole content).
     void Parse(std::string_view content);
-    void Clear() { groups_.clear(); }
+    void Clear() {
+        index_.clear();
+        groups_.clear();
+    }
 
     // The text of the code in the group; kMissing when the group or the code is absent.
     // The reference stays valid until the table is loaded again.
@@ -61,7 +67,60 @@ public:
     std::size_t GroupCount() const { return groups_.size(); }
 
 private:
+    // Every (group, code) of every group, so a lookup is a single probe of one table. The
+    // values point into the groups' own maps (their nodes never move).
+    struct CodeKey {
+        std::string_view group;  // views of the group's name and of the code in its map
+        std::string_view code;
+        bool operator==(const CodeKey& other) const {
+            return group == other.group && code == other.code;
+        }
+    };
+    // Inline hash of short texts: the first and the last eight bytes and the length. Group
+    // names and codes are short and differ there; equality still compares the whole texts.
+    struct CodeKeyHash {
+        static uint64_t Load8(const char* bytes) noexcept {
+            uint64_t value;
+            std::memcpy(&value, bytes, 8);
+            return value;
+        }
+        static uint64_t Load4(const char* bytes) noexcept {
+            uint32_t value;
+            std::memcpy(&value, bytes, 4);
+            return value;
+        }
+        // Fixed-size loads only (overlapping for in-between lengths), so the compiler keeps
+        // them in registers.
+        static uint64_t Fold(std::string_view text) noexcept {
+            const char* p = text.data();
+            const std::size_t n = text.size();
+            uint64_t value;
+            if (n >= 8)
+                value = Load8(p) ^ std::rotl(Load8(p + n - 8), 29);
+            else if (n >= 4)
+                value = Load4(p) | (Load4(p + n - 4) << 32);
+            else if (n > 0)
+                value = (uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+                        (uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+                        static_cast<unsigned char>(p[n - 1]);
+            else
+                value = 0;
+            return value ^ (uint64_t{n} << 59);
+        }
+        static uint64_t Mix(uint64_t x) noexcept {
+            x ^= x >> 33;
+            x *= 0xff51afd7ed558ccdull;
+            x ^= x >> 33;
+            return x;
+        }
+        std::size_t operator()(const CodeKey& key) const noexcept {
+            return Mix(Fold(key.group) * 0x9e3779b97f4a7c15ull + Fold(key.code));
+        }
+    };
+    void RebuildIndex();
+
     StringMap<std::unique_ptr<CodeInfoGroup>> groups_;
+    std::unordered_map<CodeKey, const std::string*, CodeKeyHash> index_;
 };
 
 #pragma GCC visibility pop

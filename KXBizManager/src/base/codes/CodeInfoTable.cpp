@@ -8,7 +8,7 @@ const std::string CodeInfoTable::kMissing = "-";
 bool CodeInfoTable::Load(const std::string& path) {
     std::string content;
     if (!kxbiz::detail::ReadWholeFile(path, content)) {
-        groups_.clear();
+        Clear();
         return false;
     }
     Parse(content);
@@ -16,7 +16,7 @@ bool CodeInfoTable::Load(const std::string& path) {
 }
 
 void CodeInfoTable::Parse(std::string_view content) {
-    groups_.clear();
+    Clear();
     CodeInfoGroup* group = nullptr;
     kxbiz::detail::ForEachLine(content, [&](std::string_view raw) {
         std::string_view line = TrimBlanks(raw);
@@ -38,6 +38,14 @@ void CodeInfoTable::Parse(std::string_view content) {
                                       std::string(line.substr(equals + 1)));
         group->lines.emplace_back(line);
     });
+    RebuildIndex();
+}
+
+void CodeInfoTable::RebuildIndex() {
+    index_.clear();
+    for (const auto& [name, group] : groups_)
+        for (const auto& [code, text] : group->codes)
+            index_.emplace(CodeKey{group->name, code}, &text);
 }
 
 const CodeInfoGroup* CodeInfoTable::FindGroup(std::string_view group) const {
@@ -47,12 +55,8 @@ const CodeInfoGroup* CodeInfoTable::FindGroup(std::string_view group) const {
 
 const std::string& CodeInfoTable::GetCodeToStr(std::string_view group,
                                                std::string_view code) const {
-    auto found = groups_.find(group);
-    if (found == groups_.end())
-        return kMissing;
-    const auto& codes = found->second->codes;
-    auto text = codes.find(code);
-    return text == codes.end() ? kMissing : text->second;
+    auto found = index_.find(CodeKey{group, code});
+    return found == index_.end() ? kMissing : *found->second;
 }
 
 void CodeInfoTable::GetCodeList(std::string_view group, std::vector<std::string>& list) const {
