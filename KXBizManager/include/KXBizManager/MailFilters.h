@@ -32,7 +32,8 @@ public:
     std::string Flitering(const std::string& s) const override;
 };
 
-// A valid address (MailAddressValue::IsValidEmail) keeps the first byte of a local part of two
+// A valid address (MailAddressValue::IsValidEmail) is split at its last '@' (a quoted local
+// part may hold one, a domain never does) and keeps the first byte of a local part of two
 // or three bytes, or the first three of a longer one, and shows "*" for each further byte (a
 // one-byte local part becomes "*"); the domain stays. The masked text goes to the inner
 // filter. Any other text comes back unchanged and the inner filter is not called.

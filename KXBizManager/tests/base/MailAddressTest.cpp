@@ -60,6 +60,8 @@ TEST(MailFilters, MaskingKeepsAtMostThreeBytesOfTheLocalPart) {
     EXPECT_EQ(masking.Flitering("abc@cd.ef"), "a**@cd.ef");
     EXPECT_EQ(masking.Flitering("abcd@cd.ef"), "abc*@cd.ef");
     EXPECT_EQ(masking.Flitering("abcdefg@cd.ef"), "abc****@cd.ef");
+    // An '@' inside a quoted local part is masked with it; the domain stays whole.
+    EXPECT_EQ(masking.Flitering("\"a@b\"@cd.ef"), "\"a@**@cd.ef");
     EXPECT_EQ(masking.Flitering("-"), "-");
     EXPECT_EQ(masking.Flitering("not an address"), "not an address");
 }

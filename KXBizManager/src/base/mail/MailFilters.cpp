@@ -19,11 +19,11 @@ std::string Masking::Flitering(const std::string& s) const {
         return s;
     }
     try {
-        const std::size_t at = s.find('@');
+        // The domain of a valid address holds no '@'; one inside a quoted local part belongs
+        // to the local part.
+        const std::size_t at = s.rfind('@');
         std::string local = s.substr(0, at);
-        const std::size_t second = s.find('@', at + 1);
-        const std::string domain =
-            s.substr(at + 1, second == std::string::npos ? std::string::npos : second - at - 1);
+        const std::string domain = s.substr(at + 1);
         // A valid address is ASCII, so bytes and characters agree here.
         const std::size_t keep = local.size() == 1 ? 0 : local.size() <= 3 ? 1 : 3;
         for (std::size_t k = keep; k < local.size(); ++k) {
