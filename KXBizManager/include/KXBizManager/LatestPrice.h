@@ -14,10 +14,22 @@
 #pragma GCC visibility push(default)
 
 // The request for one product's latest price, or every product's when productId is empty:
-// "productIdList" holds one record with "productId". The sender sends it with its asyncRequest
-// (its own reply handler, no user object, the wait cursor on) and hands the reply to
-// ReplyProcessGetLatestPrice.
+// "productIdList" holds one record with "productId".
 kxl::RefCountedPtr<kxl::MappedMessage> MakeGetLatestPriceRequest(const std::string& productId);
+
+// Sends that request through the sender (a CVodavoZeverWnd: asyncRequest with the sender as its
+// own reply handler, no user object, the wait cursor on); the returned operation is released at
+// once, which does not cancel the request. The reply arrives at the sender's onReply. A template
+// so this plain library needs no link to the bridge; a null sender sends nothing.
+template <class Sender>
+void RequestGetLatestPrice(Sender* sender, const std::string& productId) {
+    if (sender == nullptr) {
+        return;
+    }
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage> message =
+        MakeGetLatestPriceRequest(productId);
+    sender->asyncRequest(message, sender, nullptr, true);
+}
 
 // Appends one record per element of the reply's "priceList" (null elements and elements that
 // are not records skipped) to prices, which is not emptied first:

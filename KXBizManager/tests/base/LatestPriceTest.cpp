@@ -6,8 +6,11 @@
 
 #include "FakeMasterData.h"
 #include "KXBizManager/LatestPrice.h"
+#include "tradeagent-api/AsyncRequestOperation.h"
+#include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedRecordData.h"
+#include "tradeagent-api/VodavoZeverListener.h"
 
 namespace {
 
@@ -36,6 +39,40 @@ TEST(LatestPrice, RequestAsksForOneProductOrAll) {
         EXPECT_EQ(list->asList().getElement(0)->asRecord().getFieldValue("productId")->asString(),
                   expected);
     }
+}
+
+// Stands in for the bridge window: records what it is asked to send.
+struct FakeSender : kxl::AsyncReplyHandler {
+    kxl::RefCountedPtr<kxl::AsyncRequestOperation> asyncRequest(
+        const RefCountedPtr<kxl::VodavoZeverMessage>& message, kxl::AsyncReplyHandler* handler,
+        void* user, bool waitCursor) {
+        sent = message;
+        this->handler = handler;
+        this->user = user;
+        this->waitCursor = waitCursor;
+        return nullptr;
+    }
+    using Message = RefCountedPtr<kxl::VodavoZeverMessage>;
+    void onReply(const Message&, const Message&, void*) override {}
+    void onTimeout(const Message&, void*) override {}
+    void onCanceled(const Message&, void*) override {}
+    void onError(const Message&, const kxl::ErrorInfo&, void*) override {}
+
+    RefCountedPtr<kxl::VodavoZeverMessage> sent;
+    kxl::AsyncReplyHandler* handler = nullptr;
+    void* user = this;
+    bool waitCursor = false;
+};
+
+TEST(LatestPrice, SenderSendsWithItselfAsHandler) {
+    FakeSender sender;
+    RequestGetLatestPrice(&sender, "");
+    ASSERT_TRUE(sender.sent);
+    EXPECT_EQ(sender.sent->header().getMessageTypeId(), "price/GetLatestPrice");
+    EXPECT_EQ(sender.handler, &sender);
+    EXPECT_EQ(sender.user, nullptr);
+    EXPECT_TRUE(sender.waitCursor);
+    RequestGetLatestPrice(static_cast<FakeSender*>(nullptr), "");
 }
 
 TEST(LatestPrice, ReplyFillsRecordsWithThePairsDecimals) {
