@@ -28,6 +28,8 @@ public:
     bool KillTimer(int32_t id);
     // Kills the timers of every paced path.
     void KillAllRequestTimers();
+    // Destroys the hidden window now: its timers die and none can start afterwards.
+    void DestroyWindow() { window_.destroy(); }
 
 private:
     platform::MessageResult onMessage(platform::Message& message);

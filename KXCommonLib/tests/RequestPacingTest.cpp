@@ -1,0 +1,165 @@
+// Request pacing on real timers: per path one request per 600 ms, the rest queued; what becomes
+// of queued requests whose window or owner went away, of cancelled ones, of a path whose timer
+// cannot start, and of a synchronous request behind a busy path.
+#include <gtest/gtest.h>
+
+#include "KXCommonLib/CRequestTimerEventWnd.h"
+#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "VodavoZeverWndTestAgent.h"
+#include "kxtest/TestApp.h"
+#include "platform/core/MessageWindow.h"
+
+namespace {
+
+using namespace bridgetest;
+using std::chrono::milliseconds;
+
+constexpr const char* kOrders = "reference/GetOrderList";          // paced, timer 1053
+constexpr const char* kExecutions = "reference/GetExecutionList";  // paced, timer 1055
+
+void* User(const char* text) {
+    return const_cast<char*>(text);
+}
+
+milliseconds Between(const TestAgent::Sent& a, const TestAgent::Sent& b) {
+    return std::chrono::duration_cast<milliseconds>(b.at - a.at);
+}
+
+// A hidden window standing for a screen that can be closed.
+struct ScreenWindow {
+    platform::MessageWindow window{[](platform::Message&) { return platform::MessageResult(0); }};
+};
+
+class RequestPacing : public BridgeFixture {};
+
+TEST_F(RequestPacing, OnePathLeavesOneRequestPerPeriodAndStopsOnAnEmptyTick) {
+    RecordingHandler form;
+    const CVodavoZeverWnd* bridge = VodavoZeverWnd();
+    EXPECT_TRUE(form.asyncRequest(Message(kOrders), &form, User("1"), false));
+    EXPECT_FALSE(form.asyncRequest(Message(kOrders), &form, User("2"), false));
+    EXPECT_FALSE(form.asyncRequest(Message(kOrders), &form, User("3"), false));
+    ASSERT_EQ(1u, agent().sent.size()) << "the first request leaves at once, the others wait";
+    const CAPIRequestDataInfo* info = bridge->FindRequestDataInfo(kOrders);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(1053, info->timerId);
+    EXPECT_EQ(2u, info->queue.size());
+
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return agent().sent.size() == 3; }, 10000));
+    EXPECT_GE(Between(agent().sent[0], agent().sent[1]).count(), 595);
+    EXPECT_GE(Between(agent().sent[1], agent().sent[2]).count(), 595);
+    EXPECT_EQ(1053, info->timerId) << "the timer runs until a tick finds the queue empty";
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return info->timerId == -1; }, 5000));
+    EXPECT_EQ(3u, agent().sent.size());
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::to_string(i + 1), RecordingHandler::text(agent().sent[i].user));
+}
+
+TEST_F(RequestPacing, UnpacedPathsAndLoginNeverWait) {
+    RecordingHandler form;
+    form.asyncRequest(Message(kOrders), &form, nullptr, false);
+    form.asyncRequest(Message(kOrders), &form, nullptr, false);  // queued: the path is pacing
+    for (const char* path : {"login/GetAgreementDocumentPdf", "login/Login"}) {
+        SCOPED_TRACE(path);
+        const std::size_t before = agent().sent.size();
+        EXPECT_TRUE(form.asyncRequest(Message(path), &form, nullptr, false));
+        EXPECT_TRUE(form.asyncRequest(Message(path), &form, nullptr, false));
+        EXPECT_EQ(before + 2, agent().sent.size());
+    }
+    const CAPIRequestDataInfo* unpaced =
+        VodavoZeverWnd()->FindRequestDataInfo("login/GetAgreementDocumentPdf");
+    ASSERT_NE(nullptr, unpaced);
+    EXPECT_TRUE(unpaced->isIdle());
+    EXPECT_EQ(nullptr, VodavoZeverWnd()->FindRequestDataInfo("login/Login"));
+    EXPECT_EQ(1u, VodavoZeverWnd()->FindRequestDataInfo(kOrders)->queue.size());
+}
+
+// Guards the queued request of a closed screen: it must neither reach its gone handler nor hold
+// up the path; the next request takes its tick.
+TEST_F(RequestPacing, AClosedScreensQueuedRequestIsReleasedAndTheNextLeavesInTheSameTick) {
+    RecordingHandler closing, staying, dropped;
+    auto closingWindow = std::make_unique<ScreenWindow>();
+    ScreenWindow stayingWindow;
+    closing.SetRequesterWindow(closingWindow->window.handle());
+    staying.SetRequesterWindow(stayingWindow.window.handle());
+    auto gone = std::make_unique<RecordingHandler>();  // a bridge object without a window
+
+    staying.asyncRequest(Message(kOrders), &staying, User("first"), false);
+    closing.asyncRequest(Message(kOrders), &closing, User("closed"), true);
+    gone->asyncRequest(Message(kOrders), gone.get(), User("owner gone"), true);
+    staying.asyncRequest(Message(kOrders), &staying, User("next"), false);
+    closingWindow.reset();
+    gone.reset();
+    const CAPIRequestDataInfo* info = VodavoZeverWnd()->FindRequestDataInfo(kOrders);
+    EXPECT_EQ(2u, info->queue.size()) << "a destroyed bridge object takes its requests along";
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return agent().sent.size() == 2; }, 10000));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("next", RecordingHandler::text(agent().sent[1].user));
+    EXPECT_TRUE(info->queue.empty()) << "both went in one tick";
+    EXPECT_NE(std::string::npos, log.find("reference/GetOrderList request was released unsent"))
+        << log;
+    EXPECT_TRUE(closing.outcomes.empty());
+    EXPECT_EQ(0, closing.GetWaitCount()) << "a released request never raised the wait state";
+}
+
+TEST_F(RequestPacing, CancelledQueuedRequestsGetOneCanceledEach) {
+    RecordingHandler leader, form;
+    leader.asyncRequest(Message(kOrders), &leader, nullptr, false);
+    leader.asyncRequest(Message(kExecutions), &leader, nullptr, false);
+    form.asyncRequest(Message(kOrders), &form, User("o1"), true);
+    form.asyncRequest(Message(kExecutions), &form, User("e1"), true);
+    form.asyncRequest(Message(kOrders), &form, User("o2"), true);
+    leader.asyncRequest(Message(kOrders), &leader, User("leader"), false);
+
+    form.cancelAsyncRequestsByHandler(&form, kOrders);
+    EXPECT_EQ((std::vector<std::string>{"canceled:o1", "canceled:o2"}), form.outcomes);
+    EXPECT_EQ((std::vector<std::string>{kOrders}), agent().canceledPaths);
+    EXPECT_EQ(1u, VodavoZeverWnd()->FindRequestDataInfo(kOrders)->queue.size());
+
+    form.cancelAsyncRequestsByHandler(&form);
+    EXPECT_EQ((std::vector<std::string>{"canceled:o1", "canceled:o2", "canceled:e1"}),
+              form.outcomes);
+    EXPECT_TRUE(VodavoZeverWnd()->FindRequestDataInfo(kExecutions)->queue.empty());
+    EXPECT_EQ(0, form.GetWaitCount()) << "the wait count never goes below zero";
+
+    // The other handler's request still leaves at its tick.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return agent().sent.size() == 3; }, 10000));
+    EXPECT_EQ("leader", RecordingHandler::text(agent().sent[2].user));
+}
+
+TEST_F(RequestPacing, APathWhoseTimerCannotStartSendsAtOnce) {
+    VodavoZeverWnd()->GetTimerWindow()->DestroyWindow();
+    RecordingHandler form;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(form.asyncRequest(Message(kOrders), &form, nullptr, false));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(3u, agent().sent.size());
+    EXPECT_TRUE(VodavoZeverWnd()->FindRequestDataInfo(kOrders)->isIdle());
+    EXPECT_NE(std::string::npos,
+              log.find("pacing timer 1053 of reference/GetOrderList cannot start"))
+        << log;
+}
+
+TEST_F(RequestPacing, ASynchronousRequestWaitsForItsPathAndStartsANewPeriod) {
+    RecordingHandler form;
+    form.asyncRequest(Message(kOrders), &form, User("1"), false);
+    form.asyncRequest(Message(kOrders), &form, User("2"), false);
+    kxl::ErrorInfo error;
+    const MessagePtr reply = form.request(Message(kOrders), &error, true, true);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(2u, agent().sent.size());
+    ASSERT_EQ(1u, agent().sentSync.size());
+    // The queued request left at the first tick, the period ended at the second.
+    EXPECT_GE(std::chrono::duration_cast<milliseconds>(agent().sentSync[0].at - agent().sent[0].at)
+                  .count(),
+              1190);
+    const CAPIRequestDataInfo* info = VodavoZeverWnd()->FindRequestDataInfo(kOrders);
+    EXPECT_EQ(1053, info->timerId);
+    EXPECT_FALSE(form.asyncRequest(Message(kOrders), &form, nullptr, false))
+        << "a request right after the synchronous one waits for the next tick";
+    EXPECT_EQ(0, form.GetWaitCount());
+}
+
+}  // namespace
