@@ -1,0 +1,376 @@
+#include "KXCommonLib/CScreenManager.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/CKXMDIChildWnd.h"
+#include "KXCommonLib/CKXTabCtrl.h"
+#include "KXCommonLib/CMenuManager.h"
+#include "KXCommonLib/FontManager.h"
+#include "platform/core/AppPath.h"
+#include "platform/ui/MdiClient.h"
+#include "platform/ui/WindowOps.h"
+
+namespace {
+
+using platform::ui::Rect;
+using platform::ui::ShowState;
+
+constexpr int32_t kCascadeOffset = 15;
+
+// Where a frame is in its normal state and how it is shown, as layouts keep it: an own-maximised
+// frame is maximised (3) with the rectangle it returns to.
+struct FramePlacement {
+    Rect normal;
+    int32_t showState = 1;
+};
+
+FramePlacement PlacementOf(const CKXMDIChildWnd* frame) {
+    if (frame->isOwnMaximized() && frame->restoreRect())
+        return {*frame->restoreRect(), static_cast<int32_t>(ShowState::Maximized)};
+    const platform::ui::WindowPlacement placement = platform::ui::GetWindowPlacement(frame);
+    return {placement.normal, static_cast<int32_t>(placement.state)};
+}
+
+bool IsHiddenMenuKind(const std::string& screenNo) {
+    const tagMENU_INFO* menu = MenuManager()->GetMenuInfo(screenNo);
+    return menu && menu->kind == kMenuKindHidden;
+}
+
+}  // namespace
+
+CScreenManager::CScreenManager() = default;
+
+// Frames still floating outside the main window at exit are not children of anything that
+// deletes them.
+CScreenManager::~CScreenManager() {
+    const std::vector<CKXMDIChildWnd*> frames = m_openFrames;
+    for (CKXMDIChildWnd* frame : frames) {
+        if (IsOpen(frame) && frame->IsDesktopMode())
+            delete frame;
+    }
+}
+
+CScreenManager* ScreenManager(const std::string& loginId) {
+    static auto* manager = new CScreenManager;  // lives until exit, as the frames may
+    if (!loginId.empty())
+        manager->SetLoginID(loginId);
+    return manager;
+}
+
+void CScreenManager::SetReporter(std::function<void(const std::string&)> reporter) {
+    m_reporter = std::move(reporter);
+}
+
+void CScreenManager::Report(const std::string& line) const {
+    if (m_reporter)
+        m_reporter(line);
+    else
+        std::cerr << "screen manager: " << line << '\n';
+}
+
+bool CScreenManager::IsOpen(const CKXMDIChildWnd* frame) const {
+    return std::find(m_openFrames.begin(), m_openFrames.end(), frame) != m_openFrames.end();
+}
+
+void CScreenManager::ForEachFrame(const std::function<void(CKXMDIChildWnd*)>& action,
+                                  bool lastFirst) {
+    std::vector<CKXMDIChildWnd*> frames = m_openFrames;
+    if (lastFirst)
+        std::reverse(frames.begin(), frames.end());
+    for (CKXMDIChildWnd* frame : frames) {
+        if (IsOpen(frame))
+            action(frame);
+    }
+}
+
+// --- open frames -------------------------------------------------------------------------------
+
+void CScreenManager::SetChildFrm(const std::string& screenNo, CKXMDIChildWnd* frame) {
+    if (!frame || IsOpen(frame))
+        return;
+    std::vector<CKXMDIChildWnd*>& sameNumber = m_framesByScreenNo[screenNo];
+    if (!sameNumber.empty() &&
+        PlacementOf(frame).showState == static_cast<int32_t>(ShowState::Normal)) {
+        const Rect last = PlacementOf(sameNumber.back()).normal;
+        const Rect area = m_host.mdiClient ? m_host.mdiClient->area() : Rect{};
+        const bool passes = m_host.mdiClient && (last.right + kCascadeOffset > area.right ||
+                                                 last.bottom + kCascadeOffset > area.bottom);
+        const platform::ui::Point cascade =
+            passes ? platform::ui::Point{0, 0}
+                   : platform::ui::Point{last.left + kCascadeOffset, last.top + kCascadeOffset};
+        for (CKXMDIChildWnd* open : sameNumber) {
+            if (PlacementOf(open).normal.topLeft() == PlacementOf(frame).normal.topLeft())
+                platform::ui::MoveWindowPosition(frame, cascade);
+        }
+    }
+    sameNumber.push_back(frame);
+    m_openFrames.push_back(frame);
+}
+
+CKXMDIChildWnd* CScreenManager::GetChildFrm(const std::string& screenNo, int index) const {
+    const auto found = m_framesByScreenNo.find(screenNo);
+    if (found == m_framesByScreenNo.end() || found->second.empty())
+        return nullptr;
+    const std::vector<CKXMDIChildWnd*>& frames = found->second;
+    if (index == -1)
+        return frames.back();
+    if (index < 0 || static_cast<size_t>(index) >= frames.size())
+        return nullptr;
+    return frames[static_cast<size_t>(index)];
+}
+
+void CScreenManager::RemoveChildFrm(const std::string& screenNo, CKXMDIChildWnd* frame) {
+    const auto found = m_framesByScreenNo.find(screenNo);
+    if (found != m_framesByScreenNo.end()) {
+        std::erase(found->second, frame);
+        if (found->second.empty())
+            m_framesByScreenNo.erase(found);
+    }
+    std::erase(m_openFrames, frame);
+    if (m_pScreenTabCtrl) {
+        const int32_t tab = m_pScreenTabCtrl->GetTabFromHwnd(frame);
+        if (tab >= 0)
+            m_pScreenTabCtrl->RemoveTab(tab);
+    }
+}
+
+CKXMDIChildWnd* CScreenManager::FindOnlyOneScreen(const std::string& screenNo) const {
+    return GetChildFrm(screenNo, 0);
+}
+
+CKXMDIChildWnd* CScreenManager::Lookup(platform::WindowHandle handle) const {
+    for (CKXMDIChildWnd* frame : m_openFrames) {
+        if (frame->handle() == handle)
+            return frame;
+    }
+    return nullptr;
+}
+
+void CScreenManager::ChangeScreenNo(CKXMDIChildWnd* frame, const std::string& newScreenNo,
+                                    const std::string& tabText) {
+    if (!frame || !IsOpen(frame))
+        return;
+    const std::string oldScreenNo = frame->GetScreenNo();
+    if (oldScreenNo == newScreenNo)
+        return;
+    const tagMENU_INFO* menu = MenuManager()->GetMenuInfo(newScreenNo);
+    if (!menu)
+        return;
+
+    const auto old = m_framesByScreenNo.find(oldScreenNo);
+    if (old != m_framesByScreenNo.end()) {
+        std::erase(old->second, frame);
+        if (old->second.empty())
+            m_framesByScreenNo.erase(old);
+    }
+    m_framesByScreenNo[newScreenNo].push_back(frame);
+    frame->SetScreenNo(newScreenNo);
+
+    if (m_pScreenTabCtrl && !frame->IsDesktopMode()) {
+        const int32_t tab = m_pScreenTabCtrl->GetTabFromHwnd(frame);
+        if (tab >= 0) {
+            const std::string& text = !tabText.empty()             ? tabText
+                                      : !menu->windowTitle.empty() ? menu->windowTitle
+                                                                   : menu->menuText;
+            m_pScreenTabCtrl->SetTabLabel(tab, text);
+        }
+    }
+}
+
+// --- broadcasts --------------------------------------------------------------------------------
+
+void CScreenManager::ChangeFont(int fontEntry) {
+    FontManager()->ChangeFont(fontEntry);
+    ForEachFrame([fontEntry](CKXMDIChildWnd* frame) { frame->ChangeFont(fontEntry); });
+}
+
+void CScreenManager::ChangeTheme(int theme) {
+    ForEachFrame([theme](CKXMDIChildWnd* frame) { frame->ChangeTheme(theme); });
+}
+
+void CScreenManager::ChangeCurrencyList() {
+    ForEachFrame([](CKXMDIChildWnd* frame) { frame->ChangeCurrencyList(); });
+}
+
+void CScreenManager::ChangeAutoNetting() {
+    ForEachFrame([](CKXMDIChildWnd* frame) { frame->ChangeAutoNetting(); });
+}
+
+void CScreenManager::ChangeOrderConfirmNotUse() {
+    ForEachFrame([](CKXMDIChildWnd* frame) { frame->ChangeOrderConfirmNotUse(); });
+}
+
+void CScreenManager::ChangeOrderLeaveNotUse() {
+    ForEachFrame([](CKXMDIChildWnd* frame) { frame->ChangeOrderLeaveNotUse(); });
+}
+
+void CScreenManager::ChangeOrderQtyButton() {
+    ForEachFrame([](CKXMDIChildWnd* frame) { frame->ChangeOrderQtyButton(); });
+}
+
+void CScreenManager::ChangeSlipPage() {
+    ForEachFrame([](CKXMDIChildWnd* frame) { frame->ChangeSlipPage(); });
+}
+
+void CScreenManager::OnChangeUserInfo(int kind) {
+    ForEachFrame([kind](CKXMDIChildWnd* frame) { frame->OnChangeUserInfo(kind); });
+}
+
+void CScreenManager::onRealTimeServiceStarted() {
+    ForEachFrame([](CKXMDIChildWnd* frame) { frame->onRealTimeServiceStarted(); });
+}
+
+void CScreenManager::TradingSessionStatus(const std::string& status) {
+    ForEachFrame([&status](CKXMDIChildWnd* frame) { frame->TradingSessionStatus(status); });
+}
+
+void CScreenManager::RemoveVodavoZeverInfo() {
+    ForEachFrame([](CKXMDIChildWnd* frame) {
+        if (CKXFormView* form = frame->GetForm())
+            form->RemoveVodavoZeverInfo();
+    });
+}
+
+// --- groups ------------------------------------------------------------------------------------
+
+void CScreenManager::AllScreenClose() {
+    ForEachFrame([](CKXMDIChildWnd* frame) { frame->close(); }, /*lastFirst=*/true);
+}
+
+void CScreenManager::AllDesktopScreenClose() {
+    ForEachFrame([](CKXMDIChildWnd* frame) {
+        if (frame->IsDesktopMode())
+            frame->close();
+    });
+}
+
+void CScreenManager::DesktopScreenMinimize() {
+    ForEachFrame([](CKXMDIChildWnd* frame) {
+        if (frame->IsDesktopMode())
+            frame->sendSysCommand(platform::ui::syscmd::kMinimize);
+    });
+}
+
+void CScreenManager::DesktopScreenRestore() {
+    ForEachFrame([](CKXMDIChildWnd* frame) {
+        if (frame->IsDesktopMode())
+            frame->sendSysCommand(platform::ui::syscmd::kRestore);
+    });
+}
+
+// --- layouts -----------------------------------------------------------------------------------
+
+bool CScreenManager::SaveScreenLayoutInfo(const std::string& name) {
+    if (m_strLoginID.empty())
+        return false;
+    const auto paths = UserScreenLayoutPaths(platform::GetAppPath(), m_strLoginID, name);
+    if (!paths) {
+        Report("layout not saved: login id \"" + m_strLoginID + "\" or layout name \"" + name +
+               "\" is not a plain file name");
+        return false;
+    }
+
+    std::string text;
+    if (m_host.mainWindow) {
+        const platform::ui::WindowPlacement main =
+            platform::ui::GetWindowPlacement(m_host.mainWindow);
+        text = FormatScreenLayoutMainLine(main.normal, static_cast<int32_t>(main.state));
+    } else {
+        text = FormatScreenLayoutMainLine({}, static_cast<int32_t>(ShowState::Normal));
+    }
+    const platform::ui::MdiChildFrame* active =
+        m_host.mdiClient ? m_host.mdiClient->activeFrame() : nullptr;
+    int number = 0;
+    ForEachFrame([&](CKXMDIChildWnd* frame) {
+        if (IsHiddenMenuKind(frame->GetScreenNo()))
+            return;
+        ++number;
+        char key[16];
+        std::snprintf(key, sizeof key, "%02d", number);
+        if (CKXFormView* form = frame->GetForm())
+            form->SaveScreenData(paths->iniPath, key);
+        const FramePlacement placement = PlacementOf(frame);
+        text += FormatScreenLayoutScreenLine(number, frame->GetScreenNo(), placement.normal,
+                                             placement.showState, frame == active,
+                                             frame->IsDesktopMode());
+    });
+    text += kScreenLayoutEnd;
+
+    std::string error;
+    if (!WriteFileReplacing(paths->dataPath, text, &error)) {
+        Report("layout not saved: " + error);
+        return false;
+    }
+    return true;
+}
+
+int CScreenManager::LoadScreenLayoutInfo(std::vector<tagSCREENINFOITEM>& items,
+                                         const std::string& name, bool useDefaultFolder) {
+    const std::string& appPath = platform::GetAppPath();
+    const std::optional<ScreenLayoutPaths> paths =
+        useDefaultFolder ? DataFolderScreenLayoutPaths(appPath, name)
+                         : UserScreenLayoutPaths(appPath, m_strLoginID, name);
+    if (!paths) {
+        Report("layout \"" + name + "\" of login id \"" + m_strLoginID +
+               "\": not a plain file name; the default layout is used");
+    }
+
+    ScreenLayoutReadResult read;
+    if (paths)
+        read = ReadScreenLayoutFile(paths->dataPath, paths->iniPath);
+    if (!read.opened) {
+        const ScreenLayoutPaths defaults = DefaultScreenLayoutPaths(appPath);
+        std::string iniPath = defaults.iniPath;
+        if (paths) {
+            std::string error;
+            if (CopyFileIfMissing(defaults.iniPath, paths->iniPath, &error))
+                iniPath = paths->iniPath;
+            else
+                Report("default layout settings not copied: " + error);
+        }
+        read = ReadScreenLayoutFile(defaults.dataPath, iniPath);
+    }
+    for (const std::string& skipped : read.skipped)
+        Report("layout line skipped: " + skipped);
+    for (tagSCREENINFOITEM& item : read.items)
+        items.push_back(std::move(item));
+    return read.opened ? 1 : 0;
+}
+
+void CScreenManager::CreateScreenLayout(const std::string& name, bool useDefaultFolder) {
+    std::vector<tagSCREENINFOITEM> items;
+    LoadScreenLayoutInfo(items, name, useDefaultFolder);
+    QWidget* mainWindow = m_host.mainWindow;
+    if (items.empty()) {
+        platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Maximize);
+        return;
+    }
+
+    const tagSCREENINFOITEM& main = items.front();
+    if (main.status == static_cast<int32_t>(ShowState::Maximized)) {
+        platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Maximize);
+    } else if (main.status == static_cast<int32_t>(ShowState::Minimized)) {
+        platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Minimize);
+    } else {
+        platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Restore);
+        platform::ui::MoveWindowTo(mainWindow, main.rect);
+        platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::ShowNormal);
+    }
+
+    CKXMDIChildWnd* toActivate = nullptr;
+    if (m_host.createScreen) {
+        for (size_t i = 1; i < items.size(); ++i) {
+            CKXMDIChildWnd* frame = m_host.createScreen(items[i].screenNo, {}, true, &items[i]);
+            if (!frame)
+                continue;
+            frame->show();
+            if (items[i].active)
+                toActivate = frame;
+        }
+    }
+    if (toActivate && IsOpen(toActivate))
+        toActivate->activate();
+}
