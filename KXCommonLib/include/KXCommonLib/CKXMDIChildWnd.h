@@ -147,6 +147,10 @@ public:
     // The font-size menu of the caption button (checked: the form's current entry).
     platform::ui::MenuModel FontSizeMenu() const;
 
+    // Caption buttons answer with their own codes; the sizing border answers as nowhere while the
+    // frame is own-maximised inside the main window.
+    int32_t hitTest(platform::ui::Point windowPoint) const override;
+
     // Fits a rectangle into the main window's MDI client area (client coordinates).
     platform::ui::Rect ReplaceRect(const platform::ui::Rect& rect) const;
 
@@ -161,7 +165,6 @@ public:
 protected:
     void paintNonClient(platform::ui::DrawingContext& dc) override;
     void sysCommand(int32_t command, int32_t lParam) override;
-    int32_t hitTest(platform::ui::Point windowPoint) const override;
     void moving(platform::ui::Rect& proposed) override;
     void moved() override;
     void activationChanged(bool active) override;

@@ -366,10 +366,10 @@ void CKXMDIChildWnd::ChangeDesktopMode() {
             }
             if (CKXMDIFrameWnd* main = KXMainFrame())
                 main->EnsureHolderFrame();
+            // Out of its own maximise first: it floats at the size it had before.
+            leaveOwnMaximize();
             const ui::Rect onScreen = ui::WindowRectOnScreen(this);
             m_rcInside = ui::WindowRectInParent(this);
-            if (isOwnMaximized() && restoreRect())
-                m_rcInside = *restoreRect();
             if (!m_homeClient)
                 m_homeClient = mdiClient();
             m_bDesktopMode = true;
