@@ -1,0 +1,160 @@
+// 200 open/close cycles of a tiny screen (an empty 300 x 200 form) through the screen manager:
+// the main frame opens it by number (menu record, child frame, screen loader, per-screen
+// settings read, registration, tab), AllScreenClose closes it (per-screen settings written,
+// DestroyScreen, removal). The reference does the bare minimum for the same widget: dlopen,
+// dlsym, CreateScreen into a plain parent widget, DestroyScreen, dlclose. Both sides run in one
+// process, after a warm-up of each (so the library is mapped and fonts and themes are loaded for
+// both); prints the medians per cycle and their ratio (ours over the reference).
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "KXCommonLib/CKXMDIChildWnd.h"
+#include "KXCommonLib/CKXMDIFrameWnd.h"
+#include "KXCommonLib/CMenuManager.h"
+#include "KXCommonLib/CScreenManager.h"
+#include "MedianReporter.h"
+#include "platform/core/AppPath.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCycles = 200;
+constexpr const char* kScreenNo = "9930";
+
+using CreateFn = int(void*, void**, const char*);
+using DestroyFn = int(void*);
+
+struct Install {
+    fs::path root;
+    Install() {
+        char pattern[] = "/tmp/kx-bench-screens-XXXXXX";
+        root = ::mkdtemp(pattern);
+        fs::create_directories(root / "Data");
+        fs::create_directories(root / "User" / "bench");
+        for (const char* file : {"FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat"})
+            fs::copy_file(fs::path(KX_RESOURCES_DIR) / "Data" / file, root / "Data" / file);
+        fs::create_directory_symlink(KX_BENCH_SCREENS, root / "Screen");
+        auto pad = [](std::string text, std::size_t width) {
+            text.resize(width, ' ');
+            return text;
+        };
+        std::ofstream(root / "Data" / "Menu.dat")
+            << pad(kScreenNo, 4) << pad("1000", 4) << "MN" << pad("", 2) << pad("Tiny", 35)
+            << pad("Tiny", 35) << pad("Scr9930.dll", 20) << "100\n";
+    }
+    ~Install() { fs::remove_all(root); }
+};
+
+struct World {
+    Install install;
+    std::unique_ptr<CKXMDIFrameWnd> main;
+    QWidget plainParent;
+    std::string library;
+    World() {
+        platform::SetAppPathForTesting(install.root.string());
+        MenuManager()->LoadMenuFile();
+        ScreenManager("bench");
+        main = std::make_unique<CKXMDIFrameWnd>();
+        main->resize(1000, 700);
+        main->show();
+        plainParent.resize(300, 200);
+        plainParent.show();
+        library = (install.root / "Screen" / "Scr9930.so").string();
+    }
+};
+
+World* world = nullptr;
+
+bool OursOnce() {
+    CKXMDIChildWnd* frame = world->main->CreateScreen(kScreenNo, "");
+    if (!frame)
+        return false;
+    ScreenManager()->AllScreenClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ScreenManager()->GetOpenFrames().empty();
+}
+
+bool ReferenceOnce() {
+    void* handle = ::dlopen(world->library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return false;
+    auto* create = reinterpret_cast<CreateFn*>(::dlsym(handle, "CreateScreen"));
+    auto* destroy = reinterpret_cast<DestroyFn*>(::dlsym(handle, "DestroyScreen"));
+    void* form = nullptr;
+    const bool ok = create && destroy && create(&world->plainParent, &form, "") == 1 && form;
+    if (form)
+        destroy(form);
+    ::dlclose(handle);
+    return ok;
+}
+
+void BM_ScreenManagerOpenClose(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int i = 0; i < kCycles; ++i) {
+            if (!OursOnce()) {
+                state.SkipWithError("the screen did not open or close");
+                return;
+            }
+        }
+    }
+}
+
+void BM_BareDlopenWidget(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int i = 0; i < kCycles; ++i) {
+            if (!ReferenceOnce()) {
+                state.SkipWithError("the reference failed");
+                return;
+            }
+        }
+    }
+}
+
+BENCHMARK(BM_ScreenManagerOpenClose)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(2);
+BENCHMARK(BM_BareDlopenWidget)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    World instance;
+    world = &instance;
+    // Warm-up: the library mapped, fonts, themes and settings files touched on both sides.
+    for (int i = 0; i < 20; ++i) {
+        if (!OursOnce() || !ReferenceOnce()) {
+            std::fprintf(stderr, "warm-up failed: the tiny screen does not open\n");
+            return 1;
+        }
+    }
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ours = reporter.medians["BM_ScreenManagerOpenClose"];
+    const double reference = reporter.medians["BM_BareDlopenWidget"];
+    if (ours > 0 && reference > 0) {
+        std::printf(
+            "%d cycles: screen manager %.2f ms (%.1f us per cycle), bare dlopen + widget "
+            "%.2f ms (%.1f us per cycle)\n",
+            kCycles, ours, ours * 1000 / kCycles, reference, reference * 1000 / kCycles);
+        std::printf("ratio (screen manager / bare dlopen + widget): %.2f\n", ours / reference);
+    }
+    world->main.reset();
+    world = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}
