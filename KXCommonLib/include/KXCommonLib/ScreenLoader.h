@@ -15,7 +15,9 @@
 // after every screen it created was destroyed; one with screens still alive stays loaded and is
 // reported.
 //
-// UI thread only. One instance per process (Instance()); tests make their own.
+// UI thread only. One instance per process (Instance()), never destroyed: the program calls
+// Shutdown once every screen is closed, while its application object still lives. Tests make
+// their own loaders.
 
 #include <functional>
 #include <memory>
@@ -61,7 +63,7 @@ public:
     ScreenLoader(const ScreenLoader&) = delete;
     ScreenLoader& operator=(const ScreenLoader&) = delete;
 
-    // The process's loader, made on first use.
+    // The process's loader, made on first use and never destroyed.
     static ScreenLoader& Instance();
 
     // Replaces the reporter of failures (null = standard error).

@@ -55,8 +55,10 @@ ScreenLoader::~ScreenLoader() {
 }
 
 ScreenLoader& ScreenLoader::Instance() {
-    static ScreenLoader loader;
-    return loader;
+    // Never destroyed: unloading belongs before the application's end (Shutdown), not to the
+    // static destructors at exit, when Qt may already be gone.
+    static auto* loader = new ScreenLoader;
+    return *loader;
 }
 
 void ScreenLoader::SetReporter(ScreenLoadReporter reporter) {
