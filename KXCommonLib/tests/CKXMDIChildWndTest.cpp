@@ -21,6 +21,7 @@
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/FontManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
+#include "KXCommonLib/ScreenLayout.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RecordingContext.h"
+#include "platform/ui/ToolTip.h"
 #include "platform/ui/WindowOps.h"
 
 namespace fs = std::filesystem;
@@ -52,7 +54,8 @@ std::string MenuLine(const std::string& number, const std::string& module, char 
 
 // An install folder with the shipped tables and pictures, the fixture screens and these tests'
 // menu records: 9931 sizable, 9932 of fixed size, 9933 with its own font-size button (all
-// Scr9908), 9934 the link-data logging form (Scr9906).
+// Scr9908), 9934 the link-data logging form (Scr9906), and 2003, a screen that keeps its active
+// data in layouts (Scr9908).
 class FrameInstall {
 public:
     FrameInstall() {
@@ -84,7 +87,8 @@ const FrameInstall& UseFrameInstall() {
             << MenuLine("9931", "Scr9908.dll", '1', '0') << "\n"
             << MenuLine("9932", "Scr9908.dll", '0', '0') << "\n"
             << MenuLine("9933", "Scr9908.dll", '1', '1') << "\n"
-            << MenuLine("9934", "Scr9906.dll", '1', '0') << "\n";
+            << MenuLine("9934", "Scr9906.dll", '1', '0') << "\n"
+            << MenuLine("2003", "Scr9908.dll", '1', '0') << "\n";
         menus->LoadMenuFile();
     }
     return install;
@@ -534,6 +538,82 @@ TEST_F(ChildFrameTest, BroadcastsAndLinkDataReachTheForm) {
                                       reinterpret_cast<platform::WParam>(key), 0);
     EXPECT_EQ(CallsOf(linked),
               (QStringList{"OnInitialUpdate:P1", "OnLinkDataEvent:LINK_CURRENCY"}));
+}
+
+TEST_F(ChildFrameTest, ARectangleIsFittedIntoTheMainWindow) {
+    CKXMDIChildWnd* frame = MakeFrame({0, 0, 100, 100});
+    struct Case {
+        Rect given;
+        Rect fitted;
+    };
+    const Case cases[] = {
+        {{50, -20, 350, 180}, {50, 0, 350, 200}},      // more than half a caption above the top
+        {{50, -10, 350, 190}, {50, -10, 350, 190}},    // half a caption: stays
+        {{50, 690, 350, 890}, {50, 500, 350, 700}},    // below the bottom less a caption
+        {{50, 690, 350, 1490}, {50, 0, 350, 800}},     // taller than the client: top at the top
+        {{-250, 50, 50, 250}, {0, 50, 300, 250}},      // right edge near the left
+        {{-250, 50, 70, 250}, {-250, 50, 70, 250}},    // four small buttons in: stays
+        {{890, 50, 1190, 250}, {600, 50, 900, 250}},   // left edge near the right
+        {{870, 50, 1170, 250}, {870, 50, 1170, 250}},  // a caption button in: stays
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frame->ReplaceRect(c.given), c.fitted) << c.given;
+}
+
+TEST_F(ChildFrameTest, FromALayoutTheItemPlacesTheScreenAndOnlyTradingScreensGetTheirActiveData) {
+    tagSCREENINFOITEM item;
+    item.key = "01";
+    item.rect = {40, 30, 440, 330};
+    item.status = 3;
+    item.active = 1;
+    item.iniPath = install->path("User/frames/layout.ini");
+    const auto open = [&](const std::string& number) {
+        auto* frame = new CKXMDIChildWnd(client);
+        frame->Create("Frame", kSizableStyle, {0, 0, 10, 10});
+        EXPECT_EQ(frame->CreateScreen(MenuManager()->GetMenuInfo(number), "", true, &item, false),
+                  1);
+        frames.push_back(frame);
+        return frame;
+    };
+    CKXMDIChildWnd* trading = open("2003");
+    const QStringList calls = CallsOf(trading);
+    EXPECT_TRUE(calls.contains(QString::fromStdString("LoadScreenData:" + item.iniPath + ":01")))
+        << calls.join(", ").toStdString();
+    EXPECT_TRUE(calls.contains("LoadScreenActiveData:1"));
+    EXPECT_TRUE(trading->isOwnMaximized());
+    EXPECT_EQ(trading->restoreRect(), item.rect);
+
+    CKXMDIChildWnd* other = open("9931");
+    EXPECT_FALSE(CallsOf(other).join(",").contains("LoadScreenActiveData"));
+}
+
+TEST_F(ChildFrameTest, AHoveredButtonShowsItsTipAfterTheDelayAndHidesItLater) {
+    CKXMDIChildWnd* frame = MakeFrame({0, 0, 300, 200});
+    frame->SetDesktopButton(true);
+    frame->UpdateCaptionButtons();
+    const CCaptionButton* desktop = nullptr;
+    for (const CCaptionButton& button : frame->GetCaptionButtons()) {
+        if (button.hitCode == ui::hit::kDesktopButton)
+            desktop = &button;
+    }
+    ASSERT_NE(desktop, nullptr);
+    SendMouse(frame, QEvent::MouseMove, {desktop->rect.left + 3, desktop->rect.top + 3},
+              Qt::NoButton);
+    ASSERT_GE(frame->hotButton(), 0);
+    EXPECT_EQ(frame->findChild<ui::ToolTipWindow*>(), nullptr);
+    // The delays are the frame's timers: deliver them rather than wait.
+    auto& queue = platform::MessageQueue::ui();
+    queue.send(frame->handle(), platform::kTimerMessage, kToolTipShowTimer, 0);
+    auto* tip = frame->findChild<ui::ToolTipWindow*>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text(), "画面外へ");
+    queue.send(frame->handle(), platform::kTimerMessage, kToolTipHideTimer, 0);
+    EXPECT_FALSE(tip->isVisible());
+    // Leaving the button hides the tip at once and stops its timer.
+    queue.send(frame->handle(), platform::kTimerMessage, kToolTipShowTimer, 0);
+    SendMouse(frame, QEvent::MouseMove, {100, 100}, Qt::NoButton);
+    EXPECT_FALSE(tip->isVisible());
 }
 
 // Renders a frame in both themes for looking at (KX_CONTROL_SHOTS names the folder).
