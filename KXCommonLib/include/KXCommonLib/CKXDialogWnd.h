@@ -54,7 +54,7 @@ public:
         std::string title;
         platform::WindowHandle opener = 0;  // receives the close notices
         int32_t mode = kDialogCentred;
-        QWidget* reference = nullptr;
+        QPointer<QWidget> reference;
         std::string parameter;
         int32_t x = -1;  // -1, -1: next to the reference window
         int32_t y = -1;

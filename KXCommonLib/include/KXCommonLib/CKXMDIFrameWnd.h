@@ -103,8 +103,8 @@ public:
     platform::ui::MdiChildFrame* EnsureHolderFrame();
     platform::ui::MdiChildFrame* GetHolderFrame() const;
 
-    // Saves the standard layout, closes floating screens and frees the price records: what the
-    // frame does when it is destroyed, for the main program to run before its own teardown.
+    // Saves the standard layout, closes floating screens and frees the price records, once: the
+    // destructor does it when the main program did not do it before its own teardown.
     void OnDestroy();
 
     virtual platform::MessageResult WindowProc(platform::Message& message);

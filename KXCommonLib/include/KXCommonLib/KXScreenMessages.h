@@ -11,6 +11,8 @@
 
 #include "platform/core/MessageQueue.h"
 
+class QWidget;
+
 #pragma GCC visibility push(default)
 
 // To the main frame: open a screen (wParam screen number text, lParam parameter text; both
@@ -52,7 +54,8 @@ enum KXDialogMode : int32_t {
     kDialogCentredInWorkArea = 3,  // centred on its parent and kept inside the work area
 };
 
-// What a form asks its host for when it opens a dialog screen. Handles are full width; the two
+// What a form asks its host for when it opens a dialog screen, sent (never posted), so the
+// reference window lives while the host reads it. Handles are full width; the two
 // texts are limited to what the fixed record of the file-based design held (7 and 131 CP932
 // bytes), cut on a character boundary.
 struct KXOpenDialogInfo {
@@ -62,16 +65,16 @@ struct KXOpenDialogInfo {
     platform::WindowHandle opener = 0;  // the form that receives the close notices
     std::string screenNo;
     int32_t mode = kDialogCentred;
-    platform::WindowHandle reference = 0;  // modes 0 and 1 only
-    int32_t x = -1;                        // modes 0 and 1 only; -1, -1 = next to the reference
+    QWidget* reference = nullptr;  // modes 0 and 1 only; valid while the record is sent
+    int32_t x = -1;                // modes 0 and 1 only; -1, -1 = next to the reference
     int32_t y = -1;
     std::string parameter;
 
     // Builds the record with the texts cut to their limits and the reference and position kept
     // only for modes 0 and 1.
     static KXOpenDialogInfo Make(platform::WindowHandle opener, std::string_view screenNo,
-                                 std::string_view parameter, int32_t mode,
-                                 platform::WindowHandle reference, int32_t x, int32_t y);
+                                 std::string_view parameter, int32_t mode, QWidget* reference,
+                                 int32_t x, int32_t y);
 };
 
 #pragma GCC visibility pop

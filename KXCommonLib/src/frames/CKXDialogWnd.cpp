@@ -256,7 +256,7 @@ int32_t RunDialogScreen(QWidget* parent, const tagMENU_INFO* menu, const KXOpenD
     params.title = menu->windowTitle;
     params.opener = request.opener;
     params.mode = request.mode;
-    params.reference = platform::ui::WidgetOfHandle(request.reference);
+    params.reference = request.reference;
     params.parameter = request.parameter;
     params.x = request.x;
     params.y = request.y;

@@ -104,6 +104,7 @@ CKXMDIFrameWnd::CKXMDIFrameWnd() {
 }
 
 CKXMDIFrameWnd::~CKXMDIFrameWnd() {
+    OnDestroy();
     if (CVodavoZeverWnd::GetMainFrame().priceTable == &m_priceTable)
         CVodavoZeverWnd::SetMainFrame(BridgeMainFrame{});
     if (g_mainFrame == this) {
@@ -210,7 +211,7 @@ int32_t CKXMDIFrameWnd::OpenDialog(const std::string& screenNo, const std::strin
         return 0;
     RunDialogScreen(
         this, menu,
-        KXOpenDialogInfo::Make(handle(), screenNo, parameter, kDialogCentred, 0, -1, -1),
+        KXOpenDialogInfo::Make(handle(), screenNo, parameter, kDialogCentred, nullptr, -1, -1),
         DialogWindowKind::Plain);
     return 0;
 }

@@ -297,9 +297,8 @@ void CKXFormView::OpenDialog(const std::string& screenNo, const std::string& par
         target = form->GetParentWnd();
     if (!target)
         return;
-    const KXOpenDialogInfo info =
-        KXOpenDialogInfo::Make(GetSafeHwnd(), screenNo, parameter, mode,
-                               platform::ui::HandleOfWidget(reference), point.x, point.y);
+    const KXOpenDialogInfo info = KXOpenDialogInfo::Make(GetSafeHwnd(), screenNo, parameter, mode,
+                                                         reference, point.x, point.y);
     platform::SendWindowMessage(platform::ui::HandleOfWidget(target), kOpenDialogMessage, 0,
                                 reinterpret_cast<platform::LParam>(&info));
 }

@@ -3,7 +3,7 @@
 
 KXOpenDialogInfo KXOpenDialogInfo::Make(platform::WindowHandle opener, std::string_view screenNo,
                                         std::string_view parameter, int32_t mode,
-                                        platform::WindowHandle reference, int32_t x, int32_t y) {
+                                        QWidget* reference, int32_t x, int32_t y) {
     KXOpenDialogInfo info;
     info.opener = opener;
     info.screenNo = std::string(platform::TruncateToCp932Bytes(screenNo, kMaxScreenNoBytes));
