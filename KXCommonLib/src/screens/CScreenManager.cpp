@@ -10,6 +10,7 @@
 #include "KXCommonLib/CMenuManager.h"
 #include "KXCommonLib/FontManager.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/UiThread.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/WindowOps.h"
 
@@ -77,6 +78,7 @@ bool CScreenManager::IsOpen(const CKXMDIChildWnd* frame) const {
 
 void CScreenManager::ForEachFrame(const std::function<void(CKXMDIChildWnd*)>& action,
                                   bool lastFirst) {
+    KX_CHECK_UI_THREAD();
     std::vector<CKXMDIChildWnd*> frames = m_openFrames;
     if (lastFirst)
         std::reverse(frames.begin(), frames.end());
@@ -89,6 +91,7 @@ void CScreenManager::ForEachFrame(const std::function<void(CKXMDIChildWnd*)>& ac
 // --- open frames -------------------------------------------------------------------------------
 
 void CScreenManager::SetChildFrm(const std::string& screenNo, CKXMDIChildWnd* frame) {
+    KX_CHECK_UI_THREAD();
     if (!frame || IsOpen(frame))
         return;
     std::vector<CKXMDIChildWnd*>& sameNumber = m_framesByScreenNo[screenNo];
@@ -123,6 +126,7 @@ CKXMDIChildWnd* CScreenManager::GetChildFrm(const std::string& screenNo, int ind
 }
 
 void CScreenManager::RemoveChildFrm(const std::string& screenNo, CKXMDIChildWnd* frame) {
+    KX_CHECK_UI_THREAD();
     const auto found = m_framesByScreenNo.find(screenNo);
     if (found != m_framesByScreenNo.end()) {
         std::erase(found->second, frame);
@@ -264,6 +268,7 @@ void CScreenManager::DesktopScreenRestore() {
 // --- layouts -----------------------------------------------------------------------------------
 
 bool CScreenManager::SaveScreenLayoutInfo(const std::string& name) {
+    KX_CHECK_UI_THREAD();
     if (m_strLoginID.empty())
         return false;
     const auto paths = UserScreenLayoutPaths(platform::GetAppPath(), m_strLoginID, name);
@@ -341,6 +346,7 @@ int CScreenManager::LoadScreenLayoutInfo(std::vector<tagSCREENINFOITEM>& items,
 }
 
 void CScreenManager::CreateScreenLayout(const std::string& name, bool useDefaultFolder) {
+    KX_CHECK_UI_THREAD();
     std::vector<tagSCREENINFOITEM> items;
     LoadScreenLayoutInfo(items, name, useDefaultFolder);
     QWidget* mainWindow = m_host.mainWindow;

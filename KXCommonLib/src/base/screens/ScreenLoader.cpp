@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/core/AppPath.h"
+#include "platform/core/UiThread.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ std::string ScreenLoader::LibraryPath(std::string_view moduleName) const {
 }
 
 ScreenLoadResult ScreenLoader::LoadLibrary(std::string_view moduleName) {
+    KX_CHECK_UI_THREAD();
     ScreenLoadResult result;
     result.path = LibraryPath(moduleName);
     if (result.path.empty()) {
@@ -175,6 +177,7 @@ std::vector<const ScreenLibrary*> ScreenLoader::LoadedLibraries() const {
 }
 
 void ScreenLoader::Shutdown() {
+    KX_CHECK_UI_THREAD();
     for (auto it = libraries_.rbegin(); it != libraries_.rend();) {
         ScreenLibrary& library = **it;
         if (library.liveScreens() > 0) {
