@@ -344,6 +344,15 @@ TEST_F(ChildFrameTest, DesktopModeFloatsTheFrameAndBringsItBackToItsInsidePlace)
     ASSERT_NE(desktop, nullptr);
     EXPECT_EQ(desktop->image, 22);
     EXPECT_EQ(desktop->toolTip, "画面内へ");
+    const auto maximizeShown = [&] {
+        for (const CCaptionButton& button : frame->GetCaptionButtons()) {
+            if (button.command == ui::syscmd::kMaximize && button.visible)
+                return true;
+        }
+        return false;
+    };
+    // Outside it is a pop-up without a maximise box; inside it has one again.
+    EXPECT_FALSE(maximizeShown());
 
     // Outside, a caption drag is a move on the screen; the inside place stays.
     frame->sendSysCommand(ui::syscmd::kDesktopMode);
@@ -352,6 +361,7 @@ TEST_F(ChildFrameTest, DesktopModeFloatsTheFrameAndBringsItBackToItsInsidePlace)
     EXPECT_EQ(frame->parentWidget(), client);
     EXPECT_EQ(ui::WindowRectInParent(frame), (Rect{120, 80, 420, 280}));
     EXPECT_EQ(client->activeFrame(), frame);
+    EXPECT_TRUE(maximizeShown());
 
     // Going out while own-maximised keeps the rectangle from before the maximise as the inside
     // place, and the status posted with the command is applied once inside again.

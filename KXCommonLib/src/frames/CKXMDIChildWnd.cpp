@@ -136,7 +136,11 @@ void CKXMDIChildWnd::SetOpenFramesSource(OpenFramesSource source) {
 
 void CKXMDIChildWnd::Create(const std::string& title, uint32_t style, const ui::Rect& rect) {
     setTitle(title);
-    setFrameStyle(ui::FrameStyle::fromWindowStyle(style));
+    ui::FrameStyle frameStyle = ui::FrameStyle::fromWindowStyle(style);
+    // Outside the main window a screen is a pop-up: no maximise box.
+    if (isFloating() && m_bDesktopMode)
+        frameStyle.maximizeBox = false;
+    setFrameStyle(frameStyle);
     ui::MoveWindowTo(this, rect);
     UpdateCaptionButtons();
 }
@@ -375,6 +379,9 @@ void CKXMDIChildWnd::ChangeDesktopMode() {
             m_bDesktopMode = true;
             m_bMinimized = false;
             floatOnDesktop(onScreen, true);
+            ui::FrameStyle style = frameStyle();
+            style.maximizeBox = false;
+            setFrameStyle(style);
             show();
             activate();
         }
