@@ -1,0 +1,300 @@
+#include "KXBizManager/CLoginInfoManager.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <cstdlib>
+
+#include "../master/ReplyFields.h"
+#include "KXBizManager/BusinessDates.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/UiThread.h"
+#include "platform/ui/MessageBox.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
+
+CLoginInfoManager* CLoginInfoManager::m_pLoginInfoManager = nullptr;
+
+namespace {
+
+QPointer<QWidget>& MainMenu() {
+    static QPointer<QWidget> menu;
+    return menu;
+}
+
+bool IsOk(const std::string& status) {
+    return status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK;
+}
+
+}  // namespace
+
+CLoginInfoManager::CLoginInfoManager()
+    : m_Window([](platform::Message&) { return platform::MessageResult(0); }) {}
+
+CLoginInfoManager::~CLoginInfoManager() = default;
+
+CLoginInfoManager* LoginInfoManager() {
+    if (CLoginInfoManager::m_pLoginInfoManager == nullptr) {
+        KX_CHECK_UI_THREAD();
+        auto* manager = new CLoginInfoManager();
+        CLoginInfoManager::m_pLoginInfoManager = manager;
+        manager->SetRequesterWindow(manager->m_Window.handle());
+    }
+    return CLoginInfoManager::m_pLoginInfoManager;
+}
+
+void DestroyLoginInfoManager() {
+    delete CLoginInfoManager::m_pLoginInfoManager;
+    CLoginInfoManager::m_pLoginInfoManager = nullptr;
+}
+
+void CLoginInfoManager::SetMainMenu(QWidget* menuBar) {
+    MainMenu() = menuBar;
+}
+
+// --- account information ---
+
+void CLoginInfoManager::RequestAccountInfo(bool async, bool quiet) {
+    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+    message->header().setMessageTypeId(kPathGetAccountInfo);
+    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    const MessagePtr outgoing(message.get());
+    if (async) {
+        asyncRequest(outgoing, this, nullptr, false);
+        return;
+    }
+    kxl::ErrorInfo error;
+    const MessagePtr reply = request(outgoing, &error, false, false);
+    if (reply) {
+        std::string status, errorCode, errorText;
+        GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, errorCode, errorText, "");
+        if (IsOk(status)) {
+            onReplyAccountInfo(reply);
+            m_bInitResultAccountInfo = true;
+        } else if (!status.empty()) {
+            // An empty status is a re-login error, which the main frame reports.
+            ShowReplyError(errorCode, errorText);
+        }
+    } else if (error.hasError() && !quiet) {
+        CVodavoZeverWnd::onError(outgoing, error, nullptr);
+    }
+}
+
+void CLoginInfoManager::ShowReplyError(const std::string& errorCode, const std::string& errorText) {
+    std::string text = MasterManager()->GetErrorMessage(kxbiz::detail::ErrorTableKey(errorCode));
+    if (text.empty())
+        text = errorText;
+    platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);
+}
+
+void CLoginInfoManager::onReply(const MessagePtr& reply, const MessagePtr& request, void* user) {
+    std::string status, errorCode, errorText;
+    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, errorCode, errorText, "");
+    if (!IsOk(status)) {
+        if (!status.empty())
+            ShowReplyError(errorCode, errorText);
+    } else if (request) {
+        const std::string& name = request->header().getMessageTypeId();
+        if (name == kPathGetAccountInfo) {
+            onReplyAccountInfo(reply);
+            m_bInitResultAccountInfo = true;
+        } else if (name == kPresetReplyName) {
+            onReplyPreSetInfo(reply);
+            m_bInitResultPreSetInfo = true;
+        }
+    }
+    CVodavoZeverWnd::onReply(reply, request, user);
+}
+
+void CLoginInfoManager::onReplyAccountInfo(const MessagePtr& reply) {
+    m_AccountInfo.customerId = GetStringValue(reply, "customerId");
+    m_AccountInfo.comCustNameKanji = GetStringValue(reply, "comCustNameKanji");
+    m_AccountInfo.isFifo = GetStringValue(reply, "isFifo");
+    m_AccountInfo.marginGroupId = GetStringValue(reply, "marginGroupId");
+    m_AccountInfo.marginCutBaseId = GetStringValue(reply, "marginCutBaseId");
+    m_AccountInfo.marginCallBaseId = GetStringValue(reply, "marginCallBaseId");
+    m_AccountInfo.version = GetStringValue(reply, "version");
+    if (m_AccountInfo.marginGroupId == "MARGIN01")
+        RemoveLossCutAlertMenuItem();
+    m_AccountInfo.mailAddressList.clear();
+    if (reply)
+        kxbiz::detail::ForEachListRecord(*reply, "mailAddressList", [&](const kxl::RecordData& m) {
+            m_AccountInfo.mailAddressList.push_back({GetStringValue(m, "mailAddressId"),
+                                                     GetStringValue(m, "mailAddress"),
+                                                     GetStringValue(m, "mailAddressType")});
+        });
+}
+
+void CLoginInfoManager::RemoveLossCutAlertMenuItem() {
+    QWidget* bar = MainMenu();
+    if (bar == nullptr)
+        return;
+    const int32_t settings = FindMenuItem(bar, "設定");
+    if (settings < 0)
+        return;
+    QMenu* submenu = bar->actions().at(settings)->menu();
+    if (submenu == nullptr)
+        return;
+    const int32_t item = FindMenuItem(submenu, "ロスカットアラート基準選択");
+    if (item >= 0)
+        submenu->removeAction(submenu->actions().at(item));
+}
+
+void CLoginInfoManager::onReplyPreSetInfo(const MessagePtr& reply) {
+    if (!reply)
+        return;
+    // A field the reply lacks leaves its preset as it was.
+    auto take = [&](const char* name, std::string& out) {
+        if (reply->hasField(name))
+            out = GetStringValue(reply, name);
+    };
+    take("ShohinCD", m_PreSetInfo.ShohinCD);
+    take("PresetKakakuKIN", m_PreSetInfo.PresetKakakuKIN);
+    take("PresetNUM", m_PreSetInfo.PresetNUM);
+    take("PresetYukoKigenKBN", m_PreSetInfo.PresetYukoKigenKBN);
+    if (std::atoi(m_PreSetInfo.PresetNUM.c_str()) > 99999)
+        m_PreSetInfo.PresetNUM = "99999";
+}
+
+void CLoginInfoManager::onTimeout(const MessagePtr&, void*) {}
+
+void CLoginInfoManager::onError(const MessagePtr& request, const kxl::ErrorInfo& error,
+                                void* user) {
+    CVodavoZeverWnd::onError(request, error, user);
+}
+
+void CLoginInfoManager::onError(kxl::VodavoZever*, const kxl::ErrorInfo& error) {
+    showError(error);
+}
+
+void CLoginInfoManager::SetAccountInfo(const CAccountInfo& info) {
+    m_AccountInfo.loginId = info.loginId;
+    m_AccountInfo.password = info.password;
+    m_AccountInfo.KokyakuCD = info.KokyakuCD;
+    CreateUserDirectory();
+}
+
+std::vector<CDDELinkInfo*>& CLoginInfoManager::GetUserDDEItemInfo() {
+    m_arrUserDDEItemInfo.clear();
+    for (const auto& item : *MasterManager()->GetDDEItemInfo())
+        if (item && item->enabled)
+            m_arrUserDDEItemInfo.push_back(item.get());
+    return m_arrUserDDEItemInfo;
+}
+
+int32_t CLoginInfoManager::FindMenuItem(const QWidget* menu, const char* text) {
+    if (menu == nullptr || text == nullptr)
+        return -1;
+    const QList<QAction*> actions = menu->actions();
+    for (int32_t i = 0; i < actions.size(); ++i)
+        if (actions[i]->text().toStdString() == text)
+            return i;
+    return -1;
+}
+
+std::string CLoginInfoManager::GetFromDateForNews() const {
+    return NewsFromDate(m_strNewsFromDate, MasterManager()->GetPreviousFrontDate());
+}
+
+// --- the user's settings files ---
+
+UserSettingsFiles CLoginInfoManager::Files() const {
+    return UserSettingsFiles(platform::GetAppPath(), m_AccountInfo.loginId);
+}
+
+void CLoginInfoManager::CreateUserDirectory() {
+    if (!platform::IsSafePathComponent(m_AccountInfo.loginId))
+        return;
+    Files().CreateUserDirectory();
+}
+
+void CLoginInfoManager::LoadAllUserInfo() {
+    LoadMainEnvInfo();
+    LoadOrderQtyButtonInfo();
+    LoadSoundInfo();
+}
+
+void CLoginInfoManager::LoadMainEnvInfo() {
+    const MainEnvSettings s = Files().LoadMainEnvInfo();
+    m_nMenuBarIdx = s.m_nMenuBarIdx;
+    m_nThemeIdx = s.m_nThemeIdx;
+    m_nFontIdx = s.m_nFontIdx;
+    m_nBackImageUse = s.m_nBackImageUse;
+    m_strBackImageFile = s.m_strBackImageFile;
+    m_dwBackColor = s.m_dwBackColor;
+    m_nBackImageDispIdx = s.m_nBackImageDispIdx;
+    m_strProductDesignation = s.m_strProductDesignation;
+    m_bOrderConfirmNotUse = s.m_bOrderConfirmNotUse;
+    m_bOrderAcceptNotUse = s.m_bOrderAcceptNotUse;
+    m_bOrderLeaveNotUse = s.m_bOrderLeaveNotUse;
+    m_bMassOrderUse = s.m_bMassOrderUse;
+    m_nMassOrderMaxQty = s.m_nMassOrderMaxQty;
+    m_bCurrencyDblClickOrderScreen = s.m_bCurrencyDblClickOrderScreen;
+    m_nCurrencyDblClickOrderScreen = s.m_nCurrencyDblClickOrderScreen;
+    m_bRateDblClickOrderScreen = s.m_bRateDblClickOrderScreen;
+    m_nRateDblClickOrderScreen = s.m_nRateDblClickOrderScreen;
+    m_bQuickOrderUse = s.m_bQuickOrderUse;
+}
+
+MainEnvSettings CLoginInfoManager::CurrentMainEnv() const {
+    MainEnvSettings s;
+    s.m_nMenuBarIdx = m_nMenuBarIdx;
+    s.m_nThemeIdx = m_nThemeIdx;
+    s.m_nFontIdx = m_nFontIdx;
+    s.m_nBackImageUse = m_nBackImageUse;
+    s.m_strBackImageFile = m_strBackImageFile;
+    s.m_dwBackColor = m_dwBackColor;
+    s.m_nBackImageDispIdx = m_nBackImageDispIdx;
+    s.m_strProductDesignation = m_strProductDesignation;
+    s.m_bOrderConfirmNotUse = m_bOrderConfirmNotUse;
+    s.m_bOrderAcceptNotUse = m_bOrderAcceptNotUse;
+    s.m_bOrderLeaveNotUse = m_bOrderLeaveNotUse;
+    s.m_bMassOrderUse = m_bMassOrderUse;
+    s.m_nMassOrderMaxQty = m_nMassOrderMaxQty;
+    s.m_bCurrencyDblClickOrderScreen = m_bCurrencyDblClickOrderScreen;
+    s.m_nCurrencyDblClickOrderScreen = m_nCurrencyDblClickOrderScreen;
+    s.m_bRateDblClickOrderScreen = m_bRateDblClickOrderScreen;
+    s.m_nRateDblClickOrderScreen = m_nRateDblClickOrderScreen;
+    s.m_bQuickOrderUse = m_bQuickOrderUse;
+    return s;
+}
+
+UserSettingsSaveResult CLoginInfoManager::SaveMainEnvInfo(int32_t page) {
+    return Files().SaveMainEnvInfo(CurrentMainEnv(), page);
+}
+
+void CLoginInfoManager::SetQuickOrderUse(bool use) {
+    m_bQuickOrderUse = use;
+    SaveMainEnvInfo(kMainEnvPageQuickOrder);
+}
+
+int32_t CLoginInfoManager::LoadUserDDEItemInfo() {
+    Files().LoadUserDDEItemInfo(*MasterManager()->GetDDEItemInfo());
+    return 1;
+}
+
+UserSettingsSaveResult CLoginInfoManager::SaveUserDDEItemInfo() {
+    return Files().SaveUserDDEItemInfo(*MasterManager()->GetDDEItemInfo());
+}
+
+void CLoginInfoManager::LoadOrderQtyButtonInfo() {
+    m_OrderQtyButtonInfo = Files().LoadOrderQtyButtonInfo();
+}
+
+void CLoginInfoManager::LoadOrderQtyButtonInfo_Imp(const std::string& fileName) {
+    m_OrderQtyButtonInfo = UserSettingsFiles::LoadOrderQtyButtonInfo_Imp(fileName);
+}
+
+UserSettingsSaveResult CLoginInfoManager::SaveOrderQtyButtonInfo() {
+    return Files().SaveOrderQtyButtonInfo(m_OrderQtyButtonInfo);
+}
+
+void CLoginInfoManager::LoadSoundInfo() {
+    Files().LoadSoundInfo(*MasterManager()->GetSoundInfo(), m_UserSoundInfo);
+}
+
+UserSettingsSaveResult CLoginInfoManager::SaveSoundInfo() {
+    return Files().SaveSoundInfo(m_UserSoundInfo);
+}
