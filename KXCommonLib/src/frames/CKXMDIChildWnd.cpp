@@ -370,8 +370,9 @@ void CKXMDIChildWnd::ChangeDesktopMode() {
             }
             if (CKXMDIFrameWnd* main = KXMainFrame())
                 main->EnsureHolderFrame();
-            // Out of its own maximise first: it floats at the size it had before.
+            // Out of its own maximise or minimise first: it floats at its normal size.
             leaveOwnMaximize();
+            restoreFrame();
             const ui::Rect onScreen = ui::WindowRectOnScreen(this);
             m_rcInside = ui::WindowRectInParent(this);
             if (!m_homeClient)

@@ -13,9 +13,6 @@ namespace platform::ui {
 
 namespace {
 
-constexpr const char* kShowStateProperty = "kxShowState";
-constexpr const char* kNormalRectProperty = "kxNormalRect";
-
 Point GlobalPointOf(const QMouseEvent* event) {
     const QPoint p = event->globalPosition().toPoint();
     return {p.x(), p.y()};
@@ -200,8 +197,7 @@ void MdiChildFrame::leaveOwnMaximize() {
 bool MdiChildFrame::isMinimizedFrame() const {
     if (isFloating())
         return isMinimized();
-    const QVariant state = property(kShowStateProperty);
-    return state.isValid() && state.toInt() == static_cast<int>(ShowState::Minimized);
+    return GetWindowPlacement(this).state == ShowState::Minimized;
 }
 
 bool MdiChildFrame::isSystemMaximized() const {
@@ -215,9 +211,7 @@ void MdiChildFrame::minimizeFrame() {
     }
     if (isMinimizedFrame())
         return;
-    const Rect normal = WindowRectInParent(this);
-    setProperty(kNormalRectProperty, QRectOf(normal));
-    setProperty(kShowStateProperty, static_cast<int>(ShowState::Minimized));
+    SetWindowPlacement(this, {WindowRectInParent(this), ShowState::Minimized});
     client_->arrangeMinimized();
     update();
 }
@@ -229,10 +223,8 @@ void MdiChildFrame::restoreFrame() {
     }
     if (!isMinimizedFrame())
         return;
-    setProperty(kShowStateProperty, static_cast<int>(ShowState::Normal));
-    const QVariant normal = property(kNormalRectProperty);
-    if (normal.isValid())
-        setGeometry(normal.toRect());
+    // Back in the normal state, at the normal rectangle.
+    SetWindowPlacement(this, {GetWindowPlacement(this).normal, ShowState::Normal});
     client_->arrangeMinimized();
     update();
 }
@@ -244,7 +236,7 @@ void MdiChildFrame::floatOnDesktop(const Rect& screenRect, bool topMost) {
     }
     if (!isFloating()) {
         if (isMinimizedFrame())
-            setProperty(kShowStateProperty, static_cast<int>(ShowState::Normal));
+            SetWindowPlacement(this, {GetWindowPlacement(this).normal, ShowState::Normal});
         MdiClient* old = client_;
         client_ = nullptr;
         old->detach(this);
