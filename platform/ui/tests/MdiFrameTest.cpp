@@ -208,6 +208,12 @@ TEST_F(MdiFixture, APressAnywhereActivatesAndRaisesTheFrameAndTheNextTakesOverWh
     // Qt's stacking agrees: a is above b.
     EXPECT_EQ(FrameOfWidget(client->childAt(100, 100)), a);
 
+    // A press in a dialog that b owns is not a press inside b: a stays active.
+    auto* dialog = new QWidget(b, Qt::Dialog);
+    dialog->show();
+    SendMouse(dialog, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    EXPECT_EQ(client->activeFrame(), a);
+
     delete a;
     EXPECT_EQ(client->activeFrame(), b);
     EXPECT_TRUE(b->isActiveLook());

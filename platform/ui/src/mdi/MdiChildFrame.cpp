@@ -50,9 +50,12 @@ void InstallPressActivation() {
 }  // namespace
 
 MdiChildFrame* FrameOfWidget(QWidget* widget) {
+    // Within the widget's own window only: a dialog or pop-up owned by a frame is not inside it.
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* frame = dynamic_cast<MdiChildFrame*>(w))
             return frame;
+        if (w->isWindow())
+            return nullptr;
     }
     return nullptr;
 }

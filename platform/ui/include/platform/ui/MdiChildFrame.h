@@ -186,7 +186,8 @@ private:
     Point dragPointer_;
 };
 
-// The frame that holds the widget (the widget itself when it is one); null when none.
+// The frame that holds the widget (the widget itself when it is one) within the widget's window;
+// null when none (a dialog owned by a frame is not inside it).
 MdiChildFrame* FrameOfWidget(QWidget* widget);
 
 }  // namespace platform::ui
