@@ -46,7 +46,10 @@ std::string CInitRetryDlg::MessageBoxText() const {
 
 void CInitRetryDlg::onInitDialog() {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(control(kIdInitRetryMessage))) {
+        // Long texts scroll with the caret; the box shows no scroll bars.
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setPlainText(QString::fromStdString(MessageBoxText()));
     }
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
