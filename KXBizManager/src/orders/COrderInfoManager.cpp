@@ -1,0 +1,539 @@
+#include "KXBizManager/COrderInfoManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+
+#include "KXBizManager/CInitRetryDlg.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/RateFormat.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/UiThread.h"
+#include "tradeagent-api/ListData.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
+#include "tradeagent-api/VodavoZever.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+
+COrderInfoManager* COrderInfoManager::m_pOrderInfoManager = nullptr;
+
+namespace {
+
+using MessagePtr = COrderInfoManager::MessagePtr;
+
+constexpr const char* kNoticeTypes[] = {"order", "execution"};
+
+kxl::RefCountedPtr<kxl::MappedMessage> NewRequest(const char* path) {
+    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+    message->header().setMessageTypeId(path);
+    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    return message;
+}
+
+// Calls fn with every record element of the reply's list field, in order.
+template <class Fn>
+void ForEachRecord(const kxl::VodavoZeverMessage& reply, const char* name, Fn&& fn) {
+    const kxl::RefCountedPtr<kxl::FieldValue> field = reply.getFieldValue(name);
+    if (!field || field->getFieldType() != kxl::FIELD_LIST)
+        return;
+    const kxl::ListData& list = field->asList();
+    for (int32_t i = 0; i < list.getCount(); ++i) {
+        const kxl::RefCountedPtr<kxl::FieldValue> element = list.getElement(i);
+        if (element && element->getFieldType() == kxl::FIELD_RECORD)
+            fn(element->asRecord());
+    }
+}
+
+bool HasList(const kxl::VodavoZeverMessage& reply, const char* name) {
+    return reply.getFieldValue(name) != nullptr;
+}
+
+// The price format of a pair, looked up once per pair and page.
+class PriceFormats {
+public:
+    const std::string& Of(const std::string& currencyPair) {
+        auto it = formats_.find(currencyPair);
+        if (it == formats_.end())
+            it = formats_
+                     .emplace(currencyPair, CMasterManager::m_pMasterManager
+                                                ? MasterManager()->GetPriceFormat(currencyPair)
+                                                : MakePriceFormat(kUnknownProductDecimals))
+                     .first;
+        return it->second;
+    }
+
+private:
+    std::map<std::string, std::string, std::less<>> formats_;
+};
+
+bool IsOneOf(const std::string& value, std::initializer_list<std::string_view> set) {
+    return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+bool IsAcceptedNotice(const std::string& type) {
+    return IsOneOf(type, {"ORDER_CREATED", "CREATE_ORDER_REJECTED", "CHANGE_ORDER_REQUEST",
+                          "CHANGE_ORDER_REJECTED", "CANCEL_ORDER_REQUEST", "CANCEL_ORDER_REJECTED",
+                          "ORDER_EXPIRED", "EXECUTION"});
+}
+
+std::string PathOf(const MessagePtr& request) {
+    return request ? request->header().getMessageTypeId() : std::string();
+}
+
+int32_t ReadRequestDelay() {
+    const platform::IniFile ini(platform::JoinPath(platform::GetAppPath(), "Config", "System.ini"));
+    const std::string text = ini.GetString("REQUEST_DELAY", "ORDERINFO_DELAY", "2000", 128);
+    return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+COrderInfoManager::COrderInfoManager()
+    : m_Window([this](platform::Message& message) {
+          if (message.message == platform::kTimerMessage)
+              OnTimer(static_cast<std::uintptr_t>(message.wParam));
+          return platform::MessageResult(0);
+      }),
+      m_OrderLoader(
+          *this, m_Window.handle(),
+          {.path = kPathGetOrderList,
+           .linkKey = kLinkOrderInfoReal,
+           .timerId = ORDER_LIST_DELAY_TIMER_ID,
+           .maxAutoRetries = 3,
+           .silentErrorCode = kSilentOrderListErrorCode,
+           .buildRequest = [this](const std::string& page) { return BuildOrderListRequest(page); },
+           .parsePage = [this](const MessagePtr& reply) { return onReplyOrderInfo(reply); },
+           .onFailed = [this] { DeleteOrderInfo(); },
+           .onStartupFailure =
+               [this](const std::string& path, const std::string& text,
+                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}),
+      m_RelayLoader(
+          *this, m_Window.handle(),
+          {.path = kPathGetRelayOrderList,
+           .linkKey = kLinkRelayOrderInfoReal,
+           .timerId = RELAY_ORDER_LIST_DELAY_TIMER_ID,
+           .maxAutoRetries = 3,
+           .silentErrorCode = kSilentOrderListErrorCode,
+           .buildRequest =
+               [this](const std::string& page) { return BuildRelayOrderListRequest(page); },
+           .parsePage = [this](const MessagePtr& reply) { return onReplyRelayOrderInfo(reply); },
+           .onFailed = [this] { DeleteRelayOrderInfo(); },
+           .onStartupFailure =
+               [this](const std::string& path, const std::string& text,
+                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}) {
+    m_nRequestDelay = ReadRequestDelay();
+    m_OrderLoader.SetRequestDelay(m_nRequestDelay);
+    m_RelayLoader.SetRequestDelay(m_nRequestDelay);
+}
+
+COrderInfoManager::~COrderInfoManager() {
+    // The agent must not call a destroyed handler.
+    RemoveNoticeHandlers();
+    cancelAsyncRequestsByHandler(this);
+    DeleteOrderInfo();
+    DeleteRelayOrderInfo();
+}
+
+COrderInfoManager* OrderInfoManager() {
+    if (COrderInfoManager::m_pOrderInfoManager == nullptr) {
+        KX_CHECK_UI_THREAD();
+        auto* manager = new COrderInfoManager();
+        manager->SetRequesterWindow(manager->m_Window.handle());
+        COrderInfoManager::m_pOrderInfoManager = manager;
+    }
+    return COrderInfoManager::m_pOrderInfoManager;
+}
+
+void DestroyOrderInfoManager() {
+    delete COrderInfoManager::m_pOrderInfoManager;
+    COrderInfoManager::m_pOrderInfoManager = nullptr;
+}
+
+// --- requests ---
+
+MessagePtr COrderInfoManager::BuildOrderListRequest(const std::string& pageNo) const {
+    auto message = NewRequest(kPathGetOrderList);
+    message->setFieldValue("pageSize", std::string(kListPageSize));
+    message->setFieldValue("pageNo", pageNo);
+    kxl::RefCountedPtr<kxl::ListDataImpl> statuses(new kxl::ListDataImpl(5, "orderStatusTypeList"));
+    for (const char* status : {"0", "1", "4", "5", "6"}) {
+        kxl::RefCountedPtr<kxl::MappedRecordData> record(new kxl::MappedRecordData());
+        record->setFieldValue("orderStatusType", std::string(status));
+        statuses->addElement(record.get());
+    }
+    message->setFieldValue("orderStatusTypeList", statuses);
+    kxl::RefCountedPtr<kxl::ListDataImpl> trails(new kxl::ListDataImpl("trailStatusTypeList"));
+    message->setFieldValue("trailStatusTypeList", trails);
+    return MessagePtr(message.get());
+}
+
+MessagePtr COrderInfoManager::BuildRelayOrderListRequest(const std::string& pageNo) const {
+    auto message = NewRequest(kPathGetRelayOrderList);
+    message->setFieldValue("pageSize", std::string(kListPageSize));
+    message->setFieldValue("pageNo", pageNo);
+    return MessagePtr(message.get());
+}
+
+void COrderInfoManager::AddNoticeHandlers() {
+    kxl::VodavoZever* agent = Agent();
+    if (m_bNoticeHandlerAdded || agent == nullptr)
+        return;
+    m_bNoticeHandlerAdded = true;
+    for (const char* type : kNoticeTypes)
+        agent->addMessageHandler(type, "*", this);
+}
+
+void COrderInfoManager::RemoveNoticeHandlers() {
+    kxl::VodavoZever* agent = Agent();
+    if (!m_bNoticeHandlerAdded || agent == nullptr)
+        return;
+    m_bNoticeHandlerAdded = false;
+    for (const char* type : kNoticeTypes)
+        agent->removeMessageHandler(type, "*", this);
+}
+
+void COrderInfoManager::RequestOrderInfo(bool async, const std::string& pageNo,
+                                         void* waitCursorOwner) {
+    if (async) {
+        m_OrderLoader.RequestPage(ListRequestMode::Async, pageNo, nullptr,
+                                  waitCursorOwner != nullptr);
+        return;
+    }
+    AddNoticeHandlers();
+    m_OrderLoader.RequestPage(ListRequestMode::Blocking, pageNo);
+}
+
+void COrderInfoManager::RequestRelayOrderInfo(bool async, const std::string& pageNo) {
+    m_RelayLoader.RequestPage(async ? ListRequestMode::Async : ListRequestMode::Blocking, pageNo);
+}
+
+void COrderInfoManager::UserRequestOrderInfo(kxl::AsyncReplyHandler* handler) {
+    m_OrderLoader.UserRequest(handler);
+}
+
+void COrderInfoManager::UserRequestRelayOrderInfo(kxl::AsyncReplyHandler*) {
+    // The relay list never shows the wait cursor.
+    m_RelayLoader.UserRequest(nullptr);
+}
+
+void COrderInfoManager::ShowInitRetryWnd(const std::string& path, const std::string& message,
+                                         const kxl::ErrorInfo& error) {
+    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
+        error.getErrorCode() == 302) {
+        if (IsInitRedirectError(error)) {
+            m_OrderLoader.SetInit(true);
+            m_RelayLoader.SetInit(true);
+            CVodavoZeverWnd::onError(MessagePtr(), error, nullptr);
+        }
+        return;
+    }
+    if (!AskInitRetry(message))
+        return;
+    if (path == kPathGetOrderList)
+        RequestOrderInfo(false, "0");
+    else
+        RequestRelayOrderInfo(false, "0");
+}
+
+// --- parsing ---
+
+std::string COrderInfoManager::onReplyOrderInfo(const MessagePtr& reply) {
+    const std::string next = NextListPageNo(reply);
+    if (!reply)
+        return next;
+    if (GetStringValue(reply, "pageNo", true) == "0")
+        DeleteOrderInfo();
+    if (!HasList(*reply, "orderList"))
+        return next;
+    PriceFormats formats;
+    std::unordered_set<std::string> pageIds;
+    ForEachRecord(*reply, "orderList", [&](const kxl::RecordData& element) {
+        std::string id = GetStringValue(element, "cOrderId");
+        // A repeated id within one page keeps its first record only.
+        if (!pageIds.insert(id).second)
+            return;
+        auto order = std::make_unique<COrderInfo>();
+        order->Clear();
+        COrderInfo& o = *order;
+        o.cOrderId = std::move(id);
+        o.version = GetStringValue(element, "version");
+        o.orderStatusType = GetStringValue(element, "orderStatusType");
+        o.compositeType = GetStringValue(element, "compositeType");
+        o.productId = GetStringValue(element, "productId");
+        o.currencyPair = GetStringValue(element, "currencyPair");
+        o.buySellType = GetStringValue(element, "buySellType");
+        o.isCloseOrder = GetStringValue(element, "isCloseOrder");
+        o.isFifo = GetStringValue(element, "isFifo");
+        o.orderType = GetStringValue(element, "orderType");
+        const std::string& format = formats.Of(o.currencyPair);
+        o.orderPrice = GetRateFormatData(format, GetStringValue(element, "orderPrice"));
+        o.orderAmount = CalcOrderQty(o.currencyPair, GetStringValue(element, "orderAmount"));
+        o.trailStatusType = GetStringValue(element, "trailStatusType");
+        o.trailType = GetStringValue(element, "trailType");
+        o.trailStartPrice = GetRateFormatData(format, GetStringValue(element, "trailStartPrice"));
+        o.trailDistance = GetRateFormatData(format, GetStringValue(element, "trailDistance"));
+        o.isTrailStarted = GetStringValue(element, "isTrailStarted");
+        o.triggerPrice = GetRateFormatData(format, GetStringValue(element, "triggerPrice"));
+        o.expirationDatetime = GetStringValue(element, "expirationDatetime");
+        o.expirationType = GetStringValue(element, "expirationType");
+        o.executionAmount =
+            CalcOrderQty(o.currencyPair, GetStringValue(element, "executionAmount"));
+        o.orderDatetime = GetStringValue(element, "orderDatetime");
+        o.parentOrderId = GetStringValue(element, "parentOrderId");
+        o.ocoOrderId = GetStringValue(element, "ocoOrderId");
+        o.specialExecutionOrderType = GetStringValue(element, "specialExecutionOrderType");
+        o.cRelayOrderId = GetStringValue(element, "cRelayOrderId");
+        o.isChangeable = GetStringValue(element, "isChangeable");
+        o.isCancelable = GetStringValue(element, "isCancelable");
+        if (o.isFifo == "1")
+            o.isCloseOrder = "-";
+        m_arrOrderInfo.push_back(order.release());
+    });
+    return next;
+}
+
+std::string COrderInfoManager::onReplyRelayOrderInfo(const MessagePtr& reply) {
+    const std::string next = NextListPageNo(reply);
+    if (!reply)
+        return next;
+    if (GetStringValue(reply, "pageNo", true) == "0")
+        DeleteRelayOrderInfo();
+    if (!HasList(*reply, "orderList"))
+        return next;
+    PriceFormats formats;
+    std::unordered_set<std::string> pageIds;
+    ForEachRecord(*reply, "orderList", [&](const kxl::RecordData& element) {
+        std::string id = GetStringValue(element, "cOrderId");
+        if (!pageIds.insert(id).second)
+            return;
+        auto relay = std::make_unique<CRelayOrderInfo>();
+        relay->Clear();
+        CRelayOrderInfo& r = *relay;
+        r.cOrderId = std::move(id);
+        r.relayFlg = GetStringValue(element, "relayFlg");
+        r.searchRelayOrderId = GetStringValue(element, "searchRelayOrderId");
+        r.orderStatusType = GetStringValue(element, "orderStatusType");
+        const std::string productName = GetStringValue(element, "productName");
+        const tagMASTER_INFO* master = CMasterManager::m_pMasterManager
+                                           ? MasterManager()->GetCurrencyInfoByName(productName)
+                                           : nullptr;
+        r.currencyPair = master ? master->currencyPair : productName;
+        r.buySellType = GetStringValue(element, "buySellType");
+        r.isCloseOrder = GetStringValue(element, "isCloseOrder");
+        r.isFifo = GetStringValue(element, "isFifo");
+        r.compositeType = GetStringValue(element, "compositeType");
+        r.trailType = GetStringValue(element, "trailType");
+        r.orderType = GetStringValue(element, "orderType");
+        r.orderPrice =
+            GetRateFormatData(formats.Of(r.currencyPair), GetStringValue(element, "orderPrice"));
+        r.orderAmount = CalcOrderQty(r.currencyPair, GetStringValue(element, "orderAmount"));
+        r.executionAmount =
+            CalcOrderQty(r.currencyPair, GetStringValue(element, "executionAmount"));
+        r.childOrderId = GetStringValue(element, "childOrderId");
+        r.parentContractId = GetStringValue(element, "parentContractId");
+        r.parentContractIdSubNo = GetStringValue(element, "parentContractIdSubNo");
+        r.parentOrderId = GetStringValue(element, "parentOrderId");
+        if (r.isFifo == "1")
+            r.isCloseOrder = "-";
+        m_arrRelayOrderInfo.push_back(relay.release());
+    });
+    return next;
+}
+
+// --- callbacks ---
+
+void COrderInfoManager::onReply(const MessagePtr& reply, const MessagePtr& request, void* user) {
+    if (!m_OrderLoader.OnReply(reply, request, user))
+        m_RelayLoader.OnReply(reply, request, user);
+}
+
+void COrderInfoManager::onTimeout(const MessagePtr& request, void*) {
+    if (!m_OrderLoader.OnTimeout(request))
+        m_RelayLoader.OnTimeout(request);
+}
+
+void COrderInfoManager::onError(const MessagePtr& request, const kxl::ErrorInfo& error,
+                                void* user) {
+    if (!m_OrderLoader.OnError(request))
+        m_RelayLoader.OnError(request);
+    CVodavoZeverWnd::onError(request, error, user);
+}
+
+void COrderInfoManager::onError(kxl::VodavoZever*, const kxl::ErrorInfo& error) {
+    m_OrderLoader.OnAgentError();
+    m_RelayLoader.OnAgentError();
+    showError(error);
+}
+
+void COrderInfoManager::onNoticeMessage(const MessagePtr& notice) {
+    if (!notice)
+        return;
+    const std::string topic = notice->header().getMessageTypeId();
+    if (topic != "order" && topic != "execution")
+        return;
+    const std::string type = GetStringValue(notice->header(), "notificationType", true);
+    if (!IsAcceptedNotice(type))
+        return;
+    // Parts of a composite order whose creation changes nothing the lists show yet.
+    if (type == "ORDER_CREATED" &&
+        IsOneOf(GetStringValue(notice, "compositeType", true), {"2", "6", "7", "4"}))
+        return;
+    if (m_OrderLoader.IsRequesting()) {
+        m_OrderLoader.MarkReRequest();
+        return;
+    }
+    if (m_RelayLoader.IsRequesting()) {
+        m_RelayLoader.MarkReRequest();
+        return;
+    }
+    m_OrderLoader.StartByNotice();
+    m_RelayLoader.StartByNotice();
+    m_OrderLoader.ArmDelayTimer();
+    m_RelayLoader.ArmDelayTimer();
+}
+
+void COrderInfoManager::OnTimer(std::uintptr_t timerId) {
+    if (!m_OrderLoader.OnTimer(timerId))
+        m_RelayLoader.OnTimer(timerId);
+}
+
+// --- the lists ---
+
+void COrderInfoManager::DeleteOrderInfo() {
+    for (COrderInfo* order : m_arrOrderInfo)
+        delete order;
+    m_arrOrderInfo.clear();
+}
+
+void COrderInfoManager::DeleteRelayOrderInfo() {
+    for (CRelayOrderInfo* relay : m_arrRelayOrderInfo)
+        delete relay;
+    m_arrRelayOrderInfo.clear();
+}
+
+COrderInfo* COrderInfoManager::FindOrderInfo(const std::string& cOrderId) const {
+    return FindOrderInfo(m_arrOrderInfo, cOrderId);
+}
+
+COrderInfo* COrderInfoManager::FindOrderInfo(const OrderList& orders, const std::string& cOrderId) {
+    for (COrderInfo* order : orders)
+        if (order && order->cOrderId == cOrderId)
+            return order;
+    return nullptr;
+}
+
+CRelayOrderInfo* COrderInfoManager::FindRelayOrderInfo(const RelayOrderList& relayOrders,
+                                                       const std::string& cOrderId) {
+    for (CRelayOrderInfo* relay : relayOrders)
+        if (relay && relay->cOrderId == cOrderId)
+            return relay;
+    return nullptr;
+}
+
+void COrderInfoManager::GetChildOrderInfo(const std::string& id1, const std::string& id2,
+                                          const std::string& id3, RelayOrderList& out) const {
+    if (id1.empty() && id2.empty() && id3.empty())
+        return;
+    for (const std::string* id : {&id1, &id2, &id3})
+        if (!id->empty())
+            GetChildOrderInfo_Imp(*id, out);
+    Sort(out);
+}
+
+void COrderInfoManager::GetChildOrderInfo_Imp(const std::string& parentId,
+                                              RelayOrderList& out) const {
+    CollectRelayLegs(parentId, m_arrRelayOrderInfo.size(), out);
+}
+
+void COrderInfoManager::CollectRelayLegs(const std::string& parentId, std::size_t depthLeft,
+                                         RelayOrderList& out) const {
+    for (CRelayOrderInfo* relay : m_arrRelayOrderInfo) {
+        if (relay->parentOrderId != parentId)
+            continue;
+        out.push_back(relay);
+        // A chain is never deeper than the list is long: a leg that names itself or an
+        // ancestor as its parent ends the walk instead of recursing forever.
+        if (!relay->childOrderId.empty() && relay->childOrderId != "-" && depthLeft > 0)
+            CollectRelayLegs(relay->cOrderId, depthLeft - 1, out);
+    }
+}
+
+void COrderInfoManager::Sort(RelayOrderList& relayOrders) {
+    std::stable_sort(relayOrders.begin(), relayOrders.end(),
+                     [](const CRelayOrderInfo* a, const CRelayOrderInfo* b) {
+                         return a->cOrderId < b->cOrderId;
+                     });
+}
+
+void COrderInfoManager::GetAllOrderInfoData(OrderList& out, std::map<std::string, void*>*) const {
+    for (const COrderInfo* order : m_arrOrderInfo) {
+        auto* copy = new COrderInfo();
+        copy->Clear();
+        copy->DataCopy2(*order);
+        out.push_back(copy);
+    }
+}
+
+void COrderInfoManager::GetAllRelayOrderInfoData(RelayOrderList& out) const {
+    for (const CRelayOrderInfo* relay : m_arrRelayOrderInfo) {
+        auto* copy = new CRelayOrderInfo();
+        copy->Clear();
+        copy->DataCopy(*relay);
+        out.push_back(copy);
+    }
+}
+
+bool COrderInfoManager::IsExistSettleOrder(const std::string& currencyPair,
+                                           const std::string& buySellType, OrderList& settleOrders,
+                                           OrderList& otherCloseOrders) const {
+    bool found = false;
+    for (const COrderInfo* order : m_arrOrderInfo) {
+        if (order->currencyPair != currencyPair || order->isCloseOrder != "1")
+            continue;
+        if (!buySellType.empty() && order->buySellType != buySellType)
+            continue;
+        const std::string& composite = order->compositeType;
+        const std::string& type = order->orderType;
+        OrderList* target = nullptr;
+        if (IsOneOf(composite, {"0", "2", "3", "4"}) && IsOneOf(type, {"0", "1", "12"}))
+            target = &settleOrders;
+        else if (IsOneOf(composite, {"6", "7"}) && IsOneOf(type, {"0", "1"}))
+            target = &settleOrders;
+        else if (composite == "0" && IsOneOf(type, {"2", "3"}))
+            target = &otherCloseOrders;
+        if (target == nullptr)
+            continue;
+        auto* copy = new COrderInfo();
+        copy->Clear();
+        copy->DataCopy2(*order);
+        target->push_back(copy);
+        found |= target == &settleOrders;
+    }
+    return found;
+}
+
+bool COrderInfoManager::IsExistOrder(const std::string& currencyPair) const {
+    return std::any_of(m_arrOrderInfo.begin(), m_arrOrderInfo.end(),
+                       [&](const COrderInfo* o) { return o->currencyPair == currencyPair; });
+}
+
+bool COrderInfoManager::IsExistOrder(OrderList& out) const {
+    bool taken = false;
+    for (const COrderInfo* order : m_arrOrderInfo) {
+        if (!IsOneOf(order->orderStatusType, {"0", "1"}) ||
+            IsOneOf(order->compositeType, {"4", "7"}))
+            continue;
+        if (IsOneOf(order->compositeType, {"2", "6"}) && FindOrderInfo(order->parentOrderId))
+            continue;
+        auto* copy = new COrderInfo();
+        copy->Clear();
+        copy->DataCopy2(*order);
+        out.push_back(copy);
+        taken = true;
+    }
+    return taken;
+}
