@@ -400,6 +400,28 @@ void MdiChildFrame::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     setHot(buttonAt(local));
+    // The pointer shows which way a press on the border sizes the frame.
+    switch (hitTest(local)) {
+        case hit::kLeft:
+        case hit::kRight:
+            setCursor(Qt::SizeHorCursor);
+            break;
+        case hit::kTop:
+        case hit::kBottom:
+            setCursor(Qt::SizeVerCursor);
+            break;
+        case hit::kTopLeft:
+        case hit::kBottomRight:
+            setCursor(Qt::SizeFDiagCursor);
+            break;
+        case hit::kTopRight:
+        case hit::kBottomLeft:
+            setCursor(Qt::SizeBDiagCursor);
+            break;
+        default:
+            unsetCursor();
+            break;
+    }
 }
 
 void MdiChildFrame::mouseReleaseEvent(QMouseEvent* event) {
