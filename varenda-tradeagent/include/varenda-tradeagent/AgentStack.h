@@ -22,6 +22,7 @@
 #include "tradeagent-api/PropertySet.h"
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/VodavoZeverConfig.h"
+#include "varenda-tradeagent/ErrorAlertDialog.h"
 
 // Everything declared below is this library's exported interface.
 #pragma GCC visibility push(default)
@@ -42,6 +43,7 @@ struct AgentStackSettings {
     RefCountedPtr<PropertySet> newsProperties;     // null: the news service is not made
     RefCountedPtr<PropertySet> chartProperties;    // null: the chart service is not made
     std::string errorMessageFile;                  // empty: the display has no texts of its own
+    ErrorAlertDialogFactory errorAlerts;           // null: the display shows no alerts
     unsigned poolSize = kDefaultPoolSize;
 };
 

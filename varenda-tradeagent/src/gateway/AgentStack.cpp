@@ -39,7 +39,7 @@ std::unique_ptr<AgentStack> AgentStack::start(const AgentStackSettings& settings
     container->setErrorManager(stack->errorManager_.get());
     stack->agent_->setErrorManager(stack->errorManager_.get());
 
-    stack->shower_ = std::make_unique<DefaultErrorShower>();
+    stack->shower_ = std::make_unique<DefaultErrorShower>(settings.errorAlerts);
     if (!settings.errorMessageFile.empty()) {
         ErrorInfo loadError;
         stack->shower_->loadMessages(settings.errorMessageFile, &loadError);
