@@ -43,6 +43,7 @@
 #include "tradeagent-api/VodavoZeverListener.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 #include "tradeagent-api/XmlNewsService.h"
+#include "varenda-tradeagent/ErrorAlertDialog.h"
 
 #pragma GCC visibility push(default)
 
@@ -87,8 +88,13 @@ public:
     // stack torn down when it still runs. At exit, and between tests.
     static void DestroyVodavoZeverWnd();
     // The same at library unload, except that a stack still running is left to the process's
-    // end (tearing it down from a static destructor is not safe).
+    // end (tearing it down from a static destructor is not safe) and queued requests are
+    // released without calling their handlers, which may be gone.
     static void DestroyAtUnload();
+
+    // The alerts of the error display for the next initComm (the program passes the Qt dialog's
+    // factory, kxl::makeMsgDlgAlertFactory); without one the display shows nothing.
+    static void SetErrorAlertFactory(kxl::ErrorAlertDialogFactory factory);
 
     static void SetMainFrame(const BridgeMainFrame& frame);
     static const BridgeMainFrame& GetMainFrame();

@@ -29,6 +29,11 @@ BridgeMainFrame& MainFrame() {
     return frame;
 }
 
+kxl::ErrorAlertDialogFactory& ErrorAlerts() {
+    static kxl::ErrorAlertDialogFactory factory;
+    return factory;
+}
+
 // The maintenance pages of the current stack; a redirect to one of them ends the session.
 std::vector<std::string>& MaintenanceUrls() {
     static std::vector<std::string> urls;
@@ -98,8 +103,21 @@ void CVodavoZeverWnd::DestroyVodavoZeverWnd() {
 }
 
 void CVodavoZeverWnd::DestroyAtUnload() {
-    if (m_pVodavoZeverWnd != nullptr && !m_pVodavoZeverWnd->m_pStack)
-        DestroyVodavoZeverWnd();
+    CVodavoZeverWnd* const instance = m_pVodavoZeverWnd;
+    if (instance == nullptr || instance->m_pStack)
+        return;
+    // The handlers of requests still queued may be gone by now: release them without a call.
+    for (auto& [path, record] : instance->m_mapPathTable) {
+        if (!record->queue.empty())
+            std::cerr << "[bridge] " << record->queue.size() << " queued " << path
+                      << " request(s) released unsent at exit\n";
+        record->queue.clear();
+    }
+    DestroyVodavoZeverWnd();
+}
+
+void CVodavoZeverWnd::SetErrorAlertFactory(kxl::ErrorAlertDialogFactory factory) {
+    ErrorAlerts() = std::move(factory);
 }
 
 void CVodavoZeverWnd::SetMainFrame(const BridgeMainFrame& frame) {
@@ -127,6 +145,7 @@ bool CVodavoZeverWnd::initComm() {
     stackSettings.newsProperties = settings.news;
     stackSettings.chartProperties = settings.chart;
     stackSettings.errorMessageFile = settings.errorMessageFile;
+    stackSettings.errorAlerts = ErrorAlerts();
     kxl::ErrorInfo error;
     m_pStack = kxl::AgentStack::start(stackSettings, &error);
     if (!m_pStack) {
