@@ -5,6 +5,7 @@
 
 #include "common/FileLogger.h"
 #include "gateway/AsyncRequestOperationImpl.h"
+#include "gateway/ListRequestOperation.h"
 #include "gateway/RequestDump.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/UiThread.h"
@@ -13,6 +14,7 @@
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverListener.h"
+#include "tradeagent-api/VodavoZeverUtil.h"
 #include "transfer/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
 #include "varenda-tradeagent/UserMessageConstants.h"
@@ -145,6 +147,13 @@ RefCountedPtr<AsyncRequestOperation> CommonGwVodavoZever::asyncRequest(
     const RefCountedPtr<VodavoZeverMessage>& message, int timeout, AsyncReplyHandler* handler,
     void* user) {
     KX_CHECK_UI_THREAD();
+    if (VodavoZeverUtil::isListMessage(*message)) {
+        // Each sub-message goes as its own request, in order; the handler is answered once.
+        RefCountedPtr<ListRequestOperation> list(
+            new ListRequestOperation(this, message, timeout, handler, user));
+        list->start();
+        return RefCountedPtr<AsyncRequestOperation>(list.get());
+    }
     const std::string messageType = message->header().getMessageTypeId();
     preprocessOutgoingMessage(*message);
     ErrorInfo error(kComponent);
@@ -193,19 +202,23 @@ RefCountedPtr<AsyncRequestOperation> CommonGwVodavoZever::internalAsyncRequest(
 RefCountedPtr<VodavoZeverMessage> CommonGwVodavoZever::request(
     const RefCountedPtr<VodavoZeverMessage>& message, int timeout, ErrorInfo* error) {
     KX_CHECK_UI_THREAD();
-    const std::string messageType = message->header().getMessageTypeId();
-    preprocessOutgoingMessage(*message);
     ReplyHandlerForSyncRequest handler;
     handler.timeout = timeout;
     ErrorInfo local(kComponent);
-    const std::string postData = converter_->messageToCommonGwRawRequestData(*message, &local);
-    if (local.hasError()) {
-        if (error)
-            *error = local;
-        return nullptr;
+    RefCountedPtr<AsyncRequestOperation> operation;
+    if (VodavoZeverUtil::isListMessage(*message)) {
+        operation = asyncRequest(message, timeout, &handler, &local);
+    } else {
+        const std::string messageType = message->header().getMessageTypeId();
+        preprocessOutgoingMessage(*message);
+        const std::string postData = converter_->messageToCommonGwRawRequestData(*message, &local);
+        if (local.hasError()) {
+            if (error)
+                *error = local;
+            return nullptr;
+        }
+        operation = internalAsyncRequest(messageType, postData, message, timeout, &handler, &local);
     }
-    RefCountedPtr<AsyncRequestOperation> operation =
-        internalAsyncRequest(messageType, postData, message, timeout, &handler, &local);
 
     platform::FilteredLoop loop(platform::MessageQueue::ui(), {window_.handle()});
     const auto limit =
@@ -285,10 +298,16 @@ void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler
                                                          const std::string& messageType) {
     KX_CHECK_UI_THREAD();
     std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
-    for (const auto& entry : pending_)
+    for (const auto& entry : pending_) {
         if (entry.second->getReplyHandler() == handler &&
             entry.second->getRequest()->header().getMessageTypeId() == messageType)
             operations.push_back(entry.second);
+        // A list request is pending through its sub-request in flight.
+        if (auto* list = dynamic_cast<ListRequestOperation*>(entry.second->getReplyHandler()))
+            if (list->getReplyHandler() == handler &&
+                list->getRequest()->header().getMessageTypeId() == messageType)
+                operations.push_back(RefCountedPtr<AsyncRequestOperation>(list));
+    }
     for (const auto& operation : operations)
         operation->cancel();
 }
@@ -296,9 +315,13 @@ void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler
 void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler* handler) {
     KX_CHECK_UI_THREAD();
     std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
-    for (const auto& entry : pending_)
+    for (const auto& entry : pending_) {
         if (entry.second->getReplyHandler() == handler)
             operations.push_back(entry.second);
+        if (auto* list = dynamic_cast<ListRequestOperation*>(entry.second->getReplyHandler()))
+            if (list->getReplyHandler() == handler)
+                operations.push_back(RefCountedPtr<AsyncRequestOperation>(list));
+    }
     for (const auto& operation : operations)
         operation->cancel();
 }

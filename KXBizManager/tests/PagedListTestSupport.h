@@ -1,0 +1,232 @@
+#pragma once
+// A client agent without a transport for the list and order tests: it records every request
+// (asynchronous ones in the order they left the bridge's pacing), answers blocking requests from
+// a script, and lets the test answer asynchronous ones. It sits in the agent container for the
+// fixture's life, beside a message pump; the fixture ends with the bridge destroyed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "KXCommonLib/CDataLinkManager.h"
+#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/KXScreenMessages.h"
+#include "kxtest/TestApp.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/QtMessagePump.h"
+#include "tradeagent-api/AbstractVodavoZever.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+#include "tradeagent-api/VodavoZeverErrorManagerImpl.h"
+
+namespace listtest {
+
+using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
+using Fields = std::map<std::string, std::string>;
+
+inline std::string Text(const kxl::RecordData& record, const std::string& name) {
+    kxl::RefCountedPtr<kxl::FieldValue> value = record.getFieldValue(name);
+    return value ? value->toString() : std::string("<none>");
+}
+
+// A reply: header status (and one error when not "OK"), string body fields, and a list of
+// records under listName.
+inline MessagePtr Reply(const std::string& status, const Fields& body = {},
+                        const std::string& listName = {}, const std::vector<Fields>& rows = {},
+                        const std::string& errorCode = {}) {
+    kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
+    m->header().setMessageKind(kxl::MESSAGE_REPLY);
+    m->header().setFieldValue("status", status);
+    if (!errorCode.empty()) {
+        kxl::RefCountedPtr<kxl::ListDataImpl> errors(new kxl::ListDataImpl("errorInfoList"));
+        kxl::RefCountedPtr<kxl::MappedRecordData> e(new kxl::MappedRecordData());
+        e->setFieldValue("errorLevelType", std::string("2"));
+        e->setFieldValue("errorCode", errorCode);
+        e->setFieldValue("errorMessage", "failed: " + errorCode);
+        errors->addElement(e.get());
+        m->header().setFieldValue("errorInfoList", errors);
+    }
+    for (const auto& [name, value] : body)
+        m->setFieldValue(name, value);
+    if (!listName.empty()) {
+        kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl(listName));
+        for (const Fields& row : rows) {
+            kxl::RefCountedPtr<kxl::MappedRecordData> r(new kxl::MappedRecordData());
+            for (const auto& [name, value] : row)
+                r->setFieldValue(name, value);
+            list->addElement(r.get());
+        }
+        m->setFieldValue(listName, list);
+    }
+    return MessagePtr(m.get());
+}
+
+// A good page of a list of `total` records, with `rows` rows.
+inline MessagePtr Page(int total, int pageNo, const std::string& listName = "orderList",
+                       const std::vector<Fields>& rows = {}) {
+    return Reply("OK",
+                 {{"pageSize", "1000"},
+                  {"totalCount", std::to_string(total)},
+                  {"pageNo", std::to_string(pageNo)}},
+                 listName, rows);
+}
+
+class TestOperation : public kxl::AbstractAsyncRequestOperation {
+public:
+    using AbstractAsyncRequestOperation::AbstractAsyncRequestOperation;
+    void cancel() override { setCanceled(true); }
+};
+
+class FakeAgent : public kxl::AbstractVodavoZever {
+public:
+    struct Sent {
+        std::string path;
+        MessagePtr message;
+        kxl::AsyncReplyHandler* handler;
+        void* user;
+        bool answered = false;
+    };
+    std::vector<Sent> sent;      // asynchronous requests
+    std::vector<Sent> sentSync;  // blocking requests
+    std::vector<std::string> canceledPaths;
+    // Answers a blocking request (null: no reply, with a transport error).
+    std::function<MessagePtr(const MessagePtr& request)> answer;
+    std::vector<std::pair<std::string, kxl::VodavoZeverNoticeMessageHandler*>> noticeHandlers;
+
+    void asyncStart() override {}
+    void doStart(kxl::ErrorInfo*) override {}
+    bool isStarted() const override { return true; }
+    bool isRealServiceRunning() const override { return false; }
+    void asyncLogin() override {}
+    void stop() override {}
+    bool send(const MessagePtr&, kxl::ErrorInfo*) override { return true; }
+    void fireConfigChanged() override {}
+    MessagePtr request(const MessagePtr& message, int, kxl::ErrorInfo* error) override {
+        sentSync.push_back({message->header().getMessageTypeId(), message, nullptr, nullptr});
+        MessagePtr reply = answer ? answer(message) : MessagePtr();
+        if (!reply && error)
+            *error = kxl::ErrorInfo::make(1, "test", 5, "no reply");
+        return reply;
+    }
+    kxl::RefCountedPtr<kxl::AsyncRequestOperation> asyncRequest(const MessagePtr& message, int,
+                                                                kxl::AsyncReplyHandler* handler,
+                                                                void* user) override {
+        sent.push_back({message->header().getMessageTypeId(), message, handler, user});
+        return kxl::RefCountedPtr<kxl::AsyncRequestOperation>(
+            new TestOperation(message, handler, user));
+    }
+    void addMessageHandler(const std::string& type, const std::string& subject,
+                           kxl::VodavoZeverNoticeMessageHandler* handler) override {
+        noticeHandlers.emplace_back(type + "|" + subject, handler);
+    }
+    int removeMessageHandler(const std::string& type, const std::string& subject,
+                             const kxl::VodavoZeverNoticeMessageHandler* handler) override {
+        auto it = std::find_if(noticeHandlers.begin(), noticeHandlers.end(), [&](const auto& e) {
+            return e.first == type + "|" + subject && e.second == handler;
+        });
+        if (it == noticeHandlers.end())
+            return 0;
+        noticeHandlers.erase(it);
+        return 1;
+    }
+    // Answers the i-th asynchronous request.
+    void reply(std::size_t i, const MessagePtr& reply) {
+        Sent& s = sent.at(i);
+        s.answered = true;
+        s.handler->onReply(reply, s.message, s.user);
+    }
+    void timeout(std::size_t i) {
+        Sent& s = sent.at(i);
+        s.answered = true;
+        s.handler->onTimeout(s.message, s.user);
+    }
+    // "path:pageNo" of every asynchronous request.
+    std::vector<std::string> pages() const {
+        std::vector<std::string> out;
+        for (const Sent& s : sent)
+            out.push_back(s.path + ":" + Text(*s.message, "pageNo"));
+        return out;
+    }
+    std::vector<std::string> syncPages() const {
+        std::vector<std::string> out;
+        for (const Sent& s : sentSync)
+            out.push_back(s.path + ":" + Text(*s.message, "pageNo"));
+        return out;
+    }
+
+protected:
+    void doLogout() override {}
+    void doSubscribe(const std::string&, const std::string&) override {}
+    void doUnsubscribe(const std::string&, const std::string&) override {}
+    void doRemoveAsyncRequest(kxl::AsyncRequestOperation*) override {}
+    void doCancelAllAsyncRequests(kxl::ErrorInfo*) override {}
+    void doCancelAsyncRequestsByHandler(const kxl::AsyncReplyHandler*,
+                                        const std::string& type) override {
+        canceledPaths.push_back(type);
+    }
+    void doCancelAsyncRequestsByHandler(const kxl::AsyncReplyHandler*) override {
+        canceledPaths.push_back("*");
+    }
+};
+
+// Counts the link events of a key that reach a window of its own.
+class LinkCounter {
+public:
+    explicit LinkCounter(const std::string& key)
+        : key_(key), window_([this](platform::Message& m) {
+              if (m.message == kLinkDataMessage) {
+                  ++count;
+                  data.push_back(reinterpret_cast<void*>(m.lParam));
+              }
+              return platform::MessageResult(0);
+          }) {
+        DataLinkManager()->SubscribeLinkItem(key, window_.handle());
+    }
+    ~LinkCounter() { DataLinkManager()->UnsubscribeLinkItem(key_, window_.handle()); }
+    int count = 0;
+    std::vector<void*> data;
+
+private:
+    std::string key_;
+    platform::MessageWindow window_;
+};
+
+class AgentFixture : public testing::Test {
+protected:
+    AgentFixture() {
+        kxtest::TestApp();
+        errors_ = kxl::RefCountedPtr<kxl::VodavoZeverErrorManagerImpl>(
+            new kxl::VodavoZeverErrorManagerImpl());
+        agent_ = kxl::RefCountedPtr<FakeAgent>(new FakeAgent());
+        container()->setVodavoZever(agent_.get());
+        container()->setErrorManager(errors_.get());
+        VodavoZeverWnd();
+    }
+    ~AgentFixture() override {
+        CVodavoZeverWnd::DestroyVodavoZeverWnd();
+        container()->setVodavoZever(nullptr);
+        container()->setErrorManager(nullptr);
+    }
+    static kxl::VodavoZeverContainer* container() { return kxl::VodavoZeverContainer::instance(); }
+    FakeAgent& agent() { return *agent_; }
+    // Runs the loop until done() holds (paced requests leave 600 ms apart); false on time-out.
+    bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000) {
+        return kxtest::PumpUntil(done, limitMs);
+    }
+    // Lets posted messages (link events) arrive.
+    void Settle() {
+        kxtest::PumpUntil([] { return false; }, 30);
+    }
+
+    platform::QtMessagePump pump_;
+    kxl::RefCountedPtr<kxl::VodavoZeverErrorManagerImpl> errors_;
+    kxl::RefCountedPtr<FakeAgent> agent_;
+};
+
+}  // namespace listtest
