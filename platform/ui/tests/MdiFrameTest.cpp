@@ -214,10 +214,14 @@ TEST_F(MdiFixture, APressAnywhereActivatesAndRaisesTheFrameAndTheNextTakesOverWh
     SendMouse(dialog, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
     EXPECT_EQ(client->activeFrame(), a);
 
-    delete a;
+    // Closed (hidden until deleted) or deleted, the active frame hands over to the next.
+    a->sendSysCommand(syscmd::kClose);
     EXPECT_EQ(client->activeFrame(), b);
     EXPECT_TRUE(b->isActiveLook());
+    EXPECT_FALSE(a->isActiveLook());
     EXPECT_EQ(changes, (std::vector<MdiChildFrame*>{b, a, b}));
+    delete a;
+    EXPECT_EQ(client->activeFrame(), b);
     delete b;
     EXPECT_EQ(client->activeFrame(), nullptr);
     EXPECT_EQ(changes.back(), nullptr);

@@ -478,4 +478,13 @@ void MdiChildFrame::changeEvent(QEvent* event) {
         activationChanged(isActiveWindow());
 }
 
+void MdiChildFrame::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A hidden frame (a closed one waits hidden for its deletion) is no longer the active one.
+    if (client_ && client_->activeFrame() == this) {
+        activationChanged(false);
+        client_->activateNextAfter(this);
+    }
+}
+
 }  // namespace platform::ui

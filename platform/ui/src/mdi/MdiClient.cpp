@@ -31,13 +31,16 @@ void MdiClient::detach(MdiChildFrame* frame) {
     if (it == frames_.end())
         return;
     frames_.erase(it);
+    activateNextAfter(frame);
+}
+
+void MdiClient::activateNextAfter(MdiChildFrame* frame) {
     if (active_ != frame)
         return;
     active_ = nullptr;
-    // The next visible frame in z-order takes over.
     MdiChildFrame* next = nullptr;
     for (MdiChildFrame* candidate : frames_) {
-        if (candidate->isVisible()) {
+        if (candidate != frame && candidate->isVisible()) {
             next = candidate;
             break;
         }

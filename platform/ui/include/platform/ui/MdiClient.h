@@ -6,8 +6,8 @@
 //   joins on top when it is made inside the client or docked into it, and leaves when it floats
 //   or is destroyed.
 // - Activating a frame raises it to the top, draws it active and the previous one inactive, and
-//   tells onActiveFrameChanged. When the active frame leaves, the next visible frame in z-order
-//   becomes active.
+//   tells onActiveFrameChanged. When the active frame leaves or is hidden (closed), the next
+//   visible frame in z-order becomes active.
 // - Own-maximised frames keep filling the client when it is resized; minimised frames line up
 //   along its bottom edge.
 //
@@ -52,6 +52,8 @@ private:
     friend class MdiChildFrame;
     void attach(MdiChildFrame* frame);
     void detach(MdiChildFrame* frame);
+    // The active frame was hidden (or left): the next visible frame in z-order takes over.
+    void activateNextAfter(MdiChildFrame* frame);
     // Lines the minimised frames up along the bottom edge.
     void arrangeMinimized();
 
