@@ -1,0 +1,132 @@
+#pragma once
+// Window messages between processes of one user.
+//
+// Rules
+// - A window is named across processes by a 64-bit handle: the process id in the high 32 bits,
+//   the local MessageWindow handle in the low 32 (ProcessWindowHandle). It fits the 8-byte
+//   handle fields of shared records.
+// - Each process opens one channel: a Unix-domain SOCK_SEQPACKET socket named after its process
+//   id in the private IPC folder (IpcCommon.h), mode 0600. Connections are made on first use
+//   and kept; both ends check with SO_PEERCRED that the other end runs as the same user, and
+//   the connecting end that the listener is the process its handle names.
+// - post() queues the message for the target window in its process, like PostWindowMessage.
+//   send() waits until the target's handler has run there and returns its result, like
+//   SendWindowMessage. A handle of this process is served locally by the same calls.
+// - While send() waits it serves the sends that come in from other processes (so two processes
+//   that send to each other at once do not lock up), runs no posted records and no timers, and
+//   gives up after its time limit. Posts that come in meanwhile wait in the queue.
+// - Incoming messages reach the local windows on the UI thread: sends are answered at once from
+//   the socket's readiness (a QSocketNotifier in Qt's event loop) or inside a waiting send;
+//   posts go through the UI queue.
+// - When a peer process's last connection closes, every send waiting on it ends as
+//   Disconnected and, once control is back in the event loop (never inside a waiting send),
+//   the process-closed listeners are told its process id, so that lists of its windows drop
+//   them. A message to a window of a process that has no channel fails at once.
+// - Every frame read from a socket has the one fixed size of the protocol; a shorter, longer or
+//   unknown frame is refused and logged.
+// UI thread only, after the QCoreApplication exists.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/IpcCommon.h"
+#include "platform/core/ListenerList.h"
+#include "platform/core/MessageQueue.h"
+
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
+namespace platform {
+
+using ProcessWindowHandle = uint64_t;
+
+constexpr ProcessWindowHandle MakeProcessWindowHandle(uint32_t processId, WindowHandle local) {
+    return (static_cast<uint64_t>(processId) << 32) | (static_cast<uint64_t>(local) & 0xffffffffu);
+}
+constexpr uint32_t ProcessOfWindow(ProcessWindowHandle window) {
+    return static_cast<uint32_t>(window >> 32);
+}
+constexpr WindowHandle LocalWindowOf(ProcessWindowHandle window) {
+    return static_cast<WindowHandle>(window & 0xffffffffu);
+}
+
+enum class IpcSendStatus {
+    Answered,       // the handler ran; result holds what it returned
+    NoSuchWindow,   // the target process has no such window
+    NoSuchProcess,  // no channel answers for the target's process
+    TimedOut,       // no answer within the time limit (the handler may still run later)
+    Disconnected,   // the target's process closed its end while the send waited
+    Busy,           // the target does not read (its socket is full) or sends nest too deeply
+    Refused,        // not called on the UI thread
+};
+
+struct IpcSendResult {
+    IpcSendStatus status = IpcSendStatus::Refused;
+    MessageResult result = 0;
+};
+
+enum class IpcPostStatus {
+    Posted,         // handed to the target's process (which drops it when the window is gone)
+    InvalidWindow,  // a window of this process that does not exist
+    NoSuchProcess,
+    Busy,  // the target does not read (its socket is full)
+    Refused,
+};
+
+class IpcProcessListener {
+public:
+    virtual ~IpcProcessListener() = default;
+    virtual void onProcessClosed(uint32_t processId) = 0;
+};
+
+class IpcWindowChannel {
+public:
+    // Opens this process's channel. Null with *error filled when the folder or the socket cannot
+    // be made, or when the process has a channel already (AlreadyExists).
+    static std::unique_ptr<IpcWindowChannel> Open(IpcError* error,
+                                                  MessageQueue& queue = MessageQueue::ui());
+    // Closes every connection (sends waiting elsewhere on this process end as Disconnected) and
+    // removes the socket.
+    ~IpcWindowChannel();
+    IpcWindowChannel(const IpcWindowChannel&) = delete;
+    IpcWindowChannel& operator=(const IpcWindowChannel&) = delete;
+
+    uint32_t processId() const;
+    // The cross-process handle of a window of this process.
+    ProcessWindowHandle handleOf(WindowHandle local) const;
+    // The socket's path, for diagnostics.
+    const std::string& socketPath() const;
+
+    IpcSendResult send(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam,
+                       std::chrono::milliseconds timeLimit);
+    IpcPostStatus post(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam);
+
+    // Told, on the UI thread from the event loop, the id of a process whose last connection
+    // closed. The listener is not owned; the registration removes it.
+    [[nodiscard]] ListenerList<IpcProcessListener>::Registration addProcessClosedListener(
+        IpcProcessListener* listener);
+
+    // Where refused frames and connections are reported; the default writes to standard error.
+    void setLogSink(std::function<void(std::string_view line)> sink);
+
+    // Number of open connections, for tests and diagnostics.
+    std::size_t connectionCount() const;
+
+    // Sends served inside one another (each waiting send may serve one that sends again)
+    // beyond which an incoming send is answered Busy.
+    static constexpr int kMaxNestedSends = 16;
+
+    class Impl;
+
+private:
+    explicit IpcWindowChannel(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
+
+#pragma GCC visibility pop

@@ -1,0 +1,65 @@
+#pragma once
+// Named shared memory between processes of one user, of a size both sides agree on.
+//
+// Rules
+// - One process creates an object under a name; others open it by that name and never create
+//   it. Names are per user: the same name of two users are two objects.
+// - The creator owns the name for as long as its SharedMemory lives, through a lock on a file in
+//   the private IPC folder (IpcCommon.h). A second creator finds the name owned and gets
+//   AlreadyExists. An object left behind by a creator that died is taken over: removed and made
+//   anew, zero-filled.
+// - The object has mode 0600. An opener refuses an object that another user owns, that others
+//   may use, or whose size differs from the size it expects.
+// - The creator removes the name when its SharedMemory is destroyed; openers keep their mapping
+//   until they destroy theirs.
+// Any thread; one object is not meant to be created or destroyed from two threads at once.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/IpcCommon.h"
+
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
+namespace platform {
+
+class SharedMemory {
+public:
+    // Creates the object name with size bytes, zero-filled, mapped read/write. Null with *error
+    // filled on failure: AlreadyExists while another live process owns the name, BadName,
+    // NotOwner when another user's object stands in the way, SystemError otherwise.
+    static std::unique_ptr<SharedMemory> Create(std::string_view name, std::size_t size,
+                                                IpcError* error);
+    // Opens the object name that another process created, mapped read/write. Null with *error
+    // filled on failure: NotFound, NotOwner, WrongSize (its size is not size), BadName,
+    // SystemError.
+    static std::unique_ptr<SharedMemory> Open(std::string_view name, std::size_t size,
+                                              IpcError* error);
+
+    ~SharedMemory();
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+
+    unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    // The name as given to Create or Open.
+    const std::string& name() const { return name_; }
+    bool isCreator() const { return lockFd_ >= 0; }
+
+private:
+    SharedMemory(std::string name, std::string objectName, unsigned char* data, std::size_t size,
+                 int lockFd);
+
+    std::string name_;
+    std::string objectName_;
+    unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+    int lockFd_ = -1;
+};
+
+}  // namespace platform
+
+#pragma GCC visibility pop

@@ -1,0 +1,252 @@
+#include "platform/core/IpcWindowChannel.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "IpcPeerChild.h"
+#include "IpcPeerMessages.h"
+#include "ipc/IpcFrame.h"
+#include "kxtest/TempDir.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/QtMessagePump.h"
+
+using namespace std::chrono_literals;
+using platform::IpcSendStatus;
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "platform-core-tests";
+char* g_argv[] = {g_arg0, nullptr};
+
+// A Qt core application, the message pump, a private IPC folder for this test and its peers,
+// the channel and a window that records what reaches it.
+class IpcChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+        platform::IpcError error;
+        channel = platform::IpcWindowChannel::Open(&error);
+        ASSERT_TRUE(channel) << error.text;
+        channel->setLogSink([this](std::string_view line) { logged.emplace_back(line); });
+        window = std::make_unique<platform::MessageWindow>(
+            [this](platform::Message& m) -> platform::MessageResult {
+                if (m.message == ipctest::kPosted) {
+                    posted.push_back(m.wParam);
+                } else if (m.message == ipctest::kCallback) {
+                    callbacks.push_back(m.wParam);
+                    callbacksWhileSending += sending ? 1 : 0;
+                    return static_cast<platform::MessageResult>(m.wParam * 3);
+                }
+                return 0;
+            });
+    }
+    void TearDown() override {
+        window.reset();
+        channel.reset();
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    platform::ProcessWindowHandle self() const { return channel->handleOf(window->handle()); }
+
+    // Starts a serving peer and returns its window's handle (0 when it did not start).
+    platform::ProcessWindowHandle startPeer(ipctest::PeerChild& peer) {
+        const std::string line = peer.readLine();
+        if (line.rfind("READY ", 0) != 0) {
+            ADD_FAILURE() << "peer said: " << line;
+            return 0;
+        }
+        return std::strtoull(line.c_str() + 6, nullptr, 10);
+    }
+
+    platform::IpcSendResult sendMarked(platform::ProcessWindowHandle target, uint32_t message,
+                                       platform::WParam w, platform::LParam l,
+                                       std::chrono::milliseconds limit) {
+        sending = true;
+        const auto result = channel->send(target, message, w, l, limit);
+        sending = false;
+        return result;
+    }
+
+    kxtest::TempDir folder;
+    QCoreApplication app{g_argc, g_argv};
+    platform::QtMessagePump pump;
+    std::unique_ptr<platform::IpcWindowChannel> channel;
+    std::unique_ptr<platform::MessageWindow> window;
+    std::vector<platform::WParam> posted;
+    std::vector<platform::WParam> callbacks;
+    int callbacksWhileSending = 0;
+    bool sending = false;
+    std::vector<std::string> logged;
+};
+
+TEST_F(IpcChannelTest, SendsAndPostsCrossBetweenTwoProcesses) {
+    ipctest::PeerChild peer({"serve"});
+    const auto target = startPeer(peer);
+    ASSERT_NE(target, 0u);
+    EXPECT_EQ(platform::ProcessOfWindow(target), static_cast<uint32_t>(peer.pid()));
+
+    auto echo = channel->send(target, ipctest::kEcho, 20, 2, 10s);
+    EXPECT_EQ(echo.status, IpcSendStatus::Answered);
+    EXPECT_EQ(echo.result, 42);
+
+    // The peer posts back to our window; the post waits in our queue for the event loop.
+    ASSERT_EQ(channel->post(target, ipctest::kPostBack, 5, static_cast<platform::LParam>(self())),
+              platform::IpcPostStatus::Posted);
+    EXPECT_TRUE(platform::RunEventLoopUntil([&] { return posted.size() == 1; }, 10s));
+    EXPECT_EQ(posted, std::vector<platform::WParam>{5});
+
+    // The peer's handler sends to us while we wait for its answer: we serve it inside the wait.
+    auto nested =
+        sendMarked(target, ipctest::kSendBack, 9, static_cast<platform::LParam>(self()), 10s);
+    EXPECT_EQ(nested.status, IpcSendStatus::Answered);
+    EXPECT_EQ(nested.result, 1027);
+    EXPECT_EQ(callbacksWhileSending, 1);
+
+    // A handle of a window the peer does not have, and one of our own process.
+    const auto missing =
+        platform::MakeProcessWindowHandle(platform::ProcessOfWindow(target), 0x7fffffff);
+    EXPECT_EQ(channel->send(missing, ipctest::kEcho, 1, 1, 10s).status,
+              IpcSendStatus::NoSuchWindow);
+    auto local = channel->send(self(), ipctest::kCallback, 4, 0, 10s);
+    EXPECT_EQ(local.status, IpcSendStatus::Answered);
+    EXPECT_EQ(local.result, 12);
+    EXPECT_EQ(channel->post(platform::MakeProcessWindowHandle(channel->processId(), 0x7ffffffe),
+                            ipctest::kPosted, 1, 0),
+              platform::IpcPostStatus::InvalidWindow);
+}
+
+// Guards against a send that blocks the sender: it ends after its limit, still serving the
+// peer's send meanwhile, and the late answer of the stale call does not confuse the next send.
+TEST_F(IpcChannelTest, SendToAPeerThatNeverAnswersEndsAfterItsLimitWhileServingIncomingSends) {
+    ipctest::PeerChild peer({"serve"});
+    const auto target = startPeer(peer);
+    ASSERT_NE(target, 0u);
+
+    const auto start = std::chrono::steady_clock::now();
+    auto hung =
+        sendMarked(target, ipctest::kHang, 7, static_cast<platform::LParam>(self()), 2000ms);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(hung.status, IpcSendStatus::TimedOut);
+    EXPECT_GE(took, 2000ms);
+    EXPECT_LT(took, 8s);
+    EXPECT_EQ(callbacks, std::vector<platform::WParam>{7});
+    EXPECT_EQ(callbacksWhileSending, 1);
+
+    peer.writeLine("go");  // the hung handler returns; its answer comes after we gave up
+    auto echo = channel->send(target, ipctest::kEcho, 1, 1, 10s);
+    EXPECT_EQ(echo.status, IpcSendStatus::Answered);
+    EXPECT_EQ(echo.result, 3);
+}
+
+class ClosedProcesses : public platform::IpcProcessListener {
+public:
+    void onProcessClosed(uint32_t processId) override { closed.push_back(processId); }
+    std::vector<uint32_t> closed;
+};
+
+TEST_F(IpcChannelTest, AClosedConnectionEndsTheWaitAndDropsTheProcessWindows) {
+    ClosedProcesses listener;
+    auto registration = channel->addProcessClosedListener(&listener);
+    ipctest::PeerChild peer({"serve"});
+    const auto target = startPeer(peer);
+    ASSERT_NE(target, 0u);
+    const auto peerId = static_cast<uint32_t>(peer.pid());
+
+    // The peer dies inside the handler: the send ends as soon as the connection closes.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(channel->send(target, ipctest::kDie, 0, 0, 20s).status, IpcSendStatus::Disconnected);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    // The listeners hear of it from the event loop, never inside the send.
+    EXPECT_TRUE(listener.closed.empty());
+    EXPECT_TRUE(platform::RunEventLoopUntil([&] { return !listener.closed.empty(); }, 10s));
+    EXPECT_EQ(listener.closed, std::vector<uint32_t>{peerId});
+    EXPECT_EQ(channel->connectionCount(), 0u);
+
+    peer.waitExit(10s);
+    EXPECT_EQ(channel->send(target, ipctest::kEcho, 1, 1, 1s).status, IpcSendStatus::NoSuchProcess);
+    EXPECT_EQ(channel->post(target, ipctest::kEcho, 1, 1), platform::IpcPostStatus::NoSuchProcess);
+}
+
+// Every datagram must be exactly one frame of a known kind; others are refused, and the
+// connection goes on serving.
+TEST_F(IpcChannelTest, FramesOfTheWrongSizeOrKindAreRefused) {
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, channel->socketPath().c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    using platform::ipc::Frame;
+    Frame good{platform::ipc::kFrameMagic,
+               static_cast<uint16_t>(platform::ipc::FrameKind::Send),
+               0,
+               77,
+               window->handle(),
+               ipctest::kCallback,
+               0,
+               5,
+               0};
+    std::vector<std::vector<char>> bad;
+    bad.emplace_back(10, 'x');                   // short
+    bad.emplace_back(sizeof(Frame) + 1, '\0');   // long
+    bad.emplace_back(sizeof(Frame) * 20, '\0');  // far too long
+    Frame badMagic = good;
+    badMagic.magic = 0x12345678;
+    Frame badKind = good;
+    badKind.kind = 9;
+    for (const Frame& frame : {badMagic, badKind}) {
+        bad.emplace_back(reinterpret_cast<const char*>(&frame),
+                         reinterpret_cast<const char*>(&frame) + sizeof frame);
+    }
+    for (const auto& datagram : bad) {
+        ASSERT_EQ(::send(fd, datagram.data(), datagram.size(), 0),
+                  static_cast<ssize_t>(datagram.size()));
+    }
+    ASSERT_EQ(::send(fd, &good, sizeof good, 0), static_cast<ssize_t>(sizeof good));
+
+    EXPECT_TRUE(platform::RunEventLoopUntil([&] { return callbacks.size() == 1; }, 10s));
+    Frame reply{};
+    ASSERT_EQ(::recv(fd, &reply, sizeof reply, 0), static_cast<ssize_t>(sizeof reply));
+    EXPECT_EQ(reply.kind, static_cast<uint16_t>(platform::ipc::FrameKind::Reply));
+    EXPECT_EQ(reply.call, 77u);
+    EXPECT_EQ(reply.lParam, 15);
+    EXPECT_EQ(callbacks, std::vector<platform::WParam>{5});  // only the good frame was served
+    std::string all;
+    for (const auto& line : logged) {
+        all += line + "\n";
+    }
+    EXPECT_NE(all.find("frame of 10 bytes"), std::string::npos) << all;
+    EXPECT_NE(all.find("frame of 49 bytes"), std::string::npos) << all;
+    EXPECT_NE(all.find("frame of 960 bytes"), std::string::npos) << all;
+    EXPECT_NE(all.find("unknown mark"), std::string::npos) << all;
+    EXPECT_NE(all.find("unknown kind 9"), std::string::npos) << all;
+    ::close(fd);
+}
+
+TEST_F(IpcChannelTest, OneChannelPerProcessWithAPrivateSocket) {
+    platform::IpcError error;
+    EXPECT_FALSE(platform::IpcWindowChannel::Open(&error));
+    EXPECT_EQ(error.status, platform::IpcStatus::AlreadyExists);
+    struct stat info {};
+    ASSERT_EQ(::stat(channel->socketPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((folder.path() + "/kx-ipc").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    const std::string path = channel->socketPath();
+    channel.reset();
+    EXPECT_NE(::access(path.c_str(), F_OK), 0);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The other process of the IPC tests. Roles (first argument):
+//   serve                 opens its channel and a window, prints "READY <window handle>" and
+//                         serves the messages of IpcPeerMessages.h until standard input closes
+//                         (kHang waits for one line on it).
+//   mutex-hold <name>     takes the process mutex, prints "LOCKED", releases it and ends when
+//                         standard input closes.
+//   mutex-die <name>      takes the process mutex, prints "LOCKED" and ends without releasing.
+//   shm-create-die <name> <size>
+//                         creates the shared memory, writes "stale" into it, prints "CREATED"
+//                         and ends without removing it.
+//   shm-open <name> <size>
+//                         opens the shared memory, prints "READ <text at 0>", writes "pong" at
+//                         offset 100, then tries to create the same name and prints "CREATE
+//                         <status number>".
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "../IpcPeerMessages.h"
+#include "platform/core/IpcWindowChannel.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/ProcessMutex.h"
+#include "platform/core/QtMessagePump.h"
+#include "platform/core/SharedMemory.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Reads standard input up to the end of a line or of the input.
+void WaitForStdinLine() {
+    char byte = 0;
+    while (::read(STDIN_FILENO, &byte, 1) == 1 && byte != '\n') {
+    }
+}
+
+void WaitForStdinEof() {
+    char buffer[64];
+    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+    }
+}
+
+int Serve(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    platform::QtMessagePump pump;
+    platform::IpcError error;
+    auto channel = platform::IpcWindowChannel::Open(&error);
+    if (!channel) {
+        Say("ERROR " + error.text);
+        return 1;
+    }
+    platform::MessageWindow window([&](platform::Message& m) -> platform::MessageResult {
+        const auto back = static_cast<platform::ProcessWindowHandle>(m.lParam);
+        switch (m.message) {
+            case ipctest::kEcho:
+                return static_cast<platform::MessageResult>(m.wParam * 2) + m.lParam;
+            case ipctest::kPostBack:
+                return channel->post(back, ipctest::kPosted, m.wParam, 0) ==
+                       platform::IpcPostStatus::Posted;
+            case ipctest::kSendBack: {
+                const auto r = channel->send(back, ipctest::kCallback, m.wParam, 0, 10s);
+                return r.status == platform::IpcSendStatus::Answered ? r.result + 1000 : -1;
+            }
+            case ipctest::kHang:
+                channel->send(back, ipctest::kCallback, m.wParam, 0, 10s);
+                WaitForStdinLine();
+                return 1;
+            case ipctest::kDie:
+                std::_Exit(0);
+        }
+        return 0;
+    });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) == 0) {
+            input.setEnabled(false);
+            app.quit();
+        }
+    });
+    char line[64];
+    std::snprintf(line, sizeof line, "READY %" PRIu64, channel->handleOf(window.handle()));
+    Say(line);
+    app.exec();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string role = argc > 1 ? argv[1] : "";
+    platform::IpcError error;
+    if (role == "serve") {
+        return Serve(argc, argv);
+    }
+    if ((role == "mutex-hold" || role == "mutex-die") && argc > 2) {
+        auto mutex = platform::ProcessMutex::Open(argv[2], &error);
+        if (!mutex || mutex->lock(10s) == platform::LockResult::TimedOut) {
+            Say("ERROR " + error.text);
+            return 1;
+        }
+        Say("LOCKED");
+        if (role == "mutex-die") {
+            std::_Exit(0);
+        }
+        WaitForStdinEof();
+        mutex->unlock();
+        return 0;
+    }
+    if (role == "shm-create-die" && argc > 3) {
+        auto memory =
+            platform::SharedMemory::Create(argv[2], std::strtoul(argv[3], nullptr, 10), &error);
+        if (!memory) {
+            Say("ERROR " + error.text);
+            return 1;
+        }
+        std::memcpy(memory->data(), "stale", 6);
+        Say("CREATED");
+        std::_Exit(0);
+    }
+    if (role == "shm-open" && argc > 3) {
+        const std::size_t size = std::strtoul(argv[3], nullptr, 10);
+        auto memory = platform::SharedMemory::Open(argv[2], size, &error);
+        if (!memory) {
+            Say("ERROR " + error.text);
+            return 1;
+        }
+        Say("READ " + std::string(reinterpret_cast<const char*>(memory->data()),
+                                  strnlen(reinterpret_cast<const char*>(memory->data()), 64)));
+        std::memcpy(memory->data() + 100, "pong", 5);
+        platform::IpcError createError;
+        auto second = platform::SharedMemory::Create(argv[2], size, &createError);
+        Say("CREATE " + std::to_string(static_cast<int>(createError.status)));
+        return 0;
+    }
+    Say("ERROR unknown role");
+    return 2;
+}
