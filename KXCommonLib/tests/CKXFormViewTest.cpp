@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <memory>
 
 #include "CKXFormViewTestSupport.h"
+#include "ControlsTestSupport.h"
 #include "KXCommonLib/CDataLinkManager.h"
+#include "KXCommonLib/CKXMDIChildWnd.h"
 #include "KXCommonLib/CKXMDIFrameWnd.h"
+#include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/FontManager.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowOps.h"
 
 using formtest::LogForm;
 using formtest::RecordingHost;
@@ -231,6 +237,74 @@ TEST_F(FormViewTest, TimeOutTellsTheUserOverTheParentOrOnTheDesktop) {
     EXPECT_EQ(boxes.shown()[0].request.owner.data(), &host);
     EXPECT_EQ(boxes.shown()[1].request.text, "最新の情報を取得できませんでした。");
     EXPECT_EQ(boxes.shown()[1].request.owner.data(), nullptr);
+}
+
+QColor ThemeQColor(int32_t index, int32_t theme) {
+    const platform::ui::ColorRef c = ThemeManager()->GetColor(index, theme);
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+TEST_F(FormViewTest, StandardControlsTakeTheirThemeColoursAndTheFormItsBackground) {
+    auto* edit = new QLineEdit("USD/JPY", form);
+    edit->setGeometry(10, 10, 120, 22);
+    platform::ui::SetControlId(edit, 1001);
+    auto* disabled = new QLineEdit("disabled", form);
+    disabled->setGeometry(10, 40, 120, 22);
+    platform::ui::SetControlId(disabled, 1002);
+    disabled->setEnabled(false);
+    const QPalette plain = disabled->palette();
+    // Background -1: the form's own.
+    const CColorInfo colors[] = {{1001, 0, 14, -1, -1}, {1002, 0, 14, 15, -1}};
+    ASSERT_EQ(form->SetControlInfo(colors, 2, nullptr, 0, nullptr, 0, false), "");
+
+    for (int32_t theme : {0, 1}) {
+        form->ChangeTheme(theme);
+        EXPECT_EQ(form->GetBackgroundColor(), ThemeManager()->GetColor(11, theme));
+        EXPECT_EQ(edit->palette().color(QPalette::Text), ThemeQColor(14, theme)) << theme;
+        EXPECT_EQ(edit->palette().color(QPalette::Base), ThemeQColor(11, theme)) << theme;
+        // A disabled edit keeps the default colours.
+        EXPECT_EQ(disabled->palette().color(QPalette::Base), plain.color(QPalette::Base));
+        SaveShot(*form, "form_theme" + std::to_string(theme));
+        const QImage shot = form->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(150, 90), ThemeQColor(11, theme)) << theme;
+    }
+}
+
+TEST_F(FormViewTest, ScreensOutsideTheMainWindowUseTheProgramsOwnMessageBox) {
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner useBoxes(boxes);
+    platform::ui::ScriptedModalRunner dialogs;
+    platform::ui::ScopedModalRunner useDialogs(dialogs);
+    CKXMDIChildWnd frame(nullptr);
+    frame.Create("frame", 0x40CF0000, platform::ui::Rect{0, 0, 300, 200});
+
+    frame.SetDesktopMode(false);
+    form->KXMessageBox(&frame, "inside", "caption", platform::ui::kMessageBoxOk);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].request.owner.data(), &frame);
+    EXPECT_EQ(boxes.shown()[0].request.caption, "") << "the standard box shows no caption";
+    EXPECT_TRUE(dialogs.titles().empty());
+
+    frame.SetDesktopMode(true);
+    form->KXMessageBox(&frame, "outside", "caption", platform::ui::kMessageBoxOk);
+    // A form in a dialog opened from a floating frame, whatever the owner.
+    form->SetDialogHost(&frame);
+    form->KXMessageBox(&host, "dialog", "caption", platform::ui::kMessageBoxOk);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"caption", "caption"}));
+}
+
+TEST_F(FormViewTest, FontChangeResizesTheChildFrameAroundTheForm) {
+    CKXMDIChildWnd frame(nullptr);
+    frame.Create("frame", 0x40CF0000, platform::ui::Rect{0, 0, 300, 200});
+    auto* hosted = new LogForm;
+    hosted->Create(&frame, platform::ui::Rect{0, 0, 200, 100});
+    const platform::ui::FrameBorders borders = frame.CalcFrameBorders();
+
+    hosted->ChangeFont(0, true);
+    EXPECT_EQ(frame.width(), hosted->width() + borders.left + borders.right);
+    EXPECT_EQ(frame.height(), hosted->height() + borders.top + borders.bottom);
+    EXPECT_GT(hosted->width(), 200);
 }
 
 }  // namespace

@@ -221,8 +221,9 @@ protected:
     // After creation: records the parent, takes the design rectangle as the control manager's
     // reference, and looks the background colour up.
     virtual void OnCreate();
-    // Applies the colours of the standard (kind 0) controls registered with the manager.
-    void ApplyStandardControlColors();
+    // Applies the colours of the standard (kind 0) controls registered with the manager, in the
+    // theme (-1: current).
+    void ApplyStandardControlColors(int32_t theme = -1);
 
 private:
     std::unique_ptr<platform::ui::MessageWindowBinding> m_binding;

@@ -174,11 +174,11 @@ void CKXFormView::ChangeFont(int32_t entry, bool scale) {
 void CKXFormView::ChangeTheme(int32_t theme) {
     m_crBackground = ThemeColorOf(m_nBkColorIndex, theme);
     m_ctrlManager.ChangeTheme(theme);
-    ApplyStandardControlColors();
+    ApplyStandardControlColors(theme);
     update();
 }
 
-void CKXFormView::ApplyStandardControlColors() {
+void CKXFormView::ApplyStandardControlColors(int32_t theme) {
     for (QWidget* control : platform::ui::ChildWindows(this)) {
         const auto colors = m_ctrlManager.GetCtrlColor(platform::ui::ControlIdOf(control));
         if (!colors)
@@ -186,9 +186,10 @@ void CKXFormView::ApplyStandardControlColors() {
         // A disabled edit keeps the default colours, so it reads as disabled.
         if (qobject_cast<QLineEdit*>(control) && !control->isEnabled())
             continue;
-        const QColor text = ToQColor(ThemeColorOf(colors->textIndex));
-        const QColor background = ToQColor(
-            colors->backgroundIndex == -1 ? m_crBackground : ThemeColorOf(colors->backgroundIndex));
+        const QColor text = ToQColor(ThemeColorOf(colors->textIndex, theme));
+        const QColor background =
+            ToQColor(colors->backgroundIndex == -1 ? m_crBackground
+                                                   : ThemeColorOf(colors->backgroundIndex, theme));
         QPalette palette = control->palette();
         for (QPalette::ColorRole role :
              {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
