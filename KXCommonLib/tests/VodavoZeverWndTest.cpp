@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <QLabel>
 #include <fstream>
 
+#include "KXCommonLib/CCommErrorDlg.h"
 #include "VodavoZeverWndTestAgent.h"
 #include "bridge/CommSettings.h"
 #include "kxtest/TempDir.h"
@@ -257,6 +259,25 @@ TEST_F(VodavoZeverWndTest, TheErrorDialogNamesDomainInternalCodeAndMessage) {
         "error occurred\r\nhttp\r\n" + errors_->getInternalErrorCode(error) + "\r\nserver error";
     EXPECT_EQ(expected, boxes.shown()[0].request.text);
     EXPECT_EQ(platform::ui::kMessageBoxOk, boxes.shown()[0].request.style);
+}
+
+TEST(CCommErrorDlg, ShowsItsNoticeModelessUntilEnded) {
+    QWidget frame;
+    CCommErrorDlg dialog;
+    EXPECT_FALSE(dialog.Create(341, &frame));
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_TRUE(dialog.Create(kCommErrorDlgTemplateId, &frame));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.isModal());
+    EXPECT_EQ(&frame, dialog.parentWidget());
+    auto* text = qobject_cast<QLabel*>(dialog.control(kCommErrorDlgTextId));
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ("ただ今通信回復中です。しばらくお待ちください。", text->text().toStdString());
+    if (const char* out = std::getenv("KX_RENDER_DIR"))
+        dialog.grab().save(QString::fromUtf8(out) + "/CCommErrorDlg.png");
+    dialog.endDialog(1);
+    EXPECT_EQ(1, dialog.endCode());
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace
