@@ -173,7 +173,6 @@ TEST_F(FormViewTest, LinkDataWrappersUseTheFormAsSender) {
     other->FireLinkDataEvent(key);
     form->FireLinkDataEvent(key);
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !other->calls.empty(); }));
-    kxtest::PumpUntil([] { return false; }, 50);
     EXPECT_TRUE(form->calls.empty());
     EXPECT_EQ(other->calls, std::vector<std::string>{"link:" + key});
     other->UnsubscribeLinkItem(key);

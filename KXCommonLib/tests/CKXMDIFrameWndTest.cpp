@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "CKXFormViewTestSupport.h"
@@ -9,6 +10,7 @@
 #include "KXCommonLib/CKXDialogWnd.h"
 #include "KXCommonLib/CKXMDIChildWnd.h"
 #include "KXCommonLib/CScreenManager.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
 #include "platform/ui/Dialog.h"
@@ -51,7 +53,11 @@ TEST(ScreenPlacementTest, InsideOrOutsideByTheRule) {
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        formtest::UseTestInstall();
+        // Each test starts without the per-screen settings earlier screens saved.
+        const std::filesystem::path user =
+            std::filesystem::path(formtest::UseTestInstall().path()) / "User" / "tester";
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directories(user);
         ScreenManager("tester");
         frame = std::make_unique<CKXMDIFrameWnd>();
         frame->resize(1000, 700);
@@ -145,6 +151,29 @@ TEST_F(MainFrameTest, FloatableScreenComesInsideWithItsDesktopButton) {
     EXPECT_TRUE(child->IsDesktopButton());
     EXPECT_FALSE(child->IsDesktopMode());
     EXPECT_FALSE(child->isFloating());
+}
+
+TEST_F(MainFrameTest, FloatableScreenThatWasOutsideOpensOutsideUnlessItsLayoutSaysInside) {
+    platform::IniFile(CKXMDIChildWnd::ScreenIniPath("tester", "9912"))
+        .WriteString("POS", "ISOUT", "1");
+    CKXMDIChildWnd* outside = frame->CreateScreen("9912", "");
+    ASSERT_NE(outside, nullptr);
+    EXPECT_TRUE(outside->isFloating());
+    EXPECT_TRUE(outside->IsDesktopMode());
+    EXPECT_TRUE(outside->IsDesktopButton());
+
+    tagSCREENINFOITEM item;
+    item.key = "01";
+    item.screenNo = "9912";
+    item.rect = {10, 10, 210, 110};
+    item.status = 1;
+    item.active = 1;
+    item.outside = 0;
+    item.iniPath = formtest::UseTestInstall().path() + "/layout.ini";
+    CKXMDIChildWnd* inside = frame->CreateScreen("9912", "", true, &item);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_FALSE(inside->isFloating());
+    EXPECT_FALSE(inside->IsDesktopMode());
 }
 
 TEST_F(MainFrameTest, UnknownOrBrokenScreensOpenNothing) {
