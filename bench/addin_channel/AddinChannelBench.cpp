@@ -1,0 +1,273 @@
+// One process plays the add-in, a forked child plays the request broker.
+//
+// Ours: the add-in takes the channel's process mutex, writes a request record into the request
+// area, sends WM_RSS_REQUEST through the IPC window channel and copies the answer out of the
+// reply area; the broker's window handler (run from Qt's event loop) takes its snapshot of the
+// record and writes the answer.
+// Reference: the same two processes and the same memcpy of the same bytes between the same
+// kind of shared mappings, with the request and its answer as bare SOCK_SEQPACKET datagrams.
+// The reference benchmarks run first; then the child switches to the channel.
+
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KXBizManager/AddinChannelLayout.h"
+#include "MedianReporter.h"
+#include "platform/core/IpcWindowChannel.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/ProcessMutex.h"
+#include "platform/core/QtMessagePump.h"
+#include "platform/core/SharedMemory.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::size_t kSmallReply = sizeof(RssAccountRecord);  // kind 20
+constexpr std::size_t kLargeReply = KX_RSS_SYNC_ROWS_OFFSET + 1000 * sizeof(_tag_OrderInfo);  // 22
+
+struct Op {
+    uint32_t quit;
+    uint32_t size;
+};
+
+int g_argc = 1;
+char g_arg0[] = "bench-addin-channel";
+char* g_argv[] = {g_arg0, nullptr};
+
+int g_pair[2] = {-1, -1};               // the reference's datagram socket pair
+int g_ready[2] = {-1, -1};              // child to parent: the broker window's handle
+unsigned char* g_refRequest = nullptr;  // the reference's shared mappings
+unsigned char* g_refReply = nullptr;
+std::vector<unsigned char> g_answer(kLargeReply, 'r');  // what the broker copies in
+std::vector<unsigned char> g_out(kLargeReply);          // where the add-in copies it out
+_tag_Shared_Data_Info g_request{};
+
+pid_t g_runId = 0;  // the parent's process id: names this run's objects on both sides
+std::string Name(const char* what) {
+    return std::string(what) + " bench " + std::to_string(g_runId);
+}
+
+// ---- the broker (child) ----
+
+void ServeReference() {
+    _tag_Shared_Data_Info snapshot;
+    for (;;) {
+        Op op{};
+        if (::recv(g_pair[1], &op, sizeof op, 0) != sizeof op || op.quit != 0) {
+            return;
+        }
+        std::memcpy(&snapshot, g_refRequest + KX_RSS_RECORD_OFFSET, sizeof snapshot);
+        std::memcpy(g_refReply, g_answer.data(), op.size);
+        const char ok = 1;
+        ::send(g_pair[1], &ok, 1, 0);
+    }
+}
+
+int RunBroker() {
+    ServeReference();
+    QCoreApplication app(g_argc, g_argv);
+    platform::QtMessagePump pump;
+    platform::IpcError error;
+    auto channel = platform::IpcWindowChannel::Open(&error);
+    auto request = platform::SharedMemory::Create(Name("Rq"), KX_RSS_AREA_SIZE, &error);
+    auto reply = platform::SharedMemory::Create(Name("Rp"), KX_RSS_AREA_SIZE, &error);
+    if (!channel || !request || !reply) {
+        std::fprintf(stderr, "broker: %s\n", error.text.c_str());
+        return 1;
+    }
+    _tag_Shared_Data_Info snapshot;
+    platform::MessageWindow broker([&](platform::Message& m) -> platform::MessageResult {
+        if (m.message == WM_RSS_REQUEST) {
+            std::memcpy(&snapshot, request->data() + KX_RSS_RECORD_OFFSET, sizeof snapshot);
+            const std::size_t size = snapshot.kind == RSS_REQ_ACCOUNT ? kSmallReply : kLargeReply;
+            std::memcpy(reply->data(), g_answer.data(), size);
+            return 0;
+        }
+        if (m.message == platform::kUserMessage) {
+            app.quit();
+        }
+        return 0;
+    });
+    RssChannelHeader header{};
+    header.brokerWindow = static_cast<int64_t>(channel->handleOf(broker.handle()));
+    std::memcpy(request->data(), &header, sizeof header);
+    const uint64_t handle = static_cast<uint64_t>(header.brokerWindow);
+    [[maybe_unused]] ssize_t n = ::write(g_ready[1], &handle, sizeof handle);
+    app.exec();
+    return 0;
+}
+
+// ---- the add-in (parent) ----
+
+void RoundTripReference(std::size_t size) {
+    std::memcpy(g_refRequest + KX_RSS_RECORD_OFFSET, &g_request, sizeof g_request);
+    const Op op{0, static_cast<uint32_t>(size)};
+    ::send(g_pair[0], &op, sizeof op, 0);
+    char ok = 0;
+    ::recv(g_pair[0], &ok, 1, 0);
+    std::memcpy(g_out.data(), g_refReply, size);
+}
+
+struct AddinSide {
+    std::unique_ptr<platform::IpcWindowChannel> channel;
+    std::unique_ptr<platform::SharedMemory> request;
+    std::unique_ptr<platform::SharedMemory> reply;
+    std::unique_ptr<platform::ProcessMutex> mutex;
+    platform::ProcessWindowHandle broker = 0;
+};
+AddinSide* g_addin = nullptr;
+
+bool RoundTripChannel(uint32_t kind, std::size_t size) {
+    AddinSide& a = *g_addin;
+    if (a.mutex->lock(10s) == platform::LockResult::TimedOut) {
+        return false;
+    }
+    g_request.kind = kind;
+    std::memcpy(a.request->data() + KX_RSS_RECORD_OFFSET, &g_request, sizeof g_request);
+    const auto result = a.channel->send(a.broker, WM_RSS_REQUEST, 0, 0, 10s);
+    std::memcpy(g_out.data(), a.reply->data(), size);
+    a.mutex->unlock();
+    return result.status == platform::IpcSendStatus::Answered;
+}
+
+// Switches the child from the reference to the channel and opens the add-in's side; once.
+bool SwitchToChannel() {
+    static bool switched = false;
+    static bool ok = false;
+    if (switched) {
+        return ok;
+    }
+    switched = true;
+    const Op quit{1, 0};
+    ::send(g_pair[0], &quit, sizeof quit, 0);
+    uint64_t handle = 0;
+    if (::read(g_ready[0], &handle, sizeof handle) != sizeof handle) {
+        return false;
+    }
+    static AddinSide side;
+    platform::IpcError error;
+    side.channel = platform::IpcWindowChannel::Open(&error);
+    side.request = platform::SharedMemory::Open(Name("Rq"), KX_RSS_AREA_SIZE, &error);
+    side.reply = platform::SharedMemory::Open(Name("Rp"), KX_RSS_AREA_SIZE, &error);
+    side.mutex = platform::ProcessMutex::Open(Name(KX_RSS_MUTEX), &error);
+    if (!side.channel || !side.request || !side.reply || !side.mutex) {
+        std::fprintf(stderr, "add-in: %s\n", error.text.c_str());
+        return false;
+    }
+    RssChannelHeader header;
+    std::memcpy(&header, side.request->data(), sizeof header);
+    side.broker = static_cast<platform::ProcessWindowHandle>(header.brokerWindow);
+    g_addin = &side;
+    // Warm up: connections, page faults of both areas, the broker's handler.
+    for (int i = 0; i < 2000; ++i) {
+        if (!RoundTripChannel(RSS_REQ_ACCOUNT, kSmallReply) ||
+            (i % 10 == 0 && !RoundTripChannel(RSS_REQ_WORKING_ORDERS, kLargeReply))) {
+            return false;
+        }
+    }
+    ok = true;
+    return ok;
+}
+
+void BM_Reference(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        RoundTripReference(size);
+    }
+}
+
+void BM_Channel(benchmark::State& state) {
+    if (!SwitchToChannel()) {
+        state.SkipWithError("the channel did not start");
+        return;
+    }
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const uint32_t kind = size == kSmallReply ? RSS_REQ_ACCOUNT : RSS_REQ_WORKING_ORDERS;
+    for (auto _ : state) {
+        if (!RoundTripChannel(kind, size)) {
+            state.SkipWithError("a send was not answered");
+            return;
+        }
+    }
+}
+
+BENCHMARK(BM_Reference)->Arg(kSmallReply)->Arg(kLargeReply)->Repetitions(7)->MinTime(0.2);
+BENCHMARK(BM_Channel)->Arg(kSmallReply)->Arg(kLargeReply)->Repetitions(7)->MinTime(0.2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    char folder[] = "/tmp/kx-bench-ipc-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+        return 1;
+    }
+    ::setenv("XDG_RUNTIME_DIR", folder, 1);
+    // Both sides' areas are fresh shared mappings; every one is touched in the warm-up.
+    auto map = [] {
+        return static_cast<unsigned char*>(::mmap(nullptr, KX_RSS_AREA_SIZE, PROT_READ | PROT_WRITE,
+                                                  MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    };
+    g_refRequest = map();
+    g_refReply = map();
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, g_pair) != 0 ||
+        ::pipe(g_ready) != 0) {
+        return 1;
+    }
+    g_runId = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::_Exit(RunBroker());
+    }
+    QCoreApplication app(g_argc, g_argv);
+    g_request.kind = RSS_REQ_ACCOUNT;
+    g_request.seqNo = 1;
+    for (int i = 0; i < 2000; ++i) {
+        RoundTripReference(kSmallReply);
+        if (i % 10 == 0) {
+            RoundTripReference(kLargeReply);
+        }
+    }
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (g_addin != nullptr) {
+        g_addin->channel->post(g_addin->broker, platform::kUserMessage, 0, 0);
+    } else {
+        const Op quit{1, 0};
+        ::send(g_pair[0], &quit, sizeof quit, 0);
+    }
+    ::waitpid(child, nullptr, 0);
+    // The mutex's object outlives its users by design; this run's one goes with the folder.
+    ::shm_unlink(("/kx-" + std::to_string(::geteuid()) + "-mutex-" + Name(KX_RSS_MUTEX)).c_str());
+    std::filesystem::remove_all(folder);
+
+    const auto ratio = [&](std::size_t size, const char* what) {
+        const std::string arg = "/" + std::to_string(size);
+        const double ours = reporter.medians["BM_Channel" + arg];
+        const double reference = reporter.medians["BM_Reference" + arg];
+        if (ours > 0 && reference > 0) {
+            std::printf(
+                "%s (%zu bytes): channel %.2f us, bare SOCK_SEQPACKET + memcpy %.2f us, "
+                "ratio %.2f (goal at most 2)\n",
+                what, size, ours / 1000, reference / 1000, ours / reference);
+        }
+    };
+    ratio(kSmallReply, "synchronous request, one 211-byte row");
+    ratio(kLargeReply, "1,000-order reply");
+    benchmark::Shutdown();
+    return 0;
+}
