@@ -7,6 +7,7 @@
 
 #include "KXBizManager/CInitRetryDlg.h"
 #include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "platform/core/AppPath.h"
@@ -52,17 +53,19 @@ bool HasList(const kxl::VodavoZeverMessage& reply, const char* name) {
     return reply.getFieldValue(name) != nullptr;
 }
 
-// The price format of a pair, looked up once per pair and page.
+// The price format of a pair (as the master data manager gives it), looked up once per pair and
+// page.
 class PriceFormats {
 public:
     const std::string& Of(const std::string& currencyPair) {
         auto it = formats_.find(currencyPair);
-        if (it == formats_.end())
+        if (it == formats_.end()) {
+            const tagMASTER_INFO* master = MasterDataLookup().FindCurrencyInfo(currencyPair);
             it = formats_
-                     .emplace(currencyPair, CMasterManager::m_pMasterManager
-                                                ? MasterManager()->GetPriceFormat(currencyPair)
-                                                : MakePriceFormat(kUnknownProductDecimals))
+                     .emplace(currencyPair, MakePriceFormat(master ? master->priceDecimals
+                                                                   : kUnknownProductDecimals))
                      .first;
+        }
         return it->second;
     }
 
