@@ -73,6 +73,10 @@ public:
         return std::unique_ptr<T>(static_cast<T*>(pointer));
     }
 
+    // Frees every unread owned item now (the pointers become null). The shell calls it before
+    // it unloads the screen libraries: a deleter may live in one of them.
+    void FreeOwnedItems();
+
     const std::string& GetLastFiredKey() const { return m_strLastFiredKey; }
 
 private:

@@ -15,8 +15,14 @@ void CDataLinkManager::Item::dropPointer() {
 CDataLinkManager::CDataLinkManager() = default;
 
 CDataLinkManager::~CDataLinkManager() {
-    for (auto& [key, item] : m_mapItems)
-        item.dropPointer();
+    FreeOwnedItems();
+}
+
+void CDataLinkManager::FreeOwnedItems() {
+    for (auto& [key, item] : m_mapItems) {
+        if (item.deleter != nullptr)
+            item.dropPointer();
+    }
 }
 
 CDataLinkManager::Item& CDataLinkManager::ItemOf(const std::string& key) {

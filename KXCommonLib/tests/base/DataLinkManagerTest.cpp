@@ -133,9 +133,22 @@ TEST(CDataLinkManager, AnOwnedItemIsFreedExactlyOnce) {
         links.SetLinkDataItemOwned(0, "LINK_NEWSUPDATE_INFO",
                                    std::make_unique<Payload>(&frees, "unread"), 0);
         EXPECT_EQ(0, frees["unread"]);
+
+        int borrowed = 0;
+        links.SetLinkDataItemPtr(0, "LINK_CURRENCY_INFO", &borrowed, 1, 0);
+        links.SetLinkDataItemOwned(0, "LINK_ALL_ORDER_INFO",
+                                   std::make_unique<Payload>(&frees, "freed early"), 0);
+        links.FreeOwnedItems();
+        EXPECT_EQ(1, frees["freed early"]);
+        void* pointer = nullptr;
+        EXPECT_EQ(1, links.GetLinkDataItemPtr("LINK_CURRENCY_INFO", pointer));
+        EXPECT_EQ(&borrowed, pointer) << "a borrowed pointer is not the manager's to free";
+        links.SetLinkDataItemOwned(0, "LINK_NEWSUPDATE_INFO",
+                                   std::make_unique<Payload>(&frees, "unread at exit"), 0);
     }
     const std::map<std::string, int> expected{
-        {"replaced", 1}, {"read", 1}, {"texted", 1}, {"same", 1}, {"unread", 1}};
+        {"replaced", 1}, {"read", 1},        {"texted", 1},        {"same", 1},
+        {"unread", 1},   {"freed early", 1}, {"unread at exit", 1}};
     EXPECT_EQ(expected, frees);
 }
 
