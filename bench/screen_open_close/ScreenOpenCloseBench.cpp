@@ -4,7 +4,8 @@
 // DestroyScreen, removal). The reference does the bare minimum for the same widget: dlopen,
 // dlsym, CreateScreen into a plain parent widget, DestroyScreen, dlclose. Both sides run in one
 // process, after a warm-up of each (so the library is mapped and fonts and themes are loaded for
-// both); prints the medians per cycle and their ratio (ours over the reference).
+// both); prints the medians per cycle and their ratios (ours over the reference), in real and in
+// processor time.
 
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -17,8 +18,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KXCommonLib/CKXMDIChildWnd.h"
 #include "KXCommonLib/CKXMDIFrameWnd.h"
@@ -123,6 +126,21 @@ void BM_BareDlopenWidget(benchmark::State& state) {
     }
 }
 
+// The median reporter, also keeping the median processor time: the screen manager's side waits
+// on the disk (its per-screen settings are written and flushed at every close), which the real
+// time shows and the processor time leaves out.
+class CpuMedianReporter : public MedianReporter {
+public:
+    std::map<std::string, double> cpuMedians;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                cpuMedians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
+        MedianReporter::ReportRuns(runs);
+    }
+};
+
 BENCHMARK(BM_ScreenManagerOpenClose)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(2);
 BENCHMARK(BM_BareDlopenWidget)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(2);
 
@@ -142,16 +160,24 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    MedianReporter reporter;
+    CpuMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.medians["BM_ScreenManagerOpenClose"];
-    const double reference = reporter.medians["BM_BareDlopenWidget"];
-    if (ours > 0 && reference > 0) {
+    const char* kOurs = "BM_ScreenManagerOpenClose";
+    const char* kReference = "BM_BareDlopenWidget";
+    const double ours = reporter.medians[kOurs];
+    const double reference = reporter.medians[kReference];
+    const double oursCpu = reporter.cpuMedians[kOurs];
+    const double referenceCpu = reporter.cpuMedians[kReference];
+    if (ours > 0 && reference > 0 && oursCpu > 0 && referenceCpu > 0) {
         std::printf(
-            "%d cycles: screen manager %.2f ms (%.1f us per cycle), bare dlopen + widget "
-            "%.2f ms (%.1f us per cycle)\n",
-            kCycles, ours, ours * 1000 / kCycles, reference, reference * 1000 / kCycles);
-        std::printf("ratio (screen manager / bare dlopen + widget): %.2f\n", ours / reference);
+            "%d cycles: screen manager %.2f ms (%.1f us per cycle, %.1f us processor), "
+            "bare dlopen + widget %.2f ms (%.1f us per cycle, %.1f us processor)\n",
+            kCycles, ours, ours * 1000 / kCycles, oursCpu * 1000 / kCycles, reference,
+            reference * 1000 / kCycles, referenceCpu * 1000 / kCycles);
+        std::printf(
+            "ratio (screen manager / bare dlopen + widget): %.2f real time, %.2f "
+            "processor time\n",
+            ours / reference, oursCpu / referenceCpu);
     }
     world->main.reset();
     world = nullptr;
