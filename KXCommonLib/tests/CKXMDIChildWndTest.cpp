@@ -147,8 +147,16 @@ protected:
         for (const QPointer<CKXMDIChildWnd>& frame : std::vector<QPointer<CKXMDIChildWnd>>(frames))
             delete frame.data();
     }
+    // The shipped tables and pictures, whatever folder the process's theme manager was made for.
+    static CThemeManager& Themes() {
+        static CThemeManager themes(KX_RESOURCES_DIR);
+        static const bool pictures = (themes.ChangeThemeImage(0), true);
+        (void)pictures;
+        return themes;
+    }
     CKXMDIChildWnd* MakeFrame(const Rect& rect, uint32_t style = kSizableStyle) {
         auto* frame = new CKXMDIChildWnd(client);
+        frame->SetThemeManager(&Themes());
         frame->Create("Rates", style, rect);
         frame->show();
         frames.push_back(frame);
@@ -159,6 +167,7 @@ protected:
         const tagMENU_INFO* menu = MenuManager()->GetMenuInfo(number);
         EXPECT_NE(menu, nullptr) << number;
         auto* frame = new CKXMDIChildWnd(client);
+        frame->SetThemeManager(&Themes());
         frame->SetFontSizeButton(menu && menu->fontSizeButton == "1");
         frame->Create("Frame " + number, menu && menu->sizing == "0" ? 0x40CA0000 : kSizableStyle,
                       {0, 0, 10, 10});
@@ -188,7 +197,7 @@ protected:
 
 TEST_F(ChildFrameTest, NonClientPaintUsesTheActiveOrInactivePicturesAndBorderColours) {
     CKXMDIChildWnd* frame = MakeFrame({0, 0, 300, 200});
-    CThemeManager* themes = ThemeManager();
+    CThemeManager* themes = &Themes();
     for (const bool active : {true, false}) {
         frame->setActiveLook(active);
         ui::RecordingContext dc({0, 0, 300, 200}, FixedMeasure());
@@ -629,8 +638,8 @@ TEST_F(ChildFrameTest, AHoveredButtonShowsItsTipAfterTheDelayAndHidesItLater) {
 // Renders a frame in both themes for looking at (KX_CONTROL_SHOTS names the folder).
 TEST_F(ChildFrameTest, RendersInBothThemes) {
     for (const int32_t theme : {0, 1}) {
-        ThemeManager()->ChangeTheme(theme);
-        ThemeManager()->ChangeThemeImage(theme);
+        Themes().ChangeTheme(theme);
+        Themes().ChangeThemeImage(theme);
         CKXMDIChildWnd* active = MakeFrame({10, 10, 330, 190});
         active->SetDesktopButton(true);
         active->SetFontSizeButton(true);
@@ -642,8 +651,8 @@ TEST_F(ChildFrameTest, RendersInBothThemes) {
         EXPECT_TRUE(active->isActiveLook());
         EXPECT_FALSE(inactive->isActiveLook());
     }
-    ThemeManager()->ChangeTheme(0);
-    ThemeManager()->ChangeThemeImage(0);
+    Themes().ChangeTheme(0);
+    Themes().ChangeThemeImage(0);
 }
 
 }  // namespace

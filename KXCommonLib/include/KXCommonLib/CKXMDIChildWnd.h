@@ -34,6 +34,7 @@
 
 class CKXFormView;
 class CKXTabCtrl;
+class CThemeManager;
 struct tagMENU_INFO;
 struct tagSCREENINFOITEM;
 
@@ -117,6 +118,10 @@ public:
     // Left, top (caption included), right and bottom widths of the non-client area.
     platform::ui::FrameBorders CalcFrameBorders() const { return borders(); }
     void SetScreenTabCtrl(CKXTabCtrl* tabs) { m_pScreenTabCtrl = tabs; }
+    // The colours and pictures the frame draws with: the process's theme manager unless another
+    // is given (it must outlive the frame).
+    void SetThemeManager(CThemeManager* themes) { m_pThemes = themes; }
+    CThemeManager* GetThemeManager() const;
     CKXTabCtrl* GetScreenTabCtrl() const { return m_pScreenTabCtrl; }
 
     // --- state the frame base and the screen manager read and set
@@ -187,6 +192,7 @@ private:
     LoadedScreen m_screen;
     CKXFormView* m_pForm = nullptr;
     bool m_bMinimized = false;
+    CThemeManager* m_pThemes = nullptr;
     int m_nTheme = -1;  // the theme the non-client area is drawn in; -1 the current one
     QPointer<platform::ui::MdiClient> m_homeClient;
     bool m_bDesktopButton = false;

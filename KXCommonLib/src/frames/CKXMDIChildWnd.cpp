@@ -145,6 +145,10 @@ void CKXMDIChildWnd::Create(const std::string& title, uint32_t style, const ui::
     UpdateCaptionButtons();
 }
 
+CThemeManager* CKXMDIChildWnd::GetThemeManager() const {
+    return m_pThemes ? m_pThemes : ThemeManager();
+}
+
 ui::MdiClient* CKXMDIChildWnd::HomeClient() const {
     if (m_homeClient)
         return m_homeClient;
@@ -612,7 +616,7 @@ void CKXMDIChildWnd::UpdateCaptionButtons(bool) {
                        "文字サイズ"});
 
     // Right to left from the right border, each the size of the close picture, 2 pixels apart.
-    ui::Size size = ThemeManager()->GetImageSize(7);
+    ui::Size size = GetThemeManager()->GetImageSize(7);
     if (size.cx <= 0 || size.cy <= 0)
         size = {ui::kSystemMetrics.captionButtonWidth, ui::kSystemMetrics.captionButtonHeight};
     const ui::Rect caption = captionRect();
@@ -753,7 +757,7 @@ platform::MessageResult CKXMDIChildWnd::OnMessage(platform::Message& message) {
 // --- painting ----------------------------------------------------------------------------------
 
 void CKXMDIChildWnd::paintNonClient(ui::DrawingContext& dc) {
-    CThemeManager* themes = ThemeManager();
+    CThemeManager* themes = GetThemeManager();
     const ui::Size size = frameSize();
     const ui::FrameBorders b = borders();
     const bool active = isActiveLook();
