@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <memory>
 
@@ -124,6 +125,20 @@ TEST_F(FormViewTest, NestedFormReportsCommandsToItsParentFormAndOpensDialogsThro
     orphan.Create(nullptr, platform::ui::Rect{0, 0, 10, 10});
     orphan.OpenDialog("9906", "", kDialogCentred);
     EXPECT_EQ(host.dialogs.size(), 2u);
+}
+
+TEST_F(FormViewTest, CurrencyComboSelectionReportsThePairOfTheChosenItem) {
+    auto* combo = new QComboBox(form);
+    combo->addItem("ドル/円", QString("USD/JPY"));
+    combo->addItem("(none)");
+    form->SetCurrencyCombo(combo);
+    for (int index : {0, 1}) {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    // A change made by the program itself is no user selection.
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(form->calls, (std::vector<std::string>{"pair:USD/JPY", "pair:"}));
 }
 
 TEST_F(FormViewTest, OkCancelAndApplyReportToTheHostingWindow) {

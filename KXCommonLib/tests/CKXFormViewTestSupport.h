@@ -100,6 +100,8 @@ public:
         calls.push_back("link:" + key + (data ? ":data" : ":null"));
     }
     void OnLinkDataEvent(const std::string& key) override { calls.push_back("link:" + key); }
+    void OnSelchangeCodeCombo(const std::string& pair) override { calls.push_back("pair:" + pair); }
+    using CKXFormView::OnSelchangeCodeCombo;
     void OnRClickMenuEvent(const std::string& text) override { calls.push_back("rclick:" + text); }
     void OnCloseDialog(const std::string& screenNo, int32_t result) override {
         calls.push_back("close:" + screenNo + ":" + std::to_string(result));
