@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -82,6 +83,15 @@ TEST_F(LoginInfoManagerTest, AccountReplyFieldsAndMailAddresses) {
     EXPECT_EQ("C1", login->GetAccountInfo()->customerId);
     EXPECT_EQ("other", login->GetPassword());
     EXPECT_EQ("", login->GetFillCancelSoundFile());
+    struct stat info {};
+    EXPECT_EQ(0, ::stat(app_.file("User/tr01/Log").c_str(), &info));
+
+    // A login id that is no folder name makes no folder anywhere.
+    CAccountInfo unsafe;
+    unsafe.loginId = "../escaped";
+    login->SetAccountInfo(unsafe);
+    EXPECT_NE(0, ::stat(app_.file("escaped").c_str(), &info));
+    EXPECT_NE(0, ::stat(app_.file("User/../escaped").c_str(), &info));
 
     for (const auto& [fifo, netting] : std::vector<std::pair<std::string, bool>>{
              {"1", true}, {"0", false}, {"-", false}, {"", false}, {"1 ", false}}) {
