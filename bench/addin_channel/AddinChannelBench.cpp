@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
     }
     ::waitpid(child, nullptr, 0);
     // The mutex's object outlives its users by design; this run's one goes with the folder.
-    ::shm_unlink(("/kx-" + std::to_string(::geteuid()) + "-mutex-" + Name(KX_RSS_MUTEX)).c_str());
+    platform::ProcessMutex::Remove(Name(KX_RSS_MUTEX));
     std::filesystem::remove_all(folder);
 
     const auto ratio = [&](std::size_t size, const char* what) {

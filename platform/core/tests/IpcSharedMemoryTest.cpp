@@ -47,7 +47,8 @@ TEST_F(IpcObjectsTest, SharedMemoryIsSharedPrivateAndOwnedByOneCreator) {
     EXPECT_STREQ(reinterpret_cast<const char*>(memory->data() + 100), "pong");
 
     struct stat info {};
-    const std::string object = platform::ipc::SharedObjectName(name("area"));
+    const std::string object =
+        platform::ipc::SharedObjectName(folder.path() + "/kx-ipc", name("area"));
     const int fd = ::shm_open(object.c_str(), O_RDONLY, 0);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::fstat(fd, &info), 0);
@@ -78,7 +79,8 @@ TEST_F(IpcObjectsTest, AnAreaLeftByADeadCreatorIsTakenOverZeroFilled) {
 
 TEST_F(IpcObjectsTest, ObjectsThatOthersMayUseOrOwnAreRefused) {
     // A real object with group and other access, made behind the API's back.
-    const std::string object = platform::ipc::SharedObjectName(name("open"));
+    const std::string object =
+        platform::ipc::SharedObjectName(folder.path() + "/kx-ipc", name("open"));
     const int fd = ::shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::fchmod(fd, 0644), 0);
@@ -148,7 +150,7 @@ TEST_F(IpcObjectsTest, MutexTimesOutWhileHeldAndIsRecoveredFromADeadOwner) {
     EXPECT_EQ(mutex->lock(10s), LockResult::Acquired);
     EXPECT_TRUE(mutex->unlock());
     mutex.reset();
-    ::shm_unlink(platform::ipc::SharedObjectName("mutex-" + name("mutex")).c_str());
+    EXPECT_TRUE(platform::ProcessMutex::Remove(name("mutex")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -65,9 +66,9 @@ std::string IpcRuntimeFolder(IpcError* error) {
 
 namespace ipc {
 
-std::string SharedObjectName(std::string_view name) {
-    // NAME_MAX bounds one name in /dev/shm; the prefix takes up to 16 bytes of it.
-    if (name.empty() || name.size() > NAME_MAX - 16) {
+std::string SharedObjectName(std::string_view folder, std::string_view name) {
+    // NAME_MAX bounds one name in /dev/shm; the prefix takes up to 25 bytes of it.
+    if (name.empty() || name.size() > NAME_MAX - 25) {
         return {};
     }
     for (const char c : name) {
@@ -76,7 +77,13 @@ std::string SharedObjectName(std::string_view name) {
             return {};
         }
     }
-    return "/kx-" + std::to_string(::geteuid()) + "-" + std::string(name);
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : folder) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "/kx-%u-%08x-", static_cast<unsigned>(::geteuid()), hash);
+    return prefix + std::string(name);
 }
 
 }  // namespace ipc

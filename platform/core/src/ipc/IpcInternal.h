@@ -26,8 +26,10 @@ inline void SetError(IpcError* error, IpcStatus status, std::string text) {
     }
 }
 
-// The POSIX shared-memory name of the object called name for this user: "/kx-<uid>-<name>".
-// Empty when name cannot be part of such a name (empty, '/', control characters, too long).
-std::string SharedObjectName(std::string_view name);
+// The POSIX shared-memory name of the object called name for this user and IPC folder:
+// "/kx-<uid>-<hash of the folder>-<name>". Processes that share an IPC folder (the same user's
+// session) share its objects; a test with a folder of its own has objects of its own. Empty when
+// name cannot be part of such a name (empty, '/', control characters, too long).
+std::string SharedObjectName(std::string_view folder, std::string_view name);
 
 }  // namespace platform::ipc

@@ -60,14 +60,15 @@ ProcessMutex::~ProcessMutex() {
 }
 
 std::unique_ptr<ProcessMutex> ProcessMutex::Open(std::string_view name, IpcError* error) {
-    const std::string objectName = ipc::SharedObjectName(std::string("mutex-") + std::string(name));
+    const std::string folder = IpcRuntimeFolder(error);
+    if (folder.empty()) {
+        return nullptr;
+    }
+    const std::string objectName =
+        ipc::SharedObjectName(folder, std::string("mutex-") + std::string(name));
     if (objectName.empty()) {
         ipc::SetError(error, IpcStatus::BadName,
                       "\"" + std::string(name) + "\" cannot name a process mutex");
-        return nullptr;
-    }
-    const std::string folder = IpcRuntimeFolder(error);
-    if (folder.empty()) {
         return nullptr;
     }
     // Making and initialising happen under a file lock, so two first users cannot both
@@ -153,6 +154,15 @@ LockResult ProcessMutex::lock(std::chrono::milliseconds timeLimit) {
         default:
             return LockResult::Failed;
     }
+}
+
+bool ProcessMutex::Remove(std::string_view name) {
+    IpcError error;
+    const std::string folder = IpcRuntimeFolder(&error);
+    const std::string objectName =
+        folder.empty() ? std::string()
+                       : ipc::SharedObjectName(folder, std::string("mutex-") + std::string(name));
+    return !objectName.empty() && ::shm_unlink(objectName.c_str()) == 0;
 }
 
 bool ProcessMutex::unlock() {

@@ -15,7 +15,7 @@ namespace {
 unsigned char* MapAll(int fd, std::size_t size, const std::string& name, IpcError* error) {
     void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (data == MAP_FAILED) {
-        ipc::SetError(error, IpcStatus::SystemError,
+        ipc::SetError(error, IpcStatus::MapFailed,
                       ipc::ErrnoText("cannot map the shared memory \"" + name + "\"", errno));
         return nullptr;
     }
@@ -45,15 +45,15 @@ SharedMemory::~SharedMemory() {
 
 std::unique_ptr<SharedMemory> SharedMemory::Create(std::string_view name, std::size_t size,
                                                    IpcError* error) {
-    const std::string objectName = ipc::SharedObjectName(name);
+    const std::string folder = IpcRuntimeFolder(error);
+    if (folder.empty()) {
+        return nullptr;
+    }
+    const std::string objectName = ipc::SharedObjectName(folder, name);
     if (objectName.empty() || size == 0) {
         ipc::SetError(error, IpcStatus::BadName,
                       "\"" + std::string(name) + "\" cannot name a shared memory object of " +
                           std::to_string(size) + " bytes");
-        return nullptr;
-    }
-    const std::string folder = IpcRuntimeFolder(error);
-    if (folder.empty()) {
         return nullptr;
     }
     // The lock file stays in place after use: removing it could let two creators lock two
@@ -128,7 +128,11 @@ std::unique_ptr<SharedMemory> SharedMemory::Create(std::string_view name, std::s
 
 std::unique_ptr<SharedMemory> SharedMemory::Open(std::string_view name, std::size_t size,
                                                  IpcError* error) {
-    const std::string objectName = ipc::SharedObjectName(name);
+    const std::string folder = IpcRuntimeFolder(error);
+    if (folder.empty()) {
+        return nullptr;
+    }
+    const std::string objectName = ipc::SharedObjectName(folder, name);
     if (objectName.empty() || size == 0) {
         ipc::SetError(error, IpcStatus::BadName,
                       "\"" + std::string(name) + "\" cannot name a shared memory object of " +

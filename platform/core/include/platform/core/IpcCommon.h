@@ -24,7 +24,8 @@ enum class IpcStatus {
     NotOwner,       // the object belongs to another user or others may use it
     WrongSize,      // the object is not of the size both sides agreed on
     BadName,        // the name cannot name an object (empty, '/', control characters, too long)
-    SystemError,    // a system call failed; the text names it and its errno
+    MapFailed,      // the object exists but cannot be mapped into memory
+    SystemError,    // another system call failed; the text names it and its errno
 };
 
 // A failure with its cause: status plus a text naming the object and the facts.

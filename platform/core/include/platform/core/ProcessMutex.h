@@ -37,6 +37,11 @@ public:
     // WrongSize, SystemError).
     static std::unique_ptr<ProcessMutex> Open(std::string_view name, IpcError* error);
 
+    // Removes the name: later Open() calls make a new mutex, while processes that hold the old
+    // one keep using it. For clean-up when no process uses the mutex any more. False when
+    // there was nothing to remove.
+    static bool Remove(std::string_view name);
+
     // The mapping is released; a lock this process still holds stays held until it exits.
     ~ProcessMutex();
     ProcessMutex(const ProcessMutex&) = delete;

@@ -3,7 +3,8 @@
 //
 // Rules
 // - One process creates an object under a name; others open it by that name and never create
-//   it. Names are per user: the same name of two users are two objects.
+//   it. Names are per user and per IPC folder (IpcCommon.h): the same name of two users, or of
+//   two sessions with folders of their own, are two objects.
 // - The creator owns the name for as long as its SharedMemory lives, through a lock on a file in
 //   the private IPC folder (IpcCommon.h). A second creator finds the name owned and gets
 //   AlreadyExists. An object left behind by a creator that died is taken over: removed and made
@@ -30,12 +31,12 @@ class SharedMemory {
 public:
     // Creates the object name with size bytes, zero-filled, mapped read/write. Null with *error
     // filled on failure: AlreadyExists while another live process owns the name, BadName,
-    // NotOwner when another user's object stands in the way, SystemError otherwise.
+    // NotOwner when another user's object stands in the way, MapFailed, SystemError otherwise.
     static std::unique_ptr<SharedMemory> Create(std::string_view name, std::size_t size,
                                                 IpcError* error);
     // Opens the object name that another process created, mapped read/write. Null with *error
     // filled on failure: NotFound, NotOwner, WrongSize (its size is not size), BadName,
-    // SystemError.
+    // MapFailed, SystemError.
     static std::unique_ptr<SharedMemory> Open(std::string_view name, std::size_t size,
                                               IpcError* error);
 
