@@ -115,6 +115,21 @@ void BM_ScreenManagerOpenClose(benchmark::State& state) {
     }
 }
 
+// For information: the same without a login id, so no per-screen settings file is read or
+// written; what is left is the framework's own work.
+void BM_ScreenManagerOpenCloseNoSettings(benchmark::State& state) {
+    ScreenManager()->SetLoginID("");
+    for (auto _ : state) {
+        for (int i = 0; i < kCycles; ++i) {
+            if (!OursOnce()) {
+                state.SkipWithError("the screen did not open or close");
+                break;
+            }
+        }
+    }
+    ScreenManager()->SetLoginID("bench");
+}
+
 void BM_BareDlopenWidget(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kCycles; ++i) {
@@ -142,6 +157,10 @@ public:
 };
 
 BENCHMARK(BM_ScreenManagerOpenClose)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(2);
+BENCHMARK(BM_ScreenManagerOpenCloseNoSettings)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->Iterations(2);
 BENCHMARK(BM_BareDlopenWidget)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(2);
 
 }  // namespace
@@ -178,6 +197,11 @@ int main(int argc, char** argv) {
             "ratio (screen manager / bare dlopen + widget): %.2f real time, %.2f "
             "processor time\n",
             ours / reference, oursCpu / referenceCpu);
+    }
+    const double bare = reporter.medians["BM_ScreenManagerOpenCloseNoSettings"];
+    if (bare > 0 && reference > 0) {
+        std::printf("without per-screen settings files: %.1f us per cycle, ratio %.2f\n",
+                    bare * 1000 / kCycles, bare / reference);
     }
     world->main.reset();
     world = nullptr;
