@@ -35,6 +35,9 @@ constexpr int kConnectSeconds = 1;
 // Longest wait in one poll of a waiting send: a bounded slice, like every nested loop's.
 constexpr std::chrono::milliseconds kPollSlice(50);
 
+// Longer time limits are cut to this one (kNoTimeLimit included).
+constexpr std::chrono::milliseconds kLongestSend = std::chrono::hours(24);
+
 bool g_channelOpen = false;
 
 std::string SocketPathOf(const std::string& folder, uint32_t processId) {
@@ -170,6 +173,7 @@ public:
         }
         // Wait in a nested loop that dispatches no queued records and no timers; its idle hook
         // polls the sockets, serving incoming sends and taking the reply.
+        timeLimit = std::clamp(timeLimit, std::chrono::milliseconds(0), kLongestSend);
         const auto deadline = MessageQueue::Clock::now() + timeLimit;
         FilteredLoop loop(queue_, {});
         loop.setIdleHook([this, deadline] { pollOnce(deadline); }, std::chrono::milliseconds(0));

@@ -101,6 +101,7 @@ public:
     // The socket's path, for diagnostics.
     const std::string& socketPath() const;
 
+    // A time limit above a day counts as a day.
     IpcSendResult send(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam,
                        std::chrono::milliseconds timeLimit);
     IpcPostStatus post(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam);
