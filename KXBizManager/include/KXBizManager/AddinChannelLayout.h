@@ -98,10 +98,12 @@ enum {
 #define KX_RSS_COUNT_DIGITS 4u
 #define KX_RSS_MAX_ROWS 9999u
 #define KX_RSS_MARGIN_LISTS_OFFSET 4485u
-#define KX_RSS_MARGIN_PAIR_WIDTH 7u /* per-product pair codes: 7 bytes, no terminator */
-#define KX_RSS_MARGIN_PL_WIDTH 21u  /* per-product profit texts: 21 bytes, no terminator when full \
-                                     */
-#define KX_RSS_ORDER_NUMBER_WIDTH 21u /* order replies: the order number at 4122 */
+/* Behind the margin record: per-product pair codes of 7 bytes (no terminator), then
+   per-product profit texts of 21 bytes (no terminator when they fill it). */
+#define KX_RSS_MARGIN_PAIR_WIDTH 7u
+#define KX_RSS_MARGIN_PL_WIDTH 21u
+/* Order replies: the order number at KX_RSS_REPLY_DATA_OFFSET. */
+#define KX_RSS_ORDER_NUMBER_WIDTH 21u
 #define KX_RSS_PAYLOAD_ROOM (KX_RSS_AREA_SIZE - KX_RSS_PAYLOAD_OFFSET)
 
 #pragma pack(push, 1)
