@@ -1,0 +1,193 @@
+#pragma once
+// The client's copy of the account's open positions (with one summary per currency pair),
+// today's closing executions (with per-pair totals) and the margin status.
+//
+// PositionManager() creates the manager on its first call: a hidden window (the owner of the
+// delay timer and the sender of the link events) that is also the requester window of its
+// requests, and the request delay from Config/System.ini ([REQUEST_DELAY] POSITIONINFO_DELAY,
+// milliseconds, default 2000).
+//
+// The three lists are loaded by PagedListLoader (PagedListLoader.h): once blocking at start-up,
+// then asynchronously when an "order" or "execution" notice says they changed (positions at once
+// and again after the delay), and on a screen's refresh. A completed download fires
+// "LINK_POSITION_INFO_REAL" (data: the refreshing screen's handler, or null),
+// "LINK_EXECUTION_HIS_REAL" or "LINK_RESERVE_INFO_REAL" (data null). A refused refresh shows its
+// error text and leaves the data as it was; every failure ends the download, so the next notice
+// starts a new one. The first blocking position request registers the manager for the "order"
+// and "execution" notices; the manager removes the registration when it is destroyed.
+//
+// Ownership: the manager owns its records. Accessors named Get...Data that copy hand the caller
+// records it owns (freed with DeletePositionInfo / DeleteMarginProductList); those documented as
+// handing out the manager's own records point into lists the next page "0" replaces.
+// Everything runs on the UI thread.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "KXBizManager/CCloseCondition.h"
+#include "KXBizManager/CPositionData.h"
+#include "KXBizManager/CShokokinJyokyoData.h"
+#include "KXBizManager/CYakuJyoHistoryInfo.h"
+#include "KXBizManager/PagedListLoader.h"
+#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "platform/core/MessageWindow.h"
+
+#pragma GCC visibility push(default)
+
+inline constexpr const char* kPathGetOpenContractList = "reference/GetOpenContractList";
+inline constexpr const char* kPathGetExecutionList = "reference/GetExecutionList";
+inline constexpr const char* kPathGetAccountMargin = "reference/GetAccountMargin";
+inline constexpr const char* kLinkPositionInfoReal = "LINK_POSITION_INFO_REAL";
+inline constexpr const char* kLinkExecutionHisReal = "LINK_EXECUTION_HIS_REAL";
+inline constexpr const char* kLinkReserveInfoReal = "LINK_RESERVE_INFO_REAL";
+inline constexpr std::uintptr_t POSITION_LIST_DELAY_TIMER_ID = 100;
+
+class CPositionManager : public CVodavoZeverWnd {
+public:
+    using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
+    using PositionList = std::vector<CPositionData*>;
+    using PositionSumList = std::vector<CPositionSumData*>;
+    // currencyPair to its summary; does not own the summaries.
+    using PositionSumMap = std::unordered_map<std::string, CPositionSumData*>;
+    using ExecutionList = std::vector<CYakuJyoHistoryInfo*>;
+    // currencyPair to its totals; owns them.
+    using ExecutionSumMap = std::map<std::string, CYakuJyoHistorySumInfo*>;
+    using MarginProductList = std::vector<CMarginProductData*>;
+    using CloseConditionList = std::vector<CClosePositionCondition*>;
+
+    static CPositionManager* m_pPositionManager;
+
+    ~CPositionManager() override;
+
+    // --- loading ---
+    // One page of positions (a series starts with "0"). Blocking (async false): the whole series
+    // runs now; the first such call registers the notice handlers. Async: a non-null user shows
+    // the wait cursor and becomes the data of the final link event.
+    void RequestPositionInfo(bool async, const std::string& pageNo, void* user = nullptr);
+    // A screen's refresh: the manager's pending position requests are dropped and a series
+    // starts from page "0" with the handler as wait-cursor owner and link data.
+    void UserRequestPositionInfo(kxl::AsyncReplyHandler* handler);
+    void RequestExecutionHistoryData(bool async, const std::string& pageNo);
+    void RequestMarginInfoData(bool async);
+    // A screen's margin request: the reply goes to the handler (which may hand it to
+    // onReplyMarginInfo); the manager's state is not touched.
+    void UserRequestMarginInfoData(kxl::AsyncReplyHandler* handler);
+    bool GetInitResultPositionInfo() const { return m_PositionLoader.IsInit(); }
+    bool GetInitResultExecutionHistory() const { return m_ExecutionLoader.IsInit(); }
+    bool GetInitResultMarginInfoData() const { return m_MarginLoader.IsInit(); }
+    const PagedListLoader& PositionLoader() const { return m_PositionLoader; }
+    const PagedListLoader& ExecutionLoader() const { return m_ExecutionLoader; }
+    const PagedListLoader& MarginLoader() const { return m_MarginLoader; }
+    int32_t GetRequestDelay() const { return m_nRequestDelay; }
+
+    // A failed start-up request: a redirect marks the three lists loaded and starts the
+    // re-login; otherwise, while that list is not loaded, the start-up retry dialog, then the
+    // list again (blocking) or the end of the program.
+    void ShowInitRetryWnd(const std::string& path, const std::string& message,
+                          const kxl::ErrorInfo& error);
+
+    // --- parsing good replies ---
+    // One page of positions into the containers (page "0" empties them first); the next page,
+    // or "" after the last page and when the page has no list.
+    static std::string onReplyPositionInfo(const MessagePtr& reply, PositionList& positions,
+                                           PositionSumList& sums, PositionSumMap& sumMap);
+    std::string onReplyPositionInfo(const MessagePtr& reply);
+    // One page of closing executions into the manager's list and totals.
+    std::string onReplyExecutionHistoryData(const MessagePtr& reply);
+    // The margin status and the product list into the manager's records.
+    void onReplyMarginInfo(const MessagePtr& reply);
+    static void onReplyMarginInfo(const MessagePtr& reply, CShokokinJyokyoData& status);
+    static void onReplyMarginInfo(const MessagePtr& reply, CShokokinJyokyoData& status,
+                                  MarginProductList& products);
+    // Empties the list and fills it from the reply's product list.
+    static void ProcessMarginProductList(const MessagePtr& reply, MarginProductList& products);
+
+    // --- positions ---
+    const PositionList& Positions() const { return m_arrPositionData; }
+    const PositionSumList& PositionSums() const { return m_arrPositionSumData; }
+    // Copies of every summary (each listing copies of its positions), entered in the map, and the
+    // same position copies in the manager's list order. Free with DeletePositionInfo.
+    void GetAllPositionData(PositionList& positions, PositionSumList& sums,
+                            PositionSumMap& sumMap) const;
+    // The summary copies only; their positions are reachable through the summaries' lists.
+    void GetAllPositionSumData(PositionSumList& sums) const;
+    // The pair's summary copied into `sum` with copies of its positions, which are also appended
+    // to `positions` (the caller owns them). A pair without positions leaves `sum` cleared.
+    void GetPositionData(const std::string& currencyPair, PositionList& positions,
+                         CPositionSumData& sum) const;
+    // The manager's own positions a new order of the side would settle, oldest first
+    // (SelectPositionsToSettle); true when the quantity is covered (always for 0).
+    bool GetPositionData(const std::string& currencyPair, const std::string& buySellType,
+                         int32_t quantity, PositionList* out) const;
+    // Refreshes each condition from the position with its contract id and sub number.
+    void GetPositionData(CloseConditionList* conditions) const;
+    bool IsExistPosition(const std::string& currencyPair) const;
+    // Deletes every position of the list and every summary, and empties the three containers.
+    static void DeletePositionInfo(PositionList& positions, PositionSumList& sums,
+                                   PositionSumMap& sumMap);
+
+    // --- executions ---
+    // Appends the manager's own records (not copies).
+    void GetExecutionHistoryInfoData(ExecutionList& out) const;
+    const ExecutionList& Executions() const { return m_arrYakuJyoHistoryInfo; }
+    // The pair's counts and sums, or zeros when it has no closing execution.
+    void GetYakuJyoHistorySum(const std::string& currencyPair, CYakuJyoHistorySumInfo& out) const;
+    // Deletes the pair's records and totals; an empty pair deletes them all.
+    void DeleteExecutionHistoryInfo(const std::string& currencyPair);
+
+    // --- margin ---
+    // The manager's own record, overwritten by every margin reply.
+    CShokokinJyokyoData* GetShokokinJyokyoData() { return &m_ShokokinJyokyoData; }
+    // Appends copies the caller owns.
+    void GetMarginProductData(MarginProductList& out) const;
+    const MarginProductList& MarginProducts() const { return m_arrMarginProductData; }
+    // True when some product holds a position margin other than 0.
+    bool IsExistPositionDataInMarginProduct() const;
+    static void DeleteMarginProductList(MarginProductList& products);
+    void SetHacchuKanogakuKIN(const std::string& marginBuyingPower) {
+        m_ShokokinJyokyoData.marginBuyingPower = marginBuyingPower;
+    }
+
+    // --- agent callbacks ---
+    void onReply(const MessagePtr& reply, const MessagePtr& request, void* user) override;
+    void onTimeout(const MessagePtr& request, void* user) override;
+    void onError(const MessagePtr& request, const kxl::ErrorInfo& error, void* user) override;
+    void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
+    void onNoticeMessage(const MessagePtr& notice) override;
+    void OnTimer(std::uintptr_t timerId);
+    platform::WindowHandle GetOwnWindowHandle() const override { return m_Window.handle(); }
+
+private:
+    friend CPositionManager* PositionManager();
+    CPositionManager();
+    MessagePtr BuildPositionListRequest(const std::string& pageNo) const;
+    MessagePtr BuildExecutionListRequest(const std::string& pageNo) const;
+    std::string ParseMarginReply(const MessagePtr& reply);
+    void CopySums(PositionList* positions, PositionSumList& sums, PositionSumMap* sumMap) const;
+    void AddNoticeHandlers();
+    void RemoveNoticeHandlers();
+
+    platform::MessageWindow m_Window;
+    PositionList m_arrPositionData;
+    PositionSumList m_arrPositionSumData;
+    PositionSumMap m_mapPositionSumData;
+    ExecutionList m_arrYakuJyoHistoryInfo;
+    ExecutionSumMap m_mapYakuJyoHistorySum;
+    CShokokinJyokyoData m_ShokokinJyokyoData;
+    MarginProductList m_arrMarginProductData;
+    bool m_bNoticeHandlerAdded = false;
+    int32_t m_nRequestDelay = 2000;
+    PagedListLoader m_PositionLoader;
+    PagedListLoader m_ExecutionLoader;
+    PagedListLoader m_MarginLoader;
+};
+
+// The process-wide position manager, created on the first call.
+CPositionManager* PositionManager();
+// Destroys it (the main frame's shutdown, and between tests).
+void DestroyPositionManager();
+
+#pragma GCC visibility pop

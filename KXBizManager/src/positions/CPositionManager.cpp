@@ -1,0 +1,493 @@
+#include "KXBizManager/CPositionManager.h"
+
+#include <algorithm>
+#include <deque>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "KXBizManager/CInitRetryDlg.h"
+#include "KXBizManager/COrderInfoManager.h"
+#include "KXBizManager/PositionSettlement.h"
+#include "KXBizManager/RateFormat.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/KXCommonUtil.h"
+#include "PositionReplyFields.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/UiThread.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/VodavoZever.h"
+
+CPositionManager* CPositionManager::m_pPositionManager = nullptr;
+
+namespace {
+
+using MessagePtr = CPositionManager::MessagePtr;
+using namespace positionreply;
+
+constexpr const char* kNoticeTypes[] = {"order", "execution"};
+
+bool IsOneOf(const std::string& value, std::initializer_list<std::string_view> set) {
+    return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+bool IsHandledNotice(const std::string& type) {
+    return IsOneOf(type, {"ORDER_CREATED", "CREATE_ORDER_REJECTED", "CHANGE_ORDER_REQUEST",
+                          "CHANGE_ORDER_REJECTED", "CANCEL_ORDER_REQUEST", "CANCEL_ORDER_REJECTED",
+                          "ORDER_EXPIRED", "EXECUTION"});
+}
+
+int32_t ReadRequestDelay() {
+    const platform::IniFile ini(platform::JoinPath(platform::GetAppPath(), "Config", "System.ini"));
+    return ToInt32(ini.GetString("REQUEST_DELAY", "POSITIONINFO_DELAY", "2000", 128));
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The price of a formatted price text in units of its last decimal ("110.123" is 110123).
+int64_t PriceDigits(const std::string& formattedPrice) {
+    std::string digits;
+    digits.reserve(formattedPrice.size());
+    for (char c : formattedPrice)
+        if (c != '.')
+            digits += c;
+    return ToInt64(digits);
+}
+
+void AddToSide(CPositionSumData& sum, CPositionData* position) {
+    const int64_t priceSum =
+        MulHeld(position->noSettledAmount, PriceDigits(position->executionPrice));
+    sum.totalAmount = AddHeld(sum.totalAmount, position->noSettledAmount);
+    sum.totalSpotPl = AddHeld(sum.totalSpotPl, position->baseSpotPl);
+    sum.totalSwapInterest = AddHeld(sum.totalSwapInterest, position->baseSwapInterest);
+    if (position->buySellType == "3") {
+        sum.buyAmount = AddHeld(sum.buyAmount, position->noSettledAmount);
+        sum.buyPossibleAmount = AddHeld(sum.buyPossibleAmount, position->possibleOrderAmount);
+        sum.buyAmountPriceSum = AddHeld(sum.buyAmountPriceSum, priceSum);
+        sum.buySpotPl = AddHeld(sum.buySpotPl, position->baseSpotPl);
+        sum.buySwapInterest = AddHeld(sum.buySwapInterest, position->baseSwapInterest);
+        sum.buyPositions.push_back(position);
+    } else {
+        sum.sellAmount = AddHeld(sum.sellAmount, position->noSettledAmount);
+        sum.sellPossibleAmount = AddHeld(sum.sellPossibleAmount, position->possibleOrderAmount);
+        sum.sellAmountPriceSum = AddHeld(sum.sellAmountPriceSum, priceSum);
+        sum.sellSpotPl = AddHeld(sum.sellSpotPl, position->baseSpotPl);
+        sum.sellSwapInterest = AddHeld(sum.sellSwapInterest, position->baseSwapInterest);
+        sum.sellPositions.push_back(position);
+    }
+}
+
+// The price format of each pair of a page, looked up once.
+class PageFormats {
+public:
+    const std::string& Of(const std::string& currencyPair) {
+        auto it = formats_.find(currencyPair);
+        if (it == formats_.end())
+            it = formats_.emplace(currencyPair, MakePriceFormat(PriceDecimalsOf(currencyPair)))
+                     .first;
+        return it->second;
+    }
+
+private:
+    std::map<std::string, std::string, std::less<>> formats_;
+};
+
+}  // namespace
+
+// --- creation ---
+
+CPositionManager::CPositionManager()
+    : m_Window([this](platform::Message& message) {
+          if (message.message == platform::kTimerMessage)
+              OnTimer(static_cast<std::uintptr_t>(message.wParam));
+          return platform::MessageResult(0);
+      }),
+      m_PositionLoader(
+          *this, m_Window.handle(),
+          {.path = kPathGetOpenContractList,
+           .linkKey = kLinkPositionInfoReal,
+           .timerId = POSITION_LIST_DELAY_TIMER_ID,
+           .clearInitOnRequest = true,
+           .userIsLinkData = true,
+           .silentErrorCode = {},
+           .buildRequest =
+               [this](const std::string& page) { return BuildPositionListRequest(page); },
+           .parsePage = [this](const MessagePtr& reply) { return onReplyPositionInfo(reply); },
+           .onFailed = {},
+           .onStartupFailure =
+               [this](const std::string& path, const std::string& text,
+                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}),
+      m_ExecutionLoader(
+          *this, m_Window.handle(),
+          {.path = kPathGetExecutionList,
+           .linkKey = kLinkExecutionHisReal,
+           .clearInitOnRequest = true,
+           .silentErrorCode = {},
+           .buildRequest =
+               [this](const std::string& page) { return BuildExecutionListRequest(page); },
+           .parsePage =
+               [this](const MessagePtr& reply) { return onReplyExecutionHistoryData(reply); },
+           .onFailed = {},
+           .onStartupFailure =
+               [this](const std::string& path, const std::string& text,
+                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}),
+      m_MarginLoader(
+          *this, m_Window.handle(),
+          {.path = kPathGetAccountMargin,
+           .linkKey = kLinkReserveInfoReal,
+           .clearInitOnRequest = true,
+           .silentErrorCode = {},
+           .buildRequest =
+               [](const std::string&) {
+                   kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+                   message->header().setMessageTypeId(kPathGetAccountMargin);
+                   message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+                   return MessagePtr(message.get());
+               },
+           .parsePage = [this](const MessagePtr& reply) { return ParseMarginReply(reply); },
+           .onFailed = {},
+           .onStartupFailure =
+               [this](const std::string& path, const std::string& text,
+                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}) {
+    m_nRequestDelay = ReadRequestDelay();
+    m_PositionLoader.SetRequestDelay(m_nRequestDelay);
+}
+
+CPositionManager::~CPositionManager() {
+    // The agent must not call a destroyed handler.
+    RemoveNoticeHandlers();
+    cancelAsyncRequestsByHandler(this);
+    DeletePositionInfo(m_arrPositionData, m_arrPositionSumData, m_mapPositionSumData);
+    DeleteExecutionHistoryInfo("");
+    DeleteMarginProductList(m_arrMarginProductData);
+}
+
+CPositionManager* PositionManager() {
+    if (CPositionManager::m_pPositionManager == nullptr) {
+        KX_CHECK_UI_THREAD();
+        auto* manager = new CPositionManager();
+        manager->SetRequesterWindow(manager->m_Window.handle());
+        CPositionManager::m_pPositionManager = manager;
+    }
+    return CPositionManager::m_pPositionManager;
+}
+
+void DestroyPositionManager() {
+    delete CPositionManager::m_pPositionManager;
+    CPositionManager::m_pPositionManager = nullptr;
+}
+
+void CPositionManager::AddNoticeHandlers() {
+    kxl::VodavoZever* agent = Agent();
+    if (m_bNoticeHandlerAdded || agent == nullptr)
+        return;
+    m_bNoticeHandlerAdded = true;
+    for (const char* type : kNoticeTypes)
+        agent->addMessageHandler(type, "*", this);
+}
+
+void CPositionManager::RemoveNoticeHandlers() {
+    kxl::VodavoZever* agent = Agent();
+    if (!m_bNoticeHandlerAdded || agent == nullptr)
+        return;
+    m_bNoticeHandlerAdded = false;
+    for (const char* type : kNoticeTypes)
+        agent->removeMessageHandler(type, "*", this);
+}
+
+// --- requests ---
+
+MessagePtr CPositionManager::BuildPositionListRequest(const std::string& pageNo) const {
+    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+    message->header().setMessageTypeId(kPathGetOpenContractList);
+    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    message->setFieldValue("pageSize", std::string(kListPageSize));
+    message->setFieldValue("pageNo", pageNo);
+    message->setFieldValue("sortItemSortKey", std::string("productId"));
+    message->setFieldValue("sortItemAsk", std::string("1"));
+    return MessagePtr(message.get());
+}
+
+void CPositionManager::RequestPositionInfo(bool async, const std::string& pageNo, void* user) {
+    if (async) {
+        m_PositionLoader.RequestPage(ListRequestMode::Async, pageNo, user, user != nullptr);
+        return;
+    }
+    AddNoticeHandlers();
+    m_PositionLoader.RequestPage(ListRequestMode::Blocking, pageNo, user);
+}
+
+void CPositionManager::UserRequestPositionInfo(kxl::AsyncReplyHandler* handler) {
+    m_PositionLoader.UserRequest(handler);
+}
+
+void CPositionManager::ShowInitRetryWnd(const std::string& path, const std::string& message,
+                                        const kxl::ErrorInfo& error) {
+    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
+        error.getErrorCode() == 302) {
+        if (IsInitRedirectError(error)) {
+            // The start-up must not stop on these lists: the re-login ends the session.
+            m_PositionLoader.SetInit(true);
+            m_ExecutionLoader.SetInit(true);
+            m_MarginLoader.SetInit(true);
+            CVodavoZeverWnd::onError(MessagePtr(), error, nullptr);
+        }
+        return;
+    }
+    PagedListLoader* loader = path == kPathGetOpenContractList ? &m_PositionLoader
+                              : path == kPathGetExecutionList  ? &m_ExecutionLoader
+                              : path == kPathGetAccountMargin  ? &m_MarginLoader
+                                                               : nullptr;
+    if (loader == nullptr || loader->IsInit() || !AskInitRetry(message))
+        return;
+    if (loader == &m_PositionLoader)
+        RequestPositionInfo(false, "0");
+    else if (loader == &m_ExecutionLoader)
+        RequestExecutionHistoryData(false, "0");
+    else
+        RequestMarginInfoData(false);
+}
+
+// --- positions ---
+
+std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply) {
+    return onReplyPositionInfo(reply, m_arrPositionData, m_arrPositionSumData,
+                               m_mapPositionSumData);
+}
+
+std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply, PositionList& positions,
+                                                  PositionSumList& sums, PositionSumMap& sumMap) {
+    if (!reply)
+        return std::string();
+    const std::string next = NextListPageNo(reply);
+    const std::string page = GetStringValue(reply, "pageNo", true);
+    if (page.empty() || page == "0")
+        DeletePositionInfo(positions, sums, sumMap);
+    if (!HasField(*reply, "openContractList"))
+        return std::string();
+    PageFormats formats;
+    ForEachRecord(*reply, "openContractList", [&](const kxl::RecordData& element) {
+        auto position = std::make_unique<CPositionData>();
+        position->Clear();
+        CPositionData& p = *position;
+        p.cContractId = GetStringValue(element, "cContractId");
+        p.cSubNo = GetStringValue(element, "cSubNo");
+        p.version = GetStringValue(element, "version");
+        p.productId = GetStringValue(element, "productId");
+        p.currencyPair = GetStringValue(element, "currencyPair");
+        p.buySellType = GetStringValue(element, "buySellType");
+        p.executionDateTime = GetDateTimeString(GetStringValue(element, "executionDateTime"));
+        p.noSettledAmount =
+            ToInt32(CalcOrderQty(p.currencyPair, GetStringValue(element, "noSettledAmount")));
+        p.possibleOrderAmount =
+            ToInt32(CalcOrderQty(p.currencyPair, GetStringValue(element, "possibleOrderAmount")));
+        const std::string price = GetStringValue(element, "executionPrice");
+        p.executionPriceValue = std::atof(price.c_str());
+        p.executionPrice = GetRateFormatData(formats.Of(p.currencyPair), price);
+        if (p.currencyPair.size() >= 3 &&
+            p.currencyPair.compare(p.currencyPair.size() - 3, 3, "JPY") != 0)
+            p.quoteCurrency = p.currencyPair.substr(p.currencyPair.size() - 3);
+        p.conversionPriceToBaseCurrency = GetStringValue(element, "conversionPriceToBaseCurrency");
+        p.conversionPriceDecimalToBaseCurrency =
+            ToInt32(GetStringValue(element, "conversionPriceDecimalToBaseCurrency"));
+        p.baseSpotPl = ToInt64(GetStringValue(element, "baseSpotPl"));
+        p.baseSwapInterest = ToInt64(GetStringValue(element, "baseSwapInterest"));
+
+        CPositionData* stored = position.release();
+        positions.push_back(stored);
+        CPositionSumData*& sum = sumMap[stored->currencyPair];
+        if (sum == nullptr) {
+            auto fresh = std::make_unique<CPositionSumData>();
+            fresh->Clear();
+            fresh->currencyPair = stored->currencyPair;
+            fresh->quoteCurrency = stored->quoteCurrency;
+            fresh->conversionPriceToBaseCurrency = stored->conversionPriceToBaseCurrency;
+            fresh->conversionPriceDecimalToBaseCurrency =
+                stored->conversionPriceDecimalToBaseCurrency;
+            sums.push_back(fresh.get());
+            sum = fresh.release();
+        }
+        AddToSide(*sum, stored);
+    });
+    return next;
+}
+
+void CPositionManager::DeletePositionInfo(PositionList& positions, PositionSumList& sums,
+                                          PositionSumMap& sumMap) {
+    for (CPositionData* position : positions)
+        delete position;
+    positions.clear();
+    for (CPositionSumData* sum : sums)
+        delete sum;
+    sums.clear();
+    sumMap.clear();
+}
+
+void CPositionManager::CopySums(PositionList* positions, PositionSumList& sums,
+                                PositionSumMap* sumMap) const {
+    // Copies by position key; a key the gateway repeats gets its copies in turn, so every copy
+    // lands in the caller's list exactly once.
+    std::map<PositionKey, std::deque<CPositionData*>> copies;
+    for (const CPositionSumData* source : m_arrPositionSumData) {
+        auto* sum = new CPositionSumData();
+        sum->DataCopy(*source);
+        sums.push_back(sum);
+        if (sumMap)
+            (*sumMap)[sum->currencyPair] = sum;
+        for (auto [from, to] : {std::pair{&source->buyPositions, &sum->buyPositions},
+                                std::pair{&source->sellPositions, &sum->sellPositions}}) {
+            for (const CPositionData* position : *from) {
+                auto* copy = new CPositionData();
+                copy->DataCopy(*position);
+                to->push_back(copy);
+                copies[PositionKey::Of(*position)].push_back(copy);
+            }
+        }
+    }
+    if (positions == nullptr)
+        return;
+    for (const CPositionData* position : m_arrPositionData) {
+        const auto it = copies.find(PositionKey::Of(*position));
+        if (it == copies.end() || it->second.empty())
+            continue;
+        positions->push_back(it->second.front());
+        it->second.pop_front();
+    }
+}
+
+void CPositionManager::GetAllPositionData(PositionList& positions, PositionSumList& sums,
+                                          PositionSumMap& sumMap) const {
+    CopySums(&positions, sums, &sumMap);
+}
+
+void CPositionManager::GetAllPositionSumData(PositionSumList& sums) const {
+    CopySums(nullptr, sums, nullptr);
+}
+
+void CPositionManager::GetPositionData(const std::string& currencyPair, PositionList& positions,
+                                       CPositionSumData& sum) const {
+    sum.Clear();
+    const auto found = m_mapPositionSumData.find(currencyPair);
+    if (found == m_mapPositionSumData.end())
+        return;
+    const CPositionSumData& source = *found->second;
+    sum.DataCopy(source);
+    std::map<const CPositionData*, CPositionData*> copies;
+    for (auto [from, to] : {std::pair{&source.buyPositions, &sum.buyPositions},
+                            std::pair{&source.sellPositions, &sum.sellPositions}}) {
+        for (const CPositionData* position : *from) {
+            auto* copy = new CPositionData();
+            copy->DataCopy(*position);
+            to->push_back(copy);
+            copies[position] = copy;
+        }
+    }
+    for (const CPositionData* position : m_arrPositionData) {
+        const auto it = copies.find(position);
+        if (it != copies.end())
+            positions.push_back(it->second);
+    }
+}
+
+bool CPositionManager::GetPositionData(const std::string& currencyPair,
+                                       const std::string& buySellType, int32_t quantity,
+                                       PositionList* out) const {
+    if (out == nullptr)
+        return false;
+    return SelectPositionsToSettle(m_arrPositionData, currencyPair, buySellType, quantity, *out);
+}
+
+void CPositionManager::GetPositionData(CloseConditionList* conditions) const {
+    if (conditions == nullptr)
+        return;
+    for (CClosePositionCondition* condition : *conditions) {
+        if (condition == nullptr)
+            continue;
+        const auto it = std::find_if(m_arrPositionData.begin(), m_arrPositionData.end(),
+                                     [&](const CPositionData* p) {
+                                         return p->cContractId == condition->contractId &&
+                                                p->cSubNo == condition->contractIdSubNo;
+                                     });
+        if (it == m_arrPositionData.end())
+            continue;
+        const CPositionData& p = **it;
+        condition->conditionText4 = p.executionDateTime;
+        condition->conditionText5 = p.buySellType;
+        condition->conditionValue2 = p.possibleOrderAmount;
+        condition->conditionText6 = p.executionPrice;
+        condition->conditionPrice = p.executionPriceValue;
+    }
+}
+
+bool CPositionManager::IsExistPosition(const std::string& currencyPair) const {
+    return m_mapPositionSumData.count(currencyPair) != 0;
+}
+
+// --- callbacks ---
+
+void CPositionManager::onReply(const MessagePtr& reply, const MessagePtr& request, void* user) {
+    if (!m_PositionLoader.OnReply(reply, request, user) &&
+        !m_ExecutionLoader.OnReply(reply, request, user))
+        m_MarginLoader.OnReply(reply, request, user);
+}
+
+void CPositionManager::onTimeout(const MessagePtr& request, void*) {
+    if (!m_PositionLoader.OnTimeout(request) && !m_ExecutionLoader.OnTimeout(request))
+        m_MarginLoader.OnTimeout(request);
+}
+
+void CPositionManager::onError(const MessagePtr& request, const kxl::ErrorInfo& error, void* user) {
+    if (!m_PositionLoader.OnError(request) && !m_ExecutionLoader.OnError(request))
+        m_MarginLoader.OnError(request);
+    CVodavoZeverWnd::onError(request, error, user);
+}
+
+void CPositionManager::onError(kxl::VodavoZever*, const kxl::ErrorInfo& error) {
+    m_PositionLoader.OnAgentError();
+    m_ExecutionLoader.OnAgentError();
+    m_MarginLoader.OnAgentError();
+    showError(error);
+}
+
+void CPositionManager::onNoticeMessage(const MessagePtr& notice) {
+    if (!notice)
+        return;
+    const std::string topic = notice->header().getMessageTypeId();
+    if (topic != "order" && topic != "execution")
+        return;
+    const std::string type = GetStringValue(notice->header(), "notificationType", true);
+    if (!IsHandledNotice(type))
+        return;
+    const std::string close = UpperCase(GetStringValue(notice, "isCloseOrder", true));
+    const std::string orderId = GetStringValue(notice, "orderId", true);
+    const std::string composite = GetStringValue(notice, "compositeType", true);
+
+    // The legs of a composite order change nothing here when they are created; cancelling a
+    // leg that is still waiting for its parent changes only the margin.
+    if (type == "ORDER_CREATED" && IsOneOf(composite, {"2", "6", "7", "4"}))
+        return;
+    bool marginOnly = false;
+    if (type == "CANCEL_ORDER_REQUEST" && IsOneOf(composite, {"2", "6", "7"}) &&
+        COrderInfoManager::m_pOrderInfoManager != nullptr) {
+        const COrderInfo* order = COrderInfoManager::m_pOrderInfoManager->FindOrderInfo(orderId);
+        marginOnly = order != nullptr && order->orderStatusType == "0";
+    }
+    if (!marginOnly) {
+        if (close == "TRUE" || type == "EXECUTION")
+            m_PositionLoader.OnNotice();
+        if (type == "EXECUTION")
+            m_ExecutionLoader.OnNotice();
+    }
+    m_MarginLoader.OnNotice();
+}
+
+void CPositionManager::OnTimer(std::uintptr_t timerId) {
+    m_PositionLoader.OnTimer(timerId);
+}

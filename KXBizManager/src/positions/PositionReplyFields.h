@@ -1,0 +1,78 @@
+#pragma once
+// Reading the list replies of the position manager: list elements, numbers from texts the way the
+// gateway's texts are read, and money sums that stay in range whatever a peer sends.
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "KXBizManager/MasterDataLookup.h"
+#include "KXBizManager/RateFormat.h"
+#include "tradeagent-api/FieldValue.h"
+#include "tradeagent-api/ListData.h"
+#include "tradeagent-api/RecordData.h"
+#include "tradeagent-api/VodavoZeverMessage.h"
+
+namespace positionreply {
+
+// Calls fn with every record element of the message's list field, in order.
+template <class Fn>
+void ForEachRecord(const kxl::VodavoZeverMessage& reply, const char* name, Fn&& fn) {
+    const kxl::RefCountedPtr<kxl::FieldValue> field = reply.getFieldValue(name);
+    if (!field || field->getFieldType() != kxl::FIELD_LIST)
+        return;
+    const kxl::ListData& list = field->asList();
+    for (int32_t i = 0; i < list.getCount(); ++i) {
+        const kxl::RefCountedPtr<kxl::FieldValue> element = list.getElement(i);
+        if (element && element->getFieldType() == kxl::FIELD_RECORD)
+            fn(element->asRecord());
+    }
+}
+
+inline bool HasField(const kxl::VodavoZeverMessage& reply, const char* name) {
+    return reply.getFieldValue(name) != nullptr;
+}
+
+// Leading blanks, a sign and digits; anything else ends the number. Held at the type's limits.
+inline int64_t ToInt64(const std::string& text) {
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+inline int32_t ToInt32(const std::string& text) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// a + b and a * b held at the type's limits instead of wrapping.
+template <class T>
+T AddHeld(T a, T b) {
+    T sum;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
+inline int64_t MulHeld(int64_t a, int64_t b) {
+    int64_t product;
+    if (!__builtin_mul_overflow(a, b, &product))
+        return product;
+    return (a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min()
+                              : std::numeric_limits<int64_t>::max();
+}
+
+// The whole-number part of a text: what precedes its first ".".
+inline std::string WholePart(const std::string& text) {
+    return text.substr(0, text.find('.'));
+}
+
+// The price decimals of a pair (the fallback for a pair missing from the master list).
+inline int32_t PriceDecimalsOf(const std::string& currencyPair) {
+    const tagMASTER_INFO* info = MasterDataLookup().FindCurrencyInfo(currencyPair);
+    return info ? info->priceDecimals : kUnknownProductDecimals;
+}
+
+}  // namespace positionreply

@@ -1,0 +1,283 @@
+// The position manager's reading of list pages: paging, replacing on page "0", per-pair
+// summaries, deep copies, closing executions with their totals, and the margin status.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "KXBizManager/CPositionManager.h"
+#include "base/FakeMasterData.h"
+#include "kxtest/TestApp.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
+
+namespace {
+
+using MessagePtr = CPositionManager::MessagePtr;
+using Row = std::map<std::string, std::string>;
+
+// A reply with body texts and, when listName is not empty, a list of records.
+MessagePtr Reply(const Row& fields, const std::string& listName = "",
+                 const std::vector<Row>& rows = {}) {
+    kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
+    m->header().setMessageKind(kxl::MESSAGE_REPLY);
+    for (const auto& [name, value] : fields)
+        m->setFieldValue(name, value);
+    if (!listName.empty()) {
+        kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl(listName));
+        for (const Row& row : rows) {
+            kxl::RefCountedPtr<kxl::MappedRecordData> record(new kxl::MappedRecordData());
+            for (const auto& [name, value] : row)
+                record->setFieldValue(name, value);
+            list->addElement(record.get());
+        }
+        m->setFieldValue(listName, list);
+    }
+    return MessagePtr(m.get());
+}
+
+Row Contract(const std::string& id, const std::string& pair, const std::string& side,
+             const std::string& amount, const std::string& price,
+             const std::string& time = "20261214093000") {
+    return {{"cContractId", id},
+            {"cSubNo", "1"},
+            {"version", "1"},
+            {"productId", "SPOT_" + pair},
+            {"currencyPair", pair},
+            {"buySellType", side},
+            {"executionDateTime", time},
+            {"noSettledAmount", amount},
+            {"possibleOrderAmount", amount},
+            {"executionPrice", price},
+            {"baseSpotPl", "-1500"},
+            {"baseSwapInterest", "20"},
+            {"conversionPriceToBaseCurrency", "1"},
+            {"conversionPriceDecimalToBaseCurrency", "0"}};
+}
+
+class PositionManagerTest : public ::testing::Test {
+protected:
+    PositionManagerTest() {
+        kxtest::TestApp();
+        master_.Add("USD/JPY", 3, 10000);
+        master_.Add("EUR/USD", 5, 10000);
+    }
+    ~PositionManagerTest() override { DestroyPositionManager(); }
+
+    bizfake::FakeMasterData master_;
+    CPositionManager::PositionList positions_;
+    CPositionManager::PositionSumList sums_;
+    CPositionManager::PositionSumMap map_;
+};
+
+TEST_F(PositionManagerTest, PagingFollowsTheCountsOfEachPage) {
+    struct Case {
+        Row fields;
+        const char* next;
+    };
+    const Case cases[] = {
+        {{{"pageSize", "1000"}, {"totalCount", "2500"}, {"pageNo", "0"}}, "1"},
+        {{{"pageSize", "1000"}, {"totalCount", "2500"}, {"pageNo", "1"}}, "2"},
+        {{{"pageSize", "1000"}, {"totalCount", "2500"}, {"pageNo", "2"}}, ""},
+        {{{"pageSize", "1000"}, {"totalCount", "2000"}, {"pageNo", "1"}}, ""},
+        {{{"pageSize", "1000"}, {"totalCount", "0"}, {"pageNo", "0"}}, ""},
+        {{{"totalCount", "1001"}, {"pageNo", "0"}}, "1"},                     // no size: 1000
+        {{{"pageSize", "0"}, {"totalCount", "1001"}, {"pageNo", "0"}}, "1"},  // 0 reads as 1000
+        {{{"pageSize", "-5"}, {"totalCount", "1001"}, {"pageNo", "0"}}, ""},  // never endless
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.next, CPositionManager::onReplyPositionInfo(Reply(c.fields, "openContractList"),
+                                                                positions_, sums_, map_))
+            << c.fields.at("totalCount") << " page " << c.fields.at("pageNo");
+    }
+    // A page without the list ends the series, whatever its counts say.
+    EXPECT_EQ("", CPositionManager::onReplyPositionInfo(
+                      Reply({{"pageSize", "1000"}, {"totalCount", "2500"}, {"pageNo", "0"}}),
+                      positions_, sums_, map_));
+    EXPECT_EQ("", CPositionManager::onReplyPositionInfo(MessagePtr(), positions_, sums_, map_));
+}
+
+TEST_F(PositionManagerTest, PagesBuildOneSummaryPerPairAndPageZeroReplacesThem) {
+    const Row counts = {{"pageSize", "2"}, {"totalCount", "3"}};
+    Row first = counts;
+    first["pageNo"] = "0";
+    Row second = counts;
+    second["pageNo"] = "1";
+    CPositionManager::onReplyPositionInfo(Reply(first, "openContractList",
+                                                {Contract("C1", "USD/JPY", "3", "20000", "110.12"),
+                                                 Contract("C2", "EUR/USD", "1", "10000", "1.18")}),
+                                          positions_, sums_, map_);
+    Row noAmount = Contract("C3", "USD/JPY", "1", "", "110.5");
+    noAmount.erase("noSettledAmount");
+    CPositionManager::onReplyPositionInfo(Reply(second, "openContractList", {noAmount}), positions_,
+                                          sums_, map_);
+
+    ASSERT_EQ(3u, positions_.size());
+    ASSERT_EQ(2u, sums_.size());
+    const CPositionData& c1 = *positions_[0];
+    EXPECT_EQ("2026/12/14 09:30:00", c1.executionDateTime);
+    EXPECT_EQ(2, c1.noSettledAmount);
+    EXPECT_EQ("110.120", c1.executionPrice);
+    EXPECT_EQ("", c1.quoteCurrency);
+    EXPECT_EQ("USD", positions_[1]->quoteCurrency);
+    EXPECT_EQ("1.18000", positions_[1]->executionPrice);
+    EXPECT_EQ(0, positions_[2]->noSettledAmount);  // missing amount counts 0 lots
+
+    const CPositionSumData& usd = *map_.at("USD/JPY");
+    EXPECT_EQ(sums_[0], &usd);
+    EXPECT_EQ(2, usd.buyAmount);
+    EXPECT_EQ(2 * 110120, usd.buyAmountPriceSum);
+    EXPECT_EQ(0, usd.sellAmount);
+    EXPECT_EQ(2, usd.totalAmount);
+    EXPECT_EQ(-3000, usd.totalSpotPl);
+    EXPECT_EQ(40, usd.totalSwapInterest);
+    ASSERT_EQ(1u, usd.buyPositions.size());
+    ASSERT_EQ(1u, usd.sellPositions.size());
+    EXPECT_EQ(positions_[2], usd.sellPositions[0]);
+    EXPECT_EQ("USD", map_.at("EUR/USD")->quoteCurrency);
+
+    // A new page "0" starts over.
+    CPositionManager::onReplyPositionInfo(
+        Reply(first, "openContractList", {Contract("C9", "EUR/USD", "3", "10000", "1.2")}),
+        positions_, sums_, map_);
+    ASSERT_EQ(1u, positions_.size());
+    EXPECT_EQ("C9", positions_[0]->cContractId);
+    EXPECT_EQ(1u, sums_.size());
+    EXPECT_EQ(0u, map_.count("USD/JPY"));
+    CPositionManager::DeletePositionInfo(positions_, sums_, map_);
+}
+
+TEST_F(PositionManagerTest, CopiesHoldEachPositionOnceEvenWhenKeysRepeatOrRunTogether) {
+    CPositionManager* manager = PositionManager();
+    Row repeated = Contract("C1", "USD/JPY", "1", "10000", "111");
+    Row a = Contract("12", "USD/JPY", "3", "10000", "110");
+    a["cSubNo"] = "3";
+    Row b = Contract("1", "USD/JPY", "3", "30000", "112");
+    b["cSubNo"] = "23";
+    manager->onReplyPositionInfo(
+        Reply({{"pageNo", "0"}, {"totalCount", "4"}}, "openContractList",
+              {a, Contract("C1", "USD/JPY", "3", "20000", "110"), b, repeated}));
+    ASSERT_EQ(4u, manager->Positions().size());
+
+    manager->GetAllPositionData(positions_, sums_, map_);
+    ASSERT_EQ(4u, positions_.size());
+    ASSERT_EQ(1u, sums_.size());
+    std::vector<int32_t> lots;
+    for (std::size_t i = 0; i < positions_.size(); ++i) {
+        EXPECT_NE(manager->Positions()[i], positions_[i]);
+        lots.push_back(positions_[i]->noSettledAmount);
+    }
+    // In the manager's order, each copy once ("12"/"3" and "1"/"23" stay apart).
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 1}), lots);
+    std::vector<CPositionData*> inSums = sums_[0]->buyPositions;
+    inSums.insert(inSums.end(), sums_[0]->sellPositions.begin(), sums_[0]->sellPositions.end());
+    std::sort(inSums.begin(), inSums.end());
+    std::vector<CPositionData*> listed = positions_;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, inSums);
+    CPositionManager::DeletePositionInfo(positions_, sums_, map_);
+
+    CPositionSumData sum;
+    manager->GetPositionData("USD/JPY", positions_, sum);
+    EXPECT_EQ(4u, positions_.size());
+    EXPECT_EQ(3u, sum.buyPositions.size());
+    EXPECT_EQ(6, sum.buyAmount);
+    CPositionManager::DeletePositionInfo(positions_, sums_, map_);
+    manager->GetPositionData("EUR/JPY", positions_, sum);
+    EXPECT_TRUE(positions_.empty());
+    EXPECT_EQ("", sum.currencyPair);
+    EXPECT_TRUE(manager->IsExistPosition("USD/JPY"));
+    EXPECT_FALSE(manager->IsExistPosition("EUR/JPY"));
+}
+
+TEST_F(PositionManagerTest, ClosingExecutionsAreCountedPerPairAndSide) {
+    CPositionManager* manager = PositionManager();
+    const auto execution = [](const std::string& pair, const std::string& side,
+                              const std::string& close, const std::string& settle) {
+        return Row{{"currencyPair", pair},     {"buySellType", side}, {"isCloseOrder", close},
+                   {"baseSettlePl", settle},   {"baseSwapPl", "10"},  {"commissionAmount", "-1"},
+                   {"executionPrice", "110.0"}};
+    };
+    EXPECT_EQ("",
+              manager->onReplyExecutionHistoryData(Reply(
+                  {{"pageNo", "0"}, {"totalCount", "5"}}, "executionList",
+                  {execution("USD/JPY", "3", "1", "1500"), execution("USD/JPY", "3", "0", "7"),
+                   execution("EUR/USD", "1", "1", "-2.5"), execution("USD/JPY", "1", "1", "2.5"),
+                   execution("EUR/USD", "3", "1", "9007199254740993.5")})));
+    ASSERT_EQ(4u, manager->Executions().size());
+    // Decimal profits are whole yen rounded half away from zero on the text.
+    EXPECT_EQ("-3", manager->Executions()[1]->baseSettlePl);
+    EXPECT_EQ("3", manager->Executions()[2]->baseSettlePl);
+    EXPECT_EQ("9007199254740994", manager->Executions()[3]->baseSettlePl);
+    EXPECT_EQ("", manager->Executions()[0]->executionPrice);
+
+    CYakuJyoHistorySumInfo usd;
+    manager->GetYakuJyoHistorySum("USD/JPY", usd);
+    EXPECT_EQ("USD/JPY", usd.currencyPair);
+    EXPECT_EQ(1, usd.buyCount);
+    EXPECT_EQ(1500, usd.buySettlePl);
+    EXPECT_EQ(10, usd.buySwapPl);
+    EXPECT_EQ(-1, usd.buyCommission);
+    EXPECT_EQ(1, usd.sellCount);
+    EXPECT_EQ(3, usd.sellSettlePl);
+    CYakuJyoHistorySumInfo none;
+    none.buyCount = 5;
+    manager->GetYakuJyoHistorySum("GBP/JPY", none);
+    EXPECT_EQ("GBP/JPY", none.currencyPair);
+    EXPECT_EQ(0, none.buyCount);
+    EXPECT_EQ(0, none.sellSettlePl);
+
+    manager->DeleteExecutionHistoryInfo("EUR/USD");
+    ASSERT_EQ(2u, manager->Executions().size());
+    EXPECT_EQ("1500", manager->Executions()[0]->baseSettlePl);
+    EXPECT_EQ("3", manager->Executions()[1]->baseSettlePl);
+    manager->GetYakuJyoHistorySum("EUR/USD", none);
+    EXPECT_EQ(0, none.sellCount);
+    manager->GetYakuJyoHistorySum("USD/JPY", usd);
+    EXPECT_EQ(1, usd.buyCount);
+}
+
+TEST_F(PositionManagerTest, MarginStatusKeepsWholeNumbersAndProductsTheirPrices) {
+    CPositionManager* manager = PositionManager();
+    manager->onReplyMarginInfo(Reply(
+        {{"netAssetRatio", "0.1234"},
+         {"effectiveMargin", "1234567.89"},
+         {"registeredCashOut", "-5000.5"},
+         {"unrealizedCommission", "--7"},
+         {"unsettledPL", "-300.9"}},
+        "fxEAccountMarginProductList",
+        {{{"currencyPair", "USD/JPY"},
+          {"evalMidPrice", "110.2"},
+          {"unsettledPL", "-300.9"},
+          {"positionRequriedMargin", "0"}},
+         {{"currencyPair", "XXX/JPY"}, {"evalMidPrice", "1.5"}, {"positionRequriedMargin", "-"}}}));
+    const CShokokinJyokyoData& s = *manager->GetShokokinJyokyoData();
+    EXPECT_EQ("12.34", s.netAssetRatio);
+    EXPECT_EQ("1234567", s.effectiveMargin);
+    EXPECT_EQ("5000", s.registeredCashOut);
+    EXPECT_EQ("-7", s.unrealizedCommission);  // only one leading minus goes
+    EXPECT_EQ("-300", s.unsettledPL);
+    EXPECT_EQ("", s.receivedMargin);
+    ASSERT_EQ(2u, manager->MarginProducts().size());
+    const CMarginProductData& usd = *manager->MarginProducts()[0];
+    EXPECT_EQ("110.2000", usd.evalMidPrice);
+    EXPECT_EQ("-300", usd.unsettledPL);
+    EXPECT_EQ(-300, usd.unsettledPLValue);
+    EXPECT_EQ("1.5", manager->MarginProducts()[1]->evalMidPrice);
+    EXPECT_EQ("-", manager->MarginProducts()[1]->unsettledPL);
+    EXPECT_FALSE(manager->IsExistPositionDataInMarginProduct());
+
+    manager->onReplyMarginInfo(Reply({{"netAssetRatio", "-"}}, "fxEAccountMarginProductList",
+                                     {{{"positionRequriedMargin", "15000"}}}));
+    EXPECT_EQ("-", s.netAssetRatio);
+    EXPECT_EQ("", s.effectiveMargin);
+    EXPECT_TRUE(manager->IsExistPositionDataInMarginProduct());
+    manager->onReplyMarginInfo(Reply({}));
+    EXPECT_EQ("0.00", s.netAssetRatio);
+    EXPECT_TRUE(manager->MarginProducts().empty());
+}
+
+}  // namespace
