@@ -8,13 +8,16 @@
 // kind of shared mappings, with the request and its answer as bare SOCK_SEQPACKET datagrams.
 // The reference benchmarks run first; then the child switches to the channel.
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +25,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "KXBizManager/AddinChannel.h"
 #include "KXBizManager/AddinChannelLayout.h"
 #include "MedianReporter.h"
 #include "platform/core/IpcWindowChannel.h"
@@ -208,9 +213,126 @@ void BM_Channel(benchmark::State& state) {
 BENCHMARK(BM_Reference)->Arg(kSmallReply)->Arg(kLargeReply)->Repetitions(7)->MinTime(0.2);
 BENCHMARK(BM_Channel)->Arg(kSmallReply)->Arg(kLargeReply)->Repetitions(7)->MinTime(0.2);
 
+// ---- price notices to three add-in windows ----
+
+// A notice client: opens the real-time area, tells its window's handle on standard output and
+// copies the price record out on every price notice, until standard input closes.
+int RunNoticeClient(const char* runId) {
+    QCoreApplication app(g_argc, g_argv);
+    platform::QtMessagePump pump;
+    platform::IpcError error;
+    auto channel = platform::IpcWindowChannel::Open(&error);
+    auto real =
+        platform::SharedMemory::Open(std::string("Real bench ") + runId, KX_RSS_AREA_SIZE, &error);
+    if (!channel || !real) {
+        std::fprintf(stderr, "notice client: %s\n", error.text.c_str());
+        return 1;
+    }
+    RssRealPriceRecord record;
+    platform::MessageWindow window([&](platform::Message& m) -> platform::MessageResult {
+        if (m.message == WM_RSS_NOTICE && m.wParam == RSS_NOTICE_PRICE) {
+            std::memcpy(&record, real->data(), sizeof record);
+            benchmark::DoNotOptimize(record);
+        }
+        return 0;
+    });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[16];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            app.quit();
+        }
+    });
+    std::printf("%" PRIu64 "\n", channel->handleOf(window.handle()));
+    std::fflush(stdout);
+    app.exec();
+    return 0;
+}
+
+// The broker's UI-thread time for one price notice (the record written into the real-time area
+// and sent to three add-in windows in three processes), at 1,000 notices a second.
+void MeasureNotices(const char* self) {
+    constexpr int kClients = 3;
+    constexpr int kNotices = 3000;
+    platform::IpcError error;
+    auto real = platform::SharedMemory::Create(Name("Real"), KX_RSS_AREA_SIZE, &error);
+    if (!real || g_addin == nullptr) {
+        std::fprintf(stderr, "notices: %s\n", error.text.c_str());
+        return;
+    }
+    struct Client {
+        pid_t pid;
+        int input;
+        FILE* output;
+    };
+    std::vector<Client> clients;
+    RssNoticeWindows windows(g_addin->channel.get());
+    const std::string runId = std::to_string(g_runId);
+    for (int i = 0; i < kClients; ++i) {
+        int in[2];
+        int out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+            return;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::execl(self, self, "--notice-client", runId.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        clients.push_back({pid, in[1], ::fdopen(out[0], "r")});
+        unsigned long long handle = 0;
+        if (std::fscanf(clients.back().output, "%llu", &handle) == 1) {
+            windows.add(static_cast<platform::ProcessWindowHandle>(handle));
+        }
+    }
+    RssRealPriceRecord record{};
+    PutRssText(record.currencyPair, "USD/JPY");
+    std::vector<double> times;
+    times.reserve(kNotices);
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < kNotices + 300; ++i) {  // the first 300 warm up
+        next += 1ms;
+        const auto start = std::chrono::steady_clock::now();
+        PutRssText(record.bidPrice, std::to_string(150000 + i % 1000));
+        std::memcpy(real->data(), &record, sizeof record);
+        const std::size_t reached =
+            windows.notify(RSS_NOTICE_PRICE, 1, RssNoticeWindows::Delivery::Send, 1s);
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (i >= 300) {
+            times.push_back(std::chrono::duration<double, std::micro>(took).count());
+        }
+        if (reached != kClients) {
+            std::fprintf(stderr, "notice %d reached %zu of %d windows\n", i, reached, kClients);
+            break;
+        }
+        std::this_thread::sleep_until(next);
+    }
+    for (auto& client : clients) {
+        ::close(client.input);
+        ::waitpid(client.pid, nullptr, 0);
+        std::fclose(client.output);
+    }
+    if (times.size() == static_cast<std::size_t>(kNotices)) {
+        std::sort(times.begin(), times.end());
+        std::printf(
+            "price notice to %d add-in windows at 1,000/s: UI-thread time median %.1f us, "
+            "99th percentile %.1f us (%.1f%% of the UI thread at the median)\n",
+            kClients, times[times.size() / 2], times[times.size() * 99 / 100],
+            times[times.size() / 2] / 10.0);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--notice-client") == 0) {
+        return RunNoticeClient(argv[2]);
+    }
     benchmark::Initialize(&argc, argv);
     char folder[] = "/tmp/kx-bench-ipc-XXXXXX";
     if (::mkdtemp(folder) == nullptr) {
@@ -244,6 +366,7 @@ int main(int argc, char** argv) {
     }
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    MeasureNotices(argv[0]);
     if (g_addin != nullptr) {
         g_addin->channel->post(g_addin->broker, platform::kUserMessage, 0, 0);
     } else {
