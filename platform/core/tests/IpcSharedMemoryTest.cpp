@@ -103,7 +103,7 @@ TEST_F(IpcObjectsTest, ObjectsThatOthersMayUseOrOwnAreRefused) {
     EXPECT_TRUE(platform::IsPrivateObjectOf(info, ::geteuid(), &why));
 
     // Names that cannot name an object.
-    for (const std::string bad :
+    for (const std::string& bad :
          {std::string(), std::string("a/b"), std::string("tab\there"), std::string(300, 'n')}) {
         EXPECT_FALSE(platform::SharedMemory::Create(bad, 4096, &error)) << bad;
         EXPECT_EQ(error.status, IpcStatus::BadName) << bad;
