@@ -3,11 +3,22 @@
 // is it shown in the user's list, which pair a screen starts with; and the choice of the product
 // an order screen opens with (OrderProductInitializer). User-interface thread only.
 
+#include <cstdint>
 #include <string>
 
 #include "KXBizManager/MasterInfo.h"
 
+class CKXFormView;
+class QComboBox;
+
 #pragma GCC visibility push(default)
+
+// ComboProductType of InitCodeCombo: which product list fills the box.
+enum ComboProductType : int32_t {
+    kComboAllProducts = 0,
+    kComboTradeProducts = 1,
+    kComboUserProducts = 2
+};
 
 class CurrencyPairUtil {
 public:
@@ -28,6 +39,20 @@ public:
     static int GetCount(const MasterInfoList& list, const std::string& flag);
     static int ShowCount(const MasterInfoList& list) { return GetCount(list, SHOW_FLAG); }
     static int HideCount(const MasterInfoList& list) { return GetCount(list, HIDE_FLAG); }
+
+    // --- product combo boxes (defined in the GUI library, OrderFormHelpers.h). An entry's data
+    // (Qt::UserRole) is its currency pair; a first item added here has none.
+
+    // Makes combo the view's currency combo (when view is given), empties it, adds firstItem
+    // when addFirstItem, then every pair of the list the type chooses (all: 0, user's: 2, any
+    // other: tradable), in list order. The flag is not used.
+    static void InitCodeCombo(CKXFormView* view, QComboBox* combo, bool unused, bool addFirstItem,
+                              int32_t productType, const std::string& firstItem);
+    // Selects the first entry whose pair is tradable and returns it; empty (and the selection
+    // unchanged) when none is or the box is null.
+    static std::string SelDefaultTradableCodeCombo(QComboBox* combo);
+    // The same as the free SelCodeCombo.
+    static int32_t SelCodeCombo(QComboBox* combo, const std::string& currencyPair);
 };
 
 // The product an order screen opens with, chosen from up to three sources.
