@@ -66,6 +66,15 @@ void MessageQueue::setLogSink(LogSink sink) {
     logSink_ = std::move(sink);
 }
 
+void MessageQueue::setLoopIdleHook(std::function<void()> hook, std::chrono::milliseconds interval) {
+    if (!isUiThread()) {
+        log("setLoopIdleHook refused: not on the UI thread");
+        return;
+    }
+    loopIdleHook_ = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+    loopIdleInterval_ = interval;
+}
+
 void MessageQueue::log(std::string_view line) const {
     LogSink sink;
     {
@@ -359,7 +368,19 @@ LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
     const std::optional<Clock::time_point> deadline =
         timeLimit == kNoTimeLimit ? std::nullopt
                                   : std::optional<Clock::time_point>(Clock::now() + timeLimit);
-    Clock::time_point nextIdle = Clock::now() + idleInterval_;
+    // The loop's own hook, else the queue's; a hook the queue drops while this loop runs stays
+    // alive until the loop has called it.
+    const auto currentHook = [this]() -> std::shared_ptr<const std::function<void()>> {
+        if (idleHook_) {
+            return std::shared_ptr<const std::function<void()>>(std::shared_ptr<void>(),
+                                                                &idleHook_);
+        }
+        return queue_.loopIdleHook_;
+    };
+    const auto currentInterval = [this] {
+        return idleHook_ ? idleInterval_ : queue_.loopIdleInterval_;
+    };
+    Clock::time_point nextIdle = Clock::now() + currentInterval();
     for (;;) {
         if (done()) {
             return LoopEnd::ConditionMet;
@@ -400,9 +421,10 @@ LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
         if (deadline && now >= *deadline) {
             return LoopEnd::TimedOut;
         }
-        if (idleHook_ && now >= nextIdle) {
-            nextIdle = now + idleInterval_;
-            idleHook_();
+        const std::shared_ptr<const std::function<void()>> hook = currentHook();
+        if (hook && now >= nextIdle) {
+            nextIdle = now + currentInterval();
+            (*hook)();
             continue;
         }
         if (delivered) {
@@ -419,7 +441,7 @@ LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
         if (deadline && (!wakeAt || *deadline < *wakeAt)) {
             wakeAt = deadline;
         }
-        if (idleHook_ && (!wakeAt || nextIdle < *wakeAt)) {
+        if (hook && (!wakeAt || nextIdle < *wakeAt)) {
             wakeAt = nextIdle;
         }
         // The condition may depend on state that changes without a post (another thread's

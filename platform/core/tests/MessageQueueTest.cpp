@@ -319,6 +319,28 @@ TEST_F(MessageQueueTest, FilteredLoopRunsItsIdleHookWhileItWaits) {
     EXPECT_TRUE(seen.empty());
 }
 
+// A synchronous request's loop knows nothing of the progress dialog: the queue's hook must
+// reach it, and a loop's own hook takes its place.
+TEST_F(MessageQueueTest, FilteredLoopsRunTheQueuesIdleHookUnlessTheyHaveTheirOwn) {
+    const WindowHandle w = recordingWindow();
+    int queueCalls = 0;
+    queue.setLoopIdleHook([&] { ++queueCalls; }, 10ms);
+    FilteredLoop plain(queue, {w});
+    EXPECT_EQ(plain.runUntil([&] { return queueCalls >= 3; }, 5s), LoopEnd::ConditionMet);
+
+    FilteredLoop own(queue, {w});
+    int ownCalls = 0;
+    own.setIdleHook([&] { ++ownCalls; }, 10ms);
+    const int before = queueCalls;
+    EXPECT_EQ(own.runUntil([&] { return ownCalls >= 3; }, 5s), LoopEnd::ConditionMet);
+    EXPECT_EQ(queueCalls, before);
+
+    queue.setLoopIdleHook(nullptr);
+    FilteredLoop after(queue, {w});
+    EXPECT_EQ(after.runUntil([] { return false; }, 60ms), LoopEnd::TimedOut);
+    EXPECT_EQ(queueCalls, before);
+}
+
 TEST_F(MessageQueueTest, CallsFromOtherThreadsThatNeedTheUiThreadAreRefused) {
     const WindowHandle w = recordingWindow();
     std::thread([&] {

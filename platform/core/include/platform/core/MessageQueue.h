@@ -27,7 +27,8 @@
 //   re-entering it is refused; it ends only through its condition or its time limit. Each pass
 //   delivers a bounded batch of records, then the due timers, then checks the time limit, so a
 //   flood of records delays neither. An idle hook, when set, runs between passes at most once
-//   per interval.
+//   per interval. A loop without its own hook runs the queue's loop idle hook instead, so that
+//   a progress animation keeps moving during any synchronous request the program makes.
 //
 // Nested loops
 // Three things wait on the UI thread without returning to the host event loop:
@@ -168,6 +169,13 @@ public:
     std::size_t pendingCount() const;
     std::optional<Clock::time_point> nextTimerDeadline() const;
 
+    // UI thread. The hook every filtered loop without an idle hook of its own runs between its
+    // passes, at most once per interval (a progress animation repaints from it while the program
+    // waits in a synchronous request). An empty hook removes it. The hook must not run a
+    // filtered loop itself.
+    void setLoopIdleHook(std::function<void()> hook,
+                         std::chrono::milliseconds interval = std::chrono::milliseconds(50));
+
 private:
     friend class FilteredLoop;
     struct Window {
@@ -201,6 +209,8 @@ private:
     WindowHandle nextHandle_ = 0x1000;
     QueueWaker* waker_ = nullptr;
     LogSink logSink_;
+    std::shared_ptr<const std::function<void()>> loopIdleHook_;  // UI thread only
+    std::chrono::milliseconds loopIdleInterval_{50};
 };
 
 enum class LoopEnd {
