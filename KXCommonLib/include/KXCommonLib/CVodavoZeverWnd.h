@@ -96,6 +96,10 @@ public:
     // factory, kxl::makeMsgDlgAlertFactory); without one the display shows nothing.
     static void SetErrorAlertFactory(kxl::ErrorAlertDialogFactory factory);
 
+    // True when url is one of the maintenance pages of the running stack (a gateway redirect
+    // there means the service is down for maintenance); false without a stack.
+    static bool IsMaintenancePage(const std::string& url);
+
     static void SetMainFrame(const BridgeMainFrame& frame);
     static const BridgeMainFrame& GetMainFrame();
 

@@ -320,6 +320,11 @@ void CVodavoZeverWnd::onRealTimeServiceStopped(kxl::VodavoZever*, const kxl::Err
 }
 void CVodavoZeverWnd::onLoginCompleted(kxl::VodavoZever*, bool) {}
 
+bool CVodavoZeverWnd::IsMaintenancePage(const std::string& url) {
+    const std::vector<std::string>& pages = MaintenanceUrls();
+    return std::find(pages.begin(), pages.end(), url) != pages.end();
+}
+
 // --- reply handler ---
 
 void CVodavoZeverWnd::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&,
@@ -339,8 +344,7 @@ void CVodavoZeverWnd::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&
         const kxl::ErrorInfo::UserInfoValue location = error.getUserInfo("redirect-location");
         const auto* text = dynamic_cast<const kxl::StringData*>(location.get());
         if (text != nullptr) {
-            const std::vector<std::string>& pages = MaintenanceUrls();
-            if (std::find(pages.begin(), pages.end(), text->toString()) != pages.end()) {
+            if (IsMaintenancePage(text->toString())) {
                 if (std::string* relogin = MainFrame().reloginText)
                     *relogin = kMaintenanceText;
                 PostRelogin(1, 0);
