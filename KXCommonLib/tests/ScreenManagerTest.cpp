@@ -22,6 +22,7 @@
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/IniFile.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOps.h"
@@ -304,6 +305,7 @@ TEST_F(ScreenManagerTest, SavedLayoutRestoresScreensWhereTheyWere) {
     ASSERT_TRUE(manager->SaveScreenLayoutInfo(""));
     const std::string dataPath = userFolder + "/screens_ScreenLayoutinfo.dat";
     const std::string iniPath = userFolder + "/screens_ScreenLayoutinfo.ini";
+    EXPECT_EQ(platform::IniFile(iniPath).GetSectionNames(), (std::vector<std::string>{"01", "02"}));
     const std::string text = kxtest::ReadFile(dataPath);
     const platform::ui::WindowPlacement placement = platform::ui::GetWindowPlacement(main.get());
     EXPECT_EQ(text,

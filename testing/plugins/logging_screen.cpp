@@ -1,11 +1,12 @@
 // A screen form for the screen manager tests: a CKXFormView of 300 x 200 pixels that logs the
 // virtual calls the manager and its frame make, in order, in its "calls" property (a
-// QStringList). Each entry is "<n> <call>", n counting the calls of every form of the library,
-// so the tests see the order across forms too.
+// QStringList), and saves one key of its own data. Each entry is "<n> <call>", n counting the calls
+// of every form of the library, so the tests see the order across forms too.
 #include <QStringList>
 #include <QVariant>
 
 #include "KXCommonLib/CKXFormView.h"
+#include "platform/core/IniFile.h"
 
 #define KX_SCREEN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -43,6 +44,7 @@ public:
     }
     void SaveScreenData(const std::string& iniPath, const std::string& section) override {
         Log("SaveScreenData:" + Q(iniPath) + ":" + Q(section));
+        platform::IniFile(iniPath).WriteString(section, "SAVED", "1");
     }
     bool LoadScreenData(const std::string& iniPath, const std::string& section) override {
         Log("LoadScreenData:" + Q(iniPath) + ":" + Q(section));

@@ -1,6 +1,7 @@
 #include "KXCommonLib/CScreenManager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -275,6 +276,16 @@ bool CScreenManager::SaveScreenLayoutInfo(const std::string& name) {
     if (!paths) {
         Report("layout not saved: login id \"" + m_strLoginID + "\" or layout name \"" + name +
                "\" is not a plain file name");
+        return false;
+    }
+
+    // The forms write their data into the layout's settings file first: its folder must exist.
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(paths->dataPath).parent_path(),
+                                        folderError);
+    if (folderError) {
+        Report("layout not saved: cannot make the folder of " + paths->dataPath + ": " +
+               folderError.message());
         return false;
     }
 
