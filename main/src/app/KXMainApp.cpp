@@ -1,1 +1,213 @@
-// The application object: start-up and shutdown of the program.
+#include "app/KXMainApp.h"
+
+#include <QStandardPaths>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/COrderInfoManager.h"
+#include "KXBizManager/CPositionManager.h"
+#include "KXCommonLib/CScreenManager.h"
+#include "KXCommonLib/CThemeManager.h"
+#include "KXGridEx/CKXGrid.h"
+#include "dialogs/ConnSettingDlg.h"
+#include "frame/MainFrame.h"
+#include "frame/ShellMessages.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/ui/MessageBox.h"
+#include "relogin/Launcher.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOldEntryName = "Quorvex Zentiq.desktop";
+constexpr const char* kNewEntryName = "クオルヴェクスZentiq.desktop";
+constexpr const char* kProgramFileName = "Quorvex Zentiq";
+
+// A value of a desktop entry's Exec key: the path in double quotes with the characters the
+// format reserves escaped.
+std::string QuotedExecPath(const std::string& path) {
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+bool WriteDesktopEntry(const fs::path& file) {
+    const std::string folder = platform::GetAppPath();
+    const fs::path temporary = file.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out << "[Desktop Entry]\nType=Application\nName=クオルヴェクスZentiq\nExec="
+            << QuotedExecPath(platform::JoinPath(folder, kProgramFileName)) << "\nPath=" << folder
+            << "\nTerminal=false\n";
+        if (!out.flush())
+            return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, file, error);
+    return !error;
+}
+
+}  // namespace
+
+std::string UserAppDataFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (dataHome && dataHome[0] == '/') {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = platform::JoinPath(home ? home : "", ".local/share");
+    }
+    return platform::JoinPath(base, "VarendaVuzadiSecurities", "Quorvex Zentiq");
+}
+
+bool IsStartedByLauncher(const std::vector<std::string>& arguments) {
+    return arguments.size() == 1 && arguments[0] == kLaunchedByLauncherArgument;
+}
+
+void TakeOverProxySetting() {
+    const std::string left =
+        platform::JoinPath(UserAppDataFolder(), platform::kConfigFolder, "CommInfo.ini");
+    std::error_code error;
+    if (!fs::is_regular_file(left, error))
+        return;
+    const platform::IniFile from(left);
+    const std::string type = from.GetString("PROXY", "TYPE", "0", 128);
+    const std::string server = from.GetString("PROXY", "SERVER", "", 128);
+    const std::string port = from.GetString("PROXY", "PORT", "", 128);
+    // The file is the user's to edit: only a proper setting reaches the program's settings.
+    const bool proper = (type == "0" || type == "1") &&
+                        (server.empty() || IsValidProxyHost(server)) &&
+                        (port.empty() || IsValidProxyPort(port));
+    if (proper) {
+        platform::IniFile to(CConnSettingDlg::SettingsPath());
+        to.WriteString("PROXY", "TYPE", type);
+        to.WriteString("PROXY", "SERVER", server);
+        to.WriteString("PROXY", "PORT", port);
+    }
+    fs::remove(left, error);
+}
+
+bool RepairDesktopEntries(const std::vector<std::string>& folders) {
+    bool renamed = false;
+    for (const std::string& folder : folders) {
+        const fs::path old = fs::path(folder) / kOldEntryName;
+        std::error_code error;
+        if (!fs::is_regular_file(fs::symlink_status(old, error)))
+            continue;
+        const fs::path renamedPath = fs::path(folder) / kNewEntryName;
+        fs::rename(old, renamedPath, error);
+        if (error)
+            continue;
+        renamed = true;
+        WriteDesktopEntry(renamedPath);
+    }
+    return renamed;
+}
+
+CKXMainApp::CKXMainApp(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {}
+
+CKXMainApp::~CKXMainApp() = default;
+
+bool CKXMainApp::InitInstance() {
+    TakeOverProxySetting();
+
+    if (!IsStartedByLauncher(m_arguments)) {
+        if (!StartLauncher())
+            platform::ui::ShowMessageBox(nullptr, kLauncherStartFailedText, {},
+                                         platform::ui::kMessageBoxOk);
+        return false;
+    }
+
+    std::vector<std::string> entryFolders;
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString applications =
+        QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    if (!desktop.isEmpty())
+        entryFolders.push_back(desktop.toStdString());
+    if (!applications.isEmpty())
+        entryFolders.push_back(
+            platform::JoinPath(applications.toStdString(), "ヴァレンダオンライン証券"));
+    RepairDesktopEntries(entryFolders);
+
+    m_pFrame = std::make_unique<CMainFrame>();
+    if (!m_pFrame->Create(bringUpComm))
+        return false;
+    m_pFrame->resize(1024, 768);
+    m_pFrame->RecordNormalPlacement();
+
+    ApplySavedTheme();
+    std::error_code error;
+    fs::create_directories(platform::JoinPath(UserAppDataFolder(), "RSS"), error);
+    GXGridInit();
+    LoginInfoManager()->CreateUserDirectory();
+
+    if (prepareStartupLoad)
+        prepareStartupLoad(*m_pFrame);
+    platform::SetWindowTimer(m_pFrame->handle(), kTimerShowFrame, std::chrono::milliseconds(10));
+    const std::optional<LoginOutcome> login =
+        runLogin ? runLogin(*m_pFrame) : std::optional<LoginOutcome>();
+    if (!login)
+        return false;
+
+    m_pFrame->SetLoggedIn(true);
+    m_pFrame->StartServerClock(login->responseDateTime);
+    ScreenManager(login->loginId);
+    CAccountInfo account;
+    account.loginId = login->loginId;
+    account.password = login->password;
+    CLoginInfoManager* manager = LoginInfoManager();
+    manager->SetAccountInfo(account);
+    manager->LoadUserDDEItemInfo();
+    manager->LoadAllUserInfo();
+    ThemeManager()->ChangeTheme(manager->GetThemeIdx());
+    ThemeManager()->ChangeThemeImage(manager->GetThemeIdx());
+
+    m_pFrame->hide();
+    m_pFrame->setGeometry(m_pFrame->GetNormalPlacement());
+
+    platform::SetWindowTimer(m_pFrame->handle(), kTimerStartupLoad, std::chrono::milliseconds(500));
+    platform::SendWindowMessage(m_pFrame->handle(), WM_KX_RUN_INIT_PROGRESS, 0, 0);
+    return true;
+}
+
+void CKXMainApp::ApplySavedTheme() {
+    const platform::IniFile comm(CConnSettingDlg::SettingsPath());
+    const std::string savedId = comm.GetString("LOGIN", "ID", "", 128);
+    const std::string app = platform::GetAppPath();
+    std::string settings = platform::JoinPath(app, platform::kDataFolder, "MainEnv.ini");
+    // The saved id names a folder only when it is a plain name.
+    if (platform::IsSafePathComponent(savedId)) {
+        const std::string user =
+            platform::JoinPath(app, platform::kUserFolder, savedId, "MainEnv.ini");
+        std::error_code error;
+        if (fs::is_regular_file(user, error))
+            settings = user;
+    }
+    const int32_t theme = platform::IniFile(settings).GetInt("THEME", "INDEX", 0);
+    ThemeManager()->ChangeTheme(theme);
+    ThemeManager()->ChangeThemeImage(theme);
+}
+
+int CKXMainApp::ExitInstance() {
+    m_pFrame.reset();
+    DestroyPositionManager();
+    DestroyOrderInfoManager();
+    DestroyLoginInfoManager();
+    DestroyMasterManager();
+    return 0;
+}

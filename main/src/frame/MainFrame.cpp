@@ -1,0 +1,541 @@
+#include "frame/MainFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/COrderInfoManager.h"
+#include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/PagedListLoader.h"
+#include "KXCommonLib/CDataLinkManager.h"
+#include "KXCommonLib/CKXMsgDlg.h"
+#include "KXCommonLib/CMenuManager.h"
+#include "KXCommonLib/CScreenManager.h"
+#include "KXCommonLib/KXScreenMessages.h"
+#include "KXCommonLib/MenuRecord.h"
+#include "dialogs/NoticeDlg.h"
+#include "dialogs/VersionInfoDlg.h"
+#include "frame/MdiKeyFilter.h"
+#include "frame/ShellMessages.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MdiClient.h"
+#include "platform/ui/MessageBox.h"
+#include "relogin/Launcher.h"
+#include "relogin/OpenDialogs.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/VodavoZever.h"
+#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
+
+namespace {
+
+constexpr const char* kQuickOrderScreen = "2006";
+constexpr const char* kNormalTitle = "Quorvex Zentiq";
+constexpr std::chrono::milliseconds kBusinessDatePeriod{1'800'000};
+constexpr std::chrono::milliseconds kReloginCheckPeriod{1000};
+
+// The C exports of the business library and the settings library.
+using AddOrderMsgDataFn = int (*)(const void* record, int showCommand);
+using VoidFn = void (*)();
+using ThemeFn = void (*)(int theme);
+using OpenMainSetupFn = void (*)(int pageId);
+
+std::string TextOf(platform::WParam value) {
+    const char* text = reinterpret_cast<const char*>(value);
+    return text ? std::string(text) : std::string();
+}
+
+bool IsFrontDateRequest(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
+    return request && request->header().getMessageTypeId() == kPathGetCurrentFrontDate;
+}
+
+void ClearLinkItem(const std::string& key) {
+    if (!key.empty())
+        DataLinkManager()->SetLinkDataItemPtr(0, key, nullptr, 1, 0);
+}
+
+}  // namespace
+
+std::string LoadErrorText(int code, const std::string& name) {
+    return "読み込みエラー " + std::to_string(code) + " : " + name;
+}
+
+const std::vector<std::string>& CMainFrame::NoticeTypes() {
+    static const std::vector<std::string> types = {
+        "reloadContract", "system_notification", "order", "execution",
+        "notification",   "tradeprice",          "price"};
+    return types;
+}
+
+CMainFrame::CMainFrame() {
+    setWindowTitle(kNormalTitle);
+    quitApplication = [] { QCoreApplication::exit(0); };
+    SetReloginSlots(this);
+}
+
+CMainFrame::~CMainFrame() {
+    Teardown();
+    SetReloginSlots(nullptr);
+    // What the program loaded by name goes with the frame.
+    m_settingsLibrary.close();
+    if (auto deleteOrderMessages = reinterpret_cast<VoidFn>(BusinessExport("DeleteOrderMsgDlg")))
+        deleteOrderMessages();
+    m_businessLibrary.close();
+}
+
+bool CMainFrame::Create(bool bringUpComm) {
+    m_pClockPane = new QLabel(this);
+    m_pClockPane->setMinimumWidth(150);
+    statusBar()->addWidget(m_pClockPane);
+    statusBar()->setSizeGripEnabled(true);
+
+    MenuManager()->LoadMenuFile();
+    SetDefaultMenu();
+
+    if (bringUpComm) {
+        CVodavoZeverWnd* bridge = VodavoZeverWnd();
+        if (!bridge->initComm())
+            return false;
+        bridge->startComm();
+        m_bCommUp = true;
+    }
+
+    m_pKeyFilter = new CMdiKeyFilter(GetMdiClient(), this);
+    qApp->installEventFilter(m_pKeyFilter);
+    m_clock.SetTextSink([this](const std::string& text) { SetClockText(text); });
+    return true;
+}
+
+// --- start-up -----------------------------------------------------------------------------------
+
+bool CMainFrame::StartServerClock(const std::string& responseDateTime) {
+    return m_clock.Start(responseDateTime);
+}
+
+void CMainFrame::ShowAtNormalPlacement() {
+    setGeometry(m_normalRect);
+    show();
+    activateWindow();
+}
+
+void CMainFrame::OnPostStartupSetup() {
+    ApplyEnvironmentTitle();
+    if (kxl::VodavoZever* agent = Agent()) {
+        agent->addVodavoZeverListener(this);
+        m_bListening = true;
+    }
+    ApplyBackground(false);
+    m_clock.SetShown(true);
+    SetClockText(MasterManager()->GetServerTimeString());
+    if (kxl::VodavoZever* agent = Agent()) {
+        for (const std::string& type : NoticeTypes())
+            agent->addMessageHandler(type, "*", this);
+    }
+    // Each library on its own: a missing settings library must not keep the business
+    // library's exports (the order pop-ups) from loading.
+    LoadLibraryOnce(m_settingsLibrary, kSettingsLibraryFile);
+    LoadLibraryOnce(m_businessLibrary, kBusinessLibraryFile);
+}
+
+bool CMainFrame::LoadLibraryOnce(platform::SharedLibrary& library, const char* file) {
+    if (library.isLoaded())
+        return true;
+    const std::string path = platform::JoinPath(platform::GetAppPath(), file);
+    library = platform::SharedLibrary::open(path);
+    if (library.isLoaded())
+        return true;
+    std::error_code ignored;
+    const int code = std::filesystem::exists(path, ignored) ? ELIBBAD : ENOENT;
+    platform::ui::ShowMessageBox(this, LoadErrorText(code, file), {}, platform::ui::kMessageBoxOk);
+    return false;
+}
+
+void* CMainFrame::BusinessExport(const char* name) {
+    return m_businessLibrary.isLoaded() ? m_businessLibrary.symbol(name) : nullptr;
+}
+
+void CMainFrame::StartBusinessDateTimer() {
+    platform::SetWindowTimer(handle(), kTimerBusinessDate, kBusinessDatePeriod);
+}
+
+void CMainFrame::ApplyEnvironmentTitle() {
+    const platform::IniFile ini(
+        platform::JoinPath(platform::GetAppPath(), platform::kConfigFolder, "System.ini"));
+    const std::string type = ini.GetString("SYSENV", "TYPE", "");
+    if (type.empty())
+        return;
+    const int32_t value = ini.GetInt("SYSENV", "TYPE", -1);
+    if (value == 0)
+        setWindowTitle("Quorvex Zentiq ステージング環境");
+    else if (value == 1)
+        setWindowTitle("Quorvex Zentiq テスト環境");
+}
+
+void CMainFrame::ApplyBackground(bool repaint) {
+    CLoginInfoManager* login = LoginInfoManager();
+    GetMdiClient()->setBackgroundColor(login->GetBackColor());
+    if (repaint)
+        GetMdiClient()->update();
+}
+
+void CMainFrame::SetClockText(const std::string& text) {
+    m_strClockText = text;
+    if (m_pClockPane)
+        m_pClockPane->setText(QString::fromStdString(text));
+}
+
+// --- messages -----------------------------------------------------------------------------------
+
+platform::MessageResult CMainFrame::WindowProc(platform::Message& message) {
+    switch (message.message) {
+        case kCommandMessage:
+            OnCommand(static_cast<int32_t>(message.wParam & 0xFFFF));
+            return 0;
+        case kSysCommandMessage:
+            if (static_cast<int32_t>(message.wParam) == kSysCommandClose)
+                close();
+            return 0;
+        case platform::kTimerMessage:
+            OnTimer(message.wParam);
+            return 0;
+        case kOpenScreenMessage:
+            return OnOpenScreen(TextOf(message.wParam),
+                                TextOf(static_cast<platform::WParam>(message.lParam)));
+        case kThemeChangeMessage:
+            ScreenManager()->ChangeTheme(-1);
+            if (auto changeTheme =
+                    reinterpret_cast<ThemeFn>(BusinessExport("ChangeThemeOrderMsgDlg")))
+                changeTheme(-1);
+            return 0;
+        case kFontChangeMessage:
+            ScreenManager()->ChangeFont(static_cast<int>(message.wParam));
+            return 0;
+        case kCurrencyListChangeMessage:
+            ScreenManager()->ChangeCurrencyList();
+            return 0;
+        case kOrderSettingChangeMessage:
+            OnOrderSettingChange(message.wParam);
+            return 0;
+        case kNoActionMessage1:
+        case kNoActionMessage2:
+            return 0;
+        case kBackgroundChangeMessage:
+            ApplyBackground(true);
+            return 0;
+        case WM_KX_RUN_INIT_PROGRESS:
+            if (runInitProgress)
+                runInitProgress();
+            return 0;
+        case WM_KX_CLOSE_INIT_PROGRESS:
+            if (closeInitProgress)
+                closeInitProgress();
+            return 0;
+        case WM_KX_RELOGIN:
+            return OnRelogin(message.wParam, message.lParam);
+        default:
+            return CKXMDIFrameWnd::WindowProc(message);
+    }
+}
+
+void CMainFrame::OnOrderSettingChange(platform::WParam kind) {
+    CScreenManager* screens = ScreenManager();
+    switch (kind) {
+        case 0:
+            screens->ChangeAutoNetting();
+            break;
+        case 1:
+            screens->ChangeOrderConfirmNotUse();
+            break;
+        case 2:
+            screens->ChangeOrderQtyButton();
+            break;
+        case 3:
+            screens->ChangeSlipPage();
+            break;
+        case 7:
+            screens->ChangeOrderLeaveNotUse();
+            break;
+        default:
+            screens->OnChangeUserInfo(static_cast<int>(kind));
+            break;
+    }
+}
+
+bool CMainFrame::AcceptQuickOrder() {
+    CLoginInfoManager* login = LoginInfoManager();
+    if (login->GetQuickOrderUse())
+        return true;
+    CQuickAgreeDlg terms(this);
+    if (terms.runModal() != platform::ui::kIdOkButton)
+        return false;
+    login->SetQuickOrderUse(true);
+    return true;
+}
+
+void CMainFrame::OnCommand(int32_t id) {
+    if (id == ID_APP_EXIT) {
+        ExitProgram();
+        return;
+    }
+    if (id < 1 || id > 10000)
+        return;
+    char number[16];
+    std::snprintf(number, sizeof number, "%4d", id);
+    const tagMENU_INFO* menu = MenuManager()->GetMenuInfo(number);
+    if (!menu)
+        return;
+    const std::string& flag = menu->placement;
+    if (flag == "N" || flag == "T" || flag == "B") {
+        if (menu->menuNo == kQuickOrderScreen && !AcceptQuickOrder()) {
+            ClearLinkItem("LINK_CURRENCY_INFO");
+            return;
+        }
+        CreateScreen(menu->menuNo, "");
+        return;
+    }
+    if (flag == "D") {
+        OpenDialog(menu->menuNo, "");
+        return;
+    }
+    switch (id) {
+        case kCmdOrderMessages:
+            if (auto add = reinterpret_cast<AddOrderMsgDataFn>(BusinessExport("AddOrderMsgData")))
+                add(nullptr, 5);
+            return;
+        case kCmdCloseAllScreens:
+            if (auto hide = reinterpret_cast<VoidFn>(BusinessExport("HideOrderMsgDlg")))
+                hide();
+            ScreenManager()->AllScreenClose();
+            return;
+        case kCmdLogout:
+            if (platform::ui::ShowMessageBox(this, kLogoutQuestion, {},
+                                             platform::ui::kMessageBoxYesNo) ==
+                platform::ui::kIdYes) {
+                platform::PostWindowMessage(handle(), kCommandMessage, ID_APP_EXIT, 0);
+            }
+            return;
+        case kCmdOldDataOnWeb: {
+            COldDataGotoWebDlg notice(this);
+            notice.runModal();
+            return;
+        }
+        case kCmdVersionInfo: {
+            CVersionInfoDlg version(this);
+            version.runModal();
+            return;
+        }
+        default:
+            if (id >= kCmdFirstSetup && id <= kCmdLastSetup)
+                OpenMainSetup(id);
+            // The layout (1001) and menu-bar (1002) commands belong to the toolbar form.
+            return;
+    }
+}
+
+void CMainFrame::OpenMainSetup(int32_t pageId) {
+    if (!m_settingsLibrary.isLoaded())
+        return;
+    if (auto open = m_settingsLibrary.function<void(int)>("OpenMainSetup"))
+        open(pageId);
+}
+
+platform::MessageResult CMainFrame::OnOpenScreen(const std::string& screenNo,
+                                                 const std::string& parameter) {
+    if (screenNo == kQuickOrderScreen && !AcceptQuickOrder()) {
+        ClearLinkItem(parameter);
+        return 0;
+    }
+    const int32_t number = std::atoi(screenNo.c_str());
+    if (number == kCmdOldDataOnWeb || number == kCmdVersionInfo) {
+        OnCommand(number);
+        return 0;
+    }
+    if (number >= kCmdFirstSetup && number <= kCmdLastSetup) {
+        OpenMainSetup(number);
+        return 0;
+    }
+    if (!CreateScreen(screenNo, parameter))
+        ClearLinkItem(parameter);
+    return 0;
+}
+
+void CMainFrame::OnTimer(uintptr_t id) {
+    switch (id) {
+        case kTimerShowFrame:
+            platform::KillWindowTimer(handle(), kTimerShowFrame);
+            move(0, -2000);
+            show();
+            return;
+        case kTimerStartupLoad:
+            platform::KillWindowTimer(handle(), kTimerStartupLoad);
+            if (startupLoad)
+                startupLoad();
+            return;
+        case kTimerBusinessDate: {
+            kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+            message->header().setMessageTypeId(kPathGetCurrentFrontDate);
+            message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+            asyncRequest(message, this, nullptr, false);
+            return;
+        }
+        case kTimerReloginExit:
+            if (IsAnyDialogVisible())
+                return;
+            platform::KillWindowTimer(handle(), kTimerReloginExit);
+            FinishRelogin(true);
+            return;
+        default:
+            return;
+    }
+}
+
+// --- client agent -------------------------------------------------------------------------------
+
+void CMainFrame::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                         const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void*) {
+    if (IsFrontDateRequest(request))
+        return;
+    std::string status, code, text;
+    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "CMainFrame");
+    if (status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK)
+        return;
+    // On a re-login code the texts come back empty: the re-login tells the user.
+    const std::string message = ListReplyErrorText(code, text);
+    if (!message.empty())
+        KXMessageBoxEx(this, message, "", 0);
+}
+
+void CMainFrame::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void*) {
+    if (!IsFrontDateRequest(request))
+        QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                         const kxl::ErrorInfo& error, void* user) {
+    // The bridge's handling: a redirect to the maintenance page starts the re-login, any other
+    // error only ends the wait state.
+    if (!IsFrontDateRequest(request))
+        CVodavoZeverWnd::onError(request, error, user);
+}
+
+void CMainFrame::onError(kxl::VodavoZever*, const kxl::ErrorInfo& error) {
+    showError(error);
+}
+
+void CMainFrame::onReloginRequired(kxl::VodavoZever*, const kxl::ErrorInfo&) {
+    if (m_bLoggedIn && !IsReloginInProgress())
+        OnRelogin(0, 1);
+}
+
+void CMainFrame::onRealTimeServiceStarted(kxl::VodavoZever*, bool) {
+    OrderInfoManager()->RequestOrderInfo(true, "0");
+    OrderInfoManager()->RequestRelayOrderInfo(true, "0");
+    PositionManager()->RequestPositionInfo(true, "0");
+    PositionManager()->RequestExecutionHistoryData(true, "0");
+    PositionManager()->RequestMarginInfoData(true);
+    ScreenManager()->onRealTimeServiceStarted();
+    if (GetCommErrorDlg())
+        EndCommErrorDlg();
+}
+
+// --- re-login and exit --------------------------------------------------------------------------
+
+platform::MessageResult CMainFrame::OnRelogin(platform::WParam wParam, platform::LParam lParam) {
+    if (IsReloginInProgress())
+        return 0;
+    SetReloginInProgress(true);
+    if (lParam != 0)
+        m_bRestart = true;
+    if (GetCommErrorDlg())
+        EndCommErrorDlg();
+
+    // The business library's re-request timers.
+    const platform::WindowHandle orders = OrderInfoManager()->GetOwnWindowHandle();
+    platform::KillWindowTimer(orders, 100);
+    platform::KillWindowTimer(orders, 200);
+    platform::KillWindowTimer(PositionManager()->GetOwnWindowHandle(), 100);
+
+    DataLinkManager()->FireLinkDataEvent(handle(), "LINK_RELOGIN_EVENT", nullptr);
+    platform::KillWindowTimer(handle(), kTimerBusinessDate);
+    if (m_bCommUp)
+        VodavoZeverWnd()->stopComm();
+
+    const std::string text = wParam == 1 ? GetReloginMessage() : std::string(kDisconnectedText);
+    platform::ui::ShowMessageBox(this, text, {}, platform::ui::kMessageBoxOk);
+
+    if (IsAnyDialogVisible())
+        platform::SetWindowTimer(handle(), kTimerReloginExit, kReloginCheckPeriod);
+    else
+        FinishRelogin(false);
+    return 0;
+}
+
+void CMainFrame::FinishRelogin(bool closeProgress) {
+    if (m_bRestart && !StartLauncher()) {
+        platform::ui::ShowMessageBox(this, kLauncherRestartFailedText, {},
+                                     platform::ui::kMessageBoxOk);
+    }
+    if (closeProgress)
+        platform::PostWindowMessage(handle(), WM_KX_CLOSE_INIT_PROGRESS, 0, 0);
+    platform::PostWindowMessage(handle(), kCommandMessage, ID_APP_EXIT, 0);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_bExiting || m_bTornDown) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (platform::ui::ShowMessageBox(this, kLogoutQuestion, {}, platform::ui::kMessageBoxYesNo) ==
+        platform::ui::kIdYes) {
+        ExitProgram();
+    }
+}
+
+void CMainFrame::ExitProgram() {
+    if (m_bExiting)
+        return;
+    m_bExiting = true;
+    Teardown();
+    hide();
+    if (quitApplication)
+        quitApplication();
+}
+
+void CMainFrame::Teardown() {
+    if (m_bTornDown)
+        return;
+    m_bTornDown = true;
+    m_clock.Stop();
+    for (uint32_t id : {kTimerShowFrame, kTimerReloginExit, kTimerBusinessDate})
+        platform::KillWindowTimer(handle(), id);
+    if (m_pKeyFilter) {
+        qApp->removeEventFilter(m_pKeyFilter);
+        delete m_pKeyFilter;
+        m_pKeyFilter = nullptr;
+    }
+    if (kxl::VodavoZever* agent = Agent()) {
+        for (const std::string& type : NoticeTypes())
+            agent->removeMessageHandler(type, "*", this);
+        cancelAsyncRequestsByHandler(this);
+        if (m_bListening)
+            agent->removeVodavoZeverListener(this);
+    }
+    m_bListening = false;
+    CKXMDIFrameWnd::OnDestroy();
+    if (m_bCommUp) {
+        CVodavoZeverWnd* bridge = VodavoZeverWnd();
+        bridge->stopComm();
+        bridge->cleanupComm();
+        m_bCommUp = false;
+    }
+}

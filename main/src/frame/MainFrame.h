@@ -1,0 +1,140 @@
+#pragma once
+// The program's main window: the MDI frame of the screens and, at the same time, a bridge object
+// of the client agent (its listener, reply handler and notice handler).
+//
+// Create brings the menus and communication up; the start-up (app/) runs the login and the
+// start-up load around it. The frame turns menu commands and the screens' messages into actions,
+// runs the server clock and the shell's timers, handles the loss of the login (re-login: tell the
+// user, wait for open dialogs, end, and start the launcher when the case asks for it) and tears
+// everything down when the program ends.
+//
+// UI thread only.
+
+#include <QRect>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/CKXMDIFrameWnd.h"
+#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "frame/ServerClock.h"
+#include "platform/core/SharedLibrary.h"
+
+class QLabel;
+class CMdiKeyFilter;
+
+// The message shown when a library the frame loads by name is missing.
+std::string LoadErrorText(int code, const std::string& name);
+
+class CMainFrame : public CKXMDIFrameWnd, public CVodavoZeverWnd, public IReloginSlots {
+public:
+    // The notice types the frame handles, in the order it registers them.
+    static const std::vector<std::string>& NoticeTypes();
+    // The disconnection text of a re-login without a stored text.
+    static constexpr const char* kDisconnectedText =
+        "サーバとの接続が切断されました。再度ログインしてください。";
+    // The library names the frame loads after the start-up load.
+    static constexpr const char* kSettingsLibraryFile = "libKXMainSetup.so";
+    static constexpr const char* kBusinessLibraryFile = "libKXBizManager.so";
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // The window's creation: the clock pane, the menus from Data/Menu.dat and the keyboard
+    // filter; with bringUpComm, communication (initComm, startComm). False when communication
+    // could not be set up (the error was shown).
+    bool Create(bool bringUpComm = true);
+
+    // --- start-up ---
+    void SetLoggedIn(bool loggedIn) { m_bLoggedIn = loggedIn; }
+    bool IsLoggedIn() const { return m_bLoggedIn; }
+    // Starts the server clock from the login reply's "responseDateTime"; false when it is empty.
+    bool StartServerClock(const std::string& responseDateTime);
+    CServerClock& ServerClock() { return m_clock; }
+    // The placement recorded right after the creation: the start-up puts the frame back there.
+    void RecordNormalPlacement() { m_normalRect = geometry(); }
+    const QRect& GetNormalPlacement() const { return m_normalRect; }
+    // Shows the frame at the recorded placement (the start-up's end, until a layout places it).
+    void ShowAtNormalPlacement();
+    // After a successful start-up load: title, listener, background, clock pane, notice
+    // handlers, the settings library and the business library's exports.
+    void OnPostStartupSetup();
+    // The business-date timer (30 minutes), started at the end of the start-up load.
+    void StartBusinessDateTimer();
+
+    // What the start-up load does, set by the start-up: timer 5100 calls startupLoad, message
+    // 3657 runInitProgress, message 3658 closeInitProgress.
+    std::function<void()> startupLoad;
+    std::function<void()> runInitProgress;
+    std::function<void()> closeInitProgress;
+    // What ends the program after the teardown (QCoreApplication::exit by default).
+    std::function<void()> quitApplication;
+
+    // --- re-login and exit ---
+    platform::MessageResult OnRelogin(platform::WParam wParam, platform::LParam lParam);
+    bool IsRestartRequested() const { return m_bRestart; }
+    // ID_APP_EXIT: the teardown without a question, then the end of the program.
+    void ExitProgram();
+    bool IsTornDown() const { return m_bTornDown; }
+
+    // --- what the frame shows ---
+    const std::string& GetClockText() const { return m_strClockText; }
+    bool HasSettingsLibrary() const { return m_settingsLibrary.isLoaded(); }
+    bool HasBusinessLibrary() const { return m_businessLibrary.isLoaded(); }
+
+    // --- IReloginSlots ---
+    bool IsReloginHandling() const override { return IsReloginInProgress(); }
+    void SetReloginText(const std::string& text) override { SetReloginMessage(text); }
+    platform::WindowHandle ReloginWindow() const override { return handle(); }
+
+    platform::MessageResult WindowProc(platform::Message& message) override;
+    platform::WindowHandle GetOwnWindowHandle() const override { return handle(); }
+
+    // --- client agent ---
+    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                 const kxl::ErrorInfo& error, void* user) override;
+    void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
+    void onReloginRequired(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
+    void onRealTimeServiceStarted(kxl::VodavoZever* agent, bool started) override;
+
+protected:
+    // The close box and the system menu's close ask before the program logs out.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnCommand(int32_t id);
+    platform::MessageResult OnOpenScreen(const std::string& screenNo, const std::string& parameter);
+    // The quick-order terms before the quick-order screen is first used; false when refused.
+    bool AcceptQuickOrder();
+    void OpenMainSetup(int32_t pageId);
+    void OnTimer(uintptr_t id);
+    void OnOrderSettingChange(platform::WParam kind);
+    void ApplyBackground(bool repaint);
+    void ApplyEnvironmentTitle();
+    void SetClockText(const std::string& text);
+    // Restarts the launcher when asked, then ends the program.
+    void FinishRelogin(bool closeProgress);
+    // WM_DESTROY: everything the frame started, stopped in reverse.
+    void Teardown();
+    void* BusinessExport(const char* name);
+    bool LoadLibraryOnce(platform::SharedLibrary& library, const char* file);
+
+    CServerClock m_clock;
+    QLabel* m_pClockPane = nullptr;
+    std::string m_strClockText;
+    CMdiKeyFilter* m_pKeyFilter = nullptr;
+    QRect m_normalRect;
+    platform::SharedLibrary m_settingsLibrary;
+    platform::SharedLibrary m_businessLibrary;
+    bool m_bCommUp = false;
+    bool m_bListening = false;
+    bool m_bLoggedIn = false;
+    bool m_bRestart = false;
+    bool m_bExiting = false;
+    bool m_bTornDown = false;
+};

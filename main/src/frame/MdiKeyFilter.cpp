@@ -1,0 +1,56 @@
+#include "frame/MdiKeyFilter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "platform/ui/MdiChildFrame.h"
+#include "platform/ui/MdiClient.h"
+
+CMdiKeyFilter::CMdiKeyFilter(platform::ui::MdiClient* client, QObject* parent)
+    : QObject(parent), m_client(client) {}
+
+platform::ui::MdiChildFrame* CMdiKeyFilter::NextFrame(const platform::ui::MdiClient& client) {
+    const std::vector<platform::ui::MdiChildFrame*>& frames = client.frames();
+    if (frames.empty())
+        return nullptr;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i] == client.activeFrame()) {
+            start = i + 1;
+            break;
+        }
+    }
+    for (std::size_t step = 0; step < frames.size(); ++step) {
+        platform::ui::MdiChildFrame* frame = frames[(start + step) % frames.size()];
+        if (frame->isVisible() && frame != client.activeFrame())
+            return frame;
+    }
+    return nullptr;
+}
+
+bool CMdiKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !m_client || QApplication::activeModalWidget())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat() || (key->modifiers() & Qt::ControlModifier) == 0)
+        return false;
+    if (key->key() == Qt::Key_F4) {
+        QPointer<platform::ui::MdiChildFrame> active = m_client->activeFrame();
+        if (!active)
+            return false;
+        // Closed after the key event, as a posted close would be: the frame may own the
+        // widget the event is being delivered to.
+        QTimer::singleShot(0, m_client, [active] {
+            if (active)
+                active->close();
+        });
+        return true;
+    }
+    if (key->key() == Qt::Key_F6) {
+        if (platform::ui::MdiChildFrame* next = NextFrame(*m_client))
+            m_client->activateFrame(next);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,141 @@
+#include "frame/ServerClock.h"
+
+#include <cctype>
+
+#include "KXBizManager/CMasterManager.h"
+#include "platform/core/Clock.h"
+
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date (and back), exact for every valid year.
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = yoe + era * 400 + (m <= 2);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+int64_t MinuteKey(const CKXDateTime& t) {
+    return DaysFromCivil(t.GetYear(), t.GetMonth(), t.GetDay()) * 1440 + t.GetHour() * 60 +
+           t.GetMinute();
+}
+
+}  // namespace
+
+CKXDateTime AddSeconds(const CKXDateTime& time, int64_t seconds) {
+    if (!time.IsValid())
+        return time;
+    const int64_t total = DaysFromCivil(time.GetYear(), time.GetMonth(), time.GetDay()) * 86400 +
+                          time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond() +
+                          seconds;
+    const int64_t days = FloorDiv(total, 86400);
+    const int64_t rest = total - days * 86400;
+    int64_t y = 0, m = 0, d = 0;
+    CivilFromDays(days, y, m, d);
+    if (y < 100 || y > 9999)
+        return CKXDateTime();
+    return CKXDateTime(static_cast<int32_t>(y), static_cast<int32_t>(m), static_cast<int32_t>(d),
+                       static_cast<int32_t>(rest / 3600), static_cast<int32_t>(rest / 60 % 60),
+                       static_cast<int32_t>(rest % 60));
+}
+
+CKXDateTime ParseResponseDateTime(const std::string& text) {
+    if (text.size() != 14)
+        return CKXDateTime();
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return CKXDateTime();
+    }
+    auto field = [&](std::size_t at, std::size_t length) {
+        return static_cast<int32_t>(std::stoi(text.substr(at, length)));
+    };
+    // The constructor refuses fields out of range and days that do not exist.
+    return CKXDateTime(field(0, 4), field(4, 2), field(6, 2), field(8, 2), field(10, 2),
+                       field(12, 2));
+}
+
+CServerClock::CServerClock(TickSource ticks) : m_ticks(std::move(ticks)) {
+    if (!m_ticks)
+        m_ticks = [] { return platform::TickCount64(); };
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { OnTick(); });
+}
+
+CServerClock::~CServerClock() {
+    Stop();
+}
+
+bool CServerClock::Start(const std::string& responseDateTime) {
+    if (responseDateTime.empty())
+        return false;
+    m_strStartText = responseDateTime;
+    m_start = ParseResponseDateTime(responseDateTime);
+    m_startTick = m_ticks();
+    m_lastMinute = m_start.IsValid() ? MinuteKey(m_start) : -1;
+    MasterManager()->SetServerTime(m_start);
+    m_bStarted = true;
+    ScheduleNext();
+    return true;
+}
+
+void CServerClock::Stop() {
+    m_timer.stop();
+    m_bStarted = false;
+}
+
+void CServerClock::SetShown(bool shown) {
+    m_bShown = shown;
+    // The caller shows the current time with the set-up; the next change is the next minute.
+    const CKXDateTime now = Now();
+    if (shown && now.IsValid())
+        m_lastMinute = MinuteKey(now);
+}
+
+CKXDateTime CServerClock::Now() const {
+    if (!m_bStarted)
+        return CKXDateTime();
+    const uint64_t elapsedMs = m_ticks() - m_startTick;
+    return AddSeconds(m_start, static_cast<int64_t>(elapsedMs / 1000));
+}
+
+void CServerClock::OnTick() {
+    if (!m_bStarted)
+        return;
+    const CKXDateTime now = Now();
+    if (m_bShown) {
+        MasterManager()->SetServerTime(now);
+        // The pane shows minutes: it changes when a new minute begins (normally at second 0;
+        // after a tick that came late, at the first tick of the new minute).
+        if (now.IsValid() && MinuteKey(now) != m_lastMinute) {
+            m_lastMinute = MinuteKey(now);
+            if (m_sink)
+                m_sink(MasterManager()->GetServerTimeString());
+        }
+    }
+    ScheduleNext();
+}
+
+void CServerClock::ScheduleNext() {
+    const uint64_t elapsedMs = m_ticks() - m_startTick;
+    const int next = static_cast<int>(1000 - elapsedMs % 1000);
+    m_timer.start(next);
+}
