@@ -10,6 +10,7 @@
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
+#include "ReplyRowReader.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/UiThread.h"
@@ -252,46 +253,55 @@ std::string COrderInfoManager::onReplyOrderInfo(const MessagePtr& reply) {
         DeleteOrderInfo();
     if (!HasList(*reply, "orderList"))
         return next;
+    static const kxbiz::detail::ReplyRowReader<COrderInfo> reader({
+        {"cOrderId", &COrderInfo::cOrderId},
+        {"version", &COrderInfo::version},
+        {"orderStatusType", &COrderInfo::orderStatusType},
+        {"compositeType", &COrderInfo::compositeType},
+        {"productId", &COrderInfo::productId},
+        {"currencyPair", &COrderInfo::currencyPair},
+        {"buySellType", &COrderInfo::buySellType},
+        {"isCloseOrder", &COrderInfo::isCloseOrder},
+        {"isFifo", &COrderInfo::isFifo},
+        {"orderType", &COrderInfo::orderType},
+        {"orderPrice", &COrderInfo::orderPrice},
+        {"orderAmount", &COrderInfo::orderAmount},
+        {"trailStatusType", &COrderInfo::trailStatusType},
+        {"trailType", &COrderInfo::trailType},
+        {"trailStartPrice", &COrderInfo::trailStartPrice},
+        {"trailDistance", &COrderInfo::trailDistance},
+        {"isTrailStarted", &COrderInfo::isTrailStarted},
+        {"triggerPrice", &COrderInfo::triggerPrice},
+        {"expirationDatetime", &COrderInfo::expirationDatetime},
+        {"expirationType", &COrderInfo::expirationType},
+        {"executionAmount", &COrderInfo::executionAmount},
+        {"orderDatetime", &COrderInfo::orderDatetime},
+        {"parentOrderId", &COrderInfo::parentOrderId},
+        {"ocoOrderId", &COrderInfo::ocoOrderId},
+        {"specialExecutionOrderType", &COrderInfo::specialExecutionOrderType},
+        {"cRelayOrderId", &COrderInfo::cRelayOrderId},
+        {"isChangeable", &COrderInfo::isChangeable},
+        {"isCancelable", &COrderInfo::isCancelable},
+    });
     PriceFormats formats;
-    std::unordered_set<std::string> pageIds;
+    // The ids taken from this page (views into the new records, which stay where they are).
+    std::unordered_set<std::string_view> pageIds;
     ForEachRecord(*reply, "orderList", [&](const kxl::RecordData& element) {
-        std::string id = GetStringValue(element, "cOrderId");
-        // A repeated id within one page keeps its first record only.
-        if (!pageIds.insert(id).second)
-            return;
+        // A new record is as Clear leaves it; every field read is assigned below.
         auto order = std::make_unique<COrderInfo>();
-        order->Clear();
         COrderInfo& o = *order;
-        o.cOrderId = std::move(id);
-        o.version = GetStringValue(element, "version");
-        o.orderStatusType = GetStringValue(element, "orderStatusType");
-        o.compositeType = GetStringValue(element, "compositeType");
-        o.productId = GetStringValue(element, "productId");
-        o.currencyPair = GetStringValue(element, "currencyPair");
-        o.buySellType = GetStringValue(element, "buySellType");
-        o.isCloseOrder = GetStringValue(element, "isCloseOrder");
-        o.isFifo = GetStringValue(element, "isFifo");
-        o.orderType = GetStringValue(element, "orderType");
+        reader.Read(element, o);
+        // A repeated id within one page keeps its first record only.
+        if (!pageIds.insert(o.cOrderId).second)
+            return;
+        // Prices with the pair's decimals, amounts in lots.
         const std::string& format = formats.Of(o.currencyPair);
-        o.orderPrice = GetRateFormatData(format, GetStringValue(element, "orderPrice"));
-        o.orderAmount = CalcOrderQty(o.currencyPair, GetStringValue(element, "orderAmount"));
-        o.trailStatusType = GetStringValue(element, "trailStatusType");
-        o.trailType = GetStringValue(element, "trailType");
-        o.trailStartPrice = GetRateFormatData(format, GetStringValue(element, "trailStartPrice"));
-        o.trailDistance = GetRateFormatData(format, GetStringValue(element, "trailDistance"));
-        o.isTrailStarted = GetStringValue(element, "isTrailStarted");
-        o.triggerPrice = GetRateFormatData(format, GetStringValue(element, "triggerPrice"));
-        o.expirationDatetime = GetStringValue(element, "expirationDatetime");
-        o.expirationType = GetStringValue(element, "expirationType");
-        o.executionAmount =
-            CalcOrderQty(o.currencyPair, GetStringValue(element, "executionAmount"));
-        o.orderDatetime = GetStringValue(element, "orderDatetime");
-        o.parentOrderId = GetStringValue(element, "parentOrderId");
-        o.ocoOrderId = GetStringValue(element, "ocoOrderId");
-        o.specialExecutionOrderType = GetStringValue(element, "specialExecutionOrderType");
-        o.cRelayOrderId = GetStringValue(element, "cRelayOrderId");
-        o.isChangeable = GetStringValue(element, "isChangeable");
-        o.isCancelable = GetStringValue(element, "isCancelable");
+        o.orderPrice = GetRateFormatData(format, o.orderPrice);
+        o.trailStartPrice = GetRateFormatData(format, o.trailStartPrice);
+        o.trailDistance = GetRateFormatData(format, o.trailDistance);
+        o.triggerPrice = GetRateFormatData(format, o.triggerPrice);
+        o.orderAmount = CalcOrderQty(o.currencyPair, o.orderAmount);
+        o.executionAmount = CalcOrderQty(o.currencyPair, o.executionAmount);
         if (o.isFifo == "1")
             o.isCloseOrder = "-";
         m_arrOrderInfo.push_back(order.release());
