@@ -1,0 +1,42 @@
+# The install and build steps shared by the test command (test.sh) and the demo (demo.sh).
+# Sourced from the repository root:
+#   source tools/build-common.sh
+#   kx_install_missing   the Debian packages and the Node test peers that are not installed yet
+#   kx_build             configure and build everything into build/ (Release)
+
+# What building and testing need; the benchmarks' run scripts install their own servers.
+kx_install_missing() {
+    local packages=(
+        build-essential cmake ninja-build pkg-config clang-format
+        qt6-base-dev qt6-base-dev-tools
+        libcurl4-openssl-dev libssl-dev openssl
+        libboost-dev libboost-system-dev libwebsocketpp-dev
+        libxml2-dev zlib1g-dev libminizip-dev
+        libgtest-dev libgmock-dev libbenchmark-dev
+        rapidjson-dev libsimdjson-dev
+        fonts-ipafont-gothic fonts-dejavu-core
+        python3 python3-websockets
+    )
+    command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+    testing/install-packages.sh "${packages[@]}"
+
+    # Test peers that run on Node, installed from the lock file (never a floating version) and
+    # only again when the lock file changed.
+    local peers=testing/peers
+    if [[ -f $peers/package-lock.json ]]; then
+        local stamp=$peers/node_modules/.package-lock.sha256
+        local want
+        want=$(sha256sum "$peers/package-lock.json" | cut -d' ' -f1)
+        if [[ ! -f $stamp || $(cat "$stamp") != "$want" ]]; then
+            (cd "$peers" && npm ci --no-audit --no-fund --silent)
+            echo "$want" >"$stamp"
+        fi
+    fi
+}
+
+kx_build() {
+    local jobs
+    jobs=$(nproc)
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPython3_EXECUTABLE=/usr/bin/python3
+    cmake --build build -j "$jobs"
+}
