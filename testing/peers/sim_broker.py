@@ -35,10 +35,11 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
   clock          {}                       the simulated time and the business date
 
 --demo DIR runs on the wall clock with a price step every tickIntervalMs of the scenario (or
---tick-ms): it writes a fresh
-certificate authority and server certificate into DIR/certs (unless there), the authority as
-DIR/Data/g-cacert.pem and DIR/Config/Broker.ini with the two service addresses, so that an
-install folder can point at the broker.
+--tick-ms), on the client's paths ("/fxcommongw-ex/", "/fxpushgw/"). DIR is an install folder:
+the broker writes a fresh certificate authority and server certificate into DIR/certs (unless
+there), and points the install at itself (broker/demo_config.py): the authority as
+DIR/Data/g-cacert.pem, and in DIR/Config/System.ini the test environment with the two service
+addresses (other keys kept).
 """
 
 import argparse
@@ -55,7 +56,7 @@ import gateway_server  # noqa: E402
 import gwwire  # noqa: E402
 import peerlib  # noqa: E402
 import websockets  # noqa: E402
-from broker import api, master, push  # noqa: E402
+from broker import api, demo_config, master, push  # noqa: E402
 from broker.state import Broker, BrokerError  # noqa: E402
 
 
@@ -150,24 +151,6 @@ class GatewayServer(peerlib.TlsHttpServer):
         super().server_bind()
 
 
-def write_demo_config(folder, gateway_port, push_port, args, ca_file):
-    """The files an install folder needs to use the broker: the CA and the two addresses."""
-    for sub in ("Config", "Data"):
-        os.makedirs(os.path.join(folder, sub), exist_ok=True)
-    with open(ca_file, "rb") as src, \
-            open(os.path.join(folder, "Data", "g-cacert.pem"), "wb") as dst:
-        dst.write(src.read())
-    text = (f"; The simulated broker of this demo (written by sim_broker.py).\n"
-            f"[SERVER]\n"
-            f"SERVICE_URL=https://localhost:{gateway_port}{args.base}\n"
-            f"REAL_SERVICE_URL=https://localhost:{push_port}{args.push_base}\n"
-            f"CACERT_FILE=Data/g-cacert.pem\n")
-    path = os.path.join(folder, "Config", "Broker.ini")
-    with open(path + ".tmp", "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(path + ".tmp", path)
-
-
 def demo_certs(folder):
     certs = os.path.join(folder, "certs")
     if not os.path.exists(os.path.join(certs, "localhost.pem")):
@@ -217,7 +200,7 @@ async def serve(args, scenario):
                                 compression=None, backlog=128, max_size=None) as ws_server:
         push_port = ws_server.sockets[0].getsockname()[1]
         if args.demo:
-            write_demo_config(args.demo, gateway.port, push_port, args, ca_file)
+            demo_config.write_server_config(args.demo, gateway.port, push_port, ca_file)
         if args.ports_file:
             with open(args.ports_file + ".tmp", "w", encoding="utf-8") as f:
                 f.write(f"gateway {gateway.port}\npush {push_port}\n")

@@ -9,6 +9,7 @@ import asyncio
 import http.client
 import json
 import os
+import shutil
 import ssl
 import subprocess
 import sys
@@ -20,8 +21,10 @@ import websockets
 
 import gwwire
 import peerlib
+from broker import demo_config
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+RESOURCES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "resources")
 DEFS = gwwire.Definitions.load(os.path.join(os.path.dirname(os.path.dirname(HERE)), "resources",
                                             "Data", "gwmessagedef.txt"))
 PASSWORD = "Pw&s3cret=+x"
@@ -255,9 +258,28 @@ class SimBrokerProcess(unittest.TestCase):
         self.assertEqual(b"OK", header[b"status"])
 
 
+def read_ini(path):
+    """{section: {key: value}} with lower-case names, as the client's INI reader sees them."""
+    out, section = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith("["):
+                section = out.setdefault(line.strip()[1:-1].lower(), {})
+            elif section is not None and "=" in line and not line.startswith(";"):
+                key, _, value = line.partition("=")
+                section.setdefault(key.strip().lower(), value)
+    return out
+
+
 class DemoMode(unittest.TestCase):
-    def test_demo_writes_an_install_configuration_and_prices_move_by_themselves(self):
+    def test_demo_points_an_install_folder_at_itself_and_prices_move_by_themselves(self):
         with tempfile.TemporaryDirectory() as folder:
+            os.makedirs(os.path.join(folder, "Config"))
+            shipped = os.path.join(RESOURCES, "Config", "System.ini")
+            with open(shipped, encoding="utf-8") as src, \
+                    open(os.path.join(folder, "Config", "System.ini"), "w",
+                         encoding="utf-8") as dst:
+                dst.write(src.read())
             ports = os.path.join(folder, "ports.txt")
             broker = BrokerProcess(["--demo", folder, "--lifetime", "20", "--ports-file", ports,
                                     "--scenario", json.dumps({"tickIntervalMs": 50})],
@@ -267,12 +289,13 @@ class DemoMode(unittest.TestCase):
                 with open(ports, encoding="utf-8") as f:
                     self.assertEqual(f"gateway {broker.port}\npush {broker.push_port}\n",
                                      f.read())
-                with open(os.path.join(folder, "Config", "Broker.ini"), encoding="utf-8") as f:
-                    config = f.read()
-                self.assertIn(f"SERVICE_URL=https://localhost:{broker.port}/fxcommongw-ex/",
-                              config)
-                self.assertIn(f"REAL_SERVICE_URL=https://localhost:{broker.push_port}/fxpushgw/",
-                              config)
+                # The test environment on the broker's addresses; every other key is kept.
+                want = read_ini(shipped)
+                want["sysenv"]["type"] = "1"
+                want["server"]["testgatewayhost"] = f"localhost:{broker.port}"
+                want["server"]["testpushhost"] = f"localhost:{broker.push_port}"
+                want["server"]["testmaintenancehost"] = f"localhost:{broker.port}"
+                self.assertEqual(want, read_ini(os.path.join(folder, "Config", "System.ini")))
                 header, _ = broker.post("login/Login", {"loginId": "demo",
                                                         "password": "demo1234"}, "demo")
                 self.assertEqual(b"OK", header[b"status"])
@@ -287,6 +310,52 @@ class DemoMode(unittest.TestCase):
                 self.assertEqual({"PRICE"}, {t for _, t, _ in got})
             finally:
                 broker.stop()
+
+    def test_ini_edits_keep_every_other_line(self):
+        cases = [  # (file before, values, file after)
+            ("[A]\nx=1\n\n[B]\ny=2\n", {"a": {"Z": "3"}}, "[A]\nx=1\nZ=3\n\n[B]\ny=2\n"),
+            ("[A]\n;X=old\nx = 1\n", {"A": {"X": "2"}}, "[A]\n;X=old\nX=2\n"),
+            ("[A]\nx=1\n[A]\nx=9\n", {"A": {"x": "2"}}, "[A]\nx=2\n[A]\nx=9\n"),
+            ("k=v\n", {"S": {"k": "1"}}, "k=v\n\n[S]\nk=1\n"),
+            ("", {"S": {"k": ""}}, "[S]\nk=\n"),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "t.ini")
+            for before, values, after in cases:
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(before)
+                demo_config.set_ini_values(path, values)
+                with open(path, encoding="utf-8") as f:
+                    self.assertEqual(after, f.read(), (before, values))
+            with self.assertRaises(ValueError):
+                demo_config.set_ini_values(path, {"S": {"k": "1\n[T]"}})
+
+    def test_install_defaults_of_a_demo_folder(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("Config/System.ini", "Data/MainEnv.ini"):
+                os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+                shutil.copyfile(os.path.join(RESOURCES, name), os.path.join(folder, name))
+            # A user's own saved settings: other keys and sections stay, the id is replaced.
+            with open(os.path.join(folder, "Config", "CommInfo.ini"), "w",
+                      encoding="utf-8") as f:
+                f.write("; kept\n[proxy]\nTYPE=0\n[login]\nsave=0\nid=olduser\n")
+            subprocess.run([sys.executable, os.path.join(HERE, "broker", "demo_config.py"),
+                            "install", folder], check=True, timeout=DEADLINE)
+            system = read_ini(os.path.join(folder, "Config", "System.ini"))
+            self.assertEqual({"download": "0"}, system["version"])
+            self.assertEqual("", system["sysenv"]["type"])
+            with open(os.path.join(folder, "Config", "CommInfo.ini"), encoding="utf-8") as f:
+                self.assertEqual("; kept\n[proxy]\nTYPE=0\n[login]\nSAVE=1\nID=zq100001\n",
+                                 f.read())
+            env = read_ini(os.path.join(folder, "Data", "MainEnv.ini"))
+            self.assertEqual("1", env["order_confirm_notuse"]["check"])
+            self.assertEqual("1", env["order_accept_notuse"]["check"])
+            self.assertEqual("1", env["order_leave_notuse"]["check"])
+            self.assertEqual("2001", env["currency_dblclick"]["screen"])
+            bad = subprocess.run([sys.executable, os.path.join(HERE, "broker", "demo_config.py"),
+                                  "install", folder, "--login", "../x"],
+                                 capture_output=True, timeout=DEADLINE)
+            self.assertNotEqual(0, bad.returncode)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,117 @@
+"""Settings of an install folder that runs against the simulated broker.
+
+  demo_config.py install DIR [--login ID]
+
+write_server_config (called by sim_broker.py --demo once it listens) points the install folder at
+the broker: the broker's authority as Data/g-cacert.pem, the test environment ([SYSENV] TYPE=1,
+which also gives the main window its test-environment title) and the broker's two addresses as
+the test gateway, push and maintenance hosts of Config/System.ini.
+
+write_install_defaults (the "install" command, run by demo.sh on its copy of the install folder)
+sets what a demo user starts with: no update check ([VERSION] DOWNLOAD=0), the demo login id
+saved in Config/CommInfo.ini, and order confirmation and acceptance windows off in the default
+user settings (Data/MainEnv.ini).
+
+Files are edited in place the way the client's INI reader sees them: section and key names
+compare without case, every other line (comments, unknown keys, order) is kept, a missing key is
+added at the end of its section and a missing section at the end of the file. Each file is
+written to a temporary file and renamed over the old one.
+"""
+
+import argparse
+import os
+import re
+import shutil
+
+DEMO_LOGIN_ID = "zq100001"
+
+_SECTION = re.compile(r"^\s*\[([^\]]*)\]")
+
+
+def set_ini_values(path, values):
+    """Sets {section: {key: value}} in the INI file at path (created when missing)."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        lines = []
+    for section, keys in values.items():
+        for key, value in keys.items():
+            if "\n" in value or "\r" in value:
+                raise ValueError(f"a value of [{section}] {key} holds a line break")
+            lines = _set_one(lines, section, key, value)
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    os.replace(tmp, path)
+
+
+def _set_one(lines, section, key, value):
+    entry = f"{key}={value}"
+    current = None
+    section_end = None
+    for i, line in enumerate(lines):
+        match = _SECTION.match(line)
+        if match:
+            if current is not None and current.lower() == section.lower():
+                break
+            current = match.group(1).strip()
+            if current.lower() == section.lower():
+                section_end = i + 1
+            continue
+        if current is None or current.lower() != section.lower():
+            continue
+        name, sep, _ = line.partition("=")
+        if sep and not line.lstrip().startswith(";") and name.strip().lower() == key.lower():
+            return lines[:i] + [entry] + lines[i + 1:]
+        if line.strip():
+            section_end = i + 1
+    if section_end is None:
+        tail = [""] if lines and lines[-1].strip() else []
+        return lines + tail + [f"[{section}]", entry]
+    return lines[:section_end] + [entry] + lines[section_end:]
+
+
+def write_server_config(folder, gateway_port, push_port, ca_file):
+    """Points the install folder at a broker listening on 127.0.0.1 (as "localhost", the name its
+    certificate holds)."""
+    for sub in ("Config", "Data"):
+        os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    ca_target = os.path.join(folder, "Data", "g-cacert.pem")
+    shutil.copyfile(ca_file, ca_target + ".tmp")
+    os.replace(ca_target + ".tmp", ca_target)
+    set_ini_values(os.path.join(folder, "Config", "System.ini"), {
+        "SYSENV": {"TYPE": "1"},
+        "SERVER": {"TestGatewayHost": f"localhost:{int(gateway_port)}",
+                   "TestPushHost": f"localhost:{int(push_port)}",
+                   "TestMaintenanceHost": f"localhost:{int(gateway_port)}"},
+    })
+
+
+def write_install_defaults(folder, login_id=DEMO_LOGIN_ID):
+    """No update check, the saved login id and a demo user's default settings."""
+    if not re.fullmatch(r"[A-Za-z0-9]{1,16}", login_id):
+        raise ValueError(f"{login_id!r} is not a login id")
+    for sub in ("Config", "Data"):
+        os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    set_ini_values(os.path.join(folder, "Config", "System.ini"), {"VERSION": {"DOWNLOAD": "0"}})
+    set_ini_values(os.path.join(folder, "Config", "CommInfo.ini"),
+                   {"LOGIN": {"SAVE": "1", "ID": login_id}})
+    set_ini_values(os.path.join(folder, "Data", "MainEnv.ini"), {
+        "ORDER_CONFIRM_NOTUSE": {"CHECK": "1"},
+        "ORDER_ACCEPT_NOTUSE": {"CHECK": "1"},
+    })
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Demo settings of an install folder.")
+    sub = parser.add_subparsers(dest="command", required=True)
+    install = sub.add_parser("install")
+    install.add_argument("folder")
+    install.add_argument("--login", default=DEMO_LOGIN_ID)
+    args = parser.parse_args()
+    write_install_defaults(args.folder, args.login)
+
+
+if __name__ == "__main__":
+    main()
