@@ -311,6 +311,31 @@ class DemoMode(unittest.TestCase):
             finally:
                 broker.stop()
 
+    def test_demo_layout_copies_the_install_folder_and_keeps_user_data(self):
+        with tempfile.TemporaryDirectory() as folder:
+            dist, dest = os.path.join(folder, "dist"), os.path.join(folder, "demo")
+            for name in ("Config/System.ini", "Data/MainEnv.ini"):
+                os.makedirs(os.path.dirname(os.path.join(dist, name)), exist_ok=True)
+                shutil.copyfile(os.path.join(RESOURCES, name), os.path.join(dist, name))
+            with open(os.path.join(dist, "Quorvex Zentiq"), "w", encoding="utf-8") as f:
+                f.write("program")
+            user = os.path.join(dest, "User", "zq100001", "MainEnv.ini")
+            os.makedirs(os.path.dirname(user))
+            with open(user, "w", encoding="utf-8") as f:
+                f.write("[THEME]\nINDEX=1\n")
+            demo = os.path.join(os.path.dirname(os.path.dirname(HERE)), "demo.sh")
+            subprocess.run(["bash", demo, "layout", dist, dest], check=True, timeout=DEADLINE)
+            with open(os.path.join(dest, "Quorvex Zentiq"), encoding="utf-8") as f:
+                self.assertEqual("program", f.read())
+            with open(user, encoding="utf-8") as f:
+                self.assertEqual("[THEME]\nINDEX=1\n", f.read())
+            self.assertEqual({"download": "0"},
+                             read_ini(os.path.join(dest, "Config", "System.ini"))["version"])
+            self.assertEqual({"save": "1", "id": "zq100001"},
+                             read_ini(os.path.join(dest, "Config", "CommInfo.ini"))["login"])
+            # The shipped defaults in the install folder itself are untouched.
+            self.assertNotIn("version", read_ini(os.path.join(dist, "Config", "System.ini")))
+
     def test_ini_edits_keep_every_other_line(self):
         cases = [  # (file before, values, file after)
             ("[A]\nx=1\n\n[B]\ny=2\n", {"a": {"Z": "3"}}, "[A]\nx=1\nZ=3\n\n[B]\ny=2\n"),
