@@ -112,6 +112,7 @@ TEST_F(PositionManagerTest, PagesBuildOneSummaryPerPairAndPageZeroReplacesThem) 
                                           positions_, sums_, map_);
     Row noAmount = Contract("C3", "USD/JPY", "1", "", "110.5");
     noAmount.erase("noSettledAmount");
+    noAmount["executionDateTime"] = " 2026121409300012 ";  // not the compact form
     CPositionManager::onReplyPositionInfo(Reply(second, "openContractList", {noAmount}), positions_,
                                           sums_, map_);
 
@@ -125,6 +126,7 @@ TEST_F(PositionManagerTest, PagesBuildOneSummaryPerPairAndPageZeroReplacesThem) 
     EXPECT_EQ("USD", positions_[1]->quoteCurrency);
     EXPECT_EQ("1.18000", positions_[1]->executionPrice);
     EXPECT_EQ(0, positions_[2]->noSettledAmount);  // missing amount counts 0 lots
+    EXPECT_EQ("2026/12/14 09:30:00", positions_[2]->executionDateTime);
 
     const CPositionSumData& usd = *map_.at("USD/JPY");
     EXPECT_EQ(sums_[0], &usd);

@@ -51,6 +51,21 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
+// The gateway's compact date-time as shown: "20261214093000" is "2026/12/14 09:30:00". The common
+// form (exactly fourteen digits) is written directly; anything else goes through the general
+// helper, which trims and cuts by characters.
+std::string DisplayDateTime(const std::string& compact) {
+    if (compact.size() != 14 ||
+        !std::all_of(compact.begin(), compact.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return GetDateTimeString(compact);
+    std::string text;
+    text.reserve(19);
+    text.append(compact, 0, 4).append(1, '/').append(compact, 4, 2).append(1, '/');
+    text.append(compact, 6, 2).append(1, ' ').append(compact, 8, 2).append(1, ':');
+    text.append(compact, 10, 2).append(1, ':').append(compact, 12, 2);
+    return text;
+}
+
 // The price of a formatted price text in units of its last decimal ("110.123" is 110123).
 int64_t PriceDigits(const std::string& formattedPrice) {
     std::string digits;
@@ -283,7 +298,7 @@ std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply, Posit
         p.productId = GetStringValue(element, "productId");
         p.currencyPair = GetStringValue(element, "currencyPair");
         p.buySellType = GetStringValue(element, "buySellType");
-        p.executionDateTime = GetDateTimeString(GetStringValue(element, "executionDateTime"));
+        p.executionDateTime = DisplayDateTime(GetStringValue(element, "executionDateTime"));
         p.noSettledAmount =
             ToInt32(CalcOrderQty(p.currencyPair, GetStringValue(element, "noSettledAmount")));
         p.possibleOrderAmount =
