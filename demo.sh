@@ -6,6 +6,8 @@
 #                                has ended
 #   ./demo.sh layout DIST DEST   only the layout step: DEST becomes a copy of the install folder
 #                                DIST with the demo's settings (no build, no broker, no window)
+#   ./demo.sh end-session [ID]   while a demo runs: the broker ends the sessions of login ID
+#                                (default zq100001), so the program asks for a new login
 set -euo pipefail
 cd "$(dirname "$0")"
 repo=$(pwd -P)
@@ -26,24 +28,40 @@ if [[ ${1:-} == layout ]]; then
     layout "$2" "$3"
     exit 0
 fi
-[[ $# -eq 0 ]] || { echo "usage: $0 [layout DIST DEST]" >&2; exit 2; }
+demo=$repo/build/demo
+install=$demo/install
+ports=$demo/ports.txt
+
+if [[ ${1:-} == end-session ]]; then
+    [[ -s $ports ]] || { echo "no demo is running" >&2; exit 1; }
+    # The login id travels as a JSON value, never inside a shell command or a URL.
+    "$python" - "$(awk '$1 == "gateway" {print $2}' "$ports")" "${2:-zq100001}" \
+        "$install/Data/g-cacert.pem" <<'PY'
+import json, ssl, sys, urllib.request
+port, login_id, ca = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+request = urllib.request.Request(f"https://localhost:{port}/admin/drop-session",
+                                 data=json.dumps({"loginId": login_id}).encode("utf-8"))
+with urllib.request.urlopen(request, context=ssl.create_default_context(cafile=ca),
+                            timeout=10) as reply:
+    print(reply.read().decode("utf-8"))
+PY
+    exit 0
+fi
+[[ $# -eq 0 ]] || { echo "usage: $0 [layout DIST DEST | end-session [ID]]" >&2; exit 2; }
 
 source tools/build-common.sh
 kx_install_missing
 kx_build
 
-demo=$repo/build/demo
-install=$demo/install
 layout "$repo/build/dist" "$install"
 
 # The broker points the install folder at itself once it listens (its own certificates in
 # install/certs, the authority as Data/g-cacert.pem, the addresses in Config/System.ini).
-ports=$demo/ports.txt
 rm -f "$ports"
 "$python" testing/peers/sim_broker.py --demo "$install" --lifetime 86400 --ports-file "$ports" \
     >"$demo/broker.log" 2>&1 &
 broker=$!
-trap 'kill "$broker" 2>/dev/null || true; wait "$broker" 2>/dev/null || true' EXIT
+trap 'kill "$broker" 2>/dev/null || true; wait "$broker" 2>/dev/null || true; rm -f "$ports"' EXIT
 for _ in $(seq 300); do
     [[ -s $ports ]] && break
     kill -0 "$broker" 2>/dev/null || { cat "$demo/broker.log" >&2; exit 1; }
