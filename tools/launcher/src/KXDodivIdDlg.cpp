@@ -49,6 +49,8 @@ protected:
         painter.fillRect(bar, kBarColor);
         const QString text =
             QString::asprintf("%d%%", span > 0 ? 100 * (value() - minimum()) / span : 0);
+        painter.setPen(kBarColor);
+        painter.drawRect(area.adjusted(0, 0, -1, -1));
         painter.setFont(font());
         painter.setClipRect(bar);
         painter.setPen(Qt::white);
@@ -67,10 +69,11 @@ QPushButton* MakeButton(QWidget* parent, const char* text, int dialogX, int dial
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(
-        "QPushButton { background: white; border: none; color: rgb(0, 78, 162); }"
-        "QPushButton:hover { text-decoration: underline; }"
+        "QPushButton { background: white; border: 1px solid rgb(0, 78, 162); border-radius: 3px;"
+        " color: rgb(0, 78, 162); }"
+        "QPushButton:hover { background: rgb(230, 238, 248); }"
         "QPushButton:pressed { background: rgb(0, 78, 162); color: white; }"
-        "QPushButton:disabled { color: rgb(160, 160, 160); }");
+        "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(190, 190, 190); }");
     button->setGeometry(platform::ui::DialogXToPixels(units, dialogX),
                         platform::ui::DialogYToPixels(units, dialogY), 86, 20);
     return button;
