@@ -1,0 +1,153 @@
+// The agreement documents dialog against the simulated broker: the list, opening documents
+// through the desktop's handler, agreeing, and the check-later presentation.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "LoginBrokerFixture.h"
+#include "agreement/AgreeDocDlg.h"
+#include "tradeagent-api/MappedMessage.h"
+
+namespace {
+
+class AgreementDialogTest : public logintest::LoginBrokerTest {
+protected:
+    void SetUp() override {
+        LoginBrokerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
+        login->header().setMessageTypeId("login/Login");
+        login->header().setMessageKind(kxl::MESSAGE_REQUEST);
+        login->setFieldValue("loginId", std::string("zq100002"));
+        login->setFieldValue("password", std::string("Zentiq2024"));
+        kxl::ErrorInfo error;
+        ASSERT_TRUE(VodavoZeverWnd()->request(
+            kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()), &error, false, false))
+            << error.toString();
+    }
+
+    // Opens the dialog (not modally) and waits for its list.
+    void Open(AgreeDocDlg& dialog, bool later, std::size_t rows) {
+        dialog.m_bLater = later;
+        dialog.InitDialog();
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] {
+                return !Requests("login/GetAgreementDocumentList").empty() &&
+                       dialog.Rows().size() == rows && VodavoZeverWnd()->GetWaitCount() == 0 &&
+                       dialog.GetWaitCount() == 0;
+            },
+            10000));
+    }
+    void Confirm(AgreeDocDlg& dialog, int row) {
+        const std::size_t before = Requests("login/GetAgreementDocumentPdf").size();
+        dialog.OnConfirmDocument(row);
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] {
+                return Requests("login/GetAgreementDocumentPdf").size() > before &&
+                       dialog.GetWaitCount() == 0;
+            },
+            10000));
+    }
+
+    std::vector<std::string> opened_;
+    bool openerWorks_ = true;
+    ScopedDocumentOpener opener_{[this](const std::string& path) {
+        opened_.push_back(path);
+        return openerWorks_;
+    }};
+};
+
+TEST_F(AgreementDialogTest, EveryDocumentMustBeOpenedOnceBeforeAgreeing) {
+    AgreeDocDlg dialog;
+    Open(dialog, false, 2);
+    EXPECT_EQ(dialog.Grid()->item(0, 1)->text(), "2024/01/01");
+    EXPECT_FALSE(dialog.AgreeButton()->isEnabled());
+
+    Confirm(dialog, 0);
+    Confirm(dialog, 0);  // the same document again counts once
+    EXPECT_EQ(opened_.size(), 2u);
+    EXPECT_FALSE(dialog.AgreeButton()->isEnabled());
+    EXPECT_EQ(dialog.Grid()->item(0, 3)->text(), "確認済み");
+
+    Confirm(dialog, 1);
+    EXPECT_TRUE(dialog.AgreeButton()->isEnabled());
+    dialog.AgreeButton()->click();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return dialog.result() != 0; }, 10000));
+    EXPECT_EQ(dialog.result(), platform::ui::kIdOkButton);
+    EXPECT_TRUE(dialog.m_bLater) << "the opener reads the flag as agreed";
+    EXPECT_EQ(dialog.m_strHasAgreed, "1");
+}
+
+TEST_F(AgreementDialogTest, ADocumentTheDesktopCannotOpenStaysUnconfirmed) {
+    openerWorks_ = false;
+    AgreeDocDlg dialog;
+    Open(dialog, false, 2);
+    Confirm(dialog, 0);
+    EXPECT_EQ(runner_.boxes, std::vector<std::string>{Text("15044")});
+    EXPECT_FALSE(dialog.Rows()[0].opened);
+    EXPECT_FALSE(dialog.AgreeButton()->isEnabled());
+}
+
+TEST_F(AgreementDialogTest, CheckLaterPresentation) {
+    AgreeDocDlg dialog;
+    Open(dialog, true, 2);
+    EXPECT_EQ(dialog.CloseButton()->text(), "後で確認");
+    EXPECT_TRUE(dialog.Static(1061)->isHidden());
+    EXPECT_FALSE(dialog.Static(1063)->isHidden());
+    EXPECT_EQ(dialog.Static(1062)->text(), "");
+    dialog.CloseButton()->click();
+    EXPECT_EQ(dialog.result(), platform::ui::kIdCancelButton);
+}
+
+class AgreementScriptedListTest : public AgreementDialogTest {
+protected:
+    std::string GatewayScript() const override {
+        return R"({"replies": {"login/GetAgreementDocumentList": [
+            {"responseDateTime": "20240304090000000", "body": {"unreadDocumentList": [
+              {"agreementDocumentId": "D0001", "agreementCategoryName": "A",
+               "readingStartYmdDate": "20240304", "applyYmdDate": "20240401"},
+              {"agreementDocumentId": "D0002", "agreementCategoryName": "B",
+               "readingStartYmdDate": "20240305", "applyYmdDate": "20240401"}]}},
+            {"body": {"unreadDocumentList": []}}]}})";
+    }
+};
+
+// A document whose reading has not started must be opened but is not agreed to.
+TEST_F(AgreementScriptedListTest, OnlyDocumentsWhoseReadingStartedAreAgreedTo) {
+    AgreeDocDlg dialog;
+    Open(dialog, false, 2);
+    Confirm(dialog, 0);
+    EXPECT_FALSE(dialog.AgreeButton()->isEnabled());
+    Confirm(dialog, 1);
+    ASSERT_TRUE(dialog.AgreeButton()->isEnabled());
+    dialog.OnAgree();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return dialog.result() != 0; }, 10000));
+    const std::vector<std::string> sent = Requests("login/SetAgreementDocumentIsAgree");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("D0001"), std::string::npos) << sent[0];
+    EXPECT_EQ(sent[0].find("D0002"), std::string::npos) << sent[0];
+}
+
+TEST_F(AgreementScriptedListTest, AnEmptyListNeitherTrapsTheCustomerNorAsksForReading) {
+    {
+        AgreeDocDlg first;  // takes the scripted list of two
+        Open(first, false, 2);
+    }
+    // Check later: "後で確認" becomes "閉じる"; nothing to agree to.
+    AgreeDocDlg later;
+    Open(later, true, 0);
+    EXPECT_EQ(later.CloseButton()->text(), "閉じる");
+    EXPECT_FALSE(later.AgreeButton()->isEnabled());
+
+    // A customer who must agree can agree to the empty list, so the login can complete.
+    AgreeDocDlg must;
+    Open(must, false, 0);
+    ASSERT_TRUE(must.AgreeButton()->isEnabled());
+    must.OnAgree();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return must.result() != 0; }, 10000));
+    EXPECT_EQ(must.result(), platform::ui::kIdOkButton);
+}
+
+}  // namespace
