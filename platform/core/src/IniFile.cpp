@@ -392,45 +392,49 @@ std::vector<std::string> IniFile::GetKeyNames(std::string_view section) const {
     return names;
 }
 
-bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value,
-                          std::string* error) {
+namespace {
+
+// Checks that section, key and value can be stored on one line.
+bool CheckEntry(std::string_view section, std::string_view key, std::string_view value,
+                std::string* error) {
     if (!CheckSectionName(section, error) || !CheckKeyName(key, error)) {
         return false;
     }
     if (HasLineBreak(value)) {
         return Refuse(error, "value of \"" + std::string(key) + "\" cannot hold a line break");
     }
+    return true;
+}
+
+// Sets key in section of the document in memory, creating the section or the key as needed.
+void SetEntry(Document& doc, std::string_view section, std::string_view key,
+              std::string_view value) {
     section = Trim(section);
     key = Trim(key);
-    std::lock_guard lock(g_writeMutex);
-    auto doc = Load(path_, error);
-    if (!doc) {
-        return false;
-    }
-    const std::string eol = doc->NewLineEnding();
-    size_t header = doc->FindSection(section);
+    const std::string eol = doc.NewLineEnding();
+    size_t header = doc.FindSection(section);
     if (header == std::string::npos) {
         // New section at the end, after a blank line when the file has content.
-        if (!doc->lines.empty()) {
-            doc->EndLine(doc->lines.size() - 1, eol);
-            if (!Trim(doc->lines.back().text).empty()) {
-                doc->lines.push_back(MakeLine("", eol));
+        if (!doc.lines.empty()) {
+            doc.EndLine(doc.lines.size() - 1, eol);
+            if (!Trim(doc.lines.back().text).empty()) {
+                doc.lines.push_back(MakeLine("", eol));
             }
         }
-        doc->lines.push_back(MakeLine("[" + std::string(section) + "]", eol));
-        header = doc->lines.size() - 1;
+        doc.lines.push_back(MakeLine("[" + std::string(section) + "]", eol));
+        header = doc.lines.size() - 1;
     }
-    const size_t end = doc->SectionEnd(header);
+    const size_t end = doc.SectionEnd(header);
     size_t lastKey = header;
     for (size_t i = header + 1; i < end; ++i) {
-        Line& line = doc->lines[i];
+        Line& line = doc.lines[i];
         if (line.kind != LineKind::Key) {
             continue;
         }
         if (SameName(line.name, key)) {
             // Keep the name as spelled in the file and the line's own ending.
             line = MakeLine(line.name + "=" + std::string(value), line.eol);
-            return Store(path_, *doc, error);
+            return;
         }
         lastKey = i;
     }
@@ -439,14 +443,38 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     size_t insertAt = lastKey + 1;
     if (lastKey == header) {
         insertAt = header + 1;
-        while (insertAt < end && !Trim(doc->lines[insertAt].text).empty() &&
-               doc->lines[insertAt].kind == LineKind::Other) {
+        while (insertAt < end && !Trim(doc.lines[insertAt].text).empty() &&
+               doc.lines[insertAt].kind == LineKind::Other) {
             ++insertAt;  // keep comments that directly follow the header with it
         }
     }
-    doc->EndLine(insertAt - 1, eol);
-    doc->lines.insert(doc->lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                      MakeLine(std::string(key) + "=" + std::string(value), eol));
+    doc.EndLine(insertAt - 1, eol);
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                     MakeLine(std::string(key) + "=" + std::string(value), eol));
+}
+
+}  // namespace
+
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value,
+                          std::string* error) {
+    const Entry entry{std::string(section), std::string(key), std::string(value)};
+    return WriteEntries({&entry, 1}, error);
+}
+
+bool IniFile::WriteEntries(std::span<const Entry> entries, std::string* error) {
+    for (const Entry& entry : entries) {
+        if (!CheckEntry(entry.section, entry.key, entry.value, error)) {
+            return false;
+        }
+    }
+    std::lock_guard lock(g_writeMutex);
+    auto doc = Load(path_, error);
+    if (!doc) {
+        return false;
+    }
+    for (const Entry& entry : entries) {
+        SetEntry(*doc, entry.section, entry.key, entry.value);
+    }
     return Store(path_, *doc, error);
 }
 

@@ -283,4 +283,28 @@ TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldBreakTheLayout) {
     EXPECT_EQ(ReadFile(ini.path()), before);
 }
 
+TEST_F(IniFileTest, WriteEntriesEditsLikeSingleWritesInOneReplacingWrite) {
+    IniFile one(WriteFile("one.ini", WithEndings(kSample, "\r\n")));
+    IniFile batch(WriteFile("batch.ini", WithEndings(kSample, "\r\n")));
+    const std::vector<IniFile::Entry> entries = {
+        {"MAIN", "dup", "changed"},
+        {"Other", "New", "1"},
+        {"Added", "Value", "-5"},
+        {"Added", "Value", "6"},  // a later entry for the same key wins
+    };
+    for (const auto& e : entries) {
+        ASSERT_TRUE(one.WriteString(e.section, e.key, e.value));
+    }
+    ASSERT_TRUE(batch.WriteEntries(entries));
+    EXPECT_EQ(ReadFile(batch.path()), ReadFile(one.path()));
+
+    // One entry that cannot be stored leaves the file as it was.
+    const std::string before = ReadFile(batch.path());
+    std::string error;
+    EXPECT_FALSE(batch.WriteEntries(
+        std::vector<IniFile::Entry>{{"Main", "Name", "kept"}, {"Main", "Bad", "x\ny"}}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadFile(batch.path()), before);
+}
+
 }  // namespace

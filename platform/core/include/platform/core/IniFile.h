@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,17 @@ public:
                      std::string* error = nullptr);
     bool WriteInt(std::string_view section, std::string_view key, int32_t value,
                   std::string* error = nullptr);
+
+    // One key to set by WriteEntries.
+    struct Entry {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    // Sets every entry, in order, as WriteString would, and rewrites the file once: a screen
+    // that saves its whole window state costs one replacing write, not one per key. Nothing is
+    // written when any entry cannot be stored.
+    bool WriteEntries(std::span<const Entry> entries, std::string* error = nullptr);
 
     // Removes every line of key in section (duplicates included). A missing file, section or key
     // is not an error.
