@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "KXCommonLib/CKXDialogWnd.h"
 #include "KXCommonLib/CKXFormView.h"
@@ -89,19 +90,22 @@ bool ScreenWindowState::Write(const std::string& iniPath, int32_t fontEntry,
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(iniPath).parent_path(), ec);
-    platform::IniFile ini(iniPath);
     const std::string pos = SectionOf("POS", fontEntry);
     const std::string size = SectionOf("SIZE", fontEntry);
     const int32_t status = windowStatus == kStatusMinimized ? kStatusNormal : windowStatus;
-    bool ok = ini.WriteInt("POS", "ISOUT", isOut, error) &&
-              ini.WriteInt(pos, "LEFT", left, error) && ini.WriteInt(pos, "TOP", top, error) &&
-              ini.WriteInt("POS", "WindowStatus", status, error);
-    if (ok && isOut) {
-        ok = ini.WriteInt(pos, "IN_LEFT", inLeft, error) &&
-             ini.WriteInt(pos, "IN_TOP", inTop, error);
+    using Entry = platform::IniFile::Entry;
+    std::vector<Entry> entries{{"POS", "ISOUT", std::to_string(isOut)},
+                               {pos, "LEFT", std::to_string(left)},
+                               {pos, "TOP", std::to_string(top)},
+                               {"POS", "WindowStatus", std::to_string(status)}};
+    if (isOut) {
+        entries.push_back({pos, "IN_LEFT", std::to_string(inLeft)});
+        entries.push_back({pos, "IN_TOP", std::to_string(inTop)});
     }
-    return ok && ini.WriteInt(size, "WIDTH", width, error) &&
-           ini.WriteInt(size, "HEIGHT", height, error);
+    entries.push_back({size, "WIDTH", std::to_string(width)});
+    entries.push_back({size, "HEIGHT", std::to_string(height)});
+    // One replacing write for the whole state: closing a screen costs one file rewrite.
+    return platform::IniFile(iniPath).WriteEntries(entries, error);
 }
 
 std::string CKXMDIChildWnd::ScreenIniPath(const std::string& loginId, const std::string& screenNo) {
