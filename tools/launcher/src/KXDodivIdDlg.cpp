@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <system_error>
 
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
@@ -160,7 +161,7 @@ void CKXDodivIdDlg::StartFirstRun() {
 }
 
 void CKXDodivIdDlg::StartWorker() {
-    m_worker = std::thread([this] {
+    const auto work = [this] {
         const bool result = m_versionRun ? m_versionRun(*this) : false;
         QMetaObject::invokeMethod(
             this,
@@ -170,7 +171,13 @@ void CKXDodivIdDlg::StartWorker() {
                 OnVersionFinished(result);
             },
             Qt::QueuedConnection);
-    });
+    };
+    try {
+        m_worker = std::thread(work);
+    } catch (const std::system_error&) {
+        // No thread for the run: the launcher ends without starting anything.
+        done(platform::ui::kIdCancelButton);
+    }
 }
 
 void CKXDodivIdDlg::JoinWorker() {
