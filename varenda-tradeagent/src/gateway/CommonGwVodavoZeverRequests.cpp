@@ -299,6 +299,10 @@ void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler
     KX_CHECK_UI_THREAD();
     std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
     for (const auto& entry : pending_) {
+        // An operation with its outcome delivered stays listed until its transfer is destroyed;
+        // its handler may be gone already (a synchronous request's lives on that call's stack).
+        if (!entry.second->isPending())
+            continue;
         if (entry.second->getReplyHandler() == handler &&
             entry.second->getRequest()->header().getMessageTypeId() == messageType)
             operations.push_back(entry.second);
@@ -316,6 +320,8 @@ void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler
     KX_CHECK_UI_THREAD();
     std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
     for (const auto& entry : pending_) {
+        if (!entry.second->isPending())
+            continue;
         if (entry.second->getReplyHandler() == handler)
             operations.push_back(entry.second);
         if (auto* list = dynamic_cast<ListRequestOperation*>(entry.second->getReplyHandler()))
