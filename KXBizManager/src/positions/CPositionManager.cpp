@@ -1,6 +1,7 @@
 #include "KXBizManager/CPositionManager.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <initializer_list>
 #include <map>
@@ -50,6 +51,40 @@ std::string UpperCase(std::string text) {
             c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
+
+// The fields of one open contract, in the order of kContractFields.
+enum class ContractField {
+    ContractId,
+    SubNo,
+    Version,
+    ProductId,
+    CurrencyPair,
+    BuySellType,
+    ExecutionDateTime,
+    NoSettled,
+    Possible,
+    ExecutionPrice,
+    ConversionPrice,
+    ConversionDecimals,
+    SpotPl,
+    SwapInterest,
+};
+constexpr std::size_t kContractFieldCount = 14;
+constexpr std::array<std::string_view, kContractFieldCount> kContractFields = {
+    "cContractId",
+    "cSubNo",
+    "version",
+    "productId",
+    "currencyPair",
+    "buySellType",
+    "executionDateTime",
+    "noSettledAmount",
+    "possibleOrderAmount",
+    "executionPrice",
+    "conversionPriceToBaseCurrency",
+    "conversionPriceDecimalToBaseCurrency",
+    "baseSpotPl",
+    "baseSwapInterest"};
 
 // The gateway's compact date-time as shown: "20261214093000" is "2026/12/14 09:30:00". The common
 // form (exactly fourteen digits) is written directly; anything else goes through the general
@@ -289,31 +324,33 @@ std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply, Posit
         return std::string();
     PageFormats formats;
     ForEachRecord(*reply, "openContractList", [&](const kxl::RecordData& element) {
+        const RecordFields<kContractFieldCount> fields(element, kContractFields);
+        const auto text = [&](ContractField field) -> const std::string& {
+            return fields.Text(static_cast<std::size_t>(field));
+        };
         auto position = std::make_unique<CPositionData>();
         position->Clear();
         CPositionData& p = *position;
-        p.cContractId = GetStringValue(element, "cContractId");
-        p.cSubNo = GetStringValue(element, "cSubNo");
-        p.version = GetStringValue(element, "version");
-        p.productId = GetStringValue(element, "productId");
-        p.currencyPair = GetStringValue(element, "currencyPair");
-        p.buySellType = GetStringValue(element, "buySellType");
-        p.executionDateTime = DisplayDateTime(GetStringValue(element, "executionDateTime"));
-        p.noSettledAmount =
-            ToInt32(CalcOrderQty(p.currencyPair, GetStringValue(element, "noSettledAmount")));
+        p.cContractId = text(ContractField::ContractId);
+        p.cSubNo = text(ContractField::SubNo);
+        p.version = text(ContractField::Version);
+        p.productId = text(ContractField::ProductId);
+        p.currencyPair = text(ContractField::CurrencyPair);
+        p.buySellType = text(ContractField::BuySellType);
+        p.executionDateTime = DisplayDateTime(text(ContractField::ExecutionDateTime));
+        p.noSettledAmount = ToInt32(CalcOrderQty(p.currencyPair, text(ContractField::NoSettled)));
         p.possibleOrderAmount =
-            ToInt32(CalcOrderQty(p.currencyPair, GetStringValue(element, "possibleOrderAmount")));
-        const std::string price = GetStringValue(element, "executionPrice");
+            ToInt32(CalcOrderQty(p.currencyPair, text(ContractField::Possible)));
+        const std::string& price = text(ContractField::ExecutionPrice);
         p.executionPriceValue = std::atof(price.c_str());
         p.executionPrice = GetRateFormatData(formats.Of(p.currencyPair), price);
         if (p.currencyPair.size() >= 3 &&
             p.currencyPair.compare(p.currencyPair.size() - 3, 3, "JPY") != 0)
             p.quoteCurrency = p.currencyPair.substr(p.currencyPair.size() - 3);
-        p.conversionPriceToBaseCurrency = GetStringValue(element, "conversionPriceToBaseCurrency");
-        p.conversionPriceDecimalToBaseCurrency =
-            ToInt32(GetStringValue(element, "conversionPriceDecimalToBaseCurrency"));
-        p.baseSpotPl = ToInt64(GetStringValue(element, "baseSpotPl"));
-        p.baseSwapInterest = ToInt64(GetStringValue(element, "baseSwapInterest"));
+        p.conversionPriceToBaseCurrency = text(ContractField::ConversionPrice);
+        p.conversionPriceDecimalToBaseCurrency = ToInt32(text(ContractField::ConversionDecimals));
+        p.baseSpotPl = ToInt64(text(ContractField::SpotPl));
+        p.baseSwapInterest = ToInt64(text(ContractField::SwapInterest));
 
         CPositionData* stored = position.release();
         positions.push_back(stored);
