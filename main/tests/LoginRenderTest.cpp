@@ -7,15 +7,18 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <cstdlib>
 #include <fstream>
 
 #include "KXCommonLib/CHtmlCtrl.h"
 #include "KXCommonLib/CThemeManager.h"
+#include "dialogs/WebLink.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "login/CLoginDlg.h"
 #include "platform/core/AppPath.h"
+#include "platform/ui/Dialog.h"
 #include "startup/CInitProgressDialog.h"
 
 namespace {
@@ -61,6 +64,34 @@ TEST(LoginRenderTest, LoginAndProgressDialogsDrawInBothThemes) {
     EXPECT_NE(progressBackground[0], progressBackground[1])
         << "the progress dialog follows the theme";
     ThemeManager()->ChangeTheme(0);
+}
+
+}  // namespace
+
+namespace {
+
+// The "こちら" link opens its address only when it is a web address.
+TEST(LoginLinkTest, TheForgottenIdLinkOpensOnlyWebAddresses) {
+    kxtest::TestApp();
+    platform::ui::ScriptedModalRunner noBoxes;
+    const platform::ui::ScopedModalRunner scope(noBoxes);
+    std::vector<std::string> opened;
+    const ScopedWebLinkOpener opener(
+        [&](const QUrl& url) { opened.push_back(url.toString().toStdString()); });
+    for (const char* address :
+         {"file:///etc/passwd", "javascript:alert(1)", "", "https://www.example.invalid/forgot/"}) {
+        kxtest::TempDir app;
+        ASSERT_EQ(0, ::mkdir(app.file("Data").c_str(), 0700));
+        std::ofstream(app.file("Data/URL.ini")) << "[LOGIN_URL]\n03=" << address << "\n";
+        std::ofstream(app.file("Data/FontInfo.dat"))
+            << kxtest::ReadFile(std::string(KX_RESOURCES_DIR) + "/Data/FontInfo.dat");
+        platform::SetAppPathForTesting(app.path());
+        CLoginDlg login;
+        login.InitDialog();
+        login.ForgotLink()->click();
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"https://www.example.invalid/forgot/"});
+    EXPECT_TRUE(noBoxes.titles().empty());
 }
 
 }  // namespace
