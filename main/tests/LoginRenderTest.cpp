@@ -13,6 +13,7 @@
 
 #include "KXCommonLib/CHtmlCtrl.h"
 #include "KXCommonLib/CThemeManager.h"
+#include "agreement/AgreeDocDlg.h"
 #include "dialogs/WebLink.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -55,6 +56,12 @@ TEST(LoginRenderTest, LoginAndProgressDialogsDrawInBothThemes) {
         EXPECT_NE(l.pixel(5, 50), qRgb(255, 255, 255)) << "the separator line";
         EXPECT_FALSE(login.PanelA()->toPlainText().isEmpty());
         EXPECT_FALSE(login.PanelB()->toPlainText().isEmpty());
+
+        AgreeDocDlg agreement;
+        agreement.m_bLater = theme == 1;
+        agreement.InitDialog();
+        Render(agreement, "agreement-theme" + std::to_string(theme));
+        EXPECT_EQ(agreement.CloseButton()->text(), theme == 1 ? "後で確認" : "閉じる");
 
         CInitProgressDialog progress;
         const QImage p = Render(progress, "progress-theme" + std::to_string(theme));

@@ -13,6 +13,7 @@
 #include "KXCommonLib/CKXMsgDlg.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FontCache.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -76,6 +77,9 @@ AgreeDocDlg::AgreeDocDlg(QWidget* parent) : QDialog(parent) {
     const platform::ui::Size size = t.clientSize();
     setFixedSize(size.cx, size.cy);
     setWindowTitle(QString::fromUtf8("契約締結前書面同意"));
+    setFont(
+        platform::ui::ResolveFont(platform::ui::LogicalFont::fromPoints(t.fontFace, t.fontPoints))
+            .font);
 
     const auto px = [&](int x, int y, int cx, int cy) {
         platform::ui::DialogItem item;
@@ -114,12 +118,12 @@ AgreeDocDlg::AgreeDocDlg(QWidget* parent) : QDialog(parent) {
               "ックしてください。下の「閉じる」からログイン",
               px(7, 52, 353, 20));
     addStatic(1062, "画面に戻ります。", px(7, 72, 353, 10));
-    addStatic(1061, kNoticeText, px(7, 96, 353, 40));
-    addStatic(1063, kNoticeText, px(7, 85, 353, 40));
+    addStatic(1061, kNoticeText, px(7, 96, 353, 44));
+    addStatic(1063, kNoticeText, px(7, 85, 353, 44));
     Static(1063)->hide();
 
     m_pGrid = new QTableWidget(0, kColumnCount, this);
-    m_pGrid->setGeometry(px(7, 140, 353, 196));
+    m_pGrid->setGeometry(px(7, 144, 353, 192));
     m_pGrid->setHorizontalHeaderLabels({QString::fromUtf8("重要書類"),
                                         QString::fromUtf8("閲覧開始日"),
                                         QString::fromUtf8("適用日"), QString::fromUtf8("確認")});
@@ -132,6 +136,8 @@ AgreeDocDlg::AgreeDocDlg(QWidget* parent) : QDialog(parent) {
     for (int c = 0; c < kColumnCount; ++c) {
         m_pGrid->setColumnWidth(c, widths[c]);
     }
+    // The document name takes what the dates and the button leave.
+    m_pGrid->horizontalHeader()->setSectionResizeMode(kCategory, QHeaderView::Stretch);
 
     m_pAgree = new QPushButton(QString::fromUtf8("同意する"), this);
     m_pAgree->setGeometry(px(120, 344, 60, 16));
