@@ -360,13 +360,16 @@ std::string COrderInfoManager::onReplyRelayOrderInfo(const MessagePtr& reply) {
 // --- callbacks ---
 
 void COrderInfoManager::onReply(const MessagePtr& reply, const MessagePtr& request, void* user) {
+    // Ends the wait state a refresh with the wait cursor raised, before the next page goes out.
+    CVodavoZeverWnd::onReply(reply, request, user);
     if (!m_OrderLoader.OnReply(reply, request, user))
         m_RelayLoader.OnReply(reply, request, user);
 }
 
-void COrderInfoManager::onTimeout(const MessagePtr& request, void*) {
+void COrderInfoManager::onTimeout(const MessagePtr& request, void* user) {
     if (!m_OrderLoader.OnTimeout(request))
         m_RelayLoader.OnTimeout(request);
+    CVodavoZeverWnd::onTimeout(request, user);
 }
 
 void COrderInfoManager::onError(const MessagePtr& request, const kxl::ErrorInfo& error,
