@@ -1,0 +1,47 @@
+#pragma once
+// Chart data of the add-in channel (kind 29): the fetch sequence over spans, the conversion of
+// the chart service's bars into 110-byte rows and the reply.
+//
+// A tick or one-minute request fetches spans "4", "3", "2" and "1" in turn and answers once
+// with the rows of every fetch in delivery order; other periods fetch once. Prices arrive as
+// digit strings; a point is inserted so that the pair's decimals follow it.
+// UI thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "KXBizManager/AddinDispatch.h"
+#include "tradeagent-api/ChartHistoricalDataRec.h"
+
+#pragma GCC visibility push(default)
+
+// The third text of a fetch: the span for periods "TK" and "01" ("4" when the span is empty),
+// empty for other periods.
+std::string RssChartFetchText(std::string_view period, std::string_view span);
+// The span of the next fetch after a delivery of `span`: one less while the span is a number
+// above 1; nothing when the delivery was the last (empty, "1", or not a plain number).
+std::optional<std::string> RssChartNextSpan(std::string_view span);
+// The chart service's price kind: 1 (quotes) for rate kind "0", else 0 (trades).
+int32_t RssChartPriceKind(const RssChartRequest& request);
+// Inserts the point so that `decimals` digits follow it ("150123", 3 gives "150.123"; "5", 3
+// gives "0.005"). A text that is not a plain digit string (with an optional sign) is returned
+// unchanged.
+std::string InsertRssDecimalPoint(std::string_view digits, int32_t decimals);
+// The decimals of the pair named by the first seven characters of the code (four when the
+// master data lacks it).
+int32_t RssChartDecimals(std::string_view pairCode);
+
+// Converts one bar; false when the bar is skipped (date "ZZZZZZZZ", or open and volume both
+// "99999999").
+bool MakeRssChartRow(const kxl::ChartHistoricalDataRec& bar, const RssChartRequest& request,
+                     int32_t decimals, _tag_HistoricalRateData& row);
+// Appends the rows of a delivery to the pending request; false when the request carries no
+// chart payload. Rows past KX_RSS_MAX_ROWS are dropped.
+bool AppendRssChartRows(RssPendingRequest& pending,
+                        const std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>>& bars);
+// The final reply: head "OK", the count and the rows.
+uint32_t WriteRssChartReply(RssReplyArea& area, const RssPendingRequest& pending);
+
+#pragma GCC visibility pop

@@ -1,0 +1,48 @@
+#pragma once
+// Notices of the add-in channel: the real-time price record built from a price or trade-price
+// notice, the data-changed notices a link item gives, and the delivery of a record to every
+// registered window.
+//
+// Rules
+// - Prices are printed with the pair's decimals (four for a pair missing from the master data);
+//   commas are removed before any number is read, so "1,234.5" reads as 1234.5.
+// - The record is rewritten completely for every notice and sent window by window; each send
+//   waits at most kRssNoticeSendLimit, so a window that does not answer cannot hold the UI, and
+//   each window has read the record before the next notice overwrites it.
+// UI thread only.
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "KXBizManager/AddinChannel.h"
+#include "tradeagent-api/RecordData.h"
+
+#pragma GCC visibility push(default)
+
+inline constexpr std::chrono::milliseconds kRssNoticeSendLimit{500};
+
+// A price notice ("symbolCode", "bidPrice", "bidAmount", "askPrice", "askAmount") as the real
+// area's record; fields absent from the notice stay empty, the mid price is filled only when
+// bid and ask are both non-zero. False, leaving the record cleared, without a pair code.
+bool BuildRssPriceRecord(const kxl::RecordData& notice, RssRealPriceRecord& record);
+// A trade-price notice. False (nothing to publish) without a pair code, without "lastPrice" or
+// with a last price of zero.
+bool BuildRssTradePriceRecord(const kxl::RecordData& notice, RssRealPriceRecord& record);
+
+// The lParams of the data-changed notices (wParam RSS_NOTICE_DATA_CHANGED) a link item gives,
+// in order; none for other keys. marginLoaded and positionsLoaded tell whether the position
+// manager has its margin data and its first position list.
+std::vector<uint32_t> RssLinkNotices(std::string_view linkKey, bool marginLoaded,
+                                     bool positionsLoaded);
+
+// Copies the record to the real area and sends (RSS_NOTICE_PRICE, lParam) to every registered
+// window. Nothing, returning 0, without a real area. Returns the windows reached.
+std::size_t PublishRssRealRecord(platform::SharedMemory* real, RssNoticeWindows& windows,
+                                 const RssRealPriceRecord& record, uint32_t lParam);
+
+// The trading-session status that asks the add-in to read the latest prices again.
+inline constexpr std::string_view kRssSessionReopened = "12";
+
+#pragma GCC visibility pop
