@@ -199,7 +199,9 @@ void COrderContractDlg::AddMsgData(const tagOrderMsgInfo* info, int32_t) {
     m_grid->SetCellValue(0, 1, info->strMessage, false, true, true);
     // While there are at most five messages the grid keeps its five rows: the row pushed off
     // the bottom is an empty one. After a clear there is no empty row to drop, so nothing goes.
-    if (m_grid->GetDataCount(0) <= kOrderMsgInitRows && m_grid->GetBodyRows() > kOrderMsgInitRows) {
+    // (Only the last row is looked at, so adding stays cheap however long the list grows.)
+    const int32_t last = m_grid->GetBodyRows() - 1;
+    if (last >= kOrderMsgInitRows && m_grid->GetCellValue(static_cast<uint32_t>(last), 0).empty()) {
         auto& core = m_grid->core();
         core.removeRows(core.rowCount(), core.rowCount());
     }
