@@ -13,12 +13,14 @@
 // UI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "KXBizManager/AddinChannel.h"
 #include "KXBizManager/COrderInfo.h"
+#include "KXBizManager/MasterInfo.h"
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 
@@ -28,6 +30,9 @@ using RssOrderList = std::vector<COrderInfo*>;
 // The order records collected for one order-history request, owned by that request.
 using RssOwnedOrders = std::vector<std::unique_ptr<COrderInfo>>;
 using RssReplyMessage = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
+// The product master's record of a product name (the master data manager's lookup by name), or
+// null.
+using RssProductByName = std::function<const tagMASTER_INFO*(const std::string& productName)>;
 
 // ---- Arrangement ----
 
@@ -90,10 +95,12 @@ uint32_t MakeOrderHistoryDataList(RssReplyArea& area, const _tag_Response_Data_I
 
 // Kind 31: the head at 0, then by display type the contract rows (0), the parent (1) or child
 // (2) order rows, or the status-history rows of orderId (3) as a list at
-// KX_RSS_REPLY_DATA_OFFSET; "0000" when the reply lacks the list. Returns the count written, or
-// -1 for any other display type, which writes the head alone.
+// KX_RSS_REPLY_DATA_OFFSET; "0000" when the reply lacks the list. A contract's pair comes from
+// productByName; a product it does not know gives an empty pair and "-" quantities. Returns the
+// count written, or -1 for any other display type, which writes the head alone.
 int32_t onReplyOrderInfoDetailData(RssReplyArea& area, const _tag_Response_Data_Info& head,
                                    const RssReplyMessage& reply, int32_t dispType,
-                                   const std::string& orderId);
+                                   const std::string& orderId,
+                                   const RssProductByName& productByName = {});
 
 #pragma GCC visibility pop
