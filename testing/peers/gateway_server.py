@@ -26,7 +26,8 @@ used up. A type without a list gets "default". An entry is an object; its keys c
   "errors": [{...}]           rows of the reply's errorInfoList
                               (errorLevelType, errorCode, errorMessage)
   "http": 204 | 404 | 500     that HTTP status instead of a reply (plain text body)
-  "redirect": "/maint.html"   302 with Location https://localhost:<port><path>
+  "redirect": "/maint.html"   302 with Location https://localhost:<port><path>; a whole
+                              address ("http://localhost:{port}/sorry/") is sent as it stands
   "raw": "text"               this body as it stands (for example without "responseParameter=")
   "pdf": true                 a small PDF document as the body (raw bytes)
   "delay_ms": N               wait this long before answering (a slow reply)
@@ -174,7 +175,12 @@ class Gateway:
             return Reply(status, b"" if status == 204 else f"status {status}\n".encode(),
                          delay=delay)
         if "redirect" in entry:
-            location = f"https://localhost:{self.port_of()}{entry['redirect']}"
+            target = entry["redirect"]
+            # A path stays on this server; a whole address (the maintenance page, which the
+            # client knows by its exact address) is sent as it stands, with {port} filled in.
+            location = (target.replace("{port}", str(self.port_of()))
+                        if target.startswith(("http://", "https://"))
+                        else f"https://localhost:{self.port_of()}{target}")
             return Reply(302, b"moved\n", [("Location", location)], delay)
         if "raw" in entry:
             return Reply(200, entry["raw"].encode("utf-8"), delay=delay)

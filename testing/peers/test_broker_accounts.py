@@ -77,7 +77,7 @@ class Sessions(unittest.TestCase):
         sim.login()
         sim.broker.maintenance = True
         for type_id in ("login/Login", "util/GetCurrentFrontDate"):
-            self.assertEqual({"redirect": "/sorry/index.html"},
+            self.assertEqual({"redirect": "http://localhost:{port}/sorry/"},
                              sim.api.answer(type_id, sim.heads["tr01"], defined_body(type_id, {})))
 
 

@@ -250,7 +250,7 @@ class SimBrokerProcess(unittest.TestCase):
         self.assertEqual(200, b.admin("maintenance", {"on": True})[0])
         try:
             status, headers = b.post("util/GetCurrentFrontDate", {}, "tr04")
-            self.assertEqual((302, f"https://localhost:{b.port}/sorry/index.html"),
+            self.assertEqual((302, f"http://localhost:{b.port}/sorry/"),
                              (status, headers["Location"]))
         finally:
             b.admin("maintenance", {"on": False})

@@ -18,7 +18,9 @@ from .model import (ACTIVE_STATES, IFD_SECOND, IFDOCO_FIRST, IFDOCO_LIMIT, IFDOC
                     STOP, STOP_LIMIT)
 from .state import BrokerError
 
-MAINTENANCE_PAGE = "/sorry/index.html"
+# The test environment's maintenance page as the client knows it: plain http on the gateway's
+# host and port (the demo configuration names that host as the test maintenance host).
+MAINTENANCE_PAGE = "http://localhost:{port}/sorry/"
 DEFAULT_PAGE_SIZE = 1000
 
 
