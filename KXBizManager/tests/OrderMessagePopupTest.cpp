@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <fstream>
@@ -209,6 +210,7 @@ TEST_F(OrderMessagePopup, RendersInBothThemes) {
     QImage images[2];
     for (int theme : {0, 1}) {
         popup.ChangeTheme(theme);
+        QCoreApplication::processEvents();  // scroll bars settle before the picture
         images[theme] = popup.grab().toImage();
         ASSERT_FALSE(images[theme].isNull());
         // The top message row (two text lines high) sits below the header in the theme's
@@ -218,6 +220,10 @@ TEST_F(OrderMessagePopup, RendersInBothThemes) {
         }
     }
     EXPECT_NE(images[0], images[1]);
+    // The message column fills the width the time column and the scroll bar leave.
+    CKXGrid* grid = popup.GetGrid();
+    EXPECT_EQ(popup.width() - popup.m_nScrollWidth - grid->core().colWidth(1),
+              grid->core().colWidth(2));
     EXPECT_EQ("2024/01/05 10:07", popup.GetGrid()->GetCellValue(0, 0));
 }
 
