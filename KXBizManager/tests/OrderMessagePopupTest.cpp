@@ -140,6 +140,15 @@ TEST_F(OrderMessagePopup, ShowCommands) {
     EXPECT_EQ(1, ChangeThemeOrderMsgDlg(0));
     EXPECT_EQ(1, ClearAllMsgData());
     EXPECT_EQ(nullptr, OrderContractDlg());
+
+    // The main window, its parent, may delete the pop-up first: the next message makes a new
+    // one instead of using the deleted one.
+    AddOrderMsgData(&m, kOrderMsgShowNoChange);
+    delete OrderContractDlg();
+    EXPECT_EQ(nullptr, OrderContractDlg());
+    EXPECT_EQ(1, AddOrderMsgData(&m, kOrderMsgShowNoChange));
+    ASSERT_NE(nullptr, OrderContractDlg());
+    EXPECT_EQ(1, OrderContractDlg()->GetGrid()->GetDataCount(0));
 }
 
 TEST_F(OrderMessagePopup, PlacedInTheBottomRightCornerOfTheAvailableArea) {

@@ -1,9 +1,11 @@
 #include "KXBizManager/COrderContractDlg.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <memory>
@@ -46,9 +48,17 @@ platform::ui::ControlFactory GridFactory(const GridEnvironment* environment) {
     return factory;
 }
 
-std::unique_ptr<COrderContractDlg>& Popup() {
-    static std::unique_ptr<COrderContractDlg> popup;
+// The one pop-up. A guarded pointer: the main window, its parent, may delete it first. What is
+// left when the application object goes is deleted then, while Qt still runs, never by a static
+// destructor after it.
+QPointer<COrderContractDlg>& Popup() {
+    static QPointer<COrderContractDlg> popup;
     return popup;
+}
+
+void DeletePopup() {
+    delete Popup().data();
+    Popup() = nullptr;
 }
 
 // The time the log files go by: the server's when it is known, the local time before.
@@ -99,16 +109,21 @@ void ApplyShowCommand(COrderContractDlg& dialog, int32_t showCommand) {
 }
 
 COrderContractDlg* EnsurePopup(int32_t showCommand) {
-    std::unique_ptr<COrderContractDlg>& popup = Popup();
+    QPointer<COrderContractDlg>& popup = Popup();
     if (!popup) {
-        popup = std::make_unique<COrderContractDlg>(MainWindowWidget());
+        static const bool cleanupRegistered = [] {
+            qAddPostRoutine(DeletePopup);
+            return true;
+        }();
+        (void)cleanupRegistered;
+        popup = new COrderContractDlg(MainWindowWidget());
         popup->Create();
         PlaceBottomRight(*popup);
         if (showCommand == kOrderMsgShowHide) {
             popup->hide();
         }
     }
-    return popup.get();
+    return popup.data();
 }
 
 }  // namespace
@@ -250,7 +265,7 @@ void COrderContractDlg::FitColumns() {
 }
 
 COrderContractDlg* OrderContractDlg() {
-    return Popup().get();
+    return Popup().data();
 }
 
 void AddOrderMsgDataFromScreen(const tagOrderMsgInfo* info, int32_t showCommand) {
@@ -278,7 +293,7 @@ int HideOrderMsgDlg() {
 
 void DeleteOrderMsgDlg() {
     // Every message is in the log already (appended as it was added).
-    Popup().reset();
+    DeletePopup();
 }
 
 int ChangeThemeOrderMsgDlg(int theme) {
