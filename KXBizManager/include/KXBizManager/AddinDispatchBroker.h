@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "KXBizManager/AddinChart.h"
 #include "KXBizManager/AddinDispatch.h"
 #include "KXBizManager/AddinDispatchRows.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
@@ -34,8 +35,9 @@ public:
     virtual void writeImmediate(const RssRequest& request, RssReplyArea& area) = 0;
     // Kinds 2, 3, 5, 7 through order submission, the token as context; false when refused.
     virtual bool submitOrders(const RssRequest& request, uint64_t token) = 0;
-    // Kind 29 through the chart service, the token as context; false when it was not started.
-    virtual bool startChart(const RssRequest& request, uint64_t token) = 0;
+    // One fetch of kind 29 from the chart service (RssChartFetchText gives its third text),
+    // the token as context; false when it was not started.
+    virtual bool fetchChart(const RssRequest& request, uint64_t token, const std::string& span) = 0;
     virtual void credentials(std::string& loginId, std::string& password) = 0;
     virtual RssGatewayInputs gatewayInputs() = 0;
     // The keep-alive timer after the broker's first successful log-in.
@@ -65,6 +67,10 @@ public:
     // Order submission's or the chart service's answer, written to the area by the caller:
     // delivers it and ends the request.
     void finish(uint64_t token);
+    // A chart delivery: its bars are kept, and the next span is fetched or the rows answered.
+    void handleChartDelivery(
+        uint64_t token, const std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>>& bars,
+        const std::string& span);
     // The broker closes: every pending request is answered "NG", then the closing notice goes
     // to every registered window.
     void close();

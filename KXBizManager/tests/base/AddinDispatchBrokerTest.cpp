@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kxtest/TempDir.h"
+#include "tradeagent-api/ChartHistoricalDataRecImpl.h"
 
 namespace {
 
@@ -36,7 +37,11 @@ public:
         submitted.push_back(token);
         return submissionUp;
     }
-    bool startChart(const RssRequest&, uint64_t) override { return true; }
+    bool fetchChart(const RssRequest&, uint64_t token, const std::string& span) override {
+        fetches.push_back(span);
+        chartToken = token;
+        return true;
+    }
     void credentials(std::string& id, std::string& password) override {
         id = "user1";
         password = "pw";
@@ -62,6 +67,8 @@ public:
     std::vector<platform::ProcessWindowHandle> windows;
     std::vector<std::string> subscriptions;
     std::vector<uint64_t> submitted;
+    std::vector<std::string> fetches;
+    uint64_t chartToken = 0;
 };
 
 class AddinDispatchBrokerTest : public ::testing::Test {
@@ -206,6 +213,33 @@ TEST_F(AddinDispatchBrokerTest, PagedListsAskForFurtherPagesAndAnswerOnce) {
     EXPECT_EQ(port.sent.size(), 3u);
     EXPECT_EQ(port.sent[0].token, port.sent[2].token) << "all pages belong to one request";
     EXPECT_EQ(port.delivered, (std::vector<uint32_t>{30}));
+}
+
+TEST_F(AddinDispatchBrokerTest, TickChartsFetchFourSpansAndAnswerOnceWithEveryRow) {
+    RssChartRequest chart{};
+    std::memcpy(chart.currencyPair, "USD/JPY", 7);
+    std::memcpy(chart.rateKind, "0", 1);
+    std::memcpy(chart.period, "TK", 2);
+    broker->handleRequest(request(RSS_REQ_CHART_BARS, 40, &chart, sizeof chart), 0, 0);
+    kxl::RefCountedPtr<kxl::ChartHistoricalDataRecImpl> bar(new kxl::ChartHistoricalDataRecImpl());
+    bar->setDataDate("20261214");
+    bar->setDataTime("093000");
+    bar->setOpenPrice("150100");
+    const std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>> bars = {
+        kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>(bar.get())};
+    while (port.delivered.empty() && port.fetches.size() <= 4) {
+        broker->handleChartDelivery(port.chartToken, bars, port.fetches.back());
+    }
+    EXPECT_EQ(port.fetches, (std::vector<std::string>{"4", "3", "2", "1"}));
+    EXPECT_EQ(port.delivered, (std::vector<uint32_t>{40}));
+    EXPECT_EQ(
+        std::string(
+            reinterpret_cast<const char*>(areas->reply()->data()) + KX_RSS_REPLY_DATA_OFFSET, 4),
+        "0004");
+    // A late delivery and a failure after the reply do nothing.
+    broker->handleChartDelivery(port.chartToken, bars, "1");
+    broker->handleFailure(port.chartToken, "");
+    EXPECT_EQ(port.delivered.size(), 1u);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ void RssDispatchBroker::handleRequest(const RssRequest& request, uint64_t wParam
         case RssDispatchAction::Chart: {
             const uint64_t token = pending_.add(request, std::string());
             const bool started = plan.action == RssDispatchAction::Chart
-                                     ? port_.startChart(request, token)
+                                     ? port_.fetchChart(request, token, "4")
                                      : port_.submitOrders(request, token);
             if (!started) {
                 if (auto failed = pending_.take(token)) {
@@ -174,6 +174,30 @@ void RssDispatchBroker::handleFailure(uint64_t token, std::string_view path) {
     if (auto failed = pending_.take(token)) {
         answerError(failed->request);
     }
+}
+
+void RssDispatchBroker::handleChartDelivery(
+    uint64_t token, const std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>>& bars,
+    const std::string& span) {
+    RssPendingRequest* pending = pending_.find(token);
+    if (pending == nullptr) {
+        return;
+    }
+    if (!AppendRssChartRows(*pending, bars)) {
+        auto done = pending_.take(token);
+        answerError(done->request);
+        return;
+    }
+    if (const std::optional<std::string> next = RssChartNextSpan(span)) {
+        if (!port_.fetchChart(pending->request, token, *next)) {
+            auto done = pending_.take(token);
+            answerError(done->request);
+        }
+        return;
+    }
+    auto done = pending_.take(token);
+    WriteRssChartReply(area_, *done);
+    deliver(done->request);
 }
 
 void RssDispatchBroker::finish(uint64_t token) {
