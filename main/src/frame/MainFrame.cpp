@@ -201,7 +201,7 @@ platform::MessageResult CMainFrame::WindowProc(platform::Message& message) {
             OnCommand(static_cast<int32_t>(message.wParam & 0xFFFF));
             return 0;
         case kSysCommandMessage:
-            if (static_cast<int32_t>(message.wParam) == kSysCommandClose)
+            if (message.wParam == kSysCommandClose)
                 close();
             return 0;
         case platform::kTimerMessage:

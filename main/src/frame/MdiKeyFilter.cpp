@@ -29,6 +29,25 @@ platform::ui::MdiChildFrame* CMdiKeyFilter::NextFrame(const platform::ui::MdiCli
     return nullptr;
 }
 
+void CMdiKeyFilter::ActivateNext(platform::ui::MdiClient& client) {
+    platform::ui::MdiChildFrame* next = NextFrame(client);
+    if (!next)
+        return;
+    platform::ui::MdiChildFrame* previous = client.activeFrame();
+    // The new z-order: the next frame, the others as they were, the previous one at the bottom.
+    // Raising puts a frame on top, so the frames are raised from the bottom up.
+    std::vector<platform::ui::MdiChildFrame*> order;
+    for (platform::ui::MdiChildFrame* frame : client.frames()) {
+        if (frame != next && frame != previous)
+            order.push_back(frame);
+    }
+    if (previous)
+        client.raiseFrame(previous);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        client.raiseFrame(*it);
+    client.activateFrame(next);
+}
+
 bool CMdiKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !m_client || QApplication::activeModalWidget())
         return false;
@@ -48,8 +67,7 @@ bool CMdiKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_F6) {
-        if (platform::ui::MdiChildFrame* next = NextFrame(*m_client))
-            m_client->activateFrame(next);
+        ActivateNext(*m_client);
         return true;
     }
     return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "KXBizManager/CInitRetryDlg.h"
+#include "KXCommonLib/CKXBaseTabCtrl.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "platform/core/MessageQueue.h"
@@ -22,9 +23,8 @@ inline constexpr uint32_t kBackgroundChangeMessage = platform::kUserMessage + 26
 inline constexpr uint32_t kNoActionMessage2 = platform::kUserMessage + 2635;           // 3659
 inline constexpr uint32_t kDdeLinkRequestMessage = platform::kUserMessage + 3005;      // 4029
 
-// The system menu's close command.
-inline constexpr uint32_t kSysCommandMessage = 0x0112;
-inline constexpr int32_t kSysCommandClose = 0xF060;
+// The system menu's close command (wParam of kSysCommandMessage).
+inline constexpr platform::WParam kSysCommandClose = 0xF060;
 
 // Timers of the main frame.
 inline constexpr uint32_t kTimerShowFrame = 5000;          // park off-screen and show, before login

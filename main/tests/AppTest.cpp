@@ -1,0 +1,161 @@
+#include "app/KXMainApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXCommonLib/CThemeManager.h"
+#include "MainFrameTestSupport.h"
+#include "dialogs/ConnSettingDlg.h"
+#include "frame/MainFrame.h"
+#include "kxtest/TempDir.h"
+#include "platform/core/IniFile.h"
+#include "relogin/Launcher.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AppTest, RunsOnlyWithTheLaunchersArgument) {
+    using Args = std::vector<std::string>;
+    EXPECT_TRUE(IsStartedByLauncher(Args{"/OK"}));
+    for (const Args& other : {Args{}, Args{"/ok"}, Args{"/OK "}, Args{"/OK", "/OK"}, Args{"OK"},
+                              Args{"/OK", "x"}, Args{" /OK"}})
+        EXPECT_FALSE(IsStartedByLauncher(other)) << (other.empty() ? "" : other[0]);
+}
+
+class AppStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shelltest::UseShellInstall();
+        setenv("XDG_DATA_HOME", userData.path().c_str(), 1);
+        fs::remove(CConnSettingDlg::SettingsPath());
+    }
+    void TearDown() override {
+        fs::remove(CConnSettingDlg::SettingsPath());
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    kxtest::TempDir userData;
+    int launches = 0;
+    bool launchResult = true;
+    ScopedLauncherStarter starter{[this] {
+        ++launches;
+        return launchResult;
+    }};
+    platform::QtMessagePump pump;
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner useBoxes{boxes};
+};
+
+TEST_F(AppStartTest, WithoutTheArgumentTheLauncherStartsAndTheProgramEnds) {
+    for (bool started : {true, false}) {
+        launchResult = started;
+        CKXMainApp app({"/ok"});
+        bool loginShown = false;
+        app.runLogin = [&](CMainFrame&) {
+            loginShown = true;
+            return std::optional<LoginOutcome>();
+        };
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(app.GetMainFrame(), nullptr);
+        EXPECT_FALSE(loginShown);
+        app.ExitInstance();
+    }
+    EXPECT_EQ(launches, 2);
+    ASSERT_EQ(boxes.shown().size(), 1u) << "only the failed start is reported";
+    EXPECT_EQ(boxes.shown()[0].request.text, kLauncherStartFailedText);
+}
+
+TEST_F(AppStartTest, ProxySettingLeftByTheProxyToolIsTakenOver) {
+    const fs::path left = fs::path(UserAppDataFolder()) / "Config" / "CommInfo.ini";
+    // Without the file the settings are not touched.
+    TakeOverProxySetting();
+    EXPECT_FALSE(fs::exists(CConnSettingDlg::SettingsPath()));
+
+    fs::create_directories(left.parent_path());
+    std::ofstream(left) << "[PROXY]\nTYPE=1\nSERVER=proxy.example.jp\nPORT=8080\n";
+    TakeOverProxySetting();
+    EXPECT_FALSE(fs::exists(left));
+    const platform::IniFile settings(CConnSettingDlg::SettingsPath());
+    EXPECT_EQ(settings.GetString("PROXY", "TYPE", ""), "1");
+    EXPECT_EQ(settings.GetString("PROXY", "SERVER", ""), "proxy.example.jp");
+    EXPECT_EQ(settings.GetString("PROXY", "PORT", ""), "8080");
+
+    // A value that is not a proxy setting is not copied; the file still goes.
+    std::ofstream(left) << "[PROXY]\nTYPE=1\nSERVER=evil host\nPORT=1\n";
+    TakeOverProxySetting();
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(settings.GetString("PROXY", "SERVER", ""), "proxy.example.jp");
+}
+
+TEST_F(AppStartTest, OldDesktopEntriesAreRenamedAndPointAtTheProgram) {
+    const fs::path desktop = fs::path(userData.path()) / "Desktop";
+    const fs::path menu = fs::path(userData.path()) / "menu";
+    fs::create_directories(desktop);
+    fs::create_directories(menu);
+    std::ofstream(desktop / "Quorvex Zentiq.desktop") << "[Desktop Entry]\nExec=old\n";
+    std::ofstream(menu / "クオルヴェクスZentiq.desktop") << "already renamed\n";
+
+    EXPECT_FALSE(RepairDesktopEntries({menu.string()})) << "a renamed entry is left alone";
+    EXPECT_TRUE(RepairDesktopEntries({desktop.string(), menu.string()}));
+    EXPECT_FALSE(fs::exists(desktop / "Quorvex Zentiq.desktop"));
+    std::ifstream entry(desktop / "クオルヴェクスZentiq.desktop");
+    const std::string text((std::istreambuf_iterator<char>(entry)), {});
+    const std::string program = platform::JoinPath(platform::GetAppPath(), "Quorvex Zentiq");
+    EXPECT_NE(text.find("Exec=\"" + program + "\"\n"), std::string::npos) << text;
+    std::ifstream untouched(menu / "クオルヴェクスZentiq.desktop");
+    std::string line;
+    std::getline(untouched, line);
+    EXPECT_EQ(line, "already renamed");
+}
+
+TEST_F(AppStartTest, LoginThenTheUsersSettingsClockAndStartUpLoad) {
+    // The theme of the saved id's own settings file before the login.
+    platform::IniFile(CConnSettingDlg::SettingsPath()).WriteString("LOGIN", "ID", "tester");
+    platform::IniFile(platform::JoinPath(platform::GetAppPath(), "User", "tester", "MainEnv.ini"))
+        .WriteString("THEME", "INDEX", "1");
+
+    CKXMainApp app({"/OK"});
+    app.bringUpComm = false;
+    std::vector<std::string> steps;
+    int themeAtLogin = -1;
+    app.prepareStartupLoad = [&](CMainFrame& frame) {
+        frame.quitApplication = [] {};
+        frame.runInitProgress = [&] { steps.push_back("progress"); };
+        frame.startupLoad = [&] { steps.push_back("load"); };
+    };
+    app.runLogin = [&](CMainFrame& frame) {
+        themeAtLogin = ThemeManager()->GetCurrentTheme();
+        EXPECT_FALSE(frame.IsLoggedIn());
+        return std::optional<LoginOutcome>(LoginOutcome{"tester", "secret", "20261214093000"});
+    };
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(themeAtLogin, 1);
+    EXPECT_TRUE(frame->IsLoggedIn());
+    EXPECT_EQ(LoginInfoManager()->GetLoginID(), "tester");
+    EXPECT_TRUE(frame->ServerClock().IsStarted());
+    EXPECT_TRUE(frame->ServerClock().Now().GetYear() == 2026);
+    EXPECT_EQ(steps, std::vector<std::string>{"progress"});
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return steps.size() == 2; }, 5000));
+    EXPECT_EQ(steps.back(), "load");
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(app.GetMainFrame(), nullptr);
+}
+
+TEST_F(AppStartTest, CancelledLoginEndsTheProgram) {
+    CKXMainApp app({"/OK"});
+    app.bringUpComm = false;
+    app.runLogin = [](CMainFrame&) { return std::optional<LoginOutcome>(); };
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_FALSE(app.GetMainFrame()->IsLoggedIn());
+    app.ExitInstance();
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "dialogs/ConnSettingDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "MainFrameTestSupport.h"
+#include "platform/core/IniFile.h"
+
+namespace {
+
+TEST(ProxyInputTest, HostNamesAndAddresses) {
+    for (const char* good : {"proxy", "proxy.example.co.jp", "a-b.c1", "127.0.0.1", "10.0.0.254",
+                             "::1", "[fe80::1]", "2001:db8::8a2e:370:7334", "xn--eckwd4c7c.jp"})
+        EXPECT_TRUE(IsValidProxyHost(good)) << good;
+    const std::string longLabel(64, 'a');
+    for (const std::string& bad : std::vector<std::string>{
+             "", " proxy", "proxy host", "proxy\nSERVER=evil", "http://proxy", "proxy:8080",
+             "-proxy", "proxy-.com", "a..b", "proxy.", "1.2.3.999", "256.0.0.1", "[proxy]",
+             longLabel + ".com", "prox;y", "ぷろきし"})
+        EXPECT_FALSE(IsValidProxyHost(bad)) << bad;
+}
+
+TEST(ProxyInputTest, Ports) {
+    for (const char* good : {"1", "80", "8080", "65535", "00080"})
+        EXPECT_TRUE(IsValidProxyPort(good)) << good;
+    for (const char* bad : {"", "0", "65536", "99999", "-1", "+80", " 80", "80a", "123456", "8.0"})
+        EXPECT_FALSE(IsValidProxyPort(bad)) << bad;
+}
+
+class ConnDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shelltest::UseShellInstall();
+        std::filesystem::remove(CConnSettingDlg::SettingsPath());
+    }
+    void TearDown() override { std::filesystem::remove(CConnSettingDlg::SettingsPath()); }
+
+    std::string Value(const char* key) const {
+        return platform::IniFile(CConnSettingDlg::SettingsPath()).GetString("PROXY", key, "<none>");
+    }
+    static QLineEdit* Edit(QDialog& dialog, int32_t id) {
+        return qobject_cast<QLineEdit*>(static_cast<CConnSettingDlg&>(dialog).control(id));
+    }
+    static QRadioButton* Radio(QDialog& dialog, int32_t id) {
+        return qobject_cast<QRadioButton*>(static_cast<CConnSettingDlg&>(dialog).control(id));
+    }
+    static void Press(QDialog& dialog, int32_t id) {
+        qobject_cast<QAbstractButton*>(static_cast<CConnSettingDlg&>(dialog).control(id))->click();
+    }
+
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner useBoxes{boxes};
+    platform::ui::ScriptedModalRunner runner;
+    platform::ui::ScopedModalRunner useRunner{runner};
+};
+
+TEST_F(ConnDialogTest, WithoutSettingsOpensWithoutProxyAndWritesTypeZero) {
+    runner.then([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "接続設定");
+        EXPECT_TRUE(Radio(dialog, kIdNoProxyRadio)->isChecked());
+        EXPECT_FALSE(Edit(dialog, kIdProxyServerEdit)->isEnabled());
+        EXPECT_FALSE(Edit(dialog, kIdProxyPortEdit)->isEnabled());
+        EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+        Press(dialog, platform::ui::kIdOkButton);
+        return static_cast<platform::ui::TemplateDialog&>(dialog).endCode();
+    });
+    CConnSettingDlg dialog;
+    EXPECT_EQ(dialog.runModal(), platform::ui::kIdOkButton);
+    EXPECT_EQ(Value("TYPE"), "0");
+    EXPECT_EQ(Value("SERVER"), "");
+    EXPECT_EQ(Value("PORT"), "");
+}
+
+TEST_F(ConnDialogTest, SwitchingProxyOffKeepsTheStoredServerAndPort) {
+    platform::IniFile ini(CConnSettingDlg::SettingsPath());
+    ini.WriteString("PROXY", "TYPE", "1");
+    ini.WriteString("PROXY", "SERVER", "proxy.example.jp");
+    ini.WriteString("PROXY", "PORT", "3128");
+    runner.then([](QDialog& dialog) {
+        EXPECT_TRUE(Radio(dialog, kIdProxyRadio)->isChecked());
+        EXPECT_EQ(Edit(dialog, kIdProxyServerEdit)->text(), "proxy.example.jp");
+        EXPECT_TRUE(Edit(dialog, kIdProxyPortEdit)->isEnabled());
+        Edit(dialog, kIdProxyServerEdit)->setText("ignored.example.jp");
+        Radio(dialog, kIdNoProxyRadio)->click();
+        EXPECT_FALSE(Edit(dialog, kIdProxyServerEdit)->isEnabled());
+        Press(dialog, platform::ui::kIdOkButton);
+        return static_cast<platform::ui::TemplateDialog&>(dialog).endCode();
+    });
+    CConnSettingDlg dialog;
+    EXPECT_EQ(dialog.runModal(), platform::ui::kIdOkButton);
+    EXPECT_EQ(Value("TYPE"), "0");
+    EXPECT_EQ(Value("SERVER"), "proxy.example.jp");
+    EXPECT_EQ(Value("PORT"), "3128");
+}
+
+// A wrong server or port is reported and keeps the dialog open; nothing is written until both
+// are right.
+TEST_F(ConnDialogTest, ProxyServerAndPortAreCheckedBeforeAnythingIsWritten) {
+    runner.then([this](QDialog& dialog) {
+        Radio(dialog, kIdProxyRadio)->click();
+        EXPECT_TRUE(Edit(dialog, kIdProxyServerEdit)->isEnabled());
+        Edit(dialog, kIdProxyServerEdit)->setText("proxy host");
+        Edit(dialog, kIdProxyPortEdit)->setText("8080");
+        Press(dialog, platform::ui::kIdOkButton);
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(static_cast<CConnSettingDlg&>(dialog).endCode(), 0);
+
+        Edit(dialog, kIdProxyServerEdit)->setText("proxy.example.jp");
+        Edit(dialog, kIdProxyPortEdit)->setText("70000");
+        Press(dialog, platform::ui::kIdOkButton);
+        EXPECT_EQ(boxes.shown().size(), 2u);
+        EXPECT_FALSE(std::filesystem::exists(CConnSettingDlg::SettingsPath()));
+
+        Edit(dialog, kIdProxyPortEdit)->setText(" 8080 ");
+        Press(dialog, platform::ui::kIdOkButton);
+        return static_cast<CConnSettingDlg&>(dialog).endCode();
+    });
+    CConnSettingDlg dialog;
+    EXPECT_EQ(dialog.runModal(), platform::ui::kIdOkButton);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].request.text, kProxyServerInvalidText);
+    EXPECT_EQ(boxes.shown()[1].request.text, kProxyPortInvalidText);
+    EXPECT_EQ(Value("TYPE"), "1");
+    EXPECT_EQ(Value("SERVER"), "proxy.example.jp");
+    EXPECT_EQ(Value("PORT"), "8080");
+}
+
+TEST_F(ConnDialogTest, CancelWritesNothing) {
+    runner.then([](QDialog& dialog) {
+        Radio(dialog, kIdProxyRadio)->click();
+        Press(dialog, platform::ui::kIdCancelButton);
+        return static_cast<platform::ui::TemplateDialog&>(dialog).endCode();
+    });
+    CConnSettingDlg dialog;
+    EXPECT_EQ(dialog.runModal(), platform::ui::kIdCancelButton);
+    EXPECT_FALSE(std::filesystem::exists(CConnSettingDlg::SettingsPath()));
+}
+
+}  // namespace

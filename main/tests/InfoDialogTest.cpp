@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <fstream>
+
+#include "MainFrameTestSupport.h"
+#include "dialogs/NoticeDlg.h"
+#include "dialogs/VersionInfoDlg.h"
+#include "dialogs/WebLink.h"
+#include "platform/core/IniFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class InfoDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = shelltest::UseShellInstall().path();
+        for (const char* file : {"Data/QuickAgree.txt", "Data/OldDataGotoWeb.txt", "Data/URL.ini",
+                                 "Config/Version.ini"})
+            fs::remove(fs::path(root) / file);
+    }
+    void TearDown() override { SetUp(); }
+
+    void Write(const std::string& file, const std::string& text) {
+        std::ofstream(fs::path(root) / file, std::ios::binary) << text;
+    }
+
+    std::string root;
+    std::vector<std::string> opened;
+    ScopedWebLinkOpener opener{
+        [this](const QUrl& url) { opened.push_back(url.toString().toStdString()); }};
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner useBoxes{boxes};
+    platform::ui::ScriptedModalRunner runner;
+    platform::ui::ScopedModalRunner useRunner{runner};
+};
+
+TEST_F(InfoDialogTest, QuickOrderTermsShowTheFileAndTheManualLink) {
+    Write("Data/QuickAgree.txt", "第1条 クイック注文\r\n第2条 同意\nlast line");
+    Write("Data/URL.ini", "[SCREEN_URL]\r\nQUICK=https://example.jp/quick.pdf\r\n");
+    CQuickAgreeDlg terms;
+    runner.then([&](QDialog&) {
+        EXPECT_EQ(terms.GetNoticeText(), "第1条 クイック注文\r\n第2条 同意\r\nlast line\r\n");
+        auto* edit = qobject_cast<QPlainTextEdit*>(terms.control(kIdNoticeTextEdit));
+        EXPECT_TRUE(edit->isReadOnly());
+        EXPECT_EQ(edit->toPlainText().toStdString(), "第1条 クイック注文\n第2条 同意\nlast line\n");
+        QLabel* link = terms.GetLink();
+        EXPECT_NE(link->text().indexOf("https://example.jp/quick.pdf"), -1);
+        EXPECT_NE(link->text().indexOf("クイック注文操作マニュアル"), -1);
+        emit link->linkActivated("https://example.jp/quick.pdf");
+        return platform::ui::kIdCancelButton;
+    });
+    EXPECT_EQ(terms.runModal(), platform::ui::kIdCancelButton);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.jp/quick.pdf"});
+}
+
+TEST_F(InfoDialogTest, MissingTextFilesAreReportedWithAnEmptyText) {
+    CQuickAgreeDlg terms;
+    COldDataGotoWebDlg notice;
+    runner.then([](QDialog&) { return platform::ui::kIdCancelButton; });
+    runner.then([](QDialog&) { return platform::ui::kIdCancelButton; });
+    terms.runModal();
+    notice.runModal();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].request.text, "QuickAgree.txt ファイルオープンエラー");
+    EXPECT_EQ(boxes.shown()[1].request.text, "OldDataGotoWeb.txt ファイルオープンエラー");
+    EXPECT_EQ(terms.GetNoticeText(), "");
+}
+
+// Only web addresses leave the program, whatever the settings file holds.
+TEST_F(InfoDialogTest, WebLoginOpensOnlyWebAddresses) {
+    Write("Data/OldDataGotoWeb.txt", "過去の履歴はWEB版でご覧ください。");
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {{"https://trade.example.jp/login", true},
+                          {"http://trade.example.jp/login?a=1", true},
+                          {"file:///etc/passwd", false},
+                          {"javascript:alert(1)", false},
+                          {"/usr/bin/xterm", false},
+                          {"", false}};
+    for (const Case& c : cases) {
+        opened.clear();
+        Write("Data/URL.ini", std::string("[SCREEN_URL]\nLOGIN=") + c.url + "\n");
+        COldDataGotoWebDlg notice;
+        runner.then([&](QDialog&) {
+            qobject_cast<QAbstractButton*>(notice.control(platform::ui::kIdOkButton))->click();
+            return notice.endCode();
+        });
+        EXPECT_EQ(notice.runModal(), platform::ui::kIdOkButton) << c.url;
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
+    }
+}
+
+TEST_F(InfoDialogTest, VersionTextFromTheVersionFile) {
+    EXPECT_EQ(VersionInfoText(), "Ver. ");
+    Write("Config/Version.ini", "[VERSION_INFO]\nVER=3.1.4\n");
+    EXPECT_EQ(VersionInfoText(), "Ver. 3.1.4");
+    Write("Config/Version.ini", "[VERSION_INFO]\nVER=" + std::string(60, '9') + "\n");
+    EXPECT_EQ(VersionInfoText(), "Ver. " + std::string(50, '9'));
+
+    CVersionInfoDlg version;
+    runner.then([&](QDialog&) {
+        auto* text = qobject_cast<QLabel*>(version.control(kIdVersionText));
+        EXPECT_EQ(text->text().toStdString(), "Ver. " + std::string(50, '9'));
+        qobject_cast<QAbstractButton*>(version.control(kIdVersionClose))->click();
+        return version.endCode();
+    });
+    EXPECT_EQ(version.runModal(), platform::ui::kIdOkButton);
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "frame/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXCommonLib/CDataLinkManager.h"
+#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/KXScreenMessages.h"
+#include "MainFrameTestSupport.h"
+#include "frame/MdiKeyFilter.h"
+#include "frame/ShellMessages.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/ui/MdiChildFrame.h"
+#include "platform/ui/MdiClient.h"
+
+namespace {
+
+using shelltest::FrameFixture;
+
+class MainFrameTest : public FrameFixture {
+protected:
+    void Command(int32_t id) {
+        platform::SendWindowMessage(frame->handle(), kCommandMessage,
+                                    static_cast<platform::WParam>(id), 0);
+    }
+    void OpenScreenMessage(const std::string& number, const std::string& parameter) {
+        platform::SendWindowMessage(frame->handle(), kOpenScreenMessage,
+                                    reinterpret_cast<platform::WParam>(number.c_str()),
+                                    reinterpret_cast<platform::LParam>(parameter.c_str()));
+    }
+    void Key(QWidget* target, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(target, &press);
+    }
+};
+
+TEST_F(MainFrameTest, MenuBarComesFromTheMenuDefinition) {
+    QStringList titles;
+    for (QAction* action : frame->menuBar()->actions())
+        titles << action->text();
+    ASSERT_GE(titles.size(), 6);
+    EXPECT_EQ(titles.mid(0, 3), (QStringList{"ファイル", "注文", "照会"}));
+    QStringList file;
+    for (QAction* action : frame->menuBar()->actions().front()->menu()->actions())
+        file << action->text();
+    EXPECT_TRUE(file.contains("ログアウト")) << file.join(",").toStdString();
+    EXPECT_TRUE(file.contains("全画面を閉じる"));
+}
+
+TEST_F(MainFrameTest, MenuCommandsOpenByTheScreenFlag) {
+    Command(9914);
+    EXPECT_EQ(OpenScreens(), 1u);
+    EXPECT_TRUE(boxes.shown().empty());
+
+    runner.then([](QDialog&) { return 1; });
+    Command(9906);
+    EXPECT_EQ(runner.titles().size(), 1u) << "a \"D\" screen runs as a modal dialog";
+    EXPECT_EQ(OpenScreens(), 1u);
+
+    // Screens whose library is not there: the loader's message, and nothing opens.
+    for (int32_t id : {9998, 2001}) {
+        const std::size_t before = boxes.shown().size();
+        Command(id);
+        ASSERT_EQ(boxes.shown().size(), before + 1) << id;
+        const std::string& text = boxes.shown().back().request.text;
+        EXPECT_EQ(text.rfind("ファイルが見つかりません", 0), 0u) << text;
+        EXPECT_NE(text.find(id == 9998 ? "Scr9998.so" : "Scr2001.so"), std::string::npos) << text;
+    }
+    EXPECT_EQ(OpenScreens(), 1u);
+
+    // Numbers without a record, or out of range, do nothing.
+    for (int32_t id : {4321, 0, 10001})
+        Command(id);
+    EXPECT_EQ(OpenScreens(), 1u);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+TEST_F(MainFrameTest, QuickOrderScreenNeedsTheTermsAccepted) {
+    int linked = 7;
+    DataLinkManager()->SetLinkDataItemPtr(0, "LINK_FROM_PANEL", &linked, 1, 0);
+    LoginInfoManager()->SetQuickOrderUse(false);
+
+    runner.then([](QDialog&) { return platform::ui::kIdCancelButton; });
+    OpenScreenMessage("2006", "LINK_FROM_PANEL");
+    ASSERT_EQ(runner.titles().size(), 1u);
+    EXPECT_EQ(runner.titles()[0], "クイック注文のご利用に関する同意事項");
+    EXPECT_FALSE(LoginInfoManager()->GetQuickOrderUse());
+    void* pointer = &linked;
+    EXPECT_EQ(DataLinkManager()->GetLinkDataItemPtr("LINK_FROM_PANEL", pointer), 1);
+    EXPECT_EQ(pointer, nullptr) << "a refusal clears the caller's link item";
+    EXPECT_EQ(OpenScreens(), 0u);
+
+    // Accepted: the flag is stored and the screen is opened (its library is not built here).
+    runner.then([](QDialog&) { return platform::ui::kIdOkButton; });
+    Command(2006);
+    EXPECT_TRUE(LoginInfoManager()->GetQuickOrderUse());
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_NE(boxes.shown().back().request.text.find("Scr2006.so"), std::string::npos);
+    // Once accepted, the terms are not shown again.
+    Command(2006);
+    EXPECT_EQ(runner.titles().size(), 2u);
+}
+
+TEST_F(MainFrameTest, OpenScreenMessageClearsTheLinkItemWhenNothingOpens) {
+    int linked = 1;
+    DataLinkManager()->SetLinkDataItemPtr(0, "LINK_TO_MISSING", &linked, 1, 0);
+    OpenScreenMessage("9998", "LINK_TO_MISSING");
+    void* pointer = &linked;
+    EXPECT_EQ(DataLinkManager()->GetLinkDataItemPtr("LINK_TO_MISSING", pointer), 1);
+    EXPECT_EQ(pointer, nullptr);
+    OpenScreenMessage("9914", "");
+    EXPECT_EQ(OpenScreens(), 1u);
+}
+
+TEST_F(MainFrameTest, ClosingAsksBeforeTheProgramLogsOut) {
+    boxes.answerNext(platform::ui::kIdNo);
+    frame->close();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].request.text, kLogoutQuestion);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->IsTornDown());
+    EXPECT_EQ(exits, 0);
+
+    // The system menu's close asks the same; the logout command posts the exit after a Yes.
+    boxes.answerNext(platform::ui::kIdNo);
+    platform::SendWindowMessage(frame->handle(), kSysCommandMessage, kSysCommandClose, 0);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(exits, 0);
+
+    boxes.answerNext(platform::ui::kIdYes);
+    platform::SendWindowMessage(frame->handle(), kCommandMessage, kCmdLogout, 0);
+    EXPECT_EQ(exits, 0) << "the exit is posted, not run inside the command";
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return exits == 1; }, 5000));
+    EXPECT_TRUE(frame->IsTornDown());
+    EXPECT_EQ(boxes.shown().size(), 3u);
+}
+
+// Ctrl+F6 walks the screens in order and wraps; Ctrl+F4 closes the active one; without a
+// screen Ctrl+F4 reaches the focused window.
+TEST_F(MainFrameTest, CtrlF4AndCtrlF6) {
+    class KeyCounter : public QWidget {
+    public:
+        using QWidget::QWidget;
+        int presses = 0;
+
+    protected:
+        void keyPressEvent(QKeyEvent*) override { ++presses; }
+    };
+    auto* focused = new KeyCounter(frame.get());
+    Key(focused, Qt::Key_F4);
+    EXPECT_EQ(focused->presses, 1);
+
+    for (int i = 0; i < 3; ++i)
+        Command(9914);
+    platform::ui::MdiClient* client = frame->GetMdiClient();
+    const std::vector<platform::ui::MdiChildFrame*> order = client->frames();  // top first
+    ASSERT_EQ(order.size(), 3u);
+    ASSERT_EQ(client->activeFrame(), order[0]);
+    // Each press activates the frame below and sends the active one to the bottom, so three
+    // presses visit every screen and come back.
+    for (platform::ui::MdiChildFrame* expected : {order[1], order[2], order[0], order[1]}) {
+        Key(focused, Qt::Key_F6);
+        EXPECT_EQ(client->activeFrame(), expected);
+        EXPECT_EQ(client->frames().front(), expected);
+    }
+    EXPECT_EQ(focused->presses, 1) << "Ctrl+F6 is swallowed";
+
+    Key(focused, Qt::Key_F4);
+    EXPECT_EQ(focused->presses, 1) << "Ctrl+F4 with an active screen is swallowed";
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return OpenScreens() == 2u; }, 5000));
+    EXPECT_NE(client->activeFrame(), order[1]);
+}
+
+TEST_F(MainFrameTest, EnvironmentTitleAfterTheStartUpLoad) {
+    struct Case {
+        const char* type;
+        const char* title;
+    };
+    const Case cases[] = {{"0", "Quorvex Zentiq ステージング環境"},
+                          {"1", "Quorvex Zentiq テスト環境"},
+                          {"2", "Quorvex Zentiq"},
+                          {"", "Quorvex Zentiq"}};
+    const std::string system =
+        platform::JoinPath(platform::GetAppPath(), platform::kConfigFolder, "System.ini");
+    for (const Case& c : cases) {
+        frame->setWindowTitle("Quorvex Zentiq");
+        platform::IniFile(system).WriteString("SYSENV", "TYPE", c.type);
+        frame->OnPostStartupSetup();
+        EXPECT_EQ(frame->windowTitle().toStdString(), c.title) << c.type;
+    }
+    std::filesystem::remove(system);
+}
+
+// A missing settings library is reported and does not keep the business library from loading.
+TEST_F(MainFrameTest, LibrariesLoadIndependently) {
+    namespace fs = std::filesystem;
+    const fs::path business = fs::path(platform::GetAppPath()) / CMainFrame::kBusinessLibraryFile;
+    fs::remove(business);
+    fs::create_symlink(fs::path(KX_DIST_DIR) / CMainFrame::kBusinessLibraryFile, business);
+    frame->OnPostStartupSetup();
+    fs::remove(business);
+    EXPECT_FALSE(frame->HasSettingsLibrary());
+    EXPECT_TRUE(frame->HasBusinessLibrary());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].request.text,
+              LoadErrorText(ENOENT, CMainFrame::kSettingsLibraryFile));
+    // Loaded once: a second set-up reports the settings library again and keeps the other.
+    frame->OnPostStartupSetup();
+    EXPECT_TRUE(frame->HasBusinessLibrary());
+}
+
+// Not a check: draws the frame with screens in both themes for a person to look at
+// (--gtest_also_run_disabled_tests, KX_RENDER_DIR).
+TEST_F(MainFrameTest, DISABLED_RenderBothThemes) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    ASSERT_NE(dir, nullptr);
+    Command(9914);
+    Command(9914);
+    frame->OnPostStartupSetup();
+    for (int theme : {0, 1}) {
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        ScreenManager()->ChangeTheme(theme);
+        kxtest::PumpUntil([] { return false; }, 200);
+        frame->grab().save(QString("%1/mainframe-theme%2.png").arg(dir).arg(theme));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <filesystem>
+#include <fstream>
+
+#include "KXBizManager/ReplyStatus.h"
+#include "MainFrameTestSupport.h"
+#include "frame/ShellMessages.h"
+#include "kxtest/TempDir.h"
+#include "platform/core/MessageWindow.h"
+#include "relogin/Launcher.h"
+#include "relogin/OpenDialogs.h"
+
+namespace {
+
+class ReloginTest : public shelltest::FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        frame->closeInitProgress = [this] {
+            events.push_back("close-progress:" + std::to_string(exits));
+        };
+    }
+    void Post(platform::WParam wParam, platform::LParam lParam) {
+        platform::PostWindowMessage(frame->handle(), WM_KX_RELOGIN, wParam, lParam);
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& shown : boxes.shown())
+            texts.push_back(shown.request.text);
+        return texts;
+    }
+
+    int launches = 0;
+    bool launchResult = true;
+    ScopedLauncherStarter starter{[this] {
+        ++launches;
+        return launchResult;
+    }};
+    std::vector<std::string> events;
+};
+
+TEST_F(ReloginTest, TwoRequestsShowOneMessageThenTheLauncherAndTheExit) {
+    frame->SetReloginText("別の場所でログインされました。");
+    Post(1, 1);
+    Post(1, 1);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return exits == 1; }, 5000));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"別の場所でログインされました。"});
+    EXPECT_EQ(launches, 1);
+    EXPECT_TRUE(frame->IsRestartRequested());
+    EXPECT_TRUE(frame->IsReloginHandling());
+    EXPECT_TRUE(frame->IsTornDown());
+}
+
+TEST_F(ReloginTest, DisconnectionTextAndNoLauncherByTheArguments) {
+    struct Case {
+        platform::WParam wParam;
+        platform::LParam lParam;
+        const char* text;
+        int launches;
+    };
+    const Case cases[] = {{0, 1, CMainFrame::kDisconnectedText, 1},
+                          {1, 0, "メンテナンス中です。", 0}};
+    for (const Case& c : cases) {
+        MakeFrame();
+        launches = 0;
+        frame->SetReloginText("メンテナンス中です。");
+        frame->OnRelogin(c.wParam, c.lParam);
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return exits == 1; }, 5000)) << c.text;
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().back().request.text, c.text);
+        EXPECT_EQ(launches, c.launches) << c.text;
+    }
+}
+
+// The agent's re-login request while logged in, twice: one message, one launcher start.
+TEST_F(ReloginTest, LossOfTheAgentStartsTheReloginOnce) {
+    EXPECT_EQ(frame->ReloginWindow(), frame->handle());
+    frame->SetLoggedIn(true);
+    frame->onReloginRequired(nullptr, kxl::ErrorInfo());
+    frame->onReloginRequired(nullptr, kxl::ErrorInfo());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return exits == 1; }, 5000));
+    EXPECT_EQ(Texts(), std::vector<std::string>{CMainFrame::kDisconnectedText});
+    EXPECT_EQ(launches, 1);
+}
+
+TEST_F(ReloginTest, WaitsForOpenDialogsThenClosesTheProgressAndExits) {
+    QDialog open;
+    open.show();
+    ASSERT_TRUE(IsAnyDialogVisible());
+    frame->OnRelogin(0, 1);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(launches, 0);
+    // Still waiting after a check or two.
+    kxtest::PumpUntil([] { return false; }, 1500);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(events.empty());
+
+    open.hide();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return exits == 1; }, 5000));
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(events, std::vector<std::string>{"close-progress:0"});
+}
+
+TEST_F(ReloginTest, LauncherThatCannotStartIsReportedAndTheProgramStillEnds) {
+    launchResult = false;
+    frame->OnRelogin(0, 1);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return exits == 1; }, 5000));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{CMainFrame::kDisconnectedText,
+                                                 kLauncherRestartFailedText}));
+}
+
+// The launcher is started by its path and an argument vector: no shell splits the blank in its
+// name, and it gets no arguments.
+TEST(LauncherTest, StartedWithAnArgumentVectorInTheInstallFolder) {
+    namespace fs = std::filesystem;
+    kxtest::TempDir dir;
+    const fs::path folder = fs::path(dir.path()) / "install folder";
+    fs::create_directories(folder);
+    const fs::path report = folder / "report.txt";
+    const fs::path launcher = folder / kLauncherFileName;
+    std::ofstream(launcher)
+        << "#!/bin/sh\necho \"$# $(pwd)\" > report.tmp && mv report.tmp report.txt\n";
+    fs::permissions(launcher, fs::perms::owner_all);
+    platform::SetAppPathForTesting(folder.string());
+    ASSERT_TRUE(StartLauncherProcess());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return fs::exists(report); }, 10000));
+    std::string line;
+    std::getline(std::ifstream(report), line);
+    EXPECT_EQ(line, "0 " + folder.string());
+
+    platform::SetAppPathForTesting((fs::path(dir.path()) / "nowhere").string());
+    EXPECT_FALSE(StartLauncherProcess());
+}
+
+}  // namespace
