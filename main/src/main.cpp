@@ -1,13 +1,19 @@
 // The program's entry point: the Qt application, the message pump and the start-up.
 
 #include <QApplication>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "app/KXMainApp.h"
+#include "frame/MainFrame.h"
+#include "login/CLoginDlg.h"
 #include "platform/core/QtMessagePump.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/FontCache.h"
+#include "startup/CInitProgressDialog.h"
+#include "startup/StartupLoad.h"
 #include "varenda-tradeagent/CKXMsgDlg.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +24,31 @@ int main(int argc, char** argv) {
     platform::QtMessagePump pump;
     CVodavoZeverWnd::SetErrorAlertFactory(kxl::makeMsgDlgAlertFactory());
 
+    InitProgress progress;
     CKXMainApp app(arguments);
+    app.runLogin = [](CMainFrame& frame) -> std::optional<LoginOutcome> {
+        CLoginDlg login(&frame);
+        if (login.DoModal() != platform::ui::kIdOkButton)
+            return std::nullopt;
+        return LoginOutcome{login.GetLoginId(), login.GetPassword(), login.GetResponseDateTime()};
+    };
+    app.prepareStartupLoad = [&progress](CMainFrame& frame) {
+        frame.runInitProgress = [&progress, &frame] { progress.Run(&frame); };
+        frame.closeInitProgress = [&progress] { progress.Close(); };
+        frame.startupLoad = [&frame] {
+            StartupFrame steps;
+            steps.window = frame.handle();
+            steps.hideAtPlacement = [&frame] {
+                frame.hide();
+                frame.setGeometry(frame.GetNormalPlacement());
+            };
+            steps.postStartupSetup = [&frame] { frame.OnPostStartupSetup(); };
+            // Until screen layouts place it, the frame shows at its recorded placement.
+            steps.restoreLayout = [&frame] { frame.ShowAtNormalPlacement(); };
+            RunStartupLoad(steps);
+        };
+    };
+
     int exitCode = 0;
     if (app.InitInstance())
         exitCode = application.exec();

@@ -135,7 +135,8 @@ void CMainFrame::OnPostStartupSetup() {
     }
     ApplyBackground(false);
     m_clock.SetShown(true);
-    SetClockText(MasterManager()->GetServerTimeString());
+    // An unreadable login time leaves the pane empty rather than showing a time of -1 fields.
+    SetClockText(m_clock.Now().IsValid() ? MasterManager()->GetServerTimeString() : std::string());
     if (kxl::VodavoZever* agent = Agent()) {
         for (const std::string& type : NoticeTypes())
             agent->addMessageHandler(type, "*", this);
