@@ -4,11 +4,16 @@
 // UI thread only.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "KXBizManager/AddinChannel.h"
 #include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CPositionData.h"
 #include "KXBizManager/MasterInfo.h"
+#include "KXCommonLib/CPriceInfo.h"
 
 #pragma GCC visibility push(default)
 
@@ -20,6 +25,17 @@ tagRSS_MASTER_INFO MakeRssMasterRow(const tagMASTER_INFO& product);
 // returns the count written, bounded by the area and the four-digit count.
 uint32_t WriteRssMasterList(RssReplyArea& area, std::size_t countOffset,
                             const MasterInfoList& products);
+
+// The latest price of a pair from the main window's price cache, or null.
+using RssPriceLookup = std::function<const CPriceInfo*(const std::string& pair)>;
+// Kind 23: one position with its valuation in yen. Without a price (or with a bid or ask of
+// zero) the valuation field carries the position's own baseSpotPl. A pair not quoted in yen is
+// converted at the mid price of its yen pair, which is written at the conversion price; without
+// a price for the yen pair the row keeps the position's own texts.
+_tag_PositionInfo MakeRssPositionRow(const CPositionData& position, const RssPriceLookup& prices);
+uint32_t WriteRssPositionList(RssReplyArea& area,
+                              const std::vector<const CPositionData*>& positions,
+                              const RssPriceLookup& prices);
 
 // What the broker does with a gateway reply, by the request's path.
 enum class RssReplyRoute {

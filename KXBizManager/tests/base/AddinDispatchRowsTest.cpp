@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
+#include "FakeMasterData.h"
 #include "kxtest/TempDir.h"
 
 namespace {
@@ -66,6 +68,70 @@ TEST(AddinDispatchRows, RepliesAreRoutedByPathAndUnknownPathsAreAnswered) {
     EXPECT_EQ(RouteRssReply("reference/GetOrderList"), RssReplyRoute::OrderHistory);
     EXPECT_EQ(RouteRssReply("reference/GetOrderList/"), RssReplyRoute::Unknown);
     EXPECT_EQ(RouteRssReply(""), RssReplyRoute::Unknown);
+}
+
+TEST(AddinDispatchRows, PositionsAreValuedInYenAtTheYenPairsMidPrice) {
+    bizfake::FakeMasterData master;
+    master.Add("USD/JPY", 3, 10000);
+    master.Add("EUR/USD", 5, 10000);
+    std::map<std::string, CPriceInfo> cache;
+    const RssPriceLookup prices = [&cache](const std::string& pair) -> const CPriceInfo* {
+        const auto found = cache.find(pair);
+        return found == cache.end() ? nullptr : &found->second;
+    };
+    auto price = [&cache](const char* pair, const char* bid, const char* ask) {
+        cache[pair].bidStreamingPrice = bid;
+        cache[pair].askStreamingPrice = ask;
+    };
+    CPositionData yen;
+    yen.currencyPair = "USD/JPY";
+    yen.buySellType = "3";
+    yen.noSettledAmount = 1;
+    yen.possibleOrderAmount = 1;
+    yen.executionPrice = "150.000";
+    yen.baseSpotPl = -7;
+    yen.baseSwapInterest = 9000000000LL;  // past 32 bits
+    CPositionData cross = yen;
+    cross.currencyPair = "EUR/USD";
+    cross.executionPrice = "1.10000";
+    cross.quoteCurrency = "USD";
+    cross.conversionPriceToBaseCurrency = "149.0";
+    cross.noSettledAmount = 100;
+
+    // Without prices the position's own amounts stand.
+    _tag_PositionInfo row = MakeRssPositionRow(yen, prices);
+    EXPECT_EQ(GetRssText(row.valuation), "-7");
+    EXPECT_EQ(GetRssText(row.swapInterest), "9000000000");
+    EXPECT_EQ(GetRssText(row.buySellType), "3");
+    price("USD/JPY", "0", "151.010");
+    EXPECT_EQ(GetRssText(MakeRssPositionRow(yen, prices).valuation), "-7") << "a zero bid";
+
+    price("USD/JPY", "151.000", "151.010");
+    EXPECT_EQ(GetRssText(MakeRssPositionRow(yen, prices).valuation), "10000");
+
+    price("EUR/USD", "1.10100", "1.10110");
+    cache.erase("USD/JPY");
+    row = MakeRssPositionRow(cross, prices);
+    EXPECT_EQ(GetRssText(row.valuation), "-7") << "no yen price: the row keeps its own amount";
+    EXPECT_EQ(GetRssText(row.conversionPrice), "149.0");
+    // 1,000 dollars at a mid of 150.0050 yen.
+    price("USD/JPY", "150.000", "150.010");
+    row = MakeRssPositionRow(cross, prices);
+    EXPECT_EQ(GetRssText(row.conversionPrice), "150.0050");
+    EXPECT_EQ(GetRssText(row.valuation), "150005");
+    // A mid price with fewer decimals (the bid alone) is read at the same scale.
+    price("USD/JPY", "150.010", "0");
+    row = MakeRssPositionRow(cross, prices);
+    EXPECT_EQ(GetRssText(row.valuation), "150010");
+
+    kxtest::TempDir folder;
+    ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+    auto areas = RssSharedAreas::Create();
+    ASSERT_NE(areas->reply(), nullptr);
+    RssReplyArea reply(*areas->reply());
+    EXPECT_EQ(WriteRssPositionList(reply, {&yen, nullptr, &cross}, prices), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(areas->reply()->data()), 4), "0002");
+    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace
