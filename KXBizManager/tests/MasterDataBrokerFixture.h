@@ -17,7 +17,7 @@
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
-#include "kxtest/PeerProcess.h"
+#include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
@@ -48,37 +48,12 @@ protected:
 
     void SetUp() override {
         kxtest::TestApp();
-        ASSERT_TRUE(kxtest::MakeTestCertificates(app_.path()));
-        for (const char* folder : {"Config", "Data", "User", "log"})
-            ASSERT_EQ(0, ::mkdir(app_.file(folder).c_str(), 0700));
-        for (const char* name : {"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
-                                 "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt"})
-            WriteFile(app_.file(std::string("Data/") + name),
-                      kxtest::ReadFile(std::string(KX_RESOURCES_DIR) + "/Data/" + name));
-        WriteFile(app_.file("Data/g-cacert.pem"), kxtest::ReadFile(app_.file("ca.pem")));
-
-        broker_ = std::make_unique<kxtest::PeerProcess>(
-            "sim_broker.py", std::vector<std::string>{"--cert",        app_.file("localhost.pem"),
-                                                      "--key",         app_.file("localhost.key"),
-                                                      "--scenario",    "{}",
-                                                      "--script",      GatewayScript(),
-                                                      "--base",        "/fxcommongw-ex/",
-                                                      "--push-base",   "/fxpushgw/",
-                                                      "--record",      app_.file("gateway.jsonl"),
-                                                      "--push-record", app_.file("push.jsonl"),
-                                                      "--ports-file",  app_.file("ports.txt"),
-                                                      "--lifetime",    "60"});
-        ASSERT_NE(0, broker_->port());
-        const std::string ports = kxtest::ReadFile(app_.file("ports.txt"));
-        const auto at = ports.find("push ");
-        ASSERT_NE(std::string::npos, at);
-        const int pushPort = std::atoi(ports.c_str() + at + 5);
-        WriteFile(app_.file("Config/System.ini"),
-                  "[SYSENV]\nTYPE=1\n[SERVER]\nTestGatewayHost=localhost:" +
-                      std::to_string(broker_->port()) +
-                      "\nTestPushHost=localhost:" + std::to_string(pushPort) +
-                      "\nProductionMaintenanceHost=localhost:" + std::to_string(broker_->port()) +
-                      "\n[INIT_ERRMSG]\n01=データの取得に失敗しました。\n");
+        broker_ = std::make_unique<kxtest::SimBrokerInstall>(
+            app_,
+            std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
+                                     "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt"},
+            GatewayScript());
+        ASSERT_EQ("", broker_->error());
         platform::SetAppPathForTesting(app_.path());
 
         CVodavoZeverWnd::SetMainFrame({mainWindow_.handle(), &prices_, &reloginText_});
@@ -109,7 +84,7 @@ protected:
     }
 
     kxtest::TempDir app_;
-    std::unique_ptr<kxtest::PeerProcess> broker_;
+    std::unique_ptr<kxtest::SimBrokerInstall> broker_;
     platform::QtMessagePump pump_;
     std::vector<std::pair<uint32_t, platform::WParam>> posted_;
     platform::MessageWindow mainWindow_{[this](platform::Message& m) {

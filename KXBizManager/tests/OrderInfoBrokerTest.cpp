@@ -62,36 +62,18 @@ protected:
 
     // The pageNo of each recorded gateway request of the path.
     std::vector<std::string> RequestedPages(const std::string& path) {
-        std::vector<std::string> pages;
-        std::ifstream in(app_.file("gateway.jsonl"));
-        for (std::string line; std::getline(in, line);) {
-            if (line.find("\"ev\": \"request\"") == std::string::npos ||
-                line.find("\"type\": \"" + path + "\"") == std::string::npos)
-                continue;
-            const auto at = line.find("\"pageNo\": \"");
-            pages.push_back(at == std::string::npos
-                                ? ""
-                                : line.substr(at + 11, line.find('"', at + 11) - at - 11));
-        }
-        return pages;
+        return broker_->RequestedPages(path);
     }
     int Links(const std::string& key) const {
         return static_cast<int>(std::count(fired_.begin(), fired_.end(), key));
     }
 
+    // An admin command of the broker; its JSON answer.
     std::string Admin(const std::string& command, const std::string& json) {
-        const kxtest::PythonResult result = kxtest::runPython(
-            {"-c",
-             "import json,ssl,sys,urllib.request\n"
-             "ctx=ssl.create_default_context(cafile=sys.argv[1])\n"
-             "r=urllib.request.urlopen(urllib.request.Request(sys.argv[2],data=sys.argv[3]."
-             "encode(),method='POST'),context=ctx,timeout=20)\n"
-             "print(r.read().decode())\n",
-             app_.file("ca.pem"),
-             "https://localhost:" + std::to_string(broker_->port()) + "/admin/" + command, json},
-            "");
-        EXPECT_EQ(0, result.exitCode) << result.errors;
-        return result.output;
+        std::string failure;
+        const std::string answer = broker_->Admin(command, json, &failure);
+        EXPECT_EQ("", failure);
+        return answer;
     }
 
     // The open positions: (side, contract id, sub number, lots, price).

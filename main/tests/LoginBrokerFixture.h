@@ -23,7 +23,7 @@
 #include "KXBizManager/CPositionManager.h"
 #include "KXCommonLib/CKXMsgDlg.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
-#include "kxtest/PeerProcess.h"
+#include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
@@ -71,47 +71,18 @@ protected:
 
     void SetUp() override {
         kxtest::TestApp();
-        ASSERT_TRUE(kxtest::MakeTestCertificates(app_.path()));
-        for (const char* folder : {"Config", "Data", "User", "log"})
-            ASSERT_EQ(0, ::mkdir(app_.file(folder).c_str(), 0700));
-        for (const char* name : {"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
-                                 "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
-                                 "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat"})
-            WriteFile(app_.file(std::string("Data/") + name),
-                      kxtest::ReadFile(std::string(KX_RESOURCES_DIR) + "/Data/" + name));
-        WriteFile(app_.file("Data/g-cacert.pem"), kxtest::ReadFile(app_.file("ca.pem")));
-
-        broker_ = std::make_unique<kxtest::PeerProcess>(
-            "sim_broker.py", std::vector<std::string>{"--cert",        app_.file("localhost.pem"),
-                                                      "--key",         app_.file("localhost.key"),
-                                                      "--scenario",    "{}",
-                                                      "--script",      GatewayScript(),
-                                                      "--base",        "/fxcommongw-ex/",
-                                                      "--push-base",   "/fxpushgw/",
-                                                      "--record",      app_.file("gateway.jsonl"),
-                                                      "--push-record", app_.file("push.jsonl"),
-                                                      "--ports-file",  app_.file("ports.txt"),
-                                                      "--lifetime",    "60"});
-        ASSERT_NE(0, broker_->port());
-        const std::string ports = kxtest::ReadFile(app_.file("ports.txt"));
-        const auto at = ports.find("push ");
-        ASSERT_NE(std::string::npos, at);
-        const int pushPort = std::atoi(ports.c_str() + at + 5);
-        WriteSystemIni(broker_->port(), pushPort);
+        broker_ = std::make_unique<kxtest::SimBrokerInstall>(
+            app_,
+            std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
+                                     "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
+                                     "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat"},
+            GatewayScript());
+        ASSERT_EQ("", broker_->error());
         platform::SetAppPathForTesting(app_.path());
 
         CVodavoZeverWnd::SetMainFrame({mainWindow_.handle(), &prices_, &reloginText_});
         ASSERT_TRUE(VodavoZeverWnd()->initComm());
         VodavoZeverWnd()->startComm();
-    }
-
-    void WriteSystemIni(int gatewayPort, int pushPort) {
-        WriteFile(
-            app_.file("Config/System.ini"),
-            "[SYSENV]\nTYPE=1\n[SERVER]\nTestGatewayHost=localhost:" + std::to_string(gatewayPort) +
-                "\nTestPushHost=localhost:" + std::to_string(pushPort) +
-                "\nProductionMaintenanceHost=localhost:" + std::to_string(gatewayPort) +
-                "\n[INIT_ERRMSG]\n01=データの取得に失敗しました。\n");
     }
 
     void TearDown() override {
@@ -127,14 +98,7 @@ protected:
     std::string Text(const char* code) { return MasterManager()->GetErrorMessage(code); }
 
     // The gateway requests of a path the broker received, as their recorded JSON lines.
-    std::vector<std::string> Requests(const std::string& path) {
-        std::vector<std::string> lines;
-        std::ifstream in(app_.file("gateway.jsonl"));
-        for (std::string line; std::getline(in, line);)
-            if (line.find("\"type\": \"" + path + "\"") != std::string::npos)
-                lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Requests(const std::string& path) { return broker_->Requests(path); }
     // The request types in the order the broker received them.
     std::vector<std::string> RequestTypes() {
         std::vector<std::string> types;
@@ -150,7 +114,7 @@ protected:
     }
 
     kxtest::TempDir app_;
-    std::unique_ptr<kxtest::PeerProcess> broker_;
+    std::unique_ptr<kxtest::SimBrokerInstall> broker_;
     platform::QtMessagePump pump_;
     std::vector<std::pair<uint32_t, platform::WParam>> posted_;
     platform::MessageWindow mainWindow_{[this](platform::Message& m) {

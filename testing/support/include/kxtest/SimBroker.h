@@ -1,0 +1,48 @@
+#pragma once
+// The simulated broker (testing/peers/sim_broker.py) behind a test's install folder: the folder
+// laid out as the program expects it, the broker started on 127.0.0.1 recording what it receives,
+// and the test environment's server settings pointing at it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kxtest/PeerProcess.h"
+#include "kxtest/TempDir.h"
+
+namespace kxtest {
+
+class SimBrokerInstall {
+public:
+    // Makes Config, Data, User and log in app, copies the named files of the shipped
+    // resources/Data and the test certificate authority (Data/g-cacert.pem) into Data/, starts
+    // the broker with the gateway script (testing/peers/gateway_server.py's format), recording
+    // the gateway's requests in gateway.jsonl and the push channel's frames in push.jsonl, and
+    // writes Config/System.ini for the test environment at the broker's ports, with the start-up
+    // retry dialog's text.
+    SimBrokerInstall(const TempDir& app, const std::vector<std::string>& dataFiles,
+                     const std::string& gatewayScript = "{}");
+
+    // Empty when the folder is laid out and the broker runs; otherwise what went wrong.
+    const std::string& error() const { return error_; }
+    int port() const { return broker_ ? broker_->port() : 0; }
+    int pushPort() const { return pushPort_; }
+
+    // The JSON answer of the broker's admin command (POST /admin/<command> with the JSON body);
+    // empty, with the cause in *failure when given, when the command fails.
+    std::string Admin(const std::string& command, const std::string& json,
+                      std::string* failure = nullptr) const;
+
+    // The recorded gateway requests of a path, as their JSON lines, in the order received.
+    std::vector<std::string> Requests(const std::string& path) const;
+    // The "pageNo" of each recorded request of a path ("" for a request without one).
+    std::vector<std::string> RequestedPages(const std::string& path) const;
+
+private:
+    const TempDir& app_;
+    std::unique_ptr<PeerProcess> broker_;
+    int pushPort_ = 0;
+    std::string error_;
+};
+
+}  // namespace kxtest

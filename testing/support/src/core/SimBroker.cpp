@@ -1,0 +1,115 @@
+#include "kxtest/SimBroker.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "kxtest/PythonRunner.h"
+
+namespace kxtest {
+namespace {
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+SimBrokerInstall::SimBrokerInstall(const TempDir& app, const std::vector<std::string>& dataFiles,
+                                   const std::string& gatewayScript)
+    : app_(app) {
+    if (!MakeTestCertificates(app.path())) {
+        error_ = "the test certificates could not be made in " + app.path();
+        return;
+    }
+    for (const char* folder : {"Config", "Data", "User", "log"}) {
+        if (::mkdir(app.file(folder).c_str(), 0700) != 0 && errno != EEXIST) {
+            error_ = "cannot make " + app.file(folder) + ": " + std::strerror(errno);
+            return;
+        }
+    }
+    for (const std::string& name : dataFiles) {
+        const std::string source = std::string(KX_RESOURCES_DIR) + "/Data/" + name;
+        if (!WriteWholeFile(app.file("Data/" + name), ReadFile(source))) {
+            error_ = "cannot copy " + source;
+            return;
+        }
+    }
+    WriteWholeFile(app.file("Data/g-cacert.pem"), ReadFile(app.file("ca.pem")));
+
+    broker_ = std::make_unique<PeerProcess>(
+        "sim_broker.py", std::vector<std::string>{"--cert",        app.file("localhost.pem"),
+                                                  "--key",         app.file("localhost.key"),
+                                                  "--scenario",    "{}",
+                                                  "--script",      gatewayScript,
+                                                  "--base",        "/fxcommongw-ex/",
+                                                  "--push-base",   "/fxpushgw/",
+                                                  "--record",      app.file("gateway.jsonl"),
+                                                  "--push-record", app.file("push.jsonl"),
+                                                  "--ports-file",  app.file("ports.txt"),
+                                                  "--lifetime",    "60"});
+    if (broker_->port() == 0) {
+        error_ = "the simulated broker did not start";
+        return;
+    }
+    const std::string ports = ReadFile(app.file("ports.txt"));
+    const auto at = ports.find("push ");
+    if (at == std::string::npos) {
+        error_ = "the simulated broker named no push port: " + ports;
+        return;
+    }
+    pushPort_ = std::atoi(ports.c_str() + at + 5);
+    const std::string gateway = "localhost:" + std::to_string(broker_->port());
+    WriteWholeFile(app.file("Config/System.ini"),
+                   "[SYSENV]\nTYPE=1\n[SERVER]\nTestGatewayHost=" + gateway +
+                       "\nTestPushHost=localhost:" + std::to_string(pushPort_) +
+                       "\nProductionMaintenanceHost=" + gateway +
+                       "\n[INIT_ERRMSG]\n01=データの取得に失敗しました。\n");
+}
+
+std::string SimBrokerInstall::Admin(const std::string& command, const std::string& json,
+                                    std::string* failure) const {
+    const PythonResult result =
+        runPython({"-c",
+                   "import json,ssl,sys,urllib.request\n"
+                   "ctx=ssl.create_default_context(cafile=sys.argv[1])\n"
+                   "r=urllib.request.urlopen(urllib.request.Request(sys.argv[2],data=sys.argv[3]."
+                   "encode(),method='POST'),context=ctx,timeout=20)\n"
+                   "print(r.read().decode())\n",
+                   app_.file("ca.pem"),
+                   "https://localhost:" + std::to_string(port()) + "/admin/" + command, json},
+                  "");
+    if (result.exitCode != 0) {
+        if (failure)
+            *failure = "admin " + command + " failed: " + result.errors;
+        return {};
+    }
+    return result.output;
+}
+
+std::vector<std::string> SimBrokerInstall::Requests(const std::string& path) const {
+    std::vector<std::string> lines;
+    std::ifstream in(app_.file("gateway.jsonl"));
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"ev\": \"request\"") != std::string::npos &&
+            line.find("\"type\": \"" + path + "\"") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> SimBrokerInstall::RequestedPages(const std::string& path) const {
+    std::vector<std::string> pages;
+    for (const std::string& line : Requests(path)) {
+        const auto at = line.find("\"pageNo\": \"");
+        pages.push_back(
+            at == std::string::npos ? "" : line.substr(at + 11, line.find('"', at + 11) - at - 11));
+    }
+    return pages;
+}
+
+}  // namespace kxtest
