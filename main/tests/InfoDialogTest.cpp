@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "MainFrameTestSupport.h"
+#include "dialogs/ConnSettingDlg.h"
 #include "dialogs/NoticeDlg.h"
 #include "dialogs/VersionInfoDlg.h"
 #include "dialogs/WebLink.h"
@@ -114,6 +115,36 @@ TEST_F(InfoDialogTest, VersionTextFromTheVersionFile) {
         return version.endCode();
     });
     EXPECT_EQ(version.runModal(), platform::ui::kIdOkButton);
+}
+
+}  // namespace
+
+namespace {
+
+// Not a check: draws the dialogs for a person to look at (--gtest_also_run_disabled_tests,
+// KX_RENDER_DIR).
+TEST_F(InfoDialogTest, DISABLED_RenderDialogs) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    ASSERT_NE(dir, nullptr);
+    Write("Data/QuickAgree.txt",
+          "クイック注文は確認画面を表示せずに発注します。\n同意の上ご利用ください。");
+    Write("Data/URL.ini", "[SCREEN_URL]\nQUICK=https://example.jp/quick.pdf\n");
+    Write("Config/Version.ini", "[VERSION_INFO]\nVER=1.0.0\n");
+    auto render = [&](platform::ui::TemplateDialog& dialog, const char* name) {
+        runner.then([&, name](QDialog& shown) {
+            shown.show();
+            kxtest::PumpUntil([] { return false; }, 100);
+            shown.grab().save(QString("%1/%2.png").arg(dir, name));
+            return 2;
+        });
+        dialog.runModal();
+    };
+    CConnSettingDlg conn;
+    render(conn, "conn-setting");
+    CQuickAgreeDlg quick;
+    render(quick, "quick-agree");
+    CVersionInfoDlg version;
+    render(version, "version-info");
 }
 
 }  // namespace
