@@ -56,7 +56,7 @@ TEST(AddinDispatchRows, MasterListCountsTheRowsWritten) {
     EXPECT_EQ(GetRssText(row.productId), "SPOT_USD/JPY");
     EXPECT_EQ(GetRssText(row.canProductTradeType), "1");
     EXPECT_EQ(GetRssText(row.showFlag), "02");
-    EXPECT_EQ(row.priceDecimals, 3);
+    EXPECT_EQ(static_cast<int32_t>(row.priceDecimals), 3);
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 
