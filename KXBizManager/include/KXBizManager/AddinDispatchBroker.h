@@ -40,14 +40,15 @@ public:
     virtual bool fetchChart(const RssRequest& request, uint64_t token, const std::string& span) = 0;
     virtual void credentials(std::string& loginId, std::string& password) = 0;
     virtual RssGatewayInputs gatewayInputs() = 0;
-    // The keep-alive timer after the broker's first successful log-in.
+    // The keep-alive timer, after every successful log-in of the broker (starting it again
+    // must not add a second timer).
     virtual void startKeepAlive() = 0;
 
     enum class DataOutcome { Answered, NextRequest, Failed };
-    // Writes the data of a successful reply of a data route into the area (after the head
-    // where the route has one), or sets next to the further request to send for the same
-    // request. The account re-read after "account/SetTargetContract" is started here, not
-    // waited for.
+    // Writes the whole reply of a successful data route into the area (its head too, where
+    // the route's reply has one), or sets next to the further request to send for the same
+    // request (rows collected so far stay in the pending request). The account re-read after
+    // "account/SetTargetContract" is started here, not waited for.
     virtual DataOutcome writeData(RssReplyRoute route, RssPendingRequest& pending,
                                   const kxl::VodavoZeverMessage& reply, RssReplyArea& area,
                                   RssMessageRef& next) = 0;
