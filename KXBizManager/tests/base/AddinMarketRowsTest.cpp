@@ -124,7 +124,8 @@ TEST(AddinMarketRows, MarginRecordAndProductListsFromBothReplies) {
     const auto r2 = second2.rowAt<RssMarginRecord>(4122);
     EXPECT_EQ(GetRssText(r2.netAssetRatio), "-");
     EXPECT_EQ(GetRssText(r2.losscutAlertRate), "");
-    EXPECT_EQ(r2.productCount, 0u);
+    const uint32_t none = r2.productCount;  // packed: read by value
+    EXPECT_EQ(none, 0u);
     EXPECT_EQ(second2.bytes(4485, 1), "\xEE");
 
     // Products beyond the area's room are left out, and the count says so.
@@ -132,7 +133,8 @@ TEST(AddinMarketRows, MarginRecordAndProductListsFromBothReplies) {
     ASSERT_TRUE(small.ok());
     onReplyMarginInfo(margin, Reply({}, "fxEAccountMarginProductList", {&withMargin, &longPl}));
     EXPECT_EQ(onReplyLosscutAlertRate(small.reply(), rowstest::OkHead(), margin, Reply({})), 1u);
-    EXPECT_EQ(small.rowAt<RssMarginRecord>(4122).productCount, 1u);
+    const uint32_t one = small.rowAt<RssMarginRecord>(4122).productCount;
+    EXPECT_EQ(one, 1u);
     EXPECT_EQ(small.bytes(4485, 7), "USD/JPY");
 }
 
