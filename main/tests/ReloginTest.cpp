@@ -7,6 +7,7 @@
 #include "KXBizManager/ReplyStatus.h"
 #include "MainFrameTestSupport.h"
 #include "frame/ShellMessages.h"
+#include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "platform/core/MessageWindow.h"
 #include "relogin/Launcher.h"
@@ -132,6 +133,60 @@ TEST(LauncherTest, StartedWithAnArgumentVectorInTheInstallFolder) {
 
     platform::SetAppPathForTesting((fs::path(dir.path()) / "nowhere").string());
     EXPECT_FALSE(StartLauncherProcess());
+}
+
+}  // namespace
+
+namespace {
+
+// Against the simulated broker: the frame brings communication up, its business-date request
+// leaves through the bridge, and the loss of the login stops communication, tells the user
+// once, starts the launcher and ends; the teardown releases the stack.
+class ReloginBrokerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kxtest::TestApp();
+        broker = std::make_unique<kxtest::SimBrokerInstall>(
+            app, std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
+                                          "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
+                                          "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat",
+                                          "Menu.dat", "MainEnv.ini"});
+        ASSERT_EQ("", broker->error());
+        platform::SetAppPathForTesting(app.path());
+    }
+    void TearDown() override {
+        frame.reset();
+        CVodavoZeverWnd::DestroyVodavoZeverWnd();
+    }
+
+    kxtest::TempDir app;
+    std::unique_ptr<kxtest::SimBrokerInstall> broker;
+    platform::QtMessagePump pump;
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner useBoxes{boxes};
+    int launches = 0;
+    ScopedLauncherStarter starter{[this] { return ++launches > 0; }};
+    std::unique_ptr<CMainFrame> frame;
+    int exits = 0;
+};
+
+TEST_F(ReloginBrokerTest, CommunicationUpThenTheLossOfTheLoginEndsTheProgram) {
+    frame = std::make_unique<CMainFrame>();
+    frame->quitApplication = [this] { ++exits; };
+    ASSERT_TRUE(frame->Create(true));
+    ASSERT_TRUE(VodavoZeverWnd()->IsCommInitialized());
+
+    platform::SendWindowMessage(frame->handle(), platform::kTimerMessage, kTimerBusinessDate, 0);
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return !broker->Requests("util/GetCurrentFrontDate").empty(); }, 10000));
+
+    frame->SetLoggedIn(true);
+    frame->onReloginRequired(nullptr, kxl::ErrorInfo());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return exits == 1; }, 10000));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].request.text, CMainFrame::kDisconnectedText);
+    EXPECT_EQ(launches, 1);
+    EXPECT_FALSE(VodavoZeverWnd()->IsCommInitialized());
 }
 
 }  // namespace
