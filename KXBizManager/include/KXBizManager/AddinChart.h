@@ -14,6 +14,7 @@
 
 #include "KXBizManager/AddinDispatch.h"
 #include "tradeagent-api/ChartHistoricalDataRec.h"
+#include "tradeagent-api/VodavoZeverMessage.h"
 
 #pragma GCC visibility push(default)
 
@@ -43,5 +44,16 @@ bool AppendRssChartRows(RssPendingRequest& pending,
                         const std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>>& bars);
 // The final reply: head "OK", the count and the rows.
 uint32_t WriteRssChartReply(RssReplyArea& area, const RssPendingRequest& pending);
+
+// Gateway chart replies for a pending request: the head, the count at KX_RSS_REPLY_DATA_OFFSET
+// and one row per record, prices printed with the decimals of the first record's pair (four
+// when the master data lacks it). A reply without its list answers "NG".
+// "tickList": records from the last to the first, the ask price when askSide (else the bid) in
+// open, high, low and close alike; records whose price is "-" are skipped.
+uint32_t WriteRssTickListReply(RssReplyArea& area, const _tag_Response_Data_Info& head,
+                               const kxl::VodavoZeverMessage& reply, bool askSide);
+// "barDataList": "barType" "DY", "WK" or "MN" gives dates without time; no volume.
+uint32_t WriteRssBarListReply(RssReplyArea& area, const _tag_Response_Data_Info& head,
+                              const kxl::VodavoZeverMessage& reply);
 
 #pragma GCC visibility pop

@@ -4,11 +4,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "FakeMasterData.h"
 #include "kxtest/TempDir.h"
 #include "tradeagent-api/ChartHistoricalDataRecImpl.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
 
 namespace {
 
@@ -130,6 +135,72 @@ TEST(AddinChart, BarsBecomeRowsInDeliveryOrderAndOneReply) {
     EXPECT_EQ(GetRssText(bytes + KX_RSS_REPLY_ROWS_OFFSET + 110, 20), "2026/12/14");
     EXPECT_EQ(WriteRssChartReply(reply, Pending(ChartRequest("USD/JPY", "0", "DY"))), 0u);
     EXPECT_EQ(std::string(bytes + KX_RSS_REPLY_DATA_OFFSET, 4), "0000");
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+kxl::MappedMessage ListReply(const char* listName,
+                             const std::vector<std::map<std::string, std::string>>& records) {
+    kxl::MappedMessage reply;
+    kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl(listName));
+    for (const auto& fields : records) {
+        kxl::RefCountedPtr<kxl::MappedRecordData> record(new kxl::MappedRecordData());
+        for (const auto& [name, value] : fields) {
+            record->setFieldValue(name, value);
+        }
+        list->addElement(record.get());
+    }
+    reply.setFieldValue(listName, list);
+    return reply;
+}
+
+TEST(AddinChart, GatewayTickAndBarListsBecomeRows) {
+    bizfake::FakeMasterData master;
+    master.Add("USD/JPY", 3, 10000);
+    kxtest::TempDir folder;
+    ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+    auto areas = RssSharedAreas::Create();
+    ASSERT_NE(areas->reply(), nullptr);
+    RssReplyArea reply(*areas->reply());
+    const char* bytes = reinterpret_cast<const char*>(areas->reply()->data());
+    auto rowText = [&](int row, std::size_t field, std::size_t size) {
+        return GetRssText(bytes + KX_RSS_REPLY_ROWS_OFFSET + row * 110 + field, size);
+    };
+
+    const auto ticks = ListReply("tickList", {{{"productId", "SPOT_USD/JPY"},
+                                               {"tickTime", "20261214090000"},
+                                               {"bidPrice", "150.1"},
+                                               {"askPrice", "150.2"}},
+                                              {{"productId", "SPOT_USD/JPY"},
+                                               {"tickTime", "20261214090001"},
+                                               {"bidPrice", "-"},
+                                               {"askPrice", "150.3"}},
+                                              {{"productId", "SPOT_USD/JPY"},
+                                               {"tickTime", "20261214090002"},
+                                               {"bidPrice", "150.25"},
+                                               {"askPrice", "150.4"}}});
+    EXPECT_EQ(WriteRssTickListReply(reply, MakeRssHead("OK", "", ""), ticks, false), 2u);
+    EXPECT_EQ(std::string(bytes + KX_RSS_REPLY_DATA_OFFSET, 4), "0002");
+    EXPECT_EQ(rowText(0, 0, 20), "2026/12/14 09:00:02") << "the last record first";
+    EXPECT_EQ(rowText(0, 20, 18), "150.250");
+    EXPECT_EQ(rowText(0, 74, 18), "150.250");
+    EXPECT_EQ(rowText(1, 56, 18), "150.100");
+    EXPECT_EQ(WriteRssTickListReply(reply, MakeRssHead("OK", "", ""), ticks, true), 3u);
+    EXPECT_EQ(rowText(1, 20, 18), "150.300");
+
+    const auto bars = ListReply("barDataList", {{{"chartProductId", "CHART__USD/JPY"},
+                                                 {"barType", "DY"},
+                                                 {"startTime", "20261214000000"},
+                                                 {"openPrice", "150"},
+                                                 {"highPrice", "151"},
+                                                 {"lowPrice", "149"},
+                                                 {"closePrice", "150.5"}}});
+    EXPECT_EQ(WriteRssBarListReply(reply, MakeRssHead("OK", "", ""), bars), 1u);
+    EXPECT_EQ(rowText(0, 0, 20), "2026/12/14");
+    EXPECT_EQ(rowText(0, 38, 18), "151.000");
+    EXPECT_EQ(rowText(0, 92, 18), "");
+
+    EXPECT_EQ(WriteRssBarListReply(reply, MakeRssHead("OK", "", ""), kxl::MappedMessage()), 0u);
+    EXPECT_EQ(GetRssText(bytes, 12), "NG") << "a reply without its list";
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 

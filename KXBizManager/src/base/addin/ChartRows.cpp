@@ -4,7 +4,9 @@
 #include "KXBizManager/AddinChart.h"
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/RateFormat.h"
+#include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/KXCommonUtil.h"
+#include "tradeagent-api/ListData.h"
 
 namespace {
 
@@ -109,4 +111,101 @@ bool AppendRssChartRows(RssPendingRequest& pending,
 
 uint32_t WriteRssChartReply(RssReplyArea& area, const RssPendingRequest& pending) {
     return WriteRssListReply(area, MakeRssHead("OK", "", ""), &pending);
+}
+
+namespace {
+
+// The records of a list field, or nothing when the reply lacks the list.
+std::optional<std::vector<const kxl::RecordData*>> Records(const kxl::VodavoZeverMessage& reply,
+                                                           const char* name) {
+    const kxl::RefCountedPtr<kxl::FieldValue> list = reply.getFieldValue(name);
+    if (!list || list->getFieldType() != kxl::FIELD_LIST) {
+        return std::nullopt;
+    }
+    std::vector<const kxl::RecordData*> records;
+    const kxl::ListData& elements = list->asList();
+    for (int32_t i = 0; i < elements.getCount(); ++i) {
+        const kxl::RefCountedPtr<kxl::FieldValue> element = elements.getElement(i);
+        if (element && element->getFieldType() == kxl::FIELD_RECORD) {
+            records.push_back(&element->asRecord());
+        }
+    }
+    return records;
+}
+
+// The text from the given character on (empty when the text is shorter).
+std::string From(const std::string& text, std::size_t start,
+                 std::size_t count = std::string::npos) {
+    return start < text.size() ? text.substr(start, count) : std::string();
+}
+
+}  // namespace
+
+uint32_t WriteRssTickListReply(RssReplyArea& area, const _tag_Response_Data_Info& head,
+                               const kxl::VodavoZeverMessage& reply, bool askSide) {
+    const auto records = Records(reply, "tickList");
+    if (!records) {
+        WriteRssErrorReply(area);
+        return 0;
+    }
+    area.writeHead(head);
+    RssListWriter writer(area, KX_RSS_REPLY_DATA_OFFSET, sizeof(_tag_HistoricalRateData));
+    std::string format;
+    for (auto it = records->rbegin(); it != records->rend(); ++it) {
+        const kxl::RecordData& record = **it;
+        if (format.empty()) {
+            format = MakePriceFormat(
+                RssChartDecimals(From(GetStringValue(record, "productId", true), 5)));
+        }
+        const std::string price = GetStringValue(record, askSide ? "askPrice" : "bidPrice", true);
+        if (price == "-") {
+            continue;
+        }
+        _tag_HistoricalRateData row{};
+        PutRssText(row.barTime, GetDateTimeString(GetStringValue(record, "tickTime", true)));
+        const std::string text = GetRateFormatData(format, price);
+        PutRssText(row.openPrice, text);
+        PutRssText(row.highPrice, text);
+        PutRssText(row.lowPrice, text);
+        PutRssText(row.closePrice, text);
+        if (!writer.appendRow(row)) {
+            break;
+        }
+    }
+    return writer.finish();
+}
+
+uint32_t WriteRssBarListReply(RssReplyArea& area, const _tag_Response_Data_Info& head,
+                              const kxl::VodavoZeverMessage& reply) {
+    const auto records = Records(reply, "barDataList");
+    if (!records) {
+        WriteRssErrorReply(area);
+        return 0;
+    }
+    area.writeHead(head);
+    RssListWriter writer(area, KX_RSS_REPLY_DATA_OFFSET, sizeof(_tag_HistoricalRateData));
+    std::string format;
+    for (const kxl::RecordData* record : *records) {
+        if (format.empty()) {
+            format = MakePriceFormat(
+                RssChartDecimals(From(GetStringValue(*record, "chartProductId", true), 7, 7)));
+        }
+        const std::string start = GetStringValue(*record, "startTime", true);
+        _tag_HistoricalRateData row{};
+        PutRssText(row.barTime, IsDayOrLonger(GetStringValue(*record, "barType", true))
+                                    ? GetDateString(From(start, 0, 8))
+                                    : GetDateTimeString(start));
+        PutRssText(row.openPrice,
+                   GetRateFormatData(format, GetStringValue(*record, "openPrice", true)));
+        PutRssText(row.highPrice,
+                   GetRateFormatData(format, GetStringValue(*record, "highPrice", true)));
+        PutRssText(row.lowPrice,
+                   GetRateFormatData(format, GetStringValue(*record, "lowPrice", true)));
+        PutRssText(row.closePrice,
+                   GetRateFormatData(format, GetStringValue(*record, "closePrice", true)));
+        if (!writer.appendRow(row)) {
+            break;
+        }
+    }
+    return writer.finish();
 }
