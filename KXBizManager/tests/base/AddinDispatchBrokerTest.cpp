@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,56 @@ TEST_F(AddinDispatchBrokerTest, EveryRequestGetsOneReply) {
     EXPECT_EQ(port.delivered, (std::vector<uint32_t>{10, 11, 12, 13, 14, 16, 15}));
     EXPECT_EQ(status(), "NG");
     EXPECT_EQ(broker->pending().size(), 0u);
+}
+
+// Fuzzed requests taken from the area: each that expects a reply is answered at once or pending,
+// never both, never neither, and closing answers every one still pending.
+TEST_F(AddinDispatchBrokerTest, FuzzedRequestsAreEachAnsweredExactlyOnce) {
+    const uint32_t kinds[] = {0,  1,  2,  3,  4,  5,  6,  7,  20, 21, 22, 23, 24,
+                              25, 26, 27, 28, 29, 30, 31, 33, 98, 99, 8,  34, 0xffffffffu};
+    std::mt19937 random(1214);
+    unsigned char* bytes = areas->request()->data();
+    std::size_t expected = 0;
+    for (uint32_t round = 0; round < 3000; ++round) {
+        _tag_Shared_Data_Info record{};
+        record.kind = kinds[random() % std::size(kinds)];
+        record.dataLength = random() % 2 == 0 ? random() : random() % 600;
+        record.seqNo = round;
+        std::memcpy(bytes + KX_RSS_RECORD_OFFSET, &record, sizeof record);
+        for (std::size_t i = 0; i < 600; ++i) {
+            const uint32_t r = random();
+            bytes[KX_RSS_PAYLOAD_OFFSET + i] = (r & 3) == 0
+                                                   ? static_cast<unsigned char>('0' + r % 10)
+                                                   : static_cast<unsigned char>(r >> 8);
+        }
+        port.gatewayUp = random() % 4 != 0;
+        port.submissionUp = random() % 4 != 0;
+        const RssRequest taken = TakeRssRequest(*areas->request());
+        const uint64_t wParam = random() % 3;
+        const bool replies = PlanRssRequest(taken, wParam).replies();
+        const std::size_t before = port.delivered.size() + broker->pending().size();
+        broker->handleRequest(taken, wParam, static_cast<int64_t>(random() % 8));
+        const std::size_t after = port.delivered.size() + broker->pending().size();
+        ASSERT_EQ(after - before, replies ? 1u : 0u) << "kind " << taken.kind();
+        expected += replies ? 1 : 0;
+        // Now and then the gateway answers or fails the oldest pending request.
+        if (!port.sent.empty() && random() % 3 == 0) {
+            const auto& sent = port.sent[random() % port.sent.size()];
+            if (random() % 2 == 0) {
+                broker->handleFailure(sent.token, sent.path);
+            } else {
+                broker->handleReply(sent.token, sent.path, reply("X1"),
+                                    MakeRssHead(random() % 2 ? "OK" : "NG", "", ""));
+            }
+        }
+    }
+    broker->close();
+    EXPECT_EQ(broker->pending().size(), 0u);
+    std::vector<uint32_t> answered = port.delivered;
+    std::sort(answered.begin(), answered.end());
+    EXPECT_EQ(std::adjacent_find(answered.begin(), answered.end()), answered.end())
+        << "a request was answered twice";
+    EXPECT_EQ(answered.size(), expected);
 }
 
 TEST_F(AddinDispatchBrokerTest, OrderRepliesCarryTheOrderNumberOrTheGatewaysError) {
