@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
     app.prepareStartupLoad = [&progress](CMainFrame& frame) {
         frame.runInitProgress = [&progress, &frame] { progress.Run(&frame); };
         frame.closeInitProgress = [&progress] { progress.Close(); };
+        frame.isStartupProgress = [&progress](const QDialog* dialog) {
+            return dialog == progress.Current();
+        };
         frame.startupLoad = [&frame] {
             StartupFrame steps;
             steps.window = frame.handle();

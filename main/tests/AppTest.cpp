@@ -149,6 +149,22 @@ TEST_F(AppStartTest, LoginThenTheUsersSettingsClockAndStartUpLoad) {
     EXPECT_EQ(app.GetMainFrame(), nullptr);
 }
 
+// The program ended inside the start-up load (a request given up): no event loop is run.
+TEST_F(AppStartTest, ProgramEndedDuringTheStartUpLoadRunsNoEventLoop) {
+    CKXMainApp app({"/OK"});
+    app.bringUpComm = false;
+    app.prepareStartupLoad = [](CMainFrame& frame) {
+        frame.quitApplication = [] {};
+        frame.runInitProgress = [&frame] { frame.ExitProgram(); };
+    };
+    app.runLogin = [](CMainFrame&) {
+        return std::optional<LoginOutcome>(LoginOutcome{"tester", "secret", "20261214093000"});
+    };
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(app.GetMainFrame()->IsTornDown());
+    app.ExitInstance();
+}
+
 TEST_F(AppStartTest, CancelledLoginEndsTheProgram) {
     CKXMainApp app({"/OK"});
     app.bringUpComm = false;

@@ -104,6 +104,22 @@ TEST_F(ReloginTest, WaitsForOpenDialogsThenClosesTheProgressAndExits) {
     EXPECT_EQ(events, std::vector<std::string>{"close-progress:0"});
 }
 
+// A login lost during the start-up load: the progress dialog does not hold the exit, it is
+// closed first.
+TEST_F(ReloginTest, StartupProgressIsClosedNotWaitedFor) {
+    QDialog progress;
+    progress.show();
+    frame->isStartupProgress = [&](const QDialog* dialog) { return dialog == &progress; };
+    frame->closeInitProgress = [&] {
+        events.push_back("close-progress:" + std::to_string(exits));
+        progress.hide();
+    };
+    frame->OnRelogin(0, 0);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return exits == 1; }, 5000));
+    EXPECT_EQ(events, std::vector<std::string>{"close-progress:0"});
+    EXPECT_EQ(launches, 0);
+}
+
 TEST_F(ReloginTest, LauncherThatCannotStartIsReportedAndTheProgramStillEnds) {
     launchResult = false;
     frame->OnRelogin(0, 1);

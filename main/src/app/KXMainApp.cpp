@@ -182,7 +182,9 @@ bool CKXMainApp::InitInstance() {
 
     platform::SetWindowTimer(m_pFrame->handle(), kTimerStartupLoad, std::chrono::milliseconds(500));
     platform::SendWindowMessage(m_pFrame->handle(), WM_KX_RUN_INIT_PROGRESS, 0, 0);
-    return true;
+    // The program may have ended inside the start-up load (a request given up, the login lost):
+    // then there is no event loop left to run.
+    return !m_pFrame->IsTornDown();
 }
 
 void CKXMainApp::ApplySavedTheme() {

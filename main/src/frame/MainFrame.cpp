@@ -389,10 +389,10 @@ void CMainFrame::OnTimer(uintptr_t id) {
             return;
         }
         case kTimerReloginExit:
-            if (IsAnyDialogVisible())
+            if (IsAnyDialogVisible(isStartupProgress))
                 return;
             platform::KillWindowTimer(handle(), kTimerReloginExit);
-            FinishRelogin(true);
+            FinishRelogin();
             return;
         default:
             return;
@@ -473,20 +473,21 @@ platform::MessageResult CMainFrame::OnRelogin(platform::WParam wParam, platform:
     const std::string text = wParam == 1 ? GetReloginMessage() : std::string(kDisconnectedText);
     platform::ui::ShowMessageBox(this, text, {}, platform::ui::kMessageBoxOk);
 
-    if (IsAnyDialogVisible())
+    if (IsAnyDialogVisible(isStartupProgress))
         platform::SetWindowTimer(handle(), kTimerReloginExit, kReloginCheckPeriod);
     else
-        FinishRelogin(false);
+        FinishRelogin();
     return 0;
 }
 
-void CMainFrame::FinishRelogin(bool closeProgress) {
+void CMainFrame::FinishRelogin() {
     if (m_bRestart && !StartLauncher()) {
         platform::ui::ShowMessageBox(this, kLauncherRestartFailedText, {},
                                      platform::ui::kMessageBoxOk);
     }
-    if (closeProgress)
-        platform::PostWindowMessage(handle(), WM_KX_CLOSE_INIT_PROGRESS, 0, 0);
+    // A login lost during the start-up load ends its progress dialog too (nothing happens when
+    // none runs), so the exit is not left waiting behind it.
+    platform::PostWindowMessage(handle(), WM_KX_CLOSE_INIT_PROGRESS, 0, 0);
     platform::PostWindowMessage(handle(), kCommandMessage, ID_APP_EXIT, 0);
 }
 

@@ -22,6 +22,7 @@
 #include "frame/ServerClock.h"
 #include "platform/core/SharedLibrary.h"
 
+class QDialog;
 class QLabel;
 class CMdiKeyFilter;
 
@@ -71,6 +72,8 @@ public:
     std::function<void()> closeInitProgress;
     // What ends the program after the teardown (QCoreApplication::exit by default).
     std::function<void()> quitApplication;
+    // The start-up progress dialog: the re-login closes it itself, so it does not wait for it.
+    std::function<bool(const QDialog*)> isStartupProgress;
 
     // --- re-login and exit ---
     platform::MessageResult OnRelogin(platform::WParam wParam, platform::LParam lParam);
@@ -117,8 +120,8 @@ private:
     void ApplyBackground(bool repaint);
     void ApplyEnvironmentTitle();
     void SetClockText(const std::string& text);
-    // Restarts the launcher when asked, then ends the program.
-    void FinishRelogin(bool closeProgress);
+    // Starts the launcher when asked, then ends the start-up progress and the program.
+    void FinishRelogin();
     // WM_DESTROY: everything the frame started, stopped in reverse.
     void Teardown();
     void* BusinessExport(const char* name);

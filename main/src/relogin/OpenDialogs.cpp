@@ -4,10 +4,11 @@
 #include <QDialog>
 #include <QWidget>
 
-bool IsAnyDialogVisible() {
+bool IsAnyDialogVisible(const std::function<bool(const QDialog*)>& ignore) {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
-        if (window->isVisible() && qobject_cast<QDialog*>(window) != nullptr)
+        const auto* dialog = qobject_cast<const QDialog*>(window);
+        if (dialog && dialog->isVisible() && !(ignore && ignore(dialog)))
             return true;
     }
     return false;

@@ -1,5 +1,10 @@
 #pragma once
 // Whether the program still shows a dialog the user has to close.
 
-// True when a top-level dialog of the program (a modal dialog, a message box) is visible.
-bool IsAnyDialogVisible();
+#include <functional>
+
+class QDialog;
+
+// True when a top-level dialog of the program (a modal dialog, a message box) is visible, other
+// than those ignore answers true for.
+bool IsAnyDialogVisible(const std::function<bool(const QDialog*)>& ignore = {});
