@@ -46,7 +46,8 @@ constexpr std::chrono::milliseconds kReloginCheckPeriod{1000};
 // The C exports of the business library and the settings library.
 using AddOrderMsgDataFn = int (*)(const void* record, int showCommand);
 using VoidFn = void (*)();
-using ThemeFn = void (*)(int theme);
+using HideOrderMsgDlgFn = int (*)();
+using ThemeFn = int (*)(int theme);
 using OpenMainSetupFn = void (*)(int pageId);
 
 std::string TextOf(platform::WParam value) {
@@ -313,7 +314,7 @@ void CMainFrame::OnCommand(int32_t id) {
                 add(nullptr, 5);
             return;
         case kCmdCloseAllScreens:
-            if (auto hide = reinterpret_cast<VoidFn>(BusinessExport("HideOrderMsgDlg")))
+            if (auto hide = reinterpret_cast<HideOrderMsgDlgFn>(BusinessExport("HideOrderMsgDlg")))
                 hide();
             ScreenManager()->AllScreenClose();
             return;
