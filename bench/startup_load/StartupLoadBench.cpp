@@ -3,7 +3,8 @@
 // simulated broker, and, as the reference, one libcurl easy handle POSTing the same request
 // bodies one after another to the same broker over one reused connection with the same
 // certificate authority. The bodies are the ones the broker recorded during a warm-up load,
-// encoded again by the broker's own wire codec.
+// encoded again by the broker's own wire codec. Prints the median time per start-up of each and
+// their ratio.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -22,6 +23,7 @@
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
+#include "KXCommonLib/CRequestTimerEventWnd.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "MedianReporter.h"
@@ -236,10 +238,22 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
     };
 
+    // The bridge paces requests per path: a path asked again within the pacing period waits for
+    // it. The program loads once; back-to-back loads would measure the pacing, so after every
+    // load the pacing timers run out (their window's ticks dispatched) outside the timing.
+    const auto waitOutPacing = [&] {
+        platform::FilteredLoop loop(platform::MessageQueue::ui(),
+                                    {VodavoZeverWnd()->GetTimerWindow()->handle()});
+        loop.runUntil([] { return false; },
+                      kRequestPacingInterval + std::chrono::milliseconds(150));
+    };
+
     // Warm-up: the first load, then one more whose requests the broker's record gives us.
     loadOnce();
+    waitOutPacing();
     const size_t before = RecordedRequests(app);
     loadOnce();
+    waitOutPacing();
     CurlReplayer curl("https://localhost:" + std::to_string(broker.port()), app.file("ca.pem"),
                       RecordedBodies(app, before));
     if (curl.count() == 0)
@@ -250,13 +264,18 @@ int main(int argc, char** argv) {
             Fail("curl: " + failure);
     std::printf("%zu start-up requests, %zu request bytes in all\n", curl.count(), curl.bytes());
 
-    // The broker stops by itself after a minute: keep the whole run well inside it.
+    // The broker stops by itself after a minute: keep the whole run well inside it (each timed
+    // load is followed by the pacing period, about 0.75 s).
     const int iterations =
-        std::getenv("KX_STARTUP_ITERATIONS") ? std::atoi(std::getenv("KX_STARTUP_ITERATIONS")) : 10;
+        std::getenv("KX_STARTUP_ITERATIONS") ? std::atoi(std::getenv("KX_STARTUP_ITERATIONS")) : 6;
     benchmark::RegisterBenchmark("StartupLoad",
                                  [&](benchmark::State& state) {
-                                     for (auto _ : state)
+                                     for (auto _ : state) {
                                          loadOnce();
+                                         state.PauseTiming();
+                                         waitOutPacing();
+                                         state.ResumeTiming();
+                                     }
                                  })
         ->Iterations(iterations)
         ->Repetitions(5)
@@ -269,7 +288,7 @@ int main(int argc, char** argv) {
                                          if (!curl.SendAll(&failure))
                                              Fail("curl: " + failure);
                                  })
-        ->Iterations(iterations)
+        ->Iterations(20)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true)
         ->UseRealTime()
@@ -285,6 +304,7 @@ int main(int argc, char** argv) {
             "%.2f ms; ratio (ours / curl): %.2f\n",
             ours, curl.count(), reference, ours / reference);
 
+    QCoreApplication::processEvents();
     DestroyPositionManager();
     DestroyOrderInfoManager();
     DestroyMasterManager();
