@@ -7,35 +7,13 @@
 
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date (and back), exact for every valid year.
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = yoe + era * 400 + (m <= 2);
-}
-
 int64_t FloorDiv(int64_t a, int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
 int64_t MinuteKey(const CKXDateTime& t) {
-    return DaysFromCivil(t.GetYear(), t.GetMonth(), t.GetDay()) * 1440 + t.GetHour() * 60 +
-           t.GetMinute();
+    return platform::DaysFromCivil(t.GetYear(), t.GetMonth(), t.GetDay()) * 1440 +
+           t.GetHour() * 60 + t.GetMinute();
 }
 
 }  // namespace
@@ -43,13 +21,13 @@ int64_t MinuteKey(const CKXDateTime& t) {
 CKXDateTime AddSeconds(const CKXDateTime& time, int64_t seconds) {
     if (!time.IsValid())
         return time;
-    const int64_t total = DaysFromCivil(time.GetYear(), time.GetMonth(), time.GetDay()) * 86400 +
-                          time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond() +
-                          seconds;
+    const int64_t total =
+        platform::DaysFromCivil(time.GetYear(), time.GetMonth(), time.GetDay()) * 86400 +
+        time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond() + seconds;
     const int64_t days = FloorDiv(total, 86400);
     const int64_t rest = total - days * 86400;
     int64_t y = 0, m = 0, d = 0;
-    CivilFromDays(days, y, m, d);
+    platform::CivilFromDays(days, y, m, d);
     if (y < 100 || y > 9999)
         return CKXDateTime();
     return CKXDateTime(static_cast<int32_t>(y), static_cast<int32_t>(m), static_cast<int32_t>(d),

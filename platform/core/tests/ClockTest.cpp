@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -42,6 +43,24 @@ TEST(Clock, TicksAdvanceMonotonically) {
     // The 32-bit count is the low half of the 64-bit one.
     const auto low = static_cast<uint32_t>(platform::TickCount64());
     EXPECT_LE(platform::TickCount32() - low, 5u);
+}
+
+TEST(ClockTest, CivilDaysMatchTheSystemCalendarAndRoundTrip) {
+    // Against timegm for dates around leap days, century rules and before 1970.
+    const int dates[][3] = {{1970, 1, 1},  {1969, 12, 31}, {2000, 2, 29},  {2000, 3, 1},
+                            {1900, 2, 28}, {1900, 3, 1},   {2024, 12, 31}, {2100, 3, 1},
+                            {1601, 1, 1},  {9999, 12, 31}};
+    for (const auto& [y, m, d] : dates) {
+        std::tm tm{};
+        tm.tm_year = y - 1900;
+        tm.tm_mon = m - 1;
+        tm.tm_mday = d;
+        const int64_t days = platform::DaysFromCivil(y, m, d);
+        EXPECT_EQ(days * 86400, static_cast<int64_t>(::timegm(&tm))) << y << "-" << m << "-" << d;
+        int64_t y2 = 0, m2 = 0, d2 = 0;
+        platform::CivilFromDays(days, y2, m2, d2);
+        EXPECT_EQ((std::array<int64_t, 3>{y, m, d}), (std::array<int64_t, 3>{y2, m2, d2}));
+    }
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ uint32_t TickCount32();
 // Milliseconds of the monotonic clock, 64-bit (does not wrap in practice).
 uint64_t TickCount64();
 
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar (month 1 to 12), exact for
+// every year; negative before 1970. Calendar arithmetic (adding days, differences of dates)
+// goes through this and CivilFromDays.
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day);
+// The date of a day count of DaysFromCivil.
+void CivilFromDays(int64_t days, int64_t& year, int64_t& month, int64_t& day);
+
 }  // namespace platform
 
 #pragma GCC visibility pop
