@@ -41,7 +41,7 @@ std::string CPositionManager::onReplyExecutionHistoryData(const MessagePtr& repl
         DeleteExecutionHistoryInfo("");
     if (!HasField(*reply, "executionList"))
         return std::string();
-    ForEachRecord(*reply, "executionList", [&](const kxl::RecordData& element) {
+    ForEachListRecord(*reply, "executionList", [&](const kxl::RecordData& element) {
         if (GetStringValue(element, "isCloseOrder") != "1")
             return;
         auto execution = std::make_unique<CYakuJyoHistoryInfo>();

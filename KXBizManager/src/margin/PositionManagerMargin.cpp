@@ -79,7 +79,7 @@ void CPositionManager::ProcessMarginProductList(const MessagePtr& reply,
     DeleteMarginProductList(products);
     if (!reply)
         return;
-    ForEachRecord(*reply, "fxEAccountMarginProductList", [&](const kxl::RecordData& element) {
+    ForEachListRecord(*reply, "fxEAccountMarginProductList", [&](const kxl::RecordData& element) {
         auto product = std::make_unique<CMarginProductData>();
         CMarginProductData& m = *product;
         m.currencyPair = GetStringValue(element, "currencyPair");

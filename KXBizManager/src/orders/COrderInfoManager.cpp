@@ -11,6 +11,7 @@
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "ReplyRowReader.h"
+#include "master/ReplyFields.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/UiThread.h"
@@ -36,19 +37,7 @@ kxl::RefCountedPtr<kxl::MappedMessage> NewRequest(const char* path) {
     return message;
 }
 
-// Calls fn with every record element of the reply's list field, in order.
-template <class Fn>
-void ForEachRecord(const kxl::VodavoZeverMessage& reply, const char* name, Fn&& fn) {
-    const kxl::RefCountedPtr<kxl::FieldValue> field = reply.getFieldValue(name);
-    if (!field || field->getFieldType() != kxl::FIELD_LIST)
-        return;
-    const kxl::ListData& list = field->asList();
-    for (int32_t i = 0; i < list.getCount(); ++i) {
-        const kxl::RefCountedPtr<kxl::FieldValue> element = list.getElement(i);
-        if (element && element->getFieldType() == kxl::FIELD_RECORD)
-            fn(element->asRecord());
-    }
-}
+using kxbiz::detail::ForEachListRecord;
 
 bool HasList(const kxl::VodavoZeverMessage& reply, const char* name) {
     return reply.getFieldValue(name) != nullptr;
@@ -286,7 +275,7 @@ std::string COrderInfoManager::onReplyOrderInfo(const MessagePtr& reply) {
     PriceFormats formats;
     // The ids taken from this page (views into the new records, which stay where they are).
     std::unordered_set<std::string_view> pageIds;
-    ForEachRecord(*reply, "orderList", [&](const kxl::RecordData& element) {
+    ForEachListRecord(*reply, "orderList", [&](const kxl::RecordData& element) {
         // A new record is as Clear leaves it; every field read is assigned below.
         auto order = std::make_unique<COrderInfo>();
         COrderInfo& o = *order;
@@ -319,7 +308,7 @@ std::string COrderInfoManager::onReplyRelayOrderInfo(const MessagePtr& reply) {
         return next;
     PriceFormats formats;
     std::unordered_set<std::string> pageIds;
-    ForEachRecord(*reply, "orderList", [&](const kxl::RecordData& element) {
+    ForEachListRecord(*reply, "orderList", [&](const kxl::RecordData& element) {
         std::string id = GetStringValue(element, "cOrderId");
         if (!pageIds.insert(id).second)
             return;

@@ -323,7 +323,7 @@ std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply, Posit
     if (!HasField(*reply, "openContractList"))
         return std::string();
     PageFormats formats;
-    ForEachRecord(*reply, "openContractList", [&](const kxl::RecordData& element) {
+    ForEachListRecord(*reply, "openContractList", [&](const kxl::RecordData& element) {
         const RecordFields<kContractFieldCount> fields(element, kContractFields);
         const auto text = [&](ContractField field) -> const std::string& {
             return fields.Text(static_cast<std::size_t>(field));

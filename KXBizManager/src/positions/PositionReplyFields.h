@@ -11,6 +11,7 @@
 
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/RateFormat.h"
+#include "master/ReplyFields.h"
 #include "tradeagent-api/FieldValue.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/RecordData.h"
@@ -18,19 +19,7 @@
 
 namespace positionreply {
 
-// Calls fn with every record element of the message's list field, in order.
-template <class Fn>
-void ForEachRecord(const kxl::VodavoZeverMessage& reply, const char* name, Fn&& fn) {
-    const kxl::RefCountedPtr<kxl::FieldValue> field = reply.getFieldValue(name);
-    if (!field || field->getFieldType() != kxl::FIELD_LIST)
-        return;
-    const kxl::ListData& list = field->asList();
-    for (int32_t i = 0; i < list.getCount(); ++i) {
-        const kxl::RefCountedPtr<kxl::FieldValue> element = list.getElement(i);
-        if (element && element->getFieldType() == kxl::FIELD_RECORD)
-            fn(element->asRecord());
-    }
-}
+using kxbiz::detail::ForEachListRecord;
 
 // The texts of chosen fields of one record, found in one walk over its fields rather than one
 // search by name each. Text follows GetStringValue's rule: a text or number field gives its
