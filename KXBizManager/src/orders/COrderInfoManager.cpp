@@ -11,6 +11,7 @@
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "ReplyRowReader.h"
+#include "lists/TradeNotices.h"
 #include "master/ReplyFields.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
@@ -27,8 +28,6 @@ COrderInfoManager* COrderInfoManager::m_pOrderInfoManager = nullptr;
 namespace {
 
 using MessagePtr = COrderInfoManager::MessagePtr;
-
-constexpr const char* kNoticeTypes[] = {"order", "execution"};
 
 kxl::RefCountedPtr<kxl::MappedMessage> NewRequest(const char* path) {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
@@ -172,21 +171,11 @@ MessagePtr COrderInfoManager::BuildRelayOrderListRequest(const std::string& page
 }
 
 void COrderInfoManager::AddNoticeHandlers() {
-    kxl::VodavoZever* agent = Agent();
-    if (m_bNoticeHandlerAdded || agent == nullptr)
-        return;
-    m_bNoticeHandlerAdded = true;
-    for (const char* type : kNoticeTypes)
-        agent->addMessageHandler(type, "*", this);
+    kxbiz::detail::RegisterTradeNotices(Agent(), this, m_bNoticeHandlerAdded);
 }
 
 void COrderInfoManager::RemoveNoticeHandlers() {
-    kxl::VodavoZever* agent = Agent();
-    if (!m_bNoticeHandlerAdded || agent == nullptr)
-        return;
-    m_bNoticeHandlerAdded = false;
-    for (const char* type : kNoticeTypes)
-        agent->removeMessageHandler(type, "*", this);
+    kxbiz::detail::UnregisterTradeNotices(Agent(), this, m_bNoticeHandlerAdded);
 }
 
 void COrderInfoManager::RequestOrderInfo(bool async, const std::string& pageNo,

@@ -15,6 +15,7 @@
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/KXCommonUtil.h"
 #include "PositionReplyFields.h"
+#include "lists/TradeNotices.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/UiThread.h"
@@ -27,8 +28,6 @@ namespace {
 
 using MessagePtr = CPositionManager::MessagePtr;
 using namespace positionreply;
-
-constexpr const char* kNoticeTypes[] = {"order", "execution"};
 
 bool IsOneOf(const std::string& value, std::initializer_list<std::string_view> set) {
     return std::find(set.begin(), set.end(), value) != set.end();
@@ -235,21 +234,11 @@ void DestroyPositionManager() {
 }
 
 void CPositionManager::AddNoticeHandlers() {
-    kxl::VodavoZever* agent = Agent();
-    if (m_bNoticeHandlerAdded || agent == nullptr)
-        return;
-    m_bNoticeHandlerAdded = true;
-    for (const char* type : kNoticeTypes)
-        agent->addMessageHandler(type, "*", this);
+    kxbiz::detail::RegisterTradeNotices(Agent(), this, m_bNoticeHandlerAdded);
 }
 
 void CPositionManager::RemoveNoticeHandlers() {
-    kxl::VodavoZever* agent = Agent();
-    if (!m_bNoticeHandlerAdded || agent == nullptr)
-        return;
-    m_bNoticeHandlerAdded = false;
-    for (const char* type : kNoticeTypes)
-        agent->removeMessageHandler(type, "*", this);
+    kxbiz::detail::UnregisterTradeNotices(Agent(), this, m_bNoticeHandlerAdded);
 }
 
 // --- requests ---
