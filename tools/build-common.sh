@@ -15,7 +15,8 @@ kx_install_missing() {
         libgtest-dev libgmock-dev libbenchmark-dev
         rapidjson-dev libsimdjson-dev
         fonts-ipafont-gothic fonts-dejavu-core
-        python3 python3-websockets
+        qt6-multimedia-dev libxlsxwriter-dev
+        python3 python3-websockets python3-openpyxl
     )
     command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
     testing/install-packages.sh "${packages[@]}"
