@@ -67,10 +67,16 @@ public:
     int32_t GetRealEffectType() const { return mode_; }
     void SetUseBidAskSize(bool on);
     void SetClickTextEffect(bool on) { clickShift_ = on; }
-    void SetInit(int32_t tailLength);
+    // Empties the price and its parts and sets the tail length; derived buttons clear their own
+    // shown values too.
+    virtual void SetInit(int32_t tailLength);
     void SetButtonDrawCurrency(std::string_view currencyPair);
     void SetBidAsk(std::string_view price);
     const std::string& GetBidAsk() const { return wholePrice_; }
+    bool GetUseBidAskSize() const { return enlarge_; }
+    TextAlign GetTextAlign() const { return align_; }
+    // The font given by the last set-font message; 0 for none.
+    platform::ui::FontHandle GetFontHandle() const { return font_; }
 
     const PriceParts& priceParts() const { return parts_; }
     int32_t direction() const { return direction_; }
@@ -82,9 +88,10 @@ public:
 
     // Draws the whole button into dc over its client rectangle.
     void Draw(platform::ui::DrawingContext& dc);
-    // Draws the caption in the text rectangle (derived buttons call it).
-    void OnDrawText(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect,
-                    std::string_view caption, platform::ui::TextFormat format);
+    // Draws the caption (or the price) in the text rectangle; derived buttons draw their own
+    // content and call it for the rest.
+    virtual void OnDrawText(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect,
+                            std::string_view caption, platform::ui::TextFormat format);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
