@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "KXBizManager/AddinChannelLayout.h"
 #include "KXBizManager/CLinkRegisterOrderInfo.h"
 #include "KXBizManager/COrderInfo.h"
 #include "KXBizManager/CPositionData.h"
@@ -38,14 +39,9 @@ inline constexpr const char* kPathDoAllSettlementOrder = "order/DoAllSettlementO
 inline constexpr const char* kPathCancelOrder = "order/cancel/CancelOrder";
 inline constexpr const char* kTypePositionNetting = "SubmitRegisterPositionNettingRequest";
 
-// A cancel entry of the spreadsheet add-in: the order id and version as NUL-terminated texts in
-// a fixed 40-byte block. A text that fills its whole field without a NUL ends at the field's end.
-struct _tag_CancelOrderRequestUnit {
-    char orderId[21];
-    char version[19];
-};
-static_assert(sizeof(_tag_CancelOrderRequestUnit) == 40);
-static_assert(offsetof(_tag_CancelOrderRequestUnit, version) == 21);
+// A cancel entry of the spreadsheet add-in (_tag_CancelOrderRequestUnit): the order id and
+// version as texts in a fixed 40-byte block, laid out by the add-in channel's shared header. A
+// text that fills its whole field without a NUL ends at the field's end.
 
 struct OrderSubmitResult {
     bool sent = false;
