@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "KXBizManager/CLinkRegisterOrderInfo.h"
+#include "KXBizManager/MasterDataLookup.h"
+#include "KXBizManager/OrderCheckSource.h"
+#include "StreamingOrderRecord.h"
+
+namespace {
+
+// Error texts that show their code and arguments: "7001(数量)".
+class CodeEchoSource : public IOrderCheckSource {
+public:
+    std::string GetErrorMessage(std::string_view code,
+                                std::initializer_list<MessageArg> args) const override {
+        std::string text(code);
+        const char* separator = "(";
+        for (const MessageArg& arg : args) {
+            text += separator;
+            text += arg.text();
+            separator = ",";
+        }
+        return args.size() ? text + ")" : text;
+    }
+    bool IsMassOrderUse(int32_t&) const override { return false; }
+};
+
+class OneProductMaster : public IMasterDataLookup {
+public:
+    OneProductMaster() {
+        usdjpy_.currencyPair = "USD/JPY";
+        usdjpy_.productId = "SPOT_USD/JPY";
+        usdjpy_.priceDecimals = 3;
+        usdjpy_.maxOrderQtyValue = 100;
+    }
+    const tagMASTER_INFO* FindCurrencyInfo(const std::string& pair) const override {
+        return pair == "USD/JPY" ? &usdjpy_ : nullptr;
+    }
+    const tagMASTER_INFO* FindProductInfo(const std::string&) const override { return nullptr; }
+    std::string CodeToStr(const std::string&, const std::string&) const override { return "-"; }
+    const MasterInfoList& UserCurrencyList() const override { return list_; }
+
+private:
+    tagMASTER_INFO usdjpy_;
+    MasterInfoList list_;
+};
+
+class StreamingOrderRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetMasterDataLookup(&master_);
+        SetOrderCheckSource(&source_);
+    }
+    void TearDown() override {
+        SetOrderCheckSource(nullptr);
+        SetMasterDataLookup(nullptr);
+    }
+    OneProductMaster master_;
+    CodeEchoSource source_;
+};
+
+TEST_F(StreamingOrderRecordTest, RecordTexts) {
+    CLinkRegisterOrderInfo record;
+    record.ClearAll();
+    record.closeConditions.push_back(new CCloseCondition);  // freed by the fill's ClearAll
+    record.orderPrice2 = "stale";
+
+    struct Case {
+        int32_t newSettle;
+        const char* isClose;
+    };
+    for (const Case c : {Case{0, "0"}, Case{1, "1"}, Case{-1, ""}}) {
+        FillStreamingOrderFields({"USD/JPY", "3", "150.123", "12", "0.005", c.newSettle}, record);
+        EXPECT_EQ(record.currencyPair, "USD/JPY");
+        EXPECT_EQ(record.compositeType, "0");
+        EXPECT_EQ(record.orderType, "3");
+        EXPECT_EQ(record.buySellType, "3");
+        EXPECT_EQ(record.orderPrice, "150.123");
+        EXPECT_EQ(record.orderQty, "12");
+        EXPECT_EQ(record.expirationType, "0");
+        EXPECT_EQ(record.trailFlg, "");
+        EXPECT_EQ(record.trailDistance, "0");
+        EXPECT_EQ(record.spareText5, "0.005");
+        EXPECT_EQ(record.isCloseOrder, c.isClose) << c.newSettle;
+        EXPECT_TRUE(record.closeConditions.empty());
+        EXPECT_EQ(record.orderPrice2, "0");  // the other legs are cleared
+    }
+}
+
+TEST_F(StreamingOrderRecordTest, InputCheckInOrder) {
+    struct Case {
+        const char* pair;
+        const char* quantity;
+        int32_t newSettle;
+        bool autoNetting;
+        const char* slippage;
+        std::string message;
+        bool newSettleError;
+        bool quantityError;
+    };
+    const Case cases[] = {
+        {"USD/JPY", "10", 0, false, "", "", false, false},
+        // Every failing step in check order.
+        {"", "", -1, false, "", "7001(商品)\n7001(新規決済)\n7001(数量)\n", true, true},
+        // An auto-netting account never chooses new or settle.
+        {"USD/JPY", "10", -1, true, "", "", false, false},
+        {"USD/JPY", "0", 1, false, "", "7007(数量,1,99999)\n", false, true},
+        {"USD/JPY", "101", 1, false, "", "数量 : 5003\n", false, true},
+        // The allowance is checked only when everything else passed.
+        {"USD/JPY", "10", 0, false, "0.1234", "4056\n", false, false},
+        {"USD/JPY", "10", 0, false, "0.1230", "", false, false},  // trailing zero ignored
+        {"USD/JPY", "", 0, false, "0.1234", "7001(数量)\n", false, true},
+    };
+    for (const Case& c : cases) {
+        CLinkRegisterOrderInfo record;
+        FillStreamingOrderFields({c.pair, "1", "150.000", c.quantity, c.slippage, c.newSettle},
+                                 record);
+        const StreamingCheckResult result = CheckStreamingOrderInput(record, c.autoNetting);
+        EXPECT_EQ(result.message, c.message) << c.quantity << " " << c.slippage;
+        EXPECT_EQ(result.newSettleError, c.newSettleError) << c.message;
+        EXPECT_EQ(result.quantityError, c.quantityError) << c.message;
+    }
+}
+
+TEST_F(StreamingOrderRecordTest, ButtonEnablingAfterPrice) {
+    struct Case {
+        bool enabled;
+        const char* price;
+        bool locked;
+        bool handedOver;
+        bool expected;
+    };
+    const Case cases[] = {
+        {false, "150.000", false, false, true},  // first price enables
+        {true, "", false, false, false},         // no price disables
+        {true, "0", false, false, false},        // nothing to trade at
+        {true, "-", false, false, false},        // the formatted "no price"
+        {false, "150.000", true, false, false},  // locked: unchanged
+        {true, "", true, false, true},           // locked: unchanged
+        {false, "150.000", false, true, false},  // handed-over positions keep their side
+        {true, "150.000", false, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StreamingButtonEnabledAfterPrice(c.enabled, c.price, c.locked, c.handedOver),
+                  c.expected)
+            << c.enabled << " '" << c.price << "' " << c.locked << " " << c.handedOver;
+    }
+}
+
+}  // namespace
