@@ -1,0 +1,106 @@
+#pragma once
+// A rate server other programs of the same user reach by a service name: they open a
+// conversation on a topic, request an item's value, start and stop advise loops (the server
+// pushes the item's value whenever the owner says it changed), poke data and send commands.
+//
+// The service listens on a Unix stream socket "dde-<service>.sock" in the user's private IPC
+// folder (platform::IpcRuntimeFolder: mode 0700, owned by the user; the socket is 0600). Every
+// connection's peer uid is checked with SO_PEERCRED: another user's process is closed at once.
+// One server per service and user: start() refuses a service whose socket has a live listener,
+// and takes over a socket left behind by a dead one.
+//
+// Messages follow DdeProtocol.h. A client that breaks the format, sends more than its Connect
+// before being accepted, or lets more than kMaxPendingOutput bytes pile up unread is dropped
+// (and its conversation ends as a disconnect).
+//
+// Threads: the UI thread only (socket readiness arrives through Qt's event loop). Every handler
+// call runs on the UI thread, inside the event loop, never inside a call the owner made, except
+// postAdvise, which asks the handler for the values it sends.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/IpcCommon.h"
+#include "platform/dde/DdeProtocol.h"
+
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
+namespace platform::dde {
+
+using ConversationId = uint64_t;
+
+// What the server asks the owner; every call on the UI thread.
+class DdeServerHandler {
+public:
+    enum class ValueFor { Request, Advise };
+
+    virtual ~DdeServerHandler() = default;
+    // A client asks for a conversation on topic with service; true accepts it.
+    virtual bool onConnect(std::string_view topic, std::string_view service) = 0;
+    // The accepted conversation is open (its Ack is on its way).
+    virtual void onConnectConfirm(ConversationId id, std::string_view topic) = 0;
+    // An accepted conversation ended (the client closed, broke the format or was dropped).
+    virtual void onDisconnect(ConversationId id) = 0;
+    // true starts the advise loop of the item for the conversation.
+    virtual bool onAdviseStart(ConversationId id, uint16_t format, std::string_view topic,
+                               std::string_view item) = 0;
+    // The item's value for a request or an advise; nothing refuses it.
+    virtual std::optional<std::string> onValue(ValueFor why, ConversationId id, uint16_t format,
+                                               std::string_view topic, std::string_view item) = 0;
+    // Data poked into the item; Ack or NotProcessed.
+    virtual DdeStatus onPoke(ConversationId id, uint16_t format, std::string_view topic,
+                             std::string_view item, std::string_view data) = 0;
+    // A command; Ack or NotProcessed.
+    virtual DdeStatus onExecute(ConversationId id, std::string_view topic,
+                                std::string_view command) = 0;
+};
+
+// The socket of a service in the user's IPC folder; empty with *error filled when the folder
+// cannot be used or the service is not one plain file name.
+std::string DdeSocketPath(std::string_view service, IpcError* error);
+
+class DdeServer {
+public:
+    // Output a client may leave unread before it is dropped.
+    static constexpr std::size_t kMaxPendingOutput = 1 << 20;
+
+    DdeServer();
+    // Stops the server.
+    ~DdeServer();
+    DdeServer(const DdeServer&) = delete;
+    DdeServer& operator=(const DdeServer&) = delete;
+
+    // Listens for the service; the handler must outlive the server (or its stop()). False with
+    // *error filled (AlreadyExists when another live server has the service).
+    bool start(std::string_view service, DdeServerHandler* handler, IpcError* error);
+    // Closes every conversation (without handler calls) and the listening socket, and removes
+    // the socket file.
+    void stop();
+    bool isStarted() const;
+    const std::string& socketPath() const;
+
+    // Sends the current value of the item (every item when item is empty) to each conversation
+    // that advises it. The handler is asked once per item; the same bytes go to every client.
+    void postAdvise(std::string_view topic, std::string_view item);
+    // The same for several items at once: each conversation gets the frames of the items it
+    // advises in one write, the cheap path for the items one price notice changed.
+    void postAdvise(std::string_view topic, const std::vector<std::string>& items);
+
+    std::size_t conversationCount() const;
+    // Number of advise loops on the item over all conversations.
+    std::size_t adviseCount(std::string_view item) const;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::dde
+
+#pragma GCC visibility pop

@@ -1,0 +1,219 @@
+// The rate server against its client: conversations, requests, advise loops, poke and execute,
+// the private socket, and clients that break the format or its limits.
+//
+// The server runs on this (the UI) thread; each client runs on a thread of its own while the
+// test pumps the event loop until that thread is done.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+#include "kxtest/TempDir.h"
+#include "kxtest/TestApp.h"
+#include "platform/dde/DdeClient.h"
+#include "platform/dde/DdeServer.h"
+
+namespace platform::dde {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kWait = 10s;
+
+class FakeHandler : public DdeServerHandler {
+public:
+    std::map<std::string, std::string> values{{"USD/JPY.bidPrice", "150.123"}};
+    std::vector<std::string> events;
+
+    bool onConnect(std::string_view topic, std::string_view) override {
+        events.push_back("connect " + std::string(topic));
+        return topic == "Rate";
+    }
+    void onConnectConfirm(ConversationId, std::string_view) override {
+        events.push_back("confirm");
+    }
+    void onDisconnect(ConversationId) override { events.push_back("disconnect"); }
+    bool onAdviseStart(ConversationId, uint16_t format, std::string_view,
+                       std::string_view item) override {
+        return format == kFormatText && values.count(std::string(item)) > 0;
+    }
+    std::optional<std::string> onValue(ValueFor, ConversationId, uint16_t, std::string_view,
+                                       std::string_view item) override {
+        ++valueCalls;
+        const auto it = values.find(std::string(item));
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    DdeStatus onPoke(ConversationId, uint16_t, std::string_view, std::string_view item,
+                     std::string_view data) override {
+        events.push_back("poke " + std::string(item) + "=" + std::string(data));
+        return DdeStatus::Ack;
+    }
+    DdeStatus onExecute(ConversationId, std::string_view, std::string_view) override {
+        return DdeStatus::NotProcessed;
+    }
+    int valueCalls = 0;
+};
+
+class DdeServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kxtest::TestApp();
+        ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+        IpcError error;
+        ASSERT_TRUE(server_.start("TestSvr", &handler_, &error)) << error.text;
+    }
+    void TearDown() override { server_.stop(); }
+
+    // Runs body on a client thread, pumping this thread's events until it ends.
+    void OnClientThread(const std::function<void()>& body) {
+        std::atomic<bool> done{false};
+        std::thread client([&] {
+            body();
+            done = true;
+        });
+        const bool finished = kxtest::PumpUntil([&] { return done.load(); }, 20000);
+        client.join();
+        ASSERT_TRUE(finished);
+    }
+
+    kxtest::TempDir runtime_;
+    FakeHandler handler_;
+    DdeServer server_;
+};
+
+TEST_F(DdeServerTest, SocketIsPrivateAndOneServerPerService) {
+    struct stat info {};
+    ASSERT_EQ(::stat(server_.socketPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string folder = server_.socketPath().substr(0, server_.socketPath().rfind('/'));
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    DdeServer second;
+    IpcError error;
+    EXPECT_FALSE(second.start("TestSvr", &handler_, &error));
+    EXPECT_EQ(error.status, IpcStatus::AlreadyExists) << error.text;
+    EXPECT_FALSE(second.start("../x", &handler_, &error));
+    EXPECT_EQ(error.status, IpcStatus::BadName);
+
+    // A socket left behind by a server that is gone is taken over.
+    server_.stop();
+    EXPECT_TRUE(second.start("TestSvr", &handler_, &error)) << error.text;
+}
+
+TEST_F(DdeServerTest, RequestAdvisePokeAndExecute) {
+    OnClientThread([&] {
+        DdeClient client;
+        EXPECT_EQ(client.connect("TestSvr", "Other", kWait).kind, DdeResult::Kind::Refused);
+        ASSERT_TRUE(client.connect("TestSvr", "Rate", kWait).ok());
+        const DdeResult value = client.request("USD/JPY.bidPrice", kWait);
+        EXPECT_TRUE(value.ok());
+        EXPECT_EQ(value.data, "150.123");
+        EXPECT_EQ(client.request("CNY/JPY.bidPrice", kWait).kind, DdeResult::Kind::Refused);
+        EXPECT_EQ(client.adviseStart("USD/JPY.bidPrice", kWait, 13).kind, DdeResult::Kind::Refused);
+        EXPECT_TRUE(client.adviseStart("USD/JPY.bidPrice", kWait).ok());
+        EXPECT_EQ(client.poke("USD/JPY.bidPrice", "1", kWait).kind, DdeResult::Kind::Ok);
+        EXPECT_EQ(client.execute("[Quit]", kWait).kind, DdeResult::Kind::NotProcessed);
+        EXPECT_TRUE(client.adviseStop("USD/JPY.bidPrice", kWait).ok());
+        EXPECT_EQ(client.adviseStop("USD/JPY.bidPrice", kWait).kind, DdeResult::Kind::Refused);
+        EXPECT_EQ(client.request(std::string(256, 'x'), kWait).kind, DdeResult::Kind::BadInput);
+        EXPECT_TRUE(client.isConnected());
+    });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return server_.conversationCount() == 0; }, 20000));
+    EXPECT_EQ(handler_.events, (std::vector<std::string>{"connect Other", "connect Rate", "confirm",
+                                                         "poke USD/JPY.bidPrice=1", "disconnect"}));
+}
+
+TEST_F(DdeServerTest, AdviseFansOutOneValueToEveryAdvisingClient) {
+    std::atomic<int> ready{0};
+    std::atomic<int> finished{0};
+    std::atomic<bool> posted{false};
+    std::vector<std::string> seen[3];
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.emplace_back([&, i] {
+            DdeClient client;
+            // The third client converses but does not advise.
+            if (client.connect("TestSvr", "Rate", kWait).ok() &&
+                (i == 2 || client.adviseStart("USD/JPY.bidPrice", kWait).ok())) {
+                ++ready;
+                const auto deadline = std::chrono::steady_clock::now() + kWait;
+                while (!posted && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(1ms);
+                }
+                while (seen[i].size() < 2) {
+                    auto advise = client.nextAdvise(i < 2 ? kWait : 300ms);
+                    if (!advise) {
+                        break;
+                    }
+                    seen[i].push_back(advise->item + "=" + advise->value);
+                }
+            }
+            ++finished;
+        });
+    }
+    const bool allReady = kxtest::PumpUntil([&] { return ready == 3; }, 20000);
+    if (allReady) {
+        EXPECT_EQ(server_.adviseCount("USD/JPY.bidPrice"), 2u);
+        handler_.valueCalls = 0;
+        handler_.values["USD/JPY.bidPrice"] = "150.200";
+        server_.postAdvise("Rate", std::vector<std::string>{"USD/JPY.bidPrice", "EUR/JPY.x"});
+        handler_.values["USD/JPY.bidPrice"] = "150.300";
+        server_.postAdvise("Rate", "");
+        EXPECT_EQ(handler_.valueCalls, 2);  // once per advised item and post, not per client
+    }
+    posted = true;
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return finished == 3; }, 30000));
+    for (auto& t : clients) {
+        t.join();
+    }
+    ASSERT_TRUE(allReady);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(seen[i], (std::vector<std::string>{"USD/JPY.bidPrice=150.200",
+                                                     "USD/JPY.bidPrice=150.300"}));
+    }
+    EXPECT_TRUE(seen[2].empty());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return server_.conversationCount() == 0; }, 20000));
+    EXPECT_EQ(std::count(handler_.events.begin(), handler_.events.end(), "disconnect"), 3);
+}
+
+// Clients that break the format or its limits are dropped; the server keeps serving others.
+TEST_F(DdeServerTest, ClientsBreakingTheFormatAreDropped) {
+    const auto u32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
+                           static_cast<char>((v >> 16) & 0xff), static_cast<char>(v >> 24)};
+    };
+    const std::string overlongItem =
+        u32(3 + 2 + 1000) + std::string(1, 2) + std::string(2, 1) +
+        std::string{static_cast<char>(1000 & 0xff), static_cast<char>(1000 >> 8)} +
+        std::string(1000, 'x');
+    std::string replyFromClient;
+    AppendDdeFrame(replyFromClient, DdeMessageType::Reply, 0, {""});
+    const std::pair<const char*, std::string> cases[] = {
+        {"a field of 1000 bytes", overlongItem},
+        {"a length of 4 GB", u32(0xffffffffu)},
+        {"a server message", replyFromClient},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        OnClientThread([&, bytes = bytes] {
+            DdeClient client;
+            ASSERT_TRUE(client.connect("TestSvr", "Rate", kWait).ok());
+            ASSERT_TRUE(client.sendRaw(bytes));
+            EXPECT_FALSE(client.nextAdvise(kWait));  // ends with the disconnection
+            EXPECT_FALSE(client.isConnected());
+        });
+    }
+    OnClientThread([&] {
+        DdeClient client;
+        ASSERT_TRUE(client.connect("TestSvr", "Rate", kWait).ok());
+        EXPECT_EQ(client.request("USD/JPY.bidPrice", kWait).data, "150.123");
+    });
+}
+
+}  // namespace
+}  // namespace platform::dde
