@@ -87,10 +87,18 @@ void MdiClient::setBackgroundColor(ColorRef color) {
     update();
 }
 
+void MdiClient::setBackgroundPainter(std::function<void(DrawingContext&)> painter) {
+    backgroundPainter_ = std::move(painter);
+    update();
+}
+
 void MdiClient::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PainterContext dc(painter, area());
-    dc.fillRect(area(), background_);
+    if (backgroundPainter_)
+        backgroundPainter_(dc);
+    else
+        dc.fillRect(area(), background_);
 }
 
 void MdiClient::resizeEvent(QResizeEvent* event) {

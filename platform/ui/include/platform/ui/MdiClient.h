@@ -22,6 +22,7 @@
 
 namespace platform::ui {
 
+class DrawingContext;
 class MdiChildFrame;
 
 class MdiClient : public QWidget {
@@ -40,6 +41,10 @@ public:
     Rect area() const { return {0, 0, width(), height()}; }
     // The background shown where no frame is.
     void setBackgroundColor(ColorRef color);
+    ColorRef backgroundColor() const { return background_; }
+    // Draws the background instead of the plain colour (a picture, for example); the drawing
+    // context covers area(). Null: the plain colour.
+    void setBackgroundPainter(std::function<void(DrawingContext&)> painter);
 
     // Told the new active frame (null when none) after every change.
     std::function<void(MdiChildFrame*)> onActiveFrameChanged;
@@ -60,6 +65,7 @@ private:
     std::vector<MdiChildFrame*> frames_;
     MdiChildFrame* active_ = nullptr;
     ColorRef background_ = Rgb(128, 128, 128);
+    std::function<void(DrawingContext&)> backgroundPainter_;
 };
 
 }  // namespace platform::ui
