@@ -17,19 +17,19 @@ StreamingOrderLock::StreamingOrderLock(std::function<void()> onTimeLimit)
 }
 
 void StreamingOrderLock::LockForOrder() {
-    m_timer.stop();
     m_bOrderInFlight = true;
+    StartTimeLimit(m_orderReplyLimit);
 }
 
 void StreamingOrderLock::AwaitNotice() {
     if (m_bOrderInFlight) {
-        StartTimeLimit();
+        StartTimeLimit(m_noticeLimit);
     }
 }
 
 void StreamingOrderLock::LockForContracts() {
     m_bOrderInFlight = true;
-    StartTimeLimit();
+    StartTimeLimit(m_noticeLimit);
 }
 
 void StreamingOrderLock::Unlock() {
@@ -37,6 +37,6 @@ void StreamingOrderLock::Unlock() {
     m_bOrderInFlight = false;
 }
 
-void StreamingOrderLock::StartTimeLimit() {
-    m_timer.start(m_limit);
+void StreamingOrderLock::StartTimeLimit(std::chrono::milliseconds limit) {
+    m_timer.start(limit);
 }

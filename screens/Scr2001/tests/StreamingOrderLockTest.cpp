@@ -9,31 +9,42 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(StreamingOrderLockTest, OutstandingOrderHasNoTimeLimit) {
+TEST(StreamingOrderLockTest, OutstandingOrderWaitsLongerThanTheRequestTimeOut) {
     kxtest::TestApp();
+    // The agent answers every request within its 60 s time-out; only after that may the lock
+    // end on its own, so a slow order reply never lets a second order out.
+    static_assert(StreamingOrderLock::kOrderReplyLimit > std::chrono::seconds(60));
+    static_assert(StreamingOrderLock::kNoticeLimit < StreamingOrderLock::kOrderReplyLimit);
     int expired = 0;
     StreamingOrderLock lock([&] { ++expired; });
-    lock.SetTimeLimit(1ms);
     lock.LockForOrder();
     EXPECT_TRUE(lock.IsOrderInFlight());
     EXPECT_TRUE(lock.IsLocked());
-    // A slow order reply must never let a second order out.
-    EXPECT_FALSE(lock.IsTimeLimitRunning());
+    EXPECT_TRUE(lock.IsTimeLimitRunning());
     lock.Unlock();  // the order failed
     EXPECT_FALSE(lock.IsLocked());
+    EXPECT_FALSE(lock.IsTimeLimitRunning());
     EXPECT_EQ(expired, 0);
 }
 
-TEST(StreamingOrderLockTest, AcceptedOrderUnlocksAfterTheTimeLimit) {
+TEST(StreamingOrderLockTest, EachPhaseEndsAfterItsTimeLimit) {
     kxtest::TestApp();
     int expired = 0;
     StreamingOrderLock lock([&] { ++expired; });
-    lock.SetTimeLimit(20ms);
+    // An order whose outcome never reaches the form.
+    lock.SetTimeLimits(20ms, 20s);
+    lock.LockForOrder();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return expired == 1; }, 10000));
+    EXPECT_FALSE(lock.IsOrderInFlight());
+    // An accepted order whose notice never comes.
+    lock.SetTimeLimits(20s, 20ms);
     lock.LockForOrder();
     lock.AwaitNotice();
-    EXPECT_TRUE(lock.IsTimeLimitRunning());
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return expired > 0; }, 10000));
-    EXPECT_EQ(expired, 1);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return expired == 2; }, 10000));
+    EXPECT_FALSE(lock.IsOrderInFlight());
+    // An open-contract request that is never answered.
+    lock.LockForContracts();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return expired == 3; }, 10000));
     EXPECT_FALSE(lock.IsOrderInFlight());
 }
 
@@ -41,7 +52,7 @@ TEST(StreamingOrderLockTest, NoticeBeforeTheLimitStopsIt) {
     kxtest::TestApp();
     int expired = 0;
     StreamingOrderLock lock([&] { ++expired; });
-    lock.SetTimeLimit(20ms);
+    lock.SetTimeLimits(20ms, 20ms);
     lock.LockForOrder();
     lock.AwaitNotice();
     lock.Unlock();  // the rejection notice came

@@ -1,0 +1,452 @@
+#include "COrderFormBase.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <cmath>
+#include <cstdio>
+
+#include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/CSoundInfo.h"
+#include "KXBizManager/OrderFormHelpers.h"
+#include "KXCommonLib/KXScreenMessages.h"
+#include "OrderPresets.h"
+#include "Scr2001Form.h"
+
+namespace {
+
+// Calls a handler when the watched widget loses the focus.
+class FocusOutFilter : public QObject {
+public:
+    explicit FocusOutFilter(std::function<void()> handler) : handler_(std::move(handler)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && handler_)
+            handler_();
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+void Place(QWidget* widget, const platform::ui::Rect& rect) {
+    widget->setGeometry(rect.left, rect.top, rect.width(), rect.height());
+}
+
+}  // namespace
+
+COrderFormBase::COrderFormBase(Scr2001Form* host, int32_t tab, platform::ui::Size design)
+    : m_pHost(host), m_nTab(tab), m_design(design) {}
+
+COrderFormBase::~COrderFormBase() = default;
+
+bool COrderFormBase::CreateForm(QWidget* parent) {
+    if (!Create(parent, platform::ui::Rect{0, 0, m_design.cx, m_design.cy}))
+        return false;
+    hide();
+    BuildControls();
+    return true;
+}
+
+QWidget* COrderFormBase::Control(int32_t id) const {
+    for (const auto& [controlId, widget] : m_controls) {
+        if (controlId == id)
+            return widget;
+    }
+    return nullptr;
+}
+
+// --- control making -----------------------------------------------------------------------------
+
+CKXRadioButton* COrderFormBase::MakeRadio(int32_t id, const char* text, platform::ui::Rect rect,
+                                          bool groupStart, std::function<void()> onClick) {
+    auto* radio = new CKXRadioButton(this);
+    radio->setObjectName(QString::number(id));
+    radio->SetWindowText(text);
+    radio->SetGroupStart(groupStart);
+    radio->SetColorIndex(kColorNeutralText, kColorNeutralBack);
+    radio->setFocusPolicy(Qt::StrongFocus);
+    Place(radio, rect);
+    if (onClick)
+        connect(radio, &QAbstractButton::clicked, this, [onClick] { onClick(); });
+    m_controls.emplace_back(id, radio);
+    return radio;
+}
+
+CKXCheckButton* COrderFormBase::MakeCheck(int32_t id, const char* text, platform::ui::Rect rect,
+                                          std::function<void()> onClick) {
+    auto* check = new CKXCheckButton(this);
+    check->setObjectName(QString::number(id));
+    check->SetWindowText(text);
+    check->SetColorIndex(kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);
+    check->setFocusPolicy(Qt::StrongFocus);
+    Place(check, rect);
+    if (onClick)
+        connect(check, &QAbstractButton::clicked, this, [onClick] { onClick(); });
+    m_controls.emplace_back(id, check);
+    return check;
+}
+
+CKXButton* COrderFormBase::MakeButton(int32_t id, const char* text, platform::ui::Rect rect,
+                                      std::function<void()> onClick) {
+    auto* button = new CKXButton(this);
+    button->setObjectName(QString::number(id));
+    button->SetWindowText(text);
+    ApplyButtonLook(button);
+    button->setFocusPolicy(Qt::StrongFocus);
+    Place(button, rect);
+    if (onClick)
+        connect(button, &QAbstractButton::clicked, this, [onClick] { onClick(); });
+    OnEditLosesFocus(button, [button] { ApplyButtonLook(button); });
+    m_controls.emplace_back(id, button);
+    return button;
+}
+
+CKXStatic* COrderFormBase::MakeStatic(int32_t id, const char* text, platform::ui::Rect rect) {
+    auto* label = new CKXStatic(this);
+    label->setObjectName(QString::number(id));
+    label->SetWindowText(text);
+    label->SetColorIndex(kColorNeutralText, kColorNeutralBack);
+    Place(label, rect);
+    m_controls.emplace_back(id, label);
+    return label;
+}
+
+namespace {
+CKXMaskedEdit* NewEdit(QWidget* parent, int32_t id, const platform::ui::Rect& rect,
+                       const char* valid, int32_t limit) {
+    auto* edit = new CKXMaskedEdit(parent);
+    edit->setObjectName(QString::number(id));
+    edit->DisableMask();
+    edit->SetValidChars(std::string_view(valid));
+    edit->setMaxLength(limit);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(edit, rect);
+    return edit;
+}
+}  // namespace
+
+CKXMaskedEdit* COrderFormBase::MakePriceEdit(int32_t id, platform::ui::Rect rect) {
+    CKXMaskedEdit* edit = NewEdit(this, id, rect, "1234567890.", 8);
+    m_controls.emplace_back(id, edit);
+    return edit;
+}
+
+CKXMaskedEdit* COrderFormBase::MakeQtyEdit(int32_t id, platform::ui::Rect rect) {
+    CKXMaskedEdit* edit = NewEdit(this, id, rect, "1234567890", 5);
+    m_controls.emplace_back(id, edit);
+    return edit;
+}
+
+CKXMaskedEdit* COrderFormBase::MakeTimeEdit(int32_t id, platform::ui::Rect rect) {
+    CKXMaskedEdit* edit = NewEdit(this, id, rect, "1234567890", 4);
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_controls.emplace_back(id, edit);
+    return edit;
+}
+
+QDateTimeEdit* COrderFormBase::MakeDatePicker(int32_t id, platform::ui::Rect rect) {
+    auto* picker = new QDateTimeEdit(this);
+    picker->setObjectName(QString::number(id));
+    picker->setDisplayFormat("yyyy/MM/dd");
+    picker->setCalendarPopup(true);
+    Place(picker, rect);
+    SetDefaultDate(*picker);
+    m_controls.emplace_back(id, picker);
+    return picker;
+}
+
+OrderSpinButton* COrderFormBase::MakeSpin(int32_t id, platform::ui::Rect rect,
+                                          std::function<void(int32_t)> onStep) {
+    auto* spin = new OrderSpinButton(this, std::move(onStep));
+    spin->setObjectName(QString::number(id));
+    Place(spin, rect);
+    m_controls.emplace_back(id, spin);
+    return spin;
+}
+
+void COrderFormBase::OnEditLosesFocus(QWidget* edit, std::function<void()> handler) {
+    auto filter = std::make_unique<FocusOutFilter>(std::move(handler));
+    edit->installEventFilter(filter.get());
+    m_filters.push_back(std::move(filter));
+}
+
+void COrderFormBase::MakeLabelGrid(int32_t id, platform::ui::Rect rect) {
+    m_pLabels = std::make_unique<OrderLabelGrid>(this, id, rect);
+    m_pLabels->Grid().lower();
+}
+
+// --- confirmation controls ----------------------------------------------------------------------
+
+void COrderFormBase::MakeConfirmControls(int32_t skipId, int32_t keepId, int32_t confirmId,
+                                         int32_t clearId, platform::ui::Point skipAt,
+                                         platform::ui::Point confirmAt) {
+    m_pSkipConfirm = MakeCheck(skipId, "確認画面を表示しない。",
+                               {skipAt.x, skipAt.y, skipAt.x + 150, skipAt.y + 16},
+                               [this] { OnSkipConfirmClicked(); });
+    m_pKeepScreen = MakeCheck(keepId, "注文画面を残す。",
+                              {skipAt.x + 160, skipAt.y, skipAt.x + 290, skipAt.y + 16},
+                              [this] { OnKeepScreenClicked(); });
+    m_pConfirm = MakeButton(confirmId, "確認",
+                            {confirmAt.x, confirmAt.y, confirmAt.x + 96, confirmAt.y + 26},
+                            [this] { OnConfirmClicked(); });
+    m_pClear = MakeButton(clearId, "クリア",
+                          {confirmAt.x + 104, confirmAt.y, confirmAt.x + 200, confirmAt.y + 26},
+                          [this] { OnClearClicked(); });
+}
+
+void COrderFormBase::SetConfirmCaption(bool skip) {
+    if (m_pConfirm) {
+        m_pConfirm->SetWindowText(skip ? "注文" : "確認");
+        m_pConfirm->update();
+    }
+}
+
+void COrderFormBase::OnSkipConfirmClicked() {
+    const bool skip = IsChecked(m_pSkipConfirm);
+    SetConfirmCaption(skip);
+    m_pHost->SetSkipConfirmState(skip ? 1 : 0);
+}
+
+void COrderFormBase::OnKeepScreenClicked() {
+    m_pHost->SetKeepScreenState(IsChecked(m_pKeepScreen) ? 1 : 0);
+}
+
+void COrderFormBase::SyncConfirmChecks() {
+    const bool skip = m_pHost->EffectiveSkipConfirm();
+    if (m_pSkipConfirm)
+        m_pSkipConfirm->SetCheck(skip ? 1 : 0);
+    SetConfirmCaption(skip);
+    const bool keep = m_pHost->EffectiveKeepScreen();
+    if (m_pKeepScreen)
+        m_pKeepScreen->SetCheck(keep ? 1 : 0);
+    m_pHost->SetKeepScreenState(keep ? 1 : 0);
+}
+
+void COrderFormBase::OnChangeOrderConfirmNotUse() {
+    const bool skip = LoginInfoManager()->IsOrderConfirmNotUse();
+    m_pHost->SetSkipConfirmState(skip ? 1 : 0);
+    if (m_pSkipConfirm)
+        m_pSkipConfirm->SetCheck(skip ? 1 : 0);
+    SetConfirmCaption(skip);
+}
+
+void COrderFormBase::OnChangeOrderLeaveNotUse() {
+    const bool keep = LoginInfoManager()->IsOrderLeaveNotUse();
+    m_pHost->SetKeepScreenState(keep ? 1 : 0);
+    if (m_pKeepScreen)
+        m_pKeepScreen->SetCheck(keep ? 1 : 0);
+}
+
+void COrderFormBase::EnableConfirmButton(bool enable) {
+    if (m_pConfirm)
+        m_pConfirm->setEnabled(enable);
+}
+
+// --- activation ---------------------------------------------------------------------------------
+
+void COrderFormBase::OnInitialUpdate() {
+    CKXFormView::OnInitialUpdate();
+    m_bShown = true;
+}
+
+void COrderFormBase::OnLaterActivation() {
+    if (TakesHandedOverPositions() && !m_pHost->HandedOverPositions().positions.empty()) {
+        FillSettlementList();
+        SetTabInProgress(true);
+        FocusFirstGroup();
+    } else {
+        ResetForm();
+    }
+    SyncConfirmChecks();
+    SetFocusControlInit(nullptr);
+}
+
+void COrderFormBase::OnClearClicked() {
+    ResetForm();
+    m_pHost->EnableTabs(
+        {Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco, Scr2001Form::kTabStreaming}, true);
+}
+
+// --- quantity and price helpers -----------------------------------------------------------------
+
+void COrderFormBase::MakeQtyButtons(int32_t modeId, int32_t firstValueId, platform::ui::Rect first,
+                                    CKXMaskedEdit* quantity) {
+    const int32_t w = first.width();
+    m_pQtyMode = MakeButton(modeId, "+", first, [this] {
+        const COrderQtyButtonInfo& info = *LoginInfoManager()->GetOrderQtyButtonInfo();
+        if (info.plusButtonUse && info.multiplyButtonUse) {
+            m_pHost->SetQtyButtonMode(m_pHost->QtyButtonMode() == 0 ? 1 : 0);
+            m_pHost->OnOrderQtyButtonChange();
+        }
+    });
+    for (int32_t i = 0; i < 4; ++i) {
+        const platform::ui::Rect rect{first.left + (i + 1) * (w + 2), first.top,
+                                      first.left + (i + 1) * (w + 2) + w, first.bottom};
+        m_pQtyValues[i] = MakeButton(firstValueId + i, "", rect, [this, i] {
+            m_pHost->SetQtyButtonIndex(i);
+            for (int32_t k = 0; k < 4; ++k)
+                m_pQtyValues[k]->setChecked(k == i);
+        });
+        m_pQtyValues[i]->setCheckable(true);
+        m_pQtyValues[i]->SetRadioStyle(true);
+    }
+    (void)quantity;
+}
+
+void COrderFormBase::InitQtyButtonMode() {
+    if (m_pHost->QtyButtonMode() == -1) {
+        const COrderQtyButtonInfo& info = *LoginInfoManager()->GetOrderQtyButtonInfo();
+        if (info.plusButtonUse)
+            m_pHost->SetQtyButtonMode(0);
+        else if (info.multiplyButtonUse)
+            m_pHost->SetQtyButtonMode(1);
+    }
+    OnOrderQtyButtonChange();
+}
+
+void COrderFormBase::OnOrderQtyButtonChange() {
+    const COrderQtyButtonInfo& info = *LoginInfoManager()->GetOrderQtyButtonInfo();
+    int32_t mode = m_pHost->QtyButtonMode();
+    if (!info.plusButtonUse && !info.multiplyButtonUse)
+        mode = -1;
+    else if (!(info.plusButtonUse && info.multiplyButtonUse))
+        mode = info.plusButtonUse ? 0 : 1;
+    m_pHost->SetQtyButtonMode(mode);
+    if (!m_pQtyMode)
+        return;
+    std::vector<CKXButton*> buttons(m_pQtyValues.begin(), m_pQtyValues.end());
+    SetOrderQtyButton(this, mode, m_pQtyMode, buttons, 4);
+    int32_t index = m_pHost->QtyButtonIndex();
+    if (index < 0 || index > 3)
+        index = 3;
+    for (int32_t k = 0; k < 4; ++k)
+        m_pQtyValues[k]->setChecked(k == index && m_pQtyValues[k]->isEnabled());
+}
+
+void COrderFormBase::StepQuantity(CKXMaskedEdit& quantity, int32_t delta) {
+    GetSpinQtyValue(&quantity, delta, m_pHost->QtyButtonMode(), m_pHost->QtyButtonIndex());
+}
+
+void COrderFormBase::StepPrice(CKXMaskedEdit& edit, int32_t delta) {
+    const std::string text = GetSpinPriceValue(m_pHost->Product(), &edit, delta);
+    if (!text.empty())
+        edit.SetWindowText(text);
+}
+
+std::string COrderFormBase::LatestRateFor(const std::string& sideCode) const {
+    if (sideCode == kSideBuy)
+        return m_pHost->Ask();
+    if (sideCode == kSideSell)
+        return m_pHost->Bid();
+    return m_pHost->Mid();
+}
+
+// --- presets ------------------------------------------------------------------------------------
+
+std::string COrderFormBase::PresetQuantity() const {
+    return Trimmed(LoginInfoManager()->GetPreSetInfo()->PresetNUM);
+}
+
+int32_t COrderFormBase::PresetExpiryIndex() const {
+    return PresetExpiryButtonIndex(
+        Trimmed(LoginInfoManager()->GetPreSetInfo()->PresetYukoKigenKBN));
+}
+
+std::string COrderFormBase::PresetShiftedPrice(const std::string& rate,
+                                               const std::string& sideCode) const {
+    const std::string offset = Trimmed(LoginInfoManager()->GetPreSetInfo()->PresetKakakuKIN);
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(m_pHost->Product());
+    if (offset.empty() || master == nullptr)
+        return rate;
+    const double ticks = std::atof(offset.c_str());
+    const double shift = ticks * master->tickPriceValue;
+    const double value = std::atof(rate.c_str()) + (sideCode == kSideBuy ? shift : -shift);
+    const std::string format = MasterManager()->GetPriceFormat(m_pHost->Product());
+    // Round at the product's decimals before printing, so 150 + 5 × 0.001 never prints as
+    // 150.004 from a binary fraction just below.
+    const double scale = std::pow(10.0, master->priceDecimals);
+    const double rounded = std::round(value * scale) / scale;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", master->priceDecimals, rounded);
+    (void)format;
+    return text;
+}
+
+// --- confirmation -------------------------------------------------------------------------------
+
+bool COrderFormBase::ShowErrors(const std::string& text) {
+    m_strLastCheck = text;
+    if (text.empty())
+        return false;
+    KXMessageBox(m_pHost->FrameWindow(), text, std::string(), 0);
+    return true;
+}
+
+void COrderFormBase::HandOverRecord(const std::string& confirmScreen) {
+    SetLinkDataItem("ORDER_REGISTER_MODIFY", "1", 1, 0);
+    if (IsChecked(m_pSkipConfirm)) {
+        m_pHost->SubmitOrder();
+        return;
+    }
+    SetLinkDataItemPtr("LINK_REGISTORDER_INFO", &m_pHost->OrderRecord(), 1, 0);
+    SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "1", 1, 0);
+    OpenDialog(confirmScreen, std::string(), 3, nullptr, platform::ui::Point{-1, -1});
+}
+
+void COrderFormBase::OnCloseDialog(const std::string& screenNo, int32_t result) {
+    if (result == 1 && IsConfirmScreen(screenNo))
+        m_pHost->SubmitOrder();
+}
+
+// --- keyboard -----------------------------------------------------------------------------------
+
+void COrderFormBase::RegisterFocusGroups(std::vector<std::vector<QWidget*>> groups) {
+    m_pHost->FocusGroups(1 + m_nTab) = std::move(groups);
+}
+
+void COrderFormBase::FocusFirstGroup(bool backward) {
+    m_pHost->MoveFocusByGroup(backward, nullptr, 1 + m_nTab);
+}
+
+bool COrderFormBase::focusNextPrevChild(bool next) {
+    m_bTabInProgress = true;
+    QWidget* focused = focusWidget();
+    if (m_pHost->MoveFocusByGroup(!next, focused, 1 + m_nTab) == nullptr)
+        m_pHost->FocusHostGroups(!next);
+    m_bTabInProgress = false;
+    return true;
+}
+
+// --- small helpers ------------------------------------------------------------------------------
+
+void COrderFormBase::ApplyButtonLook(CKXButton* button) {
+    if (!button)
+        return;
+    button->SetImageFile(100, 101, 102);
+    button->SetColorIndex(kColorButtonText, -1);
+}
+
+int32_t COrderFormBase::CheckedIndex(const std::vector<CKXRadioButton*>& group) {
+    for (size_t i = 0; i < group.size(); ++i) {
+        if (group[i] && group[i]->GetCheck() == 1)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void COrderFormBase::CheckOnly(const std::vector<CKXRadioButton*>& group, int32_t index) {
+    for (size_t i = 0; i < group.size(); ++i) {
+        if (group[i])
+            group[i]->SetCheck(static_cast<int32_t>(i) == index ? 1 : 0);
+    }
+}
+
+std::string COrderFormBase::Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}

@@ -1,0 +1,202 @@
+#pragma once
+// The base of the five order forms of the order entry screen, with the mechanics they share:
+// - control making (themed radio and check boxes, buttons, price, quantity and time edits with
+//   their input limits, spin buttons, date pickers) with the control id as object name;
+// - the label grid with its error marks (OrderLabelGrid.h);
+// - the quantity buttons and spins, the price spins and the 最新レート buttons (ask for a buy,
+//   bid for a sell, mid without a side);
+// - the presets (quantity, and the expiry by the "有効期限" code group, OrderPresets.h);
+// - the skip-confirmation and keep-screen check boxes and the confirm button's caption, kept in
+//   step with the host's shared states;
+// - the hand-over of the order record: straight to the host's SubmitOrder when confirmation is
+//   skipped, else to the confirmation dialog screen, whose result 1 submits;
+// - Tab-key focus groups: Tab and Shift+Tab move between groups (a radio group is one stop, its
+//   selected button), disabled groups are skipped, and past the form's last group the focus goes
+//   to the host's own controls.
+//
+// The host calls the virtual hooks below; each form overrides what concerns it. UI thread only.
+
+#include <QDateTimeEdit>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KXCommonLib/CKXButton.h"
+#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/CKXMaskedEdit.h"
+#include "KXCommonLib/CKXStatic.h"
+#include "OrderLabelGrid.h"
+#include "OrderSpinButton.h"
+
+class Scr2001Form;
+
+// Theme colour indexes of the order forms.
+inline constexpr int16_t kColorLabelText = 141;
+inline constexpr int16_t kColorLabelError = 186;
+inline constexpr int16_t kColorBuyBack = 191;
+inline constexpr int16_t kColorSellBack = 192;
+inline constexpr int16_t kColorSideText = 93;
+inline constexpr int16_t kColorNeutralText = 16;
+inline constexpr int16_t kColorNeutralBack = 148;
+inline constexpr int16_t kColorRowText = 147;
+inline constexpr int16_t kColorButtonText = 23;
+
+// Side codes of the order record.
+inline constexpr const char* kSideBuy = "3";
+inline constexpr const char* kSideSell = "1";
+
+class COrderFormBase : public CKXFormView {
+public:
+    // design: the form's template size in pixels at the design font.
+    COrderFormBase(Scr2001Form* host, int32_t tab, platform::ui::Size design);
+    ~COrderFormBase() override;
+
+    Scr2001Form* Host() const { return m_pHost; }
+    int32_t TabIndex() const { return m_nTab; }
+    const platform::ui::Size& DesignSize() const { return m_design; }
+    // Creates the window (hidden) and its controls (BuildControls).
+    bool CreateForm(QWidget* parent);
+
+    // --- what the host calls ---
+
+    // Every time the tab is chosen, before the form is shown (mode texts, headings).
+    virtual void OnEveryActivation() {}
+    // A later activation: handed-over positions are filled into the settlement list, else the
+    // form is reset. Then the check boxes follow the host's states.
+    virtual void OnLaterActivation();
+    // The クリア button: ResetForm, then tabs 1, 3 and 4 enabled again.
+    virtual void OnClearClicked();
+    virtual void ResetForm() {}
+    // Empties the price inputs (the product changed).
+    virtual void ClearPriceInputs() {}
+    virtual void FillSettlementList() {}
+    virtual void ApplySideColour() {}
+    // True when this form takes handed-over positions into a settlement list.
+    virtual bool TakesHandedOverPositions() const { return false; }
+    // The confirm button, enabled while no order is under way.
+    virtual void EnableConfirmButton(bool enable);
+    // The skip-confirmation and keep-screen boxes and the confirm caption follow the host's
+    // states (the user settings while they are -1); the keep-screen state is stored back.
+    void SyncConfirmChecks();
+    // Hooks of the streaming form: prices changed, an order's outcome arrived (success or not),
+    // the product changed, the real-time service restarted, a latest-price request left.
+    virtual void OnHostPricesChanged() {}
+    virtual void OnOrderOutcome(bool /*success*/) {}
+    virtual void OnProductChanged() {}
+    virtual void OnRealTimeServiceRestarted() {}
+    virtual void OnLatestPriceRequested() {}
+
+    // --- CKXFormView ---
+    void OnInitialUpdate() override;
+    void OnChangeOrderConfirmNotUse() override;
+    void OnChangeOrderLeaveNotUse() override;
+    void OnOrderQtyButtonChange() override;
+    void OnCloseDialog(const std::string& screenNo, int32_t result) override;
+
+    // --- keyboard ---
+    bool TabInProgress() const { return m_bTabInProgress; }
+    void SetTabInProgress(bool on) { m_bTabInProgress = on; }
+    // Focus into the first (backward: last) enabled group of the form.
+    void FocusFirstGroup(bool backward = false);
+
+    // --- for tests ---
+    OrderLabelGrid* LabelGrid() const { return m_pLabels.get(); }
+    CKXButton* ConfirmButton() const { return m_pConfirm; }
+    CKXCheckButton* SkipConfirmCheck() const { return m_pSkipConfirm; }
+    CKXCheckButton* KeepScreenCheck() const { return m_pKeepScreen; }
+    // The control made with that id, or null.
+    QWidget* Control(int32_t id) const;
+    // The text the last input check showed (empty when none failed).
+    const std::string& LastCheckText() const { return m_strLastCheck; }
+    // Presses the confirm button as the user would (click handler).
+    virtual void OnConfirmClicked() = 0;
+
+protected:
+    virtual void BuildControls() = 0;
+    // The form's focus groups, registered with the host as list 1 + tab.
+    void RegisterFocusGroups(std::vector<std::vector<QWidget*>> groups);
+    bool focusNextPrevChild(bool next) override;
+
+    // Control making: placed at the pixel rectangle (design font), id as object name.
+    CKXRadioButton* MakeRadio(int32_t id, const char* text, platform::ui::Rect rect,
+                              bool groupStart, std::function<void()> onClick);
+    CKXCheckButton* MakeCheck(int32_t id, const char* text, platform::ui::Rect rect,
+                              std::function<void()> onClick);
+    CKXButton* MakeButton(int32_t id, const char* text, platform::ui::Rect rect,
+                          std::function<void()> onClick);
+    CKXStatic* MakeStatic(int32_t id, const char* text, platform::ui::Rect rect);
+    // Price and trail edits: "1234567890." up to 8; quantity "1234567890" up to 5; time up to 4.
+    CKXMaskedEdit* MakePriceEdit(int32_t id, platform::ui::Rect rect);
+    CKXMaskedEdit* MakeQtyEdit(int32_t id, platform::ui::Rect rect);
+    CKXMaskedEdit* MakeTimeEdit(int32_t id, platform::ui::Rect rect);
+    QDateTimeEdit* MakeDatePicker(int32_t id, platform::ui::Rect rect);
+    OrderSpinButton* MakeSpin(int32_t id, platform::ui::Rect rect,
+                              std::function<void(int32_t delta)> onStep);
+    // A lose-focus handler of an edit.
+    void OnEditLosesFocus(QWidget* edit, std::function<void()> handler);
+    void MakeLabelGrid(int32_t id, platform::ui::Rect rect);
+    OrderLabelGrid& Labels() { return *m_pLabels; }
+
+    // Shared bottom controls: skip-confirmation and keep-screen boxes, confirm and clear.
+    void MakeConfirmControls(int32_t skipId, int32_t keepId, int32_t confirmId, int32_t clearId,
+                             platform::ui::Point skipAt, platform::ui::Point confirmAt);
+    void OnSkipConfirmClicked();
+    void OnKeepScreenClicked();
+    void SetConfirmCaption(bool skip);
+
+    // Quantity buttons: "+" (or "X") and four value buttons.
+    void MakeQtyButtons(int32_t modeId, int32_t firstValueId, platform::ui::Rect first,
+                        CKXMaskedEdit* quantity);
+    // The host's quantity-button mode from the user settings when it is still -1.
+    void InitQtyButtonMode();
+    void StepQuantity(CKXMaskedEdit& quantity, int32_t delta);
+    // One tick of the host's product up or down.
+    void StepPrice(CKXMaskedEdit& edit, int32_t delta);
+    // The host's ask (side "3"), bid (side "1") or mid (no side).
+    std::string LatestRateFor(const std::string& sideCode) const;
+
+    // Presets: the quantity text, and the expiry button index (0 当日 .. 3 日時指定, -1 none).
+    std::string PresetQuantity() const;
+    int32_t PresetExpiryIndex() const;
+    // The limit price of a handed-over rate moved by the preset distance in ticks (up for a
+    // buy, down otherwise); the rate unchanged without a distance.
+    std::string PresetShiftedPrice(const std::string& rate, const std::string& sideCode) const;
+
+    // Shows the joined check texts in one box (owner the frame window); false when there were
+    // none.
+    bool ShowErrors(const std::string& text);
+    // After the checks passed: ORDER_REGISTER_MODIFY "1"; then submits at once (skip
+    // confirmation) or hands the record to the confirmation screen.
+    void HandOverRecord(const std::string& confirmScreen);
+    // Confirmation screens whose result 1 submits the order.
+    virtual bool IsConfirmScreen(const std::string& screenNo) const = 0;
+
+    // Button looks: normal (image state 3) and focused (2).
+    static void ApplyButtonLook(CKXButton* button);
+    static bool IsChecked(const CKXCheckBoxBase* box) { return box && box->GetCheck() == 1; }
+    // The index of the checked button of a group, or -1.
+    static int32_t CheckedIndex(const std::vector<CKXRadioButton*>& group);
+    static void CheckOnly(const std::vector<CKXRadioButton*>& group, int32_t index);
+    static std::string Trimmed(const std::string& text);
+
+    std::string m_strLastCheck;
+    bool m_bShown = false;
+
+private:
+    Scr2001Form* m_pHost;
+    int32_t m_nTab;
+    platform::ui::Size m_design;
+    bool m_bTabInProgress = false;
+    std::unique_ptr<OrderLabelGrid> m_pLabels;
+    CKXCheckButton* m_pSkipConfirm = nullptr;
+    CKXCheckButton* m_pKeepScreen = nullptr;
+    CKXButton* m_pConfirm = nullptr;
+    CKXButton* m_pClear = nullptr;
+    CKXButton* m_pQtyMode = nullptr;
+    std::array<CKXButton*, 4> m_pQtyValues{};
+    std::vector<std::pair<int32_t, QWidget*>> m_controls;
+    std::vector<std::unique_ptr<QObject>> m_filters;
+};

@@ -1,0 +1,508 @@
+#include "CStreamingOrderDlg.h"
+
+#include <cstdlib>
+
+#include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/FontManager.h"
+#include "KXGridEx/CKXGrid.h"
+#include "Scr2001Form.h"
+#include "StreamingOrderRecord.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/VodavoZever.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+
+namespace {
+
+constexpr const char* kNoticeTypes[] = {"order", "execution"};
+// The slippage setting kind of the order preset that puts the product's allowance in use.
+constexpr const char* kSlippageInUse = "02";
+// The list caption and grid, hidden without positions to settle, take this much height.
+constexpr int32_t kListHeight = 112;
+
+kxl::VodavoZever* Agent() {
+    kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
+    return container ? container->getVodavoZever() : nullptr;
+}
+
+// The currency pair of a notice's product id: the master's, or the id without "SPOT_".
+std::string PairOfProductId(const std::string& productId) {
+    if (const tagMASTER_INFO* master = MasterManager()->GetProductInfo(productId))
+        return master->currencyPair;
+    return productId.size() > 5 ? productId.substr(5) : std::string();
+}
+
+}  // namespace
+
+CStreamingOrderDlg::CStreamingOrderDlg(Scr2001Form* host)
+    : COrderFormBase(host, Scr2001Form::kTabStreaming, kDesignSize),
+      m_lock([this] { UnlockBoth(); }) {}
+
+CStreamingOrderDlg::~CStreamingOrderDlg() {
+    // Never leave the agent with a handler that is gone.
+    if (m_bNoticeRegistered) {
+        if (kxl::VodavoZever* agent = Agent()) {
+            for (const char* type : kNoticeTypes)
+                agent->removeMessageHandler(type, "*", this);
+        }
+        m_bNoticeRegistered = false;
+    }
+}
+
+// --- controls -----------------------------------------------------------------------------------
+
+void CStreamingOrderDlg::BuildControls() {
+    MakeLabelGrid(kIdStreamLabelGrid, {6, 6, 6 + 68 + 208, 6 + 3 * 23});
+    m_newSettle = {
+        MakeRadio(kIdStreamNew, "新規", {80, 9, 132, 27}, true, [this] {
+            if (!TabInProgress())
+                SetNewSettle(0);
+        }),
+        MakeRadio(kIdStreamSettle, "決済", {136, 9, 188, 27}, false, [this] { SetNewSettle(1); }),
+    };
+    m_pQty = MakeQtyEdit(kIdStreamQty, {80, 32, 128, 50});
+    MakeSpin(kIdStreamQtySpin, {129, 32, 143, 50}, [this](int32_t delta) {
+        StepQuantity(*m_pQty, delta);
+        if (!Trimmed(m_pQty->GetWindowText()).empty())
+            Labels().SetNormal(1, 0);
+    });
+    OnEditLosesFocus(m_pQty, [this] {
+        if (!Trimmed(m_pQty->GetWindowText()).empty())
+            Labels().SetNormal(1, 0);
+    });
+    MakeQtyButtons(kIdStreamQtyMode, kIdStreamQtyMode + 1, {148, 32, 172, 50}, m_pQty);
+
+    m_pSlippage = MakePriceEdit(kIdStreamSlippage, {80, 55, 148, 73});
+    m_pSlippageSpin = MakeSpin(kIdStreamSlippageSpin, {149, 55, 163, 73}, [this](int32_t delta) {
+        StepPrice(*m_pSlippage, delta);
+    });
+
+    MakeStatic(kIdStreamBidCaption, "買気配", {290, 6, 364, 22});
+    MakeStatic(kIdStreamAskCaption, "売気配", {368, 6, 442, 22});
+    m_pSellButton =
+        MakeButton(kIdStreamSellButton, "", {290, 24, 364, 75}, [this] { OnPriceButtonClicked(kSideSell); });
+    m_pBuyButton =
+        MakeButton(kIdStreamBuyButton, "", {368, 24, 442, 75}, [this] { OnPriceButtonClicked(kSideBuy); });
+    for (CKXButton* button : {m_pSellButton, m_pBuyButton}) {
+        button->SetRealEffectType(1);
+        button->SetUseBidAskSize(true);
+        button->setEnabled(false);
+    }
+
+    m_pListCaption = MakeStatic(kIdStreamListCaption, "■決済相手情報", {6, 82, 200, 98});
+    m_pList = new CKXGrid(this);
+    m_pList->setObjectName(QString::number(kIdStreamList));
+    m_pList->setGeometry(6, 100, 434, 84);
+}
+
+void CStreamingOrderDlg::InitStreamingLabelGrid() {
+    Labels().Build({68, 208}, {23, 23, 23},
+                   {{0, 0, "新規決済", true},
+                    {1, 0, "数量", true},
+                    {2, 0, "スリッページ", true},
+                    {0, 1, "", false},
+                    {1, 1, "", false},
+                    {2, 1, "", false}},
+                   {});
+    Labels().Grid().setEnabled(false);
+    // The allowance travels with the order but is never typed: its edit stays hidden.
+    m_pSlippage->hide();
+    m_pSlippageSpin->hide();
+}
+
+void CStreamingOrderDlg::ApplyPriceButtonImages() {
+    const int32_t font = GetFontEntry();
+    for (CKXButton* button : {m_pSellButton, m_pBuyButton}) {
+        button->SetImageFile(131 + 3 * font, 132 + 3 * font, 133 + 3 * font);
+        button->update();
+    }
+}
+
+// --- initialisation -----------------------------------------------------------------------------
+
+void CStreamingOrderDlg::OnInitialUpdate() {
+    COrderFormBase::OnInitialUpdate();
+    ApplyPriceButtonImages();
+    InitQtyButtonMode();
+
+    // Link items handed to the screen.
+    void* pointer = nullptr;
+    std::string linkedPair;
+    if (GetLinkDataItemPtr("LINK_CURRENCY_INFO", pointer) && pointer != nullptr)
+        linkedPair = static_cast<CLinkCurrencyInfo*>(pointer)->firstText;
+    pointer = nullptr;
+    if (GetLinkDataItemPtr("LINK_POSITION_INFO", pointer) && pointer != nullptr) {
+        CLinkPositionInfo& handed = Host()->HandedOverPositions();
+        handed.ClearAll();
+        for (const CPositionData* position : static_cast<CLinkPositionInfo*>(pointer)->positions) {
+            if (position == nullptr)
+                continue;
+            auto* copy = new CPositionData();
+            copy->DataCopy(*position);
+            handed.positions.push_back(copy);
+        }
+        Host()->EnableTabs({Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco}, false);
+    }
+    std::string linkedCurrency;
+    GetLinkDataItem("LINK_CURRENCY", linkedCurrency);
+
+    const std::string preset = PresetQuantity();
+    if (!preset.empty())
+        m_pQty->SetWindowText(preset);
+    InitStreamingLabelGrid();
+
+    Host()->SelectProduct(linkedCurrency);
+    if (!linkedPair.empty()) {
+        Host()->SelectProduct(linkedPair);
+        QComboBox* combo = Host()->ProductCombo();
+        if (combo)
+            combo->setEnabled(Host()->Product().empty());
+    }
+    FillSettlementList();
+    ApplyAutoNetting();
+    if (!Host()->HandedOverPositions().positions.empty()) {
+        for (CKXRadioButton* radio : m_newSettle)
+            radio->setEnabled(false);
+    }
+    if (!Host()->Product().empty()) {
+        Host()->RequestLatestPrice();
+        if (!Host()->IsOpened())
+            Host()->SetPriceSubscription(true);
+    }
+    OnChangeSlipPage();
+
+    if (kxl::VodavoZever* agent = Agent(); agent != nullptr && !m_bNoticeRegistered) {
+        for (const char* type : kNoticeTypes)
+            agent->addMessageHandler(type, "*", this);
+        m_bNoticeRegistered = true;
+    }
+    RegisterFocusGroups({{m_newSettle[0], m_newSettle[1]}, {m_pQty}, {m_pSlippage}});
+}
+
+// --- activation ---------------------------------------------------------------------------------
+
+void CStreamingOrderDlg::OnEveryActivation() {
+    // Shown with the product and the latest prices (the host also hands them on after showing).
+    for (CKXButton* button : {m_pSellButton, m_pBuyButton})
+        button->SetButtonDrawCurrency(Host()->Product());
+    SetStreamingPrices(Host()->Bid(), Host()->Ask());
+}
+
+void CStreamingOrderDlg::OnLaterActivation() {
+    if (!Host()->HandedOverPositions().positions.empty()) {
+        FillSettlementList();
+        SetTabInProgress(true);
+        FocusFirstGroup();
+    } else {
+        ResetForm();
+    }
+    SetFocusControlInit(nullptr);
+}
+
+void CStreamingOrderDlg::ResetForm() {
+    ResetStreamingForm();
+    ApplyAutoNetting();
+}
+
+void CStreamingOrderDlg::ResetStreamingForm() {
+    if (QComboBox* combo = Host()->ProductCombo())
+        combo->setEnabled(true);
+    for (CKXRadioButton* radio : m_newSettle) {
+        radio->SetCheck(0);
+        radio->setEnabled(true);
+    }
+    Labels().SetNormal(0, 0);
+    Labels().SetNormal(1, 0);
+    m_pQty->SetWindowText("");
+    m_pQty->setEnabled(true);
+    m_pSlippage->SetWindowText("");
+    const std::string preset = PresetQuantity();
+    if (!preset.empty())
+        m_pQty->SetWindowText(preset);
+    OnChangeSlipPage();
+    if (!Host()->HandedOverPositions().positions.empty() || m_bPositionsShown) {
+        HideSettlementList();
+        if (QWidget* frame = Host()->FrameWindow(); frame != Host())
+            frame->resize(frame->width(), frame->height() - kListHeight);
+        Host()->HandedOverPositions().ClearAll();
+        m_lock.SetAllowed(true, true);
+    }
+    OnOrderQtyButtonChange();
+    Host()->EnableTabs({Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco}, true);
+}
+
+void CStreamingOrderDlg::ApplyAutoNetting() {
+    const bool autoNetting = LoginInfoManager()->IsOrderAutoNetting();
+    for (CKXRadioButton* radio : m_newSettle) {
+        if (autoNetting)
+            radio->SetCheck(0);
+        radio->setEnabled(!autoNetting);
+    }
+}
+
+void CStreamingOrderDlg::SetNewSettle(int32_t index) {
+    CheckOnly(m_newSettle, index);
+    Labels().SetNormal(0, 0);
+}
+
+// --- prices and the lock ------------------------------------------------------------------------
+
+void CStreamingOrderDlg::ClearPriceInputs() {
+    m_strSellPrice.clear();
+    m_strBuyPrice.clear();
+    for (CKXButton* button : {m_pSellButton, m_pBuyButton})
+        button->SetInit(0);
+}
+
+void CStreamingOrderDlg::OnProductChanged() {
+    for (CKXButton* button : {m_pSellButton, m_pBuyButton}) {
+        button->SetButtonDrawCurrency(Host()->Product());
+        button->update();
+    }
+    if (Host()->ActiveTab() != Scr2001Form::kTabStreaming)
+        return;
+    // A new product: whatever was awaited for the old one no longer matters.
+    m_lock.Unlock();
+    m_lock.SetPricePending(false);
+    UnlockBoth();
+    OnChangeSlipPage();
+}
+
+void CStreamingOrderDlg::OnRealTimeServiceRestarted() {
+    m_lock.Unlock();
+    m_lock.SetPricePending(false);
+    UnlockBoth();
+}
+
+void CStreamingOrderDlg::OnLatestPriceRequested() {
+    m_lock.SetPricePending(true);
+}
+
+void CStreamingOrderDlg::OnHostPricesChanged() {
+    m_lock.SetPricePending(false);
+    SetStreamingPrices(Host()->Bid(), Host()->Ask());
+}
+
+void CStreamingOrderDlg::SetStreamingPrices(const std::string& bid, const std::string& ask) {
+    const bool handedOver = !Host()->HandedOverPositions().positions.empty();
+    const std::pair<CKXButton*, std::string*> buttons[] = {{m_pSellButton, &m_strSellPrice},
+                                                           {m_pBuyButton, &m_strBuyPrice}};
+    const std::string* prices[] = {&bid, &ask};
+    for (int i = 0; i < 2; ++i) {
+        CKXButton* button = buttons[i].first;
+        const std::string& price = *prices[i];
+        button->setEnabled(StreamingButtonEnabledAfterPrice(button->isEnabled(), price,
+                                                            m_lock.IsLocked(), handedOver));
+        button->SetBidAsk(price);
+        *buttons[i].second = price;
+        button->update();
+    }
+}
+
+void CStreamingOrderDlg::OnOrderOutcome(bool success) {
+    if (success) {
+        // Accepted: the notices of the product unlock, within the notice limit.
+        m_lock.AwaitNotice();
+        return;
+    }
+    m_lock.Unlock();
+    m_lock.SetPricePending(false);
+    UnlockAllowed();
+}
+
+void CStreamingOrderDlg::UnlockBoth() {
+    for (CKXButton* button : {m_pSellButton, m_pBuyButton}) {
+        button->setEnabled(true);
+        button->update();
+    }
+}
+
+void CStreamingOrderDlg::UnlockAllowed() {
+    if (m_lock.IsBuyAllowed())
+        m_pBuyButton->setEnabled(true);
+    if (m_lock.IsSellAllowed())
+        m_pSellButton->setEnabled(true);
+    m_pSellButton->update();
+    m_pBuyButton->update();
+}
+
+// --- the order ----------------------------------------------------------------------------------
+
+void CStreamingOrderDlg::OnPriceButtonClicked(const std::string& side) {
+    const std::string price = side == kSideBuy ? m_strBuyPrice : m_strSellPrice;
+    if (!IsStreamingPriceUsable(price))
+        return;
+    CLinkRegisterOrderInfo& record = Host()->OrderRecord();
+    StreamingOrderInput input;
+    input.currencyPair = Host()->Product();
+    input.side = side;
+    input.price = price;
+    input.quantity = Trimmed(m_pQty->GetWindowText());
+    input.slippage = m_pSlippage->GetWindowText();
+    input.newSettle = CheckedIndex(m_newSettle);
+    FillStreamingOrderFields(input, record);
+    if (!FillStreamingOrderRecord())
+        return;
+
+    const StreamingCheckResult check =
+        CheckStreamingOrderInput(record, LoginInfoManager()->IsOrderAutoNetting());
+    if (check.newSettleError)
+        Labels().SetMark(0, 0);
+    else
+        Labels().SetNormal(0, 0);
+    if (check.quantityError)
+        Labels().SetMark(1, 0);
+    else
+        Labels().SetNormal(1, 0);
+    if (ShowErrors(check.message)) {
+        m_pList->setFocus();
+        return;
+    }
+    m_lock.LockForOrder();
+    m_pSellButton->setEnabled(false);
+    m_pBuyButton->setEnabled(false);
+    Host()->SubmitOrder();
+}
+
+void CStreamingOrderDlg::OnChangeSlipPage() {
+    const CPreSetInfo* preset = LoginInfoManager()->GetPreSetInfo();
+    if (preset != nullptr && preset->presetText5 == kSlippageInUse) {
+        m_pSlippage->setEnabled(true);
+        if (const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(Host()->Product()))
+            m_pSlippage->SetWindowText(master->masterText2);
+        return;
+    }
+    m_pSlippage->SetWindowText("");
+    m_pSlippage->setEnabled(false);
+}
+
+// --- notices and the open-contract request ------------------------------------------------------
+
+void CStreamingOrderDlg::onNoticeMessage(
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    if (!notice)
+        return;
+    const std::string topic = notice->header().getMessageTypeId();
+    if (topic != "order" && topic != "execution")
+        return;
+    const std::string type = GetStringValue(notice->header(), "notificationType", true);
+    const std::string productId = GetStringValue(notice, "productId", true);
+    if (Host()->Product().empty() || PairOfProductId(productId) != Host()->Product())
+        return;
+    if (type == "EXECUTION") {
+        m_lock.LockForContracts();
+        m_pSellButton->setEnabled(false);
+        m_pBuyButton->setEnabled(false);
+        RequestOpenContractList(Host()->Product(), GetStringValue(notice, "buySellType", true));
+    } else if (type == "CREATE_ORDER_REJECTED") {
+        m_lock.Unlock();
+        UnlockBoth();
+    }
+}
+
+void CStreamingOrderDlg::RequestOpenContractList(const std::string& product,
+                                                 const std::string& buySellType) {
+    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+    message->header().setMessageTypeId(kPathOpenContractList);
+    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    message->setFieldValue("pageSize", std::string("1"));
+    message->setFieldValue("pageNo", std::string("0"));
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(product);
+    message->setFieldValue("productId", master ? master->productId : std::string());
+    if (!buySellType.empty())
+        message->setFieldValue("buySellType", buySellType);
+    message->setFieldValue("sortItemSortKey", std::string("productId"));
+    message->setFieldValue("sortItemAsk", std::string("1"));
+    asyncRequest(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), this, nullptr, false);
+}
+
+void CStreamingOrderDlg::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                                 void* user) {
+    CVodavoZeverWnd::onReply(reply, request, user);
+    m_lock.Unlock();
+    m_lock.SetAllowed(true, true);
+    UnlockBoth();
+}
+
+void CStreamingOrderDlg::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                                   void* user) {
+    // The base of forms would tell the user the list could not be read; this request only
+    // waits for the fill to settle, so its time-out just ends the lock.
+    CVodavoZeverWnd::onTimeout(request, user);
+    if (request && request->header().getMessageTypeId() == kPathOpenContractList) {
+        m_lock.Unlock();
+        UnlockBoth();
+    }
+}
+
+void CStreamingOrderDlg::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                                 const kxl::ErrorInfo& error, void* user) {
+    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading && error.getErrorCode() == 302) {
+        if (error.hasUserInfo("redirect-location"))
+            CVodavoZeverWnd::onError(request, error, user);
+        return;
+    }
+    if (request && request->header().getMessageTypeId() == kPathOpenContractList) {
+        m_lock.Unlock();
+        UnlockBoth();
+    }
+    showError(error);
+}
+
+void CStreamingOrderDlg::RemoveVodavoZeverInfo() {
+    if (m_bNoticeRegistered) {
+        if (kxl::VodavoZever* agent = Agent()) {
+            for (const char* type : kNoticeTypes)
+                agent->removeMessageHandler(type, "*", this);
+        }
+        m_bNoticeRegistered = false;
+    }
+    COrderFormBase::RemoveVodavoZeverInfo();
+}
+
+// --- font and theme -----------------------------------------------------------------------------
+
+void CStreamingOrderDlg::ChangeFont(int32_t entry, bool scale) {
+    COrderFormBase::ChangeFont(entry, scale);
+    if (entry != -1 && m_pSellButton != nullptr)
+        ApplyPriceButtonImages();
+}
+
+void CStreamingOrderDlg::ChangeTheme(int32_t theme) {
+    COrderFormBase::ChangeTheme(theme);
+    if (LabelGrid() != nullptr)
+        Labels().ApplyTheme();
+}
+
+// --- settlement ---------------------------------------------------------------------------------
+
+void CStreamingOrderDlg::HideSettlementList() {
+    m_bPositionsShown = false;
+    m_pListCaption->hide();
+    m_pList->hide();
+}
+
+void CStreamingOrderDlg::FillSettlementList() {
+    if (Host()->HandedOverPositions().positions.empty()) {
+        HideSettlementList();
+        return;
+    }
+}
+
+bool CStreamingOrderDlg::FillStreamingOrderRecord() {
+    return true;
+}
+
+int32_t CStreamingOrderDlg::SettleQuantitySum() const {
+    return 0;
+}
+
+void CStreamingOrderDlg::OnGridEditKillFocus(QWidget* grid) {
+    if (grid == m_pList && !Host()->HandedOverPositions().positions.empty()) {
+        m_pQty->SetWindowText(std::to_string(SettleQuantitySum()));
+        m_pQty->setEnabled(false);
+    }
+}

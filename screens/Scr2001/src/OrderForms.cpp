@@ -1,0 +1,42 @@
+#include "OrderForms.h"
+
+#include "COrderFormBase.h"
+#include "Scr2001Form.h"
+
+namespace {
+
+// A tab whose form is not built yet: an empty page.
+class CEmptyOrderDlg final : public COrderFormBase {
+public:
+    CEmptyOrderDlg(Scr2001Form* host, int32_t tab) : COrderFormBase(host, tab, {434, 240}) {}
+    void OnConfirmClicked() override {}
+
+protected:
+    void BuildControls() override {}
+    bool IsConfirmScreen(const std::string&) const override { return false; }
+};
+
+template <class Form>
+COrderFormBase* Make(Scr2001Form* host, QWidget* parent) {
+    auto* form = new Form(host);
+    if (!form->CreateForm(parent)) {
+        delete form;
+        return nullptr;
+    }
+    return form;
+}
+
+}  // namespace
+
+COrderFormBase* CreateOrderForm(Scr2001Form* host, int32_t tab) {
+    switch (tab) {
+        default: {
+            auto* form = new CEmptyOrderDlg(host, tab);
+            if (!form->CreateForm(host)) {
+                delete form;
+                return nullptr;
+            }
+            return form;
+        }
+    }
+}

@@ -1,0 +1,123 @@
+#include "OrderLabelGrid.h"
+
+#include "KXCommonLib/CThemeManager.h"
+
+namespace {
+constexpr int16_t kLabelText = 141;
+constexpr int16_t kLabelError = 186;
+constexpr int16_t kLabelBack = 142;
+}  // namespace
+
+OrderLabelGrid::OrderLabelGrid(QWidget* parent, int32_t id, const platform::ui::Rect& rect)
+    : grid_(parent) {
+    grid_.setObjectName(QString::number(id));
+    grid_.setGeometry(rect.left, rect.top, rect.width(), rect.height());
+    grid_.Initialize(1, false, std::string());
+}
+
+void OrderLabelGrid::Build(const std::vector<int32_t>& widths, const std::vector<int32_t>& heights,
+                           const std::vector<Cell>& cells, const std::vector<Span>& spans) {
+    const auto rows = static_cast<uint32_t>(heights.size());
+    const auto cols = static_cast<uint32_t>(widths.size());
+    tagGridTableInfo& info = grid_.SetGridTableInfo(rows, cols);
+    height_ = 0;
+    for (uint32_t r = 0; r < rows; ++r) {
+        height_ += heights[r];
+        for (uint32_t c = 0; c < cols; ++c) {
+            tagGridTableCellInfo* cell = info.At(r, c);
+            cell->nWidth = widths[c];
+            cell->nRowHeight = heights[r];
+            cell->nHorzAlign = 1;
+        }
+    }
+    for (const Cell& cell : cells) {
+        State& state = cells_[{cell.row, cell.col}];
+        state.base = cell.text;
+        state.text = cell.text;
+        state.label = cell.label;
+        state.textIndex = cell.label ? kLabelText : 147;
+        state.backIndex = cell.label ? kLabelBack : 148;
+        if (tagGridTableCellInfo* record = info.At(cell.row, cell.col)) {
+            record->szText = cell.text;
+            record->nTextColor = state.textIndex;
+            record->nBackColor = state.backIndex;
+            if (!cell.label)
+                record->nHorzAlign = 0;
+        }
+    }
+    for (const Span& span : spans) {
+        if (tagGridTableCellInfo* record = info.At(span.row, span.col)) {
+            record->bCover = true;
+            record->nCoverRows = span.rows - 1;
+            record->nCoverCols = span.cols - 1;
+        }
+    }
+    grid_.ApplyGridTableInfo(false);
+    grid_.setEnabled(false);
+    grid_.setFixedHeight(height_ + 1);
+    ApplyTheme();
+}
+
+void OrderLabelGrid::Paint(int32_t row, int32_t col) {
+    const State& state = cells_[{row, col}];
+    grid_.SetCellValue(row, col, state.text);
+    const auto colour = [](int16_t index) { return ThemeManager()->GetColor(index); };
+    grid_.SetCellTextColor(row, col, row, col, colour(state.textIndex));
+    grid_.SetCellBackColor(row, col, row, col, colour(state.backIndex));
+}
+
+void OrderLabelGrid::SetNormal(int32_t row, int32_t col) {
+    SetMark(row, col, 0);
+}
+
+void OrderLabelGrid::SetMark(int32_t row, int32_t col, int32_t stars) {
+    State& state = cells_[{row, col}];
+    state.stars = stars;
+    state.text = state.base + std::string(static_cast<size_t>(std::max(stars, 0)), '*');
+    state.textIndex = stars > 0 ? kLabelError : kLabelText;
+    Paint(row, col);
+}
+
+void OrderLabelGrid::RefreshMark(int32_t row, int32_t col, int32_t stars) {
+    if (IsMarked(row, col))
+        SetMark(row, col, stars);
+}
+
+bool OrderLabelGrid::IsMarked(int32_t row, int32_t col) const {
+    const auto it = cells_.find({row, col});
+    return it != cells_.end() && it->second.stars > 0;
+}
+
+void OrderLabelGrid::SetText(int32_t row, int32_t col, const std::string& text) {
+    State& state = cells_[{row, col}];
+    state.base = text;
+    state.text = text;
+    Paint(row, col);
+}
+
+std::string OrderLabelGrid::Text(int32_t row, int32_t col) const {
+    const auto it = cells_.find({row, col});
+    return it == cells_.end() ? std::string() : it->second.text;
+}
+
+void OrderLabelGrid::SetValueColours(const std::vector<std::pair<int32_t, int32_t>>& cells,
+                                     int16_t text, int16_t back) {
+    for (const auto& [row, col] : cells) {
+        State& state = cells_[{row, col}];
+        state.textIndex = text;
+        state.backIndex = back;
+        Paint(row, col);
+    }
+    grid_.update();
+}
+
+int32_t OrderLabelGrid::ValueBackIndex(int32_t row, int32_t col) const {
+    const auto it = cells_.find({row, col});
+    return it == cells_.end() ? -1 : it->second.backIndex;
+}
+
+void OrderLabelGrid::ApplyTheme() {
+    for (const auto& [key, state] : cells_)
+        Paint(key.first, key.second);
+    grid_.update();
+}

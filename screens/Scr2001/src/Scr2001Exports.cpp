@@ -1,0 +1,30 @@
+// The screen library's exports: the framework makes and destroys the order entry screen
+// through them.
+#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "Scr2001Form.h"
+
+extern "C" __attribute__((visibility("default"))) int CreateScreen(void* parent, void** outScreen,
+                                                                   const char* parameter) {
+    if (outScreen == nullptr)
+        return 0;
+    *outScreen = nullptr;
+    auto* form = new Scr2001Form();
+    if (!form->Create(static_cast<QWidget*>(parent))) {
+        delete form;
+        return 0;
+    }
+    if (parameter != nullptr)
+        form->SetScreenParameter(parameter);
+    form->show();
+    *outScreen = static_cast<CKXFormView*>(form);
+    return 1;
+}
+
+extern "C" __attribute__((visibility("default"))) int DestroyScreen(void* screen) {
+    if (screen != nullptr) {
+        auto* form = static_cast<CKXFormView*>(screen);
+        form->OnDestroy();
+        delete form;
+    }
+    return 1;
+}

@@ -1,0 +1,226 @@
+#pragma once
+// The order entry screen (screens "2001" to "2005"): a host form with the product combo box, the
+// position-list and order-list buttons and a tab strip with one order form per tab (single,
+// If-Done, OCO, If-Done-OCO, streaming).
+//
+// The host owns what the forms share: the product with its latest bid, ask and mid, the order
+// record the active form fills, the positions handed over for settlement and those looked up for
+// a settling order, the quantity-button mode and the skip-confirmation and keep-screen choices.
+// It keeps the latest-price request and the "price" subscription of its product, and it sends
+// the orders of every form and handles their outcome (Scr2001Submit.cpp):
+// - an order above the product's maximum quantity goes as parts (SplitOrder.h), each part's
+//   reply found by the part index carried as the request context; a time-out or transport error
+//   marks its part "不明" so the split always completes;
+// - after a successful order the receipt screen of the order kind opens (receipt screens on),
+//   or the screen closes unless kept open (never after a streaming order).
+//
+// Forms reach the host through their pointer to it (COrderFormBase::Host()). UI thread only.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KXBizManager/CLinkOrderInfo.h"
+#include "KXBizManager/CLinkRegisterOrderInfo.h"
+#include "KXBizManager/CPositionData.h"
+#include "KXCommonLib/CKXFormView.h"
+
+class CKXButton;
+class CKXTabCtrl;
+class COrderFormBase;
+class QComboBox;
+
+// Control ids of the host.
+inline constexpr int32_t kIdProductCombo = 12030;
+inline constexpr int32_t kIdPositionListButton = 15002;
+inline constexpr int32_t kIdOrderListButton = 15003;
+inline constexpr int32_t kIdOrderTab = 8022;
+
+// The result texts of a split-order part (read by the mass-order result screen "2035"): the
+// part's spareText3 and spareText4 hold them, empty while the part is unanswered.
+inline constexpr const char* kSplitResultSuccess = "成功";
+inline constexpr const char* kSplitResultFailure = "失敗";
+inline constexpr const char* kSplitResultUnknown = "不明";
+
+class Scr2001Form : public CKXFormView {
+public:
+    enum Tab : int32_t {
+        kTabSingle = 0,
+        kTabIfDone = 1,
+        kTabOco = 2,
+        kTabIfDoneOco = 3,
+        kTabStreaming = 4,
+        kTabCount = 5
+    };
+    // The design size of the host's template (pixels at the design font).
+    static constexpr int32_t kTemplateWidth = 434;
+    static constexpr int32_t kTemplateHeight = 314;
+    // The host's own row above the tab strip, and the strip's height.
+    static constexpr int32_t kTabTop = 30;
+    static constexpr int32_t kTabStripBottom = 102;
+    static constexpr int32_t kExtraFrameHeight = 50;
+
+    static const char* TabTitle(int32_t tab);
+    static const char* TabScreenNo(int32_t tab);
+    // The frame caption of a tab's screen when the menu file has none.
+    static const char* DefaultScreenTitle(int32_t tab);
+    // The receipt screen after a successful order, by order kind and execution condition; empty
+    // when the kind has none. btnType: the ORDER_RECEPTYON_BTN_TYPE text.
+    static std::string ReceiptScreenFor(const std::string& orderKind, const std::string& condition,
+                                        std::string* btnType);
+
+    Scr2001Form();
+    ~Scr2001Form() override;
+
+    bool Create(QWidget* parent);
+
+    // --- CKXFormView ---
+    void OnInitialUpdate() override;
+    void ChangeFont(int32_t entry = -1, bool scale = false) override;
+    void ChangeTheme(int32_t theme = -1) override;
+    void OnSelchangeCodeCombo(const std::string& currencyPair) override;
+    using CKXFormView::OnSelchangeCodeCombo;
+    void OnChangeCurrencyList() override;
+    void OnChangeAutoNetting() override;
+    void OnOrderQtyButtonChange() override;
+    void OnChangeOrderConfirmNotUse() override;
+    void OnChangeOrderLeaveNotUse() override;
+    void OnChangeSlipPage() override;
+    void onRealTimeServiceStarted() override;
+    void SaveScreenData(const std::string& iniPath, const std::string& section) override;
+    bool LoadScreenData(const std::string& iniPath, const std::string& section) override;
+    bool LoadScreenActiveData(int32_t active) override;
+    void OnScreenTabChange(int32_t tab) override;
+    void OnCloseDialog(const std::string& screenNo, int32_t result) override;
+    void RemoveVodavoZeverInfo() override;
+    void TradingSessionStatus(const std::string&) override {}
+    platform::MessageResult WindowProc(platform::Message& message) override;
+
+    // --- replies, time-outs, errors and notices (Scr2001Submit.cpp) ---
+    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                 const kxl::ErrorInfo& error, void* user) override;
+    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
+
+    // --- operations the forms call ---
+
+    // Sends the order record (split above the product's maximum). Nothing without a master
+    // record of the product. Disables the active form's confirm button (tabs 0-3).
+    void SubmitOrder();
+    void RequestLatestPrice();
+    void SetPriceSubscription(bool on);
+    // Selects the product in the combo box; an empty text changes nothing; a product the combo
+    // box lacks leaves it without selection and the product empty.
+    void SelectProduct(const std::string& product);
+    // The active form's reset after a successful order.
+    void ResetActiveForm();
+    // Moves the focus to the next (backward: previous) enabled focus group of the list after
+    // the one holding `current` (from the start / end without one). The focused window, or null.
+    QWidget* MoveFocusByGroup(bool backward, QWidget* current, int32_t list);
+    // Moves the focus into the host's own groups (product combo, 建玉一覧, 注文一覧) from their
+    // start (backward: end).
+    void FocusHostGroups(bool backward);
+    void SetScreenTitle(int32_t tab);
+
+    // --- shared state ---
+    CLinkRegisterOrderInfo& OrderRecord() { return m_OrderRecord; }
+    CLinkPositionInfo& HandedOverPositions() { return m_HandedOverPositions; }
+    CLinkPositionInfo& LookedUpPositions() { return m_LookedUpPositions; }
+    const std::vector<std::unique_ptr<CLinkOrderInfo>>& SplitOrders() const {
+        return m_SplitOrders;
+    }
+    int32_t TotalQuantity() const { return m_nTotalQty; }
+    const std::string& Product() const { return m_strProduct; }
+    void SetProduct(const std::string& product) { m_strProduct = product; }
+    const std::string& Bid() const { return m_strBid; }
+    const std::string& Ask() const { return m_strAsk; }
+    const std::string& Mid() const { return m_strMid; }
+    void SetPrices(const std::string& bid, const std::string& ask, const std::string& mid);
+    int32_t ActiveTab() const { return m_nActiveTab; }
+    COrderFormBase* Form(int32_t tab) const;
+    COrderFormBase* ActiveForm() const { return Form(m_nActiveTab); }
+    int32_t QtyButtonMode() const { return m_nQtyButtonMode; }
+    void SetQtyButtonMode(int32_t mode) { m_nQtyButtonMode = mode; }
+    int32_t QtyButtonIndex() const { return m_nQtyButtonIndex; }
+    void SetQtyButtonIndex(int32_t index) { m_nQtyButtonIndex = index; }
+    int32_t SkipConfirmState() const { return m_nSkipConfirm; }
+    void SetSkipConfirmState(int32_t state) { m_nSkipConfirm = state; }
+    int32_t KeepScreenState() const { return m_nKeepScreen; }
+    void SetKeepScreenState(int32_t state) { m_nKeepScreen = state; }
+    // The skip-confirmation / keep-screen choice: the host's state, or the user setting while
+    // the state is -1.
+    bool EffectiveSkipConfirm() const;
+    bool EffectiveKeepScreen() const;
+    bool IsShiftHeld() const { return m_bShiftHeld; }
+    void SetShiftHeld(bool held) { m_bShiftHeld = held; }
+    QComboBox* ProductCombo() const { return m_pCombo; }
+    CKXTabCtrl* TabCtrl() const { return m_pTab.get(); }
+    // Enables or disables tabs and repaints the strip.
+    void EnableTabs(std::initializer_list<int32_t> tabs, bool enable);
+    // The focus groups: list 0 the host's controls, 1-5 the forms in tab order.
+    using FocusGroup = std::vector<QWidget*>;
+    std::vector<FocusGroup>& FocusGroups(int32_t list) { return m_FocusGroups[list]; }
+    // The screen's frame window (or this form when it has none).
+    QWidget* FrameWindow() const;
+    // Resizes the frame so the client is the form's design size × font rate (+50 × rate).
+    void FitFrameToForm(const COrderFormBase& form);
+    // Test hook: the screen frame's WM_CLOSE (posted after an order when the screen closes).
+    int32_t CloseRequests() const { return m_nCloseRequests; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class Scr2001FormTestAccess;
+    void OnTabSelected(int32_t index);
+    void ProcessLatestPriceReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
+    void OnOrderReplied(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                        const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user);
+    void OnOrderFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user);
+    void ShowReplyError(const std::string& code, const std::string& message);
+    void RestoreButtonsAfterFailure();
+    // The split part a reply's context names (current epoch only), or null.
+    CLinkOrderInfo* SplitPartOf(void* user) const;
+    bool AllSplitPartsAnswered() const;
+    void OpenMassOrderResult();
+    void AfterSuccessWithoutReceipt(int32_t condition);
+    void RequestFrameClose();
+    void PlaceForms();
+    void ApplyButtonLook(CKXButton* button, bool focused);
+    void ClearSplitOrders();
+    void SubmitSplitNew(int32_t max);
+    void SubmitSplitClose(int32_t max);
+    void SendRecord(const CLinkRegisterOrderInfo& record, void* context);
+
+    CLinkRegisterOrderInfo m_OrderRecord;
+    CLinkPositionInfo m_HandedOverPositions;
+    CLinkPositionInfo m_LookedUpPositions;
+    std::vector<std::unique_ptr<CLinkOrderInfo>> m_SplitOrders;
+    uint32_t m_nSplitEpoch = 0;
+    int32_t m_nTotalQty = 0;
+    std::string m_strProduct;
+    std::string m_strBid;
+    std::string m_strAsk;
+    std::string m_strMid;
+    std::string m_strSubscribed;  // the product of the live "price" subscription
+    int32_t m_nActiveTab = 0;
+    std::array<COrderFormBase*, kTabCount> m_pForms{};
+    std::array<bool, kTabCount> m_bFormInitialised{};
+    int32_t m_nQtyButtonMode = -1;
+    int32_t m_nQtyButtonIndex = 0;
+    int32_t m_nSkipConfirm = -1;
+    int32_t m_nKeepScreen = -1;
+    bool m_bShiftHeld = false;
+    bool m_bFocusFirstMessage = true;
+    std::array<std::vector<FocusGroup>, kTabCount + 1> m_FocusGroups;
+    QComboBox* m_pCombo = nullptr;
+    CKXButton* m_pPositionListButton = nullptr;
+    CKXButton* m_pOrderListButton = nullptr;
+    std::unique_ptr<CKXTabCtrl> m_pTab;
+    int32_t m_nCloseRequests = 0;
+};

@@ -1,0 +1,469 @@
+// The order entry screen's submission of orders and its handling of what comes back: replies,
+// time-outs and errors of orders and of the latest-price request, the "price" notices, and the
+// receipt and mass-order result screens closing.
+#include <QMetaObject>
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+#include "COrderFormBase.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/COrderContractDlg.h"
+#include "KXBizManager/LatestPrice.h"
+#include "KXBizManager/OrderDisplayFormat.h"
+#include "KXBizManager/OrderLogText.h"
+#include "KXBizManager/OrderRegisterCopy.h"
+#include "KXBizManager/OrderSubmit.h"
+#include "KXBizManager/RateFormat.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "Scr2001Form.h"
+#include "SplitOrder.h"
+#include "tradeagent-api/ListData.h"
+#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
+
+namespace {
+
+constexpr const char* kPathLatestPrice = "price/GetLatestPrice";
+constexpr const char* kCheckListsText = "\n注文一覧または建玉一覧をご確認ください。";
+
+// Every text of the order record, so a part can be sent from a copy.
+void CopyRecordTexts(const CLinkRegisterOrderInfo& from, CLinkRegisterOrderInfo& to) {
+    to.currencyPair = from.currencyPair;
+    to.compositeType = from.compositeType;
+    to.orderType = from.orderType;
+    to.buySellType = from.buySellType;
+    to.triggerPrice = from.triggerPrice;
+    to.orderPrice = from.orderPrice;
+    to.orderQty = from.orderQty;
+    to.expirationType = from.expirationType;
+    to.expirationYmd = from.expirationYmd;
+    to.expirationHm = from.expirationHm;
+    to.orderType2 = from.orderType2;
+    to.buySellType2 = from.buySellType2;
+    to.triggerPrice2 = from.triggerPrice2;
+    to.orderPrice2 = from.orderPrice2;
+    to.orderQty2 = from.orderQty2;
+    to.expirationType2 = from.expirationType2;
+    to.expirationYmd2 = from.expirationYmd2;
+    to.expirationHm2 = from.expirationHm2;
+    to.orderType3 = from.orderType3;
+    to.buySellType3 = from.buySellType3;
+    to.triggerPrice3 = from.triggerPrice3;
+    to.orderPrice3 = from.orderPrice3;
+    to.orderQty3 = from.orderQty3;
+    to.expirationType3 = from.expirationType3;
+    to.expirationYmd3 = from.expirationYmd3;
+    to.expirationHm3 = from.expirationHm3;
+    to.trailFlg = from.trailFlg;
+    to.trailDistance = from.trailDistance;
+    to.spareText5 = from.spareText5;
+    to.isCloseOrder = from.isCloseOrder;
+    to.legOption2 = from.legOption2;
+    to.legOption3 = from.legOption3;
+    to.parentOrderId = from.parentOrderId;
+    to.tailText1 = from.tailText1;
+    to.tailText2 = from.tailText2;
+    to.tailText3 = from.tailText3;
+}
+
+bool QuantityAboveZero(const std::string& text) {
+    return std::atoi(text.c_str()) > 0;
+}
+
+std::unique_ptr<CLinkOrderInfo> MakePart(const CLinkRegisterOrderInfo& record) {
+    auto part = std::make_unique<CLinkOrderInfo>();
+    FromOrderRegisterToOrderInfo(part.get(), &record);
+    for (const CCloseCondition* condition : record.closeConditions) {
+        auto* copy = new CClosePositionCondition();
+        copy->DataCopy(*condition);
+        copy->version = condition->version;
+        copy->conditionValue2 = condition->closeQty;
+        part->closeConditions.push_back(copy);
+    }
+    part->spareText3.clear();
+    part->spareText4.clear();
+    return part;
+}
+
+}  // namespace
+
+std::string Scr2001Form::ReceiptScreenFor(const std::string& orderKind,
+                                          const std::string& condition, std::string* btnType) {
+    std::string type;
+    std::string screen;
+    if (orderKind == "0" && condition == "3") {
+        screen = "2016";
+        type = "2";
+    } else if (orderKind == "0") {
+        screen = "2009";
+    } else if (orderKind == "1") {
+        screen = "2011";
+    } else if (orderKind == "3") {
+        screen = "2013";
+    } else if (orderKind == "5") {
+        screen = "2015";
+    }
+    if (btnType)
+        *btnType = type;
+    return screen;
+}
+
+// --- sending ------------------------------------------------------------------------------------
+
+void Scr2001Form::ClearSplitOrders() {
+    m_SplitOrders.clear();
+}
+
+void Scr2001Form::SendRecord(const CLinkRegisterOrderInfo& record, void* context) {
+    const OrderSubmitResult result =
+        SubmitRegisterOrderRequest_Imp(this, &record, context, std::string());
+    if (result.sent)
+        return;
+    // Nothing left: no answer will come, so the order is settled here instead of leaving the
+    // confirm button disabled for good.
+    if (CLinkOrderInfo* part = SplitPartOf(context)) {
+        part->spareText3 = kSplitResultFailure;
+        part->spareText4 = kSplitResultFailure;
+    }
+}
+
+void Scr2001Form::SubmitOrder() {
+    m_nTotalQty = std::atoi(m_OrderRecord.orderQty.c_str());
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(m_OrderRecord.currencyPair);
+    if (master == nullptr)
+        return;
+    ClearSplitOrders();
+    ++m_nSplitEpoch;
+    const int32_t max = master->maxOrderQtyValue;
+    bool sent = false;
+    if (m_nTotalQty <= max) {
+        sent = SubmitRegisterOrderRequest_Imp(this, &m_OrderRecord, nullptr, std::string()).sent;
+    } else if (max < 1) {
+        sent = false;
+    } else if (m_OrderRecord.isCloseOrder == "0" ||
+               (m_OrderRecord.isCloseOrder.empty() && LoginInfoManager()->IsOrderAutoNetting())) {
+        SubmitSplitNew(max);
+        sent = !m_SplitOrders.empty();
+    } else if (m_OrderRecord.isCloseOrder == "1") {
+        SubmitSplitClose(max);
+        sent = !m_SplitOrders.empty();
+    }
+    if (!sent) {
+        ClearSplitOrders();
+        return;
+    }
+    if (m_nActiveTab != kTabStreaming && ActiveForm())
+        ActiveForm()->EnableConfirmButton(false);
+    // Parts that could not be sent count as answered; a split of those alone is complete now.
+    if (!m_SplitOrders.empty() && AllSplitPartsAnswered())
+        OpenMassOrderResult();
+}
+
+void Scr2001Form::SubmitSplitNew(int32_t max) {
+    const std::vector<int32_t> quantities = SplitNewOrderQuantities(m_nTotalQty, max);
+    const std::string kind = m_OrderRecord.compositeType;
+    const std::string savedQty = m_OrderRecord.orderQty;
+    const std::string savedQty2 = m_OrderRecord.orderQty2;
+    const std::string savedQty3 = m_OrderRecord.orderQty3;
+    const auto setQuantity = [&](int32_t quantity) {
+        const std::string text = std::to_string(quantity);
+        m_OrderRecord.orderQty = text;
+        if (kind == "1" || kind == "3" || kind == "5")
+            m_OrderRecord.orderQty2 = QuantityAboveZero(savedQty2) ? text : savedQty2;
+        if (kind == "5")
+            m_OrderRecord.orderQty3 = QuantityAboveZero(savedQty3) ? text : savedQty3;
+    };
+    for (int32_t quantity : quantities) {
+        setQuantity(quantity);
+        m_SplitOrders.push_back(MakePart(m_OrderRecord));
+    }
+    for (size_t i = 0; i < quantities.size(); ++i) {
+        setQuantity(quantities[i]);
+        SendRecord(m_OrderRecord, MakeSplitContext(m_nSplitEpoch, static_cast<uint32_t>(i)));
+    }
+    m_OrderRecord.orderQty = savedQty;
+    m_OrderRecord.orderQty2 = savedQty2;
+    m_OrderRecord.orderQty3 = savedQty3;
+}
+
+void Scr2001Form::SubmitSplitClose(int32_t max) {
+    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+    const std::vector<SplitPart> parts = SplitCloseConditions(m_OrderRecord.closeConditions, max);
+    std::vector<std::unique_ptr<CLinkRegisterOrderInfo>> records;
+    for (const SplitPart& split : parts) {
+        auto record = std::make_unique<CLinkRegisterOrderInfo>();
+        record->ClearAll();
+        CopyRecordTexts(m_OrderRecord, *record);
+        const std::string text = std::to_string(split.quantity);
+        record->orderQty = text;
+        record->orderQty2 = m_OrderRecord.compositeType == "3" ? text : "0";
+        record->orderQty3 = "0";
+        for (const CCloseCondition& condition : split.closeList)
+            record->closeConditions.push_back(new CCloseCondition(condition));
+        m_SplitOrders.push_back(MakePart(*record));
+        records.push_back(std::move(record));
+    }
+    for (size_t i = 0; i < records.size(); ++i)
+        SendRecord(*records[i], MakeSplitContext(m_nSplitEpoch, static_cast<uint32_t>(i)));
+}
+
+CLinkOrderInfo* Scr2001Form::SplitPartOf(void* user) const {
+    const SplitContext context = ReadSplitContext(user);
+    if (!context.valid || context.epoch != (m_nSplitEpoch & 0x7FFFFFFFu) ||
+        context.index >= m_SplitOrders.size())
+        return nullptr;
+    return m_SplitOrders[context.index].get();
+}
+
+bool Scr2001Form::AllSplitPartsAnswered() const {
+    for (const auto& part : m_SplitOrders) {
+        if (part->spareText3.empty())
+            return false;
+    }
+    return true;
+}
+
+void Scr2001Form::OpenMassOrderResult() {
+    if (LoginInfoManager()->IsOrderAcceptNotUse()) {
+        // Receipt screens off: the split ends like a single order without a receipt.
+        for (const auto& part : m_SplitOrders) {
+            if (part->spareText3 != kSplitResultSuccess)
+                return;
+        }
+        AfterSuccessWithoutReceipt(std::atoi(m_OrderRecord.orderType.c_str()));
+        return;
+    }
+    SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "2", 1, 0);
+    SetLinkDataItemPtr("LINK_MASS_ORDER_INFO", &m_SplitOrders, 1, 0);
+    OpenDialog("2035", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
+}
+
+void Scr2001Form::AfterSuccessWithoutReceipt(int32_t condition) {
+    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+    ResetActiveForm();
+    if (condition != 3 && m_nKeepScreen == 0)
+        RequestFrameClose();
+}
+
+void Scr2001Form::RequestFrameClose() {
+    ++m_nCloseRequests;
+    QWidget* frame = GetParentWnd();
+    if (frame != nullptr && frame != this)
+        QMetaObject::invokeMethod(frame, "close", Qt::QueuedConnection);
+}
+
+void Scr2001Form::ResetActiveForm() {
+    if (COrderFormBase* form = ActiveForm())
+        form->OnClearClicked();
+}
+
+// --- replies ------------------------------------------------------------------------------------
+
+void Scr2001Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                          const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) {
+    CVodavoZeverWnd::onReply(reply, request, user);
+    const std::string path = request ? request->header().getMessageTypeId() : std::string();
+    std::string status, code, message;
+    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, message, "EXCEPTION");
+    if (status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK) {
+        if (path == kPathLatestPrice) {
+            ProcessLatestPriceReply(reply);
+            if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
+                m_pForms[kTabStreaming]->OnHostPricesChanged();
+            return;
+        }
+        OnOrderReplied(reply, request, user);
+        return;
+    }
+    if (status.empty() && code.empty() && message.empty())
+        return;
+    RestoreButtonsAfterFailure();
+    if (path == kPathLatestPrice) {
+        SetPrices({}, {}, {});
+        if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
+            m_pForms[kTabStreaming]->OnHostPricesChanged();
+        ShowReplyError(code, message);
+        return;
+    }
+    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+    if (ReadSplitContext(user).valid) {
+        CLinkOrderInfo* part = SplitPartOf(user);
+        if (part == nullptr || !part->spareText3.empty())
+            return;  // a late answer of an earlier order
+        part->cOrderId = GetStringValue(reply, "cOrderId", true);
+        part->spareText3 = kSplitResultFailure;
+        part->spareText4 = kSplitResultFailure;
+        tagOrderMsgInfo info{
+            MasterManager()->GetServerTimeString(), "", "", "",
+            MakeErrLogMsg("注文", part->currencyPair, part->buySellType, part->compositeType,
+                          part->orderType, part->isCloseOrder, std::string())};
+        AddOrderMsgDataFromScreen(&info, 5);
+        if (AllSplitPartsAnswered())
+            OpenMassOrderResult();
+        return;
+    }
+    tagOrderMsgInfo info{
+        MasterManager()->GetServerTimeString(), "", "", "",
+        MakeErrLogMsg("注文", m_OrderRecord.currencyPair, m_OrderRecord.buySellType,
+                      m_OrderRecord.compositeType, m_OrderRecord.orderType,
+                      m_OrderRecord.isCloseOrder, std::string())};
+    AddOrderMsgDataFromScreen(&info, 5);
+    ShowReplyError(code, message);
+}
+
+void Scr2001Form::OnOrderReplied(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& /*request*/,
+                                 void* user) {
+    const std::string orderId = GetStringValue(reply, "cOrderId", true);
+    const int32_t condition = std::atoi(m_OrderRecord.orderType.c_str());
+    if (ReadSplitContext(user).valid) {
+        CLinkOrderInfo* part = SplitPartOf(user);
+        if (part == nullptr || !part->spareText3.empty())
+            return;  // a late answer of an earlier order
+        part->cOrderId = orderId;
+        part->spareText3 = kSplitResultSuccess;
+        part->spareText4 = kSplitResultSuccess;
+        if (AllSplitPartsAnswered()) {
+            if (m_nActiveTab != kTabStreaming && ActiveForm())
+                ActiveForm()->EnableConfirmButton(true);
+            if (ActiveForm())
+                ActiveForm()->OnOrderOutcome(true);
+            if (LoginInfoManager()->IsOrderAcceptNotUse()) {
+                AfterSuccessWithoutReceipt(condition);
+                return;
+            }
+            OpenMassOrderResult();
+        }
+        ResetActiveForm();
+        return;
+    }
+    if (m_nActiveTab != kTabStreaming && ActiveForm())
+        ActiveForm()->EnableConfirmButton(true);
+    if (ActiveForm())
+        ActiveForm()->OnOrderOutcome(true);
+    if (!LoginInfoManager()->IsOrderAcceptNotUse()) {
+        std::string btnType;
+        const std::string receipt =
+            ReceiptScreenFor(m_OrderRecord.compositeType, m_OrderRecord.orderType, &btnType);
+        if (!receipt.empty()) {
+            SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", btnType, 1, 0);
+            OpenDialog(receipt, std::string(), 3, nullptr, platform::ui::Point{-1, -1});
+        }
+        ResetActiveForm();
+        return;
+    }
+    AfterSuccessWithoutReceipt(condition);
+}
+
+void Scr2001Form::RestoreButtonsAfterFailure() {
+    if (m_nActiveTab != kTabStreaming && ActiveForm())
+        ActiveForm()->EnableConfirmButton(true);
+    if (ActiveForm())
+        ActiveForm()->OnOrderOutcome(false);
+}
+
+void Scr2001Form::ShowReplyError(const std::string& code, const std::string& message) {
+    const std::string tail = code.size() > 7 ? code.substr(code.size() - 7) : code;
+    std::string text = tail.empty() ? std::string() : MasterManager()->GetErrorMessage(tail);
+    if (text.empty())
+        text = message;
+    KXMessageBox(FrameWindow(), text, std::string(), 0);
+}
+
+void Scr2001Form::OnOrderFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& /*request*/,
+                                void* user) {
+    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+    if (ReadSplitContext(user).valid) {
+        // Whether this part was taken is unknown: it is marked so, and the split still ends.
+        CLinkOrderInfo* part = SplitPartOf(user);
+        if (part == nullptr || !part->spareText3.empty())
+            return;
+        part->spareText3 = kSplitResultUnknown;
+        part->spareText4 = kSplitResultUnknown;
+        RestoreButtonsAfterFailure();
+        if (AllSplitPartsAnswered()) {
+            KXMessageBox(FrameWindow(), MasterManager()->GetErrorMessage("99993") + kCheckListsText,
+                         std::string(), 0);
+            OpenMassOrderResult();
+        }
+        return;
+    }
+    KXMessageBox(FrameWindow(), MasterManager()->GetErrorMessage("99993") + kCheckListsText,
+                 std::string(), 0);
+    RestoreButtonsAfterFailure();
+}
+
+void Scr2001Form::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                            void* user) {
+    CVodavoZeverWnd::onTimeout(request, user);
+    OnOrderFailed(request, user);
+}
+
+void Scr2001Form::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                          const kxl::ErrorInfo& error, void* user) {
+    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
+        error.getErrorCode() == 302) {
+        if (error.hasUserInfo("redirect-location"))
+            CVodavoZeverWnd::onError(request, error, user);
+        return;
+    }
+    OnOrderFailed(request, user);
+    showError(error);
+}
+
+// --- latest prices ------------------------------------------------------------------------------
+
+void Scr2001Form::RequestLatestPrice() {
+    const tagMASTER_INFO* master =
+        m_strProduct.empty() ? nullptr : MasterManager()->GetCurrencyInfo(m_strProduct);
+    if (master == nullptr) {
+        SetPrices({}, {}, {});
+        return;
+    }
+    RequestGetLatestPrice(this, master->productId);
+    if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
+        m_pForms[kTabStreaming]->OnLatestPriceRequested();
+}
+
+void Scr2001Form::ProcessLatestPriceReply(
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
+    std::vector<CPriceInfo> prices;
+    ReplyProcessGetLatestPrice(reply, prices);
+    for (const CPriceInfo& price : prices) {
+        if (price.currencyPair != m_strProduct)
+            continue;
+        const std::string format = MasterManager()->GetPriceFormatByProductID(price.productId);
+        const std::string bid = GetRateFormatData(format, price.bidStreamingPrice);
+        const std::string ask = GetRateFormatData(format, price.askStreamingPrice);
+        SetPrices(bid, ask, GetRateFormatData(format, CalcMidPrice(m_strProduct, bid, ask)));
+        return;
+    }
+}
+
+void Scr2001Form::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    if (!notice || notice->header().getMessageTypeId() != "price")
+        return;
+    if (m_strProduct.empty() || GetStringValue(notice, "symbolCode", true) != m_strProduct)
+        return;
+    const std::string format = MasterManager()->GetPriceFormat(m_strProduct);
+    const std::string bid = toViewPrice(format, GetStringValue(notice, "bidPrice", true), false);
+    const std::string ask = toViewPrice(format, GetStringValue(notice, "askPrice", true), false);
+    SetPrices(bid, ask, GetRateFormatData(format, CalcMidPrice(m_strProduct, bid, ask)));
+    if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
+        m_pForms[kTabStreaming]->OnHostPricesChanged();
+}
+
+// --- receipt screens ----------------------------------------------------------------------------
+
+void Scr2001Form::OnCloseDialog(const std::string& screenNo, int32_t result) {
+    static const char* const kReceipts[] = {"2009", "2011", "2013", "2015", "2016", "2035"};
+    if (std::find(std::begin(kReceipts), std::end(kReceipts), screenNo) == std::end(kReceipts)) {
+        // The confirmation screens report to the form that opened them.
+        return;
+    }
+    if (result >= 3003 && result <= 3006)
+        ActiveScreen(std::to_string(result), std::string());
+    if (screenNo != "2016" && m_nKeepScreen == 0)
+        RequestFrameClose();
+}
