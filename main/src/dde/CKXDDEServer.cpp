@@ -1,0 +1,396 @@
+#include "dde/CKXDDEServer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/LatestPrice.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/KXCommonUtil.h"
+#include "platform/core/Text.h"
+#include "platform/dde/DdeProtocol.h"
+#include "tradeagent-api/ListData.h"
+#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
+
+namespace {
+
+CKXDDEServer* g_instance = nullptr;
+
+constexpr const char* kLatestPricePath = "price/GetLatestPrice";
+
+std::string ItemName(std::string_view pair, std::string_view item) {
+    std::string name;
+    name.reserve(pair.size() + 1 + item.size());
+    name.append(pair).push_back('.');
+    name.append(item);
+    return name;
+}
+
+// The text cut to the value limit without splitting a character.
+std::string LimitValue(std::string_view text) {
+    if (text.size() <= CKXDDEServer::kMaxValueLength) {
+        return std::string(text);
+    }
+    std::size_t end = CKXDDEServer::kMaxValueLength;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string(text.substr(0, end));
+}
+
+// The text of a string or number field; nothing when the notice lacks it.
+std::optional<std::string_view> FieldText(const kxl::RecordData& record, const std::string& name) {
+    const kxl::RefCountedPtr<kxl::FieldValue> value = record.getFieldValue(name);
+    if (!value || (value->getFieldType() != kxl::FIELD_STRING &&
+                   value->getFieldType() != kxl::FIELD_NUMBER)) {
+        return std::nullopt;
+    }
+    return std::string_view(value->asString());
+}
+
+// A non-zero number as the notice's text reads (commas ignored).
+bool IsNonZeroNumber(std::optional<std::string_view> text) {
+    if (!text) {
+        return false;
+    }
+    std::string digits;
+    for (char c : *text) {
+        if (c != ',') {
+            digits.push_back(c);
+        }
+    }
+    return std::strtod(digits.c_str(), nullptr) != 0.0;
+}
+
+}  // namespace
+
+bool IsDdeExcludedPair(std::string_view pair) {
+    return pair == "CNY/JPY" || pair == "KRW/JPY" || pair == "INR/JPY";
+}
+
+CKXDDEServer::CKXDDEServer() = default;
+
+CKXDDEServer::~CKXDDEServer() {
+    Stop();
+    UnsubscribeAll();
+    cancelAsyncRequestsByHandler(this);
+}
+
+CKXDDEServer* CKXDDEServer::Instance() {
+    return g_instance;
+}
+
+bool CKXDDEServer::Start() {
+    if (m_bRegistered) {
+        return true;
+    }
+    if (g_instance != nullptr && g_instance != this) {
+        m_strLastError = "another rate server runs in this process";
+        return false;
+    }
+    platform::IpcError error;
+    if (!m_server.start(kService, this, &error)) {
+        m_strLastError = error.text;
+        return false;
+    }
+    g_instance = this;
+    m_bRegistered = true;
+    OnRegistered();
+    return true;
+}
+
+void CKXDDEServer::Stop() {
+    m_server.stop();
+    m_conversations.clear();
+    DropItems();
+    m_bRegistered = false;
+    if (g_instance == this) {
+        g_instance = nullptr;
+    }
+}
+
+// --- the item table ---
+
+std::vector<CKXDDEServer::ItemDef> CKXDDEServer::ItemDefinitions() const {
+    std::vector<ItemDef> defs;
+    for (const auto& info : *MasterManager()->GetDDEItemInfo()) {
+        if (!info) {
+            continue;
+        }
+        ItemDef def;
+        def.itemName = info->ddeItemName;
+        def.replyField = info->priceKey == "0" ? std::string() : info->priceKey;
+        defs.push_back(std::move(def));
+    }
+    return defs;
+}
+
+void CKXDDEServer::DropItems() {
+    m_pairItems.clear();
+    m_pairs.clear();
+    m_values.clear();
+    m_defs.clear();
+    m_bItemsBuilt = false;
+}
+
+void CKXDDEServer::BuildItems() {
+    DropItems();
+    const MasterInfoList* products = MasterManager()->GetUserCurrencyInfo();
+    if (products == nullptr) {
+        return;
+    }
+    std::vector<const tagMASTER_INFO*> served;
+    for (const tagMASTER_INFO* product : *products) {
+        if (product != nullptr && !IsDdeExcludedPair(product->currencyPair)) {
+            served.push_back(product);
+        }
+    }
+    if (served.empty()) {
+        return;
+    }
+    m_defs = ItemDefinitions();
+    for (const tagMASTER_INFO* product : served) {
+        const std::string& pair = product->currencyPair;
+        auto [it, fresh] = m_pairItems.try_emplace(pair);
+        if (!fresh) {
+            continue;  // a pair listed twice has one set of items
+        }
+        m_pairs.push_back(pair);
+        for (const ItemDef& def : m_defs) {
+            std::string name = ItemName(pair, def.itemName);
+            m_values.try_emplace(name);
+            it->second.push_back(std::move(name));
+        }
+    }
+    m_bItemsBuilt = true;
+}
+
+void CKXDDEServer::OnCurrencyListChange() {
+    if (!m_bItemsBuilt) {
+        return;
+    }
+    BuildItems();
+    PriceLoad();
+}
+
+bool CKXDDEServer::HasItem(std::string_view item) const {
+    return m_values.find(std::string(item)) != m_values.end();
+}
+
+std::string CKXDDEServer::GetValue(std::string_view item) const {
+    const auto it = m_values.find(std::string(item));
+    return it == m_values.end() ? std::string() : it->second;
+}
+
+// --- prices ---
+
+void CKXDDEServer::UnsubscribeAll() {
+    for (const std::string& pair : m_subscribedPairs) {
+        unsubscribe("*", pair);
+    }
+    m_subscribedPairs.clear();
+}
+
+void CKXDDEServer::PriceLoad() {
+    UnsubscribeAll();
+    const MasterInfoList* products = MasterManager()->GetUserCurrencyInfo();
+    if (products == nullptr) {
+        return;
+    }
+    for (const tagMASTER_INFO* product : *products) {
+        if (product != nullptr && !IsDdeExcludedPair(product->currencyPair)) {
+            m_subscribedPairs.push_back(product->currencyPair);
+        }
+    }
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage> message = MakeGetLatestPriceRequest("");
+    asyncRequest(message, this, nullptr, false);
+}
+
+void CKXDDEServer::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                           const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void*) {
+    if (!request || request->header().getMessageTypeId() != kLatestPricePath) {
+        return;
+    }
+    std::string status, code, text;
+    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "");
+    if (status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK && reply) {
+        const kxl::RefCountedPtr<kxl::FieldValue> list = reply->getFieldValue("priceList");
+        if (list && list->getFieldType() == kxl::FIELD_LIST) {
+            const kxl::ListData& elements = list->asList();
+            for (int32_t i = 0; i < elements.getCount(); ++i) {
+                const kxl::RefCountedPtr<kxl::FieldValue> element = elements.getElement(i);
+                if (!element || element->getFieldType() != kxl::FIELD_RECORD) {
+                    continue;
+                }
+                const kxl::RecordData& record = element->asRecord();
+                const tagMASTER_INFO* product =
+                    MasterManager()->GetProductInfo(GetStringValue(record, "productId"));
+                if (product == nullptr || IsDdeExcludedPair(product->currencyPair)) {
+                    continue;
+                }
+                for (const ItemDef& def : m_defs) {
+                    if (def.replyField.empty()) {
+                        continue;
+                    }
+                    const auto it = m_values.find(ItemName(product->currencyPair, def.itemName));
+                    if (it == m_values.end()) {
+                        continue;
+                    }
+                    if (def.replyField == kSwapPointField) {
+                        it->second = product->swapPoint.empty() ? std::string("-")
+                                                                : LimitValue(product->swapPoint);
+                    } else {
+                        it->second = LimitValue(GetStringValue(record, def.replyField, true));
+                    }
+                }
+            }
+        }
+        for (const std::string& pair : m_subscribedPairs) {
+            subscribe("*", pair);
+        }
+    }
+    // Every advising client gets the values, even after an error reply.
+    m_server.postAdvise(kTopic, std::string_view());
+}
+
+template <class Visit>
+void CKXDDEServer::ForEachChange(const kxl::VodavoZeverMessage& notice, Visit&& visit) const {
+    const std::string& type = notice.header().getMessageTypeId();
+    const bool trade = type == "tradeprice";
+    if (!trade && type != "price") {
+        return;
+    }
+    const auto pair = FieldText(notice, "symbolCode");
+    if (!pair) {
+        return;
+    }
+    if (trade && (!IsNonZeroNumber(FieldText(notice, "lastPrice")) ||
+                  !IsNonZeroNumber(FieldText(notice, "volume")))) {
+        return;
+    }
+    const auto items = m_pairItems.find(std::string(*pair));
+    if (items == m_pairItems.end()) {
+        return;
+    }
+    for (std::size_t i = 0; i < m_defs.size() && i < items->second.size(); ++i) {
+        const auto text = FieldText(notice, m_defs[i].itemName);
+        if (!text) {
+            continue;
+        }
+        const std::string_view value = TrimBlanks(*text);
+        if (value.empty()) {
+            continue;
+        }
+        const std::string& name = items->second[i];
+        const auto stored = m_values.find(name);
+        if (stored == m_values.end()) {
+            continue;
+        }
+        std::string limited = LimitValue(value);
+        if (limited != stored->second) {
+            visit(name, std::move(limited));
+        }
+    }
+}
+
+void CKXDDEServer::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    if (!notice) {
+        return;
+    }
+    std::vector<std::string> changed;
+    ForEachChange(*notice, [&](const std::string& name, std::string value) {
+        m_values[name] = std::move(value);
+        changed.push_back(name);
+    });
+    if (!changed.empty()) {
+        m_server.postAdvise(kTopic, changed);
+    }
+}
+
+std::string CKXDDEServer::AdviseBytesForNotice(const kxl::VodavoZeverMessage& notice) const {
+    std::string bytes;
+    ForEachChange(notice, [&](const std::string& name, std::string value) {
+        platform::dde::AppendDdeAdviseFrame(bytes, kTopic, name, value);
+    });
+    return bytes;
+}
+
+// --- hooks ---
+
+bool CKXDDEServer::OnPoke(uint16_t, std::string_view, std::string_view, std::string_view) {
+    return true;
+}
+
+void CKXDDEServer::Trace(const std::string&) {}
+
+// --- server handler ---
+
+bool CKXDDEServer::onConnect(std::string_view topic, std::string_view service) {
+    if (topic != kTopic || service != kService) {
+        return false;
+    }
+    Trace("Connect to " + std::string(topic));
+    if (!m_bItemsBuilt) {
+        BuildItems();
+    }
+    return true;
+}
+
+void CKXDDEServer::onConnectConfirm(platform::dde::ConversationId id, std::string_view topic) {
+    if (topic != kTopic ||
+        std::find(m_conversations.begin(), m_conversations.end(), id) != m_conversations.end()) {
+        return;
+    }
+    m_conversations.push_back(id);
+    if (m_conversations.size() == 1) {
+        PriceLoad();
+    }
+}
+
+void CKXDDEServer::onDisconnect(platform::dde::ConversationId id) {
+    Trace("Disconnect");
+    m_conversations.erase(std::remove(m_conversations.begin(), m_conversations.end(), id),
+                          m_conversations.end());
+    if (m_conversations.empty()) {
+        UnsubscribeAll();
+    }
+}
+
+bool CKXDDEServer::onAdviseStart(platform::dde::ConversationId, uint16_t format,
+                                 std::string_view topic, std::string_view item) {
+    return format == platform::dde::kFormatText && topic == kTopic && HasItem(item);
+}
+
+std::optional<std::string> CKXDDEServer::onValue(ValueFor why, platform::dde::ConversationId,
+                                                 uint16_t format, std::string_view topic,
+                                                 std::string_view item) {
+    if (topic != kTopic || (why == ValueFor::Advise && format != platform::dde::kFormatText)) {
+        return std::nullopt;
+    }
+    Trace((why == ValueFor::Advise ? "ADVREQ " : "Request ") + std::string(topic) + "|" +
+          std::string(item));
+    const auto it = m_values.find(std::string(item));
+    if (it == m_values.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+platform::dde::DdeStatus CKXDDEServer::onPoke(platform::dde::ConversationId, uint16_t format,
+                                              std::string_view topic, std::string_view item,
+                                              std::string_view data) {
+    if (!OnPoke(format, topic, item, data)) {
+        Trace("Poke " + std::string(topic) + "|" + std::string(item) + " failed");
+        return platform::dde::DdeStatus::NotProcessed;
+    }
+    if (HasItem(item)) {
+        m_server.postAdvise(topic, item);
+    }
+    return platform::dde::DdeStatus::Ack;
+}
+
+platform::dde::DdeStatus CKXDDEServer::onExecute(platform::dde::ConversationId, std::string_view,
+                                                 std::string_view) {
+    Trace("Exec");
+    return platform::dde::DdeStatus::NotProcessed;
+}

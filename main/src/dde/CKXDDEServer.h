@@ -1,0 +1,135 @@
+#pragma once
+// The rate server of the program: other programs of the user (a spreadsheet's link formulas,
+// the command-line client kxdde) read live rates from it by service "VarendaDDESvr", topic
+// "Rate" and items "<pair>.<item>" (for example "USD/JPY.bidPrice").
+//
+// Items: one per product of the user's list (but "CNY/JPY", "KRW/JPY" and "INR/JPY") and per
+// DDE item definition (Data/DDEItemInfo.dat), built on the first connection or when the rate
+// sheet asks. Values are texts as the gateway sends them, at most 255 bytes; an item has the
+// empty text until its first value arrives.
+//
+// - The first conversation (conversations going from none to one) loads every latest price
+//   with one "price/GetLatestPrice" and subscribes the prices of the user's pairs; the last
+//   conversation's end unsubscribes them.
+// - "price" and "tradeprice" notices update the values (a trade price only when its last price
+//   and volume are non-zero) and advise the clients of each changed item; an unchanged value
+//   advises nobody.
+// - Requests and advises of unknown items, of another topic or (advise) another format than
+//   text are refused; execute is never processed; poke stores nothing and re-advises the item.
+//
+// One instance per process; UI thread only (socket events, replies and notices all arrive
+// there).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "platform/dde/DdeServer.h"
+
+class CKXDDEServer : public CVodavoZeverWnd, public platform::dde::DdeServerHandler {
+public:
+    static constexpr const char* kService = "VarendaDDESvr";
+    static constexpr const char* kTopic = "Rate";
+    // The reply field whose item carries the product master's previous-day swap point.
+    static constexpr const char* kSwapPointField = "ZenjitsuSwapPointKIN";
+    // The longest value text kept.
+    static constexpr std::size_t kMaxValueLength = 255;
+
+    CKXDDEServer();
+    // Stops the server; subscriptions still held are released.
+    ~CKXDDEServer() override;
+
+    // Registers the service. False (and nothing listens) when another server of the process
+    // runs or the socket cannot be made; the failure is kept in GetLastError().
+    bool Start();
+    void Stop();
+    bool IsRegistered() const { return m_bRegistered; }
+    const std::string& GetLastError() const { return m_strLastError; }
+    // The running instance of the process, or null.
+    static CKXDDEServer* Instance();
+
+    // --- the item table ---
+    void BuildItems();
+    bool IsItemsBuilt() const { return m_bItemsBuilt; }
+    // The user's product list changed: when the table is built it is built again and the
+    // prices are loaded again.
+    void OnCurrencyListChange();
+    bool HasItem(std::string_view item) const;
+    // The item's value; empty for an unknown item.
+    std::string GetValue(std::string_view item) const;
+    std::size_t GetItemCount() const { return m_values.size(); }
+
+    // --- prices ---
+    // Unsubscribes what the server subscribed, subscribes the user's pairs and requests every
+    // latest price.
+    void PriceLoad();
+    // Unsubscribes every subscribed pair and empties the list (the last disconnect, shutdown).
+    void UnsubscribeAll();
+    const std::vector<std::string>& GetSubscribedPairs() const { return m_subscribedPairs; }
+
+    // The advise frames a price or trade-price notice would send (one per item whose value it
+    // changes), without storing anything: what fan-out writes to each advising client.
+    std::string AdviseBytesForNotice(const kxl::VodavoZeverMessage& notice) const;
+
+    std::size_t GetConversationCount() const { return m_conversations.size(); }
+    platform::dde::DdeServer& Server() { return m_server; }
+
+    // --- client agent ---
+    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
+
+    // --- hooks ---
+    // Called once after the service was registered.
+    virtual bool OnRegistered() { return true; }
+    // Data poked into an item; true acknowledges it (nothing is stored).
+    virtual bool OnPoke(uint16_t format, std::string_view topic, std::string_view item,
+                        std::string_view data);
+    // Diagnostic lines ("Connect to %s", "Request %s|%s", ...); nothing by default.
+    virtual void Trace(const std::string& text);
+
+    // --- server handler ---
+    bool onConnect(std::string_view topic, std::string_view service) override;
+    void onConnectConfirm(platform::dde::ConversationId id, std::string_view topic) override;
+    void onDisconnect(platform::dde::ConversationId id) override;
+    bool onAdviseStart(platform::dde::ConversationId id, uint16_t format, std::string_view topic,
+                       std::string_view item) override;
+    std::optional<std::string> onValue(ValueFor why, platform::dde::ConversationId id,
+                                       uint16_t format, std::string_view topic,
+                                       std::string_view item) override;
+    platform::dde::DdeStatus onPoke(platform::dde::ConversationId id, uint16_t format,
+                                    std::string_view topic, std::string_view item,
+                                    std::string_view data) override;
+    platform::dde::DdeStatus onExecute(platform::dde::ConversationId id, std::string_view topic,
+                                       std::string_view command) override;
+
+private:
+    // One DDE item definition as the server uses it.
+    struct ItemDef {
+        std::string itemName;    // the item suffix, also the notice field of the value
+        std::string replyField;  // the latest-price reply field; empty for none
+    };
+    void DropItems();
+    std::vector<ItemDef> ItemDefinitions() const;
+    // Calls visit(item name, new value) for each item of the notice whose value would change.
+    template <class Visit>
+    void ForEachChange(const kxl::VodavoZeverMessage& notice, Visit&& visit) const;
+
+    platform::dde::DdeServer m_server;
+    bool m_bRegistered = false;
+    std::string m_strLastError;
+    bool m_bItemsBuilt = false;
+    // Pair -> its item names, in definition order (the item table).
+    std::unordered_map<std::string, std::vector<std::string>> m_pairItems;
+    std::vector<std::string> m_pairs;  // the table's pairs in list order
+    std::vector<ItemDef> m_defs;       // the definitions the table was built from
+    std::unordered_map<std::string, std::string> m_values;
+    std::vector<platform::dde::ConversationId> m_conversations;
+    std::vector<std::string> m_subscribedPairs;
+};
+
+// True for the pairs the rate server and the rate sheet leave out.
+bool IsDdeExcludedPair(std::string_view pair);
