@@ -1,5 +1,6 @@
 #include "CStreamingOrderDlg.h"
 
+#include <QComboBox>
 #include <cstdlib>
 
 #include "KXBizManager/CAccountInfo.h"
@@ -12,7 +13,6 @@
 #include "StreamingOrderRecord.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/VodavoZever.h"
-#include "tradeagent-api/VodavoZeverContainer.h"
 
 namespace {
 
@@ -21,11 +21,6 @@ constexpr const char* kNoticeTypes[] = {"order", "execution"};
 constexpr const char* kSlippageInUse = "02";
 // The list caption and grid, hidden without positions to settle, take this much height.
 constexpr int32_t kListHeight = 112;
-
-kxl::VodavoZever* Agent() {
-    kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
-    return container ? container->getVodavoZever() : nullptr;
-}
 
 // The currency pair of a notice's product id: the master's, or the id without "SPOT_".
 std::string PairOfProductId(const std::string& productId) {
@@ -56,10 +51,11 @@ CStreamingOrderDlg::~CStreamingOrderDlg() {
 void CStreamingOrderDlg::BuildControls() {
     MakeLabelGrid(kIdStreamLabelGrid, {6, 6, 6 + 68 + 208, 6 + 3 * 23});
     m_newSettle = {
-        MakeRadio(kIdStreamNew, "新規", {80, 9, 132, 27}, true, [this] {
-            if (!TabInProgress())
-                SetNewSettle(0);
-        }),
+        MakeRadio(kIdStreamNew, "新規", {80, 9, 132, 27}, true,
+                  [this] {
+                      if (!TabInProgress())
+                          SetNewSettle(0);
+                  }),
         MakeRadio(kIdStreamSettle, "決済", {136, 9, 188, 27}, false, [this] { SetNewSettle(1); }),
     };
     m_pQty = MakeQtyEdit(kIdStreamQty, {80, 32, 128, 50});
@@ -75,16 +71,15 @@ void CStreamingOrderDlg::BuildControls() {
     MakeQtyButtons(kIdStreamQtyMode, kIdStreamQtyMode + 1, {148, 32, 172, 50}, m_pQty);
 
     m_pSlippage = MakePriceEdit(kIdStreamSlippage, {80, 55, 148, 73});
-    m_pSlippageSpin = MakeSpin(kIdStreamSlippageSpin, {149, 55, 163, 73}, [this](int32_t delta) {
-        StepPrice(*m_pSlippage, delta);
-    });
+    m_pSlippageSpin = MakeSpin(kIdStreamSlippageSpin, {149, 55, 163, 73},
+                               [this](int32_t delta) { StepPrice(*m_pSlippage, delta); });
 
     MakeStatic(kIdStreamBidCaption, "買気配", {290, 6, 364, 22});
     MakeStatic(kIdStreamAskCaption, "売気配", {368, 6, 442, 22});
-    m_pSellButton =
-        MakeButton(kIdStreamSellButton, "", {290, 24, 364, 75}, [this] { OnPriceButtonClicked(kSideSell); });
-    m_pBuyButton =
-        MakeButton(kIdStreamBuyButton, "", {368, 24, 442, 75}, [this] { OnPriceButtonClicked(kSideBuy); });
+    m_pSellButton = MakeButton(kIdStreamSellButton, "", {290, 24, 364, 75},
+                               [this] { OnPriceButtonClicked(kSideSell); });
+    m_pBuyButton = MakeButton(kIdStreamBuyButton, "", {368, 24, 442, 75},
+                              [this] { OnPriceButtonClicked(kSideBuy); });
     for (CKXButton* button : {m_pSellButton, m_pBuyButton}) {
         button->SetRealEffectType(1);
         button->SetUseBidAskSize(true);
@@ -371,7 +366,7 @@ void CStreamingOrderDlg::OnChangeSlipPage() {
     if (preset != nullptr && preset->presetText5 == kSlippageInUse) {
         m_pSlippage->setEnabled(true);
         if (const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(Host()->Product()))
-            m_pSlippage->SetWindowText(master->masterText2);
+            m_pSlippage->SetWindowText(StreamingSlippageAllowance(*master));
         return;
     }
     m_pSlippage->SetWindowText("");
@@ -440,7 +435,8 @@ void CStreamingOrderDlg::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMess
 
 void CStreamingOrderDlg::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                                  const kxl::ErrorInfo& error, void* user) {
-    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading && error.getErrorCode() == 302) {
+    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
+        error.getErrorCode() == 302) {
         if (error.hasUserInfo("redirect-location"))
             CVodavoZeverWnd::onError(request, error, user);
         return;

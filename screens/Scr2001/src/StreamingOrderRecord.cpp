@@ -52,6 +52,10 @@ StreamingCheckResult CheckStreamingOrderInput(const CLinkRegisterOrderInfo& reco
     return result;
 }
 
+std::string StreamingSlippageAllowance(const tagMASTER_INFO&) {
+    return std::string();
+}
+
 bool IsStreamingPriceUsable(const std::string& price) {
     return !price.empty() && std::atof(price.c_str()) != 0.0;
 }

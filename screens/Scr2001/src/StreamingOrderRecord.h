@@ -10,6 +10,7 @@
 #include <string>
 
 class CLinkRegisterOrderInfo;
+struct tagMASTER_INFO;
 
 // What the user chose on the form at the moment of the click. Texts are as shown, trimmed.
 struct StreamingOrderInput {
@@ -49,6 +50,11 @@ StreamingCheckResult CheckStreamingOrderInput(const CLinkRegisterOrderInfo& reco
 // when no positions were handed over (then the settling side alone stays enabled).
 bool StreamingButtonEnabledAfterPrice(bool enabled, const std::string& price, bool locked,
                                       bool positionsHandedOver);
+
+// The product's slippage allowance text as its master record carries it. The master record has
+// no allowance field of its own yet (the allowance is registered by the settings library), so
+// this is empty: the order then carries no allowance and none is refused for one.
+std::string StreamingSlippageAllowance(const tagMASTER_INFO& master);
 
 // True when a price text names a price to trade at: not empty and not zero.
 bool IsStreamingPriceUsable(const std::string& price);
