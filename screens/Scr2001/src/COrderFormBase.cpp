@@ -49,6 +49,13 @@ bool COrderFormBase::CreateForm(QWidget* parent) {
     return true;
 }
 
+void COrderFormBase::SetDesignHeight(int32_t height) {
+    m_design.cy = height;
+    resize(width(), height);
+    if (m_bShown && m_pHost->ActiveForm() == this)
+        m_pHost->FitFrameToForm(*this);
+}
+
 QWidget* COrderFormBase::Control(int32_t id) const {
     for (const auto& [controlId, widget] : m_controls) {
         if (controlId == id)
@@ -194,6 +201,16 @@ void COrderFormBase::MakeConfirmControls(int32_t skipId, int32_t keepId, int32_t
     m_pClear = MakeButton(clearId, "クリア",
                           {confirmAt.x + 104, confirmAt.y, confirmAt.x + 200, confirmAt.y + 26},
                           [this] { OnClearClicked(); });
+}
+
+void COrderFormBase::MoveConfirmControls(platform::ui::Point skipAt,
+                                         platform::ui::Point confirmAt) {
+    if (!m_pConfirm)
+        return;
+    m_pSkipConfirm->move(skipAt.x, skipAt.y);
+    m_pKeepScreen->move(skipAt.x + 160, skipAt.y);
+    m_pConfirm->move(confirmAt.x, confirmAt.y);
+    m_pClear->move(confirmAt.x + 104, confirmAt.y);
 }
 
 void COrderFormBase::SetConfirmCaption(bool skip) {

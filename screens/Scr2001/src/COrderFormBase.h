@@ -57,6 +57,9 @@ public:
     Scr2001Form* Host() const { return m_pHost; }
     int32_t TabIndex() const { return m_nTab; }
     const platform::ui::Size& DesignSize() const { return m_design; }
+    // The form's height changed (a settlement list shown or hidden): the form and, once shown,
+    // the screen's frame follow.
+    void SetDesignHeight(int32_t height);
     // Creates the window (hidden) and its controls (BuildControls).
     bool CreateForm(QWidget* parent);
 
@@ -143,6 +146,8 @@ protected:
     // Shared bottom controls: skip-confirmation and keep-screen boxes, confirm and clear.
     void MakeConfirmControls(int32_t skipId, int32_t keepId, int32_t confirmId, int32_t clearId,
                              platform::ui::Point skipAt, platform::ui::Point confirmAt);
+    // Moves the four bottom controls (same arrangement as MakeConfirmControls).
+    void MoveConfirmControls(platform::ui::Point skipAt, platform::ui::Point confirmAt);
     void OnSkipConfirmClicked();
     void OnKeepScreenClicked();
     void SetConfirmCaption(bool skip);

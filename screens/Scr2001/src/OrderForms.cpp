@@ -1,5 +1,6 @@
 #include "OrderForms.h"
 
+#include "COneOrderDlg.h"
 #include "COrderFormBase.h"
 #include "Scr2001Form.h"
 
@@ -17,9 +18,9 @@ protected:
 };
 
 template <class Form>
-COrderFormBase* Make(Scr2001Form* host, QWidget* parent) {
+COrderFormBase* Make(Scr2001Form* host) {
     auto* form = new Form(host);
-    if (!form->CreateForm(parent)) {
+    if (!form->CreateForm(host)) {
         delete form;
         return nullptr;
     }
@@ -30,6 +31,8 @@ COrderFormBase* Make(Scr2001Form* host, QWidget* parent) {
 
 COrderFormBase* CreateOrderForm(Scr2001Form* host, int32_t tab) {
     switch (tab) {
+        case Scr2001Form::kTabSingle:
+            return Make<COneOrderDlg>(host);
         default: {
             auto* form = new CEmptyOrderDlg(host, tab);
             if (!form->CreateForm(host)) {

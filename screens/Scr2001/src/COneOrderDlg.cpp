@@ -1,0 +1,739 @@
+#include "COneOrderDlg.h"
+
+#include <QComboBox>
+#include <cstdlib>
+
+#include "KXBizManager/BizGridLayouts.h"
+#include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/OrderFormHelpers.h"
+#include "KXBizManager/OrderInputChecks.h"
+#include "OrderPresets.h"
+#include "Scr2001Form.h"
+
+namespace {
+
+platform::ui::Rect R(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return {x, y, x + w, y + h};
+}
+
+// Label grid geometry (pixels at the design font).
+constexpr int32_t kGridLeft = 4;
+constexpr int32_t kGridTop = 4;
+constexpr int32_t kRowHeight = 23;
+constexpr int32_t kCol1 = kGridLeft + 68;
+constexpr int32_t kCol3 = kGridLeft + 68 + 125 + 88;
+constexpr int32_t RowTop(int32_t row) {
+    return kGridTop + row * kRowHeight;
+}
+constexpr int32_t kGridBottom = RowTop(COneOrderDlg::kRowCount);
+constexpr int32_t kSettleTop = kGridBottom + 7;
+constexpr int32_t kSettleGridTop = kSettleTop + 18;
+constexpr int32_t kSettleGridHeight = 90;
+constexpr int32_t kSettleBottom = kSettleGridTop + kSettleGridHeight;
+// The settlement list's share of the form's height.
+constexpr int32_t kSettleHeight = kSettleBottom - kGridBottom;
+
+// Execution conditions by button, as the order record codes them.
+constexpr const char* kConditionCodes[4] = {"0", "2", "1", "12"};
+enum Condition : int32_t { kLimit = 0, kMarket = 1, kTrigger = 2, kTriggerLimit = 3 };
+
+}  // namespace
+
+COneOrderDlg::COneOrderDlg(Scr2001Form* host)
+    : COrderFormBase(host, Scr2001Form::kTabSingle, {kWidth, kHeight}) {}
+
+COneOrderDlg::~COneOrderDlg() = default;
+
+void COneOrderDlg::Click(CKXRadioButton* button) {
+    if (button && button->isEnabled())
+        button->click();
+}
+
+// --- controls -----------------------------------------------------------------------------------
+
+void COneOrderDlg::BuildControls() {
+    MakeLabelGrid(15186, R(kGridLeft, kGridTop, 524, kGridBottom - kGridTop + 1));
+    const auto y = [](int32_t row) { return RowTop(row) + 3; };
+    m_side = {MakeRadio(12002, "買", R(kCol1 + 4, y(kRowSide), 40, 17), true,
+                        [this] { OnSideClicked(0); }),
+              MakeRadio(12003, "売", R(kCol1 + 48, y(kRowSide), 40, 17), false,
+                        [this] { OnSideClicked(1); })};
+    m_newSettle = {MakeRadio(12004, "新規", R(kCol3 + 4, y(kRowSide), 48, 17), true,
+                             [this] { OnNewSettleClicked(0); }),
+                   MakeRadio(12005, "決済", R(kCol3 + 56, y(kRowSide), 48, 17), false,
+                             [this] { OnNewSettleClicked(1); })};
+    m_condition = {MakeRadio(12006, "指値", R(kCol1 + 4, y(kRowCondition), 44, 17), true,
+                             [this] {
+                                 if (!TabInProgress())
+                                     ApplyCondition(kLimit);
+                             }),
+                   MakeRadio(12007, "成行", R(kCol1 + 52, y(kRowCondition), 44, 17), false,
+                             [this] { ApplyCondition(kMarket); }),
+                   MakeRadio(12008, "トリガ", R(kCol1 + 100, y(kRowCondition), 52, 17), false,
+                             [this] { ApplyCondition(kTrigger); }),
+                   MakeRadio(12018, "トリガ(指値)", R(kCol1 + 156, y(kRowCondition), 84, 17), false,
+                             [this] { ApplyCondition(kTriggerLimit); })};
+
+    m_pTrigger = MakePriceEdit(12019, R(kCol1 + 4, RowTop(kRowTrigger) + 2, 84, 19));
+    m_pTriggerSpin =
+        MakeSpin(15037, R(kCol1 + 89, RowTop(kRowTrigger) + 2, 14, 19), [this](int32_t d) {
+            StepPrice(*m_pTrigger, d);
+            Labels().SetNormal(kRowTrigger, 0);
+        });
+    m_pTriggerLatest =
+        MakeButton(15038, "最新レート", R(kCol1 + 108, RowTop(kRowTrigger) + 1, 76, 21),
+                   [this] { SetLatestRate(m_pTrigger, kRowTrigger); });
+    m_pPrice = MakePriceEdit(12009, R(kCol1 + 4, RowTop(kRowPrice) + 2, 84, 19));
+    m_pPriceSpin = MakeSpin(15033, R(kCol1 + 89, RowTop(kRowPrice) + 2, 14, 19), [this](int32_t d) {
+        StepPrice(*m_pPrice, d);
+        Labels().SetNormal(kRowPrice, 0);
+    });
+    m_pPriceLatest = MakeButton(15036, "最新レート", R(kCol1 + 108, RowTop(kRowPrice) + 1, 76, 21),
+                                [this] { SetLatestRate(m_pPrice, kRowPrice); });
+    m_trail = {MakeRadio(12010, "有", R(kCol1 + 4, y(kRowTrail), 40, 17), true,
+                         [this] {
+                             if (!TabInProgress())
+                                 OnTrailClicked(0);
+                         }),
+               MakeRadio(12011, "無", R(kCol1 + 48, y(kRowTrail), 40, 17), false,
+                         [this] { OnTrailClicked(1); })};
+    m_pTrailWidth = MakePriceEdit(12012, R(kCol3 + 4, RowTop(kRowTrail) + 2, 84, 19));
+    m_pTrailSpin = MakeSpin(15034, R(kCol3 + 89, RowTop(kRowTrail) + 2, 14, 19), [this](int32_t d) {
+        StepPrice(*m_pTrailWidth, d);
+        Labels().SetNormal(kRowTrail, 2);
+    });
+    m_pQuantity = MakeQtyEdit(12013, R(kCol1 + 4, RowTop(kRowQuantity) + 2, 64, 19));
+    MakeSpin(15035, R(kCol1 + 69, RowTop(kRowQuantity) + 2, 14, 19), [this](int32_t d) {
+        StepQuantity(*m_pQuantity, d);
+        if (!Trimmed(m_pQuantity->GetWindowText()).empty())
+            Labels().SetNormal(kRowQuantity, 0);
+    });
+    MakeQtyButtons(15168, 15169, R(kCol1 + 92, RowTop(kRowQuantity) + 1, 44, 21), m_pQuantity);
+    m_expiry = {MakeRadio(12014, "当日", R(kCol1 + 4, y(kRowExpiry), 44, 17), true,
+                          [this] {
+                              if (!TabInProgress())
+                                  OnExpiryClicked(0);
+                          }),
+                MakeRadio(12015, "今週末", R(kCol1 + 50, y(kRowExpiry), 56, 17), false,
+                          [this] { OnExpiryClicked(1); }),
+                MakeRadio(12016, "無期限", R(kCol1 + 108, y(kRowExpiry), 56, 17), false,
+                          [this] { OnExpiryClicked(2); }),
+                MakeRadio(12020, "日時指定", R(kCol1 + 166, y(kRowExpiry), 68, 17), false,
+                          [this] { OnExpiryClicked(3); })};
+    m_pDateLabel = MakeStatic(15192, "日付", R(kCol1 + 240, y(kRowExpiry), 28, 17));
+    m_pDate = MakeDatePicker(15276, R(kCol1 + 270, RowTop(kRowExpiry) + 2, 100, 19));
+    m_pTimeLabel = MakeStatic(15194, "時刻", R(kCol1 + 374, y(kRowExpiry), 28, 17));
+    m_pTime = MakeTimeEdit(15195, R(kCol1 + 404, RowTop(kRowExpiry) + 2, 46, 19));
+
+    m_pSettleLabel = MakeStatic(15167, "■決済相手情報", R(kGridLeft, kSettleTop, 150, 16));
+    m_pSettleLabel->SetColorIndex(kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);
+    m_pSettleGrid = new CKXGrid(this);
+    m_pSettleGrid->setObjectName("15185");
+    m_pSettleGrid->setGeometry(kGridLeft, kSettleGridTop, 412, kSettleGridHeight);
+    MakeConfirmControls(15061, 15191, 12017, 15003, {kGridLeft, kSettleBottom + 8},
+                        {kWidth - 210, kSettleBottom + 30});
+
+    // Labels go back to normal once their field has a value.
+    const auto restoreWhenFilled = [this](CKXMaskedEdit* edit, int32_t row, int32_t col) {
+        OnEditLosesFocus(edit, [this, edit, row, col] {
+            if (!Trimmed(edit->GetWindowText()).empty())
+                Labels().SetNormal(row, col);
+        });
+    };
+    restoreWhenFilled(m_pTrigger, kRowTrigger, 0);
+    restoreWhenFilled(m_pPrice, kRowPrice, 0);
+    restoreWhenFilled(m_pTrailWidth, kRowTrail, 2);
+    restoreWhenFilled(m_pQuantity, kRowQuantity, 0);
+    restoreWhenFilled(m_pTime, kRowExpiry, 0);
+}
+
+void COneOrderDlg::InitLabelGrid() {
+    using Cell = OrderLabelGrid::Cell;
+    std::vector<Cell> cells = {
+        {kRowSide, 0, "売買", true},          {kRowSide, 2, "新規決済", true},
+        {kRowCondition, 0, "執行条件", true}, {kRowTrigger, 0, "トリガ価格", true},
+        {kRowPrice, 0, "価格", true},         {kRowTrail, 0, "トレール", true},
+        {kRowTrail, 2, "トレール値幅", true}, {kRowQuantity, 0, "数量", true},
+        {kRowExpiry, 0, "有効期限", true}};
+    for (int32_t row = 0; row < kRowCount; ++row)
+        cells.push_back({row, 1, "", false});
+    cells.push_back({kRowSide, 3, "", false});
+    cells.push_back({kRowTrail, 3, "", false});
+    std::vector<OrderLabelGrid::Span> spans;
+    for (int32_t row : {kRowCondition, kRowTrigger, kRowPrice, kRowQuantity, kRowExpiry})
+        spans.push_back({row, 1, 1, 3});
+    Labels().Build({68, 125, 88, 242}, std::vector<int32_t>(kRowCount, kRowHeight), cells, spans);
+}
+
+// --- initialisation -----------------------------------------------------------------------------
+
+void COneOrderDlg::OnInitialUpdate() {
+    COrderFormBase::OnInitialUpdate();
+    InitQtyButtonMode();
+    TakeLinkData();
+    ApplyPresetValues();
+    InitLabelGrid();
+    SetDefaultDate(*m_pDate);
+    const int32_t widths[] = {138, 90, 90, 90};
+    SetGridBizType(*m_pSettleGrid, 0, widths, 3);
+    LayoutBottomControls(true);
+
+    // The rest of the link data: the price rule last.
+    FillSettlementList();
+    SyncConfirmChecks();
+    ApplyAutoNetting();
+    if (!Host()->HandedOverPositions().positions.empty()) {
+        for (CKXRadioButton* radio : m_newSettle)
+            radio->setEnabled(false);
+    }
+    if (!Host()->Product().empty()) {
+        Host()->RequestLatestPrice();
+        if (!Host()->IsOpened())
+            Host()->SetPriceSubscription(true);
+    }
+    if (m_bCurrencyInfoGiven)
+        m_pPrice->SetWindowText(PresetShiftedPrice(m_strLinkPrice, m_strLinkSide));
+    UpdateDateTimeEnabling();
+    ApplySideColour();
+    RegisterFocusGroups({{m_side[0], m_side[1]},
+                         {m_newSettle[0], m_newSettle[1]},
+                         {m_condition[0], m_condition[1], m_condition[2], m_condition[3]},
+                         {m_pTrigger},
+                         {m_pPrice},
+                         {m_trail[0], m_trail[1]},
+                         {m_pTrailWidth},
+                         {m_pQuantity},
+                         {m_expiry[0], m_expiry[1], m_expiry[2], m_expiry[3]},
+                         {m_pDate},
+                         {m_pTime},
+                         {SkipConfirmCheck()},
+                         {KeepScreenCheck()},
+                         {ConfirmButton()},
+                         {Control(15003)}});
+}
+
+void COneOrderDlg::TakeLinkData() {
+    void* pointer = nullptr;
+    GetLinkDataItemPtr("LINK_CURRENCY_INFO", pointer);
+    const auto* currency = static_cast<const CLinkCurrencyInfo*>(pointer);
+    pointer = nullptr;
+    GetLinkDataItemPtr("LINK_POSITION_INFO", pointer);
+    const auto* positions = static_cast<const CLinkPositionInfo*>(pointer);
+    std::string product, side, newSettle, condition, price, trigger;
+    GetLinkDataItem("LINK_CURRENCY", product);
+    GetLinkDataItem("LINK_ORDER_BUYSELL", side);
+    GetLinkDataItem("LINK_ORDER_NEWSETTLE", newSettle);
+    GetLinkDataItem("LINK_ORDER_CONDITION", condition);
+    GetLinkDataItem("LINK_ORDER_PRICE", price);
+    GetLinkDataItem("LINK_ORDER_TRIGGER_PRICE", trigger);
+
+    if (positions != nullptr) {
+        CLinkPositionInfo& list = Host()->HandedOverPositions();
+        list.ClearAll();
+        for (const CPositionData* position : positions->positions) {
+            if (position == nullptr)
+                continue;
+            auto* copy = new CPositionData();
+            copy->DataCopy(*position);
+            list.positions.push_back(copy);
+        }
+        Host()->EnableTabs({Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco}, false);
+    }
+    if (currency != nullptr) {
+        m_bCurrencyInfoGiven = true;
+        m_strLinkSide = currency->secondText;
+        m_strLinkPrice = currency->thirdText;
+        if (!currency->firstText.empty()) {
+            Host()->SetProduct(currency->firstText);
+            QComboBox* combo = Host()->ProductCombo();
+            if (SelCodeCombo(combo, currency->firstText) >= 0) {
+                combo->setEnabled(false);
+            } else {
+                combo->setEnabled(true);
+                combo->setCurrentIndex(-1);
+                Host()->SetProduct(std::string());
+            }
+        }
+        if (currency->secondText == kSideBuy || currency->secondText == kSideSell) {
+            CheckOnly(m_side, currency->secondText == kSideBuy ? 0 : 1);
+            CheckOnly(m_condition, kLimit);
+            ApplyCondition(kLimit);
+        }
+        ApplySideColour();
+    }
+    if (!product.empty())
+        Host()->SelectProduct(product);
+    if (side == kSideBuy || side == kSideSell) {
+        CheckOnly(m_side, side == kSideBuy ? 0 : 1);
+        ApplySideColour();
+    }
+    if (newSettle == "0" || newSettle == "1")
+        CheckOnly(m_newSettle, newSettle == "0" ? 0 : 1);
+    for (int32_t i = 0; i < 4; ++i) {
+        if (condition == kConditionCodes[i]) {
+            CheckOnly(m_condition, i);
+            ApplyCondition(i);
+        }
+    }
+    if (!price.empty())
+        m_pPrice->SetWindowText(price);
+    if (!trigger.empty())
+        m_pTrigger->SetWindowText(trigger);
+}
+
+void COneOrderDlg::ApplyPresetValues() {
+    const std::string quantity = PresetQuantity();
+    if (!quantity.empty())
+        m_pQuantity->SetWindowText(quantity);
+    const int32_t expiry = PresetExpiryIndex();
+    if (expiry >= 0)
+        CheckOnly(m_expiry, expiry);
+}
+
+void COneOrderDlg::ApplyAutoNetting() {
+    const bool autoNetting = LoginInfoManager()->IsOrderAutoNetting();
+    for (CKXRadioButton* radio : m_newSettle) {
+        if (autoNetting)
+            radio->SetCheck(0);
+        radio->setEnabled(!autoNetting);
+    }
+}
+
+void COneOrderDlg::OnChangeAutoNetting() {
+    ApplyAutoNetting();
+}
+
+// --- handlers -----------------------------------------------------------------------------------
+
+void COneOrderDlg::OnSideClicked(int32_t side) {
+    if (side == 0 && TabInProgress())
+        return;
+    Labels().SetNormal(kRowSide, 0);
+    ApplySideColour();
+}
+
+void COneOrderDlg::OnNewSettleClicked(int32_t value) {
+    if (value == 0 && TabInProgress())
+        return;
+    Labels().SetNormal(kRowSide, 2);
+}
+
+void COneOrderDlg::ApplyCondition(int32_t condition) {
+    const auto enable = [](std::initializer_list<QWidget*> widgets, bool on) {
+        for (QWidget* w : widgets)
+            w->setEnabled(on);
+    };
+    const bool limitOn = condition == kLimit || condition == kTriggerLimit;
+    const bool triggerOn = condition == kTrigger || condition == kTriggerLimit;
+    if (!limitOn)
+        m_pPrice->clear();
+    enable({m_pPrice, m_pPriceSpin, m_pPriceLatest}, limitOn);
+    if (!triggerOn)
+        m_pTrigger->clear();
+    enable({m_pTrigger, m_pTriggerSpin, m_pTriggerLatest}, triggerOn);
+    if (condition == kTrigger) {
+        enable({m_trail[0], m_trail[1]}, true);
+        if (m_trail[0]->GetCheck() != 1) {
+            CheckOnly(m_trail, 1);
+            OnTrailClicked(1);
+        } else {
+            OnTrailClicked(0);
+        }
+    } else {
+        CheckOnly(m_trail, -1);
+        enable({m_trail[0], m_trail[1]}, false);
+        m_pTrailWidth->clear();
+        enable({m_pTrailWidth, m_pTrailSpin}, false);
+    }
+    const bool market = condition == kMarket;
+    if (market) {
+        CheckOnly(m_expiry, -1);
+    } else if (condition == kTriggerLimit) {
+        m_expiry[2]->SetCheck(0);
+        m_expiry[3]->SetCheck(0);
+    }
+    enable({m_expiry[0], m_expiry[1]}, !market);
+    enable({m_expiry[2], m_expiry[3]}, !market && condition != kTriggerLimit);
+    if (market || condition == kTriggerLimit) {
+        SetDefaultDate(*m_pDate);
+        m_pTime->clear();
+    }
+    UpdateDateTimeEnabling();
+    Labels().SetNormal(kRowCondition, 0);
+    switch (condition) {
+        case kLimit:
+            Labels().SetNormal(kRowTrigger, 0);
+            Labels().SetNormal(kRowTrail, 0);
+            Labels().SetNormal(kRowTrail, 2);
+            break;
+        case kMarket:
+            for (int32_t row : {kRowTrigger, kRowPrice, kRowTrail, kRowExpiry})
+                Labels().SetNormal(row, 0);
+            Labels().SetNormal(kRowTrail, 2);
+            break;
+        case kTrigger:
+            Labels().SetNormal(kRowPrice, 0);
+            break;
+        default:
+            Labels().SetNormal(kRowTrail, 0);
+            Labels().SetNormal(kRowTrail, 2);
+            break;
+    }
+}
+
+void COneOrderDlg::OnTrailClicked(int32_t value) {
+    if (value == 0) {
+        m_pTrailWidth->setEnabled(true);
+        m_pTrailSpin->setEnabled(true);
+        Labels().SetNormal(kRowTrail, 0);
+        return;
+    }
+    m_pTrailWidth->clear();
+    m_pTrailWidth->setEnabled(false);
+    m_pTrailSpin->setEnabled(false);
+    Labels().SetNormal(kRowTrail, 0);
+    Labels().SetNormal(kRowTrail, 2);
+}
+
+void COneOrderDlg::OnExpiryClicked(int32_t type) {
+    if (type < 3) {
+        SetDefaultDate(*m_pDate);
+        m_pTime->clear();
+    }
+    UpdateDateTimeEnabling();
+    Labels().SetNormal(kRowExpiry, 0);
+}
+
+void COneOrderDlg::UpdateDateTimeEnabling() {
+    SetEnableYukoDateTime(*m_expiry[0], *m_expiry[1], *m_expiry[2], *m_expiry[3], *m_pDate,
+                          *m_pTime);
+}
+
+void COneOrderDlg::SetLatestRate(CKXMaskedEdit* edit, int32_t row) {
+    edit->SetWindowText(LatestRateFor(SideCode()));
+    Labels().SetNormal(row, 0);
+}
+
+std::string COneOrderDlg::SideCode() const {
+    const int32_t side = CheckedIndex(m_side);
+    return side == 0 ? kSideBuy : side == 1 ? kSideSell : "";
+}
+
+void COneOrderDlg::ApplySideColour() {
+    const int32_t side = CheckedIndex(m_side);
+    const int16_t back = side == 0 ? kColorBuyBack : side == 1 ? kColorSellBack : kColorNeutralBack;
+    const int16_t text = side < 0 ? kColorNeutralText : kColorSideText;
+    std::vector<CKXCheckBoxBase*> boxes;
+    for (auto* group : {&m_side, &m_newSettle, &m_condition, &m_trail, &m_expiry})
+        boxes.insert(boxes.end(), group->begin(), group->end());
+    for (CKXCheckBoxBase* box : boxes) {
+        box->SetColorIndex(text, back);
+        box->update();
+    }
+    for (CKXStatic* label : {m_pDateLabel, m_pTimeLabel}) {
+        label->SetColorIndex(text, back);
+        label->update();
+    }
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t row = 0; row < kRowCount; ++row)
+        cells.emplace_back(row, 1);
+    cells.emplace_back(kRowSide, 3);
+    cells.emplace_back(kRowTrail, 3);
+    Labels().SetValueColours(cells, text, back);
+}
+
+// --- settlement list ----------------------------------------------------------------------------
+
+void COneOrderDlg::LayoutBottomControls(bool underSettlement) {
+    const int32_t top = underSettlement ? kSettleBottom + 8 : kGridBottom + 8;
+    MoveConfirmControls({kGridLeft, top}, {kWidth - 210, top + 22});
+}
+
+void COneOrderDlg::HideSettlementList() {
+    m_pSettleLabel->hide();
+    m_pSettleGrid->hide();
+    LayoutBottomControls(false);
+    m_bSettlementShown = false;
+    SetDesignHeight(kHeight - kSettleHeight);
+}
+
+void COneOrderDlg::FillSettlementList() {
+    const std::vector<CPositionData*>& positions = Host()->HandedOverPositions().positions;
+    if (positions.empty()) {
+        HideSettlementList();
+        return;
+    }
+    m_bSettlementShown = true;
+    m_pSettleLabel->show();
+    m_pSettleGrid->show();
+    LayoutBottomControls(true);
+    SetDesignHeight(kHeight);
+    const auto count = static_cast<uint32_t>(positions.size());
+    m_pSettleGrid->SetDataCount(std::max<uint32_t>(count, 3), false, true);
+    const CPositionData& first = *positions.front();
+    if (first.currencyPair != Host()->Product()) {
+        Host()->SetProduct(first.currencyPair);
+        SelCodeCombo(Host()->ProductCombo(), first.currencyPair);
+    }
+    Host()->ProductCombo()->setEnabled(false);
+    // The order trades against the positions.
+    CheckOnly(m_side, first.buySellType == kSideBuy ? 1 : 0);
+    ApplySideColour();
+    for (CKXRadioButton* radio : m_side)
+        radio->setEnabled(false);
+    CheckOnly(m_newSettle, 1);
+    int32_t sum = 0;
+    for (uint32_t row = 0; row < count; ++row) {
+        const CPositionData& position = *positions[row];
+        m_pSettleGrid->SetCellValue(row, 0, position.executionDateTime);
+        m_pSettleGrid->SetCellValue(row, 1, std::to_string(position.possibleOrderAmount));
+        m_pSettleGrid->SetCellValue(row, 2, std::to_string(position.possibleOrderAmount));
+        m_pSettleGrid->SetCellValue(row, 3, position.executionPrice);
+        sum += position.possibleOrderAmount;
+    }
+    for (uint32_t row = count; row < 3; ++row)
+        m_pSettleGrid->SetCellControl(static_cast<int>(row), 2, 52513);
+    m_pQuantity->SetWindowText(std::to_string(sum));
+    m_pQuantity->setEnabled(false);
+}
+
+void COneOrderDlg::OnGridEditKillFocus(QWidget* grid) {
+    if (grid != m_pSettleGrid || Host()->HandedOverPositions().positions.empty())
+        return;
+    int32_t sum = 0;
+    for (size_t row = 0; row < Host()->HandedOverPositions().positions.size(); ++row)
+        sum += std::atoi(m_pSettleGrid->GetCellValue(static_cast<uint32_t>(row), 2).c_str());
+    m_pQuantity->SetWindowText(std::to_string(sum));
+    m_pQuantity->setEnabled(false);
+}
+
+// --- order record and checks --------------------------------------------------------------------
+
+void COneOrderDlg::FillOrderRecord() {
+    CLinkRegisterOrderInfo& record = Host()->OrderRecord();
+    record.ClearAll();
+    record.compositeType = "0";
+    record.currencyPair = Host()->Product();
+    record.buySellType = SideCode();
+    const int32_t newSettle = CheckedIndex(m_newSettle);
+    record.isCloseOrder = newSettle == 0 ? "0" : newSettle == 1 ? "1" : "";
+    const int32_t condition = CheckedIndex(m_condition);
+    record.orderType = condition >= 0 ? kConditionCodes[condition] : "";
+    record.triggerPrice = condition == kTrigger || condition == kTriggerLimit
+                              ? m_pTrigger->GetWindowText()
+                              : std::string();
+    record.orderPrice =
+        condition == kMarket || condition == kTrigger ? std::string() : m_pPrice->GetWindowText();
+    record.orderQty = Trimmed(m_pQuantity->GetWindowText());
+    const int32_t trail = CheckedIndex(m_trail);
+    record.trailFlg = trail == 0 ? "1" : trail == 1 ? "0" : "";
+    record.trailDistance = m_pTrailWidth->GetWindowText();
+    const int32_t expiry = CheckedIndex(m_expiry);
+    record.expirationType = ExpiryCodeOfIndex(expiry);
+    if (expiry == 3) {
+        record.expirationYmd = GetDateCode(*m_pDate);
+        record.expirationHm = Trimmed(m_pTime->GetWindowText());
+    }
+}
+
+std::string COneOrderDlg::CheckOrderInput() {
+    const CLinkRegisterOrderInfo& r = Host()->OrderRecord();
+    OrderLabelGrid& labels = Labels();
+    std::string all;
+    const auto mark = [&](const std::string& error, int32_t row, int32_t col) {
+        all += error;
+        labels.SetMark(row, col, error.empty() ? 0 : 1);
+    };
+    if (r.currencyPair.empty())
+        all += MasterManager()->GetErrorMessage("7001", "商品") + "\n";
+    mark(InputCheckValueS(0, "売買", r.buySellType, r.buySellType2, r.buySellType3), kRowSide, 0);
+    if (!LoginInfoManager()->IsOrderAutoNetting()) {
+        mark(InputCheckValueS(0, "新規決済", r.isCloseOrder, r.legOption2, r.legOption3), kRowSide,
+             2);
+    } else {
+        labels.SetNormal(kRowSide, 2);
+    }
+    mark(InputCheckValueS(0, "執行条件", r.orderType, r.orderType2, r.orderType3), kRowCondition,
+         0);
+    const std::string& cond = r.orderType;
+    const auto priceChecks = [&](const char* label, const std::string& value, int32_t row) {
+        std::string error = InputCheckValueS(0, label, value, "", "");
+        if (error.empty())
+            error = CheckPriceValueN(0, label, r.currencyPair, std::atof(value.c_str()), 0, 0);
+        if (error.empty())
+            error = CheckPriceLimit("", label, r.currencyPair, value, Host()->Mid());
+        mark(error, row, 0);
+    };
+    if (cond == "1" || cond == "12" || cond.empty())
+        priceChecks("トリガ価格", r.triggerPrice, kRowTrigger);
+    else
+        labels.SetNormal(kRowTrigger, 0);
+    if (cond == "0" || cond == "12" || cond.empty())
+        priceChecks("価格", r.orderPrice, kRowPrice);
+    else
+        labels.SetNormal(kRowPrice, 0);
+    const bool trailCondition = cond.empty() || cond == "1";
+    if (trailCondition && r.trailFlg.empty())
+        mark(MasterManager()->GetErrorMessage("7001", "トレール") + "\n", kRowTrail, 0);
+    else
+        labels.SetNormal(kRowTrail, 0);
+    if (trailCondition && (r.trailFlg.empty() || r.trailFlg == "1")) {
+        std::string error = CheckInputValueExist("", "トレール値幅", r.trailDistance);
+        if (error.empty())
+            error = CheckPriceLimit("", "トレール値幅", r.currencyPair, r.trailDistance, "");
+        mark(error, kRowTrail, 2);
+    } else {
+        labels.SetNormal(kRowTrail, 2);
+    }
+    {
+        std::string error = InputCheckValueS(0, "数量", r.orderQty, "", "");
+        const int32_t quantity = std::atoi(r.orderQty.c_str());
+        if (error.empty())
+            error = CheckQtyValueN("数量", quantity);
+        if (error.empty())
+            error = CheckQtyLimit("", r.currencyPair, "数量", quantity);
+        mark(error, kRowQuantity, 0);
+    }
+    if (cond != "2")
+        mark(CheckYuukoKigen("", "有効期限", r.expirationType, r.expirationYmd, r.expirationHm),
+             kRowExpiry, 0);
+    else
+        labels.SetNormal(kRowExpiry, 0);
+    return all;
+}
+
+std::string COneOrderDlg::BuildSettlement() {
+    CLinkRegisterOrderInfo& record = Host()->OrderRecord();
+    const std::vector<CPositionData*>& handed = Host()->HandedOverPositions().positions;
+    if (!handed.empty()) {
+        SetLinkDataItemPtr("LINK_POSITION_INFO", &Host()->HandedOverPositions(), 1, 0);
+        int64_t settleSum = 0;
+        int64_t settlableSum = 0;
+        for (size_t row = 0; row < handed.size(); ++row) {
+            const CPositionData& position = *handed[row];
+            const int32_t quantity =
+                std::atoi(m_pSettleGrid->GetCellValue(static_cast<uint32_t>(row), 2).c_str());
+            if (quantity < 1)
+                return MasterManager()->GetErrorMessage("8000", "[決済相手情報] 数量");
+            // Each row against its own position: settling more of a position than it holds is
+            // refused even when another row leaves room in the totals.
+            if (quantity > position.possibleOrderAmount) {
+                SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+                return MasterManager()->GetErrorMessage("5020");
+            }
+            settleSum += quantity;
+            settlableSum += position.possibleOrderAmount;
+            auto* condition = new CCloseCondition();
+            condition->contractId = position.cContractId;
+            condition->contractIdSubNo = position.cSubNo;
+            condition->version = position.version;
+            condition->conditionText4 = position.executionDateTime;
+            condition->conditionText5 = position.buySellType;
+            condition->conditionText6 = position.executionPrice;
+            condition->conditionPrice = position.executionPriceValue;
+            condition->closeQty = quantity;
+            record.closeConditions.push_back(condition);
+        }
+        if (settlableSum < settleSum) {
+            SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+            return MasterManager()->GetErrorMessage("5020");
+        }
+        return std::string();
+    }
+    if (record.isCloseOrder != "1")
+        return std::string();
+    CLinkPositionInfo& looked = Host()->LookedUpPositions();
+    looked.ClearAll();
+    const int32_t total = std::atoi(record.orderQty.c_str());
+    std::vector<CPositionData*> found;
+    if (!PositionManager()->GetPositionData(record.currencyPair, record.buySellType, total,
+                                            &found)) {
+        for (CPositionData* p : found)
+            delete p;
+        return MasterManager()->GetErrorMessage("4053");
+    }
+    looked.positions = found;
+    SetLinkDataItemPtr("LINK_POSITION_INFO", &looked, 1, 0);
+    int32_t sum = 0;
+    for (const CPositionData* position : looked.positions) {
+        const int32_t take = std::min(position->possibleOrderAmount, total - sum);
+        if (take <= 0)
+            break;
+        auto* condition = new CCloseCondition();
+        condition->contractId = position->cContractId;
+        condition->contractIdSubNo = position->cSubNo;
+        condition->version = position->version;
+        condition->conditionText4 = position->executionDateTime;
+        condition->conditionText5 = position->buySellType;
+        condition->conditionText6 = position->executionPrice;
+        condition->conditionPrice = position->executionPriceValue;
+        condition->closeQty = take;
+        record.closeConditions.push_back(condition);
+        sum += take;
+    }
+    return std::string();
+}
+
+void COneOrderDlg::OnConfirmClicked() {
+    FillOrderRecord();
+    if (ShowErrors(CheckOrderInput())) {
+        m_pSettleGrid->setFocus();
+        return;
+    }
+    if (ShowErrors(BuildSettlement()))
+        return;
+    HandOverRecord("2008");
+}
+
+// --- reset --------------------------------------------------------------------------------------
+
+void COneOrderDlg::ClearPriceInputs() {
+    m_pTrigger->clear();
+    m_pPrice->clear();
+}
+
+void COneOrderDlg::ResetForm() {
+    for (int32_t row = 0; row < kRowCount; ++row)
+        Labels().SetNormal(row, 0);
+    Labels().SetNormal(kRowSide, 2);
+    Labels().SetNormal(kRowTrail, 2);
+    Host()->ProductCombo()->setEnabled(true);
+    for (auto* group : {&m_side, &m_newSettle, &m_condition, &m_trail, &m_expiry}) {
+        for (CKXRadioButton* radio : *group) {
+            radio->SetCheck(0);
+            radio->setEnabled(true);
+        }
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_pTrigger, m_pPrice, m_pTriggerSpin, m_pPriceSpin, m_pTriggerLatest, m_pPriceLatest,
+             m_pTrailWidth, m_pTrailSpin, m_pQuantity})
+        w->setEnabled(true);
+    for (CKXMaskedEdit* edit : {m_pTrigger, m_pPrice, m_pTrailWidth, m_pQuantity, m_pTime})
+        edit->clear();
+    SetDefaultDate(*m_pDate);
+    UpdateDateTimeEnabling();
+    ApplyPresetValues();
+    UpdateDateTimeEnabling();
+    if (!Host()->HandedOverPositions().positions.empty() || m_bSettlementShown) {
+        HideSettlementList();
+        Host()->HandedOverPositions().ClearAll();
+    }
+    ApplyAutoNetting();
+    OnOrderQtyButtonChange();
+    ApplySideColour();
+}
+
+void COneOrderDlg::ChangeFont(int32_t entry, bool scale) {
+    COrderFormBase::ChangeFont(entry, scale);
+    if (m_bShown)
+        LayoutBottomControls(m_bSettlementShown);
+}
+
+void COneOrderDlg::ChangeTheme(int32_t theme) {
+    COrderFormBase::ChangeTheme(theme);
+    if (LabelGrid())
+        LabelGrid()->ApplyTheme();
+}
