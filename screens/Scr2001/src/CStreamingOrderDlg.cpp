@@ -6,10 +6,12 @@
 #include "KXBizManager/CAccountInfo.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/OrderFormHelpers.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/FontManager.h"
 #include "KXGridEx/CKXGrid.h"
 #include "Scr2001Form.h"
+#include "SettlementRows.h"
 #include "StreamingOrderRecord.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/VodavoZever.h"
@@ -147,6 +149,7 @@ void CStreamingOrderDlg::OnInitialUpdate() {
     if (!preset.empty())
         m_pQty->SetWindowText(preset);
     InitStreamingLabelGrid();
+    InitSettlementGrid(*m_pList);
 
     Host()->SelectProduct(linkedCurrency);
     if (!linkedPair.empty()) {
@@ -219,8 +222,6 @@ void CStreamingOrderDlg::ResetStreamingForm() {
     OnChangeSlipPage();
     if (!Host()->HandedOverPositions().positions.empty() || m_bPositionsShown) {
         HideSettlementList();
-        if (QWidget* frame = Host()->FrameWindow(); frame != Host())
-            frame->resize(frame->width(), frame->height() - kListHeight);
         Host()->HandedOverPositions().ClearAll();
         m_lock.SetAllowed(true, true);
     }
@@ -479,21 +480,53 @@ void CStreamingOrderDlg::HideSettlementList() {
     m_bPositionsShown = false;
     m_pListCaption->hide();
     m_pList->hide();
+    SetDesignHeight(kDesignSize.cy - kListHeight);
 }
 
 void CStreamingOrderDlg::FillSettlementList() {
-    if (Host()->HandedOverPositions().positions.empty()) {
+    const std::vector<CPositionData*>& positions = Host()->HandedOverPositions().positions;
+    if (positions.empty()) {
         HideSettlementList();
         return;
     }
+    m_bPositionsShown = true;
+    m_pListCaption->show();
+    m_pList->show();
+    SetDesignHeight(kDesignSize.cy);
+    const CPositionData& first = *positions.front();
+    if (first.currencyPair != Host()->Product()) {
+        Host()->SetProduct(first.currencyPair);
+        QComboBox* combo = Host()->ProductCombo();
+        if (SelCodeCombo(combo, first.currencyPair) < 0 && combo != nullptr) {
+            combo->addItem(QString::fromStdString(first.currencyPair),
+                           QString::fromStdString(first.currencyPair));
+            SelCodeCombo(combo, first.currencyPair);
+        }
+    }
+    if (QComboBox* combo = Host()->ProductCombo())
+        combo->setEnabled(false);
+    // Only the side that settles the positions may be clicked.
+    const bool boughtPositions = first.buySellType == kSideBuy;
+    m_pSellButton->setEnabled(boughtPositions);
+    m_pBuyButton->setEnabled(!boughtPositions);
+    m_lock.SetAllowed(!boughtPositions, boughtPositions);
+    CheckOnly(m_newSettle, 1);
+    const int32_t sum = FillSettlementRows(*m_pList, positions);
+    m_pQty->SetWindowText(std::to_string(sum));
+    m_pQty->setEnabled(false);
 }
 
 bool CStreamingOrderDlg::FillStreamingOrderRecord() {
-    return true;
+    const std::string error = BuildOrderSettlement(*this, *Host(), *m_pList);
+    if (error.empty())
+        return true;
+    KXMessageBox(Host()->FrameWindow(), error, std::string(), 0);
+    m_strLastCheck = error;
+    return false;
 }
 
 int32_t CStreamingOrderDlg::SettleQuantitySum() const {
-    return 0;
+    return SumSettleQuantities(*m_pList, Host()->HandedOverPositions().positions.size());
 }
 
 void CStreamingOrderDlg::OnGridEditKillFocus(QWidget* grid) {

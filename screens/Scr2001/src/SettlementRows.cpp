@@ -118,8 +118,7 @@ std::string BuildOrderSettlement(CKXFormView& form, Scr2001Form& host, const CKX
     const int32_t total = std::atoi(record.orderQty.c_str());
     // The manager hands out its own records; the screen's list owns copies of them.
     std::vector<CPositionData*> found;
-    if (!PositionManager()->GetPositionData(record.currencyPair, record.buySellType, total,
-                                            &found))
+    if (!PositionManager()->GetPositionData(record.currencyPair, record.buySellType, total, &found))
         return MasterManager()->GetErrorMessage("4053");
     for (const CPositionData* position : found) {
         auto* copy = new CPositionData();
