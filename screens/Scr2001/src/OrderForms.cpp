@@ -2,6 +2,7 @@
 
 #include "COneOrderDlg.h"
 #include "COrderFormBase.h"
+#include "CStreamingOrderDlg.h"
 #include "Scr2001Form.h"
 
 namespace {
@@ -33,6 +34,8 @@ COrderFormBase* CreateOrderForm(Scr2001Form* host, int32_t tab) {
     switch (tab) {
         case Scr2001Form::kTabSingle:
             return Make<COneOrderDlg>(host);
+        case Scr2001Form::kTabStreaming:
+            return Make<CStreamingOrderDlg>(host);
         default: {
             auto* form = new CEmptyOrderDlg(host, tab);
             if (!form->CreateForm(host)) {
