@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QStatusBar>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +10,7 @@
 
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/COrderContractDlg.h"
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/PagedListLoader.h"
@@ -32,6 +32,7 @@
 #include "platform/ui/MessageBox.h"
 #include "relogin/Launcher.h"
 #include "relogin/OpenDialogs.h"
+#include "statusbar/CKXStatusBar.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/VodavoZever.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
@@ -39,6 +40,7 @@
 namespace {
 
 constexpr const char* kQuickOrderScreen = "2006";
+constexpr const char* kOrderStatusIcon = "21";
 constexpr const char* kNormalTitle = "Quorvex Zentiq";
 constexpr std::chrono::milliseconds kBusinessDatePeriod{1'800'000};
 constexpr std::chrono::milliseconds kReloginCheckPeriod{1000};
@@ -84,6 +86,9 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+    // The background is drawn by a member that goes before the client does.
+    if (GetMdiClient() != nullptr)
+        GetMdiClient()->setBackgroundPainter(nullptr);
     Teardown();
     SetReloginSlots(nullptr);
     // What the program loaded by name goes with the frame.
@@ -94,10 +99,17 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::Create(bool bringUpComm) {
-    m_pClockPane = new QLabel(this);
-    m_pClockPane->setMinimumWidth(150);
-    statusBar()->addWidget(m_pClockPane);
-    statusBar()->setSizeGripEnabled(true);
+    m_pStatusBar = new CKXStatusBar(this);
+    setStatusBar(m_pStatusBar);
+    m_pStatusBar->SetIndicators({CKXStatusBar::kIndicatorClock, CKXStatusBar::kIndicatorMessage,
+                                 CKXStatusBar::kIndicatorCaps, CKXStatusBar::kIndicatorNum});
+    m_pStatusBar->SetPaneStyle(0, CKXStatusBar::kPaneNormal);
+    m_pStatusBar->SetPaneWidth(0, 150);
+    m_pStatusBar->SetPaneStyle(1, CKXStatusBar::kPaneStretch);
+    m_pStatusBar->SetPaneWidth(2, 40);
+    m_pStatusBar->SetPaneWidth(3, 44);
+    m_pStatusBar->SetOpenScreenWindow(handle());
+    m_background.Attach(GetMdiClient());
 
     MenuManager()->LoadMenuFile();
     SetDefaultMenu();
@@ -136,6 +148,8 @@ void CMainFrame::OnPostStartupSetup() {
     }
     ApplyBackground(false);
     m_clock.SetShown(true);
+    LoadStatusIcons();
+    m_pStatusBar->SetPaneIcon(0, m_clockIcon);
     // An unreadable login time leaves the pane empty rather than showing a time of -1 fields.
     SetClockText(m_clock.Now().IsValid() ? MasterManager()->GetServerTimeString() : std::string());
     if (kxl::VodavoZever* agent = Agent()) {
@@ -184,15 +198,32 @@ void CMainFrame::ApplyEnvironmentTitle() {
 
 void CMainFrame::ApplyBackground(bool repaint) {
     CLoginInfoManager* login = LoginInfoManager();
-    GetMdiClient()->setBackgroundColor(login->GetBackColor());
+    GetMdiClient()->setUpdatesEnabled(false);
+    m_background.SetBackColor(login->GetBackColor());
+    m_background.LoadBackground(login->GetBackImageFile(), login->GetBackImageUse() != 0);
+    m_background.SetDisplayMode(login->GetBackImageDispIdx());
+    GetMdiClient()->setUpdatesEnabled(true);
     if (repaint)
-        GetMdiClient()->update();
+        m_background.Repaint();
+}
+
+void CMainFrame::LoadStatusIcons() {
+    static constexpr std::pair<const char*, const char*> kIcons[] = {
+        {"00", "icon_net.bmp"},
+        {"12", "icon_kyoseiOshirase.bmp"},
+        {"11", "icon_kyoseirenraku.bmp"},
+        {"13", "icon_down.bmp"},
+        {"21", "icon_torihiki.bmp"}};
+    const std::string folder = platform::JoinPath(platform::GetAppPath(), platform::kImageFolder);
+    for (const auto& [key, file] : kIcons)
+        m_statusIcons[key] = platform::ui::Bitmap::load(platform::JoinPath(folder, file));
+    m_clockIcon = platform::ui::Bitmap::load(platform::JoinPath(folder, "icon_clock.bmp"));
 }
 
 void CMainFrame::SetClockText(const std::string& text) {
     m_strClockText = text;
-    if (m_pClockPane)
-        m_pClockPane->setText(QString::fromStdString(text));
+    if (m_pStatusBar)
+        m_pStatusBar->SetPaneText(0, text);
 }
 
 // --- messages -----------------------------------------------------------------------------------
@@ -310,8 +341,8 @@ void CMainFrame::OnCommand(int32_t id) {
     }
     switch (id) {
         case kCmdOrderMessages:
-            if (auto add = reinterpret_cast<AddOrderMsgDataFn>(BusinessExport("AddOrderMsgData")))
-                add(nullptr, 5);
+            if (auto add = reinterpret_cast<AddOrderMsgDataFn>(AddOrderMsgDataEntry()))
+                add(nullptr, kOrderMsgShow);
             return;
         case kCmdCloseAllScreens:
             if (auto hide = reinterpret_cast<HideOrderMsgDlgFn>(BusinessExport("HideOrderMsgDlg")))
@@ -447,6 +478,43 @@ void CMainFrame::onRealTimeServiceStarted(kxl::VodavoZever*, bool) {
     ScreenManager()->onRealTimeServiceStarted();
     if (GetCommErrorDlg())
         EndCommErrorDlg();
+}
+
+// --- notices ------------------------------------------------------------------------------------
+
+void CMainFrame::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    m_notices.OnNotice(notice);
+}
+
+void CMainFrame::ShowOrderStatus(const std::string& text) {
+    m_strOrderStatus = text;
+    if (m_pStatusBar == nullptr)
+        return;
+    const auto icon = m_statusIcons.find(kOrderStatusIcon);
+    m_pStatusBar->SetPaneIcon(1, icon != m_statusIcons.end() ? icon->second : nullptr);
+    m_pStatusBar->SetPaneText(1, text);
+}
+
+void* CMainFrame::AddOrderMsgDataEntry() {
+    if (!m_bAddOrderMsgDataLooked && m_businessLibrary.isLoaded()) {
+        m_pAddOrderMsgData = BusinessExport("AddOrderMsgData");
+        m_bAddOrderMsgDataLooked = true;
+    }
+    return m_pAddOrderMsgData;
+}
+
+bool CMainFrame::AddOrderMessage(const tagOrderMsgInfo& row, int showCommand) {
+    auto add = reinterpret_cast<AddOrderMsgDataFn>(AddOrderMsgDataEntry());
+    if (add == nullptr)
+        return false;
+    add(&row, showCommand);
+    return true;
+}
+
+void CMainFrame::EndLoginByNotice(const SystemNoticeAction& action) {
+    if (action.text)
+        SetReloginMessage(*action.text);
+    OnRelogin(action.wParam, action.lParam);
 }
 
 // --- re-login and exit --------------------------------------------------------------------------

@@ -13,23 +13,29 @@
 #include <QRect>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CKXMDIFrameWnd.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
+#include "frame/CMdiClient.h"
 #include "frame/ServerClock.h"
+#include "notice/NoticeDispatcher.h"
 #include "platform/core/SharedLibrary.h"
 
 class QDialog;
-class QLabel;
+class CKXStatusBar;
 class CMdiKeyFilter;
 
 // The message shown when a library the frame loads by name is missing.
 std::string LoadErrorText(int code, const std::string& name);
 
-class CMainFrame : public CKXMDIFrameWnd, public CVodavoZeverWnd, public IReloginSlots {
+class CMainFrame : public CKXMDIFrameWnd,
+                   public CVodavoZeverWnd,
+                   public IReloginSlots,
+                   private INoticeShell {
 public:
     // The notice types the frame handles, in the order it registers them.
     static const std::vector<std::string>& NoticeTypes();
@@ -84,6 +90,8 @@ public:
 
     // --- what the frame shows ---
     const std::string& GetClockText() const { return m_strClockText; }
+    CKXStatusBar* GetStatusBar() const { return m_pStatusBar; }
+    CMdiClient& GetMdiBackground() { return m_background; }
     bool HasSettingsLibrary() const { return m_settingsLibrary.isLoaded(); }
     bool HasBusinessLibrary() const { return m_businessLibrary.isLoaded(); }
 
@@ -104,6 +112,13 @@ public:
     void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
     void onReloginRequired(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
     void onRealTimeServiceStarted(kxl::VodavoZever* agent, bool started) override;
+    // The seven notice types (NoticeDispatcher.h).
+    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
+
+    // --- notices ---
+    CNoticeDispatcher& Notices() { return m_notices; }
+    // The text of status-bar pane 1 (the last order notice).
+    const std::string& GetOrderStatusText() const { return m_strOrderStatus; }
 
 protected:
     // The close box and the system menu's close ask before the program logs out.
@@ -118,6 +133,8 @@ private:
     void OnTimer(uintptr_t id);
     void OnOrderSettingChange(platform::WParam kind);
     void ApplyBackground(bool repaint);
+    // The status-bar icons by key ("00", "11", "12", "13", "21") and the clock icon.
+    void LoadStatusIcons();
     void ApplyEnvironmentTitle();
     void SetClockText(const std::string& text);
     // Starts the launcher when asked, then ends the start-up progress and the program.
@@ -125,10 +142,27 @@ private:
     // WM_DESTROY: everything the frame started, stopped in reverse.
     void Teardown();
     void* BusinessExport(const char* name);
+    // AddOrderMsgData of the business library, looked up on the first use after it loaded.
+    void* AddOrderMsgDataEntry();
+
+    // --- INoticeShell ---
+    CPriceInfoTable& NoticePriceTable() override { return GetPriceInfoTable(); }
+    void ShowOrderStatus(const std::string& text) override;
+    bool IsShellMinimized() const override { return isMinimized(); }
+    bool AddOrderMessage(const tagOrderMsgInfo& row, int showCommand) override;
+    void EndLoginByNotice(const SystemNoticeAction& action) override;
     bool LoadLibraryOnce(platform::SharedLibrary& library, const char* file);
 
     CServerClock m_clock;
-    QLabel* m_pClockPane = nullptr;
+    CNoticeDispatcher m_notices{*this};
+    std::string m_strOrderStatus;
+    // AddOrderMsgData of the business library, looked up once.
+    void* m_pAddOrderMsgData = nullptr;
+    bool m_bAddOrderMsgDataLooked = false;
+    CKXStatusBar* m_pStatusBar = nullptr;
+    CMdiClient m_background;
+    std::map<std::string, std::shared_ptr<const platform::ui::Bitmap>> m_statusIcons;
+    std::shared_ptr<const platform::ui::Bitmap> m_clockIcon;
     std::string m_strClockText;
     CMdiKeyFilter* m_pKeyFilter = nullptr;
     QRect m_normalRect;
