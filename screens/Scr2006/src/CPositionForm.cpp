@@ -1,0 +1,958 @@
+#include "CPositionForm.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/COrderContractDlg.h"
+#include "KXBizManager/COrderInfoManager.h"
+#include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/OrderLogText.h"
+#include "KXBizManager/OrderSubmit.h"
+#include "KXBizManager/PositionValuation.h"
+#include "KXBizManager/RateFormat.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/CKXButton.h"
+#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/KXScreenMessages.h"
+#include "KXGridEx/CKXGrid.h"
+#include "QuickOrderMath.h"
+#include "Scr2006Form.h"
+#include "platform/ui/MessageBoxLayout.h"
+#include "platform/ui/WindowOps.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
+#include "tradeagent-api/StringData.h"
+#include "tradeagent-api/VodavoZever.h"
+
+namespace {
+
+constexpr const char* kPathContractNetting = "order/close/ContractNettingOrder";
+constexpr const char* kSilentErrorCode = "BTM-00000007";
+constexpr const char* kCheckListsAdvice = "\n注文一覧または建玉一覧をご確認ください。";
+constexpr const char* kCancelBeforeClose = "注文中の指値注文を取り消して、決済注文を実行しますか？";
+constexpr const char* kNoticeTypes[] = {"execution", "order"};
+
+std::string Int64Text(int64_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%" PRId64, value);
+    return text;
+}
+
+std::string RequestPath(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
+    return request ? request->header().getMessageTypeId() : std::string();
+}
+
+std::string LastSeven(const std::string& code) {
+    return code.size() > 7 ? code.substr(code.size() - 7) : code;
+}
+
+double NumberOf(const std::string& text) {
+    std::string plain;
+    for (char c : text) {
+        if (c != ',')
+            plain.push_back(c);
+    }
+    return std::atof(plain.c_str());
+}
+
+void DeleteAll(std::vector<CPositionData*>& positions) {
+    for (CPositionData* position : positions)
+        delete position;
+    positions.clear();
+}
+
+}  // namespace
+
+CPositionForm::CPositionForm() {
+    m_CloseOrder.ClearAll();
+}
+
+CPositionForm::~CPositionForm() {
+    ClearSettleOrderLists();
+    ClearPositionList();
+    DeleteAll(m_ReplyPositions);
+    m_Netting.ClearItem();
+}
+
+bool CPositionForm::CreateForm(Scr2006Form* ratePanel) {
+    m_pRatePanel = ratePanel;
+    if (!Create(ratePanel, platform::ui::Rect{0, 0, kDesignWidth, kDesignHeight}))
+        return false;
+    CreateControls();
+    return true;
+}
+
+void CPositionForm::CreateControls() {
+    m_pGrid = new CKXGrid(this);
+    platform::ui::SetControlId(m_pGrid, IDC_GRID);
+    m_pGrid->setGeometry(1, 2, 270, 144);
+    const auto button = [this](int32_t id, int32_t x) {
+        auto* b = new CKXButton(this);
+        platform::ui::SetControlId(b, id);
+        b->setGeometry(x, 125, 88, 20);
+        return b;
+    };
+    m_pCloseSell = button(IDC_CLOSE_SELL, 1);
+    m_pCloseSell->SetWindowText("建玉決済");
+    m_pNetting = button(IDC_NETTING, 91);
+    m_pNetting->SetWindowText("建玉整理");
+    m_pCloseBuy = button(IDC_CLOSE_BUY, 181);
+    m_pCloseBuy->SetWindowText("建玉決済");
+    QObject::connect(m_pCloseSell, &QAbstractButton::clicked, this, [this] { OnClickCloseSell(); });
+    QObject::connect(m_pNetting, &QAbstractButton::clicked, this, [this] { OnClickNetting(); });
+    QObject::connect(m_pCloseBuy, &QAbstractButton::clicked, this, [this] { OnClickCloseBuy(); });
+}
+
+void CPositionForm::OnInitialUpdate() {
+    CKXFormView::OnInitialUpdate();
+    static const CColorInfo kColors[] = {
+        {IDC_CLOSE_SELL, 1, 21, -1, -1, 1, 125},
+        {IDC_NETTING, 1, 21, -1, -1, 91, 125},
+        {IDC_CLOSE_BUY, 1, 21, -1, -1, 181, 125},
+        {IDC_GRID, 1, -1, -1, -1, 1, 2},
+    };
+    SetControlInfo(kColors, static_cast<int32_t>(std::size(kColors)), nullptr, 0, nullptr, 0, true);
+    for (CKXButton* b : {m_pCloseSell, m_pNetting, m_pCloseBuy}) {
+        b->SetImageFile(100, 101, -1, -1);
+        b->SetFlatStyle(CKXButton::kNoBorder);
+        b->SetTextHotColorIndex(23);
+    }
+    m_pGrid->Initialize(1, false, std::string());
+    BuildGridTable();
+    m_pGrid->SetBackColorIdx(GetBackgroundColorIndex());
+    m_pGrid->setEnabled(false);
+    m_pGrid->m_bRedrawChildren = 1;
+    m_pGrid->m_arrChildWnd = {m_pCloseSell, m_pNetting, m_pCloseBuy};
+    LayButtonsOverGrid();
+    OnChangeAutoNetting();
+    SubscribeLinkItem(kLinkPositionInfoReal);
+    SubscribeLinkItem(kLinkExecutionHisReal);
+    if (kxl::VodavoZever* agent = Agent(); agent && !m_bNoticesRegistered) {
+        for (const char* type : kNoticeTypes)
+            agent->addMessageHandler(type, "*", this);
+        m_bNoticesRegistered = true;
+    }
+}
+
+void CPositionForm::BuildGridTable() {
+    tagGridTableInfo& table = m_pGrid->SetGridTableInfo(7, 3);
+    table.nRowHeight = 20;
+    static const char* const kLabels[7][3] = {
+        {"売建玉", "売買", "買建玉"},
+        {"", "建玉数量", ""},
+        {"", "平均約定価格", ""},
+        {"", "評価損益", ""},
+        {"", "当日為替差損益", ""},
+        {"", "スワップポイント", ""},
+        {"", "", ""},
+    };
+    for (int32_t r = 0; r < 7; ++r) {
+        for (int32_t c = 0; c < 3; ++c) {
+            tagGridTableCellInfo& cell =
+                table.ppCells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            cell.bVisible = true;
+            cell.nWidth = 90;
+            cell.nVertAlign = 4;
+            cell.szText = kLabels[r][c];
+            const bool label = r == 0 || c == 1;
+            cell.nHorzAlign = label ? 1 : 2;
+            const int32_t base = label ? 141 : 147;
+            cell.nTextColor = base;
+            cell.nBackColor = base + 1;
+            cell.nLeftStyle = cell.nTopStyle = cell.nRightStyle = cell.nBottomStyle = 0;
+            cell.nLeftColor = base + 2;
+            cell.nTopColor = base + 3;
+            cell.nRightColor = base + 4;
+            cell.nBottomColor = base + 5;
+            if (r == 0 && c != 1) {
+                cell.nTextColor = 93;
+                cell.nBackColor = c == 0 ? 189 : 190;
+            }
+            if (!label && r >= 3 && r <= 5) {
+                // P/L and swap: thousands separators, negative in 186, zero and above in 187.
+                cell.bFormat = true;
+                cell.bComma = true;
+                cell.nCompareMode = 1;
+                cell.nColorKind = 1;
+                cell.nCompareCol = c;
+                cell.nRefCol = c;
+                cell.nRefRow = 0;
+                cell.nUpColor = 187;
+                cell.nZeroColor = 187;
+                cell.nDownColor = 186;
+            }
+        }
+    }
+    m_pGrid->ApplyGridTableInfo(false);
+}
+
+void CPositionForm::LayButtonsOverGrid() {
+    if (!m_pGrid)
+        return;
+    const std::pair<CKXButton*, int32_t> over[] = {
+        {m_pCloseSell, 1}, {m_pNetting, 2}, {m_pCloseBuy, 3}};
+    const auto& core = m_pGrid->core();
+    int32_t top = 0;
+    for (int32_t row = 0; row < 7; ++row)
+        top += core.rowHeight(row);
+    const int32_t height = core.rowHeight(7);
+    for (const auto& [b, col] : over) {
+        int32_t left = 0;
+        for (int32_t c = 0; c < col; ++c)
+            left += core.isColHidden(c) ? 0 : core.colWidth(c);
+        const QRect grid = m_pGrid->QWidget::geometry();
+        const QRect cell(grid.left() + left, grid.top() + top, core.colWidth(col), height);
+        b->setGeometry(cell.adjusted(1, 1, -1, -1).translated(1, 1));
+        b->raise();
+    }
+}
+
+void CPositionForm::ChangeFont(int32_t entry, bool scale) {
+    CKXFormView::ChangeFont(entry, scale);
+    LayButtonsOverGrid();
+}
+
+void CPositionForm::ChangeTheme(int32_t theme) {
+    CKXFormView::ChangeTheme(theme);
+    for (CKXButton* b : {m_pCloseSell, m_pNetting, m_pCloseBuy})
+        b->SetTextHotColorIndex(23, theme);
+    if (m_pGrid)
+        m_pGrid->ApplyGridTableInfo(true);
+}
+
+void CPositionForm::OnChangeAutoNetting() {
+    // With auto-netting the positions are settled by new orders: the three buttons stay off.
+    EnableButtons(!LoginInfoManager()->IsOrderAutoNetting());
+}
+
+void CPositionForm::EnableButtons(bool enable) {
+    const bool on = enable && !LoginInfoManager()->IsOrderAutoNetting();
+    for (CKXButton* b : {m_pCloseSell, m_pNetting, m_pCloseBuy}) {
+        if (b)
+            b->setEnabled(on);
+    }
+}
+
+bool CPositionForm::ButtonsEnabled() const {
+    return m_pCloseSell->isEnabled() && m_pNetting->isEnabled() && m_pCloseBuy->isEnabled();
+}
+
+void CPositionForm::RemoveVodavoZeverInfo() {
+    if (kxl::VodavoZever* agent = Agent(); agent && m_bNoticesRegistered) {
+        for (const char* type : kNoticeTypes)
+            agent->removeMessageHandler(type, "*", this);
+    }
+    m_bNoticesRegistered = false;
+    UnsubscribeLinkItem(kLinkPositionInfoReal);
+    UnsubscribeLinkItem(kLinkExecutionHisReal);
+    CKXFormView::RemoveVodavoZeverInfo();
+}
+
+// --- positions -----------------------------------------------------------------------------------
+
+void CPositionForm::ClearPositionList() {
+    DeleteAll(m_PositionList);
+    m_PositionSum.Clear();
+}
+
+void CPositionForm::LoadFromManager(const std::string& currencyPair) {
+    if (currencyPair.empty())
+        return;
+    PositionManager()->GetPositionData(currencyPair, m_PositionList, m_PositionSum);
+    PositionManager()->GetYakuJyoHistorySum(currencyPair, m_ExecutionSum);
+}
+
+std::string CPositionForm::CellText(int32_t row, int32_t col) const {
+    return m_pGrid->GetCellValue(static_cast<uint32_t>(row - 1), static_cast<uint32_t>(col - 1));
+}
+
+void CPositionForm::SetCell(int32_t row, int32_t col, const std::string& text, bool blink) {
+    m_pGrid->SetCellValue(static_cast<uint32_t>(row - 1), static_cast<uint32_t>(col - 1), text,
+                          blink);
+}
+
+void CPositionForm::OnLinkDataEvent(const std::string& key, void* /*data*/) {
+    OnLinkDataEvent(key);
+}
+
+void CPositionForm::OnLinkDataEvent(const std::string& key) {
+    if (!m_pRatePanel)
+        return;
+    const std::string& pair = m_pRatePanel->GetCurrencyPair();
+    if (key == kLinkPositionInfoReal) {
+        ClearPositionList();
+        LoadFromManager(pair);
+        if (const CPriceInfo* price = GetPriceInfo(pair)) {
+            CalcPositionHyokaSoneki(
+                pair, price->bidStreamingPrice, price->askStreamingPrice,
+                CalcMidPrice(pair, price->bidStreamingPrice, price->askStreamingPrice));
+        }
+        DispPositionSum(false);
+    } else if (key == kLinkExecutionHisReal) {
+        PositionManager()->GetYakuJyoHistorySum(pair, m_ExecutionSum);
+        DispExecutionRow();
+        m_pGrid->RedrawCell(0, 0, 5, 2);
+    }
+}
+
+void CPositionForm::DispExecutionRow() {
+    SetCell(5, 3, m_ExecutionSum.buyCount >= 1 ? Int64Text(m_ExecutionSum.buySettlePl) : "-",
+            false);
+    SetCell(5, 1, m_ExecutionSum.sellCount >= 1 ? Int64Text(m_ExecutionSum.sellSettlePl) : "-",
+            false);
+}
+
+void CPositionForm::DispPositionSum(bool withExecutions) {
+    const std::string pair = m_pRatePanel ? m_pRatePanel->GetCurrencyPair() : std::string();
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(pair);
+    const int32_t decimals = master ? master->priceDecimals : kUnknownProductDecimals;
+    const CPositionSumData& s = m_PositionSum;
+    const auto side = [&](int32_t col, int32_t qty, int64_t sum, int64_t pl, int64_t swap) {
+        if (qty < 1) {
+            for (int32_t row : {2, 3, 4, 6})
+                SetCell(row, col, "-", false);
+            return;
+        }
+        SetCell(2, col, std::to_string(qty), false);
+        SetCell(3, col, GetDispYakujoAVGKIN(pair, sum, qty, decimals), false);
+        SetCell(4, col, Int64Text(pl), false);
+        SetCell(6, col, Int64Text(swap), false);
+    };
+    side(3, s.buyAmount, s.buyAmountPriceSum, s.buySpotPl, s.buySwapInterest);
+    side(1, s.sellAmount, s.sellAmountPriceSum, s.sellSpotPl, s.sellSwapInterest);
+    if (withExecutions)
+        DispExecutionRow();
+    m_pGrid->RedrawCell(0, 0, 5, 2);
+    for (CKXButton* b : {m_pCloseSell, m_pNetting, m_pCloseBuy})
+        b->update();
+}
+
+void CPositionForm::WriteValuationRow() {
+    if (!m_PositionSum.buyPositions.empty())
+        SetCell(4, 3, Int64Text(m_PositionSum.buySpotPl), true);
+    if (!m_PositionSum.sellPositions.empty())
+        SetCell(4, 1, Int64Text(m_PositionSum.sellSpotPl), true);
+}
+
+void CPositionForm::CalcPositionHyokaSoneki(const std::string& currencyPair, const std::string& bid,
+                                            const std::string& ask, const std::string& mid) {
+    CMasterManager* masters = MasterManager();
+    const tagMASTER_INFO* master = masters->GetCurrencyInfo(currencyPair);
+    if (!master)
+        return;
+    CPositionSumData& sum = m_PositionSum;
+    const int32_t d = master->priceDecimals;
+    const int64_t midScaled = QuickPriceToScaled(mid, d + 1);
+    const std::string conversionPair =
+        sum.quoteCurrency.empty() ? std::string() : sum.quoteCurrency + "/JPY";
+
+    if (!sum.currencyPair.empty() && currencyPair == sum.currencyPair) {
+        if (midScaled != 0)
+            sum.valuationRate = NumberOf(mid);
+        const tagMASTER_INFO* conversion =
+            conversionPair.empty() ? nullptr : masters->GetCurrencyInfo(conversionPair);
+        const int64_t unit = master->tradeUnitValue;
+        const auto value = [&](std::vector<CPositionData*>& positions, int64_t price, bool buy) {
+            int64_t total = 0;
+            for (CPositionData* p : positions) {
+                p->valuationRate = sum.valuationRate;
+                const int64_t quote =
+                    QuickPositionPl(price, QuickPriceToScaled(p->executionPrice, d),
+                                    p->noSettledAmount, unit, d, buy);
+                p->baseSpotPl = quote;
+                const int64_t yen = sum.quoteCurrency.empty() || !conversion
+                                        ? quote
+                                        : CalcKessaiTsukaHyokaSonekiKIN_Imp(p, conversion);
+                total += yen;
+            }
+            return total;
+        };
+        if (const int64_t bidScaled = QuickPriceToScaled(bid, d); bidScaled != 0)
+            sum.buySpotPl = value(sum.buyPositions, bidScaled, true);
+        if (const int64_t askScaled = QuickPriceToScaled(ask, d); askScaled != 0)
+            sum.sellSpotPl = value(sum.sellPositions, askScaled, false);
+        WriteValuationRow();
+        return;
+    }
+    if (conversionPair.empty() || currencyPair != conversionPair)
+        return;
+    // The yen rate of the quote currency: only a changed rate revalues, and only once the pair
+    // itself has been valued.
+    if (NumberOf(sum.conversionPriceToBaseCurrency) == NumberOf(mid) || sum.valuationRate == 0 ||
+        midScaled == 0)
+        return;
+    sum.conversionPriceToBaseCurrency = mid;
+    if (!masters->GetCurrencyInfo(sum.currencyPair))
+        return;
+    const int64_t scale = PowerOfTen(d + 1);
+    const auto convert = [&](std::vector<CPositionData*>& positions) {
+        int64_t total = 0;
+        for (CPositionData* p : positions) {
+            p->conversionPriceToBaseCurrency = mid;
+            total += CalcKessaiTsukaHyokaSonekiKIN2_Imp(p, static_cast<int32_t>(midScaled),
+                                                        static_cast<int32_t>(scale));
+        }
+        return total;
+    };
+    sum.buySpotPl = convert(sum.buyPositions);
+    sum.sellSpotPl = convert(sum.sellPositions);
+    WriteValuationRow();
+}
+
+// --- notices ------------------------------------------------------------------------------------
+
+std::string CPositionForm::PairOfProduct(const std::string& productId) const {
+    if (const tagMASTER_INFO* product = MasterManager()->GetProductInfo(productId))
+        return product->currencyPair;
+    return productId.size() > 5 ? productId.substr(5) : std::string();
+}
+
+void CPositionForm::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    if (!notice || !m_pRatePanel)
+        return;
+    const std::string type = notice->header().getMessageTypeId();
+    if (type == "price") {
+        const std::string pair = GetStringValue(notice, "symbolCode", true);
+        const std::string format = MasterManager()->GetPriceFormat(pair);
+        const std::string bid = GetRateFormatData(format, GetStringValue(notice, "bidPrice", true));
+        const std::string ask = GetRateFormatData(format, GetStringValue(notice, "askPrice", true));
+        CalcPositionHyokaSoneki(pair, bid, ask, CalcMidPrice(pair, bid, ask));
+        return;
+    }
+    if (type != "execution" && type != "order")
+        return;
+    const std::string kind = GetStringValue(notice, "notificationType", true);
+    const std::string productId = GetStringValue(notice, "productId", true);
+    const std::string side = GetStringValue(notice, "buySellType", true);
+    if (PairOfProduct(productId) != m_pRatePanel->GetCurrencyPair() || productId.empty())
+        return;
+    if (kind == "EXECUTION") {
+        m_pRatePanel->EnableOrderButtons(false);
+        RequestOpenContractList("0", productId, side);
+    } else if (kind == "CREATE_ORDER_REJECTED") {
+        m_pRatePanel->EnableOrderButtons(true);
+    } else if (kind == "CANCEL_ORDER_ACCEPTED") {
+        if (m_bWaitCancelAccepted) {
+            m_bWaitCancelAccepted = false;
+            RequestOpenContractList("0", productId, std::string());
+        } else if (m_bCancelPending) {
+            // The notice overtook the cancel's reply: the reply goes on at once.
+            m_bCancelAcceptedEarly = true;
+        }
+    }
+}
+
+// --- the open-contract list ----------------------------------------------------------------------
+
+void CPositionForm::RequestOpenContractList(const std::string& pageNo, const std::string& productId,
+                                            const std::string& side) {
+    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+    message->header().setMessageTypeId(kPathGetOpenContractList);
+    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    message->setFieldValue("pageSize", std::string("1000"));
+    message->setFieldValue("pageNo", pageNo);
+    message->setFieldValue("productId", productId);
+    if (!side.empty())
+        message->setFieldValue("buySellType", side);
+    message->setFieldValue("sortItemSortKey", std::string("productId"));
+    message->setFieldValue("sortItemAsk", std::string("1"));
+    asyncRequest(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), this, nullptr, false);
+}
+
+void CPositionForm::OnListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                                const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
+    const std::string side = GetStringValue(request, "buySellType", true);
+    const std::string productId = GetStringValue(request, "productId", true);
+    const std::string requestedPage = GetStringValue(request, "pageNo", true);
+    if (requestedPage.empty() || requestedPage == "0")
+        DeleteAll(m_ReplyPositions);
+    const kxl::RefCountedPtr<kxl::FieldValue> list = reply->getFieldValue("openContractList");
+    const bool hasList = list && list->getFieldType() == kxl::FIELD_LIST;
+    if (hasList) {
+        // The manager's reading of a page, into containers of our own.
+        CPositionManager::PositionList positions;
+        CPositionManager::PositionSumList sums;
+        CPositionManager::PositionSumMap sumMap;
+        CPositionManager::onReplyPositionInfo(reply, positions, sums, sumMap);
+        m_ReplyPositions.insert(m_ReplyPositions.end(), positions.begin(), positions.end());
+        positions.clear();
+        for (CPositionSumData* s : sums)
+            delete s;
+    }
+    const std::string next =
+        NextOpenContractPage(requestedPage, GetStringValue(reply, "pageSize", true),
+                             GetStringValue(reply, "totalCount", true), hasList);
+    if (!next.empty()) {
+        RequestOpenContractList(next, productId, side);
+        return;
+    }
+    CompleteOpenContractList(side);
+}
+
+void CPositionForm::CompleteOpenContractList(const std::string& side) {
+    CPositionSumData& s = m_PositionSum;
+    const bool buys = side.empty() || side == "3";
+    const bool sells = side.empty() || side == "1";
+    std::erase_if(m_PositionList,
+                  [&](const CPositionData* p) { return side.empty() || p->buySellType == side; });
+    if (buys) {
+        s.buyAmount = s.buyPossibleAmount = 0;
+        s.buyAmountPriceSum = s.buySpotPl = s.buySwapInterest = 0;
+        DeleteAll(s.buyPositions);
+    }
+    if (sells) {
+        s.sellAmount = s.sellPossibleAmount = 0;
+        s.sellAmountPriceSum = s.sellSpotPl = s.sellSwapInterest = 0;
+        DeleteAll(s.sellPositions);
+    }
+    for (CPositionData* p : m_ReplyPositions) {
+        m_PositionList.push_back(p);
+        s.currencyPair = p->currencyPair;
+        s.quoteCurrency = p->quoteCurrency;
+        s.conversionPriceToBaseCurrency = p->conversionPriceToBaseCurrency;
+        const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(p->currencyPair);
+        const int32_t d = master ? master->priceDecimals : kUnknownProductDecimals;
+        const int64_t value =
+            static_cast<int64_t>(p->noSettledAmount) * QuickPriceToScaled(p->executionPrice, d);
+        if (p->buySellType == "3") {
+            s.buyAmount += p->noSettledAmount;
+            s.buyPossibleAmount += p->possibleOrderAmount;
+            s.buyAmountPriceSum += value;
+            s.buySpotPl += p->baseSpotPl;
+            s.buySwapInterest += p->baseSwapInterest;
+            s.buyPositions.push_back(p);
+        } else {
+            s.sellAmount += p->noSettledAmount;
+            s.sellPossibleAmount += p->possibleOrderAmount;
+            s.sellAmountPriceSum += value;
+            s.sellSpotPl += p->baseSpotPl;
+            s.sellSwapInterest += p->baseSwapInterest;
+            s.sellPositions.push_back(p);
+        }
+    }
+    m_ReplyPositions.clear();  // the records now belong to the list and the summary
+
+    bool closeSent = false;
+    if (side.empty() && !m_CancelOrders.empty()) {
+        const bool allCancelled =
+            std::all_of(m_CancelOrders.begin(), m_CancelOrders.end(),
+                        [](const COrderInfo* o) { return !o->spareText3.empty(); });
+        const bool cancelSucceeded =
+            std::all_of(m_CancelOrders.begin(), m_CancelOrders.end(),
+                        [](const COrderInfo* o) { return o->spareText3 == "成功"; });
+        if (allCancelled && cancelSucceeded &&
+            (m_nCloseKind == kCloseSell || m_nCloseKind == kCloseBuy) &&
+            BuildCloseOrder(m_nCloseKind) > 0) {
+            ClearSettleOrderLists();
+            SendClose();
+            closeSent = true;
+        } else {
+            ClearSettleOrderLists();
+        }
+    }
+    // A close that just left keeps the buttons off until its own execution comes back.
+    if (!m_pRatePanel->IsBoardHosted() && !closeSent)
+        m_pRatePanel->EnableOrderButtons(true);
+    DispPositionSum(false);
+}
+
+// --- close and netting ---------------------------------------------------------------------------
+
+void CPositionForm::ClearSettleOrderLists() {
+    for (auto* list : {&m_CancelOrders, &m_OtherSettleOrders}) {
+        for (COrderInfo* order : *list)
+            delete order;
+        list->clear();
+    }
+}
+
+QWidget* CPositionForm::MessageOwner() const {
+    QWidget* owner = m_pRatePanel ? m_pRatePanel->GetParentWnd() : nullptr;
+    return owner ? owner : m_pRatePanel;
+}
+
+void CPositionForm::OnClickCloseSell() {
+    CloseSide(kCloseSell, "3");
+}
+
+void CPositionForm::OnClickCloseBuy() {
+    CloseSide(kCloseBuy, "1");
+}
+
+void CPositionForm::CloseSide(int32_t kind, const std::string& settleSide) {
+    ClearSettleOrderLists();
+    const bool toCancel = OrderInfoManager()->IsExistSettleOrder(
+        m_pRatePanel->GetCurrencyPair(), settleSide, m_CancelOrders, m_OtherSettleOrders);
+    m_nCloseKind = kind;
+    if (!toCancel) {
+        if (BuildCloseOrder(kind) == 0)
+            return;
+        SendClose();
+        return;
+    }
+    if (KXMessageBox(MessageOwner(), kCancelBeforeClose, std::string(),
+                     platform::ui::kMessageBoxYesNo) != platform::ui::kIdYes)
+        return;
+    m_bWaitCancelAccepted = false;
+    m_bCancelAcceptedEarly = false;
+    const OrderSubmitResult sent =
+        SubmitCancelOrderRequest_Imp(this, &m_CancelOrders, nullptr, nullptr, std::string());
+    if (!sent.sent) {
+        KXMessageBox(MessageOwner(), sent.error, std::string(), platform::ui::kMessageBoxOk);
+        return;
+    }
+    m_bCancelPending = true;
+    m_pRatePanel->EnableOrderButtons(false);
+}
+
+int32_t CPositionForm::BuildCloseOrder(int32_t kind) {
+    m_CloseOrder.ClearAll();
+    m_CloseOrder.currencyPair = m_pRatePanel->GetCurrencyPair();
+    m_CloseOrder.compositeType = "0";
+    m_CloseOrder.orderType = "2";
+    m_CloseOrder.buySellType = kind == kCloseSell ? "3" : "1";
+    m_CloseOrder.orderPrice = "0";
+    m_CloseOrder.expirationType.clear();
+    m_CloseOrder.expirationYmd.clear();
+    m_CloseOrder.expirationHm.clear();
+    m_CloseOrder.trailFlg.clear();
+    m_CloseOrder.trailDistance = "0";
+    m_CloseOrder.isCloseOrder = "1";
+    m_CloseOrder.parentOrderId.clear();
+    const std::vector<CPositionData*>* positions = nullptr;
+    if (kind == kCloseSell)
+        positions = &m_PositionSum.sellPositions;
+    else if (kind == kCloseBuy)
+        positions = &m_PositionSum.buyPositions;
+    else
+        return 0;
+    // Every position closes what is not held by the other working settle orders of the side.
+    int32_t pending = 0;
+    for (const COrderInfo* order : m_OtherSettleOrders)
+        pending += order->orderAmountValue;
+    int32_t total = 0;
+    for (const CPositionData* p : *positions) {
+        const int32_t quantity = p->noSettledAmount - pending;
+        if (quantity <= 0)
+            continue;
+        auto condition = std::make_unique<CCloseCondition>();
+        condition->contractId = p->cContractId;
+        condition->contractIdSubNo = p->cSubNo;
+        condition->version = p->version;
+        condition->conditionText4 = p->executionDateTime;
+        condition->conditionText5 = p->buySellType;
+        condition->conditionText6 = p->executionPrice;
+        condition->conditionPrice = p->executionPriceValue;
+        condition->closeQty = quantity;
+        m_CloseOrder.closeConditions.push_back(condition.release());
+        total += quantity;
+    }
+    m_CloseOrder.orderQty = std::to_string(total);
+    return total;
+}
+
+void CPositionForm::SendClose() {
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(m_CloseOrder.currencyPair);
+    const int32_t quantity = std::atoi(m_CloseOrder.orderQty.c_str());
+    m_pRatePanel->SetOrderQty(quantity);
+    m_pRatePanel->EnableOrderButtons(false);
+    if (master && quantity > master->maxOrderQtyValue) {
+        m_pRatePanel->SendSplitOrders(this, m_CloseOrder);
+        return;
+    }
+    const OrderSubmitResult sent =
+        SubmitRegisterOrderRequest_Imp(this, &m_CloseOrder, nullptr, std::string());
+    if (!sent.sent) {
+        KXMessageBox(MessageOwner(), sent.error, std::string(), platform::ui::kMessageBoxOk);
+        m_pRatePanel->EnableOrderButtons(true);
+    }
+}
+
+void CPositionForm::OnClickNetting() {
+    BuildPositionNetting();
+}
+
+void CPositionForm::BuildPositionNetting() {
+    m_Netting.ClearItem();
+    const std::string conversionPair =
+        m_PositionSum.quoteCurrency.empty() ? std::string() : m_PositionSum.quoteCurrency + "/JPY";
+    const tagMASTER_INFO* conversion =
+        conversionPair.empty() ? nullptr : MasterManager()->GetCurrencyInfo(conversionPair);
+    m_Netting.nettingText = m_PositionSum.currencyPair;
+    const auto units = [&](const std::vector<CPositionData*>& positions,
+                           std::vector<CPositionNettingUnit*>& out, int32_t& total) {
+        for (const CPositionData* p : positions) {
+            auto unit = std::make_unique<CPositionNettingUnit>();
+            unit->DataCopy(*p);
+            const bool yen = p->currencyPair.size() >= 3 &&
+                             p->currencyPair.compare(p->currencyPair.size() - 3, 3, "JPY") == 0;
+            if (!yen && conversion)
+                unit->baseSpotPl = CalcKessaiTsukaHyokaSonekiKIN_Imp(unit.get(), conversion);
+            total += p->possibleOrderAmount;
+            out.push_back(unit.release());
+        }
+    };
+    units(m_PositionSum.buyPositions, m_Netting.buyUnits, m_Netting.buyNettingTotal);
+    units(m_PositionSum.sellPositions, m_Netting.sellUnits, m_Netting.sellNettingTotal);
+    const char* missing = nullptr;
+    if (m_Netting.buyUnits.empty() && m_Netting.sellUnits.empty())
+        missing = "7091";
+    else if (m_Netting.buyUnits.empty())
+        missing = "7087";
+    else if (m_Netting.sellUnits.empty())
+        missing = "7088";
+    if (missing) {
+        KXMessageBox(MessageOwner(), MasterManager()->GetErrorMessage(missing), std::string(),
+                     platform::ui::kMessageBoxOk);
+        return;
+    }
+    const bool forced =
+        NettingNeedsConfirmation(m_Netting.buyUnits.size(), m_Netting.sellUnits.size(),
+                                 m_Netting.buyNettingTotal, m_Netting.sellNettingTotal);
+    SetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", "2", 1, 0);
+    SetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", "1", 1, 0);
+    SetLinkDataItemPtr("LINK_POSITION_NETTING", &m_Netting, 1, 0);
+    if (!LoginInfoManager()->IsOrderConfirmNotUse() || forced) {
+        OpenDialog("2030", std::string(), kDialogCentredInWorkArea);
+        return;
+    }
+    // No confirmation screen: each position nets what the screen would have proposed.
+    FillDirectNettingQuantities(m_Netting.buyUnits, m_Netting.sellUnits);
+    m_pRatePanel->EnableOrderButtons(false);
+    if (!SubmitPositionNetting(m_Netting))
+        m_pRatePanel->EnableOrderButtons(true);
+}
+
+bool CPositionForm::SubmitPositionNetting(CPositionNetting& netting) {
+    std::vector<CPositionNettingUnit*>& buys = netting.buyUnits;
+    std::vector<CPositionNettingUnit*>& sells = netting.sellUnits;
+    if (buys.empty() || sells.empty())
+        return false;
+    const CPositionNettingUnit* open = nullptr;
+    std::vector<const CPositionNettingUnit*> closed;
+    std::string productId;
+    if (buys.size() == 1 && sells.size() == 1) {
+        const bool buyOpen = NettingBuyStaysOpen(buys.front()->possibleOrderAmount,
+                                                 sells.front()->possibleOrderAmount);
+        open = buyOpen ? buys.front() : sells.front();
+        closed.push_back(buyOpen ? sells.front() : buys.front());
+        productId = buys.front()->productId;
+    } else if (buys.size() == 1) {
+        open = buys.front();
+        closed.assign(sells.begin(), sells.end());
+        productId = buys.front()->productId;
+    } else {
+        open = sells.front();
+        closed.assign(buys.begin(), buys.end());
+        productId = sells.front()->productId;
+    }
+    kxl::RefCountedPtr<kxl::ListDataImpl> list(
+        new kxl::ListDataImpl(closed.size(), "contractNettingList"));
+    for (const CPositionNettingUnit* unit : closed) {
+        // A unit without a quantity nets nothing: it is left out rather than sent as 0.
+        if (std::atoi(unit->unitText.c_str()) <= 0)
+            continue;
+        kxl::RefCountedPtr<kxl::MappedRecordData> record(new kxl::MappedRecordData());
+        record->setFieldValue("closeContractId", unit->cContractId);
+        record->setFieldValue("closeContractSubNo", unit->cSubNo);
+        record->setFieldValue("organizeAmount",
+                              CalcOrderAmount(unit->currencyPair, unit->unitText));
+        list->addElement(record.get());
+    }
+    if (list->getCount() == 0)
+        return false;
+    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+    message->header().setMessageTypeId(kPathContractNetting);
+    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    message->setFieldValue("productId", productId);
+    message->setFieldValue("openContractId", open->cContractId);
+    message->setFieldValue("openContractSubNo", open->cSubNo);
+    message->setFieldValue("contractNettingList", list);
+    asyncRequest(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), this, nullptr, true);
+    return true;
+}
+
+void CPositionForm::OnCloseDialog(const std::string& screenNo, int32_t result) {
+    if (screenNo == "2030") {
+        if (result == 1) {
+            m_pRatePanel->EnableOrderButtons(false);
+            if (!SubmitPositionNetting(m_Netting))
+                m_pRatePanel->EnableOrderButtons(true);
+        } else if (result == 3004) {
+            ActiveScreen("3004", std::string());
+        }
+    } else if (screenNo == "2031") {
+        if (result == 3004 || result == 3006)
+            ActiveScreen(std::to_string(result), std::string());
+    } else if (screenNo == "2017" || screenNo == "2035") {
+        if (result == 3003 || result == 3004 || result == 3006)
+            ActiveScreen(std::to_string(result), std::string());
+    }
+}
+
+// --- replies -------------------------------------------------------------------------------------
+
+void CPositionForm::AddOrderMessageText(const std::string& text) {
+    tagOrderMsgInfo message;
+    message.strDateTime = MasterManager()->GetServerTimeString();
+    message.strMessage = text;
+    AddOrderMsgDataFromScreen(&message, kOrderMsgShow);
+}
+
+void CPositionForm::ShowError(const std::string& errorCode, const std::string& errorText) {
+    if (errorCode == kSilentErrorCode)
+        return;
+    std::string text = MasterManager()->GetErrorMessage(LastSeven(errorCode));
+    if (text.empty())
+        text = errorText;
+    KXMessageBox(MessageOwner(), text, std::string(), platform::ui::kMessageBoxOk);
+}
+
+void CPositionForm::OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
+    bool allOk = true;
+    std::string lastCode, lastText;
+    for (int32_t i = 0; i < reply->getSubMessageCount(); ++i) {
+        std::string status, code, text;
+        GetMessageStatusAndErrorInfoAndClientMessageId(reply->getSubMessage(i), status, code, text,
+                                                       "EXCEPTION");
+        if (status != "OK")
+            allOk = false;
+        lastCode = code;
+        lastText = text;
+    }
+    if (allOk) {
+        SetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", "2", 1, 0);
+        SetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", "2", 1, 0);
+        SetLinkDataItemPtr("LINK_POSITION_NETTING", &m_Netting, 1, 0);
+        OpenDialog("2031", std::string(), kDialogCentredInWorkArea);
+        return;
+    }
+    m_pRatePanel->EnableOrderButtons(true);
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %sの受付にエラーが発生しました。",
+                  m_Netting.nettingText.c_str(), "建玉整理登録");
+    AddOrderMessageText(line);
+    std::string shown = MasterManager()->GetErrorMessage(LastSeven(lastCode));
+    KXMessageBox(m_pRatePanel, shown.empty() ? lastText : shown, std::string(),
+                 platform::ui::kMessageBoxOk);
+}
+
+void CPositionForm::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                            const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                            void* user) {
+    CKXFormView::onReply(reply, request, user);
+    if (!reply || !m_pRatePanel)
+        return;
+    const std::string path = RequestPath(request);
+    if (path == "[]" || reply->getSubMessageCount() > 0) {
+        OnNettingListReply(reply);
+        return;
+    }
+    std::string status, errorCode, errorText;
+    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, errorCode, errorText,
+                                                   "EXCEPTION");
+    const bool orderPath = path == kPathNewOrderSingle || path == kPathCloseOrderSingle;
+    if (status == "OK") {
+        if (orderPath) {
+            const std::string orderId = GetStringValue(reply, "cOrderId", true);
+            if (m_pRatePanel->AnswerSplitPart(user, orderId, true, std::string()))
+                return;
+            if (m_nCloseKind == kCloseSell || m_nCloseKind == kCloseBuy) {
+                SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
+                OpenDialog("2017", std::string(), kDialogCentredInWorkArea);
+            }
+        } else if (path == kPathCancelOrder) {
+            for (COrderInfo* order : m_CancelOrders)
+                order->spareText3 = "成功";
+            m_bCancelPending = false;
+            if (m_bCancelAcceptedEarly) {
+                m_bCancelAcceptedEarly = false;
+                const tagMASTER_INFO* master =
+                    MasterManager()->GetCurrencyInfo(m_pRatePanel->GetCurrencyPair());
+                RequestOpenContractList("0", master ? master->productId : std::string(),
+                                        std::string());
+            } else {
+                m_bWaitCancelAccepted = true;
+            }
+        } else if (path == kPathContractNetting) {
+            SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
+            OpenDialog("2031", std::string(), kDialogCentredInWorkArea);
+        } else if (path == kPathGetOpenContractList) {
+            OnListReply(reply, request);
+        }
+        return;
+    }
+    if (status.empty() && errorCode.empty() && errorText.empty())
+        return;  // a re-login: the main frame takes over
+    m_pRatePanel->EnableOrderButtons(true);
+    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+    if (orderPath) {
+        if (!m_pRatePanel->AnswerSplitPart(user, std::string(), false, errorText)) {
+            AddOrderMessageText(MakeErrLogMsg("注文", m_CloseOrder.currencyPair,
+                                              GetStringValue(request, "buySellType", true),
+                                              m_CloseOrder.compositeType, m_CloseOrder.orderType,
+                                              m_CloseOrder.isCloseOrder, std::string()));
+        }
+    } else if (path == kPathCancelOrder) {
+        m_bCancelPending = false;
+        m_bCancelAcceptedEarly = false;
+        for (COrderInfo* order : m_CancelOrders) {
+            order->spareText3 = "失敗";
+            AddOrderMessageText(MakeErrLogMsg("注文取消", order->currencyPair, order->buySellType,
+                                              order->compositeType, order->orderType,
+                                              order->isCloseOrder, order->cOrderId));
+        }
+    } else if (path == kPathContractNetting) {
+        char line[256];
+        std::snprintf(line, sizeof line, "%s %sの受付にエラーが発生しました。",
+                      m_Netting.nettingText.c_str(), "建玉整理登録");
+        AddOrderMessageText(line);
+    }
+    ShowError(errorCode, errorText);
+}
+
+void CPositionForm::OnRequestFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                                    void* user) {
+    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+    const std::string path = RequestPath(request);
+    if (path == kPathCancelOrder) {
+        m_bCancelPending = false;
+        m_bCancelAcceptedEarly = false;
+    }
+    if (m_pRatePanel)
+        m_pRatePanel->AnswerSplitPart(user, std::string(), false, std::string());
+    KXMessageBox(m_pRatePanel, MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
+                 std::string(), platform::ui::kMessageBoxOk);
+    // Whatever the request, nothing more will bring the buttons back.
+    if (m_pRatePanel)
+        m_pRatePanel->EnableOrderButtons(true);
+}
+
+void CPositionForm::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                              void* user) {
+    CVodavoZeverWnd::onTimeout(request, user);
+    OnRequestFailed(request, user);
+}
+
+void CPositionForm::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                            const kxl::ErrorInfo& error, void* user) {
+    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
+        error.getErrorCode() == 302) {
+        const kxl::ErrorInfo::UserInfoValue location = error.getUserInfo("redirect-location");
+        const auto* text = dynamic_cast<const kxl::StringData*>(location.get());
+        if (text && !text->toString().empty()) {
+            CKXFormView::onError(request, error, user);
+            if (m_pRatePanel)
+                m_pRatePanel->EnableOrderButtons(true);
+            return;
+        }
+    }
+    CVodavoZeverWnd::onError(request, error, user);
+    OnRequestFailed(request, user);
+    showError(error);
+}

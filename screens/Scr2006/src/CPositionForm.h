@@ -1,0 +1,154 @@
+#pragma once
+// The position panel under the quick-order rate panel: for the panel's currency pair, side by
+// side, the open sell positions (left, "売建玉") and buy positions (right, "買建玉") with total
+// quantity, average execution price, unrealised P/L in yen, the day's realised FX P/L and the
+// swap points, revalued at every price of the pair (and of the yen conversion pair for a pair not
+// quoted in yen) and reloaded when the position manager reports a change.
+//
+// Its three buttons close every sell position, net buy against sell positions, or close every
+// buy position. A close whose positions are held by working settle orders first offers to
+// cancel them and goes out once the server has confirmed the cancellation (in whichever order
+// the cancel reply and its notice arrive). Netting goes out as one "order/close/
+// ContractNettingOrder", after the netting confirmation screen unless the user switched
+// confirmations off and the allocation is unambiguous; sent directly, each netted position
+// carries the quantity the confirmation screen would have proposed, never an empty one.
+//
+// After an execution of the pair the panel reloads the pair's positions itself with
+// "reference/GetOpenContractList", page by page; the next page is the page the request asked
+// for plus one, and the page count is capped (QuickOrderMath.h), so a reply that repeats its
+// page number cannot make it ask for ever.
+//
+// The panel is a child form of the rate panel (never a screen of its own); the rate panel
+// forwards font, theme and auto-netting changes and its price notices. UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KXBizManager/CLinkRegisterOrderInfo.h"
+#include "KXBizManager/COrderInfo.h"
+#include "KXBizManager/CPositionData.h"
+#include "KXBizManager/CYakuJyoHistoryInfo.h"
+#include "KXCommonLib/CKXFormView.h"
+
+class CKXButton;
+class CKXGrid;
+class Scr2006Form;
+
+class CPositionForm : public CKXFormView {
+public:
+    enum : int32_t {
+        IDC_GRID = 20062,
+        IDC_CLOSE_SELL = 15030,
+        IDC_NETTING = 12022,
+        IDC_CLOSE_BUY = 15031,
+    };
+    static constexpr int32_t kDesignWidth = 272;
+    static constexpr int32_t kDesignHeight = 146;
+    // Close kinds.
+    static constexpr int32_t kCloseSell = 0;
+    static constexpr int32_t kCloseBuy = 2;
+
+    CPositionForm();
+    ~CPositionForm() override;
+
+    // Makes the panel as a child of the rate panel (no initial update).
+    bool CreateForm(Scr2006Form* ratePanel);
+
+    // --- for the rate panel ---
+    void OnInitialUpdate() override;
+    void ChangeFont(int32_t entry = -1, bool scale = false) override;
+    void ChangeTheme(int32_t theme = -1) override;
+    void OnChangeAutoNetting() override;
+    void RemoveVodavoZeverInfo() override;
+    void OnLinkDataEvent(const std::string& key) override;
+    void OnLinkDataEvent(const std::string& key, void* data) override;
+    void OnCloseDialog(const std::string& screenNo, int32_t result) override;
+
+    // Deletes the positions and clears the summary.
+    void ClearPositionList();
+    // Loads the pair's positions, summary and execution totals from the position manager.
+    void LoadFromManager(const std::string& currencyPair);
+    // Writes the summary into the grid (with the realised P/L row when withExecutions).
+    void DispPositionSum(bool withExecutions);
+    // Revalues the positions from one price of the pair or of the conversion pair.
+    void CalcPositionHyokaSoneki(const std::string& currencyPair, const std::string& bid,
+                                 const std::string& ask, const std::string& mid);
+    // Enables or disables the three buttons (nothing but disabled with auto-netting on).
+    void EnableButtons(bool enable);
+    bool ButtonsEnabled() const;
+
+    // --- agent ---
+    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                 const kxl::ErrorInfo& error, void* user) override;
+    using CVodavoZeverWnd::onError;
+    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
+
+    // --- close and netting ---
+    void OnClickCloseSell();
+    void OnClickCloseBuy();
+    void OnClickNetting();
+    // Fills m_CloseOrder for the kind; the total lots to close (0: nothing).
+    int32_t BuildCloseOrder(int32_t kind);
+    void BuildPositionNetting();
+    // Sends the netting request; false (nothing sent) when no unit has a quantity to net.
+    bool SubmitPositionNetting(CPositionNetting& netting);
+    void RequestOpenContractList(const std::string& pageNo, const std::string& productId,
+                                 const std::string& side);
+
+    // --- state, for tests ---
+    const std::vector<CPositionData*>& PositionList() const { return m_PositionList; }
+    CPositionSumData& PositionSum() { return m_PositionSum; }
+    CYakuJyoHistorySumInfo& ExecutionSum() { return m_ExecutionSum; }
+    CLinkRegisterOrderInfo& CloseOrder() { return m_CloseOrder; }
+    CPositionNetting& Netting() { return m_Netting; }
+    const std::vector<COrderInfo*>& CancelOrders() const { return m_CancelOrders; }
+    bool IsWaitCancelAccepted() const { return m_bWaitCancelAccepted; }
+    CKXGrid* Grid() const { return m_pGrid; }
+    // The grid text of a table cell, rows and columns from 1 as in the table.
+    std::string CellText(int32_t row, int32_t col) const;
+
+private:
+    void CreateControls();
+    void BuildGridTable();
+    void LayButtonsOverGrid();
+    void SetCell(int32_t row, int32_t col, const std::string& text, bool blink);
+    void DispExecutionRow();
+    void WriteValuationRow();
+    void ClearSettleOrderLists();
+    void CloseSide(int32_t kind, const std::string& settleSide);
+    void SendClose();
+    void OnListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                     const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request);
+    void CompleteOpenContractList(const std::string& side);
+    void OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
+    void AddOrderMessageText(const std::string& text);
+    void ShowError(const std::string& errorCode, const std::string& errorText);
+    void OnRequestFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user);
+    std::string PairOfProduct(const std::string& productId) const;
+    QWidget* MessageOwner() const;
+
+    Scr2006Form* m_pRatePanel = nullptr;
+    CLinkRegisterOrderInfo m_CloseOrder;
+    std::vector<COrderInfo*> m_CancelOrders;       // owned copies
+    std::vector<COrderInfo*> m_OtherSettleOrders;  // owned copies
+    int32_t m_nCloseKind = -1;
+    bool m_bWaitCancelAccepted = false;
+    // The cancel's notice came before its reply: the reply goes on at once.
+    bool m_bCancelAcceptedEarly = false;
+    bool m_bCancelPending = false;
+    std::vector<CPositionData*> m_PositionList;  // owned copies; the summary lists the same
+    CPositionSumData m_PositionSum;
+    CPositionNetting m_Netting;
+    CYakuJyoHistorySumInfo m_ExecutionSum;
+    CKXGrid* m_pGrid = nullptr;
+    CKXButton* m_pCloseSell = nullptr;
+    CKXButton* m_pNetting = nullptr;
+    CKXButton* m_pCloseBuy = nullptr;
+    std::vector<CPositionData*> m_ReplyPositions;  // owned, collected over the pages
+    bool m_bNoticesRegistered = false;
+};

@@ -1,0 +1,157 @@
+#include "QuickRateButton.h"
+
+#include <QMouseEvent>
+
+#include "KXCommonLib/KXCommonUtil.h"
+#include "platform/ui/DrawingContext.h"
+#include "platform/ui/Font.h"
+
+using platform::ui::DrawingContext;
+using platform::ui::Rect;
+using platform::ui::TextFormat;
+
+QuickRateButton::QuickRateButton(QWidget* parent) : CKXButton(parent) {
+    setMouseTracking(true);
+}
+
+void QuickRateButton::SetInit(int32_t n) {
+    CKXButton::SetInit(n);
+    m_strSize.clear();
+    m_strSpread.clear();
+}
+
+void QuickRateButton::SetPairButton(const std::string& side, QuickRateButton* partner) {
+    m_strSide = side;
+    m_pPairButton = partner;
+}
+
+void QuickRateButton::SetBidAskSize(std::string_view price, std::string_view amount) {
+    m_strSize = GetCommaString(amount);
+    SetBidAsk(price);
+}
+
+void QuickRateButton::SetSpread(std::string_view spread) {
+    m_strSpread = std::string(spread);
+    update();
+}
+
+void QuickRateButton::OnDrawText(DrawingContext& dc, const Rect& rect, std::string_view caption,
+                                 TextFormat format) {
+    const int32_t kind = GetRealEffectType();
+    if (kind == kKindSpread) {
+        const platform::ui::Font* font = platform::ui::Font::fromHandle(GetFontHandle());
+        if (!font)
+            return;
+        platform::ui::LogicalFont spreadFont = font->logical();
+        spreadFont.face = "メイリオ";
+        spreadFont.charSet = 238;
+        platform::ui::ScopedFont scoped(dc, spreadFont);
+        const Rect raised = rect.offsetBy(0, -kVertMargin / 2);
+        dc.drawText(m_strSpread, raised,
+                    TextFormat::SingleLine | TextFormat::Bottom | TextFormat::Center |
+                        TextFormat::EndEllipsis | TextFormat::NoPrefix);
+        return;
+    }
+    if (kind == kKindAmount) {
+        if (!GetUseBidAskSize())
+            return;
+        Rect area = rect;
+        area.top += kVertMargin;
+        const std::string label(GetWindowText());
+        std::string text;
+        TextFormat align = TextFormat::Center;
+        switch (GetTextAlign()) {
+            case kAlignLeft:
+                text = label + m_strSize;
+                align = TextFormat::Left;
+                break;
+            case kAlignRight:
+                text = m_strSize + label;
+                align = TextFormat::Right;
+                break;
+            default:
+                text = label + m_strSize;
+                break;
+        }
+        const platform::ui::Font* font = platform::ui::Font::fromHandle(GetFontHandle());
+        platform::ui::ScopedFont scoped(
+            dc, font ? font->logical() : platform::ui::LogicalFont::fromPoints("MS UI Gothic", 9));
+        dc.drawText(text, area,
+                    align | TextFormat::SingleLine | TextFormat::VCenter | TextFormat::EndEllipsis |
+                        TextFormat::NoPrefix);
+        return;
+    }
+    CKXButton::OnDrawText(dc, rect, caption, format);
+}
+
+bool QuickRateButton::IsInRange(const QPoint& point) const {
+    if (rect().contains(point))
+        return true;
+    if (!m_pPairButton)
+        return false;
+    const QPoint global = mapToGlobal(point);
+    return m_pPairButton->rect().contains(m_pPairButton->mapFromGlobal(global));
+}
+
+bool QuickRateButton::hitButton(const QPoint& pos) const {
+    // A release over the partner of the same side is a click of this side too.
+    return IsInRange(pos);
+}
+
+void QuickRateButton::SyncPairState(bool inRange, bool pushed) {
+    const bool down = pushed && inRange;
+    if (isDown() != down) {
+        setDown(down);
+        update();
+    }
+}
+
+void QuickRateButton::mousePressEvent(QMouseEvent* event) {
+    if (IgnoresMouse()) {
+        event->ignore();
+        return;
+    }
+    CKXButton::mousePressEvent(event);
+    if (m_pPairButton)
+        m_pPairButton->SyncPairState(true, isDown());
+}
+
+void QuickRateButton::mouseMoveEvent(QMouseEvent* event) {
+    if (IgnoresMouse()) {
+        event->ignore();
+        return;
+    }
+    CKXButton::mouseMoveEvent(event);
+    if (m_pPairButton) {
+        const bool inRange = IsInRange(event->position().toPoint());
+        m_pPairButton->SetPointerOver(inRange);
+        m_pPairButton->SyncPairState(inRange, isDown());
+        m_pPairButton->update();
+    }
+}
+
+void QuickRateButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (IgnoresMouse()) {
+        event->ignore();
+        return;
+    }
+    CKXButton::mouseReleaseEvent(event);
+    if (m_pPairButton)
+        m_pPairButton->SyncPairState(false, false);
+}
+
+void QuickRateButton::enterEvent(QEnterEvent* event) {
+    CKXButton::enterEvent(event);
+    if (m_pPairButton && !IgnoresMouse()) {
+        m_pPairButton->SetPointerOver(true);
+        m_pPairButton->update();
+    }
+}
+
+void QuickRateButton::leaveEvent(QEvent* event) {
+    CKXButton::leaveEvent(event);
+    if (m_pPairButton && !IgnoresMouse()) {
+        m_pPairButton->SetPointerOver(false);
+        m_pPairButton->update();
+    }
+}

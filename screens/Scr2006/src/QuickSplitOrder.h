@@ -1,0 +1,81 @@
+#pragma once
+// An order above the product's maximum order quantity, sent as several orders, and the book of
+// their answers.
+//
+// A new order becomes parts of `max` lots and one last part of the rest. A closing order deals
+// its close conditions, in list order, into parts of at most `max` lots: a condition that does
+// not fit the open part is cut, its rest opening the next part.
+//
+// Each part's request carries its index and the book's epoch as its context, so an answer is
+// matched to exactly the part it belongs to (two parts of the same quantity can never take each
+// other's answer) and a late answer of an earlier split order never lands on the current one.
+// A part is answered by a reply (success or failure), a time-out or a transport error; once
+// every part is answered the split order is complete.
+//
+// Nothing here touches a window; the rate panel and its position panel own one book between
+// them (the panel's). UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KXBizManager/CCloseCondition.h"
+#include "KXBizManager/CLinkOrderInfo.h"
+#include "KXBizManager/CLinkRegisterOrderInfo.h"
+
+inline constexpr const char* kSplitResultSuccess = "成功";
+inline constexpr const char* kSplitResultFailure = "失敗";
+
+// Quantities of the parts of a new order: max, max, ..., then total mod max when above 0.
+// Empty for a total or a maximum below 1.
+std::vector<int32_t> QuickSplitNewQuantities(int32_t total, int32_t max);
+
+// The parts of a closing order: each part's conditions (copies; contract id, sub number,
+// version, execution date-time, side and price kept, closeQty the lots this part closes) and its
+// lots. Conditions that are null or close less than 1 lot are skipped. Empty for max below 1.
+struct QuickClosePart {
+    int32_t quantity = 0;
+    std::vector<CCloseCondition> conditions;
+};
+std::vector<QuickClosePart> QuickSplitCloseConditions(
+    const std::vector<CCloseCondition*>& conditions, int32_t max);
+
+// Copies the order block and gives the copy the part's quantity and, for a closing order, the
+// part's conditions (owned by the copy).
+void BuildPartOrder(const CLinkRegisterOrderInfo& order, int32_t quantity,
+                    const std::vector<CCloseCondition>* conditions, CLinkRegisterOrderInfo& part);
+
+class QuickSplitBook {
+public:
+    QuickSplitBook() = default;
+    ~QuickSplitBook() { Reset(); }
+    QuickSplitBook(const QuickSplitBook&) = delete;
+    QuickSplitBook& operator=(const QuickSplitBook&) = delete;
+
+    // Frees every part and starts a new epoch: answers of earlier parts are no longer matched.
+    void Reset();
+    // Adds a part made from the part's order block (FromOrderRegisterToOrderInfo, quantity and
+    // close conditions); returns its index.
+    std::size_t AddPart(const CLinkRegisterOrderInfo& partOrder);
+
+    // The request context of a part (never null).
+    void* ContextOf(std::size_t index) const;
+    // The part a request context names in this epoch and not answered yet; null otherwise.
+    CLinkOrderInfo* OpenPartOf(const void* context) const;
+    // Records the part's answer: its order number and the result in both result texts.
+    static void Answer(CLinkOrderInfo& part, const std::string& orderId, bool success);
+    static bool IsAnswered(const CLinkOrderInfo& part) { return !part.spareText3.empty(); }
+
+    bool Empty() const { return m_parts.empty(); }
+    bool AllAnswered() const;
+    // The parts in order; the mass-order receipt screen reads this list (LINK_MASS_ORDER_INFO)
+    // while it is open. The book owns the records.
+    std::vector<CLinkOrderInfo*>* PartList() { return &m_parts; }
+    const std::vector<CLinkOrderInfo*>& Parts() const { return m_parts; }
+    uint32_t Epoch() const { return m_nEpoch; }
+
+private:
+    std::vector<CLinkOrderInfo*> m_parts;  // owned
+    uint32_t m_nEpoch = 0;
+};

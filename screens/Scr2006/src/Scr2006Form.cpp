@@ -1,0 +1,1276 @@
+#include "Scr2006Form.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+#include "CPositionForm.h"
+#include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/COrderContractDlg.h"
+#include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/CurrencyPairUtil.h"
+#include "KXBizManager/LatestPrice.h"
+#include "KXBizManager/OrderDisplayFormat.h"
+#include "KXBizManager/OrderFormHelpers.h"
+#include "KXBizManager/OrderFormSteps.h"
+#include "KXBizManager/OrderInputChecks.h"
+#include "KXBizManager/OrderLogText.h"
+#include "KXBizManager/OrderSubmit.h"
+#include "KXBizManager/RateFormat.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/CDataLinkManager.h"
+#include "KXCommonLib/CKXButton.h"
+#include "KXCommonLib/CKXMaskedEdit.h"
+#include "KXCommonLib/CKXStatic.h"
+#include "KXCommonLib/FontManager.h"
+#include "KXCommonLib/KXCommonUtil.h"
+#include "KXCommonLib/KXScreenMessages.h"
+#include "QuickOrderMath.h"
+#include "QuickRateButton.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageBoxLayout.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowOps.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
+#include "tradeagent-api/StringData.h"
+
+// The quantity spin: an up and a down arrow beside the quantity edit.
+class QuickQtySpin : public QWidget {
+public:
+    explicit QuickQtySpin(QWidget* parent, std::function<void(int32_t)> onStep)
+        : QWidget(parent), onStep_(std::move(onStep)) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (int32_t delta : {1, -1}) {
+            auto* arrow = new QToolButton(this);
+            arrow->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+            arrow->setAutoRepeat(true);
+            arrow->setFocusPolicy(Qt::NoFocus);
+            arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            QObject::connect(arrow, &QToolButton::clicked, this, [this, delta] { onStep_(delta); });
+            layout->addWidget(arrow);
+        }
+    }
+    void Step(int32_t delta) { onStep_(delta); }
+
+private:
+    std::function<void(int32_t)> onStep_;
+};
+
+namespace {
+
+constexpr const char* kPathGetLatestPrice = "price/GetLatestPrice";
+constexpr const char* kSideSell = "1";
+constexpr const char* kSideBuy = "3";
+constexpr const char* kHighPrefix = "高値 : ";
+constexpr const char* kLowSuffix = " : 安値";
+constexpr const char* kCheckListsAdvice = "\n注文一覧または建玉一覧をご確認ください。";
+constexpr const char* kCaptionBid = "買気配";
+constexpr const char* kCaptionAsk = "売気配";
+int32_t g_nOrderNoticeWaitMs = 30000;
+
+// Rate-button picture indexes for font entry f (rise, unchanged, fall).
+struct RateImages {
+    int32_t rise, unchanged, fall;
+};
+RateImages RateImagesOf(int32_t id, int32_t fontEntry) {
+    const int32_t b = 20 * std::max(0, fontEntry);
+    switch (id) {
+        case Scr2006Form::IDC_BID_AMOUNT:
+            return {b + 301, b + 303, b + 305};
+        case Scr2006Form::IDC_BID:
+            return {b + 302, b + 304, b + 306};
+        case Scr2006Form::IDC_ASK_AMOUNT:
+            return {b + 307, b + 309, b + 311};
+        default:
+            return {b + 308, b + 310, b + 312};
+    }
+}
+
+bool ContainsJpy(const std::string& pair) {
+    return pair.find("JPY") != std::string::npos;
+}
+
+std::string RequestPath(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
+    return request ? request->header().getMessageTypeId() : std::string();
+}
+
+bool IsOrderPath(const std::string& path) {
+    return path == kPathNewOrderSingle || path == kPathCloseOrderSingle;
+}
+
+std::string LastSeven(const std::string& code) {
+    return code.size() > 7 ? code.substr(code.size() - 7) : code;
+}
+
+template <typename T>
+T* Make(QWidget* parent, int32_t id, platform::ui::Rect rect) {
+    auto* control = new T(parent);
+    platform::ui::SetControlId(control, id);
+    control->setGeometry(rect.left, rect.top, rect.width(), rect.height());
+    return control;
+}
+
+}  // namespace
+
+void Scr2006Form::SetOrderNoticeWaitMs(int32_t milliseconds) {
+    g_nOrderNoticeWaitMs = std::max(1, milliseconds);
+}
+
+Scr2006Form::Scr2006Form() {
+    m_OrderInfo.ClearAll();
+    m_OrderNoticeWait.setSingleShot(true);
+    QObject::connect(&m_OrderNoticeWait, &QTimer::timeout, this,
+                     [this] { OnOrderNoticeWaitOver(); });
+}
+
+Scr2006Form::~Scr2006Form() {
+    m_ClosePicks.ClearAll();
+}
+
+bool Scr2006Form::CreateForm(QWidget* parent) {
+    if (!Create(parent, platform::ui::Rect{0, 0, kDesignWidth, kDesignHeight}))
+        return false;
+    CreateControls();
+    return true;
+}
+
+void Scr2006Form::CreateControls() {
+    using platform::ui::Rect;
+    m_pChart = Make<CKXButton>(this, IDC_CHART, Rect{1, 2, 19, 20});
+    m_pCombo = Make<QComboBox>(this, IDC_CURRENCY, Rect{22, 2, 106, 20});
+    m_pOrderSetting = Make<CKXButton>(this, IDC_ORDER_SETTING, Rect{109, 2, 127, 20});
+    m_pNewOrder = Make<CKXRadioButton>(this, IDC_NEW_ORDER, Rect{130, 2, 175, 20});
+    m_pNewOrder->SetWindowText("新規");
+    m_pNewOrder->SetGroupStart(true);
+    m_pCloseOrder = Make<CKXRadioButton>(this, IDC_CLOSE_ORDER, Rect{177, 2, 222, 20});
+    m_pCloseOrder->SetWindowText("決済");
+    m_pKindMark = Make<CKXStatic>(this, IDC_KIND_MARK, Rect{227, 2, 237, 20});
+    m_pKindMark->SetWindowText("*");
+    m_pHigh = Make<CKXStatic>(this, IDC_HIGH, Rect{0, 27, 130, 43});
+    m_pLow = Make<CKXStatic>(this, IDC_LOW, Rect{142, 27, 272, 43});
+    m_pLow->SetAlignment(CKXStatic::kAlignRight);
+    m_pBidAmount = Make<QuickRateButton>(this, IDC_BID_AMOUNT, Rect{0, 47, 134, 69});
+    m_pBidAmount->SetWindowText("数量 : ");
+    m_pBidAmount->SetTextAlign(CKXButton::kAlignLeft);
+    m_pBid = Make<QuickRateButton>(this, IDC_BID, Rect{115, 102, 249, 164});
+    m_pBid->SetWindowText(kCaptionBid);
+    m_pAskAmount = Make<QuickRateButton>(this, IDC_ASK_AMOUNT, Rect{137, 47, 271, 69});
+    m_pAskAmount->SetWindowText(" : 数量");
+    m_pAskAmount->SetTextAlign(CKXButton::kAlignRight);
+    m_pAsk = Make<QuickRateButton>(this, IDC_ASK, Rect{205, 102, 339, 164});
+    m_pAsk->SetWindowText(kCaptionAsk);
+    m_pSpread = Make<QuickRateButton>(this, IDC_SPREAD, Rect{116, 87, 154, 109});
+    m_pSpread->SetWindowText("99");
+    m_pQtyLabel = Make<CKXStatic>(this, IDC_QTY_LABEL, Rect{13, 134, 53, 152});
+    m_pQtyLabel->SetWindowText("数量");
+    m_pQty = Make<CKXMaskedEdit>(this, IDC_QTY, Rect{56, 134, 100, 152});
+    m_pQtySpin = new QuickQtySpin(this, [this](int32_t delta) { OnQtySpin(delta); });
+    platform::ui::SetControlId(m_pQtySpin, IDC_QTY_SPIN);
+    m_pQtySpin->setGeometry(101, 134, 13, 18);
+    m_pQtyMode = Make<CKXButton>(this, IDC_QTY_MODE, Rect{120, 135, 136, 153});
+    m_pQtyMode->SetWindowText("+");
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t x = 138 + 30 * i;
+        auto* preset = Make<CKXButton>(this, IDC_QTY_PRESET1 + i, Rect{x, 135, x + 28, 153});
+        preset->SetRadioStyle(true);
+        preset->setCheckable(true);
+        m_qtyPresets.push_back(preset);
+    }
+    m_pPositionBar = Make<CKXButton>(this, IDC_POSITION_BAR, Rect{0, 159, 271, 169});
+    // The spread lies over the inner edges of the two price buttons.
+    m_pSpread->raise();
+
+    QObject::connect(m_pChart, &QAbstractButton::clicked, this, [this] { OnClickChart(); });
+    QObject::connect(m_pOrderSetting, &QAbstractButton::clicked, this,
+                     [this] { OnClickOrderSetting(); });
+    QObject::connect(m_pPositionBar, &QAbstractButton::clicked, this,
+                     [this] { TogglePositionPanel(); });
+    for (QuickRateButton* bid : {m_pBidAmount, m_pBid})
+        QObject::connect(bid, &QAbstractButton::clicked, this, [this] { OnClickBid(); });
+    for (QuickRateButton* ask : {m_pAskAmount, m_pAsk})
+        QObject::connect(ask, &QAbstractButton::clicked, this, [this] { OnClickAsk(); });
+    QObject::connect(m_pNewOrder, &QAbstractButton::clicked, this, [this] {
+        m_nOrderKind = 0;
+        if (!m_bTabMove)
+            m_pKindMark->hide();
+    });
+    QObject::connect(m_pCloseOrder, &QAbstractButton::clicked, this, [this] {
+        m_nOrderKind = 1;
+        m_pKindMark->hide();
+    });
+    QObject::connect(m_pQtyMode, &QAbstractButton::clicked, this, [this] { OnClickQtyMode(); });
+    for (int32_t i = 0; i < 4; ++i) {
+        QObject::connect(m_qtyPresets[static_cast<std::size_t>(i)], &QAbstractButton::clicked, this,
+                         [this, i] { OnClickQtyPreset(i); });
+    }
+    m_pQty->installEventFilter(this);
+    m_pCombo->installEventFilter(this);
+}
+
+// --- set-up ---------------------------------------------------------------------------------
+
+void Scr2006Form::OnInitialUpdate() {
+    CKXFormView::OnInitialUpdate();
+    static const CColorInfo kFull[] = {
+        {IDC_CHART, 1, -1, -1, -1, 1, 2},
+        {IDC_CURRENCY, 1, -1, -1, -1, 22, 2},
+        {IDC_ORDER_SETTING, 1, -1, -1, -1, 109, 2},
+        {IDC_NEW_ORDER, 1, 16, 11, -1, 130, 2},
+        {IDC_CLOSE_ORDER, 1, 16, 11, -1, 177, 2},
+        {IDC_KIND_MARK, 1, 186, 11, -1, 227, 2},
+        {IDC_HIGH, 1, 16, 11, -1, 0, 27},
+        {IDC_LOW, 1, 16, 11, -1, 184, 27},
+        {IDC_ASK_AMOUNT, 1, 93, 11, -1, 137, 47},
+        {IDC_ASK, 1, 93, 11, -1, 205, 102},
+        {IDC_BID_AMOUNT, 1, 93, 11, -1, 0, 47},
+        {IDC_BID, 1, 93, 11, -1, 115, 102},
+        {IDC_SPREAD, 1, 91, 11, -1, 116, 87},
+        {IDC_QTY_LABEL, 1, 16, 11, -1, 13, 134},
+        {IDC_QTY, 0, 14, 15, -1, 56, 134},
+        {IDC_QTY_SPIN, 0, 16, 11, -1, 102, 134},
+        {IDC_QTY_MODE, 1, 21, -1, -1, 120, 135},
+        {IDC_QTY_PRESET1, 1, 21, -1, -1, 138, 135},
+        {IDC_QTY_PRESET1 + 1, 1, 21, -1, -1, 168, 135},
+        {IDC_QTY_PRESET1 + 2, 1, 21, -1, -1, 198, 135},
+        {IDC_QTY_PRESET1 + 3, 1, 21, -1, -1, 228, 135},
+        {IDC_POSITION_BAR, 1, 21, -1, -1, 0, 159},
+    };
+    static const CColorInfo kHosted[] = {
+        {IDC_CHART, 1, -1, -1, -1, 3, 2},         {IDC_CURRENCY, 1, -1, -1, -1, 24, 2},
+        {IDC_HIGH, 1, 16, 11, -1, 109, 3},        {IDC_LOW, 1, 16, 11, -1, 189, 3},
+        {IDC_ASK_AMOUNT, 1, 93, 11, -1, 139, 27}, {IDC_ASK, 1, 93, 11, -1, 207, 82},
+        {IDC_BID_AMOUNT, 1, 93, 11, -1, 2, 27},   {IDC_BID, 1, 93, 11, -1, 2, 82},
+        {IDC_SPREAD, 1, 91, 11, -1, 118, 67},
+    };
+    if (m_bBoardHosted) {
+        // The high and low sit in the top row beside the combo box.
+        m_pHigh->setGeometry(109, 3, 80, 16);
+        m_pLow->setGeometry(189, 3, 85, 16);
+        SetControlInfo(kHosted, static_cast<int32_t>(std::size(kHosted)), nullptr, 0, nullptr, 0,
+                       true);
+    } else {
+        SetControlInfo(kFull, static_cast<int32_t>(std::size(kFull)), nullptr, 0, nullptr, 0, true);
+        m_pQty->SetValidChars(std::string_view("1234567890"));
+        m_pQty->setMaxLength(5);
+        m_pQty->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_pQty->SetWindowText("");
+        m_pQtyMode->SetImageFile(100, 101);
+        m_pQtyMode->SetFlatStyle(CKXButton::kNoBorder);
+        for (CKXButton* preset : m_qtyPresets) {
+            preset->SetImageFile(100, 101, 102);
+            preset->SetFlatStyle(CKXButton::kNoBorder);
+        }
+        m_pPositionBar->SetFlatStyle(CKXButton::kNoBorder);
+        SetBottomBarImage();
+    }
+    LayoutRateButtons();
+
+    m_pChart->SetImageFile(103, 104, 105);
+    m_pChart->SetFlatStyle(CKXButton::kNoBorder);
+    m_pChart->setToolTip(QString::fromUtf8("チャート画面へ"));
+    m_pOrderSetting->SetImageFile(120, 121, 122);
+    m_pOrderSetting->SetFlatStyle(CKXButton::kNoBorder);
+    m_pOrderSetting->setToolTip(QString::fromUtf8("注文設定へ"));
+
+    if (COrderQtyButtonInfo* buttons = LoginInfoManager()->GetOrderQtyButtonInfo()) {
+        if (buttons->plusButtonUse)
+            m_nQtyButtonMode = 0;
+        else if (buttons->multiplyButtonUse)
+            m_nQtyButtonMode = 1;
+    }
+    if (!m_bBoardHosted)
+        OnOrderQtyButtonChange();
+
+    SetHighLowTexts("", "", false);
+
+    m_pBidAmount->SetRealEffectType(QuickRateButton::kKindAmount);
+    m_pBidAmount->SetUseBidAskSize(true);
+    m_pBidAmount->SetPairButton(kSideSell, m_pBid);
+    m_pBid->SetPairButton(kSideSell, m_pBidAmount);
+    m_pAskAmount->SetRealEffectType(QuickRateButton::kKindAmount);
+    m_pAskAmount->SetUseBidAskSize(true);
+    m_pAskAmount->SetPairButton(kSideBuy, m_pAsk);
+    m_pAsk->SetPairButton(kSideBuy, m_pAskAmount);
+    for (QuickRateButton* button : {m_pBidAmount, m_pBid, m_pAskAmount, m_pAsk, m_pSpread})
+        button->SetFlatStyle(CKXButton::kNoBorder);
+    SetRateButtonImages(GetFontEntry());
+    m_pSpread->SetRealEffectType(QuickRateButton::kKindSpread);
+    m_pSpread->SetSpread("-");
+    m_pKindMark->hide();
+
+    InitCodeCombo(this, m_pCombo, true, false);
+
+    // The pair handed over by the opener: the record (owned by the link item) first, then the
+    // text, then the order preset's product.
+    std::unique_ptr<CLinkCurrencyInfo> handed =
+        DataLinkManager()->TakeLinkDataItem<CLinkCurrencyInfo>("LINK_CURRENCY_INFO");
+    std::string linkPair;
+    GetLinkDataItem("LINK_CURRENCY", linkPair);
+    if (!linkPair.empty() && linkPair != m_strCurrencyPair)
+        m_strCurrencyPair = linkPair;
+    CPreSetInfo* preset = LoginInfoManager()->GetPreSetInfo();
+    if (preset && !preset->ShohinCD.empty() && m_strCurrencyPair.empty()) {
+        if (const tagMASTER_INFO* product = MasterManager()->GetProductInfo(preset->ShohinCD))
+            m_strCurrencyPair = product->currencyPair;
+    }
+    if (handed && !handed->firstText.empty())
+        m_strCurrencyPair = handed->firstText;
+    if (preset && !preset->PresetNUM.empty() && !m_bBoardHosted)
+        m_pQty->SetWindowText(preset->PresetNUM);
+
+    OnChangeAutoNetting();
+
+    if (m_bBoardHosted) {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 m_pOrderSetting, m_pNewOrder, m_pCloseOrder, m_pQtyLabel, m_pQty, m_pQtySpin,
+                 m_pQtyMode, m_pPositionBar, m_pKindMark}) {
+            control->setEnabled(false);
+            control->hide();
+        }
+        for (CKXButton* preset2 : m_qtyPresets) {
+            preset2->setEnabled(false);
+            preset2->hide();
+        }
+        m_rcPanelDesign = platform::ui::Rect{0, 0, kDesignWidth + 4, kHostedDesignHeight};
+        resize(static_cast<int>(m_rcPanelDesign.width() * GetSizeRatio()),
+               static_cast<int>(m_rcPanelDesign.height() * GetSizeRatio()));
+    } else {
+        m_pPositionForm = new CPositionForm();
+        m_pPositionForm->CreateForm(this);
+        m_pPositionForm->OnInitialUpdate();
+        m_pPositionForm->hide();
+    }
+}
+
+void Scr2006Form::LayoutRateButtons() {
+    // The price buttons hang under their amount labels: the bid's left edges and the ask's
+    // right edges line up.
+    const QRect bidLabel = m_pBidAmount->geometry();
+    m_pBid->move(bidLabel.left(), bidLabel.bottom() + 1);
+    const QRect askLabel = m_pAskAmount->geometry();
+    m_pAsk->move(askLabel.right() + 1 - m_pAsk->width(), askLabel.bottom() + 1);
+}
+
+void Scr2006Form::SetRateButtonImages(int32_t fontEntry) {
+    const int32_t f = std::max(0, fontEntry);
+    for (QuickRateButton* button : {m_pBidAmount, m_pBid, m_pAskAmount, m_pAsk}) {
+        const RateImages images = RateImagesOf(platform::ui::ControlIdOf(button), f);
+        button->SetRealImageFile(images.rise, images.unchanged, images.fall);
+    }
+    // The amount labels draw their own text on the direction pictures.
+    m_pBidAmount->SetRealEffectType(QuickRateButton::kKindAmount);
+    m_pAskAmount->SetRealEffectType(QuickRateButton::kKindAmount);
+    m_pSpread->SetImageFile(380 + f);
+}
+
+void Scr2006Form::SetBottomBarImage() {
+    if (!m_pPositionBar)
+        return;
+    const int32_t f = std::max(0, GetFontEntry());
+    const int32_t base = (m_bShowPosition ? 402 : 400) + 4 * f;
+    m_pPositionBar->SetImageFile(base, base + 1);
+    m_pPositionBar->update();
+}
+
+// --- font, theme, size -------------------------------------------------------------------------
+
+double Scr2006Form::SizeFactor() const {
+    CFontManager* fonts = FontManager();
+    if (m_bFontSizeMode) {
+        const int32_t base = fonts->GetFontTmHeight(kDesignFontEntry);
+        if (base > 0)
+            return static_cast<double>(fonts->GetFontTmHeight(GetFontEntry())) / base;
+    }
+    const double rate = fonts->GetFontRate(GetFontEntry());
+    return rate > 0.0 ? rate : 1.0;
+}
+
+void Scr2006Form::ChangeFont(int32_t entry, bool scale) {
+    CKXFormView::ChangeFont(entry, scale);
+    m_bFontReset = false;
+    if (entry != -1) {
+        SetRateButtonImages(GetFontEntry());
+        SetBottomBarImage();
+    }
+    LayoutRateButtons();
+    if (m_pPositionForm)
+        m_pPositionForm->ChangeFont(entry, scale);
+    m_bFontSizeMode = scale;
+    if (m_pPositionForm && m_bShowPosition) {
+        m_bShowPosition = false;
+        TogglePositionPanel();
+    } else {
+        ResizeForFont();
+    }
+}
+
+void Scr2006Form::ResizeForFont() {
+    const double factor = SizeFactor();
+    const platform::ui::Size size{static_cast<int32_t>(m_rcPanelDesign.width() * factor),
+                                  static_cast<int32_t>(m_rcPanelDesign.height() * factor)};
+    resize(size.cx, size.cy);
+    if (!m_bBoardHosted)
+        ChangeParentSize(m_rcPanelDesign);
+}
+
+void Scr2006Form::TogglePositionPanel() {
+    if (!m_pPositionForm)
+        return;
+    m_bShowPosition = !m_bShowPosition;
+    const double factor = SizeFactor();
+    const int32_t height =
+        m_rcPanelDesign.height() + (m_bShowPosition ? CPositionForm::kDesignHeight : 0);
+    resize(static_cast<int>(m_rcPanelDesign.width() * factor), static_cast<int>(height * factor));
+    ChangeParentSize(platform::ui::Rect{0, 0, m_rcPanelDesign.width(), height});
+    if (m_bShowPosition) {
+        m_pPositionForm->move(m_rcPanelDesign.left,
+                              static_cast<int>(m_rcPanelDesign.bottom * factor));
+        m_pPositionForm->show();
+        m_pPositionForm->raise();
+    } else {
+        m_pPositionForm->hide();
+    }
+    SetBottomBarImage();
+}
+
+void Scr2006Form::ChangeTheme(int32_t theme) {
+    CKXFormView::ChangeTheme(theme);
+    m_pBidAmount->SetRealEffectType(QuickRateButton::kKindAmount);
+    m_pAskAmount->SetRealEffectType(QuickRateButton::kKindAmount);
+    m_pBidAmount->update();
+    m_pAskAmount->update();
+    if (m_pPositionForm)
+        m_pPositionForm->ChangeTheme(theme);
+}
+
+// --- pair, prices, subscriptions -----------------------------------------------------------------
+
+std::string Scr2006Form::ConversionPair() const {
+    if (m_strCurrencyPair.empty() || ContainsJpy(m_strCurrencyPair) || !m_pPositionForm)
+        return {};
+    const std::string& quote = m_pPositionForm->PositionSum().quoteCurrency;
+    if (quote.empty())
+        return {};
+    return quote + "/JPY";
+}
+
+void Scr2006Form::SubscribeCurrency(const std::string& pair, bool on) {
+    if (pair.empty())
+        return;
+    if (on) {
+        subscribe("*", pair);
+        m_subscribed.push_back(pair);
+        if (CPriceInfo* cached = GetPriceInfo(pair)) {
+            m_strHigh = cached->tradingSessionHighPrice;
+            m_strLow = cached->tradingSessionLowPrice;
+            SetHighLowTexts(m_strHigh, m_strLow, false);
+            m_strBid = cached->bidStreamingPrice;
+            m_strAsk = cached->askStreamingPrice;
+            m_strBidAmount = cached->bidLimit;
+            m_strAskAmount = cached->askLimit;
+            FillButtonsFromPrices(true);
+        }
+        const std::string conversion = ConversionPair();
+        if (!conversion.empty()) {
+            subscribe("*", conversion);
+            m_subscribed.push_back(conversion);
+            m_strSubscribedConversion = conversion;
+        }
+    } else {
+        unsubscribe("*", pair);
+        std::erase(m_subscribed, pair);
+        if (!m_strSubscribedConversion.empty()) {
+            unsubscribe("*", m_strSubscribedConversion);
+            if (auto at =
+                    std::find(m_subscribed.begin(), m_subscribed.end(), m_strSubscribedConversion);
+                at != m_subscribed.end())
+                m_subscribed.erase(at);
+            m_strSubscribedConversion.clear();
+        }
+    }
+}
+
+void Scr2006Form::FillButtonsFromPrices(bool reset) {
+    // While the real-time service is down the buttons show no price: it could be stale.
+    const bool blank = m_bRealTimeStopped;
+    const std::string empty;
+    if (reset) {
+        for (QuickRateButton* button : {m_pBidAmount, m_pBid, m_pAskAmount, m_pAsk})
+            button->SetInit(0);
+    }
+    m_pBidAmount->SetBidAskSize(blank ? empty : m_strBid, blank ? empty : m_strBidAmount);
+    m_pBid->SetBidAsk(blank ? empty : m_strBid);
+    m_pAskAmount->SetBidAskSize(blank ? empty : m_strAsk, blank ? empty : m_strAskAmount);
+    m_pAsk->SetBidAsk(blank ? empty : m_strAsk);
+    UpdateSpread();
+}
+
+void Scr2006Form::UpdateSpread() {
+    if (m_bRealTimeStopped) {
+        m_pSpread->SetSpread("-");
+        return;
+    }
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(m_strCurrencyPair);
+    m_pSpread->SetSpread(QuickSpreadText(master, m_strBid, m_strAsk));
+}
+
+void Scr2006Form::SetHighLowTexts(const std::string& high, const std::string& low, bool commas) {
+    m_pHigh->SetWindowText(kHighPrefix + (commas ? GetCommaString(high) : high));
+    m_pLow->SetWindowText((commas ? GetCommaString(low) : low) + kLowSuffix);
+}
+
+const std::string& Scr2006Form::GetHighText() const {
+    return m_pHigh->GetWindowText();
+}
+
+const std::string& Scr2006Form::GetLowText() const {
+    return m_pLow->GetWindowText();
+}
+
+void Scr2006Form::ClearPrices() {
+    m_strBid.clear();
+    m_strAsk.clear();
+    m_strBidAmount.clear();
+    m_strAskAmount.clear();
+    for (QuickRateButton* button : {m_pBidAmount, m_pBid, m_pAskAmount, m_pAsk})
+        button->SetInit(0);
+    m_pBidAmount->SetBidAskSize("", "");
+    m_pBid->SetBidAsk("");
+    m_pAskAmount->SetBidAskSize("", "");
+    m_pAsk->SetBidAsk("");
+    m_pSpread->SetSpread("-");
+}
+
+void Scr2006Form::RequestLatestPrice() {
+    for (QuickRateButton* button : {m_pBidAmount, m_pBid, m_pAskAmount, m_pAsk})
+        button->SetButtonDrawCurrency(m_strCurrencyPair);
+    if (m_bSkipPriceRequest) {
+        m_bSkipPriceRequest = 0;
+        return;
+    }
+    CMasterManager* master = MasterManager();
+    const tagMASTER_INFO* own = master->GetCurrencyInfo(m_strCurrencyPair);
+    if (!own)
+        return;
+    std::vector<std::string> products{own->productId};
+    const std::string conversion = ConversionPair();
+    if (!conversion.empty()) {
+        if (const tagMASTER_INFO* other = master->GetCurrencyInfo(conversion))
+            products.push_back(other->productId);
+    }
+    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+    message->header().setMessageTypeId(kPathGetLatestPrice);
+    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("productIdList"));
+    for (const std::string& product : products) {
+        kxl::RefCountedPtr<kxl::MappedRecordData> record(new kxl::MappedRecordData());
+        record->setFieldValue("productId", product);
+        list->addElement(record.get());
+    }
+    message->setFieldValue("productIdList", list);
+    asyncRequest(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), this, nullptr, true);
+}
+
+void Scr2006Form::UpdatePriceInfo(const std::vector<CPriceInfo>& prices) {
+    const auto own = std::find_if(prices.begin(), prices.end(), [this](const CPriceInfo& p) {
+        return p.currencyPair == m_strCurrencyPair;
+    });
+    if (own == prices.end() || m_strCurrencyPair.empty())
+        return;
+    m_strHigh = own->tradingSessionHighPrice;
+    m_strLow = own->tradingSessionLowPrice;
+    m_strBid = own->bidStreamingPrice;
+    m_strBidAmount = own->bidLimit;
+    m_strAsk = own->askStreamingPrice;
+    m_strAskAmount = own->askLimit;
+    SetHighLowTexts(m_strHigh, m_strLow, true);
+    if (m_pPositionForm) {
+        m_pPositionForm->CalcPositionHyokaSoneki(
+            m_strCurrencyPair, m_strBid, m_strAsk,
+            CalcMidPrice(m_strCurrencyPair, m_strBid, m_strAsk));
+    }
+    FillButtonsFromPrices(true);
+    const std::string conversion = ConversionPair();
+    if (!conversion.empty() && m_pPositionForm) {
+        const auto other = std::find_if(prices.begin(), prices.end(), [&](const CPriceInfo& p) {
+            return p.currencyPair == conversion;
+        });
+        if (other != prices.end()) {
+            m_pPositionForm->CalcPositionHyokaSoneki(
+                conversion, other->bidStreamingPrice, other->askStreamingPrice,
+                CalcMidPrice(conversion, other->bidStreamingPrice, other->askStreamingPrice));
+        }
+    }
+    if (!QuickPriceIsSet(own->tradePrice)) {
+        m_strHigh.clear();
+        m_strLow.clear();
+        SetHighLowTexts("", "", false);
+    }
+}
+
+void Scr2006Form::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    if (!notice)
+        return;
+    const std::string type = notice->header().getMessageTypeId();
+    const std::string symbol = GetStringValue(notice, "symbolCode", true);
+    if (type == "price") {
+        if (symbol == m_strCurrencyPair && !m_strCurrencyPair.empty() && !m_bRealTimeStopped) {
+            const std::string format = MasterManager()->GetPriceFormat(m_strCurrencyPair);
+            m_strBid = toViewPrice(format, GetStringValue(notice, "bidPrice", true), false);
+            m_strAsk = toViewPrice(format, GetStringValue(notice, "askPrice", true), false);
+            const auto amount = [&](const char* name) {
+                std::string text = TruncDecimalPoint(GetStringValue(notice, name, true));
+                std::erase(text, ',');
+                return text.empty() ? std::string("-") : text;
+            };
+            m_strBidAmount = amount("bidAmount");
+            m_strAskAmount = amount("askAmount");
+            FillButtonsFromPrices(false);
+        }
+        if (m_pPositionForm)
+            m_pPositionForm->onNoticeMessage(notice);
+    } else if (type == "tradeprice") {
+        if (symbol == m_strCurrencyPair && !m_strCurrencyPair.empty()) {
+            const std::string format = MasterManager()->GetPriceFormat(m_strCurrencyPair);
+            m_strHigh = std::string(
+                TrimBlanks(toViewPrice(format, GetStringValue(notice, "highPrice", true), false)));
+            m_strLow = std::string(
+                TrimBlanks(toViewPrice(format, GetStringValue(notice, "lowPrice", true), false)));
+            SetHighLowTexts(m_strHigh, m_strLow, true);
+        }
+    }
+}
+
+void Scr2006Form::TradingSessionStatus(const std::string& status) {
+    if (status != "12")
+        return;
+    ClearPrices();
+    m_strHigh.clear();
+    m_strLow.clear();
+    SetHighLowTexts("", "", false);
+}
+
+void Scr2006Form::onRealTimeServiceStarted(kxl::VodavoZever* agent, bool started) {
+    CKXFormView::onRealTimeServiceStarted(agent, started);
+    if (!started || !m_bRealTimeStopped)
+        return;
+    m_bRealTimeStopped = false;
+    FillButtonsFromPrices(true);
+}
+
+void Scr2006Form::onRealTimeServiceStopped(kxl::VodavoZever* agent, const kxl::ErrorInfo* error) {
+    CKXFormView::onRealTimeServiceStopped(agent, error);
+    m_bRealTimeStopped = true;
+    FillButtonsFromPrices(true);
+}
+
+void Scr2006Form::onRealTimeServiceStarted() {
+    m_bRealTimeStopped = false;
+    if (!m_strCurrencyPair.empty())
+        RequestLatestPrice();
+}
+
+void Scr2006Form::RefillPositionPanel() {
+    if (!m_pPositionForm)
+        return;
+    m_pPositionForm->ClearPositionList();
+    m_pPositionForm->LoadFromManager(m_strCurrencyPair);
+    m_pPositionForm->DispPositionSum(true);
+}
+
+void Scr2006Form::SetFrameCaption() {
+    if (!m_bBoardHosted && !m_strCurrencyPair.empty())
+        SetFrameTitie(GetParentWnd(), m_strCurrencyPair);
+}
+
+void Scr2006Form::OnSelchangeCodeCombo(const std::string& currencyPair) {
+    if (currencyPair == m_strCurrencyPair)
+        return;
+    SubscribeCurrency(m_strCurrencyPair, false);
+    m_strCurrencyPair = currencyPair;
+    if (m_pPositionForm) {
+        RefillPositionPanel();
+        EnableOrderButtons(true);
+    }
+    SetFrameCaption();
+    RequestLatestPrice();
+    SubscribeCurrency(m_strCurrencyPair, true);
+}
+
+void Scr2006Form::OnChangeCurrencyList() {
+    const std::string pair = m_strCurrencyPair;
+    InitCodeCombo(this, m_pCombo, true, false);
+    if (SelCodeCombo(m_pCombo, pair) >= 0 || pair.empty())
+        return;
+    SubscribeCurrency(pair, false);
+    m_strCurrencyPair.clear();
+    ClearPrices();
+    if (!m_bBoardHosted)
+        SetMainTabLabel(GetParentWnd(), std::string(), 0);
+}
+
+void Scr2006Form::OnChangeAutoNetting() {
+    const bool netting = LoginInfoManager()->IsOrderAutoNetting();
+    m_pNewOrder->setEnabled(!netting);
+    m_pCloseOrder->setEnabled(!netting);
+    if (m_pPositionForm)
+        m_pPositionForm->OnChangeAutoNetting();
+}
+
+// --- screen data and lifecycle -------------------------------------------------------------------
+
+void Scr2006Form::SaveScreenData(const std::string& iniPath, const std::string& section) {
+    platform::IniFile ini(iniPath);
+    const std::vector<platform::IniFile::Entry> entries{
+        {section, "CURRENCY", m_strCurrencyPair},
+        {section, "POS", std::to_string(m_bShowPosition ? 1 : 0)},
+        {section, "FontIdx", std::to_string(GetFontEntry())},
+    };
+    ini.WriteEntries(entries);
+}
+
+bool Scr2006Form::LoadScreenData(const std::string& iniPath, const std::string& section) {
+    const platform::IniFile ini(iniPath);
+    const int32_t fontIdx = ini.GetInt(section, "FontIdx", 2);
+    const int32_t pos = ini.GetInt(section, "POS", 1);
+    bool result = true;
+    if (!m_bBoardHosted && pos != 0 && !m_bShowPosition) {
+        TogglePositionPanel();
+        result = false;
+    }
+    OrderProductInitializer chooser;
+    chooser.SetFromLayout(ini.GetString(section, "CURRENCY", ""));
+    chooser.SetFromOrderSetting(LoginInfoManager()->GetProductDesignation());
+    chooser.SetFromExternalCall(m_strCurrencyPair);
+    const bool external = chooser.HasExternalCall();
+    std::string pair = chooser.GetProduct();
+    if (pair.empty() || SelCodeCombo(m_pCombo, pair) < 0) {
+        m_strCurrencyPair.clear();
+        pair.clear();
+        if (!external && m_pCombo->count() > 0) {
+            m_pCombo->setCurrentIndex(0);
+            CKXFormView::OnSelchangeCodeCombo();
+            pair = m_strCurrencyPair;
+        }
+    }
+    if (!pair.empty() && CurrencyPairUtil::IsShowTradeProduct(pair)) {
+        m_strCurrencyPair = pair;
+        SelCodeCombo(m_pCombo, pair);
+        RefillPositionPanel();
+        SetFrameCaption();
+        RequestLatestPrice();
+        SubscribeCurrency(m_strCurrencyPair, true);
+    }
+    if (fontIdx != -1)
+        ChangeFont(fontIdx, true);
+    return result;
+}
+
+bool Scr2006Form::LoadScreenActiveData(int32_t active) {
+    m_bFocusFirst = active == 1 ? 1 : 0;
+    return true;
+}
+
+void Scr2006Form::OnOpenScreenAfter() {
+    CKXFormView::OnOpenScreenAfter();
+    SetFrameCaption();
+}
+
+void Scr2006Form::OnCloseDialog(const std::string& screenNo, int32_t result) {
+    if (screenNo != "2017" && screenNo != "2035")
+        return;
+    if (result == 3003 || result == 3004 || result == 3006)
+        ActiveScreen(std::to_string(result), std::string());
+}
+
+void Scr2006Form::RemoveVodavoZeverInfo() {
+    m_OrderNoticeWait.stop();
+    SubscribeCurrency(m_strCurrencyPair, false);
+    if (m_pPositionForm)
+        m_pPositionForm->RemoveVodavoZeverInfo();
+    CKXFormView::RemoveVodavoZeverInfo();
+}
+
+// --- keyboard ------------------------------------------------------------------------------------
+
+bool Scr2006Form::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pCombo) {
+        if (event->type() == QEvent::Wheel && !m_pCombo->view()->isVisible())
+            return true;
+    } else if (watched == m_pQty) {
+        if (event->type() == QEvent::FocusOut)
+            OnKillfocusQty();
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            m_bTabMove = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) ? 1 : 0;
+            if (key->key() == Qt::Key_Backtab) {
+                QWidget* target = m_nOrderKind == 1 ? static_cast<QWidget*>(m_pCloseOrder)
+                                                    : static_cast<QWidget*>(m_pNewOrder);
+                (target->isEnabled() ? target : static_cast<QWidget*>(m_pCombo))->setFocus();
+                return true;
+            }
+            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+                OnQtySpin(key->key() == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+        }
+    }
+    return CKXFormView::eventFilter(watched, event);
+}
+
+// --- quantity entry ------------------------------------------------------------------------------
+
+void Scr2006Form::OnOrderQtyButtonChange() {
+    if (m_bBoardHosted)
+        return;
+    const COrderQtyButtonInfo* buttons = LoginInfoManager()->GetOrderQtyButtonInfo();
+    const bool plus = buttons && buttons->plusButtonUse;
+    const bool multiply = buttons && buttons->multiplyButtonUse;
+    if (plus && !multiply)
+        m_nQtyButtonMode = 0;
+    else if (multiply && !plus)
+        m_nQtyButtonMode = 1;
+    else if (!plus && !multiply)
+        m_nQtyButtonMode = -1;
+    SetOrderQtyButton(this, m_nQtyButtonMode, m_pQtyMode, m_qtyPresets, 4);
+    const int32_t index = std::min<int32_t>(m_nQtyButtonIndex, 3);
+    for (int32_t i = 0; i < 4; ++i) {
+        CKXButton* preset = m_qtyPresets[static_cast<std::size_t>(i)];
+        preset->setChecked(i == index && preset->isEnabled());
+    }
+}
+
+void Scr2006Form::OnClickQtyMode() {
+    const COrderQtyButtonInfo* buttons = LoginInfoManager()->GetOrderQtyButtonInfo();
+    if (!buttons || !buttons->plusButtonUse || !buttons->multiplyButtonUse)
+        return;
+    m_nQtyButtonMode = m_nQtyButtonMode == 0 ? 1 : 0;
+    OnOrderQtyButtonChange();
+}
+
+void Scr2006Form::OnClickQtyPreset(int32_t index) {
+    m_nQtyButtonIndex = index;
+    for (int32_t i = 0; i < 4; ++i)
+        m_qtyPresets[static_cast<std::size_t>(i)]->setChecked(i == index);
+}
+
+void Scr2006Form::OnQtySpin(int32_t delta) {
+    GetSpinQtyValue(m_pQty, delta, m_nQtyButtonMode, m_nQtyButtonIndex);
+    OnKillfocusQty();
+}
+
+void Scr2006Form::OnKillfocusQty() {
+    if (TrimBlanks(m_pQty->GetWindowText()).empty())
+        return;
+    SetQtyLabelError(false);
+}
+
+void Scr2006Form::SetQtyLabelError(bool error) {
+    m_pQtyLabel->SetWindowText("数量");
+    m_pQtyLabel->SetPostFix(error ? "*" : "", 186);
+    SetCtrlColorInfo(IDC_QTY_LABEL, error ? 186 : 16, m_bBoardHosted ? 94 : 11, -1);
+    m_pQtyLabel->update();
+}
+
+void Scr2006Form::SetOrderKind(int32_t kind) {
+    m_nOrderKind = kind;
+    m_pNewOrder->SetCheck(kind == 0 ? 1 : 0);
+    m_pCloseOrder->SetCheck(kind == 1 ? 1 : 0);
+}
+
+void Scr2006Form::SetQuantityText(const std::string& text) {
+    m_pQty->SetWindowText(text);
+}
+
+std::string Scr2006Form::GetQuantityText() const {
+    return m_pQty->GetWindowText();
+}
+
+QuickRateButton* Scr2006Form::RateButton(int32_t id) const {
+    switch (id) {
+        case IDC_BID_AMOUNT:
+            return m_pBidAmount;
+        case IDC_BID:
+            return m_pBid;
+        case IDC_ASK_AMOUNT:
+            return m_pAskAmount;
+        case IDC_ASK:
+            return m_pAsk;
+        case IDC_SPREAD:
+            return m_pSpread;
+        default:
+            return nullptr;
+    }
+}
+
+bool Scr2006Form::IsKindMarkShown() const {
+    return m_pKindMark->isVisibleTo(const_cast<Scr2006Form*>(this));
+}
+
+bool Scr2006Form::IsOrderButtonsEnabled() const {
+    return m_pBid->isEnabled() && m_pAsk->isEnabled() && m_pBidAmount->isEnabled() &&
+           m_pAskAmount->isEnabled();
+}
+
+// --- chart and settings --------------------------------------------------------------------------
+
+void Scr2006Form::OnClickChart() {
+    QWidget* reference = m_bBoardHosted ? static_cast<QWidget*>(this) : GetParentWnd();
+    if (!reference)
+        reference = this;
+    const QRect rect = reference->frameGeometry();
+    QPoint topRight = reference->mapToGlobal(QPoint(rect.width(), 0));
+    if (QWidget* mdiClient = reference->parentWidget())
+        topRight = mdiClient->mapFromGlobal(topRight);
+    char pos[48];
+    std::snprintf(pos, sizeof pos, "%d,%d", topRight.x(), topRight.y());
+    SetLinkDataItem("SCREEN_POS", pos, 1, 0);
+    SetLinkDataItem("LINK_CURRENCY", m_strCurrencyPair, 1, 0);
+    OpenScreen("3002", "LINK_CURRENCY");
+}
+
+void Scr2006Form::OnClickOrderSetting() {
+    platform::PostWindowMessage(GetMainFrame().window, kCommandMessage, 6003, 0);
+}
+
+// --- one-click orders ----------------------------------------------------------------------------
+
+void Scr2006Form::OnClickBid() {
+    OnClickSide(kSideSell);
+}
+
+void Scr2006Form::OnClickAsk() {
+    OnClickSide(kSideBuy);
+}
+
+void Scr2006Form::OnClickSide(const std::string& side) {
+    if (m_pNewOrder->GetCheck())
+        m_nOrderKind = 0;
+    else if (m_pCloseOrder->GetCheck())
+        m_nOrderKind = 1;
+    const QuickRateButton* label = side == kSideSell ? m_pBidAmount : m_pAskAmount;
+    if (m_bRealTimeStopped || !QuickPriceIsSet(label->GetBidAsk()))
+        return;
+    EnableOrderButtons(false);
+    SendQuickOrder(side);
+}
+
+void Scr2006Form::EnableOrderButtons(bool enable) {
+    if (m_bBoardHosted)
+        return;
+    for (QuickRateButton* button : {m_pBidAmount, m_pBid, m_pAskAmount, m_pAsk})
+        button->setEnabled(enable);
+    if (m_pPositionForm && !LoginInfoManager()->IsOrderAutoNetting())
+        m_pPositionForm->EnableButtons(enable);
+    if (enable)
+        m_OrderNoticeWait.stop();
+    else
+        m_OrderNoticeWait.start(g_nOrderNoticeWaitMs);
+}
+
+void Scr2006Form::OnOrderNoticeWaitOver() {
+    // The notice that would have brought the buttons back did not come.
+    EnableOrderButtons(true);
+}
+
+void Scr2006Form::SendQuickOrder(const std::string& side) {
+    if (m_bBoardHosted) {
+        // The order screen takes the record while it opens; the link item owns it until then.
+        auto info = std::make_unique<CLinkCurrencyInfo>();
+        info->firstText = m_strCurrencyPair;
+        info->secondText = side;
+        info->thirdText = (side == kSideSell ? m_pBidAmount : m_pAskAmount)->GetBidAsk();
+        DataLinkManager()->SetLinkDataItemOwned(GetSafeHwnd(), "LINK_CURRENCY_INFO",
+                                                std::move(info), 0);
+        char screen[16];
+        std::snprintf(screen, sizeof screen, "%d",
+                      LoginInfoManager()->GetRateDblClickOrderScreen());
+        OpenScreen(screen, "LINK_CURRENCY_INFO");
+        return;
+    }
+    m_OrderInfo.ClearAll();
+    if (m_nOrderKind == 0)
+        m_OrderInfo.isCloseOrder = "0";
+    else if (m_nOrderKind == 1)
+        m_OrderInfo.isCloseOrder = "1";
+    m_OrderInfo.buySellType = side;
+    const std::string made = MakeQuickOrderInfo();
+    std::string error = CheckQuickOrderInfo();
+    if (error.empty())
+        error = made;
+    if (!error.empty()) {
+        KXMessageBox(GetParentWnd(), error, std::string(), platform::ui::kMessageBoxOk);
+        EnableOrderButtons(true);
+        return;
+    }
+    m_nOrderQty = static_cast<int32_t>(LeadingInteger(m_OrderInfo.orderQty));
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(m_strCurrencyPair);
+    if (master && m_nOrderQty > master->maxOrderQtyValue) {
+        SendSplitOrders(this, m_OrderInfo);
+        return;
+    }
+    const OrderSubmitResult sent =
+        SubmitRegisterOrderRequest_Imp(this, &m_OrderInfo, nullptr, std::string());
+    if (!sent.sent) {
+        KXMessageBox(GetParentWnd(), sent.error, std::string(), platform::ui::kMessageBoxOk);
+        EnableOrderButtons(true);
+    }
+}
+
+std::string Scr2006Form::MakeQuickOrderInfo() {
+    m_OrderInfo.compositeType = "0";
+    m_OrderInfo.currencyPair = m_strCurrencyPair;
+    m_OrderInfo.orderType = "2";
+    m_OrderInfo.orderPrice = "0";
+    m_OrderInfo.orderQty = std::string(TrimBlanks(m_pQty->GetWindowText()));
+    m_OrderInfo.trailDistance = "0";
+    m_OrderInfo.trailFlg.clear();
+    m_OrderInfo.expirationType.clear();
+    m_OrderInfo.parentOrderId.clear();
+    if (LoginInfoManager()->IsOrderAutoNetting())
+        m_OrderInfo.isCloseOrder.clear();
+    if (m_OrderInfo.isCloseOrder != "1" || !m_pPositionForm)
+        return {};
+
+    // A sell closes buy positions and a buy closes sell positions, oldest first as the panel
+    // lists them; the last one is closed only as far as needed.
+    m_ClosePicks.ClearAll();
+    const CPositionSumData& sum = m_pPositionForm->PositionSum();
+    const std::vector<CPositionData*>& positions =
+        m_OrderInfo.buySellType == kSideSell ? sum.buyPositions : sum.sellPositions;
+    const int32_t wanted = static_cast<int32_t>(LeadingInteger(m_OrderInfo.orderQty));
+    int32_t total = 0;
+    for (const CPositionData* position : positions) {
+        if (!position || position->possibleOrderAmount <= 0)
+            continue;
+        auto pick = std::make_unique<CPositionData>();
+        pick->DataCopy(*position);
+        m_ClosePicks.positions.push_back(pick.release());
+        total += position->possibleOrderAmount;
+        if (wanted != 0 && total >= wanted) {
+            int32_t before = 0;
+            for (std::size_t i = 0; i < m_ClosePicks.positions.size(); ++i) {
+                const CPositionData* picked = m_ClosePicks.positions[i];
+                auto condition = std::make_unique<CCloseCondition>();
+                condition->contractId = picked->cContractId;
+                condition->contractIdSubNo = picked->cSubNo;
+                condition->version = picked->version;
+                condition->conditionText4 = picked->executionDateTime;
+                condition->conditionText5 = picked->buySellType;
+                condition->conditionText6 = picked->executionPrice;
+                condition->conditionPrice = picked->executionPriceValue;
+                const bool last = i + 1 == m_ClosePicks.positions.size();
+                condition->closeQty = last ? wanted - before : picked->possibleOrderAmount;
+                before += picked->possibleOrderAmount;
+                m_OrderInfo.closeConditions.push_back(condition.release());
+            }
+            return {};
+        }
+    }
+    return MasterManager()->GetErrorMessage("4053") + "\n";
+}
+
+std::string Scr2006Form::CheckQuickOrderInfo() {
+    std::string error;
+    CMasterManager* master = MasterManager();
+    if (m_OrderInfo.currencyPair.empty())
+        error += master->GetErrorMessage("7001", "商品") + "\n";
+    if (!LoginInfoManager()->IsOrderAutoNetting()) {
+        const std::string kind =
+            InputCheckValueS(0, "新規決済", m_OrderInfo.isCloseOrder, std::string(), std::string());
+        m_pKindMark->setVisible(!kind.empty());
+        error += kind;
+    }
+    std::string qty = InputCheckValueS(0, "数量", m_OrderInfo.orderQty, "", "");
+    if (qty.empty()) {
+        const int32_t lots = static_cast<int32_t>(LeadingInteger(m_OrderInfo.orderQty));
+        qty = CheckQtyValueN("数量", lots);
+        if (qty.empty())
+            qty = CheckQtyLimit(std::string(), m_OrderInfo.currencyPair, "数量", lots);
+    }
+    SetQtyLabelError(!qty.empty());
+    return error + qty;
+}
+
+bool Scr2006Form::IsSplitOrder() const {
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(m_strCurrencyPair);
+    return master && m_nOrderQty > master->maxOrderQtyValue;
+}
+
+void Scr2006Form::SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOrderInfo& order) {
+    m_SplitOrders.Reset();
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(order.currencyPair);
+    if (!master)
+        return;
+    const int32_t max = master->maxOrderQtyValue;
+    std::vector<std::unique_ptr<CLinkRegisterOrderInfo>> parts;
+    if (order.isCloseOrder == "0" || order.isCloseOrder.empty()) {
+        for (int32_t quantity : QuickSplitNewQuantities(m_nOrderQty, max)) {
+            auto part = std::make_unique<CLinkRegisterOrderInfo>();
+            BuildPartOrder(order, quantity, nullptr, *part);
+            parts.push_back(std::move(part));
+        }
+    } else if (order.isCloseOrder == "1") {
+        SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+        for (const QuickClosePart& piece : QuickSplitCloseConditions(order.closeConditions, max)) {
+            auto part = std::make_unique<CLinkRegisterOrderInfo>();
+            BuildPartOrder(order, piece.quantity, &piece.conditions, *part);
+            parts.push_back(std::move(part));
+        }
+    }
+    for (const auto& part : parts)
+        m_SplitOrders.AddPart(*part);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const OrderSubmitResult sent = SubmitRegisterOrderRequest_Imp(
+            sender, parts[i].get(), m_SplitOrders.ContextOf(i), std::string());
+        if (!sent.sent)
+            AnswerSplitPart(m_SplitOrders.ContextOf(i), std::string(), false, sent.error);
+    }
+}
+
+bool Scr2006Form::AnswerSplitPart(void* context, const std::string& orderId, bool success,
+                                  const std::string& /*errorText*/) {
+    CLinkOrderInfo* part = m_SplitOrders.OpenPartOf(context);
+    if (!part)
+        return false;
+    QuickSplitBook::Answer(*part, orderId, success);
+    if (!success) {
+        AddOrderMessage(part->currencyPair, part->buySellType, part->compositeType, part->orderType,
+                        part->isCloseOrder);
+    }
+    if (!m_SplitOrders.AllAnswered())
+        return true;
+    const std::vector<CLinkOrderInfo*>& parts = m_SplitOrders.Parts();
+    const bool anyFailure = std::any_of(parts.begin(), parts.end(), [](const CLinkOrderInfo* p) {
+        return p->spareText3 == kSplitResultFailure;
+    });
+    if (!anyFailure && LoginInfoManager()->IsOrderAcceptNotUse()) {
+        SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+        return true;
+    }
+    OpenMassOrderReceipt();
+    return true;
+}
+
+void Scr2006Form::OpenMassOrderReceipt() {
+    SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "2", 1, 0);
+    SetLinkDataItemPtr("LINK_MASS_ORDER_INFO", m_SplitOrders.PartList(), 1, 0);
+    OpenDialog("2035", std::string(), kDialogCentredInWorkArea);
+}
+
+void Scr2006Form::AddOrderMessage(const std::string& pair, const std::string& side,
+                                  const std::string& compositeType, const std::string& orderType,
+                                  const std::string& closeFlag) {
+    tagOrderMsgInfo message;
+    message.strDateTime = MasterManager()->GetServerTimeString();
+    message.strMessage =
+        MakeErrLogMsg("注文", pair, side, compositeType, orderType, closeFlag, std::string());
+    AddOrderMsgDataFromScreen(&message, kOrderMsgShow);
+}
+
+void Scr2006Form::ShowReplyError(const std::string& errorCode, const std::string& errorText) {
+    std::string text = MasterManager()->GetErrorMessage(LastSeven(errorCode));
+    if (text.empty())
+        text = errorText;
+    KXMessageBox(GetParentWnd(), text, std::string(), platform::ui::kMessageBoxOk);
+}
+
+void Scr2006Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                          const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) {
+    CKXFormView::onReply(reply, request, user);
+    std::string status, errorCode, errorText;
+    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, errorCode, errorText,
+                                                   "EXCEPTION");
+    const std::string path = RequestPath(request);
+    if (status == "OK") {
+        if (path == kPathGetLatestPrice) {
+            std::vector<CPriceInfo> prices;
+            ReplyProcessGetLatestPrice(reply, prices);
+            UpdatePriceInfo(prices);
+            return;
+        }
+        if (!IsOrderPath(path))
+            return;
+        const std::string orderId = GetStringValue(reply, "cOrderId", true);
+        if (m_SplitOrders.OpenPartOf(user)) {
+            AnswerSplitPart(user, orderId, true, std::string());
+            return;
+        }
+        m_OrderInfo.tailText1 = "EXCEPTION";
+        m_OrderInfo.tailText3 = orderId;
+        if (LoginInfoManager()->IsOrderAcceptNotUse()) {
+            SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+        } else {
+            SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
+            OpenDialog("2017", std::string(), kDialogCentredInWorkArea);
+        }
+        // The buttons stay disabled until the position panel has the order's execution (or the
+        // notice wait runs out).
+        return;
+    }
+    if (status.empty() && errorCode.empty() && errorText.empty())
+        return;  // a re-login: the main frame takes over
+    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+    if (IsOrderPath(path)) {
+        EnableOrderButtons(true);
+        if (!AnswerSplitPart(user, GetStringValue(reply, "cOrderId", true), false, errorText)) {
+            // The side and the rest come from what the request carried.
+            AddOrderMessage(m_OrderInfo.currencyPair, GetStringValue(request, "buySellType", true),
+                            m_OrderInfo.compositeType, m_OrderInfo.orderType,
+                            m_OrderInfo.isCloseOrder);
+        }
+    }
+    ShowReplyError(errorCode, errorText);
+}
+
+void Scr2006Form::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                            void* user) {
+    // The bridge's handling only: the order's own message follows.
+    CVodavoZeverWnd::onTimeout(request, user);
+    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+    if (RequestPath(request) != kPathGetLatestPrice) {
+        AnswerSplitPart(user, std::string(), false, std::string());
+        KXMessageBox(GetParentWnd(), MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
+                     std::string(), platform::ui::kMessageBoxOk);
+    }
+    EnableOrderButtons(true);
+}
+
+void Scr2006Form::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                          const kxl::ErrorInfo& error, void* user) {
+    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
+        error.getErrorCode() == 302) {
+        const kxl::ErrorInfo::UserInfoValue location = error.getUserInfo("redirect-location");
+        const auto* text = dynamic_cast<const kxl::StringData*>(location.get());
+        if (text && !text->toString().empty()) {
+            CKXFormView::onError(request, error, user);
+            // A maintenance redirect ends the session; any other leaves the panel usable.
+            EnableOrderButtons(true);
+            return;
+        }
+        // A redirect without a location is an ordinary failure.
+    }
+    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+    if (RequestPath(request) != kPathGetLatestPrice) {
+        AnswerSplitPart(user, std::string(), false, std::string());
+        KXMessageBox(GetParentWnd(), MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
+                     std::string(), platform::ui::kMessageBoxOk);
+    }
+    EnableOrderButtons(true);
+    showError(error);
+}

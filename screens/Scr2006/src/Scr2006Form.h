@@ -1,0 +1,245 @@
+#pragma once
+// Screen "2006", the quick-order rate panel: one currency pair with its live bid and ask on two
+// large rate buttons, the quoted amounts, the spread, the day's high and low, a quantity entry
+// with preset buttons, a new/close choice and, below, the collapsible position panel
+// (CPositionForm) with the pair's open positions.
+//
+// A click on the bid side sells and a click on the ask side buys at market at once (no
+// confirmation screen): a new order, or with 決済 a closing order against the panel's positions
+// of the other side, oldest first. A quantity above the product's maximum goes out as several
+// orders (QuickSplitOrder.h). While an order is in flight the rate buttons are disabled; they
+// come back when the position panel has reloaded the positions after the order's execution, on
+// any failure, and in any case after the awaited notice has not come for
+// SetOrderNoticeWaitMs (so a lost notice never leaves the panel unusable).
+//
+// While the real-time service is stopped the rate buttons show no price and cannot order: the
+// prices they would show could be stale.
+//
+// A panel hosted by the rate board (BoardHostedPanel.h) shows only the rate area and, on a
+// click, opens the user's order screen with the pair, side and price instead of ordering.
+//
+// The form is its own reply handler and notice handler. UI thread only.
+
+#include <QPointer>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BoardHostedPanel.h"
+#include "KXBizManager/CLinkRegisterOrderInfo.h"
+#include "KXBizManager/CPositionData.h"
+#include "KXCommonLib/CKXFormView.h"
+#include "QuickSplitOrder.h"
+
+class CKXButton;
+class CKXMaskedEdit;
+class CKXRadioButton;
+class CKXStatic;
+class CPositionForm;
+class QComboBox;
+class QuickRateButton;
+class QuickQtySpin;
+
+class Scr2006Form : public CKXFormView, public BoardHostedPanel {
+public:
+    // Control ids of the panel.
+    enum : int32_t {
+        IDC_CHART = 15010,
+        IDC_CURRENCY = 12030,
+        IDC_ORDER_SETTING = 15011,
+        IDC_NEW_ORDER = 15024,
+        IDC_CLOSE_ORDER = 15025,
+        IDC_KIND_MARK = 15023,
+        IDC_HIGH = 15019,
+        IDC_LOW = 15020,
+        IDC_BID_AMOUNT = 15013,
+        IDC_BID = 15014,
+        IDC_ASK_AMOUNT = 15015,
+        IDC_ASK = 15016,
+        IDC_SPREAD = 15017,
+        IDC_QTY_LABEL = 15021,
+        IDC_QTY = 15008,
+        IDC_QTY_SPIN = 15009,
+        IDC_QTY_MODE = 15026,
+        IDC_QTY_PRESET1 = 15027,
+        IDC_POSITION_BAR = 15012,
+    };
+    static constexpr int32_t kDesignWidth = 272;
+    static constexpr int32_t kDesignHeight = 170;
+    static constexpr int32_t kHostedDesignHeight = 114;
+
+    Scr2006Form();
+    ~Scr2006Form() override;
+
+    // Makes the form and its controls as a visible child of parent (no initial update).
+    bool CreateForm(QWidget* parent);
+
+    // --- BoardHostedPanel ---
+    CKXFormView* Form() override { return this; }
+    void SetBoardHosted(int32_t hosted) override { m_bBoardHosted = hosted; }
+    int32_t IsBoardHosted() const override { return m_bBoardHosted; }
+    void SetSkipPriceRequest(int32_t skip) override { m_bSkipPriceRequest = skip; }
+    const std::string& GetCurrencyPair() const override { return m_strCurrencyPair; }
+    void ClearCurrencyPair() override { m_strCurrencyPair.clear(); }
+    QComboBox* GetCodeCombo() const override { return m_pCombo; }
+    void ResetFontEntry() override { m_bFontReset = true; }
+    platform::ui::Rect GetPanelDesignRect() const override { return m_rcPanelDesign; }
+
+    // --- screen framework ---
+    void OnInitialUpdate() override;
+    void ChangeFont(int32_t entry = -1, bool scale = false) override;
+    void OnSelchangeCodeCombo(const std::string& currencyPair) override;
+    using CKXFormView::OnSelchangeCodeCombo;
+    void ChangeTheme(int32_t theme = -1) override;
+    void OnChangeCurrencyList() override;
+    void OnChangeAutoNetting() override;
+    void OnOrderQtyButtonChange() override;
+    void onRealTimeServiceStarted() override;
+    void SaveScreenData(const std::string& iniPath, const std::string& section) override;
+    bool LoadScreenData(const std::string& iniPath, const std::string& section) override;
+    bool LoadScreenActiveData(int32_t active) override;
+    void OnLinkDataEvent(const std::string& /*key*/) override {}
+    using CKXFormView::OnLinkDataEvent;
+    void OnOpenScreenAfter() override;
+    void OnCloseDialog(const std::string& screenNo, int32_t result) override;
+    void RemoveVodavoZeverInfo() override;
+    void TradingSessionStatus(const std::string& status) override;
+    void UpdatePriceInfo(const std::vector<CPriceInfo>& prices) override;
+
+    // --- agent ---
+    void onRealTimeServiceStarted(kxl::VodavoZever* agent, bool started) override;
+    void onRealTimeServiceStopped(kxl::VodavoZever* agent, const kxl::ErrorInfo* error) override;
+    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                 const kxl::ErrorInfo& error, void* user) override;
+    using CVodavoZeverWnd::onError;
+    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
+
+    // --- one-click orders ---
+    void OnClickBid();
+    void OnClickAsk();
+    // Enables or disables the four rate buttons (and the position panel's three buttons when the
+    // account does not net automatically). Nothing on a board-hosted panel. Disabling arms the
+    // notice wait; enabling ends it.
+    void EnableOrderButtons(bool enable);
+    // Sends the order as parts of at most the pair's maximum quantity through sender (the panel
+    // or the position panel), which receives the replies; m_nOrderQty holds the total.
+    void SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOrderInfo& order);
+    // A split part's answer, from this form or from the position panel: records it and, once
+    // every part is answered, opens the mass-order receipt (always after a failure; after
+    // successes only when receipts are in use). False when the context names no open part.
+    bool AnswerSplitPart(void* context, const std::string& orderId, bool success,
+                         const std::string& errorText);
+    bool IsSplitOrder() const;
+
+    // The wait for an order's notices after which the rate buttons come back (default 30 s).
+    static void SetOrderNoticeWaitMs(int32_t milliseconds);
+
+    // --- state, for the position panel and tests ---
+    CPositionForm* GetPositionForm() const { return m_pPositionForm; }
+    int32_t GetOrderQty() const { return m_nOrderQty; }
+    void SetOrderQty(int32_t quantity) { m_nOrderQty = quantity; }
+    QuickSplitBook& SplitBook() { return m_SplitOrders; }
+    CLinkRegisterOrderInfo& OrderInfo() { return m_OrderInfo; }
+    bool IsShowPosition() const { return m_bShowPosition; }
+    bool IsRealTimeStopped() const { return m_bRealTimeStopped; }
+    int32_t GetOrderKind() const { return m_nOrderKind; }
+    void SetOrderKind(int32_t kind);
+    void SetQuantityText(const std::string& text);
+    std::string GetQuantityText() const;
+    QuickRateButton* RateButton(int32_t id) const;
+    const std::string& GetHighText() const;
+    const std::string& GetLowText() const;
+    const std::string& GetBid() const { return m_strBid; }
+    const std::string& GetAsk() const { return m_strAsk; }
+    // The pair of the yen conversion ("USD/JPY" for EUR/USD with positions); empty when none.
+    std::string ConversionPair() const;
+    // The pairs the panel subscribed, for tests.
+    const std::vector<std::string>& Subscriptions() const { return m_subscribed; }
+    void TogglePositionPanel();
+    bool IsKindMarkShown() const;
+    bool IsOrderButtonsEnabled() const;
+
+private:
+    void CreateControls();
+    void LayoutRateButtons();
+    void SetRateButtonImages(int32_t fontEntry);
+    void SetBottomBarImage();
+    void ResizeForFont();
+    double SizeFactor() const;
+    void SubscribeCurrency(const std::string& pair, bool on);
+    void FillButtonsFromPrices(bool reset);
+    void UpdateSpread();
+    void SetHighLowTexts(const std::string& high, const std::string& low, bool commas);
+    void ClearPrices();
+    void RequestLatestPrice();
+    void RefillPositionPanel();
+    void SetFrameCaption();
+    void OnClickSide(const std::string& side);
+    void SendQuickOrder(const std::string& side);
+    std::string MakeQuickOrderInfo();
+    std::string CheckQuickOrderInfo();
+    void SetQtyLabelError(bool error);
+    void OnClickQtyMode();
+    void OnClickQtyPreset(int32_t index);
+    void OnQtySpin(int32_t delta);
+    void OnKillfocusQty();
+    void OnClickChart();
+    void OnClickOrderSetting();
+    void ShowReplyError(const std::string& errorCode, const std::string& errorText);
+    void AddOrderMessage(const std::string& pair, const std::string& side,
+                         const std::string& compositeType, const std::string& orderType,
+                         const std::string& closeFlag);
+    void OpenMassOrderReceipt();
+    void OnOrderNoticeWaitOver();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Controls (children of the form).
+    CKXButton* m_pChart = nullptr;
+    QComboBox* m_pCombo = nullptr;
+    CKXButton* m_pOrderSetting = nullptr;
+    CKXRadioButton* m_pNewOrder = nullptr;
+    CKXRadioButton* m_pCloseOrder = nullptr;
+    CKXStatic* m_pKindMark = nullptr;
+    CKXStatic* m_pHigh = nullptr;
+    CKXStatic* m_pLow = nullptr;
+    QuickRateButton* m_pBidAmount = nullptr;
+    QuickRateButton* m_pBid = nullptr;
+    QuickRateButton* m_pAskAmount = nullptr;
+    QuickRateButton* m_pAsk = nullptr;
+    QuickRateButton* m_pSpread = nullptr;
+    CKXStatic* m_pQtyLabel = nullptr;
+    CKXMaskedEdit* m_pQty = nullptr;
+    QuickQtySpin* m_pQtySpin = nullptr;
+    CKXButton* m_pQtyMode = nullptr;
+    std::vector<CKXButton*> m_qtyPresets;
+    CKXButton* m_pPositionBar = nullptr;
+
+    std::string m_strCurrencyPair;
+    CPositionForm* m_pPositionForm = nullptr;  // child window; null when board-hosted
+    int32_t m_bBoardHosted = 0;
+    int32_t m_bSkipPriceRequest = 0;
+    std::string m_strBid, m_strBidAmount, m_strAsk, m_strAskAmount, m_strHigh, m_strLow;
+    bool m_bShowPosition = false;
+    bool m_bFontSizeMode = false;
+    bool m_bFontReset = false;
+    int32_t m_nOrderKind = -1;
+    int32_t m_nQtyButtonMode = -1;
+    int32_t m_nQtyButtonIndex = 0;
+    int32_t m_bFocusFirst = 1;
+    int32_t m_bTabMove = 0;
+    bool m_bRealTimeStopped = false;
+    platform::ui::Rect m_rcPanelDesign{0, 0, kDesignWidth, kDesignHeight};
+
+    CLinkRegisterOrderInfo m_OrderInfo;
+    CLinkPositionInfo m_ClosePicks;
+    int32_t m_nOrderQty = 0;
+    QuickSplitBook m_SplitOrders;
+    QTimer m_OrderNoticeWait;
+    std::vector<std::string> m_subscribed;
+    std::string m_strSubscribedConversion;
+};
