@@ -5,6 +5,7 @@
 
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/LatestPrice.h"
+#include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/KXCommonUtil.h"
 #include "platform/core/Text.h"
@@ -135,12 +136,8 @@ void CKXDDEServer::DropItems() {
 
 void CKXDDEServer::BuildItems() {
     DropItems();
-    const MasterInfoList* products = MasterManager()->GetUserCurrencyInfo();
-    if (products == nullptr) {
-        return;
-    }
     std::vector<const tagMASTER_INFO*> served;
-    for (const tagMASTER_INFO* product : *products) {
+    for (const tagMASTER_INFO* product : MasterDataLookup().UserCurrencyList()) {
         if (product != nullptr && !IsDdeExcludedPair(product->currencyPair)) {
             served.push_back(product);
         }
@@ -192,12 +189,9 @@ void CKXDDEServer::UnsubscribeAll() {
 }
 
 void CKXDDEServer::PriceLoad() {
+    ++m_nPriceLoads;
     UnsubscribeAll();
-    const MasterInfoList* products = MasterManager()->GetUserCurrencyInfo();
-    if (products == nullptr) {
-        return;
-    }
-    for (const tagMASTER_INFO* product : *products) {
+    for (const tagMASTER_INFO* product : MasterDataLookup().UserCurrencyList()) {
         if (product != nullptr && !IsDdeExcludedPair(product->currencyPair)) {
             m_subscribedPairs.push_back(product->currencyPair);
         }
@@ -224,7 +218,7 @@ void CKXDDEServer::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& re
                 }
                 const kxl::RecordData& record = element->asRecord();
                 const tagMASTER_INFO* product =
-                    MasterManager()->GetProductInfo(GetStringValue(record, "productId"));
+                    MasterDataLookup().FindProductInfo(GetStringValue(record, "productId"));
                 if (product == nullptr || IsDdeExcludedPair(product->currencyPair)) {
                     continue;
                 }

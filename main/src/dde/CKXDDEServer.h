@@ -69,6 +69,8 @@ public:
     // Unsubscribes every subscribed pair and empties the list (the last disconnect, shutdown).
     void UnsubscribeAll();
     const std::vector<std::string>& GetSubscribedPairs() const { return m_subscribedPairs; }
+    // How many price loads ran since the server was made.
+    int GetPriceLoadCount() const { return m_nPriceLoads; }
 
     // The advise frames a price or trade-price notice would send (one per item whose value it
     // changes), without storing anything: what fan-out writes to each advising client.
@@ -129,6 +131,7 @@ private:
     std::unordered_map<std::string, std::string> m_values;
     std::vector<platform::dde::ConversationId> m_conversations;
     std::vector<std::string> m_subscribedPairs;
+    int m_nPriceLoads = 0;
 };
 
 // True for the pairs the rate server and the rate sheet leave out.
