@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <filesystem>
 
+#include "KXBizManager/CLoginInfoManager.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "MainFrameTestSupport.h"
@@ -267,28 +268,33 @@ TEST_F(StatusBarTest, DialogBarFormFollowsTheBarsSize) {
     EXPECT_EQ(&bar, form->parentWidget());
 }
 
-// For people: the frame's status bar and background in both themes, written as PNG files.
+// For people: the frame's dialog bar, status bar and background in both themes, written as PNG
+// files.
 TEST_F(StatusBarTest, RenderForPeople) {
-    frame->OnPostStartupSetup();
-    frame->resize(900, 500);
-    Bar().SetPaneText(0, "2026/12/14 10:11");
-    Bar().SetPaneText(1, "2026/12/14 10:11:12 USD/JPY 買 注文が約定しました。[注文番号] 123");
     CThemeManager* themes = ThemeManager();
     const int32_t saved = themes->GetCurrentTheme();
     for (int32_t theme : {0, 1}) {
         themes->ChangeTheme(theme);
         themes->ChangeThemeImage(theme);
-        CDialogBarExt dialogBar(frame.get());
-        dialogBar.setGeometry(0, 0, 900, 40);
-        dialogBar.Create([](QWidget* parent) {
-            auto* label = new QLabel("toolbar form", parent);
-            label->setAttribute(Qt::WA_TranslucentBackground);
-            return label;
-        });
+        MakeFrame();
+        frame->makeToolbarForm = [](QWidget* parent) {
+            auto* form = new QLabel("  toolbar form", parent);
+            form->resize(600, 36);
+            return form;
+        };
+        LoginInfoManager()->SetBackColor(theme == 0 ? Rgb(58, 64, 76) : Rgb(226, 230, 236));
+        frame->OnPostStartupSetup();
+        frame->resize(900, 500);
+        Bar().SetPaneText(0, "2026/12/14 10:11");
+        Bar().SetPaneText(1, "2026/12/14 10:11:12 USD/JPY 買 注文が約定しました。[注文番号] 123");
+        ASSERT_NE(nullptr, frame->GetDialogBar());
+        EXPECT_EQ(36, frame->GetDialogBar()->height());
+        QCoreApplication::processEvents();
         const QImage image = frame->grab().toImage();
         const std::string file = OutputFolder() + "/frame-theme" + std::to_string(theme) + ".png";
         EXPECT_TRUE(image.save(QString::fromStdString(file)));
     }
+    LoginInfoManager()->SetBackColor(0);
     themes->ChangeTheme(saved);
     themes->ChangeThemeImage(saved);
 }

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +35,7 @@
 #include "platform/ui/MessageBox.h"
 #include "relogin/Launcher.h"
 #include "relogin/OpenDialogs.h"
+#include "statusbar/CDialogBarExt.h"
 #include "statusbar/CKXStatusBar.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/VodavoZever.h"
@@ -150,6 +154,7 @@ void CMainFrame::OnPostStartupSetup() {
     m_clock.SetShown(true);
     LoadStatusIcons();
     m_pStatusBar->SetPaneIcon(0, m_clockIcon);
+    CreateDialogBar();
     // An unreadable login time leaves the pane empty rather than showing a time of -1 fields.
     SetClockText(m_clock.Now().IsValid() ? MasterManager()->GetServerTimeString() : std::string());
     if (kxl::VodavoZever* agent = Agent()) {
@@ -205,6 +210,31 @@ void CMainFrame::ApplyBackground(bool repaint) {
     GetMdiClient()->setUpdatesEnabled(true);
     if (repaint)
         m_background.Repaint();
+}
+
+void CMainFrame::CreateDialogBar() {
+    if (m_pDialogBar != nullptr)
+        return;
+    auto* top = new QToolBar(this);
+    top->setObjectName("DialogBar");
+    top->setMovable(false);
+    top->setFloatable(false);
+    top->setContextMenuPolicy(Qt::PreventContextMenu);
+    top->setStyleSheet("QToolBar { border: 0px; padding: 0px; spacing: 0px; }");
+    top->layout()->setContentsMargins(0, 0, 0, 0);
+    m_pDialogBar = new CDialogBarExt(top);
+    m_pDialogBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (m_pDialogBar->Create(makeToolbarForm))
+        m_pDialogBar->setFixedHeight(std::max(1, m_pDialogBar->height()));
+    top->addWidget(m_pDialogBar);
+    addToolBar(Qt::TopToolBarArea, top);
+    top->show();
+    CKXTabCtrl* tabs =
+        m_pDialogBar->GetForm() && toolbarTabs ? toolbarTabs(m_pDialogBar->GetForm()) : nullptr;
+    if (tabs != nullptr) {
+        SetScreenTabCtrl(tabs);
+        ScreenManager()->SetScreenTabCtrl(tabs);
+    }
 }
 
 void CMainFrame::LoadStatusIcons() {

@@ -26,7 +26,9 @@
 #include "platform/core/SharedLibrary.h"
 
 class QDialog;
+class CDialogBarExt;
 class CKXStatusBar;
+class CKXTabCtrl;
 class CMdiKeyFilter;
 
 // The message shown when a library the frame loads by name is missing.
@@ -76,6 +78,10 @@ public:
     std::function<void()> startupLoad;
     std::function<void()> runInitProgress;
     std::function<void()> closeInitProgress;
+    // The toolbar form the dialog bar hosts, made with the bar as parent (null: an empty bar),
+    // and its tab control of open screens (null: none).
+    std::function<QWidget*(QWidget* parent)> makeToolbarForm;
+    std::function<CKXTabCtrl*(QWidget* form)> toolbarTabs;
     // What ends the program after the teardown (QCoreApplication::exit by default).
     std::function<void()> quitApplication;
     // The start-up progress dialog: the re-login closes it itself, so it does not wait for it.
@@ -91,6 +97,7 @@ public:
     // --- what the frame shows ---
     const std::string& GetClockText() const { return m_strClockText; }
     CKXStatusBar* GetStatusBar() const { return m_pStatusBar; }
+    CDialogBarExt* GetDialogBar() const { return m_pDialogBar; }
     CMdiClient& GetMdiBackground() { return m_background; }
     bool HasSettingsLibrary() const { return m_settingsLibrary.isLoaded(); }
     bool HasBusinessLibrary() const { return m_businessLibrary.isLoaded(); }
@@ -135,6 +142,9 @@ private:
     void ApplyBackground(bool repaint);
     // The status-bar icons by key ("00", "11", "12", "13", "21") and the clock icon.
     void LoadStatusIcons();
+    // The dialog bar along the top with the toolbar form; its tab control goes to the frame and
+    // the screen manager.
+    void CreateDialogBar();
     void ApplyEnvironmentTitle();
     void SetClockText(const std::string& text);
     // Starts the launcher when asked, then ends the start-up progress and the program.
@@ -160,6 +170,7 @@ private:
     void* m_pAddOrderMsgData = nullptr;
     bool m_bAddOrderMsgDataLooked = false;
     CKXStatusBar* m_pStatusBar = nullptr;
+    CDialogBarExt* m_pDialogBar = nullptr;
     CMdiClient m_background;
     std::map<std::string, std::shared_ptr<const platform::ui::Bitmap>> m_statusIcons;
     std::shared_ptr<const platform::ui::Bitmap> m_clockIcon;

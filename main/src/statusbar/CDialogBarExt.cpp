@@ -13,6 +13,8 @@ bool CDialogBarExt::Create(const std::function<QWidget*(QWidget* parent)>& makeF
     if (m_pForm == nullptr)
         return false;
     m_pForm->setParent(this);
+    // The bar is as tall as the form was made.
+    resize(width(), m_pForm->height());
     m_pForm->setGeometry(rect());
     m_pForm->show();
     return true;

@@ -15,7 +15,8 @@ public:
 
     explicit CDialogBarExt(QWidget* parent = nullptr);
 
-    // Makes the hosted form with the bar as its parent and shows it over the whole bar; a null
+    // Makes the hosted form with the bar as its parent, makes the bar as tall as the form and
+    // shows the form over the whole bar; a null
     // result leaves the bar empty. False then.
     bool Create(const std::function<QWidget*(QWidget* parent)>& makeForm);
     QWidget* GetForm() const { return m_pForm; }
