@@ -73,6 +73,7 @@ CPositionForm::CPositionForm() {
 }
 
 CPositionForm::~CPositionForm() {
+    OnDestroy();
     ClearSettleOrderLists();
     ClearPositionList();
     DeleteAll(m_ReplyPositions);

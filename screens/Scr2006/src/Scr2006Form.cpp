@@ -139,6 +139,10 @@ Scr2006Form::Scr2006Form() {
 }
 
 Scr2006Form::~Scr2006Form() {
+    // The teardown while this class's overrides still run: topics, link keys and notices.
+    OnDestroy();
+    delete m_pPositionForm;
+    m_pPositionForm = nullptr;
     m_ClosePicks.ClearAll();
 }
 

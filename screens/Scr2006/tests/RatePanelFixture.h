@@ -1,0 +1,195 @@
+#pragma once
+// The quick-order rate panel against the simulated broker (testing/peers/sim_broker.py): an
+// install folder with the shipped data files, the bridge logged in as "tr01", the product list
+// and the order and position lists loaded as at start-up, a main window that records the
+// screens the panel opens, and a host window (the panel's frame) that records the dialog
+// screens. Message boxes go through a scripted runner. Each test ends with the panel, the
+// managers and the bridge destroyed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CPositionForm.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/COrderContractDlg.h"
+#include "KXBizManager/COrderInfoManager.h"
+#include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/OrderFormHelpers.h"
+#include "KXCommonLib/CDataLinkManager.h"
+#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/KXScreenMessages.h"
+#include "QuickRateButton.h"
+#include "Scr2006Form.h"
+#include "kxtest/SimBroker.h"
+#include "kxtest/TempDir.h"
+#include "kxtest/TestApp.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/QtMessagePump.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Window.h"
+#include "tradeagent-api/MappedMessage.h"
+
+namespace ratepaneltest {
+
+using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
+
+inline MessagePtr Message(const std::string& type,
+                          const std::vector<std::pair<std::string, std::string>>& body = {},
+                          kxl::MessageKindEnum kind = kxl::MESSAGE_REQUEST) {
+    kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
+    m->header().setMessageTypeId(type);
+    m->header().setMessageKind(kind);
+    for (const auto& [name, value] : body)
+        m->setFieldValue(name, value);
+    return MessagePtr(m.get());
+}
+
+inline MessagePtr Notice(const std::string& type,
+                         const std::vector<std::pair<std::string, std::string>>& body) {
+    return Message(type, body, kxl::MESSAGE_NOTICE);
+}
+
+// The value of a JSON text field in a recorded request line ("" when absent).
+inline std::string JsonField(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\": \"";
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t start = at + key.size();
+    return line.substr(start, line.find('"', start) - start);
+}
+
+class RatePanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kxtest::TestApp();
+        broker_ = std::make_unique<kxtest::SimBrokerInstall>(
+            app_, std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
+                                           "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
+                                           "ColorInfo.dat", "FontInfo.dat", "ImageInfo.dat"});
+        ASSERT_EQ("", broker_->error());
+        std::ofstream(app_.file("Config/System.ini"), std::ios::app)
+            << "[REQUEST_DELAY]\nPOSITIONINFO_DELAY=300\nORDERINFO_DELAY=300\n";
+        platform::SetAppPathForTesting(app_.path());
+        CVodavoZeverWnd::SetMainFrame({mainWindow_.handle(), &prices_, &reloginText_});
+        ASSERT_TRUE(VodavoZeverWnd()->initComm());
+        VodavoZeverWnd()->startComm();
+        kxl::ErrorInfo error;
+        ASSERT_TRUE(VodavoZeverWnd()->request(
+            Message("login/Login", {{"loginId", "tr01"}, {"password", "Pw&s3cret=+x"}}), &error,
+            false, false))
+            << error.toString();
+        CAccountInfo account;
+        account.loginId = "tr01";
+        account.password = "Pw&s3cret=+x";
+        LoginInfoManager()->SetAccountInfo(account);
+        LoginInfoManager()->RequestAccountInfo(false, true);
+        ASSERT_TRUE(MasterManager()->RequestGetCurrentFrontDate(false));
+        ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
+        LoadLists();
+        host_.resize(300, 400);
+    }
+
+    void TearDown() override {
+        panel_.reset();
+        DeleteOrderMsgDlg();
+        DestroyPositionManager();
+        DestroyOrderInfoManager();
+        DestroyMasterManager();
+        DestroyLoginInfoManager();
+        CVodavoZeverWnd::DestroyVodavoZeverWnd();
+        CVodavoZeverWnd::SetMainFrame({});
+        Scr2006Form::SetOrderNoticeWaitMs(30000);
+    }
+
+    // The order and position lists as the start-up load leaves them.
+    void LoadLists() {
+        OrderInfoManager()->RequestOrderInfo(false, "0");
+        PositionManager()->RequestPositionInfo(false, "0");
+        PositionManager()->RequestExecutionHistoryData(false, "0");
+    }
+
+    // Opens the panel on the pair as the framework does: create, initial update, screen data.
+    Scr2006Form& Open(const std::string& pair, bool showPositions = true) {
+        panel_ = std::make_unique<Scr2006Form>();
+        EXPECT_TRUE(panel_->CreateForm(&host_));
+        panel_->OnInitialUpdate();
+        const std::string ini = app_.file("screen.ini");
+        std::ofstream(ini) << "[DATA]\nCURRENCY=" << pair << "\nPOS=" << (showPositions ? 1 : 0)
+                           << "\nFontIdx=2\n";
+        panel_->LoadScreenData(ini, "DATA");
+        EXPECT_TRUE(kxtest::PumpUntil([&] { return !panel_->GetBid().empty(); }, 10000))
+            << "no price for " << pair;
+        return *panel_;
+    }
+
+    // A market order placed directly at the broker, and the lists reloaded.
+    void Place(const std::string& pair, const std::string& side, int32_t lots) {
+        const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(pair);
+        ASSERT_NE(nullptr, master);
+        kxl::ErrorInfo error;
+        const MessagePtr reply = VodavoZeverWnd()->request(
+            Message("order/neworder/NewOrderSingle",
+                    {{"productId", master->productId},
+                     {"buySellType", side},
+                     {"orderType", "2"},
+                     {"orderAmount", std::to_string(lots * master->tradeUnitValue)}}),
+            &error, false, false);
+        ASSERT_TRUE(reply) << error.toString();
+        PositionManager()->RequestPositionInfo(false, "0");
+    }
+
+    // The recorded gateway requests of a path.
+    std::vector<std::string> Requests(const std::string& path) const {
+        return broker_->Requests(path);
+    }
+    bool WaitRequests(const std::string& path, std::size_t count, int deadlineMs = 10000) {
+        return kxtest::PumpUntil([&] { return Requests(path).size() >= count; }, deadlineMs);
+    }
+    std::string Admin(const std::string& command, const std::string& json) {
+        std::string failure;
+        const std::string answer = broker_->Admin(command, json, &failure);
+        EXPECT_EQ("", failure);
+        return answer;
+    }
+    // Runs the queue for a while (no condition to wait for: checks that nothing happens).
+    void Settle(int ms = 300) {
+        kxtest::PumpUntil([] { return false; }, ms);
+    }
+
+    std::vector<std::string> dialogs_;  // dialog screens the panel asked its host for
+    std::vector<std::pair<uint32_t, std::string>> screens_;  // screens asked of the main window
+    kxtest::TempDir app_;
+    std::unique_ptr<kxtest::SimBrokerInstall> broker_;
+    platform::QtMessagePump pump_;
+    platform::MessageWindow mainWindow_{[this](platform::Message& m) {
+        if (m.message == kOpenScreenMessage || m.message == kActiveScreenMessage) {
+            screens_.emplace_back(m.message, reinterpret_cast<const char*>(m.wParam));
+        }
+        return platform::MessageResult(0);
+    }};
+    QWidget host_;
+    platform::ui::MessageWindowBinding hostBinding_{
+        &host_, [this](platform::Message& m) {
+            if (m.message == kOpenDialogMessage) {
+                const auto* info = reinterpret_cast<const KXOpenDialogInfo*>(m.lParam);
+                dialogs_.push_back(info->screenNo);
+            }
+            return platform::MessageResult(1);
+        }};
+    platform::ui::ScriptedMessageBoxRunner boxes_;
+    platform::ui::ScopedMessageBoxRunner scopedBoxes_{boxes_};
+    CPriceInfoTable prices_;
+    std::string reloginText_;
+    std::unique_ptr<Scr2006Form> panel_;
+};
+
+}  // namespace ratepaneltest

@@ -1,0 +1,204 @@
+// One-click orders of the quick-order rate panel against the simulated broker: new and closing
+// market orders, refused inputs, split orders answered part by part, the notice wait, the
+// real-time service stopped, and the board-hosted panel's hand-over to the order screen.
+
+#include "RatePanelFixture.h"
+
+namespace {
+
+using namespace ratepaneltest;
+
+constexpr const char* kNewSingle = "order/neworder/NewOrderSingle";
+constexpr const char* kCloseSingle = "order/close/CloseOrderSingle";
+
+TEST_F(RatePanelTest, OneClickNewAndClosingOrdersAtMarket) {
+    Scr2006Form& panel = Open("USD/JPY");
+    EXPECT_EQ((std::vector<std::string>{"USD/JPY"}), panel.Subscriptions());
+    // The spread of the broker's fixed two-tick quote.
+    EXPECT_EQ("2", panel.RateButton(Scr2006Form::IDC_SPREAD)->GetSpread());
+
+    panel.SetOrderKind(0);
+    panel.SetQuantityText("2");
+    panel.OnClickAsk();
+    EXPECT_FALSE(panel.IsOrderButtonsEnabled());  // disabled while the order is out
+    ASSERT_TRUE(WaitRequests(kNewSingle, 1));
+    const std::string sent = Requests(kNewSingle).back();
+    EXPECT_EQ("3", JsonField(sent, "buySellType"));
+    EXPECT_EQ("2", JsonField(sent, "orderType"));
+    EXPECT_EQ("20000", JsonField(sent, "orderAmount"));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !dialogs_.empty(); }, 10000));
+    EXPECT_EQ("2017", dialogs_.back());  // the receipt
+
+    // The position reload after the execution brings the buttons back with the position.
+    PositionManager()->RequestPositionInfo(false, "0");
+    ASSERT_TRUE(
+        kxtest::PumpUntil([&] { return panel.GetPositionForm()->CellText(2, 3) == "2"; }, 10000));
+    panel.EnableOrderButtons(true);
+
+    // Closing more than is open is refused with 4053 and sends nothing.
+    panel.SetOrderKind(1);
+    panel.SetQuantityText("5");
+    panel.OnClickBid();
+    ASSERT_EQ(1u, boxes_.shown().size());
+    EXPECT_EQ(MasterManager()->GetErrorMessage("4053") + "\n", boxes_.shown()[0].request.text);
+    EXPECT_TRUE(panel.IsOrderButtonsEnabled());
+
+    // One lot closes one lot of the buy position.
+    panel.SetQuantityText("1");
+    panel.OnClickBid();
+    ASSERT_TRUE(WaitRequests(kCloseSingle, 1));
+    const std::string close = Requests(kCloseSingle).back();
+    EXPECT_EQ("1", JsonField(close, "buySellType"));
+    EXPECT_EQ("10000", JsonField(close, "orderAmount"));
+    EXPECT_EQ(1u, boxes_.shown().size());
+}
+
+TEST_F(RatePanelTest, InputChecksAreShownTogetherAndNothingIsSent) {
+    Scr2006Form& panel = Open("USD/JPY");
+    panel.SetQuantityText("");
+    panel.OnClickAsk();  // no new/close choice, no quantity
+    ASSERT_EQ(1u, boxes_.shown().size());
+    const std::string& text = boxes_.shown()[0].request.text;
+    EXPECT_NE(std::string::npos, text.find(MasterManager()->GetErrorMessage("7001", "新規決済")));
+    EXPECT_NE(std::string::npos, text.find(MasterManager()->GetErrorMessage("7001", "数量")));
+    EXPECT_TRUE(panel.IsKindMarkShown());
+    panel.SetOrderKind(0);
+    panel.SetQuantityText("0");
+    panel.OnClickAsk();
+    ASSERT_EQ(2u, boxes_.shown().size());
+    EXPECT_NE(std::string::npos,
+              boxes_.shown()[1].request.text.find(
+                  MasterManager()->GetErrorMessage("7007", "数量", "1", "99999")));
+    Settle();
+    EXPECT_TRUE(Requests(kNewSingle).empty());
+    EXPECT_TRUE(panel.IsOrderButtonsEnabled());
+}
+
+TEST_F(RatePanelTest, SplitOrderPartsAreAnsweredByIndexAndTheReceiptFollowsTheLast) {
+    LoginInfoManager()->SetMassOrderUse(true, 300);
+    // Equal parts, the second refused: only the index tells the answers apart.
+    Admin("script", R"({"replies": {"order/neworder/NewOrderSingle": [
+        {"body": {"cOrderId": "A1"}},
+        {"status": "NG", "errors": [{"errorLevelType": "2", "errorCode": "OR-0001099",
+                                     "errorMessage": "refused"}]},
+        {"body": {"cOrderId": "A3"}}]}})");
+    Scr2006Form& panel = Open("USD/JPY");
+    panel.SetOrderKind(0);
+    panel.SetQuantityText("250");
+    panel.OnClickBid();
+    ASSERT_TRUE(WaitRequests(kNewSingle, 3));
+    std::vector<std::string> amounts;
+    for (const std::string& line : Requests(kNewSingle))
+        amounts.push_back(JsonField(line, "orderAmount"));
+    EXPECT_EQ((std::vector<std::string>{"1000000", "1000000", "500000"}), amounts);
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return std::count(dialogs_.begin(), dialogs_.end(), "2035") == 1; }, 10000));
+    const auto& parts = panel.SplitBook().Parts();
+    ASSERT_EQ(3u, parts.size());
+    EXPECT_EQ("成功", parts[0]->spareText3);
+    EXPECT_EQ("A1", parts[0]->cOrderId);
+    EXPECT_EQ("失敗", parts[1]->spareText3);
+    EXPECT_EQ("成功", parts[2]->spareText3);
+    EXPECT_EQ("A3", parts[2]->cOrderId);
+    EXPECT_EQ(50, parts[2]->orderAmountValue);
+    EXPECT_TRUE(panel.IsOrderButtonsEnabled());  // the refusal brought them back
+    EXPECT_EQ(1u, boxes_.shown().size());
+}
+
+TEST_F(RatePanelTest, ButtonsComeBackWhenTheAwaitedNoticeNeverComes) {
+    Scr2006Form::SetOrderNoticeWaitMs(400);
+    Admin("script", R"({"replies": {"order/neworder/NewOrderSingle": [
+        {"body": {"cOrderId": "B1"}}]}})");
+    Scr2006Form& panel = Open("USD/JPY");
+    panel.SetOrderKind(0);
+    panel.SetQuantityText("1");
+    panel.OnClickAsk();
+    ASSERT_TRUE(WaitRequests(kNewSingle, 1));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !dialogs_.empty(); }, 10000));
+    // The scripted acceptance is followed by no execution notice.
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return panel.IsOrderButtonsEnabled(); }, 10000));
+}
+
+TEST_F(RatePanelTest, StoppedRealTimeServiceShowsNoPriceAndCannotOrder) {
+    Scr2006Form& panel = Open("USD/JPY");
+    panel.SetOrderKind(0);
+    panel.SetQuantityText("1");
+    panel.onRealTimeServiceStopped(nullptr, nullptr);
+    EXPECT_EQ("", panel.RateButton(Scr2006Form::IDC_BID)->GetBidAsk());
+    EXPECT_EQ("", panel.RateButton(Scr2006Form::IDC_ASK_AMOUNT)->GetBidAsk());
+    EXPECT_EQ("-", panel.RateButton(Scr2006Form::IDC_SPREAD)->GetSpread());
+    // A price notice while stopped is not shown either.
+    panel.onNoticeMessage(Notice(
+        "price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "151.000"}, {"askPrice", "151.002"}}));
+    EXPECT_EQ("", panel.RateButton(Scr2006Form::IDC_BID)->GetBidAsk());
+    panel.OnClickAsk();
+    Settle();
+    EXPECT_TRUE(Requests(kNewSingle).empty());
+    panel.onRealTimeServiceStarted(nullptr, true);
+    EXPECT_EQ(panel.GetBid(), panel.RateButton(Scr2006Form::IDC_BID)->GetBidAsk());
+}
+
+TEST_F(RatePanelTest, PriceNoticesMoveTheButtonsAndTheHighAndLow) {
+    Scr2006Form& panel = Open("USD/JPY");
+    QuickRateButton* bid = panel.RateButton(Scr2006Form::IDC_BID);
+    const std::string before = panel.GetBid();
+    panel.onNoticeMessage(Notice("price", {{"symbolCode", "USD/JPY"},
+                                           {"bidPrice", "199.5"},
+                                           {"askPrice", "199.503"},
+                                           {"bidAmount", "5000000.00"},
+                                           {"askAmount", "6000000.00"}}));
+    EXPECT_EQ("199.500", bid->GetBidAsk());
+    EXPECT_EQ(1, bid->direction());
+    EXPECT_EQ("5,000,000", panel.RateButton(Scr2006Form::IDC_BID_AMOUNT)->GetSize());
+    EXPECT_EQ("3", panel.RateButton(Scr2006Form::IDC_SPREAD)->GetSpread());
+    // Another pair's notice leaves the panel alone.
+    panel.onNoticeMessage(Notice("price", {{"symbolCode", "EUR/JPY"}, {"bidPrice", "1.000"}}));
+    EXPECT_EQ("199.500", bid->GetBidAsk());
+    panel.onNoticeMessage(Notice(
+        "tradeprice", {{"symbolCode", "USD/JPY"}, {"highPrice", "1200.5"}, {"lowPrice", "148"}}));
+    EXPECT_EQ("高値 : 1,200.500", panel.GetHighText());
+    EXPECT_EQ("148.000 : 安値", panel.GetLowText());
+    // Session status 12 blanks the prices.
+    panel.TradingSessionStatus("12");
+    EXPECT_EQ("", bid->GetBidAsk());
+    EXPECT_EQ("-", panel.RateButton(Scr2006Form::IDC_SPREAD)->GetSpread());
+    EXPECT_EQ("高値 : ", panel.GetHighText());
+    EXPECT_NE("", before);
+}
+
+TEST_F(RatePanelTest, APairNotQuotedInYenAlsoFollowsItsYenPair) {
+    Place("EUR/USD", "3", 1);
+    Scr2006Form& panel = Open("EUR/USD");
+    EXPECT_EQ("USD/JPY", panel.ConversionPair());
+    EXPECT_EQ((std::vector<std::string>{"EUR/USD", "USD/JPY"}), panel.Subscriptions());
+    const std::vector<std::string> requests = Requests("price/GetLatestPrice");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_NE(std::string::npos, requests.back().find("SPOT_USD/JPY"));
+    panel.OnDestroy();
+    EXPECT_TRUE(panel.Subscriptions().empty());
+}
+
+TEST_F(RatePanelTest, ABoardHostedPanelHandsAnOwnedRecordToTheOrderScreen) {
+    LoginInfoManager()->SetRateDblClickOrderScreen(true, 2001);
+    panel_ = std::make_unique<Scr2006Form>();
+    ASSERT_TRUE(panel_->CreateForm(&host_));
+    panel_->SetBoardHosted(1);
+    panel_->OnInitialUpdate();
+    EXPECT_EQ(nullptr, panel_->GetPositionForm());
+    EXPECT_EQ(Scr2006Form::kHostedDesignHeight, panel_->GetPanelDesignRect().height());
+    SelCodeCombo(panel_->GetCodeCombo(), "USD/JPY");
+    panel_->OnSelchangeCodeCombo("USD/JPY");
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !panel_->GetBid().empty(); }, 10000));
+    panel_->OnClickBid();
+    ASSERT_EQ(1u, screens_.size());
+    EXPECT_EQ("2001", screens_[0].second);
+    std::unique_ptr<CLinkCurrencyInfo> handed =
+        DataLinkManager()->TakeLinkDataItem<CLinkCurrencyInfo>("LINK_CURRENCY_INFO");
+    ASSERT_TRUE(handed);
+    EXPECT_EQ("USD/JPY", handed->firstText);
+    EXPECT_EQ("1", handed->secondText);
+    EXPECT_EQ(panel_->GetBid(), handed->thirdText);
+    EXPECT_TRUE(panel_->IsOrderButtonsEnabled());  // a hosted panel never disables them
+}
+
+}  // namespace
