@@ -1,0 +1,91 @@
+// System notifications from the simulated broker's push channel reach the main frame, which
+// ends the login with the kind's own text.
+
+#include <gtest/gtest.h>
+
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "MainFrameTestSupport.h"
+#include "kxtest/QtLoop.h"
+#include "kxtest/SimBroker.h"
+#include "relogin/Launcher.h"
+#include "tradeagent-api/MappedMessage.h"
+
+namespace {
+
+class NoticeBrokerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kxtest::TestApp();
+        broker = std::make_unique<kxtest::SimBrokerInstall>(
+            app, std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
+                                          "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
+                                          "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat",
+                                          "Menu.dat", "MainEnv.ini"});
+        ASSERT_EQ("", broker->error());
+        platform::SetAppPathForTesting(app.path());
+    }
+    void TearDown() override {
+        frame.reset();
+        CVodavoZeverWnd::DestroyVodavoZeverWnd();
+    }
+
+    void Login() {
+        kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
+        login->header().setMessageTypeId("login/Login");
+        login->header().setMessageKind(kxl::MESSAGE_REQUEST);
+        login->setFieldValue("loginId", std::string("zq100001"));
+        login->setFieldValue("password", std::string("Zentiq2024"));
+        kxl::ErrorInfo error;
+        ASSERT_TRUE(VodavoZeverWnd()->request(
+            kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()), &error, false, false))
+            << error.toString();
+        CAccountInfo account;
+        account.loginId = "zq100001";
+        LoginInfoManager()->SetAccountInfo(account);
+    }
+
+    kxtest::TempDir app;
+    std::unique_ptr<kxtest::SimBrokerInstall> broker;
+    platform::QtMessagePump pump;
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner useBoxes{boxes};
+    int launches = 0;
+    ScopedLauncherStarter starter{[this] { return ++launches > 0; }};
+    std::unique_ptr<CMainFrame> frame;
+    int exits = 0;
+};
+
+}  // namespace
+
+TEST_F(NoticeBrokerTest, ConcurrentLoginNotificationEndsTheProgramWithItsText) {
+    frame = std::make_unique<CMainFrame>();
+    frame->quitApplication = [this] { ++exits; };
+    ASSERT_TRUE(frame->Create(true));
+    Login();
+    frame->SetLoggedIn(true);
+    frame->OnPostStartupSetup();                           // registers the notice handlers
+    const std::size_t shownBefore = boxes.shown().size();  // missing libraries are reported
+
+    // The push channel comes up after the login; send until the frame hears it.
+    bool sent = false;
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            if (exits > 0)
+                return true;
+            sent = !broker
+                        ->Admin("notify", R"({"loginId": "zq100001",
+                                              "name": "system_notification",
+                                              "notificationType": "concurrentLogin",
+                                              "body": {}})")
+                        .empty();
+            kxtest::PumpUntil([] { return false; }, 200);
+            return exits > 0;
+        },
+        20000));
+    EXPECT_TRUE(sent);
+    ASSERT_GT(boxes.shown().size(), shownBefore);
+    EXPECT_EQ("不正リクエストと検知しました。アプリを終了します。",
+              boxes.shown()[shownBefore].request.text);
+    EXPECT_EQ(0, launches) << "this kind does not restart through the launcher";
+}
