@@ -1,0 +1,540 @@
+#include "COCOOrderDlg.h"
+
+#include <QComboBox>
+
+#include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/OrderFormHelpers.h"
+#include "KXGridEx/CKXGrid.h"
+#include "OcoOrderRecord.h"
+#include "OrderPresets.h"
+#include "Scr2001Form.h"
+#include "SettlementRows.h"
+
+namespace {
+
+platform::ui::Rect R(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return {x, y, x + w, y + h};
+}
+
+// Label grid geometry (pixels at the design font): a 20-pixel heading row, then rows of 23.
+constexpr int32_t kGridLeft = 4;
+constexpr int32_t kGridTop = 4;
+constexpr int32_t kHeadingHeight = 20;
+constexpr int32_t kRowHeight = 23;
+constexpr int32_t kLabelWidth = 76;
+constexpr int32_t kLegWidth = 175;
+constexpr int32_t kLegLeft[2] = {kGridLeft + kLabelWidth, kGridLeft + kLabelWidth + kLegWidth};
+constexpr int32_t RowTop(int32_t row) {
+    return row == 0 ? kGridTop : kGridTop + kHeadingHeight + (row - 1) * kRowHeight;
+}
+constexpr int32_t kGridBottom = RowTop(COCOOrderDlg::kRowCount);
+constexpr int32_t kSettleTop = kGridBottom + 7;
+constexpr int32_t kSettleGridTop = kSettleTop + 18;
+constexpr int32_t kSettleGridHeight = 80;
+constexpr int32_t kSettleBottom = kSettleGridTop + kSettleGridHeight;
+constexpr int32_t kSettleHeight = kSettleBottom - kGridBottom;
+
+}  // namespace
+
+COCOOrderDlg::COCOOrderDlg(Scr2001Form* host)
+    : COrderFormBase(host, Scr2001Form::kTabOco, {kWidth, kHeight}) {}
+
+COCOOrderDlg::~COCOOrderDlg() = default;
+
+// --- controls -----------------------------------------------------------------------------------
+
+void COCOOrderDlg::BuildControls() {
+    MakeLabelGrid(
+        15186, R(kGridLeft, kGridTop, kLabelWidth + 2 * kLegWidth + 1, kGridBottom - kGridTop + 1));
+    const auto y = [](int32_t row) { return RowTop(row) + 3; };
+    static constexpr int32_t kSideIds[2][2] = {{15023, 15022}, {15029, 15030}};
+    static constexpr int32_t kNewSettleIds[2][2] = {{15064, 15065}, {15066, 15067}};
+    static constexpr int32_t kConditionIds[2][2] = {{15024, 15025}, {15042, 15043}};
+    static constexpr int32_t kPriceIds[2][3] = {{15026, 15027, 15028}, {15045, 15046, 15047}};
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        const int32_t x = kLegLeft[leg];
+        m_side[leg] = {MakeRadio(kSideIds[leg][0], "買", R(x + 4, y(kRowSide), 40, 17), true,
+                                 [this, leg] { OnSideClicked(leg, 0); }),
+                       MakeRadio(kSideIds[leg][1], "売", R(x + 48, y(kRowSide), 40, 17), false,
+                                 [this, leg] { OnSideClicked(leg, 1); })};
+        m_newSettle[leg] = {
+            MakeRadio(kNewSettleIds[leg][0], "新規", R(x + 4, y(kRowNewSettle), 48, 17), true,
+                      [this, leg] { OnNewSettleClicked(leg, 0); }),
+            MakeRadio(kNewSettleIds[leg][1], "決済", R(x + 56, y(kRowNewSettle), 48, 17), false,
+                      [this, leg] { OnNewSettleClicked(leg, 1); })};
+        m_condition[leg] = {MakeRadio(kConditionIds[leg][0], "指値",
+                                      R(x + 4, y(kRowCondition), 44, 17), true, nullptr),
+                            MakeRadio(kConditionIds[leg][1], "トリガ",
+                                      R(x + 52, y(kRowCondition), 52, 17), false, nullptr)};
+        m_pPrice[leg] = MakePriceEdit(kPriceIds[leg][0], R(x + 4, RowTop(kRowPrice) + 2, 72, 19));
+        m_pPriceSpin[leg] = MakeSpin(kPriceIds[leg][1], R(x + 77, RowTop(kRowPrice) + 2, 14, 19),
+                                     [this, leg](int32_t d) {
+                                         StepPrice(*m_pPrice[leg], d);
+                                         RefreshPriceLabel();
+                                     });
+        m_pPriceLatest[leg] =
+            MakeButton(kPriceIds[leg][2], "最新レート", R(x + 94, RowTop(kRowPrice) + 1, 76, 21),
+                       [this, leg] { SetLatestRate(leg); });
+        OnEditLosesFocus(m_pPrice[leg], [this] { RefreshPriceLabel(); });
+    }
+
+    const int32_t x = kLegLeft[0];
+    m_pQuantity = MakeQtyEdit(15055, R(x + 4, RowTop(kRowQuantity) + 2, 64, 19));
+    MakeSpin(15034, R(x + 69, RowTop(kRowQuantity) + 2, 14, 19), [this](int32_t d) {
+        StepQuantity(*m_pQuantity, d);
+        if (!Trimmed(m_pQuantity->GetWindowText()).empty())
+            Labels().SetNormal(kRowQuantity, 0);
+    });
+    OnEditLosesFocus(m_pQuantity, [this] {
+        if (!Trimmed(m_pQuantity->GetWindowText()).empty())
+            Labels().SetNormal(kRowQuantity, 0);
+    });
+    MakeQtyButtons(15031, 15181, R(x + 92, RowTop(kRowQuantity) + 1, 44, 21), m_pQuantity);
+
+    m_expiry = {MakeRadio(15049, "当日", R(x + 4, y(kRowExpiry), 44, 17), true,
+                          [this] {
+                              if (!TabInProgress())
+                                  OnExpiryClicked(0);
+                          }),
+                MakeRadio(15051, "今週末", R(x + 50, y(kRowExpiry), 56, 17), false,
+                          [this] { OnExpiryClicked(1); }),
+                MakeRadio(15054, "無期限", R(x + 108, y(kRowExpiry), 56, 17), false,
+                          [this] { OnExpiryClicked(2); }),
+                MakeRadio(15208, "日時指定", R(x + 166, y(kRowExpiry), 68, 17), false,
+                          [this] { OnExpiryClicked(3); })};
+    m_pDateLabel = MakeStatic(15210, "日付", R(x + 4, y(kRowExpiry2), 28, 17));
+    m_pDate = MakeDatePicker(13064, R(x + 34, RowTop(kRowExpiry2) + 2, 100, 19));
+    m_pTimeLabel = MakeStatic(15212, "時刻", R(x + 140, y(kRowExpiry2), 28, 17));
+    m_pTime = MakeTimeEdit(15213, R(x + 170, RowTop(kRowExpiry2) + 2, 46, 19));
+    OnEditLosesFocus(m_pTime, [this] {
+        if (!Trimmed(m_pTime->GetWindowText()).empty())
+            Labels().SetNormal(kRowExpiry, 0);
+    });
+
+    m_pSettleLabel = MakeStatic(15168, "■決済相手情報", R(kGridLeft, kSettleTop, 150, 16));
+    m_pSettleLabel->SetColorIndex(kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);
+    m_pSettleGrid = new CKXGrid(this);
+    m_pSettleGrid->setObjectName("15185");
+    m_pSettleGrid->setGeometry(kGridLeft, kSettleGridTop, 412, kSettleGridHeight);
+    MakeConfirmControls(15062, 15190, 12020, 15063, {kGridLeft, kSettleBottom + 8},
+                        {kWidth - 206, kSettleBottom + 30});
+}
+
+void COCOOrderDlg::InitLabelGrid() {
+    using Cell = OrderLabelGrid::Cell;
+    std::vector<Cell> cells = {{kRowHeading, 0, "", true},
+                               {kRowHeading, 1, "－　OCO1　－", false},
+                               {kRowHeading, 2, "－　OCO2　－", false},
+                               {kRowSide, 0, "売買", true},
+                               {kRowNewSettle, 0, "新規決済", true},
+                               {kRowCondition, 0, "執行条件", true},
+                               {kRowPrice, 0, "価格", true},
+                               {kRowQuantity, 0, "数量", true},
+                               {kRowExpiry, 0, "有効期限", true},
+                               {kRowExpiry2, 0, "有効期限2", true}};
+    for (int32_t row = kRowSide; row < kRowCount; ++row) {
+        cells.push_back({row, 1, "", false});
+        cells.push_back({row, 2, "", false});
+    }
+    std::vector<OrderLabelGrid::Span> spans;
+    for (int32_t row : {kRowQuantity, kRowExpiry, kRowExpiry2})
+        spans.push_back({row, 1, 1, 2});
+    std::vector<int32_t> heights(kRowCount, kRowHeight);
+    heights[kRowHeading] = kHeadingHeight;
+    Labels().Build({kLabelWidth, kLegWidth, kLegWidth}, heights, cells, spans);
+    Labels().Grid().setEnabled(false);
+}
+
+// --- initialisation -----------------------------------------------------------------------------
+
+void COCOOrderDlg::OnInitialUpdate() {
+    COrderFormBase::OnInitialUpdate();
+    InitQtyButtonMode();
+    TakeLinkData();
+    SyncConfirmChecks();
+    ApplyAutoNetting();
+    if (!Host()->HandedOverPositions().positions.empty()) {
+        for (int32_t leg = 0; leg < 2; ++leg) {
+            for (CKXRadioButton* radio : m_newSettle[leg])
+                radio->setEnabled(false);
+        }
+    }
+    if (!Host()->Product().empty()) {
+        Host()->RequestLatestPrice();
+        if (!Host()->IsOpened())
+            Host()->SetPriceSubscription(true);
+    }
+    if (m_bCurrencyInfoGiven) {
+        const std::string price = PresetShiftedPrice(m_strLinkPrice, m_strLinkSide);
+        m_pPrice[0]->SetWindowText(price);
+        m_pPrice[1]->SetWindowText(price);
+    }
+    UpdateDateTimeEnabling();
+    ApplySideColour();
+    RegisterFocusGroups({{m_side[0][0], m_side[0][1]},
+                         {m_newSettle[0][0], m_newSettle[0][1]},
+                         {m_condition[0][0], m_condition[0][1]},
+                         {m_pPrice[0]},
+                         {m_pQuantity},
+                         {m_expiry[0], m_expiry[1], m_expiry[2], m_expiry[3]},
+                         {m_pDate},
+                         {m_pTime},
+                         {m_side[1][0], m_side[1][1]},
+                         {m_newSettle[1][0], m_newSettle[1][1]},
+                         {m_condition[1][0], m_condition[1][1]},
+                         {m_pPrice[1]},
+                         {SkipConfirmCheck()},
+                         {KeepScreenCheck()},
+                         {ConfirmButton()},
+                         {Control(15063)}});
+}
+
+void COCOOrderDlg::TakeLinkData() {
+    void* pointer = nullptr;
+    GetLinkDataItemPtr("LINK_CURRENCY_INFO", pointer);
+    const auto* currency = static_cast<const CLinkCurrencyInfo*>(pointer);
+    pointer = nullptr;
+    GetLinkDataItemPtr("LINK_POSITION_INFO", pointer);
+    const auto* positions = static_cast<const CLinkPositionInfo*>(pointer);
+    std::string product, condition, price;
+    GetLinkDataItem("LINK_CURRENCY", product);
+    GetLinkDataItem("LINK_ORDER_CONDITION", condition);
+    GetLinkDataItem("LINK_ORDER_PRICE", price);
+
+    if (positions != nullptr) {
+        CLinkPositionInfo& list = Host()->HandedOverPositions();
+        list.ClearAll();
+        for (const CPositionData* position : positions->positions) {
+            if (position == nullptr)
+                continue;
+            auto* copy = new CPositionData();
+            copy->DataCopy(*position);
+            list.positions.push_back(copy);
+        }
+        Host()->EnableTabs({Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco}, false);
+    }
+    ApplyPresetValues();
+    InitLabelGrid();
+    FixConditions();
+    SetDefaultDate(*m_pDate);
+    InitSettlementGrid(*m_pSettleGrid);
+    LayoutBottomControls(true);
+
+    if (currency != nullptr) {
+        m_bCurrencyInfoGiven = true;
+        m_strLinkSide = currency->secondText;
+        m_strLinkPrice = currency->thirdText;
+        if (!currency->firstText.empty()) {
+            Host()->SetProduct(currency->firstText);
+            QComboBox* combo = Host()->ProductCombo();
+            if (SelCodeCombo(combo, currency->firstText) >= 0) {
+                combo->setEnabled(false);
+            } else {
+                combo->setEnabled(true);
+                combo->setCurrentIndex(-1);
+                Host()->SetProduct(std::string());
+            }
+            if (currency->secondText == kSideBuy || currency->secondText == kSideSell) {
+                const int32_t side = currency->secondText == kSideBuy ? 0 : 1;
+                CheckOnly(m_side[0], side);
+                CheckOnly(m_side[1], side);
+            }
+            ApplySideColour();
+        }
+    }
+    if (!product.empty())
+        Host()->SelectProduct(product);
+    // The legs' conditions never change; a handed-over price goes to the leg whose condition
+    // matches the one it came with, so what the form shows is what it sends.
+    if (!price.empty())
+        m_pPrice[OcoHandOverPriceLeg(condition) - 1]->SetWindowText(price);
+    if (!condition.empty())
+        Labels().SetNormal(kRowCondition, 0);
+    FillSettlementList();
+}
+
+void COCOOrderDlg::ApplyPresetValues() {
+    const std::string quantity = PresetQuantity();
+    if (!quantity.empty())
+        m_pQuantity->SetWindowText(quantity);
+    const int32_t expiry = PresetExpiryIndex();
+    if (expiry >= 0)
+        CheckOnly(m_expiry, expiry);
+}
+
+void COCOOrderDlg::ApplyAutoNetting() {
+    const bool autoNetting = LoginInfoManager()->IsOrderAutoNetting();
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        for (CKXRadioButton* radio : m_newSettle[leg]) {
+            if (autoNetting)
+                radio->SetCheck(0);
+            radio->setEnabled(!autoNetting);
+        }
+    }
+}
+
+void COCOOrderDlg::FixConditions() {
+    CheckOnly(m_condition[0], 0);
+    CheckOnly(m_condition[1], 1);
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        for (CKXRadioButton* radio : m_condition[leg])
+            radio->setEnabled(false);
+    }
+}
+
+// --- activation ---------------------------------------------------------------------------------
+
+void COCOOrderDlg::OnEveryActivation() {
+    m_strMode = "OCO";
+    if (LabelGrid() != nullptr) {
+        Labels().SetText(kRowHeading, 1, "－　OCO1　－");
+        Labels().SetText(kRowHeading, 2, "－　OCO2　－");
+    }
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        for (CKXRadioButton* radio : m_newSettle[leg])
+            radio->show();
+    }
+}
+
+void COCOOrderDlg::ResetForm() {
+    for (int32_t row = kRowSide; row <= kRowExpiry; ++row)
+        Labels().SetNormal(row, 0);
+    if (QComboBox* combo = Host()->ProductCombo())
+        combo->setEnabled(true);
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        for (auto* group : {&m_side[leg], &m_newSettle[leg]}) {
+            for (CKXRadioButton* radio : *group) {
+                radio->SetCheck(0);
+                radio->setEnabled(true);
+            }
+        }
+        m_pPrice[leg]->clear();
+        m_pPrice[leg]->setEnabled(true);
+    }
+    m_pQuantity->clear();
+    m_pQuantity->setEnabled(true);
+    CheckOnly(m_expiry, -1);
+    for (CKXRadioButton* radio : m_expiry)
+        radio->setEnabled(true);
+    m_pDate->setEnabled(true);
+    SetDefaultDate(*m_pDate);
+    m_pTime->clear();
+    UpdateDateTimeEnabling();
+    ApplyPresetValues();
+    UpdateDateTimeEnabling();
+    if (!Host()->HandedOverPositions().positions.empty() || m_bSettlementShown) {
+        HideSettlementList();
+        Host()->HandedOverPositions().ClearAll();
+    }
+    ApplyAutoNetting();
+    OnOrderQtyButtonChange();
+    ApplySideColour();
+}
+
+void COCOOrderDlg::ClearPriceInputs() {
+    m_pPrice[0]->clear();
+    m_pPrice[1]->clear();
+}
+
+// --- handlers -----------------------------------------------------------------------------------
+
+void COCOOrderDlg::OnSideClicked(int32_t leg, int32_t side) {
+    if (side == 0 && TabInProgress())
+        return;
+    // Both legs always trade the same side.
+    CheckOnly(m_side[1 - leg], side);
+    Labels().SetNormal(kRowSide, 0);
+    ApplySideColour();
+}
+
+void COCOOrderDlg::OnNewSettleClicked(int32_t leg, int32_t value) {
+    if (value == 0 && TabInProgress())
+        return;
+    CheckOnly(m_newSettle[1 - leg], value);
+    Labels().SetNormal(kRowNewSettle, 0);
+}
+
+void COCOOrderDlg::OnExpiryClicked(int32_t type) {
+    if (type < 3) {
+        SetDefaultDate(*m_pDate);
+        m_pTime->clear();
+    }
+    UpdateDateTimeEnabling();
+    Labels().SetNormal(kRowExpiry, 0);
+}
+
+void COCOOrderDlg::UpdateDateTimeEnabling() {
+    SetEnableYukoDateTime(*m_expiry[0], *m_expiry[1], *m_expiry[2], *m_expiry[3], *m_pDate,
+                          *m_pTime);
+}
+
+void COCOOrderDlg::RefreshPriceLabel() {
+    if (!Labels().IsMarked(kRowPrice, 0))
+        return;
+    int32_t empty = 0;
+    for (CKXMaskedEdit* edit : m_pPrice)
+        empty += Trimmed(edit->GetWindowText()).empty() ? 1 : 0;
+    Labels().SetMark(kRowPrice, 0, empty);
+}
+
+void COCOOrderDlg::SetLatestRate(int32_t leg) {
+    const int32_t side = CheckedIndex(m_side[leg]);
+    m_pPrice[leg]->SetWindowText(LatestRateFor(side == 0 ? kSideBuy : side == 1 ? kSideSell : ""));
+    RefreshPriceLabel();
+}
+
+std::string COCOOrderDlg::SideCode() const {
+    const int32_t side = CheckedIndex(m_side[0]);
+    return side == 0 ? kSideBuy : side == 1 ? kSideSell : "";
+}
+
+void COCOOrderDlg::ApplySideColour() {
+    const int32_t side = CheckedIndex(m_side[0]);
+    const int16_t back = side == 0 ? kColorBuyBack : side == 1 ? kColorSellBack : kColorNeutralBack;
+    const int16_t text = side < 0 ? kColorNeutralText : kColorSideText;
+    std::vector<CKXCheckBoxBase*> boxes(m_expiry.begin(), m_expiry.end());
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        for (auto* group : {&m_side[leg], &m_newSettle[leg], &m_condition[leg]})
+            boxes.insert(boxes.end(), group->begin(), group->end());
+    }
+    for (CKXCheckBoxBase* box : boxes) {
+        box->SetColorIndex(text, back);
+        box->update();
+    }
+    for (CKXStatic* label : {m_pDateLabel, m_pTimeLabel}) {
+        label->SetColorIndex(text, back);
+        label->update();
+    }
+    if (LabelGrid() == nullptr)
+        return;
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t row = kRowSide; row < kRowCount; ++row) {
+        cells.emplace_back(row, 1);
+        cells.emplace_back(row, 2);
+    }
+    Labels().SetValueColours(cells, text, back);
+}
+
+// --- settlement list ----------------------------------------------------------------------------
+
+void COCOOrderDlg::LayoutBottomControls(bool underSettlement) {
+    const int32_t top = underSettlement ? kSettleBottom + 8 : kGridBottom + 8;
+    MoveConfirmControls({kGridLeft, top}, {kWidth - 206, top + 22});
+}
+
+void COCOOrderDlg::HideSettlementList() {
+    m_pSettleLabel->hide();
+    m_pSettleGrid->hide();
+    LayoutBottomControls(false);
+    m_bSettlementShown = false;
+    SetDesignHeight(kHeight - kSettleHeight);
+}
+
+void COCOOrderDlg::FillSettlementList() {
+    const std::vector<CPositionData*>& positions = Host()->HandedOverPositions().positions;
+    if (positions.empty()) {
+        HideSettlementList();
+        return;
+    }
+    m_bSettlementShown = true;
+    m_pSettleLabel->show();
+    m_pSettleGrid->show();
+    LayoutBottomControls(true);
+    SetDesignHeight(kHeight);
+    const CPositionData& first = *positions.front();
+    QComboBox* combo = Host()->ProductCombo();
+    if (first.currencyPair != Host()->Product()) {
+        Host()->SetProduct(first.currencyPair);
+        if (SelCodeCombo(combo, first.currencyPair) < 0 && combo != nullptr) {
+            combo->addItem(QString::fromStdString(first.currencyPair),
+                           QString::fromStdString(first.currencyPair));
+            SelCodeCombo(combo, first.currencyPair);
+        }
+    }
+    if (combo != nullptr)
+        combo->setEnabled(false);
+    // Both legs trade against the positions.
+    const int32_t side = first.buySellType == kSideBuy ? 1 : 0;
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        CheckOnly(m_side[leg], side);
+        for (CKXRadioButton* radio : m_side[leg])
+            radio->setEnabled(false);
+        CheckOnly(m_newSettle[leg], 1);
+    }
+    ApplySideColour();
+    m_pQuantity->SetWindowText(std::to_string(FillSettlementRows(*m_pSettleGrid, positions)));
+    m_pQuantity->setEnabled(false);
+}
+
+void COCOOrderDlg::OnGridEditKillFocus(QWidget* grid) {
+    if (grid != m_pSettleGrid || Host()->HandedOverPositions().positions.empty())
+        return;
+    m_pQuantity->SetWindowText(std::to_string(
+        SumSettleQuantities(*m_pSettleGrid, Host()->HandedOverPositions().positions.size())));
+    m_pQuantity->setEnabled(false);
+}
+
+// --- the order ----------------------------------------------------------------------------------
+
+void COCOOrderDlg::FillOrderRecord() {
+    SetLinkDataItem("ORDER_IFDONE_OCO", m_strMode, 1, 0);
+    OcoOrderInput input;
+    input.currencyPair = Host()->Product();
+    input.side = CheckedIndex(m_side[0]);
+    input.newSettle = CheckedIndex(m_newSettle[0]);
+    input.price1 = m_pPrice[0]->GetWindowText();
+    input.price2 = m_pPrice[1]->GetWindowText();
+    input.quantity = Trimmed(m_pQuantity->GetWindowText());
+    input.expiry = CheckedIndex(m_expiry);
+    if (input.expiry == 3) {
+        input.expiryDate = GetDateCode(*m_pDate);
+        input.expiryTime = Trimmed(m_pTime->GetWindowText());
+    }
+    input.autoNetting = LoginInfoManager()->IsOrderAutoNetting();
+    FillOcoOrderFields(input, Host()->OrderRecord());
+}
+
+bool COCOOrderDlg::CheckOrderInput() {
+    const OcoCheckResult result = CheckOcoOrderInput(
+        Host()->OrderRecord(), LoginInfoManager()->IsOrderAutoNetting(), Host()->Mid());
+    OrderLabelGrid& labels = Labels();
+    labels.SetMark(kRowSide, 0, result.sideMarks);
+    labels.SetMark(kRowNewSettle, 0, result.newSettleMarks);
+    labels.SetMark(kRowCondition, 0, result.conditionMarks);
+    labels.SetMark(kRowPrice, 0, result.priceMarks);
+    labels.SetMark(kRowQuantity, 0, result.quantityError ? 1 : 0);
+    labels.SetMark(kRowExpiry, 0, result.expiryError ? 1 : 0);
+    return ShowErrors(result.message);
+}
+
+void COCOOrderDlg::OnConfirmClicked() {
+    FillOrderRecord();
+    if (CheckOrderInput()) {
+        m_pSettleGrid->setFocus();
+        return;
+    }
+    if (ShowErrors(BuildOrderSettlement(*this, *Host(), *m_pSettleGrid)))
+        return;
+    if (IsChecked(SkipConfirmCheck())) {
+        Host()->SubmitOrder();
+        return;
+    }
+    SetLinkDataItemPtr("LINK_REGISTORDER_INFO", &Host()->OrderRecord(), 1, 0);
+    SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "1", 1, 0);
+    OpenDialog("2012", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
+}
+
+// --- font and theme -----------------------------------------------------------------------------
+
+void COCOOrderDlg::ChangeFont(int32_t entry, bool scale) {
+    COrderFormBase::ChangeFont(entry, scale);
+    if (m_bShown)
+        LayoutBottomControls(m_bSettlementShown);
+}
+
+void COCOOrderDlg::ChangeTheme(int32_t theme) {
+    COrderFormBase::ChangeTheme(theme);
+    if (LabelGrid() != nullptr)
+        LabelGrid()->ApplyTheme();
+}
