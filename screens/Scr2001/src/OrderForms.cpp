@@ -1,5 +1,7 @@
 #include "OrderForms.h"
 
+#include "CIFDOCOOrderDlg.h"
+#include "COCOOrderDlg.h"
 #include "COneOrderDlg.h"
 #include "COrderFormBase.h"
 #include "CStreamingOrderDlg.h"
@@ -34,6 +36,10 @@ COrderFormBase* CreateOrderForm(Scr2001Form* host, int32_t tab) {
     switch (tab) {
         case Scr2001Form::kTabSingle:
             return Make<COneOrderDlg>(host);
+        case Scr2001Form::kTabOco:
+            return Make<COCOOrderDlg>(host);
+        case Scr2001Form::kTabIfDoneOco:
+            return Make<CIFDOCOOrderDlg>(host);
         case Scr2001Form::kTabStreaming:
             return Make<CStreamingOrderDlg>(host);
         default: {
