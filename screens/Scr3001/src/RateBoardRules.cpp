@@ -1,0 +1,78 @@
+#include "RateBoardRules.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace rateboard {
+
+namespace {
+
+// The leading number of a text as the C library reads it (0 when there is none); the program
+// keeps LC_NUMERIC at "C", so the decimal mark is a dot.
+double LeadingNumber(std::string_view text) {
+    const std::string copy(text);
+    return std::strtod(copy.c_str(), nullptr);
+}
+
+}  // namespace
+
+bool IsExcludedPair(std::string_view currencyPair) {
+    return currencyPair == "CNY/JPY" || currencyPair == "KRW/JPY" || currencyPair == "INR/JPY";
+}
+
+std::vector<const tagMASTER_INFO*> BoardProducts(const MasterInfoList* userProducts) {
+    std::vector<const tagMASTER_INFO*> products;
+    if (!userProducts) {
+        return products;
+    }
+    for (const tagMASTER_INFO* info : *userProducts) {
+        if (info && !IsExcludedPair(info->currencyPair)) {
+            products.push_back(info);
+        }
+    }
+    return products;
+}
+
+std::string SwapText(const tagMASTER_INFO* product) {
+    if (!product || product->swapPoint.empty()) {
+        return "-";
+    }
+    std::string text = product->swapPoint;
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos && point + 3 < text.size()) {
+        text.resize(point + 3);
+    }
+    return text;
+}
+
+std::string PriceChange(std::string_view oldText, std::string_view newText) {
+    const double oldValue = LeadingNumber(oldText);
+    if (oldValue == 0.0) {
+        return "0";
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%f", LeadingNumber(newText) - oldValue);
+    return buffer;
+}
+
+std::string TickArrow(std::string_view change) {
+    const double value = LeadingNumber(change);
+    if (value > 0.0) {
+        return "↑";
+    }
+    if (value < 0.0) {
+        return "↓";
+    }
+    return {};
+}
+
+PanelGrid PanelGridOf(int32_t panelCount, int32_t perRow) {
+    const int32_t c = perRow < 1 ? 1 : perRow;
+    const int32_t n = panelCount < 0 ? 0 : panelCount;
+    PanelGrid grid;
+    grid.columnsUsed = n >= c ? c : n;
+    grid.rowsUsed = n / c + (n % c != 0 ? 1 : 0);
+    return grid;
+}
+
+}  // namespace rateboard

@@ -1,0 +1,587 @@
+#include "Scr3001Form.h"
+
+#include <QResizeEvent>
+#include <cstdlib>
+
+#include "BoardHostedPanel.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/MasterDataLookup.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/CKXButton.h"
+#include "KXCommonLib/CKXMDIChildWnd.h"
+#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/FontManager.h"
+#include "KXCommonLib/ScreenLoader.h"
+#include "KXGridEx/CKXGrid.h"
+#include "RateBoardRules.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowOps.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
+#include "tradeagent-api/StringData.h"
+#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
+
+namespace {
+
+using platform::ui::ControlKind;
+using platform::ui::DialogItem;
+
+constexpr const char* kLatestPricePath = "price/GetLatestPrice";
+// Screen-data values are read into a buffer of this size.
+constexpr std::size_t kScreenDataBuffer = 128;
+
+int32_t ReadInt(const platform::IniFile& ini, const std::string& section, const char* key,
+                const char* defaultValue) {
+    return std::atoi(ini.GetString(section, key, defaultValue, kScreenDataBuffer).c_str());
+}
+
+}  // namespace
+
+Scr3001Form::Scr3001Form() = default;
+
+Scr3001Form::~Scr3001Form() {
+    // The panels are child windows: each goes through its own teardown and its library's
+    // DestroyScreen while the board still exists.
+    DestroyPanels();
+}
+
+platform::ui::DialogTemplate Scr3001Form::Template() {
+    platform::ui::DialogTemplate t;
+    t.id = 3001;
+    t.cx = 959;
+    t.cy = 590;
+    t.fontFace = "MS UI Gothic";
+    t.fontPoints = 6;
+    const auto item = [](int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                         uint32_t style, const char* text) {
+        DialogItem i;
+        i.id = id;
+        i.kind = kind;
+        i.x = x;
+        i.y = y;
+        i.cx = cx;
+        i.cy = cy;
+        i.style = style;
+        i.text = text;
+        return i;
+    };
+    t.items = {
+        item(kIdOneRowButton, ControlKind::RadioButton, 1, 1, 74, 20,
+             platform::ui::kStyleGroup | platform::ui::kStyleTabStop, "1行表示"),
+        item(kIdTwoRowButton, ControlKind::RadioButton, 78, 1, 74, 20, platform::ui::kStyleNone,
+             "2行表示"),
+        item(kIdPanelButton, ControlKind::RadioButton, 155, 1, 74, 20, platform::ui::kStyleNone,
+             "個別表示"),
+        item(kIdExcelButton, ControlKind::PushButton, 232, 1, 80, 20, platform::ui::kStyleTabStop,
+             "Excel連動"),
+        item(kIdOneRowGrid, ControlKind::Custom, 0, 26, 958, 563, platform::ui::kStyleHidden, ""),
+        item(kIdTwoRowGrid, ControlKind::Custom, 0, 26, 960, 563, platform::ui::kStyleHidden, ""),
+    };
+    return t;
+}
+
+bool Scr3001Form::CreateForm(QWidget* parent) {
+    platform::ui::ControlFactory factory;
+    const auto button = [](QWidget* p, const DialogItem& item) -> QWidget* {
+        auto* b = new CKXButton(p);
+        b->SetWindowText(item.text);
+        if (item.kind == ControlKind::RadioButton) {
+            b->SetRadioStyle(true);
+            b->setCheckable(true);
+            b->setAutoExclusive(true);
+        }
+        return b;
+    };
+    for (int32_t id : {kIdOneRowButton, kIdTwoRowButton, kIdPanelButton, kIdExcelButton}) {
+        factory.setCreator(id, button);
+    }
+    for (int32_t id : {kIdOneRowGrid, kIdTwoRowGrid}) {
+        factory.setCreator(
+            id, [](QWidget* p, const DialogItem&) -> QWidget* { return new CKXGrid(p); });
+    }
+    if (!Create(parent, Template(), factory)) {
+        return false;
+    }
+    for (QWidget* child : platform::ui::ChildWindows(this)) {
+        const int32_t id = platform::ui::ControlIdOf(child);
+        if (id == kIdOneRowGrid) {
+            m_pOneRowGrid = static_cast<CKXGrid*>(child);
+        } else if (id == kIdTwoRowGrid) {
+            m_pTwoRowGrid = static_cast<CKXGrid*>(child);
+        } else if (auto* b = dynamic_cast<CKXButton*>(child)) {
+            if (id == kIdExcelButton) {
+                QObject::connect(b, &QAbstractButton::clicked, this,
+                                 [this] { OnClickExcelLink(); });
+            } else if (id >= kIdOneRowButton && id <= kIdPanelButton) {
+                const int32_t display = id - kIdOneRowButton + 1;
+                QObject::connect(b, &QAbstractButton::clicked, this,
+                                 [this, display] { OnClickDisplay(display); });
+            }
+        }
+    }
+    return m_pOneRowGrid != nullptr && m_pTwoRowGrid != nullptr;
+}
+
+CKXButton* Scr3001Form::DisplayButton(int32_t id) const {
+    for (QWidget* child : platform::ui::ChildWindows(const_cast<Scr3001Form*>(this))) {
+        if (platform::ui::ControlIdOf(child) == id) {
+            return dynamic_cast<CKXButton*>(child);
+        }
+    }
+    return nullptr;
+}
+
+// --- initial update ------------------------------------------------------------------------------
+
+void Scr3001Form::OnInitialUpdate() {
+    CKXFormView::OnInitialUpdate();
+    m_rcPanelArea = GetDesignRect();
+
+    const int16_t hotText = 23;
+    for (int32_t id : {kIdOneRowButton, kIdTwoRowButton, kIdPanelButton, kIdExcelButton}) {
+        if (CKXButton* b = DisplayButton(id)) {
+            b->SetImageFile(100, 101, 102, -1);
+            b->SetFlatStyle(CKXButton::kNoBorder);
+            b->SetTextHotColorIndex(hotText);
+            if (id == kIdExcelButton) {
+                b->SetIconImageFile(112);
+            }
+        }
+    }
+    const CColorInfo colors[] = {
+        {kIdOneRowGrid, 1, -1, -1, -1, 0, 26},   {kIdTwoRowGrid, 1, -1, -1, -1, 0, 26},
+        {kIdOneRowButton, 1, 21, -1, -1, 1, 1},  {kIdTwoRowButton, 1, 21, -1, -1, 78, 1},
+        {kIdPanelButton, 1, 21, -1, -1, 155, 1}, {kIdExcelButton, 1, 21, -1, -1, 232, 1},
+    };
+    SetControlInfo(colors, static_cast<int32_t>(std::size(colors)), nullptr, 0, nullptr, 0, true);
+
+    for (CKXGrid* grid : {m_pOneRowGrid, m_pTwoRowGrid}) {
+        grid->Initialize(0, false, "Tahoma");
+        grid->SetDDEUse(true);
+    }
+    SetUpOneRowGrid();
+    SetUpTwoRowGrid();
+}
+
+// --- displays ------------------------------------------------------------------------------------
+
+void Scr3001Form::EnableDisplayButtons(bool enable, int32_t except) {
+    for (int32_t id : {kIdOneRowButton, kIdTwoRowButton, kIdPanelButton, kIdExcelButton}) {
+        if (id == except) {
+            continue;
+        }
+        if (CKXButton* b = DisplayButton(id)) {
+            b->setEnabled(enable);
+        }
+    }
+}
+
+void Scr3001Form::SetDisplayRadio(int32_t display) {
+    if (CKXButton* b = DisplayButton(kIdOneRowButton + display - 1)) {
+        b->setChecked(true);
+    }
+}
+
+double Scr3001Form::ScreenScale() const {
+    CFontManager* fonts = FontManager();
+    if (m_bFontFollow) {
+        const int base = fonts->GetFontTmHeight(2);
+        const int own = fonts->GetFontTmHeight(GetFontEntry());
+        if (base > 0 && own > 0) {
+            return static_cast<double>(own) / base;
+        }
+        return 1.0;
+    }
+    const double rate = fonts->GetFontRate(-1);
+    return rate > 0.0 ? rate : 1.0;
+}
+
+void Scr3001Form::ResizeFrame(int32_t width, int32_t height) {
+    if (auto* frame = dynamic_cast<CKXMDIChildWnd*>(GetParentWnd())) {
+        const platform::ui::FrameBorders b = frame->CalcFrameBorders();
+        platform::ui::ResizeWindow(frame, {width + b.left + b.right, height + b.top + b.bottom});
+    }
+    platform::ui::ResizeWindow(this, {width, height});
+}
+
+void Scr3001Form::PlaceGrids() {
+    const int32_t top = static_cast<int32_t>(26 * ScreenScale());
+    for (CKXGrid* grid : {m_pOneRowGrid, m_pTwoRowGrid}) {
+        if (grid) {
+            grid->setGeometry(0, top, width(), std::max(0, height() - top));
+        }
+    }
+}
+
+void Scr3001Form::resizeEvent(QResizeEvent* event) {
+    CKXFormView::resizeEvent(event);
+    if (m_nDisplay == kDisplayOneRow || m_nDisplay == kDisplayTwoRow) {
+        PlaceGrids();
+    } else if (m_nDisplay == kDisplayPanels) {
+        OnPanelAreaResized(event->size().width(), event->size().height());
+    }
+}
+
+void Scr3001Form::OnClickDisplay(int32_t display) {
+    if (display == m_nDisplay || display < kDisplayOneRow || display > kDisplayPanels) {
+        return;
+    }
+    EnableDisplayButtons(false, kIdOneRowButton + display - 1);
+    if (display != kDisplayPanels) {
+        SetBackgroundColorIndex(11);
+        if (!m_strScreenDataFile.empty()) {
+            platform::IniFile ini(m_strScreenDataFile);
+            const std::vector<platform::IniFile::Entry> entries = {
+                {m_strScreenDataSection, "CURRENCY_SCREEN_WIDTH", std::to_string(width())},
+                {m_strScreenDataSection, "CURRENCY_SCREEN_HEIGHT", std::to_string(height())},
+            };
+            ini.WriteEntries(entries);
+        }
+    } else {
+        SetBackgroundColorIndex(94);
+        update();
+    }
+    cancelAsyncRequestsByHandler(this);
+    if (m_bSubscribed) {
+        Unsubscribe();
+    }
+    if (display != kDisplayPanels) {
+        m_nDisplay = display;
+        const double s = ScreenScale();
+        const platform::ui::Rect design = GetDesignRect();
+        const int32_t designWidth = display == kDisplayOneRow ? design.width() : kTwoRowDesignWidth;
+        ResizeFrame(static_cast<int32_t>(designWidth * s),
+                    static_cast<int32_t>(design.height() * s));
+        for (BoardHostedPanel* panel : m_arrPanels) {
+            panel->Form()->hide();
+        }
+        CKXGrid* shown = display == kDisplayOneRow ? m_pOneRowGrid : m_pTwoRowGrid;
+        CKXGrid* hidden = display == kDisplayOneRow ? m_pTwoRowGrid : m_pOneRowGrid;
+        hidden->hide();
+        shown->show();
+        PlaceGrids();
+        // The font is applied afresh with sizes following the font's text height.
+        ChangeFont(GetFontEntry(), true);
+        FillRowsAndRequest(-1);
+        return;
+    }
+    ShowPanelDisplay();
+    RequestAllBoardPrices();
+    m_pOneRowGrid->hide();
+    m_pTwoRowGrid->hide();
+    m_nDisplay = kDisplayPanels;
+}
+
+void Scr3001Form::OnClickExcelLink() {
+    platform::PostWindowMessage(GetMainFrame().window, kExcelLinkMessage, 0, 0);
+}
+
+// --- products, subscriptions and the price request -----------------------------------------------
+
+std::vector<const tagMASTER_INFO*> Scr3001Form::BoardProducts() const {
+    return rateboard::BoardProducts(&MasterDataLookup().UserCurrencyList());
+}
+
+void Scr3001Form::Subscribe() {
+    for (const std::string& pair : m_arrPairs) {
+        subscribe("*", pair);
+    }
+    m_bSubscribed = true;
+}
+
+void Scr3001Form::Unsubscribe() {
+    for (const std::string& pair : m_arrPairs) {
+        unsubscribe("*", pair);
+    }
+    m_arrPairs.clear();
+    m_bSubscribed = false;
+}
+
+void Scr3001Form::SendLatestPriceRequest(const std::vector<std::string>& productIds) {
+    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+    message->header().setMessageTypeId(kLatestPricePath);
+    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("productIdList"));
+    const auto add = [&list](const std::string& id) {
+        kxl::RefCountedPtr<kxl::MappedRecordData> record(new kxl::MappedRecordData());
+        record->setFieldValue("productId", id);
+        list->addElement(record.get());
+    };
+    if (productIds.empty()) {
+        add("SPOT_ALL");
+    }
+    for (const std::string& id : productIds) {
+        add(id);
+    }
+    message->setFieldValue("productIdList", list);
+    asyncRequest(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), this, nullptr, true);
+}
+
+void Scr3001Form::RequestAllBoardPrices() {
+    std::vector<std::string> ids;
+    for (const tagMASTER_INFO* product : BoardProducts()) {
+        ids.push_back(product->productId);
+    }
+    SendLatestPriceRequest(ids);
+}
+
+void Scr3001Form::onRealTimeServiceStarted() {
+    RequestAllBoardPrices();
+}
+
+// --- replies -------------------------------------------------------------------------------------
+
+void Scr3001Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                          const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) {
+    CVodavoZeverWnd::onReply(reply, request, user);
+    EnableDisplayButtons(true);
+    std::string status;
+    std::string errorCode;
+    std::string errorMessage;
+    GetMessageStatusAndErrorInfoAndClientMessageId2(reply, status, errorCode, errorMessage,
+                                                    "EXCEPTION");
+    if (status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK && reply) {
+        if (reply->header().getMessageTypeId() != kLatestPricePath) {
+            return;
+        }
+        if (m_nDisplay == kDisplayOneRow || m_nDisplay == kDisplayTwoRow) {
+            ApplyLatestPriceReply(reply);
+        } else if (m_nDisplay == kDisplayPanels) {
+            PassPricesToPanels(reply);
+        }
+        return;
+    }
+    // After a re-login error every text is empty: the main frame tells the user.
+    if (status.empty() && errorCode.empty() && errorMessage.empty()) {
+        return;
+    }
+    ShowReplyError(errorCode, errorMessage);
+}
+
+void Scr3001Form::ShowReplyError(const std::string& errorCode, const std::string& message) {
+    const std::string code =
+        errorCode.size() > 7 ? errorCode.substr(errorCode.size() - 7) : errorCode;
+    std::string text;
+    if (CMasterManager::m_pMasterManager) {
+        text = CMasterManager::m_pMasterManager->GetErrorMessage(code);
+    }
+    if (text.empty()) {
+        text = message;
+    }
+    KXMessageBox(GetParentWnd() ? GetParentWnd() : this, text, "", 0);
+}
+
+void Scr3001Form::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                            void* user) {
+    CKXFormView::onTimeout(request, user);
+    EnableDisplayButtons(true);
+}
+
+void Scr3001Form::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                          const kxl::ErrorInfo& error, void* user) {
+    EnableDisplayButtons(true);
+    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
+        error.getErrorCode() == 302) {
+        const auto location = error.getUserInfo("redirect-location");
+        if (dynamic_cast<const kxl::StringData*>(location.get()) != nullptr) {
+            CVodavoZeverWnd::onError(request, error, user);
+        }
+        return;
+    }
+    showError(error);
+}
+
+// --- screen data ---------------------------------------------------------------------------------
+
+void Scr3001Form::SaveScreenData(const std::string& iniPath, const std::string& section) {
+    std::vector<std::string> pairs;
+    if (m_bPanelsLoaded) {
+        for (BoardHostedPanel* panel : m_arrPanels) {
+            pairs.push_back(panel->GetCurrencyPair());
+        }
+    } else {
+        // The panel display was not shown: the pairs saved before stay as they were.
+        pairs = m_arrSavedPairs;
+    }
+    std::vector<platform::IniFile::Entry> entries = {
+        {section, "SELBTN", std::to_string(m_nDisplay)},
+        {section, "FontIdx", std::to_string(GetFontEntry())},
+        {section, "CURRENCY_VER", std::to_string(kCurrencyDataVersion)},
+        {section, "CURRENCY_CNT", std::to_string(pairs.size())},
+    };
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        entries.push_back({section, "CURRENCY_" + std::to_string(i), pairs[i]});
+    }
+    platform::IniFile(iniPath).WriteEntries(entries);
+}
+
+bool Scr3001Form::LoadScreenData(const std::string& iniPath, const std::string& section) {
+    m_strScreenDataFile = iniPath;
+    m_strScreenDataSection = section;
+    platform::IniFile ini(iniPath);
+    const int32_t display = ReadInt(ini, section, "SELBTN", "1");
+    const int32_t fontEntry = ReadInt(ini, section, "FontIdx", "2");
+    if (ini.GetInt(section, "CURRENCY_VER", 0) < kCurrencyDataVersion) {
+        ini.WriteString(section, "CURRENCY_CNT", "0");
+    }
+    // A count beyond the products could only name pairs no panel shows; it never makes the
+    // board read more keys than it has products.
+    const int32_t products = static_cast<int32_t>(BoardProducts().size());
+    const int32_t count = std::clamp(ini.GetInt(section, "CURRENCY_CNT", 0), 0, products);
+    m_arrSavedPairs.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        m_arrSavedPairs.push_back(
+            ini.GetString(section, "CURRENCY_" + std::to_string(i), "", kScreenDataBuffer));
+    }
+    if (display >= kDisplayOneRow && display <= kDisplayPanels) {
+        SetDisplayRadio(display);
+        OnClickDisplay(display);
+        if (display == kDisplayPanels) {
+            ApplySavedPanelPairs();
+        }
+    } else {
+        OnClickDisplay(kDisplayOneRow);
+    }
+    if (fontEntry != -1) {
+        CKXFormView::OnOpenScreenAfter();
+        ChangeFont(fontEntry, true);
+    }
+    return false;
+}
+
+// --- font, theme, product list, session ----------------------------------------------------------
+
+void Scr3001Form::ChangeFont(int32_t entry, bool scale) {
+    const bool panels = IsOpened() && m_nDisplay == kDisplayPanels;
+    CKXFormView::ChangeFont(entry, scale);
+    m_bFontFollow = scale;
+    if (!IsOpened()) {
+        return;
+    }
+    const double s = ScreenScale();
+    const platform::ui::Rect design = GetDesignRect();
+    if (m_nDisplay == kDisplayOneRow || m_nDisplay == kDisplayTwoRow) {
+        const int32_t designWidth =
+            m_nDisplay == kDisplayOneRow ? design.width() : kTwoRowDesignWidth;
+        ResizeFrame(static_cast<int32_t>(designWidth * s),
+                    static_cast<int32_t>(design.height() * s));
+        PlaceGrids();
+    } else if (panels) {
+        for (BoardHostedPanel* panel : m_arrPanels) {
+            if (scale) {
+                panel->ResetFontEntry();
+            }
+            panel->Form()->ChangeFont(entry, scale);
+        }
+        if (!m_arrPanels.empty()) {
+            LayoutPanels(false, false);
+        }
+    }
+}
+
+void Scr3001Form::ChangeTheme(int32_t theme) {
+    CKXFormView::ChangeTheme(theme);
+    if (IsOpened() && m_nDisplay == kDisplayPanels) {
+        for (BoardHostedPanel* panel : m_arrPanels) {
+            panel->Form()->ChangeTheme(theme);
+        }
+    }
+}
+
+void Scr3001Form::OnChangeCurrencyList() {
+    if (m_nDisplay == kDisplayOneRow || m_nDisplay == kDisplayTwoRow) {
+        if (m_bSubscribed) {
+            Unsubscribe();
+        }
+        FillRowsAndRequest(-1);
+        m_bResync = true;
+        return;
+    }
+    if (m_nDisplay == kDisplayPanels) {
+        if (m_bPanelsLoaded) {
+            ResyncPanels();
+        } else {
+            // The first load failed earlier: try again and lay the new panels out, so none is
+            // left without its initial update.
+            LoadPanels();
+            if (!m_arrPanels.empty()) {
+                LayoutPanels(true, false);
+            }
+        }
+    }
+    if (m_bSubscribed) {
+        Unsubscribe();
+    }
+    RequestAllBoardPrices();
+}
+
+void Scr3001Form::TradingSessionStatus(const std::string& status) {
+    if (status != "12") {
+        return;
+    }
+    if (m_nDisplay == kDisplayOneRow || m_nDisplay == kDisplayTwoRow) {
+        ResetGridForSession();
+    } else if (m_nDisplay == kDisplayPanels && IsOpened()) {
+        for (BoardHostedPanel* panel : m_arrPanels) {
+            panel->Form()->TradingSessionStatus(status);
+        }
+    }
+}
+
+// --- teardown and messages -----------------------------------------------------------------------
+
+void Scr3001Form::KillTickTimers() {
+    for (uint32_t id : m_setTickTimers) {
+        platform::MessageQueue::ui().killTimer(GetSafeHwnd(), id);
+    }
+    m_setTickTimers.clear();
+}
+
+void Scr3001Form::RemoveVodavoZeverInfo() {
+    if (m_bSubscribed) {
+        Unsubscribe();
+    }
+    KillTickTimers();
+    CKXFormView::RemoveVodavoZeverInfo();
+}
+
+platform::MessageResult Scr3001Form::WindowProc(platform::Message& message) {
+    switch (message.message) {
+        case platform::kTimerMessage:
+            OnTickTimer(static_cast<uint32_t>(message.wParam));
+            return 0;
+        case kGridButtonClicked:
+        case kGridHeaderClicked:
+        case kGridCellClicked:
+        case kGridCellDblClicked: {
+            // The grids post their own window handle; only the board's two grids count.
+            QWidget* grid = nullptr;
+            const auto handle = static_cast<platform::WindowHandle>(message.lParam);
+            if (m_pOneRowGrid && handle == m_pOneRowGrid->handle()) {
+                grid = m_pOneRowGrid;
+            } else if (m_pTwoRowGrid && handle == m_pTwoRowGrid->handle()) {
+                grid = m_pTwoRowGrid;
+            } else {
+                return 0;
+            }
+            const auto row = static_cast<int32_t>(message.wParam & 0xFFFF);
+            const auto col = static_cast<int32_t>((message.wParam >> 16) & 0xFFFF);
+            if (message.message == kGridButtonClicked) {
+                OnGridClickedButtonRowCol(grid, row, col);
+            } else if (message.message == kGridHeaderClicked) {
+                OnGridClickedHeader(grid, row, col);
+            } else if (message.message == kGridCellClicked) {
+                OnGridClickedSelectRowCol(grid, row, col);
+            } else {
+                OnGridDoubleClickedRowCol(grid, row, col);
+            }
+            return 0;
+        }
+        default:
+            return CKXFormView::WindowProc(message);
+    }
+}

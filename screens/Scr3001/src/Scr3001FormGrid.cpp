@@ -1,0 +1,698 @@
+// The rate board's one-row and two-row grids: set-up, filling, latest-price replies, price and
+// trade-price notices with their one-second tick arrows, the session reset and the clicks that
+// open other screens.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/LatestPrice.h"
+#include "KXBizManager/MasterDataLookup.h"
+#include "KXBizManager/OrderDisplayFormat.h"
+#include "KXBizManager/RateFormat.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/FontManager.h"
+#include "KXGridEx/CKXGrid.h"
+#include "RateBoardRules.h"
+#include "Scr3001Form.h"
+#include "platform/ui/Cursors.h"
+
+namespace {
+
+// Colour entries of the board's cells.
+constexpr int kChangedTextColor = 133;
+constexpr int kRiseBackColor = 27;
+constexpr int kFallBackColor = 28;
+constexpr int kSignAboveColor = 120;
+constexpr int kSignZeroColor = 121;
+constexpr int kSignBelowColor = 122;
+// The chart button's pictures.
+constexpr int kChartButtonImage = 106;
+constexpr int kChartButtonPressedImage = 107;
+
+constexpr int kAlignLeft = 0;
+constexpr int kAlignCenter = 1;
+constexpr int kAlignRight = 2;
+constexpr int kAlignTop = 0;
+constexpr int kSortDecimal = 2;
+
+void Header(tagGridHeaderCellInfo& cell, const char* title, int width, bool sortable,
+            int coverRows = 0, int coverCols = 0) {
+    cell.szTitle = title;
+    cell.nWidth = width;
+    cell.bSort = sortable;
+    cell.nHorzAlign = kAlignCenter;
+    if (coverRows > 0 || coverCols > 0) {
+        cell.bCover = true;
+        cell.nCoverRows = coverRows;
+        cell.nCoverCols = coverCols;
+    }
+}
+
+void Body(tagGridBaseCellInfo& cell, int width, int align) {
+    cell.bVisible = true;
+    cell.nWidth = width;
+    cell.nHorzAlign = align;
+}
+
+void Number(tagGridBaseCellInfo& cell) {
+    cell.bFormat = true;
+    cell.bComma = true;
+}
+
+void ChartButton(tagGridBaseCellInfo& cell) {
+    cell.nVertAlign = kAlignTop;
+    cell.wControl = kControlBitmapButton;
+    cell.ctrl.nImageNormal = kChartButtonImage;
+    cell.ctrl.nImagePressed = kChartButtonPressedImage;
+    cell.ctrl.nImageFocus = -1;
+}
+
+void FlagImage(tagGridBaseCellInfo& cell, int pairColumn) {
+    cell.nVertAlign = kAlignTop;
+    cell.wControl = kControlBitmapButton;
+    cell.ctrl.szCondition = "国旗";
+    cell.ctrl.nRefCol = pairColumn;
+}
+
+// A price cell that flashes by direction, with its tick cell flashing alongside.
+void FlashByDirection(tagGridBaseCellInfo& cell, int linkedColumn) {
+    cell.nColorKind = 4;
+    cell.nCompareMode = 4;
+    cell.nUpBackColor = kRiseBackColor;
+    cell.nDownBackColor = kFallBackColor;
+    cell.nLinkCol = linkedColumn;
+    cell.nRightStyle = platform::grid::kBorderNone;
+}
+
+// Text colour by the sign of a reference cell (the cell itself when refColumn is its column).
+void SignColour(tagGridBaseCellInfo& cell, int column, int refColumn, int refRow) {
+    cell.nColorKind = 1;
+    cell.nCompareMode = 1;
+    cell.nCompareCol = column;
+    cell.nRefCol = refColumn;
+    cell.nRefRow = refRow;
+    cell.nUpColor = kSignAboveColor;
+    cell.nZeroColor = kSignZeroColor;
+    cell.nDownColor = kSignBelowColor;
+}
+
+void ApplyGridStyle(CKXGrid* grid) {
+    tagGridStyleInfo& style = grid->GetGridStyleInfo(true);
+    style.nColSelect = 0;
+    style.bTrackColWidth = false;
+    style.bSort = true;
+    grid->ApplyGridStyleInfo();
+}
+
+std::string NoticeText(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice,
+                       const char* field) {
+    return GetStringValue(notice, field);
+}
+
+std::string WithoutCommas(std::string text) {
+    std::erase(text, ',');
+    return text;
+}
+
+}  // namespace
+
+// --- set-up --------------------------------------------------------------------------------------
+
+void Scr3001Form::SetUpOneRowGrid() {
+    CKXGrid* grid = m_pOneRowGrid;
+    tagGridHeaderInfo& header = grid->SetGridHeaderInfo(1, 19);
+    auto& h = header.ppCells[0];
+    Header(h[0], "", 20, false);
+    Header(h[1], "商品", 25, true, 0, 1);
+    Header(h[2], "商品", 64, true);
+    Header(h[3], "買気配数量", 80, true);
+    Header(h[4], "買気配", 60, true, 0, 1);
+    Header(h[5], "買気配Tick", 15, true);
+    Header(h[6], "売気配", 60, true, 0, 1);
+    Header(h[7], "売気配Tick", 15, true);
+    Header(h[8], "売気配数量", 80, true);
+    Header(h[9], "直近約定", 65, true);
+    Header(h[10], "始値", 60, true);
+    Header(h[11], "高値", 60, true);
+    Header(h[12], "安値", 60, true);
+    Header(h[13], "出来高", 80, true);
+    Header(h[14], "前日比", 60, true);
+    Header(h[15], "前日清算値", 80, true);
+    Header(h[16], "前日SP", 56, true);
+    for (int c : {17, 18}) {
+        Header(h[c], "", 0, true);
+        h[c].bVisible = false;
+    }
+    grid->ApplyGridHeaderInfo(false);
+    ApplyGridStyle(grid);
+
+    tagGridBodyInfo& body = grid->SetGridBodyInfo(1, 19);
+    body.nBlinkTextColor = kChangedTextColor;
+    auto& b = body.ppCells[0];
+    Body(b[0], 20, kAlignCenter);
+    ChartButton(b[0]);
+    Body(b[1], 25, kAlignCenter);
+    FlagImage(b[1], 2);
+    Body(b[2], 64, kAlignLeft);
+    b[2].nCursor = 1;
+    const int widths[19] = {20, 25, 64, 80, 60, 15, 60, 15, 80, 65,
+                            60, 60, 60, 80, 60, 80, 56, 0,  0};
+    for (int c = 3; c <= 16; ++c) {
+        Body(b[c], widths[c], kAlignRight);
+        if (c != 5 && c != 7) {
+            Number(b[c]);
+            b[c].nInputKind = kSortDecimal;
+        }
+    }
+    FlashByDirection(b[4], 5);
+    FlashByDirection(b[6], 7);
+    b[4].nCursor = 1;
+    b[6].nCursor = 1;
+    b[5].nHorzAlign = kAlignCenter;
+    b[7].nHorzAlign = kAlignCenter;
+    SignColour(b[5], 5, 17, 0);
+    SignColour(b[7], 7, 18, 0);
+    SignColour(b[14], 14, 14, 0);
+    SignColour(b[16], 16, 16, 0);
+    for (int c : {17, 18}) {
+        Body(b[c], 0, kAlignLeft);
+        b[c].nInputKind = kSortDecimal;
+    }
+    grid->ApplyGridBodyInfo(0, -1, false);
+}
+
+void Scr3001Form::SetUpTwoRowGrid() {
+    CKXGrid* grid = m_pTwoRowGrid;
+    tagGridHeaderInfo& header = grid->SetGridHeaderInfo(2, 13);
+    auto& h1 = header.ppCells[0];
+    auto& h2 = header.ppCells[1];
+    const int widths[13] = {20, 25, 64, 65, 15, 65, 15, 65, 60, 60, 80, 0, 0};
+    for (int c = 0; c < 13; ++c) {
+        Header(h1[c], "", widths[c], c != 0);
+        Header(h2[c], "", widths[c], c != 0);
+    }
+    Header(h1[0], "", 20, false, 1, 0);
+    Header(h1[1], "商品", 25, true, 1, 1);
+    Header(h1[3], "買気配数量", 65, true, 0, 1);
+    Header(h1[5], "売気配数量", 65, true, 0, 1);
+    Header(h1[7], "直近約定", 65, true);
+    Header(h1[8], "高値", 60, true);
+    Header(h1[9], "出来高", 60, true);
+    Header(h1[10], "前日清算値", 80, true);
+    Header(h2[3], "買気配", 65, true, 0, 1);
+    Header(h2[5], "売気配", 65, true, 0, 1);
+    Header(h2[7], "始値", 65, true);
+    Header(h2[8], "安値", 60, true);
+    Header(h2[9], "前日比", 60, true);
+    Header(h2[10], "前日SP", 80, true);
+    for (int c : {11, 12}) {
+        h1[c].bVisible = false;
+        h2[c].bVisible = false;
+    }
+    grid->ApplyGridHeaderInfo(false);
+    ApplyGridStyle(grid);
+
+    tagGridBodyInfo& body = grid->SetGridBodyInfo(2, 13);
+    body.nBlinkTextColor = kChangedTextColor;
+    auto& first = body.ppCells[0];
+    auto& second = body.ppCells[1];
+    for (int c = 0; c < 13; ++c) {
+        const int align = c <= 1 || c == 4 || c == 6 ? kAlignCenter
+                          : c == 2 || c >= 11        ? kAlignLeft
+                                                     : kAlignRight;
+        Body(first[c], widths[c], align);
+        Body(second[c], widths[c], align);
+    }
+    ChartButton(first[0]);
+    first[0].bCover = true;
+    first[0].nCoverRows = 1;
+    FlagImage(first[1], 2);
+    first[1].bCover = true;
+    first[1].nCoverRows = 1;
+    first[2].bCover = true;
+    first[2].nCoverRows = 1;
+    first[2].nCursor = 1;
+    for (int c : {3, 5}) {
+        first[c].bCover = true;
+        first[c].nCoverCols = 1;
+    }
+    for (int c : {3, 5, 7, 8, 9, 10}) {
+        Number(first[c]);
+        Number(second[c]);
+    }
+    for (int c = 3; c <= 12; ++c) {
+        first[c].nInputKind = kSortDecimal;
+    }
+    for (int c : {0, 1, 3, 5, 7, 8, 9, 10, 11, 12}) {
+        second[c].nInputKind = kSortDecimal;
+    }
+    FlashByDirection(second[3], 4);
+    FlashByDirection(second[5], 6);
+    second[3].nCursor = 1;
+    second[5].nCursor = 1;
+    SignColour(second[4], 4, 11, -1);
+    SignColour(second[6], 6, 12, -1);
+    SignColour(second[9], 9, 9, 0);
+    SignColour(second[10], 10, 10, 0);
+    grid->ApplyGridBodyInfo(0, -1, false);
+}
+
+// --- filling and replies -------------------------------------------------------------------------
+
+CKXGrid* Scr3001Form::CurrentGrid() const {
+    if (m_nDisplay == kDisplayOneRow) {
+        return m_pOneRowGrid;
+    }
+    if (m_nDisplay == kDisplayTwoRow) {
+        return m_pTwoRowGrid;
+    }
+    return nullptr;
+}
+
+void Scr3001Form::FillRowsAndRequest(int32_t mode) {
+    RaiseWaitState(false);
+    const std::vector<const tagMASTER_INFO*> products = BoardProducts();
+    CKXGrid* grid = CurrentGrid();
+    if (grid && !products.empty()) {
+        grid->SetDataCount(static_cast<uint32_t>(products.size()), false, true);
+    }
+    const platform::ui::Font* font = FontManager()->GetFontObject(GetFontEntry());
+    std::vector<std::string> productIds;
+    int32_t row = 0;
+    for (const tagMASTER_INFO* product : products) {
+        if (grid == m_pOneRowGrid && grid) {
+            grid->SetCellValue(row, 2, product->currencyPair);
+            if (font) {
+                grid->SetCellFont(row, 5, font->logical());
+                grid->SetCellFont(row, 7, font->logical());
+            }
+            row += 1;
+        } else if (grid) {
+            grid->SetCellValue(row, 2, product->currencyPair);
+            if (font) {
+                grid->SetCellFont(row + 1, 4, font->logical());
+                grid->SetCellFont(row + 1, 6, font->logical());
+            }
+            row += 2;
+        }
+        if (mode != 3) {
+            m_arrPairs.push_back(product->currencyPair);
+        }
+        productIds.push_back(product->productId);
+    }
+    EndWaitState();
+    SendLatestPriceRequest(productIds);
+}
+
+int32_t Scr3001Form::FindRow(const std::string& pair) const {
+    CKXGrid* grid = CurrentGrid();
+    if (!grid || pair.empty()) {
+        return -1;
+    }
+    const int32_t rows = grid->GetBodyRows();
+    const int32_t step = grid == m_pTwoRowGrid ? 2 : 1;
+    for (int32_t row = 0; row < rows; row += step) {
+        if (grid->GetCellValue(row, 2) == pair) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void Scr3001Form::ApplyLatestPriceReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
+    if (!m_bSubscribed) {
+        Subscribe();
+    }
+    std::vector<CPriceInfo> prices;
+    ReplyProcessGetLatestPrice(reply, prices);
+    const IMasterDataLookup& master = MasterDataLookup();
+    for (const CPriceInfo& price : prices) {
+        const int32_t row = FindRow(price.currencyPair);
+        if (row < 0) {
+            continue;
+        }
+        ApplyPriceRecord(row, price, rateboard::SwapText(master.FindProductInfo(price.productId)));
+    }
+    if (CKXGrid* grid = CurrentGrid()) {
+        grid->update();
+    }
+    EndWaitState();
+}
+
+void Scr3001Form::ApplyPriceRecord(int32_t r, const CPriceInfo& p, const std::string& swapText) {
+    CKXGrid* grid = CurrentGrid();
+    if (grid == m_pOneRowGrid) {
+        grid->SetCellValue(r, 9, p.tradePrice);
+        grid->SetCellValue(r, 10, p.openingPrice);
+        grid->SetCellValue(r, 11, p.tradingSessionHighPrice);
+        grid->SetCellValue(r, 12, p.tradingSessionLowPrice);
+        grid->SetCellValue(r, 13, p.tradeVolum);
+        grid->SetCellValue(r, 15, p.settlementPrice);
+        grid->SetCellValue(r, 16, swapText);
+        grid->SetCellValue(r, 14, p.netChangePreviousDay);
+        grid->SetCellValue(r, 17, "0");
+        grid->SetCellValue(r, 18, "0");
+    } else {
+        grid->SetCellValue(r, 7, p.tradePrice);
+        grid->SetCellValue(r, 8, p.tradingSessionHighPrice);
+        grid->SetCellValue(r, 9, p.tradeVolum);
+        grid->SetCellValue(r, 11, "0");
+        grid->SetCellValue(r, 12, "0");
+        grid->SetCellValue(r + 1, 7, p.openingPrice);
+        grid->SetCellValue(r + 1, 8, p.tradingSessionLowPrice);
+        grid->SetCellValue(r, 10, p.settlementPrice);
+        grid->SetCellValue(r + 1, 10, swapText);
+        grid->SetCellValue(r + 1, 9, p.netChangePreviousDay);
+    }
+    WriteReplyPrices(r, p);
+}
+
+void Scr3001Form::WriteReplyPrices(int32_t r, const CPriceInfo& p) {
+    CKXGrid* grid = CurrentGrid();
+    const bool oneRow = grid == m_pOneRowGrid;
+    // (row, column) of the bid amount, the bid, the bid change, the ask amount, the ask and the
+    // ask change.
+    const int32_t priceRow = oneRow ? r : r + 1;
+    const int32_t bidCol = oneRow ? 4 : 3;
+    const int32_t askCol = oneRow ? 6 : 5;
+    const int32_t bidChangeCol = oneRow ? 17 : 11;
+    const int32_t askChangeCol = oneRow ? 18 : 12;
+    grid->SetCellValue(r, oneRow ? 3 : 3, p.bidLimit, true);
+    std::string old = grid->GetCellValue(priceRow, bidCol);
+    grid->SetCellValue(priceRow, bidCol, p.bidStreamingPrice, true);
+    grid->SetCellValue(r, bidChangeCol, rateboard::PriceChange(old, p.bidStreamingPrice));
+    if (!oneRow) {
+        grid->SetCellValue(r, 5, p.askLimit, true);
+    }
+    old = grid->GetCellValue(priceRow, askCol);
+    grid->SetCellValue(priceRow, askCol, p.askStreamingPrice, true);
+    grid->SetCellValue(r, askChangeCol, rateboard::PriceChange(old, p.askStreamingPrice));
+    if (oneRow) {
+        grid->SetCellValue(r, 8, p.askLimit, true);
+    }
+}
+
+// --- notices -------------------------------------------------------------------------------------
+
+void Scr3001Form::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    if (!notice || (m_nDisplay != kDisplayOneRow && m_nDisplay != kDisplayTwoRow)) {
+        return;
+    }
+    const std::string type = notice->header().getMessageTypeId();
+    if (type == "price") {
+        OnPriceNotice(notice);
+    } else if (type == "tradeprice") {
+        OnTradePriceNotice(notice);
+    }
+}
+
+void Scr3001Form::OnPriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    const std::string symbol = NoticeText(notice, "symbolCode");
+    const int32_t r = FindRow(symbol);
+    if (r < 0) {
+        return;
+    }
+    const std::string format = MakePriceFormat([&] {
+        const tagMASTER_INFO* info = MasterDataLookup().FindCurrencyInfo(symbol);
+        return info ? info->priceDecimals : kUnknownProductDecimals;
+    }());
+    const std::string bidAmount = WithoutCommas(TruncDecimalPoint(NoticeText(notice, "bidAmount")));
+    const std::string bid = toViewPrice(format, NoticeText(notice, "bidPrice"), false);
+    const std::string ask = toViewPrice(format, NoticeText(notice, "askPrice"), false);
+    const std::string askAmount = WithoutCommas(TruncDecimalPoint(NoticeText(notice, "askAmount")));
+
+    CKXGrid* grid = CurrentGrid();
+    const bool oneRow = grid == m_pOneRowGrid;
+    const int32_t priceRow = oneRow ? r : r + 1;
+    const struct Side {
+        int32_t amountRow, amountCol, priceCol, changeCol, arrowCol;
+        const std::string& amount;
+        const std::string& price;
+    } sides[2] = {
+        {r, 3, oneRow ? 4 : 3, oneRow ? 17 : 11, oneRow ? 5 : 4, bidAmount, bid},
+        {r, oneRow ? 8 : 5, oneRow ? 6 : 5, oneRow ? 18 : 12, oneRow ? 7 : 6, askAmount, ask},
+    };
+    for (const Side& side : sides) {
+        // The one-row grid writes the ask amount after the ask price, the two-row grid before.
+        const bool amountFirst = oneRow ? &side == &sides[0] : true;
+        if (amountFirst) {
+            grid->SetCellValue(side.amountRow, side.amountCol, side.amount, true, true, false);
+        }
+        const std::string change =
+            rateboard::PriceChange(grid->GetCellValue(priceRow, side.priceCol), side.price);
+        grid->SetCellValue(r, side.changeCol, change);
+        grid->SetCellValue(priceRow, side.priceCol, side.price, true);
+        grid->SetCellValue(priceRow, side.arrowCol, rateboard::TickArrow(change));
+        grid->RedrawCell(priceRow, side.arrowCol, priceRow, side.arrowCol);
+        if (!amountFirst) {
+            grid->SetCellValue(side.amountRow, side.amountCol, side.amount, true, true, false);
+        }
+    }
+    const uint32_t id = rateboard::TickTimerId(
+        oneRow ? rateboard::kOneRowTimerKind : rateboard::kTwoRowTimerKind, r);
+    m_setTickTimers.insert(id);
+    platform::MessageQueue::ui().setTimer(GetSafeHwnd(), id,
+                                          std::chrono::milliseconds(kTickMilliseconds));
+}
+
+void Scr3001Form::OnTradePriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    const std::string symbol = NoticeText(notice, "symbolCode");
+    const int32_t r = FindRow(symbol);
+    if (r < 0) {
+        return;
+    }
+    const tagMASTER_INFO* info = MasterDataLookup().FindCurrencyInfo(symbol);
+    const std::string format =
+        MakePriceFormat(info ? info->priceDecimals : kUnknownProductDecimals);
+    const auto price = [&](const char* field) {
+        return toViewPrice(format, NoticeText(notice, field), false);
+    };
+    const std::string last = price("lastPrice");
+    const std::string volume = TruncDecimalPoint(NoticeText(notice, "volume"));
+    const std::string change = price("diff");
+    const std::string open = price("openPrice");
+    const std::string high = price("highPrice");
+    const std::string low = price("lowPrice");
+    const std::string settlement = price("prevSettPrice");
+    CKXGrid* grid = CurrentGrid();
+    const auto text = [grid](int32_t row, int32_t col, const std::string& value) {
+        grid->SetCellValue(row, col, value, true, true, false);
+    };
+    if (grid == m_pOneRowGrid) {
+        text(r, 14, change);
+        text(r, 9, last);
+        text(r, 10, open);
+        text(r, 11, high);
+        text(r, 12, low);
+        text(r, 13, volume);
+        text(r, 15, settlement);
+    } else {
+        text(r + 1, 9, change);
+        text(r, 10, settlement);
+        text(r, 7, last);
+        text(r + 1, 7, open);
+        text(r, 8, high);
+        text(r + 1, 8, low);
+        text(r, 9, volume);
+    }
+}
+
+void Scr3001Form::OnTickTimer(uint32_t id) {
+    if (m_setTickTimers.erase(id) == 0) {
+        return;
+    }
+    platform::MessageQueue::ui().killTimer(GetSafeHwnd(), id);
+    const uint32_t kind = rateboard::TickTimerKind(id);
+    const int32_t row = rateboard::TickTimerRow(id);
+    if (m_nDisplay == kDisplayOneRow && kind == rateboard::kOneRowTimerKind &&
+        row < m_pOneRowGrid->GetBodyRows()) {
+        for (int32_t col : {5, 7}) {
+            m_pOneRowGrid->SetCellValue(row, col, "");
+            m_pOneRowGrid->RedrawCell(row, col, row, col);
+        }
+    } else if (m_nDisplay == kDisplayTwoRow && kind == rateboard::kTwoRowTimerKind &&
+               row + 1 < m_pTwoRowGrid->GetBodyRows()) {
+        for (int32_t col : {4, 6}) {
+            m_pTwoRowGrid->SetCellValue(row + 1, col, "");
+            m_pTwoRowGrid->RedrawCell(row + 1, col, row + 1, col);
+        }
+    }
+}
+
+// --- clicks --------------------------------------------------------------------------------------
+
+void Scr3001Form::ClearAllArrows() {
+    CKXGrid* grid = CurrentGrid();
+    if (!grid) {
+        return;
+    }
+    const int32_t rows = grid->GetBodyRows();
+    if (grid == m_pOneRowGrid) {
+        for (int32_t row = 0; row < rows; ++row) {
+            grid->SetCellValue(row, 5, "");
+            grid->SetCellValue(row, 7, "");
+        }
+    } else {
+        for (int32_t row = 1; row < rows; row += 2) {
+            grid->SetCellValue(row, 4, "");
+            grid->SetCellValue(row, 6, "");
+        }
+    }
+}
+
+void Scr3001Form::OnGridClickedHeader(QWidget* grid, int32_t /*row*/, int32_t col) {
+    if (col == 0 || grid != CurrentGrid()) {
+        return;
+    }
+    ClearAllArrows();
+}
+
+void Scr3001Form::OnGridClickedSelectRowCol(QWidget*, int32_t, int32_t) {}
+
+void Scr3001Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t col) {
+    CKXGrid* current = CurrentGrid();
+    if (col != 0 || grid != current || row < 0) {
+        return;
+    }
+    const int32_t pairRow = current == m_pTwoRowGrid ? row - row % 2 : row;
+    const std::string pair = current->GetCellValue(pairRow, 2);
+    if (pair.empty()) {
+        return;
+    }
+    SetLinkDataItem("LINK_CURRENCY", pair, 1, 0);
+    OpenScreen("3002", "LINK_CURRENCY");
+}
+
+void Scr3001Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t col) {
+    CKXGrid* current = CurrentGrid();
+    if (grid != current || row < 0) {
+        return;
+    }
+    OpenOrderScreenFromGrid(row, col);
+}
+
+void Scr3001Form::OpenOrderScreenFromGrid(int32_t row, int32_t col) {
+    CKXGrid* grid = CurrentGrid();
+    const bool oneRow = grid == m_pOneRowGrid;
+    const int32_t pairRow = oneRow ? row : row - row % 2;
+    const std::string pair = grid->GetCellValue(pairRow, 2);
+    if (pair.empty()) {
+        return;
+    }
+    CLoginInfoManager* login = LoginInfoManager();
+    const bool secondLine = !oneRow && row % 2 == 1;
+    CLinkCurrencyInfo info;
+    info.firstText = pair;
+    int32_t screen = 0;
+    if (col == 2) {
+        if (!login->IsCurrencyDblClickOrderScreen()) {
+            return;
+        }
+        screen = login->GetCurrencyDblClickOrderScreen();
+    } else if ((oneRow && (col == 4 || col == 6)) || (secondLine && (col == 3 || col == 5))) {
+        if (!login->IsRateDblClickOrderScreen()) {
+            return;
+        }
+        info.secondText = (col == 4 && oneRow) || (col == 3 && !oneRow) ? "1" : "3";
+        info.thirdText = grid->GetCellValue(row, col);
+        screen = login->GetRateDblClickOrderScreen();
+    } else {
+        return;
+    }
+    // The record lives on this stack: the order screen takes it while OpenScreen runs.
+    SetLinkDataItemPtr("LINK_CURRENCY_INFO", &info, 1, 0);
+    OpenScreen(std::to_string(screen), "LINK_CURRENCY_INFO");
+    SetLinkDataItemPtr("LINK_CURRENCY_INFO", nullptr, 1, 0);
+}
+
+// --- session reset -------------------------------------------------------------------------------
+
+void Scr3001Form::ResetGridForSession() {
+    CKXGrid* grid = CurrentGrid();
+    if (!grid) {
+        return;
+    }
+    const bool oneRow = grid == m_pOneRowGrid;
+    const int32_t rows = grid->GetBodyRows();
+    const IMasterDataLookup& master = MasterDataLookup();
+    for (int32_t r = 0; r < rows; r += oneRow ? 1 : 2) {
+        const std::string pair = grid->GetCellValue(r, 2);
+        if (pair.empty()) {
+            continue;
+        }
+        const CPriceInfo* cached = GetPriceInfo(pair);
+        if (!cached) {
+            continue;
+        }
+        const tagMASTER_INFO* info = master.FindCurrencyInfo(pair);
+        const int32_t decimals = info ? info->priceDecimals : kUnknownProductDecimals;
+        const auto full = [grid](int32_t row, int32_t col, const std::string& value) {
+            grid->SetCellValue(row, col, value, true);
+        };
+        const auto plain = [grid](int32_t row, int32_t col, const std::string& value) {
+            grid->SetCellValue(row, col, value);
+        };
+        const bool changeShown = rateboard::PriceChange("", "") == "0" &&
+                                 std::strtod(cached->netChangePreviousDay.c_str(), nullptr) != 0 &&
+                                 std::strtod(cached->tradePrice.c_str(), nullptr) != 0;
+        const std::string zero = FormatRate(decimals, "0");
+        // The swap column keeps the product master's previous-day swap point: the price cache
+        // does not carry it.
+        const std::string swap = rateboard::SwapText(info);
+        if (oneRow) {
+            full(r, 3, "");
+            plain(r, 17, "");
+            full(r, 4, "");
+            plain(r, 5, "");
+            grid->RedrawCell(r, 5, r, 5);
+            plain(r, 18, "");
+            full(r, 6, "");
+            plain(r, 7, "");
+            grid->RedrawCell(r, 7, r, 7);
+            full(r, 8, "");
+            if (changeShown) {
+                full(r, 14, cached->netChangePreviousDay);
+            } else {
+                plain(r, 14, zero);
+            }
+            full(r, 9, cached->tradePrice);
+            full(r, 10, cached->openingPrice);
+            full(r, 11, cached->tradingSessionHighPrice);
+            full(r, 12, cached->tradingSessionLowPrice);
+            full(r, 13, cached->tradeVolum);
+            if (!cached->settlementPrice.empty()) {
+                full(r, 15, cached->settlementPrice);
+            }
+            plain(r, 16, swap);
+        } else {
+            full(r, 3, "");
+            full(r + 1, 3, "");
+            plain(r, 11, "");
+            plain(r + 1, 4, "");
+            grid->RedrawCell(r + 1, 4, r + 1, 4);
+            full(r, 5, "");
+            full(r + 1, 5, "");
+            plain(r, 12, "");
+            plain(r + 1, 6, "");
+            grid->RedrawCell(r + 1, 6, r + 1, 6);
+            if (changeShown) {
+                full(r + 1, 9, cached->netChangePreviousDay);
+            } else {
+                plain(r + 1, 9, zero);
+            }
+            if (!cached->settlementPrice.empty()) {
+                full(r, 10, cached->settlementPrice);
+            }
+            full(r, 7, cached->tradePrice);
+            full(r + 1, 7, cached->openingPrice);
+            full(r, 8, cached->tradingSessionHighPrice);
+            full(r + 1, 8, cached->tradingSessionLowPrice);
+            full(r, 9, cached->tradeVolum);
+            plain(r + 1, 10, swap);
+        }
+    }
+    grid->update();
+}

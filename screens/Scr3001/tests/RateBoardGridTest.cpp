@@ -1,0 +1,346 @@
+// The rate board's rules, its one-row and two-row grids (fill, latest-price replies, price
+// notices with their tick arrows, header clicks, the clicks that open screens, the session
+// reset) and its screen data.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXCommonLib/CKXButton.h"
+#include "KXCommonLib/KXScreenMessages.h"
+#include "KXGridEx/CKXGrid.h"
+#include "RateBoardRules.h"
+#include "RateBoardTestSupport.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/MessageWindow.h"
+
+namespace {
+
+using namespace boardtest;
+
+TEST(RateBoardRules, DerivedTexts) {
+    tagMASTER_INFO info;
+    const struct {
+        const char* swap;
+        const char* shown;
+    } swaps[] = {{"12.3456", "12.34"}, {"-0.999", "-0.99"}, {"7", "7"}, {"1.2", "1.2"}, {"", "-"}};
+    for (const auto& c : swaps) {
+        info.swapPoint = c.swap;
+        EXPECT_EQ(rateboard::SwapText(&info), c.shown) << c.swap;
+    }
+    EXPECT_EQ(rateboard::SwapText(nullptr), "-");
+
+    EXPECT_EQ(rateboard::PriceChange("", "150.1"), "0");
+    EXPECT_EQ(rateboard::PriceChange("abc", "150.1"), "0");
+    EXPECT_EQ(rateboard::PriceChange("150.100", "150.125"), "0.025000");
+    EXPECT_EQ(rateboard::PriceChange("150.125", "150.100"), "-0.025000");
+    EXPECT_EQ(rateboard::TickArrow("0.025000"), "↑");
+    EXPECT_EQ(rateboard::TickArrow("-0.025000"), "↓");
+    EXPECT_EQ(rateboard::TickArrow("0"), "");
+
+    tagMASTER_INFO usd, cny, inr, krw;
+    usd.currencyPair = "USD/JPY";
+    cny.currencyPair = "CNY/JPY";
+    inr.currencyPair = "INR/JPY";
+    krw.currencyPair = "KRW/JPY";
+    const MasterInfoList list = {&cny, &usd, nullptr, &inr, &krw};
+    const auto products = rateboard::BoardProducts(&list);
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(products[0], &usd);
+    EXPECT_TRUE(rateboard::BoardProducts(nullptr).empty());
+
+    const rateboard::PanelGrid seven = rateboard::PanelGridOf(7, 3);
+    EXPECT_EQ(seven.columnsUsed, 3);
+    EXPECT_EQ(seven.rowsUsed, 3);
+    const rateboard::PanelGrid two = rateboard::PanelGridOf(2, 3);
+    EXPECT_EQ(two.columnsUsed, 2);
+    EXPECT_EQ(two.rowsUsed, 1);
+    EXPECT_EQ(rateboard::PanelGridOf(5, 0).rowsUsed, 5);
+    EXPECT_EQ(rateboard::TickTimerId(5, 3), (5u << 16) | 3u);
+    EXPECT_EQ(rateboard::TickTimerRow(rateboard::TickTimerId(4, 70000)), 70000 & 0xFFFF);
+}
+
+TEST(RateBoardGrid, OneRowGridFillsRequestsAndShowsTheReply) {
+    bizfake::FakeMasterData master;
+    AddProducts(master, {"USD/JPY", "CNY/JPY", "EUR/JPY", "INR/JPY"});
+    master.Add("GBP/JPY", 3, 10000, "1", "01");  // not in the user's list
+    const_cast<tagMASTER_INFO*>(master.FindProductInfo("SPOT_USD/JPY"))->swapPoint = "12.3456";
+    BoardFixture f;
+    f.Load();
+    TestBoard& board = *f.board;
+    CKXGrid* grid = board.OneRowGrid();
+
+    EXPECT_EQ(board.GetDisplay(), 1);
+    EXPECT_TRUE(board.DisplayButton(Scr3001Form::kIdOneRowButton)->isChecked());
+    EXPECT_FALSE(grid->isHidden());
+    EXPECT_TRUE(board.TwoRowGrid()->isHidden());
+    ASSERT_EQ(grid->GetBodyRows(), 2);
+    EXPECT_EQ(grid->GetCellValue(0, 2), "USD/JPY");
+    EXPECT_EQ(grid->GetCellValue(1, 2), "EUR/JPY");
+    ASSERT_EQ(board.requests.size(), 1u);
+    EXPECT_EQ(board.RequestedIds(0), (std::vector<std::string>{"SPOT_USD/JPY", "SPOT_EUR/JPY"}));
+    EXPECT_EQ(board.requests[0]->header().getMessageTypeId(), "price/GetLatestPrice");
+    // The other buttons wait for the answer; the subscription for the first good reply.
+    EXPECT_FALSE(board.DisplayButton(Scr3001Form::kIdTwoRowButton)->isEnabled());
+    EXPECT_FALSE(board.DisplayButton(Scr3001Form::kIdExcelButton)->isEnabled());
+    EXPECT_FALSE(board.IsSubscribed());
+
+    board.onReply(LatestPriceReply({{"USD/JPY", "150.123", "150.127"},
+                                    {"EUR/JPY", "160.5", "160.6"},
+                                    {"AUD/JPY", "95.1", "95.2"}}),
+                  board.requests[0], nullptr);
+    EXPECT_TRUE(board.DisplayButton(Scr3001Form::kIdTwoRowButton)->isEnabled());
+    EXPECT_TRUE(board.IsSubscribed());
+    EXPECT_EQ(board.PairList(), (std::vector<std::string>{"USD/JPY", "EUR/JPY"}));
+    const struct {
+        int row, col;
+        const char* text;
+    } cells[] = {
+        {0, 3, "1000000"}, {0, 4, "150.123"}, {0, 6, "150.127"}, {0, 8, "2000000"},
+        {0, 9, "150.123"}, {0, 13, "1234"},   {0, 14, "0.250"},  {0, 16, "12.34"},
+        {0, 17, "0"},      {0, 18, "0"},      {1, 4, "160.500"}, {1, 16, "-"},
+        {0, 5, ""},        {0, 7, ""},
+    };
+    for (const auto& c : cells) {
+        EXPECT_EQ(grid->GetCellValue(c.row, c.col), c.text) << c.row << "," << c.col;
+    }
+
+    // Choosing the shown display again does nothing.
+    board.OnClickDisplay(1);
+    EXPECT_EQ(board.requests.size(), 1u);
+}
+
+TEST(RateBoardGrid, OnlyExcludedProductsAskForAllPrices) {
+    bizfake::FakeMasterData master;
+    AddProducts(master, {"CNY/JPY", "KRW/JPY", "INR/JPY"});
+    BoardFixture f;
+    f.Load();
+    ASSERT_EQ(f.board->requests.size(), 1u);
+    EXPECT_EQ(f.board->RequestedIds(0), (std::vector<std::string>{"SPOT_ALL"}));
+    EXPECT_TRUE(f.board->PairList().empty());
+}
+
+TEST(RateBoardGrid, PriceNoticesShowTickArrowsForOneSecond) {
+    bizfake::FakeMasterData master;
+    AddProducts(master, {"USD/JPY", "EUR/JPY"});
+    BoardFixture f;
+    f.Load();
+    TestBoard& board = *f.board;
+    CKXGrid* grid = board.OneRowGrid();
+
+    // A first notice on an empty bid: the price is written, no change, no arrow.
+    board.onNoticeMessage(PriceNotice("EUR/JPY", "160.5", "160.6"));
+    EXPECT_EQ(grid->GetCellValue(1, 4), "160.500");
+    EXPECT_EQ(grid->GetCellValue(1, 17), "0");
+    EXPECT_EQ(grid->GetCellValue(1, 5), "");
+    EXPECT_EQ(grid->GetCellValue(1, 3), "1500000");
+
+    board.onReply(LatestPriceReply({{"USD/JPY", "150.123", "150.127"}}), board.requests[0],
+                  nullptr);
+    board.onNoticeMessage(PriceNotice("USD/JPY", "150.130", "150.120"));
+    EXPECT_EQ(grid->GetCellValue(0, 4), "150.130");
+    EXPECT_EQ(grid->GetCellValue(0, 5), "↑");
+    EXPECT_EQ(grid->GetCellValue(0, 7), "↓");
+    EXPECT_EQ(grid->GetCellValue(0, 8), "2500000");
+    const uint32_t id = rateboard::TickTimerId(rateboard::kOneRowTimerKind, 0);
+    const uint32_t eurId = rateboard::TickTimerId(rateboard::kOneRowTimerKind, 1);
+    EXPECT_EQ(board.TickTimers(), (std::set<uint32_t>{id, eurId}));
+    // A second notice of the row restarts the same timer.
+    board.onNoticeMessage(PriceNotice("USD/JPY", "150.131", "150.120"));
+    EXPECT_EQ(board.TickTimers().size(), 2u);
+    EXPECT_EQ(grid->GetCellValue(0, 5), "↑");
+    // A notice for a pair without a row changes nothing.
+    board.onNoticeMessage(PriceNotice("GBP/JPY", "190", "191"));
+    EXPECT_EQ(board.TickTimers().size(), 2u);
+
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return grid->GetCellValue(0, 5).empty(); }, 10000));
+    EXPECT_EQ(grid->GetCellValue(0, 7), "");
+    EXPECT_TRUE(board.TickTimers().empty());
+    EXPECT_EQ(grid->GetCellValue(0, 4), "150.131");
+
+    // A header click clears every arrow at once.
+    board.onNoticeMessage(PriceNotice("USD/JPY", "150.100", "150.200"));
+    board.onNoticeMessage(PriceNotice("EUR/JPY", "160.7", "160.8"));
+    EXPECT_EQ(grid->GetCellValue(1, 5), "↑");
+    board.OnGridClickedHeader(grid, 0, 4);
+    for (int row : {0, 1}) {
+        EXPECT_EQ(grid->GetCellValue(row, 5), "");
+        EXPECT_EQ(grid->GetCellValue(row, 7), "");
+    }
+}
+
+// Records the screens the board opens and the link data handed over with them.
+struct MainWindowRecorder {
+    MainWindowRecorder(Scr3001Form& board)
+        : window([this, &board](platform::Message& m) -> platform::MessageResult {
+              if (m.message != kOpenScreenMessage) {
+                  return 0;
+              }
+              Opened o;
+              o.screen = reinterpret_cast<const char*>(m.wParam);
+              o.parameter = reinterpret_cast<const char*>(m.lParam);
+              void* pointer = nullptr;
+              if (board.GetLinkDataItemPtr("LINK_CURRENCY_INFO", pointer) && pointer) {
+                  const auto* info = static_cast<CLinkCurrencyInfo*>(pointer);
+                  o.info = {info->firstText, info->secondText, info->thirdText};
+              }
+              board.GetLinkDataItem("LINK_CURRENCY", o.currency);
+              opened.push_back(o);
+              return 1;
+          }) {
+        BridgeMainFrame frame;
+        frame.window = window.handle();
+        frame.priceTable = &prices;
+        CVodavoZeverWnd::SetMainFrame(frame);
+    }
+    ~MainWindowRecorder() { CVodavoZeverWnd::SetMainFrame(BridgeMainFrame{}); }
+
+    struct Opened {
+        std::string screen, parameter, currency;
+        std::vector<std::string> info;
+    };
+    std::vector<Opened> opened;
+    CPriceInfoTable prices;
+    platform::MessageWindow window;
+};
+
+TEST(RateBoardGrid, TwoRowGridPricesArrowsAndOrderScreens) {
+    bizfake::FakeMasterData master;
+    AddProducts(master, {"USD/JPY", "EUR/JPY"});
+    BoardFixture f("[DATA]\nSELBTN=2\n");
+    f.Load();
+    TestBoard& board = *f.board;
+    MainWindowRecorder main(board);
+    LoginInfoManager()->SetRateDblClickOrderScreen(true, 2001);
+    LoginInfoManager()->SetCurrencyDblClickOrderScreen(true, 2006);
+    CKXGrid* grid = board.TwoRowGrid();
+    EXPECT_EQ(board.GetDisplay(), 2);
+    EXPECT_TRUE(board.OneRowGrid()->isHidden());
+    ASSERT_EQ(grid->GetBodyRows(), 4);
+    EXPECT_EQ(grid->GetCellValue(0, 2), "USD/JPY");
+    EXPECT_EQ(grid->GetCellValue(2, 2), "EUR/JPY");
+
+    board.onReply(
+        LatestPriceReply({{"USD/JPY", "150.123", "150.127"}, {"EUR/JPY", "160.5", "160.6"}}),
+        board.requests[0], nullptr);
+    EXPECT_EQ(grid->GetCellValue(0, 3), "1000000");
+    EXPECT_EQ(grid->GetCellValue(1, 3), "150.123");
+    EXPECT_EQ(grid->GetCellValue(3, 5), "160.600");
+    EXPECT_EQ(grid->GetCellValue(1, 9), "0.250");
+    board.onNoticeMessage(PriceNotice("EUR/JPY", "160.4", "160.9"));
+    EXPECT_EQ(grid->GetCellValue(3, 4), "↓");
+    EXPECT_EQ(grid->GetCellValue(3, 6), "↑");
+    EXPECT_EQ(grid->GetCellValue(2, 11), "-0.100000");
+    EXPECT_EQ(board.TickTimers(),
+              (std::set<uint32_t>{rateboard::TickTimerId(rateboard::kTwoRowTimerKind, 2)}));
+
+    // Amounts on the first line open nothing; prices on the second line open the rate order
+    // screen with the side and the price; the pair opens the pair's order screen.
+    board.OnGridDoubleClickedRowCol(grid, 0, 3);
+    board.OnGridDoubleClickedRowCol(grid, 2, 5);
+    EXPECT_TRUE(main.opened.empty());
+    board.OnGridDoubleClickedRowCol(grid, 1, 3);
+    board.OnGridDoubleClickedRowCol(grid, 3, 5);
+    board.OnGridDoubleClickedRowCol(grid, 3, 2);
+    board.OnGridClickedButtonRowCol(grid, 3, 0);
+    ASSERT_EQ(main.opened.size(), 4u);
+    EXPECT_EQ(main.opened[0].screen, "2001");
+    EXPECT_EQ(main.opened[0].parameter, "LINK_CURRENCY_INFO");
+    EXPECT_EQ(main.opened[0].info, (std::vector<std::string>{"USD/JPY", "1", "150.123"}));
+    EXPECT_EQ(main.opened[1].info, (std::vector<std::string>{"EUR/JPY", "3", "160.900"}));
+    EXPECT_EQ(main.opened[2].screen, "2006");
+    EXPECT_EQ(main.opened[2].info, (std::vector<std::string>{"EUR/JPY", "", ""}));
+    EXPECT_EQ(main.opened[3].screen, "3002");
+    EXPECT_EQ(main.opened[3].currency, "EUR/JPY");
+
+    LoginInfoManager()->SetRateDblClickOrderScreen(false, 2001);
+    board.OnGridDoubleClickedRowCol(grid, 1, 3);
+    EXPECT_EQ(main.opened.size(), 4u);
+}
+
+TEST(RateBoardGrid, SessionResetKeepsTheMastersSwapPoint) {
+    bizfake::FakeMasterData master;
+    AddProducts(master, {"USD/JPY", "EUR/JPY"});
+    const_cast<tagMASTER_INFO*>(master.FindProductInfo("SPOT_USD/JPY"))->swapPoint = "5.678";
+    BoardFixture f;
+    f.Load();
+    TestBoard& board = *f.board;
+    MainWindowRecorder main(board);
+    auto cached = std::make_unique<CPriceInfo>();
+    cached->currencyPair = "USD/JPY";
+    cached->netChangePreviousDay = "0.5";
+    cached->tradePrice = "0";
+    cached->openingPrice = "149.000";
+    cached->settlementPrice = "";
+    main.prices["USD/JPY"] = std::move(cached);
+    CKXGrid* grid = board.OneRowGrid();
+    board.onReply(
+        LatestPriceReply({{"USD/JPY", "150.123", "150.127"}, {"EUR/JPY", "160.5", "160.6"}}),
+        board.requests[0], nullptr);
+
+    board.TradingSessionStatus("11");
+    EXPECT_EQ(grid->GetCellValue(0, 4), "150.123");
+    board.TradingSessionStatus("12");
+    EXPECT_EQ(grid->GetCellValue(0, 3), "");
+    EXPECT_EQ(grid->GetCellValue(0, 4), "");
+    EXPECT_EQ(grid->GetCellValue(0, 6), "");
+    EXPECT_EQ(grid->GetCellValue(0, 14), "0.000");  // a zero trade price shows no change
+    EXPECT_EQ(grid->GetCellValue(0, 10), "149.000");
+    EXPECT_EQ(grid->GetCellValue(0, 15), "150.123");  // an empty cached value leaves the cell
+    EXPECT_EQ(grid->GetCellValue(0, 16), "5.67");
+    // A pair without a cached record is left alone.
+    EXPECT_EQ(grid->GetCellValue(1, 4), "160.500");
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(RateBoardScreenData, LoadChoosesTheDisplayAndSaveKeepsThePanelPairs) {
+    bizfake::FakeMasterData master;
+    AddProducts(master, {"USD/JPY", "EUR/JPY"});
+    {
+        // An unknown display shows the one-row grid without a radio button set.
+        BoardFixture f("[DATA]\nSELBTN=7\nFontIdx=-1\n");
+        f.Load();
+        EXPECT_EQ(f.board->GetDisplay(), 1);
+        for (int id : {Scr3001Form::kIdOneRowButton, Scr3001Form::kIdTwoRowButton,
+                       Scr3001Form::kIdPanelButton}) {
+            EXPECT_FALSE(f.board->DisplayButton(id)->isChecked());
+        }
+    }
+    {
+        // Data of an older version loses its panel pairs.
+        BoardFixture f("[DATA]\nSELBTN=1\nCURRENCY_CNT=2\nCURRENCY_0=USD/JPY\n");
+        f.Load();
+        platform::IniFile ini(f.iniPath);
+        EXPECT_EQ(ini.GetInt("DATA", "CURRENCY_CNT", -1), 0);
+        f.board->SaveScreenData(f.iniPath, "DATA");
+        EXPECT_EQ(ini.GetInt("DATA", "CURRENCY_CNT", -1), 0);
+        EXPECT_EQ(ini.GetInt("DATA", "CURRENCY_VER", -1), 4);
+    }
+    {
+        // Closing in a grid display keeps the saved pairs; a count beyond the products is
+        // capped at the product count.
+        BoardFixture f(
+            "[DATA]\nSELBTN=2\nFontIdx=3\nCURRENCY_VER=4\nCURRENCY_CNT=900\nCURRENCY_0=EUR/JPY\n"
+            "CURRENCY_1=USD/JPY\nCURRENCY_2=GBP/JPY\n");
+        f.Load();
+        EXPECT_EQ(f.board->GetDisplay(), 2);
+        f.board->SaveScreenData(f.iniPath, "DATA");
+        platform::IniFile ini(f.iniPath);
+        EXPECT_EQ(ini.GetInt("DATA", "SELBTN", -1), 2);
+        EXPECT_EQ(ini.GetInt("DATA", "FontIdx", -1), 3);
+        EXPECT_EQ(ini.GetInt("DATA", "CURRENCY_CNT", -1), 2) << ReadFile(f.iniPath);
+        EXPECT_EQ(ini.GetString("DATA", "CURRENCY_0", ""), "EUR/JPY");
+        EXPECT_EQ(ini.GetString("DATA", "CURRENCY_1", ""), "USD/JPY");
+    }
+}
+
+}  // namespace

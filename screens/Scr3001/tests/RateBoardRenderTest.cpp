@@ -1,0 +1,50 @@
+// Not checks: draws the rate board for a person to look at (--gtest_also_run_disabled_tests,
+// KX_RENDER_DIR names the folder of the pictures).
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cstdlib>
+
+#include "KXCommonLib/CThemeManager.h"
+#include "KXGridEx/CKXGrid.h"
+#include "RateBoardTestSupport.h"
+
+namespace {
+
+using namespace boardtest;
+
+TEST(RateBoardRender, DISABLED_GridDisplaysInBothThemes) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    ASSERT_NE(dir, nullptr);
+    kxtest::TestApp();
+    platform::SetAppPathForTesting(KX_RESOURCES_DIR);
+    bizfake::FakeMasterData master;
+    AddProducts(master, {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY", "EUR/USD"});
+    const_cast<tagMASTER_INFO*>(master.FindProductInfo("SPOT_USD/JPY"))->swapPoint = "152.5";
+    const_cast<tagMASTER_INFO*>(master.FindProductInfo("SPOT_EUR/JPY"))->swapPoint = "-20.123";
+    for (int display : {1, 2}) {
+        for (int theme : {0, 1}) {
+            ThemeManager()->ChangeTheme(theme);
+            ThemeManager()->ChangeThemeImage(theme);
+            BoardFixture f("[DATA]\nSELBTN=" + std::to_string(display) + "\n");
+            f.host.show();
+            f.Load();
+            TestBoard& board = *f.board;
+            board.ChangeTheme(theme);
+            board.onReply(LatestPriceReply({{"USD/JPY", "150.123", "150.127"},
+                                            {"EUR/JPY", "160.5", "160.6"},
+                                            {"GBP/JPY", "190.25", "190.3"},
+                                            {"AUD/JPY", "95.1", "95.2"},
+                                            {"EUR/USD", "1.08505", "1.08512"}}),
+                          board.requests[0], nullptr);
+            board.onNoticeMessage(PriceNotice("USD/JPY", "150.130", "150.120"));
+            board.onNoticeMessage(PriceNotice("EUR/JPY", "160.4", "160.9"));
+            kxtest::PumpUntil([] { return false; }, 100);
+            board.grab().save(
+                QString("%1/board-display%2-theme%3.png").arg(dir).arg(display).arg(theme));
+        }
+    }
+}
+
+}  // namespace
