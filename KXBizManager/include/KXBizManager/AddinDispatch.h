@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "KXBizManager/AddinChannel.h"
+#include "KXBizManager/CLinkRegisterOrderInfo.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/RefCountedPtr.h"
 
@@ -85,6 +86,18 @@ bool RssPathCarriesTag(std::string_view path);
 
 // "SPOT_" and the pair code; empty for an empty pair code.
 std::string RssProductId(std::string_view pair);
+
+// ---- Orders ----
+
+// Kinds 2 and 3: the order block and its close-condition rows as an order parameter block (which
+// is cleared first). Legs 2 and 3 are read for the composite types that have them, the trail
+// distance and spare text only when their value is above 0, and the close conditions (one per
+// row, in order) only for a closing order. False, leaving the block cleared, when the request
+// holds no order block.
+bool FillRssRegisterOrder(const RssRequest& request, CLinkRegisterOrderInfo& order);
+// Kinds 5 and 7: the cancel units of the payload, as many as its count says (the snapshot was
+// checked against it), units without an order id left out.
+std::vector<_tag_CancelOrderRequestUnit> RssCancelUnits(const RssRequest& request);
 
 // ---- Pending requests ----
 

@@ -1,0 +1,524 @@
+#include "KXBizManager/CCommManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/COrderInfoManager.h"
+#include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/OrderSubmit.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/CDataLinkManager.h"
+#include "KXCommonLib/KXScreenMessages.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/UiThread.h"
+#include "platform/ui/MessageBox.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+#include "varenda-tradeagent/DaruChartMessageUtil.h"
+
+CCommManager* CCommManager::m_pCommManager = nullptr;
+
+namespace {
+
+constexpr const char* kLinkKeys[] = {kLinkOrderInfoReal, kLinkRelayOrderInfoReal,
+                                     kLinkPositionInfoReal, kLinkReserveInfoReal};
+
+void* ContextOf(uint64_t token) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(token));
+}
+
+uint64_t TokenOf(void* user) {
+    return static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(user));
+}
+
+std::string PathOf(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
+    return request ? request->header().getMessageTypeId() : std::string();
+}
+
+kxl::RefCountedPtr<kxl::VodavoZeverMessage> AsMessage(const RssMessageRef& request) {
+    return kxl::RefCountedPtr<kxl::VodavoZeverMessage>(request.get());
+}
+
+// True when the reply carries the list field; a reply without it answers "NG" rather than an
+// empty list the add-in would take for "no data".
+bool HasList(const kxl::VodavoZeverMessage& reply, const char* name) {
+    return reply.getFieldValue(name) != nullptr;
+}
+
+// A reference the row readers take (they hold the reply only while they read it).
+RssReplyMessage Hold(const kxl::VodavoZeverMessage& reply) {
+    return RssReplyMessage(const_cast<kxl::VodavoZeverMessage*>(&reply));
+}
+
+}  // namespace
+
+CCommManager::CCommManager()
+    : m_Window([this](platform::Message& message) -> platform::MessageResult {
+          switch (message.message) {
+              case WM_RSS_REQUEST:
+                  return OnRequestData(message.wParam, message.lParam);
+              case kLinkDataMessage: {
+                  const auto* key = reinterpret_cast<const char*>(message.wParam);
+                  OnLinkDataEvent(key != nullptr ? key : "");
+                  return 0;
+              }
+              case platform::kTimerMessage:
+                  OnTimer(static_cast<std::uintptr_t>(message.wParam));
+                  return 0;
+              default:
+                  return 0;
+          }
+      }) {
+    setWindowHandle(m_Window.handle());
+}
+
+void CCommManager::Start() {
+    platform::IpcError error;
+    m_pChannel = platform::IpcWindowChannel::Open(&error);
+    if (!m_pChannel) {
+        std::fprintf(stderr, "add-in broker: no IPC channel: %s\n", error.text.c_str());
+    }
+    std::vector<RssSharedAreas::Failure> failures;
+    m_pAreas = RssSharedAreas::Create(&failures);
+    for (const RssSharedAreas::Failure& failure : failures) {
+        std::fprintf(stderr, "add-in broker: %s: %s\n", RssSharedAreas::NameOf(failure.role),
+                     failure.error.text.c_str());
+        platform::ui::ShowMessageBox(nullptr, failure.message, {}, platform::ui::kMessageBoxOk);
+    }
+    m_pWindows = std::make_unique<RssNoticeWindows>(m_pChannel.get());
+    m_pNotices = std::make_unique<RssNoticeSender>(*m_pWindows, m_pAreas->real());
+    if (m_pAreas->reply() != nullptr) {
+        m_pReplyArea = std::make_unique<RssReplyArea>(*m_pAreas->reply());
+        IRssBrokerPort& port = *this;
+        m_pDispatch = std::make_unique<RssDispatchBroker>(port, *m_pReplyArea, *m_pWindows);
+    }
+    if (m_pChannel && m_pAreas->request() != nullptr) {
+        WriteRssChannelHeader(m_pAreas->request(), BrokerWindow(), platform::GetAppPath());
+        for (const char* key : kLinkKeys) {
+            DataLinkManager()->SubscribeLinkItem(key, m_Window.handle());
+        }
+        m_bLinksSubscribed = true;
+    }
+}
+
+CCommManager::~CCommManager() {
+    OnDestroy();
+    if (m_bLinksSubscribed) {
+        for (const char* key : kLinkKeys) {
+            DataLinkManager()->UnsubscribeLinkItem(key, m_Window.handle());
+        }
+    }
+    platform::KillWindowTimer(m_Window.handle(), RSS_FRONT_DATE_TIMER_ID);
+    // Neither the agent nor the chart service may call a destroyed handler.
+    cancelAsyncRequestsByHandler(this);
+    if (kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance()) {
+        if (kxl::ChartService* chart = container->getChartService()) {
+            chart->cancelAsyncHistoricalRequestsByHandler(this);
+        }
+    }
+    m_pDispatch.reset();
+    m_pNotices.reset();
+    m_pWindows.reset();
+    m_pReplyArea.reset();
+    m_pAreas.reset();
+    m_pChannel.reset();
+}
+
+CCommManager* CommManager() {
+    if (CCommManager::m_pCommManager == nullptr) {
+        KX_CHECK_UI_THREAD();
+        auto* broker = new CCommManager();
+        broker->SetRequesterWindow(broker->m_Window.handle());
+        CCommManager::m_pCommManager = broker;
+        broker->Start();
+    }
+    return CCommManager::m_pCommManager;
+}
+
+void DestroyCommManager() {
+    CCommManager* broker = CCommManager::m_pCommManager;
+    CCommManager::m_pCommManager = nullptr;
+    delete broker;
+}
+
+bool CCommManager::IsServing() const {
+    return m_pChannel && m_pAreas && m_pAreas->request() != nullptr && m_pDispatch;
+}
+
+platform::ProcessWindowHandle CCommManager::BrokerWindow() const {
+    return m_pChannel ? m_pChannel->handleOf(m_Window.handle()) : 0;
+}
+
+// --- window messages ---
+
+platform::MessageResult CCommManager::OnRequestData(platform::WParam wParam,
+                                                    platform::LParam lParam) {
+    if (!IsServing() || m_bDestroyed) {
+        return -1;
+    }
+    const RssRequest request = TakeRssRequest(*m_pAreas->request());
+    m_pDispatch->handleRequest(request, wParam, static_cast<int64_t>(lParam));
+    return 0;
+}
+
+void CCommManager::OnLinkDataEvent(const std::string& key) {
+    if (!m_pNotices || m_bDestroyed) {
+        return;
+    }
+    const CPositionManager* positions = CPositionManager::m_pPositionManager;
+    m_pNotices->onLinkData(key, positions != nullptr && positions->GetInitResultMarginInfoData(),
+                           positions != nullptr && positions->GetInitResultPositionInfo());
+}
+
+void CCommManager::OnTimer(std::uintptr_t timerId) {
+    if (timerId == RSS_FRONT_DATE_TIMER_ID) {
+        asyncRequest(AsMessage(MakeRssFrontDateRequest()), this, nullptr, false);
+    }
+}
+
+void CCommManager::OnDestroy() {
+    if (m_bDestroyed) {
+        return;
+    }
+    m_bDestroyed = true;
+    if (m_pDispatch) {
+        m_pDispatch->close();
+    } else if (m_pWindows) {
+        m_pWindows->notify(RSS_NOTICE_CLOSING, 0, RssNoticeWindows::Delivery::Post,
+                           std::chrono::milliseconds(0));
+    }
+    m_Collected.clear();
+}
+
+void CCommManager::TradingSessionStatus(const std::string& status) {
+    if (m_pNotices && !m_bDestroyed) {
+        m_pNotices->onTradingSessionStatus(status);
+    }
+}
+
+// --- the bridge ---
+
+kxl::RefCountedPtr<kxl::AsyncRequestOperation> CCommManager::asyncRequest(
+    const MessagePtr& message, kxl::AsyncReplyHandler* handler, void* user, bool waitCursor) {
+    if (message && RssPathCarriesTag(message->header().getMessageTypeId())) {
+        message->header().setFieldValue("rss", std::string("1"));
+    }
+    if (waitCursor && handler == this) {
+        m_WaitContexts.insert(user);
+    }
+    return CVodavoZeverWnd::asyncRequest(message, handler, user, waitCursor);
+}
+
+void CCommManager::EndWaitOf(void* user) {
+    const auto found = m_WaitContexts.find(user);
+    if (found != m_WaitContexts.end()) {
+        m_WaitContexts.erase(found);
+        EndWaitState();
+    }
+}
+
+void CCommManager::ForgetIfDone(uint64_t token) {
+    if (m_pDispatch && m_pDispatch->pending().find(token) == nullptr) {
+        m_Collected.erase(token);
+    }
+}
+
+void CCommManager::onReply(const MessagePtr& reply, const MessagePtr& request, void* user) {
+    EndWaitOf(user);
+    if (!m_pDispatch || m_bDestroyed) {
+        return;
+    }
+    const uint64_t token = TokenOf(user);
+    const std::string path = PathOf(request);
+    if (!reply) {
+        m_pDispatch->handleFailure(token, path);
+        ForgetIfDone(token);
+        return;
+    }
+    std::string status;
+    std::string code;
+    std::string message;
+    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, message, "RSS");
+    m_ReplyHead = MakeRssHead(status, code, message);
+    m_pDispatch->handleReply(token, path, *reply, m_ReplyHead);
+    ForgetIfDone(token);
+}
+
+void CCommManager::onTimeout(const MessagePtr& request, void* user) {
+    EndWaitOf(user);
+    if (!m_pDispatch || m_bDestroyed) {
+        return;
+    }
+    const uint64_t token = TokenOf(user);
+    m_pDispatch->handleFailure(token, PathOf(request));
+    ForgetIfDone(token);
+}
+
+void CCommManager::onError(const MessagePtr& request, const kxl::ErrorInfo& error, void* user) {
+    EndWaitOf(user);
+    // The maintenance redirect still asks the main program to log in again (the base does that
+    // and ends no wait state of ours that is not raised).
+    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading) {
+        CVodavoZeverWnd::onError(request, error, nullptr);
+    }
+    if (!m_pDispatch || m_bDestroyed) {
+        return;
+    }
+    const uint64_t token = TokenOf(user);
+    m_pDispatch->handleFailure(token, PathOf(request));
+    ForgetIfDone(token);
+}
+
+void CCommManager::onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) {
+    CVodavoZeverWnd::onError(agent, error);
+}
+
+void CCommManager::onNoticeMessage(const MessagePtr& notice) {
+    if (notice && m_pNotices && !m_bDestroyed) {
+        m_pNotices->onPriceNotice(*notice);
+    }
+}
+
+// --- the chart service ---
+
+void CCommManager::onHistoricalDataReceived(
+    kxl::ChartService*, std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>>& bars,
+    const std::string&, const std::string&, const std::string& suffix, void* user) {
+    if (!m_pDispatch || m_bDestroyed) {
+        return;
+    }
+    m_pDispatch->handleChartDelivery(TokenOf(user), bars, suffix);
+}
+
+void CCommManager::onChartError(kxl::ChartService*, const kxl::ErrorInfo&, void* user) {
+    onTimeout(std::string(), user);
+}
+
+void CCommManager::onTimeout(const std::string&, void* user) {
+    if (m_pDispatch && !m_bDestroyed) {
+        m_pDispatch->handleFailure(TokenOf(user), std::string());
+    }
+}
+
+// --- the dispatch's port ---
+
+bool CCommManager::sendGateway(const RssMessageRef& request, uint64_t token, bool waitCursor) {
+    if (!request || Agent() == nullptr) {
+        return false;
+    }
+    // A request the bridge could not send reaches onError, which answers it; one that the
+    // pacing queued leaves later. Either way the dispatch learns its outcome from the handler.
+    asyncRequest(AsMessage(request), this, ContextOf(token), waitCursor);
+    return true;
+}
+
+void CCommManager::deliverReply(platform::ProcessWindowHandle window, uint32_t sequence) {
+    if (!m_pChannel) {
+        return;
+    }
+    const platform::IpcSendResult result =
+        m_pChannel->send(window, WM_RSS_REPLY, sequence, 0, kRssReplySendLimit);
+    if (result.status != platform::IpcSendStatus::Answered) {
+        std::fprintf(stderr, "add-in broker: the reply %u to window %llx was not taken (%d)\n",
+                     sequence, static_cast<unsigned long long>(window),
+                     static_cast<int>(result.status));
+    }
+}
+
+void CCommManager::subscribePrices(const std::string& pair, bool on) {
+    if (on) {
+        subscribe("*", pair);
+    } else {
+        unsubscribe("*", pair);
+    }
+}
+
+void CCommManager::writeImmediate(const RssRequest& request, RssReplyArea& area) {
+    switch (request.kind()) {
+        case RSS_REQ_ACCOUNT: {
+            const RssAccountRecord record =
+                MakeRssAccountRecord(*LoginInfoManager()->GetAccountInfo());
+            area.write(0, &record, sizeof record);
+            return;
+        }
+        case RSS_REQ_WORKING_ORDERS:
+            WriteRssWorkingOrders(area, OrderInfoManager()->Orders());
+            return;
+        case RSS_REQ_RELAY_ORDERS:
+            WriteRssRelayOrders(area, OrderInfoManager()->RelayOrders());
+            return;
+        case RSS_REQ_POSITIONS: {
+            const CPositionManager::PositionList& held = PositionManager()->Positions();
+            const std::vector<const CPositionData*> positions(held.begin(), held.end());
+            const CPriceInfoTable* table = CVodavoZeverWnd::GetMainFrame().priceTable;
+            WriteRssPositionList(area, positions,
+                                 [table](const std::string& pair) -> const CPriceInfo* {
+                                     if (table == nullptr) {
+                                         return nullptr;
+                                     }
+                                     const auto found = table->find(pair);
+                                     return found == table->end() ? nullptr : found->second.get();
+                                 });
+            return;
+        }
+        case RSS_REQ_PRODUCT_MASTER:
+            WriteRssMasterList(area, 0, *MasterManager()->GetAllCurrencyInfo());
+            return;
+        default:
+            RssListWriter(area, 0, 1).finish();
+            return;
+    }
+}
+
+bool CCommManager::submitOrders(const RssRequest& request, uint64_t token) {
+    if (request.kind() == RSS_REQ_CANCEL_ORDER || request.kind() == RSS_REQ_SETTLE_CANCEL) {
+        const std::vector<_tag_CancelOrderRequestUnit> units = RssCancelUnits(request);
+        return SubmitCancelOrderRequest_Imp(this, nullptr, &units, ContextOf(token), "1").sent;
+    }
+    CLinkRegisterOrderInfo order;
+    if (!FillRssRegisterOrder(request, order)) {
+        return false;
+    }
+    const OrderSubmitResult result =
+        SubmitRegisterOrderRequest_Imp(this, &order, ContextOf(token), "1");
+    if (!result.sent) {
+        std::fprintf(stderr, "add-in broker: order not sent: %s\n", result.error.c_str());
+    }
+    return result.sent;
+}
+
+bool CCommManager::fetchChart(const RssRequest& request, uint64_t token, const std::string& span) {
+    kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
+    kxl::ChartService* service = container != nullptr ? container->getChartService() : nullptr;
+    const auto chart = request.payloadAs<RssChartRequest>();
+    if (service == nullptr || !chart) {
+        return false;
+    }
+    const std::string pair = GetRssText(chart->currencyPair).substr(0, 7);
+    const std::string code = kxl::DaruChartMessageUtil::getRequestCode(
+        pair, RssChartPriceKind(*chart) == 1 ? kxl::PRICE_KIND_QUOTE : kxl::PRICE_KIND_TRADE);
+    if (code.empty()) {
+        return false;
+    }
+    const std::string period = GetRssText(chart->period);
+    return service->asyncRequestHistoricalData(this, code, period, RssChartFetchText(period, span),
+                                               ContextOf(token)) != nullptr;
+}
+
+void CCommManager::credentials(std::string& loginId, std::string& password) {
+    loginId = LoginInfoManager()->GetLoginID();
+    password = LoginInfoManager()->GetPassword();
+}
+
+RssGatewayInputs CCommManager::gatewayInputs() {
+    RssGatewayInputs inputs;
+    inputs.frontDate = MasterManager()->GetCurrentFrontDate();
+    inputs.accountVersion = LoginInfoManager()->GetAccountInfo()->version;
+    return inputs;
+}
+
+void CCommManager::startKeepAlive() {
+    platform::SetWindowTimer(m_Window.handle(), RSS_FRONT_DATE_TIMER_ID, kRssFrontDatePeriod);
+}
+
+IRssBrokerPort::DataOutcome CCommManager::writeData(RssReplyRoute route, RssPendingRequest& pending,
+                                                    const kxl::VodavoZeverMessage& reply,
+                                                    RssReplyArea& area, RssMessageRef& next) {
+    const _tag_Response_Data_Info& head = m_ReplyHead;
+    Collected& collected = m_Collected[pending.token];
+    const RssRequest& request = pending.request;
+    // A further page, while the rows collected still fit one reply.
+    const auto nextPage = [&](const std::string& page, std::size_t rows) {
+        if (page.empty() || rows >= KX_RSS_MAX_ROWS) {
+            return false;
+        }
+        next = MakeRssPageRequest(request, page);
+        return static_cast<bool>(next);
+    };
+    switch (route) {
+        case RssReplyRoute::MasterList:
+            MasterManager()->onReplyGetFxEMarginProductMasterList(Hold(reply));
+            WriteRssMasterList(area, 0, *MasterManager()->GetAllCurrencyInfo());
+            return DataOutcome::Answered;
+        case RssReplyRoute::LatestPrice: {
+            const std::string product =
+                request.kind() == RSS_REQ_ALL_LATEST_PRICES ? "SPOT_ALL" : "";
+            return onReplyMarketInfo(area, product, head, Hold(reply)) < 0 ? DataOutcome::Failed
+                                                                           : DataOutcome::Answered;
+        }
+        case RssReplyRoute::DailyBars: {
+            if (!HasList(reply, "dailyBarDataList")) {
+                return DataOutcome::Failed;
+            }
+            const std::string page = onReplyDailyMarketInfo(collected.bars, Hold(reply));
+            if (nextPage(page, collected.bars.size())) {
+                return DataOutcome::NextRequest;
+            }
+            MakeGetDailyBarDataList(area, head, collected.bars);
+            return DataOutcome::Answered;
+        }
+        case RssReplyRoute::Margin:
+            onReplyMarginInfo(collected.margin, Hold(reply));
+            next = MakeRssLosscutAlertRequest();
+            return DataOutcome::NextRequest;
+        case RssReplyRoute::LosscutAlert:
+            onReplyLosscutAlertRate(area, head, collected.margin, Hold(reply));
+            return DataOutcome::Answered;
+        case RssReplyRoute::SetTarget: {
+            const auto designation = request.payloadAs<RssCloseDesignationRequest>();
+            const std::string value = designation ? GetRssText(designation->isFifo) : "";
+            area.writeHead(head);
+            const char first = value.empty() ? '\0' : value[0];
+            area.write(KX_RSS_REPLY_DATA_OFFSET, &first, 1);
+            LoginInfoManager()->GetAccountInfo()->isFifo = value;
+            // The account record is read again in the background; this handler never waits.
+            LoginInfoManager()->RequestAccountInfo(true, true);
+            return DataOutcome::Answered;
+        }
+        case RssReplyRoute::OrderHistory: {
+            if (!HasList(reply, "orderList")) {
+                return DataOutcome::Failed;
+            }
+            const std::string page = onReplyOrderHistoryInfo(collected.orders, Hold(reply));
+            if (nextPage(page, collected.orders.size())) {
+                return DataOutcome::NextRequest;
+            }
+            MakeOrderHistoryDataList(area, head, collected.orders);
+            return DataOutcome::Answered;
+        }
+        case RssReplyRoute::Executions: {
+            if (!HasList(reply, "executionList")) {
+                return DataOutcome::Failed;
+            }
+            const std::string page = onReplyExecutionHistoryInfo(collected.executions, Hold(reply));
+            if (nextPage(page, collected.executions.size())) {
+                return DataOutcome::NextRequest;
+            }
+            MakeExecutionHistoryDataList(area, head, collected.executions);
+            return DataOutcome::Answered;
+        }
+        case RssReplyRoute::OrderDetail: {
+            const auto detail = request.payloadAs<RssOrderDetailRequest>();
+            if (!detail) {
+                return DataOutcome::Failed;
+            }
+            const int32_t dispType = static_cast<int32_t>(
+                std::strtol(GetRssText(detail->dispType).c_str(), nullptr, 10));
+            onReplyOrderInfoDetailData(area, head, Hold(reply), dispType,
+                                       GetRssText(detail->orderId),
+                                       [](const std::string& name) -> const tagMASTER_INFO* {
+                                           return MasterManager()->GetCurrencyInfoByName(name);
+                                       });
+            return DataOutcome::Answered;
+        }
+        case RssReplyRoute::ChartTicks:
+            WriteRssTickListReply(area, head, reply, request.record.followUpFlag == 1);
+            return DataOutcome::Answered;
+        case RssReplyRoute::ChartBars:
+            WriteRssBarListReply(area, head, reply);
+            return DataOutcome::Answered;
+        default:
+            return DataOutcome::Failed;
+    }
+}

@@ -1,0 +1,351 @@
+// The add-in broker window against the simulated broker, with the add-in's side in a process of
+// its own: registration with the broker's own log-in, the synchronous kinds, orders with their
+// order numbers, the asynchronous kinds (2,500 history rows in one reply), every notice kind, the
+// closing notice, chart data from the chart history peer and fuzzed requests.
+
+#include <algorithm>
+
+#include "CommManagerTestSupport.h"
+#include "KXCommonLib/CDataLinkManager.h"
+#include "kxtest/PeerProcess.h"
+#include "platform/core/IniFile.h"
+
+namespace {
+
+using commtest::ClientRun;
+using commtest::CommManagerTest;
+using commtest::Decode;
+using commtest::Event;
+using commtest::Hex;
+using commtest::HexOf;
+using commtest::Put;
+
+tagRSS_ORDER_REQUEST Order(const char* pair, const char* type, const char* side, const char* price,
+                           const char* lots) {
+    tagRSS_ORDER_REQUEST block{};
+    Put(block.currencyPair, pair);
+    Put(block.compositeType, "0");
+    Put(block.orderType, type);
+    Put(block.buySellType, side);
+    Put(block.orderPrice, price);
+    Put(block.orderQty, lots);
+    Put(block.expirationType, "0");
+    Put(block.trailFlg, "0");
+    Put(block.isCloseOrder, "0");
+    return block;
+}
+
+std::string PairPayload(const char* pair) {
+    RssPairCodeRequest request{};
+    Put(request.currencyPair, pair);
+    return Hex(request);
+}
+
+// The account record and the master rows, read by offset from the dumps.
+std::string Field(const std::string& bytes, std::size_t offset, std::size_t room) {
+    if (bytes.size() <= offset)
+        return std::string();
+    const std::string field = bytes.substr(offset, room);
+    return field.substr(0, field.find('\0'));
+}
+
+TEST_F(CommManagerTest, RegisterLogsTheBrokerInOnceAndTheSynchronousKindsAnswerAtOnce) {
+    LoadLists();
+    CCommManager* broker = CommManager();
+    ASSERT_TRUE(broker->IsServing());
+    const ClientRun run = RunClient(
+        "register\n"
+        "wait replies=1\n"
+        "register\n"
+        "req 20\nreq 22\nreq 23\nreq 30\nreq 98\n"
+        "wait replies=7\n"
+        "unregister\n"
+        "pump 100\n");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    ASSERT_EQ(1u, run.Of("READY").size());
+    EXPECT_EQ(broker->BrokerWindow(), std::stoull(run.Of("READY")[0]["broker"], nullptr, 16));
+
+    const std::vector<Event> sent = run.Of("SENT");
+    ASSERT_EQ(8u, sent.size()) << run.output;
+    for (const Event& e : sent) {
+        EXPECT_EQ("Answered", e["status"]) << run.output;
+        EXPECT_EQ("0", e["result"]);
+    }
+    auto replies = RepliesBySeq(run);
+    ASSERT_EQ(7u, replies.size()) << run.output;
+    EXPECT_EQ("OK", replies["1"]["status"]) << "the broker's own log-in answered";
+    EXPECT_EQ("OK", replies["2"]["status"]) << "a second registration while logged in";
+    // One log-in of the add-in's session besides the fixture's, tagged as the add-in's.
+    const auto logins = broker_->Requests("login/Login");
+    ASSERT_EQ(2u, logins.size());
+    EXPECT_NE(std::string::npos, logins[1].find("\"serialNo\": \"rss")) << logins[1];
+    EXPECT_NE(std::string::npos, logins[1].find("\"isReLoginFlg\"")) << logins[1];
+
+    // Kind 20: the account record.
+    const std::string account = commtest::ReadAll(sent[2]["file"]);
+    EXPECT_EQ("tr01", Field(account, 0, 60));
+    EXPECT_EQ(LoginInfoManager()->GetAccountInfo()->isFifo.substr(0, 1), Field(account, 154, 1));
+    EXPECT_EQ(LoginInfoManager()->GetAccountInfo()->version, Field(account, 189, 18));
+    // Kinds 22 and 30 through the independent decoder.
+    auto orders = Decode("22", sent[3]["file"]);
+    EXPECT_EQ("", orders["error"]);
+    EXPECT_EQ(std::to_string(OrderInfoManager()->Orders().size()), orders["count"]);
+    auto relays = Decode("30", sent[5]["file"]);
+    EXPECT_EQ("", relays["error"]);
+    EXPECT_EQ(std::to_string(OrderInfoManager()->RelayOrders().size()), relays["count"]);
+    // Kind 23: the count of the positions.
+    const std::string positions = commtest::ReadAll(sent[4]["file"]);
+    EXPECT_EQ(std::to_string(PositionManager()->Positions().size()),
+              std::to_string(std::stoi(positions.substr(0, 4))));
+    // Kind 98: every product, in list order.
+    const std::string master = commtest::ReadAll(sent[6]["file"]);
+    const MasterInfoList& products = *MasterManager()->GetAllCurrencyInfo();
+    ASSERT_GE(master.size(), 4u);
+    EXPECT_EQ(products.size(), static_cast<std::size_t>(std::stoi(master.substr(0, 4))));
+    ASSERT_FALSE(products.empty());
+    EXPECT_EQ(products.front()->currencyPair, Field(master, 4, 7));
+
+    // The process ended: its window left the notice list.
+    EXPECT_TRUE(platform::RunEventLoopUntil(
+        [&] { return broker->NoticeWindows()->windows().empty(); }, std::chrono::seconds(10)));
+}
+
+// Invalid requests get an "NG" reply each and the broker serves the next request normally.
+TEST_F(CommManagerTest, FuzzedRequestsAreAnsweredNgAndTheBrokerKeepsServing) {
+    CommManager();
+    RssCancelListHead noTerminator{};
+    std::memcpy(noTerminator.count, "12345", 5);
+    std::string tooMany = "9999";
+    tooMany.push_back('\0');
+    std::string noUnit = "0001";
+    noUnit.push_back('\0');
+    noUnit.append(40, '\0');
+    tagRSS_ORDER_REQUEST close = Order("USD/JPY", "2", "3", "0", "1");
+    Put(close.isCloseOrder, "1");
+    close.closeConditionCount = 0xffffffffu;
+    const struct {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"req 8", "unknown kind"},
+        {"req 32", "unknown kind"},
+        {"req 4000000000", "unknown kind"},
+        {"req 20 len=4000000000", "length past the area"},
+        {"req 24 len=2093000", "length past the area"},
+        {"req 5 hex=", "cancel count missing"},
+        {nullptr, "unterminated cancel count"},
+        {nullptr, "cancel count past the area"},
+        {nullptr, "cancel without a unit"},
+        {nullptr, "close rows past the area"},
+        {"req 29", "chart request without a pair"},
+        {"req 1 w=7 hex=", "price subscription without a pair"},
+        {"req 31", "order detail without an order number"},
+        {"req 27", "latest price without a pair"},
+    };
+    std::string script;
+    int expected = 0;
+    for (const auto& c : cases) {
+        if (c.line != nullptr)
+            script += std::string(c.line) + "\n";
+        ++expected;
+    }
+    script += "req 5 hex=" + Hex(noTerminator) + "\n";
+    script += "req 5 hex=" + HexOf(tooMany) + "\n";
+    script += "req 5 hex=" + HexOf(noUnit) + "\n";
+    script += "req 2 hex=" + Hex(close) + "\n";
+    script += "wait replies=" + std::to_string(expected) + "\n";
+    script += "req 20\n";
+    const ClientRun run = RunClient(script);
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const std::vector<Event> replies = run.Of("REPLY");
+    ASSERT_EQ(static_cast<std::size_t>(expected + 1), replies.size()) << run.output;
+    for (int i = 0; i < expected; ++i) {
+        EXPECT_EQ("NG", replies[i]["status"]) << run.output;
+        auto decoded = Decode("head", replies[i]["file"]);
+        EXPECT_EQ("", decoded["error"]) << "no stale bytes behind the head";
+    }
+    const std::vector<Event> sent = run.Of("SENT");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ("Answered", sent.back()["status"]);
+    EXPECT_EQ("tr01", Field(commtest::ReadAll(sent.back()["file"]), 0, 60));
+    EXPECT_TRUE(broker_->Requests("order/neworder/NewOrderSingle").empty());
+    EXPECT_TRUE(broker_->Requests("order/close/CloseOrderSingle").empty());
+}
+
+_tag_ModifyOrderRequest Change(const std::string& id, const char* version, const char* price,
+                               int32_t lots) {
+    _tag_ModifyOrderRequest change{};
+    Put(change.changeType, "3");
+    Put(change.currencyPair, "USD/JPY");
+    Put(change.orderId, id);
+    Put(change.version, version);
+    Put(change.orderPrice, price);
+    change.orderQty = lots;
+    Put(change.expirationType, "0");
+    return change;
+}
+
+std::string CancelPayload(const std::string& id, const char* version) {
+    std::string payload = "0001";
+    payload.push_back('\0');
+    _tag_CancelOrderRequestUnit unit{};
+    Put(unit.orderId, id);
+    Put(unit.version, version);
+    payload.append(reinterpret_cast<const char*>(&unit), sizeof unit);
+    return HexOf(payload);
+}
+
+// Orders placed, changed, cancelled and settled through the add-in, each answered with the
+// gateway's status; new orders carry the order number the gateway gave ("cOrderId").
+TEST_F(CommManagerTest, OrdersArePlacedChangedCancelledAndSettledWithTheirOrderNumbers) {
+    LoadLists();
+    CommManager();
+    const ClientRun placed = RunClient(
+        "register\nwait replies=1\n"
+        "req 2 hex=" +
+        Hex(Order("USD/JPY", "0", "3", "145.000", "1")) + "\n" +
+        "req 3 hex=" + Hex(Order("USD/JPY", "2", "3", "0", "1")) + "\n" +
+        "req 2 hex=" + Hex(Order("ZZZ/ZZZ", "0", "3", "1.000", "1")) + "\n" + "wait replies=4\n");
+    ASSERT_EQ(0, placed.exitCode) << placed.output;
+    auto replies = RepliesBySeq(placed);
+    ASSERT_EQ(4u, replies.size()) << placed.output;
+    // The add-in's own session: its orders go out under its log-in, tagged as the add-in's.
+    EXPECT_EQ("OK", replies["1"]["status"]);
+    EXPECT_EQ("OK", replies["2"]["status"]) << Decode("head", replies["2"]["file"])["errorMessage"];
+    EXPECT_EQ("OK", replies["3"]["status"]) << Decode("head", replies["3"]["file"])["errorMessage"];
+    EXPECT_EQ("NG", replies["4"]["status"]) << "a pair the master data lacks is never sent";
+    auto limit = Decode("order", replies["2"]["file"]);
+    auto market = Decode("order", replies["3"]["file"]);
+    EXPECT_EQ("", limit["error"]);
+    const std::string id = limit["orderNumber"];
+    ASSERT_FALSE(id.empty()) << placed.output;
+    EXPECT_FALSE(market["orderNumber"].empty());
+    EXPECT_NE(id, market["orderNumber"]);
+    EXPECT_NE(std::string::npos, Admin("state", R"({"loginId": "tr01"})").find(id));
+    EXPECT_EQ(2u, broker_->Requests("order/neworder/NewOrderSingle").size())
+        << "each order sent once";
+    EXPECT_NE(std::string::npos,
+              broker_->Requests("order/neworder/NewOrderSingle")[0].find("\"serialNo\": \"rss"));
+
+    const ClientRun changed = RunClient("req 4 hex=" + Hex(Change(id, "9", "146.000", 2)) + "\n" +
+                                        "req 4 hex=" + Hex(Change(id, "1", "146.000", 2)) + "\n" +
+                                        "wait replies=2\n" + "req 5 hex=" + CancelPayload(id, "2") +
+                                        "\n" + "wait replies=3\n" + "req 6\n" + "wait replies=4\n");
+    ASSERT_EQ(0, changed.exitCode) << changed.output;
+    replies = RepliesBySeq(changed);
+    ASSERT_EQ(4u, replies.size()) << changed.output;
+    EXPECT_EQ("NG", replies["1"]["status"]) << "a stale version";
+    EXPECT_FALSE(replies["1"]["code"].empty());
+    auto stale = Decode("head", replies["1"]["file"]);
+    EXPECT_EQ("", stale["error"]);
+    EXPECT_FALSE(stale["errorMessage"].empty());
+    EXPECT_EQ("OK", replies["2"]["status"]);
+    EXPECT_EQ("OK", replies["3"]["status"]);
+    EXPECT_EQ("OK", replies["4"]["status"]);
+    const auto changes = broker_->Requests("order/change/ChangeOrder");
+    ASSERT_EQ(2u, changes.size());
+    EXPECT_NE(std::string::npos, changes[1].find("\"orderPrice\": \"146.000\"")) << changes[1];
+    EXPECT_NE(std::string::npos, changes[1].find("\"serialNo\": \"rss")) << changes[1];
+    const auto cancels = broker_->Requests("order/cancel/CancelOrder");
+    ASSERT_EQ(1u, cancels.size());
+    EXPECT_NE(std::string::npos, cancels[0].find(id));
+    EXPECT_EQ(1u, broker_->Requests("order/DoAllSettlementOrder").size());
+}
+
+// 2,500 history orders served in three pages of 1,000.
+class CommManagerHistoryTest : public CommManagerTest {
+protected:
+    std::string GatewayScript() const override {
+        const std::string path = app_.file("history-script.json");
+        std::ofstream out(path);
+        out << R"({"replies": {"reference/GetOrderList": [)";
+        for (int page = 0; page < 3; ++page) {
+            out << (page ? "," : "") << R"({"body": {"pageSize": "1000", "totalCount": "2500", )"
+                << R"("pageNo": ")" << page << R"(", "orderList": [)";
+            for (int i = page * 1000; i < std::min(2500, page * 1000 + 1000); ++i)
+                out << (i % 1000 ? "," : "") << R"({"cOrderId": "H)" << i
+                    << R"(", "currencyPair": "USD/JPY", "productId": "SPOT_USD/JPY", )"
+                    << R"("compositeType": "0", "orderType": "0", "buySellType": "3", )"
+                    << R"("orderStatusType": "2", "isCloseOrder": "0", )"
+                    << R"("orderPrice": "150.000", "orderAmount": "10000"})";
+            out << "]}}";
+        }
+        out << "]}}";
+        return path;
+    }
+};
+
+TEST_F(CommManagerHistoryTest, AsynchronousKindsAnswerOnceEachWithTheirRows) {
+    LoadLists(false);
+    CommManager();
+    RssOrderHistoryRequest history{};
+    Put(history.fromDate, "20260101");
+    Put(history.toDate, "20261231");
+    RssExecutionHistoryRequest executions{};
+    Put(executions.fromDate, "20260101");
+    Put(executions.toDate, "20261231");
+    RssDailyBarRequest bars{};
+    Put(bars.currencyPair, "USD/JPY");
+    Put(bars.fromDate, "20261101");
+    Put(bars.toDate, "20261231");
+    RssCloseDesignationRequest fifo{};
+    Put(fifo.isFifo, "1");
+    RssOrderDetailRequest detail{};
+    Put(detail.orderId, "NOSUCHORDER");
+    Put(detail.dispType, "3");
+    const ClientRun run = RunClient("register\nwait replies=1\n" + std::string("req 24 hex=") +
+                                    Hex(history) + "\n" +                            // 1
+                                    "req 21\n" +                                     // 2
+                                    "req 25 hex=" + Hex(executions) + "\n" +         // 3
+                                    "req 26\n" +                                     // 4
+                                    "req 27 hex=" + PairPayload("USD/JPY") + "\n" +  // 5
+                                    "req 28 hex=" + Hex(bars) + "\n" +               // 6
+                                    "req 99\n" +                                     // 7
+                                    "req 33 hex=" + Hex(fifo) + "\n" +               // 8
+                                    "req 31 hex=" + Hex(detail) + "\n" +             // 9
+                                    "wait replies=10\npump 200\n");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    auto byRun = RepliesBySeq(run);
+    ASSERT_EQ(10u, run.Of("REPLY").size()) << run.output;
+    EXPECT_EQ("OK", byRun["1"]["status"]) << "the add-in's own log-in";
+    // Sequence numbers from the first request after the registration.
+    std::map<std::string, Event> replies;
+    for (int seq = 2; seq <= 10; ++seq)
+        replies[std::to_string(seq - 1)] = byRun[std::to_string(seq)];
+
+    auto rows = Decode("24", replies["1"]["file"]);
+    EXPECT_EQ("", rows["error"]);
+    EXPECT_EQ("OK", rows["status"]);
+    EXPECT_EQ("2500", rows["count"]);
+    EXPECT_EQ("USD/JPY", rows["first.currencyPair"]);
+    EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}),
+              broker_->RequestedPages("reference/GetOrderList"));
+
+    const std::string master = commtest::ReadAll(replies["2"]["file"]);
+    ASSERT_GE(master.size(), 4u);
+    EXPECT_EQ(MasterManager()->GetAllCurrencyInfo()->size(),
+              static_cast<std::size_t>(std::stoi(master.substr(0, 4))));
+
+    for (const auto& [seq, what] :
+         {std::pair{"3", "25"}, std::pair{"4", "26"}, std::pair{"5", "27"}, std::pair{"6", "28"},
+          std::pair{"7", "99"}}) {
+        auto decoded = Decode(what, replies[seq]["file"]);
+        EXPECT_EQ("", decoded["error"]) << "kind " << what;
+        EXPECT_EQ("OK", decoded["status"]) << "kind " << what << ": " << decoded["errorMessage"];
+    }
+    auto latest = Decode("27", replies["5"]["file"]);
+    EXPECT_EQ("USD/JPY", latest["first.currencyPair"]);
+    auto all = Decode("99", replies["7"]["file"]);
+    EXPECT_GE(std::atoi(all["count"].c_str()), 2) << "every pair's latest price";
+    EXPECT_EQ(1u, broker_->Requests("account/GetLosscutAlertBaseList").size())
+        << "the margin reply chains the loss-cut request";
+
+    const std::string designation = commtest::ReadAll(replies["8"]["file"]);
+    EXPECT_EQ("OK", replies["8"]["status"]) << Decode("head", replies["8"]["file"])["errorMessage"];
+    ASSERT_GT(designation.size(), static_cast<std::size_t>(KX_RSS_REPLY_DATA_OFFSET));
+    EXPECT_EQ('1', designation[KX_RSS_REPLY_DATA_OFFSET]);
+    EXPECT_EQ("1", LoginInfoManager()->GetAccountInfo()->isFifo);
+
+    EXPECT_EQ("NG", replies["9"]["status"]) << "an order the broker does not know";
+}
+}  // namespace
