@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "KXBizManager/CLoginInfoManager.h"
+#include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "MainFrameTestSupport.h"
@@ -266,6 +267,39 @@ TEST_F(StatusBarTest, DialogBarFormFollowsTheBarsSize) {
     bar.resize(640, 48);
     EXPECT_EQ(QRect(0, 0, 640, 48), form->geometry());
     EXPECT_EQ(&bar, form->parentWidget());
+}
+
+namespace {
+
+// A toolbar form that counts what the frame tells it.
+class CountingForm : public CKXFormView {
+public:
+    void ChangeTheme(int32_t theme) override { themes.push_back(theme); }
+    void OnChangeUserInfo(int32_t kind) override { kinds.push_back(kind); }
+    std::vector<int32_t> themes;
+    std::vector<int32_t> kinds;
+};
+
+}  // namespace
+
+// The frame hands the theme change and the other user-setting changes on to the toolbar form,
+// whose screen tabs it gives to the screen manager.
+TEST_F(StatusBarTest, ToolbarFormHearsThemeAndUserSettingChanges) {
+    CountingForm* form = nullptr;
+    frame->makeToolbarForm = [&](QWidget* parent) {
+        form = new CountingForm();
+        form->setParent(parent);
+        form->resize(400, 40);
+        return form;
+    };
+    frame->OnPostStartupSetup();
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ(form, frame->ToolbarForm());
+    platform::SendWindowMessage(frame->handle(), kThemeChangeMessage, 0, 0);
+    platform::SendWindowMessage(frame->handle(), platform::kUserMessage + 2602, 9, 0);
+    platform::SendWindowMessage(frame->handle(), platform::kUserMessage + 2602, 0, 0);
+    EXPECT_EQ(std::vector<int32_t>{-1}, form->themes);
+    EXPECT_EQ(std::vector<int32_t>{9}, form->kinds) << "kind 0 is the auto-netting change only";
 }
 
 // For people: the frame's dialog bar, status bar and background in both themes, written as PNG

@@ -18,6 +18,7 @@
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/PagedListLoader.h"
 #include "KXCommonLib/CDataLinkManager.h"
+#include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/CKXMsgDlg.h"
 #include "KXCommonLib/CMenuManager.h"
 #include "KXCommonLib/CScreenManager.h"
@@ -212,6 +213,10 @@ void CMainFrame::ApplyBackground(bool repaint) {
         m_background.Repaint();
 }
 
+CKXFormView* CMainFrame::ToolbarForm() const {
+    return m_pDialogBar != nullptr ? dynamic_cast<CKXFormView*>(m_pDialogBar->GetForm()) : nullptr;
+}
+
 void CMainFrame::CreateDialogBar() {
     if (m_pDialogBar != nullptr)
         return;
@@ -274,6 +279,10 @@ platform::MessageResult CMainFrame::WindowProc(platform::Message& message) {
             return OnOpenScreen(TextOf(message.wParam),
                                 TextOf(static_cast<platform::WParam>(message.lParam)));
         case kThemeChangeMessage:
+            if (CKXFormView* form = ToolbarForm())
+                form->ChangeTheme(-1);
+            if (m_pDialogBar != nullptr)
+                m_pDialogBar->update();
             ScreenManager()->ChangeTheme(-1);
             if (auto changeTheme =
                     reinterpret_cast<ThemeFn>(BusinessExport("ChangeThemeOrderMsgDlg")))
@@ -329,6 +338,8 @@ void CMainFrame::OnOrderSettingChange(platform::WParam kind) {
             break;
         default:
             screens->OnChangeUserInfo(static_cast<int>(kind));
+            if (CKXFormView* form = ToolbarForm())
+                form->OnChangeUserInfo(static_cast<int32_t>(kind));
             break;
     }
 }

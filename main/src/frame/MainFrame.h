@@ -27,6 +27,7 @@
 
 class QDialog;
 class CDialogBarExt;
+class CKXFormView;
 class CKXStatusBar;
 class CKXTabCtrl;
 class CMdiKeyFilter;
@@ -98,6 +99,8 @@ public:
     const std::string& GetClockText() const { return m_strClockText; }
     CKXStatusBar* GetStatusBar() const { return m_pStatusBar; }
     CDialogBarExt* GetDialogBar() const { return m_pDialogBar; }
+    // The toolbar form the dialog bar hosts, when it is a form; else null.
+    CKXFormView* ToolbarForm() const;
     CMdiClient& GetMdiBackground() { return m_background; }
     bool HasSettingsLibrary() const { return m_settingsLibrary.isLoaded(); }
     bool HasBusinessLibrary() const { return m_businessLibrary.isLoaded(); }
