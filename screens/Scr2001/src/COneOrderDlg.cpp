@@ -329,10 +329,10 @@ void COneOrderDlg::ApplyCondition(int32_t condition) {
     const bool limitOn = condition == kLimit || condition == kTriggerLimit;
     const bool triggerOn = condition == kTrigger || condition == kTriggerLimit;
     if (!limitOn)
-        m_pPrice->clear();
+        m_pPrice->SetWindowText("");
     enable({m_pPrice, m_pPriceSpin, m_pPriceLatest}, limitOn);
     if (!triggerOn)
-        m_pTrigger->clear();
+        m_pTrigger->SetWindowText("");
     enable({m_pTrigger, m_pTriggerSpin, m_pTriggerLatest}, triggerOn);
     if (condition == kTrigger) {
         enable({m_trail[0], m_trail[1]}, true);
@@ -345,7 +345,7 @@ void COneOrderDlg::ApplyCondition(int32_t condition) {
     } else {
         CheckOnly(m_trail, -1);
         enable({m_trail[0], m_trail[1]}, false);
-        m_pTrailWidth->clear();
+        m_pTrailWidth->SetWindowText("");
         enable({m_pTrailWidth, m_pTrailSpin}, false);
     }
     const bool market = condition == kMarket;
@@ -359,7 +359,7 @@ void COneOrderDlg::ApplyCondition(int32_t condition) {
     enable({m_expiry[2], m_expiry[3]}, !market && condition != kTriggerLimit);
     if (market || condition == kTriggerLimit) {
         SetDefaultDate(*m_pDate);
-        m_pTime->clear();
+        m_pTime->SetWindowText("");
     }
     UpdateDateTimeEnabling();
     Labels().SetNormal(kRowCondition, 0);
@@ -391,7 +391,7 @@ void COneOrderDlg::OnTrailClicked(int32_t value) {
         Labels().SetNormal(kRowTrail, 0);
         return;
     }
-    m_pTrailWidth->clear();
+    m_pTrailWidth->SetWindowText("");
     m_pTrailWidth->setEnabled(false);
     m_pTrailSpin->setEnabled(false);
     Labels().SetNormal(kRowTrail, 0);
@@ -401,7 +401,7 @@ void COneOrderDlg::OnTrailClicked(int32_t value) {
 void COneOrderDlg::OnExpiryClicked(int32_t type) {
     if (type < 3) {
         SetDefaultDate(*m_pDate);
-        m_pTime->clear();
+        m_pTime->SetWindowText("");
     }
     UpdateDateTimeEnabling();
     Labels().SetNormal(kRowExpiry, 0);
@@ -648,14 +648,15 @@ std::string COneOrderDlg::BuildSettlement() {
     CLinkPositionInfo& looked = Host()->LookedUpPositions();
     looked.ClearAll();
     const int32_t total = std::atoi(record.orderQty.c_str());
+    // The manager hands out its own records: the list keeps copies.
     std::vector<CPositionData*> found;
-    if (!PositionManager()->GetPositionData(record.currencyPair, record.buySellType, total,
-                                            &found)) {
-        for (CPositionData* p : found)
-            delete p;
+    if (!PositionManager()->GetPositionData(record.currencyPair, record.buySellType, total, &found))
         return MasterManager()->GetErrorMessage("4053");
+    for (const CPositionData* position : found) {
+        auto* copy = new CPositionData();
+        copy->DataCopy(*position);
+        looked.positions.push_back(copy);
     }
-    looked.positions = found;
     SetLinkDataItemPtr("LINK_POSITION_INFO", &looked, 1, 0);
     int32_t sum = 0;
     for (const CPositionData* position : looked.positions) {
@@ -691,8 +692,8 @@ void COneOrderDlg::OnConfirmClicked() {
 // --- reset --------------------------------------------------------------------------------------
 
 void COneOrderDlg::ClearPriceInputs() {
-    m_pTrigger->clear();
-    m_pPrice->clear();
+    m_pTrigger->SetWindowText("");
+    m_pPrice->SetWindowText("");
 }
 
 void COneOrderDlg::ResetForm() {
@@ -712,7 +713,7 @@ void COneOrderDlg::ResetForm() {
              m_pTrailWidth, m_pTrailSpin, m_pQuantity})
         w->setEnabled(true);
     for (CKXMaskedEdit* edit : {m_pTrigger, m_pPrice, m_pTrailWidth, m_pQuantity, m_pTime})
-        edit->clear();
+        edit->SetWindowText("");
     SetDefaultDate(*m_pDate);
     UpdateDateTimeEnabling();
     ApplyPresetValues();

@@ -133,6 +133,8 @@ public:
     const std::vector<std::unique_ptr<CLinkOrderInfo>>& SplitOrders() const {
         return m_SplitOrders;
     }
+    // Bumped by every submit; split-part contexts carry it (SplitOrder.h).
+    uint32_t SplitEpoch() const { return m_nSplitEpoch; }
     int32_t TotalQuantity() const { return m_nTotalQty; }
     const std::string& Product() const { return m_strProduct; }
     void SetProduct(const std::string& product) { m_strProduct = product; }

@@ -1,0 +1,408 @@
+// The order entry screen's single-order form and the host's submission against the simulated
+// broker: the order record each input builds and the fields that reach the broker, the input
+// checks in check order with their label marks, settlement from handed-over and looked-up
+// positions, split orders, and the receipt screen or the screen's closing afterwards.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <map>
+
+#include "OrderEntryFixture.h"
+#include "SplitOrder.h"
+
+namespace ordertest {
+namespace {
+
+QJsonObject Body(const std::string& line) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object()["body"].toObject();
+}
+
+// "name=value" of the body's non-empty text fields (the record lists every field of the
+// message definition), sorted by name, lists left out.
+std::string Fields(const QJsonObject& body) {
+    std::string out;
+    for (const QString& key : body.keys()) {
+        if (!body[key].isString() || body[key].toString().isEmpty())
+            continue;
+        out +=
+            (out.empty() ? "" : " ") + key.toStdString() + "=" + body[key].toString().toStdString();
+    }
+    return out;
+}
+
+std::string Fixed(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+class SingleOrderTest : public OrderEntryTest {
+protected:
+    void SetUp() override {
+        OrderEntryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        OpenScreen();
+        ASSERT_EQ(form_->Product(), "USD/JPY");
+        ASSERT_TRUE(WaitForPrices());
+    }
+    void Enter(int side, int newSettle, int condition, int trail, const std::string& trigger,
+               const std::string& price, const std::string& trailWidth, const std::string& quantity,
+               int expiry, const std::string& time = "") {
+        COneOrderDlg& f = Single();
+        f.ResetForm();
+        if (side >= 0)
+            COneOrderDlg::Click(f.SideButtons()[side]);
+        if (newSettle >= 0)
+            COneOrderDlg::Click(f.NewSettleButtons()[newSettle]);
+        if (condition >= 0)
+            COneOrderDlg::Click(f.ConditionButtons()[condition]);
+        if (trail >= 0)
+            COneOrderDlg::Click(f.TrailButtons()[trail]);
+        f.TriggerEdit()->SetWindowText(trigger);
+        f.PriceEdit()->SetWindowText(price);
+        f.TrailEdit()->SetWindowText(trailWidth);
+        f.QuantityEdit()->SetWindowText(quantity);
+        if (expiry >= 0)
+            COneOrderDlg::Click(f.ExpiryButtons()[expiry]);
+        f.TimeEdit()->SetWindowText(time);
+    }
+};
+
+// Each kind of single order: the record the form writes, the request the broker receives, and
+// whether the broker fills it or keeps it waiting.
+TEST_F(SingleOrderTest, EachConditionBuildsItsRecordAndReachesTheBroker) {
+    const double ask = std::atof(form_->Ask().c_str());
+    const double bid = std::atof(form_->Bid().c_str());
+    const std::string below = Fixed(bid - 1.0);
+    const std::string above = Fixed(ask + 1.0);
+    struct Case {
+        const char* name;
+        int side, condition, trail;
+        std::string trigger, price, trailWidth;
+        int expiry;
+        std::string time;
+        // record: condition, side, trigger, price, trail flag, trail width, expiry type
+        std::vector<std::string> record;
+        std::string wire;
+        const char* status;  // of the order at the broker: "3" filled, "0" working
+    };
+    const Case cases[] = {
+        {"market buy",
+         0,
+         1,
+         -1,
+         "",
+         "",
+         "",
+         -1,
+         "",
+         {"2", "3", "", "", "", "", ""},
+         "buySellType=3 orderAmount=10000 orderType=2 productId=SPOT_USD/JPY",
+         "3"},
+        {"limit buy below the market, this week",
+         0,
+         0,
+         -1,
+         "",
+         below,
+         "",
+         1,
+         "",
+         {"0", "3", "", below, "", "", "1"},
+         "buySellType=3 expirationType=1 orderAmount=10000 orderPrice=" + below +
+             " orderType=0 productId=SPOT_USD/JPY",
+         "0"},
+        {"trigger buy above the market with a trail",
+         0,
+         2,
+         0,
+         above,
+         "",
+         "0.500",
+         2,
+         "",
+         {"1", "3", above, "", "1", "0.500", "2"},
+         "buySellType=3 expirationType=2 orderAmount=10000 orderType=1 productId=SPOT_USD/JPY "
+         "trailDistance=0.500 trailFlg=1 triggerPrice=" +
+             above,
+         "0"},
+        {"trigger sell without trail",
+         1,
+         2,
+         1,
+         below,
+         "",
+         "",
+         0,
+         "",
+         {"1", "1", below, "", "0", "", "0"},
+         "buySellType=1 expirationType=0 orderAmount=10000 orderType=1 productId=SPOT_USD/JPY "
+         "trailFlg=0 triggerPrice=" +
+             below,
+         "0"},
+        {"trigger-limit sell, day",
+         1,
+         3,
+         -1,
+         below,
+         Fixed(bid - 1.1),
+         "",
+         0,
+         "",
+         {"12", "1", below, Fixed(bid - 1.1), "", "", "0"},
+         "buySellType=1 expirationType=0 orderAmount=10000 orderPrice=" + Fixed(bid - 1.1) +
+             " orderType=12 productId=SPOT_USD/JPY triggerPrice=" + below,
+         "0"},
+    };
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(c.side, 0, c.condition, c.trail, c.trigger, c.price, c.trailWidth, "1", c.expiry,
+              c.time);
+        Single().OnConfirmClicked();
+        EXPECT_EQ(Single().LastCheckText(), "");
+        const CLinkRegisterOrderInfo& r = form_->OrderRecord();
+        EXPECT_EQ(
+            (std::vector<std::string>{r.orderType, r.buySellType, r.triggerPrice, r.orderPrice,
+                                      r.trailFlg, r.trailDistance, r.expirationType}),
+            c.record);
+        EXPECT_EQ(r.compositeType, "0");
+        EXPECT_EQ(r.isCloseOrder, "0");
+        EXPECT_EQ(r.orderQty, "1");
+        ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderSingle", ++sent));
+        const QJsonObject body = Body(broker_->Requests("order/neworder/NewOrderSingle").back());
+        EXPECT_EQ(Fields(body), c.wire)
+            << broker_->Requests("order/neworder/NewOrderSingle").back();
+        // The reply opens the single-order receipt and resets the form.
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.dialogs.size() == sent; }, 10000));
+        EXPECT_EQ(frame_.dialogs.back(), "2009");
+        EXPECT_TRUE(Single().ConfirmButton()->isEnabled());
+        EXPECT_EQ(Single().QuantityEdit()->GetWindowText(), "");
+        const QJsonArray orders = QJsonDocument::fromJson(QByteArray::fromStdString(State()))
+                                      .object()["orders"]
+                                      .toArray();
+        ASSERT_FALSE(orders.isEmpty());
+        EXPECT_EQ(orders.last().toObject()["status"].toString().toStdString(), c.status) << State();
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// With nothing chosen every check runs: one box lists all faults in check order, and each
+// failing field's label carries its mark.
+TEST_F(SingleOrderTest, InputChecksAreJoinedInCheckOrderAndMarkTheirLabels) {
+    Enter(-1, -1, -1, -1, "", "", "", "", -1);
+    Single().OnConfirmClicked();
+    const auto m7001 = [](const char* label) {
+        return MasterManager()->GetErrorMessage("7001", label) + "\n";
+    };
+    EXPECT_EQ(Single().LastCheckText(), m7001("売買") + m7001("新規決済") + m7001("執行条件") +
+                                            m7001("トリガ価格") + m7001("価格") +
+                                            m7001("トレール") + m7001("トレール値幅") +
+                                            m7001("数量") + m7001("有効期限"));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], Single().LastCheckText());
+    OrderLabelGrid& labels = *Single().LabelGrid();
+    EXPECT_EQ(labels.Text(0, 0), "売買*");
+    EXPECT_EQ(labels.Text(0, 2), "新規決済*");
+    EXPECT_EQ(labels.Text(4, 0), "トレール*");
+    EXPECT_EQ(labels.Text(4, 2), "トレール値幅*");
+    EXPECT_TRUE(labels.IsMarked(6, 0));
+    EXPECT_EQ(Count("order/neworder/NewOrderSingle"), 0u);
+
+    // Market: no prices, no trail, no expiry checked; a click on the side clears its mark.
+    Enter(0, 0, 1, -1, "", "", "", "0", -1);
+    COneOrderDlg::Click(Single().SideButtons()[0]);
+    Single().OnConfirmClicked();
+    EXPECT_EQ(Single().LastCheckText(),
+              MasterManager()->GetErrorMessage("7007", "数量", "1", "99999") + "\n");
+    EXPECT_FALSE(labels.IsMarked(0, 0));
+    EXPECT_FALSE(labels.IsMarked(2, 0));
+    EXPECT_TRUE(labels.IsMarked(5, 0));
+
+    // A date-and-time expiry with hour 24 and minute 60 is refused; 2400 passes.
+    Enter(0, 0, 0, -1, "", "150.000", "", "1", 3, "2460");
+    Single().OnConfirmClicked();
+    EXPECT_NE(Single().LastCheckText().find(MasterManager()->GetErrorMessage("7018", "有効期限")),
+              std::string::npos)
+        << Single().LastCheckText();
+    EXPECT_EQ(form_->OrderRecord().expirationHm, "2460");
+    EXPECT_EQ(form_->OrderRecord().expirationYmd.size(), 8u);
+}
+
+// A new order of 250 lots at a maximum of 100 goes as 100, 100 and 50; the mass-order result
+// opens once every part is answered. Then the three positions are settled by looking them up:
+// again 100, 100 and 50, each part carrying its own contracts. Settling more than is open is
+// refused.
+TEST_F(SingleOrderTest, SplitNewAndSettlingOrdersGoAsPartsOfTheMaximum) {
+    form_->SelectProduct("TRY/JPY");
+    form_->OnSelchangeCodeCombo(std::string("TRY/JPY"));
+    Enter(0, 0, 1, -1, "", "", "", "250", -1);
+    Single().OnConfirmClicked();
+    ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderSingle", 3));
+    std::vector<std::string> amounts;
+    for (const std::string& line : broker_->Requests("order/neworder/NewOrderSingle"))
+        amounts.push_back(Body(line)["orderAmount"].toString().toStdString());
+    EXPECT_EQ(amounts, (std::vector<std::string>{"1000000", "1000000", "500000"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !frame_.dialogs.empty(); }, 10000));
+    EXPECT_EQ(frame_.dialogs, std::vector<std::string>{"2035"});
+    ASSERT_EQ(form_->SplitOrders().size(), 3u);
+    for (const auto& part : form_->SplitOrders()) {
+        EXPECT_EQ(part->spareText3, kSplitResultSuccess);
+        EXPECT_FALSE(part->cOrderId.empty());
+    }
+    EXPECT_EQ(form_->SplitOrders()[2]->orderAmountValue, 50);
+
+    PositionManager()->RequestPositionInfo(false, "0");
+    ASSERT_TRUE(
+        kxtest::PumpUntil([] { return PositionManager()->Positions().size() >= 3; }, 10000));
+    Enter(1, 1, 1, -1, "", "", "", "400", -1);
+    Single().OnConfirmClicked();
+    EXPECT_EQ(Single().LastCheckText(), MasterManager()->GetErrorMessage("4053"));
+
+    Enter(1, 1, 1, -1, "", "", "", "250", -1);
+    Single().OnConfirmClicked();
+    ASSERT_TRUE(WaitForRequests("order/close/CloseOrderSingle", 3));
+    std::vector<int64_t> partSums;
+    for (const std::string& line : broker_->Requests("order/close/CloseOrderSingle")) {
+        int64_t sum = 0;
+        for (const QJsonValue& row : Body(line)["contractList"].toArray())
+            sum += row.toObject()["orderAmount"].toString().toLongLong();
+        partSums.push_back(sum);
+    }
+    EXPECT_EQ(partSums, (std::vector<int64_t>{1000000, 1000000, 500000}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.dialogs.size() == 2; }, 10000));
+    EXPECT_EQ(frame_.dialogs.back(), "2035");
+}
+
+// Handed-over positions fill the settlement list; each row is checked against its own position,
+// not only the totals.
+TEST_F(SingleOrderTest, HandedOverPositionsAreCheckedRowByRow) {
+    for (int i = 0; i < 2; ++i) {
+        Enter(0, 0, 1, -1, "", "", "", i == 0 ? "3" : "2", -1);
+        Single().OnConfirmClicked();
+        ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderSingle", static_cast<size_t>(i + 1)));
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] { return frame_.dialogs.size() == static_cast<size_t>(i + 1); }, 10000));
+    }
+    PositionManager()->RequestPositionInfo(false, "0");
+    ASSERT_TRUE(
+        kxtest::PumpUntil([] { return PositionManager()->Positions().size() >= 2; }, 10000));
+    CloseScreen();
+    CLinkPositionInfo handed;
+    for (const CPositionData* position : PositionManager()->Positions()) {
+        auto* copy = new CPositionData();
+        copy->DataCopy(*position);
+        handed.positions.push_back(copy);
+    }
+    DataLinkManager()->SetLinkDataItemPtr(0, "LINK_POSITION_INFO", &handed, 1, 0);
+    OpenScreen();
+    COneOrderDlg& f = Single();
+    ASSERT_TRUE(f.SettlementShown());
+    EXPECT_EQ(f.QuantityEdit()->GetWindowText(), "5");
+    EXPECT_FALSE(f.QuantityEdit()->isEnabled());
+    EXPECT_EQ(f.SideButtons()[1]->GetCheck(), 1);  // sells against bought positions
+    EXPECT_EQ(f.NewSettleButtons()[1]->GetCheck(), 1);
+    const int first = PositionManager()->Positions()[0]->possibleOrderAmount;
+    COneOrderDlg::Click(f.ConditionButtons()[1]);
+    // The first row settles more than its position holds, the second less: the totals match.
+    f.SettlementGrid()->SetCellValue(0, 2, std::to_string(first + 1));
+    f.SettlementGrid()->SetCellValue(1, 2, std::to_string(5 - first - 1));
+    f.OnGridEditKillFocus(f.SettlementGrid());
+    f.OnConfirmClicked();
+    EXPECT_EQ(f.LastCheckText(), MasterManager()->GetErrorMessage("5020"));
+    f.SettlementGrid()->SetCellValue(0, 2, "1");
+    f.SettlementGrid()->SetCellValue(1, 2, "0");
+    f.OnConfirmClicked();
+    EXPECT_EQ(f.LastCheckText(), MasterManager()->GetErrorMessage("8000", "[決済相手情報] 数量"));
+    EXPECT_EQ(Count("order/close/CloseOrderSingle"), 0u);
+
+    f.SettlementGrid()->SetCellValue(0, 2, "1");
+    f.SettlementGrid()->SetCellValue(1, 2, "1");
+    f.OnGridEditKillFocus(f.SettlementGrid());
+    f.OnConfirmClicked();
+    ASSERT_TRUE(WaitForRequests("order/close/CloseOrderSingle", 1));
+    const QJsonArray rows =
+        Body(broker_->Requests("order/close/CloseOrderSingle")[0])["contractList"].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toObject()["orderAmount"].toString(), "10000");
+    EXPECT_EQ(rows[0].toObject()["contractId"].toString().toStdString(),
+              PositionManager()->Positions()[0]->cContractId);
+}
+
+// After a successful order: the receipt of the order kind, or, with receipts off, the screen
+// closes unless kept open; a receipt screen's list button brings up that list.
+TEST_F(SingleOrderTest, ReceiptOrClosingAfterAnOrder) {
+    EXPECT_EQ(Scr2001Form::ReceiptScreenFor("0", "2", nullptr), "2009");
+    std::string type;
+    EXPECT_EQ(Scr2001Form::ReceiptScreenFor("0", "3", &type), "2016");
+    EXPECT_EQ(type, "2");
+    EXPECT_EQ(Scr2001Form::ReceiptScreenFor("1", "0", nullptr), "2011");
+    EXPECT_EQ(Scr2001Form::ReceiptScreenFor("3", "0", nullptr), "2013");
+    EXPECT_EQ(Scr2001Form::ReceiptScreenFor("5", "0", nullptr), "2015");
+    EXPECT_EQ(Scr2001Form::ReceiptScreenFor("9", "0", nullptr), "");
+
+    LoginInfoManager()->SetOrderAcceptNotUse(true);
+    form_->SetKeepScreenState(0);
+    Single().SyncConfirmChecks();
+    form_->SetKeepScreenState(0);
+    Enter(0, 0, 1, -1, "", "", "", "1", -1);
+    Single().KeepScreenCheck()->SetCheck(0);
+    Single().OnConfirmClicked();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->CloseRequests() == 1; }, 10000));
+    EXPECT_TRUE(frame_.dialogs.empty());
+
+    form_->SetKeepScreenState(1);
+    form_->OnCloseDialog("2009", 3004);
+    EXPECT_EQ(mainMessages_.back().second, "3004");
+    EXPECT_EQ(form_->CloseRequests(), 1);
+    form_->SetKeepScreenState(0);
+    form_->OnCloseDialog("2016", 1);
+    EXPECT_EQ(form_->CloseRequests(), 1);
+    form_->OnCloseDialog("2011", 1);
+    EXPECT_EQ(form_->CloseRequests(), 2);
+}
+
+// A time-out of one part marks it unknown, so the split still completes and its result opens;
+// a late answer of an earlier split never lands on a part of the current one.
+TEST_F(SingleOrderTest, TimedOutPartIsMarkedUnknownAndTheSplitCompletes) {
+    form_->SelectProduct("TRY/JPY");
+    form_->OnSelchangeCodeCombo(std::string("TRY/JPY"));
+    Enter(0, 0, 1, -1, "", "", "", "150", -1);
+    Single().OnConfirmClicked();
+    ASSERT_EQ(form_->SplitOrders().size(), 2u);
+    // Before the replies arrive, part 2 times out.
+    kxl::RefCountedPtr<kxl::MappedMessage> request(new kxl::MappedMessage());
+    request->header().setMessageTypeId("order/neworder/NewOrderSingle");
+    ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderSingle", 2));
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            return !form_->SplitOrders()[0]->spareText3.empty() &&
+                   !form_->SplitOrders()[1]->spareText3.empty();
+        },
+        10000));
+    EXPECT_EQ(frame_.dialogs, std::vector<std::string>{"2035"});
+
+    // The same again, with the second part's answer replaced by a time-out.
+    const uint32_t earlier = form_->SplitEpoch();
+    Enter(0, 0, 1, -1, "", "", "", "150", -1);
+    Single().OnConfirmClicked();
+    ASSERT_EQ(form_->SplitOrders().size(), 2u);
+    // A late answer of the earlier split is ignored.
+    form_->onTimeout(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(request.get()),
+                     MakeSplitContext(earlier, 1));
+    EXPECT_EQ(form_->SplitOrders()[1]->spareText3, "");
+    // The second part's request is still paced when its time-out is handled here.
+    form_->onTimeout(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(request.get()),
+                     MakeSplitContext(form_->SplitEpoch(), 1));
+    EXPECT_EQ(form_->SplitOrders()[1]->spareText3, kSplitResultUnknown);
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return form_->SplitOrders()[0]->spareText3 == kSplitResultSuccess; }, 10000));
+    EXPECT_EQ(form_->SplitOrders()[1]->spareText3, kSplitResultUnknown);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.dialogs.size() == 2; }, 10000));
+    EXPECT_EQ(frame_.dialogs.back(), "2035");
+    EXPECT_TRUE(Single().ConfirmButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace ordertest

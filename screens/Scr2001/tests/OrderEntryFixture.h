@@ -1,0 +1,144 @@
+#pragma once
+// The order entry screen against the simulated broker: an install folder with the shipped data
+// files, the bridge logged in as "tr01" with the product master loaded, and the screen made in a
+// stand-in frame that records the dialog screens the screen opens and the screens it activates.
+// Message boxes are answered by a script and recorded.
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "COneOrderDlg.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/COrderInfoManager.h"
+#include "KXBizManager/CPositionManager.h"
+#include "KXCommonLib/CDataLinkManager.h"
+#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/KXScreenMessages.h"
+#include "Scr2001Form.h"
+#include "kxtest/SimBroker.h"
+#include "kxtest/TempDir.h"
+#include "kxtest/TestApp.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/QtMessagePump.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Window.h"
+#include "tradeagent-api/MappedMessage.h"
+
+namespace ordertest {
+
+// The frame the screen lives in: it answers the open-dialog message by recording the screen.
+class StandInFrame : public QWidget {
+public:
+    StandInFrame() { resize(700, 500); }
+    std::vector<std::string> dialogs;
+    platform::ui::MessageWindowBinding binding{
+        this, [this](platform::Message& m) {
+            if (m.message == kOpenDialogMessage) {
+                const auto* info = reinterpret_cast<KXOpenDialogInfo*>(m.lParam);
+                dialogs.push_back(info->screenNo);
+            }
+            return platform::MessageResult(0);
+        }};
+};
+
+class OrderEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kxtest::TestApp();
+        broker_ = std::make_unique<kxtest::SimBrokerInstall>(
+            app_,
+            std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
+                                     "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
+                                     "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat", "Menu.dat"});
+        ASSERT_EQ("", broker_->error());
+        platform::SetAppPathForTesting(app_.path());
+        CVodavoZeverWnd::SetMainFrame({mainWindow_.handle(), &prices_, &reloginText_});
+        ASSERT_TRUE(VodavoZeverWnd()->initComm());
+        VodavoZeverWnd()->startComm();
+        kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
+        login->header().setMessageTypeId("login/Login");
+        login->header().setMessageKind(kxl::MESSAGE_REQUEST);
+        login->setFieldValue("loginId", "tr01");
+        login->setFieldValue("password", "Pw&s3cret=+x");
+        kxl::ErrorInfo error;
+        ASSERT_TRUE(VodavoZeverWnd()->request(
+            kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()), &error, false, false))
+            << error.toString();
+        CAccountInfo account;
+        account.loginId = "tr01";
+        account.password = "Pw&s3cret=+x";
+        LoginInfoManager()->SetAccountInfo(account);
+        ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
+        LoginInfoManager()->SetOrderConfirmNotUse(true);
+        LoginInfoManager()->SetOrderAcceptNotUse(false);
+        LoginInfoManager()->SetOrderLeaveNotUse(true);
+        LoginInfoManager()->SetMassOrderUse(true, 99999);
+    }
+
+    void TearDown() override {
+        CloseScreen();
+        DestroyPositionManager();
+        DestroyOrderInfoManager();
+        DestroyMasterManager();
+        DestroyLoginInfoManager();
+        CVodavoZeverWnd::DestroyVodavoZeverWnd();
+        CVodavoZeverWnd::SetMainFrame({});
+    }
+
+    // Opens the screen on a tab as the framework does.
+    void OpenScreen(int32_t tab = Scr2001Form::kTabSingle) {
+        form_ = new Scr2001Form();
+        ASSERT_TRUE(form_->Create(&frame_));
+        form_->OnInitialUpdate();
+        form_->LoadScreenData(app_.path() + "/screen.ini", "DATA");
+        form_->OnScreenTabChange(tab);
+        form_->OnOpenScreenAfter();
+    }
+    void CloseScreen() {
+        if (form_) {
+            form_->OnDestroy();
+            delete form_;
+            form_ = nullptr;
+        }
+    }
+    COneOrderDlg& Single() { return *static_cast<COneOrderDlg*>(form_->Form(0)); }
+    // Waits until the screen knows the product's prices.
+    bool WaitForPrices() {
+        return kxtest::PumpUntil([&] { return !form_->Bid().empty(); }, 10000);
+    }
+    size_t Count(const std::string& path) const { return broker_->Requests(path).size(); }
+    bool WaitForRequests(const std::string& path, size_t count) {
+        return kxtest::PumpUntil([&] { return Count(path) >= count; }, 15000);
+    }
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& shown : boxes_.shown())
+            texts.push_back(shown.request.text);
+        return texts;
+    }
+    std::string State() const { return broker_->Admin("state", "{\"loginId\":\"tr01\"}"); }
+
+    kxtest::TempDir app_;
+    std::unique_ptr<kxtest::SimBrokerInstall> broker_;
+    platform::QtMessagePump pump_;
+    std::vector<std::pair<uint32_t, std::string>> mainMessages_;
+    platform::MessageWindow mainWindow_{[this](platform::Message& m) {
+        if (m.message == kActiveScreenMessage)
+            mainMessages_.emplace_back(m.message, reinterpret_cast<const char*>(m.wParam));
+        return platform::MessageResult(0);
+    }};
+    CPriceInfoTable prices_;
+    std::string reloginText_;
+    platform::ui::ScriptedMessageBoxRunner boxes_;
+    platform::ui::ScopedMessageBoxRunner useBoxes_{boxes_};
+    StandInFrame frame_;
+    Scr2001Form* form_ = nullptr;
+};
+
+}  // namespace ordertest
