@@ -511,31 +511,8 @@ void CPositionForm::CompleteOpenContractList(const std::string& side) {
         s.sellAmountPriceSum = s.sellSpotPl = s.sellSwapInterest = 0;
         DeleteAll(s.sellPositions);
     }
-    for (CPositionData* p : m_ReplyPositions) {
-        m_PositionList.push_back(p);
-        s.currencyPair = p->currencyPair;
-        s.quoteCurrency = p->quoteCurrency;
-        s.conversionPriceToBaseCurrency = p->conversionPriceToBaseCurrency;
-        const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(p->currencyPair);
-        const int32_t d = master ? master->priceDecimals : kUnknownProductDecimals;
-        const int64_t value =
-            static_cast<int64_t>(p->noSettledAmount) * QuickPriceToScaled(p->executionPrice, d);
-        if (p->buySellType == "3") {
-            s.buyAmount += p->noSettledAmount;
-            s.buyPossibleAmount += p->possibleOrderAmount;
-            s.buyAmountPriceSum += value;
-            s.buySpotPl += p->baseSpotPl;
-            s.buySwapInterest += p->baseSwapInterest;
-            s.buyPositions.push_back(p);
-        } else {
-            s.sellAmount += p->noSettledAmount;
-            s.sellPossibleAmount += p->possibleOrderAmount;
-            s.sellAmountPriceSum += value;
-            s.sellSpotPl += p->baseSpotPl;
-            s.sellSwapInterest += p->baseSwapInterest;
-            s.sellPositions.push_back(p);
-        }
-    }
+    for (CPositionData* p : m_ReplyPositions)
+        AppendPosition(p);
     m_ReplyPositions.clear();  // the records now belong to the list and the summary
 
     bool closeSent = false;
@@ -560,6 +537,33 @@ void CPositionForm::CompleteOpenContractList(const std::string& side) {
     if (!m_pRatePanel->IsBoardHosted() && !closeSent)
         m_pRatePanel->EnableOrderButtons(true);
     DispPositionSum(false);
+}
+
+void CPositionForm::AppendPosition(CPositionData* p) {
+    CPositionSumData& s = m_PositionSum;
+    m_PositionList.push_back(p);
+    s.currencyPair = p->currencyPair;
+    s.quoteCurrency = p->quoteCurrency;
+    s.conversionPriceToBaseCurrency = p->conversionPriceToBaseCurrency;
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(p->currencyPair);
+    const int32_t d = master ? master->priceDecimals : kUnknownProductDecimals;
+    const int64_t value =
+        static_cast<int64_t>(p->noSettledAmount) * QuickPriceToScaled(p->executionPrice, d);
+    if (p->buySellType == "3") {
+        s.buyAmount += p->noSettledAmount;
+        s.buyPossibleAmount += p->possibleOrderAmount;
+        s.buyAmountPriceSum += value;
+        s.buySpotPl += p->baseSpotPl;
+        s.buySwapInterest += p->baseSwapInterest;
+        s.buyPositions.push_back(p);
+    } else {
+        s.sellAmount += p->noSettledAmount;
+        s.sellPossibleAmount += p->possibleOrderAmount;
+        s.sellAmountPriceSum += value;
+        s.sellSpotPl += p->baseSpotPl;
+        s.sellSwapInterest += p->baseSwapInterest;
+        s.sellPositions.push_back(p);
+    }
 }
 
 // --- close and netting ---------------------------------------------------------------------------

@@ -100,6 +100,9 @@ public:
     void RequestOpenContractList(const std::string& pageNo, const std::string& productId,
                                  const std::string& side);
 
+    // Takes the position into the list and its side of the summary (totals added).
+    void AppendPosition(CPositionData* position);
+
     // --- state, for tests ---
     const std::vector<CPositionData*>& PositionList() const { return m_PositionList; }
     CPositionSumData& PositionSum() { return m_PositionSum; }

@@ -22,11 +22,13 @@
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/OrderFormHelpers.h"
+#include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CDataLinkManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "QuickRateButton.h"
 #include "Scr2006Form.h"
+#include "kxtest/PythonRunner.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -159,6 +161,20 @@ protected:
         const std::string answer = broker_->Admin(command, json, &failure);
         EXPECT_EQ("", failure);
         return answer;
+    }
+    // The same for a body too long for a command line: the JSON goes through standard input.
+    void AdminLarge(const std::string& command, const std::string& json) {
+        const kxtest::PythonResult result = kxtest::runPython(
+            {"-c",
+             "import ssl,sys,urllib.request\n"
+             "ctx=ssl.create_default_context(cafile=sys.argv[1])\n"
+             "r=urllib.request.urlopen(urllib.request.Request(sys.argv[2],"
+             "data=sys.stdin.read().encode(),method='POST'),context=ctx,timeout=20)\n"
+             "print(r.read().decode())\n",
+             app_.file("ca.pem"),
+             "https://localhost:" + std::to_string(broker_->port()) + "/admin/" + command},
+            json);
+        EXPECT_EQ(0, result.exitCode) << result.errors;
     }
     // Runs the queue for a while (no condition to wait for: checks that nothing happens).
     void Settle(int ms = 300) {
