@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "KXBizManager/CCommManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "app/KXMainApp.h"
 #include "frame/MainFrame.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
             steps.postStartupSetup = [&frame] { frame.OnPostStartupSetup(); };
             // Until screen layouts place it, the frame shows at its recorded placement.
             steps.restoreLayout = [&frame] { frame.ShowAtNormalPlacement(); };
+            // The spreadsheet add-in's request broker serves from here on.
+            steps.createAddinBroker = [] { CommManager(); };
             RunStartupLoad(steps);
         };
     };

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CCommManager.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/COrderInfoManager.h"
@@ -206,6 +207,9 @@ void CKXMainApp::ApplySavedTheme() {
 }
 
 int CKXMainApp::ExitInstance() {
+    // The add-in broker goes before the frame (it is one of the frame's windows); the frame's
+    // tear-down has closed it already when the program ended through the frame.
+    DestroyCommManager();
     m_pFrame.reset();
     DestroyPositionManager();
     DestroyOrderInfoManager();
