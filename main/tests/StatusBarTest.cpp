@@ -123,6 +123,16 @@ TEST_F(StatusBarTest, FrameSetsUpFourPanes) {
     EXPECT_EQ(CKXStatusBar::kScrollBarWidth + 1, grip.width());
 }
 
+// A maximised frame's bar has no size grip: the panes reach the right edge.
+TEST_F(StatusBarTest, MaximisedFrameHasNoGrip) {
+    EXPECT_EQ(CKXStatusBar::kScrollBarWidth + 1, Bar().GripWidth());
+    frame->showMaximized();
+    ASSERT_TRUE(
+        kxtest::PumpUntil([&] { return Bar().GetPaneRect(3).right == Bar().width(); }, 5000));
+    EXPECT_EQ(0, Bar().GripWidth());
+    EXPECT_EQ(Bar().width(), Bar().GetPaneRect(3).right);
+}
+
 TEST_F(StatusBarTest, SameTextTwiceRepaintsOnce) {
     const int before = Bar().PaneRepaints();
     EXPECT_TRUE(Bar().SetPaneText(1, "message"));

@@ -294,6 +294,25 @@ void CKXStatusBar::resizeEvent(QResizeEvent* event) {
     RecalcLayout();
 }
 
+void CKXStatusBar::showEvent(QShowEvent* event) {
+    QStatusBar::showEvent(event);
+    QWidget* frame = window();
+    if (frame != this && frame != m_pWatchedFrame) {
+        if (m_pWatchedFrame != nullptr)
+            m_pWatchedFrame->removeEventFilter(this);
+        m_pWatchedFrame = frame;
+        frame->installEventFilter(this);
+    }
+}
+
+bool CKXStatusBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pWatchedFrame && event->type() == QEvent::WindowStateChange) {
+        RecalcLayout();
+        update();
+    }
+    return QStatusBar::eventFilter(watched, event);
+}
+
 void CKXStatusBar::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         OnClick(event->position().toPoint());

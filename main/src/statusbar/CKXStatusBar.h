@@ -9,6 +9,7 @@
 //
 // UI thread only.
 
+#include <QPointer>
 #include <QStatusBar>
 #include <memory>
 #include <optional>
@@ -99,6 +100,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // The frame's maximising and restoring change the grip.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Pane {
@@ -119,4 +123,5 @@ private:
     std::optional<platform::ui::LogicalFont> m_font;
     platform::WindowHandle m_openScreenWindow = 0;
     int m_nPaneRepaints = 0;
+    QPointer<QWidget> m_pWatchedFrame;
 };
