@@ -1,0 +1,93 @@
+#include "menubar/MenuBarFile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "KXCommonLib/KXCommonUtil.h"
+#include "KXCommonLib/ScreenLayout.h"
+#include "platform/core/AppPath.h"
+
+namespace {
+
+constexpr std::string_view kMenuBarFileName = "MenuBar.dat";
+
+// The length of the UTF-8 sequence that starts with lead (1 for a stray continuation byte, so
+// bad input still makes progress).
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count)
+        i += Utf8SequenceLength(static_cast<unsigned char>(text[i]));
+    return count;
+}
+
+}  // namespace
+
+MenuBarList ParseMenuBars(std::string_view text) {
+    MenuBarList bars;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = TrimBlanks(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty())
+            continue;
+        if (line.find('#') != std::string_view::npos && CharacterCount(line) > 1) {
+            const std::size_t first = Utf8SequenceLength(static_cast<unsigned char>(line[0]));
+            bars.push_back({std::string(line.substr(first)), {}});
+        } else if (!bars.empty()) {
+            bars.back().codes.emplace_back(line);
+        }
+    }
+    return bars;
+}
+
+std::string FormatMenuBars(const MenuBarList& bars) {
+    std::string text;
+    for (const CMenuBarInfo& bar : bars) {
+        text += "#" + bar.name + "\n";
+        for (const std::string& code : bar.codes)
+            text += code + "\n";
+    }
+    return text;
+}
+
+MenuBarList LoadMenuBarFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {};
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return ParseMenuBars(contents.str());
+}
+
+bool SaveMenuBarFile(const std::string& path, const MenuBarList& bars, std::string* error) {
+    if (path.empty()) {
+        if (error)
+            *error = "the user has no folder for menu bars";
+        return false;
+    }
+    return WriteFileReplacing(path, FormatMenuBars(bars), error);
+}
+
+std::string SystemMenuBarPath() {
+    return platform::JoinPath(platform::GetAppPath(), platform::kDataFolder, kMenuBarFileName);
+}
+
+std::string UserMenuBarPath(std::string_view loginId) {
+    if (!platform::IsSafePathComponent(loginId))
+        return {};
+    return platform::JoinPath(platform::GetAppPath(), platform::kUserFolder, loginId,
+                              kMenuBarFileName);
+}

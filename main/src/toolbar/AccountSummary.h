@@ -1,0 +1,132 @@
+#pragma once
+// The account summary of the toolbar form, as plain data: the margin status, the margin of each
+// product, the open positions summed per currency pair, and the loss-cut rate; the texts the form
+// shows; and the live valuation that moves the figures with the prices.
+//
+// Money is signed 64-bit; a sum or product that would leave that range is held at its end
+// instead of wrapping (a huge profit must never show as a loss). Amount texts of the margin
+// status are whole yen ("12345"); a text without a number reads as 0.
+//
+// Valuation: a position summary reacts to the prices of its own pair and, for a pair not quoted
+// in yen, to those of its conversion pair (quote currency + "/JPY"): EUR/USD moves with EUR/USD
+// and with USD/JPY. Valuing a summary gives its profit/loss total in yen, which also becomes the
+// total of every margin record of that pair; with adjusting, the change since the summary's last
+// value moves the effective margin, the buying power and the unsettled P/L, and the withdrawable
+// amount is worked out again.
+//
+// UI thread only (the master data the valuation reads is not locked).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "KXBizManager/CPositionData.h"
+#include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/CShokokinJyokyoData.h"
+#include "KXCommonLib/CPriceInfo.h"
+#include "KXCommonLib/PriceInfoTable.h"
+
+// What the summary shows, control by control.
+struct AccountSummaryTexts {
+    std::string effectiveRatio;  // "有効比率": "123.45%" or "-"
+    std::string lossCutRate;     // "ロスカット基準": "50.00%", "-%" before the rate is known
+    std::string receivedMargin;  // "証拠金預託額", with " 円"
+    std::string lossCutAmount;   // "ロスカット基準額", with " 円"; "- 円" when 0
+    std::string effectiveMargin;  // "有効証拠金額", with " 円"
+    // "発注可能額", with " 円"; its control draws the " 円" over again in the plain amount colour,
+    // so only the number turns red when negative. The same for the total P/L.
+    std::string buyingPower;
+    bool buyingPowerNegative = false;
+    std::string totalPL;  // "損益合計", with " 円"
+    bool totalPLNegative = false;
+    std::string withdrawable;  // "出金可能額", with " 円"; "0 円" when negative
+    friend bool operator==(const AccountSummaryTexts&, const AccountSummaryTexts&) = default;
+};
+
+// A whole-yen text as a 64-bit number: leading blanks and a sign, then digits; anything after
+// them is ignored; no digits give 0; beyond the 64-bit range the nearest end.
+int64_t MoneyValue(std::string_view text);
+// a + b held at the ends of the 64-bit range.
+int64_t SaturatingAdd(int64_t a, int64_t b);
+
+class CAccountSummary {
+public:
+    // One pair's open positions as the form values them.
+    struct PositionSum {
+        CPositionSumData* data = nullptr;  // owned through the copies below
+        std::string conversionPair;        // quote currency + "/JPY"; empty for yen pairs
+        int64_t previous = 0;              // the value before the last valuation
+        int64_t current = 0;               // the last valuation
+    };
+
+    CAccountSummary() = default;
+    ~CAccountSummary();
+    CAccountSummary(const CAccountSummary&) = delete;
+    CAccountSummary& operator=(const CAccountSummary&) = delete;
+
+    // --- margin ---
+    void SetMarginStatus(const CShokokinJyokyoData& status) { m_status = status; }
+    const CShokokinJyokyoData& MarginStatus() const { return m_status; }
+    // Takes copies of the products.
+    void SetMarginProducts(const std::vector<CMarginProductData*>& products);
+    const std::vector<CMarginProductData>& MarginProducts() const { return m_products; }
+    // Adds delta to the effective margin, the buying power and the unsettled P/L, then sets the
+    // withdrawable amount to min(A, B), 0 when negative, with
+    //   A = received - position margin - ordering margin - registered cash-out
+    //       + unrealized cash flow - unrealized commission + min(0, unsettled P/L + swap)
+    //   B = received - registered cash-out - unrealized commission.
+    void AdjustMargin(int64_t delta);
+
+    // --- loss-cut rate ---
+    // rate: the selected record's rate (0.5 for 50 %); known false before one was read, or when
+    // the reply had no rate (the text is then "-").
+    void SetLossCut(double rate, bool known, std::string line);
+    double LossCutRate() const { return m_lossCutRate; }
+    const std::string& LossCutRateText() const { return m_lossCutRateText; }
+    const std::string& LossCutLine() const { return m_lossCutLine; }
+
+    // --- positions ---
+    // Takes ownership of the summary copies and of the positions they list (the position
+    // manager's GetAllPositionData), replacing the ones held before.
+    void SetPositionSums(CPositionManager::PositionList positions,
+                         CPositionManager::PositionSumList sums);
+    void ClearPositionSums();
+    const std::vector<PositionSum>& PositionSums() const { return m_sums; }
+    // The pairs whose prices move the summaries: every summary's pair, then each conversion
+    // pair that is not a summary's pair itself, each once, in that order.
+    std::vector<std::string> PricePairs() const;
+
+    // --- valuation ---
+    // Values summary `index` at the prices of `pair` (CalcHyokaSonekiKIN) and gives the new value
+    // to the margin records of the summary's pair. With adjust, a change since the last value
+    // adjusts the margin status (true is returned then).
+    enum class Adjust { No, Yes };
+    bool ValueSummary(std::size_t index, const std::string& pair, const std::string& bid,
+                      const std::string& ask, const std::string& mid, Adjust adjust);
+    // A live price: bid and ask may carry thousands separators. Every summary of the pair or
+    // with it as conversion pair is valued with adjusting; nothing when the mid price reads as 0.
+    // True when the margin figures changed (the display must be refreshed).
+    bool OnPrice(const std::string& pair, std::string_view bid, std::string_view ask);
+    // The latest prices of every product: each record that concerns a summary is put into the
+    // price cache (when given; a missing entry is created) and values it without adjusting at
+    // its mid (bid/ask mid, else the trade price, else the settlement price). Then the margin
+    // status is adjusted so that its unsettled P/L equals the sum of the margin records' totals,
+    // when at least one summary was valued. Returns whether one was.
+    bool OnLatestPrices(const std::vector<CPriceInfo>& prices, CPriceInfoTable* cache);
+
+    // --- display ---
+    AccountSummaryTexts Texts() const;
+
+private:
+    void ReleaseSums();
+
+    CShokokinJyokyoData m_status;
+    std::vector<CMarginProductData> m_products;
+    double m_lossCutRate = 0;
+    std::string m_lossCutRateText = "-";
+    std::string m_lossCutLine = "0";
+    CPositionManager::PositionList m_positionCopies;
+    CPositionManager::PositionSumList m_sumCopies;
+    std::vector<PositionSum> m_sums;
+};

@@ -1,0 +1,187 @@
+#pragma once
+// The toolbar form at the top of the main window, hosted by the main frame's dialog bar.
+//
+// Three things live here:
+// - the screen-layout button (10002) with its menu of system and user layouts, and the layout
+//   dialog's messages (save, remove and rename a user layout);
+// - the menu-bar button (10007) with its menu of system and user menu bars, the row of buttons of
+//   the current bar (ids 34000 + position) that open screens, and the "▼" button (10008) that
+//   lists the buttons a narrow window hides;
+// - the account summary (effective ratio, loss-cut base, margin amounts, total P/L, withdrawable
+//   amount), kept current from margin replies, the position manager's link events and the live
+//   prices of the pairs the account holds (CAccountSummary does the arithmetic).
+// At its bottom edge it owns the tab control of the open screens.
+//
+// Live prices: the form subscribes "price" for every pair that moves a position summary (its own
+// pairs and the yen pairs of their quote currencies) with itself as notice handler, so the agent
+// hands each such notice to onNoticeMessage -> OnPriceNotice. OnPriceNotice is cheap: one pass
+// over the summaries comparing pair texts, the valuation of the summaries the pair moves, and a
+// redisplay only when the margin figures changed.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KXCommonLib/CKXFormView.h"
+#include "menubar/MenuBarFile.h"
+#include "toolbar/AccountSummary.h"
+#include "toolbar/LayoutLists.h"
+
+class CKXButton;
+class CKXStatic;
+class CKXTabCtrl;
+
+class CMainDlg : public CKXFormView {
+public:
+    static constexpr int32_t kTemplateId = 311;
+    // Controls.
+    static constexpr int32_t kIdLayoutButton = 10002;
+    static constexpr int32_t kIdMenuBarButton = 10007;
+    static constexpr int32_t kIdOverflowButton = 10008;
+    static constexpr int32_t kIdRefreshButton = 1013;
+    static constexpr int32_t kIdLogoButton = 1014;
+    static constexpr int32_t kIdScreenTabs = 1059;
+    static constexpr int32_t kIdEffectiveRatio = 1005;
+    static constexpr int32_t kIdLossCutRate = 1006;
+    static constexpr int32_t kIdReceivedMargin = 1011;
+    static constexpr int32_t kIdLossCutAmount = 1012;
+    static constexpr int32_t kIdEffectiveMargin = 1019;
+    static constexpr int32_t kIdBuyingPower = 1020;
+    static constexpr int32_t kIdTotalPL = 1023;
+    static constexpr int32_t kIdWithdrawable = 1025;
+    // Commands.
+    static constexpr int32_t kCmdLayoutSetup = 32000;
+    static constexpr int32_t kCmdFirstLayout = 32001;
+    static constexpr int32_t kCmdLastLayout = 32999;
+    static constexpr int32_t kCmdMenuBarSetup = 33000;
+    static constexpr int32_t kCmdFirstMenuBar = 33001;
+    static constexpr int32_t kCmdLastMenuBar = 33999;
+    static constexpr int32_t kFirstBarButtonId = 34000;
+    static constexpr int32_t kLastBarButtonId = 34999;
+    // Messages of the layout dialog (SendMessage to the form).
+    static constexpr uint32_t kSaveLayoutMessage = platform::kUserMessage + 2651;
+    static constexpr uint32_t kRemoveLayoutMessage = platform::kUserMessage + 2659;
+    static constexpr uint32_t kRenameLayoutMessage = platform::kUserMessage + 2660;
+    // The request of the loss-cut rates.
+    static constexpr const char* kPathLosscutBaseList = "account/GetLosscutAlertBaseList";
+    // Height of the screen tab strip along the bottom.
+    static constexpr int32_t kTabHeight = 22;
+
+    CMainDlg();
+    ~CMainDlg() override;
+
+    // Creates the form (template 311) as a child of parent.
+    bool Create(QWidget* parent);
+
+    // --- what the frame calls ---
+    // A "price" notice: values the summaries the pair moves (see above). Nothing while the form
+    // holds no price subscription, and nothing for other notice types.
+    void OnPriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice);
+    // A command of the form's range (32000-34999); the frame sends 32000 and 33000 for its
+    // menu's layout and menu-bar items.
+    void OnCommand(int32_t id);
+    CKXTabCtrl* GetTabCtrl() const { return m_pTabCtrl; }
+
+    // --- CKXFormView ---
+    void OnInitialUpdate() override;
+    void ChangeTheme(int32_t theme = -1) override;
+    void OnChangeUserInfo(int32_t kind) override;
+    void OnLinkDataEvent(const std::string& key) override;
+    void OnLinkDataEvent(const std::string& key, void* data) override;
+    void RemoveVodavoZeverInfo() override;
+    platform::MessageResult WindowProc(platform::Message& message) override;
+    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                 const kxl::ErrorInfo& error, void* user) override;
+    void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
+    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
+
+    // --- menu bars ---
+    const MenuBarList& SystemMenuBars() const { return m_systemBars; }
+    const MenuBarList& UserMenuBars() const { return m_userBars; }
+    // Index over both lists, system bars first; -1 none.
+    int32_t CurrentMenuBar() const { return m_nMenuBarIdx; }
+    // Reads both files again (the user file of the login manager's login id).
+    void LoadMenuBars();
+    // Makes the index current and builds its buttons.
+    void BuildMenuBarButtons(int32_t index);
+    const std::vector<CKXButton*>& BarButtons() const { return m_barButtons; }
+    CKXButton* OverflowButton() const;
+    // Hides the bar buttons past the form's right edge and puts "▼" in the first one's place.
+    void LayoutOverflow();
+    // The menu-bar editor with copies of the user bars; afterwards the form takes the editor's
+    // bars and selection.
+    void OnMenuBarSetup();
+
+    // --- layouts ---
+    const std::vector<SystemLayout>& SystemLayouts() const { return m_systemLayouts; }
+    const std::vector<std::string>& UserLayouts() const { return m_userLayouts; }
+    int32_t CurrentLayout() const { return m_nLayoutIdx; }
+    void SetCurrentLayout(int32_t index) { m_nLayoutIdx = index; }
+    void SetUserLayouts(std::vector<std::string> names) { m_userLayouts = std::move(names); }
+    void LoadLayouts();
+
+    // --- account summary ---
+    CAccountSummary& Account() { return m_account; }
+    bool IsPriceSubscribed() const { return m_bPriceSubscribed; }
+    const std::vector<std::string>& SubscribedPairs() const { return m_subscribedPairs; }
+    bool IsFirstValuationDone() const { return m_bFirstValuation; }
+    // Shows the summary texts (only once the position manager loaded the margin status).
+    void ShowSummary();
+    // The latest prices of every product arrived (the reply's records).
+    void OnLatestPrices(const std::vector<CPriceInfo>& prices);
+    // The loss-cut base list reply.
+    void OnLossCutReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
+    // The margin reply of a refresh.
+    void OnMarginReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
+    // Subscribes (or unsubscribes) "price" for the summaries' pairs.
+    void SubscribePrices(bool subscribe);
+    void RequestLossCutList();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateTabCtrl();
+    void SetUpControls();
+    void OnLayoutMenu();
+    void OnLayoutChosen(int32_t id);
+    void OnLayoutSetup();
+    void OnMenuBarMenu();
+    void OnOverflowMenu();
+    void OnBarButton(int32_t id);
+    void OnRefresh();
+    void OnPositionsChanged();
+    void CopyMarginFromManager();
+    void CopyPositionsFromManager();
+    void RemoveBarButtons();
+    void PlaceLogo();
+    void SetValue(int32_t id, const std::string& text);
+    void SetAmountColor(int32_t id, bool negative);
+    void EnableRefresh(bool enable);
+    void ShowReplyError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
+    std::string LoginId() const;
+    platform::MessageResult OnSaveLayout(platform::WParam index, const char* name);
+    platform::MessageResult OnRenameLayout(platform::WParam index, const char* name);
+    platform::MessageResult OnRemoveLayout(const char* name);
+
+    CKXTabCtrl* m_pTabCtrl = nullptr;
+    MenuBarList m_systemBars;
+    MenuBarList m_userBars;
+    int32_t m_nMenuBarIdx = -1;
+    std::vector<CKXButton*> m_barButtons;
+    std::vector<SystemLayout> m_systemLayouts;
+    std::vector<std::string> m_userLayouts;
+    int32_t m_nLayoutIdx = -1;
+    CAccountSummary m_account;
+    std::vector<std::string> m_subscribedPairs;
+    bool m_bPriceSubscribed = false;
+    bool m_bFirstValuation = false;
+    bool m_bInitialized = false;
+    bool m_bLinkSubscribed = false;
+};
