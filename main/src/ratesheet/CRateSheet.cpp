@@ -1,0 +1,93 @@
+#include "ratesheet/CRateSheet.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <cstdio>
+#include <filesystem>
+
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/MasterDataLookup.h"
+#include "dde/CKXDDEServer.h"
+#include "platform/core/AppPath.h"
+#include "platform/ui/MessageBox.h"
+#include "ratesheet/RateSheet.h"
+
+namespace {
+
+CRateSheet::Opener& CurrentOpener() {
+    static CRateSheet::Opener opener;
+    return opener;
+}
+
+bool OpenWithDesktop(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+std::string DateText(const CKXDateTime& time) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d", time.GetYear(), time.GetMonth(),
+                  time.GetDay());
+    return text;
+}
+
+std::string StampText(const CKXDateTime& time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", time.GetYear(), time.GetMonth(),
+                  time.GetDay(), time.GetHour(), time.GetMinute(), time.GetSecond());
+    return text;
+}
+
+}  // namespace
+
+void CRateSheet::SetOpener(Opener opener) {
+    CurrentOpener() = std::move(opener);
+}
+
+std::string CRateSheet::Create(QWidget* owner, CKXDDEServer* server) {
+    using namespace platform::ui;
+    if (server != nullptr && !server->IsItemsBuilt()) {
+        server->BuildItems();
+    }
+    RateSheetInput input;
+    for (const tagMASTER_INFO* product : MasterDataLookup().UserCurrencyList()) {
+        if (product != nullptr) {
+            input.pairs.push_back(product->currencyPair);
+        }
+    }
+    for (const CDDELinkInfo* info : LoginInfoManager()->GetUserDDEItemInfo()) {
+        if (info != nullptr) {
+            input.items.push_back({info->displayName, info->ddeItemName, info->itemNumber,
+                                   info->initialFlag, info->itemText});
+        }
+    }
+    const CKXDateTime serverTime = MasterManager()->GetServerTime();
+    const CKXDateTime now = CKXDateTime::Now();
+    input.date = DateText(serverTime);
+    if (server != nullptr) {
+        input.valueOf = [server](const std::string& item) { return server->GetValue(item); };
+    }
+
+    const std::string loginId = LoginInfoManager()->GetLoginID();
+    if (!platform::IsSafePathComponent(loginId)) {
+        ShowMessageBox(owner, "レート一覧を作成できません：ユーザフォルダがありません。", {},
+                       kMessageBoxOk | kMessageBoxIconStop);
+        return {};
+    }
+    const std::string folder = platform::JoinPath(platform::GetAppPath(), "User", loginId);
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string path = platform::JoinPath(folder, "RateSheet_" + StampText(now) + ".xlsx");
+    std::string error;
+    if (!WriteRateSheet(path, input, &error)) {
+        ShowMessageBox(owner, "レート一覧を作成できません：" + error, {},
+                       kMessageBoxOk | kMessageBoxIconStop);
+        return {};
+    }
+    const Opener& opener = CurrentOpener();
+    if (!(opener ? opener(path) : OpenWithDesktop(path))) {
+        ShowMessageBox(owner, "Excelがインストールされておりません。", {},
+                       kMessageBoxOk | kMessageBoxIconStop);
+    }
+    return path;
+}

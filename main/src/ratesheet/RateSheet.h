@@ -1,0 +1,48 @@
+#pragma once
+// The rate sheet: a spreadsheet (.xlsx) whose cells link to the program's rate server, so a
+// spreadsheet program keeps them current while the program runs.
+//
+// Layout of the first worksheet:
+//   A1 "レート一覧" (bold); B1:C1 merged, the server date "YYYY/MM/DD";
+//   row 2 the headers: "商品", then each DDE item's display name (bold, centred, each boxed);
+//   rows 3 onward one row per product (but "CNY/JPY", "KRW/JPY", "INR/JPY"): column A the pair as
+//   text (centred), then per DDE item the formula "=VarendaDDESvr|Rate!'<pair>.<item>'" holding
+//   the item's current value, right-aligned, with the item's number format; each column's block
+//   of rows is boxed. Column A is 11 wide, the others take their item's width.
+//
+// The file is written beside its final name and renamed over it, so a reader never sees half a
+// file. Plain logic over libxlsxwriter, no Qt; any thread.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One column of values.
+struct RateSheetItem {
+    std::string displayName;  // the header
+    std::string itemName;     // the rate server's item suffix
+    int32_t width = 0;
+    bool numeric = false;
+    std::string decimals;  // "-" none, else a run of zeros
+};
+
+struct RateSheetInput {
+    std::vector<std::string> pairs;  // the user's products in display order
+    std::vector<RateSheetItem> items;
+    std::string date;  // "YYYY/MM/DD"
+    // The current value text of a rate server item ("" when unknown).
+    std::function<std::string(const std::string& item)> valueOf;
+};
+
+// "A" to "Z" for 1 to 26, then two letters ("AA" for 27) up to "ZZ" for 702; empty outside.
+std::string RateSheetColumnLetters(int32_t column);
+// "=VarendaDDESvr|Rate!'<pair>.<item>'".
+std::string RateSheetFormula(std::string_view pair, std::string_view item);
+// The number format of an item's values ("" for none).
+std::string RateSheetNumberFormat(const RateSheetItem& item);
+
+// Writes the sheet to path (through a temporary file beside it). False with the reason in
+// *error; an old file at path is then untouched.
+bool WriteRateSheet(const std::string& path, const RateSheetInput& input, std::string* error);
