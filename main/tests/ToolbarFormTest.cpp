@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +18,7 @@
 #include "KXCommonLib/CKXTabCtrl.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "MainFrameTestSupport.h"
+#include "layout/CLayoutSetupDlg.h"
 #include "menubar/CMenuBarSetupDlg.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowOps.h"
@@ -207,6 +209,19 @@ TEST_F(ToolbarForm, LayoutMenuAndTheLayoutDialogsMessages) {
     send(CMainDlg::kRenameLayoutMessage, 9, "Nowhere");
     send(CMainDlg::kRemoveLayoutMessage, 0, "L2");
     EXPECT_EQ((std::vector<std::string>{"First", "L3"}), form->UserLayouts());
+
+    // "設定" runs the layout dialog over the user layouts; a name saved there joins the menu
+    // and the user's list file.
+    runner.then([](QDialog& dialog) {
+        auto& setup = static_cast<CLayoutSetupDlg&>(dialog);
+        setup.NameEdit()->setText("Evening");
+        setup.onCommand(CLayoutSetupDlg::kIdSave);
+        return CLayoutSetupDlg::kIdClose;
+    });
+    form->OnCommand(CMainDlg::kCmdLayoutSetup);
+    EXPECT_EQ((std::vector<std::string>{"First", "L3", "Evening"}), form->UserLayouts());
+    EXPECT_EQ("First\nL3\nEvening\n",
+              kxtest::ReadFile(shelltest::UseShellInstall().path() + "/User/tester/Layout.dat"));
 }
 
 TEST_F(ToolbarForm, PriceNoticesMoveTheSummaryWhileSubscribed) {

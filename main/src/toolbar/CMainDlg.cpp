@@ -19,7 +19,9 @@
 #include "KXCommonLib/FontManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "dialogs/NoticeDlg.h"
+#include "layout/CLayoutSetupDlg.h"
 #include "menubar/CMenuBarSetupDlg.h"
+#include "platform/core/AppPath.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/Menu.h"
@@ -28,6 +30,10 @@
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
+
+static_assert(CMainDlg::kSaveLayoutMessage == kLayoutSaveMessage);
+static_assert(CMainDlg::kRemoveLayoutMessage == kLayoutRemoveMessage);
+static_assert(CMainDlg::kRenameLayoutMessage == kLayoutRenameMessage);
 
 namespace {
 
@@ -324,7 +330,10 @@ void CMainDlg::OnLayoutChosen(int32_t id) {
         screens->CreateScreenLayout(m_userLayouts[index - systemCount], false);
 }
 
-void CMainDlg::OnLayoutSetup() {}
+void CMainDlg::OnLayoutSetup() {
+    RunLayoutSetup(this, GetSafeHwnd(), m_userLayouts, m_nLayoutIdx, m_systemLayouts.size(),
+                   platform::GetAppPath(), LoginId());
+}
 
 platform::MessageResult CMainDlg::OnSaveLayout(platform::WParam index, const char* name) {
     if (!name)
