@@ -198,9 +198,10 @@ void CPositionForm::LayButtonsOverGrid() {
     const std::pair<CKXButton*, int32_t> over[] = {
         {m_pCloseSell, 1}, {m_pNetting, 2}, {m_pCloseBuy, 3}};
     const auto& core = m_pGrid->core();
+    // Row 0 is the grid's hidden header row; table row 7 is grid row 7.
     int32_t top = 0;
     for (int32_t row = 0; row < 7; ++row)
-        top += core.rowHeight(row);
+        top += core.isRowHidden(row) ? 0 : core.rowHeight(row);
     const int32_t height = core.rowHeight(7);
     for (const auto& [b, col] : over) {
         int32_t left = 0;

@@ -112,6 +112,9 @@ public:
     const std::vector<COrderInfo*>& CancelOrders() const { return m_CancelOrders; }
     bool IsWaitCancelAccepted() const { return m_bWaitCancelAccepted; }
     CKXGrid* Grid() const { return m_pGrid; }
+    CKXButton* Button(int32_t id) const {
+        return id == IDC_CLOSE_SELL ? m_pCloseSell : id == IDC_NETTING ? m_pNetting : m_pCloseBuy;
+    }
     // The grid text of a table cell, rows and columns from 1 as in the table.
     std::string CellText(int32_t row, int32_t col) const;
 

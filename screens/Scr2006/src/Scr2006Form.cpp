@@ -165,8 +165,8 @@ void Scr2006Form::CreateControls() {
     m_pCloseOrder->SetWindowText("決済");
     m_pKindMark = Make<CKXStatic>(this, IDC_KIND_MARK, Rect{227, 2, 237, 20});
     m_pKindMark->SetWindowText("*");
-    m_pHigh = Make<CKXStatic>(this, IDC_HIGH, Rect{0, 27, 130, 43});
-    m_pLow = Make<CKXStatic>(this, IDC_LOW, Rect{142, 27, 272, 43});
+    m_pHigh = Make<CKXStatic>(this, IDC_HIGH, Rect{0, 27, 120, 43});
+    m_pLow = Make<CKXStatic>(this, IDC_LOW, Rect{152, 27, 272, 43});
     m_pLow->SetAlignment(CKXStatic::kAlignRight);
     m_pBidAmount = Make<QuickRateButton>(this, IDC_BID_AMOUNT, Rect{0, 47, 134, 69});
     m_pBidAmount->SetWindowText("数量 : ");
@@ -238,7 +238,7 @@ void Scr2006Form::OnInitialUpdate() {
         {IDC_CLOSE_ORDER, 1, 16, 11, -1, 177, 2},
         {IDC_KIND_MARK, 1, 186, 11, -1, 227, 2},
         {IDC_HIGH, 1, 16, 11, -1, 0, 27},
-        {IDC_LOW, 1, 16, 11, -1, 184, 27},
+        {IDC_LOW, 1, 16, 11, -1, 152, 27},
         {IDC_ASK_AMOUNT, 1, 93, 11, -1, 137, 47},
         {IDC_ASK, 1, 93, 11, -1, 205, 102},
         {IDC_BID_AMOUNT, 1, 93, 11, -1, 0, 47},
@@ -317,7 +317,7 @@ void Scr2006Form::OnInitialUpdate() {
     m_pSpread->SetSpread("-");
     m_pKindMark->hide();
 
-    InitCodeCombo(this, m_pCombo, true, false);
+    InitCodeCombo(this, m_pCombo, false, false);
 
     // The pair handed over by the opener: the record (owned by the link item) first, then the
     // text, then the order preset's product.
@@ -718,7 +718,7 @@ void Scr2006Form::OnSelchangeCodeCombo(const std::string& currencyPair) {
 
 void Scr2006Form::OnChangeCurrencyList() {
     const std::string pair = m_strCurrencyPair;
-    InitCodeCombo(this, m_pCombo, true, false);
+    InitCodeCombo(this, m_pCombo, false, false);
     if (SelCodeCombo(m_pCombo, pair) >= 0 || pair.empty())
         return;
     SubscribeCurrency(pair, false);

@@ -1,0 +1,74 @@
+// The panel drawn offscreen in both themes with the shipped pictures: the rate buttons show the
+// price as pictures and digits (not their captions), and the position panel its figures. With
+// KX_CONTROL_SHOTS naming a folder the drawings are saved there for people to look at.
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "KXCommonLib/CThemeManager.h"
+#include "KXGridEx/CKXGrid.h"
+#include "RatePanelFixture.h"
+
+namespace {
+
+using namespace ratepaneltest;
+
+int32_t Colours(const QImage& image, const QRect& area) {
+    std::set<QRgb> seen;
+    for (int32_t y = area.top(); y <= area.bottom(); ++y)
+        for (int32_t x = area.left(); x <= area.right(); ++x)
+            seen.insert(image.pixel(x, y));
+    return static_cast<int32_t>(seen.size());
+}
+
+TEST_F(RatePanelTest, ThePanelDrawsItsPricesInBothThemes) {
+    std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.file("Image"),
+                          std::filesystem::copy_options::recursive);
+    Place("USD/JPY", "3", 3);
+    Place("USD/JPY", "1", 2);
+    COrderQtyButtonInfo* presets = LoginInfoManager()->GetOrderQtyButtonInfo();
+    presets->plusButtonUse = true;
+    presets->plusButtonValues = {1, 5, 10, 50};
+    for (int32_t theme : {0, 1}) {
+        SCOPED_TRACE(theme);
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        Scr2006Form& panel = Open("USD/JPY");
+        panel.ChangeTheme(theme);
+        panel.SetOrderKind(0);
+        panel.SetQuantityText("10");
+        host_.resize(panel.size());
+        // A rise on the bid side, as a notice brings it.
+        QuickRateButton* bid = panel.RateButton(Scr2006Form::IDC_BID);
+        const std::string raised = "150.500";
+        panel.onNoticeMessage(Notice("price", {{"symbolCode", "USD/JPY"},
+                                               {"bidPrice", raised},
+                                               {"askPrice", "150.502"},
+                                               {"bidAmount", "5000000"},
+                                               {"askAmount", "4000000"}}));
+        EXPECT_EQ(QuickRateButton::kKindPrice, bid->GetRealEffectType())
+            << "the price picture did not load, the caption would show";
+        EXPECT_EQ("50", bid->priceParts().big);
+        const QImage image = panel.grab().toImage();
+        EXPECT_GT(Colours(image, bid->geometry()), 20);
+        EXPECT_EQ("3", panel.GetPositionForm()->CellText(2, 3));
+        // The three buttons lie over the table's last row.
+        CPositionForm* positions = panel.GetPositionForm();
+        const QRect grid = positions->Grid()->QWidget::geometry();
+        for (int32_t id : {CPositionForm::IDC_CLOSE_SELL, CPositionForm::IDC_NETTING,
+                           CPositionForm::IDC_CLOSE_BUY}) {
+            const QRect button = positions->Button(id)->geometry();
+            EXPECT_GE(button.top(), grid.top() + 6 * 20) << id;
+            EXPECT_LE(button.bottom(), grid.top() + 7 * 20 + 2) << id;
+        }
+        if (const char* folder = std::getenv("KX_CONTROL_SHOTS")) {
+            image.save(QString::fromStdString(std::string(folder) + "/rate_panel_theme" +
+                                              std::to_string(theme) + ".png"));
+        }
+        panel_.reset();
+    }
+}
+
+}  // namespace
