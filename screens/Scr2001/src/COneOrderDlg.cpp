@@ -47,11 +47,6 @@ COneOrderDlg::COneOrderDlg(Scr2001Form* host)
 
 COneOrderDlg::~COneOrderDlg() = default;
 
-void COneOrderDlg::Click(CKXRadioButton* button) {
-    if (button && button->isEnabled())
-        button->click();
-}
-
 // --- controls -----------------------------------------------------------------------------------
 
 void COneOrderDlg::BuildControls() {

@@ -68,8 +68,6 @@ public:
     QDateTimeEdit* DatePicker() const { return m_pDate; }
     CKXGrid* SettlementGrid() const { return m_pSettleGrid; }
     bool SettlementShown() const { return m_bSettlementShown; }
-    // Clicks a radio button as the user would.
-    static void Click(CKXRadioButton* button);
 
 protected:
     void BuildControls() override;

@@ -114,6 +114,11 @@ public:
     QWidget* Control(int32_t id) const;
     // The text the last input check showed (empty when none failed).
     const std::string& LastCheckText() const { return m_strLastCheck; }
+    // Clicks a radio button as the user would (nothing when it is disabled).
+    static void Click(CKXRadioButton* button) {
+        if (button && button->isEnabled())
+            button->click();
+    }
     // Presses the confirm button as the user would (click handler).
     virtual void OnConfirmClicked() = 0;
 

@@ -1,6 +1,7 @@
 #include "OrderForms.h"
 
 #include "CIFDOCOOrderDlg.h"
+#include "CIFDoneOrderDlg.h"
 #include "COCOOrderDlg.h"
 #include "COneOrderDlg.h"
 #include "COrderFormBase.h"
@@ -36,6 +37,8 @@ COrderFormBase* CreateOrderForm(Scr2001Form* host, int32_t tab) {
     switch (tab) {
         case Scr2001Form::kTabSingle:
             return Make<COneOrderDlg>(host);
+        case Scr2001Form::kTabIfDone:
+            return Make<CIFDoneOrderDlg>(host);
         case Scr2001Form::kTabOco:
             return Make<COCOOrderDlg>(host);
         case Scr2001Form::kTabIfDoneOco:

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <map>
 
+#include "CIFDoneOrderDlg.h"
 #include "OrderEntryFixture.h"
 #include "SplitOrder.h"
 
@@ -402,6 +403,87 @@ TEST_F(SingleOrderTest, TimedOutPartIsMarkedUnknownAndTheSplitCompletes) {
     ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.dialogs.size() == 2; }, 10000));
     EXPECT_EQ(frame_.dialogs.back(), "2035");
     EXPECT_TRUE(Single().ConfirmButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace ordertest
+
+namespace ordertest {
+namespace {
+
+class IfDoneOrderTest : public OrderEntryTest {
+protected:
+    void SetUp() override {
+        OrderEntryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        OpenScreen(Scr2001Form::kTabIfDone);
+        ASSERT_TRUE(WaitForPrices());
+    }
+    CIFDoneOrderDlg& Form() { return *static_cast<CIFDoneOrderDlg*>(form_->Form(1)); }
+};
+
+// Nothing entered: one box with both legs' faults in check order; two marks on the two-leg
+// labels, one on the quantity, none on new/settle (always filled here).
+TEST_F(IfDoneOrderTest, EmptyFormReportsBothLegsInCheckOrder) {
+    Form().ResetForm();
+    Form().OnConfirmClicked();
+    const auto m = [](const char* prefix, const char* label) {
+        return MasterManager()->GetErrorMessage("7001", std::string(prefix) + "の" + label) + "\n";
+    };
+    EXPECT_EQ(Form().LastCheckText(), m("If注文", "売買") + m("Done注文", "売買") +
+                                          m("If注文", "執行条件") + m("Done注文", "執行条件") +
+                                          m("If注文", "トリガ価格") + m("Done注文", "トリガ価格") +
+                                          m("If注文", "価格") + m("Done注文", "価格") +
+                                          MasterManager()->GetErrorMessage("7001", "数量") + "\n" +
+                                          m("If注文", "有効期限") + m("Done注文", "有効期限"));
+    OrderLabelGrid& labels = *Form().LabelGrid();
+    EXPECT_EQ(labels.Text(CIFDoneOrderDlg::kRowSide, 0), "売買**");
+    EXPECT_EQ(labels.Text(CIFDoneOrderDlg::kRowTrigger, 0), "トリガ価格**");
+    EXPECT_EQ(labels.Text(CIFDoneOrderDlg::kRowQuantity, 0), "数量*");
+    EXPECT_EQ(labels.Text(CIFDoneOrderDlg::kRowNewSettle, 0), "新規決済");
+    EXPECT_EQ(labels.Text(CIFDoneOrderDlg::kRowNewSettle, 1), "新規");
+    // Choosing both conditions leaves the condition label plain again.
+    CIFDoneOrderDlg::Click(Form().ConditionButtons(0)[0]);
+    EXPECT_EQ(labels.Text(CIFDoneOrderDlg::kRowCondition, 0), "執行条件*");
+    CIFDoneOrderDlg::Click(Form().ConditionButtons(1)[1]);
+    EXPECT_EQ(labels.Text(CIFDoneOrderDlg::kRowCondition, 0), "執行条件");
+}
+
+// A limit buy below the market followed by a trigger sell: one If-Done request with both legs,
+// the If leg waiting at the broker.
+TEST_F(IfDoneOrderTest, OppositeSidesReachTheBrokerInOneRequest) {
+    CIFDoneOrderDlg& f = Form();
+    f.ResetForm();
+    const double bid = std::atof(form_->Bid().c_str());
+    CIFDoneOrderDlg::Click(f.SideButtons(1)[0]);  // Done buys: the If leg sells
+    EXPECT_EQ(f.SideButtons(0)[1]->GetCheck(), 1);
+    CIFDoneOrderDlg::Click(f.SideButtons(0)[0]);  // back: If buys, Done sells
+    EXPECT_EQ(f.SideButtons(1)[1]->GetCheck(), 1);
+    CIFDoneOrderDlg::Click(f.ConditionButtons(0)[0]);
+    CIFDoneOrderDlg::Click(f.ConditionButtons(1)[1]);
+    f.PriceEdit(0)->SetWindowText(Fixed(bid - 1.0));
+    f.TriggerEdit(1)->SetWindowText(Fixed(bid - 2.0));
+    f.PriceEdit(1)->SetWindowText("1.000");  // a trigger leg sends no limit price
+    f.QuantityEdit()->SetWindowText("2");
+    CIFDoneOrderDlg::Click(f.ExpiryButtons(0)[0]);
+    CIFDoneOrderDlg::Click(f.ExpiryButtons(1)[2]);
+    f.OnConfirmClicked();
+    EXPECT_EQ(f.LastCheckText(), "");
+    ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderIfd", 1));
+    EXPECT_EQ(
+        Fields(Body(broker_->Requests("order/neworder/NewOrderIfd")[0])),
+        "buySellType1=3 buySellType2=1 expirationType1=0 expirationType2=2 "
+        "orderAmount1=20000 orderAmount2=20000 orderPrice1=" +
+            Fixed(bid - 1.0) +
+            " orderType1=0 orderType2=1 productId=SPOT_USD/JPY triggerPrice2=" + Fixed(bid - 2.0));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !frame_.dialogs.empty(); }, 10000));
+    EXPECT_EQ(frame_.dialogs.back(), "2011");
+    const QJsonArray orders =
+        QJsonDocument::fromJson(QByteArray::fromStdString(State())).object()["orders"].toArray();
+    ASSERT_FALSE(orders.isEmpty());
+    EXPECT_EQ(orders.first().toObject()["status"].toString(), "0") << State();
+    EXPECT_EQ(orders.first().toObject()["composite"].toString(), "1") << State();
 }
 
 }  // namespace

@@ -1,0 +1,507 @@
+#include "CIFDoneOrderDlg.h"
+
+#include <QComboBox>
+
+#include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/OrderFormHelpers.h"
+#include "OrderPresets.h"
+#include "Scr2001Form.h"
+
+namespace {
+
+platform::ui::Rect R(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return {x, y, x + w, y + h};
+}
+
+constexpr int32_t kGridLeft = 4;
+constexpr int32_t kGridTop = 4;
+constexpr int32_t kHeadHeight = 20;
+constexpr int32_t kRowHeight = 23;
+constexpr int32_t kLabelWidth = 76;
+constexpr int32_t kLegWidths[2] = {197, 204};
+constexpr int32_t LegLeft(int32_t leg) {
+    return kGridLeft + kLabelWidth + (leg == 0 ? 0 : kLegWidths[0]);
+}
+constexpr int32_t RowTop(int32_t row) {
+    return row == 0 ? kGridTop : kGridTop + kHeadHeight + (row - 1) * kRowHeight;
+}
+constexpr int32_t kGridBottom = RowTop(CIFDoneOrderDlg::kRowCount);
+
+enum Condition : int32_t { kLimit = 0, kTrigger = 1, kTriggerLimit = 2 };
+
+}  // namespace
+
+CIFDoneOrderDlg::CIFDoneOrderDlg(Scr2001Form* host)
+    : COrderFormBase(host, Scr2001Form::kTabIfDone, {kWidth, kHeight}) {}
+
+CIFDoneOrderDlg::~CIFDoneOrderDlg() = default;
+
+// --- controls -----------------------------------------------------------------------------------
+
+void CIFDoneOrderDlg::BuildControls() {
+    MakeLabelGrid(15186, R(kGridLeft, kGridTop, kLabelWidth + kLegWidths[0] + kLegWidths[1] + 1,
+                           kGridBottom - kGridTop + 1));
+    const int32_t sideIds[2][2] = {{15218, 15219}, {15220, 15221}};
+    const int32_t newSettleIds[2][2] = {{15222, 15223}, {15224, 15225}};
+    const int32_t conditionIds[2][3] = {{15226, 15227, 15228}, {15229, 15230, 15231}};
+    const int32_t triggerIds[2][3] = {{15232, 15233, 15234}, {15235, 15236, 15237}};
+    const int32_t priceIds[2][3] = {{15238, 15239, 15240}, {15241, 15242, 15243}};
+    const int32_t expiryIds[2][4] = {{15251, 15252, 15253, 15257}, {15254, 15255, 15256, 15258}};
+    const int32_t dateIds[2][2] = {{15259, 15274}, {15263, 15275}};
+    const int32_t timeIds[2][2] = {{15261, 15262}, {15265, 15266}};
+    const auto y = [](int32_t row) { return RowTop(row) + 3; };
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        const int32_t x = LegLeft(leg) + 4;
+        m_side[leg] = {MakeRadio(sideIds[leg][0], "買", R(x, y(kRowSide), 40, 17), true,
+                                 [this, leg] { OnSideClicked(leg, 0); }),
+                       MakeRadio(sideIds[leg][1], "売", R(x + 44, y(kRowSide), 40, 17), false,
+                                 [this, leg] { OnSideClicked(leg, 1); })};
+        m_newSettle[leg] = {
+            MakeRadio(newSettleIds[leg][0], "新規", R(x, y(kRowNewSettle), 48, 17), true,
+                      [this] { Labels().SetNormal(kRowNewSettle, 0); }),
+            MakeRadio(newSettleIds[leg][1], "決済", R(x + 52, y(kRowNewSettle), 48, 17), false,
+                      [this] { Labels().SetNormal(kRowNewSettle, 0); })};
+        m_condition[leg] = {
+            MakeRadio(conditionIds[leg][0], "指値", R(x, y(kRowCondition), 44, 17), true,
+                      [this, leg] {
+                          if (!TabInProgress())
+                              ApplyCondition(leg, kLimit);
+                      }),
+            MakeRadio(conditionIds[leg][1], "トリガ", R(x + 46, y(kRowCondition), 52, 17), false,
+                      [this, leg] { ApplyCondition(leg, kTrigger); }),
+            MakeRadio(conditionIds[leg][2], "トリガ(指値)", R(x + 100, y(kRowCondition), 88, 17),
+                      false, [this, leg] { ApplyCondition(leg, kTriggerLimit); })};
+        m_pTrigger[leg] = MakePriceEdit(triggerIds[leg][0], R(x, RowTop(kRowTrigger) + 2, 84, 19));
+        m_pTriggerSpin[leg] = MakeSpin(
+            triggerIds[leg][1], R(x + 85, RowTop(kRowTrigger) + 2, 14, 19), [this, leg](int32_t d) {
+                StepPrice(*m_pTrigger[leg], d);
+                RefreshTriggerLabel();
+            });
+        m_pTriggerLatest[leg] = MakeButton(
+            triggerIds[leg][2], "最新レート", R(x + 104, RowTop(kRowTrigger) + 1, 76, 21),
+            [this, leg] { SetLatestRate(m_pTrigger[leg], leg, kRowTrigger); });
+        m_pPrice[leg] = MakePriceEdit(priceIds[leg][0], R(x, RowTop(kRowPrice) + 2, 84, 19));
+        m_pPriceSpin[leg] = MakeSpin(priceIds[leg][1], R(x + 85, RowTop(kRowPrice) + 2, 14, 19),
+                                     [this, leg](int32_t d) {
+                                         StepPrice(*m_pPrice[leg], d);
+                                         RefreshPriceLabel();
+                                     });
+        m_pPriceLatest[leg] =
+            MakeButton(priceIds[leg][2], "最新レート", R(x + 104, RowTop(kRowPrice) + 1, 76, 21),
+                       [this, leg] { SetLatestRate(m_pPrice[leg], leg, kRowPrice); });
+        if (leg == 0) {
+            m_pQuantity = MakeQtyEdit(15244, R(x, RowTop(kRowQuantity) + 2, 64, 19));
+            MakeSpin(15245, R(x + 65, RowTop(kRowQuantity) + 2, 14, 19), [this](int32_t d) {
+                StepQuantity(*m_pQuantity, d);
+                if (!Trimmed(m_pQuantity->GetWindowText()).empty())
+                    Labels().SetNormal(kRowQuantity, 0);
+            });
+            MakeQtyButtons(15246, 15247, R(x + 88, RowTop(kRowQuantity) + 1, 40, 21), m_pQuantity);
+        }
+        m_expiry[leg] = {MakeRadio(expiryIds[leg][0], "当日", R(x, y(kRowExpiry), 44, 17), true,
+                                   [this, leg] {
+                                       if (!TabInProgress())
+                                           OnExpiryClicked(leg, 0);
+                                   }),
+                         MakeRadio(expiryIds[leg][1], "今週末", R(x + 48, y(kRowExpiry), 56, 17),
+                                   false, [this, leg] { OnExpiryClicked(leg, 1); }),
+                         MakeRadio(expiryIds[leg][2], "無期限", R(x + 108, y(kRowExpiry), 56, 17),
+                                   false, [this, leg] { OnExpiryClicked(leg, 2); }),
+                         MakeRadio(expiryIds[leg][3], "日時指定", R(x, y(kRowExpiry2), 70, 17),
+                                   false, [this, leg] { OnExpiryClicked(leg, 3); })};
+        m_pDateLabel[leg] = MakeStatic(dateIds[leg][0], "日付", R(x + 74, y(kRowExpiry2), 28, 17));
+        m_pDate[leg] = MakeDatePicker(dateIds[leg][1], R(x + 104, RowTop(kRowExpiry2) + 2, 90, 19));
+        m_pTimeLabel[leg] = MakeStatic(timeIds[leg][0], "時刻", R(x + 74, y(kRowExpiry3), 28, 17));
+        m_pTime[leg] = MakeTimeEdit(timeIds[leg][1], R(x + 104, RowTop(kRowExpiry3) + 2, 46, 19));
+        OnEditLosesFocus(m_pTrigger[leg], [this] { RefreshTriggerLabel(); });
+        OnEditLosesFocus(m_pPrice[leg], [this] { RefreshPriceLabel(); });
+        OnEditLosesFocus(m_pTime[leg], [this] { RefreshExpiryLabel(); });
+        for (CKXRadioButton* radio : m_newSettle[leg]) {
+            radio->hide();
+            radio->setEnabled(false);
+        }
+    }
+    OnEditLosesFocus(m_pQuantity, [this] {
+        if (!Trimmed(m_pQuantity->GetWindowText()).empty())
+            Labels().SetNormal(kRowQuantity, 0);
+    });
+    // The settlement list of the other forms is never shown here: the bottom controls sit
+    // directly under the label grid.
+    MakeConfirmControls(15268, 15269, 15270, 15271, {kGridLeft, kGridBottom + 3},
+                        {kWidth - 210, kGridBottom + 26});
+}
+
+void CIFDoneOrderDlg::InitLabelGrid() {
+    using Cell = OrderLabelGrid::Cell;
+    std::vector<Cell> cells = {{kRowHeading, 1, "－　If注文　－", false},
+                               {kRowHeading, 2, "－　Done注文　－", false},
+                               {kRowSide, 0, "売買", true},
+                               {kRowNewSettle, 0, "新規決済", true},
+                               {kRowCondition, 0, "執行条件", true},
+                               {kRowTrigger, 0, "トリガ価格", true},
+                               {kRowPrice, 0, "価格", true},
+                               {kRowQuantity, 0, "数量", true},
+                               {kRowExpiry, 0, "有効期限", true},
+                               {kRowExpiry2, 0, "有効期限2", true},
+                               {kRowExpiry3, 0, "有効期限3", true},
+                               {kRowHeading, 0, "", true}};
+    for (int32_t row = kRowSide; row < kRowCount; ++row) {
+        cells.push_back({row, 1, "", false});
+        cells.push_back({row, 2, "", false});
+    }
+    std::vector<int32_t> heights(kRowCount, kRowHeight);
+    heights[0] = kHeadHeight;
+    Labels().Build({kLabelWidth, kLegWidths[0], kLegWidths[1]}, heights, cells,
+                   {{kRowExpiry, 0, 3, 1}, {kRowExpiry, 1, 3, 1}, {kRowExpiry, 2, 3, 1}});
+}
+
+// --- initialisation -----------------------------------------------------------------------------
+
+void CIFDoneOrderDlg::OnInitialUpdate() {
+    COrderFormBase::OnInitialUpdate();
+    InitQtyButtonMode();
+    InitLabelGrid();
+    ApplyPresetValues();
+    for (int32_t leg = 0; leg < 2; ++leg)
+        SetDefaultDate(*m_pDate[leg]);
+    TakeLinkData();
+    // This form never settles handed-over positions.
+    Host()->HandedOverPositions().ClearAll();
+    SyncConfirmChecks();
+    WriteNewSettleRow();
+    if (!Host()->Product().empty()) {
+        Host()->RequestLatestPrice();
+        if (!Host()->IsOpened())
+            Host()->SetPriceSubscription(true);
+    }
+    if (m_bCurrencyInfoGiven) {
+        const std::string price = PresetShiftedPrice(m_strLinkPrice, m_strLinkSide);
+        m_pPrice[kLegIf]->SetWindowText(price);
+        m_pPrice[kLegDone]->SetWindowText(price);
+    }
+    for (int32_t leg = 0; leg < 2; ++leg)
+        UpdateDateTimeEnabling(leg);
+    ApplySideColour();
+    std::vector<std::vector<QWidget*>> groups;
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        groups.push_back({m_side[leg].begin(), m_side[leg].end()});
+        groups.push_back({m_newSettle[leg].begin(), m_newSettle[leg].end()});
+        groups.push_back({m_condition[leg].begin(), m_condition[leg].end()});
+        groups.push_back({m_pTrigger[leg]});
+        groups.push_back({m_pPrice[leg]});
+        if (leg == 0)
+            groups.push_back({m_pQuantity});
+        groups.push_back({m_expiry[leg].begin(), m_expiry[leg].end()});
+        groups.push_back({m_pDate[leg]});
+        groups.push_back({m_pTime[leg]});
+    }
+    groups.push_back({SkipConfirmCheck()});
+    groups.push_back({KeepScreenCheck()});
+    groups.push_back({ConfirmButton()});
+    groups.push_back({Control(15271)});
+    RegisterFocusGroups(std::move(groups));
+}
+
+void CIFDoneOrderDlg::TakeLinkData() {
+    void* pointer = nullptr;
+    GetLinkDataItemPtr("LINK_CURRENCY_INFO", pointer);
+    const auto* currency = static_cast<const CLinkCurrencyInfo*>(pointer);
+    pointer = nullptr;
+    GetLinkDataItemPtr("LINK_POSITION_INFO", pointer);
+    std::string product, condition, price;
+    GetLinkDataItem("LINK_CURRENCY", product);
+    GetLinkDataItem("LINK_ORDER_CONDITION", condition);
+    GetLinkDataItem("LINK_ORDER_PRICE", price);
+    if (currency != nullptr) {
+        m_bCurrencyInfoGiven = true;
+        m_strLinkSide = currency->secondText;
+        m_strLinkPrice = currency->thirdText;
+        if (!currency->firstText.empty()) {
+            Host()->SetProduct(currency->firstText);
+            QComboBox* combo = Host()->ProductCombo();
+            if (SelCodeCombo(combo, currency->firstText) >= 0) {
+                combo->setEnabled(false);
+            } else {
+                combo->setEnabled(true);
+                combo->setCurrentIndex(-1);
+                Host()->SetProduct(std::string());
+            }
+        }
+        if (currency->secondText == kSideBuy || currency->secondText == kSideSell) {
+            const int32_t side = currency->secondText == kSideBuy ? 0 : 1;
+            CheckOnly(m_side[kLegIf], side);
+            CheckOnly(m_side[kLegDone], 1 - side);
+            for (int32_t leg = 0; leg < 2; ++leg) {
+                CheckOnly(m_condition[leg], kLimit);
+                ApplyCondition(leg, kLimit);
+            }
+        }
+        ApplySideColour();
+    }
+    if (!product.empty())
+        Host()->SelectProduct(product);
+    const char* const codes[] = {"0", "1", "12"};
+    for (int32_t i = 0; i < 3; ++i) {
+        if (condition == codes[i]) {
+            CheckOnly(m_condition[kLegIf], i);
+            RefreshConditionLabel();
+        }
+    }
+    if (!price.empty())
+        m_pPrice[kLegIf]->SetWindowText(price);
+}
+
+void CIFDoneOrderDlg::ApplyPresetValues() {
+    const std::string quantity = PresetQuantity();
+    if (!quantity.empty())
+        m_pQuantity->SetWindowText(quantity);
+    const int32_t expiry = PresetExpiryIndex();
+    if (expiry >= 0) {
+        for (int32_t leg = 0; leg < 2; ++leg)
+            CheckOnly(m_expiry[leg], expiry);
+    }
+}
+
+void CIFDoneOrderDlg::WriteNewSettleRow() {
+    const bool autoNetting = LoginInfoManager()->IsOrderAutoNetting();
+    Labels().SetText(kRowNewSettle, 1, autoNetting ? " -" : "新規");
+    Labels().SetText(kRowNewSettle, 2, autoNetting ? " -" : "決済");
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        for (CKXRadioButton* radio : m_newSettle[leg])
+            radio->setEnabled(false);
+    }
+}
+
+void CIFDoneOrderDlg::OnEveryActivation() {
+    Labels().SetText(kRowHeading, 1, "－　If注文　－");
+    Labels().SetText(kRowHeading, 2, "－　Done注文　－");
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        for (CKXRadioButton* radio : m_newSettle[leg])
+            radio->hide();
+    }
+    if (m_bShown)
+        WriteNewSettleRow();
+}
+
+// --- handlers -----------------------------------------------------------------------------------
+
+void CIFDoneOrderDlg::OnSideClicked(int32_t leg, int32_t side) {
+    if (side == 0 && TabInProgress())
+        return;
+    // The two legs always trade opposite sides.
+    CheckOnly(m_side[1 - leg], 1 - side);
+    Labels().SetNormal(kRowSide, 0);
+    ApplySideColour();
+}
+
+void CIFDoneOrderDlg::ApplyCondition(int32_t leg, int32_t condition) {
+    const bool limitOn = condition == kLimit || condition == kTriggerLimit;
+    const bool triggerOn = condition == kTrigger || condition == kTriggerLimit;
+    if (!limitOn)
+        m_pPrice[leg]->SetWindowText("");
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_pPrice[leg], m_pPriceSpin[leg], m_pPriceLatest[leg]})
+        w->setEnabled(limitOn);
+    if (!triggerOn)
+        m_pTrigger[leg]->SetWindowText("");
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pTrigger[leg], m_pTriggerSpin[leg],
+                                                      m_pTriggerLatest[leg]})
+        w->setEnabled(triggerOn);
+    const bool longExpiry = condition != kTriggerLimit;
+    if (!longExpiry) {
+        m_expiry[leg][2]->SetCheck(0);
+        m_expiry[leg][3]->SetCheck(0);
+        SetDefaultDate(*m_pDate[leg]);
+        m_pTime[leg]->SetWindowText("");
+    }
+    m_expiry[leg][0]->setEnabled(true);
+    m_expiry[leg][1]->setEnabled(true);
+    m_expiry[leg][2]->setEnabled(longExpiry);
+    m_expiry[leg][3]->setEnabled(longExpiry);
+    UpdateDateTimeEnabling(leg);
+    RefreshConditionLabel();
+    RefreshTriggerLabel();
+    RefreshPriceLabel();
+    RefreshExpiryLabel();
+}
+
+void CIFDoneOrderDlg::OnExpiryClicked(int32_t leg, int32_t type) {
+    if (type < 3) {
+        SetDefaultDate(*m_pDate[leg]);
+        m_pTime[leg]->SetWindowText("");
+        UpdateDateTimeEnabling(leg);
+        RefreshExpiryLabel();
+        return;
+    }
+    UpdateDateTimeEnabling(leg);
+    Labels().SetNormal(kRowExpiry, 0);
+}
+
+void CIFDoneOrderDlg::UpdateDateTimeEnabling(int32_t leg) {
+    SetEnableYukoDateTime(*m_expiry[leg][0], *m_expiry[leg][1], *m_expiry[leg][2],
+                          *m_expiry[leg][3], *m_pDate[leg], *m_pTime[leg]);
+}
+
+void CIFDoneOrderDlg::SetLatestRate(CKXMaskedEdit* edit, int32_t leg, int32_t row) {
+    edit->SetWindowText(LatestRateFor(SideCode(leg)));
+    if (row == kRowTrigger)
+        RefreshTriggerLabel();
+    else
+        RefreshPriceLabel();
+}
+
+std::string CIFDoneOrderDlg::SideCode(int32_t leg) const {
+    const int32_t side = CheckedIndex(m_side[leg]);
+    return side == 0 ? kSideBuy : side == 1 ? kSideSell : "";
+}
+
+// A marked label is marked again with one "*" per leg whose field is still missing.
+void CIFDoneOrderDlg::RefreshConditionLabel() {
+    int32_t missing = 0;
+    for (int32_t leg = 0; leg < 2; ++leg)
+        missing += CheckedIndex(m_condition[leg]) < 0 ? 1 : 0;
+    Labels().RefreshMark(kRowCondition, 0, missing);
+}
+
+void CIFDoneOrderDlg::RefreshTriggerLabel() {
+    int32_t missing = 0;
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        if (CheckedIndex(m_condition[leg]) != kLimit &&
+            Trimmed(m_pTrigger[leg]->GetWindowText()).empty())
+            ++missing;
+    }
+    Labels().RefreshMark(kRowTrigger, 0, missing);
+}
+
+void CIFDoneOrderDlg::RefreshPriceLabel() {
+    int32_t missing = 0;
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        if (CheckedIndex(m_condition[leg]) != kTrigger &&
+            Trimmed(m_pPrice[leg]->GetWindowText()).empty())
+            ++missing;
+    }
+    Labels().RefreshMark(kRowPrice, 0, missing);
+}
+
+void CIFDoneOrderDlg::RefreshExpiryLabel() {
+    int32_t missing = 0;
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        const int32_t type = CheckedIndex(m_expiry[leg]);
+        if ((type == 3 || type < 0) && Trimmed(m_pTime[leg]->GetWindowText()).empty())
+            ++missing;
+    }
+    Labels().RefreshMark(kRowExpiry, 0, missing);
+}
+
+void CIFDoneOrderDlg::ApplySideColour() {
+    const int32_t side = CheckedIndex(m_side[kLegIf]);
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        // The If leg takes its own side's colour, the Done leg the other one.
+        const bool buy = (side == 0) == (leg == kLegIf);
+        const int16_t back = side < 0 ? kColorNeutralBack : buy ? kColorBuyBack : kColorSellBack;
+        const int16_t text = side < 0 ? kColorNeutralText : kColorSideText;
+        std::vector<CKXCheckBoxBase*> boxes;
+        for (auto* group : {&m_side[leg], &m_newSettle[leg], &m_condition[leg], &m_expiry[leg]})
+            boxes.insert(boxes.end(), group->begin(), group->end());
+        for (CKXCheckBoxBase* box : boxes) {
+            box->SetColorIndex(text, back);
+            box->update();
+        }
+        for (CKXStatic* label : {m_pDateLabel[leg], m_pTimeLabel[leg]}) {
+            label->SetColorIndex(text, back);
+            label->update();
+        }
+        std::vector<std::pair<int32_t, int32_t>> cells;
+        for (int32_t row = kRowSide; row < kRowCount; ++row) {
+            if (row != kRowNewSettle)
+                cells.emplace_back(row, leg + 1);
+        }
+        Labels().SetValueColours(cells, text, back);
+        Labels().SetValueColours({{kRowNewSettle, leg + 1}},
+                                 side < 0 ? kColorRowText : kColorSideText, back);
+    }
+}
+
+// --- confirm ------------------------------------------------------------------------------------
+
+IfDoneInput CIFDoneOrderDlg::ReadInput() const {
+    IfDoneInput input;
+    input.product = Host()->Product();
+    input.quantity = m_pQuantity->GetWindowText();
+    input.autoNetting = LoginInfoManager()->IsOrderAutoNetting();
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        IfDoneLegInput& in = input.legs[leg];
+        in.side = CheckedIndex(m_side[leg]);
+        in.condition = CheckedIndex(m_condition[leg]);
+        in.trigger = m_pTrigger[leg]->GetWindowText();
+        in.price = m_pPrice[leg]->GetWindowText();
+        in.expiry = CheckedIndex(m_expiry[leg]);
+        in.date = GetDateCode(*m_pDate[leg]);
+        in.time = m_pTime[leg]->GetWindowText();
+    }
+    return input;
+}
+
+void CIFDoneOrderDlg::OnConfirmClicked() {
+    SetLinkDataItem("ORDER_IFDONE_OCO", m_strMode, 1, 0);
+    FillIfDoneRecord(ReadInput(), Host()->OrderRecord());
+    const IfDoneCheckResult check = CheckIfDoneRecord(Host()->OrderRecord(), Host()->Mid(),
+                                                      LoginInfoManager()->IsOrderAutoNetting());
+    const int32_t rows[kIfdCheckRowCount] = {kRowSide,  kRowNewSettle, kRowCondition, kRowTrigger,
+                                             kRowPrice, kRowQuantity,  kRowExpiry};
+    for (int32_t i = 0; i < kIfdCheckRowCount; ++i)
+        Labels().SetMark(rows[i], 0, check.stars[i]);
+    if (ShowErrors(check.text))
+        return;
+    HandOverRecord("2010");
+}
+
+// --- reset --------------------------------------------------------------------------------------
+
+void CIFDoneOrderDlg::ClearPriceInputs() {
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        m_pTrigger[leg]->SetWindowText("");
+        m_pPrice[leg]->SetWindowText("");
+    }
+}
+
+void CIFDoneOrderDlg::ResetForm() {
+    for (int32_t row = kRowSide; row < kRowCount; ++row)
+        Labels().SetNormal(row, 0);
+    Host()->ProductCombo()->setEnabled(true);
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        for (auto* group : {&m_side[leg], &m_newSettle[leg], &m_condition[leg], &m_expiry[leg]}) {
+            for (CKXRadioButton* radio : *group) {
+                radio->SetCheck(0);
+                radio->setEnabled(true);
+            }
+        }
+        for (QWidget* w : std::initializer_list<QWidget*>{m_pTrigger[leg], m_pTriggerSpin[leg],
+                                                          m_pTriggerLatest[leg], m_pPrice[leg],
+                                                          m_pPriceSpin[leg], m_pPriceLatest[leg]})
+            w->setEnabled(true);
+        m_pTrigger[leg]->SetWindowText("");
+        m_pPrice[leg]->SetWindowText("");
+        SetDefaultDate(*m_pDate[leg]);
+        m_pTime[leg]->SetWindowText("");
+    }
+    m_pQuantity->SetWindowText("");
+    m_pQuantity->setEnabled(true);
+    ApplyPresetValues();
+    for (int32_t leg = 0; leg < 2; ++leg)
+        UpdateDateTimeEnabling(leg);
+    WriteNewSettleRow();
+    OnOrderQtyButtonChange();
+    ApplySideColour();
+}
+
+void CIFDoneOrderDlg::ChangeFont(int32_t entry, bool scale) {
+    COrderFormBase::ChangeFont(entry, scale);
+}
+
+void CIFDoneOrderDlg::ChangeTheme(int32_t theme) {
+    COrderFormBase::ChangeTheme(theme);
+    if (LabelGrid())
+        LabelGrid()->ApplyTheme();
+}
