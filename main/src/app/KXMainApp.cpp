@@ -23,6 +23,7 @@
 #include "platform/core/MessageWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "relogin/Launcher.h"
+#include "toolbar/CMainDlg.h"
 
 namespace fs = std::filesystem;
 
@@ -146,6 +147,8 @@ bool CKXMainApp::InitInstance() {
     RepairDesktopEntries(entryFolders);
 
     m_pFrame = std::make_unique<CMainFrame>();
+    m_pFrame->makeToolbarForm = MakeToolbarForm;
+    m_pFrame->toolbarTabs = ToolbarTabs;
     if (!m_pFrame->Create(bringUpComm))
         return false;
     m_pFrame->resize(1024, 768);
