@@ -224,6 +224,21 @@ TEST_F(ToolbarForm, LayoutMenuAndTheLayoutDialogsMessages) {
               kxtest::ReadFile(shelltest::UseShellInstall().path() + "/User/tester/Layout.dat"));
 }
 
+TEST_F(ToolbarForm, FrameHostsTheFormAndItsScreenTabs) {
+    frame->makeToolbarForm = MakeToolbarForm;
+    frame->toolbarTabs = ToolbarTabs;
+    frame->OnPostStartupSetup();
+    auto* toolbar = dynamic_cast<CMainDlg*>(frame->ToolbarForm());
+    ASSERT_NE(nullptr, toolbar);
+    EXPECT_EQ(2, toolbar->CurrentMenuBar());
+    EXPECT_EQ(toolbar->GetTabCtrl(), frame->GetScreenTabCtrl());
+    EXPECT_EQ(toolbar->GetTabCtrl(), ScreenManager()->GetScreenTabCtrl());
+    // A bar button opens its screen, which gets a tab.
+    toolbar->OnCommand(CMainDlg::kFirstBarButtonId);
+    EXPECT_EQ(1u, OpenScreens());
+    EXPECT_EQ(1, toolbar->GetTabCtrl()->GetTabsNum());
+}
+
 TEST_F(ToolbarForm, PriceNoticesMoveTheSummaryWhileSubscribed) {
     bizfake::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);

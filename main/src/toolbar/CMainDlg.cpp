@@ -818,3 +818,18 @@ void CMainDlg::RemoveVodavoZeverInfo() {
     m_account.ClearPositionSums();
     CKXFormView::RemoveVodavoZeverInfo();
 }
+
+// --- the main frame's dialog bar ----------------------------------------------------------------
+
+QWidget* MakeToolbarForm(QWidget* parent) {
+    auto form = std::make_unique<CMainDlg>();
+    if (!form->Create(parent))
+        return nullptr;
+    form->OnInitialUpdate();
+    return form.release();  // owned by parent from here on
+}
+
+CKXTabCtrl* ToolbarTabs(QWidget* form) {
+    auto* toolbar = dynamic_cast<CMainDlg*>(form);
+    return toolbar ? toolbar->GetTabCtrl() : nullptr;
+}

@@ -186,3 +186,10 @@ private:
     bool m_bInitialized = false;
     bool m_bLinkSubscribed = false;
 };
+
+// How the main frame's dialog bar gets the toolbar form (CMainFrame::makeToolbarForm): a new form
+// created as a child of parent and initialised; null when it could not be created.
+QWidget* MakeToolbarForm(QWidget* parent);
+// The tab control of open screens of a form MakeToolbarForm made (CMainFrame::toolbarTabs); null
+// for any other widget.
+CKXTabCtrl* ToolbarTabs(QWidget* form);
