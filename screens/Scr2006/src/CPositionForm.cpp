@@ -257,7 +257,21 @@ void CPositionForm::RemoveVodavoZeverInfo() {
 
 // --- positions -----------------------------------------------------------------------------------
 
+const std::vector<int64_t>& CPositionForm::ScaledExecutionPrices(
+    ScaledPrices& cache, const std::vector<CPositionData*>& positions, int32_t decimals) {
+    if (!cache.valid || cache.decimals != decimals || cache.values.size() != positions.size()) {
+        cache.values.clear();
+        cache.values.reserve(positions.size());
+        for (const CPositionData* p : positions)
+            cache.values.push_back(QuickPriceToScaled(p->executionPrice, decimals));
+        cache.decimals = decimals;
+        cache.valid = true;
+    }
+    return cache.values;
+}
+
 void CPositionForm::ClearPositionList() {
+    PositionsChanged();
     DeleteAll(m_PositionList);
     m_PositionSum.Clear();
 }
@@ -265,6 +279,7 @@ void CPositionForm::ClearPositionList() {
 void CPositionForm::LoadFromManager(const std::string& currencyPair) {
     if (currencyPair.empty())
         return;
+    PositionsChanged();
     PositionManager()->GetPositionData(currencyPair, m_PositionList, m_PositionSum);
     PositionManager()->GetYakuJyoHistorySum(currencyPair, m_ExecutionSum);
 }
@@ -359,13 +374,15 @@ void CPositionForm::CalcPositionHyokaSoneki(const std::string& currencyPair, con
         const tagMASTER_INFO* conversion =
             conversionPair.empty() ? nullptr : masters->GetCurrencyInfo(conversionPair);
         const int64_t unit = master->tradeUnitValue;
-        const auto value = [&](std::vector<CPositionData*>& positions, int64_t price, bool buy) {
+        const auto value = [&](std::vector<CPositionData*>& positions, ScaledPrices& cache,
+                               int64_t price, bool buy) {
+            const std::vector<int64_t>& executions = ScaledExecutionPrices(cache, positions, d);
             int64_t total = 0;
-            for (CPositionData* p : positions) {
+            for (std::size_t i = 0; i < positions.size(); ++i) {
+                CPositionData* p = positions[i];
                 p->valuationRate = sum.valuationRate;
                 const int64_t quote =
-                    QuickPositionPl(price, QuickPriceToScaled(p->executionPrice, d),
-                                    p->noSettledAmount, unit, d, buy);
+                    QuickPositionPl(price, executions[i], p->noSettledAmount, unit, d, buy);
                 p->baseSpotPl = quote;
                 const int64_t yen = sum.quoteCurrency.empty() || !conversion
                                         ? quote
@@ -375,9 +392,9 @@ void CPositionForm::CalcPositionHyokaSoneki(const std::string& currencyPair, con
             return total;
         };
         if (const int64_t bidScaled = QuickPriceToScaled(bid, d); bidScaled != 0)
-            sum.buySpotPl = value(sum.buyPositions, bidScaled, true);
+            sum.buySpotPl = value(sum.buyPositions, m_buyScaled, bidScaled, true);
         if (const int64_t askScaled = QuickPriceToScaled(ask, d); askScaled != 0)
-            sum.sellSpotPl = value(sum.sellPositions, askScaled, false);
+            sum.sellSpotPl = value(sum.sellPositions, m_sellScaled, askScaled, false);
         WriteValuationRow();
         return;
     }
@@ -497,6 +514,7 @@ void CPositionForm::OnListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage
 }
 
 void CPositionForm::CompleteOpenContractList(const std::string& side) {
+    PositionsChanged();
     CPositionSumData& s = m_PositionSum;
     const bool buys = side.empty() || side == "3";
     const bool sells = side.empty() || side == "1";
@@ -541,6 +559,7 @@ void CPositionForm::CompleteOpenContractList(const std::string& side) {
 }
 
 void CPositionForm::AppendPosition(CPositionData* p) {
+    PositionsChanged();
     CPositionSumData& s = m_PositionSum;
     m_PositionList.push_back(p);
     s.currencyPair = p->currencyPair;

@@ -156,5 +156,18 @@ private:
     CKXButton* m_pNetting = nullptr;
     CKXButton* m_pCloseBuy = nullptr;
     std::vector<CPositionData*> m_ReplyPositions;  // owned, collected over the pages
+    // The execution prices of each side as integers at the pair's decimals, parsed once per
+    // change of the positions rather than at every price (a panel may hold thousands).
+    struct ScaledPrices {
+        bool valid = false;
+        int32_t decimals = -1;
+        std::vector<int64_t> values;
+    };
+    const std::vector<int64_t>& ScaledExecutionPrices(ScaledPrices& cache,
+                                                      const std::vector<CPositionData*>& positions,
+                                                      int32_t decimals);
+    void PositionsChanged() { m_buyScaled.valid = m_sellScaled.valid = false; }
+    ScaledPrices m_buyScaled;
+    ScaledPrices m_sellScaled;
     bool m_bNoticesRegistered = false;
 };
