@@ -1,5 +1,7 @@
-// The Qt Multimedia player: one sound effect object, loaded again for every file.
+// The Qt Multimedia player: one sound effect object, loaded again for every file. The effect is
+// made on the first file and owned by the application object, so it never outlives Qt.
 #include <QApplication>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
 #include <filesystem>
@@ -12,39 +14,56 @@ namespace {
 
 class EffectSoundPlayer final : public SoundPlayer {
 public:
-    EffectSoundPlayer() {
-        // A file the effect cannot decode is only found out after loading: beep then.
-        QObject::connect(&effect_, &QSoundEffect::statusChanged, &effect_, [this] {
-            if (effect_.status() == QSoundEffect::Error && pending_) {
-                pending_ = false;
-                beep();
-            }
-        });
-    }
+    explicit EffectSoundPlayer(std::function<void()> beep) : beep_(std::move(beep)) {}
+    ~EffectSoundPlayer() override { delete effect_.data(); }
 
     void playFile(const std::string& path) override {
         std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) {
+        if (!std::filesystem::is_regular_file(path, error) || !ensureEffect()) {
             beep();
             return;
         }
-        effect_.stop();
+        effect_->stop();
         pending_ = true;
-        effect_.setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-        effect_.play();
+        effect_->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+        effect_->play();
     }
 
-    void beep() override { QApplication::beep(); }
+    void beep() override {
+        if (beep_)
+            beep_();
+        else
+            QApplication::beep();
+    }
 
 private:
-    QSoundEffect effect_;
+    bool ensureEffect() {
+        if (effect_)
+            return true;
+        if (QCoreApplication::instance() == nullptr)
+            return false;
+        effect_ = new QSoundEffect(QCoreApplication::instance());
+        // A file the effect cannot decode is only found out after loading: beep then.
+        QObject::connect(effect_.data(), &QSoundEffect::statusChanged, effect_.data(), [this] {
+            if (effect_ && effect_->status() == QSoundEffect::Error && pending_) {
+                pending_ = false;
+                beep();
+            } else if (effect_ && effect_->status() == QSoundEffect::Ready) {
+                pending_ = false;
+            }
+        });
+        return true;
+    }
+
+    std::function<void()> beep_;
+    QPointer<QSoundEffect> effect_;
     bool pending_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<SoundPlayer> MakeEffectSoundPlayer() {
-    return std::make_unique<EffectSoundPlayer>();
+std::unique_ptr<SoundPlayer> MakeEffectSoundPlayer(std::function<void()> beep) {
+    return std::make_unique<EffectSoundPlayer>(std::move(beep));
 }
 
 }  // namespace platform::sound

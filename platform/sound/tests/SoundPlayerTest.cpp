@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "kxtest/TempDir.h"
+#include "kxtest/TestApp.h"
 #include "platform/sound/RecordingSoundPlayer.h"
 #include "platform/sound/SoundPlayer.h"
 
@@ -83,4 +84,17 @@ TEST(SoundPlayerTest, ScopedPlayerIsCurrentForItsLife) {
         }
         EXPECT_EQ(&outer, &platform::sound::CurrentSoundPlayer());
     }
+}
+
+// The Qt Multimedia player beeps for a file that is not there and for one that is not a sound.
+TEST_F(SoundFolders, EffectPlayerBeepsForWhatCannotPlay) {
+    kxtest::TestApp();
+    int beeps = 0;
+    auto player = platform::sound::MakeEffectSoundPlayer([&] { ++beeps; });
+    player->playFile((root / "Sound/missing.wav").string());
+    EXPECT_EQ(1, beeps);
+    const fs::path text = root / "Sound" / "text.wav";
+    std::ofstream(text) << "not a sound file but a line of text, longer than a wave header";
+    player->playFile(text.string());
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return beeps == 2; }, 10000));
 }

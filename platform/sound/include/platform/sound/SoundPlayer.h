@@ -12,6 +12,7 @@
 // The process has one current player (the Qt Multimedia one unless a test put a fake in place
 // with ScopedSoundPlayer). UI thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ public:
     virtual void beep() = 0;
 };
 
-// The player over Qt Multimedia's sound effect.
-std::unique_ptr<SoundPlayer> MakeEffectSoundPlayer();
+// The player over Qt Multimedia's sound effect; beep is what a sound that cannot play does
+// (empty: the desktop's beep). The effect is made on the first file, with the application
+// object as its owner.
+std::unique_ptr<SoundPlayer> MakeEffectSoundPlayer(std::function<void()> beep = {});
 
 // The process's current player: the one a ScopedSoundPlayer put in place, else a Qt Multimedia
 // player made on first use.
