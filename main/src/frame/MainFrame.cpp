@@ -24,6 +24,7 @@
 #include "KXCommonLib/CScreenManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "KXCommonLib/MenuRecord.h"
+#include "dde/CKXDDEServer.h"
 #include "dialogs/NoticeDlg.h"
 #include "dialogs/VersionInfoDlg.h"
 #include "frame/MdiKeyFilter.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/MessageBox.h"
+#include "ratesheet/CRateSheet.h"
 #include "relogin/Launcher.h"
 #include "relogin/OpenDialogs.h"
 #include "statusbar/CDialogBarExt.h"
@@ -161,6 +163,12 @@ void CMainFrame::OnPostStartupSetup() {
     if (kxl::VodavoZever* agent = Agent()) {
         for (const std::string& type : NoticeTypes())
             agent->addMessageHandler(type, "*", this);
+    }
+    // The rate server for other programs of the user; a failure leaves it unregistered and
+    // silent.
+    if (!m_pDdeServer) {
+        m_pDdeServer = std::make_unique<CKXDDEServer>();
+        m_pDdeServer->Start();
     }
     // Each library on its own: a missing settings library must not keep the business
     // library's exports (the order pop-ups) from loading.
@@ -293,6 +301,11 @@ platform::MessageResult CMainFrame::WindowProc(platform::Message& message) {
             return 0;
         case kCurrencyListChangeMessage:
             ScreenManager()->ChangeCurrencyList();
+            if (m_pDdeServer)
+                m_pDdeServer->OnCurrencyListChange();
+            return 0;
+        case kDdeLinkRequestMessage:
+            CRateSheet::Create(this, m_pDdeServer.get());
             return 0;
         case kOrderSettingChangeMessage:
             OnOrderSettingChange(message.wParam);
@@ -634,6 +647,11 @@ void CMainFrame::Teardown() {
         qApp->removeEventFilter(m_pKeyFilter);
         delete m_pKeyFilter;
         m_pKeyFilter = nullptr;
+    }
+    if (m_pDdeServer) {
+        m_pDdeServer->Stop();
+        m_pDdeServer->UnsubscribeAll();
+        m_pDdeServer->cancelAsyncRequestsByHandler(m_pDdeServer.get());
     }
     if (kxl::VodavoZever* agent = Agent()) {
         for (const std::string& type : NoticeTypes())

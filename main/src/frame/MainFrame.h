@@ -28,6 +28,7 @@
 class QDialog;
 class CDialogBarExt;
 class CKXFormView;
+class CKXDDEServer;
 class CKXStatusBar;
 class CKXTabCtrl;
 class CMdiKeyFilter;
@@ -104,6 +105,8 @@ public:
     CMdiClient& GetMdiBackground() { return m_background; }
     bool HasSettingsLibrary() const { return m_settingsLibrary.isLoaded(); }
     bool HasBusinessLibrary() const { return m_businessLibrary.isLoaded(); }
+    // The rate server, made by the post-start-up setup; null before it and after the teardown.
+    CKXDDEServer* GetDdeServer() const { return m_pDdeServer.get(); }
 
     // --- IReloginSlots ---
     bool IsReloginHandling() const override { return IsReloginInProgress(); }
@@ -188,4 +191,5 @@ private:
     bool m_bRestart = false;
     bool m_bExiting = false;
     bool m_bTornDown = false;
+    std::unique_ptr<CKXDDEServer> m_pDdeServer;
 };
