@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KXBizManager/CCommManager.h"
+#include "KXCommonLib/CScreenManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "app/KXMainApp.h"
 #include "frame/MainFrame.h"
@@ -47,8 +48,8 @@ int main(int argc, char** argv) {
                 frame.setGeometry(frame.GetNormalPlacement());
             };
             steps.postStartupSetup = [&frame] { frame.OnPostStartupSetup(); };
-            // Until screen layouts place it, the frame shows at its recorded placement.
-            steps.restoreLayout = [&frame] { frame.ShowAtNormalPlacement(); };
+            // The user's last arrangement places and shows the frame (maximised without one).
+            steps.restoreLayout = [] { ScreenManager()->CreateScreenLayout({}, false); };
             // The spreadsheet add-in's request broker serves from here on.
             steps.createAddinBroker = [] { CommManager(); };
             RunStartupLoad(steps);
