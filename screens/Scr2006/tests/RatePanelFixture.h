@@ -33,6 +33,7 @@
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
 #include "platform/ui/MessageBox.h"

@@ -202,3 +202,44 @@ TEST_F(RatePanelTest, ABoardHostedPanelHandsAnOwnedRecordToTheOrderScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ratepaneltest;
+
+TEST_F(RatePanelTest, ReceiptResultsBringTheListScreensAndSavedStateIsKept) {
+    Scr2006Form& panel = Open("USD/JPY", false);
+    EXPECT_FALSE(panel.IsShowPosition());  // saved "POS" = 0 keeps the positions closed
+    panel.OnCloseDialog("2017", 3004);
+    panel.OnCloseDialog("2035", 3006);
+    panel.OnCloseDialog("2017", 1);     // no list screen
+    panel.OnCloseDialog("2030", 3004);  // not the panel's receipt
+    panel.GetPositionForm()->OnCloseDialog("2031", 3006);
+    ASSERT_EQ(3u, screens_.size());
+    EXPECT_EQ(std::make_pair(kActiveScreenMessage, std::string("3004")), screens_[0]);
+    EXPECT_EQ(std::make_pair(kActiveScreenMessage, std::string("3006")), screens_[1]);
+    EXPECT_EQ(std::make_pair(kActiveScreenMessage, std::string("3006")), screens_[2]);
+
+    const std::string ini = app_.file("saved.ini");
+    panel.TogglePositionPanel();
+    panel.SaveScreenData(ini, "DATA");
+    const platform::IniFile saved(ini);
+    EXPECT_EQ("USD/JPY", saved.GetString("DATA", "CURRENCY", ""));
+    EXPECT_EQ("1", saved.GetString("DATA", "POS", ""));
+    EXPECT_EQ("2", saved.GetString("DATA", "FontIdx", ""));
+}
+
+TEST_F(RatePanelTest, ARedirectWithoutALocationIsAnOrdinaryFailure) {
+    Scr2006Form& panel = Open("USD/JPY");
+    panel.EnableOrderButtons(false);
+    const kxl::ErrorInfo redirect = kxl::ErrorInfo::make(0, kxl::ErrorInfo::ErrorDomain_UrlLoading,
+                                                         302, "302 without a location");
+    panel.onError(Message("order/neworder/NewOrderSingle"), redirect, nullptr);
+    EXPECT_TRUE(panel.IsOrderButtonsEnabled());
+    ASSERT_EQ(1u, boxes_.shown().size());
+    EXPECT_EQ(
+        MasterManager()->GetErrorMessage("99993") + "\n注文一覧または建玉一覧をご確認ください。",
+        boxes_.shown()[0].request.text);
+}
+
+}  // namespace
