@@ -1,10 +1,12 @@
 // One "price" notice, as the push layer hands it to the client agent, dispatched by the agent to
-// the main frame's notice handling (the latest-price table of 30 subscribed pairs), against the
-// same agent dispatching the same notice to a handler that does nothing. Both run on this (the
-// UI) thread in one run; the difference is the time the frame adds per notice.
+// the program's handlers of it: the main frame's notice handling (the latest-price table of 30
+// subscribed pairs) and the toolbar form's valuation of 50 position summaries; against the same
+// agent dispatching the same notice to a handler that does nothing. Both run on this (the UI)
+// thread in one run; the difference is the time the program adds per notice.
 //
 // The notices cycle through the 30 pairs with moving prices, so every one finds its record and
-// stores new texts. Medians of the repetitions after a warm-up.
+// stores new texts, and moves the summaries of its pair (and, for a yen pair, the cross pairs
+// valued through it). Medians of the repetitions after a warm-up.
 
 #include <benchmark/benchmark.h>
 
@@ -15,16 +17,22 @@
 #include <string>
 #include <vector>
 
+#include "FakeMasterData.h"
 #include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/CPositionData.h"
+#include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/PagedListLoader.h"
 #include "MedianReporter.h"
 #include "TestVodavoZever.h"
 #include "notice/NoticeDispatcher.h"
 #include "platform/core/AppPath.h"
+#include "toolbar/CMainDlg.h"
 #include "tradeagent-api/MappedMessage.h"
 
 namespace {
 
 constexpr int kPairs = 30;
+constexpr int kSummaries = 50;
 
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
@@ -84,6 +92,9 @@ struct Fixture {
     PriceShell shell;
     FrameHandler frame{shell};
     NullHandler nothing;
+    bizfake::FakeMasterData master;
+    QWidget host;
+    CMainDlg* toolbar = nullptr;
 };
 
 Fixture& Shared() {
@@ -91,29 +102,80 @@ Fixture& Shared() {
     return fixture;
 }
 
-void Dispatch(benchmark::State& state, kxl::VodavoZeverNoticeMessageHandler* handler) {
+// The toolbar form with 50 position summaries (one buy position each) over the pairs, priced
+// through its own subscription; a margin status as the start-up load leaves it.
+void MakeToolbar(Fixture& f) {
+    for (int i = 0; i < kPairs; ++i)
+        f.master.Add(PairName(i), 3, 10000);
+    CPositionManager* positions = PositionManager();
+    const_cast<PagedListLoader&>(positions->MarginLoader()).SetInit(true);
+    CShokokinJyokyoData& status = *positions->GetShokokinJyokyoData();
+    status.receivedMargin = "100000000";
+    status.effectiveMargin = "100000000";
+    status.marginBuyingPower = "90000000";
+    status.positionRequiredMargin = "4000000";
+    status.withdrawalLimit = "96000000";
+    status.unsettledPL = "0";
+    f.host.resize(1114, 80);
+    f.toolbar = dynamic_cast<CMainDlg*>(MakeToolbarForm(&f.host));
+    if (f.toolbar == nullptr)
+        return;
+    f.toolbar->resize(1114, 80);
+    CPositionManager::PositionList all;
+    CPositionManager::PositionSumList sums;
+    for (int i = 0; i < kSummaries; ++i) {
+        auto* buy = new CPositionData();
+        buy->buySellType = "3";
+        buy->executionPrice = "149.500";
+        buy->noSettledAmount = 1 + i % 3;
+        auto* sum = new CPositionSumData();
+        sum->currencyPair = PairName(i % kPairs);
+        sum->buyPositions.push_back(buy);
+        all.push_back(buy);
+        sums.push_back(sum);
+    }
+    f.toolbar->Account().SetPositionSums(std::move(all), std::move(sums));
+    f.toolbar->SubscribePrices(true);
+}
+
+using Handlers = std::vector<kxl::VodavoZeverNoticeMessageHandler*>;
+
+void Dispatch(benchmark::State& state, const Handlers& handlers) {
     Fixture& f = Shared();
-    f.agent.addMessageHandler("price", "*", handler);
+    for (auto* handler : handlers)
+        f.agent.addMessageHandler("price", "*", handler);
     std::size_t i = 0;
     for (auto _ : state) {
         const MessagePtr& notice = f.notices[i++ % f.notices.size()];
         f.agent.fireNoticeMessage("price", "*", notice);
     }
-    f.agent.removeMessageHandler("price", "*", handler);
+    for (auto* handler : handlers)
+        f.agent.removeMessageHandler("price", "*", handler);
 }
 
 void BM_AgentToNullHandler(benchmark::State& state) {
-    Dispatch(state, &Shared().nothing);
+    Dispatch(state, {&Shared().nothing});
 }
 
 void BM_AgentToFrameNotices(benchmark::State& state) {
-    Dispatch(state, &Shared().frame);
-    const CPriceInfo& usd = *Shared().shell.prices.at("USD/JPY");
+    Fixture& f = Shared();
+    if (f.toolbar == nullptr || f.toolbar->SubscribedPairs().empty()) {
+        state.SkipWithError("the toolbar form was not made or holds no price subscription");
+        return;
+    }
+    Dispatch(state, {&f.frame, f.toolbar});
+    const CPriceInfo& usd = *f.shell.prices.at("USD/JPY");
     if (usd.bidStreamingPrice.empty() || usd.priceText7.empty())
         state.SkipWithError("the price table was not updated");
 }
 
+// The price table alone, to tell its share from the toolbar's.
+void BM_AgentToPriceTableOnly(benchmark::State& state) {
+    Dispatch(state, {&Shared().frame});
+}
+
 BENCHMARK(BM_AgentToNullHandler)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AgentToPriceTableOnly)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AgentToFrameNotices)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -126,6 +188,7 @@ int main(int argc, char** argv) {
     // The shipped data files (code tables, messages) for the master data manager.
     platform::SetAppPathForTesting(KX_RESOURCES_DIR);
     MasterManager();
+    MakeToolbar(Shared());
     for (int i = 0; i < kPairs; ++i) {
         auto record = std::make_unique<CPriceInfo>();
         record->currencyPair = PairName(i);
@@ -137,9 +200,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double base = reporter.medians["BM_AgentToNullHandler"];
     const double frame = reporter.medians["BM_AgentToFrameNotices"];
+    const double table = reporter.medians["BM_AgentToPriceTableOnly"];
     std::printf("\nagent to a handler that does nothing: %.0f ns per notice\n", base);
-    std::printf("agent to the frame's notice handling:  %.0f ns per notice\n", frame);
-    std::printf("added by the frame: %.0f ns per notice (%.1fx the dispatch alone)\n", frame - base,
+    std::printf(
+        "agent to the price table and the toolbar valuation (50 summaries): %.0f ns per "
+        "notice\n",
+        frame);
+    std::printf("  of which the price table alone: %.0f ns per notice\n", table);
+    std::printf("added per notice: %.0f ns (%.1fx the dispatch alone)\n", frame - base,
                 base > 0 ? frame / base : 0.0);
     return 0;
 }
