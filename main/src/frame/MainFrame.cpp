@@ -394,6 +394,14 @@ void CMainFrame::OnCommand(int32_t id) {
         return;
     }
     switch (id) {
+        case kCmdLayout:
+        case kCmdMenuBarEditor:
+            // The toolbar form runs the layout dialog (its command 32000) and the menu-bar
+            // editor (its command 33000).
+            if (CKXFormView* form = ToolbarForm())
+                platform::SendWindowMessage(form->GetSafeHwnd(), kCommandMessage,
+                                            id == kCmdLayout ? 32000 : 33000, 0);
+            return;
         case kCmdOrderMessages:
             if (auto add = reinterpret_cast<AddOrderMsgDataFn>(AddOrderMsgDataEntry()))
                 add(nullptr, kOrderMsgShow);
@@ -423,7 +431,6 @@ void CMainFrame::OnCommand(int32_t id) {
         default:
             if (id >= kCmdFirstSetup && id <= kCmdLastSetup)
                 OpenMainSetup(id);
-            // The layout (1001) and menu-bar (1002) commands belong to the toolbar form.
             return;
     }
 }
