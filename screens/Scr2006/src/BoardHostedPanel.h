@@ -48,8 +48,8 @@ public:
 
     // The pair shown; empty when none.
     virtual const std::string& GetCurrencyPair() const = 0;
-    // Forgets the pair without unsubscribing, so that the next OnSelchangeCodeCombo with any pair
-    // (also the same one) takes it afresh.
+    // Forgets the pair (ending its subscription), so that the next OnSelchangeCodeCombo with any
+    // pair (also the same one) takes it afresh.
     virtual void ClearCurrencyPair() = 0;
 
     // The panel's pair combo box (items carry the pair as Qt::UserRole data).

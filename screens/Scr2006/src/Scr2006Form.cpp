@@ -702,6 +702,12 @@ void Scr2006Form::SetFrameCaption() {
         SetFrameTitie(GetParentWnd(), m_strCurrencyPair);
 }
 
+void Scr2006Form::ClearCurrencyPair() {
+    // A pair forgotten while subscribed would go on sending its notices to nobody.
+    SubscribeCurrency(m_strCurrencyPair, false);
+    m_strCurrencyPair.clear();
+}
+
 void Scr2006Form::OnSelchangeCodeCombo(const std::string& currencyPair) {
     if (currencyPair == m_strCurrencyPair)
         return;

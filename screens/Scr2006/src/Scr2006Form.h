@@ -82,7 +82,7 @@ public:
     int32_t IsBoardHosted() const override { return m_bBoardHosted; }
     void SetSkipPriceRequest(int32_t skip) override { m_bSkipPriceRequest = skip; }
     const std::string& GetCurrencyPair() const override { return m_strCurrencyPair; }
-    void ClearCurrencyPair() override { m_strCurrencyPair.clear(); }
+    void ClearCurrencyPair() override;
     QComboBox* GetCodeCombo() const override { return m_pCombo; }
     void ResetFontEntry() override { m_bFontReset = true; }
     platform::ui::Rect GetPanelDesignRect() const override { return m_rcPanelDesign; }

@@ -199,6 +199,11 @@ TEST_F(RatePanelTest, ABoardHostedPanelHandsAnOwnedRecordToTheOrderScreen) {
     EXPECT_EQ("1", handed->secondText);
     EXPECT_EQ(panel_->GetBid(), handed->thirdText);
     EXPECT_TRUE(panel_->IsOrderButtonsEnabled());  // a hosted panel never disables them
+    // The board gives the panel another pair: the old one is no longer subscribed.
+    panel_->ClearCurrencyPair();
+    panel_->SetSkipPriceRequest(1);
+    panel_->OnSelchangeCodeCombo("EUR/JPY");
+    EXPECT_EQ((std::vector<std::string>{"EUR/JPY"}), panel_->Subscriptions());
 }
 
 }  // namespace
