@@ -17,6 +17,7 @@
 #include "KXCommonLib/CKXStatic.h"
 #include "KXCommonLib/CKXTabCtrl.h"
 #include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/KXScreenMessages.h"
 #include "MainFrameTestSupport.h"
 #include "layout/CLayoutSetupDlg.h"
 #include "menubar/CMenuBarSetupDlg.h"
@@ -237,6 +238,10 @@ TEST_F(ToolbarForm, FrameHostsTheFormAndItsScreenTabs) {
     toolbar->OnCommand(CMainDlg::kFirstBarButtonId);
     EXPECT_EQ(1u, OpenScreens());
     EXPECT_EQ(1, toolbar->GetTabCtrl()->GetTabsNum());
+    // The frame's menu items for layouts and menu bars open the toolbar's dialogs.
+    platform::SendWindowMessage(frame->handle(), kCommandMessage, 1001, 0);
+    platform::SendWindowMessage(frame->handle(), kCommandMessage, 1002, 0);
+    EXPECT_EQ((std::vector<std::string>{"レイアウト設定", "メニューバー設定"}), runner.titles());
 }
 
 TEST_F(ToolbarForm, PriceNoticesMoveTheSummaryWhileSubscribed) {
