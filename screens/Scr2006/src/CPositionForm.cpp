@@ -885,8 +885,10 @@ void CPositionForm::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& r
     if (status == "OK") {
         if (orderPath) {
             const std::string orderId = GetStringValue(reply, "cOrderId", true);
-            if (m_pRatePanel->AnswerSplitPart(user, orderId, true, std::string()))
+            if (QuickSplitBook::IsSplitContext(user)) {
+                m_pRatePanel->AnswerSplitPart(user, orderId, true, std::string());
                 return;
+            }
             if (m_nCloseKind == kCloseSell || m_nCloseKind == kCloseBuy) {
                 SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
                 OpenDialog("2017", std::string(), kDialogCentredInWorkArea);
@@ -917,7 +919,9 @@ void CPositionForm::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& r
     m_pRatePanel->EnableOrderButtons(true);
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     if (orderPath) {
-        if (!m_pRatePanel->AnswerSplitPart(user, std::string(), false, errorText)) {
+        if (QuickSplitBook::IsSplitContext(user)) {
+            m_pRatePanel->AnswerSplitPart(user, std::string(), false, errorText);
+        } else {
             AddOrderMessageText(MakeErrLogMsg("注文", m_CloseOrder.currencyPair,
                                               GetStringValue(request, "buySellType", true),
                                               m_CloseOrder.compositeType, m_CloseOrder.orderType,

@@ -126,6 +126,10 @@ void* QuickSplitBook::ContextOf(std::size_t index) const {
     return reinterpret_cast<void*>(value);
 }
 
+bool QuickSplitBook::IsSplitContext(const void* context) {
+    return (reinterpret_cast<uintptr_t>(context) & kSplitTag) != 0;
+}
+
 CLinkOrderInfo* QuickSplitBook::OpenPartOf(const void* context) const {
     const auto value = reinterpret_cast<uintptr_t>(context);
     if ((value & kSplitTag) == 0)

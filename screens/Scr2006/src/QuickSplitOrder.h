@@ -61,6 +61,9 @@ public:
 
     // The request context of a part (never null).
     void* ContextOf(std::size_t index) const;
+    // True for a context made by ContextOf (of any epoch): the answer of a split part, which is
+    // never to be taken for a single order's, even when it comes late.
+    static bool IsSplitContext(const void* context);
     // The part a request context names in this epoch and not answered yet; null otherwise.
     CLinkOrderInfo* OpenPartOf(const void* context) const;
     // Records the part's answer: its order number and the result in both result texts.

@@ -1217,7 +1217,8 @@ void Scr2006Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
         if (!IsOrderPath(path))
             return;
         const std::string orderId = GetStringValue(reply, "cOrderId", true);
-        if (m_SplitOrders.OpenPartOf(user)) {
+        if (QuickSplitBook::IsSplitContext(user)) {
+            // A part's answer; one that comes after its time-out is already recorded.
             AnswerSplitPart(user, orderId, true, std::string());
             return;
         }
@@ -1238,7 +1239,9 @@ void Scr2006Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     if (IsOrderPath(path)) {
         EnableOrderButtons(true);
-        if (!AnswerSplitPart(user, GetStringValue(reply, "cOrderId", true), false, errorText)) {
+        if (QuickSplitBook::IsSplitContext(user)) {
+            AnswerSplitPart(user, GetStringValue(reply, "cOrderId", true), false, errorText);
+        } else {
             // The side and the rest come from what the request carried.
             AddOrderMessage(m_OrderInfo.currencyPair, GetStringValue(request, "buySellType", true),
                             m_OrderInfo.compositeType, m_OrderInfo.orderType,

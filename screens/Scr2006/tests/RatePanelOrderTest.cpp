@@ -248,3 +248,35 @@ TEST_F(RatePanelTest, ARedirectWithoutALocationIsAnOrdinaryFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ratepaneltest;
+
+TEST_F(RatePanelTest, ATimedOutPartCompletesTheSplitOrderAndItsLateAnswerIsIgnored) {
+    LoginInfoManager()->SetMassOrderUse(true, 300);
+    Admin("script", R"({"replies": {"order/neworder/NewOrderSingle": [
+        {"body": {"cOrderId": "C1"}},
+        {"body": {"cOrderId": "C2"}, "delay_ms": 1500},
+        {"body": {"cOrderId": "C3"}}]}})");
+    Scr2006Form& panel = Open("USD/JPY");
+    panel.SetOrderKind(0);
+    panel.SetQuantityText("300");
+    panel.OnClickAsk();
+    ASSERT_EQ(3u, panel.SplitBook().Parts().size());
+    // The second part's time-out, as the agent reports it, before its slow answer.
+    ASSERT_TRUE(WaitRequests(kNewSingle, 2));
+    panel.onTimeout(Message(kNewSingle), panel.SplitBook().ContextOf(1));
+    EXPECT_EQ("失敗", panel.SplitBook().Parts()[1]->spareText3);
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return std::count(dialogs_.begin(), dialogs_.end(), "2035") == 1; }, 10000));
+    EXPECT_EQ("成功", panel.SplitBook().Parts()[0]->spareText3);
+    EXPECT_EQ("成功", panel.SplitBook().Parts()[2]->spareText3);
+    // The slow answer comes and changes nothing: no receipt of a single order.
+    Settle(2500);
+    EXPECT_EQ("失敗", panel.SplitBook().Parts()[1]->spareText3);
+    EXPECT_EQ(0, std::count(dialogs_.begin(), dialogs_.end(), "2017"));
+    EXPECT_EQ(1, std::count(dialogs_.begin(), dialogs_.end(), "2035"));
+}
+
+}  // namespace
