@@ -382,6 +382,11 @@ LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
     };
     Clock::time_point nextIdle = Clock::now() + currentInterval();
     for (;;) {
+        // Work other processes wait for (their sends) is served in every pass; a hook the queue
+        // drops meanwhile stays alive until it returns.
+        if (const std::shared_ptr<const std::function<void()>> service = queue_.loopServiceHook_) {
+            (*service)();
+        }
         if (done()) {
             return LoopEnd::ConditionMet;
         }
@@ -446,12 +451,22 @@ LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
         }
         // The condition may depend on state that changes without a post (another thread's
         // flag), so the wait is never longer than a short slice.
-        const auto slice = now + std::chrono::milliseconds(50);
+        const auto slice = now + (queue_.loopServiceHook_ ? MessageQueue::kServicedLoopSlice
+                                                          : std::chrono::milliseconds(50));
         if (!wakeAt || slice < *wakeAt) {
             wakeAt = slice;
         }
         queue_.posted_.wait_until(lock, *wakeAt);
     }
+}
+
+void MessageQueue::setLoopServiceHook(std::function<void()> hook) {
+    if (!isUiThread()) {
+        log("setLoopServiceHook refused: not on the UI thread");
+        return;
+    }
+    loopServiceHook_ =
+        hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
 }
 
 void FilteredLoop::setIdleHook(std::function<void()> hook, std::chrono::milliseconds interval) {

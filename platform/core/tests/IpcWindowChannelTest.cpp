@@ -149,6 +149,26 @@ TEST_F(IpcChannelTest, SendToAPeerThatNeverAnswersEndsAfterItsLimitWhileServingI
     EXPECT_EQ(echo.result, 3);
 }
 
+// Guards against a process that waits in a nested loop of its own (a synchronous request)
+// leaving another process's send unanswered until that loop ends.
+TEST_F(IpcChannelTest, IncomingSendsAreServedInsideOtherFilteredLoops) {
+    ipctest::PeerChild peer({"serve"});
+    const auto target = startPeer(peer);
+    ASSERT_NE(target, 0u);
+    // The peer's handler sends to us, then holds until it reads a line.
+    ASSERT_EQ(channel->post(target, ipctest::kHang, 11, static_cast<platform::LParam>(self())),
+              platform::IpcPostStatus::Posted);
+    platform::MessageWindow unrelated([](platform::Message&) { return 0; });
+    platform::FilteredLoop loop(platform::MessageQueue::ui(), {unrelated.handle()});
+    const auto end = loop.runUntil([&] { return callbacks.size() == 1; }, 10s);
+    EXPECT_EQ(end, platform::LoopEnd::ConditionMet);
+    EXPECT_EQ(callbacks, std::vector<platform::WParam>{11});
+    peer.writeLine("go");
+    auto echo = channel->send(target, ipctest::kEcho, 2, 1, 10s);
+    EXPECT_EQ(echo.status, IpcSendStatus::Answered);
+    EXPECT_EQ(echo.result, 5);
+}
+
 class ClosedProcesses : public platform::IpcProcessListener {
 public:
     void onProcessClosed(uint32_t processId) override { closed.push_back(processId); }

@@ -229,6 +229,12 @@ public:
         }
     }
 
+    // Serves what is ready on the sockets without waiting: the queue's service hook, run by
+    // every filtered loop, so another process's send is answered while this process waits in a
+    // nested loop of its own (a synchronous request, say).
+    void serveReady() { pollOnce(MessageQueue::Clock::now()); }
+    MessageQueue& queue() { return queue_; }
+
 private:
     void log(const std::string& line) {
         if (logSink_) {
@@ -525,6 +531,7 @@ private:
 IpcWindowChannel::IpcWindowChannel(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 IpcWindowChannel::~IpcWindowChannel() {
+    impl_->queue().setLoopServiceHook({});
     impl_.reset();
     g_channelOpen = false;
 }
@@ -547,6 +554,8 @@ std::unique_ptr<IpcWindowChannel> IpcWindowChannel::Open(IpcError* error, Messag
         return nullptr;
     }
     g_channelOpen = true;
+    Impl* serving = impl.get();
+    queue.setLoopServiceHook([serving] { serving->serveReady(); });
     return std::unique_ptr<IpcWindowChannel>(new IpcWindowChannel(std::move(impl)));
 }
 

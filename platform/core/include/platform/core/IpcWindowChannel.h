@@ -16,7 +16,9 @@
 //   that send to each other at once do not lock up), runs no posted records and no timers, and
 //   gives up after its time limit. Posts that come in meanwhile wait in the queue.
 // - Incoming messages reach the local windows on the UI thread: sends are answered at once from
-//   the socket's readiness (a QSocketNotifier in Qt's event loop) or inside a waiting send;
+//   the socket's readiness (a QSocketNotifier in Qt's event loop), inside a waiting send, or
+//   inside any other filtered loop of the UI queue (the channel is the queue's loop service
+//   hook while it is open), so a process waiting in a synchronous request still answers;
 //   posts go through the UI queue.
 // - When a peer process's last connection closes, every send waiting on it ends as
 //   Disconnected and, once control is back in the event loop (never inside a waiting send),

@@ -35,6 +35,8 @@
 // - A synchronous request runs a FilteredLoop over its own window (the transfer events and its
 //   time-out timer), with the request's time limit. Nothing else is dispatched meanwhile: no
 //   notices, no other replies, no paint. A progress animation repaints from the loop's idle hook.
+//   Only sends from other processes are served (the loop service hook), as they would be inside
+//   any message loop of a window system.
 // - Modal dialogs and message boxes run the host's (Qt's) modal loop, through the UI layer's
 //   modal runner. The host loop wakes the pump, so every window's records and timers are
 //   dispatched there as usual.
@@ -175,6 +177,13 @@ public:
     // filtered loop itself.
     void setLoopIdleHook(std::function<void()> hook,
                          std::chrono::milliseconds interval = std::chrono::milliseconds(50));
+    // UI thread. The hook every filtered loop runs at the start of each pass, for work that must
+    // not wait until the loop ends: the IPC channel serves the sends of other processes from it
+    // (as a window system delivers sent messages inside any message loop). While a service hook
+    // is set an idle loop wakes at least every kServicedLoopSlice. The hook must not block; an
+    // empty hook removes it.
+    void setLoopServiceHook(std::function<void()> hook);
+    static constexpr std::chrono::milliseconds kServicedLoopSlice{5};
 
 private:
     friend class FilteredLoop;
@@ -211,6 +220,7 @@ private:
     LogSink logSink_;
     std::shared_ptr<const std::function<void()>> loopIdleHook_;  // UI thread only
     std::chrono::milliseconds loopIdleInterval_{50};
+    std::shared_ptr<const std::function<void()>> loopServiceHook_;  // UI thread only
 };
 
 enum class LoopEnd {
