@@ -348,4 +348,138 @@ TEST_F(CommManagerHistoryTest, AsynchronousKindsAnswerOnceEachWithTheirRows) {
 
     EXPECT_EQ("NG", replies["9"]["status"]) << "an order the broker does not know";
 }
+
+// Every notice kind reaches a registered window: data changes of the four link items (the
+// margin ones only once the position manager has its data), a price record in the real-time
+// area, the trading-session notice and, when the broker window is destroyed, the closing notice.
+TEST_F(CommManagerTest, RegisteredWindowsGetEveryNoticeKindAndTheClosingNotice) {
+    LoadLists();
+    CCommManager* broker = CommManager();
+    ASSERT_TRUE(broker->IsServing());
+    std::vector<std::pair<std::string, std::string>> data;
+    bool triggered = false;
+    bool price = false;
+    bool session = false;
+    bool destroyed = false;
+    const ClientRun run = RunClient(
+        "register\nwait replies=1\nreq 1 w=1 hex=" + PairPayload("USD/JPY") +
+            "\nwait closed=1 ms=40000\n",
+        [&](const Event& e) {
+            if (e.kind == "SENT" && e["kind"] == "1" && !triggered) {
+                triggered = true;
+                for (const char* key : {kLinkOrderInfoReal, kLinkRelayOrderInfoReal,
+                                        kLinkPositionInfoReal, kLinkReserveInfoReal, "OTHER_KEY"})
+                    DataLinkManager()->FireLinkDataEvent(0, key, nullptr);
+                broker->TradingSessionStatus("11");
+                broker->TradingSessionStatus("12");
+                Admin("price", R"({"product": "USD/JPY", "bid": "150.200"})");
+            }
+            if (e.kind == "NOTICE") {
+                if (e["w"] == "0")
+                    data.emplace_back(e["w"], e["l"]);
+                price = price || e["w"] == "1";
+                session = session || (e["w"] == "3" && e["l"] == "27");
+            }
+            if (!destroyed && price && session && data.size() >= 5) {
+                destroyed = true;
+                DestroyCommManager();
+            }
+        });
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    ASSERT_TRUE(destroyed) << run.output;
+    std::sort(data.begin(), data.end());
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{
+                  {"0", "0"}, {"0", "1"}, {"0", "2"}, {"0", "2"}, {"0", "3"}}),
+              data)
+        << run.output;
+    const std::vector<Event> notices = run.Of("NOTICE");
+    EXPECT_EQ(1, std::count_if(notices.begin(), notices.end(),
+                               [](const Event& e) { return e["w"] == "3"; }))
+        << "only status 12 asks for the latest prices again";
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ("2", notices.back()["w"]) << "the closing notice comes last";
+    const auto priceNotice =
+        std::find_if(notices.begin(), notices.end(), [](const Event& e) { return e["w"] == "1"; });
+    ASSERT_NE(notices.end(), priceNotice);
+    EXPECT_EQ("1", (*priceNotice)["l"]) << "a price, not a trade price";
+    auto record = Decode("real", (*priceNotice)["file"]);
+    EXPECT_EQ("", record["error"]);
+    EXPECT_EQ("USD/JPY", record["first.currencyPair"]);
+    EXPECT_EQ(3u, record["first.bidPrice"].size() - record["first.bidPrice"].find('.') - 1)
+        << "three decimals: " << record["first.bidPrice"];
+    EXPECT_FALSE(record["first.midPrice"].empty());
+}
+
+// Chart bars from the chart service (the chart history peer): a day chart in one fetch, a tick
+// chart in four fetches answered once, and a pair the chart service does not know answered "NG".
+class CommManagerChartTest : public CommManagerTest {
+protected:
+    void BeforeComm() override {
+        std::string bar = "20240105093000";
+        bar.resize(102, '1');
+        bar += "\n";
+        const auto write = [&](const std::string& name, int records) {
+            std::ofstream out(files_.file(name), std::ios::binary);
+            for (int i = 0; i < records; ++i)
+                out << bar;
+        };
+        write("QJ0201_DY.dat", 3);
+        for (int span = 1; span <= 4; ++span)
+            write("QJ0201_TK" + std::to_string(span) + ".dat", span);
+        history_ = std::make_unique<kxtest::PeerProcess>(
+            "chart_history_server.py",
+            std::vector<std::string>{"--root", files_.path(), "--record",
+                                     files_.file("history.jsonl"), "--lifetime", "60"});
+        ASSERT_NE(0, history_->port());
+        platform::IniFile system(app_.file("Config/System.ini"));
+        system.WriteString("SERVER", "DefaultChartServiceUrl",
+                           "http://127.0.0.1:" + std::to_string(history_->port()) + "/files");
+    }
+
+    kxtest::TempDir files_;
+    std::unique_ptr<kxtest::PeerProcess> history_;
+};
+
+RssChartRequest Chart(const char* pair, const char* period) {
+    RssChartRequest chart{};
+    Put(chart.currencyPair, pair);
+    Put(chart.rateKind, "0");
+    Put(chart.period, period);
+    return chart;
+}
+
+TEST_F(CommManagerChartTest, ChartBarsComeFromTheChartServiceInOneReply) {
+    CommManager();
+    const ClientRun run =
+        RunClient("req 29 hex=" + Hex(Chart("USD/JPY", "DY")) + "\n" + "wait replies=1\n" +
+                  "req 29 hex=" + Hex(Chart("USD/JPY", "TK")) + "\n" + "wait replies=2\n" +
+                  "req 29 hex=" + Hex(Chart("XYZ/ABC", "DY")) + "\n" + "wait replies=3\n");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    auto replies = RepliesBySeq(run);
+    ASSERT_EQ(3u, replies.size()) << run.output;
+    const auto rows = [](const std::string& file) {
+        const std::string bytes = commtest::ReadAll(file);
+        return bytes.size() < KX_RSS_REPLY_ROWS_OFFSET
+                   ? -1
+                   : std::stoi(bytes.substr(KX_RSS_REPLY_DATA_OFFSET, 4));
+    };
+    EXPECT_EQ("OK", replies["1"]["status"]);
+    EXPECT_EQ(3, rows(replies["1"]["file"]));
+    const std::string day = commtest::ReadAll(replies["1"]["file"]);
+    EXPECT_EQ("2024/01/05 09:30:00", Field(day, KX_RSS_REPLY_ROWS_OFFSET, 19));
+    EXPECT_EQ("OK", replies["2"]["status"]);
+    EXPECT_EQ(4 + 3 + 2 + 1, rows(replies["2"]["file"])) << "the rows of all four spans";
+    EXPECT_EQ("NG", replies["3"]["status"]);
+    const std::string fetched = commtest::ReadAll(files_.file("history.jsonl"));
+    std::vector<std::string> order;
+    for (const char* name : {"QJ0201_DY.dat", "QJ0201_TK4.dat", "QJ0201_TK3.dat", "QJ0201_TK2.dat",
+                             "QJ0201_TK1.dat"}) {
+        const auto at = fetched.find(name);
+        EXPECT_NE(std::string::npos, at) << name << " in " << fetched;
+        order.push_back(std::to_string(at));
+    }
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), [](auto& a, auto& b) {
+        return std::stoull(a) < std::stoull(b);
+    })) << fetched;
+}
 }  // namespace

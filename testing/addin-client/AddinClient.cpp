@@ -10,8 +10,10 @@
 //                                  writes the record (dataLength = the payload's size unless
 //                                  len= says otherwise) and the payload, then sends (or posts)
 //                                  WM_RSS_REQUEST; a synchronous answer is dumped after the send
-//   wait replies=N|notices=N [ms=T] runs the event loop until that many replies or notices
-//                                  have arrived in all (default 20 s)
+//   wait [replies=N] [notices=N] [closed=1] [ms=T]
+//                                  runs the event loop until that many replies and notices have
+//                                  arrived in all (and, with closed=1, the closing notice), for at
+//                                  most T ms (default 20 s)
 //   pump MS                        runs the event loop for MS milliseconds
 //   quit                           ends (also at the end of the script)
 // and prints one line per event:
@@ -192,8 +194,12 @@ public:
                     options.count("replies") ? options["replies"].c_str() : "0", nullptr, 10);
                 const std::size_t notices = std::strtoul(
                     options.count("notices") ? options["notices"].c_str() : "0", nullptr, 10);
+                const bool closed = options.count("closed") != 0;
                 const bool ok = platform::RunEventLoopUntil(
-                    [&] { return replies_ >= replies && notices_ >= notices; }, limit);
+                    [&] {
+                        return replies_ >= replies && notices_ >= notices && (!closed || closed_);
+                    },
+                    limit);
                 std::printf("WAITED replies=%zu notices=%zu ok=%d\n", replies_, notices_,
                             ok ? 1 : 0);
                 std::fflush(stdout);
@@ -280,6 +286,7 @@ private:
                         file.empty() ? "" : " file=", file.c_str());
             std::fflush(stdout);
             ++notices_;
+            closed_ = closed_ || m.wParam == RSS_NOTICE_CLOSING;
         }
         return 0;
     }
@@ -306,6 +313,7 @@ private:
     uint32_t next_ = 1;
     std::size_t replies_ = 0;
     std::size_t notices_ = 0;
+    bool closed_ = false;
 };
 
 }  // namespace

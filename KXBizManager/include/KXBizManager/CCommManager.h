@@ -86,6 +86,7 @@ public:
                                                                 bool waitCursor) override;
     void onReply(const MessagePtr& reply, const MessagePtr& request, void* user) override;
     void onTimeout(const MessagePtr& request, void* user) override;
+    void onCanceled(const MessagePtr& request, void* user) override;
     void onError(const MessagePtr& request, const kxl::ErrorInfo& error, void* user) override;
     void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
     void onNoticeMessage(const MessagePtr& notice) override;

@@ -247,6 +247,7 @@ void CCommManager::onReply(const MessagePtr& reply, const MessagePtr& request, v
 
 void CCommManager::onTimeout(const MessagePtr& request, void* user) {
     EndWaitOf(user);
+    std::fprintf(stderr, "add-in broker: %s timed out\n", PathOf(request).c_str());
     if (!m_pDispatch || m_bDestroyed) {
         return;
     }
@@ -255,8 +256,21 @@ void CCommManager::onTimeout(const MessagePtr& request, void* user) {
     ForgetIfDone(token);
 }
 
+void CCommManager::onCanceled(const MessagePtr& request, void* user) {
+    EndWaitOf(user);
+    if (!m_pDispatch || m_bDestroyed) {
+        return;
+    }
+    // A request the bridge cancelled (its queue torn down) is answered like a failed one.
+    const uint64_t token = TokenOf(user);
+    m_pDispatch->handleFailure(token, PathOf(request));
+    ForgetIfDone(token);
+}
+
 void CCommManager::onError(const MessagePtr& request, const kxl::ErrorInfo& error, void* user) {
     EndWaitOf(user);
+    std::fprintf(stderr, "add-in broker: %s failed: %s\n", PathOf(request).c_str(),
+                 error.toString().c_str());
     // The maintenance redirect still asks the main program to log in again (the base does that
     // and ends no wait state of ours that is not raised).
     if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading) {
