@@ -799,6 +799,12 @@ bool Scr2006Form::LoadScreenActiveData(int32_t active) {
 void Scr2006Form::OnOpenScreenAfter() {
     CKXFormView::OnOpenScreenAfter();
     SetFrameCaption();
+    // The screen that opens active starts with the focus on its pair.
+    if (m_bFocusFirst) {
+        m_bFocusFirst = 0;
+        SetFocusControlInit(m_pCombo);
+        m_pCombo->setFocus();
+    }
 }
 
 void Scr2006Form::OnCloseDialog(const std::string& screenNo, int32_t result) {
@@ -820,8 +826,15 @@ void Scr2006Form::RemoveVodavoZeverInfo() {
 
 bool Scr2006Form::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pCombo) {
+        // The pair changes only by a deliberate choice from the list: the wheel over a closed
+        // box and the keys are not passed on (Tab still leaves the box).
         if (event->type() == QEvent::Wheel && !m_pCombo->view()->isVisible())
             return true;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+                return true;
+        }
     } else if (watched == m_pQty) {
         if (event->type() == QEvent::FocusOut)
             OnKillfocusQty();
