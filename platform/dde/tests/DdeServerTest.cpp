@@ -215,5 +215,36 @@ TEST_F(DdeServerTest, ClientsBreakingTheFormatAreDropped) {
     });
 }
 
+// A client that stops reading is dropped once its unread output passes the limit, instead of
+// the server's memory growing without bound.
+TEST_F(DdeServerTest, ClientThatStopsReadingIsDropped) {
+    std::atomic<bool> advising{false};
+    std::atomic<bool> finished{false};
+    std::thread client([&] {
+        DdeClient c;
+        if (c.connect("TestSvr", "Rate", kWait).ok() &&
+            c.adviseStart("USD/JPY.bidPrice", kWait).ok()) {
+            advising = true;
+            // Reads nothing more until the server has given up on it.
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (!finished && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(1ms);
+            }
+        }
+    });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return advising.load(); }, 20000));
+    const std::size_t frameSize = 4 + 3 + 2 + 4 + 2 + 16 + 2 + 255;
+    const std::size_t bound = 2 * (DdeServer::kMaxPendingOutput / frameSize) + 100000;
+    std::size_t posts = 0;
+    for (; posts < bound && server_.conversationCount() == 1; ++posts) {
+        handler_.values["USD/JPY.bidPrice"] = std::string(254, 'v') + std::to_string(posts % 10);
+        server_.postAdvise("Rate", "USD/JPY.bidPrice");
+    }
+    finished = true;
+    client.join();
+    EXPECT_EQ(server_.conversationCount(), 0u) << posts << " advises were posted";
+    EXPECT_EQ(std::count(handler_.events.begin(), handler_.events.end(), "disconnect"), 1);
+}
+
 }  // namespace
 }  // namespace platform::dde
