@@ -140,15 +140,15 @@ void CIFDOCOOrderDlg::BuildControls() {
                                      [this, which] { OnExpiryClicked(which, 3); })};
         const int32_t* dateIds = kDateIds[which];
         if (which == 0) {
-            m_pTimeLabel[0] = MakeStatic(dateIds[2], "時刻", R(x + 80, y(kRowExpiry2), 28, 17));
-            m_pTime[0] = MakeTimeEdit(dateIds[3], R(x + 110, RowTop(kRowExpiry2) + 2, 46, 19));
-            m_pDateLabel[0] = MakeStatic(dateIds[0], "日付", R(x + 4, y(kRowExpiry3), 28, 17));
-            m_pDate[0] = MakeDatePicker(dateIds[1], R(x + 34, RowTop(kRowExpiry3) + 2, 100, 19));
+            m_pTimeLabel[0] = MakeStatic(dateIds[2], "時刻", R(x + 76, y(kRowExpiry2), 36, 17));
+            m_pTime[0] = MakeTimeEdit(dateIds[3], R(x + 114, RowTop(kRowExpiry2) + 2, 46, 19));
+            m_pDateLabel[0] = MakeStatic(dateIds[0], "日付", R(x + 4, y(kRowExpiry3), 36, 17));
+            m_pDate[0] = MakeDatePicker(dateIds[1], R(x + 42, RowTop(kRowExpiry3) + 2, 100, 19));
         } else {
-            m_pDateLabel[1] = MakeStatic(dateIds[0], "日付", R(x + 4, y(kRowExpiry2), 28, 17));
-            m_pDate[1] = MakeDatePicker(dateIds[1], R(x + 34, RowTop(kRowExpiry2) + 2, 100, 19));
-            m_pTimeLabel[1] = MakeStatic(dateIds[2], "時刻", R(x + 140, y(kRowExpiry2), 28, 17));
-            m_pTime[1] = MakeTimeEdit(dateIds[3], R(x + 170, RowTop(kRowExpiry2) + 2, 46, 19));
+            m_pDateLabel[1] = MakeStatic(dateIds[0], "日付", R(x + 4, y(kRowExpiry2), 36, 17));
+            m_pDate[1] = MakeDatePicker(dateIds[1], R(x + 42, RowTop(kRowExpiry2) + 2, 100, 19));
+            m_pTimeLabel[1] = MakeStatic(dateIds[2], "時刻", R(x + 148, y(kRowExpiry2), 36, 17));
+            m_pTime[1] = MakeTimeEdit(dateIds[3], R(x + 186, RowTop(kRowExpiry2) + 2, 46, 19));
         }
         OnEditLosesFocus(m_pTime[which], [this] { RefreshExpiryLabel(); });
     }

@@ -103,10 +103,10 @@ void COCOOrderDlg::BuildControls() {
                           [this] { OnExpiryClicked(2); }),
                 MakeRadio(15208, "日時指定", R(x + 166, y(kRowExpiry), 68, 17), false,
                           [this] { OnExpiryClicked(3); })};
-    m_pDateLabel = MakeStatic(15210, "日付", R(x + 4, y(kRowExpiry2), 28, 17));
-    m_pDate = MakeDatePicker(13064, R(x + 34, RowTop(kRowExpiry2) + 2, 100, 19));
-    m_pTimeLabel = MakeStatic(15212, "時刻", R(x + 140, y(kRowExpiry2), 28, 17));
-    m_pTime = MakeTimeEdit(15213, R(x + 170, RowTop(kRowExpiry2) + 2, 46, 19));
+    m_pDateLabel = MakeStatic(15210, "日付", R(x + 4, y(kRowExpiry2), 36, 17));
+    m_pDate = MakeDatePicker(13064, R(x + 42, RowTop(kRowExpiry2) + 2, 100, 19));
+    m_pTimeLabel = MakeStatic(15212, "時刻", R(x + 148, y(kRowExpiry2), 36, 17));
+    m_pTime = MakeTimeEdit(15213, R(x + 186, RowTop(kRowExpiry2) + 2, 46, 19));
     OnEditLosesFocus(m_pTime, [this] {
         if (!Trimmed(m_pTime->GetWindowText()).empty())
             Labels().SetNormal(kRowExpiry, 0);

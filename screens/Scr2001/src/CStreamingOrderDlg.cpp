@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <cstdlib>
+#include <iterator>
 
 #include "KXBizManager/CAccountInfo.h"
 #include "KXBizManager/CLoginInfoManager.h"
@@ -13,6 +14,7 @@
 #include "Scr2001Form.h"
 #include "SettlementRows.h"
 #include "StreamingOrderRecord.h"
+#include "platform/ui/WindowOps.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/VodavoZever.h"
 
@@ -76,14 +78,16 @@ void CStreamingOrderDlg::BuildControls() {
     m_pSlippageSpin = MakeSpin(kIdStreamSlippageSpin, {149, 55, 163, 73},
                                [this](int32_t delta) { StepPrice(*m_pSlippage, delta); });
 
-    MakeStatic(kIdStreamBidCaption, "買気配", {290, 6, 364, 22});
-    MakeStatic(kIdStreamAskCaption, "売気配", {368, 6, 442, 22});
-    m_pSellButton = MakeButton(kIdStreamSellButton, "", {290, 24, 364, 75},
+    MakeStatic(kIdStreamBidCaption, "買気配", {290, 6, 400, 22});
+    MakeStatic(kIdStreamAskCaption, "売気配", {406, 6, 516, 22});
+    m_pSellButton = MakeButton(kIdStreamSellButton, "", {290, 24, 400, 75},
                                [this] { OnPriceButtonClicked(kSideSell); });
-    m_pBuyButton = MakeButton(kIdStreamBuyButton, "", {368, 24, 442, 75},
+    m_pBuyButton = MakeButton(kIdStreamBuyButton, "", {406, 24, 516, 75},
                               [this] { OnPriceButtonClicked(kSideBuy); });
+    platform::ui::SetControlId(m_pSellButton, kIdStreamSellButton);
+    platform::ui::SetControlId(m_pBuyButton, kIdStreamBuyButton);
     for (CKXButton* button : {m_pSellButton, m_pBuyButton}) {
-        button->SetRealEffectType(1);
+        button->SetRealEffectType(3);
         button->SetUseBidAskSize(true);
         button->setEnabled(false);
     }
@@ -110,9 +114,10 @@ void CStreamingOrderDlg::InitStreamingLabelGrid() {
 }
 
 void CStreamingOrderDlg::ApplyPriceButtonImages() {
+    // The price pictures of the font size: rise, unchanged and fall.
     const int32_t font = GetFontEntry();
     for (CKXButton* button : {m_pSellButton, m_pBuyButton}) {
-        button->SetImageFile(131 + 3 * font, 132 + 3 * font, 133 + 3 * font);
+        button->SetRealImageFile(131 + 3 * font, 132 + 3 * font, 133 + 3 * font);
         button->update();
     }
 }
@@ -121,6 +126,12 @@ void CStreamingOrderDlg::ApplyPriceButtonImages() {
 
 void CStreamingOrderDlg::OnInitialUpdate() {
     COrderFormBase::OnInitialUpdate();
+    // The price buttons draw the price in fonts derived from the one the framework gives them.
+    static const CColorInfo kPriceButtons[] = {{kIdStreamSellButton, 1, kColorSideText, 11},
+                                               {kIdStreamBuyButton, 1, kColorSideText, 11}};
+    SetControlInfo(kPriceButtons, static_cast<int32_t>(std::size(kPriceButtons)), nullptr, 0,
+                   nullptr, 0, false);
+    ChangeFontForCtrl();
     ApplyPriceButtonImages();
     InitQtyButtonMode();
 

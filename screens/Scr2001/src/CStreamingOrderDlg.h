@@ -41,7 +41,7 @@ inline constexpr const char* kPathOpenContractList = "reference/GetOpenContractL
 
 class CStreamingOrderDlg : public COrderFormBase {
 public:
-    static constexpr platform::ui::Size kDesignSize{446, 189};
+    static constexpr platform::ui::Size kDesignSize{522, 189};
 
     explicit CStreamingOrderDlg(Scr2001Form* host);
     ~CStreamingOrderDlg() override;

@@ -1,0 +1,46 @@
+// Not a check: draws the OCO, If-Done-OCO and streaming tabs of the order entry screen in both
+// themes for a person to look at (--gtest_also_run_disabled_tests, KX_RENDER_DIR).
+#include <cstdlib>
+#include <filesystem>
+
+#include "CStreamingOrderDlg.h"
+#include "KXCommonLib/CThemeManager.h"
+#include "OrderEntryFixture.h"
+
+namespace ordertest {
+namespace {
+
+class OcoFormsRenderTest : public OrderEntryTest {};
+
+TEST_F(OcoFormsRenderTest, DISABLED_RenderForms) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    ASSERT_NE(dir, nullptr);
+    // The pictures of the shipped install, so buttons draw as users see them.
+    std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.path() + "/Image",
+                          std::filesystem::copy_options::recursive);
+    OpenScreen(Scr2001Form::kTabOco);
+    ASSERT_TRUE(WaitForPrices());
+    frame_.show();
+    const struct {
+        int32_t tab;
+        const char* name;
+    } tabs[] = {{Scr2001Form::kTabOco, "oco"},
+                {Scr2001Form::kTabIfDoneOco, "ifdoco"},
+                {Scr2001Form::kTabStreaming, "streaming"}};
+    for (int32_t theme : {0, 1}) {
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        for (const auto& tab : tabs) {
+            form_->OnScreenTabChange(tab.tab);
+            form_->ChangeTheme(theme);
+            form_->Form(tab.tab)->OnConfirmClicked();  // the check marks (nothing chosen)
+            kxtest::PumpUntil([] { return false; }, 300);
+            frame_.grab().save(QString("%1/%2-theme%3.png").arg(dir, tab.name).arg(theme));
+        }
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
+}
+
+}  // namespace
+}  // namespace ordertest
