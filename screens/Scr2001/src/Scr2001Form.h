@@ -172,6 +172,8 @@ public:
     void FitFrameToForm(const COrderFormBase& form);
     // Test hook: the screen frame's WM_CLOSE (posted after an order when the screen closes).
     int32_t CloseRequests() const { return m_nCloseRequests; }
+    // Order answers handled so far (replies, time-outs and errors of order requests).
+    int32_t OrderOutcomes() const { return m_nOrderOutcomes; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -225,4 +227,5 @@ private:
     CKXButton* m_pOrderListButton = nullptr;
     std::unique_ptr<CKXTabCtrl> m_pTab;
     int32_t m_nCloseRequests = 0;
+    int32_t m_nOrderOutcomes = 0;
 };

@@ -266,6 +266,8 @@ void Scr2001Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
     const std::string path = request ? request->header().getMessageTypeId() : std::string();
     std::string status, code, message;
     GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, message, "EXCEPTION");
+    if (path != kPathLatestPrice)
+        ++m_nOrderOutcomes;
     if (status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK) {
         if (path == kPathLatestPrice) {
             ProcessLatestPriceReply(reply);
@@ -373,6 +375,7 @@ void Scr2001Form::ShowReplyError(const std::string& code, const std::string& mes
 
 void Scr2001Form::OnOrderFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& /*request*/,
                                 void* user) {
+    ++m_nOrderOutcomes;
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     if (ReadSplitContext(user).valid) {
         // Whether this part was taken is unknown: it is marked so, and the split still ends.

@@ -172,6 +172,9 @@ TEST_F(SingleOrderTest, EachConditionBuildsItsRecordAndReachesTheBroker) {
         EXPECT_EQ(r.isCloseOrder, "0");
         EXPECT_EQ(r.orderQty, "1");
         ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderSingle", ++sent));
+        // The broker records a request before it answers: read it once the answer is back.
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] { return form_->OrderOutcomes() == static_cast<int32_t>(sent); }, 10000));
         const QJsonObject body = Body(broker_->Requests("order/neworder/NewOrderSingle").back());
         EXPECT_EQ(Fields(body), c.wire)
             << broker_->Requests("order/neworder/NewOrderSingle").back();
@@ -241,6 +244,7 @@ TEST_F(SingleOrderTest, SplitNewAndSettlingOrdersGoAsPartsOfTheMaximum) {
     Enter(0, 0, 1, -1, "", "", "", "250", -1);
     Single().OnConfirmClicked();
     ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderSingle", 3));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->OrderOutcomes() == 3; }, 10000));
     std::vector<std::string> amounts;
     for (const std::string& line : broker_->Requests("order/neworder/NewOrderSingle"))
         amounts.push_back(Body(line)["orderAmount"].toString().toStdString());
@@ -264,6 +268,7 @@ TEST_F(SingleOrderTest, SplitNewAndSettlingOrdersGoAsPartsOfTheMaximum) {
     Enter(1, 1, 1, -1, "", "", "", "250", -1);
     Single().OnConfirmClicked();
     ASSERT_TRUE(WaitForRequests("order/close/CloseOrderSingle", 3));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->OrderOutcomes() == 6; }, 10000));
     std::vector<int64_t> partSums;
     for (const std::string& line : broker_->Requests("order/close/CloseOrderSingle")) {
         int64_t sum = 0;
@@ -323,6 +328,7 @@ TEST_F(SingleOrderTest, HandedOverPositionsAreCheckedRowByRow) {
     f.OnGridEditKillFocus(f.SettlementGrid());
     f.OnConfirmClicked();
     ASSERT_TRUE(WaitForRequests("order/close/CloseOrderSingle", 1));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->OrderOutcomes() == 1; }, 10000));
     const QJsonArray rows =
         Body(broker_->Requests("order/close/CloseOrderSingle")[0])["contractList"].toArray();
     ASSERT_EQ(rows.size(), 2);
@@ -471,6 +477,7 @@ TEST_F(IfDoneOrderTest, OppositeSidesReachTheBrokerInOneRequest) {
     f.OnConfirmClicked();
     EXPECT_EQ(f.LastCheckText(), "");
     ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderIfd", 1));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->OrderOutcomes() == 1; }, 10000));
     EXPECT_EQ(
         Fields(Body(broker_->Requests("order/neworder/NewOrderIfd")[0])),
         "buySellType1=3 buySellType2=1 expirationType1=0 expirationType2=2 "
