@@ -323,7 +323,9 @@ bool CKXDDEServer::onConnect(std::string_view topic, std::string_view service) {
     if (topic != kTopic || service != kService) {
         return false;
     }
-    Trace("Connect to " + std::string(topic));
+    if (TraceEnabled()) {
+        Trace("Connect to " + std::string(topic));
+    }
     if (!m_bItemsBuilt) {
         BuildItems();
     }
@@ -342,7 +344,9 @@ void CKXDDEServer::onConnectConfirm(platform::dde::ConversationId id, std::strin
 }
 
 void CKXDDEServer::onDisconnect(platform::dde::ConversationId id) {
-    Trace("Disconnect");
+    if (TraceEnabled()) {
+        Trace("Disconnect");
+    }
     m_conversations.erase(std::remove(m_conversations.begin(), m_conversations.end(), id),
                           m_conversations.end());
     if (m_conversations.empty()) {
@@ -361,8 +365,10 @@ std::optional<std::string> CKXDDEServer::onValue(ValueFor why, platform::dde::Co
     if (topic != kTopic || (why == ValueFor::Advise && format != platform::dde::kFormatText)) {
         return std::nullopt;
     }
-    Trace((why == ValueFor::Advise ? "ADVREQ " : "Request ") + std::string(topic) + "|" +
-          std::string(item));
+    if (TraceEnabled()) {
+        Trace((why == ValueFor::Advise ? "ADVREQ " : "Request ") + std::string(topic) + "|" +
+              std::string(item));
+    }
     const auto it = m_values.find(std::string(item));
     if (it == m_values.end()) {
         return std::nullopt;
@@ -374,7 +380,9 @@ platform::dde::DdeStatus CKXDDEServer::onPoke(platform::dde::ConversationId, uin
                                               std::string_view topic, std::string_view item,
                                               std::string_view data) {
     if (!OnPoke(format, topic, item, data)) {
-        Trace("Poke " + std::string(topic) + "|" + std::string(item) + " failed");
+        if (TraceEnabled()) {
+            Trace("Poke " + std::string(topic) + "|" + std::string(item) + " failed");
+        }
         return platform::dde::DdeStatus::NotProcessed;
     }
     if (HasItem(item)) {
@@ -385,6 +393,8 @@ platform::dde::DdeStatus CKXDDEServer::onPoke(platform::dde::ConversationId, uin
 
 platform::dde::DdeStatus CKXDDEServer::onExecute(platform::dde::ConversationId, std::string_view,
                                                  std::string_view) {
-    Trace("Exec");
+    if (TraceEnabled()) {
+        Trace("Exec");
+    }
     return platform::dde::DdeStatus::NotProcessed;
 }

@@ -90,7 +90,9 @@ public:
     // Data poked into an item; true acknowledges it (nothing is stored).
     virtual bool OnPoke(uint16_t format, std::string_view topic, std::string_view item,
                         std::string_view data);
-    // Diagnostic lines ("Connect to %s", "Request %s|%s", ...); nothing by default.
+    // Diagnostic lines ("Connect to %s", "Request %s|%s", ...), made only while TraceEnabled()
+    // (never by default, so the advise path builds no text).
+    virtual bool TraceEnabled() const { return false; }
     virtual void Trace(const std::string& text);
 
     // --- server handler ---
