@@ -44,8 +44,10 @@ int32_t ReadInt(const platform::IniFile& ini, const std::string& section, const 
 Scr3001Form::Scr3001Form() = default;
 
 Scr3001Form::~Scr3001Form() {
-    // The panels are child windows: each goes through its own teardown and its library's
-    // DestroyScreen while the board still exists.
+    // The board's own teardown (subscriptions, tick timers) runs while its overrides exist, when
+    // the host did not run it; then the panels, child windows, each go through their own
+    // teardown and their library's DestroyScreen while the board still exists.
+    OnDestroy();
     DestroyPanels();
 }
 

@@ -6,7 +6,9 @@
 #include <QString>
 #include <cstdlib>
 
+#include "BoardHostedPanel.h"
 #include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/ScreenLoader.h"
 #include "KXGridEx/CKXGrid.h"
 #include "RateBoardTestSupport.h"
 
@@ -44,6 +46,48 @@ TEST(RateBoardRender, DISABLED_GridDisplaysInBothThemes) {
             board.grab().save(
                 QString("%1/board-display%2-theme%3.png").arg(dir).arg(display).arg(theme));
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RateBoardRender, DISABLED_PanelDisplayInBothThemes) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    ASSERT_NE(dir, nullptr);
+    kxtest::TestApp();
+    platform::SetAppPathForTesting(KX_RESOURCES_DIR);
+    bizfake::FakeMasterData master;
+    AddProducts(master, {"USD/JPY", "EUR/JPY", "CNY/JPY", "GBP/JPY", "AUD/JPY", "NZD/JPY",
+                         "CAD/JPY", "EUR/USD"});
+    for (int theme : {0, 1}) {
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        BoardFixture f("[DATA]\nSELBTN=3\n");
+        ScreenLoader loader(std::string(KX_DIST_DIR) + "/Screen");
+        f.board->SetPanelLoader(&loader);
+        f.host.show();
+        f.Load();
+        TestBoard& board = *f.board;
+        board.ChangeTheme(theme);
+        board.onReply(LatestPriceReply({{"USD/JPY", "150.123", "150.127"},
+                                        {"EUR/JPY", "160.5", "160.6"},
+                                        {"GBP/JPY", "190.25", "190.3"},
+                                        {"AUD/JPY", "95.1", "95.2"},
+                                        {"NZD/JPY", "88.1", "88.2"},
+                                        {"CAD/JPY", "108.1", "108.2"},
+                                        {"EUR/USD", "1.08505", "1.08512"}}),
+                      board.requests.back(), nullptr);
+        kxtest::PumpUntil([] { return false; }, 100);
+        if (!board.Panels().empty()) {
+            int hidden = 0;
+            for (QWidget* child : board.Panels()[0]->Form()->findChildren<QWidget*>()) {
+                hidden += child->isHidden() ? 1 : 0;
+            }
+            std::printf("panel 0: %d hidden children\n", hidden);
+        }
+        board.grab().save(QString("%1/board-panels-theme%2.png").arg(dir).arg(theme));
     }
 }
 
