@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "MainFrameTestSupport.h"
@@ -45,6 +47,29 @@ protected:
         LoginInfoManager()->SetAccountInfo(account);
     }
 
+    // Sends the notice until the condition holds: the push channel comes up some time after the
+    // login, and a notice sent before it is not kept for the user.
+    bool NotifyUntil(const std::string& json, const std::function<bool()>& done) {
+        return kxtest::PumpUntil(
+            [&] {
+                if (done())
+                    return true;
+                EXPECT_FALSE(broker->Admin("notify", json).empty());
+                kxtest::PumpUntil(done, 200);
+                return done();
+            },
+            20000);
+    }
+
+    void StartFrame() {
+        frame = std::make_unique<CMainFrame>();
+        frame->quitApplication = [this] { ++exits; };
+        ASSERT_TRUE(frame->Create(true));
+        Login();
+        frame->SetLoggedIn(true);
+        frame->OnPostStartupSetup();  // registers the notice handlers
+    }
+
     kxtest::TempDir app;
     std::unique_ptr<kxtest::SimBrokerInstall> broker;
     platform::QtMessagePump pump;
@@ -59,33 +84,27 @@ protected:
 }  // namespace
 
 TEST_F(NoticeBrokerTest, ConcurrentLoginNotificationEndsTheProgramWithItsText) {
-    frame = std::make_unique<CMainFrame>();
-    frame->quitApplication = [this] { ++exits; };
-    ASSERT_TRUE(frame->Create(true));
-    Login();
-    frame->SetLoggedIn(true);
-    frame->OnPostStartupSetup();                           // registers the notice handlers
+    StartFrame();
     const std::size_t shownBefore = boxes.shown().size();  // missing libraries are reported
-
-    // The push channel comes up after the login; send until the frame hears it.
-    bool sent = false;
-    ASSERT_TRUE(kxtest::PumpUntil(
-        [&] {
-            if (exits > 0)
-                return true;
-            sent = !broker
-                        ->Admin("notify", R"({"loginId": "zq100001",
-                                              "name": "system_notification",
-                                              "notificationType": "concurrentLogin",
-                                              "body": {}})")
-                        .empty();
-            kxtest::PumpUntil([] { return false; }, 200);
-            return exits > 0;
-        },
-        20000));
-    EXPECT_TRUE(sent);
+    ASSERT_TRUE(NotifyUntil(R"({"loginId": "zq100001", "name": "system_notification",
+                                "notificationType": "concurrentLogin", "body": {}})",
+                            [&] { return exits > 0; }));
     ASSERT_GT(boxes.shown().size(), shownBefore);
     EXPECT_EQ("不正リクエストと検知しました。アプリを終了します。",
               boxes.shown()[shownBefore].request.text);
     EXPECT_EQ(0, launches) << "this kind does not restart through the launcher";
+}
+
+// An order notice of the push channel reaches the status bar's message pane.
+TEST_F(NoticeBrokerTest, OrderNoticeShowsItsLineInTheStatusBar) {
+    StartFrame();
+    const std::string line =
+        "2026/12/14 09:30:00 GBP/JPY 売 注文取消が完了しました。[注文番号] 4711";
+    ASSERT_TRUE(NotifyUntil(
+        R"({"loginId": "zq100001", "name": "order", "notificationType": "CANCEL_ORDER_REQUEST",
+            "body": {"orderId": "4711", "productId": "SPOT_GBP/JPY", "buySellType": "1",
+                     "timestamp": "2026/12/14 09:30:00"}})",
+        [&] { return frame->GetOrderStatusText() == line; }));
+    EXPECT_EQ("CANCEL_ORDER_REQUEST", frame->Notices().LastOrderNoticeType());
+    EXPECT_EQ(0, exits);
 }
