@@ -217,6 +217,36 @@ TEST_F(DdeRateServerTest, NoticesUpdateValuesAndAdviseOnlyChanges) {
     EXPECT_EQ(server_.GetValue("USD/JPY.volume"), "3.00");
 }
 
+// A poke stores nothing: the item's own value is advised again; a hook that declines it gets
+// "not processed".
+TEST_F(DdeRateServerTest, PokeReadvisesTheStoredValueAndChangesNothing) {
+    server_.BuildItems();
+    server_.onNoticeMessage(Notice("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.1"}}));
+    OnClientThread([&] {
+        DdeClient client;
+        ASSERT_TRUE(client.connect("VarendaDDESvr", "Rate", kWait).ok());
+        ASSERT_TRUE(client.adviseStart("USD/JPY.bidPrice", kWait).ok());
+        EXPECT_TRUE(client.poke("USD/JPY.bidPrice", "999", kWait).ok());
+        const auto advise = client.nextAdvise(kWait);
+        ASSERT_TRUE(advise);
+        EXPECT_EQ(advise->value, "150.1");
+    });
+    EXPECT_EQ(server_.GetValue("USD/JPY.bidPrice"), "150.1");
+
+    server_.Stop();
+    struct Declining : CKXDDEServer {
+        bool OnPoke(uint16_t, std::string_view, std::string_view, std::string_view) override {
+            return false;
+        }
+    } declining;
+    ASSERT_TRUE(declining.Start()) << declining.GetLastError();
+    OnClientThread([&] {
+        DdeClient client;
+        ASSERT_TRUE(client.connect("VarendaDDESvr", "Rate", kWait).ok());
+        EXPECT_EQ(client.poke("USD/JPY.bidPrice", "1", kWait).kind, DdeResult::Kind::NotProcessed);
+    });
+}
+
 TEST_F(DdeRateServerTest, ValuesAreCutAtTheLimitOnACharacterBoundary) {
     server_.BuildItems();
     std::string longText = "1" + std::string(200, 'x');
