@@ -1,0 +1,141 @@
+// The toolbar form against the simulated broker: after the start-up load and one bought lot, the
+// form asks for the loss-cut rate and the latest prices, subscribes the pair, and each price the
+// broker pushes moves the total P/L and the effective margin by the same amount.
+
+#include <QPushButton>
+#include <QWidget>
+#include <cstdlib>
+
+#include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/CKXStatic.h"
+#include "LoginBrokerFixture.h"
+#include "platform/ui/WindowOps.h"
+#include "startup/StartupLoad.h"
+#include "toolbar/CMainDlg.h"
+#include "tradeagent-api/MappedMessage.h"
+
+namespace {
+
+using platform::ui::ChildWindowById;
+
+// The value of a field of the admin interface's JSON answer ("ask": "150.002").
+std::string JsonText(const std::string& json, const std::string& field) {
+    const std::string key = "\"" + field + "\": \"";
+    const std::size_t at = json.find(key);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t start = at + key.size();
+    return json.substr(start, json.find('"', start) - start);
+}
+
+// "1,234 円" as 1234.
+int64_t Yen(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if ((c >= '0' && c <= '9') || c == '-')
+            digits += c;
+    return std::strtoll(digits.c_str(), nullptr, 10);
+}
+
+class ToolbarBrokerTest : public logintest::LoginBrokerTest {
+protected:
+    void SetUp() override {
+        LoginBrokerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE("",
+                  Request("login/Login", {{"loginId", "zq100001"}, {"password", "Zentiq2024"}}));
+        CAccountInfo account;
+        account.loginId = "zq100001";
+        account.password = "Zentiq2024";
+        LoginInfoManager()->SetAccountInfo(account);
+        StartupFrame frame;
+        frame.window = mainWindow_.handle();
+        ASSERT_EQ(RunStartupLoad(frame), StartupLoadResult::Loaded);
+    }
+    void TearDown() override {
+        form_.reset();
+        host_.reset();
+        LoginBrokerTest::TearDown();
+    }
+
+    // A synchronous gateway request; the reply's status, "" when it failed.
+    std::string Request(const std::string& path,
+                        const std::vector<std::pair<std::string, std::string>>& fields) {
+        kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+        message->header().setMessageTypeId(path);
+        message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+        for (const auto& [name, value] : fields)
+            message->setFieldValue(name, value);
+        kxl::ErrorInfo error;
+        const kxl::RefCountedPtr<kxl::VodavoZeverMessage> reply = VodavoZeverWnd()->request(
+            kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), &error, false, false);
+        EXPECT_TRUE(reply) << path << ": " << error.toString();
+        if (!reply)
+            return {};
+        std::string status, code, text;
+        GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "");
+        EXPECT_EQ("OK", status) << path << ": " << code << " " << text;
+        return status;
+    }
+
+    std::string Value(int32_t id) const {
+        auto* value = dynamic_cast<CKXStatic*>(ChildWindowById(form_.get(), id));
+        return value ? value->GetWindowText() : std::string();
+    }
+
+    std::unique_ptr<QWidget> host_;
+    std::unique_ptr<CMainDlg> form_;
+};
+
+TEST_F(ToolbarBrokerTest, PushedPricesMoveTheSummary) {
+    // One lot of USD/JPY bought at the market.
+    std::string failure;
+    const std::string quote =
+        broker_->Admin("price", R"({"product": "USD/JPY", "bid": "150.000"})", &failure);
+    ASSERT_NE("", quote) << failure;
+    const std::string ask = JsonText(quote, "ask");
+    ASSERT_FALSE(ask.empty()) << quote;
+    ASSERT_EQ("OK", Request("order/neworder/NewOrderStreaming", {{"productId", "SPOT_USD/JPY"},
+                                                                 {"buySellType", "3"},
+                                                                 {"orderPrice", ask},
+                                                                 {"orderAmount", "10000"}}));
+    CPositionManager* positions = PositionManager();
+    positions->RequestPositionInfo(false, "0");
+    positions->RequestMarginInfoData(false);
+    ASSERT_EQ(1u, positions->PositionSums().size());
+
+    host_ = std::make_unique<QWidget>();
+    host_->resize(1114, 80);
+    form_ = std::make_unique<CMainDlg>();
+    ASSERT_TRUE(form_->Create(host_.get()));
+    form_->OnInitialUpdate();
+
+    // The loss-cut rate of the account (CUT100) and the first valuation at the latest prices.
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return form_->IsFirstValuationDone() && Value(CMainDlg::kIdLossCutRate) != "-%"; },
+        30000));
+    EXPECT_EQ("100.00%", Value(CMainDlg::kIdLossCutRate));
+    EXPECT_TRUE(form_->IsPriceSubscribed());
+    EXPECT_EQ((std::vector<std::string>{"USD/JPY"}), form_->SubscribedPairs());
+    EXPECT_EQ(1u, Requests("price/GetLatestPrice").size());
+
+    // A yen up: the total P/L and the effective margin move together, by about 10,000 yen.
+    const int64_t plBefore = Yen(Value(CMainDlg::kIdTotalPL));
+    const int64_t effectiveBefore = Yen(Value(CMainDlg::kIdEffectiveMargin));
+    const auto moved = [&] { return Yen(Value(CMainDlg::kIdTotalPL)) > plBefore + 5000; };
+    bool done = false;
+    for (int i = 0; i < 60 && !done; ++i) {
+        ASSERT_NE("",
+                  broker_->Admin("price", R"({"product": "USD/JPY", "bid": "151.000"})", &failure))
+            << failure;
+        done = kxtest::PumpUntil(moved, 500);
+    }
+    ASSERT_TRUE(done) << Value(CMainDlg::kIdTotalPL);
+    const int64_t plDelta = Yen(Value(CMainDlg::kIdTotalPL)) - plBefore;
+    EXPECT_NEAR(10000, plDelta, 100);
+    EXPECT_EQ(effectiveBefore + plDelta, Yen(Value(CMainDlg::kIdEffectiveMargin)));
+}
+
+}  // namespace
