@@ -15,6 +15,7 @@
 #include "MainFrameTestSupport.h"
 #include "frame/CMdiClient.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/PainterContext.h"
 #include "statusbar/CDialogBarExt.h"
 #include "statusbar/CKXStatusBar.h"
@@ -266,6 +267,34 @@ TEST(MdiBackgroundTest, OwnPictureOffLoadsTheLogoBackground) {
     EXPECT_TRUE(background.LoadBackground("/nowhere/mine.bmp", false));
     EXPECT_FALSE(background.LoadBackground("/nowhere/mine.bmp", true));
     platform::SetAppPathForTesting(previous);
+}
+
+// The background-change message reads the user's four background settings into the MDI client.
+TEST_F(StatusBarTest, BackgroundChangeAppliesTheUsersSettings) {
+    kxtest::TempDir dir;
+    const std::string quad = WriteQuadPicture(dir.path());
+    CLoginInfoManager* login = LoginInfoManager();
+    login->SetBackColor(Rgb(10, 20, 30));
+    login->SetBackImageUse(1);
+    login->SetBackImageFile(quad);
+    login->SetBackImageDispIdx(CMdiClient::kStretched);
+    platform::SendWindowMessage(frame->handle(), platform::kUserMessage + 2611, 0, 0);
+    QWidget* client = frame->GetMdiClient();
+    const QImage stretched = client->grab().toImage();
+    const int w = stretched.width(), h = stretched.height();
+    ASSERT_GT(w, 10);
+    EXPECT_EQ(qRgb(255, 0, 0) & 0xFFFFFF, Pixel(stretched, 0, 0));
+    EXPECT_EQ(qRgb(255, 255, 0) & 0xFFFFFF, Pixel(stretched, w - 1, h - 1));
+
+    login->SetBackImageFile(dir.path() + "/missing.bmp");
+    platform::SendWindowMessage(frame->handle(), platform::kUserMessage + 2611, 0, 0);
+    const QImage plain = client->grab().toImage();
+    EXPECT_EQ(ToQRgb(Rgb(10, 20, 30)), Pixel(plain, 0, 0));
+    EXPECT_EQ(ToQRgb(Rgb(10, 20, 30)), Pixel(plain, w / 2, h / 2));
+    login->SetBackImageUse(0);
+    login->SetBackImageFile("");
+    login->SetBackImageDispIdx(0);
+    login->SetBackColor(0);
 }
 
 TEST_F(StatusBarTest, DialogBarFormFollowsTheBarsSize) {
