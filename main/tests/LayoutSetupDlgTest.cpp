@@ -93,6 +93,7 @@ TEST_F(LayoutSetupDlgTest, RefusedNamesTellWhyAndChangeNothing) {
         {"a?b", "レイアウト名には次の文字は使えません：\n\\/:*?<>|"},
         {"x/y", "レイアウト名には次の文字は使えません：\n\\/:*?<>|"},
         {"C:", "レイアウト名には次の文字は使えません：\n\\/:*?<>|"},
+        {"two\nlines", "レイアウト名には次の文字は使えません：\n\\/:*?<>|"},
     };
     Run([&](CLayoutSetupDlg& dialog) {
         for (const auto& [name, message] : cases) {

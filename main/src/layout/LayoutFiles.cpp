@@ -13,6 +13,12 @@ LayoutNameCheck CheckLayoutName(std::string_view name) {
     if (name.find_first_of(kLayoutNameBadChars) != std::string_view::npos) {
         return LayoutNameCheck::BadCharacter;
     }
+    // A control character (a pasted line break or tab) would break the one-name-per-line list.
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            return LayoutNameCheck::BadCharacter;
+        }
+    }
     if (platform::Cp932ByteLength(name) > kLayoutNameLimit) {
         return LayoutNameCheck::TooLong;
     }

@@ -4,7 +4,8 @@
 // which the screen manager writes and reads (KXCommonLib/ScreenLayout.h).
 //
 // Layout names are trimmed, not empty, at most kLayoutNameLimit CP932 bytes (the width the files
-// and the name field were made for), and hold none of the characters of kLayoutNameBadChars.
+// and the name field were made for), and hold none of the characters of kLayoutNameBadChars
+// and no control character (which would break the one-name-per-line list).
 // A name or login id becomes part of a path only when it is one plain file name.
 // Plain logic, no Qt; UI thread (the callers).
 
