@@ -226,7 +226,9 @@ private:
             return;
         }
         char buffer[8192];
-        for (;;) {
+        // A bounded share per readiness event: a client that writes without pause cannot keep
+        // the UI thread here; the notifier fires again for the rest.
+        for (int reads = 0; reads < 8; ++reads) {
             const ssize_t got = ::recv(conversation->fd, buffer, sizeof buffer, 0);
             if (got > 0) {
                 conversation->reader.feed(buffer, static_cast<std::size_t>(got));
