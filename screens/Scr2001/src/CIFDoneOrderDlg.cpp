@@ -110,10 +110,10 @@ void CIFDoneOrderDlg::BuildControls() {
                                    false, [this, leg] { OnExpiryClicked(leg, 2); }),
                          MakeRadio(expiryIds[leg][3], "日時指定", R(x, y(kRowExpiry2), 70, 17),
                                    false, [this, leg] { OnExpiryClicked(leg, 3); })};
-        m_pDateLabel[leg] = MakeStatic(dateIds[leg][0], "日付", R(x + 74, y(kRowExpiry2), 28, 17));
-        m_pDate[leg] = MakeDatePicker(dateIds[leg][1], R(x + 104, RowTop(kRowExpiry2) + 2, 90, 19));
-        m_pTimeLabel[leg] = MakeStatic(timeIds[leg][0], "時刻", R(x + 74, y(kRowExpiry3), 28, 17));
-        m_pTime[leg] = MakeTimeEdit(timeIds[leg][1], R(x + 104, RowTop(kRowExpiry3) + 2, 46, 19));
+        m_pDateLabel[leg] = MakeStatic(dateIds[leg][0], "日付", R(x, y(kRowExpiry3), 34, 17));
+        m_pDate[leg] = MakeDatePicker(dateIds[leg][1], R(x + 35, RowTop(kRowExpiry3) + 2, 92, 19));
+        m_pTimeLabel[leg] = MakeStatic(timeIds[leg][0], "時刻", R(x + 128, y(kRowExpiry3), 34, 17));
+        m_pTime[leg] = MakeTimeEdit(timeIds[leg][1], R(x + 162, RowTop(kRowExpiry3) + 2, 31, 19));
         OnEditLosesFocus(m_pTrigger[leg], [this] { RefreshTriggerLabel(); });
         OnEditLosesFocus(m_pPrice[leg], [this] { RefreshPriceLabel(); });
         OnEditLosesFocus(m_pTime[leg], [this] { RefreshExpiryLabel(); });
@@ -143,8 +143,6 @@ void CIFDoneOrderDlg::InitLabelGrid() {
                                {kRowPrice, 0, "価格", true},
                                {kRowQuantity, 0, "数量", true},
                                {kRowExpiry, 0, "有効期限", true},
-                               {kRowExpiry2, 0, "有効期限2", true},
-                               {kRowExpiry3, 0, "有効期限3", true},
                                {kRowHeading, 0, "", true}};
     for (int32_t row = kRowSide; row < kRowCount; ++row) {
         cells.push_back({row, 1, "", false});
@@ -467,7 +465,7 @@ void CIFDoneOrderDlg::ClearPriceInputs() {
 }
 
 void CIFDoneOrderDlg::ResetForm() {
-    for (int32_t row = kRowSide; row < kRowCount; ++row)
+    for (int32_t row = kRowSide; row <= kRowExpiry; ++row)
         Labels().SetNormal(row, 0);
     Host()->ProductCombo()->setEnabled(true);
     for (int32_t leg = 0; leg < 2; ++leg) {

@@ -118,10 +118,10 @@ void COneOrderDlg::BuildControls() {
                           [this] { OnExpiryClicked(2); }),
                 MakeRadio(12020, "日時指定", R(kCol1 + 166, y(kRowExpiry), 68, 17), false,
                           [this] { OnExpiryClicked(3); })};
-    m_pDateLabel = MakeStatic(15192, "日付", R(kCol1 + 240, y(kRowExpiry), 28, 17));
-    m_pDate = MakeDatePicker(15276, R(kCol1 + 270, RowTop(kRowExpiry) + 2, 100, 19));
-    m_pTimeLabel = MakeStatic(15194, "時刻", R(kCol1 + 374, y(kRowExpiry), 28, 17));
-    m_pTime = MakeTimeEdit(15195, R(kCol1 + 404, RowTop(kRowExpiry) + 2, 46, 19));
+    m_pDateLabel = MakeStatic(15192, "日付", R(kCol1 + 238, y(kRowExpiry), 34, 17));
+    m_pDate = MakeDatePicker(15276, R(kCol1 + 273, RowTop(kRowExpiry) + 2, 96, 19));
+    m_pTimeLabel = MakeStatic(15194, "時刻", R(kCol1 + 371, y(kRowExpiry), 34, 17));
+    m_pTime = MakeTimeEdit(15195, R(kCol1 + 406, RowTop(kRowExpiry) + 2, 44, 19));
 
     m_pSettleLabel = MakeStatic(15167, "■決済相手情報", R(kGridLeft, kSettleTop, 150, 16));
     m_pSettleLabel->SetColorIndex(kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);

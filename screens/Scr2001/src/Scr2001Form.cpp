@@ -88,6 +88,11 @@ bool Scr2001Form::Create(QWidget* parent) {
         ApplyButtonLook(button, false);
         button->installEventFilter(this);
     }
+    // Made after the form itself: shown explicitly, as children added to a visible widget are
+    // not shown with it.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_pCombo, m_pPositionListButton, m_pOrderListButton})
+        control->show();
     return true;
 }
 
