@@ -31,6 +31,7 @@
 #include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/CKXMaskedEdit.h"
 #include "KXCommonLib/CKXStatic.h"
+#include "KXCommonLib/ControlMessages.h"
 #include "KXCommonLib/FontManager.h"
 #include "KXCommonLib/KXCommonUtil.h"
 #include "KXCommonLib/KXScreenMessages.h"
@@ -256,15 +257,18 @@ void Scr2006Form::OnInitialUpdate() {
     };
     static const CColorInfo kHosted[] = {
         {IDC_CHART, 1, -1, -1, -1, 3, 2},         {IDC_CURRENCY, 1, -1, -1, -1, 24, 2},
-        {IDC_HIGH, 1, 16, 11, -1, 109, 3},        {IDC_LOW, 1, 16, 11, -1, 189, 3},
+        {IDC_HIGH, 1, 16, 11, -1, 101, 3},        {IDC_LOW, 1, 16, 11, -1, 188, 3},
         {IDC_ASK_AMOUNT, 1, 93, 11, -1, 139, 27}, {IDC_ASK, 1, 93, 11, -1, 207, 82},
         {IDC_BID_AMOUNT, 1, 93, 11, -1, 2, 27},   {IDC_BID, 1, 93, 11, -1, 2, 82},
         {IDC_SPREAD, 1, 91, 11, -1, 118, 67},
     };
     if (m_bBoardHosted) {
         // The high and low sit in the top row beside the combo box.
-        m_pHigh->setGeometry(109, 3, 80, 16);
-        m_pLow->setGeometry(189, 3, 85, 16);
+        // The high and low share the top row with the combo box, which is narrowed to the pair
+        // so that both figures fit.
+        m_pCombo->resize(76, m_pCombo->height());
+        m_pHigh->setGeometry(101, 3, 87, 16);
+        m_pLow->setGeometry(188, 3, 88, 16);
         SetControlInfo(kHosted, static_cast<int32_t>(std::size(kHosted)), nullptr, 0, nullptr, 0,
                        true);
     } else {
@@ -412,6 +416,7 @@ void Scr2006Form::ChangeFont(int32_t entry, bool scale) {
         SetBottomBarImage();
     }
     LayoutRateButtons();
+    ApplyHostedHighLowFont();
     if (m_pPositionForm)
         m_pPositionForm->ChangeFont(entry, scale);
     m_bFontSizeMode = scale;
@@ -420,6 +425,18 @@ void Scr2006Form::ChangeFont(int32_t entry, bool scale) {
         TogglePositionPanel();
     } else {
         ResizeForFont();
+    }
+}
+
+void Scr2006Form::ApplyHostedHighLowFont() {
+    if (!m_bBoardHosted)
+        return;
+    // On the board the high and low share the top row with the pair: they take the next
+    // smaller font entry so both figures fit beside it.
+    const int32_t entry = std::min(3, std::max(0, GetFontEntry()) + 1);
+    if (const platform::ui::Font* font = FontManager()->GetFontObject(entry)) {
+        for (CKXStatic* figure : {m_pHigh, m_pLow})
+            SendToWidget(figure, kSetFontMessage, font->handle(), SetFontLParam(true, entry));
     }
 }
 

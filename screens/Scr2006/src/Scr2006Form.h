@@ -170,6 +170,7 @@ private:
     void SetRateButtonImages(int32_t fontEntry);
     void SetBottomBarImage();
     void ResizeForFont();
+    void ApplyHostedHighLowFont();
     double SizeFactor() const;
     void SubscribeCurrency(const std::string& pair, bool on);
     void FillButtonsFromPrices(bool reset);

@@ -68,6 +68,24 @@ TEST_F(RatePanelTest, ThePanelDrawsItsPricesInBothThemes) {
                                               std::to_string(theme) + ".png"));
         }
         panel_.reset();
+
+        // The same pair on a panel hosted by the rate board: the rate area only.
+        panel_ = std::make_unique<Scr2006Form>();
+        ASSERT_TRUE(panel_->CreateForm(&host_));
+        panel_->SetBoardHosted(1);
+        panel_->OnInitialUpdate();
+        panel_->ChangeTheme(theme);
+        SelCodeCombo(panel_->GetCodeCombo(), "USD/JPY");
+        panel_->OnSelchangeCodeCombo("USD/JPY");
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return !panel_->GetBid().empty(); }, 10000));
+        const QImage hosted = panel_->grab().toImage();
+        EXPECT_EQ(Scr2006Form::kHostedDesignHeight, hosted.height());
+        EXPECT_GT(Colours(hosted, panel_->RateButton(Scr2006Form::IDC_ASK)->geometry()), 20);
+        if (const char* folder = std::getenv("KX_CONTROL_SHOTS")) {
+            hosted.save(QString::fromStdString(std::string(folder) + "/rate_panel_hosted_theme" +
+                                               std::to_string(theme) + ".png"));
+        }
+        panel_.reset();
     }
 }
 
