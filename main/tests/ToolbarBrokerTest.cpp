@@ -136,6 +136,21 @@ TEST_F(ToolbarBrokerTest, PushedPricesMoveTheSummary) {
     const int64_t plDelta = Yen(Value(CMainDlg::kIdTotalPL)) - plBefore;
     EXPECT_NEAR(10000, plDelta, 100);
     EXPECT_EQ(effectiveBefore + plDelta, Yen(Value(CMainDlg::kIdEffectiveMargin)));
+
+    // "更新": the margin again, then the positions, the latest prices and the subscription.
+    QWidget* refresh = ChildWindowById(form_.get(), CMainDlg::kIdRefreshButton);
+    const std::size_t marginRequests = Requests("reference/GetAccountMargin").size();
+    form_->OnCommand(CMainDlg::kIdRefreshButton);
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_FALSE(form_->IsPriceSubscribed());
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            return refresh->isEnabled() && form_->IsPriceSubscribed() &&
+                   form_->IsFirstValuationDone() && Requests("price/GetLatestPrice").size() == 2;
+        },
+        30000));
+    EXPECT_EQ(marginRequests + 1, Requests("reference/GetAccountMargin").size());
+    EXPECT_EQ((std::vector<std::string>{"USD/JPY"}), form_->SubscribedPairs());
 }
 
 }  // namespace
