@@ -1,0 +1,257 @@
+// The demo from start to end, in this process: the program started with the launcher's argument
+// against the simulated broker logs in through its login dialog, loads the start-up data,
+// opens the shipped demo layout (rate board, rate panel, order entry), shows streaming prices in
+// the board and the panel, places a one-click order from the panel that the broker fills, and
+// ends cleanly.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CPositionManager.h"
+#include "KXCommonLib/CKXButton.h"
+#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/CKXMDIChildWnd.h"
+#include "KXCommonLib/CKXMaskedEdit.h"
+#include "KXCommonLib/CKXMsgDlg.h"
+#include "KXCommonLib/CScreenManager.h"
+#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXGridEx/CKXGrid.h"
+#include "app/KXMainApp.h"
+#include "dialogs/NoticeDlg.h"
+#include "frame/MainFrame.h"
+#include "kxtest/SimBroker.h"
+#include "kxtest/TempDir.h"
+#include "kxtest/TestApp.h"
+#include "login/CLoginDlg.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/QtMessagePump.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowOps.h"
+#include "startup/CInitProgressDialog.h"
+#include "startup/StartupLoad.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLoginId = "zq100001";
+constexpr const char* kPassword = "Zentiq2024";
+
+// Every dialog the demo meets, answered as its user would: the login dialog gets the id and the
+// password and its login button; the start-up progress runs until the load closes it; the
+// quick-order terms are accepted; anything else is recorded and confirmed.
+class DemoUser final : public platform::ui::ModalRunner {
+public:
+    int32_t run(QDialog& dialog) override {
+        if (auto* login = dynamic_cast<CLoginDlg*>(&dialog)) {
+            login->IdEdit()->setText(kLoginId);
+            login->PasswordEdit()->setText(kPassword);
+            login->LoginButton()->click();
+            kxtest::PumpUntil([&] { return login->result() != 0; }, 30000);
+            return login->result();
+        }
+        if (dynamic_cast<CInitProgressDialog*>(&dialog) != nullptr) {
+            dialog.show();
+            kxtest::PumpUntil([&] { return dialog.isHidden() || dialog.result() != 0; }, 60000);
+            return dialog.result();
+        }
+        if (dynamic_cast<CQuickAgreeDlg*>(&dialog) != nullptr) {
+            return platform::ui::kIdOkButton;
+        }
+        if (auto* box = dynamic_cast<CKXMsgDlg*>(&dialog)) {
+            seen.push_back("box: " + box->textStatic()->text().toStdString());
+            return platform::ui::kIdOkButton;
+        }
+        seen.push_back(std::string("dialog: ") + typeid(dialog).name());
+        return platform::ui::kIdOkButton;
+    }
+    std::vector<std::string> seen;
+};
+
+class DemoEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kxtest::TestApp();
+        const fs::path screens = fs::path(KX_DIST_DIR) / "Screen";
+        for (const char* library : {"Scr3001.so", "Scr2006.so", "Scr2001.so"}) {
+            if (!fs::exists(screens / library)) {
+                GTEST_SKIP() << "screen library " << library << " is not built";
+            }
+        }
+        broker_ = std::make_unique<kxtest::SimBrokerInstall>(
+            app_,
+            std::vector<std::string>{
+                "ErrorMessage.dat",   "CodeInfo.dat",     "DDEItemInfo.dat", "SoundInfo.ini",
+                "gwmessagedef.txt",   "SystemErrors.txt", "FontInfo.dat",    "ColorInfo.dat",
+                "ImageInfo.dat",      "Menu.dat",         "MenuBar.dat",     "SysLayout.dat",
+                "DemoLayout1.dat",    "DemoLayout1_.ini", "MainEnv.ini",     "OrderScreen.ini",
+                "OrderQtyButton.ini", "URL.ini",          "QuickAgree.txt",  "ChartProduct.ini"});
+        ASSERT_EQ("", broker_->error());
+        fs::create_directory_symlink(screens, app_.file("Screen"));
+        fs::create_directory_symlink(fs::path(KX_DIST_DIR) / "Image", app_.file("Image"));
+        // The libraries the program loads by name from its folder.
+        for (const auto& entry : fs::directory_iterator(KX_DIST_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("lib", 0) == 0 && entry.path().extension() == ".so") {
+                fs::create_symlink(entry.path(), app_.file(name));
+            }
+        }
+        platform::SetAppPathForTesting(app_.path());
+        ::setenv("XDG_DATA_HOME", userData_.path().c_str(), 1);
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+            savedRuntime_ = runtime;
+        }
+        ::setenv("XDG_RUNTIME_DIR", userData_.path().c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_DATA_HOME");
+        if (savedRuntime_) {
+            ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+
+    static QWidget* Control(QWidget* form, int32_t id) {
+        for (QWidget* child : form->findChildren<QWidget*>()) {
+            if (platform::ui::ControlIdOf(child) == id) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& shown : boxes_.shown()) {
+            texts.push_back(shown.request.text);
+        }
+        return texts;
+    }
+    CKXFormView* Form(const std::string& screenNo) {
+        CKXMDIChildWnd* frame = ScreenManager()->GetChildFrm(screenNo, 0);
+        return frame ? frame->GetForm() : nullptr;
+    }
+
+    kxtest::TempDir app_;
+    kxtest::TempDir userData_;
+    std::optional<std::string> savedRuntime_;
+    std::unique_ptr<kxtest::SimBrokerInstall> broker_;
+    platform::QtMessagePump pump_;
+    DemoUser user_;
+    platform::ui::ScopedModalRunner useDialogs_{user_};
+    platform::ui::ScriptedMessageBoxRunner boxes_;
+    platform::ui::ScopedMessageBoxRunner useBoxes_{boxes_};
+};
+
+TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    app.runLogin = [](CMainFrame& frame) -> std::optional<LoginOutcome> {
+        CLoginDlg login(&frame);
+        if (login.DoModal() != platform::ui::kIdOkButton) {
+            return std::nullopt;
+        }
+        return LoginOutcome{login.GetLoginId(), login.GetPassword(), login.GetResponseDateTime()};
+    };
+    app.prepareStartupLoad = [&](CMainFrame& frame) {
+        frame.quitApplication = [&] { ended = true; };
+        frame.runInitProgress = [&progress, &frame] { progress.Run(&frame); };
+        frame.closeInitProgress = [&progress] { progress.Close(); };
+        frame.isStartupProgress = [&progress](const QDialog* dialog) {
+            return dialog == progress.Current();
+        };
+        frame.startupLoad = [&frame, &loaded] {
+            StartupFrame steps;
+            steps.window = frame.handle();
+            steps.hideAtPlacement = [&frame] { frame.hide(); };
+            steps.postStartupSetup = [&frame] { frame.OnPostStartupSetup(); };
+            steps.restoreLayout = [&frame, &loaded] {
+                frame.ShowAtNormalPlacement();
+                loaded = true;
+            };
+            RunStartupLoad(steps);
+        };
+    };
+    ASSERT_TRUE(app.InitInstance()) << ::testing::PrintToString(user_.seen);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return loaded; }, 60000))
+        << ::testing::PrintToString(user_.seen);
+    EXPECT_EQ(LoginInfoManager()->GetLoginID(), kLoginId);
+
+    // The demo layout: the board, the panel and the order entry screen.
+    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
+    CKXFormView* board = Form("3001");
+    CKXFormView* panel = Form("2006");
+    ASSERT_NE(board, nullptr) << ::testing::PrintToString(user_.seen);
+    ASSERT_NE(panel, nullptr) << ::testing::PrintToString(user_.seen);
+    ASSERT_NE(Form("2001"), nullptr) << ::testing::PrintToString(user_.seen);
+    auto* grid = dynamic_cast<CKXGrid*>(Control(board, 8005));
+    auto* bid = dynamic_cast<CKXButton*>(Control(panel, 15014));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(bid, nullptr);
+    int usdRow = -1;
+    for (int row = 0; row < grid->GetBodyRows(); ++row) {
+        if (grid->GetCellValue(row, 2) == "USD/JPY") {
+            usdRow = row;
+        }
+    }
+    ASSERT_GE(usdRow, 0);
+    // The latest prices first, then the stream.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !grid->GetCellValue(usdRow, 4).empty(); }, 20000));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !bid->GetBidAsk().empty(); }, 20000));
+    std::string failure;
+    broker_->Admin("price", R"({"product": "USD/JPY", "bid": "151.234"})", &failure);
+    ASSERT_EQ(failure, "");
+    EXPECT_TRUE(kxtest::PumpUntil(
+        [&] { return grid->GetCellValue(usdRow, 4) == "151.234" && bid->GetBidAsk() == "151.234"; },
+        20000))
+        << grid->GetCellValue(usdRow, 4) << " / " << bid->GetBidAsk();
+
+    // A one-click sell of one lot at the bid, filled by the broker.
+    auto* quantity = dynamic_cast<CKXMaskedEdit*>(Control(panel, 15008));
+    auto* newOrder = dynamic_cast<CKXRadioButton*>(Control(panel, 15024));
+    ASSERT_NE(quantity, nullptr);
+    ASSERT_NE(newOrder, nullptr);
+    quantity->SetWindowText("1");
+    newOrder->SetCheck(1);
+    bid->click();
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return !broker_->Requests("order/neworder/NewOrderSingle").empty(); }, 20000))
+        << ::testing::PrintToString(user_.seen) << ::testing::PrintToString(Boxes());
+    const std::string state = broker_->Admin("state", R"({"loginId": "zq100001"})", &failure);
+    EXPECT_NE(state.find("USD/JPY"), std::string::npos) << state;
+    // The execution notice reloads the positions: the sold lot shows in the position manager.
+    EXPECT_TRUE(kxtest::PumpUntil(
+        [&] {
+            CPositionManager::PositionList positions;
+            CPositionSumData sum;
+            PositionManager()->GetPositionData("USD/JPY", positions, sum);
+            const bool found = !positions.empty();
+            for (CPositionData* position : positions) {
+                delete position;
+            }
+            return found;
+        },
+        20000));
+
+    // The end: the frame's exit, then the application's.
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(app.GetMainFrame(), nullptr);
+}
+
+}  // namespace
