@@ -359,7 +359,14 @@ TEST_F(StatusBarTest, RenderForPeople) {
         frame->OnPostStartupSetup();
         frame->resize(900, 500);
         Bar().SetPaneText(0, "2026/12/14 10:11");
-        Bar().SetPaneText(1, "2026/12/14 10:11:12 USD/JPY 買 注文が約定しました。[注文番号] 123");
+        kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
+        m->header().setMessageTypeId("execution");
+        m->header().setFieldValue("notificationType", "EXECUTION");
+        m->setFieldValue("timestamp", "2026/12/14 10:11:12");
+        m->setFieldValue("orderId", "123");
+        m->setFieldValue("productId", "SPOT_USD/JPY");
+        m->setFieldValue("buySellType", "3");
+        frame->onNoticeMessage(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(m.get()));
         ASSERT_NE(nullptr, frame->GetDialogBar());
         EXPECT_EQ(36, frame->GetDialogBar()->height());
         QCoreApplication::processEvents();
