@@ -95,7 +95,8 @@ std::string SimBrokerInstall::Admin(const std::string& command, const std::strin
 std::vector<std::string> SimBrokerInstall::Requests(const std::string& path) const {
     std::vector<std::string> lines;
     std::ifstream in(app_.file("gateway.jsonl"));
-    for (std::string line; std::getline(in, line);)
+    // A last line without its line break is still being written by the broker: left out.
+    for (std::string line; std::getline(in, line) && !in.eof();)
         if (line.find("\"ev\": \"request\"") != std::string::npos &&
             line.find("\"type\": \"" + path + "\"") != std::string::npos)
             lines.push_back(line);
