@@ -658,8 +658,11 @@ int32_t CPositionForm::BuildCloseOrder(int32_t kind) {
         return 0;
     // Every position closes what is not held by the other working settle orders of the side.
     int32_t pending = 0;
-    for (const COrderInfo* order : m_OtherSettleOrders)
-        pending += order->orderAmountValue;
+    for (const COrderInfo* order : m_OtherSettleOrders) {
+        // The order list gives the quantity as lots text; the number is not always filled in.
+        pending += order->orderAmountValue > 0 ? order->orderAmountValue
+                                               : std::atoi(order->orderAmount.c_str());
+    }
     int32_t total = 0;
     for (const CPositionData* p : *positions) {
         const int32_t quantity = p->noSettledAmount - pending;

@@ -263,3 +263,54 @@ TEST_F(RatePanelTest, TheSilentErrorCodeIsRecordedWithoutAMessageBox) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ratepaneltest;
+
+// Kept as the close is specified: every position of the side gives up the quantity of all the
+// other working settle orders of the side, not only of those that hold it.
+TEST_F(RatePanelTest, AClosingOrderLeavesOutTheOtherSettleOrdersOfTheSide) {
+    Scr2006Form& panel = Open("USD/JPY");
+    // A market closing buy of 1 lot still working.
+    kxl::RefCountedPtr<kxl::MappedMessage> orders(new kxl::MappedMessage());
+    orders->header().setMessageKind(kxl::MESSAGE_REPLY);
+    orders->setFieldValue("pageNo", std::string("0"));
+    orders->setFieldValue("totalCount", std::string("1"));
+    kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("orderList"));
+    kxl::RefCountedPtr<kxl::MappedRecordData> order(new kxl::MappedRecordData());
+    for (const auto& [name, value] :
+         std::vector<std::pair<std::string, std::string>>{{"cOrderId", "M1"},
+                                                          {"version", "1"},
+                                                          {"orderStatusType", "1"},
+                                                          {"compositeType", "0"},
+                                                          {"productId", "SPOT_USD/JPY"},
+                                                          {"currencyPair", "USD/JPY"},
+                                                          {"buySellType", "3"},
+                                                          {"isCloseOrder", "1"},
+                                                          {"orderType", "2"},
+                                                          {"orderAmount", "10000"}})
+        order->setFieldValue(name, value);
+    list->addElement(order.get());
+    orders->setFieldValue("orderList", list);
+    OrderInfoManager()->onReplyOrderInfo(MessagePtr(orders.get()));
+
+    CPositionForm& positions = *panel.GetPositionForm();
+    positions.ClearPositionList();
+    positions.AppendPosition(Position("USD/JPY", "1", 5, "150.000", "S1").release());
+    positions.AppendPosition(Position("USD/JPY", "1", 3, "150.000", "S2").release());
+    positions.AppendPosition(Position("USD/JPY", "1", 2, "150.000", "S3").release());
+    positions.OnClickCloseSell();
+    EXPECT_TRUE(boxes_.shown().empty() ||
+                boxes_.shown()[0].request.text.find("取り消して") == std::string::npos);
+    const CLinkRegisterOrderInfo& close = positions.CloseOrder();
+    ASSERT_EQ(3u, close.closeConditions.size());
+    EXPECT_EQ(4, close.closeConditions[0]->closeQty);
+    EXPECT_EQ(2, close.closeConditions[1]->closeQty);
+    EXPECT_EQ(1, close.closeConditions[2]->closeQty);
+    EXPECT_EQ("7", close.orderQty);
+    EXPECT_EQ("3", close.buySellType);
+    ASSERT_TRUE(WaitRequests("order/close/CloseOrderSingle", 1));
+}
+
+}  // namespace
