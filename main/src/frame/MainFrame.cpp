@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "KXBizManager/CCommManager.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/COrderContractDlg.h"
@@ -647,6 +648,9 @@ void CMainFrame::Teardown() {
     if (m_bTornDown)
         return;
     m_bTornDown = true;
+    // The add-in broker answers what is pending and tells the add-in it closes while the
+    // communication stack still runs.
+    DestroyCommManager();
     m_clock.Stop();
     for (uint32_t id : {kTimerShowFrame, kTimerReloginExit, kTimerBusinessDate})
         platform::KillWindowTimer(handle(), id);
