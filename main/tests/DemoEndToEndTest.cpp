@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/CKXFormView.h"
@@ -139,6 +141,14 @@ protected:
         }
         return texts;
     }
+    // With KX_RENDER_DIR set, a picture of the main window for people to look at.
+    static void Picture(CKXMainApp& app, const char* name) {
+        const char* dir = std::getenv("KX_RENDER_DIR");
+        if (dir != nullptr && app.GetMainFrame() != nullptr) {
+            kxtest::PumpUntil([] { return false; }, 200);
+            app.GetMainFrame()->grab().save(QString("%1/%2.png").arg(dir, name));
+        }
+    }
     CKXFormView* Form(const std::string& screenNo) {
         CKXMDIChildWnd* frame = ScreenManager()->GetChildFrm(screenNo, 0);
         return frame ? frame->GetForm() : nullptr;
@@ -220,6 +230,8 @@ TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
         20000))
         << grid->GetCellValue(usdRow, 4) << " / " << bid->GetBidAsk();
 
+    Picture(app, "demo-layout");
+
     // A one-click sell of one lot at the bid, filled by the broker.
     auto* quantity = dynamic_cast<CKXMaskedEdit*>(Control(panel, 15008));
     auto* newOrder = dynamic_cast<CKXRadioButton*>(Control(panel, 15024));
@@ -246,6 +258,36 @@ TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
             return found;
         },
         20000));
+
+    // The board's panel display: one rate panel per product inside the board's frame, none
+    // offering the pairs the board leaves out.
+    auto* panelsButton = dynamic_cast<CKXButton*>(Control(board, 8025));
+    ASSERT_NE(panelsButton, nullptr);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return panelsButton->isEnabled(); }, 20000));
+    panelsButton->click();
+    std::vector<CKXFormView*> hosted;
+    for (QObject* child : board->children()) {
+        if (auto* form = dynamic_cast<CKXFormView*>(child)) {
+            hosted.push_back(form);
+        }
+    }
+    std::size_t products = 0;
+    for (const tagMASTER_INFO* info : *MasterManager()->GetUserCurrencyInfo()) {
+        const std::string& pair = info->currencyPair;
+        products += pair != "CNY/JPY" && pair != "KRW/JPY" && pair != "INR/JPY" ? 1 : 0;
+    }
+    ASSERT_GT(products, 0u);
+    EXPECT_EQ(hosted.size(), products);
+    for (CKXFormView* form : hosted) {
+        EXPECT_FALSE(form->isHidden());
+        QComboBox* combo = form->GetCurrencyCombo();
+        ASSERT_NE(combo, nullptr);
+        for (const char* excluded : {"CNY/JPY", "KRW/JPY", "INR/JPY"}) {
+            EXPECT_EQ(combo->findData(QString(excluded)), -1) << excluded;
+        }
+    }
+
+    Picture(app, "demo-board-panels");
 
     // The end: the frame's exit, then the application's.
     app.GetMainFrame()->ExitProgram();

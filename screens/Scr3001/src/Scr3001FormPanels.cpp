@@ -27,6 +27,28 @@ constexpr int32_t kHostedPanelExtraWidth = 4;
 // Space between panels and around them.
 constexpr int32_t kPanelGap = 4;
 
+// Keeps the board hidden while panels are made: a panel that makes controls after its window
+// exists gets them shown with it only when its parent was not visible at the time.
+class HiddenWhileCreating {
+public:
+    explicit HiddenWhileCreating(QWidget* board) : board_(board), wasVisible_(board->isVisible()) {
+        if (wasVisible_) {
+            board_->hide();
+        }
+    }
+    ~HiddenWhileCreating() {
+        if (wasVisible_) {
+            board_->show();
+        }
+    }
+    HiddenWhileCreating(const HiddenWhileCreating&) = delete;
+    HiddenWhileCreating& operator=(const HiddenWhileCreating&) = delete;
+
+private:
+    QWidget* board_;
+    bool wasVisible_;
+};
+
 }  // namespace
 
 std::vector<std::string> Scr3001Form::BoardPairs() const {
@@ -54,8 +76,11 @@ void Scr3001Form::LoadPanels() {
         return;
     }
     m_pPanelLibrary = result.status == ScreenLoadStatus::Created ? result.library : nullptr;
-    for (int32_t i = 0; i < products; ++i) {
-        CreatePanel();
+    {
+        const HiddenWhileCreating hidden(this);
+        for (int32_t i = 0; i < products; ++i) {
+            CreatePanel();
+        }
     }
     // The board works with the panels that exist: a panel the library failed to make is not
     // counted, laid out or passed anything.
@@ -194,8 +219,11 @@ void Scr3001Form::LayoutPanels(bool reassign, bool keepFrame) {
     if (!keepFrame) {
         if (auto* frame = dynamic_cast<CKXMDIChildWnd*>(GetParentWnd())) {
             const platform::ui::FrameBorders b = frame->CalcFrameBorders();
+            // The frame keeps the panel area's height, and grows to show every row: the form
+            // has no scroll bars to reach rows below the frame.
+            const int32_t clientHeight = std::max(m_rcPanelArea.height(), formHeight);
             platform::ui::ResizeWindow(
-                frame, {formWidth + b.left + b.right, m_rcPanelArea.height() + b.top + b.bottom});
+                frame, {formWidth + b.left + b.right, clientHeight + b.top + b.bottom});
         } else {
             platform::ui::ResizeWindow(this, {formWidth, formHeight});
         }
@@ -240,7 +268,11 @@ void Scr3001Form::ResyncPanels() {
         update(j);
     }
     for (std::size_t j = existing; j < n; ++j) {
-        BoardHostedPanel* panel = CreatePanel();
+        BoardHostedPanel* panel = nullptr;
+        {
+            const HiddenWhileCreating hidden(this);
+            panel = CreatePanel();
+        }
         if (!panel) {
             break;
         }
