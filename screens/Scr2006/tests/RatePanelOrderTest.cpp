@@ -280,3 +280,28 @@ TEST_F(RatePanelTest, ATimedOutPartCompletesTheSplitOrderAndItsLateAnswerIsIgnor
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ratepaneltest;
+
+TEST_F(RatePanelTest, AFontChangeScalesThePanelAndKeepsThePositionsBelow) {
+    Scr2006Form& panel = Open("USD/JPY");
+    ASSERT_TRUE(panel.IsShowPosition());
+    const QSize before = panel.size();
+    panel.ChangeFont(0, true);  // the largest entry
+    EXPECT_EQ(0, panel.GetFontEntry());
+    EXPECT_TRUE(panel.IsShowPosition());
+    EXPECT_GT(panel.width(), before.width());
+    EXPECT_GT(panel.height(), before.height());
+    const CPositionForm* positions = panel.GetPositionForm();
+    EXPECT_TRUE(positions->isVisible() || !panel.isVisible());
+    EXPECT_GE(positions->y(), panel.RateButton(Scr2006Form::IDC_BID)->geometry().bottom());
+    // The price buttons still hang under their labels.
+    const QRect label = panel.RateButton(Scr2006Form::IDC_ASK_AMOUNT)->geometry();
+    const QRect price = panel.RateButton(Scr2006Form::IDC_ASK)->geometry();
+    EXPECT_EQ(label.bottom() + 1, price.top());
+    EXPECT_EQ(label.right(), price.right());
+}
+
+}  // namespace
