@@ -395,6 +395,20 @@ bool Scr2001Form::LoadScreenData(const std::string& iniPath, const std::string& 
     return true;
 }
 
+void Scr2001Form::OnOpenScreenAfter() {
+    CKXFormView::OnOpenScreenAfter();
+    if (!m_bFocusFirstMessage)
+        return;
+    m_bFocusFirstMessage = false;
+    if (m_pCombo->isEnabled()) {
+        m_pCombo->setFocus();
+    } else if (COrderFormBase* form = ActiveForm()) {
+        form->SetTabInProgress(true);
+        form->FocusFirstGroup();
+        form->SetTabInProgress(false);
+    }
+}
+
 bool Scr2001Form::LoadScreenActiveData(int32_t active) {
     m_bFocusFirstMessage = active == 1;
     return true;

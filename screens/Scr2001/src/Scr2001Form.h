@@ -92,6 +92,9 @@ public:
     void SaveScreenData(const std::string& iniPath, const std::string& section) override;
     bool LoadScreenData(const std::string& iniPath, const std::string& section) override;
     bool LoadScreenActiveData(int32_t active) override;
+    // After the framework has shown the screen: the focus goes to the product combo box when it
+    // is enabled, else into the active form's first group (an active screen only).
+    void OnOpenScreenAfter() override;
     void OnScreenTabChange(int32_t tab) override;
     void OnCloseDialog(const std::string& screenNo, int32_t result) override;
     void RemoveVodavoZeverInfo() override;

@@ -2,9 +2,12 @@
 // broker: the order record each input builds and the fields that reach the broker, the input
 // checks in check order with their label marks, settlement from handed-over and looked-up
 // positions, split orders, and the receipt screen or the screen's closing afterwards.
+#include <QApplication>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <map>
 
 #include "CIFDoneOrderDlg.h"
@@ -491,6 +494,44 @@ TEST_F(IfDoneOrderTest, OppositeSidesReachTheBrokerInOneRequest) {
     ASSERT_FALSE(orders.isEmpty());
     EXPECT_EQ(orders.first().toObject()["status"].toString(), "0") << State();
     EXPECT_EQ(orders.first().toObject()["composite"].toString(), "1") << State();
+}
+
+}  // namespace
+}  // namespace ordertest
+
+namespace ordertest {
+namespace {
+
+// Tab and Shift+Tab move by focus groups: a radio group is one stop (its checked button),
+// disabled groups are skipped, and past the form's ends the focus goes to the host's controls.
+TEST_F(SingleOrderTest, TabMovesByGroupsAndOnToTheHostControls) {
+    frame_.show();
+    frame_.activateWindow();
+    QApplication::setActiveWindow(&frame_);
+    COneOrderDlg& f = Single();
+    const auto tab = [](QWidget* from, bool backward) {
+        QKeyEvent press(QEvent::KeyPress, backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backward ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::sendEvent(from, &press);
+        return QApplication::focusWidget();
+    };
+    COneOrderDlg::Click(f.SideButtons()[1]);
+    COneOrderDlg::Click(f.ConditionButtons()[1]);  // market: prices, trail, expiry all off
+    f.SideButtons()[1]->setFocus();
+    EXPECT_EQ(tab(f.SideButtons()[1], false), static_cast<QWidget*>(f.NewSettleButtons()[0]));
+    EXPECT_EQ(tab(f.NewSettleButtons()[0], false), static_cast<QWidget*>(f.ConditionButtons()[1]));
+    EXPECT_EQ(tab(f.ConditionButtons()[1], false), static_cast<QWidget*>(f.QuantityEdit()));
+    EXPECT_EQ(tab(f.QuantityEdit(), false), static_cast<QWidget*>(f.SkipConfirmCheck()));
+    QWidget* clear = f.Control(15003);
+    clear->setFocus();
+    QWidget* combo = form_->ProductCombo();
+    EXPECT_EQ(tab(clear, false), combo);
+    EXPECT_EQ(tab(combo, false), form_->findChild<QWidget*>("15002"));
+    f.SideButtons()[1]->setFocus();
+    EXPECT_EQ(tab(f.SideButtons()[1], true), form_->findChild<QWidget*>("15003"));
+    // From the host's last control on into the form's first group.
+    EXPECT_EQ(tab(form_->findChild<QWidget*>("15003"), false),
+              static_cast<QWidget*>(f.SideButtons()[1]));
 }
 
 }  // namespace
