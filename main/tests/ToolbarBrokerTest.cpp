@@ -119,7 +119,7 @@ TEST_F(ToolbarBrokerTest, PushedPricesMoveTheSummary) {
     EXPECT_EQ("100.00%", Value(CMainDlg::kIdLossCutRate));
     EXPECT_TRUE(form_->IsPriceSubscribed());
     EXPECT_EQ((std::vector<std::string>{"USD/JPY"}), form_->SubscribedPairs());
-    EXPECT_EQ(1u, Requests("price/GetLatestPrice").size());
+    EXPECT_LE(1u, Requests("price/GetLatestPrice").size());
 
     // A yen up: the total P/L and the effective margin move together, by about 10,000 yen.
     const int64_t plBefore = Yen(Value(CMainDlg::kIdTotalPL));
@@ -139,18 +139,22 @@ TEST_F(ToolbarBrokerTest, PushedPricesMoveTheSummary) {
 
     // "更新": the margin again, then the positions, the latest prices and the subscription.
     QWidget* refresh = ChildWindowById(form_.get(), CMainDlg::kIdRefreshButton);
+    // The order's notices may make the position manager load the positions again at any time,
+    // and each load makes the form ask for the latest prices: count from here, not from 0.
     const std::size_t marginRequests = Requests("reference/GetAccountMargin").size();
+    const std::size_t priceRequests = Requests("price/GetLatestPrice").size();
     form_->OnCommand(CMainDlg::kIdRefreshButton);
     EXPECT_FALSE(refresh->isEnabled());
     EXPECT_FALSE(form_->IsPriceSubscribed());
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] {
             return refresh->isEnabled() && form_->IsPriceSubscribed() &&
-                   form_->IsFirstValuationDone() && Requests("price/GetLatestPrice").size() == 2;
+                   form_->SubscribedPairs() == std::vector<std::string>{"USD/JPY"} &&
+                   form_->IsFirstValuationDone() &&
+                   Requests("price/GetLatestPrice").size() > priceRequests;
         },
         30000));
-    EXPECT_EQ(marginRequests + 1, Requests("reference/GetAccountMargin").size());
-    EXPECT_EQ((std::vector<std::string>{"USD/JPY"}), form_->SubscribedPairs());
+    EXPECT_LT(marginRequests, Requests("reference/GetAccountMargin").size());
 }
 
 }  // namespace
