@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "BoardHostedPanel.h"
+#include "KXBizManager/CMasterManager.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/ScreenLoader.h"
 #include "KXGridEx/CKXGrid.h"
@@ -58,14 +59,18 @@ TEST(RateBoardRender, DISABLED_PanelDisplayInBothThemes) {
     ASSERT_NE(dir, nullptr);
     kxtest::TestApp();
     platform::SetAppPathForTesting(KX_RESOURCES_DIR);
+    // The panels use the master data manager; made first, the fake's products stay the ones
+    // the helpers read.
+    MasterManager();
     bizfake::FakeMasterData master;
     AddProducts(master, {"USD/JPY", "EUR/JPY", "CNY/JPY", "GBP/JPY", "AUD/JPY", "NZD/JPY",
                          "CAD/JPY", "EUR/USD"});
+    // One loader for both pictures: it outlives the boards and their panels.
+    ScreenLoader loader(std::string(KX_DIST_DIR) + "/Screen");
     for (int theme : {0, 1}) {
         ThemeManager()->ChangeTheme(theme);
         ThemeManager()->ChangeThemeImage(theme);
         BoardFixture f("[DATA]\nSELBTN=3\n");
-        ScreenLoader loader(std::string(KX_DIST_DIR) + "/Screen");
         f.board->SetPanelLoader(&loader);
         f.host.show();
         f.Load();
@@ -80,12 +85,9 @@ TEST(RateBoardRender, DISABLED_PanelDisplayInBothThemes) {
                                         {"EUR/USD", "1.08505", "1.08512"}}),
                       board.requests.back(), nullptr);
         kxtest::PumpUntil([] { return false; }, 100);
-        if (!board.Panels().empty()) {
-            int hidden = 0;
-            for (QWidget* child : board.Panels()[0]->Form()->findChildren<QWidget*>()) {
-                hidden += child->isHidden() ? 1 : 0;
-            }
-            std::printf("panel 0: %d hidden children\n", hidden);
+        EXPECT_EQ(board.Panels().size(), 7u);
+        for (const auto& shown : f.boxes.shown()) {
+            ADD_FAILURE() << shown.request.text;
         }
         board.grab().save(QString("%1/board-panels-theme%2.png").arg(dir).arg(theme));
     }
