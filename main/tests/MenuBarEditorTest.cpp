@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <filesystem>
 #include <functional>
 
+#include "KXCommonLib/CThemeManager.h"
 #include "MainFrameTestSupport.h"
 #include "menubar/CMenuBarSetupDlg.h"
 #include "platform/ui/MessageBoxLayout.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using platform::ui::kIdNo;
 using platform::ui::kIdOk;
 using platform::ui::kIdYes;
@@ -207,6 +211,26 @@ TEST_F(MenuBarEditor, LongNamesAreCutAtTheByteLimitWithoutSplittingACharacter) {
     });
     ASSERT_EQ(1u, after.size());
     EXPECT_EQ(QString(16, QChar(0x3042)).toStdString(), after[0].name);
+}
+
+// A drawing of the editor in both themes, for people to look at.
+TEST_F(MenuBarEditor, DrawingInBothThemes) {
+    const fs::path root(shelltest::UseShellInstall().path());
+    if (!fs::exists(root / "Image"))
+        fs::create_directory_symlink(fs::path(KX_RESOURCES_DIR) / "Image", root / "Image");
+    for (int theme : {0, 1}) {
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        Run({{"標準", {"3001", "2001", "2006"}}, {"取引", {"3003"}}}, 0,
+            [theme](CMenuBarSetupDlg& editor) {
+                editor.ButtonList()->setCurrentRow(1);
+                const QImage image = editor.grab().toImage();
+                EXPECT_EQ(editor.width(), image.width());
+                image.save(QString("/tmp/menubar_editor_theme%1.png").arg(theme));
+            });
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
 }
 
 }  // namespace
