@@ -536,3 +536,63 @@ TEST_F(SingleOrderTest, TabMovesByGroupsAndOnToTheHostControls) {
 
 }  // namespace
 }  // namespace ordertest
+
+namespace ordertest {
+namespace {
+
+// With receipt screens and keep-screen off a streaming order (condition "3") leaves the screen
+// open, where a single order closes it.
+TEST_F(SingleOrderTest, StreamingOrderNeverClosesTheScreen) {
+    LoginInfoManager()->SetOrderAcceptNotUse(true);
+    form_->SetKeepScreenState(0);
+    CLinkRegisterOrderInfo& r = form_->OrderRecord();
+    r.ClearAll();
+    r.currencyPair = "USD/JPY";
+    r.compositeType = "0";
+    r.orderType = "3";
+    r.buySellType = "3";
+    r.orderPrice = form_->Ask();
+    r.orderQty = "1";
+    r.isCloseOrder = "0";
+    form_->SubmitOrder();
+    ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderStreaming", 1));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->OrderOutcomes() == 1; }, 10000));
+    EXPECT_EQ(form_->CloseRequests(), 0);
+    EXPECT_TRUE(frame_.dialogs.empty());
+}
+
+// The preset expiry is a code of the "有効期限" group: the same code checks the same button in
+// the single form and in both legs of the If-Done form; a code the group lacks checks nothing.
+TEST_F(SingleOrderTest, PresetExpiryAndQuantityAreTheSameInEveryForm) {
+    CPreSetInfo& preset = *LoginInfoManager()->GetPreSetInfo();
+    struct Case {
+        const char* code;
+        int checked;
+    };
+    for (const Case& c : {Case{"0", 0}, Case{"1", 1}, Case{"3", 3}, Case{"9", -1}}) {
+        SCOPED_TRACE(c.code);
+        preset.PresetYukoKigenKBN = c.code;
+        preset.PresetNUM = "12";
+        Single().ResetForm();
+        EXPECT_EQ(Single().QuantityEdit()->GetWindowText(), "12");
+        int single = -1;
+        for (int i = 0; i < 4; ++i)
+            single = Single().ExpiryButtons()[i]->GetCheck() == 1 ? i : single;
+        EXPECT_EQ(single, c.checked);
+        form_->OnScreenTabChange(Scr2001Form::kTabIfDone);
+        auto& ifd = *static_cast<CIFDoneOrderDlg*>(form_->Form(Scr2001Form::kTabIfDone));
+        ifd.ResetForm();
+        EXPECT_EQ(ifd.QuantityEdit()->GetWindowText(), "12");
+        for (int leg = 0; leg < 2; ++leg) {
+            int checked = -1;
+            for (int i = 0; i < 4; ++i)
+                checked = ifd.ExpiryButtons(leg)[i]->GetCheck() == 1 ? i : checked;
+            EXPECT_EQ(checked, c.checked) << "leg " << leg;
+        }
+        form_->OnScreenTabChange(Scr2001Form::kTabSingle);
+    }
+    preset = CPreSetInfo();
+}
+
+}  // namespace
+}  // namespace ordertest
