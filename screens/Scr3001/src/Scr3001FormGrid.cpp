@@ -274,6 +274,11 @@ CKXGrid* Scr3001Form::CurrentGrid() const {
 
 void Scr3001Form::FillRowsAndRequest(int32_t mode) {
     RaiseWaitState(false);
+    if (mode != 3 && !m_bSubscribed) {
+        // Pairs of an earlier fill whose reply never came: not subscribed, so they are simply
+        // forgotten instead of piling up in front of the new ones.
+        m_arrPairs.clear();
+    }
     const std::vector<const tagMASTER_INFO*> products = BoardProducts();
     CKXGrid* grid = CurrentGrid();
     if (grid && !products.empty()) {

@@ -113,6 +113,20 @@ TEST(RateBoardGrid, OneRowGridFillsRequestsAndShowsTheReply) {
     EXPECT_EQ(board.requests.size(), 1u);
 }
 
+// Guards against the pair list growing with every fill whose reply never came.
+TEST(RateBoardGrid, DisplayChangesBeforeAnyReplyKeepOnePairListEntryPerProduct) {
+    bizfake::FakeMasterData master;
+    AddProducts(master, {"USD/JPY", "EUR/JPY"});
+    BoardFixture f;
+    f.Load();
+    f.board->OnClickDisplay(2);
+    f.board->OnClickDisplay(1);
+    f.board->OnChangeCurrencyList();
+    EXPECT_EQ(f.board->PairList(), (std::vector<std::string>{"USD/JPY", "EUR/JPY"}));
+    EXPECT_EQ(f.board->requests.size(), 4u);
+    EXPECT_FALSE(f.board->IsSubscribed());
+}
+
 TEST(RateBoardGrid, OnlyExcludedProductsAskForAllPrices) {
     bizfake::FakeMasterData master;
     AddProducts(master, {"CNY/JPY", "KRW/JPY", "INR/JPY"});
