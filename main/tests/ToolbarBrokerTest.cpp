@@ -10,6 +10,7 @@
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CKXStatic.h"
 #include "LoginBrokerFixture.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOps.h"
 #include "startup/StartupLoad.h"
 #include "toolbar/CMainDlg.h"
@@ -155,6 +156,30 @@ TEST_F(ToolbarBrokerTest, PushedPricesMoveTheSummary) {
         },
         30000));
     EXPECT_LT(marginRequests, Requests("reference/GetAccountMargin").size());
+}
+
+// A refused request shows the gateway's message and leaves "更新" usable.
+class ToolbarBrokerErrorTest : public ToolbarBrokerTest {
+protected:
+    std::string GatewayScript() const override {
+        return R"({"replies": {"account/GetLosscutAlertBaseList": [{"status": "NG", "errors": [
+            {"errorLevelType": "2", "errorCode": "AC-9999999",
+             "errorMessage": "ロスカット基準を取得できませんでした。"}]}]}})";
+    }
+    platform::ui::ScriptedMessageBoxRunner boxes_;
+    platform::ui::ScopedMessageBoxRunner useBoxes_{boxes_};
+};
+
+TEST_F(ToolbarBrokerErrorTest, RefusedLossCutListShowsTheGatewaysMessage) {
+    host_ = std::make_unique<QWidget>();
+    form_ = std::make_unique<CMainDlg>();
+    ASSERT_TRUE(form_->Create(host_.get()));
+    form_->OnInitialUpdate();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !boxes_.shown().empty(); }, 30000));
+    EXPECT_EQ("ロスカット基準を取得できませんでした。", boxes_.shown()[0].request.text);
+    EXPECT_EQ("-%", Value(CMainDlg::kIdLossCutRate));
+    EXPECT_TRUE(ChildWindowById(form_.get(), CMainDlg::kIdRefreshButton)->isEnabled());
+    EXPECT_EQ(0, form_->GetWaitCount());
 }
 
 }  // namespace
