@@ -113,6 +113,40 @@ TEST(RateBoardGrid, OneRowGridFillsRequestsAndShowsTheReply) {
     EXPECT_EQ(board.requests.size(), 1u);
 }
 
+TEST(RateBoardGrid, FailedRepliesAndTimeOutsTellTheUserAndEnableTheButtons) {
+    bizfake::FakeMasterData master;
+    AddProducts(master, {"USD/JPY"});
+    BoardFixture f;
+    f.Load();
+    TestBoard& board = *f.board;
+    CKXButton* twoRow = board.DisplayButton(Scr3001Form::kIdTwoRowButton);
+    EXPECT_FALSE(twoRow->isEnabled());
+
+    kxl::RefCountedPtr<kxl::MappedMessage> reply(new kxl::MappedMessage());
+    reply->header().setMessageTypeId("price/GetLatestPrice");
+    reply->header().setFieldValue("status", std::string("NG"));
+    kxl::RefCountedPtr<kxl::ListDataImpl> errors(new kxl::ListDataImpl("errorInfoList"));
+    kxl::RefCountedPtr<kxl::MappedRecordData> error(new kxl::MappedRecordData());
+    error->setFieldValue("errorLevelType", std::string("2"));
+    error->setFieldValue("errorCode", std::string("PX-9999123"));
+    error->setFieldValue("errorMessage", std::string("価格を取得できません"));
+    errors->addElement(error.get());
+    reply->header().setFieldValue("errorInfoList", errors);
+    board.onReply(Message(reply.get()), board.requests[0], nullptr);
+    EXPECT_TRUE(twoRow->isEnabled());
+    EXPECT_FALSE(board.IsSubscribed());
+    EXPECT_EQ(board.OneRowGrid()->GetCellValue(0, 4), "");
+    ASSERT_EQ(f.boxes.shown().size(), 1u);
+    EXPECT_EQ(f.boxes.shown()[0].request.text, "価格を取得できません");
+
+    board.OnClickDisplay(2);
+    EXPECT_FALSE(board.DisplayButton(Scr3001Form::kIdOneRowButton)->isEnabled());
+    board.onTimeout(board.requests.back(), nullptr);
+    EXPECT_TRUE(board.DisplayButton(Scr3001Form::kIdOneRowButton)->isEnabled());
+    ASSERT_EQ(f.boxes.shown().size(), 2u);
+    EXPECT_EQ(f.boxes.shown()[1].request.text, "最新の情報を取得できませんでした。");
+}
+
 // Guards against the pair list growing with every fill whose reply never came.
 TEST(RateBoardGrid, DisplayChangesBeforeAnyReplyKeepOnePairListEntryPerProduct) {
     bizfake::FakeMasterData master;
