@@ -50,6 +50,7 @@ constexpr int16_t kButtonColor = 21;
 constexpr int16_t kPositiveAmountColor = 16;
 constexpr int16_t kNegativeAmountColor = 186;
 constexpr int16_t kFormBackgroundColor = 12;
+constexpr int16_t kRefreshFaceColor = 23;
 constexpr int32_t kLogoX = 844;
 // The frame and raised edge a themed button draws inside its rectangle, both sides together.
 constexpr int32_t kButtonFrameWidth = 4;
@@ -130,9 +131,11 @@ ControlFactory MainDlgFactory() {
 std::vector<CColorInfo> ColorTable() {
     std::vector<CColorInfo> table;
     table.push_back({CMainDlg::kIdScreenTabs, 1, -1, -1, -1, -1, -1});
-    for (int32_t id : {CMainDlg::kIdLayoutButton, CMainDlg::kIdMenuBarButton,
-                       CMainDlg::kIdOverflowButton, CMainDlg::kIdRefreshButton})
+    for (int32_t id :
+         {CMainDlg::kIdLayoutButton, CMainDlg::kIdMenuBarButton, CMainDlg::kIdOverflowButton})
         table.push_back({id, 1, kButtonColor, -1, -1, -1, -1});
+    // "更新" sits on its own face colour.
+    table.push_back({CMainDlg::kIdRefreshButton, 1, kButtonColor, kRefreshFaceColor, -1, -1, -1});
     for (const SummaryField& f : kSummaryFields) {
         table.push_back({f.labelId, 1, 29, 18, 19, -1, -1});
         table.push_back({f.valueId, 1, kPositiveAmountColor, 17, 20, -1, -1});
