@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "BoardHostedPanel.h"
@@ -70,8 +71,12 @@ void Scr3001Form::LoadPanels() {
     ScreenLoadResult result = loader.LoadLibrary(kPanelModule);
     if (result.status != ScreenLoadStatus::Created &&
         result.status != ScreenLoadStatus::NoCreateExport) {
+        // A library that is not there is reported with the system's code for a missing file.
+        const int code = result.errorCode != 0                            ? result.errorCode
+                         : result.status == ScreenLoadStatus::FileMissing ? ENOENT
+                                                                          : 0;
         char text[128];
-        std::snprintf(text, sizeof text, "Loading Error %d : %s", result.errorCode, kPanelModule);
+        std::snprintf(text, sizeof text, "Loading Error %d : %s", code, kPanelModule);
         KXMessageBox(GetParentWnd() ? GetParentWnd() : this, text, "", 0);
         return;
     }

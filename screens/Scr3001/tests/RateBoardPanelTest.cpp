@@ -178,8 +178,7 @@ TEST(RateBoardPanels, AMissingLibraryIsReportedAndShowsNoPanels) {
     EXPECT_TRUE(f.board->Panels().empty());
     ASSERT_EQ(f.boxes.shown().size(), 1u);
     const std::string& text = f.boxes.shown()[0].request.text;
-    EXPECT_EQ(text.rfind("Loading Error ", 0), 0u) << text;
-    EXPECT_NE(text.find(" : Scr2006.dll"), std::string::npos) << text;
+    EXPECT_EQ(text, "Loading Error 2 : Scr2006.dll");
     // Saving keeps nothing that was not there.
     f.board->SaveScreenData(f.iniPath, "DATA");
     EXPECT_EQ(platform::IniFile(f.iniPath).GetInt("DATA", "CURRENCY_CNT", -1), 0);
