@@ -293,18 +293,21 @@ void CStreamingOrderDlg::OnHostPricesChanged() {
 }
 
 void CStreamingOrderDlg::SetStreamingPrices(const std::string& bid, const std::string& ask) {
+    // With handed-over positions only the side that settles them may trade.
     const bool handedOver = !Host()->HandedOverPositions().positions.empty();
-    const std::pair<CKXButton*, std::string*> buttons[] = {{m_pSellButton, &m_strSellPrice},
-                                                           {m_pBuyButton, &m_strBuyPrice}};
-    const std::string* prices[] = {&bid, &ask};
-    for (int i = 0; i < 2; ++i) {
-        CKXButton* button = buttons[i].first;
-        const std::string& price = *prices[i];
-        button->setEnabled(StreamingButtonEnabledAfterPrice(button->isEnabled(), price,
-                                                            m_lock.IsLocked(), handedOver));
-        button->SetBidAsk(price);
-        *buttons[i].second = price;
-        button->update();
+    const struct {
+        CKXButton* button;
+        std::string* shown;
+        const std::string& price;
+        bool allowed;
+    } buttons[] = {{m_pSellButton, &m_strSellPrice, bid, !handedOver || m_lock.IsSellAllowed()},
+                   {m_pBuyButton, &m_strBuyPrice, ask, !handedOver || m_lock.IsBuyAllowed()}};
+    for (const auto& b : buttons) {
+        b.button->setEnabled(StreamingButtonEnabledAfterPrice(b.button->isEnabled(), b.price,
+                                                              m_lock.IsLocked(), b.allowed));
+        b.button->SetBidAsk(b.price);
+        *b.shown = b.price;
+        b.button->update();
     }
 }
 

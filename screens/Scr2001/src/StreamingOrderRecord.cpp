@@ -61,15 +61,12 @@ bool IsStreamingPriceUsable(const std::string& price) {
 }
 
 bool StreamingButtonEnabledAfterPrice(bool enabled, const std::string& price, bool locked,
-                                      bool positionsHandedOver) {
+                                      bool allowed) {
     if (locked) {
         return enabled;
     }
     if (!IsStreamingPriceUsable(price)) {
         return false;
     }
-    if (!enabled && !positionsHandedOver) {
-        return true;
-    }
-    return enabled;
+    return allowed;
 }

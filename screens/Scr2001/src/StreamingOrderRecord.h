@@ -46,10 +46,10 @@ StreamingCheckResult CheckStreamingOrderInput(const CLinkRegisterOrderInfo& reco
 
 // Whether a price button is to be enabled after it gets a new price text (its current state
 // `enabled`): while an order is in flight or a price request is pending nothing changes; a
-// button without a usable price is disabled; a disabled button with a price is enabled only
-// when no positions were handed over (then the settling side alone stays enabled).
+// button without a usable price is disabled; otherwise it is enabled when its side may trade
+// (`allowed`: with handed-over positions only the side that settles them).
 bool StreamingButtonEnabledAfterPrice(bool enabled, const std::string& price, bool locked,
-                                      bool positionsHandedOver);
+                                      bool allowed);
 
 // The product's slippage allowance text as its master record carries it. The master record has
 // no allowance field of its own yet (the allowance is registered by the settings library), so

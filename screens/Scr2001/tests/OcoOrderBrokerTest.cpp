@@ -254,7 +254,8 @@ TEST_F(OcoOrderTest, HandedOverPositionsSettleWithBothLegs) {
     EXPECT_EQ(Oco().LastCheckText(), "");
     ASSERT_TRUE(WaitForRequests(kCloseOco, 1));
     const QJsonObject body = Body(broker_->Requests(kCloseOco).back());
-    EXPECT_EQ(body["buySellType"].toString().toStdString(), "1");
+    EXPECT_EQ(body["buySellType"].toString().toStdString(), "1")
+        << broker_->Requests(kCloseOco).back();
     EXPECT_EQ(body["buySellTypeOco"].toString().toStdString(), "1");
     const QJsonArray contracts = body["contractList"].toArray();
     ASSERT_EQ(contracts.size(), 1);

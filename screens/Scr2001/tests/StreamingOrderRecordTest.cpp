@@ -129,23 +129,24 @@ TEST_F(StreamingOrderRecordTest, ButtonEnablingAfterPrice) {
         bool enabled;
         const char* price;
         bool locked;
-        bool handedOver;
+        bool allowed;
         bool expected;
     };
     const Case cases[] = {
-        {false, "150.000", false, false, true},  // first price enables
-        {true, "", false, false, false},         // no price disables
-        {true, "0", false, false, false},        // nothing to trade at
-        {true, "-", false, false, false},        // the formatted "no price"
-        {false, "150.000", true, false, false},  // locked: unchanged
-        {true, "", true, false, true},           // locked: unchanged
-        {false, "150.000", false, true, false},  // handed-over positions keep their side
-        {true, "150.000", false, true, true},
+        {false, "150.000", false, true, true},    // first price enables
+        {true, "", false, true, false},           // no price disables
+        {true, "0", false, true, false},          // nothing to trade at
+        {true, "-", false, true, false},          // the formatted "no price"
+        {false, "150.000", true, true, false},    // locked: unchanged
+        {true, "", true, true, true},             // locked: unchanged
+        {false, "150.000", false, false, false},  // handed-over positions: not the settling side
+        {true, "150.000", false, false, false},
+        {false, "150.000", false, true, true},  // the settling side once its price is known
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StreamingButtonEnabledAfterPrice(c.enabled, c.price, c.locked, c.handedOver),
+        EXPECT_EQ(StreamingButtonEnabledAfterPrice(c.enabled, c.price, c.locked, c.allowed),
                   c.expected)
-            << c.enabled << " '" << c.price << "' " << c.locked << " " << c.handedOver;
+            << c.enabled << " '" << c.price << "' " << c.locked << " " << c.allowed;
     }
 }
 
