@@ -1,7 +1,6 @@
 #include "toolbar/AccountSummary.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -62,9 +61,8 @@ std::string Hundredths(int64_t value) {
 
 int64_t MoneyValue(std::string_view text) {
     const std::string copy(text);
-    errno = 0;
-    const long long value = std::strtoll(copy.c_str(), nullptr, 10);
-    return static_cast<int64_t>(value);  // strtoll already stops at the range's ends
+    // strtoll stops at the first non-digit and holds values beyond the range at its ends.
+    return static_cast<int64_t>(std::strtoll(copy.c_str(), nullptr, 10));
 }
 
 int64_t SaturatingAdd(int64_t a, int64_t b) {
