@@ -115,6 +115,34 @@ TEST(RateBoardPanels, SevenProductsInRowsOfThreeWithoutTheExcludedPairs) {
     EXPECT_EQ(Count(board.Panels()[0]->Form(), "initialUpdates"), 1);
 }
 
+TEST(RateBoardPanels, ResizingReflowsAndFontEntryThreeWidensTheForm) {
+    bizfake::FakeMasterData master;
+    AddProducts(master, kSeven);
+    PanelFixture f("[DATA]\nSELBTN=3\nFontIdx=3\n");
+    f.host.show();  // size changes reach a shown window at once
+    f.Load();
+    TestBoard& board = *f.board;
+    ASSERT_EQ(board.Panels().size(), 7u);
+    const double s = board.ScreenScale();
+    const int cellWidth = 272 + 4 + 4;
+    EXPECT_EQ(board.width(), static_cast<int>(cellWidth * 3 * s) + 2);
+
+    // Room for four panels: four to a row, the form keeps the size it was given.
+    const int panelWidth = board.Panels()[0]->Form()->width();
+    board.resize(4 * (panelWidth + 4) + 10, 600);
+    EXPECT_EQ(board.PanelsPerRow(), 4);
+    EXPECT_EQ(board.width(), 4 * (panelWidth + 4) + 10);
+    // The second row starts one scaled panel height and the gap below the first.
+    EXPECT_EQ(
+        board.Panels()[4]->Form()->geometry().top() - board.Panels()[0]->Form()->geometry().top(),
+        static_cast<int>(114 * s) + 4);
+    EXPECT_EQ(board.Panels()[3]->Form()->geometry().top(),
+              board.Panels()[0]->Form()->geometry().top());
+    // Narrower than one panel: still one to a row.
+    board.resize(panelWidth / 2, 600);
+    EXPECT_EQ(board.PanelsPerRow(), 1);
+}
+
 TEST(RateBoardPanels, ProductListChangesResyncThePanels) {
     std::optional<bizfake::FakeMasterData> master(std::in_place);
     AddProducts(*master, {"USD/JPY", "EUR/JPY", "GBP/JPY"});
