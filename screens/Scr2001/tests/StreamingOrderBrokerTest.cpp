@@ -243,5 +243,20 @@ TEST_F(StreamingOrderTest, InputChecksAndEmptyPrices) {
     EXPECT_EQ(Count(kNewStreaming), 0u);
 }
 
+// The screen closed while another tab is active: the streaming form takes its notice
+// registrations with it, so a later notice never reaches a destroyed form.
+TEST_F(StreamingOrderTest, ClosingFromAnotherTabDropsTheNoticeRegistrations) {
+    const kxl::VodavoZeverNoticeMessageHandler* handler = &Stream();
+    form_->OnScreenTabChange(Scr2001Form::kTabSingle);
+    ASSERT_EQ(form_->ActiveTab(), Scr2001Form::kTabSingle);
+    CloseScreen();
+    EXPECT_FALSE(Agent()->hasMessageHandler("order", "*", handler));
+    EXPECT_FALSE(Agent()->hasMessageHandler("execution", "*", handler));
+    const size_t asked = Count(kOpenContracts);
+    Notify("execution", "EXECUTION", "SPOT_USD/JPY");
+    kxtest::PumpUntil([] { return false; }, 500);  // time for the notice to arrive
+    EXPECT_EQ(Count(kOpenContracts), asked);
+}
+
 }  // namespace
 }  // namespace ordertest
