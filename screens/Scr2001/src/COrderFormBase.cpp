@@ -13,6 +13,7 @@
 #include "KXCommonLib/KXScreenMessages.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
+#include "platform/ui/WindowOps.h"
 
 namespace {
 
@@ -46,6 +47,16 @@ bool COrderFormBase::CreateForm(QWidget* parent) {
         return false;
     hide();
     BuildControls();
+    // Every control follows the user's font size: scaled from where it was made.
+    std::vector<int32_t> ids;
+    for (const auto& [id, widget] : m_controls) {
+        platform::ui::SetControlId(widget, id);
+        ids.push_back(id);
+    }
+    if (m_pLabels) {
+        platform::ui::SetControlId(&m_pLabels->Grid(), m_pLabels->Grid().objectName().toInt());
+    }
+    SetControlInfo(nullptr, 0, ids.data(), static_cast<int32_t>(ids.size()), nullptr, 0, false);
     return true;
 }
 
@@ -207,10 +218,15 @@ void COrderFormBase::MoveConfirmControls(platform::ui::Point skipAt,
                                          platform::ui::Point confirmAt) {
     if (!m_pConfirm)
         return;
-    m_pSkipConfirm->move(skipAt.x, skipAt.y);
-    m_pKeepScreen->move(skipAt.x + 160, skipAt.y);
-    m_pConfirm->move(confirmAt.x, confirmAt.y);
-    m_pClear->move(confirmAt.x + 104, confirmAt.y);
+    // Design coordinates, at the form's current size.
+    const double r = GetSizeRatio();
+    const auto at = [r](int32_t x, int32_t y) {
+        return QPoint(static_cast<int32_t>(x * r), static_cast<int32_t>(y * r));
+    };
+    m_pSkipConfirm->move(at(skipAt.x, skipAt.y));
+    m_pKeepScreen->move(at(skipAt.x + 160, skipAt.y));
+    m_pConfirm->move(at(confirmAt.x, confirmAt.y));
+    m_pClear->move(at(confirmAt.x + 104, confirmAt.y));
 }
 
 void COrderFormBase::SetConfirmCaption(bool skip) {
@@ -266,6 +282,12 @@ void COrderFormBase::EnableConfirmButton(bool enable) {
 void COrderFormBase::OnInitialUpdate() {
     CKXFormView::OnInitialUpdate();
     m_bShown = true;
+}
+
+void COrderFormBase::ChangeFont(int32_t entry, bool scale) {
+    CKXFormView::ChangeFont(entry, scale);
+    if (m_pLabels && m_bShown)
+        m_pLabels->Rebuild();
 }
 
 void COrderFormBase::OnLaterActivation() {

@@ -94,6 +94,8 @@ public:
 
     // --- CKXFormView ---
     void OnInitialUpdate() override;
+    // The base change (controls scaled), then the label grid built again at the new size.
+    void ChangeFont(int32_t entry = -1, bool scale = false) override;
     void OnChangeOrderConfirmNotUse() override;
     void OnChangeOrderLeaveNotUse() override;
     void OnOrderQtyButtonChange() override;

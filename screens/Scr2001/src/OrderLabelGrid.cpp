@@ -1,6 +1,7 @@
 #include "OrderLabelGrid.h"
 
 #include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/FontManager.h"
 
 namespace {
 constexpr int16_t kLabelText = 141;
@@ -17,12 +18,20 @@ OrderLabelGrid::OrderLabelGrid(QWidget* parent, int32_t id, const platform::ui::
 
 void OrderLabelGrid::Build(const std::vector<int32_t>& widths, const std::vector<int32_t>& heights,
                            const std::vector<Cell>& cells, const std::vector<Span>& spans) {
+    widths_ = widths;
+    heights_ = heights;
+    cellList_ = cells;
+    spans_ = spans;
+    const double rate = FontManager()->GetFontRate();
     const auto rows = static_cast<uint32_t>(heights.size());
     const auto cols = static_cast<uint32_t>(widths.size());
     tagGridTableInfo& info = grid_.SetGridTableInfo(rows, cols);
     height_ = 0;
+    int32_t width = 0;
+    for (int32_t w : widths)
+        width += static_cast<int32_t>(w * rate);
     for (uint32_t r = 0; r < rows; ++r) {
-        height_ += heights[r];
+        height_ += static_cast<int32_t>(heights[r] * rate);
         for (uint32_t c = 0; c < cols; ++c) {
             tagGridTableCellInfo* cell = info.At(r, c);
             cell->nWidth = widths[c];
@@ -31,14 +40,17 @@ void OrderLabelGrid::Build(const std::vector<int32_t>& widths, const std::vector
         }
     }
     for (const Cell& cell : cells) {
+        const bool known = cells_.count({cell.row, cell.col}) != 0;
         State& state = cells_[{cell.row, cell.col}];
-        state.base = cell.text;
-        state.text = cell.text;
-        state.label = cell.label;
-        state.textIndex = cell.label ? kLabelText : 147;
-        state.backIndex = cell.label ? kLabelBack : 148;
+        if (!known) {
+            state.base = cell.text;
+            state.text = cell.text;
+            state.label = cell.label;
+            state.textIndex = cell.label ? kLabelText : 147;
+            state.backIndex = cell.label ? kLabelBack : 148;
+        }
         if (tagGridTableCellInfo* record = info.At(cell.row, cell.col)) {
-            record->szText = cell.text;
+            record->szText = state.text;
             record->nTextColor = state.textIndex;
             record->nBackColor = state.backIndex;
             if (!cell.label)
@@ -54,8 +66,14 @@ void OrderLabelGrid::Build(const std::vector<int32_t>& widths, const std::vector
     }
     grid_.ApplyGridTableInfo(false);
     grid_.setEnabled(false);
-    grid_.setFixedHeight(height_ + 1);
+    grid_.setFixedSize(width + 1, height_ + 1);
     ApplyTheme();
+}
+
+void OrderLabelGrid::Rebuild() {
+    if (!widths_.empty())
+        Build(std::vector<int32_t>(widths_), std::vector<int32_t>(heights_),
+              std::vector<Cell>(cellList_), std::vector<Span>(spans_));
 }
 
 void OrderLabelGrid::Paint(int32_t row, int32_t col) {

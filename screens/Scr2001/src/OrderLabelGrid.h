@@ -29,7 +29,9 @@ public:
 
     OrderLabelGrid(QWidget* parent, int32_t id, const platform::ui::Rect& rect);
 
-    // Builds the table: column widths, per-row heights, the cells and the covered spans.
+    // Builds the table: column widths, per-row heights (pixels at the design font; the grid
+    // scales them by the current font rate), the cells and the covered spans. Labels already
+    // built keep their marks and colours.
     void Build(const std::vector<int32_t>& widths, const std::vector<int32_t>& heights,
                const std::vector<Cell>& cells, const std::vector<Span>& spans);
 
@@ -47,6 +49,8 @@ public:
     void SetValueColours(const std::vector<std::pair<int32_t, int32_t>>& cells, int16_t text,
                          int16_t back);
     int32_t ValueBackIndex(int32_t row, int32_t col) const;
+    // Builds the table again at the current font rate (after a font change).
+    void Rebuild();
     // Re-applies the theme colours of every cell.
     void ApplyTheme();
 
@@ -65,6 +69,10 @@ private:
     void Paint(int32_t row, int32_t col);
 
     CKXGrid grid_;
+    std::vector<int32_t> widths_;
+    std::vector<int32_t> heights_;
+    std::vector<Cell> cellList_;
+    std::vector<Span> spans_;
     std::map<std::pair<int32_t, int32_t>, State> cells_;
     int32_t height_ = 0;
 };

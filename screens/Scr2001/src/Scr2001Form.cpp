@@ -20,6 +20,7 @@
 #include "KXCommonLib/FontManager.h"
 #include "OrderForms.h"
 #include "platform/core/IniFile.h"
+#include "platform/ui/WindowOps.h"
 
 namespace {
 
@@ -93,6 +94,12 @@ bool Scr2001Form::Create(QWidget* parent) {
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_pCombo, m_pPositionListButton, m_pOrderListButton})
         control->show();
+    // The three follow the user's font size like the forms' controls.
+    const int32_t ids[] = {kIdProductCombo, kIdPositionListButton, kIdOrderListButton};
+    platform::ui::SetControlId(m_pCombo, kIdProductCombo);
+    platform::ui::SetControlId(m_pPositionListButton, kIdPositionListButton);
+    platform::ui::SetControlId(m_pOrderListButton, kIdOrderListButton);
+    SetControlInfo(nullptr, 0, ids, 3, nullptr, 0, false);
     return true;
 }
 

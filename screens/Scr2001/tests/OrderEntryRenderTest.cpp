@@ -47,3 +47,25 @@ TEST_F(OrderEntryTest, DISABLED_SingleAndIfDoneTabsInBothThemes) {
 
 }  // namespace
 }  // namespace ordertest
+
+#include "KXCommonLib/FontManager.h"
+
+namespace ordertest {
+namespace {
+
+TEST_F(OrderEntryTest, DISABLED_SingleTabAtALargerFont) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    ASSERT_NE(dir, nullptr);
+    OpenScreen();
+    frame_.resize(900, 700);
+    frame_.show();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !form_->Bid().empty(); }, 10000));
+    FontManager()->ChangeFont(0);
+    form_->ChangeFont(0, false);
+    kxtest::PumpUntil([] { return false; }, 200);
+    frame_.grab().save(QString("%1/order-single-font0.png").arg(dir));
+    FontManager()->ChangeFont(2);
+}
+
+}  // namespace
+}  // namespace ordertest
