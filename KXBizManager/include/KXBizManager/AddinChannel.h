@@ -188,9 +188,10 @@ public:
     const std::vector<platform::ProcessWindowHandle>& windows() const { return windows_; }
 
     enum class Delivery { Post, Send };
-    // Posts or sends the notice to every window in order. A send waits at most timeLimit for
-    // each window, so one that does not answer cannot hold the UI for long. Windows found dead
-    // are dropped. Returns the number of windows that received the notice.
+    // Posts the notice to every window in order, or sends it to every window at once and waits
+    // until each has handled it, at most timeLimit in all, so a window that does not answer
+    // cannot hold the UI for long. Windows found dead are dropped. Returns the number of
+    // windows that received the notice.
     std::size_t notify(uint32_t wParam, platform::LParam lParam, Delivery delivery,
                        std::chrono::milliseconds timeLimit);
 

@@ -6,9 +6,10 @@
 // Rules
 // - Prices are printed with the pair's decimals (four for a pair missing from the master data);
 //   commas are removed before any number is read, so "1,234.5" reads as 1234.5.
-// - The record is rewritten completely for every notice and sent window by window; each send
-//   waits at most kRssNoticeSendLimit, so a window that does not answer cannot hold the UI, and
-//   each window has read the record before the next notice overwrites it.
+// - The record is rewritten completely for every notice and sent to every window at once; the
+//   wait for their answers is at most kRssNoticeSendLimit, so a window that does not answer
+//   cannot hold the UI, and each window has read the record before the next notice overwrites
+//   it.
 // UI thread only.
 
 #include <chrono>

@@ -169,6 +169,45 @@ TEST_F(IpcChannelTest, IncomingSendsAreServedInsideOtherFilteredLoops) {
     EXPECT_EQ(echo.result, 5);
 }
 
+// One wait for several windows: each result in target order, a target that never answers ends
+// as TimedOut after the one limit while the others are answered.
+TEST_F(IpcChannelTest, SendToEachWaitsForAllTargetsAtOnce) {
+    ipctest::PeerChild serving({"serve"});
+    ipctest::PeerChild hanging({"serve"});
+    const auto first = startPeer(serving);
+    const auto second = startPeer(hanging);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    // Both peers' kHang handlers send to our window (served while we wait), then hold until they
+    // read a line; our own window is served at once; the last target's process does not exist.
+    const std::vector<platform::ProcessWindowHandle> targets{
+        first, second, self(), platform::MakeProcessWindowHandle(0x7ffffff0, 1)};
+    const auto start = std::chrono::steady_clock::now();
+    sending = true;
+    auto results = channel->sendToEach(targets, ipctest::kHang, 4,
+                                       static_cast<platform::LParam>(self()), 1500ms);
+    sending = false;
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0].status, IpcSendStatus::TimedOut);
+    EXPECT_EQ(results[1].status, IpcSendStatus::TimedOut);
+    EXPECT_EQ(results[2].status, IpcSendStatus::Answered);
+    EXPECT_EQ(results[2].result, 0) << "our window answers kHang with 0";
+    EXPECT_EQ(results[3].status, IpcSendStatus::NoSuchProcess);
+    EXPECT_EQ(callbacksWhileSending, 2) << "both peers' sends were served inside the wait";
+    EXPECT_GE(took, 1500ms);
+    EXPECT_LT(took, 2900ms) << "one limit for all targets, not one after the other";
+    serving.writeLine("go");
+    hanging.writeLine("go");
+
+    results = channel->sendToEach({first, second}, ipctest::kEcho, 5, 1, 10s);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].status, IpcSendStatus::Answered);
+    EXPECT_EQ(results[0].result, 11);
+    EXPECT_EQ(results[1].status, IpcSendStatus::Answered);
+    EXPECT_EQ(results[1].result, 11);
+}
+
 class ClosedProcesses : public platform::IpcProcessListener {
 public:
     void onProcessClosed(uint32_t processId) override { closed.push_back(processId); }

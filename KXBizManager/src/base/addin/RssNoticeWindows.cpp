@@ -34,23 +34,33 @@ std::size_t RssNoticeWindows::notify(uint32_t wParam, platform::LParam lParam, D
     // A send serves other processes' sends while it waits, and one of them may change the list:
     // walk a copy and drop from the list itself.
     const std::vector<platform::ProcessWindowHandle> targets = windows_;
-    for (const platform::ProcessWindowHandle window : targets) {
-        bool dead = false;
-        if (delivery == Delivery::Post) {
+    std::vector<platform::ProcessWindowHandle> dead;
+    if (delivery == Delivery::Post) {
+        for (const platform::ProcessWindowHandle window : targets) {
             const auto status = channel_->post(window, WM_RSS_NOTICE, wParam, lParam);
-            dead = status == platform::IpcPostStatus::InvalidWindow ||
-                   status == platform::IpcPostStatus::NoSuchProcess;
+            if (status == platform::IpcPostStatus::InvalidWindow ||
+                status == platform::IpcPostStatus::NoSuchProcess) {
+                dead.push_back(window);
+            }
             reached += status == platform::IpcPostStatus::Posted ? 1 : 0;
-        } else {
-            const auto result = channel_->send(window, WM_RSS_NOTICE, wParam, lParam, timeLimit);
-            dead = result.status == platform::IpcSendStatus::NoSuchWindow ||
-                   result.status == platform::IpcSendStatus::NoSuchProcess ||
-                   result.status == platform::IpcSendStatus::Disconnected;
-            reached += result.status == platform::IpcSendStatus::Answered ? 1 : 0;
         }
-        if (dead) {
-            remove(window);
+    } else {
+        // Every window at once: each has handled the notice (read the record) when this returns,
+        // and the UI thread waits for the slowest window rather than for all of them in turn.
+        const std::vector<platform::IpcSendResult> results =
+            channel_->sendToEach(targets, WM_RSS_NOTICE, wParam, lParam, timeLimit);
+        for (std::size_t i = 0; i < targets.size() && i < results.size(); ++i) {
+            const platform::IpcSendStatus status = results[i].status;
+            if (status == platform::IpcSendStatus::NoSuchWindow ||
+                status == platform::IpcSendStatus::NoSuchProcess ||
+                status == platform::IpcSendStatus::Disconnected) {
+                dead.push_back(targets[i]);
+            }
+            reached += status == platform::IpcSendStatus::Answered ? 1 : 0;
         }
+    }
+    for (const platform::ProcessWindowHandle window : dead) {
+        remove(window);
     }
     return reached;
 }

@@ -195,6 +195,83 @@ public:
         return {call.status, call.result};
     }
 
+    std::vector<IpcSendResult> sendToEach(const std::vector<ProcessWindowHandle>& targets,
+                                          uint32_t message, WParam wParam, LParam lParam,
+                                          std::chrono::milliseconds timeLimit) {
+        std::vector<IpcSendResult> results(targets.size(), {IpcSendStatus::Refused, 0});
+        if (!queue_.isUiThread()) {
+            return results;
+        }
+        // Every remote frame goes out first, so the targets' handlers run side by side; then
+        // this process's own windows are served; then one wait takes every answer.
+        std::vector<std::pair<std::size_t, uint64_t>> waiting;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const uint32_t processId = ProcessOfWindow(targets[i]);
+            if (processId == processId_) {
+                continue;
+            }
+            const uint64_t serial = connectionTo(processId);
+            if (serial == 0) {
+                results[i] = {IpcSendStatus::NoSuchProcess, 0};
+                continue;
+            }
+            const uint64_t id = nextCall_++;
+            Frame frame{ipc::kFrameMagic,
+                        static_cast<uint16_t>(FrameKind::Send),
+                        0,
+                        id,
+                        static_cast<uint64_t>(LocalWindowOf(targets[i])),
+                        message,
+                        0,
+                        static_cast<uint64_t>(wParam),
+                        static_cast<int64_t>(lParam)};
+            calls_[id] = Call{serial};
+            const IpcSendStatus written = write(serial, frame);
+            if (written != IpcSendStatus::Answered) {
+                calls_.erase(id);
+                results[i] = {written, 0};
+                continue;
+            }
+            waiting.emplace_back(i, id);
+        }
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (ProcessOfWindow(targets[i]) == processId_) {
+                const WindowHandle local = LocalWindowOf(targets[i]);
+                results[i] = queue_.isWindow(local)
+                                 ? IpcSendResult{IpcSendStatus::Answered,
+                                                 queue_.send(local, message, wParam, lParam)}
+                                 : IpcSendResult{IpcSendStatus::NoSuchWindow, 0};
+            }
+        }
+        if (waiting.empty()) {
+            return results;
+        }
+        timeLimit = std::clamp(timeLimit, std::chrono::milliseconds(0), kLongestSend);
+        const auto deadline = MessageQueue::Clock::now() + timeLimit;
+        FilteredLoop loop(queue_, {});
+        loop.setIdleHook([this, deadline] { pollOnce(deadline); }, std::chrono::milliseconds(0));
+        loop.runUntil(
+            [this, &waiting] {
+                return std::all_of(waiting.begin(), waiting.end(), [this](const auto& entry) {
+                    auto found = calls_.find(entry.second);
+                    return found == calls_.end() || found->second.done;
+                });
+            },
+            timeLimit);
+        for (const auto& [index, id] : waiting) {
+            auto found = calls_.find(id);
+            if (found == calls_.end()) {
+                results[index] = {IpcSendStatus::Disconnected, 0};
+                continue;
+            }
+            const Call call = found->second;
+            calls_.erase(found);
+            results[index] = call.done ? IpcSendResult{call.status, call.result}
+                                       : IpcSendResult{IpcSendStatus::TimedOut, 0};
+        }
+        return results;
+    }
+
     IpcPostStatus post(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam) {
         if (!queue_.isUiThread()) {
             return IpcPostStatus::Refused;
@@ -574,6 +651,12 @@ const std::string& IpcWindowChannel::socketPath() const {
 IpcSendResult IpcWindowChannel::send(ProcessWindowHandle target, uint32_t message, WParam wParam,
                                      LParam lParam, std::chrono::milliseconds timeLimit) {
     return impl_->send(target, message, wParam, lParam, timeLimit);
+}
+
+std::vector<IpcSendResult> IpcWindowChannel::sendToEach(
+    const std::vector<ProcessWindowHandle>& targets, uint32_t message, WParam wParam, LParam lParam,
+    std::chrono::milliseconds timeLimit) {
+    return impl_->sendToEach(targets, message, wParam, lParam, timeLimit);
 }
 
 IpcPostStatus IpcWindowChannel::post(ProcessWindowHandle target, uint32_t message, WParam wParam,

@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/IpcCommon.h"
 #include "platform/core/ListenerList.h"
@@ -106,6 +107,14 @@ public:
     // A time limit above a day counts as a day.
     IpcSendResult send(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam,
                        std::chrono::milliseconds timeLimit);
+    // Sends the message to every target at once and waits, within one time limit, until each
+    // has answered: the results in the order of the targets. The targets' handlers run side by
+    // side (a window of this process is served after the other processes' frames are out), so
+    // the wait is about the slowest target's, not the sum of all; every handler has run (or
+    // failed) when it returns. Serves incoming sends while it waits, like send().
+    std::vector<IpcSendResult> sendToEach(const std::vector<ProcessWindowHandle>& targets,
+                                          uint32_t message, WParam wParam, LParam lParam,
+                                          std::chrono::milliseconds timeLimit);
     IpcPostStatus post(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam);
 
     // Told, on the UI thread from the event loop, the id of a process whose last connection
