@@ -2,8 +2,8 @@
 //
 // Ours: the add-in takes the channel's process mutex, writes a request record into the request
 // area, sends WM_RSS_REQUEST through the IPC window channel and copies the answer out of the
-// reply area; the broker's window handler (run from Qt's event loop) takes its snapshot of the
-// record and writes the answer.
+// reply area; the broker's window handler (run from Qt's event loop) takes its checked snapshot
+// of the request (TakeRssRequest, as the broker window does) and writes the answer.
 // Reference: the same two processes and the same memcpy of the same bytes between the same
 // kind of shared mappings, with the request and its answer as bare SOCK_SEQPACKET datagrams.
 // The reference benchmarks run first; then the child switches to the channel.
@@ -94,11 +94,11 @@ int RunBroker() {
         std::fprintf(stderr, "broker: %s\n", error.text.c_str());
         return 1;
     }
-    _tag_Shared_Data_Info snapshot;
     platform::MessageWindow broker([&](platform::Message& m) -> platform::MessageResult {
         if (m.message == WM_RSS_REQUEST) {
-            std::memcpy(&snapshot, request->data() + KX_RSS_RECORD_OFFSET, sizeof snapshot);
-            const std::size_t size = snapshot.kind == RSS_REQ_ACCOUNT ? kSmallReply : kLargeReply;
+            // The broker's own snapshot of the request, with its checks against the area.
+            const RssRequest snapshot = TakeRssRequest(*request);
+            const std::size_t size = snapshot.kind() == RSS_REQ_ACCOUNT ? kSmallReply : kLargeReply;
             std::memcpy(reply->data(), g_answer.data(), size);
             return 0;
         }
