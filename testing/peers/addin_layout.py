@@ -89,6 +89,35 @@ ROWS = {
     ]),
 }
 
+# Rows the broker writes from the program's own records and the chart service.
+ROWS.update({
+    # Account (kind 20), alone at 0.
+    "account": (211, [
+        (0, "loginId"), (82, "customerCode"), (93, "customerName"), (154, "isFifo"),
+        (156, "marginGroupId"), (167, "marginCutBaseId"), (178, "marginCallBaseId"),
+        (189, "version"), (207, "_zero"),
+    ]),
+    # Product master (kinds 21 and 98); the price decimals are a 32-bit integer.
+    "master": (203, [
+        (0, "currencyPair"), (8, "productName"), (39, "tradeUnit"), (51, "tickPrice"),
+        (69, "requiredMargin"), (91, "exRequiredMargin"), (113, "maxOrderQty"),
+        (129, "priceLimit"), (147, "productId"), (160, "swapPoint"), (176, "masterText1"),
+        (194, "showFlag"), (197, "canTradeType"), (199, "decimals#i32"),
+    ]),
+    # Positions with valuation (kind 23).
+    "position": (230, [
+        (0, "executionDateTime"), (20, "cContractId"), (41, "cSubNo"), (51, "version"),
+        (70, "currencyPair"), (78, "buySellType"), (80, "noSettledAmount"),
+        (96, "possibleOrderAmount"), (112, "executionPrice"), (130, "quoteCurrency"),
+        (138, "conversionPrice"), (156, "valuation"), (178, "swapInterest"), (200, "_zero"),
+    ]),
+    # Chart bars (kind 29).
+    "chart": (110, [
+        (0, "time"), (20, "open"), (38, "high"), (56, "low"), (74, "close"), (92, "volume"),
+        (109, "_zero"),
+    ]),
+})
+
 MARGIN_SIZE = 363
 MARGIN_SLOTS = [
     "netAssetRatio", "effectiveMargin", "receivedMargin", "marginBuyingPower",
@@ -127,7 +156,7 @@ def text_field(data, offset, room, name="field", longest=None):
 
 
 def decode_row(name, data):
-    """The fields of one row. A field's room runs to the next field or the row's end; the zero
+    """The fields of one row (a field named "<name>#i32" is a little-endian 32-bit integer). A field's room runs to the next field or the row's end; the zero
     bytes at the end of a row belong to the room of the field before them (its terminator and
     padding), so that field's text ends where they start."""
     size, fields = ROWS[name]
@@ -136,6 +165,9 @@ def decode_row(name, data):
     row = {}
     for index, (offset, field) in enumerate(fields):
         if field == "_zero":
+            continue
+        if field.endswith("#i32"):
+            (row[field[:-4]],) = struct.unpack_from("<i", data, offset)
             continue
         following = fields[index + 1] if index + 1 < len(fields) else None
         longest = None
