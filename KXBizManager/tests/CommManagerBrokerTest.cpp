@@ -81,29 +81,32 @@ TEST_F(CommManagerTest, RegisterLogsTheBrokerInOnceAndTheSynchronousKindsAnswerA
     EXPECT_NE(std::string::npos, logins[1].find("\"serialNo\": \"rss")) << logins[1];
     EXPECT_NE(std::string::npos, logins[1].find("\"isReLoginFlg\"")) << logins[1];
 
-    // Kind 20: the account record.
-    const std::string account = commtest::ReadAll(sent[2]["file"]);
-    EXPECT_EQ("tr01", Field(account, 0, 60));
-    EXPECT_EQ(LoginInfoManager()->GetAccountInfo()->isFifo.substr(0, 1), Field(account, 154, 1));
-    EXPECT_EQ(LoginInfoManager()->GetAccountInfo()->version, Field(account, 189, 18));
-    // Kinds 22 and 30 through the independent decoder.
+    // Every reply through the independent decoder. Kind 20: the account record.
+    auto account = Decode("20", sent[2]["file"]);
+    EXPECT_EQ("", account["error"]);
+    EXPECT_EQ("tr01", account["first.loginId"]);
+    EXPECT_EQ(LoginInfoManager()->GetAccountInfo()->isFifo.substr(0, 1), account["first.isFifo"]);
+    EXPECT_EQ(LoginInfoManager()->GetAccountInfo()->version, account["first.version"]);
+    // Kinds 22 and 30.
     auto orders = Decode("22", sent[3]["file"]);
     EXPECT_EQ("", orders["error"]);
     EXPECT_EQ(std::to_string(OrderInfoManager()->Orders().size()), orders["count"]);
     auto relays = Decode("30", sent[5]["file"]);
     EXPECT_EQ("", relays["error"]);
     EXPECT_EQ(std::to_string(OrderInfoManager()->RelayOrders().size()), relays["count"]);
-    // Kind 23: the count of the positions.
-    const std::string positions = commtest::ReadAll(sent[4]["file"]);
-    EXPECT_EQ(std::to_string(PositionManager()->Positions().size()),
-              std::to_string(std::stoi(positions.substr(0, 4))));
-    // Kind 98: every product, in list order.
-    const std::string master = commtest::ReadAll(sent[6]["file"]);
+    // Kind 23: the positions.
+    auto positions = Decode("23", sent[4]["file"]);
+    EXPECT_EQ("", positions["error"]);
+    EXPECT_EQ(std::to_string(PositionManager()->Positions().size()), positions["count"]);
+    // Kind 98: every product, in list order, with its decimals.
+    auto master = Decode("98", sent[6]["file"]);
     const MasterInfoList& products = *MasterManager()->GetAllCurrencyInfo();
-    ASSERT_GE(master.size(), 4u);
-    EXPECT_EQ(products.size(), static_cast<std::size_t>(std::stoi(master.substr(0, 4))));
+    EXPECT_EQ("", master["error"]);
+    EXPECT_EQ(std::to_string(products.size()), master["count"]);
     ASSERT_FALSE(products.empty());
-    EXPECT_EQ(products.front()->currencyPair, Field(master, 4, 7));
+    EXPECT_EQ(products.front()->currencyPair, master["first.currencyPair"]);
+    EXPECT_EQ(std::to_string(products.front()->priceDecimals), master["first.decimals"]);
+    EXPECT_EQ(products.back()->currencyPair, master["last.currencyPair"]);
 
     // The process ended: its window left the notice list.
     EXPECT_TRUE(platform::RunEventLoopUntil(
@@ -321,10 +324,9 @@ TEST_F(CommManagerHistoryTest, AsynchronousKindsAnswerOnceEachWithTheirRows) {
     EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}),
               broker_->RequestedPages("reference/GetOrderList"));
 
-    const std::string master = commtest::ReadAll(replies["2"]["file"]);
-    ASSERT_GE(master.size(), 4u);
-    EXPECT_EQ(MasterManager()->GetAllCurrencyInfo()->size(),
-              static_cast<std::size_t>(std::stoi(master.substr(0, 4))));
+    auto master = Decode("21", replies["2"]["file"]);
+    EXPECT_EQ("", master["error"]);
+    EXPECT_EQ(std::to_string(MasterManager()->GetAllCurrencyInfo()->size()), master["count"]);
 
     for (const auto& [seq, what] :
          {std::pair{"3", "25"}, std::pair{"4", "26"}, std::pair{"5", "27"}, std::pair{"6", "28"},
@@ -457,18 +459,16 @@ TEST_F(CommManagerChartTest, ChartBarsComeFromTheChartServiceInOneReply) {
     ASSERT_EQ(0, run.exitCode) << run.output;
     auto replies = RepliesBySeq(run);
     ASSERT_EQ(3u, replies.size()) << run.output;
-    const auto rows = [](const std::string& file) {
-        const std::string bytes = commtest::ReadAll(file);
-        return bytes.size() < KX_RSS_REPLY_ROWS_OFFSET
-                   ? -1
-                   : std::stoi(bytes.substr(KX_RSS_REPLY_DATA_OFFSET, 4));
-    };
-    EXPECT_EQ("OK", replies["1"]["status"]);
-    EXPECT_EQ(3, rows(replies["1"]["file"]));
-    const std::string day = commtest::ReadAll(replies["1"]["file"]);
-    EXPECT_EQ("2024/01/05 09:30:00", Field(day, KX_RSS_REPLY_ROWS_OFFSET, 19));
-    EXPECT_EQ("OK", replies["2"]["status"]);
-    EXPECT_EQ(4 + 3 + 2 + 1, rows(replies["2"]["file"])) << "the rows of all four spans";
+    auto day = Decode("29", replies["1"]["file"]);
+    EXPECT_EQ("", day["error"]);
+    EXPECT_EQ("OK", day["status"]);
+    EXPECT_EQ("3", day["count"]);
+    EXPECT_EQ("2024/01/05 09:30:00", day["first.time"]);
+    EXPECT_EQ("", day["first.volume"]) << "no volume for quote prices";
+    auto ticks = Decode("29", replies["2"]["file"]);
+    EXPECT_EQ("", ticks["error"]);
+    EXPECT_EQ("OK", ticks["status"]);
+    EXPECT_EQ(std::to_string(4 + 3 + 2 + 1), ticks["count"]) << "the rows of all four spans";
     EXPECT_EQ("NG", replies["3"]["status"]);
     const std::string fetched = commtest::ReadAll(files_.file("history.jsonl"));
     std::vector<std::string> order;

@@ -3,7 +3,7 @@
 
   decode_reply.py PEERS_DIR WHAT FILE [DISPTYPE]
 
-WHAT names the reply: a request kind (22, 24, 25, 26, 27, 28, 30, 31, 99, "order" for the order
+WHAT names the reply: a request kind (20 to 31, 98, 99, "order" for the order
 replies of kinds 2 to 7, "head" for a head alone) or "real" for a real-time record. Prints
 "key=value" lines: the head's status, errorCode and errorMessage where the reply has a head,
 "count", and the fields of the first and the last row as first.<field> and last.<field>.
@@ -16,14 +16,14 @@ sys.path.insert(0, sys.argv[1])
 import addin_layout as L  # noqa: E402
 
 HEAD = L.HEAD_SIZE
-LISTS = {"24": "history", "25": "execution", "28": "dailybar", "99": "price"}
+LISTS = {"24": "history", "25": "execution", "28": "dailybar", "29": "chart", "99": "price"}
 DETAIL = {"0": "contract", "1": "detail", "2": "detail", "3": "status"}
-SYNC = {"22": "order", "30": "relay"}
+SYNC = {"21": "master", "22": "order", "23": "position", "30": "relay", "98": "master"}
 
 
 def emit(prefix, row):
     for key, value in row.items():
-        print("%s.%s=%s" % (prefix, key, value.replace("\r\n", "\\n")))
+        print("%s.%s=%s" % (prefix, key, str(value).replace("\r\n", "\\n")))
 
 
 def emit_list(name, data):
@@ -40,6 +40,9 @@ def main():
     data += bytes(max(0, 2 * 1024 * 1024 - len(data)))
     if what == "real":
         emit("first", L.decode_row("price", data[:245]))
+        return
+    if what == "20":
+        emit("first", L.decode_row("account", data[:211]))
         return
     if what in SYNC:
         emit_list(SYNC[what], data)
