@@ -537,4 +537,6 @@ void COCOOrderDlg::ChangeTheme(int32_t theme) {
     COrderFormBase::ChangeTheme(theme);
     if (LabelGrid() != nullptr)
         LabelGrid()->ApplyTheme();
+    if (m_pSettleGrid != nullptr)
+        PaintSettleQuantityCells(*m_pSettleGrid, Host()->HandedOverPositions().positions.size());
 }

@@ -486,6 +486,8 @@ void CStreamingOrderDlg::ChangeTheme(int32_t theme) {
     COrderFormBase::ChangeTheme(theme);
     if (LabelGrid() != nullptr)
         Labels().ApplyTheme();
+    if (m_pList != nullptr)
+        PaintSettleQuantityCells(*m_pList, Host()->HandedOverPositions().positions.size());
 }
 
 // --- settlement ---------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "KXGridEx/CKXGrid.h"
 #include "Scr2001Form.h"
 #include "platform/grid/GridCore.h"
+#include "platform/ui/Color.h"
 
 CCloseCondition* NewCloseCondition(const CPositionData& position, int32_t quantity) {
     auto* condition = new CCloseCondition();
@@ -78,7 +79,16 @@ int32_t FillSettlementRows(CKXGrid& grid, const std::vector<CPositionData*>& pos
     }
     for (uint32_t row = count; row < kSettlementMinRows; ++row)
         grid.SetCellControl(static_cast<int>(row), 2, platform::grid::kControlStatic);
+    PaintSettleQuantityCells(grid, count);
     return sum;
+}
+
+void PaintSettleQuantityCells(CKXGrid& grid, size_t rows) {
+    if (rows == 0)
+        return;
+    const auto last = static_cast<uint32_t>(rows - 1);
+    grid.SetCellBackColor(0, 2, last, 2, platform::ui::Rgb(255, 255, 255));
+    grid.SetCellTextColor(0, 2, last, 2, platform::ui::Rgb(0, 0, 0));
 }
 
 std::vector<int32_t> ReadSettleQuantities(const CKXGrid& grid, size_t rows) {

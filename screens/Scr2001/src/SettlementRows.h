@@ -47,6 +47,9 @@ void InitSettlementGrid(CKXGrid& grid);
 // Fills one row per position (at least kSettlementMinRows rows; the rest get a read-only quantity
 // cell) and returns the sum of the settlable quantities.
 int32_t FillSettlementRows(CKXGrid& grid, const std::vector<CPositionData*>& positions);
+// The quantity-to-settle cells of the first `rows` rows in white with black text, the editable
+// look that stays the same in every theme.
+void PaintSettleQuantityCells(CKXGrid& grid, size_t rows);
 // The quantities to settle of the first `rows` rows (column 2, read as integers).
 std::vector<int32_t> ReadSettleQuantities(const CKXGrid& grid, size_t rows);
 int32_t SumSettleQuantities(const CKXGrid& grid, size_t rows);
