@@ -298,7 +298,9 @@ void COrderFormBase::OnLaterActivation() {
     } else {
         ResetForm();
     }
-    SyncConfirmChecks();
+    // The streaming form has no confirmation: it leaves the shared choices alone.
+    if (m_nTab != Scr2001Form::kTabStreaming)
+        SyncConfirmChecks();
     SetFocusControlInit(nullptr);
 }
 

@@ -138,7 +138,12 @@ void Scr2001Form::SubmitOrder() {
     const int32_t max = master->maxOrderQtyValue;
     bool sent = false;
     if (m_nTotalQty <= max) {
-        sent = SubmitRegisterOrderRequest_Imp(this, &m_OrderRecord, nullptr, std::string()).sent;
+        const OrderSubmitResult result =
+            SubmitRegisterOrderRequest_Imp(this, &m_OrderRecord, nullptr, std::string());
+        sent = result.sent;
+        // Nothing left: the user learns why instead of waiting for an answer that never comes.
+        if (!sent && !result.error.empty())
+            KXMessageBox(FrameWindow(), result.error, std::string(), 0);
     } else if (max < 1) {
         sent = false;
     } else if (m_OrderRecord.isCloseOrder == "0" ||
@@ -373,9 +378,10 @@ void Scr2001Form::ShowReplyError(const std::string& code, const std::string& mes
     KXMessageBox(FrameWindow(), text, std::string(), 0);
 }
 
-void Scr2001Form::OnOrderFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& /*request*/,
+void Scr2001Form::OnOrderFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                                 void* user) {
-    ++m_nOrderOutcomes;
+    if (request && request->header().getMessageTypeId() != kPathLatestPrice)
+        ++m_nOrderOutcomes;
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     if (ReadSplitContext(user).valid) {
         // Whether this part was taken is unknown: it is marked so, and the split still ends.
