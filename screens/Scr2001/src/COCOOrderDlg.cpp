@@ -116,7 +116,8 @@ void COCOOrderDlg::BuildControls() {
     m_pSettleLabel->SetColorIndex(kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);
     m_pSettleGrid = new CKXGrid(this);
     m_pSettleGrid->setObjectName("15185");
-    m_pSettleGrid->setGeometry(kGridLeft, kSettleGridTop, 412, kSettleGridHeight);
+    m_pSettleGrid->setGeometry(kGridLeft, kSettleGridTop, kWidth - 2 * kGridLeft,
+                               kSettleGridHeight);
     MakeConfirmControls(15062, 15190, 12020, 15063, {kGridLeft, kSettleBottom + 8},
                         {kWidth - 206, kSettleBottom + 30});
 }

@@ -40,6 +40,32 @@ TEST_F(OcoFormsRenderTest, DISABLED_RenderForms) {
     }
     ThemeManager()->ChangeTheme(0);
     ThemeManager()->ChangeThemeImage(0);
+
+    // The streaming and OCO forms settling a handed-over position.
+    form_->OnScreenTabChange(Scr2001Form::kTabStreaming);
+    auto* stream = static_cast<CStreamingOrderDlg*>(form_->Form(Scr2001Form::kTabStreaming));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return stream->BuyButton()->isEnabled(); }, 15000));
+    static_cast<CKXRadioButton*>(stream->Control(kIdStreamNew))->click();
+    stream->QuantityEdit()->SetWindowText("2");
+    stream->BuyButton()->click();
+    ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderStreaming", 1));
+    PositionManager()->RequestPositionInfo(false, "0");
+    ASSERT_TRUE(kxtest::PumpUntil([] { return !PositionManager()->Positions().empty(); }, 10000));
+    for (int32_t tab : {Scr2001Form::kTabStreaming, Scr2001Form::kTabOco}) {
+        CloseScreen();
+        CLinkPositionInfo handed;
+        for (const CPositionData* position : PositionManager()->Positions()) {
+            auto* copy = new CPositionData();
+            copy->DataCopy(*position);
+            handed.positions.push_back(copy);
+        }
+        DataLinkManager()->SetLinkDataItemPtr(0, "LINK_POSITION_INFO", &handed, 1, 0);
+        OpenScreen(tab);
+        ASSERT_TRUE(WaitForPrices());
+        kxtest::PumpUntil([] { return false; }, 300);
+        frame_.grab().save(QString("%1/%2-settle.png")
+                               .arg(dir, tab == Scr2001Form::kTabOco ? "oco" : "streaming"));
+    }
 }
 
 }  // namespace
