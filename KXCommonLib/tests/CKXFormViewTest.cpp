@@ -47,8 +47,11 @@ platform::WParam RowCol(int32_t row, int32_t col) {
 }
 
 TEST_F(FormViewTest, NumberedMessagesReachTheVirtualOperations) {
+    // A grid reports itself by its window handle, as the grid control posts it.
     QWidget grid;
-    const auto gridParam = reinterpret_cast<platform::LParam>(&grid);
+    platform::ui::MessageWindowBinding gridBinding(
+        &grid, [](platform::Message&) { return platform::MessageResult{0}; });
+    const auto gridParam = static_cast<platform::LParam>(platform::ui::HandleOfWidget(&grid));
     int data = 0;
     const std::string key = "LINK_CURRENCY";
     const std::string screenNo = "9906";
@@ -80,6 +83,17 @@ TEST_F(FormViewTest, NumberedMessagesReachTheVirtualOperations) {
         EXPECT_EQ(Send(c.message, c.wParam, c.lParam), c.result) << c.call;
         EXPECT_EQ(form->calls, std::vector<std::string>{c.call});
     }
+    // A grid destroyed before its message arrived is not reported.
+    form->calls.clear();
+    const auto goneGrid = [] {
+        QWidget gone;
+        platform::ui::MessageWindowBinding binding(
+            &gone, [](platform::Message&) { return platform::MessageResult{0}; });
+        return static_cast<platform::LParam>(platform::ui::HandleOfWidget(&gone));
+    }();
+    Send(kGridDoubleClickedMessage, RowCol(1, 1), goneGrid);
+    Send(kGridEditKillFocusMessage, 0, goneGrid);
+    EXPECT_TRUE(form->calls.empty());
     // Commands outside the context-menu range are not context-menu events.
     form->calls.clear();
     Send(kCommandMessage, kLastRClickMenuCommand + 1, 0);

@@ -238,7 +238,12 @@ platform::MessageResult CKXFormView::WindowProc(platform::Message& message) {
         case kGridClickedHeaderMessage:
         case kGridClickedSelectMessage:
         case kGridDoubleClickedMessage: {
-            auto* grid = reinterpret_cast<QWidget*>(message.lParam);
+            // The grid posts its own window handle; a grid gone before the message arrived is
+            // not reported.
+            QWidget* grid =
+                platform::ui::WidgetOfHandle(static_cast<platform::WindowHandle>(message.lParam));
+            if (grid == nullptr)
+                return 0;
             const int32_t row = LowWord(message.wParam);
             const int32_t col = HighWord(message.wParam);
             if (message.message == kGridClickedButtonMessage)
@@ -252,7 +257,9 @@ platform::MessageResult CKXFormView::WindowProc(platform::Message& message) {
             return 0;
         }
         case kGridEditKillFocusMessage:
-            OnGridEditKillFocus(reinterpret_cast<QWidget*>(message.lParam));
+            if (QWidget* grid = platform::ui::WidgetOfHandle(
+                    static_cast<platform::WindowHandle>(message.lParam)))
+                OnGridEditKillFocus(grid);
             return 0;
         case kCommandMessage: {
             const int32_t id = LowWord(message.wParam);
