@@ -516,7 +516,7 @@ void Scr2001Form::RemoveVodavoZeverInfo() {
     // order screen would take the hand-over of a closed one): they are dropped; items of other
     // screens are put back.
     const void* const own[] = {&m_HandedOverPositions, &m_LookedUpPositions, &m_OrderRecord,
-                               &m_SplitOrders};
+                               &m_SplitOrders, &m_SplitOrderList};
     for (const char* key :
          {"LINK_POSITION_INFO", "LINK_REGISTORDER_INFO", "LINK_MASS_ORDER_INFO"}) {
         void* pointer = nullptr;

@@ -208,6 +208,9 @@ private:
     CLinkPositionInfo m_HandedOverPositions;
     CLinkPositionInfo m_LookedUpPositions;
     std::vector<std::unique_ptr<CLinkOrderInfo>> m_SplitOrders;
+    // The parts as the mass-order result screen reads them (LINK_MASS_ORDER_INFO): a list of
+    // CLinkOrderInfo pointers, as every screen that splits orders hands it over.
+    std::vector<CLinkOrderInfo*> m_SplitOrderList;
     uint32_t m_nSplitEpoch = 0;
     int32_t m_nTotalQty = 0;
     std::string m_strProduct;

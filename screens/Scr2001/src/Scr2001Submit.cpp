@@ -112,6 +112,7 @@ std::string Scr2001Form::ReceiptScreenFor(const std::string& orderKind,
 // --- sending ------------------------------------------------------------------------------------
 
 void Scr2001Form::ClearSplitOrders() {
+    m_SplitOrderList.clear();
     m_SplitOrders.clear();
 }
 
@@ -229,18 +230,14 @@ bool Scr2001Form::AllSplitPartsAnswered() const {
     return true;
 }
 
+// The mass-order result screen lists every part with its result. A split that ends with a
+// rejected or unknown part shows it whatever the receipt setting.
 void Scr2001Form::OpenMassOrderResult() {
-    if (LoginInfoManager()->IsOrderAcceptNotUse()) {
-        // Receipt screens off: the split ends like a single order without a receipt.
-        for (const auto& part : m_SplitOrders) {
-            if (part->spareText3 != kSplitResultSuccess)
-                return;
-        }
-        AfterSuccessWithoutReceipt(std::atoi(m_OrderRecord.orderType.c_str()));
-        return;
-    }
     SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "2", 1, 0);
-    SetLinkDataItemPtr("LINK_MASS_ORDER_INFO", &m_SplitOrders, 1, 0);
+    m_SplitOrderList.clear();
+    for (const auto& part : m_SplitOrders)
+        m_SplitOrderList.push_back(part.get());
+    SetLinkDataItemPtr("LINK_MASS_ORDER_INFO", &m_SplitOrderList, 1, 0);
     OpenDialog("2035", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
 }
 

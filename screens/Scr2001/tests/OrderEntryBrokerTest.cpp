@@ -260,6 +260,13 @@ TEST_F(SingleOrderTest, SplitNewAndSettlingOrdersGoAsPartsOfTheMaximum) {
         EXPECT_FALSE(part->cOrderId.empty());
     }
     EXPECT_EQ(form_->SplitOrders()[2]->orderAmountValue, 50);
+    // The result screen's list: the parts with their results.
+    void* handed = nullptr;
+    DataLinkManager()->GetLinkDataItemPtr("LINK_MASS_ORDER_INFO", handed);
+    ASSERT_NE(handed, nullptr);
+    const auto& list = *static_cast<std::vector<CLinkOrderInfo*>*>(handed);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1]->spareText4, kSplitResultSuccess);
 
     PositionManager()->RequestPositionInfo(false, "0");
     ASSERT_TRUE(
