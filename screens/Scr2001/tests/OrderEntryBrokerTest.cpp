@@ -603,3 +603,50 @@ TEST_F(SingleOrderTest, PresetExpiryAndQuantityAreTheSameInEveryForm) {
 
 }  // namespace
 }  // namespace ordertest
+
+namespace ordertest {
+namespace {
+
+// A rate handed over by another screen: the side and 指値 are chosen and the limit price is the
+// rate moved by the preset distance in ticks (up for a buy, down for a sell); a pair the combo
+// box lacks leaves the screen without product, which the check reports.
+TEST_F(OrderEntryTest, HandedOverRateWithThePresetDistance) {
+    LoginInfoManager()->GetPreSetInfo()->PresetKakakuKIN = "5";
+    struct Case {
+        const char* pair;
+        const char* side;
+        const char* price;
+        int sideButton;
+    };
+    for (const Case& c : {Case{"USD/JPY", "3", "150.005", 0}, Case{"USD/JPY", "1", "149.995", 1}}) {
+        SCOPED_TRACE(c.side);
+        CLinkCurrencyInfo info;
+        info.firstText = c.pair;
+        info.secondText = c.side;
+        info.thirdText = "150.000";
+        DataLinkManager()->SetLinkDataItemPtr(0, "LINK_CURRENCY_INFO", &info, 1, 0);
+        OpenScreen();
+        EXPECT_EQ(form_->Product(), c.pair);
+        EXPECT_FALSE(form_->ProductCombo()->isEnabled());
+        EXPECT_EQ(Single().PriceEdit()->GetWindowText(), c.price);
+        EXPECT_EQ(Single().SideButtons()[c.sideButton]->GetCheck(), 1);
+        EXPECT_EQ(Single().ConditionButtons()[0]->GetCheck(), 1);
+        CloseScreen();
+    }
+    CLinkCurrencyInfo unknown;
+    unknown.firstText = "XXX/JPY";
+    unknown.secondText = "3";
+    unknown.thirdText = "1.000";
+    DataLinkManager()->SetLinkDataItemPtr(0, "LINK_CURRENCY_INFO", &unknown, 1, 0);
+    OpenScreen();
+    EXPECT_EQ(form_->Product(), "");
+    EXPECT_TRUE(form_->ProductCombo()->isEnabled());
+    Single().OnConfirmClicked();
+    EXPECT_EQ(Single().LastCheckText().rfind(MasterManager()->GetErrorMessage("7001", "商品"), 0),
+              0u)
+        << Single().LastCheckText();
+    LoginInfoManager()->GetPreSetInfo()->PresetKakakuKIN.clear();
+}
+
+}  // namespace
+}  // namespace ordertest
