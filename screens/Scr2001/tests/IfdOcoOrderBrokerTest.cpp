@@ -146,9 +146,10 @@ TEST_F(IfdOcoOrderTest, ThreeLegsReachTheBroker) {
                                       r.legOption2, r.legOption3}),
             (std::vector<std::string>{"5", "4", "4", "4", "0", "1", c.record[4], "0", "1", "1"}));
         ASSERT_TRUE(WaitForRequests(kNewIfdOco, ++sent));
+        // The broker records a request before it answers: read it once the answer is back.
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.dialogs.size() == sent; }, 10000));
         EXPECT_EQ(Fields(Body(broker_->Requests(kNewIfdOco).back())), c.wire)
             << broker_->Requests(kNewIfdOco).back();
-        ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.dialogs.size() == sent; }, 10000));
         EXPECT_EQ(frame_.dialogs.back(), "2015");
     }
     const QJsonArray orders =

@@ -112,6 +112,8 @@ TEST_F(OcoOrderTest, BothLegsReachTheBroker) {
                                             c.time, "1", c.sideCode, c.price2, "2", c.expiryCode,
                                             date, c.time, "0", "0"}));
         ASSERT_TRUE(WaitForRequests(kNewOco, ++sent));
+        // The broker records a request before it answers: read it once the answer is back.
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.dialogs.size() == sent; }, 10000));
         std::string wire =
             std::string("buySellType=") + c.sideCode + " buySellTypeOco=" + c.sideCode;
         if (c.expiry == 3)
@@ -122,7 +124,6 @@ TEST_F(OcoOrderTest, BothLegsReachTheBroker) {
         wire += " orderAmount=20000 orderPriceOco1=" + c.price1 + " orderPriceOco2=" + c.price2 +
                 " productId=SPOT_USD/JPY";
         EXPECT_EQ(Fields(Body(broker_->Requests(kNewOco).back())), wire);
-        ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.dialogs.size() == sent; }, 10000));
         EXPECT_EQ(frame_.dialogs.back(), "2013");
         const QJsonArray orders = QJsonDocument::fromJson(QByteArray::fromStdString(State()))
                                       .object()["orders"]
@@ -253,6 +254,7 @@ TEST_F(OcoOrderTest, HandedOverPositionsSettleWithBothLegs) {
     Oco().OnConfirmClicked();
     EXPECT_EQ(Oco().LastCheckText(), "");
     ASSERT_TRUE(WaitForRequests(kCloseOco, 1));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !frame_.dialogs.empty(); }, 10000));
     const QJsonObject body = Body(broker_->Requests(kCloseOco).back());
     EXPECT_EQ(body["buySellType"].toString().toStdString(), "1")
         << broker_->Requests(kCloseOco).back();

@@ -123,11 +123,15 @@ TEST_F(StreamingOrderTest, ClickPlacesTheOrderAtTheShownPriceAndLocksUntilTheFil
                                       r.trailDistance, r.isCloseOrder}),
             (std::vector<std::string>{"USD/JPY", "0", "3", c.side, price, "2", "0", "", "0", "0"}));
         ASSERT_TRUE(WaitForRequests(kNewStreaming, ++sent));
+        // The broker records a request before it answers: read it once the answer is back.
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] { return form_->OrderOutcomes() == static_cast<int32_t>(sent); }, 15000));
         EXPECT_EQ(Fields(Body(broker_->Requests(kNewStreaming).back())),
                   std::string("buySellType=") + c.side + " orderAmount=20000 orderPrice=" + price +
                       " productId=SPOT_USD/JPY");
         // The product's execution notice asks for its open contracts; the answer unlocks.
         ASSERT_TRUE(WaitForRequests(kOpenContracts, sent));
+        ASSERT_TRUE(WaitForButtons(true));  // the answer is back
         EXPECT_EQ(Fields(Body(broker_->Requests(kOpenContracts).back())),
                   std::string("buySellType=") + c.side +
                       " pageNo=0 pageSize=1 productId=SPOT_USD/JPY sortItemAsk=1 "
@@ -211,6 +215,7 @@ TEST_F(StreamingOrderTest, SettlingOrderClosesLookedUpPositions) {
     ASSERT_EQ(form_->OrderRecord().closeConditions.size(), 1u);
     EXPECT_EQ(form_->OrderRecord().closeConditions[0]->closeQty, 2);
     ASSERT_TRUE(WaitForRequests(kCloseStreaming, 1));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->OrderOutcomes() == 2; }, 15000));
     const QJsonObject body = Body(broker_->Requests(kCloseStreaming).back());
     const QJsonArray contracts = body["contractList"].toArray();
     ASSERT_EQ(contracts.size(), 1);

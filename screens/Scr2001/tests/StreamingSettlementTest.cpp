@@ -153,6 +153,8 @@ TEST_F(StreamingSettlementTest, HandedOverPositionsSettleFromTheirRows) {
     Stream().SellButton()->click();
     EXPECT_EQ(Stream().LastCheckText(), "");
     ASSERT_TRUE(WaitForRequests("order/close/CloseOrderStreaming", 1));
+    // The broker records a request before it answers: read it once the answer is back.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->OrderOutcomes() == 1; }, 15000));
     const QJsonObject body =
         QJsonDocument::fromJson(
             QByteArray::fromStdString(broker_->Requests("order/close/CloseOrderStreaming").back()))
