@@ -202,8 +202,9 @@ class GatewayApi:
         q = self.broker.market.quote(p.product_id)
         return {"productId": p.product_id, "currencyPair": p.pair, "symbolCode": p.pair,
                 "bidStreamingPrice": p.text(q.bid), "askStreamingPrice": p.text(q.ask),
-                "bidLimit": p.text(q.bid - p.price_limit),
-                "askLimit": p.text(q.ask + p.price_limit),
+                # The amounts quoted at the bid and ask, in whole currency units.
+                "bidLimit": p.bid_amount.split(".")[0],
+                "askLimit": p.ask_amount.split(".")[0],
                 "tradePrice": p.text(q.last), "openingPrice": p.text(q.day_open),
                 "tradingSessionHighPrice": p.text(q.high), "tradingSessionLowPrice": p.text(q.low),
                 "settlementPrice": p.text(q.prev_close), "tradeVolum": str(q.volume),
