@@ -258,6 +258,7 @@ void CCommManager::onTimeout(const MessagePtr& request, void* user) {
 
 void CCommManager::onCanceled(const MessagePtr& request, void* user) {
     EndWaitOf(user);
+    std::fprintf(stderr, "add-in broker: %s cancelled\n", PathOf(request).c_str());
     if (!m_pDispatch || m_bDestroyed) {
         return;
     }
@@ -331,8 +332,11 @@ void CCommManager::deliverReply(platform::ProcessWindowHandle window, uint32_t s
     if (!m_pChannel) {
         return;
     }
-    const platform::IpcSendResult result =
-        m_pChannel->send(window, WM_RSS_REPLY, sequence, 0, kRssReplySendLimit);
+    // The add-in copies the reply out of the one reply area while it handles WM_RSS_REPLY: a
+    // request it sends meanwhile is served only after that, so its answer cannot overwrite the
+    // reply before the add-in has read it.
+    const platform::IpcSendResult result = m_pChannel->send(
+        window, WM_RSS_REPLY, sequence, 0, kRssReplySendLimit, platform::IncomingSends::Hold);
     if (result.status != platform::IpcSendStatus::Answered) {
         std::fprintf(stderr, "add-in broker: the reply %u to window %llx was not taken (%d)\n",
                      sequence, static_cast<unsigned long long>(window),

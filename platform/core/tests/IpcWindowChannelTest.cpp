@@ -208,6 +208,25 @@ TEST_F(IpcChannelTest, SendToEachWaitsForAllTargetsAtOnce) {
     EXPECT_EQ(results[1].result, 11);
 }
 
+// A holding send leaves the peer's send to us unserved until it ends (here by its limit, as
+// the peer's handler waits for our answer), then serves it at once.
+TEST_F(IpcChannelTest, AHoldingSendServesIncomingSendsOnlyAfterItEnds) {
+    ipctest::PeerChild peer({"serve"});
+    const auto target = startPeer(peer);
+    ASSERT_NE(target, 0u);
+    sending = true;
+    const auto held =
+        channel->send(target, ipctest::kSendBack, 9, static_cast<platform::LParam>(self()), 700ms,
+                      platform::IncomingSends::Hold);
+    sending = false;
+    // Served inside the wait, the peer's send would have let it answer (1027) in time.
+    EXPECT_EQ(held.status, IpcSendStatus::TimedOut);
+    EXPECT_EQ(callbacks, std::vector<platform::WParam>{9}) << "served right after the wait";
+    auto echo = channel->send(target, ipctest::kEcho, 3, 1, 10s, platform::IncomingSends::Hold);
+    EXPECT_EQ(echo.status, IpcSendStatus::Answered);
+    EXPECT_EQ(echo.result, 7);
+}
+
 class ClosedProcesses : public platform::IpcProcessListener {
 public:
     void onProcessClosed(uint32_t processId) override { closed.push_back(processId); }

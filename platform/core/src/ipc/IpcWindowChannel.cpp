@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <map>
 #include <vector>
@@ -139,9 +140,18 @@ public:
     }
 
     IpcSendResult send(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam,
-                       std::chrono::milliseconds timeLimit) {
+                       std::chrono::milliseconds timeLimit, IncomingSends incoming) {
         if (!queue_.isUiThread()) {
             return {IpcSendStatus::Refused, 0};
+        }
+        if (incoming == IncomingSends::Hold) {
+            ++holding_;
+            const IpcSendResult result =
+                send(target, message, wParam, lParam, timeLimit, IncomingSends::Serve);
+            if (--holding_ == 0) {
+                serveHeld();
+            }
+            return result;
         }
         const uint32_t processId = ProcessOfWindow(target);
         const WindowHandle local = LocalWindowOf(target);
@@ -469,7 +479,11 @@ private:
                             static_cast<LParam>(frame.lParam));
                 return;
             case FrameKind::Send:
-                serveSend(serial, frame);
+                if (holding_ > 0) {
+                    held_.emplace_back(serial, frame);
+                } else {
+                    serveSend(serial, frame);
+                }
                 return;
             case FrameKind::Reply: {
                 auto found = calls_.find(frame.call);
@@ -493,6 +507,18 @@ private:
         }
         log("refused a frame of unknown kind " + std::to_string(frame.kind) + " from process " +
             std::to_string(from));
+    }
+
+    // The sends that came in while a holding send waited, in arrival order (a connection that
+    // closed meanwhile is skipped by serveSend's reply write).
+    void serveHeld() {
+        while (!held_.empty() && holding_ == 0) {
+            const auto [serial, frame] = held_.front();
+            held_.pop_front();
+            if (find(serial) != nullptr) {
+                serveSend(serial, frame);
+            }
+        }
     }
 
     void serveSend(uint64_t serial, const Frame& frame) {
@@ -600,6 +626,8 @@ private:
     uint64_t nextSerial_ = 1;
     uint64_t nextCall_ = 1;
     int depth_ = 0;
+    int holding_ = 0;  // holding sends under way: incoming sends wait in held_
+    std::deque<std::pair<uint64_t, Frame>> held_;
     ListenerList<IpcProcessListener> listeners_;
     std::unique_ptr<MessageWindow> window_;
     std::function<void(std::string_view)> logSink_;
@@ -649,8 +677,9 @@ const std::string& IpcWindowChannel::socketPath() const {
 }
 
 IpcSendResult IpcWindowChannel::send(ProcessWindowHandle target, uint32_t message, WParam wParam,
-                                     LParam lParam, std::chrono::milliseconds timeLimit) {
-    return impl_->send(target, message, wParam, lParam, timeLimit);
+                                     LParam lParam, std::chrono::milliseconds timeLimit,
+                                     IncomingSends incoming) {
+    return impl_->send(target, message, wParam, lParam, timeLimit, incoming);
 }
 
 std::vector<IpcSendResult> IpcWindowChannel::sendToEach(

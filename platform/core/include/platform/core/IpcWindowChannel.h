@@ -67,6 +67,8 @@ enum class IpcSendStatus {
     Refused,        // not called on the UI thread
 };
 
+enum class IncomingSends { Serve, Hold };
+
 struct IpcSendResult {
     IpcSendStatus status = IpcSendStatus::Refused;
     MessageResult result = 0;
@@ -104,9 +106,14 @@ public:
     // The socket's path, for diagnostics.
     const std::string& socketPath() const;
 
-    // A time limit above a day counts as a day.
+    // A time limit above a day counts as a day. With IncomingSends::Hold the sends that other
+    // processes make meanwhile are not served while this one waits but right after it (in
+    // arrival order), so the target reads what this process prepared for it (a shared area)
+    // before a handler here can change it; the price is that a target whose handler sends back
+    // here synchronously waits until this send's time limit.
     IpcSendResult send(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam,
-                       std::chrono::milliseconds timeLimit);
+                       std::chrono::milliseconds timeLimit,
+                       IncomingSends incoming = IncomingSends::Serve);
     // Sends the message to every target at once and waits, within one time limit, until each
     // has answered: the results in the order of the targets. The targets' handlers run side by
     // side (a window of this process is served after the other processes' frames are out), so
