@@ -19,6 +19,7 @@
 // and prints one line per event:
 //   READY broker=<hex>
 //   SENT seq=<n> kind=<k> status=<send status> result=<value> [file=<dump of the reply area>]
+//                                  (for a synchronous kind, the area as its WM_RSS_REPLY found it)
 //   POSTED seq=<n> kind=<k> status=<post status>
 //   REPLY seq=<n> status=<head status> code=<error code> file=<dump of the reply area>
 //   NOTICE w=<wParam> l=<lParam> [file=<the 245-byte real-time record>]
@@ -249,10 +250,16 @@ private:
         }
         const platform::IpcSendResult result =
             channel_->send(broker_, WM_RSS_REQUEST, wParam, lParam, 30s);
+        // A synchronous answer as the WM_RSS_REPLY handler copied it while the send waited (the
+        // broker holds other requests then, so the area is this request's); without that reply,
+        // the area as it is now.
         std::string file;
         if (IsSynchronous(kind) && kind != RSS_REQ_REGISTER &&
             result.status == platform::IpcSendStatus::Answered) {
-            file = dump("sync-" + std::to_string(seq), *areas_->reply());
+            const auto copied = replyFiles_.find(seq);
+            file = copied != replyFiles_.end()
+                       ? copied->second
+                       : dump("sync-" + std::to_string(seq), *areas_->reply());
         }
         mutex_->unlock();
         std::printf("SENT seq=%u kind=%u status=%s result=%lld%s%s\n", seq, kind,
@@ -268,6 +275,7 @@ private:
             const std::string file =
                 dump("reply-" + std::to_string(m.wParam) + "-" + std::to_string(replies_),
                      *areas_->reply());
+            replyFiles_[static_cast<uint32_t>(m.wParam)] = file;
             std::printf("REPLY seq=%llu status=%s code=%s file=%s\n",
                         static_cast<unsigned long long>(m.wParam), GetRssText(head->status).c_str(),
                         GetRssText(head->errorCode).c_str(), file.c_str());
@@ -314,6 +322,7 @@ private:
     std::size_t replies_ = 0;
     std::size_t notices_ = 0;
     bool closed_ = false;
+    std::map<uint32_t, std::string> replyFiles_;  // the latest reply dump of each sequence
 };
 
 }  // namespace
