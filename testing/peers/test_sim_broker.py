@@ -314,7 +314,8 @@ class DemoMode(unittest.TestCase):
     def test_demo_layout_copies_the_install_folder_and_keeps_user_data(self):
         with tempfile.TemporaryDirectory() as folder:
             dist, dest = os.path.join(folder, "dist"), os.path.join(folder, "demo")
-            for name in ("Config/System.ini", "Data/MainEnv.ini"):
+            for name in ("Config/System.ini", "Data/MainEnv.ini", "Data/DemoLayout1.dat",
+                         "Data/DemoLayout1_.ini"):
                 os.makedirs(os.path.dirname(os.path.join(dist, name)), exist_ok=True)
                 shutil.copyfile(os.path.join(RESOURCES, name), os.path.join(dist, name))
             with open(os.path.join(dist, "Quorvex Zentiq"), "w", encoding="utf-8") as f:
@@ -357,7 +358,8 @@ class DemoMode(unittest.TestCase):
 
     def test_install_defaults_of_a_demo_folder(self):
         with tempfile.TemporaryDirectory() as folder:
-            for name in ("Config/System.ini", "Data/MainEnv.ini"):
+            for name in ("Config/System.ini", "Data/MainEnv.ini", "Data/DemoLayout1.dat",
+                         "Data/DemoLayout1_.ini"):
                 os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
                 shutil.copyfile(os.path.join(RESOURCES, name), os.path.join(folder, name))
             # A user's own saved settings: other keys and sections stay, the id is replaced.
@@ -377,6 +379,13 @@ class DemoMode(unittest.TestCase):
             self.assertEqual("1", env["order_accept_notuse"]["check"])
             self.assertEqual("1", env["order_leave_notuse"]["check"])
             self.assertEqual("2001", env["currency_dblclick"]["screen"])
+            # The demo layout is the install's default screen layout.
+            for source, target in (("DemoLayout1.dat", "ScreenLayoutinfo1.dat"),
+                                   ("DemoLayout1_.ini", "ScreenLayoutinfo1_.ini")):
+                with open(os.path.join(RESOURCES, "Data", source), "rb") as f:
+                    shipped = f.read()
+                with open(os.path.join(folder, "Data", target), "rb") as f:
+                    self.assertEqual(shipped, f.read())
             bad = subprocess.run([sys.executable, os.path.join(HERE, "broker", "demo_config.py"),
                                   "install", folder, "--login", "../x"],
                                  capture_output=True, timeout=DEADLINE)

@@ -9,8 +9,10 @@ the test gateway, push and maintenance hosts of Config/System.ini.
 
 write_install_defaults (the "install" command, run by demo.sh on its copy of the install folder)
 sets what a demo user starts with: no update check ([VERSION] DOWNLOAD=0), the demo login id
-saved in Config/CommInfo.ini, and order confirmation and acceptance windows off in the default
-user settings (Data/MainEnv.ini).
+saved in Config/CommInfo.ini, order confirmation and acceptance windows off in the default
+user settings (Data/MainEnv.ini), and the shipped demo layout (rate board, rate panel, order
+entry) as the install's default screen layout (Data/ScreenLayoutinfo1.dat and its _.ini), which a
+user without a layout of their own starts with.
 
 Files are edited in place the way the client's INI reader sees them: section and key names
 compare without case, every other line (comments, unknown keys, order) is kept, a missing key is
@@ -101,6 +103,12 @@ def write_install_defaults(folder, login_id=DEMO_LOGIN_ID):
         "ORDER_CONFIRM_NOTUSE": {"CHECK": "1"},
         "ORDER_ACCEPT_NOTUSE": {"CHECK": "1"},
     })
+    data = os.path.join(folder, "Data")
+    for source, target in (("DemoLayout1.dat", "ScreenLayoutinfo1.dat"),
+                           ("DemoLayout1_.ini", "ScreenLayoutinfo1_.ini")):
+        if os.path.exists(os.path.join(data, source)):
+            shutil.copyfile(os.path.join(data, source), os.path.join(data, target + ".tmp"))
+            os.replace(os.path.join(data, target + ".tmp"), os.path.join(data, target))
 
 
 def main():
