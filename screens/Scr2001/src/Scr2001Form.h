@@ -8,7 +8,7 @@
 // a settling order, the quantity-button mode and the skip-confirmation and keep-screen choices.
 // It keeps the latest-price request and the "price" subscription of its product, and it sends
 // the orders of every form and handles their outcome (Scr2001Submit.cpp):
-// - an order above the product's maximum quantity goes as parts (SplitOrder.h), each part's
+// - an order above the product's maximum quantity goes as parts (SplitOrderParts.h), each part's
 //   reply found by the part index carried as the request context; a time-out or transport error
 //   marks its part "不明" so the split always completes;
 // - after a successful order the receipt screen of the order kind opens (receipt screens on),
@@ -136,7 +136,7 @@ public:
     const std::vector<std::unique_ptr<CLinkOrderInfo>>& SplitOrders() const {
         return m_SplitOrders;
     }
-    // Bumped by every submit; split-part contexts carry it (SplitOrder.h).
+    // Bumped by every submit; split-part contexts carry it (SplitOrderParts.h).
     uint32_t SplitEpoch() const { return m_nSplitEpoch; }
     int32_t TotalQuantity() const { return m_nTotalQty; }
     const std::string& Product() const { return m_strProduct; }

@@ -17,8 +17,8 @@
 #include "KXBizManager/OrderSubmit.h"
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/SplitOrderParts.h"
 #include "Scr2001Form.h"
-#include "SplitOrder.h"
 #include "tradeagent-api/ListData.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 

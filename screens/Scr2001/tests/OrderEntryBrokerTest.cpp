@@ -11,8 +11,8 @@
 #include <map>
 
 #include "CIFDoneOrderDlg.h"
+#include "KXBizManager/SplitOrderParts.h"
 #include "OrderEntryFixture.h"
-#include "SplitOrder.h"
 
 namespace ordertest {
 namespace {

@@ -4,49 +4,6 @@
 
 #include "KXBizManager/OrderRegisterCopy.h"
 
-std::vector<int32_t> QuickSplitNewQuantities(int32_t total, int32_t max) {
-    std::vector<int32_t> parts;
-    if (total < 1 || max < 1)
-        return parts;
-    for (int32_t left = total; left > 0; left -= std::min(left, max))
-        parts.push_back(std::min(left, max));
-    return parts;
-}
-
-namespace {
-
-CCloseCondition ConditionCopy(const CCloseCondition& source, int32_t quantity) {
-    CCloseCondition copy;
-    static_cast<CClosePositionCondition&>(copy).DataCopy(source);
-    copy.version = source.version;
-    copy.closeQty = quantity;
-    return copy;
-}
-
-}  // namespace
-
-std::vector<QuickClosePart> QuickSplitCloseConditions(
-    const std::vector<CCloseCondition*>& conditions, int32_t max) {
-    std::vector<QuickClosePart> parts;
-    if (max < 1)
-        return parts;
-    for (const CCloseCondition* condition : conditions) {
-        if (condition == nullptr || condition->closeQty < 1)
-            continue;
-        int32_t left = condition->closeQty;
-        while (left > 0) {
-            if (parts.empty() || parts.back().quantity >= max)
-                parts.emplace_back();
-            QuickClosePart& part = parts.back();
-            const int32_t take = std::min(left, max - part.quantity);
-            part.conditions.push_back(ConditionCopy(*condition, take));
-            part.quantity += take;
-            left -= take;
-        }
-    }
-    return parts;
-}
-
 void BuildPartOrder(const CLinkRegisterOrderInfo& order, int32_t quantity,
                     const std::vector<CCloseCondition>* conditions, CLinkRegisterOrderInfo& part) {
     part.ClearAll();
@@ -115,31 +72,21 @@ std::size_t QuickSplitBook::AddPart(const CLinkRegisterOrderInfo& partOrder) {
     return m_parts.size() - 1;
 }
 
-namespace {
-// Bit 63 marks a split context, bits 32-62 the epoch, bits 0-31 the index.
-constexpr uintptr_t kSplitTag = uintptr_t{1} << 63;
-}  // namespace
-
 void* QuickSplitBook::ContextOf(std::size_t index) const {
-    const uintptr_t value =
-        kSplitTag | (uintptr_t{m_nEpoch & 0x7FFFFFFFu} << 32) | static_cast<uint32_t>(index);
-    return reinterpret_cast<void*>(value);
+    return MakeSplitContext(m_nEpoch, static_cast<uint32_t>(index));
 }
 
 bool QuickSplitBook::IsSplitContext(const void* context) {
-    return (reinterpret_cast<uintptr_t>(context) & kSplitTag) != 0;
+    return ReadSplitContext(context).valid;
 }
 
 CLinkOrderInfo* QuickSplitBook::OpenPartOf(const void* context) const {
-    const auto value = reinterpret_cast<uintptr_t>(context);
-    if ((value & kSplitTag) == 0)
+    const SplitContext split = ReadSplitContext(context);
+    if (!split.valid || split.epoch != (m_nEpoch & 0x7FFFFFFFu))
         return nullptr;
-    if (((value >> 32) & 0x7FFFFFFFu) != (m_nEpoch & 0x7FFFFFFFu))
+    if (split.index >= m_parts.size() || IsAnswered(*m_parts[split.index]))
         return nullptr;
-    const std::size_t index = value & 0xFFFFFFFFu;
-    if (index >= m_parts.size() || IsAnswered(*m_parts[index]))
-        return nullptr;
-    return m_parts[index];
+    return m_parts[split.index];
 }
 
 void QuickSplitBook::Answer(CLinkOrderInfo& part, const std::string& orderId, bool success) {

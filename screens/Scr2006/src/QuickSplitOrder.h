@@ -1,10 +1,6 @@
 #pragma once
 // An order above the product's maximum order quantity, sent as several orders, and the book of
-// their answers.
-//
-// A new order becomes parts of `max` lots and one last part of the rest. A closing order deals
-// its close conditions, in list order, into parts of at most `max` lots: a condition that does
-// not fit the open part is cut, its rest opening the next part.
+// their answers. The parts are cut by SplitOrderParts.h.
 //
 // Each part's request carries its index and the book's epoch as its context, so an answer is
 // matched to exactly the part it belongs to (two parts of the same quantity can never take each
@@ -23,23 +19,10 @@
 #include "KXBizManager/CCloseCondition.h"
 #include "KXBizManager/CLinkOrderInfo.h"
 #include "KXBizManager/CLinkRegisterOrderInfo.h"
+#include "KXBizManager/SplitOrderParts.h"
 
 inline constexpr const char* kSplitResultSuccess = "成功";
 inline constexpr const char* kSplitResultFailure = "失敗";
-
-// Quantities of the parts of a new order: max, max, ..., then total mod max when above 0.
-// Empty for a total or a maximum below 1.
-std::vector<int32_t> QuickSplitNewQuantities(int32_t total, int32_t max);
-
-// The parts of a closing order: each part's conditions (copies; contract id, sub number,
-// version, execution date-time, side and price kept, closeQty the lots this part closes) and its
-// lots. Conditions that are null or close less than 1 lot are skipped. Empty for max below 1.
-struct QuickClosePart {
-    int32_t quantity = 0;
-    std::vector<CCloseCondition> conditions;
-};
-std::vector<QuickClosePart> QuickSplitCloseConditions(
-    const std::vector<CCloseCondition*>& conditions, int32_t max);
 
 // Copies the order block and gives the copy the part's quantity and, for a closing order, the
 // part's conditions (owned by the copy).

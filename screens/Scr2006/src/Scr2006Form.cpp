@@ -1160,16 +1160,16 @@ void Scr2006Form::SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOr
     const int32_t max = master->maxOrderQtyValue;
     std::vector<std::unique_ptr<CLinkRegisterOrderInfo>> parts;
     if (order.isCloseOrder == "0" || order.isCloseOrder.empty()) {
-        for (int32_t quantity : QuickSplitNewQuantities(m_nOrderQty, max)) {
+        for (int32_t quantity : SplitNewOrderQuantities(m_nOrderQty, max)) {
             auto part = std::make_unique<CLinkRegisterOrderInfo>();
             BuildPartOrder(order, quantity, nullptr, *part);
             parts.push_back(std::move(part));
         }
     } else if (order.isCloseOrder == "1") {
         SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-        for (const QuickClosePart& piece : QuickSplitCloseConditions(order.closeConditions, max)) {
+        for (const SplitPart& piece : SplitCloseConditions(order.closeConditions, max)) {
             auto part = std::make_unique<CLinkRegisterOrderInfo>();
-            BuildPartOrder(order, piece.quantity, &piece.conditions, *part);
+            BuildPartOrder(order, piece.quantity, &piece.closeList, *part);
             parts.push_back(std::move(part));
         }
     }

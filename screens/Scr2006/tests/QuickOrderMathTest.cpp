@@ -158,10 +158,10 @@ TEST(QuickOrderMath, DirectNettingNeverSendsAnEmptyQuantity) {
 }
 
 TEST(QuickSplitOrder, NewOrdersAreCutAtTheMaximum) {
-    EXPECT_EQ((std::vector<int32_t>{100, 100, 50}), QuickSplitNewQuantities(250, 100));
-    EXPECT_EQ((std::vector<int32_t>{100, 100}), QuickSplitNewQuantities(200, 100));
-    EXPECT_TRUE(QuickSplitNewQuantities(0, 100).empty());
-    EXPECT_TRUE(QuickSplitNewQuantities(10, 0).empty());
+    EXPECT_EQ((std::vector<int32_t>{100, 100, 50}), SplitNewOrderQuantities(250, 100));
+    EXPECT_EQ((std::vector<int32_t>{100, 100}), SplitNewOrderQuantities(200, 100));
+    EXPECT_TRUE(SplitNewOrderQuantities(0, 100).empty());
+    EXPECT_TRUE(SplitNewOrderQuantities(10, 0).empty());
 }
 
 TEST(QuickSplitOrder, CloseConditionsArePackedAndCut) {
@@ -177,18 +177,18 @@ TEST(QuickSplitOrder, CloseConditionsArePackedAndCut) {
         owned.back()->closeQty = quantities[i];
         conditions.push_back(owned.back().get());
     }
-    const std::vector<QuickClosePart> parts = QuickSplitCloseConditions(conditions, 100);
+    const std::vector<SplitPart> parts = SplitCloseConditions(conditions, 100);
     ASSERT_EQ(3u, parts.size());
-    const auto describe = [](const QuickClosePart& part) {
+    const auto describe = [](const SplitPart& part) {
         std::string text;
-        for (const CCloseCondition& c : part.conditions)
+        for (const CCloseCondition& c : part.closeList)
             text += c.contractId + std::to_string(c.closeQty) + " ";
         return text + "= " + std::to_string(part.quantity);
     };
     EXPECT_EQ("A80 B20 = 100", describe(parts[0]));
     EXPECT_EQ("B60 C40 = 100", describe(parts[1]));
     EXPECT_EQ("C40 D10 = 50", describe(parts[2]));
-    EXPECT_EQ("7", parts[1].conditions[0].version);
+    EXPECT_EQ("7", parts[1].closeList[0].version);
 }
 
 TEST(QuickSplitOrder, AnswersAreMatchedByIndexAndEpoch) {

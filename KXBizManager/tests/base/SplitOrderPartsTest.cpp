@@ -1,6 +1,6 @@
 // How orders above the product's maximum quantity are cut into parts, and how a part's reply is
 // found again from its request context.
-#include "SplitOrder.h"
+#include "KXBizManager/SplitOrderParts.h"
 
 #include <gtest/gtest.h>
 

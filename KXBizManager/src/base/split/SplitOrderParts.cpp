@@ -1,4 +1,4 @@
-#include "SplitOrder.h"
+#include "KXBizManager/SplitOrderParts.h"
 
 #include <algorithm>
 
@@ -15,13 +15,8 @@ namespace {
 
 CCloseCondition CopyOf(const CCloseCondition& source, int32_t quantity) {
     CCloseCondition copy;
-    copy.contractId = source.contractId;
-    copy.contractIdSubNo = source.contractIdSubNo;
+    static_cast<CClosePositionCondition&>(copy).DataCopy(source);
     copy.version = source.version;
-    copy.conditionText4 = source.conditionText4;
-    copy.conditionText5 = source.conditionText5;
-    copy.conditionText6 = source.conditionText6;
-    copy.conditionPrice = source.conditionPrice;
     copy.closeQty = quantity;
     return copy;
 }
@@ -51,8 +46,9 @@ std::vector<SplitPart> SplitCloseConditions(const std::vector<CCloseCondition*>&
 }
 
 namespace {
+// Bit 63 marks a split context, bits 32-62 the epoch, bits 0-31 the index.
 constexpr uintptr_t kSplitTag = uintptr_t{1} << 63;
-}
+}  // namespace
 
 void* MakeSplitContext(uint32_t epoch, uint32_t index) {
     const uintptr_t value = kSplitTag | (uintptr_t{epoch & 0x7FFFFFFFu} << 32) | index;
