@@ -3,9 +3,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/KXCommonUtil.h"
+#include "dialogs/SetupDialogParts.h"
 #include "layout/LayoutFiles.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/Text.h"
@@ -15,16 +14,12 @@ namespace {
 
 using namespace platform::ui;
 
-constexpr int32_t kButtonImage = 100;
-constexpr int32_t kButtonHotImage = 101;
-constexpr int16_t kButtonTextColor = 21;
-constexpr int16_t kBackgroundColor = 23;
 constexpr const char* kListClass = "ListBox";
 // Item data of the current layout's list item.
 constexpr int kCurrentMark = 1;
 
 DialogItem Button(int32_t id, int32_t x, int32_t y, int32_t cx, const char* text) {
-    return {id, ControlKind::PushButton, x, y, cx, 14, kStyleTabStop, text, ""};
+    return SetupDialogButton(id, x, y, cx, text);
 }
 
 DialogTemplate LayoutSetupTemplate() {
@@ -51,13 +46,7 @@ DialogTemplate LayoutSetupTemplate() {
 
 ControlFactory LayoutSetupFactory() {
     ControlFactory factory;
-    factory.setKindCreator(ControlKind::PushButton, [](QWidget* parent, const DialogItem& item) {
-        auto* button = new CKXButton(parent);
-        button->SetWindowText(item.text);
-        button->SetImageFile(kButtonImage, kButtonHotImage);
-        button->SetColorIndex(kButtonTextColor, kBackgroundColor);
-        return static_cast<QWidget*>(button);
-    });
+    AddSetupButtonCreator(factory);
     factory.setKindCreator(ControlKind::Custom, [](QWidget* parent, const DialogItem&) {
         return static_cast<QWidget*>(new QListWidget(parent));
     });
@@ -79,29 +68,10 @@ CLayoutSetupDlg::CLayoutSetupDlg(QWidget* parent, platform::WindowHandle owner,
       m_nCurrent(current),
       m_strAppPath(std::move(appPath)),
       m_strLoginId(std::move(loginId)) {
-    QPalette colors = palette();
-    const ColorRef background = ThemeManager()->GetColor(kBackgroundColor);
-    colors.setColor(QPalette::Window,
-                    QColor(RedOf(background), GreenOf(background), BlueOf(background)));
-    setPalette(colors);
-    setAutoFillBackground(true);
-    for (const DialogItem& item : dialogTemplate().items) {
-        if (auto* button = dynamic_cast<CKXButton*>(control(item.id))) {
-            const int32_t id = item.id;
-            connect(button, &QAbstractButton::clicked, this, [this, id] { onCommand(id); });
-        }
-    }
-    if (QLineEdit* edit = NameEdit()) {
-        // At most kLayoutNameLimit CP932 bytes; longer input is cut without splitting a
-        // character.
-        connect(edit, &QLineEdit::textEdited, this, [edit](const QString& text) {
-            const std::string utf8 = text.toStdString();
-            const std::string_view cut = platform::TruncateToCp932Bytes(utf8, kLayoutNameLimit);
-            if (cut.size() != utf8.size()) {
-                edit->setText(QString::fromUtf8(cut.data(), static_cast<qsizetype>(cut.size())));
-            }
-        });
-    }
+    ThemeSetupDialog(*this, [this](int32_t id) { onCommand(id); });
+    // At most kLayoutNameLimit CP932 bytes.
+    if (QLineEdit* edit = NameEdit())
+        LimitTypedCp932Bytes(edit, kLayoutNameLimit);
     if (QListWidget* list = List()) {
         connect(list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
             if (item != nullptr) {
@@ -252,15 +222,7 @@ void CLayoutSetupDlg::OnDelete() {
 
 void CLayoutSetupDlg::OnMove(int32_t step) {
     QListWidget* list = List();
-    const int row = list->currentRow();
-    const int target = row + step;
-    if (row < 0 || target < 0 || target >= list->count()) {
-        list->setFocus();
-        return;
-    }
-    QListWidgetItem* item = list->takeItem(row);
-    list->insertItem(target, item);
-    list->setCurrentItem(item);
+    MoveCurrentListItem(list, step);
     list->setFocus();
 }
 

@@ -7,10 +7,9 @@
 #include <algorithm>
 
 #include "KXBizManager/CLoginInfoManager.h"
-#include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/CMenuManager.h"
-#include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/KXCommonUtil.h"
+#include "dialogs/SetupDialogParts.h"
 #include "platform/core/Text.h"
 #include "platform/ui/MessageBox.h"
 
@@ -18,15 +17,11 @@ namespace {
 
 using namespace platform::ui;
 
-constexpr int32_t kButtonImage = 100;
-constexpr int32_t kButtonHotImage = 101;
-constexpr int16_t kButtonTextColor = 21;
-constexpr int16_t kBackgroundColor = 23;
 constexpr const char* kTreeClass = "SysTreeView32";
 constexpr const char* kListClass = "ListBox";
 
 DialogItem Button(int32_t id, int32_t x, int32_t y, int32_t cx, const char* text) {
-    return {id, ControlKind::PushButton, x, y, cx, 14, kStyleTabStop, text, ""};
+    return SetupDialogButton(id, x, y, cx, text);
 }
 
 DialogTemplate MenuBarSetupTemplate() {
@@ -59,13 +54,7 @@ DialogTemplate MenuBarSetupTemplate() {
 
 ControlFactory MenuBarSetupFactory() {
     ControlFactory factory;
-    factory.setKindCreator(ControlKind::PushButton, [](QWidget* parent, const DialogItem& item) {
-        auto* button = new CKXButton(parent);
-        button->SetWindowText(item.text);
-        button->SetImageFile(kButtonImage, kButtonHotImage);
-        button->SetColorIndex(kButtonTextColor, kBackgroundColor);
-        return static_cast<QWidget*>(button);
-    });
+    AddSetupButtonCreator(factory);
     factory.setKindCreator(ControlKind::Custom, [](QWidget* parent, const DialogItem& item) {
         if (item.className == kTreeClass) {
             auto* tree = new QTreeWidget(parent);
@@ -93,30 +82,13 @@ CMenuBarSetupDlg::CMenuBarSetupDlg(QWidget* parent, MenuBarList bars, int32_t se
       m_strUserFile(std::move(userFile)) {
     if (m_nSelected < -1 || m_nSelected >= static_cast<int32_t>(m_bars.size()))
         m_nSelected = -1;
-    QPalette colors = palette();
-    const ColorRef background = ThemeManager()->GetColor(kBackgroundColor);
-    colors.setColor(QPalette::Window,
-                    QColor(RedOf(background), GreenOf(background), BlueOf(background)));
-    setPalette(colors);
-    setAutoFillBackground(true);
-    for (const DialogItem& item : dialogTemplate().items) {
-        if (auto* button = dynamic_cast<CKXButton*>(control(item.id))) {
-            const int32_t id = item.id;
-            connect(button, &QAbstractButton::clicked, this, [this, id] { onCommand(id); });
-        }
-    }
+    ThemeSetupDialog(*this, [this](int32_t id) { onCommand(id); });
     if (QComboBox* combo = BarCombo()) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         // The name field holds at most kNameLimit CP932 bytes, as the files and other clients
         // of the same folder expect; longer input is cut without splitting a character.
-        QLineEdit* edit = combo->lineEdit();
-        connect(edit, &QLineEdit::textEdited, this, [edit](const QString& text) {
-            const std::string utf8 = text.toStdString();
-            const std::string_view cut = platform::TruncateToCp932Bytes(utf8, kNameLimit);
-            if (cut.size() != utf8.size())
-                edit->setText(QString::fromUtf8(cut.data(), static_cast<qsizetype>(cut.size())));
-        });
+        LimitTypedCp932Bytes(combo->lineEdit(), kNameLimit);
         connect(combo, qOverload<int>(&QComboBox::activated), this,
                 [this](int index) { OnSelchangeBarCombo(index); });
     }
@@ -242,13 +214,8 @@ void CMenuBarSetupDlg::OnRemove() {
 
 void CMenuBarSetupDlg::OnMove(int32_t step) {
     QListWidget* list = ButtonList();
-    const int row = list->currentRow();
-    const int target = row + step;
-    if (row < 0 || target < 0 || target >= list->count())
+    if (!MoveCurrentListItem(list, step))
         return;
-    QListWidgetItem* item = list->takeItem(row);
-    list->insertItem(target, item);
-    list->setCurrentRow(target);
     list->setFocus();
     m_bListChanged = true;
 }
