@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "KXBizManager/CCloseCondition.h"
 #include "KXBizManager/CPositionData.h"
 
 #pragma GCC visibility push(default)
@@ -47,5 +48,9 @@ void SortForSettlementByPasses(std::vector<CPositionData*>& positions);
 bool SelectPositionsToSettle(const std::vector<CPositionData*>& positions,
                              const std::string& currencyPair, const std::string& buySellType,
                              int32_t quantity, std::vector<CPositionData*>& out);
+
+// The close condition that settles `quantity` lots of the position: its contract id, sub number,
+// version, execution date-time, side and execution price.
+CCloseCondition CloseConditionFor(const CPositionData& position, int32_t quantity);
 
 #pragma GCC visibility pop

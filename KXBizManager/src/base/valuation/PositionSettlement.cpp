@@ -63,3 +63,16 @@ bool SelectPositionsToSettle(const std::vector<CPositionData*>& positions,
     }
     return covered;
 }
+
+CCloseCondition CloseConditionFor(const CPositionData& position, int32_t quantity) {
+    CCloseCondition condition;
+    condition.contractId = position.cContractId;
+    condition.contractIdSubNo = position.cSubNo;
+    condition.version = position.version;
+    condition.conditionText4 = position.executionDateTime;
+    condition.conditionText5 = position.buySellType;
+    condition.conditionText6 = position.executionPrice;
+    condition.conditionPrice = position.executionPriceValue;
+    condition.closeQty = quantity;
+    return condition;
+}
