@@ -12,6 +12,7 @@
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/OrderLogText.h"
 #include "KXBizManager/OrderSubmit.h"
+#include "KXBizManager/PositionSettlement.h"
 #include "KXBizManager/PositionValuation.h"
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
@@ -668,16 +669,8 @@ int32_t CPositionForm::BuildCloseOrder(int32_t kind) {
         const int32_t quantity = p->noSettledAmount - pending;
         if (quantity <= 0)
             continue;
-        auto condition = std::make_unique<CCloseCondition>();
-        condition->contractId = p->cContractId;
-        condition->contractIdSubNo = p->cSubNo;
-        condition->version = p->version;
-        condition->conditionText4 = p->executionDateTime;
-        condition->conditionText5 = p->buySellType;
-        condition->conditionText6 = p->executionPrice;
-        condition->conditionPrice = p->executionPriceValue;
-        condition->closeQty = quantity;
-        m_CloseOrder.closeConditions.push_back(condition.release());
+        m_CloseOrder.closeConditions.push_back(
+            new CCloseCondition(CloseConditionFor(*p, quantity)));
         total += quantity;
     }
     m_CloseOrder.orderQty = std::to_string(total);

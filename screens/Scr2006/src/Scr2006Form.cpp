@@ -25,6 +25,7 @@
 #include "KXBizManager/OrderInputChecks.h"
 #include "KXBizManager/OrderLogText.h"
 #include "KXBizManager/OrderSubmit.h"
+#include "KXBizManager/PositionSettlement.h"
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CDataLinkManager.h"
@@ -1106,18 +1107,11 @@ std::string Scr2006Form::MakeQuickOrderInfo() {
             int32_t before = 0;
             for (std::size_t i = 0; i < m_ClosePicks.positions.size(); ++i) {
                 const CPositionData* picked = m_ClosePicks.positions[i];
-                auto condition = std::make_unique<CCloseCondition>();
-                condition->contractId = picked->cContractId;
-                condition->contractIdSubNo = picked->cSubNo;
-                condition->version = picked->version;
-                condition->conditionText4 = picked->executionDateTime;
-                condition->conditionText5 = picked->buySellType;
-                condition->conditionText6 = picked->executionPrice;
-                condition->conditionPrice = picked->executionPriceValue;
                 const bool last = i + 1 == m_ClosePicks.positions.size();
-                condition->closeQty = last ? wanted - before : picked->possibleOrderAmount;
+                const int32_t quantity = last ? wanted - before : picked->possibleOrderAmount;
                 before += picked->possibleOrderAmount;
-                m_OrderInfo.closeConditions.push_back(condition.release());
+                m_OrderInfo.closeConditions.push_back(
+                    new CCloseCondition(CloseConditionFor(*picked, quantity)));
             }
             return {};
         }
