@@ -17,15 +17,7 @@ protected:
         LoginBrokerTest::SetUp();
         if (HasFatalFailure())
             return;
-        kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
-        login->header().setMessageTypeId("login/Login");
-        login->header().setMessageKind(kxl::MESSAGE_REQUEST);
-        login->setFieldValue("loginId", std::string("zq100002"));
-        login->setFieldValue("password", std::string("Zentiq2024"));
-        kxl::ErrorInfo error;
-        ASSERT_TRUE(VodavoZeverWnd()->request(
-            kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()), &error, false, false))
-            << error.toString();
+        ASSERT_NO_FATAL_FAILURE(logintest::RequestLogin("zq100002", "Zentiq2024"));
     }
 
     // Opens the dialog (not modally) and waits for its list.

@@ -26,19 +26,8 @@ protected:
         LoginBrokerTest::SetUp();
         if (HasFatalFailure())
             return;
-        kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
-        login->header().setMessageTypeId("login/Login");
-        login->header().setMessageKind(kxl::MESSAGE_REQUEST);
-        login->setFieldValue("loginId", std::string("zq100001"));
-        login->setFieldValue("password", std::string("Zentiq2024"));
-        kxl::ErrorInfo error;
-        ASSERT_TRUE(VodavoZeverWnd()->request(
-            kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()), &error, false, false))
-            << error.toString();
-        CAccountInfo account;
-        account.loginId = "zq100001";
-        account.password = "Zentiq2024";
-        LoginInfoManager()->SetAccountInfo(account);
+        ASSERT_NO_FATAL_FAILURE(logintest::RequestLogin("zq100001", "Zentiq2024"));
+        logintest::SetLoggedInAccount("zq100001", "Zentiq2024");
         StartupFrame frame;
         frame.window = mainWindow_.handle();
         ASSERT_EQ(RunStartupLoad(frame), StartupLoadResult::Loaded);

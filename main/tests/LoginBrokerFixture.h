@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
 #include "platform/ui/Dialog.h"
+#include "tradeagent-api/MappedMessage.h"
 
 namespace logintest {
 
@@ -64,6 +66,28 @@ public:
         return step(dialog);
     }
 };
+
+// Logs `loginId` in with a synchronous request through the bridge; a fatal failure names the
+// error. Call it as ASSERT_NO_FATAL_FAILURE(RequestLogin(...)).
+inline void RequestLogin(const std::string& loginId, const std::string& password) {
+    kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
+    login->header().setMessageTypeId("login/Login");
+    login->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    login->setFieldValue("loginId", loginId);
+    login->setFieldValue("password", password);
+    kxl::ErrorInfo error;
+    ASSERT_TRUE(VodavoZeverWnd()->request(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()),
+                                          &error, false, false))
+        << error.toString();
+}
+
+// The account the login info manager holds after a login: its id and password.
+inline void SetLoggedInAccount(const std::string& loginId, const std::string& password) {
+    CAccountInfo account;
+    account.loginId = loginId;
+    account.password = password;
+    LoginInfoManager()->SetAccountInfo(account);
+}
 
 class LoginBrokerTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
+#include "LoginBrokerFixture.h"
 #include "MainFrameTestSupport.h"
 #include "kxtest/QtLoop.h"
 #include "kxtest/SimBroker.h"
@@ -33,18 +34,8 @@ protected:
     }
 
     void Login() {
-        kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
-        login->header().setMessageTypeId("login/Login");
-        login->header().setMessageKind(kxl::MESSAGE_REQUEST);
-        login->setFieldValue("loginId", std::string("zq100001"));
-        login->setFieldValue("password", std::string("Zentiq2024"));
-        kxl::ErrorInfo error;
-        ASSERT_TRUE(VodavoZeverWnd()->request(
-            kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()), &error, false, false))
-            << error.toString();
-        CAccountInfo account;
-        account.loginId = "zq100001";
-        LoginInfoManager()->SetAccountInfo(account);
+        ASSERT_NO_FATAL_FAILURE(logintest::RequestLogin("zq100001", "Zentiq2024"));
+        logintest::SetLoggedInAccount("zq100001", "");
     }
 
     // Sends the notice until the condition holds: the push channel comes up some time after the
