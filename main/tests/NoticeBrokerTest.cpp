@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "FrameBrokerFixture.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "LoginBrokerFixture.h"
@@ -16,23 +17,8 @@
 
 namespace {
 
-class NoticeBrokerTest : public ::testing::Test {
+class NoticeBrokerTest : public shelltest::FrameBrokerTest {
 protected:
-    void SetUp() override {
-        kxtest::TestApp();
-        broker = std::make_unique<kxtest::SimBrokerInstall>(
-            app, std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
-                                          "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
-                                          "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat",
-                                          "Menu.dat", "MainEnv.ini"});
-        ASSERT_EQ("", broker->error());
-        platform::SetAppPathForTesting(app.path());
-    }
-    void TearDown() override {
-        frame.reset();
-        CVodavoZeverWnd::DestroyVodavoZeverWnd();
-    }
-
     void Login() {
         ASSERT_NO_FATAL_FAILURE(logintest::RequestLogin("zq100001", "Zentiq2024"));
         logintest::SetLoggedInAccount("zq100001", "");
@@ -60,16 +46,6 @@ protected:
         frame->SetLoggedIn(true);
         frame->OnPostStartupSetup();  // registers the notice handlers
     }
-
-    kxtest::TempDir app;
-    std::unique_ptr<kxtest::SimBrokerInstall> broker;
-    platform::QtMessagePump pump;
-    platform::ui::ScriptedMessageBoxRunner boxes;
-    platform::ui::ScopedMessageBoxRunner useBoxes{boxes};
-    int launches = 0;
-    ScopedLauncherStarter starter{[this] { return ++launches > 0; }};
-    std::unique_ptr<CMainFrame> frame;
-    int exits = 0;
 };
 
 }  // namespace

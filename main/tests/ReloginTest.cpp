@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FrameBrokerFixture.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "MainFrameTestSupport.h"
 #include "frame/ShellMessages.h"
@@ -158,33 +159,7 @@ namespace {
 // Against the simulated broker: the frame brings communication up, its business-date request
 // leaves through the bridge, and the loss of the login stops communication, tells the user
 // once, starts the launcher and ends; the teardown releases the stack.
-class ReloginBrokerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        kxtest::TestApp();
-        broker = std::make_unique<kxtest::SimBrokerInstall>(
-            app, std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
-                                          "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
-                                          "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat",
-                                          "Menu.dat", "MainEnv.ini"});
-        ASSERT_EQ("", broker->error());
-        platform::SetAppPathForTesting(app.path());
-    }
-    void TearDown() override {
-        frame.reset();
-        CVodavoZeverWnd::DestroyVodavoZeverWnd();
-    }
-
-    kxtest::TempDir app;
-    std::unique_ptr<kxtest::SimBrokerInstall> broker;
-    platform::QtMessagePump pump;
-    platform::ui::ScriptedMessageBoxRunner boxes;
-    platform::ui::ScopedMessageBoxRunner useBoxes{boxes};
-    int launches = 0;
-    ScopedLauncherStarter starter{[this] { return ++launches > 0; }};
-    std::unique_ptr<CMainFrame> frame;
-    int exits = 0;
-};
+class ReloginBrokerTest : public shelltest::FrameBrokerTest {};
 
 TEST_F(ReloginBrokerTest, CommunicationUpThenTheLossOfTheLoginEndsTheProgram) {
     frame = std::make_unique<CMainFrame>();
