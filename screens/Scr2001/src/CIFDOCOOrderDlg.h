@@ -110,7 +110,4 @@ private:
     QDateTimeEdit* m_pDate[2] = {};
     CKXStatic* m_pTimeLabel[2] = {};
     CKXMaskedEdit* m_pTime[2] = {};
-    bool m_bCurrencyInfoGiven = false;
-    std::string m_strLinkSide;
-    std::string m_strLinkPrice;
 };

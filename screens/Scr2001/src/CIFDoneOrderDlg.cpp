@@ -212,19 +212,8 @@ void CIFDoneOrderDlg::TakeLinkData() {
     GetLinkDataItem("LINK_ORDER_CONDITION", condition);
     GetLinkDataItem("LINK_ORDER_PRICE", price);
     if (currency != nullptr) {
-        m_bCurrencyInfoGiven = true;
-        m_strLinkSide = currency->secondText;
-        m_strLinkPrice = currency->thirdText;
+        TakeHandedOverCurrency(*currency);
         if (!currency->firstText.empty()) {
-            Host()->SetProduct(currency->firstText);
-            QComboBox* combo = Host()->ProductCombo();
-            if (SelCodeCombo(combo, currency->firstText) >= 0) {
-                combo->setEnabled(false);
-            } else {
-                combo->setEnabled(true);
-                combo->setCurrentIndex(-1);
-                Host()->SetProduct(std::string());
-            }
         }
         if (currency->secondText == kSideBuy || currency->secondText == kSideSell) {
             const int32_t side = currency->secondText == kSideBuy ? 0 : 1;

@@ -106,7 +106,4 @@ private:
     std::array<QDateTimeEdit*, 2> m_pDate{};
     std::array<CKXStatic*, 2> m_pTimeLabel{};
     std::array<CKXMaskedEdit*, 2> m_pTime{};
-    bool m_bCurrencyInfoGiven = false;
-    std::string m_strLinkSide;
-    std::string m_strLinkPrice;
 };

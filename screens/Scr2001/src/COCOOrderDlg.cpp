@@ -203,18 +203,7 @@ void COCOOrderDlg::TakeLinkData() {
     GetLinkDataItem("LINK_ORDER_CONDITION", condition);
     GetLinkDataItem("LINK_ORDER_PRICE", price);
 
-    if (positions != nullptr) {
-        CLinkPositionInfo& list = Host()->HandedOverPositions();
-        list.ClearAll();
-        for (const CPositionData* position : positions->positions) {
-            if (position == nullptr)
-                continue;
-            auto* copy = new CPositionData();
-            copy->DataCopy(*position);
-            list.positions.push_back(copy);
-        }
-        Host()->EnableTabs({Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco}, false);
-    }
+    TakeHandedOverPositions(positions);
     ApplyPresetValues();
     InitLabelGrid();
     FixConditions();
@@ -223,19 +212,8 @@ void COCOOrderDlg::TakeLinkData() {
     LayoutBottomControls(true);
 
     if (currency != nullptr) {
-        m_bCurrencyInfoGiven = true;
-        m_strLinkSide = currency->secondText;
-        m_strLinkPrice = currency->thirdText;
+        TakeHandedOverCurrency(*currency);
         if (!currency->firstText.empty()) {
-            Host()->SetProduct(currency->firstText);
-            QComboBox* combo = Host()->ProductCombo();
-            if (SelCodeCombo(combo, currency->firstText) >= 0) {
-                combo->setEnabled(false);
-            } else {
-                combo->setEnabled(true);
-                combo->setCurrentIndex(-1);
-                Host()->SetProduct(std::string());
-            }
             if (currency->secondText == kSideBuy || currency->secondText == kSideSell) {
                 const int32_t side = currency->secondText == kSideBuy ? 0 : 1;
                 CheckOnly(m_side[0], side);
@@ -444,17 +422,7 @@ void COCOOrderDlg::FillSettlementList() {
     LayoutBottomControls(true);
     SetDesignHeight(kHeight);
     const CPositionData& first = *positions.front();
-    QComboBox* combo = Host()->ProductCombo();
-    if (first.currencyPair != Host()->Product()) {
-        Host()->SetProduct(first.currencyPair);
-        if (SelCodeCombo(combo, first.currencyPair) < 0 && combo != nullptr) {
-            combo->addItem(QString::fromStdString(first.currencyPair),
-                           QString::fromStdString(first.currencyPair));
-            SelCodeCombo(combo, first.currencyPair);
-        }
-    }
-    if (combo != nullptr)
-        combo->setEnabled(false);
+    ShowSettledProduct(first.currencyPair);
     // Both legs trade against the positions.
     const int32_t side = first.buySellType == kSideBuy ? 1 : 0;
     for (int32_t leg = 0; leg < 2; ++leg) {

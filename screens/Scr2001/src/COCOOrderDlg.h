@@ -114,7 +114,4 @@ private:
     CKXGrid* m_pSettleGrid = nullptr;
     bool m_bSettlementShown = false;
     // A currency-info hand-over waiting for its price rule (applied last).
-    bool m_bCurrencyInfoGiven = false;
-    std::string m_strLinkSide;
-    std::string m_strLinkPrice;
 };

@@ -12,6 +12,7 @@
 #include "KXBizManager/OrderInputChecks.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
+#include "SettlementRows.h"
 
 namespace {
 
@@ -172,8 +173,7 @@ void COneOrderDlg::OnInitialUpdate() {
     ApplyPresetValues();
     InitLabelGrid();
     SetDefaultDate(*m_pDate);
-    const int32_t widths[] = {138, 90, 90, 90};
-    SetGridBizType(*m_pSettleGrid, 0, widths, 3);
+    InitSettlementGrid(*m_pSettleGrid);
     LayoutBottomControls(true);
 
     // The rest of the link data: the price rule last.
@@ -225,32 +225,10 @@ void COneOrderDlg::TakeLinkData() {
     GetLinkDataItem("LINK_ORDER_PRICE", price);
     GetLinkDataItem("LINK_ORDER_TRIGGER_PRICE", trigger);
 
-    if (positions != nullptr) {
-        CLinkPositionInfo& list = Host()->HandedOverPositions();
-        list.ClearAll();
-        for (const CPositionData* position : positions->positions) {
-            if (position == nullptr)
-                continue;
-            auto* copy = new CPositionData();
-            copy->DataCopy(*position);
-            list.positions.push_back(copy);
-        }
-        Host()->EnableTabs({Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco}, false);
-    }
+    TakeHandedOverPositions(positions);
     if (currency != nullptr) {
-        m_bCurrencyInfoGiven = true;
-        m_strLinkSide = currency->secondText;
-        m_strLinkPrice = currency->thirdText;
+        TakeHandedOverCurrency(*currency);
         if (!currency->firstText.empty()) {
-            Host()->SetProduct(currency->firstText);
-            QComboBox* combo = Host()->ProductCombo();
-            if (SelCodeCombo(combo, currency->firstText) >= 0) {
-                combo->setEnabled(false);
-            } else {
-                combo->setEnabled(true);
-                combo->setCurrentIndex(-1);
-                Host()->SetProduct(std::string());
-            }
         }
         if (currency->secondText == kSideBuy || currency->secondText == kSideSell) {
             CheckOnly(m_side, currency->secondText == kSideBuy ? 0 : 1);
@@ -466,8 +444,6 @@ void COneOrderDlg::FillSettlementList() {
     m_pSettleGrid->show();
     LayoutBottomControls(true);
     SetDesignHeight(kHeight);
-    const auto count = static_cast<uint32_t>(positions.size());
-    m_pSettleGrid->SetDataCount(std::max<uint32_t>(count, 3), false, true);
     const CPositionData& first = *positions.front();
     if (first.currencyPair != Host()->Product()) {
         Host()->SetProduct(first.currencyPair);
@@ -480,28 +456,15 @@ void COneOrderDlg::FillSettlementList() {
     for (CKXRadioButton* radio : m_side)
         radio->setEnabled(false);
     CheckOnly(m_newSettle, 1);
-    int32_t sum = 0;
-    for (uint32_t row = 0; row < count; ++row) {
-        const CPositionData& position = *positions[row];
-        m_pSettleGrid->SetCellValue(row, 0, position.executionDateTime);
-        m_pSettleGrid->SetCellValue(row, 1, std::to_string(position.possibleOrderAmount));
-        m_pSettleGrid->SetCellValue(row, 2, std::to_string(position.possibleOrderAmount));
-        m_pSettleGrid->SetCellValue(row, 3, position.executionPrice);
-        sum += position.possibleOrderAmount;
-    }
-    for (uint32_t row = count; row < 3; ++row)
-        m_pSettleGrid->SetCellControl(static_cast<int>(row), 2, 52513);
-    m_pQuantity->SetWindowText(std::to_string(sum));
+    m_pQuantity->SetWindowText(std::to_string(WriteSettlementRows(*m_pSettleGrid, positions)));
     m_pQuantity->setEnabled(false);
 }
 
 void COneOrderDlg::OnGridEditKillFocus(QWidget* grid) {
     if (grid != m_pSettleGrid || Host()->HandedOverPositions().positions.empty())
         return;
-    int32_t sum = 0;
-    for (size_t row = 0; row < Host()->HandedOverPositions().positions.size(); ++row)
-        sum += std::atoi(m_pSettleGrid->GetCellValue(static_cast<uint32_t>(row), 2).c_str());
-    m_pQuantity->SetWindowText(std::to_string(sum));
+    m_pQuantity->SetWindowText(std::to_string(
+        SumSettleQuantities(*m_pSettleGrid, Host()->HandedOverPositions().positions.size())));
     m_pQuantity->setEnabled(false);
 }
 
@@ -601,76 +564,7 @@ std::string COneOrderDlg::CheckOrderInput() {
 }
 
 std::string COneOrderDlg::BuildSettlement() {
-    CLinkRegisterOrderInfo& record = Host()->OrderRecord();
-    const std::vector<CPositionData*>& handed = Host()->HandedOverPositions().positions;
-    if (!handed.empty()) {
-        SetLinkDataItemPtr("LINK_POSITION_INFO", &Host()->HandedOverPositions(), 1, 0);
-        int64_t settleSum = 0;
-        int64_t settlableSum = 0;
-        for (size_t row = 0; row < handed.size(); ++row) {
-            const CPositionData& position = *handed[row];
-            const int32_t quantity =
-                std::atoi(m_pSettleGrid->GetCellValue(static_cast<uint32_t>(row), 2).c_str());
-            if (quantity < 1)
-                return MasterManager()->GetErrorMessage("8000", "[決済相手情報] 数量");
-            // Each row against its own position: settling more of a position than it holds is
-            // refused even when another row leaves room in the totals.
-            if (quantity > position.possibleOrderAmount) {
-                SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-                return MasterManager()->GetErrorMessage("5020");
-            }
-            settleSum += quantity;
-            settlableSum += position.possibleOrderAmount;
-            auto* condition = new CCloseCondition();
-            condition->contractId = position.cContractId;
-            condition->contractIdSubNo = position.cSubNo;
-            condition->version = position.version;
-            condition->conditionText4 = position.executionDateTime;
-            condition->conditionText5 = position.buySellType;
-            condition->conditionText6 = position.executionPrice;
-            condition->conditionPrice = position.executionPriceValue;
-            condition->closeQty = quantity;
-            record.closeConditions.push_back(condition);
-        }
-        if (settlableSum < settleSum) {
-            SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-            return MasterManager()->GetErrorMessage("5020");
-        }
-        return std::string();
-    }
-    if (record.isCloseOrder != "1")
-        return std::string();
-    CLinkPositionInfo& looked = Host()->LookedUpPositions();
-    looked.ClearAll();
-    const int32_t total = std::atoi(record.orderQty.c_str());
-    // The manager hands out its own records: the list keeps copies.
-    std::vector<CPositionData*> found;
-    if (!PositionManager()->GetPositionData(record.currencyPair, record.buySellType, total, &found))
-        return MasterManager()->GetErrorMessage("4053");
-    for (const CPositionData* position : found) {
-        auto* copy = new CPositionData();
-        copy->DataCopy(*position);
-        looked.positions.push_back(copy);
-    }
-    SetLinkDataItemPtr("LINK_POSITION_INFO", &looked, 1, 0);
-    int32_t sum = 0;
-    for (const CPositionData* position : looked.positions) {
-        const int32_t take = std::min(position->possibleOrderAmount, total - sum);
-        if (take <= 0)
-            break;
-        auto* condition = new CCloseCondition();
-        condition->contractId = position->cContractId;
-        condition->contractIdSubNo = position->cSubNo;
-        condition->version = position->version;
-        condition->conditionText4 = position->executionDateTime;
-        condition->conditionText5 = position->buySellType;
-        condition->conditionText6 = position->executionPrice;
-        condition->conditionPrice = position->executionPriceValue;
-        condition->closeQty = take;
-        record.closeConditions.push_back(condition);
-        sum += take;
-    }
-    return std::string();
+    return BuildOrderSettlement(*this, *Host(), *m_pSettleGrid);
 }
 
 void COneOrderDlg::OnConfirmClicked() {

@@ -110,7 +110,4 @@ private:
     CKXStatic* m_pSettleLabel = nullptr;
     CKXGrid* m_pSettleGrid = nullptr;
     bool m_bSettlementShown = false;
-    bool m_bCurrencyInfoGiven = false;
-    std::string m_strLinkPrice;
-    std::string m_strLinkSide;
 };

@@ -1,5 +1,6 @@
 #include "COrderFormBase.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <cmath>
@@ -308,6 +309,53 @@ void COrderFormBase::OnClearClicked() {
     ResetForm();
     m_pHost->EnableTabs(
         {Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco, Scr2001Form::kTabStreaming}, true);
+}
+
+// --- link data handed to the screen ------------------------------------------------------------
+
+void COrderFormBase::TakeHandedOverPositions(const CLinkPositionInfo* positions) {
+    if (positions == nullptr)
+        return;
+    CLinkPositionInfo& list = m_pHost->HandedOverPositions();
+    list.ClearAll();
+    for (const CPositionData* position : positions->positions) {
+        if (position == nullptr)
+            continue;
+        auto* copy = new CPositionData();
+        copy->DataCopy(*position);
+        list.positions.push_back(copy);
+    }
+    m_pHost->EnableTabs({Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco}, false);
+}
+
+void COrderFormBase::TakeHandedOverCurrency(const CLinkCurrencyInfo& currency) {
+    m_bCurrencyInfoGiven = true;
+    m_strLinkSide = currency.secondText;
+    m_strLinkPrice = currency.thirdText;
+    if (currency.firstText.empty())
+        return;
+    m_pHost->SetProduct(currency.firstText);
+    QComboBox* combo = m_pHost->ProductCombo();
+    if (SelCodeCombo(combo, currency.firstText) >= 0) {
+        combo->setEnabled(false);
+    } else {
+        combo->setEnabled(true);
+        combo->setCurrentIndex(-1);
+        m_pHost->SetProduct(std::string());
+    }
+}
+
+void COrderFormBase::ShowSettledProduct(const std::string& product) {
+    if (product != m_pHost->Product()) {
+        m_pHost->SetProduct(product);
+        QComboBox* combo = m_pHost->ProductCombo();
+        if (SelCodeCombo(combo, product) < 0 && combo != nullptr) {
+            combo->addItem(QString::fromStdString(product), QString::fromStdString(product));
+            SelCodeCombo(combo, product);
+        }
+    }
+    if (QComboBox* combo = m_pHost->ProductCombo())
+        combo->setEnabled(false);
 }
 
 // --- quantity and price helpers -----------------------------------------------------------------

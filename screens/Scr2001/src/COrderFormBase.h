@@ -32,6 +32,8 @@
 #include "OrderSpinButton.h"
 
 class Scr2001Form;
+class CLinkCurrencyInfo;
+class CLinkPositionInfo;
 
 // Theme colour indexes of the order forms.
 inline constexpr int16_t kColorLabelText = 141;
@@ -177,6 +179,19 @@ protected:
     // buy, down otherwise); the rate unchanged without a distance.
     std::string PresetShiftedPrice(const std::string& rate, const std::string& sideCode) const;
 
+    // --- link data handed to the screen ---
+
+    // Copies the positions handed over (LINK_POSITION_INFO; null entries skipped) into the host's
+    // list and disables the If-Done tabs, which do not settle. Nothing without a list.
+    void TakeHandedOverPositions(const CLinkPositionInfo* positions);
+    // Keeps the side and rate of a handed-over product (LINK_CURRENCY_INFO) in m_strLinkSide and
+    // m_strLinkPrice; a named product the combo box has is chosen and the combo box locked, one it
+    // lacks leaves the combo box open without a product.
+    void TakeHandedOverCurrency(const CLinkCurrencyInfo& currency);
+    // The product of the positions to settle chosen (added to the combo box when it lacks it) and
+    // the combo box locked.
+    void ShowSettledProduct(const std::string& product);
+
     // Shows the joined check texts in one box (owner the frame window); false when there were
     // none.
     bool ShowErrors(const std::string& text);
@@ -196,6 +211,10 @@ protected:
 
     std::string m_strLastCheck;
     bool m_bShown = false;
+    // Set by TakeHandedOverCurrency.
+    bool m_bCurrencyInfoGiven = false;
+    std::string m_strLinkSide;
+    std::string m_strLinkPrice;
 
 private:
     Scr2001Form* m_pHost;

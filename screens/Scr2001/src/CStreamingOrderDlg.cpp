@@ -141,18 +141,8 @@ void CStreamingOrderDlg::OnInitialUpdate() {
     if (GetLinkDataItemPtr("LINK_CURRENCY_INFO", pointer) && pointer != nullptr)
         linkedPair = static_cast<CLinkCurrencyInfo*>(pointer)->firstText;
     pointer = nullptr;
-    if (GetLinkDataItemPtr("LINK_POSITION_INFO", pointer) && pointer != nullptr) {
-        CLinkPositionInfo& handed = Host()->HandedOverPositions();
-        handed.ClearAll();
-        for (const CPositionData* position : static_cast<CLinkPositionInfo*>(pointer)->positions) {
-            if (position == nullptr)
-                continue;
-            auto* copy = new CPositionData();
-            copy->DataCopy(*position);
-            handed.positions.push_back(copy);
-        }
-        Host()->EnableTabs({Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco}, false);
-    }
+    if (GetLinkDataItemPtr("LINK_POSITION_INFO", pointer))
+        TakeHandedOverPositions(static_cast<const CLinkPositionInfo*>(pointer));
     std::string linkedCurrency;
     GetLinkDataItem("LINK_CURRENCY", linkedCurrency);
 
@@ -510,17 +500,7 @@ void CStreamingOrderDlg::FillSettlementList() {
     m_pList->show();
     SetDesignHeight(kDesignSize.cy);
     const CPositionData& first = *positions.front();
-    if (first.currencyPair != Host()->Product()) {
-        Host()->SetProduct(first.currencyPair);
-        QComboBox* combo = Host()->ProductCombo();
-        if (SelCodeCombo(combo, first.currencyPair) < 0 && combo != nullptr) {
-            combo->addItem(QString::fromStdString(first.currencyPair),
-                           QString::fromStdString(first.currencyPair));
-            SelCodeCombo(combo, first.currencyPair);
-        }
-    }
-    if (QComboBox* combo = Host()->ProductCombo())
-        combo->setEnabled(false);
+    ShowSettledProduct(first.currencyPair);
     // Only the side that settles the positions may be clicked.
     const bool boughtPositions = first.buySellType == kSideBuy;
     m_pSellButton->setEnabled(boughtPositions);

@@ -65,7 +65,7 @@ void InitSettlementGrid(CKXGrid& grid) {
                    static_cast<int32_t>(kSettlementMinRows));
 }
 
-int32_t FillSettlementRows(CKXGrid& grid, const std::vector<CPositionData*>& positions) {
+int32_t WriteSettlementRows(CKXGrid& grid, const std::vector<CPositionData*>& positions) {
     const auto count = static_cast<uint32_t>(positions.size());
     grid.SetDataCount(std::max(count, kSettlementMinRows), false, true);
     int32_t sum = 0;
@@ -79,7 +79,12 @@ int32_t FillSettlementRows(CKXGrid& grid, const std::vector<CPositionData*>& pos
     }
     for (uint32_t row = count; row < kSettlementMinRows; ++row)
         grid.SetCellControl(static_cast<int>(row), 2, platform::grid::kControlStatic);
-    PaintSettleQuantityCells(grid, count);
+    return sum;
+}
+
+int32_t FillSettlementRows(CKXGrid& grid, const std::vector<CPositionData*>& positions) {
+    const int32_t sum = WriteSettlementRows(grid, positions);
+    PaintSettleQuantityCells(grid, positions.size());
     return sum;
 }
 

@@ -44,8 +44,10 @@ void CloseConditionsFromLookedUp(const std::vector<CPositionData*>& positions, i
 
 // Sets up the grid as a settlement list (business type 0, widths 138, 90, 90, 90).
 void InitSettlementGrid(CKXGrid& grid);
-// Fills one row per position (at least kSettlementMinRows rows; the rest get a read-only quantity
-// cell) and returns the sum of the settlable quantities.
+// Writes one row per position (at least kSettlementMinRows rows; the rest get a read-only quantity
+// cell) and returns the sum of the settlable quantities. The cells keep the grid's colours.
+int32_t WriteSettlementRows(CKXGrid& grid, const std::vector<CPositionData*>& positions);
+// WriteSettlementRows, then the quantity-to-settle cells painted (PaintSettleQuantityCells).
 int32_t FillSettlementRows(CKXGrid& grid, const std::vector<CPositionData*>& positions);
 // The quantity-to-settle cells of the first `rows` rows in white with black text, the editable
 // look that stays the same in every theme.
