@@ -17,6 +17,7 @@
 
 #include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/ControlMessages.h"
+#include "MedianMs.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/PainterContext.h"
@@ -35,21 +36,6 @@ std::vector<std::string> Prices() {
         prices.emplace_back(text);
     }
     return prices;
-}
-
-template <typename F>
-double MedianMs(F&& run) {
-    run();  // warm-up
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 QColor Q(platform::ui::ColorRef c) {
@@ -78,7 +64,7 @@ int main(int argc, char** argv) {
     button.SetRealEffectType(1);
     SendToWidget(&button, kSetFontMessage, font.handle(), SetFontLParam(false, 2));
 
-    const double ours = MedianMs([&] {
+    const double ours = MedianMs(kRuns, [&] {
         for (const std::string& price : prices) {
             button.SetBidAsk(price);
             PainterContext dc(image);
@@ -101,7 +87,7 @@ int main(int argc, char** argv) {
     const QColor face = Q(ThemeManager()->GetColor(11));
     const QColor frame = Q(ThemeManager()->GetColor(238));
     const QColor rise = Q(ThemeManager()->GetColor(24));
-    const double reference = MedianMs([&] {
+    const double reference = MedianMs(kRuns, [&] {
         for (const std::string& price : prices) {
             const QString text = QString::fromStdString(price);
             const QString head = text.left(text.size() - 3);

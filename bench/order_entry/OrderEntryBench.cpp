@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchLogin.h"
 #include "COneOrderDlg.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
@@ -119,19 +120,8 @@ int main(int argc, char** argv) {
     if (!VodavoZeverWnd()->initComm())
         Fail("the communication stack did not start");
     VodavoZeverWnd()->startComm();
-    kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
-    login->header().setMessageTypeId("login/Login");
-    login->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    login->setFieldValue("loginId", std::string(kLoginId));
-    login->setFieldValue("password", std::string(kPassword));
-    kxl::ErrorInfo error;
-    if (!VodavoZeverWnd()->request(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()), &error,
-                                   false, false))
-        Fail("login failed: " + error.toString());
-    CAccountInfo account;
-    account.loginId = kLoginId;
-    account.password = kPassword;
-    LoginInfoManager()->SetAccountInfo(account);
+    if (std::string error; !BenchLogin(kLoginId, kPassword, error))
+        Fail("login failed: " + error);
     if (!MasterManager()->RequestGetAllProductList(false))
         Fail("the product list did not load");
     // Confirmation and receipt screens off, the screen kept open: the click sends at once.

@@ -24,6 +24,7 @@
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CThemeManager.h"
+#include "MedianMs.h"
 #include "QuickOrderMath.h"
 #include "QuickRateButton.h"
 #include "Scr2006Form.h"
@@ -87,21 +88,6 @@ std::vector<MessagePtr> Notices() {
     return notices;
 }
 
-template <typename F>
-double MedianMs(F&& run) {
-    run();  // warm-up
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // The reference's repaint: a plain widget filling the rate area.
 class PlainArea : public QWidget {
 public:
@@ -163,7 +149,7 @@ int main(int argc, char** argv) {
     QRect area;
     for (QuickRateButton* button : buttons)
         area = area.united(button->geometry());
-    const double ours = MedianMs([&] {
+    const double ours = MedianMs(kRuns, [&] {
         for (const MessagePtr& notice : notices) {
             panel->onNoticeMessage(notice);
             panel->repaint(area);
@@ -185,7 +171,7 @@ int main(int argc, char** argv) {
                             QuickPriceToScaled(GetStringValue(notice, "askPrice"), 3));
     }
     volatile int64_t sink = 0;
-    const double reference = MedianMs([&] {
+    const double reference = MedianMs(kRuns, [&] {
         for (const auto& [bid, ask] : quotes) {
             int64_t buys = 0, sells = 0;
             for (int i = 0; i < kPositions; ++i) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchLogin.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/COrderInfoManager.h"
@@ -215,19 +216,8 @@ int main(int argc, char** argv) {
     CancelEverything runner;
     const platform::ui::ScopedModalRunner scopedRunner(runner);
 
-    kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
-    login->header().setMessageTypeId("login/Login");
-    login->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    login->setFieldValue("loginId", std::string(kLoginId));
-    login->setFieldValue("password", std::string(kPassword));
-    kxl::ErrorInfo error;
-    if (!VodavoZeverWnd()->request(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()), &error,
-                                   false, false))
-        Fail("login failed: " + error.toString());
-    CAccountInfo account;
-    account.loginId = kLoginId;
-    account.password = kPassword;
-    LoginInfoManager()->SetAccountInfo(account);
+    if (std::string error; !BenchLogin(kLoginId, kPassword, error))
+        Fail("login failed: " + error);
 
     StartupFrame frame;
     frame.window = frameWindow.handle();
