@@ -16,28 +16,6 @@ namespace {
 
 constexpr const char* kNewIfdOco = "order/neworder/NewOrderIfdOco";
 
-QJsonObject Body(const std::string& line) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object()["body"].toObject();
-}
-
-// "name=value" of the body's non-empty text fields, sorted by name, lists left out.
-std::string Fields(const QJsonObject& body) {
-    std::string out;
-    for (const QString& key : body.keys()) {
-        if (!body[key].isString() || body[key].toString().isEmpty())
-            continue;
-        out +=
-            (out.empty() ? "" : " ") + key.toStdString() + "=" + body[key].toString().toStdString();
-    }
-    return out;
-}
-
-std::string Fixed(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
-}
-
 class IfdOcoOrderTest : public OrderEntryTest {
 protected:
     void Open() {
@@ -47,10 +25,6 @@ protected:
     }
     CIFDOCOOrderDlg& Form() {
         return *static_cast<CIFDOCOOrderDlg*>(form_->Form(Scr2001Form::kTabIfDoneOco));
-    }
-    static void Click(CKXRadioButton* button) {
-        if (button->isEnabled())
-            button->click();
     }
     std::vector<int32_t> CheckedSides() {
         std::vector<int32_t> sides;

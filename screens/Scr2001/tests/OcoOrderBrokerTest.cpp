@@ -19,28 +19,6 @@ namespace {
 constexpr const char* kNewOco = "order/neworder/NewOrderOco";
 constexpr const char* kCloseOco = "order/close/CloseOrderOco";
 
-QJsonObject Body(const std::string& line) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object()["body"].toObject();
-}
-
-// "name=value" of the body's non-empty text fields, sorted by name, lists left out.
-std::string Fields(const QJsonObject& body) {
-    std::string out;
-    for (const QString& key : body.keys()) {
-        if (!body[key].isString() || body[key].toString().isEmpty())
-            continue;
-        out +=
-            (out.empty() ? "" : " ") + key.toStdString() + "=" + body[key].toString().toStdString();
-    }
-    return out;
-}
-
-std::string Fixed(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
-}
-
 class OcoOrderTest : public OrderEntryTest {
 protected:
     void Open() {
@@ -49,10 +27,6 @@ protected:
         ASSERT_TRUE(WaitForPrices());
     }
     COCOOrderDlg& Oco() { return *static_cast<COCOOrderDlg*>(form_->Form(Scr2001Form::kTabOco)); }
-    static void Click(CKXRadioButton* button) {
-        if (button->isEnabled())
-            button->click();
-    }
     // Enters an order; a leg of -1 leaves that choice open. Sides and new/settle are clicked
     // on the given leg (the other follows).
     void Enter(int32_t sideLeg, int32_t side, int32_t newSettle, const std::string& price1,

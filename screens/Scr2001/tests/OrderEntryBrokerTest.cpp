@@ -17,29 +17,6 @@
 namespace ordertest {
 namespace {
 
-QJsonObject Body(const std::string& line) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object()["body"].toObject();
-}
-
-// "name=value" of the body's non-empty text fields (the record lists every field of the
-// message definition), sorted by name, lists left out.
-std::string Fields(const QJsonObject& body) {
-    std::string out;
-    for (const QString& key : body.keys()) {
-        if (!body[key].isString() || body[key].toString().isEmpty())
-            continue;
-        out +=
-            (out.empty() ? "" : " ") + key.toStdString() + "=" + body[key].toString().toStdString();
-    }
-    return out;
-}
-
-std::string Fixed(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
-}
-
 class SingleOrderTest : public OrderEntryTest {
 protected:
     void SetUp() override {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWidget>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +34,31 @@
 #include "tradeagent-api/MappedMessage.h"
 
 namespace ordertest {
+
+// The body of a recorded request line.
+inline QJsonObject Body(const std::string& line) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object()["body"].toObject();
+}
+
+// "name=value" of the body's non-empty text fields (the record lists every field of the
+// message definition), sorted by name, lists left out.
+inline std::string Fields(const QJsonObject& body) {
+    std::string out;
+    for (const QString& key : body.keys()) {
+        if (!body[key].isString() || body[key].toString().isEmpty())
+            continue;
+        out +=
+            (out.empty() ? "" : " ") + key.toStdString() + "=" + body[key].toString().toStdString();
+    }
+    return out;
+}
+
+// A price with three decimals.
+inline std::string Fixed(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
 
 // The frame the screen lives in: it answers the open-dialog message by recording the screen.
 class StandInFrame : public QWidget {
@@ -108,6 +136,8 @@ protected:
         }
     }
     COneOrderDlg& Single() { return *static_cast<COneOrderDlg*>(form_->Form(0)); }
+    // Clicks a radio button as the user would (nothing when it is disabled).
+    static void Click(CKXRadioButton* button) { COrderFormBase::Click(button); }
     // Waits until the screen knows the product's prices.
     bool WaitForPrices() {
         return kxtest::PumpUntil([&] { return !form_->Bid().empty(); }, 10000);

@@ -22,22 +22,6 @@ constexpr const char* kNewStreaming = "order/neworder/NewOrderStreaming";
 constexpr const char* kCloseStreaming = "order/close/CloseOrderStreaming";
 constexpr const char* kOpenContracts = "reference/GetOpenContractList";
 
-QJsonObject Body(const std::string& line) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object()["body"].toObject();
-}
-
-// "name=value" of the body's non-empty text fields, sorted by name, lists left out.
-std::string Fields(const QJsonObject& body) {
-    std::string out;
-    for (const QString& key : body.keys()) {
-        if (!body[key].isString() || body[key].toString().isEmpty())
-            continue;
-        out +=
-            (out.empty() ? "" : " ") + key.toStdString() + "=" + body[key].toString().toStdString();
-    }
-    return out;
-}
-
 kxl::VodavoZever* Agent() {
     return kxl::VodavoZeverContainer::instance()->getVodavoZever();
 }
