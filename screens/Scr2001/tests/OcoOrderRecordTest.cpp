@@ -2,59 +2,13 @@
 
 #include <string>
 
-#include "KXBizManager/CLinkRegisterOrderInfo.h"
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/OrderCheckSource.h"
 #include "OcoOrderRecord.h"
+#include "OrderRecordTestSupport.h"
 
 namespace {
 
-// Error texts that show their code and arguments: "7001(OCO1注文の価格)".
-class CodeEchoSource : public IOrderCheckSource {
-public:
-    std::string GetErrorMessage(std::string_view code,
-                                std::initializer_list<MessageArg> args) const override {
-        std::string text(code);
-        const char* separator = "(";
-        for (const MessageArg& arg : args) {
-            text += separator;
-            text += arg.text();
-            separator = ",";
-        }
-        return args.size() ? text + ")" : text;
-    }
-    bool IsMassOrderUse(int32_t&) const override { return false; }
-};
-
-class OneProductMaster : public IMasterDataLookup {
-public:
-    OneProductMaster() {
-        usdjpy_.currencyPair = "USD/JPY";
-        usdjpy_.priceDecimals = 3;
-        usdjpy_.maxOrderQtyValue = 100;
-    }
-    const tagMASTER_INFO* FindCurrencyInfo(const std::string& pair) const override {
-        return pair == "USD/JPY" ? &usdjpy_ : nullptr;
-    }
-    const tagMASTER_INFO* FindProductInfo(const std::string&) const override { return nullptr; }
-    std::string CodeToStr(const std::string&, const std::string&) const override { return "-"; }
-    const MasterInfoList& UserCurrencyList() const override { return list_; }
-
-private:
-    tagMASTER_INFO usdjpy_;
-    MasterInfoList list_;
-};
-
-class OcoOrderRecordTest : public ::testing::Test {
+class OcoOrderRecordTest : public ordertest::OrderRecordTest {
 protected:
-    void SetUp() override {
-        SetMasterDataLookup(&master_);
-        SetOrderCheckSource(&source_);
-    }
-    void TearDown() override {
-        SetOrderCheckSource(nullptr);
-        SetMasterDataLookup(nullptr);
-    }
     static OcoOrderInput Valid() {
         OcoOrderInput input;
         input.currencyPair = "USD/JPY";
@@ -66,8 +20,6 @@ protected:
         input.expiry = 0;
         return input;
     }
-    OneProductMaster master_;
-    CodeEchoSource source_;
 };
 
 TEST_F(OcoOrderRecordTest, BothLegsOfTheRecord) {
