@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "KXBizManager/CInitRetryDlg.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/COrderContractDlg.h"
@@ -27,7 +28,6 @@
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
-#include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZever.h"
 
 namespace {
@@ -966,16 +966,11 @@ void CPositionForm::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&
 
 void CPositionForm::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                             const kxl::ErrorInfo& error, void* user) {
-    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
-        error.getErrorCode() == 302) {
-        const kxl::ErrorInfo::UserInfoValue location = error.getUserInfo("redirect-location");
-        const auto* text = dynamic_cast<const kxl::StringData*>(location.get());
-        if (text && !text->toString().empty()) {
-            CKXFormView::onError(request, error, user);
-            if (m_pRatePanel)
-                m_pRatePanel->EnableOrderButtons(true);
-            return;
-        }
+    if (IsInitRedirectError(error)) {
+        CKXFormView::onError(request, error, user);
+        if (m_pRatePanel)
+            m_pRatePanel->EnableOrderButtons(true);
+        return;
     }
     CVodavoZeverWnd::onError(request, error, user);
     OnRequestFailed(request, user);

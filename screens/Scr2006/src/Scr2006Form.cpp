@@ -13,6 +13,7 @@
 
 #include "CPositionForm.h"
 #include "KXBizManager/CAccountInfo.h"
+#include "KXBizManager/CInitRetryDlg.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/COrderContractDlg.h"
@@ -47,7 +48,6 @@
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
-#include "tradeagent-api/StringData.h"
 
 // The quantity spin: an up and a down arrow beside the quantity edit.
 class QuickQtySpin : public QWidget {
@@ -1290,17 +1290,12 @@ void Scr2006Form::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& r
 
 void Scr2006Form::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                           const kxl::ErrorInfo& error, void* user) {
-    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
-        error.getErrorCode() == 302) {
-        const kxl::ErrorInfo::UserInfoValue location = error.getUserInfo("redirect-location");
-        const auto* text = dynamic_cast<const kxl::StringData*>(location.get());
-        if (text && !text->toString().empty()) {
-            CKXFormView::onError(request, error, user);
-            // A maintenance redirect ends the session; any other leaves the panel usable.
-            EnableOrderButtons(true);
-            return;
-        }
-        // A redirect without a location is an ordinary failure.
+    // A redirect without a location is an ordinary failure.
+    if (IsInitRedirectError(error)) {
+        CKXFormView::onError(request, error, user);
+        // A maintenance redirect ends the session; any other leaves the panel usable.
+        EnableOrderButtons(true);
+        return;
     }
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     if (RequestPath(request) != kPathGetLatestPrice) {
