@@ -397,13 +397,10 @@ void CIFDOCOOrderDlg::RefreshExpiryLabel() {
 
 void CIFDOCOOrderDlg::ApplySideColour() {
     const int32_t side = CheckedIndex(m_side[kLegIf]);
-    const int16_t ifBack = side == 0   ? kColorBuyBack
-                           : side == 1 ? kColorSellBack
-                                       : kColorNeutralBack;
-    const int16_t ocoBack = side == 0   ? kColorSellBack
-                            : side == 1 ? kColorBuyBack
-                                        : kColorNeutralBack;
-    const int16_t text = side < 0 ? kColorNeutralText : kColorSideText;
+    // The OCO legs trade against the If leg: the other side's colour.
+    const int16_t ifBack = SideBackColour(side);
+    const int16_t ocoBack = SideBackColour(side < 0 ? -1 : 1 - side);
+    const int16_t text = SideTextColour(side);
     std::vector<CKXCheckBoxBase*> ifBoxes(m_side[kLegIf].begin(), m_side[kLegIf].end());
     ifBoxes.insert(ifBoxes.end(), m_ifCondition.begin(), m_ifCondition.end());
     ifBoxes.insert(ifBoxes.end(), m_expiry[0].begin(), m_expiry[0].end());
@@ -413,20 +410,10 @@ void CIFDOCOOrderDlg::ApplySideColour() {
     for (int32_t leg = 0; leg < 2; ++leg)
         ocoBoxes.insert(ocoBoxes.end(), m_ocoCondition[leg].begin(), m_ocoCondition[leg].end());
     ocoBoxes.insert(ocoBoxes.end(), m_expiry[1].begin(), m_expiry[1].end());
-    for (CKXCheckBoxBase* box : ifBoxes) {
-        box->SetColorIndex(text, ifBack);
-        box->update();
-    }
-    for (CKXCheckBoxBase* box : ocoBoxes) {
-        box->SetColorIndex(text, ocoBack);
-        box->update();
-    }
-    for (int32_t which = 0; which < 2; ++which) {
-        for (CKXStatic* label : {m_pDateLabel[which], m_pTimeLabel[which]}) {
-            label->SetColorIndex(text, which == 0 ? ifBack : ocoBack);
-            label->update();
-        }
-    }
+    PaintSideControls(ifBoxes, {}, text, ifBack);
+    PaintSideControls(ocoBoxes, {}, text, ocoBack);
+    PaintSideControls({}, {m_pDateLabel[0], m_pTimeLabel[0]}, text, ifBack);
+    PaintSideControls({}, {m_pDateLabel[1], m_pTimeLabel[1]}, text, ocoBack);
     if (LabelGrid() == nullptr)
         return;
     std::vector<std::pair<int32_t, int32_t>> ifCells;

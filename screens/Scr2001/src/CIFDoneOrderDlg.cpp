@@ -386,19 +386,12 @@ void CIFDoneOrderDlg::ApplySideColour() {
     for (int32_t leg = 0; leg < 2; ++leg) {
         // The If leg takes its own side's colour, the Done leg the other one.
         const bool buy = (side == 0) == (leg == kLegIf);
-        const int16_t back = side < 0 ? kColorNeutralBack : buy ? kColorBuyBack : kColorSellBack;
-        const int16_t text = side < 0 ? kColorNeutralText : kColorSideText;
+        const int16_t back = SideBackColour(side < 0 ? -1 : buy ? 0 : 1);
+        const int16_t text = SideTextColour(side);
         std::vector<CKXCheckBoxBase*> boxes;
         for (auto* group : {&m_side[leg], &m_newSettle[leg], &m_condition[leg], &m_expiry[leg]})
             boxes.insert(boxes.end(), group->begin(), group->end());
-        for (CKXCheckBoxBase* box : boxes) {
-            box->SetColorIndex(text, back);
-            box->update();
-        }
-        for (CKXStatic* label : {m_pDateLabel[leg], m_pTimeLabel[leg]}) {
-            label->SetColorIndex(text, back);
-            label->update();
-        }
+        PaintSideControls(boxes, {m_pDateLabel[leg], m_pTimeLabel[leg]}, text, back);
         std::vector<std::pair<int32_t, int32_t>> cells;
         for (int32_t row = kRowSide; row < kRowCount; ++row) {
             if (row != kRowNewSettle)

@@ -370,21 +370,14 @@ std::string COCOOrderDlg::SideCode() const {
 
 void COCOOrderDlg::ApplySideColour() {
     const int32_t side = CheckedIndex(m_side[0]);
-    const int16_t back = side == 0 ? kColorBuyBack : side == 1 ? kColorSellBack : kColorNeutralBack;
-    const int16_t text = side < 0 ? kColorNeutralText : kColorSideText;
+    const int16_t back = SideBackColour(side);
+    const int16_t text = SideTextColour(side);
     std::vector<CKXCheckBoxBase*> boxes(m_expiry.begin(), m_expiry.end());
     for (int32_t leg = 0; leg < 2; ++leg) {
         for (auto* group : {&m_side[leg], &m_newSettle[leg], &m_condition[leg]})
             boxes.insert(boxes.end(), group->begin(), group->end());
     }
-    for (CKXCheckBoxBase* box : boxes) {
-        box->SetColorIndex(text, back);
-        box->update();
-    }
-    for (CKXStatic* label : {m_pDateLabel, m_pTimeLabel}) {
-        label->SetColorIndex(text, back);
-        label->update();
-    }
+    PaintSideControls(boxes, {m_pDateLabel, m_pTimeLabel}, text, back);
     if (LabelGrid() == nullptr)
         return;
     std::vector<std::pair<int32_t, int32_t>> cells;

@@ -397,19 +397,12 @@ std::string COneOrderDlg::SideCode() const {
 
 void COneOrderDlg::ApplySideColour() {
     const int32_t side = CheckedIndex(m_side);
-    const int16_t back = side == 0 ? kColorBuyBack : side == 1 ? kColorSellBack : kColorNeutralBack;
-    const int16_t text = side < 0 ? kColorNeutralText : kColorSideText;
+    const int16_t back = SideBackColour(side);
+    const int16_t text = SideTextColour(side);
     std::vector<CKXCheckBoxBase*> boxes;
     for (auto* group : {&m_side, &m_newSettle, &m_condition, &m_trail, &m_expiry})
         boxes.insert(boxes.end(), group->begin(), group->end());
-    for (CKXCheckBoxBase* box : boxes) {
-        box->SetColorIndex(text, back);
-        box->update();
-    }
-    for (CKXStatic* label : {m_pDateLabel, m_pTimeLabel}) {
-        label->SetColorIndex(text, back);
-        label->update();
-    }
+    PaintSideControls(boxes, {m_pDateLabel, m_pTimeLabel}, text, back);
     std::vector<std::pair<int32_t, int32_t>> cells;
     for (int32_t row = 0; row < kRowCount; ++row)
         cells.emplace_back(row, 1);

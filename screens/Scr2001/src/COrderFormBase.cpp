@@ -311,6 +311,29 @@ void COrderFormBase::OnClearClicked() {
         {Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco, Scr2001Form::kTabStreaming}, true);
 }
 
+// --- side colours ------------------------------------------------------------------------------
+
+int16_t COrderFormBase::SideBackColour(int32_t side) {
+    return side == 0 ? kColorBuyBack : side == 1 ? kColorSellBack : kColorNeutralBack;
+}
+
+int16_t COrderFormBase::SideTextColour(int32_t side) {
+    return side < 0 ? kColorNeutralText : kColorSideText;
+}
+
+void COrderFormBase::PaintSideControls(const std::vector<CKXCheckBoxBase*>& boxes,
+                                       const std::vector<CKXStatic*>& labels, int16_t text,
+                                       int16_t back) {
+    for (CKXCheckBoxBase* box : boxes) {
+        box->SetColorIndex(text, back);
+        box->update();
+    }
+    for (CKXStatic* label : labels) {
+        label->SetColorIndex(text, back);
+        label->update();
+    }
+}
+
 // --- link data handed to the screen ------------------------------------------------------------
 
 void COrderFormBase::TakeHandedOverPositions(const CLinkPositionInfo* positions) {

@@ -201,6 +201,15 @@ protected:
     // Confirmation screens whose result 1 submits the order.
     virtual bool IsConfirmScreen(const std::string& screenNo) const = 0;
 
+    // The side colours of a form's choices: the background for a buy (side 0), a sell (1) or no
+    // side yet (-1), and the text colour.
+    static int16_t SideBackColour(int32_t side);
+    static int16_t SideTextColour(int32_t side);
+    // Gives the choice boxes and then the labels those colours and redraws them.
+    static void PaintSideControls(const std::vector<CKXCheckBoxBase*>& boxes,
+                                  const std::vector<CKXStatic*>& labels, int16_t text,
+                                  int16_t back);
+
     // Button looks: normal (image state 3) and focused (2).
     static void ApplyButtonLook(CKXButton* button);
     static bool IsChecked(const CKXCheckBoxBase* box) { return box && box->GetCheck() == 1; }
