@@ -209,11 +209,7 @@ void CIFDOCOOrderDlg::OnInitialUpdate() {
     ApplySideColour();
     SyncConfirmChecks();
     WriteNewSettleRow();
-    if (!Host()->Product().empty()) {
-        Host()->RequestLatestPrice();
-        if (!Host()->IsOpened())
-            Host()->SetPriceSubscription(true);
-    }
+    StartProductPrices();
     if (m_bCurrencyInfoGiven) {
         const std::string price = PresetShiftedPrice(m_strLinkPrice, m_strLinkSide);
         for (CKXMaskedEdit* edit : {m_pIfLimit, m_pOco1Price, m_pOco2Price})

@@ -168,11 +168,7 @@ void CIFDoneOrderDlg::OnInitialUpdate() {
     Host()->HandedOverPositions().ClearAll();
     SyncConfirmChecks();
     WriteNewSettleRow();
-    if (!Host()->Product().empty()) {
-        Host()->RequestLatestPrice();
-        if (!Host()->IsOpened())
-            Host()->SetPriceSubscription(true);
-    }
+    StartProductPrices();
     if (m_bCurrencyInfoGiven) {
         const std::string price = PresetShiftedPrice(m_strLinkPrice, m_strLinkSide);
         m_pPrice[kLegIf]->SetWindowText(price);

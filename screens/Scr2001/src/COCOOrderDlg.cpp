@@ -161,11 +161,7 @@ void COCOOrderDlg::OnInitialUpdate() {
                 radio->setEnabled(false);
         }
     }
-    if (!Host()->Product().empty()) {
-        Host()->RequestLatestPrice();
-        if (!Host()->IsOpened())
-            Host()->SetPriceSubscription(true);
-    }
+    StartProductPrices();
     if (m_bCurrencyInfoGiven) {
         const std::string price = PresetShiftedPrice(m_strLinkPrice, m_strLinkSide);
         m_pPrice[0]->SetWindowText(price);

@@ -184,11 +184,7 @@ void COneOrderDlg::OnInitialUpdate() {
         for (CKXRadioButton* radio : m_newSettle)
             radio->setEnabled(false);
     }
-    if (!Host()->Product().empty()) {
-        Host()->RequestLatestPrice();
-        if (!Host()->IsOpened())
-            Host()->SetPriceSubscription(true);
-    }
+    StartProductPrices();
     if (m_bCurrencyInfoGiven)
         m_pPrice->SetWindowText(PresetShiftedPrice(m_strLinkPrice, m_strLinkSide));
     UpdateDateTimeEnabling();

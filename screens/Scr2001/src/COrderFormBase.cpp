@@ -334,6 +334,14 @@ void COrderFormBase::PaintSideControls(const std::vector<CKXCheckBoxBase*>& boxe
     }
 }
 
+void COrderFormBase::StartProductPrices() {
+    if (m_pHost->Product().empty())
+        return;
+    m_pHost->RequestLatestPrice();
+    if (!m_pHost->IsOpened())
+        m_pHost->SetPriceSubscription(true);
+}
+
 // --- link data handed to the screen ------------------------------------------------------------
 
 void COrderFormBase::TakeHandedOverPositions(const CLinkPositionInfo* positions) {

@@ -179,6 +179,10 @@ protected:
     // buy, down otherwise); the rate unchanged without a distance.
     std::string PresetShiftedPrice(const std::string& rate, const std::string& sideCode) const;
 
+    // With a product: its latest price asked for and, while the screen has not opened yet, its
+    // price notices subscribed.
+    void StartProductPrices();
+
     // --- link data handed to the screen ---
 
     // Copies the positions handed over (LINK_POSITION_INFO; null entries skipped) into the host's

@@ -165,11 +165,7 @@ void CStreamingOrderDlg::OnInitialUpdate() {
         for (CKXRadioButton* radio : m_newSettle)
             radio->setEnabled(false);
     }
-    if (!Host()->Product().empty()) {
-        Host()->RequestLatestPrice();
-        if (!Host()->IsOpened())
-            Host()->SetPriceSubscription(true);
-    }
+    StartProductPrices();
     OnChangeSlipPage();
 
     if (kxl::VodavoZever* agent = Agent(); agent != nullptr && !m_bNoticeRegistered) {
