@@ -53,13 +53,7 @@ TEST_F(OcoFormsRenderTest, DISABLED_RenderForms) {
     ASSERT_TRUE(kxtest::PumpUntil([] { return !PositionManager()->Positions().empty(); }, 10000));
     for (int32_t tab : {Scr2001Form::kTabStreaming, Scr2001Form::kTabOco}) {
         CloseScreen();
-        CLinkPositionInfo handed;
-        for (const CPositionData* position : PositionManager()->Positions()) {
-            auto* copy = new CPositionData();
-            copy->DataCopy(*position);
-            handed.positions.push_back(copy);
-        }
-        DataLinkManager()->SetLinkDataItemPtr(0, "LINK_POSITION_INFO", &handed, 1, 0);
+        HandOverPositions();
         OpenScreen(tab);
         ASSERT_TRUE(WaitForPrices());
         kxtest::PumpUntil([] { return false; }, 300);

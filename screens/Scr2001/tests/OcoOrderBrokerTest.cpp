@@ -202,13 +202,7 @@ TEST_F(OcoOrderTest, HandedOverPositionsSettleWithBothLegs) {
     CloseScreen();
     frame_.dialogs.clear();
 
-    CLinkPositionInfo handed;
-    for (const CPositionData* position : PositionManager()->Positions()) {
-        auto* copy = new CPositionData();
-        copy->DataCopy(*position);
-        handed.positions.push_back(copy);
-    }
-    DataLinkManager()->SetLinkDataItemPtr(0, "LINK_POSITION_INFO", &handed, 1, 0);
+    HandOverPositions();
     Open();
     ASSERT_TRUE(Oco().SettlementShown());
     for (int32_t leg = 0; leg < 2; ++leg) {

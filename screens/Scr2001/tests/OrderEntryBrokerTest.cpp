@@ -282,13 +282,7 @@ TEST_F(SingleOrderTest, HandedOverPositionsAreCheckedRowByRow) {
     ASSERT_TRUE(
         kxtest::PumpUntil([] { return PositionManager()->Positions().size() >= 2; }, 10000));
     CloseScreen();
-    CLinkPositionInfo handed;
-    for (const CPositionData* position : PositionManager()->Positions()) {
-        auto* copy = new CPositionData();
-        copy->DataCopy(*position);
-        handed.positions.push_back(copy);
-    }
-    DataLinkManager()->SetLinkDataItemPtr(0, "LINK_POSITION_INFO", &handed, 1, 0);
+    HandOverPositions();
     OpenScreen();
     COneOrderDlg& f = Single();
     ASSERT_TRUE(f.SettlementShown());

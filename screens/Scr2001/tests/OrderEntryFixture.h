@@ -152,6 +152,18 @@ protected:
             texts.push_back(shown.request.text);
         return texts;
     }
+    // Copies of the position manager's positions handed over to the next screen opened
+    // (LINK_POSITION_INFO), as the position list hands them; the list stays until the test ends.
+    const CLinkPositionInfo& HandOverPositions() {
+        handed_.ClearAll();
+        for (const CPositionData* position : PositionManager()->Positions()) {
+            auto* copy = new CPositionData();
+            copy->DataCopy(*position);
+            handed_.positions.push_back(copy);
+        }
+        DataLinkManager()->SetLinkDataItemPtr(0, "LINK_POSITION_INFO", &handed_, 1, 0);
+        return handed_;
+    }
     std::string State() const { return broker_->Admin("state", "{\"loginId\":\"tr01\"}"); }
 
     kxtest::TempDir app_;
@@ -169,6 +181,7 @@ protected:
     platform::ui::ScopedMessageBoxRunner useBoxes_{boxes_};
     StandInFrame frame_;
     Scr2001Form* form_ = nullptr;
+    CLinkPositionInfo handed_;
 };
 
 }  // namespace ordertest

@@ -112,13 +112,7 @@ TEST_F(StreamingSettlementTest, HandedOverPositionsSettleFromTheirRows) {
         kxtest::PumpUntil([] { return PositionManager()->Positions().size() >= 2; }, 10000));
     CloseScreen();
 
-    CLinkPositionInfo handed;
-    for (const CPositionData* position : PositionManager()->Positions()) {
-        auto* copy = new CPositionData();
-        copy->DataCopy(*position);
-        handed.positions.push_back(copy);
-    }
-    DataLinkManager()->SetLinkDataItemPtr(0, "LINK_POSITION_INFO", &handed, 1, 0);
+    const CLinkPositionInfo& handed = HandOverPositions();
     OpenScreen(Scr2001Form::kTabStreaming);
     ASSERT_TRUE(WaitForPrices());
     ASSERT_TRUE(Stream().IsSettlementListShown());
