@@ -263,15 +263,8 @@ void CIFDOCOOrderDlg::TakeLinkData() {
 }
 
 void CIFDOCOOrderDlg::ApplyPresetValues() {
-    const std::string quantity = PresetQuantity();
-    if (!quantity.empty())
-        m_pQuantity->SetWindowText(quantity);
     // The same preset expiry for the If leg and the OCO legs, mapped as in every order form.
-    const int32_t expiry = PresetExpiryIndex();
-    if (expiry >= 0) {
-        CheckOnly(m_expiry[0], expiry);
-        CheckOnly(m_expiry[1], expiry);
-    }
+    ApplyPresets(*m_pQuantity, {&m_expiry[0], &m_expiry[1]});
 }
 
 void CIFDOCOOrderDlg::WriteNewSettleRow() {

@@ -236,14 +236,7 @@ void CIFDoneOrderDlg::TakeLinkData() {
 }
 
 void CIFDoneOrderDlg::ApplyPresetValues() {
-    const std::string quantity = PresetQuantity();
-    if (!quantity.empty())
-        m_pQuantity->SetWindowText(quantity);
-    const int32_t expiry = PresetExpiryIndex();
-    if (expiry >= 0) {
-        for (int32_t leg = 0; leg < 2; ++leg)
-            CheckOnly(m_expiry[leg], expiry);
-    }
+    ApplyPresets(*m_pQuantity, {&m_expiry[0], &m_expiry[1]});
 }
 
 void CIFDoneOrderDlg::WriteNewSettleRow() {

@@ -254,12 +254,7 @@ void COneOrderDlg::TakeLinkData() {
 }
 
 void COneOrderDlg::ApplyPresetValues() {
-    const std::string quantity = PresetQuantity();
-    if (!quantity.empty())
-        m_pQuantity->SetWindowText(quantity);
-    const int32_t expiry = PresetExpiryIndex();
-    if (expiry >= 0)
-        CheckOnly(m_expiry, expiry);
+    ApplyPresets(*m_pQuantity, {&m_expiry});
 }
 
 void COneOrderDlg::ApplyAutoNetting() {

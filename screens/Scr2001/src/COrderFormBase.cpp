@@ -474,6 +474,21 @@ int32_t COrderFormBase::PresetExpiryIndex() const {
         Trimmed(LoginInfoManager()->GetPreSetInfo()->PresetYukoKigenKBN));
 }
 
+void COrderFormBase::ApplyPresets(
+    CKXMaskedEdit& quantity,
+    std::initializer_list<const std::vector<CKXRadioButton*>*> expiryGroups) {
+    const std::string preset = PresetQuantity();
+    if (!preset.empty())
+        quantity.SetWindowText(preset);
+    if (expiryGroups.size() == 0)
+        return;
+    const int32_t expiry = PresetExpiryIndex();
+    if (expiry < 0)
+        return;
+    for (const std::vector<CKXRadioButton*>* group : expiryGroups)
+        CheckOnly(*group, expiry);
+}
+
 std::string COrderFormBase::PresetShiftedPrice(const std::string& rate,
                                                const std::string& sideCode) const {
     const std::string offset = Trimmed(LoginInfoManager()->GetPreSetInfo()->PresetKakakuKIN);

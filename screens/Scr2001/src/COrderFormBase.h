@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,10 @@ protected:
     // Presets: the quantity text, and the expiry button index (0 当日 .. 3 日時指定, -1 none).
     std::string PresetQuantity() const;
     int32_t PresetExpiryIndex() const;
+    // The preset quantity into the edit (when there is one), and the preset expiry checked in each
+    // of the expiry groups (when there is one; not looked up without groups).
+    void ApplyPresets(CKXMaskedEdit& quantity,
+                      std::initializer_list<const std::vector<CKXRadioButton*>*> expiryGroups);
     // The limit price of a handed-over rate moved by the preset distance in ticks (up for a
     // buy, down otherwise); the rate unchanged without a distance.
     std::string PresetShiftedPrice(const std::string& rate, const std::string& sideCode) const;

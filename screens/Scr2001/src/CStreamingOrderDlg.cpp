@@ -146,9 +146,7 @@ void CStreamingOrderDlg::OnInitialUpdate() {
     std::string linkedCurrency;
     GetLinkDataItem("LINK_CURRENCY", linkedCurrency);
 
-    const std::string preset = PresetQuantity();
-    if (!preset.empty())
-        m_pQty->SetWindowText(preset);
+    ApplyPresets(*m_pQty, {});
     InitStreamingLabelGrid();
     InitSettlementGrid(*m_pList);
 
@@ -213,9 +211,7 @@ void CStreamingOrderDlg::ResetStreamingForm() {
     m_pQty->SetWindowText("");
     m_pQty->setEnabled(true);
     m_pSlippage->SetWindowText("");
-    const std::string preset = PresetQuantity();
-    if (!preset.empty())
-        m_pQty->SetWindowText(preset);
+    ApplyPresets(*m_pQty, {});
     OnChangeSlipPage();
     if (!Host()->HandedOverPositions().positions.empty() || m_bPositionsShown) {
         HideSettlementList();
