@@ -85,14 +85,6 @@ function(kx_add_tests libtarget)
         kx-test-support ${test_main} ${ARG_LINK})
     target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
         ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR})
-    # GoogleTest, GoogleMock and (for GUI tests) the Qt Widgets headers are parsed once per test
-    # program instead of once per test file: about half of a test file's compile time.
-    target_precompile_headers(${test_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string>
-        <vector> <memory> <functional>)
-    if(ARG_GUI)
-        target_precompile_headers(${test_target} PRIVATE <QtWidgets/QWidget>
-            <QtWidgets/QApplication>)
-    endif()
     target_compile_definitions(${test_target} PRIVATE
         KX_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         KX_PEERS_DIR="${KX_PEERS_DIR}"
