@@ -13,6 +13,11 @@ kx_install_missing
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror
 
 jobs=$(nproc)
+# At the end, pass or fail, how much compile time the builds took, so a change that makes the
+# build much dearer is seen.
+built=(build)
+[[ "${KX_SKIP_ASAN:-0}" == 1 ]] || built+=(build-asan)
+trap 'tools/build-minutes.sh "${built[@]}"' EXIT
 export PYTHON=/usr/bin/python3
 export PYTHONDONTWRITEBYTECODE=1
 export QT_QPA_PLATFORM=offscreen
