@@ -10,7 +10,7 @@
 
 #include "KXBizManager/BizGridLayouts.h"
 #include "KXGridEx/CKXGrid.h"
-#include "base/FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 #include "kxtest/TestApp.h"
 
 namespace {
@@ -153,7 +153,7 @@ TEST(BizGridLayout, RowsVisibilityAndUnknownTypes) {
 
 TEST(BizGridLayout, RelayOrderRows) {
     kxtest::TestApp();
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.AddCode("注文種別", "1", "注文中");
     master.AddCode("売買", "2", "売");
     const int32_t widths[] = {60, 60, 60, 60, 60, 60, 60, 60};

@@ -18,26 +18,25 @@ using commtest::Decode;
 using commtest::Event;
 using commtest::Hex;
 using commtest::HexOf;
-using commtest::Put;
 
 tagRSS_ORDER_REQUEST Order(const char* pair, const char* type, const char* side, const char* price,
                            const char* lots) {
     tagRSS_ORDER_REQUEST block{};
-    Put(block.currencyPair, pair);
-    Put(block.compositeType, "0");
-    Put(block.orderType, type);
-    Put(block.buySellType, side);
-    Put(block.orderPrice, price);
-    Put(block.orderQty, lots);
-    Put(block.expirationType, "0");
-    Put(block.trailFlg, "0");
-    Put(block.isCloseOrder, "0");
+    kxtest::PutFixedText(block.currencyPair, pair);
+    kxtest::PutFixedText(block.compositeType, "0");
+    kxtest::PutFixedText(block.orderType, type);
+    kxtest::PutFixedText(block.buySellType, side);
+    kxtest::PutFixedText(block.orderPrice, price);
+    kxtest::PutFixedText(block.orderQty, lots);
+    kxtest::PutFixedText(block.expirationType, "0");
+    kxtest::PutFixedText(block.trailFlg, "0");
+    kxtest::PutFixedText(block.isCloseOrder, "0");
     return block;
 }
 
 std::string PairPayload(const char* pair) {
     RssPairCodeRequest request{};
-    Put(request.currencyPair, pair);
+    kxtest::PutFixedText(request.currencyPair, pair);
     return Hex(request);
 }
 
@@ -124,7 +123,7 @@ TEST_F(CommManagerTest, FuzzedRequestsAreAnsweredNgAndTheBrokerKeepsServing) {
     noUnit.push_back('\0');
     noUnit.append(40, '\0');
     tagRSS_ORDER_REQUEST close = Order("USD/JPY", "2", "3", "0", "1");
-    Put(close.isCloseOrder, "1");
+    kxtest::PutFixedText(close.isCloseOrder, "1");
     close.closeConditionCount = 0xffffffffu;
     const struct {
         const char* line;
@@ -170,7 +169,7 @@ TEST_F(CommManagerTest, FuzzedRequestsAreAnsweredNgAndTheBrokerKeepsServing) {
     const std::vector<Event> sent = run.Of("SENT");
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ("Answered", sent.back()["status"]);
-    EXPECT_EQ("tr01", Field(commtest::ReadAll(sent.back()["file"]), 0, 60));
+    EXPECT_EQ("tr01", Field(kxtest::ReadFile(sent.back()["file"]), 0, 60));
     EXPECT_TRUE(broker_->Requests("order/neworder/NewOrderSingle").empty());
     EXPECT_TRUE(broker_->Requests("order/close/CloseOrderSingle").empty());
 }
@@ -178,13 +177,13 @@ TEST_F(CommManagerTest, FuzzedRequestsAreAnsweredNgAndTheBrokerKeepsServing) {
 _tag_ModifyOrderRequest Change(const std::string& id, const char* version, const char* price,
                                int32_t lots) {
     _tag_ModifyOrderRequest change{};
-    Put(change.changeType, "3");
-    Put(change.currencyPair, "USD/JPY");
-    Put(change.orderId, id);
-    Put(change.version, version);
-    Put(change.orderPrice, price);
+    kxtest::PutFixedText(change.changeType, "3");
+    kxtest::PutFixedText(change.currencyPair, "USD/JPY");
+    kxtest::PutFixedText(change.orderId, id);
+    kxtest::PutFixedText(change.version, version);
+    kxtest::PutFixedText(change.orderPrice, price);
     change.orderQty = lots;
-    Put(change.expirationType, "0");
+    kxtest::PutFixedText(change.expirationType, "0");
     return change;
 }
 
@@ -192,8 +191,8 @@ std::string CancelPayload(const std::string& id, const char* version) {
     std::string payload = "0001";
     payload.push_back('\0');
     _tag_CancelOrderRequestUnit unit{};
-    Put(unit.orderId, id);
-    Put(unit.version, version);
+    kxtest::PutFixedText(unit.orderId, id);
+    kxtest::PutFixedText(unit.version, version);
     payload.append(reinterpret_cast<const char*>(&unit), sizeof unit);
     return HexOf(payload);
 }
@@ -282,20 +281,20 @@ TEST_F(CommManagerHistoryTest, AsynchronousKindsAnswerOnceEachWithTheirRows) {
     LoadLists(false);
     CommManager();
     RssOrderHistoryRequest history{};
-    Put(history.fromDate, "20260101");
-    Put(history.toDate, "20261231");
+    kxtest::PutFixedText(history.fromDate, "20260101");
+    kxtest::PutFixedText(history.toDate, "20261231");
     RssExecutionHistoryRequest executions{};
-    Put(executions.fromDate, "20260101");
-    Put(executions.toDate, "20261231");
+    kxtest::PutFixedText(executions.fromDate, "20260101");
+    kxtest::PutFixedText(executions.toDate, "20261231");
     RssDailyBarRequest bars{};
-    Put(bars.currencyPair, "USD/JPY");
-    Put(bars.fromDate, "20261101");
-    Put(bars.toDate, "20261231");
+    kxtest::PutFixedText(bars.currencyPair, "USD/JPY");
+    kxtest::PutFixedText(bars.fromDate, "20261101");
+    kxtest::PutFixedText(bars.toDate, "20261231");
     RssCloseDesignationRequest fifo{};
-    Put(fifo.isFifo, "1");
+    kxtest::PutFixedText(fifo.isFifo, "1");
     RssOrderDetailRequest detail{};
-    Put(detail.orderId, "NOSUCHORDER");
-    Put(detail.dispType, "3");
+    kxtest::PutFixedText(detail.orderId, "NOSUCHORDER");
+    kxtest::PutFixedText(detail.dispType, "3");
     const ClientRun run = RunClient("register\nwait replies=1\n" + std::string("req 24 hex=") +
                                     Hex(history) + "\n" +                            // 1
                                     "req 21\n" +                                     // 2
@@ -342,7 +341,7 @@ TEST_F(CommManagerHistoryTest, AsynchronousKindsAnswerOnceEachWithTheirRows) {
     EXPECT_EQ(1u, broker_->Requests("account/GetLosscutAlertBaseList").size())
         << "the margin reply chains the loss-cut request";
 
-    const std::string designation = commtest::ReadAll(replies["8"]["file"]);
+    const std::string designation = kxtest::ReadFile(replies["8"]["file"]);
     EXPECT_EQ("OK", replies["8"]["status"]) << Decode("head", replies["8"]["file"])["errorMessage"];
     ASSERT_GT(designation.size(), static_cast<std::size_t>(KX_RSS_REPLY_DATA_OFFSET));
     EXPECT_EQ('1', designation[KX_RSS_REPLY_DATA_OFFSET]);
@@ -444,9 +443,9 @@ protected:
 
 RssChartRequest Chart(const char* pair, const char* period) {
     RssChartRequest chart{};
-    Put(chart.currencyPair, pair);
-    Put(chart.rateKind, "0");
-    Put(chart.period, period);
+    kxtest::PutFixedText(chart.currencyPair, pair);
+    kxtest::PutFixedText(chart.rateKind, "0");
+    kxtest::PutFixedText(chart.period, period);
     return chart;
 }
 
@@ -470,7 +469,7 @@ TEST_F(CommManagerChartTest, ChartBarsComeFromTheChartServiceInOneReply) {
     EXPECT_EQ("OK", ticks["status"]);
     EXPECT_EQ(std::to_string(4 + 3 + 2 + 1), ticks["count"]) << "the rows of all four spans";
     EXPECT_EQ("NG", replies["3"]["status"]);
-    const std::string fetched = commtest::ReadAll(files_.file("history.jsonl"));
+    const std::string fetched = kxtest::ReadFile(files_.file("history.jsonl"));
     std::vector<std::string> order;
     for (const char* name : {"QJ0201_DY.dat", "QJ0201_TK4.dat", "QJ0201_TK3.dat", "QJ0201_TK2.dat",
                              "QJ0201_TK1.dat"}) {

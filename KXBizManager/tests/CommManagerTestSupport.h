@@ -30,6 +30,7 @@
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
+#include "kxtest/FixedText.h"
 #include "kxtest/PythonRunner.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
@@ -64,12 +65,6 @@ inline std::string HexOf(const std::string& bytes) {
         out += digits[c & 15];
     }
     return out;
-}
-
-template <std::size_t N>
-void Put(char (&field)[N], const std::string& text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(N, text.size()));
 }
 
 // One printed line of the client: its first word and its key=value words.
@@ -124,11 +119,6 @@ inline std::map<std::string, std::string> Decode(const std::string& what, const 
     if (result.exitCode != 0 && fields.count("error") == 0)
         fields["error"] = "decoder exit " + std::to_string(result.exitCode) + ": " + result.errors;
     return fields;
-}
-
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class CommManagerTest : public ::testing::Test {

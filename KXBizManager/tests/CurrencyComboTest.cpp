@@ -6,14 +6,14 @@
 
 #include "KXBizManager/CurrencyPairUtil.h"
 #include "KXCommonLib/CKXFormView.h"
-#include "base/FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 #include "kxtest/TestApp.h"
 
 namespace {
 
 TEST(CurrencyCombo, UserListWithFirstItemAndDefaultTradable) {
     kxtest::TestApp();
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("INR/JPY", 3, 10000, "0");  // shown, not tradable
     master.Add("USD/JPY", 3, 10000);
     CKXFormView view;
@@ -35,7 +35,7 @@ TEST(CurrencyCombo, UserListWithFirstItemAndDefaultTradable) {
 
 TEST(CurrencyCombo, EmptyListKeepsTheFirstItemAndSelection) {
     kxtest::TestApp();
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     QComboBox combo;
     combo.addItem("old", QString("USD/JPY"));
     CurrencyPairUtil::InitCodeCombo(nullptr, &combo, false, true, kComboUserProducts, "-");

@@ -17,6 +17,7 @@
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
+#include "kxtest/Messages.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -26,20 +27,6 @@
 #include "tradeagent-api/MappedMessage.h"
 
 namespace masterdatatest {
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline kxl::RefCountedPtr<kxl::VodavoZeverMessage> Message(
-    const std::string& type, const std::vector<std::pair<std::string, std::string>>& body = {}) {
-    kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
-    m->header().setMessageTypeId(type);
-    m->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    for (const auto& [name, value] : body)
-        m->setFieldValue(name, value);
-    return kxl::RefCountedPtr<kxl::VodavoZeverMessage>(m.get());
-}
 
 class MasterDataBrokerTest : public ::testing::Test {
 protected:
@@ -61,8 +48,9 @@ protected:
         VodavoZeverWnd()->startComm();
         kxl::ErrorInfo error;
         const auto reply = VodavoZeverWnd()->request(
-            Message("login/Login", {{"loginId", "tr01"}, {"password", "Pw&s3cret=+x"}}), &error,
-            false, false);
+            kxtest::RequestMessage("login/Login",
+                                   {{"loginId", "tr01"}, {"password", "Pw&s3cret=+x"}}),
+            &error, false, false);
         ASSERT_TRUE(reply) << error.toString();
         CAccountInfo account;
         account.loginId = "tr01";

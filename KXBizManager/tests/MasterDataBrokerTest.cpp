@@ -14,7 +14,6 @@
 namespace {
 
 using masterdatatest::MasterDataBrokerTest;
-using masterdatatest::WriteFile;
 
 std::string Pairs(const MasterInfoList& list) {
     std::string text;
@@ -167,16 +166,18 @@ TEST_F(MasterDataBrokerTest, RepeatedProductListAndLatestPrices) {
 
 TEST_F(MasterDataBrokerTest, UserPairListFromTheUsersFile) {
     Scripted scripted;
-    WriteFile(app_.file("User/tr01/UserCurrency.ini"),
-              "[VERSION_INFO]\nVER=4\n[SHOWFLG]\nEUR/JPY=01\n[SHOWNUM]\n1=GBP/USD\n2=EUR/JPY\n"
-              "3=USD/JPY\n");
+    kxtest::WriteFile(
+        app_.file("User/tr01/UserCurrency.ini"),
+        "[VERSION_INFO]\nVER=4\n[SHOWFLG]\nEUR/JPY=01\n[SHOWNUM]\n1=GBP/USD\n2=EUR/JPY\n"
+        "3=USD/JPY\n");
     CMasterManager* master = MasterManager();
     ASSERT_TRUE(master->RequestGetAllProductList(false));
     EXPECT_EQ("GBP/USD,USD/JPY", Pairs(*master->GetUserCurrencyInfo()));
 
     // A login id that is no folder name reads no file, even one that exists where it leads.
     ASSERT_EQ(0, ::mkdir(app_.file("x").c_str(), 0700));
-    WriteFile(app_.file("x/UserCurrency.ini"), "[VERSION_INFO]\nVER=4\n[SHOWNUM]\n1=GBP/USD\n");
+    kxtest::WriteFile(app_.file("x/UserCurrency.ini"),
+                      "[VERSION_INFO]\nVER=4\n[SHOWNUM]\n1=GBP/USD\n");
     LoginInfoManager()->GetAccountInfo()->loginId = "../x";
     master->LoadUserCurrency();
     EXPECT_EQ(kAllPairs, Pairs(*master->GetUserCurrencyInfo()));

@@ -17,7 +17,7 @@
 #include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/CKXMDIChildWnd.h"
 #include "KXCommonLib/CKXTabCtrl.h"
-#include "base/FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
@@ -38,7 +38,7 @@ protected:
         DestroyLoginInfoManager();
         platform::SetAppPathForTesting("");
     }
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     kxtest::TempDir app;
     // The theme tables are not in the test's install folder: their error box is answered here.
     platform::ui::ScriptedMessageBoxRunner boxes;

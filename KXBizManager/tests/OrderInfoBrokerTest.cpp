@@ -21,9 +21,9 @@ namespace {
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
 // A screen that sends orders and keeps their outcomes.
-class Sender : public CVodavoZeverWnd {
+class RecordingRequester : public CVodavoZeverWnd {
 public:
-    Sender() { SetRequesterWindow(window.handle()); }
+    RecordingRequester() { SetRequesterWindow(window.handle()); }
     platform::WindowHandle GetOwnWindowHandle() const override { return window.handle(); }
     void onReply(const MessagePtr& reply, const MessagePtr&, void*) override {
         replies.push_back(reply);
@@ -84,8 +84,8 @@ protected:
     std::vector<Position> Positions() {
         kxl::ErrorInfo error;
         const MessagePtr reply = VodavoZeverWnd()->request(
-            masterdatatest::Message("reference/GetOpenContractList",
-                                    {{"pageSize", "1000"}, {"pageNo", "0"}}),
+            kxtest::RequestMessage("reference/GetOpenContractList",
+                                   {{"pageSize", "1000"}, {"pageNo", "0"}}),
             &error, false, false);
         std::vector<Position> out;
         if (!reply)
@@ -173,7 +173,7 @@ TEST_F(OrderInfoBrokerTest, OrderFillsAtTheSimulatedPriceAndItsNoticesRefreshThe
     ASSERT_NE(std::string::npos, at) << quote;
     const std::string ask = quote.substr(at + 8, quote.find('"', at + 8) - at - 8);
 
-    Sender sender;
+    RecordingRequester sender;
     CLinkRegisterOrderInfo order;
     MarketOrder(order, "3", "2");
     const OrderSubmitResult result =
@@ -202,7 +202,7 @@ TEST_F(OrderInfoBrokerTest, OrderFillsAtTheSimulatedPriceAndItsNoticesRefreshThe
 }
 
 TEST_F(OrderInfoBrokerTest, NettingListRequestIsSentPairByPairAndAnsweredOnce) {
-    Sender sender;
+    RecordingRequester sender;
     CLinkRegisterOrderInfo order;
     for (const auto& [side, lots] : {std::pair{"3", "1"}, {"3", "1"}, {"1", "2"}}) {
         MarketOrder(order, side, lots);

@@ -3,7 +3,7 @@
 #include "KXBizManager/COrderInfoManager.h"
 
 #include "PagedListTestSupport.h"
-#include "base/FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -27,7 +27,7 @@ protected:
         return out;
     }
 
-    bizfake::FakeMasterData master_;
+    kxtest::FakeMasterData master_;
 };
 
 TEST_F(OrderInfoManagerTest, PagesBecomeRecordsWithFormattedPricesAndLots) {

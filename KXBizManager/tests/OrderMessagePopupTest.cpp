@@ -23,13 +23,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 tagOrderMsgInfo Msg(int n) {
     tagOrderMsgInfo info;
     info.strDateTime = "2024/01/05 10:0" + std::to_string(n);
@@ -182,7 +175,7 @@ TEST_F(OrderMessagePopup, EachMessageIsLoggedToTheFileOfItsDay) {
         const tagOrderMsgInfo m = Msg(n);
         AddOrderMsgData(&m, kOrderMsgShowNoChange);
         // Each line is in the file at once: a crash now loses nothing.
-        EXPECT_NE(std::string::npos, ReadAll(day1).find(m.strMessage)) << n;
+        EXPECT_NE(std::string::npos, kxtest::ReadFile(day1).find(m.strMessage)) << n;
     }
     master->SetServerTime(CKXDateTime(2024, 1, 6, 0, 1, 0));
     const tagOrderMsgInfo late = Msg(8);
@@ -194,8 +187,8 @@ TEST_F(OrderMessagePopup, EachMessageIsLoggedToTheFileOfItsDay) {
         const tagOrderMsgInfo m = Msg(n);
         expected += m.strDateTime + " " + m.strMessage + "\n";
     }
-    EXPECT_EQ(expected, ReadAll(day1));
-    EXPECT_EQ(late.strDateTime + " " + late.strMessage + "\n", ReadAll(day2));
+    EXPECT_EQ(expected, kxtest::ReadFile(day1));
+    EXPECT_EQ(late.strDateTime + " " + late.strMessage + "\n", kxtest::ReadFile(day2));
 
     // No message: no file.
     master->SetServerTime(CKXDateTime(2024, 1, 7, 9, 0, 0));

@@ -11,16 +11,16 @@
 
 #include "KXBizManager/CLoginInfoManager.h"
 #include "PagedListTestSupport.h"
-#include "base/FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 
 namespace {
 
 using namespace listtest;
 
 // A screen: a bridge object with its own window.
-class Sender : public CVodavoZeverWnd {
+class SubmitRequester : public CVodavoZeverWnd {
 public:
-    Sender() { SetRequesterWindow(window.handle()); }
+    SubmitRequester() { SetRequesterWindow(window.handle()); }
     platform::WindowHandle GetOwnWindowHandle() const override { return window.handle(); }
     platform::MessageWindow window{[](platform::Message&) { return platform::MessageResult(0); }};
 };
@@ -142,7 +142,7 @@ protected:
         o.isCloseOrder = "0";
     }
 
-    bizfake::FakeMasterData master_;
+    kxtest::FakeMasterData master_;
 };
 
 using SubmitFn = OrderSubmitResult (*)(CVodavoZeverWnd*, const CLinkRegisterOrderInfo*, void*,
@@ -238,7 +238,7 @@ TEST_F(OrderSubmitTest, EachOrderKindSendsExactlyItsFields) {
          "contractList=[{contractId=K0,contractIdSubNo=0,orderAmount=10000,version=5},"
          "{contractId=K1,contractIdSubNo=0,orderAmount=20000,version=6}]"},
     };
-    Sender sender;
+    SubmitRequester sender;
     int context = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +277,7 @@ TEST_F(OrderSubmitTest, DispatchChoosesTheRequestByCloseFlagNettingAndCompositeT
         {"0", false, "3", "0", kPathNewOrderOco},
         {"0", false, "9", "0", ""},
     };
-    Sender sender;
+    SubmitRequester sender;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.isClose) + "/" + (c.autoNetting ? "fifo" : "-") + "/" +
                      c.composite + "/" + c.orderType);
@@ -298,7 +298,7 @@ TEST_F(OrderSubmitTest, DispatchChoosesTheRequestByCloseFlagNettingAndCompositeT
 // Guards orders that went out with an empty product and amount 0 for a pair the master data
 // does not know, while the caller was told nothing.
 TEST_F(OrderSubmitTest, PairOutsideTheMasterDataIsRefusedWithATextAndNotSent) {
-    Sender sender;
+    SubmitRequester sender;
     CLinkRegisterOrderInfo order;
     Fill(order);
     order.currencyPair = "XXX/JPY";
@@ -312,7 +312,7 @@ TEST_F(OrderSubmitTest, PairOutsideTheMasterDataIsRefusedWithATextAndNotSent) {
 }
 
 TEST_F(OrderSubmitTest, OnlyTheAddInTagOneMarksTheRequest) {
-    Sender sender;
+    SubmitRequester sender;
     CLinkRegisterOrderInfo order;
     Fill(order);
     for (const char* tag : {"1", "RSS", "0", ""}) {
@@ -325,7 +325,7 @@ TEST_F(OrderSubmitTest, OnlyTheAddInTagOneMarksTheRequest) {
 }
 
 TEST_F(OrderSubmitTest, CancelTakesOrdersFirstThenAddInUnitsAndSkipsEmptyEntries) {
-    Sender sender;
+    SubmitRequester sender;
     COrderInfo a, b;
     a.cOrderId = "O1";
     a.version = "3";
@@ -398,7 +398,7 @@ TEST_F(OrderSubmitTest, NettingPairsUnitsAndNeverReadsAnEmptySide) {
         {0, 2, {}, false},
         {2, 0, {}, false},
     };
-    Sender sender;
+    SubmitRequester sender;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.buys) + "x" + std::to_string(c.sells));
         CPositionNetting netting;

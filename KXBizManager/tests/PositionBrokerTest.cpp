@@ -19,8 +19,6 @@
 
 namespace {
 
-using masterdatatest::Message;
-using masterdatatest::WriteFile;
 using MessagePtr = CPositionManager::MessagePtr;
 
 class PositionBrokerTest : public masterdatatest::MasterDataBrokerTest {
@@ -76,7 +74,7 @@ protected:
     MessagePtr Order(const std::string& path,
                      const std::vector<std::pair<std::string, std::string>>& body,
                      const CPositionData* close = nullptr, int32_t closeLots = 0) {
-        MessagePtr message = Message(path, body);
+        MessagePtr message = kxtest::RequestMessage(path, body);
         if (close != nullptr) {
             kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("contractList"));
             kxl::RefCountedPtr<kxl::MappedRecordData> row(new kxl::MappedRecordData());
@@ -126,7 +124,7 @@ class PositionPagesTest : public PositionBrokerTest {
 protected:
     std::string GatewayScript() const override {
         const std::string path = app_.file("script.json");
-        WriteFile(path, PagedPositionsScript(2500));
+        kxtest::WriteFile(path, PagedPositionsScript(2500));
         return path;
     }
 };
@@ -164,7 +162,7 @@ class PositionNoticeTest : public PositionBrokerTest {
 protected:
     MessagePtr Notice(const std::string& topic, const std::string& type,
                       const std::vector<std::pair<std::string, std::string>>& body) {
-        MessagePtr notice = Message(topic, body);
+        MessagePtr notice = kxtest::RequestMessage(topic, body);
         static_cast<kxl::MappedMessage*>(notice.get())
             ->header()
             .setFieldValue("notificationType", type);
@@ -238,7 +236,7 @@ TEST_F(PositionRefusedTest, ARefusedRefreshIsShownOnceAndTheNextNoticeLoadsAgain
     EXPECT_EQ(2u, RequestedPages(kPathGetOpenContractList).size());  // not retried
 
     manager->onNoticeMessage([&] {
-        MessagePtr notice = Message("execution");
+        MessagePtr notice = kxtest::RequestMessage("execution");
         static_cast<kxl::MappedMessage*>(notice.get())
             ->header()
             .setFieldValue("notificationType", std::string("EXECUTION"));

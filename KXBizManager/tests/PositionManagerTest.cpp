@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "KXBizManager/CPositionManager.h"
-#include "base/FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 #include "kxtest/TestApp.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -20,8 +20,8 @@ using MessagePtr = CPositionManager::MessagePtr;
 using Row = std::map<std::string, std::string>;
 
 // A reply with body texts and, when listName is not empty, a list of records.
-MessagePtr Reply(const Row& fields, const std::string& listName = "",
-                 const std::vector<Row>& rows = {}) {
+MessagePtr PositionReply(const Row& fields, const std::string& listName = "",
+                         const std::vector<Row>& rows = {}) {
     kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
     m->header().setMessageKind(kxl::MESSAGE_REPLY);
     for (const auto& [name, value] : fields)
@@ -67,7 +67,7 @@ protected:
     }
     ~PositionManagerTest() override { DestroyPositionManager(); }
 
-    bizfake::FakeMasterData master_;
+    kxtest::FakeMasterData master_;
     CPositionManager::PositionList positions_;
     CPositionManager::PositionSumList sums_;
     CPositionManager::PositionSumMap map_;
@@ -89,14 +89,15 @@ TEST_F(PositionManagerTest, PagingFollowsTheCountsOfEachPage) {
         {{{"pageSize", "-5"}, {"totalCount", "1001"}, {"pageNo", "0"}}, ""},  // never endless
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.next, CPositionManager::onReplyPositionInfo(Reply(c.fields, "openContractList"),
-                                                                positions_, sums_, map_))
+        EXPECT_EQ(c.next, CPositionManager::onReplyPositionInfo(
+                              PositionReply(c.fields, "openContractList"), positions_, sums_, map_))
             << c.fields.at("totalCount") << " page " << c.fields.at("pageNo");
     }
     // A page without the list ends the series, whatever its counts say.
-    EXPECT_EQ("", CPositionManager::onReplyPositionInfo(
-                      Reply({{"pageSize", "1000"}, {"totalCount", "2500"}, {"pageNo", "0"}}),
-                      positions_, sums_, map_));
+    EXPECT_EQ("",
+              CPositionManager::onReplyPositionInfo(
+                  PositionReply({{"pageSize", "1000"}, {"totalCount", "2500"}, {"pageNo", "0"}}),
+                  positions_, sums_, map_));
     EXPECT_EQ("", CPositionManager::onReplyPositionInfo(MessagePtr(), positions_, sums_, map_));
 }
 
@@ -106,15 +107,16 @@ TEST_F(PositionManagerTest, PagesBuildOneSummaryPerPairAndPageZeroReplacesThem) 
     first["pageNo"] = "0";
     Row second = counts;
     second["pageNo"] = "1";
-    CPositionManager::onReplyPositionInfo(Reply(first, "openContractList",
-                                                {Contract("C1", "USD/JPY", "3", "20000", "110.12"),
-                                                 Contract("C2", "EUR/USD", "1", "10000", "1.18")}),
-                                          positions_, sums_, map_);
+    CPositionManager::onReplyPositionInfo(
+        PositionReply(first, "openContractList",
+                      {Contract("C1", "USD/JPY", "3", "20000", "110.12"),
+                       Contract("C2", "EUR/USD", "1", "10000", "1.18")}),
+        positions_, sums_, map_);
     Row noAmount = Contract("C3", "USD/JPY", "1", "", "110.5");
     noAmount.erase("noSettledAmount");
     noAmount["executionDateTime"] = " 2026121409300012 ";  // not the compact form
-    CPositionManager::onReplyPositionInfo(Reply(second, "openContractList", {noAmount}), positions_,
-                                          sums_, map_);
+    CPositionManager::onReplyPositionInfo(PositionReply(second, "openContractList", {noAmount}),
+                                          positions_, sums_, map_);
 
     ASSERT_EQ(3u, positions_.size());
     ASSERT_EQ(2u, sums_.size());
@@ -143,7 +145,7 @@ TEST_F(PositionManagerTest, PagesBuildOneSummaryPerPairAndPageZeroReplacesThem) 
 
     // A new page "0" starts over.
     CPositionManager::onReplyPositionInfo(
-        Reply(first, "openContractList", {Contract("C9", "EUR/USD", "3", "10000", "1.2")}),
+        PositionReply(first, "openContractList", {Contract("C9", "EUR/USD", "3", "10000", "1.2")}),
         positions_, sums_, map_);
     ASSERT_EQ(1u, positions_.size());
     EXPECT_EQ("C9", positions_[0]->cContractId);
@@ -160,8 +162,8 @@ TEST_F(PositionManagerTest, CopiesHoldEachPositionOnceEvenWhenKeysRepeatOrRunTog
     Row b = Contract("1", "USD/JPY", "3", "30000", "112");
     b["cSubNo"] = "23";
     manager->onReplyPositionInfo(
-        Reply({{"pageNo", "0"}, {"totalCount", "4"}}, "openContractList",
-              {a, Contract("C1", "USD/JPY", "3", "20000", "110"), b, repeated}));
+        PositionReply({{"pageNo", "0"}, {"totalCount", "4"}}, "openContractList",
+                      {a, Contract("C1", "USD/JPY", "3", "20000", "110"), b, repeated}));
     ASSERT_EQ(4u, manager->Positions().size());
 
     manager->GetAllPositionData(positions_, sums_, map_);
@@ -204,7 +206,7 @@ TEST_F(PositionManagerTest, ClosingExecutionsAreCountedPerPairAndSide) {
                    {"executionPrice", "110.0"}};
     };
     EXPECT_EQ("",
-              manager->onReplyExecutionHistoryData(Reply(
+              manager->onReplyExecutionHistoryData(PositionReply(
                   {{"pageNo", "0"}, {"totalCount", "5"}}, "executionList",
                   {execution("USD/JPY", "3", "1", "1500"), execution("USD/JPY", "3", "0", "7"),
                    execution("EUR/USD", "1", "1", "-2.5"), execution("USD/JPY", "1", "1", "2.5"),
@@ -244,7 +246,7 @@ TEST_F(PositionManagerTest, ClosingExecutionsAreCountedPerPairAndSide) {
 
 TEST_F(PositionManagerTest, MarginStatusKeepsWholeNumbersAndProductsTheirPrices) {
     CPositionManager* manager = PositionManager();
-    manager->onReplyMarginInfo(Reply(
+    manager->onReplyMarginInfo(PositionReply(
         {{"netAssetRatio", "0.1234"},
          {"effectiveMargin", "1234567.89"},
          {"registeredCashOut", "-5000.5"},
@@ -272,12 +274,13 @@ TEST_F(PositionManagerTest, MarginStatusKeepsWholeNumbersAndProductsTheirPrices)
     EXPECT_EQ("-", manager->MarginProducts()[1]->unsettledPL);
     EXPECT_FALSE(manager->IsExistPositionDataInMarginProduct());
 
-    manager->onReplyMarginInfo(Reply({{"netAssetRatio", "-"}}, "fxEAccountMarginProductList",
-                                     {{{"positionRequriedMargin", "15000"}}}));
+    manager->onReplyMarginInfo(PositionReply({{"netAssetRatio", "-"}},
+                                             "fxEAccountMarginProductList",
+                                             {{{"positionRequriedMargin", "15000"}}}));
     EXPECT_EQ("-", s.netAssetRatio);
     EXPECT_EQ("", s.effectiveMargin);
     EXPECT_TRUE(manager->IsExistPositionDataInMarginProduct());
-    manager->onReplyMarginInfo(Reply({}));
+    manager->onReplyMarginInfo(PositionReply({}));
     EXPECT_EQ("0.00", s.netAssetRatio);
     EXPECT_TRUE(manager->MarginProducts().empty());
 }

@@ -26,11 +26,6 @@ using namespace bridgetest;
 namespace fs = std::filesystem;
 using Fx = kxl::VarendaVuzadiFxConstants;
 
-void WriteFile(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 MessagePtr Login() {
     kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
     m->header().setMessageTypeId("login/Login");
@@ -79,7 +74,7 @@ protected:
                                      R"({"ws": [[["send", "1::"], ["wait-frames", 1], ["send", ")" +
                                          price + R"("], ["hold"]]]})",
                                      "--record", certs_.file("push.jsonl"), "--lifetime", "60"});
-        WriteFile(news_.file("index.xml"), "<?xml version=\"1.0\"?><index/>\n");
+        kxtest::WriteFile(news_.file("index.xml"), "<?xml version=\"1.0\"?><index/>\n");
         newsPeer_ = std::make_unique<kxtest::PeerProcess>(
             "news_server.py",
             std::vector<std::string>{"--cert", cert, "--key", key, "--root", news_.path(), "--user",
@@ -93,10 +88,11 @@ protected:
         const auto host = [](const std::unique_ptr<kxtest::PeerProcess>& peer) {
             return "localhost:" + std::to_string(peer->port());
         };
-        WriteFile(app_.file("Config/System.ini"),
-                  "[SYSENV]\nTYPE=1\n[SERVER]\nNO_CA_CHECK=1\nTestGatewayHost=" + host(gateway_) +
-                      "\nTestPushHost=" + host(push_) + "\nNewsHost=" + host(newsPeer_) +
-                      "\nProductionMaintenanceHost=" + host(gateway_) + "\n");
+        kxtest::WriteFile(
+            app_.file("Config/System.ini"),
+            "[SYSENV]\nTYPE=1\n[SERVER]\nNO_CA_CHECK=1\nTestGatewayHost=" + host(gateway_) +
+                "\nTestPushHost=" + host(push_) + "\nNewsHost=" + host(newsPeer_) +
+                "\nProductionMaintenanceHost=" + host(gateway_) + "\n");
         fs::create_directories(app_.file("Data"));
         fs::copy_file(certs_.file("ca.pem"), app_.file("Data/g-cacert.pem"));
         for (const char* file : {"gwmessagedef.txt", "SystemErrors.txt"})

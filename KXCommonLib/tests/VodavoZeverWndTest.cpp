@@ -24,10 +24,6 @@ namespace {
 using namespace bridgetest;
 using Fx = kxl::VarendaVuzadiFxConstants;
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string Property(const kxl::PropertySet& set, const std::string& key) {
     return set.getProperty(key);
 }
@@ -47,12 +43,13 @@ TEST(CommSettings, TheEnvironmentTypeSelectsServersAndTheChartSource) {
         SCOPED_TRACE(c.typeLine);
         kxtest::TempDir app;
         mkdir(app.file("Config").c_str(), 0700);
-        WriteFile(app.file("Config/System.ini"),
-                  std::string("[SYSENV]\n") + c.typeLine +
-                      "\nGWRLog=2\nChartServiceUrl=https://sysenv-chart/\nChartRealServer=sysenv"
-                      "-feed\nChartRealPort=9443\n[SERVER]\nNO_CA_CHECK=1\n"
-                      "TestGatewayHost=127.0.0.1:4431\nProductionGatewayHost=gw.example:443\n"
-                      "TestPushHost=127.0.0.1:4432\nDefaultChartRealServer=default-feed\n");
+        kxtest::WriteFile(
+            app.file("Config/System.ini"),
+            std::string("[SYSENV]\n") + c.typeLine +
+                "\nGWRLog=2\nChartServiceUrl=https://sysenv-chart/\nChartRealServer=sysenv"
+                "-feed\nChartRealPort=9443\n[SERVER]\nNO_CA_CHECK=1\n"
+                "TestGatewayHost=127.0.0.1:4431\nProductionGatewayHost=gw.example:443\n"
+                "TestPushHost=127.0.0.1:4432\nDefaultChartRealServer=default-feed\n");
         const kxbridge::CommSettings s = kxbridge::ReadCommSettings(app.path());
         const kxl::PropertySet& agent = *s.agent;
         EXPECT_EQ(c.test ? "https://127.0.0.1:4431/fxcommongw-ex/"
@@ -92,7 +89,7 @@ TEST(CommSettings, ProxyTextAndNewsServiceSettings) {
         SCOPED_TRACE(c.commInfo);
         kxtest::TempDir app;
         mkdir(app.file("Config").c_str(), 0700);
-        WriteFile(app.file("Config/CommInfo.ini"), c.commInfo);
+        kxtest::WriteFile(app.file("Config/CommInfo.ini"), c.commInfo);
         const kxbridge::CommSettings s = kxbridge::ReadCommSettings(app.path());
         EXPECT_EQ(c.proxy, Property(*s.agent, "proxy-info"));
         EXPECT_EQ(c.proxy, Property(*s.news, "proxy-info"));

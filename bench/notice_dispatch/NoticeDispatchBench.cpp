@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "FakeMasterData.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/CPositionData.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/PagedListLoader.h"
 #include "MedianReporter.h"
-#include "TestVodavoZever.h"
+#include "kxtest/FakeMasterData.h"
+#include "kxtest/TestVodavoZever.h"
 #include "notice/NoticeDispatcher.h"
 #include "platform/core/AppPath.h"
 #include "toolbar/CMainDlg.h"
@@ -87,12 +87,12 @@ std::vector<MessagePtr> Notices() {
 }
 
 struct Fixture {
-    kxl::testagent::TestVodavoZever agent;
+    kxtest::TestVodavoZever agent;
     std::vector<MessagePtr> notices = Notices();
     PriceShell shell;
     FrameHandler frame{shell};
     NullHandler nothing;
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     QWidget host;
     CMainDlg* toolbar = nullptr;
 };

@@ -29,14 +29,14 @@
 #include <vector>
 
 #include "BoardHostedPanel.h"
-#include "FakeMasterData.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXCommonLib/ScreenLoader.h"
 #include "KXGridEx/CKXGrid.h"
 #include "MedianReporter.h"
 #include "Scr3001Form.h"
-#include "TestVodavoZever.h"
 #include "dde/CKXDDEServer.h"
+#include "kxtest/FakeMasterData.h"
+#include "kxtest/TestVodavoZever.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/QtMessagePump.h"
 #include "platform/dde/DdeClient.h"
@@ -267,8 +267,8 @@ struct Fixture {
         ::setenv("XDG_RUNTIME_DIR", made, 1);
         return std::string(made);
     }();
-    bizfake::FakeMasterData master;
-    kxl::testagent::TestVodavoZever agent;
+    kxtest::FakeMasterData master;
+    kxtest::TestVodavoZever agent;
     std::vector<MessagePtr> notices;
     QWidget host;
     BenchBoard board;

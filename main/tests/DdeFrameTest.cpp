@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../../KXBizManager/tests/base/FakeMasterData.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "MainFrameTestSupport.h"
 #include "dde/CKXDDEServer.h"
 #include "frame/ShellMessages.h"
+#include "kxtest/FakeMasterData.h"
 #include "kxtest/TempDir.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/dde/DdeServer.h"
@@ -28,7 +28,7 @@ protected:
         LoginInfoManager()->GetAccountInfo()->loginId = "tester";
         // The master manager first: the fake then stands for its products.
         MasterManager();
-        master_ = std::make_unique<bizfake::FakeMasterData>();
+        master_ = std::make_unique<kxtest::FakeMasterData>();
         master_->Add("USD/JPY", 3, 10000);
     }
     void TearDown() override {
@@ -38,7 +38,7 @@ protected:
     }
 
     kxtest::TempDir runtime_;
-    std::unique_ptr<bizfake::FakeMasterData> master_;
+    std::unique_ptr<kxtest::FakeMasterData> master_;
 };
 
 TEST_F(DdeFrameTest, FrameRunsTheRateServerAndTheLinkRequestWritesTheSheet) {

@@ -8,11 +8,12 @@
 #include <cstdlib>
 #include <thread>
 
-#include "../../KXBizManager/tests/base/FakeMasterData.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/LatestPrice.h"
 #include "MainFrameTestSupport.h"
 #include "dde/CKXDDEServer.h"
+#include "kxtest/FakeMasterData.h"
+#include "kxtest/Messages.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/dde/DdeClient.h"
@@ -27,15 +28,6 @@ using platform::dde::DdeClient;
 using platform::dde::DdeResult;
 using Fields = std::vector<std::pair<std::string, std::string>>;
 constexpr auto kWait = 10s;
-
-kxl::RefCountedPtr<kxl::VodavoZeverMessage> Notice(const std::string& type, const Fields& fields) {
-    kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
-    m->header().setMessageTypeId(type);
-    for (const auto& [name, value] : fields) {
-        m->setFieldValue(name, value);
-    }
-    return m;
-}
 
 // A "price/GetLatestPrice" reply with one record per product.
 kxl::RefCountedPtr<kxl::VodavoZeverMessage> LatestPriceReply(const std::string& status,
@@ -62,7 +54,7 @@ protected:
         ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
         // The master manager reads Data/DDEItemInfo.dat; the fake then stands for its products.
         MasterManager()->LoadDDEItemInfo();
-        master_ = std::make_unique<bizfake::FakeMasterData>();
+        master_ = std::make_unique<kxtest::FakeMasterData>();
         master_->Add("USD/JPY", 3, 10000).swapPoint = "12";
         master_->Add("CNY/JPY", 3, 10000);
         master_->Add("EUR/JPY", 3, 10000);
@@ -91,7 +83,7 @@ protected:
     }
 
     kxtest::TempDir runtime_;
-    std::unique_ptr<bizfake::FakeMasterData> master_;
+    std::unique_ptr<kxtest::FakeMasterData> master_;
     CKXDDEServer server_;
 };
 
@@ -162,10 +154,10 @@ TEST_F(DdeRateServerTest, SwapPointItemTakesTheProductMastersValue) {
 TEST_F(DdeRateServerTest, NoticesUpdateValuesAndAdviseOnlyChanges) {
     server_.BuildItems();
     const auto price = [](const std::string& bid) {
-        return Notice("price", {{"productId", "SPOT_USD/JPY"},
-                                {"symbolCode", "USD/JPY"},
-                                {"bidPrice", " " + bid + " "},
-                                {"askPrice", "150.130"}});
+        return kxtest::NoticeMessage("price", {{"productId", "SPOT_USD/JPY"},
+                                               {"symbolCode", "USD/JPY"},
+                                               {"bidPrice", " " + bid + " "},
+                                               {"askPrice", "150.130"}});
     };
     // What fan-out writes for a notice: one frame per changed item.
     std::string expected;
@@ -199,12 +191,14 @@ TEST_F(DdeRateServerTest, NoticesUpdateValuesAndAdviseOnlyChanges) {
     const bool ready = kxtest::PumpUntil([&] { return advising.load() || done.load(); }, 20000);
     server_.onNoticeMessage(price("150.120"));
     server_.onNoticeMessage(price("150.120"));  // unchanged: nobody is advised
-    server_.onNoticeMessage(Notice("tradeprice", {{"symbolCode", "USD/JPY"},
-                                                  {"lastPrice", "150.125"},
-                                                  {"volume", "0"}}));  // volume 0: ignored
-    server_.onNoticeMessage(Notice(
+    server_.onNoticeMessage(
+        kxtest::NoticeMessage("tradeprice", {{"symbolCode", "USD/JPY"},
+                                             {"lastPrice", "150.125"},
+                                             {"volume", "0"}}));  // volume 0: ignored
+    server_.onNoticeMessage(kxtest::NoticeMessage(
         "tradeprice", {{"symbolCode", "USD/JPY"}, {"lastPrice", "150.126"}, {"volume", "3.00"}}));
-    server_.onNoticeMessage(Notice("order", {{"symbolCode", "USD/JPY"}, {"bidPrice", "1"}}));
+    server_.onNoticeMessage(
+        kxtest::NoticeMessage("order", {{"symbolCode", "USD/JPY"}, {"bidPrice", "1"}}));
     server_.onNoticeMessage(price("150.121"));
     sent = true;
     EXPECT_TRUE(kxtest::PumpUntil([&] { return done.load(); }, 20000));
@@ -221,7 +215,8 @@ TEST_F(DdeRateServerTest, NoticesUpdateValuesAndAdviseOnlyChanges) {
 // "not processed".
 TEST_F(DdeRateServerTest, PokeReadvisesTheStoredValueAndChangesNothing) {
     server_.BuildItems();
-    server_.onNoticeMessage(Notice("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.1"}}));
+    server_.onNoticeMessage(
+        kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.1"}}));
     OnClientThread([&] {
         DdeClient client;
         ASSERT_TRUE(client.connect("VarendaDDESvr", "Rate", kWait).ok());
@@ -253,7 +248,8 @@ TEST_F(DdeRateServerTest, ValuesAreCutAtTheLimitOnACharacterBoundary) {
     for (int i = 0; i < 30; ++i) {
         longText += "円";
     }
-    server_.onNoticeMessage(Notice("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", longText}}));
+    server_.onNoticeMessage(
+        kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", longText}}));
     const std::string stored = server_.GetValue("USD/JPY.bidPrice");
     EXPECT_LE(stored.size(), CKXDDEServer::kMaxValueLength);
     EXPECT_EQ(stored, longText.substr(0, stored.size()));
@@ -263,7 +259,8 @@ TEST_F(DdeRateServerTest, ValuesAreCutAtTheLimitOnACharacterBoundary) {
 // The shipped command-line client against the running server.
 TEST_F(DdeRateServerTest, CommandLineClientRequestsAndAdvises) {
     server_.BuildItems();
-    server_.onNoticeMessage(Notice("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.100"}}));
+    server_.onNoticeMessage(
+        kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.100"}}));
     const auto run = [](const QStringList& args, QProcess& process) {
         process.start(QString(KX_DIST_DIR) + "/kxdde", args);
         return process.waitForStarted(10000);
@@ -285,7 +282,8 @@ TEST_F(DdeRateServerTest, CommandLineClientRequestsAndAdvises) {
     // The current value comes first; then one advise ends the client.
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] { return server_.Server().adviseCount("USD/JPY.bidPrice") == 1; }, 20000));
-    server_.onNoticeMessage(Notice("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.200"}}));
+    server_.onNoticeMessage(
+        kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.200"}}));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return advise.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(advise.exitCode(), 0) << advise.readAllStandardError().toStdString();
     const std::string out = advise.readAllStandardOutput().toStdString();

@@ -35,10 +35,6 @@
 
 namespace logintest {
 
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // Message boxes are recorded (their text) and answered with the next scripted answer (OK when
 // none is left); every other dialog goes to the next dialog step (Cancel when none is left).
 class RecordingRunner final : public platform::ui::ModalRunner {

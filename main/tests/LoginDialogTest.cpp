@@ -139,7 +139,7 @@ TEST_F(LoginDialogTest, ANormalLoginEndsWithOkAndKeepsTheTickedIdAndPassword) {
 
 // The saved id names the user's folder: one that is not a plain name is not taken back.
 TEST_F(LoginDialogTest, ASavedIdThatIsNotAPlainNameIsIgnored) {
-    logintest::WriteFile(app_.file("Config/CommInfo.ini"), "[LOGIN]\nSAVE=1\nID=../../x\n");
+    kxtest::WriteFile(app_.file("Config/CommInfo.ini"), "[LOGIN]\nSAVE=1\nID=../../x\n");
     CLoginDlg dialog;
     dialog.InitDialog();
     EXPECT_EQ(dialog.IdEdit()->text(), "");

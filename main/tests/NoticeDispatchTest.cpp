@@ -13,6 +13,7 @@
 #include "KXBizManager/COrderContractDlg.h"
 #include "KXBizManager/RateFormat.h"
 #include "MainFrameTestSupport.h"
+#include "kxtest/Messages.h"
 #include "notice/NoticeDispatcher.h"
 #include "notice/OrderNotice.h"
 #include "platform/sound/RecordingSoundPlayer.h"
@@ -21,19 +22,8 @@
 
 namespace {
 
-using Fields = std::map<std::string, std::string>;
+using kxtest::MessageFields;
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
-
-MessagePtr Notice(const std::string& type, const Fields& body, const Fields& header = {}) {
-    kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
-    m->header().setMessageTypeId(type);
-    m->header().setMessageKind(kxl::MESSAGE_NOTICE);
-    for (const auto& [name, value] : header)
-        m->header().setFieldValue(name, value);
-    for (const auto& [name, value] : body)
-        m->setFieldValue(name, value);
-    return MessagePtr(m.get());
-}
 
 // What the dispatcher did to the main window.
 class FakeShell : public INoticeShell {
@@ -87,14 +77,15 @@ protected:
 // A pair no screen subscribed to stays out of the table; a subscribed pair takes the prices
 // with the pair's decimals (four for a pair the master list does not know).
 TEST_F(NoticeDispatchTest, PriceNoticeUpdatesOnlyCachedPairs) {
-    notices.OnNotice(Notice("price", {{"symbolCode", "EUR/JPY"}, {"bidPrice", "160.1"}}));
+    notices.OnNotice(
+        kxtest::NoticeMessage("price", {{"symbolCode", "EUR/JPY"}, {"bidPrice", "160.1"}}));
     EXPECT_EQ(1u, shell.prices.size());
 
-    notices.OnNotice(Notice("price", {{"symbolCode", "USD/JPY"},
-                                      {"bidPrice", "1,150.12"},
-                                      {"askPrice", "1,150.13"},
-                                      {"bidAmount", "1,000.00"},
-                                      {"askAmount", "2,500,000"}}));
+    notices.OnNotice(kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"},
+                                                     {"bidPrice", "1,150.12"},
+                                                     {"askPrice", "1,150.13"},
+                                                     {"bidAmount", "1,000.00"},
+                                                     {"askAmount", "2,500,000"}}));
     EXPECT_EQ("1150.1200", UsdJpy().bidStreamingPrice);
     EXPECT_EQ("1150.1300", UsdJpy().askStreamingPrice);
     EXPECT_EQ(CalcMidPrice("USD/JPY", "1150.1200", "1150.1300"), UsdJpy().priceText7);
@@ -105,7 +96,8 @@ TEST_F(NoticeDispatchTest, PriceNoticeUpdatesOnlyCachedPairs) {
     // A bid of zero is stored as the formatted zero and leaves the mid price as it was; fields
     // the notice does not carry keep their values.
     const std::string mid = UsdJpy().priceText7;
-    notices.OnNotice(Notice("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "0"}}));
+    notices.OnNotice(
+        kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "0"}}));
     EXPECT_EQ("0.0000", UsdJpy().bidStreamingPrice);
     EXPECT_EQ("1150.1300", UsdJpy().askStreamingPrice);
     EXPECT_EQ(mid, UsdJpy().priceText7);
@@ -113,11 +105,11 @@ TEST_F(NoticeDispatchTest, PriceNoticeUpdatesOnlyCachedPairs) {
 }
 
 TEST_F(NoticeDispatchTest, TradePriceNoticeWithoutATradeChangesNothing) {
-    const Fields full = {{"symbolCode", "USD/JPY"}, {"lastPrice", "150.5"},
-                         {"volume", "1,200.00"},    {"diff", "-0.25"},
-                         {"openPrice", "150.1"},    {"highPrice", "1,151"},
-                         {"lowPrice", "149.9"},     {"prevSettPrice", "150.75"}};
-    notices.OnNotice(Notice("tradeprice", full));
+    const MessageFields full = {{"symbolCode", "USD/JPY"}, {"lastPrice", "150.5"},
+                                {"volume", "1,200.00"},    {"diff", "-0.25"},
+                                {"openPrice", "150.1"},    {"highPrice", "1,151"},
+                                {"lowPrice", "149.9"},     {"prevSettPrice", "150.75"}};
+    notices.OnNotice(kxtest::NoticeMessage("tradeprice", full));
     const CPriceInfo expected = [&] {
         CPriceInfo p;
         p.currencyPair = "USD/JPY";
@@ -134,7 +126,7 @@ TEST_F(NoticeDispatchTest, TradePriceNoticeWithoutATradeChangesNothing) {
 
     struct Case {
         const char* what;
-        Fields notice;
+        MessageFields notice;
     };
     const Case unchanged[] = {
         {"last price 0", {{"symbolCode", "USD/JPY"}, {"lastPrice", "0"}, {"openPrice", "1"}}},
@@ -147,7 +139,7 @@ TEST_F(NoticeDispatchTest, TradePriceNoticeWithoutATradeChangesNothing) {
           {"prevSettPrice", "0"}}},
     };
     for (const Case& c : unchanged) {
-        notices.OnNotice(Notice("tradeprice", c.notice));
+        notices.OnNotice(kxtest::NoticeMessage("tradeprice", c.notice));
         EXPECT_EQ(expected, UsdJpy()) << c.what;
     }
 }
@@ -196,12 +188,12 @@ TEST_F(NoticeDispatchTest, OrderNoticesShowTheirLineRowAndSound) {
         shell.rows.clear();
         shell.status.clear();
         player.played.clear();
-        notices.OnNotice(Notice(c.topic,
-                                {{"timestamp", "2026/12/14 10:11:12"},
-                                 {"orderId", "A123"},
-                                 {"productId", "SPOT_USD/JPY"},
-                                 {"buySellType", "3"}},
-                                {{"notificationType", c.type}}));
+        notices.OnNotice(kxtest::NoticeMessage(c.topic,
+                                               {{"timestamp", "2026/12/14 10:11:12"},
+                                                {"orderId", "A123"},
+                                                {"productId", "SPOT_USD/JPY"},
+                                                {"buySellType", "3"}},
+                                               {{"notificationType", c.type}}));
         if (*c.word == '\0') {
             EXPECT_TRUE(shell.status.empty());
             EXPECT_TRUE(shell.rows.empty());
@@ -230,8 +222,8 @@ TEST_F(NoticeDispatchTest, OrderNoticesShowTheirLineRowAndSound) {
 // is minimised, when nothing is added.
 TEST_F(NoticeDispatchTest, ReceiptScreensOffShowThePopupUnlessMinimised) {
     LoginInfoManager()->SetOrderAcceptNotUse(true);
-    const MessagePtr notice =
-        Notice("execution", {{"productId", "SPOT_EUR/USD"}}, {{"notificationType", "EXECUTION"}});
+    const MessagePtr notice = kxtest::NoticeMessage("execution", {{"productId", "SPOT_EUR/USD"}},
+                                                    {{"notificationType", "EXECUTION"}});
     notices.OnNotice(notice);
     ASSERT_EQ(1u, shell.rows.size());
     EXPECT_EQ(kOrderMsgShow, shell.rows[0].second);
@@ -256,8 +248,8 @@ TEST_F(NoticeDispatchTest, SoundsOutsideTheAllowedFoldersBeep) {
     sounds.cancelSoundUse = false;
     sounds.cancelSoundFile = elsewhere;
     for (const char* type : {"ORDER_CREATED", "EXECUTION", "CANCEL_ORDER_REQUEST"})
-        notices.OnNotice(
-            Notice("order", {{"productId", "SPOT_USD/JPY"}}, {{"notificationType", type}}));
+        notices.OnNotice(kxtest::NoticeMessage("order", {{"productId", "SPOT_USD/JPY"}},
+                                               {{"notificationType", type}}));
     EXPECT_EQ((std::vector<std::string>{"beep", "beep"}), player.played);
 }
 
@@ -287,7 +279,8 @@ TEST_F(NoticeDispatchTest, SystemNotificationKindsEndTheLogin) {
     };
     for (const Case& c : cases) {
         shell.ended.reset();
-        notices.OnNotice(Notice("system_notification", {}, {{"notificationType", c.type}}));
+        notices.OnNotice(
+            kxtest::NoticeMessage("system_notification", {}, {{"notificationType", c.type}}));
         ASSERT_TRUE(shell.ended) << c.type;
         EXPECT_EQ(std::string("system_notification.") + c.type, shell.ended->kind);
         EXPECT_EQ(c.text, shell.ended->text) << c.type;
@@ -296,12 +289,12 @@ TEST_F(NoticeDispatchTest, SystemNotificationKindsEndTheLogin) {
     }
     // The subject stands in for a missing notificationType; without either nothing happens.
     shell.ended.reset();
-    notices.OnNotice(
-        Notice("system_notification", {},
-               {{kxl::VarendaVuzadiFxConstants::HEADER_FLDNAME_NOTICE_KEY, "concurrentLogin"}}));
+    notices.OnNotice(kxtest::NoticeMessage(
+        "system_notification", {},
+        {{kxl::VarendaVuzadiFxConstants::HEADER_FLDNAME_NOTICE_KEY, "concurrentLogin"}}));
     ASSERT_TRUE(shell.ended);
     EXPECT_EQ("system_notification.concurrentLogin", shell.ended->kind);
     shell.ended.reset();
-    notices.OnNotice(Notice("system_notification", {}));
+    notices.OnNotice(kxtest::NoticeMessage("system_notification", {}));
     EXPECT_FALSE(shell.ended);
 }

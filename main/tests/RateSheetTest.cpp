@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../KXBizManager/tests/base/FakeMasterData.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "MainFrameTestSupport.h"
+#include "kxtest/FakeMasterData.h"
 #include "kxtest/PythonRunner.h"
 #include "kxtest/TempDir.h"
 #include "platform/ui/MessageBox.h"
@@ -195,7 +195,7 @@ protected:
     void TearDown() override { CRateSheet::SetOpener({}); }
 
     std::string app_;
-    bizfake::FakeMasterData master_;
+    kxtest::FakeMasterData master_;
     platform::ui::ScriptedMessageBoxRunner boxes_;
     platform::ui::ScopedMessageBoxRunner useBoxes_{boxes_};
 };

@@ -19,10 +19,6 @@ namespace {
 const std::string kGolden =
     std::string(KX_SOURCE_DIR) + "/../KXBizManager/tests/data/saved_password/";
 
-void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 class SavedPasswordStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,7 +28,9 @@ protected:
     std::string Setting(const char* key) {
         return platform::IniFile(app_.file("Config/CommInfo.ini")).GetString("PASSWORD", key, "?");
     }
-    void MarkSaved() { Write(app_.file("Config/CommInfo.ini"), "[PASSWORD]\nSAVE=1\n"); }
+    void MarkSaved() {
+        kxtest::WriteFile(app_.file("Config/CommInfo.ini"), "[PASSWORD]\nSAVE=1\n");
+    }
 
     kxtest::TempDir app_;
 };
@@ -40,7 +38,8 @@ protected:
 TEST_F(SavedPasswordStoreTest, ReadsTheGoldenFiles) {
     MarkSaved();
     for (const char* name : {"ascii", "cp932", "longest"}) {
-        Write(app_.file("Config/Password.dat"), kxtest::ReadFile(kGolden + name + ".dat"));
+        kxtest::WriteFile(app_.file("Config/Password.dat"),
+                          kxtest::ReadFile(kGolden + name + ".dat"));
         const std::optional<std::string> expected =
             platform::Cp932ToUtf8(kxtest::ReadFile(kGolden + name + ".password"));
         ASSERT_TRUE(expected) << name;
@@ -75,20 +74,21 @@ TEST_F(SavedPasswordStoreTest, GoldenPasswordIsWrittenAsTheGoldenFile) {
 }
 
 TEST_F(SavedPasswordStoreTest, NothingIsReadWhenNotSavedOrFromAnOversizedFile) {
-    Write(app_.file("Config/Password.dat"), kxtest::ReadFile(kGolden + "ascii.dat"));
+    kxtest::WriteFile(app_.file("Config/Password.dat"), kxtest::ReadFile(kGolden + "ascii.dat"));
     EXPECT_EQ(ReadSavedPassword(), std::nullopt) << "SAVE missing";
-    Write(app_.file("Config/CommInfo.ini"), "[PASSWORD]\nSAVE=0\n");
+    kxtest::WriteFile(app_.file("Config/CommInfo.ini"), "[PASSWORD]\nSAVE=0\n");
     EXPECT_EQ(ReadSavedPassword(), std::nullopt);
     MarkSaved();
     EXPECT_TRUE(ReadSavedPassword());
     // A file longer than any saved password did not come from this program.
-    Write(app_.file("Config/Password.dat"), std::string(kSavedPasswordFileMaxBytes + 1, 'x'));
+    kxtest::WriteFile(app_.file("Config/Password.dat"),
+                      std::string(kSavedPasswordFileMaxBytes + 1, 'x'));
     EXPECT_EQ(ReadSavedPassword(), std::nullopt);
     const std::string longest = kxtest::ReadFile(kGolden + "longest.dat");
     ASSERT_EQ(longest.size(), kSavedPasswordFileMaxBytes);
-    Write(app_.file("Config/Password.dat"), longest);
+    kxtest::WriteFile(app_.file("Config/Password.dat"), longest);
     EXPECT_TRUE(ReadSavedPassword());
-    Write(app_.file("Config/Password.dat"), longest + "x");
+    kxtest::WriteFile(app_.file("Config/Password.dat"), longest + "x");
     EXPECT_EQ(ReadSavedPassword(), std::nullopt);
     ::unlink(app_.file("Config/Password.dat").c_str());
     EXPECT_EQ(ReadSavedPassword(), std::nullopt);

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../KXBizManager/tests/base/FakeMasterData.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXCommonLib/CKXButton.h"
@@ -19,6 +18,7 @@
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "MainFrameTestSupport.h"
+#include "kxtest/FakeMasterData.h"
 #include "layout/CLayoutSetupDlg.h"
 #include "menubar/CMenuBarSetupDlg.h"
 #include "platform/ui/Menu.h"
@@ -245,7 +245,7 @@ TEST_F(ToolbarForm, FrameHostsTheFormAndItsScreenTabs) {
 }
 
 TEST_F(ToolbarForm, PriceNoticesMoveTheSummaryWhileSubscribed) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     CPositionManager* positions = PositionManager();
     const_cast<PagedListLoader&>(positions->MarginLoader()).SetInit(true);

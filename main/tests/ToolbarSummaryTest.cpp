@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include "../../KXBizManager/tests/base/FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 #include "toolbar/AccountSummary.h"
 
 namespace {
@@ -201,7 +201,7 @@ protected:
         return -1;
     }
 
-    bizfake::FakeMasterData master_;
+    kxtest::FakeMasterData master_;
     CAccountSummary summary_;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TestVodavoZever.h"
+#include "kxtest/TestVodavoZever.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
@@ -16,7 +16,7 @@
 namespace kxl {
 namespace {
 
-using testagent::TestVodavoZever;
+using kxtest::TestVodavoZever;
 using Outcome = TestVodavoZever::Outcome;
 
 RefCountedPtr<VodavoZeverMessage> newMessage() {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "TestVodavoZever.h"
+#include "kxtest/TestVodavoZever.h"
 #include "tradeagent-api/SimpleMutex.h"
 #include "tradeagent-api/ThreadPool.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
@@ -33,7 +33,7 @@ TEST(VodavoZeverContainerTest, SettersCountReferences) {
     if (container == nullptr) {
         GTEST_SKIP() << "container already cleaned up in this process";
     }
-    RefCountedPtr<testagent::TestVodavoZever> agent(new testagent::TestVodavoZever());
+    RefCountedPtr<kxtest::TestVodavoZever> agent(new kxtest::TestVodavoZever());
     RefCountedPtr<VodavoZeverErrorManagerImpl> manager(new VodavoZeverErrorManagerImpl());
 
     container->setVodavoZever(agent.get());
@@ -57,7 +57,7 @@ TEST(VodavoZeverContainerTest, CleanupReleasesObjectsButLeavesThePool) {
     if (VodavoZeverContainer::instance() == nullptr) {
         GTEST_SKIP() << "container already cleaned up in this process";
     }
-    RefCountedPtr<testagent::TestVodavoZever> agent(new testagent::TestVodavoZever());
+    RefCountedPtr<kxtest::TestVodavoZever> agent(new kxtest::TestVodavoZever());
     RefCountedPtr<VodavoZeverErrorManagerImpl> manager(new VodavoZeverErrorManagerImpl());
     CountingPool pool;
     pool.initialize(4);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 #include "kxtest/TempDir.h"
 #include "tradeagent-api/ChartHistoricalDataRecImpl.h"
 #include "tradeagent-api/ListDataImpl.h"
@@ -82,14 +82,14 @@ TEST(AddinChart, PricesGetTheirPointAtThePairsDecimals) {
     for (const Case& c : cases) {
         EXPECT_EQ(InsertRssDecimalPoint(c.digits, c.decimals), c.text) << c.digits;
     }
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     EXPECT_EQ(RssChartDecimals("USD/JPYX"), 3) << "the first seven characters name the pair";
     EXPECT_EQ(RssChartDecimals("ZAR/JPY"), 4);
 }
 
 TEST(AddinChart, BarsBecomeRowsInDeliveryOrderAndOneReply) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     const Bar day1{"20261211", "999999", "150100", "150200", "700", "7"};
     const Bar skippedDate{"ZZZZZZZZ", "999999", "150100", "150200", "1", "1"};
@@ -154,7 +154,7 @@ kxl::MappedMessage ListReply(const char* listName,
 }
 
 TEST(AddinChart, GatewayTickAndBarListsBecomeRows) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     kxtest::TempDir folder;
     ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);

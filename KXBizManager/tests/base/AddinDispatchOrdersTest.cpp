@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "KXBizManager/AddinDispatch.h"
+#include "kxtest/FixedText.h"
 
 namespace {
-
-template <std::size_t N>
-void Put(char (&field)[N], const char* text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text, std::min(N, std::strlen(text)));
-}
 
 RssRequest WithPayload(uint32_t kind, const std::string& payload) {
     RssRequest request;
@@ -30,22 +25,22 @@ std::string Bytes(const T& value) {
 
 tagRSS_ORDER_REQUEST Block(const char* composite) {
     tagRSS_ORDER_REQUEST b{};
-    Put(b.currencyPair, "USD/JPY");
-    Put(b.compositeType, composite);
-    Put(b.orderType, "0");
-    Put(b.buySellType, "3");
-    Put(b.orderPrice, "150.000");
-    Put(b.orderQty, "2");
-    Put(b.orderType2, "1");
-    Put(b.orderPrice2, "151.000");
-    Put(b.orderQty2, "2");
-    Put(b.legOption2, "1");
-    Put(b.orderType3, "0");
-    Put(b.orderPrice3, "149.000");
-    Put(b.legOption3, "1");
-    Put(b.trailDistance, "0");
-    Put(b.spareText5, "0.5");
-    Put(b.isCloseOrder, "0");
+    kxtest::PutFixedText(b.currencyPair, "USD/JPY");
+    kxtest::PutFixedText(b.compositeType, composite);
+    kxtest::PutFixedText(b.orderType, "0");
+    kxtest::PutFixedText(b.buySellType, "3");
+    kxtest::PutFixedText(b.orderPrice, "150.000");
+    kxtest::PutFixedText(b.orderQty, "2");
+    kxtest::PutFixedText(b.orderType2, "1");
+    kxtest::PutFixedText(b.orderPrice2, "151.000");
+    kxtest::PutFixedText(b.orderQty2, "2");
+    kxtest::PutFixedText(b.legOption2, "1");
+    kxtest::PutFixedText(b.orderType3, "0");
+    kxtest::PutFixedText(b.orderPrice3, "149.000");
+    kxtest::PutFixedText(b.legOption3, "1");
+    kxtest::PutFixedText(b.trailDistance, "0");
+    kxtest::PutFixedText(b.spareText5, "0.5");
+    kxtest::PutFixedText(b.isCloseOrder, "0");
     return b;
 }
 
@@ -74,16 +69,16 @@ TEST(AddinDispatchOrders, LegsFollowTheCompositeType) {
 
 TEST(AddinDispatchOrders, CloseRowsBecomeCloseConditionsInOrder) {
     tagRSS_ORDER_REQUEST block = Block("0");
-    Put(block.isCloseOrder, "1");
+    kxtest::PutFixedText(block.isCloseOrder, "1");
     block.closeConditionCount = 3;
     std::string payload = Bytes(block);
     const char* quantities[] = {"2", "x", "99999999999"};
     for (int i = 0; i < 3; ++i) {
         RssCloseConditionRow row{};
-        Put(row.contractId, ("C" + std::to_string(i)).c_str());
-        Put(row.contractIdSubNo, "1");
-        Put(row.version, "4");
-        Put(row.closeQty, quantities[i]);
+        kxtest::PutFixedText(row.contractId, ("C" + std::to_string(i)).c_str());
+        kxtest::PutFixedText(row.contractIdSubNo, "1");
+        kxtest::PutFixedText(row.version, "4");
+        kxtest::PutFixedText(row.closeQty, quantities[i]);
         payload += Bytes(row);
     }
     CLinkRegisterOrderInfo order;
@@ -101,8 +96,8 @@ TEST(AddinDispatchOrders, CancelUnitsWithoutAnOrderIdAreLeftOut) {
     std::string payload = std::string("0003") + '\0';
     for (const char* id : {"A1", "", "A3"}) {
         _tag_CancelOrderRequestUnit unit{};
-        Put(unit.orderId, id);
-        Put(unit.version, "2");
+        kxtest::PutFixedText(unit.orderId, id);
+        kxtest::PutFixedText(unit.version, "2");
         payload += Bytes(unit);
     }
     const auto units = RssCancelUnits(WithPayload(5, payload));

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 #include "kxtest/TempDir.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST(AddinDispatchRows, RepliesAreRoutedByPathAndUnknownPathsAreAnswered) {
 }
 
 TEST(AddinDispatchRows, PositionsAreValuedInYenAtTheYenPairsMidPrice) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     master.Add("EUR/USD", 5, 10000);
     std::map<std::string, CPriceInfo> cache;

@@ -7,8 +7,9 @@
 #include <random>
 #include <string>
 
-#include "FakeMasterData.h"
 #include "KXBizManager/ReplyStatus.h"
+#include "kxtest/FakeMasterData.h"
+#include "kxtest/FixedText.h"
 #include "kxtest/TempDir.h"
 #include "tradeagent-api/ListData.h"
 
@@ -52,12 +53,6 @@ protected:
     std::unique_ptr<RssSharedAreas> areas;
 };
 
-template <std::size_t N>
-void Put(char (&field)[N], const char* text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text, std::min(N, std::strlen(text)));
-}
-
 std::string Field(const RssMessageRef& message, const char* name) {
     return message->hasField(name) ? GetStringValue(*message, name) : std::string("<absent>");
 }
@@ -70,7 +65,7 @@ bool Tagged(const RssMessageRef& message) {
 TEST_F(AddinDispatchTest, EveryKindIsPlannedAndInvalidRequestsAreAnswered) {
     RssPairCodeRequest noPair{};
     RssPairCodeRequest pair{};
-    Put(pair.currencyPair, "USD/JPY");
+    kxtest::PutFixedText(pair.currencyPair, "USD/JPY");
     RssChartRequest chartNoPair{};
     RssOrderDetailRequest detailNoId{};
     char cancelNone[5 + 40] = "0001";  // one unit without an order number
@@ -164,14 +159,14 @@ TEST_F(AddinDispatchTest, FuzzedRequestsArePlannedOrRefusedWithoutHarm) {
 }
 
 TEST_F(AddinDispatchTest, GatewayRequestsCarryTheirFieldsAndTheBrokersTag) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     const RssGatewayInputs inputs{"20261214", "7"};
 
     RssOrderHistoryRequest history{};
-    Put(history.currencyPair, "USD/JPY");
-    Put(history.fromDate, "2026/12/01");
-    Put(history.toDate, "2026/12/14");
+    kxtest::PutFixedText(history.currencyPair, "USD/JPY");
+    kxtest::PutFixedText(history.fromDate, "2026/12/01");
+    kxtest::PutFixedText(history.toDate, "2026/12/14");
     auto orders = MakeRssGatewayRequest(take(RSS_REQ_ORDER_HISTORY, history), inputs);
     ASSERT_TRUE(orders);
     EXPECT_EQ(orders->header().getMessageTypeId(), "reference/GetOrderList");
@@ -190,7 +185,7 @@ TEST_F(AddinDispatchTest, GatewayRequestsCarryTheirFieldsAndTheBrokersTag) {
 
     // Further pages keep the filters of the snapshot.
     RssDailyBarRequest bars{};
-    Put(bars.fromDate, "2026/01/01");
+    kxtest::PutFixedText(bars.fromDate, "2026/01/01");
     const RssRequest barRequest = take(RSS_REQ_DAILY_BARS, bars);
     auto page = MakeRssPageRequest(barRequest, "3");
     EXPECT_EQ(page->header().getMessageTypeId(), "market/GetDailyBarDataList");
@@ -199,26 +194,26 @@ TEST_F(AddinDispatchTest, GatewayRequestsCarryTheirFieldsAndTheBrokersTag) {
     EXPECT_EQ(Field(page, "fromYmdDate"), "2026/01/01");
 
     _tag_ModifyOrderRequest change{};
-    Put(change.currencyPair, "USD/JPY");
-    Put(change.orderId, "ORD1");
-    Put(change.version, "2");
-    Put(change.orderPrice, "150.125");
+    kxtest::PutFixedText(change.currencyPair, "USD/JPY");
+    kxtest::PutFixedText(change.orderId, "ORD1");
+    kxtest::PutFixedText(change.version, "2");
+    kxtest::PutFixedText(change.orderPrice, "150.125");
     change.orderQty = 3;
-    Put(change.expirationType, "3");
-    Put(change.expirationYmd, "20261220");
-    Put(change.expirationHm, "1500");
+    kxtest::PutFixedText(change.expirationType, "3");
+    kxtest::PutFixedText(change.expirationYmd, "20261220");
+    kxtest::PutFixedText(change.expirationHm, "1500");
     auto modify = MakeRssGatewayRequest(take(RSS_REQ_CHANGE_ORDER, change), inputs);
     EXPECT_EQ(modify->header().getMessageTypeId(), "order/change/ChangeOrder");
     EXPECT_TRUE(Tagged(modify));
     EXPECT_EQ(Field(modify, "orderAmount"), "30000");
     EXPECT_EQ(Field(modify, "expirationYmd"), "20261220");
-    Put(change.expirationType, "1");
+    kxtest::PutFixedText(change.expirationType, "1");
     EXPECT_EQ(
         Field(MakeRssGatewayRequest(take(RSS_REQ_CHANGE_ORDER, change), inputs), "expirationYmd"),
         "<absent>");
 
     RssCloseDesignationRequest netting{};
-    Put(netting.isFifo, "1");
+    kxtest::PutFixedText(netting.isFifo, "1");
     auto target = MakeRssGatewayRequest(take(RSS_REQ_CLOSE_DESIGNATION, netting), inputs);
     EXPECT_TRUE(Tagged(target));
     EXPECT_EQ(Field(target, "isFifo"), "1");
@@ -229,7 +224,7 @@ TEST_F(AddinDispatchTest, GatewayRequestsCarryTheirFieldsAndTheBrokersTag) {
     EXPECT_FALSE(Tagged(masterList));
 
     RssOrderDetailRequest detail{};
-    Put(detail.orderId, "ORD9");
+    kxtest::PutFixedText(detail.orderId, "ORD9");
     EXPECT_EQ(Field(MakeRssGatewayRequest(take(RSS_REQ_ORDER_DETAIL, detail), inputs), "COrderId"),
               "ORD9");
 
@@ -245,11 +240,11 @@ TEST_F(AddinDispatchTest, GatewayRequestsCarryTheirFieldsAndTheBrokersTag) {
 
 TEST_F(AddinDispatchTest, PendingRequestsAreSnapshotsAnsweredOnce) {
     RssPairCodeRequest pair{};
-    Put(pair.currencyPair, "USD/JPY");
+    kxtest::PutFixedText(pair.currencyPair, "USD/JPY");
     RssPendingRequests pending;
     const uint64_t first = pending.add(take(RSS_REQ_LATEST_PRICE, pair), "price/GetLatestPrice");
     // The add-in writes its next request into the same area.
-    Put(pair.currencyPair, "EUR/JPY");
+    kxtest::PutFixedText(pair.currencyPair, "EUR/JPY");
     const uint64_t second = pending.add(take(RSS_REQ_LATEST_PRICE, pair), "price/GetLatestPrice");
     EXPECT_NE(first, second);
     EXPECT_EQ(
@@ -301,7 +296,7 @@ TEST_F(AddinDispatchTest, RepliesNeverCarryStaleBytes) {
     }
     EXPECT_EQ(WriteRssListReply(reply, MakeRssHead("OK", "", ""), &list), 5u);
     RssPendingRequest shorter;
-    Put(row.barTime, "2026/12/14");
+    kxtest::PutFixedText(row.barTime, "2026/12/14");
     shorter.appendRow(&row, sizeof row);
     shorter.appendRow(&row, sizeof row);
     EXPECT_EQ(WriteRssListReply(reply, MakeRssHead("OK", "", ""), &shorter), 2u);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AddinRowsTestSupport.h"
-#include "FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using rowstest::Record;
 using rowstest::Reply;
 
 TEST(AddinMarketRows, ExecutionsOfCrossPairsCarryTheirQuoteCurrency) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("EUR/USD", 5, 1000);
     master.Add("USD/JPY", 3, 10000);
     const Fields cross{{"executionDatetime", "20260102030405"},
@@ -139,7 +139,7 @@ TEST(AddinMarketRows, MarginRecordAndProductListsFromBothReplies) {
 }
 
 TEST(AddinMarketRows, LatestPricesOneRowForAPairAndACountedListForAll) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000).swapPoint = "12.5";
     const Fields usd{{"productId", "SPOT_USD/JPY"},  {"bidStreamingPrice", "150.1"},
                      {"askStreamingPrice", "150.2"}, {"bidLimit", "B1"},
@@ -170,7 +170,7 @@ TEST(AddinMarketRows, LatestPricesOneRowForAPairAndACountedListForAll) {
 }
 
 TEST(AddinMarketRows, DailyBarsSkipTotalsAndUnsupportedPairsAndShortenSwapPoints) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     struct Case {
         const char* swap;

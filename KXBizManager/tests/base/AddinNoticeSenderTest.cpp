@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 #include "kxtest/TempDir.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
@@ -47,7 +47,7 @@ TEST(AddinNoticeSender, WindowsReceiveTheNoticesOfEachSource) {
         char* argv[] = {arg0, nullptr};
         QCoreApplication app(argc, argv);
         platform::QtMessagePump pump;
-        bizfake::FakeMasterData master;
+        kxtest::FakeMasterData master;
         master.Add("USD/JPY", 3, 10000);
         auto areas = RssSharedAreas::Create();
         ASSERT_NE(areas->real(), nullptr);

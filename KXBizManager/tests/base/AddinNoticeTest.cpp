@@ -7,15 +7,15 @@
 #include <map>
 #include <string>
 
-#include "FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 #include "kxtest/TempDir.h"
 #include "tradeagent-api/MappedRecordData.h"
 
 namespace {
 
-using Fields = std::map<std::string, std::string>;
+using NoticeFields = std::map<std::string, std::string>;
 
-kxl::RefCountedPtr<kxl::MappedRecordData> Notice(const Fields& fields) {
+kxl::RefCountedPtr<kxl::MappedRecordData> NoticeRecord(const NoticeFields& fields) {
     kxl::RefCountedPtr<kxl::MappedRecordData> notice(new kxl::MappedRecordData());
     for (const auto& [name, value] : fields) {
         notice->setFieldValue(name, value);
@@ -24,11 +24,11 @@ kxl::RefCountedPtr<kxl::MappedRecordData> Notice(const Fields& fields) {
 }
 
 TEST(AddinNotices, PriceRecordsArePrintedWithThePairsDecimals) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     struct Case {
         const char* what;
-        Fields notice;
+        NoticeFields notice;
         const char* bid;
         const char* bidAmount;
         const char* ask;
@@ -73,7 +73,7 @@ TEST(AddinNotices, PriceRecordsArePrintedWithThePairsDecimals) {
     for (const Case& c : cases) {
         RssRealPriceRecord record;
         std::memset(&record, 'x', sizeof record);
-        ASSERT_TRUE(BuildRssPriceRecord(*Notice(c.notice), record)) << c.what;
+        ASSERT_TRUE(BuildRssPriceRecord(*NoticeRecord(c.notice), record)) << c.what;
         EXPECT_EQ(GetRssText(record.currencyPair), c.notice.at("symbolCode")) << c.what;
         EXPECT_EQ(GetRssText(record.bidPrice), c.bid) << c.what;
         EXPECT_EQ(GetRssText(record.bidAmount), c.bidAmount) << c.what;
@@ -83,18 +83,18 @@ TEST(AddinNotices, PriceRecordsArePrintedWithThePairsDecimals) {
         EXPECT_EQ(GetRssText(record.tradePrice), "") << c.what << ": the record is cleared";
     }
     RssRealPriceRecord record;
-    EXPECT_FALSE(BuildRssPriceRecord(*Notice({{"bidPrice", "1"}}), record));
+    EXPECT_FALSE(BuildRssPriceRecord(*NoticeRecord({{"bidPrice", "1"}}), record));
 }
 
 TEST(AddinNotices, TradePriceRecordsNeedALastPrice) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 2, 10000);
     RssRealPriceRecord record;
-    const Fields full = {{"symbolCode", "USD/JPY"}, {"lastPrice", "150.1"},
-                         {"openPrice", "1,149.5"},  {"highPrice", "151"},
-                         {"lowPrice", "149.019"},   {"volume", "12,345.67"},
-                         {"diff", "-0.5"},          {"prevSettPrice", "0"}};
-    ASSERT_TRUE(BuildRssTradePriceRecord(*Notice(full), record));
+    const NoticeFields full = {{"symbolCode", "USD/JPY"}, {"lastPrice", "150.1"},
+                               {"openPrice", "1,149.5"},  {"highPrice", "151"},
+                               {"lowPrice", "149.019"},   {"volume", "12,345.67"},
+                               {"diff", "-0.5"},          {"prevSettPrice", "0"}};
+    ASSERT_TRUE(BuildRssTradePriceRecord(*NoticeRecord(full), record));
     EXPECT_EQ(GetRssText(record.tradePrice), "150.10");
     EXPECT_EQ(GetRssText(record.openPrice), "1149.50");
     EXPECT_EQ(GetRssText(record.highPrice), "151.00");
@@ -104,19 +104,19 @@ TEST(AddinNotices, TradePriceRecordsNeedALastPrice) {
     EXPECT_EQ(GetRssText(record.settlementPrice), "") << "a zero settlement stays empty";
     EXPECT_EQ(GetRssText(record.bidPrice), "");
 
-    Fields settled = full;
+    NoticeFields settled = full;
     settled["prevSettPrice"] = "149.9";
-    ASSERT_TRUE(BuildRssTradePriceRecord(*Notice(settled), record));
+    ASSERT_TRUE(BuildRssTradePriceRecord(*NoticeRecord(settled), record));
     EXPECT_EQ(GetRssText(record.settlementPrice), "149.90");
 
     for (const char* last : {"0", "0.000"}) {
-        Fields zero = full;
+        NoticeFields zero = full;
         zero["lastPrice"] = last;
-        EXPECT_FALSE(BuildRssTradePriceRecord(*Notice(zero), record)) << last;
+        EXPECT_FALSE(BuildRssTradePriceRecord(*NoticeRecord(zero), record)) << last;
     }
-    Fields noLast = full;
+    NoticeFields noLast = full;
     noLast.erase("lastPrice");
-    EXPECT_FALSE(BuildRssTradePriceRecord(*Notice(noLast), record));
+    EXPECT_FALSE(BuildRssTradePriceRecord(*NoticeRecord(noLast), record));
 }
 
 TEST(AddinNotices, LinkItemsGiveTheirDataChangedNotices) {

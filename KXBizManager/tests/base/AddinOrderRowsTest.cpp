@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AddinRowsTestSupport.h"
-#include "FakeMasterData.h"
+#include "kxtest/FakeMasterData.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(AddinOrderRows, PairAndChildSearch) {
 }
 
 TEST(AddinOrderRows, WorkingOrderRowsAreArrangedCopiesWithTheirTexts) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.AddCode("有効期限", "1", "当日中有効期限の長い名前です");  // 28 bytes in CP932
     Area area;
     ASSERT_TRUE(area.ok());
@@ -169,7 +169,7 @@ TEST(AddinOrderRows, RelayRowsListTheirChildrenWithinTheField) {
 }
 
 TEST(AddinOrderRows, HistoryRowTextsFollowStatusMethodAndCondition) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.AddCode("トレールステータス", "2", "トレール中");
     master.AddCode("取消理由タイプ", "5", "期限切れ");
     master.AddCode("注文種別", "0", "注文中");
@@ -229,7 +229,7 @@ TEST(AddinOrderRows, NextPageFollowsPageSizeTotalAndPage) {
 }
 
 TEST(AddinOrderRows, HistoryPagesAreReadArrangedAndBoundedByTheArea) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     const Fields first{{"cOrderId", "A"},
                        {"compositeType", "0"},
@@ -291,7 +291,7 @@ TEST(AddinOrderRows, HistoryPagesAreReadArrangedAndBoundedByTheArea) {
 }
 
 TEST(AddinOrderRows, DetailRowsByDisplayType) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("EUR/USD", 5, 1000);
     const tagMASTER_INFO* eur = master.FindCurrencyInfo("EUR/USD");
     const RssProductByName byName = [&](const std::string& name) {

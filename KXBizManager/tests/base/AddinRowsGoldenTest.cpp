@@ -12,9 +12,9 @@
 #include <string>
 
 #include "AddinRowsTestSupport.h"
-#include "FakeMasterData.h"
 #include "KXBizManager/AddinMarketRows.h"
 #include "KXBizManager/AddinOrderRows.h"
+#include "kxtest/FakeMasterData.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void Put(std::string& out, const char* tag, const Row& row) {
 }
 
 std::string BuildRows() {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000).swapPoint = "95.5";
     master.Add("EUR/USD", 5, 1000);
     master.AddCode("有効期限", "1", "当日限り");

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeMasterData.h"
 #include "KXBizManager/CurrencyPairUtil.h"
+#include "kxtest/FakeMasterData.h"
 
 namespace {
 
 TEST(CurrencyPairUtil, TradableShownAndCounts) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     master.Add("EUR/JPY", 3, 10000, "1", "01");  // tradable, hidden by the user
     master.Add("INR/JPY", 3, 10000, "0", "02");  // shown, not tradable
@@ -37,7 +37,7 @@ TEST(CurrencyPairUtil, TradableShownAndCounts) {
 }
 
 TEST(CurrencyPairUtil, OrderProductComesFromTheFirstSourceThatQualifies) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     master.Add("EUR/JPY", 3, 10000, "1", "01");  // tradable, hidden
     master.Add("GBP/JPY", 3, 10000);
@@ -67,7 +67,7 @@ TEST(CurrencyPairUtil, OrderProductComesFromTheFirstSourceThatQualifies) {
 }
 
 TEST(CurrencyPairUtil, WithoutProductsThereIsNoProduct) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     OrderProductInitializer init;
     init.SetFromLayout("USD/JPY");
     EXPECT_EQ(init.GetProduct(), "");

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(DailyLog, PathOfTheDayOnlyForSafeLoginIds) {
     EXPECT_EQ("/app/User/tr01/Log/20240105Log.dat", OrderMsgLogPath("/app", "tr01", 2024, 1, 5));
     for (const char* id : {"", "..", "a/b", "x\ny"}) {
@@ -40,7 +33,7 @@ TEST(DailyLog, AppendsToWhatIsThereAndNeverTruncates) {
     { std::ofstream(path) << "earlier run\n"; }
     EXPECT_TRUE(AppendOrderMsgLogLine(path, "one\n"));
     EXPECT_TRUE(AppendOrderMsgLogLine(path, "two\n"));
-    EXPECT_EQ("earlier run\none\ntwo\n", ReadAll(path));
+    EXPECT_EQ("earlier run\none\ntwo\n", kxtest::ReadFile(path));
 
     const std::string fresh = dir.file("20240106Log.dat");
     EXPECT_TRUE(AppendOrderMsgLogLine(fresh, "x\n"));

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "FakeMasterData.h"
 #include "KXBizManager/LatestPrice.h"
+#include "kxtest/FakeMasterData.h"
 #include "tradeagent-api/AsyncRequestOperation.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/ListDataImpl.h"
@@ -76,7 +76,7 @@ TEST(LatestPrice, SenderSendsWithItselfAsHandler) {
 }
 
 TEST(LatestPrice, ReplyFillsRecordsWithThePairsDecimals) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000).productId = "SPOT_USD/JPY";
 
     RefCountedPtr<kxl::MappedMessage> reply(new kxl::MappedMessage());

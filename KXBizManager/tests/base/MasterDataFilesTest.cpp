@@ -14,10 +14,6 @@
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 TEST(CodeInfoTable, GroupsCodesAndLines) {
     CodeInfoTable table;
     table.Parse(
@@ -118,8 +114,8 @@ TEST(MasterDataFiles, DefaultSounds) {
     EXPECT_EQ(missing.newOrderSoundFile, "");
 
     ASSERT_EQ(::mkdir((app.path() + "/Data").c_str(), 0700), 0);
-    WriteFile(app.file("Data/SoundInfo.ini"),
-              "[FILE]\n0=n.wav\n5=c.wav\n4=x.wav\n2=f.wav\n8=r.wav\n9=other.wav\n");
+    kxtest::WriteFile(app.file("Data/SoundInfo.ini"),
+                      "[FILE]\n0=n.wav\n5=c.wav\n4=x.wav\n2=f.wav\n8=r.wav\n9=other.wav\n");
     CSoundInfo sounds = LoadDefaultSoundInfo(app.path());
     EXPECT_EQ(sounds.newOrderSoundFile, "n.wav");
     EXPECT_EQ(sounds.changeSoundFile, "c.wav");

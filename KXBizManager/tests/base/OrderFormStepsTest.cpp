@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeMasterData.h"
 #include "KXBizManager/OrderFormSteps.h"
+#include "kxtest/FakeMasterData.h"
 
 namespace {
 

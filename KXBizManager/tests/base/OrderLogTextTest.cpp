@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeMasterData.h"
 #include "KXBizManager/OrderLogText.h"
 #include "KXBizManager/OrderRegisterCopy.h"
+#include "kxtest/FakeMasterData.h"
 
 namespace {
 
 TEST(OrderLogText, AcceptedAndRefusedLines) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.AddCode("売買", "3", "買");
     master.AddCode("売買", "1", "売");
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeMasterData.h"
 #include "KXBizManager/MasterInfo.h"
 #include "KXBizManager/RateFormat.h"
+#include "kxtest/FakeMasterData.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(RateFormat, ShowsTheProductsDecimalsRoundingHalfUpOnTheText) {
 }
 
 TEST(RateFormat, MidPriceIsExactWithOneMoreDecimal) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     master.Add("EUR/USD", 5, 10000);
     master.Add("ZAR/JPY", 2, 100000);
@@ -74,7 +74,7 @@ TEST(RateFormat, MidPriceIsExactWithOneMoreDecimal) {
 }
 
 TEST(RateFormat, AmountsAndLotsConvertIn64Bits) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     master.Add("USD/JPY", 3, 10000);
     master.Add("TRY/JPY", 3, 100000);
     master.Add("XXX/JPY", 3, 0);

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "FakeMasterData.h"
 #include "KXBizManager/RelayOrderRowText.h"
+#include "kxtest/FakeMasterData.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
         relay.orderAmount = "3";
         relay.executionAmount = "1";
     }
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     CRelayOrderInfo relay;
 };
 

@@ -29,10 +29,6 @@ protected:
         EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
         return st.st_mode & 0777;
     }
-    void WriteFile(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
     kxtest::TempDir app_;
 };
 
@@ -56,7 +52,7 @@ TEST_F(SavedPasswordTest, FileMatchesOpenSslGolden) {
 
 TEST_F(SavedPasswordTest, ClearingAndEmptyPasswordsLeaveAnEmptyPrivateFile) {
     // A readable file from elsewhere is replaced, not kept with its mode.
-    WriteFile(passwordFile(), "old bytes");
+    kxtest::WriteFile(passwordFile(), "old bytes");
     ::chmod(passwordFile().c_str(), 0644);
     EXPECT_EQ(SavePassword_Imp(true, false, "anything").status, SavePasswordStatus::Cleared);
     EXPECT_EQ(kxtest::ReadFile(passwordFile()), "");

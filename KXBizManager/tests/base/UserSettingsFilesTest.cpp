@@ -23,10 +23,6 @@ protected:
     }
     std::string UserPath(const std::string& name) const { return app_.file("User/taro/" + name); }
     std::string DataPath(const std::string& name) const { return app_.file("Data/" + name); }
-    static void Write(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-
     kxtest::TempDir app_;
     UserSettingsFiles files_{app_.path(), "taro"};
 };
@@ -88,9 +84,9 @@ TEST_F(UserSettingsFilesTest, MainSettingsDefaultsAndFallBack) {
     ExpectSame(files_.LoadMainEnvInfo(), MainEnvSettings{});
 
     // A shipped file is read while the user has none; the user's file wins once it exists.
-    Write(DataPath("MainEnv.ini"), "[THEME]\nINDEX=3\n");
+    kxtest::WriteFile(DataPath("MainEnv.ini"), "[THEME]\nINDEX=3\n");
     EXPECT_EQ(files_.LoadMainEnvInfo().m_nThemeIdx, 3);
-    Write(UserPath("MainEnv.ini"), "[FONT]\nINDEX=1\n");
+    kxtest::WriteFile(UserPath("MainEnv.ini"), "[FONT]\nINDEX=1\n");
     EXPECT_EQ(files_.LoadMainEnvInfo().m_nThemeIdx, 0);
     EXPECT_EQ(files_.LoadMainEnvInfo().m_nFontIdx, 1);
 }
@@ -98,8 +94,8 @@ TEST_F(UserSettingsFilesTest, MainSettingsDefaultsAndFallBack) {
 TEST_F(UserSettingsFilesTest, FlagsAreTrueOnlyForOne) {
     for (const auto& [stored, expected] : std::vector<std::pair<std::string, bool>>{
              {"1", true}, {"2", false}, {"0", false}, {"-1", false}, {"yes", false}}) {
-        Write(UserPath("MainEnv.ini"),
-              "[QUICKORDER_USE]\nCHECK=" + stored + "\n[ORDER_LEAVE_NOTUSE]\nCHECK=" + stored);
+        kxtest::WriteFile(UserPath("MainEnv.ini"), "[QUICKORDER_USE]\nCHECK=" + stored +
+                                                       "\n[ORDER_LEAVE_NOTUSE]\nCHECK=" + stored);
         const MainEnvSettings s = files_.LoadMainEnvInfo();
         EXPECT_EQ(s.m_bQuickOrderUse, expected) << stored;
         EXPECT_EQ(s.m_bOrderLeaveNotUse, expected) << stored;
@@ -146,8 +142,9 @@ TEST_F(UserSettingsFilesTest, SavePagesWriteTheirGroups) {
     EXPECT_EQ(platform::IniFile(UserPath("MainEnv.ini")).GetKeyNames("BACKIMAGE"),
               (std::vector<std::string>{"USE", "FILE", "COLOR", "DISPIDX"}));
 
-    Write(UserPath("MainEnv.ini"),
-          "; kept\n[RATE_DBLCLICK]\nCHECK=0\nSCREEN=2004\n[OTHER]\nX=1\n[DDE_LINK]\nUSE=101\n");
+    kxtest::WriteFile(
+        UserPath("MainEnv.ini"),
+        "; kept\n[RATE_DBLCLICK]\nCHECK=0\nSCREEN=2004\n[OTHER]\nX=1\n[DDE_LINK]\nUSE=101\n");
     ASSERT_TRUE(files_.SaveMainEnvInfo(NonDefaults(), kMainEnvPageDisplay).ok);
     const MainEnvSettings back = files_.LoadMainEnvInfo();
     EXPECT_EQ(back.m_nThemeIdx, 2);
@@ -179,7 +176,7 @@ TEST_F(UserSettingsFilesTest, DDEItemFlags) {
     files_.LoadUserDDEItemInfo(items);  // no file anywhere: all on
     EXPECT_EQ(flags(), "11111111111");
 
-    Write(UserPath("MainEnv.ini"), "[DDE_LINK]\nUSE=0x1\n");
+    kxtest::WriteFile(UserPath("MainEnv.ini"), "[DDE_LINK]\nUSE=0x1\n");
     for (auto& item : owned) {
         item->enabled = false;
     }
@@ -187,8 +184,9 @@ TEST_F(UserSettingsFilesTest, DDEItemFlags) {
     files_.LoadUserDDEItemInfo(items);
     EXPECT_EQ(flags(), "00101000000");  // any character but '1' is off; items 3 to 10 kept
 
-    Write(UserPath("MainEnv.ini"), "[DDE_LINK]\nUSE=101010101010101\n");  // longer than the list
-    files_.LoadUserDDEItemInfo(owned);                                    // the master's own list
+    kxtest::WriteFile(UserPath("MainEnv.ini"),
+                      "[DDE_LINK]\nUSE=101010101010101\n");  // longer than the list
+    files_.LoadUserDDEItemInfo(owned);                       // the master's own list
     EXPECT_EQ(flags(), "10101010101");
 
     // A null item writes no character.
@@ -231,11 +229,13 @@ TEST_F(UserSettingsFilesTest, OrderQtyButtonCounts) {
         {"COUNT=-3\n0=5\n", {}},
     };
     for (const Case& c : cases) {
-        Write(UserPath("OrderQtyButton.ini"), std::string("[ORDER_PLUS_BUTTON]\n") + c.section);
+        kxtest::WriteFile(UserPath("OrderQtyButton.ini"),
+                          std::string("[ORDER_PLUS_BUTTON]\n") + c.section);
         EXPECT_EQ(files_.LoadOrderQtyButtonInfo().plusButtonValues, c.values) << c.section;
     }
     // A huge count is cut instead of reading two billion keys.
-    Write(UserPath("OrderQtyButton.ini"), "[ORDER_MULTIPLY_BUTTON]\nUSE=7\nCOUNT=2147483647\n");
+    kxtest::WriteFile(UserPath("OrderQtyButton.ini"),
+                      "[ORDER_MULTIPLY_BUTTON]\nUSE=7\nCOUNT=2147483647\n");
     const COrderQtyButtonInfo info = files_.LoadOrderQtyButtonInfo();
     EXPECT_TRUE(info.multiplyButtonUse);
     EXPECT_EQ(info.multiplyButtonValues.size(), static_cast<std::size_t>(kMaxOrderQtyButtons));
@@ -284,7 +284,7 @@ TEST_F(UserSettingsFilesTest, Sounds) {
     EXPECT_EQ(back.newOrderSoundFile, master.soundFolder + "NewOrder.wav");
 
     // A user file with only switches: files empty, switches as stored (missing ones on).
-    Write(UserPath("SoundInfo.ini"), "[USE]\n0=0\n8=3\n");
+    kxtest::WriteFile(UserPath("SoundInfo.ini"), "[USE]\n0=0\n8=3\n");
     files_.LoadSoundInfo(master, back);
     EXPECT_FALSE(back.newOrderSoundUse);
     EXPECT_TRUE(back.rejectedSoundUse);
@@ -296,8 +296,8 @@ TEST_F(UserSettingsFilesTest, Sounds) {
 // A login id that cannot be a folder name never reaches a path: reads use the shipped files,
 // saves fail and say why, and nothing is written anywhere.
 TEST_F(UserSettingsFilesTest, UnsafeLoginIdsAndFailedWritesAreReported) {
-    Write(DataPath("MainEnv.ini"), "[THEME]\nINDEX=3\n");
-    Write(app_.file("User/MainEnv.ini"), "[THEME]\nINDEX=9\n");
+    kxtest::WriteFile(DataPath("MainEnv.ini"), "[THEME]\nINDEX=3\n");
+    kxtest::WriteFile(app_.file("User/MainEnv.ini"), "[THEME]\nINDEX=9\n");
     for (const char* id : {"", "..", "../taro", "a/b", "a\\b", "a\nb"}) {
         const UserSettingsFiles files(app_.path(), id);
         EXPECT_FALSE(files.UserFolder()) << id;

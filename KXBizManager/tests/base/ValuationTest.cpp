@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "FakeMasterData.h"
 #include "KXBizManager/PositionValuation.h"
+#include "kxtest/FakeMasterData.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
         return sum;
     }
 
-    bizfake::FakeMasterData master_;
+    kxtest::FakeMasterData master_;
     std::vector<std::unique_ptr<CPositionData>> positions_;
 };
 

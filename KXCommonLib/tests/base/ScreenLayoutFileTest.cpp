@@ -13,10 +13,6 @@
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* dir = ::opendir(folder.c_str())) {
@@ -91,13 +87,13 @@ TEST(ScreenLayoutFileTest, LinesAreReadWholeOrNotAtAll) {
 TEST(ScreenLayoutFileTest, ReadSkipsCommentsAndBadLinesAndStopsAtTheEndMark) {
     kxtest::TempDir dir;
     const std::string withoutEnd = dir.file("a.dat");
-    WriteText(withoutEnd,
-              "/ written by hand\r\n"
-              "00 0000 0 0 1024 768 1 0 \r\n"
-              "\r\n"
-              "01 2001 1 2 3 4 1 0 0\r\n"
-              "02 garbage\r\n"
-              "03 2002 5 6 7 8 2 1 1");
+    kxtest::WriteFile(withoutEnd,
+                      "/ written by hand\r\n"
+                      "00 0000 0 0 1024 768 1 0 \r\n"
+                      "\r\n"
+                      "01 2001 1 2 3 4 1 0 0\r\n"
+                      "02 garbage\r\n"
+                      "03 2002 5 6 7 8 2 1 1");
     ScreenLayoutReadResult read = ReadScreenLayoutFile(withoutEnd, "a.ini");
     EXPECT_TRUE(read.opened);
     ASSERT_EQ(read.items.size(), 3u);
@@ -111,7 +107,7 @@ TEST(ScreenLayoutFileTest, ReadSkipsCommentsAndBadLinesAndStopsAtTheEndMark) {
     EXPECT_EQ(read.skipped[0], withoutEnd + ":5: field 2 is not a whole number");
 
     const std::string endsEarly = dir.file("b.dat");
-    WriteText(endsEarly, "01 2001 1 2 3 4 1 0 0\n#END\n02 2002 1 2 3 4 1 0 0\n");
+    kxtest::WriteFile(endsEarly, "01 2001 1 2 3 4 1 0 0\n#END\n02 2002 1 2 3 4 1 0 0\n");
     read = ReadScreenLayoutFile(endsEarly, "b.ini");
     ASSERT_EQ(read.items.size(), 1u);
     EXPECT_TRUE(read.skipped.empty());
@@ -163,7 +159,7 @@ TEST(ScreenLayoutFileTest, WrittenLayoutReadsBackAndReplacesTheOldFile) {
               "01 2001 10 20 410 320 1 0 0\n"
               "02 5005 0 0 200 100 3 1 1\n"
               "#END\n");
-    WriteText(dir.file("old"), "");
+    kxtest::WriteFile(dir.file("old"), "");
     std::string error;
     ASSERT_TRUE(WriteFileReplacing(path, "stale\n", &error)) << error;
     ASSERT_TRUE(WriteFileReplacing(path, text, &error)) << error;
@@ -187,13 +183,13 @@ TEST(ScreenLayoutFileTest, WrittenLayoutReadsBackAndReplacesTheOldFile) {
 
 TEST(ScreenLayoutFileTest, DefaultSettingsAreCopiedOnlyWhenTheUserHasNone) {
     kxtest::TempDir dir;
-    WriteText(dir.file("default.ini"), "[01]\nA=1\n");
+    kxtest::WriteFile(dir.file("default.ini"), "[01]\nA=1\n");
     const std::string mine = dir.file("User/u01/mine.ini");
     std::string error;
     ASSERT_TRUE(CopyFileIfMissing(dir.file("default.ini"), mine, &error)) << error;
     EXPECT_EQ(kxtest::ReadFile(mine), "[01]\nA=1\n");
 
-    WriteText(mine, "[01]\nA=2\n");
+    kxtest::WriteFile(mine, "[01]\nA=2\n");
     ASSERT_TRUE(CopyFileIfMissing(dir.file("default.ini"), mine, &error)) << error;
     EXPECT_EQ(kxtest::ReadFile(mine), "[01]\nA=2\n");
     EXPECT_EQ(FilesIn(dir.file("User/u01")), std::vector<std::string>{"mine.ini"});

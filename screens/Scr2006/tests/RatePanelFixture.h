@@ -28,6 +28,7 @@
 #include "KXCommonLib/KXScreenMessages.h"
 #include "QuickRateButton.h"
 #include "Scr2006Form.h"
+#include "kxtest/Messages.h"
 #include "kxtest/PythonRunner.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
@@ -43,22 +44,6 @@
 namespace ratepaneltest {
 
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
-
-inline MessagePtr Message(const std::string& type,
-                          const std::vector<std::pair<std::string, std::string>>& body = {},
-                          kxl::MessageKindEnum kind = kxl::MESSAGE_REQUEST) {
-    kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
-    m->header().setMessageTypeId(type);
-    m->header().setMessageKind(kind);
-    for (const auto& [name, value] : body)
-        m->setFieldValue(name, value);
-    return MessagePtr(m.get());
-}
-
-inline MessagePtr Notice(const std::string& type,
-                         const std::vector<std::pair<std::string, std::string>>& body) {
-    return Message(type, body, kxl::MESSAGE_NOTICE);
-}
 
 // The value of a JSON text field in a recorded request line ("" when absent).
 inline std::string JsonField(const std::string& line, const std::string& name) {
@@ -87,8 +72,9 @@ protected:
         VodavoZeverWnd()->startComm();
         kxl::ErrorInfo error;
         ASSERT_TRUE(VodavoZeverWnd()->request(
-            Message("login/Login", {{"loginId", "tr01"}, {"password", "Pw&s3cret=+x"}}), &error,
-            false, false))
+            kxtest::RequestMessage("login/Login",
+                                   {{"loginId", "tr01"}, {"password", "Pw&s3cret=+x"}}),
+            &error, false, false))
             << error.toString();
         CAccountInfo account;
         account.loginId = "tr01";
@@ -140,11 +126,12 @@ protected:
         ASSERT_NE(nullptr, master);
         kxl::ErrorInfo error;
         const MessagePtr reply = VodavoZeverWnd()->request(
-            Message("order/neworder/NewOrderSingle",
-                    {{"productId", master->productId},
-                     {"buySellType", side},
-                     {"orderType", "2"},
-                     {"orderAmount", std::to_string(lots * master->tradeUnitValue)}}),
+            kxtest::RequestMessage(
+                "order/neworder/NewOrderSingle",
+                {{"productId", master->productId},
+                 {"buySellType", side},
+                 {"orderType", "2"},
+                 {"orderAmount", std::to_string(lots * master->tradeUnitValue)}}),
             &error, false, false);
         ASSERT_TRUE(reply) << error.toString();
         PositionManager()->RequestPositionInfo(false, "0");

@@ -128,7 +128,7 @@ TEST_F(RatePanelTest, StoppedRealTimeServiceShowsNoPriceAndCannotOrder) {
     EXPECT_EQ("", panel.RateButton(Scr2006Form::IDC_ASK_AMOUNT)->GetBidAsk());
     EXPECT_EQ("-", panel.RateButton(Scr2006Form::IDC_SPREAD)->GetSpread());
     // A price notice while stopped is not shown either.
-    panel.onNoticeMessage(Notice(
+    panel.onNoticeMessage(kxtest::NoticeMessage(
         "price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "151.000"}, {"askPrice", "151.002"}}));
     EXPECT_EQ("", panel.RateButton(Scr2006Form::IDC_BID)->GetBidAsk());
     panel.OnClickAsk();
@@ -142,19 +142,20 @@ TEST_F(RatePanelTest, PriceNoticesMoveTheButtonsAndTheHighAndLow) {
     Scr2006Form& panel = Open("USD/JPY");
     QuickRateButton* bid = panel.RateButton(Scr2006Form::IDC_BID);
     const std::string before = panel.GetBid();
-    panel.onNoticeMessage(Notice("price", {{"symbolCode", "USD/JPY"},
-                                           {"bidPrice", "199.5"},
-                                           {"askPrice", "199.503"},
-                                           {"bidAmount", "5000000.00"},
-                                           {"askAmount", "6000000.00"}}));
+    panel.onNoticeMessage(kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"},
+                                                          {"bidPrice", "199.5"},
+                                                          {"askPrice", "199.503"},
+                                                          {"bidAmount", "5000000.00"},
+                                                          {"askAmount", "6000000.00"}}));
     EXPECT_EQ("199.500", bid->GetBidAsk());
     EXPECT_EQ(1, bid->direction());
     EXPECT_EQ("5,000,000", panel.RateButton(Scr2006Form::IDC_BID_AMOUNT)->GetSize());
     EXPECT_EQ("3", panel.RateButton(Scr2006Form::IDC_SPREAD)->GetSpread());
     // Another pair's notice leaves the panel alone.
-    panel.onNoticeMessage(Notice("price", {{"symbolCode", "EUR/JPY"}, {"bidPrice", "1.000"}}));
+    panel.onNoticeMessage(
+        kxtest::NoticeMessage("price", {{"symbolCode", "EUR/JPY"}, {"bidPrice", "1.000"}}));
     EXPECT_EQ("199.500", bid->GetBidAsk());
-    panel.onNoticeMessage(Notice(
+    panel.onNoticeMessage(kxtest::NoticeMessage(
         "tradeprice", {{"symbolCode", "USD/JPY"}, {"highPrice", "1200.5"}, {"lowPrice", "148"}}));
     EXPECT_EQ("高値 : 1,200.500", panel.GetHighText());
     EXPECT_EQ("148.000 : 安値", panel.GetLowText());
@@ -239,7 +240,7 @@ TEST_F(RatePanelTest, ARedirectWithoutALocationIsAnOrdinaryFailure) {
     panel.EnableOrderButtons(false);
     const kxl::ErrorInfo redirect = kxl::ErrorInfo::make(0, kxl::ErrorInfo::ErrorDomain_UrlLoading,
                                                          302, "302 without a location");
-    panel.onError(Message("order/neworder/NewOrderSingle"), redirect, nullptr);
+    panel.onError(kxtest::RequestMessage("order/neworder/NewOrderSingle"), redirect, nullptr);
     EXPECT_TRUE(panel.IsOrderButtonsEnabled());
     ASSERT_EQ(1u, boxes_.shown().size());
     EXPECT_EQ(
@@ -266,7 +267,7 @@ TEST_F(RatePanelTest, ATimedOutPartCompletesTheSplitOrderAndItsLateAnswerIsIgnor
     ASSERT_EQ(3u, panel.SplitBook().Parts().size());
     // The second part's time-out, as the agent reports it, before its slow answer.
     ASSERT_TRUE(WaitRequests(kNewSingle, 2));
-    panel.onTimeout(Message(kNewSingle), panel.SplitBook().ContextOf(1));
+    panel.onTimeout(kxtest::RequestMessage(kNewSingle), panel.SplitBook().ContextOf(1));
     EXPECT_EQ("失敗", panel.SplitBook().Parts()[1]->spareText3);
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] { return std::count(dialogs_.begin(), dialogs_.end(), "2035") == 1; }, 10000));

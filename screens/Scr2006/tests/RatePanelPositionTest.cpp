@@ -118,7 +118,7 @@ TEST_F(RatePanelTest, AnExecutionReloadsThePairInPagesEvenWhenTheReplyRepeatsIts
     }
     pages += "]}}";
     AdminLarge("script", pages);
-    panel.GetPositionForm()->onNoticeMessage(Notice(
+    panel.GetPositionForm()->onNoticeMessage(kxtest::NoticeMessage(
         "execution",
         {{"notificationType", "EXECUTION"}, {"productId", "SPOT_USD/JPY"}, {"buySellType", "3"}}));
     EXPECT_FALSE(panel.IsOrderButtonsEnabled());
@@ -187,9 +187,10 @@ TEST_F(RatePanelTest, CloseAfterCancelWaitsForTheCancelReplyAndItsNotice) {
     boxes_.answerNext(platform::ui::kIdYes);
     positions.OnClickCloseBuy();
     EXPECT_FALSE(panel.IsOrderButtonsEnabled());
-    positions.onNoticeMessage(Notice("order", {{"notificationType", "CANCEL_ORDER_ACCEPTED"},
-                                               {"productId", "SPOT_USD/JPY"},
-                                               {"buySellType", "1"}}));
+    positions.onNoticeMessage(
+        kxtest::NoticeMessage("order", {{"notificationType", "CANCEL_ORDER_ACCEPTED"},
+                                        {"productId", "SPOT_USD/JPY"},
+                                        {"buySellType", "1"}}));
     ASSERT_TRUE(WaitRequests("order/cancel/CancelOrder", 1));
     ASSERT_TRUE(WaitRequests("order/close/CloseOrderSingle", 2, 15000));
     const std::string close = Requests("order/close/CloseOrderSingle").back();

@@ -64,7 +64,7 @@ TEST(RateBoardRules, DerivedTexts) {
 }
 
 TEST(RateBoardGrid, OneRowGridFillsRequestsAndShowsTheReply) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"USD/JPY", "CNY/JPY", "EUR/JPY", "INR/JPY"});
     master.Add("GBP/JPY", 3, 10000, "1", "01");  // not in the user's list
     const_cast<tagMASTER_INFO*>(master.FindProductInfo("SPOT_USD/JPY"))->swapPoint = "12.3456";
@@ -114,7 +114,7 @@ TEST(RateBoardGrid, OneRowGridFillsRequestsAndShowsTheReply) {
 }
 
 TEST(RateBoardGrid, FailedRepliesAndTimeOutsTellTheUserAndEnableTheButtons) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"USD/JPY"});
     BoardFixture f;
     f.Load();
@@ -149,7 +149,7 @@ TEST(RateBoardGrid, FailedRepliesAndTimeOutsTellTheUserAndEnableTheButtons) {
 
 // Guards against the pair list growing with every fill whose reply never came.
 TEST(RateBoardGrid, DisplayChangesBeforeAnyReplyKeepOnePairListEntryPerProduct) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"USD/JPY", "EUR/JPY"});
     BoardFixture f;
     f.Load();
@@ -162,7 +162,7 @@ TEST(RateBoardGrid, DisplayChangesBeforeAnyReplyKeepOnePairListEntryPerProduct) 
 }
 
 TEST(RateBoardGrid, OnlyExcludedProductsAskForAllPrices) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"CNY/JPY", "KRW/JPY", "INR/JPY"});
     BoardFixture f;
     f.Load();
@@ -172,7 +172,7 @@ TEST(RateBoardGrid, OnlyExcludedProductsAskForAllPrices) {
 }
 
 TEST(RateBoardGrid, PriceNoticesShowTickArrowsForOneSecond) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"USD/JPY", "EUR/JPY"});
     BoardFixture f;
     f.Load();
@@ -256,7 +256,7 @@ struct MainWindowRecorder {
 };
 
 TEST(RateBoardGrid, TwoRowGridPricesArrowsAndOrderScreens) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"USD/JPY", "EUR/JPY"});
     BoardFixture f("[DATA]\nSELBTN=2\n");
     f.Load();
@@ -310,7 +310,7 @@ TEST(RateBoardGrid, TwoRowGridPricesArrowsAndOrderScreens) {
 }
 
 TEST(RateBoardGrid, SessionResetKeepsTheMastersSwapPoint) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"USD/JPY", "EUR/JPY"});
     const_cast<tagMASTER_INFO*>(master.FindProductInfo("SPOT_USD/JPY"))->swapPoint = "5.678";
     BoardFixture f;
@@ -343,15 +343,8 @@ TEST(RateBoardGrid, SessionResetKeepsTheMastersSwapPoint) {
     EXPECT_EQ(grid->GetCellValue(1, 4), "160.500");
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(RateBoardScreenData, LoadChoosesTheDisplayAndSaveKeepsThePanelPairs) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"USD/JPY", "EUR/JPY"});
     {
         // An unknown display shows the one-row grid without a radio button set.
@@ -385,7 +378,7 @@ TEST(RateBoardScreenData, LoadChoosesTheDisplayAndSaveKeepsThePanelPairs) {
         platform::IniFile ini(f.iniPath);
         EXPECT_EQ(ini.GetInt("DATA", "SELBTN", -1), 2);
         EXPECT_EQ(ini.GetInt("DATA", "FontIdx", -1), 3);
-        EXPECT_EQ(ini.GetInt("DATA", "CURRENCY_CNT", -1), 2) << ReadFile(f.iniPath);
+        EXPECT_EQ(ini.GetInt("DATA", "CURRENCY_CNT", -1), 2) << kxtest::ReadFile(f.iniPath);
         EXPECT_EQ(ini.GetString("DATA", "CURRENCY_0", ""), "EUR/JPY");
         EXPECT_EQ(ini.GetString("DATA", "CURRENCY_1", ""), "USD/JPY");
     }

@@ -38,7 +38,7 @@ struct PanelFixture : BoardFixture {
 };
 
 TEST(RateBoardPanels, SevenProductsInRowsOfThreeWithoutTheExcludedPairs) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"CNY/JPY"});
     AddProducts(master, kSeven);
     AddProducts(master, {"INR/JPY"});
@@ -116,7 +116,7 @@ TEST(RateBoardPanels, SevenProductsInRowsOfThreeWithoutTheExcludedPairs) {
 }
 
 TEST(RateBoardPanels, ResizingReflowsAndFontEntryThreeWidensTheForm) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, kSeven);
     PanelFixture f("[DATA]\nSELBTN=3\nFontIdx=3\n");
     f.host.show();  // size changes reach a shown window at once
@@ -144,7 +144,7 @@ TEST(RateBoardPanels, ResizingReflowsAndFontEntryThreeWidensTheForm) {
 }
 
 TEST(RateBoardPanels, ProductListChangesResyncThePanels) {
-    std::optional<bizfake::FakeMasterData> master(std::in_place);
+    std::optional<kxtest::FakeMasterData> master(std::in_place);
     AddProducts(*master, {"USD/JPY", "EUR/JPY", "GBP/JPY"});
     PanelFixture f("[DATA]\nSELBTN=3\n");
     f.Load();
@@ -180,7 +180,7 @@ TEST(RateBoardPanels, ProductListChangesResyncThePanels) {
 }
 
 TEST(RateBoardPanels, SavedPairsAreGivenToThePanelsThatOfferThem) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"USD/JPY", "EUR/JPY", "GBP/JPY"});
     PanelFixture f(
         "[DATA]\nSELBTN=3\nCURRENCY_VER=4\nCURRENCY_CNT=2\nCURRENCY_0=GBP/JPY\n"
@@ -194,7 +194,7 @@ TEST(RateBoardPanels, SavedPairsAreGivenToThePanelsThatOfferThem) {
 }
 
 TEST(RateBoardPanels, AMissingLibraryIsReportedAndShowsNoPanels) {
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"USD/JPY"});
     BoardFixture f("[DATA]\nSELBTN=3\n");
     kxtest::TempDir empty;

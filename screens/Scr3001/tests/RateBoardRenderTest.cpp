@@ -22,7 +22,7 @@ TEST(RateBoardRender, DISABLED_GridDisplaysInBothThemes) {
     ASSERT_NE(dir, nullptr);
     kxtest::TestApp();
     platform::SetAppPathForTesting(KX_RESOURCES_DIR);
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY", "EUR/USD"});
     const_cast<tagMASTER_INFO*>(master.FindProductInfo("SPOT_USD/JPY"))->swapPoint = "152.5";
     const_cast<tagMASTER_INFO*>(master.FindProductInfo("SPOT_EUR/JPY"))->swapPoint = "-20.123";
@@ -62,7 +62,7 @@ TEST(RateBoardRender, DISABLED_PanelDisplayInBothThemes) {
     // The panels use the master data manager; made first, the fake's products stay the ones
     // the helpers read.
     MasterManager();
-    bizfake::FakeMasterData master;
+    kxtest::FakeMasterData master;
     AddProducts(master, {"USD/JPY", "EUR/JPY", "CNY/JPY", "GBP/JPY", "AUD/JPY", "NZD/JPY",
                          "CAD/JPY", "EUR/USD"});
     // One loader for both pictures: it outlives the boards and their panels.

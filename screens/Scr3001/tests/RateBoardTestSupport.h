@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "FakeMasterData.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "Scr3001Form.h"
+#include "kxtest/FakeMasterData.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
@@ -46,7 +46,7 @@ public:
 };
 
 // Products "SPOT_<pair>" with three decimals for yen pairs and five otherwise.
-inline void AddProducts(bizfake::FakeMasterData& master, const std::vector<std::string>& pairs) {
+inline void AddProducts(kxtest::FakeMasterData& master, const std::vector<std::string>& pairs) {
     for (const std::string& pair : pairs) {
         master.Add(pair, pair.find("JPY") != std::string::npos ? 3 : 5, 10000);
     }

@@ -25,27 +25,23 @@ namespace {
 
 constexpr int kDeadlineMs = 15000;
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // An install folder with System.ini ([VERSION] DOWNLOAD as given, none when empty) and a
 // stand-in program "Quorvex Zentiq" that writes its argument count, its arguments and its
 // working folder into args.txt.
 struct InstallFolder {
     kxtest::TempDir dir;
     explicit InstallFolder(const std::string& download, bool withProgram = true) {
-        WriteText(dir.file("Config/System.ini"),
-                  download.empty() ? "[SYSENV]\nTYPE=1\n"
-                                   : "[SYSENV]\nTYPE=1\n[VERSION]\nDOWNLOAD=" + download + "\n");
+        kxtest::WriteFile(dir.file("Config/System.ini"),
+                          download.empty()
+                              ? "[SYSENV]\nTYPE=1\n"
+                              : "[SYSENV]\nTYPE=1\n[VERSION]\nDOWNLOAD=" + download + "\n");
         if (withProgram) {
             const std::string program = dir.file("Quorvex Zentiq");
-            WriteText(program,
-                      "#!/bin/sh\n"
-                      "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; pwd; } "
-                      "> \"$(dirname \"$0\")/args.tmp\"\n"
-                      "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+            kxtest::WriteFile(program,
+                              "#!/bin/sh\n"
+                              "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; pwd; } "
+                              "> \"$(dirname \"$0\")/args.tmp\"\n"
+                              "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
             ::chmod(program.c_str(), 0755);
         }
     }

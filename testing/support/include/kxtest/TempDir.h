@@ -1,5 +1,5 @@
 #pragma once
-// Temporary folders and whole-file reads for tests.
+// Temporary folders and whole-file reads and writes for tests.
 
 #include <string>
 
@@ -22,5 +22,9 @@ private:
 
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// Replaces the file with the bytes, making its missing parent folders first; false when it
+// could not be written.
+bool WriteFile(const std::string& path, const std::string& bytes);
 
 }  // namespace kxtest

@@ -10,15 +10,6 @@
 #include "kxtest/PythonRunner.h"
 
 namespace kxtest {
-namespace {
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return static_cast<bool>(out);
-}
-
-}  // namespace
 
 SimBrokerInstall::SimBrokerInstall(const TempDir& app, const std::vector<std::string>& dataFiles,
                                    const std::string& gatewayScript)
@@ -35,12 +26,12 @@ SimBrokerInstall::SimBrokerInstall(const TempDir& app, const std::vector<std::st
     }
     for (const std::string& name : dataFiles) {
         const std::string source = std::string(KX_RESOURCES_DIR) + "/Data/" + name;
-        if (!WriteWholeFile(app.file("Data/" + name), ReadFile(source))) {
+        if (!WriteFile(app.file("Data/" + name), ReadFile(source))) {
             error_ = "cannot copy " + source;
             return;
         }
     }
-    WriteWholeFile(app.file("Data/g-cacert.pem"), ReadFile(app.file("ca.pem")));
+    WriteFile(app.file("Data/g-cacert.pem"), ReadFile(app.file("ca.pem")));
 
     broker_ = std::make_unique<PeerProcess>(
         "sim_broker.py", std::vector<std::string>{"--cert",        app.file("localhost.pem"),
@@ -65,11 +56,11 @@ SimBrokerInstall::SimBrokerInstall(const TempDir& app, const std::vector<std::st
     }
     pushPort_ = std::atoi(ports.c_str() + at + 5);
     const std::string gateway = "localhost:" + std::to_string(broker_->port());
-    WriteWholeFile(app.file("Config/System.ini"),
-                   "[SYSENV]\nTYPE=1\n[SERVER]\nTestGatewayHost=" + gateway +
-                       "\nTestPushHost=localhost:" + std::to_string(pushPort_) +
-                       "\nProductionMaintenanceHost=" + gateway +
-                       "\n[INIT_ERRMSG]\n01=データの取得に失敗しました。\n");
+    WriteFile(app.file("Config/System.ini"),
+              "[SYSENV]\nTYPE=1\n[SERVER]\nTestGatewayHost=" + gateway +
+                  "\nTestPushHost=localhost:" + std::to_string(pushPort_) +
+                  "\nProductionMaintenanceHost=" + gateway +
+                  "\n[INIT_ERRMSG]\n01=データの取得に失敗しました。\n");
 }
 
 std::string SimBrokerInstall::Admin(const std::string& command, const std::string& json,

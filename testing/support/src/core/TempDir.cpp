@@ -28,4 +28,15 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::error_code ignored;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) {
+        std::filesystem::create_directories(parent, ignored);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
 }  // namespace kxtest
