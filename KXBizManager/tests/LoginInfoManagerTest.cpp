@@ -21,8 +21,8 @@ namespace {
 
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
-MessagePtr Reply(const std::vector<std::pair<std::string, std::string>>& fields,
-                 const std::vector<std::string>& mailAddresses = {}) {
+MessagePtr AccountInfoReply(const std::vector<std::pair<std::string, std::string>>& fields,
+                            const std::vector<std::string>& mailAddresses = {}) {
     kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
     for (const auto& [name, value] : fields)
         m->setFieldValue(name, value);
@@ -66,14 +66,14 @@ TEST_F(LoginInfoManagerTest, AccountReplyFieldsAndMailAddresses) {
     EXPECT_EQ("", login->GetAccountInfo()->customerId);
 
     login->onReplyAccountInfo(
-        Reply({{"customerId", "C1"}, {"comCustNameKanji", "試験 太郎"}, {"isFifo", "1"}},
-              {"a@example.invalid", "b@example.invalid"}));
+        AccountInfoReply({{"customerId", "C1"}, {"comCustNameKanji", "試験 太郎"}, {"isFifo", "1"}},
+                         {"a@example.invalid", "b@example.invalid"}));
     EXPECT_EQ("C1", login->GetAccountInfo()->customerId);
     EXPECT_EQ("-", login->GetAccountInfo()->marginGroupId);  // absent field
     ASSERT_EQ(2u, login->GetAccountInfo()->mailAddressList.size());
     EXPECT_EQ("-", login->GetAccountInfo()->mailAddressList[0].mailAddressId);
     // A second reply replaces the list.
-    login->onReplyAccountInfo(Reply({{"customerId", "C1"}}, {"c@example.invalid"}));
+    login->onReplyAccountInfo(AccountInfoReply({{"customerId", "C1"}}, {"c@example.invalid"}));
     ASSERT_EQ(1u, login->GetAccountInfo()->mailAddressList.size());
     EXPECT_EQ("c@example.invalid", login->GetAccountInfo()->mailAddressList[0].mailAddress);
 
@@ -108,12 +108,13 @@ TEST_F(LoginInfoManagerTest, PresetQuantityIsCappedAndMissingFieldsStay) {
     } const cases[] = {
         {"150000", "99999"}, {"99999", "99999"}, {"abc", "abc"}, {"100000", "99999"}};
     for (const Case& c : cases) {
-        login->onReplyPreSetInfo(Reply(
+        login->onReplyPreSetInfo(AccountInfoReply(
             {{"ShohinCD", "USD/JPY"}, {"PresetNUM", c.quantity}, {"PresetYukoKigenKBN", "0"}}));
         EXPECT_EQ(c.stored, login->GetPreSetInfo()->PresetNUM) << c.quantity;
     }
     login->GetPreSetInfo()->PresetKakakuKIN = "150.000";
-    login->onReplyPreSetInfo(Reply({{"ShohinCD", "EUR/JPY"}, {"PresetYukoKigenKBN", "1"}}));
+    login->onReplyPreSetInfo(
+        AccountInfoReply({{"ShohinCD", "EUR/JPY"}, {"PresetYukoKigenKBN", "1"}}));
     EXPECT_EQ("EUR/JPY", login->GetPreSetInfo()->ShohinCD);
     EXPECT_EQ("150.000", login->GetPreSetInfo()->PresetKakakuKIN);
     EXPECT_EQ("99999", login->GetPreSetInfo()->PresetNUM);
@@ -130,12 +131,13 @@ TEST_F(LoginInfoManagerTest, MarginGroup01RemovesTheLossCutAlertItem) {
     EXPECT_EQ(1, CLoginInfoManager::FindMenuItem(&bar, "設定"));
     EXPECT_EQ(-1, CLoginInfoManager::FindMenuItem(&bar, "なし"));
 
-    login->onReplyAccountInfo(Reply({{"marginGroupId", "MARGIN25"}}));
+    login->onReplyAccountInfo(AccountInfoReply({{"marginGroupId", "MARGIN25"}}));
     EXPECT_EQ(2, settings->actions().size());
-    login->onReplyAccountInfo(Reply({{"marginGroupId", "MARGIN01"}}));
+    login->onReplyAccountInfo(AccountInfoReply({{"marginGroupId", "MARGIN01"}}));
     ASSERT_EQ(1, settings->actions().size());
     EXPECT_EQ("環境設定", settings->actions()[0]->text().toStdString());
-    login->onReplyAccountInfo(Reply({{"marginGroupId", "MARGIN01"}}));  // nothing left to remove
+    login->onReplyAccountInfo(
+        AccountInfoReply({{"marginGroupId", "MARGIN01"}}));  // nothing left to remove
     EXPECT_EQ(1, settings->actions().size());
 }
 

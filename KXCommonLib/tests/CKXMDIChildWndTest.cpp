@@ -94,7 +94,7 @@ const FrameInstall& UseFrameInstall() {
     return install;
 }
 
-QStringList CallsOf(const CKXMDIChildWnd* frame) {
+QStringList FrameFormCallsOf(const CKXMDIChildWnd* frame) {
     QStringList calls;
     for (const QString& entry : frame->GetForm()->property("calls").toStringList())
         calls << (entry.front().isDigit() ? entry.section(' ', 1) : entry);
@@ -438,7 +438,7 @@ TEST_F(ChildFrameTest, TheSettingsFilePlacesTheScreenAndAFixedSizeScreenKeepsIts
     CKXMDIChildWnd* sizable = OpenScreen("9931");
     ASSERT_NE(sizable, nullptr);
     EXPECT_EQ(ui::WindowRectInParent(sizable), (Rect{50, 60, 550, 460}));
-    EXPECT_TRUE(CallsOf(sizable).contains(
+    EXPECT_TRUE(FrameFormCallsOf(sizable).contains(
         QString::fromStdString("LoadScreenData:" + IniPath("9931") + ":DATA")));
     // The form covers the client area.
     EXPECT_EQ(ui::WindowRectInParent(sizable->GetForm()), (Rect{4, 24, 496, 396}));
@@ -512,16 +512,16 @@ TEST_F(ChildFrameTest, TheFontSizeMenuRescalesOnlyAFrameWithItsOwnButton) {
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(menus.shown()[0].at, ui::ClientToScreen(own, {font->rect.left, 24}));
     EXPECT_EQ(own->GetFrameFontEntry(), 3);
-    EXPECT_EQ(CallsOf(own).back(), "ChangeFont:3:1");
+    EXPECT_EQ(FrameFormCallsOf(own).back(), "ChangeFont:3:1");
 
     // The screen manager's font change passes over the frame with its own size.
     own->ChangeFont(0);
     plain->ChangeFont(0);
-    EXPECT_EQ(CallsOf(own).back(), "ChangeFont:3:1");
-    EXPECT_EQ(CallsOf(plain).back(), "ChangeFont:0:0");
+    EXPECT_EQ(FrameFormCallsOf(own).back(), "ChangeFont:3:1");
+    EXPECT_EQ(FrameFormCallsOf(plain).back(), "ChangeFont:0:0");
     // The font command as a message.
     platform::MessageQueue::ui().send(plain->handle(), kCommandMessage, kFontSizeLargeCommand, 0);
-    EXPECT_EQ(CallsOf(plain).back(), "ChangeFont:0:1");
+    EXPECT_EQ(FrameFormCallsOf(plain).back(), "ChangeFont:0:1");
 }
 
 TEST_F(ChildFrameTest, BroadcastsAndLinkDataReachTheForm) {
@@ -537,7 +537,7 @@ TEST_F(ChildFrameTest, BroadcastsAndLinkDataReachTheForm) {
     frame->OnChangeUserInfo(4);
     frame->onRealTimeServiceStarted();
     frame->TradingSessionStatus("OPEN");
-    const QStringList calls = CallsOf(frame);
+    const QStringList calls = FrameFormCallsOf(frame);
     const QStringList expected = {"ChangeTheme:1",
                                   "OnChangeCurrencyList",
                                   "OnChangeAutoNetting",
@@ -555,7 +555,7 @@ TEST_F(ChildFrameTest, BroadcastsAndLinkDataReachTheForm) {
     const char* key = "LINK_CURRENCY";
     platform::MessageQueue::ui().send(linked->handle(), kLinkDataMessage,
                                       reinterpret_cast<platform::WParam>(key), 0);
-    EXPECT_EQ(CallsOf(linked),
+    EXPECT_EQ(FrameFormCallsOf(linked),
               (QStringList{"OnInitialUpdate:P1", "OnLinkDataEvent:LINK_CURRENCY"}));
 }
 
@@ -595,7 +595,7 @@ TEST_F(ChildFrameTest, FromALayoutTheItemPlacesTheScreenAndOnlyTradingScreensGet
         return frame;
     };
     CKXMDIChildWnd* trading = open("2003");
-    const QStringList calls = CallsOf(trading);
+    const QStringList calls = FrameFormCallsOf(trading);
     EXPECT_TRUE(calls.contains(QString::fromStdString("LoadScreenData:" + item.iniPath + ":01")))
         << calls.join(", ").toStdString();
     EXPECT_TRUE(calls.contains("LoadScreenActiveData:1"));
@@ -603,7 +603,7 @@ TEST_F(ChildFrameTest, FromALayoutTheItemPlacesTheScreenAndOnlyTradingScreensGet
     EXPECT_EQ(trading->restoreRect(), item.rect);
 
     CKXMDIChildWnd* other = open("9931");
-    EXPECT_FALSE(CallsOf(other).join(",").contains("LoadScreenActiveData"));
+    EXPECT_FALSE(FrameFormCallsOf(other).join(",").contains("LoadScreenActiveData"));
 }
 
 TEST_F(ChildFrameTest, AHoveredButtonShowsItsTipAfterTheDelayAndHidesItLater) {

@@ -24,11 +24,11 @@ using namespace platform::ui;
 
 namespace {
 
-struct Seen {
+struct SeenMessage {
     uint32_t message;
     platform::WParam wParam;
     platform::LParam lParam;
-    friend bool operator==(const Seen&, const Seen&) = default;
+    friend bool operator==(const SeenMessage&, const SeenMessage&) = default;
 };
 
 // A window that keeps the messages it receives and refuses activation of the chosen indexes.
@@ -47,14 +47,14 @@ public:
                   *reinterpret_cast<std::string*>(m.lParam) = tooltip;
               return platform::MessageResult{0};
           }) {}
-    std::vector<Seen> Of(uint32_t message) const {
-        std::vector<Seen> out;
-        for (const Seen& s : seen)
+    std::vector<SeenMessage> Of(uint32_t message) const {
+        std::vector<SeenMessage> out;
+        for (const SeenMessage& s : seen)
             if (s.message == message)
                 out.push_back(s);
         return out;
     }
-    std::vector<Seen> seen;
+    std::vector<SeenMessage> seen;
     int32_t refuse = -1;
     std::string refusedLabel = "-";
     std::string tooltip;
@@ -117,7 +117,7 @@ TEST(CKXTabCtrl, ActivationAsksTheParentAndTellsItAfterwards) {
     TabHost h;
     const auto self = static_cast<platform::LParam>(h.tabs.handle());
     h.Add({"成行", "指値"});
-    EXPECT_EQ((std::vector<Seen>{{kTabActivatedMessage, 0, self}}), h.host.seen)
+    EXPECT_EQ((std::vector<SeenMessage>{{kTabActivatedMessage, 0, self}}), h.host.seen)
         << "the first tab becomes active without being asked for";
     EXPECT_EQ(0, h.tabs.GetActiveTab());
 
@@ -126,7 +126,7 @@ TEST(CKXTabCtrl, ActivationAsksTheParentAndTellsItAfterwards) {
         int32_t refuse;
         int32_t click;
         int32_t activeAfter;
-        std::vector<Seen> messages;
+        std::vector<SeenMessage> messages;
     };
     const std::vector<Case> cases = {
         {"refused", 1, 1, 0, {{kTabActivatingMessage, 1, self}}},
@@ -324,7 +324,7 @@ TEST(CKXTabCtrl, DraggingATabSendsItsOldAndNewPlaceWithoutMovingThePointer) {
     EXPECT_EQ(pointerBefore, QCursor::pos());
     h.host.seen.clear();
     h.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, h.Centre(0));
-    EXPECT_EQ((std::vector<Seen>{{kTabMovedMessage, 2, 0}}), h.host.seen);
+    EXPECT_EQ((std::vector<SeenMessage>{{kTabMovedMessage, 2, 0}}), h.host.seen);
     EXPECT_EQ((std::vector<std::string>{"six", "one", "two", "ten"}), h.Labels());
     EXPECT_EQ(0, h.tabs.GetActiveTab());
     EXPECT_FALSE(h.tabs.IsDragging());
@@ -345,13 +345,13 @@ TEST(CKXTabCtrl, DraggingATabSendsItsOldAndNewPlaceWithoutMovingThePointer) {
     EXPECT_EQ((std::vector<std::string>{std::string(20, 'w'), "a"}), w.Labels());
     w.host.seen.clear();
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {wide.right - 5, 10});
-    EXPECT_EQ((std::vector<Seen>{{kTabMovedMessage, 0, 1}}), w.host.seen);
+    EXPECT_EQ((std::vector<SeenMessage>{{kTabMovedMessage, 0, 1}}), w.host.seen);
 }
 
 TEST(CKXTabCtrl, RightClickMenuSendsTheCommandToTheTabsWindow) {
     struct Case {
         int32_t choice;
-        std::vector<Seen> toWindow;
+        std::vector<SeenMessage> toWindow;
     };
     const std::vector<Case> cases = {
         {kTabMenuMove, {{kSysCommandMessage, kSysCommandMove, 0}}},
@@ -393,7 +393,7 @@ TEST(CKXTabCtrl, ReleaseOnTheActiveTabsCloseButtonAsksItsWindowToClose) {
     EXPECT_TRUE(h.windows[0]->seen.empty()) << "released outside the button";
     h.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, inside);
     h.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, inside);
-    EXPECT_EQ((std::vector<Seen>{{kCloseMessage, 0, 0}}), h.windows[0]->seen);
+    EXPECT_EQ((std::vector<SeenMessage>{{kCloseMessage, 0, 0}}), h.windows[0]->seen);
 }
 
 TEST(CKXTabCtrl, ControlPageUpAndDownCycleThroughUsableTabs) {
@@ -418,9 +418,9 @@ TEST(CKXTabCtrl, ControlPageUpAndDownCycleThroughUsableTabs) {
         QCoreApplication::sendEvent(&h.tabs, &press);
         EXPECT_EQ(s.activeAfter, h.tabs.GetActiveTab());
         if (s.modifiers == Qt::ControlModifier)
-            EXPECT_EQ((std::vector<Seen>{{kTabActivatedMessage,
-                                          static_cast<platform::WParam>(s.activeAfter),
-                                          static_cast<platform::LParam>(h.tabs.handle())}}),
+            EXPECT_EQ((std::vector<SeenMessage>{{kTabActivatedMessage,
+                                                 static_cast<platform::WParam>(s.activeAfter),
+                                                 static_cast<platform::LParam>(h.tabs.handle())}}),
                       h.host.seen);
         else
             EXPECT_TRUE(h.host.seen.empty());

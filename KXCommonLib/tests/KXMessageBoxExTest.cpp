@@ -21,7 +21,7 @@ void Snapshot(QWidget& widget, const char* name) {
 }
 
 // Looks at the dialog the way the tests need it, then presses one of its buttons.
-struct Seen {
+struct SeenBox {
     QString title;
     QString okText, cancelText;
     bool cancelVisible = false;
@@ -32,7 +32,7 @@ struct Seen {
     bool topMost = false;
 };
 
-ScriptedModalRunner::Step LookAndPress(Seen& seen, int32_t button) {
+ScriptedModalRunner::Step LookAndPress(SeenBox& seen, int32_t button) {
     return [&seen, button](QDialog& dialog) {
         auto& box = static_cast<CKXMsgDlg&>(dialog);
         seen.title = box.windowTitle();
@@ -74,7 +74,7 @@ TEST(KXMessageBoxEx, ReturnsThePressedButtonAndOneForAnOkBox) {
           Case{1, kIdOkButton, 1}, Case{4, kIdOkButton, 1}, Case{4, kIdCancelButton, 2}}) {
         ScriptedModalRunner script;
         ScopedModalRunner scoped(script);
-        Seen seen;
+        SeenBox seen;
         script.then(LookAndPress(seen, c.press));
         EXPECT_EQ(c.expected, KXMessageBoxEx(nullptr, "注文を取り消しますか", "", c.style))
             << "style " << c.style << " pressing " << c.press;
@@ -92,7 +92,7 @@ TEST(CKXMsgDlg, LaidOutForItsMessageWithTheButtonsAndIconOfItsStyle) {
     for (const int32_t style : {0, 1, 4}) {
         ScriptedModalRunner script;
         ScopedModalRunner scoped(script);
-        Seen seen;
+        SeenBox seen;
         script.then(LookAndPress(seen, kIdOkButton));
         CKXMsgDlg dialog(&owner, "確認", message, style);
         dialog.DoModal();
@@ -123,7 +123,7 @@ TEST(CKXMsgDlg, AMessageWiderThanTheCapWrapsAndKeepsEveryLine) {
     kxtest::TestApp();
     ScriptedModalRunner script;
     ScopedModalRunner scoped(script);
-    Seen seen;
+    SeenBox seen;
     script.then(LookAndPress(seen, kIdOkButton));
     std::string longLine;
     for (int i = 0; i < 120; ++i)

@@ -80,7 +80,7 @@ const ManagerInstall& UseManagerInstall() {
 }
 
 // The calls the form logged, without their sequence numbers.
-QStringList CallsOf(const CKXMDIChildWnd* frame) {
+QStringList ScreenFormCallsOf(const CKXMDIChildWnd* frame) {
     QStringList calls;
     if (frame && frame->GetForm()) {
         for (const QString& entry : frame->GetForm()->property("calls").toStringList())
@@ -234,8 +234,8 @@ TEST_F(ScreenManagerTest, BroadcastsReachEveryFormInOpeningOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call.toStdString());
         c.broadcast();
-        EXPECT_EQ(CallsOf(first).back(), c.call);
-        EXPECT_EQ(CallsOf(second).back(), c.call);
+        EXPECT_EQ(ScreenFormCallsOf(first).back(), c.call);
+        EXPECT_EQ(ScreenFormCallsOf(second).back(), c.call);
         EXPECT_LT(SequenceOf(first, c.call), SequenceOf(second, c.call));
     }
 }
@@ -250,8 +250,8 @@ TEST_F(ScreenManagerTest, ChangeFontSetsTheCurrentEntryAndSkipsFramesWithTheirOw
     const int entry = before == 0 ? 1 : 0;
     manager->ChangeFont(entry);
     EXPECT_EQ(FontManager()->GetCurFontIndex(), entry);
-    EXPECT_EQ(CallsOf(plain).back(), QString("ChangeFont:%1:0").arg(entry));
-    EXPECT_FALSE(CallsOf(ownSize).join(',').contains("ChangeFont"));
+    EXPECT_EQ(ScreenFormCallsOf(plain).back(), QString("ChangeFont:%1:0").arg(entry));
+    EXPECT_FALSE(ScreenFormCallsOf(ownSize).join(',').contains("ChangeFont"));
     EXPECT_TRUE(plain->isVisible());
     FontManager()->ChangeFont(before);
 }
@@ -313,11 +313,11 @@ TEST_F(ScreenManagerTest, SavedLayoutRestoresScreensWhereTheyWere) {
                   "01 9921 10 20 410 320 1 1 0\n"
                   "02 9923 50 60 350 260 1 0 0\n"
                   "#END\n");
-    EXPECT_TRUE(
-        CallsOf(first).contains(QString::fromStdString("SaveScreenData:" + iniPath + ":01")));
-    EXPECT_TRUE(
-        CallsOf(third).contains(QString::fromStdString("SaveScreenData:" + iniPath + ":02")));
-    EXPECT_FALSE(CallsOf(hidden).join(',').contains("SaveScreenData"));
+    EXPECT_TRUE(ScreenFormCallsOf(first).contains(
+        QString::fromStdString("SaveScreenData:" + iniPath + ":01")));
+    EXPECT_TRUE(ScreenFormCallsOf(third).contains(
+        QString::fromStdString("SaveScreenData:" + iniPath + ":02")));
+    EXPECT_FALSE(ScreenFormCallsOf(hidden).join(',').contains("SaveScreenData"));
 
     ASSERT_TRUE(CloseAllAndWait());
     manager->CreateScreenLayout("", false);
@@ -327,8 +327,8 @@ TEST_F(ScreenManagerTest, SavedLayoutRestoresScreensWhereTheyWere) {
     ASSERT_TRUE(again && thirdAgain);
     EXPECT_EQ(platform::ui::WindowRectInParent(again), (Rect{10, 20, 410, 320}));
     EXPECT_EQ(platform::ui::WindowRectInParent(thirdAgain), (Rect{50, 60, 350, 260}));
-    EXPECT_TRUE(
-        CallsOf(again).contains(QString::fromStdString("LoadScreenData:" + iniPath + ":01")));
+    EXPECT_TRUE(ScreenFormCallsOf(again).contains(
+        QString::fromStdString("LoadScreenData:" + iniPath + ":01")));
     EXPECT_EQ(main->GetMdiClient()->activeFrame(), again);
     EXPECT_TRUE(reports.empty()) << reports.front();
 }

@@ -8,19 +8,19 @@
 
 namespace {
 
-struct Fields {
+struct ClockFields {
     int y, mo, d, h, mi, s;
 };
 
-CKXDateTime Make(const Fields& f) {
+CKXDateTime Make(const ClockFields& f) {
     return CKXDateTime(f.y, f.mo, f.d, f.h, f.mi, f.s);
 }
 
 TEST(ServerClockTest, SecondsAddAcrossDaysMonthsYearsAndLeapDays) {
     struct Case {
-        Fields from;
+        ClockFields from;
         int64_t seconds;
-        Fields to;
+        ClockFields to;
     };
     const Case cases[] = {
         {{2024, 2, 28, 23, 59, 59}, 1, {2024, 2, 29, 0, 0, 0}},

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Dump(const std::vector<SplitPart>& parts) {
+std::string DumpParts(const std::vector<SplitPart>& parts) {
     std::string out;
     for (const SplitPart& part : parts) {
         out += out.empty() ? "" : " | ";
@@ -61,7 +61,7 @@ TEST(SplitOrderTest, SettlingPositionsAreDealtIntoPartsInListOrder) {
             conditions.push_back(owned.back().get());
         }
         const std::vector<SplitPart> parts = SplitCloseConditions(conditions, c.max);
-        EXPECT_EQ(Dump(parts), c.parts);
+        EXPECT_EQ(DumpParts(parts), c.parts);
         for (const SplitPart& part : parts) {
             for (const CCloseCondition& condition : part.closeList) {
                 EXPECT_EQ(condition.contractIdSubNo, "1");
