@@ -19,7 +19,7 @@
 #include <string>
 
 #include "platform/core/MessageQueue.h"
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 #include "tradeagent-api/ErrorInfo.h"
 
 #pragma GCC visibility push(default)

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 
 class CKXGrid;
 struct GridEnvironment;

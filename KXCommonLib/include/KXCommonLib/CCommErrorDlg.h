@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 
 #pragma GCC visibility push(default)
 

@@ -30,8 +30,8 @@
 
 #include "KXCommonLib/KXScreenMessages.h"
 #include "platform/core/MessageQueue.h"
-#include "platform/ui/Dialog.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/TemplateDialog.h"
 
 class CKXFormView;
 struct tagMENU_INFO;

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "KXCommonLib/KXMsgDlgLayout.h"
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 
 class QLabel;
 class QPushButton;

@@ -16,10 +16,10 @@
 #include "frames/CKXMDIFrameWndTabs.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
-#include "platform/ui/Dialog.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/MdiGeometry.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/TemplateDialog.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowOps.h"
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 
 inline constexpr int32_t kConnSettingTemplateId = 332;
 inline constexpr int32_t kIdNoProxyRadio = 13002;

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 
 class QLabel;
 

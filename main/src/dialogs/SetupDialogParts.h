@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 
 class QLineEdit;
 class QListWidget;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 
 inline constexpr int32_t kVersionInfoTemplateId = 330;
 inline constexpr int32_t kIdVersionPicture = 1060;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/core/MessageQueue.h"
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 
 class QLineEdit;
 class QListWidget;

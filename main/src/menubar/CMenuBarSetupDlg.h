@@ -16,7 +16,7 @@
 #include <string>
 
 #include "menubar/MenuBarFile.h"
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 
 class QComboBox;
 class QListWidget;

@@ -26,6 +26,7 @@
 #include "platform/ui/FontCache.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/MappedMessage.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/StandardMessageBox.h"
 
 #include <gtest/gtest.h>
 

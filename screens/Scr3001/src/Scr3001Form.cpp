@@ -16,7 +16,7 @@
 #include "RateBoardRules.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
-#include "platform/ui/Dialog.h"
+#include "platform/ui/TemplateDialog.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowOps.h"
 #include "tradeagent-api/ListDataImpl.h"

@@ -1,85 +1,25 @@
 #pragma once
-// Dialogs built from templates (DialogTemplate.h) and run modally.
-//
-// A TemplateDialog creates one control per template item through a ControlFactory: a creator
-// registered for the item's id wins, then one registered for its kind, then the plain Qt control
-// of the kind. So a screen puts its own control class in place of the plain one for an id (an
-// owner-drawn button for id 1, a grid for a Custom item) and the rest comes from the table.
-// Every control carries its id (WindowOps.h ControlIdOf) and sits at the item's pixel rectangle.
+// How dialogs are run modally.
 //
 // Modal runs go through the current ModalRunner: the Qt one (QDialog::exec) unless a test put a
 // ScriptedModalRunner in place, which hands the dialog to a scripted step instead of running a
 // loop. A run returns the end code given to endDialog (the ids of OK 1 and Cancel 2 by default).
 // UI thread only.
+//
+// No Qt Widgets here: dialogs built from templates are in TemplateDialog.h.
 
-#include <QDialog>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/ui/DialogTemplate.h"
+class QDialog;
 
 namespace platform::ui {
 
 inline constexpr int32_t kIdOkButton = 1;
 inline constexpr int32_t kIdCancelButton = 2;
-
-using ControlCreator = std::function<QWidget*(QWidget* parent, const DialogItem& item)>;
-
-class ControlFactory {
-public:
-    void setCreator(int32_t id, ControlCreator creator) { byId_[id] = std::move(creator); }
-    void setKindCreator(ControlKind kind, ControlCreator creator) {
-        byKind_[kind] = std::move(creator);
-    }
-    // The control for an item, made by the creator that applies (see above), owned by parent.
-    QWidget* create(QWidget* parent, const DialogItem& item) const;
-
-private:
-    std::map<int32_t, ControlCreator> byId_;
-    std::map<ControlKind, ControlCreator> byKind_;
-};
-
-// The plain Qt control of an item's kind, with its text, style flags and the template's font:
-// Static QLabel, PushButton QPushButton, RadioButton QRadioButton, CheckBox QCheckBox, Edit
-// QLineEdit (QPlainTextEdit when multi-line), ComboBox QComboBox, GroupBox QGroupBox, Custom an
-// empty QWidget named after its class. Geometry and id are set by the dialog.
-QWidget* CreatePlainControl(QWidget* parent, const DialogItem& item);
-
-class TemplateDialog : public QDialog {
-public:
-    TemplateDialog(DialogTemplate dialogTemplate, QWidget* parent,
-                   const ControlFactory& factory = {});
-
-    const DialogTemplate& dialogTemplate() const { return template_; }
-    // The control made for the id; null when the template has none.
-    QWidget* control(int32_t id) const;
-
-    // Runs the dialog modally through the current runner; returns the end code.
-    int32_t runModal();
-    // Ends the dialog with the code: a running modal loop returns it.
-    void endDialog(int32_t code);
-    int32_t endCode() const { return endCode_; }
-    // Escape and the close button: ends with Cancel.
-    void reject() override;
-
-protected:
-    // Called by runModal before the dialog is shown, after the controls exist.
-    virtual void onInitDialog() {}
-    // A push button was clicked. Base: OK and Cancel end the dialog with their id.
-    virtual void onCommand(int32_t id);
-
-private:
-    DialogTemplate template_;
-    int32_t endCode_ = 0;
-};
-
-// Combo boxes keep their closed height on screen; the dropped-down height of the template item
-// sets how many items the list shows. The template's dropped-down height in pixels:
-int32_t DroppedHeightOf(const QWidget* combo);
 
 class ModalRunner {
 public:

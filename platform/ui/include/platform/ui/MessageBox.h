@@ -2,12 +2,14 @@
 // The standard message box and the interface every message box goes through.
 //
 // A box is asked for with a MessageBoxRequest and shown by the current MessageBoxRunner: the Qt
-// runner (a StandardMessageBox laid out by MessageBoxLayout.h, run modally) unless a test put a
+// runner (a StandardMessageBox, StandardMessageBox.h, run modally) unless a test put a
 // ScriptedMessageBoxRunner in place, which records each request and answers from its script
 // without a modal loop. Boxes asked for during a paint are shown after it (PaintTracking.h)
 // through ShowMessageBoxAfterPaint. UI thread only.
+//
+// Only QtCore here: the Qt dialog lives in StandardMessageBox.h, so code that merely asks for a
+// box does not parse Qt Widgets.
 
-#include <QDialog>
 #include <QPointer>
 #include <cstdint>
 #include <deque>
@@ -17,8 +19,7 @@
 
 #include "platform/ui/MessageBoxLayout.h"
 
-class QLabel;
-class QPushButton;
+class QWidget;
 
 namespace platform::ui {
 
@@ -75,37 +76,6 @@ public:
 private:
     std::deque<int32_t> answers_;
     std::vector<Shown> shown_;
-};
-
-// The Qt runner's dialog: icon, text and buttons placed by LayoutMessageBox, white above a grey
-// button band, centred on the owner inside the work area (PlaceMessageBox), on top of other
-// windows. Enter presses the default button; Escape and the close button answer
-// MessageBoxEscapeResult.
-class StandardMessageBox final : public QDialog {
-public:
-    explicit StandardMessageBox(const MessageBoxRequest& request);
-
-    // The button id the box ended with (after exec or a button click).
-    int32_t resultId() const { return resultId_; }
-    QLabel* textLabel() const { return text_; }
-    const std::vector<QPushButton*>& buttons() const { return buttons_; }
-    const MessageBoxGeometry& geometryPlan() const { return plan_; }
-    // Presses the button with the id, as a click would.
-    void press(int32_t id);
-    // Escape and the close button: ends with MessageBoxEscapeResult.
-    void reject() override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    MessageBoxRequest request_;
-    MessageBoxGeometry plan_;
-    QLabel* icon_ = nullptr;
-    QLabel* text_ = nullptr;
-    std::vector<QPushButton*> buttons_;
-    std::vector<int32_t> ids_;
-    int32_t resultId_ = 0;
 };
 
 }  // namespace platform::ui

@@ -1,0 +1,169 @@
+#include "platform/ui/TemplateDialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+#include "platform/ui/FontCache.h"
+#include "platform/ui/WindowOps.h"
+
+namespace platform::ui {
+
+namespace {
+
+constexpr const char* kDroppedHeightProperty = "kxDroppedHeight";
+
+QString Q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+Qt::Alignment TextAlignment(uint32_t style) {
+    if (style & kStyleCenter)
+        return Qt::AlignHCenter;
+    if (style & kStyleRight)
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+}  // namespace
+
+QWidget* CreatePlainControl(QWidget* parent, const DialogItem& item) {
+    const QString text = Q(item.text);
+    switch (item.kind) {
+        case ControlKind::Static: {
+            auto* label = new QLabel(text, parent);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(TextAlignment(item.style) | Qt::AlignTop);
+            if (item.style & kStyleBorder)
+                label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            return label;
+        }
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(text, parent);
+            button->setDefault(item.style & kStyleDefault);
+            return button;
+        }
+        case ControlKind::RadioButton:
+            return new QRadioButton(text, parent);
+        case ControlKind::CheckBox:
+            return new QCheckBox(text, parent);
+        case ControlKind::Edit: {
+            if (item.style & kStyleMultiLine) {
+                auto* edit = new QPlainTextEdit(text, parent);
+                edit->setReadOnly(item.style & kStyleReadOnly);
+                return edit;
+            }
+            auto* edit = new QLineEdit(text, parent);
+            edit->setAlignment(TextAlignment(item.style) | Qt::AlignVCenter);
+            edit->setReadOnly(item.style & kStyleReadOnly);
+            if (item.style & kStylePassword)
+                edit->setEchoMode(QLineEdit::Password);
+            if (item.style & kStyleNumber) {
+                edit->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]*")), edit));
+            }
+            return edit;
+        }
+        case ControlKind::ComboBox: {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(!(item.style & kStyleDropDownList));
+            return combo;
+        }
+        case ControlKind::GroupBox:
+            return new QGroupBox(text, parent);
+        case ControlKind::Custom: {
+            auto* widget = new QWidget(parent);
+            widget->setObjectName(Q(item.className));
+            return widget;
+        }
+    }
+    return new QWidget(parent);
+}
+
+QWidget* ControlFactory::create(QWidget* parent, const DialogItem& item) const {
+    if (const auto found = byId_.find(item.id); found != byId_.end())
+        return found->second(parent, item);
+    if (const auto found = byKind_.find(item.kind); found != byKind_.end())
+        return found->second(parent, item);
+    return CreatePlainControl(parent, item);
+}
+
+int32_t DroppedHeightOf(const QWidget* combo) {
+    const QVariant value = combo ? combo->property(kDroppedHeightProperty) : QVariant();
+    return value.isValid() ? value.toInt() : 0;
+}
+
+TemplateDialog::TemplateDialog(DialogTemplate dialogTemplate, QWidget* parent,
+                               const ControlFactory& factory)
+    : QDialog(parent), template_(std::move(dialogTemplate)) {
+    setWindowTitle(Q(template_.caption));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFont(ResolveFont(LogicalFont::fromPoints(template_.fontFace, template_.fontPoints)).font);
+    const Size client = template_.clientSize();
+    resize(client.cx, client.cy);
+
+    QButtonGroup* radioGroup = nullptr;
+    for (const DialogItem& item : template_.items) {
+        QWidget* control = factory.create(this, item);
+        if (!control)
+            continue;
+        SetControlId(control, item.id);
+        Rect rect = template_.itemRect(item);
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            // On screen the combo box keeps its closed height; the template's height is its list.
+            combo->setProperty(kDroppedHeightProperty, rect.height());
+            const int closed = combo->sizeHint().height();
+            const int itemHeight = std::max(1, combo->fontMetrics().height() + 2);
+            combo->setMaxVisibleItems(std::max(1, (rect.height() - closed) / itemHeight));
+            rect.bottom = rect.top + closed;
+        }
+        control->setGeometry(QRectOf(rect));
+        if (item.style & kStyleHidden)
+            control->hide();
+        if (item.style & kStyleDisabled)
+            control->setEnabled(false);
+        if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+            if (!radioGroup || (item.style & kStyleGroup))
+                radioGroup = new QButtonGroup(this);
+            radioGroup->addButton(radio);
+        } else if (item.style & kStyleGroup) {
+            radioGroup = nullptr;
+        }
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            const int32_t id = item.id;
+            connect(button, &QPushButton::clicked, this, [this, id] { onCommand(id); });
+        }
+    }
+}
+
+QWidget* TemplateDialog::control(int32_t id) const {
+    return ChildWindowById(this, id);
+}
+
+int32_t TemplateDialog::runModal() {
+    onInitDialog();
+    return CurrentModalRunner().run(*this);
+}
+
+void TemplateDialog::endDialog(int32_t code) {
+    endCode_ = code;
+    done(code);
+}
+
+void TemplateDialog::onCommand(int32_t id) {
+    if (id == kIdOkButton || id == kIdCancelButton)
+        endDialog(id);
+}
+
+void TemplateDialog::reject() {
+    endDialog(kIdCancelButton);
+}
+
+}  // namespace platform::ui
