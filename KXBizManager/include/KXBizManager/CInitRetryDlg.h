@@ -5,29 +5,16 @@
 // Both buttons end the dialog with OK, so only m_bRetry tells them apart; Escape and the close
 // box count as the second button.
 //
-// The protocol around it, shared by the managers that load start-up data:
-// - IsInitRedirectError: the gateway redirected the request (to its maintenance page); the
-//   manager marks its start-up results as loaded and passes the error to the bridge's onError,
-//   which starts the re-login. No dialog.
-// - AskInitRetry: runs the dialog modally (through platform::ui's current modal runner) and
-//   returns true for retry; the manager then sends the failed request again from its start.
-//   For giving up it first posts WM_KX_CLOSE_INIT_PROGRESS and then WM_COMMAND ID_APP_EXIT to
-//   the main window, in this order.
-// UI thread only.
+// The managers that load start-up data reach it through AskInitRetry (InitRetry.h), which runs
+// it; only code that looks at the dialog itself includes this header. UI thread only.
 
 #include <cstdint>
 #include <string>
 
-#include "platform/core/MessageQueue.h"
+#include "KXBizManager/InitRetry.h"
 #include "platform/ui/TemplateDialog.h"
-#include "tradeagent-api/ErrorInfo.h"
 
 #pragma GCC visibility push(default)
-
-// To the main window: close the start-up progress dialog (wParam 0, lParam 0).
-inline constexpr uint32_t WM_KX_CLOSE_INIT_PROGRESS = platform::kUserMessage + 2634;  // 3658
-// The application's exit command (WM_COMMAND wParam).
-inline constexpr int32_t ID_APP_EXIT = 57665;
 
 inline constexpr int32_t kInitRetryTemplateId = 331;
 inline constexpr int32_t kIdInitRetryMessage = 1046;
@@ -50,11 +37,5 @@ protected:
 public:
     void reject() override;
 };
-
-// True when the error is a redirect of the gateway (HTTP 302 with a redirect location).
-bool IsInitRedirectError(const kxl::ErrorInfo& error);
-// Runs the dialog with the message; true for retry. Giving up posts the two messages above to
-// the main window (CVodavoZeverWnd::GetMainFrame().window) before it returns false.
-bool AskInitRetry(const std::string& message);
 
 #pragma GCC visibility pop

@@ -1,8 +1,8 @@
 #include "KXBizManager/CMasterManager.h"
 
 #include "KXBizManager/BusinessDates.h"
-#include "KXBizManager/CInitRetryDlg.h"
 #include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/InitRetry.h"
 #include "KXBizManager/OrderCheckSource.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "ReplyFields.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "KXBizManager/CInitRetryDlg.h"
 #include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/InitRetry.h"
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "KXBizManager/CInitRetryDlg.h"
 #include "KXBizManager/COrderInfoManager.h"
+#include "KXBizManager/InitRetry.h"
 #include "KXBizManager/PositionSettlement.h"
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"

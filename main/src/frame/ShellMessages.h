@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "KXBizManager/CInitRetryDlg.h"
+#include "KXBizManager/InitRetry.h"
 #include "KXCommonLib/CKXBaseTabCtrl.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"

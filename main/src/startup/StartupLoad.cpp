@@ -1,10 +1,10 @@
 #include "startup/StartupLoad.h"
 
-#include "KXBizManager/CInitRetryDlg.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/InitRetry.h"
 #include "KXCommonLib/FontManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "frame/ShellMessages.h"

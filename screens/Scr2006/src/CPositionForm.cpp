@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "KXBizManager/CInitRetryDlg.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/COrderContractDlg.h"
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/InitRetry.h"
 #include "KXBizManager/OrderLogText.h"
 #include "KXBizManager/OrderSubmit.h"
 #include "KXBizManager/PositionSettlement.h"

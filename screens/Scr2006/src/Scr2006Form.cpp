@@ -13,12 +13,12 @@
 
 #include "CPositionForm.h"
 #include "KXBizManager/CAccountInfo.h"
-#include "KXBizManager/CInitRetryDlg.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/COrderContractDlg.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/CurrencyPairUtil.h"
+#include "KXBizManager/InitRetry.h"
 #include "KXBizManager/LatestPrice.h"
 #include "KXBizManager/OrderDisplayFormat.h"
 #include "KXBizManager/OrderFormHelpers.h"
