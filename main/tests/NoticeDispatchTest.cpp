@@ -10,7 +10,7 @@
 
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/COrderContractDlg.h"
+#include "KXBizManager/OrderMsgPopup.h"
 #include "KXBizManager/RateFormat.h"
 #include "MainFrameTestSupport.h"
 #include "kxtest/Messages.h"

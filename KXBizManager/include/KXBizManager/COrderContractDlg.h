@@ -2,16 +2,16 @@
 // The order-message pop-up "注文通知": a small resizable window listing one line per order event
 // (time and description), newest at the top, and its daily log (OrderMsgDailyLog.h).
 //
-// The main program reaches it by name through the C exports below (dlsym on this library); the
-// screens call AddOrderMsgDataFromScreen. The pop-up is made by the first message or show
-// request, owned by the main window, and placed with its bottom-right corner in the bottom-right
-// corner of the screen's available area (the desktop without the taskbar or panels).
+// The main program reaches it by name through the C exports of OrderMsgPopup.h (dlsym on this
+// library); the screens call AddOrderMsgDataFromScreen there. The pop-up is made by the first
+// message or show request, owned by the main window, and placed with its bottom-right corner in
+// the bottom-right corner of the screen's available area (the desktop without the taskbar or
+// panels).
 //
 // Rows: the grid starts with five empty rows filled from the top; from the sixth message on it
 // grows by one row per message. Every message is appended to the day's log file when it is
 // added (see OrderMsgDailyLog.h), so deleting the pop-up has nothing left to write.
 //
-// Show commands: 0 hides the pop-up, 5 shows it, any other value leaves it as it is.
 // UI thread only.
 
 #include <QPoint>
@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include "KXBizManager/OrderMsgPopup.h"
 #include "platform/ui/TemplateDialog.h"
 
 class CKXGrid;
@@ -27,20 +28,8 @@ struct GridEnvironment;
 
 #pragma GCC visibility push(default)
 
-// One order event. The caller owns it; the pop-up copies the texts it shows.
-struct tagOrderMsgInfo {
-    std::string strDateTime;      // time of the event as shown
-    std::string strKind;          // kind label (main program only)
-    std::string strCurrencyPair;  // currency pair (main program only)
-    std::string strBuySell;       // buy/sell text (main program only)
-    std::string strMessage;       // the line shown
-};
-
 inline constexpr int32_t kOrderContractTemplateId = 332;
 inline constexpr int32_t kIdOrderContractGrid = 8005;
-inline constexpr int32_t kOrderMsgShowHide = 0;
-inline constexpr int32_t kOrderMsgShowNoChange = 1;
-inline constexpr int32_t kOrderMsgShow = 5;
 // Empty body rows of a fresh pop-up.
 inline constexpr int32_t kOrderMsgInitRows = 5;
 
@@ -84,22 +73,5 @@ private:
 
 // The pop-up, or null when there is none.
 COrderContractDlg* OrderContractDlg();
-
-// Adds a message for a screen, as AddOrderMsgData.
-void AddOrderMsgDataFromScreen(const tagOrderMsgInfo* info, int32_t showCommand);
-
-extern "C" {
-// Creates the pop-up when needed, adds the message (none for null) and applies the show command.
-// Returns 1 (0 when the pop-up could not be made).
-int AddOrderMsgData(const tagOrderMsgInfo* info, int showCommand);
-// Hides the pop-up when it exists. Returns 1.
-int HideOrderMsgDlg();
-// Destroys the pop-up when it exists.
-void DeleteOrderMsgDlg();
-// Re-colours the pop-up's grid in the theme (-1: current) when it exists. Returns 1.
-int ChangeThemeOrderMsgDlg(int theme);
-// Removes every message row of the pop-up when it exists. Returns 1.
-int ClearAllMsgData();
-}
 
 #pragma GCC visibility pop

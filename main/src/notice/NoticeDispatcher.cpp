@@ -1,7 +1,7 @@
 #include "notice/NoticeDispatcher.h"
 
 #include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/COrderContractDlg.h"
+#include "KXBizManager/OrderMsgPopup.h"
 #include "notice/OrderNotice.h"
 #include "notice/PriceNotice.h"
 #include "platform/core/AppPath.h"

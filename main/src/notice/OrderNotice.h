@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "KXBizManager/COrderContractDlg.h"
+#include "KXBizManager/OrderMsgPopup.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 
 class CSoundInfo;

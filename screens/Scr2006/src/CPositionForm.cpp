@@ -7,11 +7,11 @@
 
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/COrderContractDlg.h"
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/InitRetry.h"
 #include "KXBizManager/OrderLogText.h"
+#include "KXBizManager/OrderMsgPopup.h"
 #include "KXBizManager/OrderSubmit.h"
 #include "KXBizManager/PositionSettlement.h"
 #include "KXBizManager/PositionValuation.h"

@@ -2,6 +2,7 @@
 // reload after an execution, close after cancelling the working settle orders, netting with and
 // without its confirmation screen, and the error code that is recorded without a message box.
 
+#include "KXBizManager/COrderContractDlg.h"
 #include "KXGridEx/CKXGrid.h"
 #include "RatePanelFixture.h"
 #include "tradeagent-api/ListDataImpl.h"
