@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/XmlNewsListenerAdapter.h"
 #include "VodavoZeverWndTestAgent.h"
 #include "kxtest/PeerProcess.h"
 #include "kxtest/TempDir.h"
@@ -34,8 +35,8 @@ MessagePtr Login() {
     return MessagePtr(m.get());
 }
 
-// A screen that records its notices and its news.
-struct Screen : RecordingHandler {
+// A screen that records its notices and its news (a news listener through the adapter).
+struct Screen : RecordingHandler, XmlNewsListenerAdapter {
     std::vector<MessagePtr> notices;
     std::vector<std::string> news;
     void onNoticeMessage(const MessagePtr& notice) override { notices.push_back(notice); }

@@ -8,9 +8,10 @@
 // tick with an empty queue stops the timer. Other paths and "login/Login" are never paced.
 //
 // CVodavoZeverWnd is also the base class of every screen form, of the main frame and of the
-// business data managers: it makes each of them an agent listener, a reply handler, a notice
-// handler and a news listener with default behaviour, and gives each its own wait-cursor count.
-// It is not a window itself.
+// business data managers: it makes each of them an agent listener, a reply handler and a notice
+// handler with default behaviour, and gives each its own wait-cursor count. It is not a window
+// itself. One that listens to the news service derives from XmlNewsListenerAdapter
+// (XmlNewsListenerAdapter.h) as well.
 //
 // Queued requests
 // - A queued request remembers its requester window: the bridge object's own requester window,
@@ -42,7 +43,6 @@
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/VodavoZeverListener.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
-#include "tradeagent-api/XmlNewsService.h"
 #include "varenda-tradeagent/ErrorAlertDialog.h"
 
 #pragma GCC visibility push(default)
@@ -74,8 +74,7 @@ struct BridgeMainFrame {
 
 class CVodavoZeverWnd : public kxl::VodavoZeverListener,
                         public kxl::AsyncReplyHandler,
-                        public kxl::VodavoZeverNoticeMessageHandler,
-                        public kxl::XmlNewsListener {
+                        public kxl::VodavoZeverNoticeMessageHandler {
 public:
     CVodavoZeverWnd();
     ~CVodavoZeverWnd() override;
@@ -207,20 +206,8 @@ public:
     void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                  const kxl::ErrorInfo& error, void* user) override;
 
-    // --- notice handler and news listener: nothing by default ---
+    // --- notice handler: nothing by default ---
     void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
-    void onNewsMasterIndexReceived(kxl::XmlNewsService* service, void* user,
-                                   const kxl::RefCountedPtr<kxl::XmlDocument>& document) override;
-    void onNewsHeaderLineReceived(kxl::XmlNewsService* service, void* user,
-                                  const kxl::RefCountedPtr<kxl::XmlDocument>& document,
-                                  const std::string& date) override;
-    void onNewsDetailReceived(kxl::XmlNewsService* service, void* user,
-                              const kxl::RefCountedPtr<kxl::XmlDocument>& document,
-                              const std::string& fileName) override;
-    void onNewsError(kxl::XmlNewsService* service, void* user, const kxl::ErrorInfo& error,
-                     const std::string& text) override;
-    void onNewsRequestCanceled(kxl::XmlNewsService* service, void* user, int requestType,
-                               const std::string& text1, const std::string& text2) override;
 
     // --- pacing state, for the frame and for tests (process-wide instance) ---
     CRequestTimerEventWnd* GetTimerWindow() const { return m_pTimerWnd.get(); }

@@ -354,18 +354,6 @@ void CVodavoZeverWnd::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&
     EndWaitState();
 }
 
-// --- notice handler and news listener ---
+// --- notice handler ---
 
 void CVodavoZeverWnd::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&) {}
-void CVodavoZeverWnd::onNewsMasterIndexReceived(kxl::XmlNewsService*, void*,
-                                                const kxl::RefCountedPtr<kxl::XmlDocument>&) {}
-void CVodavoZeverWnd::onNewsHeaderLineReceived(kxl::XmlNewsService*, void*,
-                                               const kxl::RefCountedPtr<kxl::XmlDocument>&,
-                                               const std::string&) {}
-void CVodavoZeverWnd::onNewsDetailReceived(kxl::XmlNewsService*, void*,
-                                           const kxl::RefCountedPtr<kxl::XmlDocument>&,
-                                           const std::string&) {}
-void CVodavoZeverWnd::onNewsError(kxl::XmlNewsService*, void*, const kxl::ErrorInfo&,
-                                  const std::string&) {}
-void CVodavoZeverWnd::onNewsRequestCanceled(kxl::XmlNewsService*, void*, int, const std::string&,
-                                            const std::string&) {}
