@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "KXBizManager/AddinChannelLayout.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "PagedListTestSupport.h"
 #include "kxtest/FakeMasterData.h"

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/AddinChannelLayout.h"
 #include "KXBizManager/CLinkRegisterOrderInfo.h"
 #include "KXBizManager/COrderInfo.h"
 #include "KXBizManager/CPositionData.h"
@@ -26,6 +25,12 @@
 class CVodavoZeverWnd;
 
 #pragma GCC visibility push(default)
+
+// A cancel entry of the spreadsheet add-in: the order id and version as texts in a fixed 40-byte
+// block. A text that fills its whole field without a NUL ends at the field's end. Its layout is
+// defined with the add-in channel's other records in AddinChannelLayout.h, the one header both
+// sides share; only code that fills or reads units includes it.
+struct _tag_CancelOrderRequestUnit;
 
 inline constexpr const char* kPathNewOrderSingle = "order/neworder/NewOrderSingle";
 inline constexpr const char* kPathNewOrderStreaming = "order/neworder/NewOrderStreaming";
@@ -38,10 +43,6 @@ inline constexpr const char* kPathCloseOrderOco = "order/close/CloseOrderOco";
 inline constexpr const char* kPathDoAllSettlementOrder = "order/DoAllSettlementOrder";
 inline constexpr const char* kPathCancelOrder = "order/cancel/CancelOrder";
 inline constexpr const char* kTypePositionNetting = "SubmitRegisterPositionNettingRequest";
-
-// A cancel entry of the spreadsheet add-in (_tag_CancelOrderRequestUnit): the order id and
-// version as texts in a fixed 40-byte block, laid out by the add-in channel's shared header. A
-// text that fills its whole field without a NUL ends at the field's end.
 
 struct OrderSubmitResult {
     bool sent = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "KXBizManager/AddinChannelLayout.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/MasterDataLookup.h"
