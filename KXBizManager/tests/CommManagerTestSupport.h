@@ -30,6 +30,7 @@
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
+#include "kxtest/BrokerSession.h"
 #include "kxtest/FixedText.h"
 #include "kxtest/PythonRunner.h"
 #include "kxtest/SimBroker.h"
@@ -139,22 +140,9 @@ protected:
         ASSERT_EQ("", broker_->error());
         platform::SetAppPathForTesting(app_.path());
         BeforeComm();
-        CVodavoZeverWnd::SetMainFrame({mainWindow_.handle(), &prices_, &reloginText_});
-        ASSERT_TRUE(VodavoZeverWnd()->initComm());
-        VodavoZeverWnd()->startComm();
-        kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
-        login->header().setMessageTypeId("login/Login");
-        login->header().setMessageKind(kxl::MESSAGE_REQUEST);
-        login->setFieldValue("loginId", std::string("tr01"));
-        login->setFieldValue("password", std::string("Pw&s3cret=+x"));
-        kxl::ErrorInfo error;
-        ASSERT_TRUE(VodavoZeverWnd()->request(
-            kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()), &error, false, false))
-            << error.toString();
-        CAccountInfo account;
-        account.loginId = "tr01";
-        account.password = "Pw&s3cret=+x";
-        LoginInfoManager()->SetAccountInfo(account);
+        ASSERT_NO_FATAL_FAILURE(
+            kxtest::StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
+        ASSERT_NO_FATAL_FAILURE(kxtest::LogIn());
         LoginInfoManager()->RequestAccountInfo(false, true);
         ASSERT_TRUE(MasterManager()->RequestGetCurrentFrontDate(false));
         ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
@@ -162,12 +150,7 @@ protected:
 
     void TearDown() override {
         DestroyCommManager();
-        DestroyPositionManager();
-        DestroyOrderInfoManager();
-        DestroyMasterManager();
-        DestroyLoginInfoManager();
-        CVodavoZeverWnd::DestroyVodavoZeverWnd();
-        CVodavoZeverWnd::SetMainFrame({});
+        kxtest::EndBrokerSession();
         ::unsetenv("XDG_RUNTIME_DIR");
     }
 

@@ -17,7 +17,7 @@
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
-#include "kxtest/Messages.h"
+#include "kxtest/BrokerSession.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -43,27 +43,12 @@ protected:
         ASSERT_EQ("", broker_->error());
         platform::SetAppPathForTesting(app_.path());
 
-        CVodavoZeverWnd::SetMainFrame({mainWindow_.handle(), &prices_, &reloginText_});
-        ASSERT_TRUE(VodavoZeverWnd()->initComm());
-        VodavoZeverWnd()->startComm();
-        kxl::ErrorInfo error;
-        const auto reply = VodavoZeverWnd()->request(
-            kxtest::RequestMessage("login/Login",
-                                   {{"loginId", "tr01"}, {"password", "Pw&s3cret=+x"}}),
-            &error, false, false);
-        ASSERT_TRUE(reply) << error.toString();
-        CAccountInfo account;
-        account.loginId = "tr01";
-        account.password = "Pw&s3cret=+x";
-        LoginInfoManager()->SetAccountInfo(account);
+        ASSERT_NO_FATAL_FAILURE(
+            kxtest::StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
+        ASSERT_NO_FATAL_FAILURE(kxtest::LogIn());
     }
 
-    void TearDown() override {
-        DestroyMasterManager();
-        DestroyLoginInfoManager();
-        CVodavoZeverWnd::DestroyVodavoZeverWnd();
-        CVodavoZeverWnd::SetMainFrame({});
-    }
+    void TearDown() override { kxtest::EndBrokerSession(); }
 
     // Messages posted to the main window so far, after the queue has been run.
     std::vector<std::pair<uint32_t, platform::WParam>> Posted() {

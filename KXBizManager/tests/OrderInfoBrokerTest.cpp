@@ -13,6 +13,7 @@
 #include "KXCommonLib/CDataLinkManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "MasterDataBrokerFixture.h"
+#include "kxtest/Messages.h"
 #include "kxtest/PythonRunner.h"
 #include "tradeagent-api/ListData.h"
 

@@ -12,6 +12,7 @@
 #include "KXCommonLib/CDataLinkManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "MasterDataBrokerFixture.h"
+#include "kxtest/Messages.h"
 #include "kxtest/PythonRunner.h"
 #include "platform/ui/MessageBox.h"
 #include "tradeagent-api/ListDataImpl.h"

@@ -17,7 +17,7 @@ protected:
         LoginBrokerTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(logintest::RequestLogin("zq100002", "Zentiq2024"));
+        ASSERT_NO_FATAL_FAILURE(kxtest::RequestLogin("zq100002", "Zentiq2024"));
     }
 
     // Opens the dialog (not modally) and waits for its list.

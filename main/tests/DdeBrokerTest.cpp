@@ -26,8 +26,8 @@ protected:
         LoginBrokerTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(logintest::RequestLogin("zq100001", "Zentiq2024"));
-        logintest::SetLoggedInAccount("zq100001", "Zentiq2024");
+        ASSERT_NO_FATAL_FAILURE(kxtest::RequestLogin("zq100001", "Zentiq2024"));
+        kxtest::SetLoggedInAccount("zq100001", "Zentiq2024");
         StartupFrame frame;
         frame.window = mainWindow_.handle();
         ASSERT_EQ(RunStartupLoad(frame), StartupLoadResult::Loaded);

@@ -24,6 +24,7 @@
 #include "KXBizManager/CPositionManager.h"
 #include "KXCommonLib/CKXMsgDlg.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
+#include "kxtest/BrokerSession.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -63,28 +64,6 @@ public:
     }
 };
 
-// Logs `loginId` in with a synchronous request through the bridge; a fatal failure names the
-// error. Call it as ASSERT_NO_FATAL_FAILURE(RequestLogin(...)).
-inline void RequestLogin(const std::string& loginId, const std::string& password) {
-    kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
-    login->header().setMessageTypeId("login/Login");
-    login->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    login->setFieldValue("loginId", loginId);
-    login->setFieldValue("password", password);
-    kxl::ErrorInfo error;
-    ASSERT_TRUE(VodavoZeverWnd()->request(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()),
-                                          &error, false, false))
-        << error.toString();
-}
-
-// The account the login info manager holds after a login: its id and password.
-inline void SetLoggedInAccount(const std::string& loginId, const std::string& password) {
-    CAccountInfo account;
-    account.loginId = loginId;
-    account.password = password;
-    LoginInfoManager()->SetAccountInfo(account);
-}
-
 class LoginBrokerTest : public ::testing::Test {
 protected:
     virtual std::string GatewayScript() const { return "{}"; }
@@ -100,19 +79,11 @@ protected:
         ASSERT_EQ("", broker_->error());
         platform::SetAppPathForTesting(app_.path());
 
-        CVodavoZeverWnd::SetMainFrame({mainWindow_.handle(), &prices_, &reloginText_});
-        ASSERT_TRUE(VodavoZeverWnd()->initComm());
-        VodavoZeverWnd()->startComm();
+        ASSERT_NO_FATAL_FAILURE(
+            kxtest::StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
     }
 
-    void TearDown() override {
-        DestroyPositionManager();
-        DestroyOrderInfoManager();
-        DestroyMasterManager();
-        DestroyLoginInfoManager();
-        CVodavoZeverWnd::DestroyVodavoZeverWnd();
-        CVodavoZeverWnd::SetMainFrame({});
-    }
+    void TearDown() override { kxtest::EndBrokerSession(); }
 
     // The message table's text of a code.
     std::string Text(const char* code) { return MasterManager()->GetErrorMessage(code); }

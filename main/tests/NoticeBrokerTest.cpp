@@ -20,8 +20,8 @@ namespace {
 class NoticeBrokerTest : public shelltest::FrameBrokerTest {
 protected:
     void Login() {
-        ASSERT_NO_FATAL_FAILURE(logintest::RequestLogin("zq100001", "Zentiq2024"));
-        logintest::SetLoggedInAccount("zq100001", "");
+        ASSERT_NO_FATAL_FAILURE(kxtest::RequestLogin("zq100001", "Zentiq2024"));
+        kxtest::SetLoggedInAccount("zq100001", "");
     }
 
     // Sends the notice until the condition holds: the push channel comes up some time after the

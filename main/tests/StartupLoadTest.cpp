@@ -25,8 +25,8 @@ protected:
         LoginBrokerTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(logintest::RequestLogin("zq100001", "Zentiq2024"));
-        logintest::SetLoggedInAccount("zq100001", "Zentiq2024");
+        ASSERT_NO_FATAL_FAILURE(kxtest::RequestLogin("zq100001", "Zentiq2024"));
+        kxtest::SetLoggedInAccount("zq100001", "Zentiq2024");
     }
 
     StartupFrame Frame() {

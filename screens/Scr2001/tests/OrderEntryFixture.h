@@ -23,6 +23,7 @@
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "Scr2001Form.h"
+#include "kxtest/BrokerSession.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -86,22 +87,9 @@ protected:
                                      "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat", "Menu.dat"});
         ASSERT_EQ("", broker_->error());
         platform::SetAppPathForTesting(app_.path());
-        CVodavoZeverWnd::SetMainFrame({mainWindow_.handle(), &prices_, &reloginText_});
-        ASSERT_TRUE(VodavoZeverWnd()->initComm());
-        VodavoZeverWnd()->startComm();
-        kxl::RefCountedPtr<kxl::MappedMessage> login(new kxl::MappedMessage());
-        login->header().setMessageTypeId("login/Login");
-        login->header().setMessageKind(kxl::MESSAGE_REQUEST);
-        login->setFieldValue("loginId", "tr01");
-        login->setFieldValue("password", "Pw&s3cret=+x");
-        kxl::ErrorInfo error;
-        ASSERT_TRUE(VodavoZeverWnd()->request(
-            kxl::RefCountedPtr<kxl::VodavoZeverMessage>(login.get()), &error, false, false))
-            << error.toString();
-        CAccountInfo account;
-        account.loginId = "tr01";
-        account.password = "Pw&s3cret=+x";
-        LoginInfoManager()->SetAccountInfo(account);
+        ASSERT_NO_FATAL_FAILURE(
+            kxtest::StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
+        ASSERT_NO_FATAL_FAILURE(kxtest::LogIn());
         ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
         LoginInfoManager()->SetOrderConfirmNotUse(true);
         LoginInfoManager()->SetOrderAcceptNotUse(false);
@@ -111,12 +99,7 @@ protected:
 
     void TearDown() override {
         CloseScreen();
-        DestroyPositionManager();
-        DestroyOrderInfoManager();
-        DestroyMasterManager();
-        DestroyLoginInfoManager();
-        CVodavoZeverWnd::DestroyVodavoZeverWnd();
-        CVodavoZeverWnd::SetMainFrame({});
+        kxtest::EndBrokerSession();
     }
 
     // Opens the screen on a tab as the framework does.

@@ -28,6 +28,7 @@
 #include "KXCommonLib/KXScreenMessages.h"
 #include "QuickRateButton.h"
 #include "Scr2006Form.h"
+#include "kxtest/BrokerSession.h"
 #include "kxtest/Messages.h"
 #include "kxtest/PythonRunner.h"
 #include "kxtest/SimBroker.h"
@@ -67,19 +68,9 @@ protected:
         std::ofstream(app_.file("Config/System.ini"), std::ios::app)
             << "[REQUEST_DELAY]\nPOSITIONINFO_DELAY=300\nORDERINFO_DELAY=300\n";
         platform::SetAppPathForTesting(app_.path());
-        CVodavoZeverWnd::SetMainFrame({mainWindow_.handle(), &prices_, &reloginText_});
-        ASSERT_TRUE(VodavoZeverWnd()->initComm());
-        VodavoZeverWnd()->startComm();
-        kxl::ErrorInfo error;
-        ASSERT_TRUE(VodavoZeverWnd()->request(
-            kxtest::RequestMessage("login/Login",
-                                   {{"loginId", "tr01"}, {"password", "Pw&s3cret=+x"}}),
-            &error, false, false))
-            << error.toString();
-        CAccountInfo account;
-        account.loginId = "tr01";
-        account.password = "Pw&s3cret=+x";
-        LoginInfoManager()->SetAccountInfo(account);
+        ASSERT_NO_FATAL_FAILURE(
+            kxtest::StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
+        ASSERT_NO_FATAL_FAILURE(kxtest::LogIn());
         LoginInfoManager()->RequestAccountInfo(false, true);
         ASSERT_TRUE(MasterManager()->RequestGetCurrentFrontDate(false));
         ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
@@ -90,12 +81,7 @@ protected:
     void TearDown() override {
         panel_.reset();
         DeleteOrderMsgDlg();
-        DestroyPositionManager();
-        DestroyOrderInfoManager();
-        DestroyMasterManager();
-        DestroyLoginInfoManager();
-        CVodavoZeverWnd::DestroyVodavoZeverWnd();
-        CVodavoZeverWnd::SetMainFrame({});
+        kxtest::EndBrokerSession();
         Scr2006Form::SetOrderNoticeWaitMs(30000);
     }
 
