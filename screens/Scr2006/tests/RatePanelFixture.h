@@ -24,6 +24,7 @@
 #include "KXBizManager/OrderMsgPopup.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CDataLinkManager.h"
+#include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "QuickRateButton.h"
@@ -60,6 +61,11 @@ class RatePanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kxtest::TestApp();
+        // The theme manager reads its tables and pictures from the folder of the first test that
+        // asks for it and keeps them for the whole process; made from the install folder, which
+        // outlives every test's own folder, the pictures are there for each test of the program.
+        platform::SetAppPathForTesting(KX_DIST_DIR);
+        ThemeManager();
         broker_ = std::make_unique<kxtest::SimBrokerInstall>(
             app_, std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
                                            "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
