@@ -11,7 +11,7 @@ public:
     int32_t run(QDialog& dialog) override { return dialog.exec(); }
 };
 
-ModalRunner*& CurrentRunnerSlot() {
+ModalRunner*& CurrentModalRunnerSlot() {
     static QtModalRunner qtRunner;
     static ModalRunner* current = &qtRunner;
     return current;
@@ -20,15 +20,15 @@ ModalRunner*& CurrentRunnerSlot() {
 }  // namespace
 
 ModalRunner& CurrentModalRunner() {
-    return *CurrentRunnerSlot();
+    return *CurrentModalRunnerSlot();
 }
 
-ScopedModalRunner::ScopedModalRunner(ModalRunner& runner) : previous_(CurrentRunnerSlot()) {
-    CurrentRunnerSlot() = &runner;
+ScopedModalRunner::ScopedModalRunner(ModalRunner& runner) : previous_(CurrentModalRunnerSlot()) {
+    CurrentModalRunnerSlot() = &runner;
 }
 
 ScopedModalRunner::~ScopedModalRunner() {
-    CurrentRunnerSlot() = previous_;
+    CurrentModalRunnerSlot() = previous_;
 }
 
 int32_t ScriptedModalRunner::run(QDialog& dialog) {

@@ -14,19 +14,19 @@ struct FontRegistry {
     std::unordered_map<FontHandle, const Font*> live;
 };
 
-FontRegistry& Registry() {
+FontRegistry& LiveFontRegistry() {
     static FontRegistry registry;
     return registry;
 }
 
 }  // namespace
 
-Font::Font(LogicalFont logical) : logical_(std::move(logical)), handle_(Registry().next++) {
-    Registry().live.emplace(handle_, this);
+Font::Font(LogicalFont logical) : logical_(std::move(logical)), handle_(LiveFontRegistry().next++) {
+    LiveFontRegistry().live.emplace(handle_, this);
 }
 
 Font::~Font() {
-    Registry().live.erase(handle_);
+    LiveFontRegistry().live.erase(handle_);
 }
 
 const TextMetrics& Font::metrics() const {
@@ -34,7 +34,7 @@ const TextMetrics& Font::metrics() const {
 }
 
 const Font* Font::fromHandle(FontHandle handle) {
-    const auto& live = Registry().live;
+    const auto& live = LiveFontRegistry().live;
     const auto it = live.find(handle);
     return it == live.end() ? nullptr : it->second;
 }

@@ -62,7 +62,7 @@ public:
     }
 };
 
-PopupMenuRunner*& CurrentRunnerSlot() {
+PopupMenuRunner*& CurrentPopupMenuRunnerSlot() {
     static QtPopupMenuRunner qtRunner;
     static PopupMenuRunner* current = &qtRunner;
     return current;
@@ -101,16 +101,16 @@ int32_t CommandIdOf(const QAction* action) {
 }
 
 PopupMenuRunner& CurrentPopupMenuRunner() {
-    return *CurrentRunnerSlot();
+    return *CurrentPopupMenuRunnerSlot();
 }
 
 ScopedPopupMenuRunner::ScopedPopupMenuRunner(PopupMenuRunner& runner)
-    : previous_(CurrentRunnerSlot()) {
-    CurrentRunnerSlot() = &runner;
+    : previous_(CurrentPopupMenuRunnerSlot()) {
+    CurrentPopupMenuRunnerSlot() = &runner;
 }
 
 ScopedPopupMenuRunner::~ScopedPopupMenuRunner() {
-    CurrentRunnerSlot() = previous_;
+    CurrentPopupMenuRunnerSlot() = previous_;
 }
 
 int32_t TrackPopupMenu(const MenuModel& menu, Point screenPoint, QWidget* owner) {

@@ -16,7 +16,7 @@ public:
     }
 };
 
-MessageBoxRunner*& CurrentRunnerSlot() {
+MessageBoxRunner*& CurrentMessageBoxRunnerSlot() {
     static QtMessageBoxRunner qtRunner;
     static MessageBoxRunner* current = &qtRunner;
     return current;
@@ -35,16 +35,16 @@ MessageBoxRequest MakeRequest(QWidget* owner, std::string_view text, std::string
 }  // namespace
 
 MessageBoxRunner& CurrentMessageBoxRunner() {
-    return *CurrentRunnerSlot();
+    return *CurrentMessageBoxRunnerSlot();
 }
 
 ScopedMessageBoxRunner::ScopedMessageBoxRunner(MessageBoxRunner& runner)
-    : previous_(CurrentRunnerSlot()) {
-    CurrentRunnerSlot() = &runner;
+    : previous_(CurrentMessageBoxRunnerSlot()) {
+    CurrentMessageBoxRunnerSlot() = &runner;
 }
 
 ScopedMessageBoxRunner::~ScopedMessageBoxRunner() {
-    CurrentRunnerSlot() = previous_;
+    CurrentMessageBoxRunnerSlot() = previous_;
 }
 
 int32_t ShowMessageBox(QWidget* owner, std::string_view text, std::string_view caption,

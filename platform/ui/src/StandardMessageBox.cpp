@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include "QtText.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/Icon.h"
@@ -22,10 +23,6 @@ constexpr const char* kDefaultCaption = "エラー";
 constexpr ColorRef kBoxBackground = Rgb(255, 255, 255);
 constexpr ColorRef kButtonBand = Rgb(240, 240, 240);
 constexpr ColorRef kButtonBandEdge = Rgb(223, 223, 223);
-
-QString Q(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 QColor QColorOf(ColorRef c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include "QtText.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/WindowOps.h"
 
@@ -19,10 +20,6 @@ namespace platform::ui {
 namespace {
 
 constexpr const char* kDroppedHeightProperty = "kxDroppedHeight";
-
-QString Q(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 Qt::Alignment TextAlignment(uint32_t style) {
     if (style & kStyleCenter)

@@ -9,7 +9,7 @@ namespace {
 // The property that carries a widget's handle, so a widget finds its handle without a lookup.
 constexpr const char* kHandleProperty = "kxWindowHandle";
 
-std::unordered_map<platform::WindowHandle, QPointer<QWidget>>& Registry() {
+std::unordered_map<platform::WindowHandle, QPointer<QWidget>>& WindowRegistry() {
     static std::unordered_map<platform::WindowHandle, QPointer<QWidget>> registry;
     return registry;
 }
@@ -22,7 +22,7 @@ MessageWindowBinding::MessageWindowBinding(QWidget* widget, platform::MessageHan
     handle_ = queue_.createWindow(std::move(handler));
     if (handle_ == 0)
         return;
-    Registry()[handle_] = widget;
+    WindowRegistry()[handle_] = widget;
     if (widget)
         widget->setProperty(kHandleProperty, QVariant::fromValue<qulonglong>(handle_));
 }
@@ -31,7 +31,7 @@ MessageWindowBinding::~MessageWindowBinding() {
     if (handle_ == 0)
         return;
     queue_.destroyWindow(handle_);
-    Registry().erase(handle_);
+    WindowRegistry().erase(handle_);
     if (widget_ && HandleOfWidget(widget_) == handle_)
         widget_->setProperty(kHandleProperty, QVariant());
 }
@@ -44,8 +44,8 @@ platform::WindowHandle HandleOfWidget(const QWidget* widget) {
 }
 
 QWidget* WidgetOfHandle(platform::WindowHandle handle) {
-    const auto found = Registry().find(handle);
-    return found == Registry().end() ? nullptr : found->second.data();
+    const auto found = WindowRegistry().find(handle);
+    return found == WindowRegistry().end() ? nullptr : found->second.data();
 }
 
 }  // namespace platform::ui
