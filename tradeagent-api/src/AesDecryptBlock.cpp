@@ -88,3 +88,5 @@ extern "C" int aes_dec_blk(const unsigned char* in, unsigned char* out, const ae
     storeWord(out + 12, s3);
     return 1;
 }
+
+#undef KX_AES_DEC_ROUND

@@ -86,3 +86,5 @@ extern "C" int aes_enc_blk(const unsigned char* in, unsigned char* out, const ae
     storeWord(out + 12, s3);
     return 1;
 }
+
+#undef KX_AES_ENC_ROUND

@@ -79,7 +79,7 @@ int32_t Position(size_t pos) {
     return static_cast<int32_t>(pos);
 }
 
-void Fail(ErrorInfo* error, std::string message) {
+void FailInvalidCookie(ErrorInfo* error, std::string message) {
     if (error != nullptr) {
         error->setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
         error->setErrorCode(ErrorInfo::ERR_UNKNOWN);
@@ -117,7 +117,7 @@ int32_t InetUtil::parseSetCookie(const char* text, size_t length, CookieInfo* co
     }
     const std::string name = in.Name();
     if (name.empty()) {
-        Fail(error, "invalid Set-Cookie: no cookie name");
+        FailInvalidCookie(error, "invalid Set-Cookie: no cookie name");
         return Position(in.pos);
     }
     cookie->setName(name);
@@ -167,8 +167,8 @@ int32_t InetUtil::parseSetCookie(const char* text, size_t length, CookieInfo* co
             return Position(in.pos);
         }
         if (in.Peek() != '=') {
-            Fail(error, "invalid Set-Cookie: '=' expected after '" + std::string(attribute->name) +
-                            "'...");
+            FailInvalidCookie(error, "invalid Set-Cookie: '=' expected after '" +
+                                         std::string(attribute->name) + "'...");
             return Position(in.pos);
         }
         ++in.pos;

@@ -147,3 +147,5 @@ void throwTooDeep(size_t position, int limit) {
 }
 
 }  // namespace kxl::json_errors
+
+#undef KX_NEAR

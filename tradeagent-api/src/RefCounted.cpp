@@ -49,3 +49,5 @@ void RefCounted::destroyObject() {
 }
 
 }  // namespace kxl
+
+#undef KX_POOL_OBJECTS

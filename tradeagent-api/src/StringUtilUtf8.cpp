@@ -90,7 +90,7 @@ int32_t NextChar(const char* text, size_t length, size_t position, size_t* charL
     return value;
 }
 
-void Fail(ErrorInfo* error, const char* message) {
+void FailInvalidEncoding(ErrorInfo* error, const char* message) {
     if (error != nullptr) {
         error->setDomain(VodavoZeverConstants::ErrorDomain_VodavoZever);
         error->setErrorCode(VodavoZeverConstants::ERR_InvalidDataOfEncoding);
@@ -166,31 +166,34 @@ int32_t StringUtil::nextUtf8Char(const char* text, size_t length, int32_t* codeP
         form = 1;
     } else if (IsContinuation(c[0])) {
         // 10xxxxxx starts no form: refused as the throwing decoder refuses it.
-        Fail(error, "invalid utf-8 character sequence: byte 0 is invalid");
+        FailInvalidEncoding(error, "invalid utf-8 character sequence: byte 0 is invalid");
         return -1;
     } else if (length < 2) {
-        Fail(error, "invalid utf-8 character sequence: number of bytes is too small( < 2)");
+        FailInvalidEncoding(error,
+                            "invalid utf-8 character sequence: number of bytes is too small( < 2)");
         return -1;
     } else if (!IsContinuation(c[1])) {
-        Fail(error, "invalid utf-8 character sequence: byte 1 is invalid");
+        FailInvalidEncoding(error, "invalid utf-8 character sequence: byte 1 is invalid");
         return -1;
     } else if (c[0] < 0xE0) {
         value = ((c[0] & 0x1F) << 6) | (c[1] & 0x3F);
         form = 2;
     } else if (length < 3) {
-        Fail(error, "invalid utf-8 character sequence: number of bytes is too small(<3)");
+        FailInvalidEncoding(error,
+                            "invalid utf-8 character sequence: number of bytes is too small(<3)");
         return -1;
     } else if (!IsContinuation(c[2])) {
-        Fail(error, "invalid utf-8 character sequence: byte 2 is invalid");
+        FailInvalidEncoding(error, "invalid utf-8 character sequence: byte 2 is invalid");
         return -1;
     } else if (c[0] < 0xF0) {
         value = ((c[0] & 0x0F) << 12) | ((c[1] & 0x3F) << 6) | (c[2] & 0x3F);
         form = 3;
     } else if (length < 4) {
-        Fail(error, "invalid utf-8 character sequence: number of bytes is too small(<4)");
+        FailInvalidEncoding(error,
+                            "invalid utf-8 character sequence: number of bytes is too small(<4)");
         return -1;
     } else if ((c[0] & 0xF8) != 0xF0 || !IsContinuation(c[3])) {
-        Fail(error, "invalid utf-8 character sequence: byte 0 or 3 is invalid");
+        FailInvalidEncoding(error, "invalid utf-8 character sequence: byte 0 or 3 is invalid");
         return -1;
     } else {
         value =

@@ -18,3 +18,5 @@ const std::string VodavoZeverConstants::ErrorDomain_VodavoZever KX_EARLY =
     "kaxiokit.ErrorDomain.VodavoZever";
 
 }  // namespace kxl
+
+#undef KX_EARLY
