@@ -18,7 +18,11 @@
 
 namespace kxl {
 
+// Declared with the visibility of its public header: GCC gives a class the visibility of its
+// first declaration in a translation unit, and the library exports it.
+#pragma GCC visibility push(default)
 class DaruChartService;
+#pragma GCC visibility pop
 
 class DaruChartAsyncRequestOperation : public AsyncChartRequestOperation,
                                        public AsyncUrlStreamingListener {

@@ -15,7 +15,12 @@
 
 namespace kxl {
 
+// Declared with the visibility of its public header: GCC gives a class the visibility of its
+// first declaration in a translation unit, and the library exports it.
+#pragma GCC visibility push(default)
 class CommonGwVodavoZever;
+#pragma GCC visibility pop
+
 class MessageConverter;
 
 class AsyncRequestOperationImpl : public AbstractAsyncRequestOperation,

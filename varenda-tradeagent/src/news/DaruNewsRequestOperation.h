@@ -23,8 +23,13 @@
 
 namespace kxl {
 
-class AsyncUrlLoaderImpl;
+// Declared with the visibility of its public header: GCC gives a class the visibility of its
+// first declaration in a translation unit, and the library exports it.
+#pragma GCC visibility push(default)
 class DaruNewsService;
+#pragma GCC visibility pop
+
+class AsyncUrlLoaderImpl;
 
 class DaruNewsRequestOperation : public AsyncNewsRequestOperation,
                                  public AsyncUrlStreamingListener {

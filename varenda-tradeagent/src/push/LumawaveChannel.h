@@ -33,10 +33,15 @@
 
 namespace kxl {
 
+// Declared with the visibility of its public header: GCC gives a class the visibility of its
+// first declaration in a translation unit, and the library exports it.
+#pragma GCC visibility push(default)
+class LumawaveChannelOwner;
+#pragma GCC visibility pop
+
 class ErrorInfo;
 class FileLogger;
 class InetClientInfo;
-class LumawaveChannelOwner;
 class MappedMessage;
 class RecordData;
 
