@@ -12,7 +12,7 @@
 namespace kxl {
 namespace {
 
-using C = DaruChartConstants;
+using Chart = DaruChartConstants;
 constexpr uint32_t kRecordSize = 128;
 constexpr char kContractMonthPad = 'N';
 // The contract month of a request is always sent empty, which pads to "NNNNNN".
@@ -49,9 +49,10 @@ private:
 class RecordWriter {
 public:
     RecordWriter() : buffer_{std::make_unique<uint8_t[]>(kRecordSize), kRecordSize} {
-        std::memset(buffer_.data.get(), C::PADCHAR_SPACE, kRecordSize);
-        put("128", static_cast<char>(C::PADCHAR_ZERO), 0, C::FLDSIZE_MSG_LENGTH, Align::Right);
-        buffer_.data[kRecordSize - 1] = C::LINE_FEED;
+        std::memset(buffer_.data.get(), Chart::PADCHAR_SPACE, kRecordSize);
+        put("128", static_cast<char>(Chart::PADCHAR_ZERO), 0, Chart::FLDSIZE_MSG_LENGTH,
+            Align::Right);
+        buffer_.data[kRecordSize - 1] = Chart::LINE_FEED;
     }
 
     // Writes the field at the running position and advances past it.
@@ -76,10 +77,10 @@ private:
     }
 
     DaruChartMessageUtil::ByteBuffer buffer_;
-    int32_t position_ = C::FLDSIZE_MSG_LENGTH;
+    int32_t position_ = Chart::FLDSIZE_MSG_LENGTH;
 };
 
-void fail(ErrorInfo* error, std::string message) {
+void setMessageSizeError(ErrorInfo* error, std::string message) {
     if (error != nullptr) {
         error->setErrorCode(VodavoZeverConstants::ERR_InvalidMessageSize);
         error->setErrorMessage(std::move(message));
@@ -89,31 +90,33 @@ void fail(ErrorInfo* error, std::string message) {
 }  // namespace
 
 bool DaruChartMessageUtil::isRealDataNotice(const std::string& messageType) {
-    return messageType == C::MSGTYPE_REAL_NOTICE_211 || messageType == C::MSGTYPE_REAL_NOTICE_231 ||
-           messageType == C::MSGTYPE_REAL_NOTICE_241 || messageType == C::MSGTYPE_REAL_NOTICE_251;
+    return messageType == Chart::MSGTYPE_REAL_NOTICE_211 ||
+           messageType == Chart::MSGTYPE_REAL_NOTICE_231 ||
+           messageType == Chart::MSGTYPE_REAL_NOTICE_241 ||
+           messageType == Chart::MSGTYPE_REAL_NOTICE_251;
 }
 
 DaruChartMessageUtil::ByteBuffer DaruChartMessageUtil::getRealDataRequestWireData(
     const std::string& userId, const std::string& requestCode, const std::string& periodType,
     const std::string& date, const std::string& time) {
     RecordWriter record;
-    record.field(C::MSGTYPE_REAL_REQUEST, C::FLDSIZE_MSGTYPE);
-    record.field(userId, C::FLDSIZE_USER_ID);
-    record.field(requestCode, C::FLDSIZE_REQUEST_CODE);
-    record.field(kNoContractMonth, C::FLDSIZE_CONTRACT_MONTH, kContractMonthPad);
-    record.field(periodType, C::FLDSIZE_PERIOD_TYPE);
-    record.field(date, C::FLDSIZE_DATE);
-    record.field(time, C::FLDSIZE_TIME);
+    record.field(Chart::MSGTYPE_REAL_REQUEST, Chart::FLDSIZE_MSGTYPE);
+    record.field(userId, Chart::FLDSIZE_USER_ID);
+    record.field(requestCode, Chart::FLDSIZE_REQUEST_CODE);
+    record.field(kNoContractMonth, Chart::FLDSIZE_CONTRACT_MONTH, kContractMonthPad);
+    record.field(periodType, Chart::FLDSIZE_PERIOD_TYPE);
+    record.field(date, Chart::FLDSIZE_DATE);
+    record.field(time, Chart::FLDSIZE_TIME);
     return record.take();
 }
 
 DaruChartMessageUtil::ByteBuffer DaruChartMessageUtil::getRealDataStopWireData(
     const std::string& userId, const std::string& requestCode) {
     RecordWriter record;
-    record.field(C::MSGTYPE_REAL_DATA_STOP, C::FLDSIZE_MSGTYPE);
-    record.field(userId, C::FLDSIZE_USER_ID);
-    record.field(requestCode, C::FLDSIZE_REQUEST_CODE);
-    record.field(kNoContractMonth, C::FLDSIZE_CONTRACT_MONTH, kContractMonthPad);
+    record.field(Chart::MSGTYPE_REAL_DATA_STOP, Chart::FLDSIZE_MSGTYPE);
+    record.field(userId, Chart::FLDSIZE_USER_ID);
+    record.field(requestCode, Chart::FLDSIZE_REQUEST_CODE);
+    record.field(kNoContractMonth, Chart::FLDSIZE_CONTRACT_MONTH, kContractMonthPad);
     return record.take();
 }
 
@@ -121,108 +124,112 @@ DaruChartMessageUtil::ByteBuffer DaruChartMessageUtil::getGenericMessageWireData
     const RefCountedPtr<VodavoZeverMessage>& message) {
     RecordWriter record;
     const std::string type = message ? message->header().getMessageTypeId() : std::string();
-    record.field(type, C::FLDSIZE_MSGTYPE);
-    record.field(GetStringValue(message, C::FLDNAME_USER_ID), C::FLDSIZE_USER_ID);
-    if (type == C::MSGTYPE_ERROR_NOTICE) {
-        record.field(GetStringValue(message, C::FLDNAME_INFO_NUM), C::FLDSIZE_INFO_NUM);
+    record.field(type, Chart::FLDSIZE_MSGTYPE);
+    record.field(GetStringValue(message, Chart::FLDNAME_USER_ID), Chart::FLDSIZE_USER_ID);
+    if (type == Chart::MSGTYPE_ERROR_NOTICE) {
+        record.field(GetStringValue(message, Chart::FLDNAME_INFO_NUM), Chart::FLDSIZE_INFO_NUM);
     }
-    record.field(GetStringValue(message, C::FLDNAME_FILLER),
+    record.field(GetStringValue(message, Chart::FLDNAME_FILLER),
                  static_cast<int32_t>(kRecordSize) - 1 - record.position());
     return record.take();
 }
 
 RefCountedPtr<VodavoZeverMessage> DaruChartMessageUtil::wireDataToGenericMessage(
     const uint8_t* data, int32_t offset, int32_t size, ErrorInfo* error) {
-    if (data == nullptr || offset < 0 || size < C::MSG_SIZE_GENERIC_MESSAGE) {
-        fail(error, "message size in generic message is invalid: " + std::to_string(size));
+    if (data == nullptr || offset < 0 || size < Chart::MSG_SIZE_GENERIC_MESSAGE) {
+        setMessageSizeError(error,
+                            "message size in generic message is invalid: " + std::to_string(size));
         return nullptr;
     }
     FieldReader reader(data + offset);
     RefCountedPtr<MappedMessage> message(new MappedMessage());
     message->header().setMessageKind(MESSAGE_NOTICE);
-    message->setFieldValue(C::FLDNAME_MSG_LENGTH, reader.next(C::FLDSIZE_MSG_LENGTH));
-    const std::string type = reader.next(C::FLDSIZE_MSGTYPE);
+    message->setFieldValue(Chart::FLDNAME_MSG_LENGTH, reader.next(Chart::FLDSIZE_MSG_LENGTH));
+    const std::string type = reader.next(Chart::FLDSIZE_MSGTYPE);
     message->header().setMessageTypeId(type);
-    message->setFieldValue(C::FLDNAME_USER_ID, reader.next(C::FLDSIZE_USER_ID));
-    if (type == C::MSGTYPE_ERROR_NOTICE) {
-        message->setFieldValue(C::FLDNAME_INFO_NUM, reader.next(C::FLDSIZE_INFO_NUM));
+    message->setFieldValue(Chart::FLDNAME_USER_ID, reader.next(Chart::FLDSIZE_USER_ID));
+    if (type == Chart::MSGTYPE_ERROR_NOTICE) {
+        message->setFieldValue(Chart::FLDNAME_INFO_NUM, reader.next(Chart::FLDSIZE_INFO_NUM));
     }
-    message->setFieldValue(C::FLDNAME_FILLER, reader.upTo(C::MSG_SIZE_GENERIC_MESSAGE - 1));
+    message->setFieldValue(Chart::FLDNAME_FILLER, reader.upTo(Chart::MSG_SIZE_GENERIC_MESSAGE - 1));
     return RefCountedPtr<VodavoZeverMessage>(message.get());
 }
 
 RefCountedPtr<ChartRealDataRecImpl> DaruChartMessageUtil::wireDataToRealDataNotice(
     const uint8_t* data, int32_t offset, int32_t size, ErrorInfo* error) {
-    if (data == nullptr || offset < 0 || size < C::MSG_SIZE_REAL_DATA_NOTICE) {
-        fail(error, "message size in real data notice is invalid: " + std::to_string(size));
+    if (data == nullptr || offset < 0 || size < Chart::MSG_SIZE_REAL_DATA_NOTICE) {
+        setMessageSizeError(error,
+                            "message size in real data notice is invalid: " + std::to_string(size));
         return nullptr;
     }
     FieldReader reader(data + offset);
     RefCountedPtr<ChartRealDataRecImpl> record(new ChartRealDataRecImpl());
-    record->setField(C::FLDNAME_MSG_LENGTH, reader.next(C::FLDSIZE_MSG_LENGTH));
-    record->setMessageType(reader.next(C::FLDSIZE_MSGTYPE));
-    std::string requestCode = reader.next(C::FLDSIZE_REQUEST_CODE);
+    record->setField(Chart::FLDNAME_MSG_LENGTH, reader.next(Chart::FLDSIZE_MSG_LENGTH));
+    record->setMessageType(reader.next(Chart::FLDSIZE_MSGTYPE));
+    std::string requestCode = reader.next(Chart::FLDSIZE_REQUEST_CODE);
     PriceKindEnum kind = static_cast<PriceKindEnum>(0);
     record->setSymbolCode(parseRequestCode(requestCode, kind));
     record->setPriceKind(kind);
-    record->setField(C::FLDNAME_REQUEST_CODE, std::move(requestCode));
-    record->setField(C::FLDNAME_CONTRACT_MONTH, reader.next(C::FLDSIZE_CONTRACT_MONTH));
-    record->setPeriodType(reader.next(C::FLDSIZE_PERIOD_TYPE));
-    record->setDataDate(reader.next(C::FLDSIZE_DATE));
-    record->setDataTime(reader.next(C::FLDSIZE_TIME));
-    record->setOpenPrice(reader.next(C::FLDSIZE_OPEN_PRICE));
-    record->setHighPrice(reader.next(C::FLDSIZE_HIGH_PRICE));
-    record->setLowPrice(reader.next(C::FLDSIZE_LOW_PRICE));
-    record->setClosePrice(reader.next(C::FLDSIZE_CLOSE_PRICE));
-    record->setAsk(reader.next(C::FLDSIZE_ASK_PRICE));
-    record->setAskVolume(reader.next(C::FLDSIZE_ASK_VOLUME));
-    record->setBid(reader.next(C::FLDSIZE_BID_PRICE));
-    record->setBidVolume(reader.next(C::FLDSIZE_BID_VOLUME));
-    record->setField(C::FLDNAME_SETTLEMENT_PRICE, reader.next(C::FLDSIZE_SETTLEMENT_PRICE));
-    record->setCurrVolume(reader.next(C::FLDSIZE_CURR_VOLUME));
-    record->setVolume(reader.next(C::FLDSIZE_VOLUME));
-    record->setField(C::FLDNAME_TURN_OVER, reader.next(C::FLDSIZE_TURN_OVER));
-    record->setTradeDate(reader.next(C::FLDSIZE_DATE));
-    record->setField(C::FLDNAME_DATA_COUNT, reader.next(C::FLDSIZE_DATA_COUNT));
-    record->setField(C::FLDNAME_FILLER, reader.upTo(C::MSG_SIZE_REAL_DATA_NOTICE - 1));
+    record->setField(Chart::FLDNAME_REQUEST_CODE, std::move(requestCode));
+    record->setField(Chart::FLDNAME_CONTRACT_MONTH, reader.next(Chart::FLDSIZE_CONTRACT_MONTH));
+    record->setPeriodType(reader.next(Chart::FLDSIZE_PERIOD_TYPE));
+    record->setDataDate(reader.next(Chart::FLDSIZE_DATE));
+    record->setDataTime(reader.next(Chart::FLDSIZE_TIME));
+    record->setOpenPrice(reader.next(Chart::FLDSIZE_OPEN_PRICE));
+    record->setHighPrice(reader.next(Chart::FLDSIZE_HIGH_PRICE));
+    record->setLowPrice(reader.next(Chart::FLDSIZE_LOW_PRICE));
+    record->setClosePrice(reader.next(Chart::FLDSIZE_CLOSE_PRICE));
+    record->setAsk(reader.next(Chart::FLDSIZE_ASK_PRICE));
+    record->setAskVolume(reader.next(Chart::FLDSIZE_ASK_VOLUME));
+    record->setBid(reader.next(Chart::FLDSIZE_BID_PRICE));
+    record->setBidVolume(reader.next(Chart::FLDSIZE_BID_VOLUME));
+    record->setField(Chart::FLDNAME_SETTLEMENT_PRICE, reader.next(Chart::FLDSIZE_SETTLEMENT_PRICE));
+    record->setCurrVolume(reader.next(Chart::FLDSIZE_CURR_VOLUME));
+    record->setVolume(reader.next(Chart::FLDSIZE_VOLUME));
+    record->setField(Chart::FLDNAME_TURN_OVER, reader.next(Chart::FLDSIZE_TURN_OVER));
+    record->setTradeDate(reader.next(Chart::FLDSIZE_DATE));
+    record->setField(Chart::FLDNAME_DATA_COUNT, reader.next(Chart::FLDSIZE_DATA_COUNT));
+    record->setField(Chart::FLDNAME_FILLER, reader.upTo(Chart::MSG_SIZE_REAL_DATA_NOTICE - 1));
     return record;
 }
 
 RefCountedPtr<ChartHistoricalDataRecImpl> DaruChartMessageUtil::wireDataToHistoricalDataRec(
     const std::string& fileName, const uint8_t* data, int32_t offset, int32_t size,
     ErrorInfo* error) {
-    if (data == nullptr || offset < 0 || size < C::MSG_SIZE_HISTORICAL_DATA_REC) {
-        fail(error, "message size in historical data record: " + std::to_string(size));
+    if (data == nullptr || offset < 0 || size < Chart::MSG_SIZE_HISTORICAL_DATA_REC) {
+        setMessageSizeError(error,
+                            "message size in historical data record: " + std::to_string(size));
         return nullptr;
     }
     constexpr size_t kCodeLength = 6;
     constexpr size_t kPeriodStart = 7;
     constexpr size_t kPeriodLength = 9;
     if (fileName.size() < kPeriodLength) {
-        fail(error, "invalid historical file name " + fileName + "(file name is too short)");
+        setMessageSizeError(
+            error, "invalid historical file name " + fileName + "(file name is too short)");
         return nullptr;
     }
     FieldReader reader(data + offset);
     RefCountedPtr<ChartHistoricalDataRecImpl> record(new ChartHistoricalDataRecImpl());
-    record->setDataDate(reader.next(C::FLDSIZE_DATE));
-    record->setDataTime(reader.next(C::FLDSIZE_TIME));
-    record->setOpenPrice(reader.next(C::FLDSIZE_OPEN_PRICE));
-    record->setHighPrice(reader.next(C::FLDSIZE_HIGH_PRICE));
-    record->setLowPrice(reader.next(C::FLDSIZE_LOW_PRICE));
-    record->setClosePrice(reader.next(C::FLDSIZE_CLOSE_PRICE));
-    record->setAsk(reader.next(C::FLDSIZE_ASK_PRICE));
-    record->setAskVolume(reader.next(C::FLDSIZE_ASK_VOLUME));
-    record->setBid(reader.next(C::FLDSIZE_BID_PRICE));
-    record->setBidVolume(reader.next(C::FLDSIZE_BID_VOLUME));
-    record->setVolume(reader.next(C::FLDSIZE_VOLUME));
-    record->setCurrVolume(reader.next(C::FLDSIZE_CURR_VOLUME));
-    record->setBidAskVolume(reader.next(C::FLDSIZE_BIDASK_VOLUME));
+    record->setDataDate(reader.next(Chart::FLDSIZE_DATE));
+    record->setDataTime(reader.next(Chart::FLDSIZE_TIME));
+    record->setOpenPrice(reader.next(Chart::FLDSIZE_OPEN_PRICE));
+    record->setHighPrice(reader.next(Chart::FLDSIZE_HIGH_PRICE));
+    record->setLowPrice(reader.next(Chart::FLDSIZE_LOW_PRICE));
+    record->setClosePrice(reader.next(Chart::FLDSIZE_CLOSE_PRICE));
+    record->setAsk(reader.next(Chart::FLDSIZE_ASK_PRICE));
+    record->setAskVolume(reader.next(Chart::FLDSIZE_ASK_VOLUME));
+    record->setBid(reader.next(Chart::FLDSIZE_BID_PRICE));
+    record->setBidVolume(reader.next(Chart::FLDSIZE_BID_VOLUME));
+    record->setVolume(reader.next(Chart::FLDSIZE_VOLUME));
+    record->setCurrVolume(reader.next(Chart::FLDSIZE_CURR_VOLUME));
+    record->setBidAskVolume(reader.next(Chart::FLDSIZE_BIDASK_VOLUME));
 
     std::string requestCode = fileName.substr(0, kCodeLength);
     PriceKindEnum kind = static_cast<PriceKindEnum>(0);
     record->setSymbolCode(parseRequestCode(requestCode, kind));
     record->setPriceKind(kind);
-    record->setField(C::FLDNAME_REQUEST_CODE, std::move(requestCode));
+    record->setField(Chart::FLDNAME_REQUEST_CODE, std::move(requestCode));
     record->setPeriodType(fileName.substr(kPeriodStart, kPeriodLength));
     return record;
 }

@@ -24,7 +24,7 @@
 namespace kxl {
 namespace {
 
-using C = DaruChartConstants;
+using Chart = DaruChartConstants;
 
 // One read notification reads at most this much before the data read so far is
 // dispatched; the socket is then read again. Keeps the buffer bounded however
@@ -210,7 +210,7 @@ void DaruChartService::reportFeedError(int32_t code, const std::string& message)
 
 void DaruChartService::processMessage(const uint8_t* data, int32_t size) {
     logLine(5, "[rawMsg %dB]<%.*s>", size, size, asText(data));
-    const std::string type(asText(data) + C::FLDSIZE_MSG_LENGTH, C::FLDSIZE_MSGTYPE);
+    const std::string type(asText(data) + Chart::FLDSIZE_MSG_LENGTH, Chart::FLDSIZE_MSGTYPE);
 
     if (DaruChartMessageUtil::isRealDataNotice(type)) {
         ErrorInfo error(VarendaVuzadiFxConstants::ComponentCode_ChartService);
@@ -224,15 +224,16 @@ void DaruChartService::processMessage(const uint8_t* data, int32_t size) {
         fireOnRealDataReceived(record);
         return;
     }
-    if (type == C::MSGTYPE_HELTH) {
+    if (type == Chart::MSGTYPE_HELTH) {
         logLine(1, "got heartbeat");
         auto echo = std::make_unique<uint8_t[]>(static_cast<std::size_t>(size));
         std::memcpy(echo.get(), data, static_cast<std::size_t>(size));
         queueAnswer(std::move(echo), static_cast<uint32_t>(size));
         return;
     }
-    const bool sessionMessage = type == C::MSGTYPE_ACCEPT || type == C::MSGTYPE_CLOSE ||
-                                type == C::MSGTYPE_TERMINATE || type == C::MSGTYPE_ERROR_NOTICE;
+    const bool sessionMessage = type == Chart::MSGTYPE_ACCEPT || type == Chart::MSGTYPE_CLOSE ||
+                                type == Chart::MSGTYPE_TERMINATE ||
+                                type == Chart::MSGTYPE_ERROR_NOTICE;
     if (!sessionMessage) {
         logLine(4, "ignored unknown notice from real server: %.*s", size, asText(data));
         return;
@@ -244,7 +245,7 @@ void DaruChartService::processMessage(const uint8_t* data, int32_t size) {
         reportFeedError(error.getErrorCode(), error.getErrorMessage());
         return;
     }
-    if (type == C::MSGTYPE_ACCEPT) {
+    if (type == Chart::MSGTYPE_ACCEPT) {
         accepted_ = true;
         if (errorManager_) {
             errorManager_->clearErrorOfType(0,
@@ -252,21 +253,21 @@ void DaruChartService::processMessage(const uint8_t* data, int32_t size) {
         }
         fireOnServerNotice(message);
         fireOnChartServiceStarted(message);
-    } else if (type == C::MSGTYPE_CLOSE) {
+    } else if (type == Chart::MSGTYPE_CLOSE) {
         fireOnServerNotice(message);
         RefCountedPtr<VodavoZeverMessage> reply =
             DaruChartMessageUtil::wireDataToGenericMessage(data, 0, size, nullptr);
-        reply->header().setMessageTypeId(C::MSGTYPE_TERMINATE);
+        reply->header().setMessageTypeId(Chart::MSGTYPE_TERMINATE);
         DaruChartMessageUtil::ByteBuffer record =
             DaruChartMessageUtil::getGenericMessageWireData(reply);
         queueAnswer(std::move(record.data), record.size);
-    } else if (type == C::MSGTYPE_TERMINATE) {
+    } else if (type == Chart::MSGTYPE_TERMINATE) {
         fireOnServerNotice(message);
         internalNormalStop();
     } else {
         logLine(1, "ERROR notice: <%.*s>", size, asText(data));
         fireOnServerNotice(message);
-        if (DaruChartMessageUtil::GetStringValue(message, C::FLDNAME_INFO_NUM) == "ERR00104") {
+        if (DaruChartMessageUtil::GetStringValue(message, Chart::FLDNAME_INFO_NUM) == "ERR00104") {
             const ErrorInfo duplicated =
                 chart::feedError(VodavoZeverConstants::ERR_DuplicatedUserId,
                                  "duplicated login with the same userId", ErrorTypeHint::None);
@@ -333,11 +334,11 @@ bool DaruChartService::asyncWrite(std::unique_ptr<uint8_t[]> data, uint32_t size
 }
 
 void DaruChartService::queueAnswer(std::unique_ptr<uint8_t[]> data, uint32_t size) {
-    const std::size_t typeEnd = C::FLDSIZE_MSG_LENGTH + C::FLDSIZE_MSGTYPE;
+    const std::size_t typeEnd = Chart::FLDSIZE_MSG_LENGTH + Chart::FLDSIZE_MSGTYPE;
     const auto sameType = [&](const DaruChartMessageUtil::ByteBuffer& entry) {
         return entry.answersConnection != 0 && entry.size >= typeEnd && size >= typeEnd &&
-               std::memcmp(entry.data.get() + C::FLDSIZE_MSG_LENGTH,
-                           data.get() + C::FLDSIZE_MSG_LENGTH, C::FLDSIZE_MSGTYPE) == 0;
+               std::memcmp(entry.data.get() + Chart::FLDSIZE_MSG_LENGTH,
+                           data.get() + Chart::FLDSIZE_MSG_LENGTH, Chart::FLDSIZE_MSGTYPE) == 0;
     };
     for (const auto& entry : outgoing_) {
         if (sameType(entry)) {
@@ -448,7 +449,7 @@ void DaruChartService::processOutgoingData() {
 void DaruChartService::SendCLS() {
     KX_CHECK_UI_THREAD();
     RefCountedPtr<MappedMessage> close(new MappedMessage());
-    close->header().setMessageTypeId(C::MSGTYPE_CLOSE);
+    close->header().setMessageTypeId(Chart::MSGTYPE_CLOSE);
     DaruChartMessageUtil::ByteBuffer record = DaruChartMessageUtil::getGenericMessageWireData(
         RefCountedPtr<VodavoZeverMessage>(close.get()));
     asyncWrite(std::move(record.data), record.size);

@@ -9,7 +9,7 @@
 
 namespace kxl {
 
-using C = DaruChartConstants;
+using Chart = DaruChartConstants;
 
 // Subscriptions.
 
@@ -180,7 +180,7 @@ void DaruChartService::fireOnRealDataReceived(const RefCountedPtr<ChartRealDataR
     bool subscribed = false;
     for (const auto& entry : subscriptions_) {
         if (entry.requestCode == code &&
-            (type == C::MSGTYPE_REAL_NOTICE_211 || entry.periodType == period)) {
+            (type == Chart::MSGTYPE_REAL_NOTICE_211 || entry.periodType == period)) {
             subscribed = true;
             break;
         }
@@ -194,8 +194,8 @@ void DaruChartService::fireOnRealDataReceived(const RefCountedPtr<ChartRealDataR
         listener->onRealDataReceived(this, record);
     };
     forEachNoticeListener(type + "-" + code, call);
-    forEachNoticeListener(C::MSGTYPE_WILDCARD + "-" + code, call);
-    forEachNoticeListener(C::MSGTYPE_WILDCARD, call);
+    forEachNoticeListener(Chart::MSGTYPE_WILDCARD + "-" + code, call);
+    forEachNoticeListener(Chart::MSGTYPE_WILDCARD, call);
 }
 
 void DaruChartService::fireOnServerNotice(const RefCountedPtr<VodavoZeverMessage>& message) {
@@ -206,7 +206,7 @@ void DaruChartService::fireOnServerNotice(const RefCountedPtr<VodavoZeverMessage
         listener->onServerNotice(this, message);
     };
     forEachNoticeListener(message->header().getMessageTypeId(), call);
-    forEachNoticeListener(C::MSGTYPE_WILDCARD, call);
+    forEachNoticeListener(Chart::MSGTYPE_WILDCARD, call);
 }
 
 }  // namespace kxl

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/StdioFile.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
@@ -14,17 +15,13 @@ namespace {
 
 constexpr int kLineBufferSize = 4096;  // a line is read in pieces of at most 4095 bytes
 
-void setPosixError(ErrorInfo* error, int code, const std::string& path) {
+void setPosixErrorWithPath(ErrorInfo* error, int code, const std::string& path) {
     if (!error)
         return;
     error->setDomain(ErrorInfo::ErrorDomain_POSIX);
     error->setErrorCode(code);
     error->setErrorMessage(std::string(std::strerror(code)) + "(" + path + ")");
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -40,9 +37,9 @@ DefaultErrorShower::~DefaultErrorShower() {
 }
 
 void DefaultErrorShower::loadMessages(const std::string& path, ErrorInfo* error) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    StdioFile file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        setPosixError(error, errno, path);
+        setPosixErrorWithPath(error, errno, path);
         return;
     }
     char buffer[kLineBufferSize];
@@ -66,7 +63,7 @@ void DefaultErrorShower::loadMessages(const std::string& path, ErrorInfo* error)
         messages_[line.substr(0, tab)] = line.substr(tab + 1);
     }
     if (std::ferror(file.get()))
-        setPosixError(error, errno, path);
+        setPosixErrorWithPath(error, errno, path);
 }
 
 std::string DefaultErrorShower::findErrorMessage(const std::string& key) const {

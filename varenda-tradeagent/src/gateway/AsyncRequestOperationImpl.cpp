@@ -17,7 +17,7 @@ namespace kxl {
 
 namespace {
 
-constexpr int kComponent = VarendaVuzadiFxConstants::ComponentCode_VodavoZever;
+constexpr int kRequestErrorComponent = VarendaVuzadiFxConstants::ComponentCode_VodavoZever;
 const char* const kAgreementDocumentType = "login/GetAgreementDocumentPdf";
 
 // "file: line: " in front of the converter-style error texts.
@@ -86,7 +86,7 @@ void AsyncRequestOperationImpl::detachAgent() {
 
 void AsyncRequestOperationImpl::failTooLarge(const std::string& facts) {
     const ErrorInfo error =
-        ErrorInfo::make(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
+        ErrorInfo::make(kRequestErrorComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
                         VodavoZeverConstants::ERR_InvalidMessageData,
                         sourceLocation(__LINE__) + "invalid message data for " +
                             getRequest()->header().getMessageTypeId() + ": " + facts,
@@ -137,7 +137,7 @@ void AsyncRequestOperationImpl::onUrlLoadingFinished(AsyncUrlLoader*, const std:
     RefCountedPtr<AsyncRequestOperation> keep(this);
     const uint32_t t0 = platform::TickCount32();
     if (VodavoZeverErrorManager* manager = agent_->getErrorManager())
-        manager->clearErrorOfType(0, kComponent);
+        manager->clearErrorOfType(0, kRequestErrorComponent);
     setPending(false);
     agent_->logLine(5, "reply time=" + std::to_string(int32_t(t0 - startTick_)) + " ms\r\n");
 
@@ -147,13 +147,14 @@ void AsyncRequestOperationImpl::onUrlLoadingFinished(AsyncUrlLoader*, const std:
         finishAgreementDocument(messageType, t0);
         return;
     }
-    ErrorInfo error(kComponent);
+    ErrorInfo error(kRequestErrorComponent);
     if (head_ != VarendaVuzadiFxConstants::RESPONSE_PREFIX) {
-        error = ErrorInfo::make(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
-                                VodavoZeverConstants::ERR_InvalidMessageData,
-                                sourceLocation(__LINE__) + "invalid message data for " +
-                                    messageType + ": no response header",
-                                ErrorTypeHint::SystemError);
+        error =
+            ErrorInfo::make(kRequestErrorComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
+                            VodavoZeverConstants::ERR_InvalidMessageData,
+                            sourceLocation(__LINE__) + "invalid message data for " + messageType +
+                                ": no response header",
+                            ErrorTypeHint::SystemError);
         finishWithError(error);
         return;
     }
@@ -188,7 +189,7 @@ void AsyncRequestOperationImpl::finishAgreementDocument(const std::string& messa
     if (!writeAgreementDocument(documentId, body_.size() != 0 ? body_.data() : "", body_.size(),
                                 &path, &why)) {
         const ErrorInfo error =
-            ErrorInfo::make(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
+            ErrorInfo::make(kRequestErrorComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
                             VodavoZeverConstants::ERR_InvalidMessageData,
                             sourceLocation(__LINE__) + "invalid message data for " + messageType +
                                 ": PDF file" + why,
@@ -196,7 +197,7 @@ void AsyncRequestOperationImpl::finishAgreementDocument(const std::string& messa
         finishWithError(error);
         return;
     }
-    ErrorInfo error(kComponent);
+    ErrorInfo error(kRequestErrorComponent);
     RefCountedPtr<VodavoZeverMessage> reply(
         agent_->getMessageConverter()->parseCommonGwRawMessage(messageType, "", 0, &error));
     if (!reply) {
@@ -224,8 +225,8 @@ void AsyncRequestOperationImpl::onUrlLoadingFailed(AsyncUrlLoader*, const std::s
         failTooLarge(error->getErrorMessage());
         return;
     }
-    ErrorInfo copy = error ? *error : ErrorInfo(kComponent);
-    copy.setComponentCode(kComponent);
+    ErrorInfo copy = error ? *error : ErrorInfo(kRequestErrorComponent);
+    copy.setComponentCode(kRequestErrorComponent);
     if (copy.getDomain() == ErrorInfo::ErrorDomain_UrlLoading && copy.getErrorCode() >= 300 &&
         copy.getErrorCode() <= 399)
         copy.setTypeHint(ErrorTypeHint::SystemError);

@@ -27,7 +27,7 @@ namespace kxl {
 namespace {
 
 using C = VarendaVuzadiFxConstants;
-constexpr int kComponent = C::ComponentCode_VodavoZever;
+constexpr int kAgentErrorComponent = C::ComponentCode_VodavoZever;
 constexpr std::size_t kAddInSerialLength = 40;
 constexpr std::chrono::milliseconds kSyncGrace{60000};
 
@@ -156,7 +156,7 @@ RefCountedPtr<AsyncRequestOperation> CommonGwVodavoZever::asyncRequest(
     }
     const std::string messageType = message->header().getMessageTypeId();
     preprocessOutgoingMessage(*message);
-    ErrorInfo error(kComponent);
+    ErrorInfo error(kAgentErrorComponent);
     const std::string postData = converter_->messageToCommonGwRawRequestData(*message, &error);
     if (error.hasError()) {
         RefCountedPtr<AsyncRequestOperation> never(
@@ -204,7 +204,7 @@ RefCountedPtr<VodavoZeverMessage> CommonGwVodavoZever::request(
     KX_CHECK_UI_THREAD();
     ReplyHandlerForSyncRequest handler;
     handler.timeout = timeout;
-    ErrorInfo local(kComponent);
+    ErrorInfo local(kAgentErrorComponent);
     RefCountedPtr<AsyncRequestOperation> operation;
     if (VodavoZeverUtil::isListMessage(*message)) {
         operation = asyncRequest(message, timeout, &handler, &local);

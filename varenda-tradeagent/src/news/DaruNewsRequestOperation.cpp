@@ -11,7 +11,7 @@
 namespace kxl {
 
 namespace {
-constexpr int kComponent = VarendaVuzadiFxConstants::ComponentCode_NewsService;
+constexpr int kNewsErrorComponent = VarendaVuzadiFxConstants::ComponentCode_NewsService;
 }  // namespace
 
 DaruNewsRequestOperation::DaruNewsRequestOperation(DaruNewsService* service, int requestType,
@@ -77,7 +77,7 @@ void DaruNewsRequestOperation::onUrlDataReceived(AsyncUrlLoader*, const std::str
     if (canceled_ || !pending_ || parseError_) {
         return;  // after a refused chunk the rest of the body is dropped
     }
-    auto error = std::make_unique<ErrorInfo>(kComponent);
+    auto error = std::make_unique<ErrorInfo>(kNewsErrorComponent);
     if (!parser_->parseChunk(data, size, error.get())) {
         // The loader also delivers the body of an HTTP error reply, which is rarely XML and may
         // pass the parser's size bound: the parse error counts only if the transfer then
@@ -89,7 +89,7 @@ void DaruNewsRequestOperation::onUrlDataReceived(AsyncUrlLoader*, const std::str
 
 void DaruNewsRequestOperation::onUrlLoadingFinished(AsyncUrlLoader*, const std::string&) {
     if (service_ != nullptr && service_->getErrorManager()) {
-        service_->getErrorManager()->clearErrorOfType(ERRTYPE_NETWORK_FAILURE, kComponent);
+        service_->getErrorManager()->clearErrorOfType(ERRTYPE_NETWORK_FAILURE, kNewsErrorComponent);
     }
     if (canceled_ || !pending_) {
         return;
@@ -99,7 +99,7 @@ void DaruNewsRequestOperation::onUrlLoadingFinished(AsyncUrlLoader*, const std::
         reportError(*parseError_);
         return;
     }
-    ErrorInfo error(kComponent);
+    ErrorInfo error(kNewsErrorComponent);
     const RefCountedPtr<XmlDocument> document = parser_->finishParsing(&error);
     if (error.hasError()) {
         reportError(error);
@@ -130,7 +130,7 @@ void DaruNewsRequestOperation::onUrlLoadingFailed(AsyncUrlLoader*, const std::st
     }
     pending_ = false;
     ErrorInfo copy = error != nullptr ? *error : ErrorInfo();
-    copy.setComponentCode(kComponent);
+    copy.setComponentCode(kNewsErrorComponent);
     reportError(copy);
 }
 
@@ -146,7 +146,7 @@ void DaruNewsRequestOperation::onUrlLoaderDestroyed(AsyncUrlLoader*, const std::
         // The result event was lost on its way to this thread: answer rather than leave the
         // caller waiting for ever.
         pending_ = false;
-        reportError(ErrorInfo(kComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
+        reportError(ErrorInfo(kNewsErrorComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
                               VodavoZeverConstants::ERR_UnexpectedError,
                               "the news transfer ended without a result"));
     }

@@ -14,10 +14,6 @@ namespace kxl {
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 int DigitValue(char c, int base) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -34,7 +30,7 @@ int DigitValue(char c, int base) {
 // The code point of a character reference name ("#38", "#x26"), or -1 when the name is not one
 // or names no Unicode scalar value (0, a surrogate, beyond U+10FFFF).
 int32_t CharacterReference(std::string_view name) {
-    if (!StartsWith(name, "#")) {
+    if (!name.starts_with("#")) {
         return -1;
     }
     name.remove_prefix(1);
@@ -101,15 +97,15 @@ std::string LibXmlFastParser::decodeXmlReferences(const char* data, size_t lengt
         }
         const std::string_view name = input.substr(position + 1, semicolon - position - 1);
         int32_t codePoint = -1;
-        if (StartsWith(name, "amp")) {
+        if (name.starts_with("amp")) {
             codePoint = '&';
-        } else if (StartsWith(name, "quot")) {
+        } else if (name.starts_with("quot")) {
             codePoint = '"';
-        } else if (StartsWith(name, "lt")) {
+        } else if (name.starts_with("lt")) {
             codePoint = '<';
-        } else if (StartsWith(name, "gt")) {
+        } else if (name.starts_with("gt")) {
             codePoint = '>';
-        } else if (StartsWith(name, "apos")) {
+        } else if (name.starts_with("apos")) {
             codePoint = '\'';
         } else {
             codePoint = CharacterReference(name);

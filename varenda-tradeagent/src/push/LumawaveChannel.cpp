@@ -30,7 +30,7 @@ namespace {
 using Client = LumawaveWebSocketClient;
 using Lock = std::lock_guard<SimpleMutex>;
 
-constexpr int kComponent = VarendaVuzadiFxConstants::ComponentCode_Lumawave;
+constexpr int kLumawaveErrorComponent = VarendaVuzadiFxConstants::ComponentCode_Lumawave;
 constexpr int kCloseGoingAway = 1001;
 // The socket.io handshake reply is one short line ("sid:60:60:websocket,xhr-polling").
 constexpr size_t kMaxHandshakeReplyBytes = 4096;
@@ -55,7 +55,7 @@ bool sameConnection(const Client::ConnectionHandle& a, const Client::ConnectionH
 // values are counted without atomics, so no two threads may hold copies of one record.
 std::unique_ptr<ErrorInfo> channelError(const std::string& domain, int32_t code,
                                         std::string message) {
-    return std::make_unique<ErrorInfo>(kComponent, domain, code, std::move(message));
+    return std::make_unique<ErrorInfo>(kLumawaveErrorComponent, domain, code, std::move(message));
 }
 
 std::unique_ptr<ErrorInfo> agentError(int32_t code, std::string message) {

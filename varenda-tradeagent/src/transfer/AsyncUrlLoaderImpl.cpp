@@ -46,10 +46,6 @@ std::mutex& TransferEndMutex() {
     return *mutex;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
@@ -615,9 +611,9 @@ std::size_t AsyncUrlLoaderImpl::registeredCount() {
 
 std::string AsyncUrlLoaderImpl::transferHandleKey(const std::string& url) {
     std::size_t start = 0;
-    if (StartsWith(url, "http://")) {
+    if (url.starts_with("http://")) {
         start = 7;
-    } else if (StartsWith(url, "https://")) {
+    } else if (url.starts_with("https://")) {
         start = 8;
     }
     const auto slash = url.find('/', start);

@@ -47,6 +47,9 @@ public:
     static const std::string COMMON_REQUEST_HEAD_NAME;          // "commonRequestHead"
     static const std::string COMMON_RESPONSE_HEAD_NAME;         // "commonResponseHead"
     static const std::string FLDNAME_NOTICE_KEY;                // "<realkey>"
+    // The field name that opens a list in both directions: "iteratorBase", TAB, then the list's
+    // name, first row and row count.
+    static constexpr char ITERATOR_BASE_NAME[] = "iteratorBase";
 
     // Reply texts longer than this are refused before parsing (the largest gateway pages are a
     // few megabytes), so that a runaway body cannot exhaust memory.

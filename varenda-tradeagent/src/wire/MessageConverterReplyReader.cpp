@@ -22,8 +22,7 @@ namespace kxl {
 
 namespace {
 
-const char kIteratorBase[] = "iteratorBase";
-const std::size_t kIteratorBaseLength = sizeof kIteratorBase - 1;
+const std::size_t kIteratorBaseLength = sizeof MessageConverter::ITERATOR_BASE_NAME - 1;
 const char kErrorInfoList[] = "errorInfoList";
 const std::size_t kErrorInfoListLength = sizeof kErrorInfoList - 1;
 
@@ -222,11 +221,11 @@ std::size_t MessageConverter::readCommonGwMessageHead(const char* text, std::siz
     while (pos < length) {
         Token token;
         nextToken(text, length, pos, token);
-        if (token.equals(kIteratorBase, kIteratorBaseLength)) {
+        if (token.equals(MessageConverter::ITERATOR_BASE_NAME, kIteratorBaseLength)) {
             const std::size_t after = pos + token.consumed;
             if (after >= length) {
                 KX_WIRE_ERROR(error, "unexpected EOD for %s.%s", COMMON_RESPONSE_HEAD_NAME.c_str(),
-                              kIteratorBase);
+                              MessageConverter::ITERATOR_BASE_NAME);
                 return pos;
             }
             if (length - after < kErrorInfoListLength + 1 ||
@@ -266,7 +265,7 @@ std::size_t MessageConverter::readCommonGwRecord(const std::string& name, const 
         Token token;
         nextToken(text, length, pos, token);
         pos += token.consumed;
-        if (token.equals(kIteratorBase, kIteratorBaseLength)) {
+        if (token.equals(MessageConverter::ITERATOR_BASE_NAME, kIteratorBaseLength)) {
             std::string listName;
             RefCountedPtr<ListData> list;
             const std::size_t used = readCommonGwListField(name, text + pos, length - pos, 32,

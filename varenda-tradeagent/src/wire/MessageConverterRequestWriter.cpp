@@ -20,7 +20,6 @@ namespace kxl {
 
 namespace {
 
-const char kIteratorBase[] = "iteratorBase";
 const char kRequestPrefix[] = "requestParameter=";
 
 bool isSimple(const FieldValue* value) {
@@ -68,7 +67,7 @@ bool writeSimpleList(const std::string& name, const ListData& list, const std::s
     if (!checkText(column, path, error)) {
         return false;
     }
-    out += kIteratorBase;
+    out += MessageConverter::ITERATOR_BASE_NAME;
     out += '\t';
     out += name;
     out += ",1,";
@@ -101,7 +100,7 @@ bool writeRecordList(const std::string& name, const ListData& list, const Record
                       path.c_str());
         return false;
     }
-    out += kIteratorBase;
+    out += MessageConverter::ITERATOR_BASE_NAME;
     out += '\t';
     out += name;
     out += ',';
@@ -171,7 +170,7 @@ bool MessageConverter::writeOneCommonGwField(const std::string& name, const Fiel
         case FIELD_LIST: {
             const ListData& list = value->asList();
             if (list.getCount() == 0) {
-                out += kIteratorBase;
+                out += MessageConverter::ITERATOR_BASE_NAME;
                 out += '\t';
                 out += name;
                 out += ",0,0";

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/StdioFile.h"
 #include "tradeagent-api/DataTypeDef.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/FieldDefImpl.h"
@@ -95,7 +96,7 @@ struct MessageDefParsingContext {
     }
 };
 
-[[noreturn]] void fail(const std::string& message) {
+[[noreturn]] void throwParsingError(const std::string& message) {
     throw JsonUtil::XParsingError(message);
 }
 
@@ -114,8 +115,9 @@ void addTypedField(MessageDefParsingLevel& level, DataTypeDef* type, int maxSize
 
 void failIfListComplete(const MessageDefParsingLevel& top, const char* what) {
     if (top.isList() && top.list->getElementTypeDef()) {
-        fail(formatText("unexpected json %s: duplicated element type definition for list field %s",
-                        what, top.list->getName().c_str()));
+        throwParsingError(
+            formatText("unexpected json %s: duplicated element type definition for list field %s",
+                       what, top.list->getName().c_str()));
     }
 }
 
@@ -159,8 +161,8 @@ void messageDefEndObject(void* user) {
 void messageDefStartArray(void* user) {
     MessageDefParsingContext& ctx = contextOf(user);
     if (ctx.stack.empty()) {
-        fail(formatText("unexpected json array %s: an object json value is expected",
-                        ctx.topMemberName.c_str()));
+        throwParsingError(formatText("unexpected json array %s: an object json value is expected",
+                                     ctx.topMemberName.c_str()));
     }
     failIfListComplete(ctx.stack.back(), "array");
     MessageDefParsingLevel level;
@@ -188,11 +190,11 @@ void messageDefString(void* user, uint32_t /*hash*/, const char* bytes, std::siz
     MessageDefParsingContext& ctx = contextOf(user);
     const std::string text(bytes, length);
     if (ctx.stack.empty()) {
-        fail(formatText("unexpected root level string value <%s> ", text.c_str()));
+        throwParsingError(formatText("unexpected root level string value <%s> ", text.c_str()));
     }
     MessageDefParsingLevel& top = ctx.stack.back();
     if (top.isList() && top.list->getElementTypeDef()) {
-        fail(formatText(
+        throwParsingError(formatText(
             "unexpected json string value %s: type for the enclosing list type %s has already "
             "been defined",
             text.c_str(), top.list->getName().c_str()));
@@ -201,8 +203,8 @@ void messageDefString(void* user, uint32_t /*hash*/, const char* bytes, std::siz
     ErrorInfo specError;
     const std::string typeName = MessageConverter::parseSimpleTypeSpec(text, &size, &specError);
     if (specError.hasError()) {
-        fail(formatText("invalid simple type definition <%s>: %s", text.c_str(),
-                        specError.getErrorMessage().c_str()));
+        throwParsingError(formatText("invalid simple type definition <%s>: %s", text.c_str(),
+                                     specError.getErrorMessage().c_str()));
     }
     SimpleTypeDef* type = nullptr;
     if (typeName == "string") {
@@ -211,7 +213,8 @@ void messageDefString(void* user, uint32_t /*hash*/, const char* bytes, std::siz
         type = SimpleTypeDef::DECIMAL_TYPE();
     } else {
         const std::string& member = top.isList() ? top.list->getName() : top.memberName;
-        fail(formatText("unexpected type name %s for %s", typeName.c_str(), member.c_str()));
+        throwParsingError(
+            formatText("unexpected type name %s for %s", typeName.c_str(), member.c_str()));
     }
     if (top.isList()) {
         top.list->setElementTypeDef(type);
@@ -224,16 +227,16 @@ void messageDefString(void* user, uint32_t /*hash*/, const char* bytes, std::siz
 }
 
 void messageDefBoolean(void* /*user*/, int flag) {
-    fail(formatText("unexpected boolean value %s", flag ? "true" : "false"));
+    throwParsingError(formatText("unexpected boolean value %s", flag ? "true" : "false"));
 }
 
 void messageDefNull(void* /*user*/) {
-    fail("unexpected null value");
+    throwParsingError("unexpected null value");
 }
 
 void messageDefNumber(void* /*user*/, uint32_t /*hash*/, const char* first, std::size_t length,
                       const char* /*fraction*/, const char* /*exponent*/) {
-    fail(formatText("unexpected number value %s", std::string(first, length).c_str()));
+    throwParsingError(formatText("unexpected number value %s", std::string(first, length).c_str()));
 }
 
 // Line of a byte offset (from 1), for error messages.
@@ -266,31 +269,27 @@ void setDefinitionError(ErrorInfo* error, int code, std::string message) {
     error->setErrorMessage(std::move(message));
 }
 
-void setPosixError(ErrorInfo* error, int code) {
+void setDefinitionFileError(ErrorInfo* error, int code) {
     error->setDomain(ErrorInfo::ErrorDomain_POSIX);
     error->setErrorCode(code);
     error->setErrorMessage(std::strerror(code));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // Reads the whole file; false with the error filled.
 bool readWholeFile(const char* path, std::vector<char>& buffer, ErrorInfo* error) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    StdioFile file(std::fopen(path, "rb"));
     if (!file) {
-        setPosixError(error, errno);
+        setDefinitionFileError(error, errno);
         return false;
     }
     errno = 0;
     if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-        setPosixError(error, errno);
+        setDefinitionFileError(error, errno);
         return false;
     }
     const long size = std::ftell(file.get());
     if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        setPosixError(error, errno);
+        setDefinitionFileError(error, errno);
         return false;
     }
     buffer.assign(static_cast<std::size_t>(size) + 1, '\0');
@@ -298,7 +297,7 @@ bool readWholeFile(const char* path, std::vector<char>& buffer, ErrorInfo* error
         std::fread(buffer.data(), 1, static_cast<std::size_t>(size), file.get());
     if (size == 0 || read != static_cast<std::size_t>(size)) {
         if (errno != 0) {
-            setPosixError(error, errno);
+            setDefinitionFileError(error, errno);
         } else {
             setDefinitionError(error, VodavoZeverConstants::ERR_InvalidMessageData,
                                formatText("message definition file %s is empty or could not be "
