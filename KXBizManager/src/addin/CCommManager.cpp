@@ -11,6 +11,7 @@
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CDataLinkManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
+#include "master/ReplyFields.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/UiThread.h"
 #include "platform/ui/MessageBox.h"
@@ -20,6 +21,11 @@
 CCommManager* CCommManager::m_pCommManager = nullptr;
 
 namespace {
+
+// A reply without the list field asked for answers "NG" rather than an empty list the add-in
+// would take for "no data".
+using kxbiz::detail::HasList;
+using kxbiz::detail::PathOf;
 
 constexpr const char* kLinkKeys[] = {kLinkOrderInfoReal, kLinkRelayOrderInfoReal,
                                      kLinkPositionInfoReal, kLinkReserveInfoReal};
@@ -32,18 +38,8 @@ uint64_t TokenOf(void* user) {
     return static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(user));
 }
 
-std::string PathOf(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
-    return request ? request->header().getMessageTypeId() : std::string();
-}
-
 kxl::RefCountedPtr<kxl::VodavoZeverMessage> AsMessage(const RssMessageRef& request) {
     return kxl::RefCountedPtr<kxl::VodavoZeverMessage>(request.get());
-}
-
-// True when the reply carries the list field; a reply without it answers "NG" rather than an
-// empty list the add-in would take for "no data".
-bool HasList(const kxl::VodavoZeverMessage& reply, const char* name) {
-    return reply.getFieldValue(name) != nullptr;
 }
 
 // A reference the row readers take (they hold the reply only while they read it).

@@ -8,6 +8,7 @@
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CDataLinkManager.h"
+#include "master/ReplyFields.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/UiThread.h"
 #include "platform/ui/MessageBox.h"
@@ -16,18 +17,12 @@
 namespace {
 
 using MessagePtr = PagedListLoader::MessagePtr;
+using kxbiz::detail::IsOk;
+using kxbiz::detail::PathOf;
 
 // True while a failure box of any loader is open (it runs a modal loop, in which further replies
 // may fail).
 bool g_bFailureBoxOpen = false;
-
-bool IsOk(const std::string& status) {
-    return status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK;
-}
-
-std::string PathOf(const MessagePtr& request) {
-    return request ? request->header().getMessageTypeId() : std::string();
-}
 
 // The integer value of a decimal text the way the gateway's counts are read: leading digits,
 // anything else 0.

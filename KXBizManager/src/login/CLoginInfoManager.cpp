@@ -19,13 +19,11 @@ CLoginInfoManager* CLoginInfoManager::m_pLoginInfoManager = nullptr;
 
 namespace {
 
+using kxbiz::detail::IsOk;
+
 QPointer<QWidget>& MainMenu() {
     static QPointer<QWidget> menu;
     return menu;
-}
-
-bool IsOk(const std::string& status) {
-    return status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK;
 }
 
 }  // namespace

@@ -18,10 +18,7 @@ namespace {
 
 using kxbiz::detail::ErrorTableKey;
 using kxbiz::detail::ForEachListRecord;
-
-bool IsOk(const std::string& status) {
-    return status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK;
-}
+using kxbiz::detail::IsOk;
 
 void ShowOkBox(const std::string& text) {
     platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);

@@ -37,10 +37,8 @@ kxl::RefCountedPtr<kxl::MappedMessage> NewRequest(const char* path) {
 }
 
 using kxbiz::detail::ForEachListRecord;
-
-bool HasList(const kxl::VodavoZeverMessage& reply, const char* name) {
-    return reply.getFieldValue(name) != nullptr;
-}
+using kxbiz::detail::HasList;
+using kxbiz::detail::IsOneOf;
 
 // The price format of a pair (as the master data manager gives it), looked up once per pair and
 // page.
@@ -62,21 +60,13 @@ private:
     std::map<std::string, std::string, std::less<>> formats_;
 };
 
-bool IsOneOf(const std::string& value, std::initializer_list<std::string_view> set) {
-    return std::find(set.begin(), set.end(), value) != set.end();
-}
-
 bool IsAcceptedNotice(const std::string& type) {
     return IsOneOf(type, {"ORDER_CREATED", "CREATE_ORDER_REJECTED", "CHANGE_ORDER_REQUEST",
                           "CHANGE_ORDER_REJECTED", "CANCEL_ORDER_REQUEST", "CANCEL_ORDER_REJECTED",
                           "ORDER_EXPIRED", "EXECUTION"});
 }
 
-std::string PathOf(const MessagePtr& request) {
-    return request ? request->header().getMessageTypeId() : std::string();
-}
-
-int32_t ReadRequestDelay() {
+int32_t ReadOrderInfoDelay() {
     const platform::IniFile ini(platform::JoinPath(platform::GetAppPath(), "Config", "System.ini"));
     const std::string text = ini.GetString("REQUEST_DELAY", "ORDERINFO_DELAY", "2000", 128);
     return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
@@ -117,7 +107,7 @@ COrderInfoManager::COrderInfoManager()
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
                       const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}) {
-    m_nRequestDelay = ReadRequestDelay();
+    m_nRequestDelay = ReadOrderInfoDelay();
     m_OrderLoader.SetRequestDelay(m_nRequestDelay);
     m_RelayLoader.SetRequestDelay(m_nRequestDelay);
 }

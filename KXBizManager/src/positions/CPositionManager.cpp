@@ -16,6 +16,7 @@
 #include "KXCommonLib/KXCommonUtil.h"
 #include "PositionReplyFields.h"
 #include "lists/TradeNotices.h"
+#include "master/ReplyFields.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/UiThread.h"
@@ -28,10 +29,7 @@ namespace {
 
 using MessagePtr = CPositionManager::MessagePtr;
 using namespace positionreply;
-
-bool IsOneOf(const std::string& value, std::initializer_list<std::string_view> set) {
-    return std::find(set.begin(), set.end(), value) != set.end();
-}
+using kxbiz::detail::IsOneOf;
 
 bool IsHandledNotice(const std::string& type) {
     return IsOneOf(type, {"ORDER_CREATED", "CREATE_ORDER_REJECTED", "CHANGE_ORDER_REQUEST",
@@ -39,7 +37,7 @@ bool IsHandledNotice(const std::string& type) {
                           "ORDER_EXPIRED", "EXECUTION"});
 }
 
-int32_t ReadRequestDelay() {
+int32_t ReadPositionInfoDelay() {
     const platform::IniFile ini(platform::JoinPath(platform::GetAppPath(), "Config", "System.ini"));
     return ToInt32(ini.GetString("REQUEST_DELAY", "POSITIONINFO_DELAY", "2000", 128));
 }
@@ -205,7 +203,7 @@ CPositionManager::CPositionManager()
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
                       const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}) {
-    m_nRequestDelay = ReadRequestDelay();
+    m_nRequestDelay = ReadPositionInfoDelay();
     m_PositionLoader.SetRequestDelay(m_nRequestDelay);
 }
 

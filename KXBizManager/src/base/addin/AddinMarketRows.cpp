@@ -10,6 +10,7 @@
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/KXCommonUtil.h"
+#include "base/format/NumberText.h"
 
 using addinrows::ForEachRecord;
 using addinrows::IntegerPart;
@@ -19,11 +20,6 @@ using addinrows::PriceFormatOfProduct;
 using addinrows::WithoutMinus;
 
 namespace {
-
-// A number text as a double; 0 without a number.
-double NumberOf(const std::string& text) {
-    return std::strtod(text.c_str(), nullptr);
-}
 
 std::string Printf2(const char* format, double value) {
     char buffer[64];
@@ -81,14 +77,14 @@ CYakuJyoHistoryInfo ReadRssExecution(const kxl::RecordData& e) {
     x.executionPrice = GetRateFormatData(format, text("executionPrice"));
     x.contractPrice = GetRateFormatData(format, text("contractPrice"));
     if (!EndsWith(x.currencyPair, "JPY") && x.currencyPair.size() >= 3 &&
-        NumberOf(x.contractPrice) != 0) {
+        bizfmt::ReadDouble(x.contractPrice) != 0) {
         x.quoteCurrency = x.currencyPair.substr(x.currencyPair.size() - 3);
         x.plConversionPrice = GetRateFormatData(PriceFormatOfPair(x.quoteCurrency + "/JPY"),
                                                 text("plConversionPrice"));
     }
     x.baseSettlePl = text("baseSettlePl");
     if (x.baseSettlePl.find('.') != std::string::npos)
-        x.baseSettlePl = Printf2("%.0f", NumberOf(x.baseSettlePl));
+        x.baseSettlePl = Printf2("%.0f", bizfmt::ReadDouble(x.baseSettlePl));
     x.baseSwapPl = text("baseSwapPl");
     x.commissionAmount = text("commissionAmount");
     return x;
@@ -134,8 +130,9 @@ void onReplyMarginInfo(RssMarginReply& margin, const RssReplyMessage& reply) {
     RssMarginRecord& r = margin.record;
     const auto text = [&](const char* name) { return GetStringValue(reply, name, true); };
     const std::string ratio = text("netAssetRatio");
-    PutRssText(r.netAssetRatio,
-               ratio.empty() || ratio == "-" ? ratio : Printf2("%.2f", NumberOf(ratio) * 100));
+    PutRssText(r.netAssetRatio, ratio.empty() || ratio == "-"
+                                    ? ratio
+                                    : Printf2("%.2f", bizfmt::ReadDouble(ratio) * 100));
     PutRssText(r.effectiveMargin, text("effectiveMargin"));
     PutRssText(r.receivedMargin, text("receivedMargin"));
     PutRssText(r.marginBuyingPower, text("marginBuyingPower"));
@@ -174,7 +171,7 @@ uint32_t onReplyLosscutAlertRate(RssReplyArea& area, const _tag_Response_Data_In
                 return;
             found = true;
             const std::string cutRate = GetStringValue(e, "marginCutRate");
-            rate = cutRate == "-" ? cutRate : Printf2("%.2f", NumberOf(cutRate) * 100);
+            rate = cutRate == "-" ? cutRate : Printf2("%.2f", bizfmt::ReadDouble(cutRate) * 100);
             line = GetStringValue(e, "marginCutLine");
         });
     }
@@ -291,7 +288,7 @@ RssDailyBarRow MakeRssDailyBarRow(const CMarketInfoData& bar) {
     PutRssText(row.latestTradePrice, bar.latestTradePrice);
     PutRssText(row.settlementPrice, bar.settlementPrice);
     std::string swap = bar.swapPoint;
-    if (NumberOf(swap) == 0) {
+    if (bizfmt::ReadDouble(swap) == 0) {
         swap = "-";
     } else if (const std::size_t dot = swap.find('.'); dot != std::string::npos) {
         swap = swap.substr(0, dot + 3);

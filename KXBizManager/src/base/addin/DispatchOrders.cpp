@@ -2,14 +2,9 @@
 #include <cstdlib>
 
 #include "KXBizManager/AddinDispatch.h"
+#include "base/format/NumberText.h"
 
 namespace {
-
-// The numeric value of a decimal text (blanks and a trailing part it cannot read ignored); 0
-// when it has none.
-double NumberOf(const std::string& text) {
-    return std::strtod(text.c_str(), nullptr);
-}
 
 // Lots as decimal text; 0 for a text that is not a number or does not fit 32 bits.
 int32_t LotsOf(const std::string& text) {
@@ -66,10 +61,11 @@ bool FillRssRegisterOrder(const RssRequest& request, CLinkRegisterOrderInfo& ord
         order.legOption3 = GetRssText(b.legOption3);
     }
     order.trailFlg = GetRssText(b.trailFlg);
-    if (const std::string distance = GetRssText(b.trailDistance); NumberOf(distance) > 0) {
+    if (const std::string distance = GetRssText(b.trailDistance);
+        bizfmt::ReadDouble(distance) > 0) {
         order.trailDistance = distance;
     }
-    if (const std::string spare = GetRssText(b.spareText5); NumberOf(spare) > 0) {
+    if (const std::string spare = GetRssText(b.spareText5); bizfmt::ReadDouble(spare) > 0) {
         order.spareText5 = spare;
     }
     order.isCloseOrder = GetRssText(b.isCloseOrder);

@@ -41,7 +41,7 @@ struct Notice {
     }
 };
 
-int32_t DecimalsOf(const std::string& pair) {
+int32_t DecimalsOfPair(const std::string& pair) {
     const tagMASTER_INFO* info = MasterDataLookup().FindCurrencyInfo(pair);
     return info != nullptr ? info->priceDecimals : kUnknownProductDecimals;
 }
@@ -54,7 +54,7 @@ bool BuildRssPriceRecord(const kxl::RecordData& notice, RssRealPriceRecord& reco
     if (pair.empty()) {
         return false;
     }
-    const Notice fields{notice, DecimalsOf(pair)};
+    const Notice fields{notice, DecimalsOfPair(pair)};
     const std::string bid = fields.price("bidPrice");
     const std::string ask = fields.price("askPrice");
     PutRssText(record.currencyPair, pair);
@@ -76,7 +76,7 @@ bool BuildRssTradePriceRecord(const kxl::RecordData& notice, RssRealPriceRecord&
     if (pair.empty()) {
         return false;
     }
-    const Notice fields{notice, DecimalsOf(pair)};
+    const Notice fields{notice, DecimalsOfPair(pair)};
     const std::string last = fields.price("lastPrice");
     if (last.empty() || IsZero(last)) {
         return false;

@@ -11,7 +11,7 @@
 namespace {
 
 // The most decimals a price is shown with; a format asking for more is not a price format.
-constexpr int kMaxDecimals = 20;
+constexpr int kMaxFormatDecimals = 20;
 
 // The decimals of a price format "%.Nf" (also "%f", 6, and the "l" length forms); nullopt for
 // any other text.
@@ -36,18 +36,10 @@ std::optional<int> PriceFormatDecimals(std::string_view format) {
         }
         decimals = decimals * 10 + (c - '0');
     }
-    if (decimals > kMaxDecimals) {
+    if (decimals > kMaxFormatDecimals) {
         return std::nullopt;
     }
     return decimals;
-}
-
-std::string FormatFixed(double value, int decimals) {
-    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
-    text.resize(static_cast<std::size_t>(size));
-    return text;
 }
 
 }  // namespace
@@ -107,11 +99,11 @@ std::string toViewPrice(const std::string& format, const std::string& value, boo
     }
     const double number = bizfmt::ReadDouble(plain);
     if (number != 0) {
-        const std::string text = FormatFixed(number, *decimals);
+        const std::string text = bizfmt::FormatFixed(number, *decimals);
         return withCommas ? GetCommaString(text) : text;
     }
     if (!value.empty() && value.front() == '0') {
-        return FormatFixed(0.0, *decimals);
+        return bizfmt::FormatFixed(0.0, *decimals);
     }
     return "-";
 }

@@ -17,7 +17,7 @@ constexpr int kQtyMax = 99999;
 constexpr std::size_t kMaxPriceBytes = 8;
 
 // One error line: the code's message and a newline.
-std::string Line(std::string_view code, std::initializer_list<MessageArg> args = {}) {
+std::string ErrorLine(std::string_view code, std::initializer_list<MessageArg> args = {}) {
     return OrderCheckSource().GetErrorMessage(code, args) + "\n";
 }
 
@@ -51,8 +51,8 @@ std::string CheckLegs(int orderKind, const std::string& fieldName, std::string_v
         if (!fails[leg]) {
             continue;
         }
-        result += range ? Line(code, {labels[leg], range->lowerText, range->upperText})
-                        : Line(code, {labels[leg]});
+        result += range ? ErrorLine(code, {labels[leg], range->lowerText, range->upperText})
+                        : ErrorLine(code, {labels[leg]});
     }
     return result;
 }
@@ -76,10 +76,10 @@ std::string CheckDecimals(std::string& text, int32_t decimals, std::string_view 
         }
     }
     if (after() > decimals) {
-        return Line(code);
+        return ErrorLine(code);
     }
     if (text.find('.', point + 1) != std::string::npos) {
-        return Line(code);
+        return ErrorLine(code);
     }
     return {};
 }
@@ -118,7 +118,7 @@ std::string CheckPriceValueN(int orderKind, std::string fieldName, std::string c
 
 std::string CheckQtyValueN(std::string fieldName, int qty) {
     if (qty < kQtyMin || qty > kQtyMax) {
-        return Line("7007", {fieldName, "1", "99999"});
+        return ErrorLine("7007", {fieldName, "1", "99999"});
     }
     return {};
 }
@@ -131,7 +131,7 @@ std::string CheckQtyLimitN(std::string currencyPair, std::string /*unused*/, int
     int32_t massMax = 0;
     const int32_t limit =
         OrderCheckSource().IsMassOrderUse(massMax) ? massMax : master->maxOrderQtyValue;
-    return limit < qty ? Line("5003") : std::string();
+    return limit < qty ? ErrorLine("5003") : std::string();
 }
 
 std::string CheckQtyLimitN4Change(std::string currencyPair, std::string /*unused*/, int qty) {
@@ -139,7 +139,7 @@ std::string CheckQtyLimitN4Change(std::string currencyPair, std::string /*unused
     if (!master) {
         return {};
     }
-    return master->maxOrderQtyValue < qty ? Line("5006") : std::string();
+    return master->maxOrderQtyValue < qty ? ErrorLine("5006") : std::string();
 }
 
 std::string CheckQtyLimit(const std::string& prefix, std::string currencyPair,
@@ -165,7 +165,7 @@ std::string CheckPriceLimitS(std::string kind, std::string currencyPair, std::st
         std::string text = platform::Utf8ToCp932Lossy(value);
         std::string result = CheckDecimals(text, decimals, "5004");
         if (text.size() > kMaxPriceBytes) {
-            result += Line("7003", {"8"});
+            result += ErrorLine("7003", {"8"});
         }
         return result;
     }
@@ -196,7 +196,8 @@ std::string CheckPriceLimit(const std::string& prefix, std::string kind, std::st
 
 std::string CheckInputValueExist(const std::string& prefix, const std::string& fieldName,
                                  std::string value) {
-    return TrimBlanks(value).empty() ? Line("7001", {Label(prefix, fieldName)}) : std::string();
+    return TrimBlanks(value).empty() ? ErrorLine("7001", {Label(prefix, fieldName)})
+                                     : std::string();
 }
 
 std::string CheckPriceValue(const std::string& prefix, std::string fieldName,
@@ -209,7 +210,7 @@ std::string CheckPriceValue(const std::string& prefix, std::string fieldName,
     if (!IsOutside(value, range)) {
         return {};
     }
-    return Line("7007", {Label(prefix, fieldName), range.lowerText, range.upperText});
+    return ErrorLine("7007", {Label(prefix, fieldName), range.lowerText, range.upperText});
 }
 
 std::string CheckYuukoKigen(const std::string& prefix, const std::string& fieldName,
@@ -221,7 +222,7 @@ std::string CheckYuukoKigen(const std::string& prefix, const std::string& fieldN
     }
     const std::string label = Label(prefix, fieldName);
     if (date.empty() || time.empty()) {
-        return Line("7001", {label});
+        return ErrorLine("7001", {label});
     }
     if (time.size() == 4) {
         const int hours = std::atoi(time.substr(0, 2).c_str());
@@ -230,5 +231,5 @@ std::string CheckYuukoKigen(const std::string& prefix, const std::string& fieldN
             return {};
         }
     }
-    return Line("7018", {label});
+    return ErrorLine("7018", {label});
 }

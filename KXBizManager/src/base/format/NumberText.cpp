@@ -1,5 +1,6 @@
 #include "base/format/NumberText.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -65,6 +66,20 @@ int64_t ReadUnsignedInt64(std::string_view text) {
 double ReadDouble(std::string_view text) {
     const std::string copy(text);  // strtod needs a terminated text
     return std::strtod(copy.c_str(), nullptr);
+}
+
+std::string FormatFixed(double value, int32_t decimals) {
+    if (decimals < 0) {
+        decimals = 0;
+    }
+    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    if (n <= 0) {
+        return {};
+    }
+    std::string out(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(out.data(), out.size(), "%.*f", decimals, value);
+    out.resize(static_cast<std::size_t>(n));
+    return out;
 }
 
 DecimalText SplitDecimal(std::string_view text) {

@@ -26,6 +26,10 @@ int64_t ReadUnsignedInt64(std::string_view text);
 // The C library's reading of a floating-point text (the C locale's decimal point).
 double ReadDouble(std::string_view text);
 
+// "%.<decimals>f" of value (a negative count of decimals reads as 0), built without a format
+// taken from outside.
+std::string FormatFixed(double value, int32_t decimals);
+
 // A text split into the parts of a plain decimal number: [blanks][sign]digits[.digits].
 struct DecimalText {
     bool negative = false;

@@ -10,10 +10,10 @@
 namespace {
 
 // More decimals than any price has; bounds the texts this file builds.
-constexpr int32_t kMaxDecimals = 30;
+constexpr int32_t kMaxRateDecimals = 30;
 
 int32_t ClampDecimals(int64_t decimals) {
-    return static_cast<int32_t>(std::clamp<int64_t>(decimals, 0, kMaxDecimals));
+    return static_cast<int32_t>(std::clamp<int64_t>(decimals, 0, kMaxRateDecimals));
 }
 
 // printf's "%.*f" of a double, for texts that are not plain decimals.
@@ -83,7 +83,7 @@ int32_t DecimalsOfFormat(std::string_view format) {
     return ClampDecimals(bizfmt::ReadInt64(digits));
 }
 
-int32_t DecimalsOf(const tagMASTER_INFO* info) {
+int32_t DecimalsOfProduct(const tagMASTER_INFO* info) {
     return info != nullptr ? ClampDecimals(info->priceDecimals) : kUnknownProductDecimals;
 }
 
@@ -169,12 +169,12 @@ std::string CalcMidPrice(std::string_view currencyPair, std::string_view bid,
     if (bizfmt::ReadsAsZero(ask)) {
         return std::string(bid);
     }
-    const int32_t decimals = DecimalsOf(info);
+    const int32_t decimals = DecimalsOfProduct(info);
     const std::string bidText = FormatRate(decimals, bid);
     const std::string askText = FormatRate(decimals, ask);
     __int128 bidUnits = 0;
     __int128 askUnits = 0;
-    if (decimals < kMaxDecimals && ToScaled(bidText, decimals, bidUnits) &&
+    if (decimals < kMaxRateDecimals && ToScaled(bidText, decimals, bidUnits) &&
         ToScaled(askText, decimals, askUnits)) {
         // Half the sum, in units of one decimal more: exact.
         return FromScaled((bidUnits + askUnits) * 5, decimals + 1);

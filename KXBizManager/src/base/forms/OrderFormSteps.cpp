@@ -6,24 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace {
-
-// "%.<decimals>f" of value, built without a format taken from outside.
-std::string FormatFixed(double value, int32_t decimals) {
-    if (decimals < 0) {
-        decimals = 0;
-    }
-    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    if (n <= 0) {
-        return {};
-    }
-    std::string out(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), "%.*f", decimals, value);
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
-}  // namespace
+#include "base/format/NumberText.h"
 
 int32_t ClampOrderQty(int64_t value) {
     if (value <= 0) {
@@ -72,7 +55,7 @@ std::string StepPriceText(const std::string& text, const tagMASTER_INFO* product
     } else if (value > 0) {
         value -= step;
     }
-    std::string result = FormatFixed(value, decimals);
+    std::string result = bizfmt::FormatFixed(value, decimals);
     if (product == nullptr && maxLength >= 0 &&
         result.size() > static_cast<std::size_t>(maxLength)) {
         return text;

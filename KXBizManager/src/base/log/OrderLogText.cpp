@@ -70,8 +70,8 @@ SideAndKind Describe(const std::string& word, const std::string& buySellType,
     return d;
 }
 
-std::string Line(const std::string& leading, const SideAndKind& d, std::string_view ending,
-                 const std::string& orderId, bool withNumber) {
+std::string ReceiptLine(const std::string& leading, const SideAndKind& d, std::string_view ending,
+                        const std::string& orderId, bool withNumber) {
     std::string line = leading + " " + d.side + " " + d.kind;
     line += ending;
     if (withNumber) {
@@ -87,12 +87,12 @@ std::string MakeLogMsg(std::string word, std::string leading, std::string buySel
                        std::string compositeType, std::string orderType, std::string closeFlag,
                        std::string orderId) {
     const SideAndKind d = Describe(word, buySellType, compositeType, orderType, closeFlag);
-    return Line(leading, d, "を受付しました。", orderId, true);
+    return ReceiptLine(leading, d, "を受付しました。", orderId, true);
 }
 
 std::string MakeErrLogMsg(std::string word, std::string leading, std::string buySellType,
                           std::string compositeType, std::string orderType, std::string closeFlag,
                           std::string orderId) {
     const SideAndKind d = Describe(word, buySellType, compositeType, orderType, closeFlag);
-    return Line(leading, d, "の受付にエラーが発生しました。", orderId, !orderId.empty());
+    return ReceiptLine(leading, d, "の受付にエラーが発生しました。", orderId, !orderId.empty());
 }
