@@ -46,6 +46,14 @@ inline constexpr uint32_t kCommandMessage = 0x0111;
 inline constexpr int32_t kFirstRClickMenuCommand = 30000;
 inline constexpr int32_t kLastRClickMenuCommand = 30020;
 
+// The text a message parameter of the messages above points to (const char*, UTF-8,
+// zero-terminated); empty for a null parameter. An lParam is passed as
+// static_cast<platform::WParam>(lParam).
+inline std::string MessageParamText(platform::WParam param) {
+    const char* text = reinterpret_cast<const char*>(param);
+    return text ? std::string(text) : std::string();
+}
+
 // Dialog screen modes.
 enum KXDialogMode : int32_t {
     kDialogNextToReference = 0,    // next to the reference window, or at x, y

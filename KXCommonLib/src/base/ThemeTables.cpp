@@ -4,7 +4,7 @@
 
 namespace {
 
-bool IsDigit(char c) {
+bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
@@ -14,13 +14,13 @@ ThemeColor StrToRGB(std::string_view field) {
     uint8_t values[3] = {0, 0, 0};
     std::size_t pos = 0;
     for (uint8_t& value : values) {
-        while (pos < field.size() && !IsDigit(field[pos]))
+        while (pos < field.size() && !IsAsciiDigit(field[pos]))
             ++pos;
         if (pos == field.size())
             break;
         // Only the low 8 bits are kept, so the run can be reduced as it is read.
         unsigned run = 0;
-        while (pos < field.size() && IsDigit(field[pos]))
+        while (pos < field.size() && IsAsciiDigit(field[pos]))
             run = (run * 10 + static_cast<unsigned>(field[pos++] - '0')) & 0xFFu;
         value = static_cast<uint8_t>(run);
     }
@@ -35,7 +35,7 @@ int32_t ReadLeadingInt(std::string_view text) {
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
         negative = text[pos++] == '-';
     uint32_t value = 0;
-    while (pos < text.size() && IsDigit(text[pos]))
+    while (pos < text.size() && IsAsciiDigit(text[pos]))
         value = value * 10u + static_cast<uint32_t>(text[pos++] - '0');
     if (negative)
         value = 0u - value;

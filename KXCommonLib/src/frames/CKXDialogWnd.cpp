@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "KXCommonLib/CKXBaseTabCtrl.h"
 #include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/CMenuManager.h"
 #include "KXCommonLib/FontManager.h"
@@ -19,9 +20,6 @@
 #include "platform/ui/WindowOps.h"
 
 namespace {
-
-// Posted to a mode-1 dialog that lost activation.
-constexpr uint32_t kCloseMessage = 0x0010;
 
 platform::ui::DialogTemplate EmptyTemplate(int32_t id) {
     platform::ui::DialogTemplate dialogTemplate;
@@ -183,6 +181,7 @@ void CKXDialogWnd::OnNcActivate(bool active) {
             m_nCloseState = 1;
     } else if (m_nCloseState == 1) {
         m_nCloseState = 2;
+        // A mode-1 dialog that lost activation closes itself.
         platform::PostWindowMessage(handle(), kCloseMessage, 0, 0);
     }
 }

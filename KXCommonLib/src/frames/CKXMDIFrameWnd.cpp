@@ -33,11 +33,6 @@ constexpr int32_t kDesktopModeCommand = 65280;
 constexpr int32_t kCommErrorTemplateId = 340;
 constexpr const char* kOutboundFlagKey = "OUTBOUND_FLAG";
 
-std::string TextOf(platform::WParam text) {
-    const char* chars = reinterpret_cast<const char*>(text);
-    return chars ? std::string(chars) : std::string();
-}
-
 platform::ui::DialogTemplate CommErrorTemplate() {
     platform::ui::DialogTemplate dialogTemplate;
     dialogTemplate.id = kCommErrorTemplateId;
@@ -284,11 +279,11 @@ void CKXMDIFrameWnd::OnDestroy() {
 platform::MessageResult CKXMDIFrameWnd::WindowProc(platform::Message& message) {
     switch (message.message) {
         case kOpenDialogMessage:
-            return OpenDialog(TextOf(message.wParam),
-                              TextOf(static_cast<platform::WParam>(message.lParam)));
+            return OpenDialog(MessageParamText(message.wParam),
+                              MessageParamText(static_cast<platform::WParam>(message.lParam)));
         case kActiveScreenMessage:
-            OnActiveScreen(TextOf(message.wParam),
-                           TextOf(static_cast<platform::WParam>(message.lParam)));
+            OnActiveScreen(MessageParamText(message.wParam),
+                           MessageParamText(static_cast<platform::WParam>(message.lParam)));
             return 0;
         case kRealServiceStopMessage:
             OnRealServiceStop();

@@ -41,11 +41,6 @@ int32_t HighWord(platform::WParam value) {
     return static_cast<int32_t>((value >> 16) & 0xFFFF);
 }
 
-std::string TextOf(platform::WParam text) {
-    const char* chars = reinterpret_cast<const char*>(text);
-    return chars ? std::string(chars) : std::string();
-}
-
 }  // namespace
 
 CKXFormView::CKXFormView() = default;
@@ -227,12 +222,13 @@ platform::MessageResult CKXFormView::WindowProc(platform::Message& message) {
             return 0;
         case kLinkDataMessage:
             if (message.lParam != 0)
-                OnLinkDataEvent(TextOf(message.wParam), reinterpret_cast<void*>(message.lParam));
+                OnLinkDataEvent(MessageParamText(message.wParam),
+                                reinterpret_cast<void*>(message.lParam));
             else
-                OnLinkDataEvent(TextOf(message.wParam));
+                OnLinkDataEvent(MessageParamText(message.wParam));
             return 0;
         case kCloseDialogMessage:
-            OnCloseDialog(TextOf(message.wParam), static_cast<int32_t>(message.lParam));
+            OnCloseDialog(MessageParamText(message.wParam), static_cast<int32_t>(message.lParam));
             return 1;
         case kGridClickedButtonMessage:
         case kGridClickedHeaderMessage:

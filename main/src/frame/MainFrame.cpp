@@ -60,11 +60,6 @@ using HideOrderMsgDlgFn = int (*)();
 using ThemeFn = int (*)(int theme);
 using OpenMainSetupFn = void (*)(int pageId);
 
-std::string TextOf(platform::WParam value) {
-    const char* text = reinterpret_cast<const char*>(value);
-    return text ? std::string(text) : std::string();
-}
-
 bool IsFrontDateRequest(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
     return request && request->header().getMessageTypeId() == kPathGetCurrentFrontDate;
 }
@@ -285,8 +280,8 @@ platform::MessageResult CMainFrame::WindowProc(platform::Message& message) {
             OnTimer(message.wParam);
             return 0;
         case kOpenScreenMessage:
-            return OnOpenScreen(TextOf(message.wParam),
-                                TextOf(static_cast<platform::WParam>(message.lParam)));
+            return OnOpenScreen(MessageParamText(message.wParam),
+                                MessageParamText(static_cast<platform::WParam>(message.lParam)));
         case kThemeChangeMessage:
             if (CKXFormView* form = ToolbarForm())
                 form->ChangeTheme(-1);
