@@ -37,7 +37,7 @@ constexpr const char* kNoticeText =
 
 enum Column { kCategory, kReadingStart, kApply, kConfirm, kColumnCount };
 
-DocumentOpener& CurrentOpener() {
+DocumentOpener& CurrentDocumentOpener() {
     static DocumentOpener opener = [](const std::string& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
     };
@@ -45,7 +45,7 @@ DocumentOpener& CurrentOpener() {
 }
 
 // "yyyy/mm/dd" of an eight-digit date; other texts as they are.
-std::string DateText(const std::string& ymd) {
+std::string SlashedDateText(const std::string& ymd) {
     if (ymd.size() != 8) {
         return ymd;
     }
@@ -63,11 +63,11 @@ kxl::RefCountedPtr<kxl::VodavoZeverMessage> NewRequest() {
 }  // namespace
 
 ScopedDocumentOpener::ScopedDocumentOpener(DocumentOpener opener)
-    : previous_(std::move(CurrentOpener())) {
-    CurrentOpener() = std::move(opener);
+    : previous_(std::move(CurrentDocumentOpener())) {
+    CurrentDocumentOpener() = std::move(opener);
 }
 ScopedDocumentOpener::~ScopedDocumentOpener() {
-    CurrentOpener() = std::move(previous_);
+    CurrentDocumentOpener() = std::move(previous_);
 }
 
 AgreeDocDlg::AgreeDocDlg(QWidget* parent) : QDialog(parent) {
@@ -212,7 +212,7 @@ void AgreeDocDlg::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
         if (file == nullptr || *file == '\0') {
             return;
         }
-        if (!CurrentOpener()(file)) {
+        if (!CurrentDocumentOpener()(file)) {
             KXMessageBoxEx(this, MasterManager()->GetErrorMessage("15044"), "", 0);
             return;
         }
@@ -265,10 +265,11 @@ void AgreeDocDlg::ShowList(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& re
 void AgreeDocDlg::UpdateRow(int r) {
     const AgreementDocumentRow& row = m_rows[static_cast<std::size_t>(r)];
     m_pGrid->setItem(r, kCategory, new QTableWidgetItem(QString::fromStdString(row.categoryName)));
-    m_pGrid->setItem(r, kReadingStart,
-                     new QTableWidgetItem(QString::fromStdString(DateText(row.readingStart))));
+    m_pGrid->setItem(
+        r, kReadingStart,
+        new QTableWidgetItem(QString::fromStdString(SlashedDateText(row.readingStart))));
     m_pGrid->setItem(r, kApply,
-                     new QTableWidgetItem(QString::fromStdString(DateText(row.applyDate))));
+                     new QTableWidgetItem(QString::fromStdString(SlashedDateText(row.applyDate))));
     if (row.opened) {
         m_pGrid->removeCellWidget(r, kConfirm);
         auto* item = new QTableWidgetItem(QString::fromUtf8(kConfirmedText));

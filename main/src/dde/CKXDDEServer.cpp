@@ -40,7 +40,8 @@ std::string LimitValue(std::string_view text) {
 }
 
 // The text of a string or number field; nothing when the notice lacks it.
-std::optional<std::string_view> FieldText(const kxl::RecordData& record, const std::string& name) {
+std::optional<std::string_view> ScalarFieldText(const kxl::RecordData& record,
+                                                const std::string& name) {
     const kxl::RefCountedPtr<kxl::FieldValue> value = record.getFieldValue(name);
     if (!value || (value->getFieldType() != kxl::FIELD_STRING &&
                    value->getFieldType() != kxl::FIELD_NUMBER)) {
@@ -254,12 +255,12 @@ void CKXDDEServer::ForEachChange(const kxl::VodavoZeverMessage& notice, Visit&& 
     if (!trade && type != "price") {
         return;
     }
-    const auto pair = FieldText(notice, "symbolCode");
+    const auto pair = ScalarFieldText(notice, "symbolCode");
     if (!pair) {
         return;
     }
-    if (trade && (!IsNonZeroNumber(FieldText(notice, "lastPrice")) ||
-                  !IsNonZeroNumber(FieldText(notice, "volume")))) {
+    if (trade && (!IsNonZeroNumber(ScalarFieldText(notice, "lastPrice")) ||
+                  !IsNonZeroNumber(ScalarFieldText(notice, "volume")))) {
         return;
     }
     const auto items = m_pairItems.find(std::string(*pair));
@@ -267,7 +268,7 @@ void CKXDDEServer::ForEachChange(const kxl::VodavoZeverMessage& notice, Visit&& 
         return;
     }
     for (std::size_t i = 0; i < m_defs.size() && i < items->second.size(); ++i) {
-        const auto text = FieldText(notice, m_defs[i].itemName);
+        const auto text = ScalarFieldText(notice, m_defs[i].itemName);
         if (!text) {
             continue;
         }

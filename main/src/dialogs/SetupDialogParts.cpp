@@ -18,7 +18,7 @@ using namespace platform::ui;
 constexpr int32_t kButtonImage = 100;
 constexpr int32_t kButtonHotImage = 101;
 constexpr int16_t kButtonTextColor = 21;
-constexpr int16_t kBackgroundColor = 23;
+constexpr int16_t kSetupBackgroundColor = 23;
 
 }  // namespace
 
@@ -31,14 +31,14 @@ void AddSetupButtonCreator(ControlFactory& factory) {
         auto* button = new CKXButton(parent);
         button->SetWindowText(item.text);
         button->SetImageFile(kButtonImage, kButtonHotImage);
-        button->SetColorIndex(kButtonTextColor, kBackgroundColor);
+        button->SetColorIndex(kButtonTextColor, kSetupBackgroundColor);
         return static_cast<QWidget*>(button);
     });
 }
 
 void ThemeSetupDialog(TemplateDialog& dialog, std::function<void(int32_t)> onCommand) {
     QPalette colors = dialog.palette();
-    const ColorRef background = ThemeManager()->GetColor(kBackgroundColor);
+    const ColorRef background = ThemeManager()->GetColor(kSetupBackgroundColor);
     colors.setColor(QPalette::Window,
                     QColor(RedOf(background), GreenOf(background), BlueOf(background)));
     dialog.setPalette(colors);

@@ -16,6 +16,9 @@ class QListWidget;
 platform::ui::DialogItem SetupDialogButton(int32_t id, int32_t x, int32_t y, int32_t cx,
                                            const char* text);
 
+// The window class of the set-up dialogs' list boxes: a custom item their factories make a list.
+inline constexpr const char* kSetupListClass = "ListBox";
+
 // Makes the factory's push buttons themed buttons with the set-up dialogs' pictures and colours.
 void AddSetupButtonCreator(platform::ui::ControlFactory& factory);
 

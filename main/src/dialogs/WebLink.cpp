@@ -5,7 +5,7 @@
 
 namespace {
 
-WebLinkOpener& CurrentOpener() {
+WebLinkOpener& CurrentWebLinkOpener() {
     static WebLinkOpener opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return opener;
 }
@@ -23,17 +23,17 @@ bool IsWebAddress(const std::string& url) {
 bool OpenWebLink(const std::string& url) {
     if (!IsWebAddress(url))
         return false;
-    CurrentOpener()(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+    CurrentWebLinkOpener()(QUrl(QString::fromStdString(url), QUrl::StrictMode));
     return true;
 }
 
 ScopedWebLinkOpener::ScopedWebLinkOpener(WebLinkOpener opener)
-    : previous_(std::move(CurrentOpener())) {
-    CurrentOpener() = std::move(opener);
+    : previous_(std::move(CurrentWebLinkOpener())) {
+    CurrentWebLinkOpener() = std::move(opener);
 }
 
 ScopedWebLinkOpener::~ScopedWebLinkOpener() {
-    CurrentOpener() = std::move(previous_);
+    CurrentWebLinkOpener() = std::move(previous_);
 }
 
 bool ReadNoticeText(const std::string& path, std::string& text) {

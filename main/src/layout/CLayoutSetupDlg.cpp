@@ -14,13 +14,8 @@ namespace {
 
 using namespace platform::ui;
 
-constexpr const char* kListClass = "ListBox";
 // Item data of the current layout's list item.
 constexpr int kCurrentMark = 1;
-
-DialogItem Button(int32_t id, int32_t x, int32_t y, int32_t cx, const char* text) {
-    return SetupDialogButton(id, x, y, cx, text);
-}
 
 DialogTemplate LayoutSetupTemplate() {
     using D = CLayoutSetupDlg;
@@ -32,14 +27,14 @@ DialogTemplate LayoutSetupTemplate() {
     t.items = {
         {D::kIdNameLabel, ControlKind::Static, 7, 7, 110, 9, kStyleNone, "レイアウト名", ""},
         {D::kIdName, ControlKind::Edit, 7, 18, 113, 13, kStyleBorder | kStyleTabStop, "", ""},
-        Button(D::kIdRename, 7, 35, 113, "レイアウト名変更"),
+        SetupDialogButton(D::kIdRename, 7, 35, 113, "レイアウト名変更"),
         {D::kIdList, ControlKind::Custom, 7, 53, 113, 96, kStyleBorder | kStyleTabStop, "",
-         kListClass},
-        Button(D::kIdSave, 125, 18, 39, "保存"),
-        Button(D::kIdDelete, 125, 35, 39, "削除"),
-        Button(D::kIdUp, 125, 80, 21, "▲"),
-        Button(D::kIdDown, 125, 98, 21, "▼"),
-        Button(D::kIdClose, 125, 135, 39, "閉じる"),
+         kSetupListClass},
+        SetupDialogButton(D::kIdSave, 125, 18, 39, "保存"),
+        SetupDialogButton(D::kIdDelete, 125, 35, 39, "削除"),
+        SetupDialogButton(D::kIdUp, 125, 80, 21, "▲"),
+        SetupDialogButton(D::kIdDown, 125, 98, 21, "▼"),
+        SetupDialogButton(D::kIdClose, 125, 135, 39, "閉じる"),
     };
     return t;
 }

@@ -19,7 +19,7 @@ bool IsBlankAt(std::string_view text, std::size_t at, std::size_t* length) {
 }
 
 // Characters of UTF-8 text: bytes that do not continue a sequence.
-std::size_t CharacterCount(std::string_view utf8) {
+std::size_t InputCharacterCount(std::string_view utf8) {
     return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
@@ -57,13 +57,13 @@ std::optional<LoginInputError> CheckLoginInput(std::string_view loginId,
     if (loginId.empty()) {
         return LoginInputError{"7001", "ログインＩＤ"};
     }
-    if (CharacterCount(loginId) < kLoginIdLength || !IsPlainSingleByte(loginId)) {
+    if (InputCharacterCount(loginId) < kLoginIdLength || !IsPlainSingleByte(loginId)) {
         return LoginInputError{"7013", ""};
     }
     if (password.empty()) {
         return LoginInputError{"7001", "パスワード"};
     }
-    const std::size_t length = CharacterCount(password);
+    const std::size_t length = InputCharacterCount(password);
     if (length < kPasswordMinLength || length > kPasswordMaxLength ||
         !IsPlainSingleByte(password)) {
         return LoginInputError{"7013", ""};

@@ -18,11 +18,6 @@ namespace {
 using namespace platform::ui;
 
 constexpr const char* kTreeClass = "SysTreeView32";
-constexpr const char* kListClass = "ListBox";
-
-DialogItem Button(int32_t id, int32_t x, int32_t y, int32_t cx, const char* text) {
-    return SetupDialogButton(id, x, y, cx, text);
-}
 
 DialogTemplate MenuBarSetupTemplate() {
     using D = CMenuBarSetupDlg;
@@ -35,19 +30,19 @@ DialogTemplate MenuBarSetupTemplate() {
         {-1, ControlKind::Static, 7, 7, 100, 9, kStyleNone, "メニュー一覧", ""},
         {D::kIdMenuTree, ControlKind::Custom, 7, 18, 128, 168, kStyleBorder | kStyleTabStop, "",
          kTreeClass},
-        Button(D::kIdAdd, 141, 70, 38, "追加"),
-        Button(D::kIdRemove, 141, 90, 38, "削除"),
-        Button(D::kIdClear, 141, 110, 38, "クリア"),
+        SetupDialogButton(D::kIdAdd, 141, 70, 38, "追加"),
+        SetupDialogButton(D::kIdRemove, 141, 90, 38, "削除"),
+        SetupDialogButton(D::kIdClear, 141, 110, 38, "クリア"),
         {-1, ControlKind::Static, 185, 7, 113, 9, kStyleNone, "メニューバー名：", ""},
         {D::kIdBarCombo, ControlKind::ComboBox, 185, 18, 113, 100, kStyleTabStop, "", ""},
-        Button(D::kIdRename, 185, 35, 113, "メニューバー名変更"),
+        SetupDialogButton(D::kIdRename, 185, 35, 113, "メニューバー名変更"),
         {D::kIdButtonList, ControlKind::Custom, 185, 53, 88, 113, kStyleBorder | kStyleTabStop, "",
-         kListClass},
-        Button(D::kIdUp, 277, 90, 21, "▲"),
-        Button(D::kIdDown, 277, 108, 21, "▼"),
-        Button(D::kIdSave, 185, 172, 36, "保存"),
-        Button(D::kIdDeleteBar, 224, 172, 36, "削除"),
-        Button(D::kIdClose, 263, 172, 35, "閉じる"),
+         kSetupListClass},
+        SetupDialogButton(D::kIdUp, 277, 90, 21, "▲"),
+        SetupDialogButton(D::kIdDown, 277, 108, 21, "▼"),
+        SetupDialogButton(D::kIdSave, 185, 172, 36, "保存"),
+        SetupDialogButton(D::kIdDeleteBar, 224, 172, 36, "削除"),
+        SetupDialogButton(D::kIdClose, 263, 172, 35, "閉じる"),
     };
     return t;
 }

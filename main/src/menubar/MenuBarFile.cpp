@@ -23,7 +23,7 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
-std::size_t CharacterCount(std::string_view text) {
+std::size_t LineCharacterCount(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size(); ++count)
         i += Utf8SequenceLength(static_cast<unsigned char>(text[i]));
@@ -43,7 +43,7 @@ MenuBarList ParseMenuBars(std::string_view text) {
         start = end + 1;
         if (line.empty())
             continue;
-        if (line.find('#') != std::string_view::npos && CharacterCount(line) > 1) {
+        if (line.find('#') != std::string_view::npos && LineCharacterCount(line) > 1) {
             const std::size_t first = Utf8SequenceLength(static_cast<unsigned char>(line[0]));
             bars.push_back({std::string(line.substr(first)), {}});
         } else if (!bars.empty()) {

@@ -17,7 +17,7 @@ struct Kind {
 
 constexpr const char* kRejectedMessage = "注文にエラーが発生しました。";
 
-constexpr Kind kKinds[] = {
+constexpr Kind kOrderNoticeKinds[] = {
     {"ORDER_CREATED", "注文", "注文が完了しました。", OrderSound::NewOrder},
     {"CHANGE_ORDER_REQUEST", "注文変更", "注文変更が完了しました。", OrderSound::Change},
     {"CANCEL_ORDER_REQUEST", "注文取消", "注文取消が完了しました。", OrderSound::Cancel},
@@ -29,7 +29,7 @@ constexpr Kind kKinds[] = {
 };
 
 const Kind* FindKind(std::string_view type) {
-    for (const Kind& kind : kKinds) {
+    for (const Kind& kind : kOrderNoticeKinds) {
         if (type == kind.type)
             return &kind;
     }

@@ -12,7 +12,7 @@
 namespace {
 
 // The field's text when the notice carries the field with a value.
-std::optional<std::string> FieldText(const kxl::RecordData& notice, const char* name) {
+std::optional<std::string> NoticeFieldText(const kxl::RecordData& notice, const char* name) {
     if (!notice.hasField(name))
         return std::nullopt;
     const kxl::RefCountedPtr<kxl::FieldValue> value = notice.getFieldValue(name);
@@ -69,16 +69,16 @@ bool ApplyPriceNotice(CPriceInfoTable& table, const kxl::VodavoZeverMessage& not
         return false;
     const std::string pair = GetStringValue(notice, "symbolCode", true);
     const std::string format = MasterManager()->GetPriceFormat(pair);
-    if (auto bid = FieldText(notice, "bidPrice"))
+    if (auto bid = NoticeFieldText(notice, "bidPrice"))
         record->bidStreamingPrice = FormatPrice(format, WithoutCommas(*bid));
-    if (auto ask = FieldText(notice, "askPrice"))
+    if (auto ask = NoticeFieldText(notice, "askPrice"))
         record->askStreamingPrice = FormatPrice(format, WithoutCommas(*ask));
     if (!IsZero(record->bidStreamingPrice) && !IsZero(record->askStreamingPrice))
         record->priceText7 =
             CalcMidPrice(pair, record->bidStreamingPrice, record->askStreamingPrice);
-    if (auto amount = FieldText(notice, "bidAmount"))
+    if (auto amount = NoticeFieldText(notice, "bidAmount"))
         record->bidLimit = WithoutCommas(BeforeLastDot(*amount));
-    if (auto amount = FieldText(notice, "askAmount"))
+    if (auto amount = NoticeFieldText(notice, "askAmount"))
         record->askLimit = WithoutCommas(BeforeLastDot(*amount));
     return true;
 }
@@ -89,7 +89,7 @@ bool ApplyTradePriceNotice(CPriceInfoTable& table, const kxl::VodavoZeverMessage
         return false;
     const std::string format =
         MasterManager()->GetPriceFormat(GetStringValue(notice, "symbolCode", true));
-    const std::optional<std::string> last = FieldText(notice, "lastPrice");
+    const std::optional<std::string> last = NoticeFieldText(notice, "lastPrice");
     if (!last)
         return true;
     const std::string lastPrice = FormatPrice(format, *last);
@@ -97,21 +97,21 @@ bool ApplyTradePriceNotice(CPriceInfoTable& table, const kxl::VodavoZeverMessage
     if (IsZero(lastPrice))
         return true;
     record->tradePrice = lastPrice;
-    if (auto volume = FieldText(notice, "volume")) {
+    if (auto volume = NoticeFieldText(notice, "volume")) {
         // Separators go as in the amounts, so readers of the volume see the whole number.
         const std::string whole = WithoutCommas(BeforeLastDot(*volume));
         if (!IsZero(whole))
             record->tradeVolum = whole;
     }
-    if (auto diff = FieldText(notice, "diff"))
+    if (auto diff = NoticeFieldText(notice, "diff"))
         record->netChangePreviousDay = FormatPrice(format, *diff);
-    if (auto open = FieldText(notice, "openPrice"))
+    if (auto open = NoticeFieldText(notice, "openPrice"))
         record->openingPrice = FormatPrice(format, WithoutCommas(*open));
-    if (auto high = FieldText(notice, "highPrice"))
+    if (auto high = NoticeFieldText(notice, "highPrice"))
         record->tradingSessionHighPrice = FormatPrice(format, WithoutCommas(*high));
-    if (auto low = FieldText(notice, "lowPrice"))
+    if (auto low = NoticeFieldText(notice, "lowPrice"))
         record->tradingSessionLowPrice = FormatPrice(format, WithoutCommas(*low));
-    if (auto settlement = FieldText(notice, "prevSettPrice")) {
+    if (auto settlement = NoticeFieldText(notice, "prevSettPrice")) {
         if (!IsZero(*settlement))
             record->settlementPrice = FormatPrice(format, WithoutCommas(*settlement));
     }

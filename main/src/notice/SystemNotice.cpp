@@ -11,7 +11,7 @@ struct KnownKind {
     int32_t lParam;
 };
 
-constexpr KnownKind kKinds[] = {
+constexpr KnownKind kSystemNoticeKinds[] = {
     {"system_notification.reconnect",
      "サーバとの接続が無効になりました。再度ログインしてください。", 1},
     {"system_notification.concurrentSocket",
@@ -41,7 +41,7 @@ std::optional<SystemNoticeAction> ReadSystemNotice(const kxl::VodavoZeverMessage
     action.kind = SystemNoticeKind(notice);
     if (action.kind.empty())
         return std::nullopt;
-    for (const KnownKind& known : kKinds) {
+    for (const KnownKind& known : kSystemNoticeKinds) {
         if (action.kind == known.kind) {
             action.text = known.text;
             action.lParam = known.lParam;

@@ -15,7 +15,7 @@
 
 namespace {
 
-CRateSheet::Opener& CurrentOpener() {
+CRateSheet::Opener& CurrentSheetOpener() {
     static CRateSheet::Opener opener;
     return opener;
 }
@@ -24,7 +24,7 @@ bool OpenWithDesktop(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
-std::string DateText(const CKXDateTime& time) {
+std::string SheetDateText(const CKXDateTime& time) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d", time.GetYear(), time.GetMonth(),
                   time.GetDay());
@@ -41,7 +41,7 @@ std::string StampText(const CKXDateTime& time) {
 }  // namespace
 
 void CRateSheet::SetOpener(Opener opener) {
-    CurrentOpener() = std::move(opener);
+    CurrentSheetOpener() = std::move(opener);
 }
 
 std::string CRateSheet::Create(QWidget* owner, CKXDDEServer* server) {
@@ -63,7 +63,7 @@ std::string CRateSheet::Create(QWidget* owner, CKXDDEServer* server) {
     }
     const CKXDateTime serverTime = MasterManager()->GetServerTime();
     const CKXDateTime now = CKXDateTime::Now();
-    input.date = DateText(serverTime);
+    input.date = SheetDateText(serverTime);
     if (server != nullptr) {
         input.valueOf = [server](const std::string& item) { return server->GetValue(item); };
     }
@@ -84,7 +84,7 @@ std::string CRateSheet::Create(QWidget* owner, CKXDDEServer* server) {
                        kMessageBoxOk | kMessageBoxIconStop);
         return {};
     }
-    const Opener& opener = CurrentOpener();
+    const Opener& opener = CurrentSheetOpener();
     if (!(opener ? opener(path) : OpenWithDesktop(path))) {
         ShowMessageBox(owner, "Excelがインストールされておりません。", {},
                        kMessageBoxOk | kMessageBoxIconStop);

@@ -14,7 +14,7 @@ namespace {
 constexpr int kStepMs = 80;
 // Entries of Data/ColorInfo.dat: the form background, the accent of hot buttons for the dots,
 // and the value text for the caption.
-constexpr int32_t kBackgroundColor = 11;
+constexpr int32_t kProgressBackgroundColor = 11;
 constexpr int32_t kDotColor = 23;
 constexpr int32_t kTextColor = 16;
 
@@ -74,7 +74,7 @@ void CInitProgressDialog::Step() {
 
 void CInitProgressDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QColor background = ThemeColour(kBackgroundColor, Qt::white);
+    const QColor background = ThemeColour(kProgressBackgroundColor, Qt::white);
     const QColor ink = ThemeColour(kDotColor, QColor(0x1F, 0x3A, 0x6E));
     const QColor caption = ThemeColour(kTextColor, Qt::black);
     painter.fillRect(rect(), background);

@@ -33,7 +33,7 @@ std::string Yen(std::string_view amount) {
     return GetCommaString(amount) + " 円";
 }
 
-std::string WithoutCommas(std::string_view text) {
+std::string PriceWithoutCommas(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text)
@@ -172,8 +172,8 @@ bool CAccountSummary::ValueSummary(std::size_t index, const std::string& pair,
 }
 
 bool CAccountSummary::OnPrice(const std::string& pair, std::string_view bid, std::string_view ask) {
-    const std::string bidText = WithoutCommas(bid);
-    const std::string askText = WithoutCommas(ask);
+    const std::string bidText = PriceWithoutCommas(bid);
+    const std::string askText = PriceWithoutCommas(ask);
     std::string mid;  // worked out only when a summary needs it
     bool changed = false;
     for (std::size_t i = 0; i < m_sums.size(); ++i) {
