@@ -15,6 +15,7 @@
 #include "MasterDataBrokerFixture.h"
 #include "kxtest/Messages.h"
 #include "kxtest/PythonRunner.h"
+#include "kxtest/SimBroker.h"
 #include "tradeagent-api/ListData.h"
 
 namespace {
@@ -170,9 +171,8 @@ TEST_F(OrderInfoBrokerTest, OrderFillsAtTheSimulatedPriceAndItsNoticesRefreshThe
     ASSERT_TRUE(manager->GetInitResultOrderInfo() && manager->GetInitResultRelayOrderInfo());
     ASSERT_TRUE(PushReady());
     const std::string quote = Admin("price", R"({"product": "USD/JPY", "bid": "150.200"})");
-    const auto at = quote.find("\"ask\": \"");
-    ASSERT_NE(std::string::npos, at) << quote;
-    const std::string ask = quote.substr(at + 8, quote.find('"', at + 8) - at - 8);
+    const std::string ask = kxtest::JsonText(quote, "ask");
+    ASSERT_NE("", ask) << quote;
 
     RecordingRequester sender;
     CLinkRegisterOrderInfo order;

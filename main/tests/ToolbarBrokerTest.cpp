@@ -20,16 +20,6 @@ namespace {
 
 using platform::ui::ChildWindowById;
 
-// The value of a field of the admin interface's JSON answer ("ask": "150.002").
-std::string JsonText(const std::string& json, const std::string& field) {
-    const std::string key = "\"" + field + "\": \"";
-    const std::size_t at = json.find(key);
-    if (at == std::string::npos)
-        return {};
-    const std::size_t start = at + key.size();
-    return json.substr(start, json.find('"', start) - start);
-}
-
 // "1,234 円" as 1234.
 int64_t Yen(const std::string& text) {
     std::string digits;
@@ -96,7 +86,7 @@ TEST_F(ToolbarBrokerTest, PushedPricesMoveTheSummary) {
     const std::string quote =
         broker_->Admin("price", R"({"product": "USD/JPY", "bid": "150.000"})", &failure);
     ASSERT_NE("", quote) << failure;
-    const std::string ask = JsonText(quote, "ask");
+    const std::string ask = kxtest::JsonText(quote, "ask");
     ASSERT_FALSE(ask.empty()) << quote;
     ASSERT_EQ("OK", Request("order/neworder/NewOrderStreaming", {{"productId", "SPOT_USD/JPY"},
                                                                  {"buySellType", "3"},

@@ -47,16 +47,6 @@ namespace ratepaneltest {
 
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
-// The value of a JSON text field in a recorded request line ("" when absent).
-inline std::string JsonField(const std::string& line, const std::string& name) {
-    const std::string key = "\"" + name + "\": \"";
-    const std::size_t at = line.find(key);
-    if (at == std::string::npos)
-        return {};
-    const std::size_t start = at + key.size();
-    return line.substr(start, line.find('"', start) - start);
-}
-
 class RatePanelTest : public ::testing::Test {
 protected:
     void SetUp() override {

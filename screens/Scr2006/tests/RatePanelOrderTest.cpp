@@ -23,9 +23,9 @@ TEST_F(RatePanelTest, OneClickNewAndClosingOrdersAtMarket) {
     EXPECT_FALSE(panel.IsOrderButtonsEnabled());  // disabled while the order is out
     ASSERT_TRUE(WaitRequests(kNewSingle, 1));
     const std::string sent = Requests(kNewSingle).back();
-    EXPECT_EQ("3", JsonField(sent, "buySellType"));
-    EXPECT_EQ("2", JsonField(sent, "orderType"));
-    EXPECT_EQ("20000", JsonField(sent, "orderAmount"));
+    EXPECT_EQ("3", kxtest::JsonText(sent, "buySellType"));
+    EXPECT_EQ("2", kxtest::JsonText(sent, "orderType"));
+    EXPECT_EQ("20000", kxtest::JsonText(sent, "orderAmount"));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !dialogs_.empty(); }, 10000));
     EXPECT_EQ("2017", dialogs_.back());  // the receipt
 
@@ -48,8 +48,8 @@ TEST_F(RatePanelTest, OneClickNewAndClosingOrdersAtMarket) {
     panel.OnClickBid();
     ASSERT_TRUE(WaitRequests(kCloseSingle, 1));
     const std::string close = Requests(kCloseSingle).back();
-    EXPECT_EQ("1", JsonField(close, "buySellType"));
-    EXPECT_EQ("10000", JsonField(close, "orderAmount"));
+    EXPECT_EQ("1", kxtest::JsonText(close, "buySellType"));
+    EXPECT_EQ("10000", kxtest::JsonText(close, "orderAmount"));
     EXPECT_EQ(1u, boxes_.shown().size());
 }
 
@@ -89,7 +89,7 @@ TEST_F(RatePanelTest, SplitOrderPartsAreAnsweredByIndexAndTheReceiptFollowsTheLa
     ASSERT_TRUE(WaitRequests(kNewSingle, 3));
     std::vector<std::string> amounts;
     for (const std::string& line : Requests(kNewSingle))
-        amounts.push_back(JsonField(line, "orderAmount"));
+        amounts.push_back(kxtest::JsonText(line, "orderAmount"));
     EXPECT_EQ((std::vector<std::string>{"1000000", "1000000", "500000"}), amounts);
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] { return std::count(dialogs_.begin(), dialogs_.end(), "2035") == 1; }, 10000));

@@ -35,8 +35,8 @@ std::unique_ptr<CPositionData> Position(const std::string& pair, const std::stri
 std::vector<std::string> PanelListRequests(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
     for (const std::string& line : lines) {
-        if (JsonField(line, "sortItemSortKey") == "productId" &&
-            !JsonField(line, "productId").empty())
+        if (kxtest::JsonText(line, "sortItemSortKey") == "productId" &&
+            !kxtest::JsonText(line, "productId").empty())
             out.push_back(line);
     }
     return out;
@@ -128,8 +128,8 @@ TEST_F(RatePanelTest, AnExecutionReloadsThePairInPagesEvenWhenTheReplyRepeatsIts
     const std::vector<std::string> asked = PanelListRequests(Requests(kOpenContracts));
     std::vector<std::string> numbers;
     for (const std::string& line : asked) {
-        numbers.push_back(JsonField(line, "pageNo"));
-        EXPECT_EQ("3", JsonField(line, "buySellType"));
+        numbers.push_back(kxtest::JsonText(line, "pageNo"));
+        EXPECT_EQ("3", kxtest::JsonText(line, "buySellType"));
     }
     EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}), numbers);
     EXPECT_TRUE(panel.IsOrderButtonsEnabled());
@@ -195,12 +195,12 @@ TEST_F(RatePanelTest, CloseAfterCancelWaitsForTheCancelReplyAndItsNotice) {
     ASSERT_TRUE(WaitRequests("order/cancel/CancelOrder", 1));
     ASSERT_TRUE(WaitRequests("order/close/CloseOrderSingle", 2, 15000));
     const std::string close = Requests("order/close/CloseOrderSingle").back();
-    EXPECT_EQ("2", JsonField(close, "orderType"));
-    EXPECT_EQ("30000", JsonField(close, "orderAmount"));
+    EXPECT_EQ("2", kxtest::JsonText(close, "orderType"));
+    EXPECT_EQ("30000", kxtest::JsonText(close, "orderAmount"));
     // The list was asked for both sides before the close.
     const std::vector<std::string> lists = PanelListRequests(Requests(kOpenContracts));
     ASSERT_FALSE(lists.empty());
-    EXPECT_EQ("", JsonField(lists.back(), "buySellType"));
+    EXPECT_EQ("", kxtest::JsonText(lists.back(), "buySellType"));
     EXPECT_FALSE(positions.IsWaitCancelAccepted());
 }
 
@@ -226,9 +226,9 @@ TEST_F(RatePanelTest, NettingConfirmationAndTheDirectRequest) {
     positions.OnClickNetting();
     ASSERT_TRUE(WaitRequests("order/close/ContractNettingOrder", 1));
     const std::string sent = Requests("order/close/ContractNettingOrder").back();
-    EXPECT_EQ(sellId, JsonField(sent, "openContractId"));
-    EXPECT_EQ(buyId, JsonField(sent, "closeContractId"));
-    EXPECT_EQ("30000", JsonField(sent, "organizeAmount"));
+    EXPECT_EQ(sellId, kxtest::JsonText(sent, "openContractId"));
+    EXPECT_EQ(buyId, kxtest::JsonText(sent, "closeContractId"));
+    EXPECT_EQ("30000", kxtest::JsonText(sent, "organizeAmount"));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return dialogs_.size() == 2; }, 10000));
     EXPECT_EQ("2031", dialogs_[1]);
 }

@@ -45,4 +45,8 @@ private:
     std::string error_;
 };
 
+// The text of the first "field": "..." in a JSON line of the broker (a recorded request, an
+// admin command's answer); empty when the line has none.
+std::string JsonText(const std::string& json, const std::string& field);
+
 }  // namespace kxtest

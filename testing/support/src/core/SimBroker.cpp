@@ -96,12 +96,18 @@ std::vector<std::string> SimBrokerInstall::Requests(const std::string& path) con
 
 std::vector<std::string> SimBrokerInstall::RequestedPages(const std::string& path) const {
     std::vector<std::string> pages;
-    for (const std::string& line : Requests(path)) {
-        const auto at = line.find("\"pageNo\": \"");
-        pages.push_back(
-            at == std::string::npos ? "" : line.substr(at + 11, line.find('"', at + 11) - at - 11));
-    }
+    for (const std::string& line : Requests(path))
+        pages.push_back(JsonText(line, "pageNo"));
     return pages;
+}
+
+std::string JsonText(const std::string& json, const std::string& field) {
+    const std::string key = "\"" + field + "\": \"";
+    const std::size_t at = json.find(key);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t start = at + key.size();
+    return json.substr(start, json.find('"', start) - start);
 }
 
 }  // namespace kxtest
