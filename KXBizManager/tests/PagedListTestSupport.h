@@ -1,12 +1,10 @@
 #pragma once
-// A client agent without a transport for the list and order tests: it records every request
-// (asynchronous ones in the order they left the bridge's pacing), answers blocking requests from
-// a script, and lets the test answer asynchronous ones. It sits in the agent container for the
-// fixture's life, beside a message pump; the fixture ends with the bridge destroyed.
+// The list and order tests: a client agent without a transport (kxtest::ScriptedAgent) in the
+// agent container for the fixture's life, beside a message pump, and replies as the gateway
+// sends them; the fixture ends with the bridge destroyed.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,10 +13,10 @@
 #include "KXCommonLib/CDataLinkManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "KXCommonLib/KXScreenMessages.h"
+#include "kxtest/RecordingAgents.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
-#include "tradeagent-api/AbstractVodavoZever.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
@@ -77,103 +75,9 @@ inline MessagePtr Page(int total, int pageNo, const std::string& listName = "ord
                  listName, rows);
 }
 
-class TestOperation : public kxl::AbstractAsyncRequestOperation {
-public:
-    using AbstractAsyncRequestOperation::AbstractAsyncRequestOperation;
-    void cancel() override { setCanceled(true); }
-};
-
-class FakeAgent : public kxl::AbstractVodavoZever {
-public:
-    struct Sent {
-        std::string path;
-        MessagePtr message;
-        kxl::AsyncReplyHandler* handler;
-        void* user;
-        bool answered = false;
-    };
-    std::vector<Sent> sent;      // asynchronous requests
-    std::vector<Sent> sentSync;  // blocking requests
-    std::vector<std::string> canceledPaths;
-    // Answers a blocking request (null: no reply, with a transport error).
-    std::function<MessagePtr(const MessagePtr& request)> answer;
-    std::vector<std::pair<std::string, kxl::VodavoZeverNoticeMessageHandler*>> noticeHandlers;
-
-    void asyncStart() override {}
-    void doStart(kxl::ErrorInfo*) override {}
-    bool isStarted() const override { return true; }
-    bool isRealServiceRunning() const override { return false; }
-    void asyncLogin() override {}
-    void stop() override {}
-    bool send(const MessagePtr&, kxl::ErrorInfo*) override { return true; }
-    void fireConfigChanged() override {}
-    MessagePtr request(const MessagePtr& message, int, kxl::ErrorInfo* error) override {
-        sentSync.push_back({message->header().getMessageTypeId(), message, nullptr, nullptr});
-        MessagePtr reply = answer ? answer(message) : MessagePtr();
-        if (!reply && error)
-            *error = kxl::ErrorInfo::make(1, "test", 5, "no reply");
-        return reply;
-    }
-    kxl::RefCountedPtr<kxl::AsyncRequestOperation> asyncRequest(const MessagePtr& message, int,
-                                                                kxl::AsyncReplyHandler* handler,
-                                                                void* user) override {
-        sent.push_back({message->header().getMessageTypeId(), message, handler, user});
-        return kxl::RefCountedPtr<kxl::AsyncRequestOperation>(
-            new TestOperation(message, handler, user));
-    }
-    void addMessageHandler(const std::string& type, const std::string& subject,
-                           kxl::VodavoZeverNoticeMessageHandler* handler) override {
-        noticeHandlers.emplace_back(type + "|" + subject, handler);
-    }
-    int removeMessageHandler(const std::string& type, const std::string& subject,
-                             const kxl::VodavoZeverNoticeMessageHandler* handler) override {
-        auto it = std::find_if(noticeHandlers.begin(), noticeHandlers.end(), [&](const auto& e) {
-            return e.first == type + "|" + subject && e.second == handler;
-        });
-        if (it == noticeHandlers.end())
-            return 0;
-        noticeHandlers.erase(it);
-        return 1;
-    }
-    // Answers the i-th asynchronous request.
-    void reply(std::size_t i, const MessagePtr& reply) {
-        Sent& s = sent.at(i);
-        s.answered = true;
-        s.handler->onReply(reply, s.message, s.user);
-    }
-    void timeout(std::size_t i) {
-        Sent& s = sent.at(i);
-        s.answered = true;
-        s.handler->onTimeout(s.message, s.user);
-    }
-    // "path:pageNo" of every asynchronous request.
-    std::vector<std::string> pages() const {
-        std::vector<std::string> out;
-        for (const Sent& s : sent)
-            out.push_back(s.path + ":" + Text(*s.message, "pageNo"));
-        return out;
-    }
-    std::vector<std::string> syncPages() const {
-        std::vector<std::string> out;
-        for (const Sent& s : sentSync)
-            out.push_back(s.path + ":" + Text(*s.message, "pageNo"));
-        return out;
-    }
-
-protected:
-    void doLogout() override {}
-    void doSubscribe(const std::string&, const std::string&) override {}
-    void doUnsubscribe(const std::string&, const std::string&) override {}
-    void doRemoveAsyncRequest(kxl::AsyncRequestOperation*) override {}
-    void doCancelAllAsyncRequests(kxl::ErrorInfo*) override {}
-    void doCancelAsyncRequestsByHandler(const kxl::AsyncReplyHandler*,
-                                        const std::string& type) override {
-        canceledPaths.push_back(type);
-    }
-    void doCancelAsyncRequestsByHandler(const kxl::AsyncReplyHandler*) override {
-        canceledPaths.push_back("*");
-    }
-};
+// The managers' agent (kxtest::ScriptedAgent: blocking requests answered by a script,
+// asynchronous ones by the test, notice handlers recorded).
+using FakeAgent = kxtest::ScriptedAgent;
 
 // Counts the link events of a key that reach a window of its own.
 class LinkCounter {

@@ -6,6 +6,7 @@
 #include "KXCommonLib/CRequestTimerEventWnd.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "VodavoZeverWndTestAgent.h"
+#include "kxtest/Messages.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/MessageWindow.h"
 
@@ -35,9 +36,9 @@ class RequestPacing : public BridgeFixture {};
 TEST_F(RequestPacing, OnePathLeavesOneRequestPerPeriodAndStopsOnAnEmptyTick) {
     RecordingHandler form;
     const CVodavoZeverWnd* bridge = VodavoZeverWnd();
-    EXPECT_TRUE(form.asyncRequest(Message(kOrders), &form, User("1"), false));
-    EXPECT_FALSE(form.asyncRequest(Message(kOrders), &form, User("2"), false));
-    EXPECT_FALSE(form.asyncRequest(Message(kOrders), &form, User("3"), false));
+    EXPECT_TRUE(form.asyncRequest(kxtest::RequestMessage(kOrders), &form, User("1"), false));
+    EXPECT_FALSE(form.asyncRequest(kxtest::RequestMessage(kOrders), &form, User("2"), false));
+    EXPECT_FALSE(form.asyncRequest(kxtest::RequestMessage(kOrders), &form, User("3"), false));
     ASSERT_EQ(1u, agent().sent.size()) << "the first request leaves at once, the others wait";
     const CAPIRequestDataInfo* info = bridge->FindRequestDataInfo(kOrders);
     ASSERT_NE(nullptr, info);
@@ -56,13 +57,14 @@ TEST_F(RequestPacing, OnePathLeavesOneRequestPerPeriodAndStopsOnAnEmptyTick) {
 
 TEST_F(RequestPacing, UnpacedPathsAndLoginNeverWait) {
     RecordingHandler form;
-    form.asyncRequest(Message(kOrders), &form, nullptr, false);
-    form.asyncRequest(Message(kOrders), &form, nullptr, false);  // queued: the path is pacing
+    form.asyncRequest(kxtest::RequestMessage(kOrders), &form, nullptr, false);
+    form.asyncRequest(kxtest::RequestMessage(kOrders), &form, nullptr,
+                      false);  // queued: the path is pacing
     for (const char* path : {"login/GetAgreementDocumentPdf", "login/Login"}) {
         SCOPED_TRACE(path);
         const std::size_t before = agent().sent.size();
-        EXPECT_TRUE(form.asyncRequest(Message(path), &form, nullptr, false));
-        EXPECT_TRUE(form.asyncRequest(Message(path), &form, nullptr, false));
+        EXPECT_TRUE(form.asyncRequest(kxtest::RequestMessage(path), &form, nullptr, false));
+        EXPECT_TRUE(form.asyncRequest(kxtest::RequestMessage(path), &form, nullptr, false));
         EXPECT_EQ(before + 2, agent().sent.size());
     }
     const CAPIRequestDataInfo* unpaced =
@@ -83,10 +85,10 @@ TEST_F(RequestPacing, AClosedScreensQueuedRequestIsReleasedAndTheNextLeavesInThe
     staying.SetRequesterWindow(stayingWindow.window.handle());
     auto gone = std::make_unique<RecordingHandler>();  // a bridge object without a window
 
-    staying.asyncRequest(Message(kOrders), &staying, User("first"), false);
-    closing.asyncRequest(Message(kOrders), &closing, User("closed"), true);
-    gone->asyncRequest(Message(kOrders), gone.get(), User("owner gone"), true);
-    staying.asyncRequest(Message(kOrders), &staying, User("next"), false);
+    staying.asyncRequest(kxtest::RequestMessage(kOrders), &staying, User("first"), false);
+    closing.asyncRequest(kxtest::RequestMessage(kOrders), &closing, User("closed"), true);
+    gone->asyncRequest(kxtest::RequestMessage(kOrders), gone.get(), User("owner gone"), true);
+    staying.asyncRequest(kxtest::RequestMessage(kOrders), &staying, User("next"), false);
     closingWindow.reset();
     gone.reset();
     const CAPIRequestDataInfo* info = VodavoZeverWnd()->FindRequestDataInfo(kOrders);
@@ -105,12 +107,12 @@ TEST_F(RequestPacing, AClosedScreensQueuedRequestIsReleasedAndTheNextLeavesInThe
 
 TEST_F(RequestPacing, CancelledQueuedRequestsGetOneCanceledEach) {
     RecordingHandler leader, form;
-    leader.asyncRequest(Message(kOrders), &leader, nullptr, false);
-    leader.asyncRequest(Message(kExecutions), &leader, nullptr, false);
-    form.asyncRequest(Message(kOrders), &form, User("o1"), true);
-    form.asyncRequest(Message(kExecutions), &form, User("e1"), true);
-    form.asyncRequest(Message(kOrders), &form, User("o2"), true);
-    leader.asyncRequest(Message(kOrders), &leader, User("leader"), false);
+    leader.asyncRequest(kxtest::RequestMessage(kOrders), &leader, nullptr, false);
+    leader.asyncRequest(kxtest::RequestMessage(kExecutions), &leader, nullptr, false);
+    form.asyncRequest(kxtest::RequestMessage(kOrders), &form, User("o1"), true);
+    form.asyncRequest(kxtest::RequestMessage(kExecutions), &form, User("e1"), true);
+    form.asyncRequest(kxtest::RequestMessage(kOrders), &form, User("o2"), true);
+    leader.asyncRequest(kxtest::RequestMessage(kOrders), &leader, User("leader"), false);
 
     form.cancelAsyncRequestsByHandler(&form, kOrders);
     EXPECT_EQ((std::vector<std::string>{"canceled:o1", "canceled:o2"}), form.outcomes);
@@ -133,7 +135,7 @@ TEST_F(RequestPacing, APathWhoseTimerCannotStartSendsAtOnce) {
     RecordingHandler form;
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(form.asyncRequest(Message(kOrders), &form, nullptr, false));
+        EXPECT_TRUE(form.asyncRequest(kxtest::RequestMessage(kOrders), &form, nullptr, false));
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(3u, agent().sent.size());
     EXPECT_TRUE(VodavoZeverWnd()->FindRequestDataInfo(kOrders)->isIdle());
@@ -144,10 +146,10 @@ TEST_F(RequestPacing, APathWhoseTimerCannotStartSendsAtOnce) {
 
 TEST_F(RequestPacing, ASynchronousRequestWaitsForItsPathAndStartsANewPeriod) {
     RecordingHandler form;
-    form.asyncRequest(Message(kOrders), &form, User("1"), false);
-    form.asyncRequest(Message(kOrders), &form, User("2"), false);
+    form.asyncRequest(kxtest::RequestMessage(kOrders), &form, User("1"), false);
+    form.asyncRequest(kxtest::RequestMessage(kOrders), &form, User("2"), false);
     kxl::ErrorInfo error;
-    const MessagePtr reply = form.request(Message(kOrders), &error, true, true);
+    const MessagePtr reply = form.request(kxtest::RequestMessage(kOrders), &error, true, true);
     ASSERT_TRUE(reply);
     ASSERT_EQ(2u, agent().sent.size());
     ASSERT_EQ(1u, agent().sentSync.size());
@@ -157,7 +159,7 @@ TEST_F(RequestPacing, ASynchronousRequestWaitsForItsPathAndStartsANewPeriod) {
               1190);
     const CAPIRequestDataInfo* info = VodavoZeverWnd()->FindRequestDataInfo(kOrders);
     EXPECT_EQ(1053, info->timerId);
-    EXPECT_FALSE(form.asyncRequest(Message(kOrders), &form, nullptr, false))
+    EXPECT_FALSE(form.asyncRequest(kxtest::RequestMessage(kOrders), &form, nullptr, false))
         << "a request right after the synchronous one waits for the next tick";
     EXPECT_EQ(0, form.GetWaitCount());
 }

@@ -9,6 +9,7 @@
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "KXCommonLib/XmlNewsListenerAdapter.h"
 #include "VodavoZeverWndTestAgent.h"
+#include "kxtest/Messages.h"
 #include "kxtest/PeerProcess.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -143,7 +144,8 @@ TEST_F(InstalledStack, StartsFromTheInstallFolderAndServesTheScreens) {
 
     // A synchronous request of a paced path.
     kxl::ErrorInfo error;
-    EXPECT_TRUE(screen.request(Message("reference/GetOrderList"), &error, true, true))
+    EXPECT_TRUE(
+        screen.request(kxtest::RequestMessage("reference/GetOrderList"), &error, true, true))
         << error.toString();
 
     // The news service reads its own account.
@@ -157,8 +159,8 @@ TEST_F(InstalledStack, StartsFromTheInstallFolderAndServesTheScreens) {
 
     // A redirect to the maintenance page ends the session; one elsewhere only ends the wait.
     screen.outcomes.clear();
-    screen.asyncRequest(Message("util/GetCurrentFrontDate"), &screen, nullptr, true);
-    screen.asyncRequest(Message("info/GetComInfoMessage"), &screen, nullptr, true);
+    screen.asyncRequest(kxtest::RequestMessage("util/GetCurrentFrontDate"), &screen, nullptr, true);
+    screen.asyncRequest(kxtest::RequestMessage("info/GetComInfoMessage"), &screen, nullptr, true);
     ASSERT_TRUE(kxtest::PumpUntil([&] { return screen.outcomes.size() == 2; }, 15000));
     EXPECT_EQ((std::vector<std::string>{"error:", "error:"}), screen.outcomes);
     EXPECT_EQ(0, screen.GetWaitCount());

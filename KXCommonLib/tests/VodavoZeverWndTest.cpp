@@ -11,6 +11,7 @@
 #include "KXCommonLib/CCommErrorDlg.h"
 #include "VodavoZeverWndTestAgent.h"
 #include "bridge/CommSettings.h"
+#include "kxtest/Messages.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/MessageWindow.h"
@@ -194,7 +195,7 @@ TEST_F(VodavoZeverWndTest, SubscriptionsAreCountedPerPairAndTheLastEndEmptiesThe
 
 TEST_F(VodavoZeverWndTest, TheWaitCountNeverDropsBelowZero) {
     RecordingHandler form;
-    const MessagePtr request = Message("login/GetAgreementDocumentPdf");
+    const MessagePtr request = kxtest::RequestMessage("login/GetAgreementDocumentPdf");
     struct Step {
         const char* what;
         std::function<void()> act;
