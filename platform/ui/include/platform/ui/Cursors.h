@@ -7,8 +7,9 @@
 // at 0 changes nothing. Counts of several objects nest, because each shows and takes away its
 // own override. UI thread only.
 
-#include <QWidget>
 #include <cstdint>
+
+class QWidget;
 
 namespace platform::ui {
 
