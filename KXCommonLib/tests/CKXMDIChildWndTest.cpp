@@ -4,6 +4,7 @@
 #include "KXCommonLib/CKXMDIChildWnd.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStringList>

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 
 #include "KXGridEx/CKXGrid.h"

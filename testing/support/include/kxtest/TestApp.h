@@ -7,8 +7,11 @@
 // global objects still exist. So every test may build widgets, even when ctest runs it alone in
 // its own process.
 
-#include <QApplication>
 #include <functional>
+
+// Only declared: a test that merely needs the application to exist (timers, message windows,
+// posted events) does not parse Qt Widgets; one that uses the application includes it.
+class QApplication;
 
 namespace kxtest {
 

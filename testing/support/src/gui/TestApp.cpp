@@ -1,5 +1,6 @@
 #include "kxtest/TestApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
