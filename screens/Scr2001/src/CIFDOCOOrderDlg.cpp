@@ -6,30 +6,30 @@
 #include "KXBizManager/CAccountInfo.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/OrderFormHelpers.h"
+#include "OrderFormGeometry.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
 
 namespace {
 
-platform::ui::Rect R(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return {x, y, x + w, y + h};
-}
+using orderform::kGridLeft;
+using orderform::kGridTop;
+using orderform::kHeadingHeight;
+using orderform::kIfLimit;
+using orderform::kIfTrigger;
+using orderform::kIfTriggerLimit;
+using orderform::kRowHeight;
+using orderform::R;
 
-// Label grid geometry (pixels at the design font): two 20-pixel heading rows, then rows of 23.
-constexpr int32_t kGridLeft = 4;
-constexpr int32_t kGridTop = 4;
-constexpr int32_t kHeadingHeight = 20;
-constexpr int32_t kRowHeight = 23;
+// Label grid geometry: two heading rows, then the rows of the legs.
 constexpr int32_t kWidths[4] = {76, 197, 160, 160};
 constexpr int32_t kColLeft[4] = {kGridLeft, kGridLeft + 76, kGridLeft + 76 + 197,
                                  kGridLeft + 76 + 197 + 160};
-constexpr int32_t RowTop(int32_t row) {
+constexpr int32_t IfdOcoRowTop(int32_t row) {
     return row < 2 ? kGridTop + row * kHeadingHeight
                    : kGridTop + 2 * kHeadingHeight + (row - 2) * kRowHeight;
 }
-constexpr int32_t kGridBottom = RowTop(CIFDOCOOrderDlg::kRowCount);
-
-enum IfCondition : int32_t { kLimit = 0, kTrigger = 1, kTriggerLimit = 2 };
+constexpr int32_t kIfdOcoGridBottom = IfdOcoRowTop(CIFDOCOOrderDlg::kRowCount);
 
 }  // namespace
 
@@ -41,9 +41,9 @@ CIFDOCOOrderDlg::~CIFDOCOOrderDlg() = default;
 // --- controls -----------------------------------------------------------------------------------
 
 void CIFDOCOOrderDlg::BuildControls() {
-    MakeLabelGrid(8021,
-                  R(kGridLeft, kGridTop, 76 + 197 + 160 + 160 + 1, kGridBottom - kGridTop + 1));
-    const auto y = [](int32_t row) { return RowTop(row) + 3; };
+    MakeLabelGrid(
+        8021, R(kGridLeft, kGridTop, 76 + 197 + 160 + 160 + 1, kIfdOcoGridBottom - kGridTop + 1));
+    const auto y = [](int32_t row) { return IfdOcoRowTop(row) + 3; };
     static constexpr int32_t kSideIds[3][2] = {{15130, 15131}, {15149, 15150}, {15032, 15033}};
     for (int32_t leg = 0; leg < 3; ++leg) {
         const int32_t x = kColLeft[leg + 1];
@@ -57,12 +57,12 @@ void CIFDOCOOrderDlg::BuildControls() {
     m_ifCondition = {MakeRadio(15134, "指値", R(xi + 4, y(kRowCondition), 44, 17), true,
                                [this] {
                                    if (!TabInProgress())
-                                       ApplyIfCondition(kLimit);
+                                       ApplyIfCondition(kIfLimit);
                                }),
                      MakeRadio(15135, "トリガ", R(xi + 52, y(kRowCondition), 52, 17), false,
-                               [this] { ApplyIfCondition(kTrigger); }),
+                               [this] { ApplyIfCondition(kIfTrigger); }),
                      MakeRadio(15200, "トリガ(指値)", R(xi + 108, y(kRowCondition), 84, 17), false,
-                               [this] { ApplyIfCondition(kTriggerLimit); })};
+                               [this] { ApplyIfCondition(kIfTriggerLimit); })};
     const int32_t x1 = kColLeft[2];
     const int32_t x2 = kColLeft[3];
     m_ocoCondition[0] = {
@@ -76,7 +76,7 @@ void CIFDOCOOrderDlg::BuildControls() {
     const auto priceRow = [&](int32_t x, int32_t row, int32_t editId, int32_t spinId,
                               int32_t latestId, CKXMaskedEdit*& edit, OrderSpinButton** spin,
                               CKXButton** latest, int32_t leg) {
-        edit = MakePriceEdit(editId, R(x + 4, RowTop(row) + 2, 68, 19));
+        edit = MakePriceEdit(editId, R(x + 4, IfdOcoRowTop(row) + 2, 68, 19));
         CKXMaskedEdit* target = edit;
         const auto refresh = [this, row] {
             if (row == kRowTrigger)
@@ -84,12 +84,12 @@ void CIFDOCOOrderDlg::BuildControls() {
             else
                 RefreshPriceLabel();
         };
-        OrderSpinButton* s = MakeSpin(spinId, R(x + 73, RowTop(row) + 2, 14, 19),
+        OrderSpinButton* s = MakeSpin(spinId, R(x + 73, IfdOcoRowTop(row) + 2, 14, 19),
                                       [this, target, refresh](int32_t d) {
                                           StepPrice(*target, d);
                                           refresh();
                                       });
-        CKXButton* b = MakeButton(latestId, "最新レート", R(x + 90, RowTop(row) + 1, 66, 21),
+        CKXButton* b = MakeButton(latestId, "最新レート", R(x + 90, IfdOcoRowTop(row) + 1, 66, 21),
                                   [this, target, leg] { SetLatestRate(target, leg); });
         OnEditLosesFocus(edit, refresh);
         if (spin)
@@ -104,8 +104,8 @@ void CIFDOCOOrderDlg::BuildControls() {
              kLegIf);
     priceRow(x1, kRowPrice, 15156, 15157, 15158, m_pOco1Price, nullptr, nullptr, kLegOco1);
 
-    m_pQuantity = MakeQtyEdit(15141, R(xi + 4, RowTop(kRowQuantity) + 2, 56, 19));
-    MakeSpin(15142, R(xi + 61, RowTop(kRowQuantity) + 2, 14, 19), [this](int32_t d) {
+    m_pQuantity = MakeQtyEdit(15141, R(xi + 4, IfdOcoRowTop(kRowQuantity) + 2, 56, 19));
+    MakeSpin(15142, R(xi + 61, IfdOcoRowTop(kRowQuantity) + 2, 14, 19), [this](int32_t d) {
         StepQuantity(*m_pQuantity, d);
         if (!Trimmed(m_pQuantity->GetWindowText()).empty())
             Labels().SetNormal(kRowQuantity, 0);
@@ -114,7 +114,7 @@ void CIFDOCOOrderDlg::BuildControls() {
         if (!Trimmed(m_pQuantity->GetWindowText()).empty())
             Labels().SetNormal(kRowQuantity, 0);
     });
-    MakeQtyButtons(15026, 15178, R(xi + 80, RowTop(kRowQuantity) + 1, 21, 21), m_pQuantity);
+    MakeQtyButtons(15026, 15178, R(xi + 80, IfdOcoRowTop(kRowQuantity) + 1, 21, 21), m_pQuantity);
 
     // Expiries: the If leg's in column 1, the OCO legs' across columns 2 and 3.
     static constexpr int32_t kExpiryIds[2][4] = {{15144, 15145, 15146, 15203},
@@ -141,20 +141,24 @@ void CIFDOCOOrderDlg::BuildControls() {
         const int32_t* dateIds = kDateIds[which];
         if (which == 0) {
             m_pTimeLabel[0] = MakeStatic(dateIds[2], "時刻", R(x + 76, y(kRowExpiry2), 36, 17));
-            m_pTime[0] = MakeTimeEdit(dateIds[3], R(x + 114, RowTop(kRowExpiry2) + 2, 46, 19));
+            m_pTime[0] =
+                MakeTimeEdit(dateIds[3], R(x + 114, IfdOcoRowTop(kRowExpiry2) + 2, 46, 19));
             m_pDateLabel[0] = MakeStatic(dateIds[0], "日付", R(x + 4, y(kRowExpiry3), 36, 17));
-            m_pDate[0] = MakeDatePicker(dateIds[1], R(x + 42, RowTop(kRowExpiry3) + 2, 100, 19));
+            m_pDate[0] =
+                MakeDatePicker(dateIds[1], R(x + 42, IfdOcoRowTop(kRowExpiry3) + 2, 100, 19));
         } else {
             m_pDateLabel[1] = MakeStatic(dateIds[0], "日付", R(x + 4, y(kRowExpiry2), 36, 17));
-            m_pDate[1] = MakeDatePicker(dateIds[1], R(x + 42, RowTop(kRowExpiry2) + 2, 100, 19));
+            m_pDate[1] =
+                MakeDatePicker(dateIds[1], R(x + 42, IfdOcoRowTop(kRowExpiry2) + 2, 100, 19));
             m_pTimeLabel[1] = MakeStatic(dateIds[2], "時刻", R(x + 148, y(kRowExpiry2), 36, 17));
-            m_pTime[1] = MakeTimeEdit(dateIds[3], R(x + 186, RowTop(kRowExpiry2) + 2, 46, 19));
+            m_pTime[1] =
+                MakeTimeEdit(dateIds[3], R(x + 186, IfdOcoRowTop(kRowExpiry2) + 2, 46, 19));
         }
         OnEditLosesFocus(m_pTime[which], [this] { RefreshExpiryLabel(); });
     }
 
-    MakeConfirmControls(15126, 15129, 15127, 15128, {kGridLeft, kGridBottom + 8},
-                        {kWidth - 206, kGridBottom + 30});
+    MakeConfirmControls(15126, 15129, 15127, 15128, {kGridLeft, kIfdOcoGridBottom + 8},
+                        {kWidth - 206, kIfdOcoGridBottom + 30});
 }
 
 void CIFDOCOOrderDlg::InitLabelGrid() {
@@ -253,8 +257,8 @@ void CIFDOCOOrderDlg::TakeLinkData() {
                 CheckOnly(m_side[kLegIf], side);
                 CheckOnly(m_side[kLegOco1], 1 - side);
                 CheckOnly(m_side[kLegOco2], 1 - side);
-                CheckOnly(m_ifCondition, kLimit);
-                ApplyIfCondition(kLimit);
+                CheckOnly(m_ifCondition, kIfLimit);
+                ApplyIfCondition(kIfLimit);
             }
         }
     }
@@ -289,8 +293,8 @@ void CIFDOCOOrderDlg::OnSideClicked(int32_t leg, int32_t side) {
 }
 
 void CIFDOCOOrderDlg::ApplyIfCondition(int32_t condition) {
-    const bool limitOn = condition == kLimit || condition == kTriggerLimit;
-    const bool triggerOn = condition == kTrigger || condition == kTriggerLimit;
+    const bool limitOn = condition == kIfLimit || condition == kIfTriggerLimit;
+    const bool triggerOn = condition == kIfTrigger || condition == kIfTriggerLimit;
     if (!limitOn)
         m_pIfLimit->clear();
     for (QWidget* w : std::initializer_list<QWidget*>{m_pIfLimit, m_pIfLimitSpin, m_pIfLimitLatest})
@@ -300,7 +304,7 @@ void CIFDOCOOrderDlg::ApplyIfCondition(int32_t condition) {
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_pIfTrigger, m_pIfTriggerSpin, m_pIfTriggerLatest})
         w->setEnabled(triggerOn);
-    const bool longExpiries = condition != kTriggerLimit;
+    const bool longExpiries = condition != kIfTriggerLimit;
     if (!longExpiries) {
         m_expiry[0][2]->SetCheck(0);
         m_expiry[0][3]->SetCheck(0);
@@ -357,7 +361,7 @@ void CIFDOCOOrderDlg::RefreshConditionLabel() {
 void CIFDOCOOrderDlg::RefreshTriggerLabel() {
     const int32_t condition = CheckedIndex(m_ifCondition);
     int32_t stars = 0;
-    if (Trimmed(m_pIfTrigger->GetWindowText()).empty() && condition != kLimit)
+    if (Trimmed(m_pIfTrigger->GetWindowText()).empty() && condition != kIfLimit)
         ++stars;
     if (Trimmed(m_pOco2Price->GetWindowText()).empty())
         ++stars;
@@ -367,7 +371,7 @@ void CIFDOCOOrderDlg::RefreshTriggerLabel() {
 void CIFDOCOOrderDlg::RefreshPriceLabel() {
     const int32_t condition = CheckedIndex(m_ifCondition);
     int32_t stars = 0;
-    if (Trimmed(m_pIfLimit->GetWindowText()).empty() && condition != kTrigger)
+    if (Trimmed(m_pIfLimit->GetWindowText()).empty() && condition != kIfTrigger)
         ++stars;
     if (Trimmed(m_pOco1Price->GetWindowText()).empty())
         ++stars;

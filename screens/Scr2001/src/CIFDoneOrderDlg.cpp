@@ -5,30 +5,29 @@
 #include "KXBizManager/CAccountInfo.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/OrderFormHelpers.h"
+#include "OrderFormGeometry.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
 
 namespace {
 
-platform::ui::Rect R(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return {x, y, x + w, y + h};
-}
+using orderform::kGridLeft;
+using orderform::kGridTop;
+using orderform::kHeadingHeight;
+using orderform::kIfLimit;
+using orderform::kIfTrigger;
+using orderform::kIfTriggerLimit;
+using orderform::kLabelWidth;
+using orderform::kRowHeight;
+using orderform::OneHeadingRowTop;
+using orderform::R;
 
-constexpr int32_t kGridLeft = 4;
-constexpr int32_t kGridTop = 4;
-constexpr int32_t kHeadHeight = 20;
-constexpr int32_t kRowHeight = 23;
-constexpr int32_t kLabelWidth = 76;
+// Label grid geometry: one heading row, then the rows of the legs.
 constexpr int32_t kLegWidths[2] = {197, 204};
 constexpr int32_t LegLeft(int32_t leg) {
     return kGridLeft + kLabelWidth + (leg == 0 ? 0 : kLegWidths[0]);
 }
-constexpr int32_t RowTop(int32_t row) {
-    return row == 0 ? kGridTop : kGridTop + kHeadHeight + (row - 1) * kRowHeight;
-}
-constexpr int32_t kGridBottom = RowTop(CIFDoneOrderDlg::kRowCount);
-
-enum Condition : int32_t { kLimit = 0, kTrigger = 1, kTriggerLimit = 2 };
+constexpr int32_t kIfDoneGridBottom = OneHeadingRowTop(CIFDoneOrderDlg::kRowCount);
 
 }  // namespace
 
@@ -41,7 +40,7 @@ CIFDoneOrderDlg::~CIFDoneOrderDlg() = default;
 
 void CIFDoneOrderDlg::BuildControls() {
     MakeLabelGrid(15186, R(kGridLeft, kGridTop, kLabelWidth + kLegWidths[0] + kLegWidths[1] + 1,
-                           kGridBottom - kGridTop + 1));
+                           kIfDoneGridBottom - kGridTop + 1));
     const int32_t sideIds[2][2] = {{15218, 15219}, {15220, 15221}};
     const int32_t newSettleIds[2][2] = {{15222, 15223}, {15224, 15225}};
     const int32_t conditionIds[2][3] = {{15226, 15227, 15228}, {15229, 15230, 15231}};
@@ -50,7 +49,7 @@ void CIFDoneOrderDlg::BuildControls() {
     const int32_t expiryIds[2][4] = {{15251, 15252, 15253, 15257}, {15254, 15255, 15256, 15258}};
     const int32_t dateIds[2][2] = {{15259, 15274}, {15263, 15275}};
     const int32_t timeIds[2][2] = {{15261, 15262}, {15265, 15266}};
-    const auto y = [](int32_t row) { return RowTop(row) + 3; };
+    const auto y = [](int32_t row) { return OneHeadingRowTop(row) + 3; };
     for (int32_t leg = 0; leg < 2; ++leg) {
         const int32_t x = LegLeft(leg) + 4;
         m_side[leg] = {MakeRadio(sideIds[leg][0], "買", R(x, y(kRowSide), 40, 17), true,
@@ -66,38 +65,44 @@ void CIFDoneOrderDlg::BuildControls() {
             MakeRadio(conditionIds[leg][0], "指値", R(x, y(kRowCondition), 44, 17), true,
                       [this, leg] {
                           if (!TabInProgress())
-                              ApplyCondition(leg, kLimit);
+                              ApplyCondition(leg, kIfLimit);
                       }),
             MakeRadio(conditionIds[leg][1], "トリガ", R(x + 46, y(kRowCondition), 52, 17), false,
-                      [this, leg] { ApplyCondition(leg, kTrigger); }),
+                      [this, leg] { ApplyCondition(leg, kIfTrigger); }),
             MakeRadio(conditionIds[leg][2], "トリガ(指値)", R(x + 100, y(kRowCondition), 88, 17),
-                      false, [this, leg] { ApplyCondition(leg, kTriggerLimit); })};
-        m_pTrigger[leg] = MakePriceEdit(triggerIds[leg][0], R(x, RowTop(kRowTrigger) + 2, 84, 19));
-        m_pTriggerSpin[leg] = MakeSpin(
-            triggerIds[leg][1], R(x + 85, RowTop(kRowTrigger) + 2, 14, 19), [this, leg](int32_t d) {
-                StepPrice(*m_pTrigger[leg], d);
-                RefreshTriggerLabel();
-            });
+                      false, [this, leg] { ApplyCondition(leg, kIfTriggerLimit); })};
+        m_pTrigger[leg] =
+            MakePriceEdit(triggerIds[leg][0], R(x, OneHeadingRowTop(kRowTrigger) + 2, 84, 19));
+        m_pTriggerSpin[leg] =
+            MakeSpin(triggerIds[leg][1], R(x + 85, OneHeadingRowTop(kRowTrigger) + 2, 14, 19),
+                     [this, leg](int32_t d) {
+                         StepPrice(*m_pTrigger[leg], d);
+                         RefreshTriggerLabel();
+                     });
         m_pTriggerLatest[leg] = MakeButton(
-            triggerIds[leg][2], "最新レート", R(x + 104, RowTop(kRowTrigger) + 1, 76, 21),
+            triggerIds[leg][2], "最新レート", R(x + 104, OneHeadingRowTop(kRowTrigger) + 1, 76, 21),
             [this, leg] { SetLatestRate(m_pTrigger[leg], leg, kRowTrigger); });
-        m_pPrice[leg] = MakePriceEdit(priceIds[leg][0], R(x, RowTop(kRowPrice) + 2, 84, 19));
-        m_pPriceSpin[leg] = MakeSpin(priceIds[leg][1], R(x + 85, RowTop(kRowPrice) + 2, 14, 19),
-                                     [this, leg](int32_t d) {
-                                         StepPrice(*m_pPrice[leg], d);
-                                         RefreshPriceLabel();
-                                     });
-        m_pPriceLatest[leg] =
-            MakeButton(priceIds[leg][2], "最新レート", R(x + 104, RowTop(kRowPrice) + 1, 76, 21),
-                       [this, leg] { SetLatestRate(m_pPrice[leg], leg, kRowPrice); });
+        m_pPrice[leg] =
+            MakePriceEdit(priceIds[leg][0], R(x, OneHeadingRowTop(kRowPrice) + 2, 84, 19));
+        m_pPriceSpin[leg] =
+            MakeSpin(priceIds[leg][1], R(x + 85, OneHeadingRowTop(kRowPrice) + 2, 14, 19),
+                     [this, leg](int32_t d) {
+                         StepPrice(*m_pPrice[leg], d);
+                         RefreshPriceLabel();
+                     });
+        m_pPriceLatest[leg] = MakeButton(
+            priceIds[leg][2], "最新レート", R(x + 104, OneHeadingRowTop(kRowPrice) + 1, 76, 21),
+            [this, leg] { SetLatestRate(m_pPrice[leg], leg, kRowPrice); });
         if (leg == 0) {
-            m_pQuantity = MakeQtyEdit(15244, R(x, RowTop(kRowQuantity) + 2, 64, 19));
-            MakeSpin(15245, R(x + 65, RowTop(kRowQuantity) + 2, 14, 19), [this](int32_t d) {
-                StepQuantity(*m_pQuantity, d);
-                if (!Trimmed(m_pQuantity->GetWindowText()).empty())
-                    Labels().SetNormal(kRowQuantity, 0);
-            });
-            MakeQtyButtons(15246, 15247, R(x + 88, RowTop(kRowQuantity) + 1, 40, 21), m_pQuantity);
+            m_pQuantity = MakeQtyEdit(15244, R(x, OneHeadingRowTop(kRowQuantity) + 2, 64, 19));
+            MakeSpin(15245, R(x + 65, OneHeadingRowTop(kRowQuantity) + 2, 14, 19),
+                     [this](int32_t d) {
+                         StepQuantity(*m_pQuantity, d);
+                         if (!Trimmed(m_pQuantity->GetWindowText()).empty())
+                             Labels().SetNormal(kRowQuantity, 0);
+                     });
+            MakeQtyButtons(15246, 15247, R(x + 88, OneHeadingRowTop(kRowQuantity) + 1, 40, 21),
+                           m_pQuantity);
         }
         m_expiry[leg] = {MakeRadio(expiryIds[leg][0], "当日", R(x, y(kRowExpiry), 44, 17), true,
                                    [this, leg] {
@@ -111,9 +116,11 @@ void CIFDoneOrderDlg::BuildControls() {
                          MakeRadio(expiryIds[leg][3], "日時指定", R(x, y(kRowExpiry2), 70, 17),
                                    false, [this, leg] { OnExpiryClicked(leg, 3); })};
         m_pDateLabel[leg] = MakeStatic(dateIds[leg][0], "日付", R(x, y(kRowExpiry3), 34, 17));
-        m_pDate[leg] = MakeDatePicker(dateIds[leg][1], R(x + 35, RowTop(kRowExpiry3) + 2, 92, 19));
+        m_pDate[leg] =
+            MakeDatePicker(dateIds[leg][1], R(x + 35, OneHeadingRowTop(kRowExpiry3) + 2, 92, 19));
         m_pTimeLabel[leg] = MakeStatic(timeIds[leg][0], "時刻", R(x + 128, y(kRowExpiry3), 34, 17));
-        m_pTime[leg] = MakeTimeEdit(timeIds[leg][1], R(x + 162, RowTop(kRowExpiry3) + 2, 31, 19));
+        m_pTime[leg] =
+            MakeTimeEdit(timeIds[leg][1], R(x + 162, OneHeadingRowTop(kRowExpiry3) + 2, 31, 19));
         OnEditLosesFocus(m_pTrigger[leg], [this] { RefreshTriggerLabel(); });
         OnEditLosesFocus(m_pPrice[leg], [this] { RefreshPriceLabel(); });
         OnEditLosesFocus(m_pTime[leg], [this] { RefreshExpiryLabel(); });
@@ -128,8 +135,8 @@ void CIFDoneOrderDlg::BuildControls() {
     });
     // The settlement list of the other forms is never shown here: the bottom controls sit
     // directly under the label grid.
-    MakeConfirmControls(15268, 15269, 15270, 15271, {kGridLeft, kGridBottom + 3},
-                        {kWidth - 210, kGridBottom + 26});
+    MakeConfirmControls(15268, 15269, 15270, 15271, {kGridLeft, kIfDoneGridBottom + 3},
+                        {kWidth - 210, kIfDoneGridBottom + 26});
 }
 
 void CIFDoneOrderDlg::InitLabelGrid() {
@@ -149,7 +156,7 @@ void CIFDoneOrderDlg::InitLabelGrid() {
         cells.push_back({row, 2, "", false});
     }
     std::vector<int32_t> heights(kRowCount, kRowHeight);
-    heights[0] = kHeadHeight;
+    heights[0] = kHeadingHeight;
     Labels().Build({kLabelWidth, kLegWidths[0], kLegWidths[1]}, heights, cells,
                    {{kRowExpiry, 0, 3, 1}, {kRowExpiry, 1, 3, 1}, {kRowExpiry, 2, 3, 1}});
 }
@@ -216,8 +223,8 @@ void CIFDoneOrderDlg::TakeLinkData() {
             CheckOnly(m_side[kLegIf], side);
             CheckOnly(m_side[kLegDone], 1 - side);
             for (int32_t leg = 0; leg < 2; ++leg) {
-                CheckOnly(m_condition[leg], kLimit);
-                ApplyCondition(leg, kLimit);
+                CheckOnly(m_condition[leg], kIfLimit);
+                ApplyCondition(leg, kIfLimit);
             }
         }
         ApplySideColour();
@@ -272,8 +279,8 @@ void CIFDoneOrderDlg::OnSideClicked(int32_t leg, int32_t side) {
 }
 
 void CIFDoneOrderDlg::ApplyCondition(int32_t leg, int32_t condition) {
-    const bool limitOn = condition == kLimit || condition == kTriggerLimit;
-    const bool triggerOn = condition == kTrigger || condition == kTriggerLimit;
+    const bool limitOn = condition == kIfLimit || condition == kIfTriggerLimit;
+    const bool triggerOn = condition == kIfTrigger || condition == kIfTriggerLimit;
     if (!limitOn)
         m_pPrice[leg]->SetWindowText("");
     for (QWidget* w :
@@ -284,7 +291,7 @@ void CIFDoneOrderDlg::ApplyCondition(int32_t leg, int32_t condition) {
     for (QWidget* w : std::initializer_list<QWidget*>{m_pTrigger[leg], m_pTriggerSpin[leg],
                                                       m_pTriggerLatest[leg]})
         w->setEnabled(triggerOn);
-    const bool longExpiry = condition != kTriggerLimit;
+    const bool longExpiry = condition != kIfTriggerLimit;
     if (!longExpiry) {
         m_expiry[leg][2]->SetCheck(0);
         m_expiry[leg][3]->SetCheck(0);
@@ -343,7 +350,7 @@ void CIFDoneOrderDlg::RefreshConditionLabel() {
 void CIFDoneOrderDlg::RefreshTriggerLabel() {
     int32_t missing = 0;
     for (int32_t leg = 0; leg < 2; ++leg) {
-        if (CheckedIndex(m_condition[leg]) != kLimit &&
+        if (CheckedIndex(m_condition[leg]) != kIfLimit &&
             Trimmed(m_pTrigger[leg]->GetWindowText()).empty())
             ++missing;
     }
@@ -353,7 +360,7 @@ void CIFDoneOrderDlg::RefreshTriggerLabel() {
 void CIFDoneOrderDlg::RefreshPriceLabel() {
     int32_t missing = 0;
     for (int32_t leg = 0; leg < 2; ++leg) {
-        if (CheckedIndex(m_condition[leg]) != kTrigger &&
+        if (CheckedIndex(m_condition[leg]) != kIfTrigger &&
             Trimmed(m_pPrice[leg]->GetWindowText()).empty())
             ++missing;
     }

@@ -7,33 +7,30 @@
 #include "KXBizManager/OrderFormHelpers.h"
 #include "KXGridEx/CKXGrid.h"
 #include "OcoOrderRecord.h"
+#include "OrderFormGeometry.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
 #include "SettlementRows.h"
 
 namespace {
 
-platform::ui::Rect R(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return {x, y, x + w, y + h};
-}
+using orderform::kGridLeft;
+using orderform::kGridTop;
+using orderform::kHeadingHeight;
+using orderform::kLabelWidth;
+using orderform::kRowHeight;
+using orderform::OneHeadingRowTop;
+using orderform::R;
 
-// Label grid geometry (pixels at the design font): a 20-pixel heading row, then rows of 23.
-constexpr int32_t kGridLeft = 4;
-constexpr int32_t kGridTop = 4;
-constexpr int32_t kHeadingHeight = 20;
-constexpr int32_t kRowHeight = 23;
-constexpr int32_t kLabelWidth = 76;
+// Label grid geometry: one heading row, then the rows of the legs; the settlement list below.
 constexpr int32_t kLegWidth = 175;
 constexpr int32_t kLegLeft[2] = {kGridLeft + kLabelWidth, kGridLeft + kLabelWidth + kLegWidth};
-constexpr int32_t RowTop(int32_t row) {
-    return row == 0 ? kGridTop : kGridTop + kHeadingHeight + (row - 1) * kRowHeight;
-}
-constexpr int32_t kGridBottom = RowTop(COCOOrderDlg::kRowCount);
-constexpr int32_t kSettleTop = kGridBottom + 7;
-constexpr int32_t kSettleGridTop = kSettleTop + 18;
-constexpr int32_t kSettleGridHeight = 80;
-constexpr int32_t kSettleBottom = kSettleGridTop + kSettleGridHeight;
-constexpr int32_t kSettleHeight = kSettleBottom - kGridBottom;
+constexpr int32_t kOcoGridBottom = OneHeadingRowTop(COCOOrderDlg::kRowCount);
+constexpr int32_t kOcoSettleTop = kOcoGridBottom + 7;
+constexpr int32_t kOcoSettleGridTop = kOcoSettleTop + 18;
+constexpr int32_t kOcoSettleGridHeight = 80;
+constexpr int32_t kOcoSettleBottom = kOcoSettleGridTop + kOcoSettleGridHeight;
+constexpr int32_t kOcoSettleHeight = kOcoSettleBottom - kOcoGridBottom;
 
 }  // namespace
 
@@ -45,9 +42,9 @@ COCOOrderDlg::~COCOOrderDlg() = default;
 // --- controls -----------------------------------------------------------------------------------
 
 void COCOOrderDlg::BuildControls() {
-    MakeLabelGrid(
-        15186, R(kGridLeft, kGridTop, kLabelWidth + 2 * kLegWidth + 1, kGridBottom - kGridTop + 1));
-    const auto y = [](int32_t row) { return RowTop(row) + 3; };
+    MakeLabelGrid(15186, R(kGridLeft, kGridTop, kLabelWidth + 2 * kLegWidth + 1,
+                           kOcoGridBottom - kGridTop + 1));
+    const auto y = [](int32_t row) { return OneHeadingRowTop(row) + 3; };
     static constexpr int32_t kSideIds[2][2] = {{15023, 15022}, {15029, 15030}};
     static constexpr int32_t kNewSettleIds[2][2] = {{15064, 15065}, {15066, 15067}};
     static constexpr int32_t kConditionIds[2][2] = {{15024, 15025}, {15042, 15043}};
@@ -67,21 +64,23 @@ void COCOOrderDlg::BuildControls() {
                                       R(x + 4, y(kRowCondition), 44, 17), true, nullptr),
                             MakeRadio(kConditionIds[leg][1], "トリガ",
                                       R(x + 52, y(kRowCondition), 52, 17), false, nullptr)};
-        m_pPrice[leg] = MakePriceEdit(kPriceIds[leg][0], R(x + 4, RowTop(kRowPrice) + 2, 72, 19));
-        m_pPriceSpin[leg] = MakeSpin(kPriceIds[leg][1], R(x + 77, RowTop(kRowPrice) + 2, 14, 19),
-                                     [this, leg](int32_t d) {
-                                         StepPrice(*m_pPrice[leg], d);
-                                         RefreshPriceLabel();
-                                     });
-        m_pPriceLatest[leg] =
-            MakeButton(kPriceIds[leg][2], "最新レート", R(x + 94, RowTop(kRowPrice) + 1, 76, 21),
-                       [this, leg] { SetLatestRate(leg); });
+        m_pPrice[leg] =
+            MakePriceEdit(kPriceIds[leg][0], R(x + 4, OneHeadingRowTop(kRowPrice) + 2, 72, 19));
+        m_pPriceSpin[leg] =
+            MakeSpin(kPriceIds[leg][1], R(x + 77, OneHeadingRowTop(kRowPrice) + 2, 14, 19),
+                     [this, leg](int32_t d) {
+                         StepPrice(*m_pPrice[leg], d);
+                         RefreshPriceLabel();
+                     });
+        m_pPriceLatest[leg] = MakeButton(kPriceIds[leg][2], "最新レート",
+                                         R(x + 94, OneHeadingRowTop(kRowPrice) + 1, 76, 21),
+                                         [this, leg] { SetLatestRate(leg); });
         OnEditLosesFocus(m_pPrice[leg], [this] { RefreshPriceLabel(); });
     }
 
     const int32_t x = kLegLeft[0];
-    m_pQuantity = MakeQtyEdit(15055, R(x + 4, RowTop(kRowQuantity) + 2, 64, 19));
-    MakeSpin(15034, R(x + 69, RowTop(kRowQuantity) + 2, 14, 19), [this](int32_t d) {
+    m_pQuantity = MakeQtyEdit(15055, R(x + 4, OneHeadingRowTop(kRowQuantity) + 2, 64, 19));
+    MakeSpin(15034, R(x + 69, OneHeadingRowTop(kRowQuantity) + 2, 14, 19), [this](int32_t d) {
         StepQuantity(*m_pQuantity, d);
         if (!Trimmed(m_pQuantity->GetWindowText()).empty())
             Labels().SetNormal(kRowQuantity, 0);
@@ -90,7 +89,8 @@ void COCOOrderDlg::BuildControls() {
         if (!Trimmed(m_pQuantity->GetWindowText()).empty())
             Labels().SetNormal(kRowQuantity, 0);
     });
-    MakeQtyButtons(15031, 15181, R(x + 92, RowTop(kRowQuantity) + 1, 44, 21), m_pQuantity);
+    MakeQtyButtons(15031, 15181, R(x + 92, OneHeadingRowTop(kRowQuantity) + 1, 44, 21),
+                   m_pQuantity);
 
     m_expiry = {MakeRadio(15049, "当日", R(x + 4, y(kRowExpiry), 44, 17), true,
                           [this] {
@@ -104,22 +104,22 @@ void COCOOrderDlg::BuildControls() {
                 MakeRadio(15208, "日時指定", R(x + 166, y(kRowExpiry), 68, 17), false,
                           [this] { OnExpiryClicked(3); })};
     m_pDateLabel = MakeStatic(15210, "日付", R(x + 4, y(kRowExpiry2), 36, 17));
-    m_pDate = MakeDatePicker(13064, R(x + 42, RowTop(kRowExpiry2) + 2, 100, 19));
+    m_pDate = MakeDatePicker(13064, R(x + 42, OneHeadingRowTop(kRowExpiry2) + 2, 100, 19));
     m_pTimeLabel = MakeStatic(15212, "時刻", R(x + 148, y(kRowExpiry2), 36, 17));
-    m_pTime = MakeTimeEdit(15213, R(x + 186, RowTop(kRowExpiry2) + 2, 46, 19));
+    m_pTime = MakeTimeEdit(15213, R(x + 186, OneHeadingRowTop(kRowExpiry2) + 2, 46, 19));
     OnEditLosesFocus(m_pTime, [this] {
         if (!Trimmed(m_pTime->GetWindowText()).empty())
             Labels().SetNormal(kRowExpiry, 0);
     });
 
-    m_pSettleLabel = MakeStatic(15168, "■決済相手情報", R(kGridLeft, kSettleTop, 150, 16));
+    m_pSettleLabel = MakeStatic(15168, "■決済相手情報", R(kGridLeft, kOcoSettleTop, 150, 16));
     m_pSettleLabel->SetColorIndex(kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);
     m_pSettleGrid = new CKXGrid(this);
     m_pSettleGrid->setObjectName("15185");
-    m_pSettleGrid->setGeometry(kGridLeft, kSettleGridTop, kWidth - 2 * kGridLeft,
-                               kSettleGridHeight);
-    MakeConfirmControls(15062, 15190, 12020, 15063, {kGridLeft, kSettleBottom + 8},
-                        {kWidth - 206, kSettleBottom + 30});
+    m_pSettleGrid->setGeometry(kGridLeft, kOcoSettleGridTop, kWidth - 2 * kGridLeft,
+                               kOcoSettleGridHeight);
+    MakeConfirmControls(15062, 15190, 12020, 15063, {kGridLeft, kOcoSettleBottom + 8},
+                        {kWidth - 206, kOcoSettleBottom + 30});
 }
 
 void COCOOrderDlg::InitLabelGrid() {
@@ -382,7 +382,7 @@ void COCOOrderDlg::ApplySideColour() {
 // --- settlement list ----------------------------------------------------------------------------
 
 void COCOOrderDlg::LayoutBottomControls(bool underSettlement) {
-    const int32_t top = underSettlement ? kSettleBottom + 8 : kGridBottom + 8;
+    const int32_t top = underSettlement ? kOcoSettleBottom + 8 : kOcoGridBottom + 8;
     MoveConfirmControls({kGridLeft, top}, {kWidth - 206, top + 22});
 }
 
@@ -391,7 +391,7 @@ void COCOOrderDlg::HideSettlementList() {
     m_pSettleGrid->hide();
     LayoutBottomControls(false);
     m_bSettlementShown = false;
-    SetDesignHeight(kHeight - kSettleHeight);
+    SetDesignHeight(kHeight - kOcoSettleHeight);
 }
 
 void COCOOrderDlg::FillSettlementList() {

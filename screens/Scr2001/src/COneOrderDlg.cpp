@@ -10,36 +10,40 @@
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/OrderFormHelpers.h"
 #include "KXBizManager/OrderInputChecks.h"
+#include "OrderFormGeometry.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
 #include "SettlementRows.h"
 
 namespace {
 
-platform::ui::Rect R(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return {x, y, x + w, y + h};
-}
+using orderform::kGridLeft;
+using orderform::kGridTop;
+using orderform::kRowHeight;
+using orderform::R;
 
-// Label grid geometry (pixels at the design font).
-constexpr int32_t kGridLeft = 4;
-constexpr int32_t kGridTop = 4;
-constexpr int32_t kRowHeight = 23;
+// Label grid geometry: rows of the one leg, no heading; the settlement list below.
 constexpr int32_t kCol1 = kGridLeft + 68;
 constexpr int32_t kCol3 = kGridLeft + 68 + 125 + 88;
-constexpr int32_t RowTop(int32_t row) {
+constexpr int32_t OneOrderRowTop(int32_t row) {
     return kGridTop + row * kRowHeight;
 }
-constexpr int32_t kGridBottom = RowTop(COneOrderDlg::kRowCount);
-constexpr int32_t kSettleTop = kGridBottom + 7;
-constexpr int32_t kSettleGridTop = kSettleTop + 18;
-constexpr int32_t kSettleGridHeight = 90;
-constexpr int32_t kSettleBottom = kSettleGridTop + kSettleGridHeight;
+constexpr int32_t kOneOrderGridBottom = OneOrderRowTop(COneOrderDlg::kRowCount);
+constexpr int32_t kOneOrderSettleTop = kOneOrderGridBottom + 7;
+constexpr int32_t kOneOrderSettleGridTop = kOneOrderSettleTop + 18;
+constexpr int32_t kOneOrderSettleGridHeight = 90;
+constexpr int32_t kOneOrderSettleBottom = kOneOrderSettleGridTop + kOneOrderSettleGridHeight;
 // The settlement list's share of the form's height.
-constexpr int32_t kSettleHeight = kSettleBottom - kGridBottom;
+constexpr int32_t kOneOrderSettleHeight = kOneOrderSettleBottom - kOneOrderGridBottom;
 
 // Execution conditions by button, as the order record codes them.
 constexpr const char* kConditionCodes[4] = {"0", "2", "1", "12"};
-enum Condition : int32_t { kLimit = 0, kMarket = 1, kTrigger = 2, kTriggerLimit = 3 };
+enum OrderConditionButton : int32_t {
+    kOrderLimit = 0,
+    kOrderMarket = 1,
+    kOrderTrigger = 2,
+    kOrderTriggerLimit = 3
+};
 
 }  // namespace
 
@@ -51,8 +55,8 @@ COneOrderDlg::~COneOrderDlg() = default;
 // --- controls -----------------------------------------------------------------------------------
 
 void COneOrderDlg::BuildControls() {
-    MakeLabelGrid(15186, R(kGridLeft, kGridTop, 524, kGridBottom - kGridTop + 1));
-    const auto y = [](int32_t row) { return RowTop(row) + 3; };
+    MakeLabelGrid(15186, R(kGridLeft, kGridTop, 524, kOneOrderGridBottom - kGridTop + 1));
+    const auto y = [](int32_t row) { return OneOrderRowTop(row) + 3; };
     m_side = {MakeRadio(12002, "買", R(kCol1 + 4, y(kRowSide), 40, 17), true,
                         [this] { OnSideClicked(0); }),
               MakeRadio(12003, "売", R(kCol1 + 48, y(kRowSide), 40, 17), false,
@@ -64,31 +68,33 @@ void COneOrderDlg::BuildControls() {
     m_condition = {MakeRadio(12006, "指値", R(kCol1 + 4, y(kRowCondition), 44, 17), true,
                              [this] {
                                  if (!TabInProgress())
-                                     ApplyCondition(kLimit);
+                                     ApplyCondition(kOrderLimit);
                              }),
                    MakeRadio(12007, "成行", R(kCol1 + 52, y(kRowCondition), 44, 17), false,
-                             [this] { ApplyCondition(kMarket); }),
+                             [this] { ApplyCondition(kOrderMarket); }),
                    MakeRadio(12008, "トリガ", R(kCol1 + 100, y(kRowCondition), 52, 17), false,
-                             [this] { ApplyCondition(kTrigger); }),
+                             [this] { ApplyCondition(kOrderTrigger); }),
                    MakeRadio(12018, "トリガ(指値)", R(kCol1 + 156, y(kRowCondition), 84, 17), false,
-                             [this] { ApplyCondition(kTriggerLimit); })};
+                             [this] { ApplyCondition(kOrderTriggerLimit); })};
 
-    m_pTrigger = MakePriceEdit(12019, R(kCol1 + 4, RowTop(kRowTrigger) + 2, 84, 19));
+    m_pTrigger = MakePriceEdit(12019, R(kCol1 + 4, OneOrderRowTop(kRowTrigger) + 2, 84, 19));
     m_pTriggerSpin =
-        MakeSpin(15037, R(kCol1 + 89, RowTop(kRowTrigger) + 2, 14, 19), [this](int32_t d) {
+        MakeSpin(15037, R(kCol1 + 89, OneOrderRowTop(kRowTrigger) + 2, 14, 19), [this](int32_t d) {
             StepPrice(*m_pTrigger, d);
             Labels().SetNormal(kRowTrigger, 0);
         });
     m_pTriggerLatest =
-        MakeButton(15038, "最新レート", R(kCol1 + 108, RowTop(kRowTrigger) + 1, 76, 21),
+        MakeButton(15038, "最新レート", R(kCol1 + 108, OneOrderRowTop(kRowTrigger) + 1, 76, 21),
                    [this] { SetLatestRate(m_pTrigger, kRowTrigger); });
-    m_pPrice = MakePriceEdit(12009, R(kCol1 + 4, RowTop(kRowPrice) + 2, 84, 19));
-    m_pPriceSpin = MakeSpin(15033, R(kCol1 + 89, RowTop(kRowPrice) + 2, 14, 19), [this](int32_t d) {
-        StepPrice(*m_pPrice, d);
-        Labels().SetNormal(kRowPrice, 0);
-    });
-    m_pPriceLatest = MakeButton(15036, "最新レート", R(kCol1 + 108, RowTop(kRowPrice) + 1, 76, 21),
-                                [this] { SetLatestRate(m_pPrice, kRowPrice); });
+    m_pPrice = MakePriceEdit(12009, R(kCol1 + 4, OneOrderRowTop(kRowPrice) + 2, 84, 19));
+    m_pPriceSpin =
+        MakeSpin(15033, R(kCol1 + 89, OneOrderRowTop(kRowPrice) + 2, 14, 19), [this](int32_t d) {
+            StepPrice(*m_pPrice, d);
+            Labels().SetNormal(kRowPrice, 0);
+        });
+    m_pPriceLatest =
+        MakeButton(15036, "最新レート", R(kCol1 + 108, OneOrderRowTop(kRowPrice) + 1, 76, 21),
+                   [this] { SetLatestRate(m_pPrice, kRowPrice); });
     m_trail = {MakeRadio(12010, "有", R(kCol1 + 4, y(kRowTrail), 40, 17), true,
                          [this] {
                              if (!TabInProgress())
@@ -96,18 +102,20 @@ void COneOrderDlg::BuildControls() {
                          }),
                MakeRadio(12011, "無", R(kCol1 + 48, y(kRowTrail), 40, 17), false,
                          [this] { OnTrailClicked(1); })};
-    m_pTrailWidth = MakePriceEdit(12012, R(kCol3 + 4, RowTop(kRowTrail) + 2, 84, 19));
-    m_pTrailSpin = MakeSpin(15034, R(kCol3 + 89, RowTop(kRowTrail) + 2, 14, 19), [this](int32_t d) {
-        StepPrice(*m_pTrailWidth, d);
-        Labels().SetNormal(kRowTrail, 2);
-    });
-    m_pQuantity = MakeQtyEdit(12013, R(kCol1 + 4, RowTop(kRowQuantity) + 2, 64, 19));
-    MakeSpin(15035, R(kCol1 + 69, RowTop(kRowQuantity) + 2, 14, 19), [this](int32_t d) {
+    m_pTrailWidth = MakePriceEdit(12012, R(kCol3 + 4, OneOrderRowTop(kRowTrail) + 2, 84, 19));
+    m_pTrailSpin =
+        MakeSpin(15034, R(kCol3 + 89, OneOrderRowTop(kRowTrail) + 2, 14, 19), [this](int32_t d) {
+            StepPrice(*m_pTrailWidth, d);
+            Labels().SetNormal(kRowTrail, 2);
+        });
+    m_pQuantity = MakeQtyEdit(12013, R(kCol1 + 4, OneOrderRowTop(kRowQuantity) + 2, 64, 19));
+    MakeSpin(15035, R(kCol1 + 69, OneOrderRowTop(kRowQuantity) + 2, 14, 19), [this](int32_t d) {
         StepQuantity(*m_pQuantity, d);
         if (!Trimmed(m_pQuantity->GetWindowText()).empty())
             Labels().SetNormal(kRowQuantity, 0);
     });
-    MakeQtyButtons(15168, 15169, R(kCol1 + 92, RowTop(kRowQuantity) + 1, 44, 21), m_pQuantity);
+    MakeQtyButtons(15168, 15169, R(kCol1 + 92, OneOrderRowTop(kRowQuantity) + 1, 44, 21),
+                   m_pQuantity);
     m_expiry = {MakeRadio(12014, "当日", R(kCol1 + 4, y(kRowExpiry), 44, 17), true,
                           [this] {
                               if (!TabInProgress())
@@ -120,17 +128,17 @@ void COneOrderDlg::BuildControls() {
                 MakeRadio(12020, "日時指定", R(kCol1 + 166, y(kRowExpiry), 68, 17), false,
                           [this] { OnExpiryClicked(3); })};
     m_pDateLabel = MakeStatic(15192, "日付", R(kCol1 + 238, y(kRowExpiry), 34, 17));
-    m_pDate = MakeDatePicker(15276, R(kCol1 + 273, RowTop(kRowExpiry) + 2, 96, 19));
+    m_pDate = MakeDatePicker(15276, R(kCol1 + 273, OneOrderRowTop(kRowExpiry) + 2, 96, 19));
     m_pTimeLabel = MakeStatic(15194, "時刻", R(kCol1 + 371, y(kRowExpiry), 34, 17));
-    m_pTime = MakeTimeEdit(15195, R(kCol1 + 406, RowTop(kRowExpiry) + 2, 44, 19));
+    m_pTime = MakeTimeEdit(15195, R(kCol1 + 406, OneOrderRowTop(kRowExpiry) + 2, 44, 19));
 
-    m_pSettleLabel = MakeStatic(15167, "■決済相手情報", R(kGridLeft, kSettleTop, 150, 16));
+    m_pSettleLabel = MakeStatic(15167, "■決済相手情報", R(kGridLeft, kOneOrderSettleTop, 150, 16));
     m_pSettleLabel->SetColorIndex(kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);
     m_pSettleGrid = new CKXGrid(this);
     m_pSettleGrid->setObjectName("15185");
-    m_pSettleGrid->setGeometry(kGridLeft, kSettleGridTop, 412, kSettleGridHeight);
-    MakeConfirmControls(15061, 15191, 12017, 15003, {kGridLeft, kSettleBottom + 8},
-                        {kWidth - 210, kSettleBottom + 30});
+    m_pSettleGrid->setGeometry(kGridLeft, kOneOrderSettleGridTop, 412, kOneOrderSettleGridHeight);
+    MakeConfirmControls(15061, 15191, 12017, 15003, {kGridLeft, kOneOrderSettleBottom + 8},
+                        {kWidth - 210, kOneOrderSettleBottom + 30});
 
     // Labels go back to normal once their field has a value.
     const auto restoreWhenFilled = [this](CKXMaskedEdit* edit, int32_t row, int32_t col) {
@@ -228,8 +236,8 @@ void COneOrderDlg::TakeLinkData() {
         }
         if (currency->secondText == kSideBuy || currency->secondText == kSideSell) {
             CheckOnly(m_side, currency->secondText == kSideBuy ? 0 : 1);
-            CheckOnly(m_condition, kLimit);
-            ApplyCondition(kLimit);
+            CheckOnly(m_condition, kOrderLimit);
+            ApplyCondition(kOrderLimit);
         }
         ApplySideColour();
     }
@@ -290,15 +298,15 @@ void COneOrderDlg::ApplyCondition(int32_t condition) {
         for (QWidget* w : widgets)
             w->setEnabled(on);
     };
-    const bool limitOn = condition == kLimit || condition == kTriggerLimit;
-    const bool triggerOn = condition == kTrigger || condition == kTriggerLimit;
+    const bool limitOn = condition == kOrderLimit || condition == kOrderTriggerLimit;
+    const bool triggerOn = condition == kOrderTrigger || condition == kOrderTriggerLimit;
     if (!limitOn)
         m_pPrice->SetWindowText("");
     enable({m_pPrice, m_pPriceSpin, m_pPriceLatest}, limitOn);
     if (!triggerOn)
         m_pTrigger->SetWindowText("");
     enable({m_pTrigger, m_pTriggerSpin, m_pTriggerLatest}, triggerOn);
-    if (condition == kTrigger) {
+    if (condition == kOrderTrigger) {
         enable({m_trail[0], m_trail[1]}, true);
         if (m_trail[0]->GetCheck() != 1) {
             CheckOnly(m_trail, 1);
@@ -312,33 +320,33 @@ void COneOrderDlg::ApplyCondition(int32_t condition) {
         m_pTrailWidth->SetWindowText("");
         enable({m_pTrailWidth, m_pTrailSpin}, false);
     }
-    const bool market = condition == kMarket;
+    const bool market = condition == kOrderMarket;
     if (market) {
         CheckOnly(m_expiry, -1);
-    } else if (condition == kTriggerLimit) {
+    } else if (condition == kOrderTriggerLimit) {
         m_expiry[2]->SetCheck(0);
         m_expiry[3]->SetCheck(0);
     }
     enable({m_expiry[0], m_expiry[1]}, !market);
-    enable({m_expiry[2], m_expiry[3]}, !market && condition != kTriggerLimit);
-    if (market || condition == kTriggerLimit) {
+    enable({m_expiry[2], m_expiry[3]}, !market && condition != kOrderTriggerLimit);
+    if (market || condition == kOrderTriggerLimit) {
         SetDefaultDate(*m_pDate);
         m_pTime->SetWindowText("");
     }
     UpdateDateTimeEnabling();
     Labels().SetNormal(kRowCondition, 0);
     switch (condition) {
-        case kLimit:
+        case kOrderLimit:
             Labels().SetNormal(kRowTrigger, 0);
             Labels().SetNormal(kRowTrail, 0);
             Labels().SetNormal(kRowTrail, 2);
             break;
-        case kMarket:
+        case kOrderMarket:
             for (int32_t row : {kRowTrigger, kRowPrice, kRowTrail, kRowExpiry})
                 Labels().SetNormal(row, 0);
             Labels().SetNormal(kRowTrail, 2);
             break;
-        case kTrigger:
+        case kOrderTrigger:
             Labels().SetNormal(kRowPrice, 0);
             break;
         default:
@@ -405,7 +413,7 @@ void COneOrderDlg::ApplySideColour() {
 // --- settlement list ----------------------------------------------------------------------------
 
 void COneOrderDlg::LayoutBottomControls(bool underSettlement) {
-    const int32_t top = underSettlement ? kSettleBottom + 8 : kGridBottom + 8;
+    const int32_t top = underSettlement ? kOneOrderSettleBottom + 8 : kOneOrderGridBottom + 8;
     MoveConfirmControls({kGridLeft, top}, {kWidth - 210, top + 22});
 }
 
@@ -414,7 +422,7 @@ void COneOrderDlg::HideSettlementList() {
     m_pSettleGrid->hide();
     LayoutBottomControls(false);
     m_bSettlementShown = false;
-    SetDesignHeight(kHeight - kSettleHeight);
+    SetDesignHeight(kHeight - kOneOrderSettleHeight);
 }
 
 void COneOrderDlg::FillSettlementList() {
@@ -464,11 +472,12 @@ void COneOrderDlg::FillOrderRecord() {
     record.isCloseOrder = newSettle == 0 ? "0" : newSettle == 1 ? "1" : "";
     const int32_t condition = CheckedIndex(m_condition);
     record.orderType = condition >= 0 ? kConditionCodes[condition] : "";
-    record.triggerPrice = condition == kTrigger || condition == kTriggerLimit
+    record.triggerPrice = condition == kOrderTrigger || condition == kOrderTriggerLimit
                               ? m_pTrigger->GetWindowText()
                               : std::string();
-    record.orderPrice =
-        condition == kMarket || condition == kTrigger ? std::string() : m_pPrice->GetWindowText();
+    record.orderPrice = condition == kOrderMarket || condition == kOrderTrigger
+                            ? std::string()
+                            : m_pPrice->GetWindowText();
     record.orderQty = Trimmed(m_pQuantity->GetWindowText());
     const int32_t trail = CheckedIndex(m_trail);
     record.trailFlg = trail == 0 ? "1" : trail == 1 ? "0" : "";

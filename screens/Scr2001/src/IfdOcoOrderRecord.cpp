@@ -5,12 +5,9 @@
 #include "KXBizManager/CLinkRegisterOrderInfo.h"
 #include "KXBizManager/OrderInputChecks.h"
 #include "OcoOrderRecord.h"
+#include "OrderPresets.h"
 
 namespace {
-
-std::string ExpiryCode(int32_t expiry) {
-    return expiry >= 0 && expiry <= 3 ? std::to_string(expiry) : std::string();
-}
 
 bool IsTriggerCondition(const std::string& condition) {
     return condition == "1" || condition == "12" || condition.empty();
@@ -46,14 +43,14 @@ void FillIfdOcoOrderFields(const IfdOcoOrderInput& input, CLinkRegisterOrderInfo
     record.triggerPrice = condition == "0" ? std::string() : input.ifTriggerPrice;
     record.orderPrice = condition == "1" ? std::string() : input.ifLimitPrice;
     record.orderQty = input.quantity;
-    record.expirationType = ExpiryCode(input.ifExpiry);
+    record.expirationType = ExpiryCodeOfIndex(input.ifExpiry);
     if (record.expirationType == "3") {
         record.expirationYmd = input.ifExpiryDate;
         record.expirationHm = input.ifExpiryTime;
     }
 
     // The OCO legs share one expiry.
-    const std::string ocoExpiry = ExpiryCode(input.ocoExpiry);
+    const std::string ocoExpiry = ExpiryCodeOfIndex(input.ocoExpiry);
     const std::string ocoDate = ocoExpiry == "3" ? input.ocoExpiryDate : std::string();
     const std::string ocoTime = ocoExpiry == "3" ? input.ocoExpiryTime : std::string();
 

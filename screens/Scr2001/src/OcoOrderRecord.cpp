@@ -4,23 +4,9 @@
 
 #include "KXBizManager/CLinkRegisterOrderInfo.h"
 #include "KXBizManager/OrderInputChecks.h"
+#include "OrderPresets.h"
 
 namespace {
-
-const char* ExpiryCode(int32_t expiry) {
-    switch (expiry) {
-        case 0:
-            return "0";
-        case 1:
-            return "1";
-        case 2:
-            return "2";
-        case 3:
-            return "3";
-        default:
-            return "";
-    }
-}
 
 int32_t CountEmpty(const std::string& a, const std::string& b) {
     return (a.empty() ? 1 : 0) + (b.empty() ? 1 : 0);
@@ -39,7 +25,7 @@ void FillOcoOrderFields(const OcoOrderInput& input, CLinkRegisterOrderInfo& reco
     } else if (input.side == 1) {
         side = "1";
     }
-    const std::string expiry = ExpiryCode(input.expiry);
+    const std::string expiry = ExpiryCodeOfIndex(input.expiry);
     const bool dated = expiry == "3";
 
     record.orderType = kOcoLeg1Condition;

@@ -22,6 +22,7 @@
 #include "KXCommonLib/KXScreenMessages.h"
 #include "KXGridEx/CKXGrid.h"
 #include "QuickOrderMath.h"
+#include "RatePanelReplies.h"
 #include "Scr2006Form.h"
 #include "platform/ui/MessageBoxLayout.h"
 #include "platform/ui/WindowOps.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr const char* kPathContractNetting = "order/close/ContractNettingOrder";
 constexpr const char* kSilentErrorCode = "BTM-00000007";
-constexpr const char* kCheckListsAdvice = "\n注文一覧または建玉一覧をご確認ください。";
 constexpr const char* kCancelBeforeClose = "注文中の指値注文を取り消して、決済注文を実行しますか？";
 constexpr const char* kNoticeTypes[] = {"execution", "order"};
 
@@ -42,14 +42,6 @@ std::string Int64Text(int64_t value) {
     char text[32];
     std::snprintf(text, sizeof text, "%" PRId64, value);
     return text;
-}
-
-std::string RequestPath(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
-    return request ? request->header().getMessageTypeId() : std::string();
-}
-
-std::string LastSeven(const std::string& code) {
-    return code.size() > 7 ? code.substr(code.size() - 7) : code;
 }
 
 double NumberOf(const std::string& text) {
@@ -828,7 +820,7 @@ void CPositionForm::AddOrderMessageText(const std::string& text) {
 void CPositionForm::ShowError(const std::string& errorCode, const std::string& errorText) {
     if (errorCode == kSilentErrorCode)
         return;
-    std::string text = MasterManager()->GetErrorMessage(LastSeven(errorCode));
+    std::string text = MasterManager()->GetErrorMessage(ErrorTableKey(errorCode));
     if (text.empty())
         text = errorText;
     KXMessageBox(MessageOwner(), text, std::string(), platform::ui::kMessageBoxOk);
@@ -858,7 +850,7 @@ void CPositionForm::OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZever
     std::snprintf(line, sizeof line, "%s %sの受付にエラーが発生しました。",
                   m_Netting.nettingText.c_str(), "建玉整理登録");
     AddOrderMessageText(line);
-    std::string shown = MasterManager()->GetErrorMessage(LastSeven(lastCode));
+    std::string shown = MasterManager()->GetErrorMessage(ErrorTableKey(lastCode));
     KXMessageBox(m_pRatePanel, shown.empty() ? lastText : shown, std::string(),
                  platform::ui::kMessageBoxOk);
 }

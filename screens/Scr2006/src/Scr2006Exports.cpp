@@ -34,3 +34,5 @@ KX_SCREEN_EXPORT class BoardHostedPanel* BoardHostedPanel(void* screen) {
     auto* form = dynamic_cast<Scr2006Form*>(static_cast<CKXFormView*>(screen));
     return form;
 }
+
+#undef KX_SCREEN_EXPORT

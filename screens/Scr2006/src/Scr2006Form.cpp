@@ -39,6 +39,7 @@
 #include "KXCommonLib/KXScreenMessages.h"
 #include "QuickOrderMath.h"
 #include "QuickRateButton.h"
+#include "RatePanelReplies.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/ui/MessageBox.h"
@@ -80,7 +81,6 @@ constexpr const char* kSideSell = "1";
 constexpr const char* kSideBuy = "3";
 constexpr const char* kHighPrefix = "高値 : ";
 constexpr const char* kLowSuffix = " : 安値";
-constexpr const char* kCheckListsAdvice = "\n注文一覧または建玉一覧をご確認ください。";
 constexpr const char* kCaptionBid = "買気配";
 constexpr const char* kCaptionAsk = "売気配";
 int32_t g_nOrderNoticeWaitMs = 30000;
@@ -107,16 +107,8 @@ bool ContainsJpy(const std::string& pair) {
     return pair.find("JPY") != std::string::npos;
 }
 
-std::string RequestPath(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
-    return request ? request->header().getMessageTypeId() : std::string();
-}
-
 bool IsOrderPath(const std::string& path) {
     return path == kPathNewOrderSingle || path == kPathCloseOrderSingle;
-}
-
-std::string LastSeven(const std::string& code) {
-    return code.size() > 7 ? code.substr(code.size() - 7) : code;
 }
 
 template <typename T>
@@ -1218,7 +1210,7 @@ void Scr2006Form::AddOrderMessage(const std::string& pair, const std::string& si
 }
 
 void Scr2006Form::ShowReplyError(const std::string& errorCode, const std::string& errorText) {
-    std::string text = MasterManager()->GetErrorMessage(LastSeven(errorCode));
+    std::string text = MasterManager()->GetErrorMessage(ErrorTableKey(errorCode));
     if (text.empty())
         text = errorText;
     KXMessageBox(GetParentWnd(), text, std::string(), platform::ui::kMessageBoxOk);

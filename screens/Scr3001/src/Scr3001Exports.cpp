@@ -28,3 +28,5 @@ KX_SCREEN_EXPORT int DestroyScreen(void* screen) {
     }
     return 1;
 }
+
+#undef KX_SCREEN_EXPORT
