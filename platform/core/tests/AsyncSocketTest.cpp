@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreAppArguments.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
 
@@ -19,9 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "platform-core-tests";
-char* g_argv[] = {g_arg0, nullptr};
 constexpr uint32_t kSocketMessage = platform::kUserMessage + 6;
 
 // A listening socket on 127.0.0.1 with a free port.
@@ -55,7 +53,7 @@ struct Events {
 };
 
 TEST(AsyncSocket, ConnectReadAndCloseArriveAsWindowMessages) {
-    QCoreApplication app(g_argc, g_argv);
+    QCoreApplication app(coretest::g_argc, coretest::g_argv);
     platform::QtMessagePump pump;
     Listener listener;
     platform::AsyncSocket socket;
@@ -102,7 +100,7 @@ TEST(AsyncSocket, ConnectReadAndCloseArriveAsWindowMessages) {
 }
 
 TEST(AsyncSocket, RefusedConnectReportsItsError) {
-    QCoreApplication app(g_argc, g_argv);
+    QCoreApplication app(coretest::g_argc, coretest::g_argv);
     platform::QtMessagePump pump;
     sockaddr_in closed{};
     {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreAppArguments.h"
 #include "IpcPeerChild.h"
 #include "IpcPeerMessages.h"
 #include "ipc/IpcFrame.h"
@@ -24,10 +25,6 @@ using namespace std::chrono_literals;
 using platform::IpcSendStatus;
 
 namespace {
-
-int g_argc = 1;
-char g_arg0[] = "platform-core-tests";
-char* g_argv[] = {g_arg0, nullptr};
 
 // A Qt core application, the message pump, a private IPC folder for this test and its peers,
 // the channel and a window that records what reaches it.
@@ -79,7 +76,7 @@ protected:
     }
 
     kxtest::TempDir folder;
-    QCoreApplication app{g_argc, g_argv};
+    QCoreApplication app{coretest::g_argc, coretest::g_argv};
     platform::QtMessagePump pump;
     std::unique_ptr<platform::IpcWindowChannel> channel;
     std::unique_ptr<platform::MessageWindow> window;

@@ -7,18 +7,15 @@
 #include <memory>
 #include <thread>
 
+#include "CoreAppArguments.h"
 #include "platform/core/MessageWindow.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "platform-core-tests";
-char* g_argv[] = {g_arg0, nullptr};
-
 TEST(QtMessagePump, QtLoopDeliversWorkerPostsAndTimersOnTheUiThread) {
-    QCoreApplication app(g_argc, g_argv);
+    QCoreApplication app(coretest::g_argc, coretest::g_argv);
     platform::QtMessagePump pump;
     const auto uiThread = std::this_thread::get_id();
     int records = 0;
