@@ -34,7 +34,7 @@ struct Trace {
     bool destroyed = false;
 };
 
-class RecordingListener : public kxl::AsyncUrlStreamingListener {
+class RecordingStreamingListener : public kxl::AsyncUrlStreamingListener {
 public:
     void onUrlDataReceived(kxl::AsyncUrlLoader* loader, const std::string&, const char* data,
                            std::size_t size) override {
@@ -137,7 +137,7 @@ protected:
     kxl::SimpleWindowsThreadPool pool_;
     platform::MessageWindow window_;
     kxl::InetClientInfo clientInfo_;
-    RecordingListener listener_;
+    RecordingStreamingListener listener_;
     int32_t lastTag_ = 0;
 };
 

@@ -18,25 +18,6 @@ using kxtest::RecordingListener;
 using kxtest::RecordingNoticeHandler;
 using kxtest::RecordingReplyHandler;
 
-const char* const kPassword = "Pw&s3cret=+x";  // tr01's password in the broker's accounts
-
-std::vector<std::string> frames(const GatewayAgentHarness& h) {
-    std::vector<std::string> out;
-    for (const auto& r : h.pushRecords())
-        if (field(*r, "ev") == "frame")
-            out.push_back(field(*r, "text"));
-    return out;
-}
-
-kxl::RefCountedPtr<kxl::RecordData> lastRequest(const GatewayAgentHarness& h,
-                                                const std::string& type) {
-    kxl::RefCountedPtr<kxl::RecordData> found;
-    for (const auto& r : h.gatewayRecords())
-        if (field(*r, "type") == type)
-            found = r;
-    return found;
-}
-
 int32_t listSize(const kxl::VodavoZeverMessage& reply, const std::string& name) {
     kxl::RefCountedPtr<kxl::FieldValue> list = reply.getFieldValue(name);
     return list && list->getFieldType() == kxl::FIELD_LIST ? list->asList().getCount() : -1;
@@ -82,7 +63,8 @@ TEST(BrokerEndToEnd, LoginRequestsAndNoticesOfOneBroker) {
 
     RecordingReplyHandler login;
     h.agent().asyncRequest(
-        GatewayAgentHarness::message("login/Login", {{"loginId", "tr01"}, {"password", kPassword}}),
+        GatewayAgentHarness::message("login/Login",
+                                     {{"loginId", "tr01"}, {"password", kxtest::kTestPassword}}),
         &login, nullptr);
     ASSERT_TRUE(h.pump([&] { return !login.outcomes.empty() && listener.connected == 1; }, 20s))
         << login.kinds() << " connected " << listener.connected << "\n"
@@ -95,8 +77,8 @@ TEST(BrokerEndToEnd, LoginRequestsAndNoticesOfOneBroker) {
     auto latest = ask(h, "price/GetLatestPrice");
     ASSERT_TRUE(latest);
     EXPECT_EQ(16, listSize(*latest, "priceList"));
-    auto record = lastRequest(h, "price/GetLatestPrice");
-    auto loginRecord = lastRequest(h, "login/Login");
+    auto record = h.lastGatewayRequest("price/GetLatestPrice");
+    auto loginRecord = h.lastGatewayRequest("login/Login");
     ASSERT_TRUE(record && loginRecord);
     EXPECT_EQ("tr01", field(*record, "head/loginId"));
     EXPECT_EQ(field(*loginRecord, "head/serialNo"), field(*record, "head/serialNo"));
@@ -104,7 +86,7 @@ TEST(BrokerEndToEnd, LoginRequestsAndNoticesOfOneBroker) {
 
     // Trade only once the broker has taken the subscriptions: notices of topics it has not yet
     // seen are not sent.
-    ASSERT_TRUE(h.pump([&] { return frames(h).size() >= 5; }, 10s)) << frames(h).size();
+    ASSERT_TRUE(h.pump([&] { return h.pushFrames().size() >= 5; }, 10s)) << h.pushFrames().size();
     auto placed = ask(h, "order/neworder/NewOrderSingle",
                       {{"productId", "SPOT_USD/JPY"},
                        {"buySellType", "3"},
@@ -145,9 +127,9 @@ TEST(BrokerEndToEnd, LoginRequestsAndNoticesOfOneBroker) {
     bool pushLogin = false;
     for (const auto& r : h.pushRecords())
         pushLogin |= field(*r, "ev") == "login" && field(*r, "form/accountId") == "tr01" &&
-                     field(*r, "form/password") == kPassword;
+                     field(*r, "form/password") == kxtest::kTestPassword;
     EXPECT_TRUE(pushLogin);
-    const auto sent = frames(h);
+    const auto sent = h.pushFrames();
     ASSERT_GE(sent.size(), 5u);
     const char* topics[] = {"\"order\"", "\"execution\"", "\"notification\"", "\"reloadContract\"",
                             "\"price.SPOT_USD/JPY\""};

@@ -28,6 +28,7 @@ namespace kxl {
 namespace {
 
 using Constants = VarendaVuzadiFxConstants;
+using kxtest::UserInfo;
 
 // One listener callback as the service made it.
 struct Call {
@@ -221,11 +222,6 @@ kxtest::PeerProcess* DaruNewsServiceTest::server = nullptr;
 
 std::string Tree(const std::string& file) {
     return kxtest::ReadFile(kxtest::NewsDataDir() + "/" + file + ".tree");
-}
-
-std::string UserInfo(const ErrorInfo& error, const std::string& key) {
-    const auto value = error.getUserInfo(key);
-    return value ? static_cast<const StringData*>(value.get())->asString() : "(none)";
 }
 
 // Every kind of file arrives as the reference tree, once, on the UI thread, with the request's

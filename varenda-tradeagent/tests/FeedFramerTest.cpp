@@ -10,7 +10,7 @@ namespace {
 
 using kxl::FeedFramer;
 
-std::string message(const std::string& type, size_t size) {
+std::string framedMessage(const std::string& type, size_t size) {
     char length[8];
     std::snprintf(length, sizeof length, "%04zu", size);
     std::string m = std::string(length) + type;
@@ -59,7 +59,8 @@ std::string joined(const std::vector<std::string>& chunks) {
 }
 
 TEST(FeedFramer, SplitAndCoalescedInputFrameTheSameMessages) {
-    const std::string a = message("ACP", 128), b = message("211", 152), c = message("HEL", 9);
+    const std::string a = framedMessage("ACP", 128), b = framedMessage("211", 152),
+                      c = framedMessage("HEL", 9);
     const std::string stream = a + b + c;
     const std::vector<std::vector<size_t>> splits = {
         {stream.size()},                // all in one read
@@ -87,7 +88,7 @@ TEST(FeedFramer, UnusableLengthsAreFramingErrors) {
         std::string stream;
         std::vector<std::string> expected;
     };
-    const std::string good = message("ACP", 128);
+    const std::string good = framedMessage("ACP", 128);
     const Case cases[] = {
         {"0006XYZ...", {"!6"}},         {"0000", {"!0"}},
         {"abcdefgh", {"!-1"}},          {"01 8ACP....", {"!-1"}},
@@ -101,8 +102,8 @@ TEST(FeedFramer, UnusableLengthsAreFramingErrors) {
 }
 
 TEST(FeedFramer, BufferGrowsForLongMessagesAndCopiesOnlyTails) {
-    const std::string big = message("HEL", 9999);
-    const std::string small = message("ACP", 128);
+    const std::string big = framedMessage("HEL", 9999);
+    const std::string small = framedMessage("ACP", 128);
     const auto chunks = frame(big + small + small, {5000, 5000, 128 + 128 - 1, 0, 1});
     EXPECT_EQ(joined(chunks), big + small + small);
 
@@ -120,7 +121,7 @@ TEST(FeedFramer, BufferGrowsForLongMessagesAndCopiesOnlyTails) {
 TEST(FeedFramer, ProxyReplyEndsAtTheBlankLine) {
     FeedFramer framer;
     const std::string reply = "HTTP/1.0 200 Connection established\r\n\r\n";
-    const std::string rest = message("ACP", 128);
+    const std::string rest = framedMessage("ACP", 128);
     size_t available = 0;
     std::memcpy(framer.freeSpace(reply.size() - 3, &available), reply.data(), reply.size() - 3);
     framer.commit(reply.size() - 3);

@@ -34,16 +34,6 @@ std::string userInfoText(const kxl::ErrorInfo& error, const std::string& key) {
     return text ? text->toString() : std::string("<none>");
 }
 
-const char* const kPassword = "Pw&s3cret=+x";
-
-std::vector<std::string> frames(const GatewayAgentHarness& h) {
-    std::vector<std::string> out;
-    for (const auto& r : h.pushRecords())
-        if (field(*r, "ev") == "frame")
-            out.push_back(field(*r, "text"));
-    return out;
-}
-
 int countOf(const std::vector<std::string>& texts, const std::string& part) {
     int n = 0;
     for (const std::string& t : texts)
@@ -99,15 +89,6 @@ PumpResult pumpMeasuringStalls(GatewayAgentHarness& h, const std::function<bool(
     return result;
 }
 
-kxl::RefCountedPtr<kxl::RecordData> lastRequest(const GatewayAgentHarness& h,
-                                                const std::string& type) {
-    kxl::RefCountedPtr<kxl::RecordData> found;
-    for (const auto& r : h.gatewayRecords())
-        if (field(*r, "type") == type)
-            found = r;
-    return found;
-}
-
 // Logs in, sends a request, and checks the session stamping, the push channel's start with the
 // fixed topics, and that the password reaches neither the log nor any dump.
 TEST(GatewayAgentEndToEnd, LoginStampsTheSessionAndBringsThePushChannelUp) {
@@ -121,7 +102,8 @@ TEST(GatewayAgentEndToEnd, LoginStampsTheSessionAndBringsThePushChannelUp) {
 
     RecordingReplyHandler login;
     h.agent().asyncRequest(
-        GatewayAgentHarness::message("login/Login", {{"loginId", "tr01"}, {"password", kPassword}}),
+        GatewayAgentHarness::message("login/Login",
+                                     {{"loginId", "tr01"}, {"password", kxtest::kTestPassword}}),
         &login, nullptr);
     ASSERT_TRUE(h.pump([&] { return !login.outcomes.empty() && listener.connected == 1; }))
         << login.kinds() << " connected " << listener.connected << "\n"
@@ -137,10 +119,10 @@ TEST(GatewayAgentEndToEnd, LoginStampsTheSessionAndBringsThePushChannelUp) {
     ASSERT_TRUE(h.pump([&] { return !prices.outcomes.empty(); }));
     EXPECT_EQ("reply", prices.kinds());
 
-    auto loginRecord = lastRequest(h, "login/Login");
-    auto priceRecord = lastRequest(h, "price/GetLatestPrice");
+    auto loginRecord = h.lastGatewayRequest("login/Login");
+    auto priceRecord = h.lastGatewayRequest("price/GetLatestPrice");
     ASSERT_TRUE(loginRecord && priceRecord);
-    EXPECT_EQ(kPassword, field(*loginRecord, "body/password"));
+    EXPECT_EQ(kxtest::kTestPassword, field(*loginRecord, "body/password"));
     const std::string serial = field(*loginRecord, "head/serialNo");
     EXPECT_FALSE(serial.empty());
     EXPECT_EQ("tr01", field(*priceRecord, "head/loginId"));
@@ -150,13 +132,13 @@ TEST(GatewayAgentEndToEnd, LoginStampsTheSessionAndBringsThePushChannelUp) {
     EXPECT_EQ(17u, field(*priceRecord, "head/requestDateTime").size());
 
     // The push login used the login request's credentials; then the fixed topics, in order.
-    ASSERT_TRUE(h.pump([&] { return frames(h).size() >= 4; }, 5s));
+    ASSERT_TRUE(h.pump([&] { return h.pushFrames().size() >= 4; }, 5s));
     bool pushLogin = false;
     for (const auto& r : h.pushRecords())
         pushLogin |= field(*r, "ev") == "login" && field(*r, "form/accountId") == "tr01" &&
-                     field(*r, "form/password") == kPassword;
+                     field(*r, "form/password") == kxtest::kTestPassword;
     EXPECT_TRUE(pushLogin);
-    const auto sent = frames(h);
+    const auto sent = h.pushFrames();
     const char* topics[] = {"\"order\"", "\"execution\"", "\"notification\"", "\"reloadContract\""};
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(std::string::npos, sent[i].find(topics[i])) << sent[i];
@@ -327,7 +309,7 @@ TEST(GatewayAgentEndToEnd, NoticesByTypeAndSubjectAndRecoveryAfterADrop) {
     EXPECT_EQ("hello", field(*info.notices[0], "text"));
 
     // Both connections: the fixed topics, then the counted entry once; never the dropped one.
-    const auto sent = frames(h);
+    const auto sent = h.pushFrames();
     EXPECT_EQ(2, countOf(sent, "\"price.SPOT_USD/JPY\""));
     EXPECT_EQ(0, countOf(sent, "EUR/JPY"));
     EXPECT_EQ(2, countOf(sent, "\"reloadContract\""));

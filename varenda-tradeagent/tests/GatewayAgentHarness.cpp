@@ -198,6 +198,23 @@ std::vector<kxl::RefCountedPtr<kxl::RecordData>> GatewayAgentHarness::pushRecord
     return readRecords(dir_.file("push.jsonl"));
 }
 
+std::vector<std::string> GatewayAgentHarness::pushFrames() const {
+    std::vector<std::string> out;
+    for (const auto& r : pushRecords())
+        if (field(*r, "ev") == "frame")
+            out.push_back(field(*r, "text"));
+    return out;
+}
+
+kxl::RefCountedPtr<kxl::RecordData> GatewayAgentHarness::lastGatewayRequest(
+    const std::string& type) const {
+    kxl::RefCountedPtr<kxl::RecordData> found;
+    for (const auto& r : gatewayRecords())
+        if (field(*r, "type") == type)
+            found = r;
+    return found;
+}
+
 std::string GatewayAgentHarness::logText() const {
     return ReadFile(dir_.file("commongw.log"));
 }

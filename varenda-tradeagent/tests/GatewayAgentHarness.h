@@ -75,6 +75,10 @@ struct RecordingNoticeHandler : kxl::VodavoZeverNoticeMessageHandler {
     void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
 };
 
+// The password the tests log in as "tr01" with (the simulated broker's account holds it): its
+// "&", "=" and "+" must arrive escaped in a form body.
+inline constexpr const char* kTestPassword = "Pw&s3cret=+x";
+
 struct HarnessOptions {
     std::string gatewayScript = "{}";  // JSON, see testing/peers/gateway_server.py
     std::string pushScenario;          // JSON; empty: no push peer
@@ -110,6 +114,10 @@ public:
     // The records of the gateway (ev "request") and the push peer, one parsed line each.
     std::vector<kxl::RefCountedPtr<kxl::RecordData>> gatewayRecords() const;
     std::vector<kxl::RefCountedPtr<kxl::RecordData>> pushRecords() const;
+    // The texts of the push peer's "frame" records, in order.
+    std::vector<std::string> pushFrames() const;
+    // The last gateway record of a request of the type; null when there is none.
+    kxl::RefCountedPtr<kxl::RecordData> lastGatewayRequest(const std::string& type) const;
     std::string logText() const;
 
 private:

@@ -18,6 +18,7 @@ namespace {
 using kxtest::DumpXmlTree;
 using kxtest::NewsDataDir;
 using kxtest::ReadFile;
+using kxtest::UserInfo;
 
 // The outcome of one document fed in chunks of a given size (0: in one chunk), the way the news
 // service feeds it: chunks until one is refused, then finishParsing unless one was refused.
@@ -71,11 +72,6 @@ FeedResult FeedSplit(const std::string& bytes, size_t split) {
         result.errors.push_back(error);
     }
     return result;
-}
-
-std::string UserInfo(const ErrorInfo& error, const std::string& key) {
-    const auto value = error.getUserInfo(key);
-    return value ? static_cast<const StringData*>(value.get())->asString() : "(none)";
 }
 
 const size_t kChunkSizes[] = {0, 1, 2, 3, 7, 64, 4096};

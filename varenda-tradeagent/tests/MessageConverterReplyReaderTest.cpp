@@ -128,14 +128,14 @@ TEST_F(GatewayReplyReader, RawBodyHoldsTheWholeText) {
     EXPECT_EQ(empty->getFieldValue(kxl::VodavoZeverConstants::FLDNAME_RAW_BODY)->asString(), "");
 }
 
-struct FailureCase {
+struct ReaderFailureCase {
     const char* what;
     std::string text;
     std::string message;
 };
 
 TEST_F(GatewayReplyReader, MalformedReplies) {
-    const FailureCase cases[] = {
+    const ReaderFailureCase cases[] = {
         {"iteratorBase last in the head", "status\tOK\titeratorBase",
          "unexpected EOD for commonResponseHead.iteratorBase"},
         {"list header missing", "memo\tx\titeratorBase\t",
@@ -159,7 +159,7 @@ TEST_F(GatewayReplyReader, MalformedReplies) {
          "the "
          "0 bytes left"},
     };
-    for (const FailureCase& c : cases) {
+    for (const ReaderFailureCase& c : cases) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(parse(c.text)) << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
@@ -222,7 +222,7 @@ TEST_F(GatewayReplyReader, CellLimitOfOneReply) {
     for (const ReadCase& c : accepted) {
         EXPECT_TRUE(parse(c.text)) << c.what << ": " << error.getErrorMessage();
     }
-    const FailureCase refused[] = {
+    const ReaderFailureCase refused[] = {
         {"one list over the limit", "iteratorBase\tr,2,4\ta\tb",
          "invalid list data for sample/Echo<r,2,4>: the reply's lists hold 8 cells, over the "
          "limit of 6 cells"},
@@ -234,7 +234,7 @@ TEST_F(GatewayReplyReader, CellLimitOfOneReply) {
          "invalid list data for sample/Echo<r,2,2>: the reply's lists hold 7 cells, over the "
          "limit of 6 cells"},
     };
-    for (const FailureCase& c : refused) {
+    for (const ReaderFailureCase& c : refused) {
         EXPECT_FALSE(parse(c.text)) << c.what;
         EXPECT_EQ(error.getErrorCode(), kxl::VodavoZeverConstants::ERR_InvalidMessageData)
             << c.what;

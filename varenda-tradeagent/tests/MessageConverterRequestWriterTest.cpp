@@ -150,7 +150,7 @@ TEST_F(GatewayRequestWriter, EveryByteOutsideTheUnreservedSetIsEncoded) {
     EXPECT_THAT(body, testing::HasSubstr("%09memo%09aZ09-_.~+%26%3D%2B%2C%25%2F%E6%97%A5%09"));
 }
 
-struct FailureCase {
+struct WriterFailureCase {
     const char* what;
     const char* type;
     std::function<void(MappedMessage&)> fill;
@@ -158,7 +158,7 @@ struct FailureCase {
 };
 
 TEST_F(GatewayRequestWriter, RefusedRequests) {
-    const FailureCase cases[] = {
+    const WriterFailureCase cases[] = {
         {"no definition", "sample/Unknown", [](MappedMessage&) {},
          "no message definition for sample/Unknown"},
         {"record value", "sample/Echo",
@@ -244,7 +244,7 @@ TEST_F(GatewayRequestWriter, RefusedRequests) {
          },
          "invalid value for sample/Echo.itemList.co\tde: a TAB, CR or LF cannot be sent"},
     };
-    for (const FailureCase& c : cases) {
+    for (const WriterFailureCase& c : cases) {
         auto message = kxtest::newRequest(c.type);
         c.fill(*message);
         ErrorInfo e(1);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tradeagent-api/StringData.h"
+
 namespace kxtest {
 namespace {
 
@@ -73,6 +75,11 @@ std::string DumpXmlTree(const kxl::RefCountedPtr<kxl::XmlDocument>& document) {
 
 std::string NewsDataDir() {
     return std::string(KX_SOURCE_DIR) + "/tests/data/news";
+}
+
+std::string UserInfo(const kxl::ErrorInfo& error, const std::string& key) {
+    const auto value = error.getUserInfo(key);
+    return value ? static_cast<const kxl::StringData*>(value.get())->asString() : "(none)";
 }
 
 }  // namespace kxtest

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/XmlDocument.h"
 
@@ -14,5 +15,9 @@ std::string DumpXmlTree(const kxl::RefCountedPtr<kxl::XmlDocument>& document);
 
 // The folder of the news test files.
 std::string NewsDataDir();
+
+// The text of an error's user-info entry (the news parser's and service's details); "(none)"
+// when the error has none under the key.
+std::string UserInfo(const kxl::ErrorInfo& error, const std::string& key);
 
 }  // namespace kxtest
