@@ -1,7 +1,9 @@
 #pragma once
 // A small product master for tests, registered as the master data the plain helpers read for
-// as long as it lives. Library kx-test-support-master; the test program brings KXBizManager-base
-// (or KXBizManager), whose master-data interface it implements.
+// as long as it lives, in place of the lookup registered before it (the master data manager of
+// a test that made one), which it registers again when it is destroyed; so that lookup must
+// outlive it. Library kx-test-support-master; the test program brings KXBizManager-base (or
+// KXBizManager), whose master-data interface it implements.
 
 #include <deque>
 #include <map>
@@ -35,6 +37,7 @@ private:
     std::map<std::string, tagMASTER_INFO*> byProduct_;
     std::map<std::string, std::string> codes_;
     MasterInfoList user_;
+    const IMasterDataLookup* previous_;  // registered before this one
 };
 
 }  // namespace kxtest

@@ -2,12 +2,16 @@
 
 namespace kxtest {
 
-FakeMasterData::FakeMasterData() {
+FakeMasterData::FakeMasterData() : previous_(&MasterDataLookup()) {
     SetMasterDataLookup(this);
 }
 
 FakeMasterData::~FakeMasterData() {
-    SetMasterDataLookup(nullptr);
+    // A lookup registered after this one stays. Registering the built-in empty lookup again is
+    // the same as registering none.
+    if (&MasterDataLookup() == this) {
+        SetMasterDataLookup(previous_);
+    }
 }
 
 tagMASTER_INFO& FakeMasterData::Add(const std::string& pair, int32_t decimals, int32_t tradeUnit,
