@@ -7,6 +7,52 @@
 set(KX_PEERS_DIR ${CMAKE_SOURCE_DIR}/testing/peers)
 set(KX_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 
+# Unity builds: the sources of a library's objects and of a test program are compiled in batches
+# of KX_UNITY_BATCH_SIZE files, one translation unit per batch, so the headers they share (Qt,
+# GoogleTest) are parsed once per batch instead of once per file. A file that cannot share a
+# translation unit with others opts out with the source property SKIP_UNITY_BUILD_INCLUSION ON
+# (kx_unity_opt_out below); the feature itself stays on. KX_UNITY_BUILD=OFF builds file by file,
+# which is what a file's own compile errors are best read in.
+option(KX_UNITY_BUILD "Compile libraries and tests in unity batches" ON)
+set(KX_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+
+# kx_use_unity_batches(<target>): compiles the target's sources in unity batches.
+function(kx_use_unity_batches target)
+    if(KX_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${KX_UNITY_BATCH_SIZE})
+    endif()
+endfunction()
+
+# kx_unity_opt_out(<files...>): these sources of the current folder are compiled alone.
+function(kx_unity_opt_out)
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# kx_test_definitions(<test target> <NAME> <value> [<NAME> <value> ...])
+# The test program's path macros (folders, helper programs, fixture libraries) as
+# "#define NAME "value"" lines of one generated header, kxtest/TestPaths.h in the program's build
+# folder, which every test source of the program includes first (-include). Values may hold
+# generator expressions ($<TARGET_FILE:...>). Keeping them out of the command line keeps every
+# test program's compile flags alike.
+function(kx_test_definitions target)
+    if(NOT TARGET ${target})
+        return()
+    endif()
+    set(args ${ARGN})
+    list(LENGTH args count)
+    math(EXPR odd "${count} % 2")
+    if(odd)
+        message(FATAL_ERROR "kx_test_definitions(${target}): names and values must pair up")
+    endif()
+    while(args)
+        list(POP_FRONT args name value)
+        set_property(TARGET ${target} APPEND PROPERTY KX_TEST_DEFINITIONS
+            "#define ${name} \"${value}\"")
+    endwhile()
+endfunction()
+
 # kx_add_library(<target> <SHARED|STATIC> [HIDDEN] [SOURCE_DIR <dir>] [EXCLUDE <dirs...>]
 #                [LINK <libs...>])
 # Sources are every .cpp/.c below <dir> (default src/), leaving out the folders named in EXCLUDE
@@ -32,6 +78,7 @@ function(kx_add_library target kind)
         return()
     endif()
     add_library(${target}-objects OBJECT ${sources})
+    kx_use_unity_batches(${target}-objects)
     target_include_directories(${target}-objects
         PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -58,8 +105,9 @@ endfunction()
 
 # kx_add_tests(<library target> [GUI] [TEST_DIR <dir>] [LINK <libs...>])
 # One GoogleTest program per library, <library target>-tests, from every <dir>/*.cpp (default
-# tests/, not recursive). Tests find their data and peers through the KX_SOURCE_DIR, KX_PEERS_DIR
-# and KX_RESOURCES_DIR definitions.
+# tests/, not recursive), compiled in unity batches and without optimisation. Tests find their
+# data, peers and install folder through KX_SOURCE_DIR, KX_PEERS_DIR, KX_RESOURCES_DIR, KX_DIST_DIR
+# and KX_PYTHON of the generated kxtest/TestPaths.h (kx_test_definitions adds more).
 # Every program links kx-test-support (testing/support: temporary folders, peer processes, test
 # certificates, the Python runner).
 # GUI: the program's main() comes from kx-test-support-gui (testing/support), which makes the Qt
@@ -75,6 +123,10 @@ function(kx_add_tests libtarget)
     endif()
     set(test_target ${libtarget}-tests)
     add_executable(${test_target} ${sources})
+    kx_use_unity_batches(${test_target})
+    # Test code is compiled without optimisation even in the Release build (it is cheaper to
+    # compile and runs about as fast: the time goes in the libraries, which stay optimised).
+    target_compile_options(${test_target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0>)
     # The library's objects, not the library: tests reach internals it does not export.
     if(ARG_GUI)
         set(test_main kx-test-support-gui)
@@ -85,11 +137,18 @@ function(kx_add_tests libtarget)
         kx-test-support ${test_main} ${ARG_LINK})
     target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
         ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR})
-    target_compile_definitions(${test_target} PRIVATE
-        KX_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-        KX_PEERS_DIR="${KX_PEERS_DIR}"
-        KX_RESOURCES_DIR="${KX_RESOURCES_DIR}"
-        KX_PYTHON="${Python3_EXECUTABLE}")
+    kx_test_definitions(${test_target}
+        KX_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}"
+        KX_PEERS_DIR "${KX_PEERS_DIR}"
+        KX_RESOURCES_DIR "${KX_RESOURCES_DIR}"
+        KX_DIST_DIR "${KX_DIST_DIR}"
+        KX_PYTHON "${Python3_EXECUTABLE}")
+    set(paths_header ${CMAKE_CURRENT_BINARY_DIR}/${test_target}-paths/kxtest/TestPaths.h)
+    file(GENERATE OUTPUT ${paths_header} CONTENT "// Generated by CMake: the test program's paths.
+#pragma once
+$<JOIN:$<TARGET_GENEX_EVAL:${test_target},$<TARGET_PROPERTY:${test_target},KX_TEST_DEFINITIONS>>,\n>
+")
+    target_compile_options(${test_target} PRIVATE -include ${paths_header})
     set_target_properties(${test_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${test_target} NO_PRETTY_TYPES NO_PRETTY_VALUES
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
