@@ -8,19 +8,27 @@ set(KX_PEERS_DIR ${CMAKE_SOURCE_DIR}/testing/peers)
 set(KX_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 
 # Unity builds: the sources of a library's objects and of a test program are compiled in batches
-# of KX_UNITY_BATCH_SIZE files, one translation unit per batch, so the headers they share (Qt,
-# GoogleTest) are parsed once per batch instead of once per file. A file that cannot share a
+# (KX_UNITY_BATCH_SIZE and KX_TEST_UNITY_BATCH_SIZE files), one translation unit per batch, so
+# the headers they share (Qt, GoogleTest) are parsed once per batch instead of once per file. A file that cannot share a
 # translation unit with others opts out with the source property SKIP_UNITY_BUILD_INCLUSION ON
 # (kx_unity_opt_out below); the feature itself stays on. KX_UNITY_BUILD=OFF builds file by file,
 # which is what a file's own compile errors are best read in.
 option(KX_UNITY_BUILD "Compile libraries and tests in unity batches" ON)
-set(KX_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+set(KX_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch of a library")
+# Test files are small and each parses GoogleTest, GoogleMock and often Qt Widgets: twice the
+# batch saves about a third of a test program's compile time again.
+set(KX_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity batch of a test program")
 
-# kx_use_unity_batches(<target>): compiles the target's sources in unity batches.
+# kx_use_unity_batches(<target> [BATCH_SIZE <n>]): compiles the target's sources in unity
+# batches (of KX_UNITY_BATCH_SIZE files unless told).
 function(kx_use_unity_batches target)
+    cmake_parse_arguments(ARG "" "BATCH_SIZE" "" ${ARGN})
+    if(NOT ARG_BATCH_SIZE)
+        set(ARG_BATCH_SIZE ${KX_UNITY_BATCH_SIZE})
+    endif()
     if(KX_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-            UNITY_BUILD_BATCH_SIZE ${KX_UNITY_BATCH_SIZE})
+            UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE})
     endif()
 endfunction()
 
@@ -123,7 +131,7 @@ function(kx_add_tests libtarget)
     endif()
     set(test_target ${libtarget}-tests)
     add_executable(${test_target} ${sources})
-    kx_use_unity_batches(${test_target})
+    kx_use_unity_batches(${test_target} BATCH_SIZE ${KX_TEST_UNITY_BATCH_SIZE})
     # Test code is compiled without optimisation even in the Release build (it is cheaper to
     # compile and runs about as fast: the time goes in the libraries, which stay optimised).
     target_compile_options(${test_target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0>)
