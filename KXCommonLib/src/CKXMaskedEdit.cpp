@@ -1,6 +1,12 @@
 #include "KXCommonLib/CKXMaskedEdit.h"
 
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <utility>
 
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Keys.h"
@@ -10,6 +16,10 @@ using Move = MaskedEditModel::Move;
 
 CKXMaskedEdit::CKXMaskedEdit(QWidget* parent) : QLineEdit(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);
+    // The line edit reports its own edits (typing, paste, undo, insert) as edited before it
+    // reports the change; a change without that report came from setText.
+    connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    connect(this, &QLineEdit::textChanged, this, [this] { OnTextChanged(); });
 }
 
 void CKXMaskedEdit::EnableMask(std::string_view mask, std::string_view inputTemplate, char fill,
@@ -45,6 +55,10 @@ Sel CKXMaskedEdit::CurrentSelection() const {
     return {cursorPosition(), cursorPosition()};
 }
 
+bool CKXMaskedEdit::InSync() const {
+    return text() == QString::fromStdString(model_.GetValue());
+}
+
 void CKXMaskedEdit::Show(const Sel& sel) {
     busy_ = true;
     setText(QString::fromStdString(model_.GetValue()));
@@ -56,27 +70,79 @@ void CKXMaskedEdit::Show(const Sel& sel) {
 }
 
 void CKXMaskedEdit::ValidateWhole(const Sel& before) {
-    busy_ = true;
-    const bool ok = model_.SetText(text().toStdString());
-    busy_ = false;
-    if (!ok) {
-        platform::ui::Beep();
-        Show(before);
+    if (model_.SetFullText(text().toStdString())) {
+        // With a mask a shorter text is filled up to the template: show what the value became.
+        if (!InSync())
+            Show(CurrentSelection());
+        return;
     }
+    platform::ui::Beep();
+    Show(before);
+}
+
+void CKXMaskedEdit::EditThenValidate(const std::function<void()>& edit, const Sel& before) {
+    busy_ = true;
+    edit();
+    busy_ = false;
+    if (!InSync())
+        ValidateWhole(before);
+}
+
+void CKXMaskedEdit::OnTextChanged() {
+    const bool edited = std::exchange(edited_, false);
+    if (busy_ || eventDepth_ > 0)
+        return;  // the control's own edit, or the end of the event checks it
+    const Sel sel = CurrentSelection();
+    if (edited) {
+        // A program edited through the line edit (insert, undo, paste): checked like a typed
+        // change.
+        ValidateWhole(sel);
+        return;
+    }
+    // A program set the text with setText: the set-text rules decide, as for SetWindowText;
+    // a refused text is put back at once.
+    model_.SetText(text().toStdString());
+    if (!InSync())
+        Show(sel);
+}
+
+bool CKXMaskedEdit::event(QEvent* event) {
+    const Sel before = CurrentSelection();
+    const QPointer<CKXMaskedEdit> alive(this);
+    ++eventDepth_;
+    const bool handled = QLineEdit::event(event);
+    if (!alive)
+        return handled;  // deleted by its own event
+    --eventDepth_;
+    // Whatever the line edit did by itself during the event (undo, redo, input-method text,
+    // other editing keys) is validated like a typed change.
+    if (eventDepth_ == 0 && !busy_ && !InSync())
+        ValidateWhole(before);
+    return handled;
+}
+
+void CKXMaskedEdit::PasteAt(const std::string& pasted, const Sel& at, const Sel& restore) {
+    if (model_.HasMask()) {
+        const MaskedEditModel::Outcome o = model_.Paste(pasted, at);
+        if (!o.accepted)
+            platform::ui::Beep();
+        Show(o.accepted ? o.selection : restore);
+        return;
+    }
+    EditThenValidate(
+        [&] {
+            if (at.start == at.end)
+                setCursorPosition(at.start);
+            else
+                setSelection(at.start, at.end - at.start);
+            insert(QString::fromStdString(pasted));
+        },
+        restore);
 }
 
 void CKXMaskedEdit::PasteText() {
     const Sel sel = CurrentSelection();
-    const std::string clip = platform::ui::GetClipboardText();
-    if (model_.HasMask()) {
-        const MaskedEditModel::Outcome o = model_.Paste(clip, sel);
-        if (!o.accepted)
-            platform::ui::Beep();
-        Show(o.accepted ? o.selection : sel);
-        return;
-    }
-    QLineEdit::paste();
-    ValidateWhole(sel);
+    PasteAt(platform::ui::GetClipboardText(), sel, sel);
 }
 
 void CKXMaskedEdit::CutText() {
@@ -92,8 +158,7 @@ void CKXMaskedEdit::CutText() {
         Show(o.selection);
         return;
     }
-    QLineEdit::cut();
-    ValidateWhole(sel);
+    EditThenValidate([this] { QLineEdit::cut(); }, sel);
 }
 
 void CKXMaskedEdit::keyPressEvent(QKeyEvent* event) {
@@ -112,6 +177,7 @@ void CKXMaskedEdit::keyPressEvent(QKeyEvent* event) {
     const Sel sel = CurrentSelection();
     const QString typed = event->text();
     const bool printable = !ctrl && !typed.isEmpty() && typed.at(0).isPrint();
+    const auto byTheEdit = [this, event] { QLineEdit::keyPressEvent(event); };
     if (!model_.HasMask()) {
         if (printable) {
             const char32_t c = typed.toUcs4().value(0);
@@ -120,9 +186,7 @@ void CKXMaskedEdit::keyPressEvent(QKeyEvent* event) {
                 return;
             }
         }
-        QLineEdit::keyPressEvent(event);
-        if (printable || key == Qt::Key_Backspace || key == Qt::Key_Delete)
-            ValidateWhole(sel);
+        EditThenValidate(byTheEdit, sel);
         return;
     }
     MaskedEditModel::Outcome o{true, sel};
@@ -145,7 +209,7 @@ void CKXMaskedEdit::keyPressEvent(QKeyEvent* event) {
     } else if (key == Qt::Key_Insert) {
         return;
     } else {
-        QLineEdit::keyPressEvent(event);
+        EditThenValidate(byTheEdit, sel);
         return;
     }
     if (!o.accepted)
@@ -159,7 +223,30 @@ void CKXMaskedEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void CKXMaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        // The selection-clipboard paste (X11, Wayland) is a paste at the caret the press put
+        // under the pointer, under the same rules as Ctrl+V; the line edit's own is not used.
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard && clipboard->supportsSelection() && !isReadOnly()) {
+            const Sel sel = CurrentSelection();
+            PasteAt(clipboard->text(QClipboard::Selection).toStdString(), sel, sel);
+        }
+        return;
+    }
     QLineEdit::mouseReleaseEvent(event);
     if (model_.HasMask())
         Show(model_.ClickSelection(CurrentSelection()));
+}
+
+void CKXMaskedEdit::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (isReadOnly() || data == nullptr || !data->hasText()) {
+        event->ignore();
+        return;
+    }
+    // A drop is a paste of the dropped text where it was let go; the source keeps its text.
+    const int32_t at = cursorPositionAt(event->position().toPoint());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    PasteAt(data->text().toStdString(), {at, at}, CurrentSelection());
 }

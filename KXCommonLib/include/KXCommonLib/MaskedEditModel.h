@@ -62,6 +62,10 @@ public:
 
     // Applies a whole text by the set-text rules; false (value unchanged) when refused.
     bool SetText(std::string_view text);
+    // Applies the window text as a whole, separators included whatever set masked characters
+    // only says: the check after the edit control itself changed the text (an ordinary key
+    // without a mask, undo, a drop). False (value unchanged) when refused.
+    bool SetFullText(std::string_view text);
     // The text the get-text query answers: the editable characters (fill included) when get
     // masked characters only is on and there is a mask, otherwise the whole value.
     std::string GetText() const;
@@ -114,6 +118,8 @@ private:
     // Removes positions [from, to) of the group, shifting the rest left and filling its end.
     bool RemoveInGroup(const Group& group, int32_t from, int32_t to);
     int32_t EditableCount() const;
+    enum class Separators : uint8_t { Included, Left };
+    bool Apply(std::string_view text, Separators separators);
 
     std::u32string value_;
     std::u32string mask_;  // as long as the template

@@ -120,6 +120,15 @@ int32_t MaskedEditModel::EditableCount() const {
 }
 
 bool MaskedEditModel::SetText(std::string_view text) {
+    return Apply(text, setMaskedOnly_ ? Separators::Left : Separators::Included);
+}
+
+bool MaskedEditModel::SetFullText(std::string_view text) {
+    return Apply(text, Separators::Included);
+}
+
+bool MaskedEditModel::Apply(std::string_view text, Separators separators) {
+    const bool withSeparators = separators == Separators::Included;
     const std::u32string t = ToU32(text);
     if (!HasMask()) {
         for (char32_t c : t) {
@@ -132,7 +141,7 @@ bool MaskedEditModel::SetText(std::string_view text) {
         value_ = t;
         return true;
     }
-    const auto limit = setMaskedOnly_ ? static_cast<std::size_t>(EditableCount()) : mask_.size();
+    const auto limit = withSeparators ? mask_.size() : static_cast<std::size_t>(EditableCount());
     if (t.size() > limit)
         return false;
     std::u32string next = template_;
@@ -144,7 +153,7 @@ bool MaskedEditModel::SetText(std::string_view text) {
             if (c != fill_ && (!IsMaskedChar(c, mask_[i]) || !IsValidChar(c)))
                 return false;
             next[i] = c;
-        } else if (!setMaskedOnly_) {
+        } else if (withSeparators) {
             if (t[j++] != template_[i])
                 return false;
         }

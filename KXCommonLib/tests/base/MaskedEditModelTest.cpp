@@ -161,6 +161,12 @@ TEST(MaskedEditModel, SetAndGetTextRules) {
     EXPECT_FALSE(m.SetText("08151"));
     EXPECT_FALSE(m.SetText("08a5"));
     EXPECT_EQ("08:15", m.GetValue());
+    // the window text as the edit shows it keeps its separators whatever that flag says
+    EXPECT_TRUE(m.SetFullText("09:30"));
+    EXPECT_EQ("09:30", m.GetValue());
+    EXPECT_FALSE(m.SetFullText("0930"));
+    EXPECT_FALSE(m.SetFullText("109:30"));
+    EXPECT_EQ("09:30", m.GetValue());
     // valid characters narrow the mask
     m.SetValidChars("0123");
     EXPECT_FALSE(m.SetText("0915"));
