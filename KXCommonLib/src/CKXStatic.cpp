@@ -127,13 +127,40 @@ std::vector<QWidget*> CKXStatic::SiblingsInside() const {
     return inside;
 }
 
+void CKXStatic::StackUnderSiblingsInside() {
+    // Only this control moves (down, under the lowest sibling inside it that lies below it), so
+    // a restack never starts another control's restack.
+    for (QWidget* sibling : ChildWindows(ParentWindow(this))) {
+        if (sibling == this)
+            return;  // none inside lies below
+        if (!sibling->isWindow() &&
+            WindowRectInParent(this).containsRect(WindowRectInParent(sibling))) {
+            stackUnder(sibling);
+            return;
+        }
+    }
+}
+
+bool CKXStatic::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ZOrderChange:
+        case QEvent::ParentChange:
+            StackUnderSiblingsInside();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
 void CKXStatic::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    {
-        PainterContext dc(painter, ClientRectOf(this));
-        // Transparent: the parent's background, painted beneath, shows through.
-        Draw(dc, ClientRectOf(this));
-    }
-    for (QWidget* sibling : SiblingsInside())
-        sibling->update();
+    PainterContext dc(painter, ClientRectOf(this));
+    // Transparent: the parent's background, painted beneath, shows through. The controls on a
+    // panel are stacked above it, so they are drawn after it without being asked.
+    Draw(dc, ClientRectOf(this));
 }

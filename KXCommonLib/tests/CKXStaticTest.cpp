@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QWindow>
 
 #include "ControlsTestSupport.h"
 #include "KXCommonLib/CCtrlManager.h"
@@ -112,6 +113,68 @@ TEST(CKXStatic, PanelRepaintsOnlySiblingsWhollyInsideIt) {
     MoveWindowTo(overlapping, {180, 20, 240, 40});
     const std::vector<QWidget*> expected{inside, touching};
     EXPECT_EQ(expected, panel->SiblingsInside());
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Guards a panel that repainted for ever: each of its paints asked the controls on it to
+// repaint, and each of their repaints painted the panel beneath them again.
+TEST(CKXStatic, APanelWithControlsOnItPaintsOnlyWhenSomethingChanges) {
+    ShippedThemes(0);
+    for (const bool panelFirst : {true, false}) {
+        SCOPED_TRACE(panelFirst ? "panel made first" : "controls made first");
+        QWidget form;
+        form.resize(300, 200);
+        CKXStatic* panel = nullptr;
+        QPushButton* inside = nullptr;
+        if (panelFirst)
+            panel = new CKXStatic(&form);
+        inside = new QPushButton("OK", &form);
+        auto* edge = new QPushButton("Edge", &form);
+        if (!panelFirst)
+            panel = new CKXStatic(&form);
+        MoveWindowTo(panel, {10, 10, 200, 100});
+        MoveWindowTo(inside, {20, 20, 80, 40});
+        MoveWindowTo(edge, {180, 60, 240, 90});  // over the panel's right edge
+        panel->SetColor(Rgb(0, 0, 0), Rgb(0, 0, 255));
+        panel->SetWindowText("panel");
+        PaintCounter panelPaints(panel);
+        PaintCounter buttonPaints(inside);
+        form.show();
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
+        kxtest::PumpUntil([] { return false; }, 300);
+        const int settled = panelPaints.paints;
+        EXPECT_GE(settled, 1);
+        EXPECT_LE(settled, 4) << "shown once, not over and over";
+        EXPECT_LE(buttonPaints.paints, 4);
+        kxtest::PumpUntil([] { return false; }, 300);
+        EXPECT_EQ(settled, panelPaints.paints) << "nothing changed, so nothing is painted";
+
+        // A change repaints the panel once, and the controls on it stay drawn over it.
+        panel->SetWindowText("changed");
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return panelPaints.paints > settled; }));
+        kxtest::PumpUntil([] { return false; }, 200);
+        EXPECT_LE(panelPaints.paints, settled + 2);
+        const QImage shot = form.grab().toImage();
+        SaveShot(form, std::string("static-panel-") + (panelFirst ? "first" : "last"));
+        const QRgb blue = qRgb(0, 0, 255);
+        EXPECT_EQ(blue, shot.pixel(150, 30)) << "the panel";
+        EXPECT_NE(blue, shot.pixel(50, 30)) << "the button on the panel is drawn over it";
+        EXPECT_NE(blue, shot.pixel(190, 75)) << "and so is the one over its edge";
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // The label and value field of every screen: a static text that always draws itself in theme
 // colours, with a one-pixel border, an optional suffix in a second colour and a tooltip with the
 // whole text when it does not fit. Screens also use it as a coloured panel behind other controls:
-// after each paint it repaints the sibling controls that lie wholly inside it.
+// when it is shown, moved, resized or restacked it goes under the sibling controls that lie
+// wholly inside it, so they are drawn over it whichever was created first. A paint
+// only draws: it changes no widget's state and asks nothing else to repaint.
 //
 // Coloured by the theme message (kThemeChangeMessage) with its colour entry, or directly with
 // SetColorIndex and SetColor; repainting after a colour change is left to the caller. Takes the
@@ -53,15 +55,18 @@ public:
 
     // Draws the control into dc over rect (its client rectangle), and decides the pending tooltip.
     void Draw(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect);
-    // The sibling windows that lie wholly inside this control; each paint repaints them.
+    // The sibling windows that lie wholly inside this control, bottom to top.
     std::vector<QWidget*> SiblingsInside() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     platform::MessageResult OnMessage(platform::Message& message);
     platform::ui::LogicalFont CurrentFont();
+    // Keeps the siblings inside this control above it: stacks it under the lowest of them.
+    void StackUnderSiblingsInside();
 
     std::string text_;
     Alignment alignment_;
