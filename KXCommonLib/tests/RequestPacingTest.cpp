@@ -9,6 +9,7 @@
 #include "kxtest/Messages.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/ui/Cursors.h"
 
 namespace {
 
@@ -162,6 +163,52 @@ TEST_F(RequestPacing, ASynchronousRequestWaitsForItsPathAndStartsANewPeriod) {
     EXPECT_FALSE(form.asyncRequest(kxtest::RequestMessage(kOrders), &form, nullptr, false))
         << "a request right after the synchronous one waits for the next tick";
     EXPECT_EQ(0, form.GetWaitCount());
+}
+
+// Guards the wait cursor of a request still out: the outcome reported for a queued request that
+// never left (cancelled in its queue, or failing because the agent went away before its turn)
+// lowered the wait count that the other request had raised, and the arrow came back.
+TEST_F(RequestPacing, AQueuedRequestThatNeverLeftEndsNoOtherRequestsWait) {
+    struct Case {
+        const char* name;
+        bool queuedWithWaitCursor;
+        bool agentGone;  // else the screen cancels the queued request
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"cancelled, with the wait cursor", true, false, "canceled:queued"},
+        {"cancelled, without the wait cursor", false, false, "canceled:queued"},
+        {"agent gone before its turn", true, true, "error:queued"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHandler other, form;
+        other.asyncRequest(kxtest::RequestMessage(kExecutions), &other, nullptr, false);
+        const std::size_t out = agent().sent.size();
+        ASSERT_TRUE(form.asyncRequest(kxtest::RequestMessage(kOrders), &form, User("out"), true));
+        ASSERT_FALSE(form.asyncRequest(kxtest::RequestMessage(kExecutions), &form, User("queued"),
+                                       c.queuedWithWaitCursor));
+        ASSERT_EQ(1, form.GetWaitCount());
+        ASSERT_TRUE(platform::ui::IsWaitCursorShown());
+
+        if (c.agentGone) {
+            container()->setVodavoZever(nullptr);
+            testing::internal::CaptureStderr();
+            ASSERT_TRUE(kxtest::PumpUntil([&] { return !form.outcomes.empty(); }, 5000));
+            testing::internal::GetCapturedStderr();
+            container()->setVodavoZever(agent_.get());
+        } else {
+            form.cancelAsyncRequestsByHandler(&form, kExecutions);
+        }
+        EXPECT_EQ((std::vector<std::string>{c.outcome}), form.outcomes);
+        EXPECT_EQ(1, form.GetWaitCount()) << "the request still out keeps its wait";
+        EXPECT_TRUE(platform::ui::IsWaitCursorShown());
+
+        agent().reply(out);
+        EXPECT_EQ(0, form.GetWaitCount());
+        EXPECT_FALSE(platform::ui::IsWaitCursorShown()) << "its reply ends it";
+        CVodavoZeverWnd::DestroyVodavoZeverWnd();  // the next case starts with idle paths
+    }
 }
 
 }  // namespace

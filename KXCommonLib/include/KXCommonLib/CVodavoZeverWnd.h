@@ -21,6 +21,9 @@
 // - Every other queued request gets exactly one outcome: it is sent (the agent then delivers
 //   one), or it is cancelled by cancelAsyncRequestsByHandler or by the bridge's tear-down, and
 //   its handler gets onCanceled.
+// - A queued request raises its owner's wait state only when it leaves. One that never left
+//   raised none, so the default onCanceled of its cancellation (and the default onError of a
+//   request that could not be sent) ends none: another request's wait cursor stays.
 // - A bridge object that is destroyed takes its queued requests (as owner or as handler) with it.
 // - A pacing timer that cannot be started leaves the path idle: its requests go out at once
 //   rather than wait for a tick that never comes.

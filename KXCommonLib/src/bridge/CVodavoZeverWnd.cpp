@@ -8,6 +8,7 @@
 
 #include "KXCommonLib/CRequestTimerEventWnd.h"
 #include "bridge/CommSettings.h"
+#include "bridge/RequestPacing.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/UiThread.h"
@@ -334,10 +335,13 @@ void CVodavoZeverWnd::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&
 void CVodavoZeverWnd::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&, void*) {
     EndWaitState();
 }
-void CVodavoZeverWnd::onCanceled(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&, void*) {
-    EndWaitState();
+void CVodavoZeverWnd::onCanceled(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                                 void*) {
+    // A request cancelled while it waited in a pacing queue never raised the wait state.
+    if (!bridge::IsUnsentRequestOutcome(request.get()))
+        EndWaitState();
 }
-void CVodavoZeverWnd::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&,
+void CVodavoZeverWnd::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                               const kxl::ErrorInfo& error, void*) {
     if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
         error.getErrorCode() == 302) {
@@ -351,7 +355,9 @@ void CVodavoZeverWnd::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&
             }
         }
     }
-    EndWaitState();
+    // A request that could not be sent at all never raised the wait state.
+    if (!bridge::IsUnsentRequestOutcome(request.get()))
+        EndWaitState();
 }
 
 // --- notice handler ---

@@ -2,6 +2,8 @@
 // the rest queued and sent one per tick of the path's timer.
 #include <iostream>
 
+#include "bridge/RequestPacing.h"
+
 #include "KXCommonLib/CRequestTimerEventWnd.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "KXCommonLib/RequestPathTable.h"
@@ -47,7 +49,30 @@ void LogReleased(const CRequestUnitInfo& unit, const char* why) {
               << " request was released unsent: " << why << "\n";
 }
 
+// The request whose outcome is being reported although it never left.
+const kxl::VodavoZeverMessage* g_unsentOutcomeRequest = nullptr;
+bool g_unsentOutcomeActive = false;
+
 }  // namespace
+
+namespace bridge {
+
+UnsentRequestOutcome::UnsentRequestOutcome(const kxl::VodavoZeverMessage* request)
+    : previous_(g_unsentOutcomeRequest), previousActive_(g_unsentOutcomeActive) {
+    g_unsentOutcomeRequest = request;
+    g_unsentOutcomeActive = true;
+}
+
+UnsentRequestOutcome::~UnsentRequestOutcome() {
+    g_unsentOutcomeRequest = previous_;
+    g_unsentOutcomeActive = previousActive_;
+}
+
+bool IsUnsentRequestOutcome(const kxl::VodavoZeverMessage* request) {
+    return g_unsentOutcomeActive && request == g_unsentOutcomeRequest;
+}
+
+}  // namespace bridge
 
 CAPIRequestDataInfo& CVodavoZeverWnd::PathRecord(const std::string& path, bool* created) {
     std::unique_ptr<CAPIRequestDataInfo>& slot = m_mapPathTable[path];
@@ -260,20 +285,25 @@ void CVodavoZeverWnd::CancelAllQueued() {
 
 void CVodavoZeverWnd::CancelUnits(std::vector<CRequestUnitInfo> units) {
     // The units are off every queue before the first callback, so a handler that requests
-    // again from onCanceled finds consistent queues.
+    // again from onCanceled finds consistent queues. None of them left, so none raised a wait
+    // state: their onCanceled ends none.
     for (const CRequestUnitInfo& unit : units) {
         if (WindowGone(unit)) {
             LogReleased(unit, "its window is gone");
             continue;
         }
-        if (unit.handler != nullptr)
+        if (unit.handler != nullptr) {
+            const bridge::UnsentRequestOutcome unsent(unit.message.get());
             unit.handler->onCanceled(unit.message, unit.user);
+        }
     }
 }
 
 void CVodavoZeverWnd::FailUnit(const CRequestUnitInfo& unit) {
     const std::string path = PathOf(unit.message);
     std::cerr << "[bridge] the " << path << " request cannot be sent: no client agent runs\n";
-    if (unit.handler != nullptr)
+    if (unit.handler != nullptr) {
+        const bridge::UnsentRequestOutcome unsent(unit.message.get());
         unit.handler->onError(unit.message, NoAgentError(path), unit.user);
+    }
 }
