@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "GridRadioPictures.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/ControlMessages.h"
 #include "KXCommonLib/FontManager.h"
@@ -38,6 +39,10 @@ constexpr int32_t kAttrTextMark = 2;
 constexpr int32_t kAttrBackMark = 3;
 constexpr int32_t kAttrInfoCol = 4;  // the edit cell's record: column
 
+// The activation flags that let a click start editing.
+constexpr uint32_t kActivateOnAnyClick =
+    kActivateOnClickInText | kActivateOnClick | kActivateOnCurrentCellClick;
+
 }  // namespace
 
 void SetGridMainWindow(platform::WindowHandle window) {
@@ -61,6 +66,7 @@ GridEnvironment GridEnvironment::FromManagers() {
     env.flagImage = [](const std::string& pair) {
         return ThemeManager()->GetImageHandleForCurrency(pair);
     };
+    env.radioPicture = [](bool selected) { return gridradio::ThemedPicture(selected); };
     return env;
 }
 
@@ -83,6 +89,8 @@ CKXGrid::CKXGrid(QWidget* parent, GridEnvironment environment)
         m_env.image = defaults.image;
     if (!m_env.flagImage)
         m_env.flagImage = defaults.flagImage;
+    if (!m_env.radioPicture)
+        m_env.radioPicture = defaults.radioPicture;
     m_binding = std::make_unique<platform::ui::MessageWindowBinding>(
         this,
         [this](platform::Message& m) { return HandleMessage(m.message, m.wParam, m.lParam); });
@@ -1182,17 +1190,13 @@ void CKXGrid::DrawRadioButtons(platform::ui::DrawingContext& dc, const Rect& rec
     const auto mode = dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
     const ColorRef oldText = dc.setTextColor(style.textColor.value_or(0));
     for (size_t i = 0; i < boxes.size(); ++i) {
-        platform::ui::ScopedPen pen(dc, platform::ui::Pen::solid(platform::ui::Rgb(0, 0, 0)));
-        {
-            platform::ui::ScopedBrush brush(
-                dc, platform::ui::Brush::solid(platform::ui::Rgb(255, 255, 255)));
-            dc.ellipse(boxes[i].circle);
+        // The desktop's themed picture while visual themes are on, else the 3-D one.
+        const bool on = static_cast<int>(i) == selected;
+        std::shared_ptr<const platform::ui::Bitmap> picture = m_env.radioPicture(on);
+        if (!picture) {
+            picture = gridradio::ThreeDPicture(on);
         }
-        if (static_cast<int>(i) == selected) {
-            platform::ui::ScopedBrush brush(dc,
-                                            platform::ui::Brush::solid(platform::ui::Rgb(0, 0, 0)));
-            dc.ellipse(boxes[i].circle.deflatedBy(3, 3));
-        }
+        dc.drawBitmap(picture.get(), boxes[i].circle);
         if (!boxes[i].label.empty()) {
             dc.drawText(boxes[i].label, boxes[i].text,
                         platform::ui::TextFormat::VCenter | platform::ui::TextFormat::SingleLine);
@@ -1742,7 +1746,9 @@ void CKXGrid::onCellClicked(const platform::grid::CellHit& hit, QPoint point) {
             PostToParent(kGridButtonClicked, cellParam, self);
         }
     } else if (control == kControlBorderEdit) {
-        ActivateEdit(hit.row, hit.col, point);
+        if ((m_nActivateFlags & kActivateOnAnyClick) != 0) {
+            ActivateEdit(hit.row, hit.col, point);
+        }
     }
 }
 
@@ -1840,7 +1846,13 @@ void CKXGrid::EndEdit() {
     }
 }
 
-void CKXGrid::onCellDoubleClicked(const platform::grid::CellHit& hit, QPoint) {
+void CKXGrid::onCellDoubleClicked(const platform::grid::CellHit& hit, QPoint point) {
+    if (hit.onCell() && hit.row >= m_nHeaderRows &&
+        (m_nActivateFlags & kActivateOnDoubleClick) != 0 &&
+        composeStyle(core(), hit.row, hit.col).control.value_or(platform::grid::kControlStatic) ==
+            kControlBorderEdit) {
+        ActivateEdit(hit.row, hit.col, point);
+    }
     if (hit.onCell() && hit.row >= m_nHeaderRows) {
         PostToParent(kGridCellDblClicked, MakeLong(hit.row - m_nHeaderRows, hit.col - 1),
                      static_cast<platform::LParam>(handle()));
@@ -1928,7 +1940,18 @@ bool CKXGrid::allowTrackColWidth(int32_t col) {
 
 void CKXGrid::paintEvent(QPaintEvent* event) {
     GridView::paintEvent(event);
-    if (IsList() || !m_bRedrawChildren) {
+    if (IsList() || !m_bRedrawChildren || parentWidget() == nullptr) {
+        return;
+    }
+    // Only when one of them has come to lie below the grid: raising a window repaints what lies
+    // beneath it, this grid included, so raising them on every paint painted for ever.
+    const QObjectList& stack = parentWidget()->children();
+    const qsizetype grid = stack.indexOf(this);
+    const auto below = [&](const QWidget* child) {
+        return child && child->isVisible() && child->parentWidget() == parentWidget() &&
+               stack.indexOf(child) < grid;
+    };
+    if (std::none_of(m_arrChildWnd.begin(), m_arrChildWnd.end(), below)) {
         return;
     }
     for (QWidget* child : m_arrChildWnd) {

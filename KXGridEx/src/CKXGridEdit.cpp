@@ -1,10 +1,16 @@
 #include "KXGridEx/CKXGridEdit.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "KXGridEx/GridCellFormat.h"
 #include "platform/ui/Clipboard.h"
@@ -14,6 +20,10 @@ namespace {
 constexpr char32_t kBackspace = 8;
 constexpr char32_t kCtrlV = 22;
 
+bool Filtered(int inputKind) {
+    return inputKind == 1 || inputKind == 2;
+}
+
 }  // namespace
 
 CKXGridEdit::CKXGridEdit(QWidget* parent, int inputKind, std::function<void()> onKillFocus)
@@ -21,6 +31,10 @@ CKXGridEdit::CKXGridEdit(QWidget* parent, int inputKind, std::function<void()> o
     setFrame(false);
     setAcceptDrops(false);
     setDragEnabled(false);
+    // The line edit reports its own edits (typing, paste, undo, insert) as edited before it
+    // reports the change; a change without that report came from setText.
+    connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    connect(this, &QLineEdit::textChanged, this, [this] { OnTextChanged(); });
 }
 
 bool CKXGridEdit::pasteAccepted() const {
@@ -28,7 +42,7 @@ bool CKXGridEdit::pasteAccepted() const {
 }
 
 bool CKXGridEdit::OnProcessChar(char32_t ch, bool ctrlDown) const {
-    if (inputKind_ != 1 && inputKind_ != 2) {
+    if (!Filtered(inputKind_)) {
         return true;
     }
     if (!ctrlDown) {
@@ -40,11 +54,74 @@ bool CKXGridEdit::OnProcessChar(char32_t ch, bool ctrlDown) const {
     return true;
 }
 
+bool CKXGridEdit::PasteFiltered(const std::string& utf8) {
+    if (isReadOnly() || !AcceptPastedText(inputKind_, utf8)) {
+        return false;
+    }
+    const std::string_view piece = Filtered(inputKind_) ? TrimCellText(utf8) : utf8;
+    insert(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
+    return true;
+}
+
+void CKXGridEdit::OnTextChanged() {
+    if (!std::exchange(edited_, false)) {
+        accepted_ = text();  // setText: the program's value
+        return;
+    }
+    if (eventDepth_ == 0) {
+        Settle();  // an edit made by a program (insert, undo): checked now
+    }
+    // During one of the editor's events the event's end checks it.
+}
+
+void CKXGridEdit::Settle() {
+    const QString now = text();
+    if (now == accepted_) {
+        return;
+    }
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(now.size(), accepted_.size());
+    while (prefix < shorter && now[prefix] == accepted_[prefix]) {
+        ++prefix;
+    }
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           now[now.size() - 1 - suffix] == accepted_[accepted_.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    bool accept = true;
+    if (Filtered(inputKind_)) {
+        for (const char32_t ch : now.mid(prefix, now.size() - prefix - suffix).toUcs4()) {
+            accept = accept && ch != kBackspace && AcceptInputChar(inputKind_, ch);
+        }
+    }
+    if (accept) {
+        accepted_ = now;
+        return;
+    }
+    setText(accepted_);
+    setCursorPosition(static_cast<int>(prefix));
+}
+
+bool CKXGridEdit::event(QEvent* event) {
+    const QPointer<CKXGridEdit> alive(this);
+    ++eventDepth_;
+    const bool handled = QLineEdit::event(event);
+    if (!alive) {
+        return handled;  // deleted by its own event
+    }
+    --eventDepth_;
+    if (eventDepth_ == 0) {
+        Settle();
+    }
+    return handled;
+}
+
 void CKXGridEdit::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
     if (event->matches(QKeySequence::Paste)) {
         if (OnProcessChar(kCtrlV, true)) {
-            QLineEdit::keyPressEvent(event);
+            PasteFiltered(platform::ui::GetClipboardText());
         }
         return;
     }
@@ -58,6 +135,19 @@ void CKXGridEdit::keyPressEvent(QKeyEvent* event) {
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void CKXGridEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        // The selection-clipboard paste (X11, Wayland) goes through the filter like Ctrl+V;
+        // the line edit's own, which inserts whatever is selected, is not used.
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard && clipboard->supportsSelection()) {
+            PasteFiltered(clipboard->text(QClipboard::Selection).toStdString());
+        }
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void CKXGridEdit::focusOutEvent(QFocusEvent* event) {
@@ -74,9 +164,13 @@ std::unique_ptr<QMenu> CKXGridEdit::CreateContextMenu() {
     const QString pasteShortcut =
         QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* action : menu->actions()) {
-        if (action->text().endsWith(pasteShortcut) && !pasteAccepted()) {
-            action->setEnabled(false);
+        if (!action->text().endsWith(pasteShortcut)) {
+            continue;
         }
+        action->setEnabled(action->isEnabled() && pasteAccepted());
+        action->disconnect(this);
+        connect(action, &QAction::triggered, this,
+                [this] { PasteFiltered(platform::ui::GetClipboardText()); });
     }
     return menu;
 }

@@ -6,16 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
 #include <QWindow>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "GridRadioPictures.h"
 #include "KXGridEx/CKXGrid.h"
 #include "kxtest/TestApp.h"
 #include "platform/ui/Bitmap.h"
@@ -69,9 +77,14 @@ GridEnvironment Environment(const Pictures& pictures) {
 class GridScreen {
 public:
     GridScreen(int cols, int records, const std::function<void(tagGridBodyInfo&)>& describe,
-               int rowHeight = 20, int colSelect = 0) {
+               int rowHeight = 20, int colSelect = 0,
+               const std::function<void(GridEnvironment&)>& adjust = {}) {
         widget_.resize(600, 300);
-        grid_ = std::make_unique<CKXGrid>(&widget_, Environment(pictures_));
+        GridEnvironment env = Environment(pictures_);
+        if (adjust) {
+            adjust(env);
+        }
+        grid_ = std::make_unique<CKXGrid>(&widget_, std::move(env));
         grid_->setGeometry(0, 0, 600, 300);
         grid_->Initialize(0, false, "");
         tagGridHeaderInfo& header = grid_->SetGridHeaderInfo(1, cols);
@@ -256,14 +269,17 @@ TEST(CKXGridRadioButtons, AClickOnATextChoosesItAndReportsTheButton) {
         60);
     CKXGrid& grid = screen.grid();
     grid.SetCellValue(1, 0, "1");
-    // The drawing shows B selected: the filled inner circle is in B's band.
-    const auto drawn = screen.draw(1, 0)->callsOf<platform::ui::EllipseCall>();
-    ASSERT_EQ(4u, drawn.size());  // three circles and one selection mark
+    // The drawing shows B selected: the selected picture stands in B's band.
+    const auto drawn = screen.draw(1, 0)->callsOf<platform::ui::BitmapCall>();
+    ASSERT_EQ(3u, drawn.size());  // one picture per button
     const auto texts = screen.draw(1, 0)->callsOf<platform::ui::TextCall>();
     ASSERT_EQ(3u, texts.size());
     EXPECT_EQ("B", texts[1].text);
-    EXPECT_TRUE(drawn[2].rect.top >= texts[1].rect.top &&
-                drawn[2].rect.bottom <= texts[1].rect.bottom);
+    EXPECT_EQ(gridradio::ThemedPicture(true).get(), drawn[1].bitmap);
+    EXPECT_EQ(gridradio::ThemedPicture(false).get(), drawn[0].bitmap);
+    EXPECT_EQ(gridradio::ThemedPicture(false).get(), drawn[2].bitmap);
+    EXPECT_TRUE(drawn[1].dest.top >= texts[1].rect.top &&
+                drawn[1].dest.bottom <= texts[1].rect.bottom);
 
     screen.takeMessages();
     const QPoint onC{texts[2].rect.left + 3, (texts[2].rect.top + texts[2].rect.bottom) / 2};
@@ -611,6 +627,252 @@ TEST(CKXGridEditCell, AClickElsewhereEndsTheEditBeforeItIsHandled) {
     EXPECT_EQ(kGridCellClicked, messages[1].message);
     EXPECT_EQ(Cell(1, 0), messages[1].wParam);
     screen.mouse(QEvent::MouseButtonRelease, screen.centre(1, 0), Qt::NoButton);
+}
+
+}  // namespace
+
+namespace {
+
+// A mouse event delivered where a person's pointer would deliver it: to the editor when one
+// covers the point, else to the grid's viewport (point in viewport pixels).
+void MouseAt(GridScreen& screen, QEvent::Type type, QPoint at) {
+    QWidget* target = screen.viewport()->childAt(at);
+    if (target == nullptr) {
+        target = screen.viewport();
+    }
+    const QPoint local = target->mapFrom(screen.viewport(), at);
+    const bool release = type == QEvent::MouseButtonRelease;
+    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::LeftButton,
+                      release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+TEST(CKXGridEditCell, TheActivationFlagsChooseAClickOrADoubleClickToStartEditing) {
+    struct Case {
+        const char* name;
+        std::optional<uint32_t> flags;  // nullopt: the grid's default
+        bool openAfterClick;
+        bool openAfterDoubleClick;
+    };
+    const Case cases[] = {
+        {"default", std::nullopt, true, true},
+        {"click in the text", kActivateOnClickInText, true, true},
+        {"double click", kActivateOnDoubleClick, false, true},
+        {"click or double click", kActivateOnClick | kActivateOnDoubleClick, true, true},
+        {"neither", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridScreen screen(2, 2, [](tagGridBodyInfo& body) {
+            body.ppCells[0][1].wControl = kControlBorderEdit;
+            body.ppCells[0][1].nInputKind = 1;
+        });
+        CKXGrid& grid = screen.grid();
+        grid.ApplyGridBodyInfo(0, -1, false);
+        if (c.flags) {
+            grid.SetActivateCellFlags(*c.flags);
+        }
+        grid.SetCellValue(1, 1, "123456");
+        const Rect cell = screen.rect(1, 1);
+        const QPoint at{cell.left + 12, (cell.top + cell.bottom) / 2};
+        // The editor that a gesture opened shows the value with the caret at the character
+        // under the pointer.
+        const auto checkOpened = [&](const char* gesture) {
+            SCOPED_TRACE(gesture);
+            CKXGridEdit* editor = grid.GetActiveEdit();
+            ASSERT_NE(nullptr, editor);
+            EXPECT_EQ("123456", editor->text().toStdString());
+            EXPECT_EQ(editor->cursorPositionAt(editor->mapFrom(screen.viewport(), at)),
+                      editor->cursorPosition());
+            EXPECT_FALSE(editor->hasSelectedText());
+        };
+        screen.takeMessages();
+        MouseAt(screen, QEvent::MouseButtonPress, at);
+        MouseAt(screen, QEvent::MouseButtonRelease, at);
+        EXPECT_EQ(c.openAfterClick, grid.GetActiveEdit() != nullptr) << "after one click";
+        if (c.openAfterClick) {
+            checkOpened("click");
+        }
+        MouseAt(screen, QEvent::MouseButtonDblClick, at);
+        MouseAt(screen, QEvent::MouseButtonRelease, at);
+        EXPECT_EQ(c.openAfterDoubleClick, grid.GetActiveEdit() != nullptr)
+            << "after the double click";
+        if (c.openAfterDoubleClick && !c.openAfterClick) {
+            checkOpened("double click");
+        }
+        if (!c.openAfterClick) {
+            // The double click reached the grid and the screen hears of it.
+            EXPECT_EQ(std::vector<platform::WParam>{Cell(1, 1)},
+                      screen.messagesOf(kGridCellDblClicked));
+        }
+    }
+}
+
+// Guards the edit cell's filter against the paths that bypassed it: a middle-click paste of
+// the selection clipboard and input-method text went in unfiltered.
+TEST(CKXGridEditCell, NoPathBringsInACharacterTheFilterRefuses) {
+    struct Case {
+        const char* name;
+        int inputKind;
+        std::function<void(CKXGridEdit&)> act;
+        const char* expected;  // after "12" was typed
+    };
+    const auto middleClick = [](const QString& selection) {
+        return [selection](CKXGridEdit& editor) {
+            const QPoint at{editor.width() - 2, editor.height() / 2};
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            if (clipboard->supportsSelection()) {
+                clipboard->setText(selection, QClipboard::Selection);
+                QTest::mouseClick(&editor, Qt::MiddleButton, Qt::NoModifier, at);
+                return;
+            }
+            // No selection clipboard here (offscreen): the press and release still come,
+            // followed by the insertion the line edit's middle-click handler makes where there
+            // is one.
+            QTest::mousePress(&editor, Qt::MiddleButton, Qt::NoModifier, at);
+            QTest::mouseRelease(&editor, Qt::MiddleButton, Qt::NoModifier, at);
+            editor.insert(selection);
+        };
+    };
+    const auto commit = [](const QString& text) {
+        return [text](CKXGridEdit& editor) {
+            QInputMethodEvent event;
+            event.setCommitString(text);
+            QCoreApplication::sendEvent(&editor, &event);
+        };
+    };
+    const Case cases[] = {
+        {"middle click, digits", 1, middleClick("34"), "1234"},
+        {"middle click, a letter among digits", 1, middleClick("3x4"), "12"},
+        {"middle click, a point in kind 1", 1, middleClick("3.4"), "12"},
+        {"middle click, a point in kind 2", 2, middleClick("3.4"), "123.4"},
+        {"middle click, no filter", 0, middleClick("ab"), "12ab"},
+        {"input method, digits", 1, commit("3"), "123"},
+        {"input method, full-width digits", 1, commit(QString::fromUtf8("３")), "12"},
+        {"input method, a letter", 2, commit("a"), "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridScreen screen(2, 2, [&](tagGridBodyInfo& body) {
+            body.ppCells[0][1].wControl = kControlBorderEdit;
+            body.ppCells[0][1].nInputKind = c.inputKind;
+        });
+        screen.grid().ApplyGridBodyInfo(0, -1, false);
+        screen.click(screen.centre(1, 1));
+        CKXGridEdit* editor = screen.grid().GetActiveEdit();
+        ASSERT_NE(nullptr, editor);
+        QTest::keyClicks(editor, "12");
+        ASSERT_EQ("12", editor->text().toStdString());
+        c.act(*editor);
+        EXPECT_EQ(c.expected, editor->text().toStdString());
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(editor, &out);
+        EXPECT_EQ(c.expected, screen.grid().GetCellValue(1, 1)) << "the cell keeps what it showed";
+    }
+}
+
+TEST(CKXGridRadioButtons, ThemedPicturesWhileVisualThemesAreOnElseThe3DPictures) {
+    struct Case {
+        const char* name;
+        bool themed;
+    };
+    for (const Case& c : {Case{"visual themes on", true}, Case{"visual themes off", false}}) {
+        SCOPED_TRACE(c.name);
+        GridScreen screen(
+            2, 2,
+            [](tagGridBodyInfo& body) {
+                body.ppCells[0][0].wControl = kControlRadioButton;
+                body.ppCells[0][0].ctrl.szText = "買\n売";
+            },
+            40, 0,
+            [&](GridEnvironment& env) {
+                if (!c.themed) {
+                    env.radioPicture = [](bool) { return nullptr; };
+                }
+            });
+        CKXGrid& grid = screen.grid();
+        grid.SetCellValue(0, 0, "0");
+        const auto pictureOf = [&](bool selected) {
+            return (c.themed ? gridradio::ThemedPicture(selected)
+                             : gridradio::ThreeDPicture(selected))
+                .get();
+        };
+        const auto drawn = screen.draw(0, 0)->callsOf<platform::ui::BitmapCall>();
+        ASSERT_EQ(2u, drawn.size());
+        EXPECT_EQ(pictureOf(true), drawn[0].bitmap);
+        EXPECT_EQ(pictureOf(false), drawn[1].bitmap);
+        for (const auto& call : drawn) {
+            EXPECT_EQ(gridradio::kPictureSize, call.dest.width());
+            EXPECT_EQ(gridradio::kPictureSize, call.dest.height());
+        }
+        // The pictures differ by state and show on the cell as drawn.
+        EXPECT_FALSE(pictureOf(true)->image() == pictureOf(false)->image());
+        const QImage shot = grid.renderToImage();
+        if (const char* folder = std::getenv("KX_GRID_PICTURES")) {
+            shot.save(QString::fromStdString(std::string(folder) + "/grid-radio-" +
+                                             (c.themed ? "themed" : "3d") + ".png"));
+        }
+        const QPoint centre{(drawn[0].dest.left + drawn[0].dest.right) / 2,
+                            (drawn[0].dest.top + drawn[0].dest.bottom) / 2};
+        const QRgb expectedDot = pictureOf(true)->image().pixel(gridradio::kPictureSize / 2,
+                                                                gridradio::kPictureSize / 2);
+        if (qAlpha(expectedDot) == 255) {
+            EXPECT_EQ(expectedDot, shot.pixel(centre));
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// Guards a table grid with windows laid over it that painted for ever: each paint raised the
+// windows, and each raise repainted the grid beneath them.
+TEST(CKXGridTable, WindowsLaidOverTheTableCostABoundedNumberOfPaints) {
+    kxtest::TestApp();
+    Pictures pictures;
+    QWidget form;
+    form.resize(300, 200);
+    std::vector<std::unique_ptr<QPushButton>> buttons;
+    for (int i = 0; i < 3; ++i) {
+        buttons.push_back(std::make_unique<QPushButton>("B", &form));  // made first: below the grid
+        buttons.back()->setGeometry(10 + 60 * i, 10, 50, 20);
+    }
+    CKXGrid grid(&form, Environment(pictures));
+    grid.setGeometry(0, 0, 300, 200);
+    grid.Initialize(1, false, "");
+    grid.SetGridTableInfo(2, 4);
+    grid.ApplyGridTableInfo(false);
+    grid.m_bRedrawChildren = 1;
+    grid.m_arrChildWnd = {buttons[0].get(), buttons[1].get(), buttons[2].get()};
+    PaintCounter paints(grid.viewport());
+    form.show();
+    ASSERT_TRUE(
+        kxtest::PumpUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
+    kxtest::PumpUntil([] { return false; }, 300);
+    const int settled = paints.paints;
+    EXPECT_LE(settled, 6);
+    kxtest::PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(settled, paints.paints) << "nothing changed, so nothing is painted";
+    const QObjectList& stack = form.children();
+    for (const auto& button : buttons) {
+        EXPECT_GT(stack.indexOf(button.get()), stack.indexOf(&grid)) << "over the table";
+    }
 }
 
 }  // namespace

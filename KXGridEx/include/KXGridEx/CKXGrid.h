@@ -79,6 +79,14 @@ inline constexpr int32_t kAttrTabShowAllColumns = 51030;
 inline constexpr int32_t kAttrTabColumnTitles = 51031;
 inline constexpr int32_t kAttrTabColumnWidths = 51032;
 
+// The activation flags of edit cells (55001): how a cell that is not being edited starts
+// editing. Any of the first three lets a click start it, kActivateOnDoubleClick a double click;
+// either puts the caret at the character under the pointer.
+inline constexpr uint32_t kActivateOnClickInText = 0x01;
+inline constexpr uint32_t kActivateOnClick = 0x02;
+inline constexpr uint32_t kActivateOnCurrentCellClick = 0x04;
+inline constexpr uint32_t kActivateOnDoubleClick = 0x08;
+
 // The message that cancels the mouse operations in progress.
 inline constexpr uint32_t kCancelModeMessage = 0x001F;
 
@@ -97,6 +105,10 @@ struct GridEnvironment {
     std::function<double(int entry)> fontRate;
     std::function<std::shared_ptr<const platform::ui::Bitmap>(int imageIndex)> image;
     std::function<std::shared_ptr<const platform::ui::Bitmap>(const std::string& pair)> flagImage;
+    // The desktop's themed radio-button picture (12 x 12), selected or not; null while visual
+    // themes are off, and radio cells then show the grid's own 3-D pictures. The default is the
+    // application style's.
+    std::function<std::shared_ptr<const platform::ui::Bitmap>(bool selected)> radioPicture;
 
     static GridEnvironment FromManagers();
 };
@@ -199,6 +211,9 @@ public:
     // Starts editing an edit cell; the caret goes to the character under point (viewport
     // pixels) when one is given. False when the cell is no editable edit cell.
     bool ActivateEdit(int32_t row, int32_t col, std::optional<QPoint> point = std::nullopt);
+    // How a click or a double click starts editing (kActivateOn... flags); a click by default.
+    void SetActivateCellFlags(uint32_t flags) { m_nActivateFlags = flags; }
+    uint32_t GetActivateCellFlags() const { return m_nActivateFlags; }
 
     // Ends the mouse operations in progress: a column selection ends, then the view's own
     // cancel (GridView::cancelMode).
@@ -305,6 +320,7 @@ private:
     std::unique_ptr<CKXGridEdit> m_edit;  // the active edit cell's editor
     int32_t m_editRow = -1;
     int32_t m_editCol = -1;
+    uint32_t m_nActivateFlags = kActivateOnClick;
     std::shared_ptr<const platform::ui::Bitmap> m_bitmapNormal;
     std::shared_ptr<const platform::ui::Bitmap> m_bitmapPressed;
     std::shared_ptr<const platform::ui::Bitmap> m_bitmapFocus;
