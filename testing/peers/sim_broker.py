@@ -23,7 +23,8 @@ simulation, request by request ("simulate": true hands one back to it).
 Tests drive the broker through its admin interface on the gateway port: POST /admin/<command>
 with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"error": text}):
 
-  price          {"product": "USD/JPY" | "SPOT_USD/JPY", "bid": "150.200"}   set a price
+  price          {"product": "USD/JPY" | "SPOT_USD/JPY", "bid": "150.200"}   set a price;
+                 "volume": N with it sets the day's traded volume the notices carry
   step           {"seconds": N}           move the clock, one price step per second (at most 600)
   advance-day    {}                       close the business day; the clock to the next one
   drop-session   {"loginId": id}          the user's sessions end (CG-02003); push connections
@@ -70,7 +71,7 @@ class Admin:
     def run(self, command, args):
         b = self.broker
         if command == "price":
-            q = b.set_price(args.get("product", ""), args.get("bid", ""))
+            q = b.set_price(args.get("product", ""), args.get("bid", ""), args.get("volume"))
             return {"bid": q.product.text(q.bid), "ask": q.product.text(q.ask)}
         if command == "step":
             return {"steps": b.step(int(args.get("seconds", 1))), "clock": self._clock()}

@@ -41,11 +41,12 @@ def event_frame(name, meta, body):
 
 
 def price_frames(quote):
-    """The "price" and "tradeprice" events of a quote: their bodies list values by position."""
+    """The "price" and "tradeprice" events of a quote: their bodies list values by position. The
+    volume is written as the channel writes amounts, with thousands separators ("12,345.00")."""
     p = quote.product
     price = [p.product_id, p.pair, p.text(quote.bid), p.text(quote.ask), p.bid_amount,
              p.ask_amount]
-    trade = [p.product_id, p.pair, p.text(quote.last), f"{quote.volume}.00",
+    trade = [p.product_id, p.pair, p.text(quote.last), f"{quote.volume:,}.00",
              p.text(quote.last - quote.prev_close), p.text(quote.day_open), p.text(quote.high),
              p.text(quote.low), p.text(quote.prev_close)]
     return (event_frame("price", {"notificationType": "PRICE"}, price),

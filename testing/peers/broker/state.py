@@ -189,7 +189,8 @@ class Broker:
             self._clock_moved(self.clock.now())
             self.listener.prices(list(self.market.quotes.values()))
 
-    def set_price(self, key, bid):
+    def set_price(self, key, bid, volume=None):
+        """Moves a product's bid; `volume`, when given, becomes the day's traded volume."""
         with self.lock:
             product = self.data.product(key)
             if product is None:
@@ -200,6 +201,8 @@ class Broker:
             self.market.set_bid(product.product_id, bid)
             self._match_all()
             quote = self.market.quote(product.product_id)
+            if volume is not None:
+                quote.volume = int(volume)
             self.listener.prices([quote])
             return quote
 
