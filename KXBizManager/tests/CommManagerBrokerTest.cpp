@@ -4,6 +4,8 @@
 // closing notice, chart data from the chart history peer and fuzzed requests.
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "CommManagerTestSupport.h"
 #include "KXCommonLib/CDataLinkManager.h"
@@ -409,6 +411,42 @@ TEST_F(CommManagerTest, RegisteredWindowsGetEveryNoticeKindAndTheClosingNotice) 
     EXPECT_EQ(3u, record["first.bidPrice"].size() - record["first.bidPrice"].find('.') - 1)
         << "three decimals: " << record["first.bidPrice"];
     EXPECT_FALSE(record["first.midPrice"].empty());
+}
+
+// A trade-price notice as the push channel sends it ("volume": "12,345.00") reaches the add-in's
+// real-time record with the volume's thousands separators kept and its decimals cut.
+TEST_F(CommManagerTest, TradePriceRecordsKeepTheVolumeAsTheChannelWritesIt) {
+    CCommManager* broker = CommManager();
+    ASSERT_TRUE(broker->IsServing());
+    bool priced = false;
+    const ClientRun run = RunClient(
+        "register\nwait replies=1\nreq 1 w=1 hex=" + PairPayload("USD/JPY") +
+            "\nwait notices=2 ms=30000\n",
+        [&](const Event& e) {
+            if (e.kind != "SENT" || e["kind"] != "1" || priced)
+                return;
+            priced = true;
+            // The broker pushes the pair's prices once the channel has taken its topics; the
+            // channel's own thread sends the subscription, so waiting here holds nothing up.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (kxtest::ReadFile(app_.file("push.jsonl")).find("tradeprice.SPOT_USD") ==
+                       std::string::npos &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Admin("price", R"({"product": "USD/JPY", "bid": "150.200", "volume": 12345})");
+        });
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    ASSERT_TRUE(priced) << run.output;
+    const std::vector<Event> notices = run.Of("NOTICE");
+    const auto trade = std::find_if(notices.begin(), notices.end(),
+                                    [](const Event& e) { return e["w"] == "1" && e["l"] == "0"; });
+    ASSERT_NE(notices.end(), trade) << run.output;
+    auto record = Decode("real", (*trade)["file"]);
+    EXPECT_EQ("", record["error"]);
+    EXPECT_EQ("USD/JPY", record["first.currencyPair"]);
+    EXPECT_EQ("12,345", record["first.volume"]);
+    EXPECT_FALSE(record["first.tradePrice"].empty());
+    EXPECT_EQ("", record["first.bidPrice"]) << "a trade-price record carries no quotes";
 }
 
 // Chart bars from the chart service (the chart history peer): a day chart in one fetch, a tick

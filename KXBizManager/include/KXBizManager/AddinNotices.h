@@ -6,6 +6,9 @@
 // Rules
 // - Prices are printed with the pair's decimals (four for a pair missing from the master data);
 //   commas are removed before any number is read, so "1,234.5" reads as 1234.5.
+// - Bid and ask amounts lose their commas and their decimal part ("1,000,000.5" gives
+//   "1000000"); the trade volume loses only its decimal part and keeps its thousands separators
+//   ("12,345.00" gives "12,345"), as the add-in shows it.
 // - The record is rewritten completely for every notice and sent to every window at once; the
 //   wait for their answers is at most kRssNoticeSendLimit, so a window that does not answer
 //   cannot hold the UI, and each window has read the record before the next notice overwrites

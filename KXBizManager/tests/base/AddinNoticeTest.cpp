@@ -99,7 +99,7 @@ TEST(AddinNotices, TradePriceRecordsNeedALastPrice) {
     EXPECT_EQ(GetRssText(record.openPrice), "1149.50");
     EXPECT_EQ(GetRssText(record.highPrice), "151.00");
     EXPECT_EQ(GetRssText(record.lowPrice), "149.02");
-    EXPECT_EQ(GetRssText(record.volume), "12345");
+    EXPECT_EQ(GetRssText(record.volume), "12,345") << "the volume keeps its separators";
     EXPECT_EQ(GetRssText(record.netChange), "-0.50");
     EXPECT_EQ(GetRssText(record.settlementPrice), "") << "a zero settlement stays empty";
     EXPECT_EQ(GetRssText(record.bidPrice), "");

@@ -14,14 +14,18 @@ std::string WithoutCommas(std::string text) {
     return text;
 }
 
-// An amount or volume: commas removed, cut from the last "." on.
-std::string WholePart(std::string text) {
-    text = WithoutCommas(std::move(text));
+// The text cut from its last "." on: "12,345.00" gives "12,345".
+std::string BeforeLastPoint(std::string text) {
     const std::size_t point = text.rfind('.');
     if (point != std::string::npos) {
         text.resize(point);
     }
     return text;
+}
+
+// A bid or ask amount: commas removed, then cut from the last "." on.
+std::string WholeAmount(const std::string& text) {
+    return BeforeLastPoint(WithoutCommas(text));
 }
 
 bool IsZero(const std::string& number) {
@@ -62,8 +66,8 @@ bool BuildRssPriceRecord(const kxl::RecordData& notice, RssRealPriceRecord& reco
     PutRssText(record.askPrice, ask);
     const std::string bidAmount = fields.text("bidAmount");
     const std::string askAmount = fields.text("askAmount");
-    PutRssText(record.bidAmount, bidAmount.empty() ? bidAmount : WholePart(bidAmount));
-    PutRssText(record.askAmount, askAmount.empty() ? askAmount : WholePart(askAmount));
+    PutRssText(record.bidAmount, WholeAmount(bidAmount));
+    PutRssText(record.askAmount, WholeAmount(askAmount));
     if (!bid.empty() && !ask.empty() && !IsZero(bid) && !IsZero(ask)) {
         PutRssText(record.midPrice, CalcMidPrice(pair, bid, ask));
     }
@@ -86,8 +90,8 @@ bool BuildRssTradePriceRecord(const kxl::RecordData& notice, RssRealPriceRecord&
     PutRssText(record.openPrice, fields.price("openPrice"));
     PutRssText(record.highPrice, fields.price("highPrice"));
     PutRssText(record.lowPrice, fields.price("lowPrice"));
-    const std::string volume = fields.text("volume");
-    PutRssText(record.volume, volume.empty() ? volume : WholePart(volume));
+    // The volume is text for the add-in to show: it keeps its thousands separators.
+    PutRssText(record.volume, BeforeLastPoint(fields.text("volume")));
     PutRssText(record.netChange, fields.price("diff"));
     const std::string settlement = fields.price("prevSettPrice");
     if (!settlement.empty() && !IsZero(settlement)) {
