@@ -49,7 +49,8 @@ uint32_t WriteRssChartReply(RssReplyArea& area, const RssPendingRequest& pending
 // and one row per record, prices printed with the decimals of the first record's pair (four
 // when the master data lacks it). A reply without its list answers "NG".
 // "tickList": records from the last to the first, the ask price when askSide (else the bid) in
-// open, high, low and close alike; records whose price is "-" are skipped.
+// open, high, low and close alike; records without that price (absent, empty or "-") are
+// skipped.
 uint32_t WriteRssTickListReply(RssReplyArea& area, const _tag_Response_Data_Info& head,
                                const kxl::VodavoZeverMessage& reply, bool askSide);
 // "barDataList": "barType" "DY", "WK" or "MN" gives dates without time; no volume.

@@ -204,4 +204,62 @@ TEST(AddinChart, GatewayTickAndBarListsBecomeRows) {
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 
+// A tick the gateway lists without the price of the asked side (a list row carries an empty
+// text for a value it lacks) is left out: it never becomes a row of "-" prices.
+TEST(AddinChart, TicksWithoutThePriceOfTheSideAreLeftOut) {
+    kxtest::FakeMasterData master;
+    master.Add("USD/JPY", 3, 10000);
+    kxtest::TempDir folder;
+    ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+    auto areas = RssSharedAreas::Create();
+    ASSERT_NE(areas->reply(), nullptr);
+    RssReplyArea reply(*areas->reply());
+    const char* bytes = reinterpret_cast<const char*>(areas->reply()->data());
+
+    using Fields = std::map<std::string, std::string>;
+    const auto tick = [](const char* time, const char* bid, const char* ask) {
+        Fields fields{{"productId", "SPOT_USD/JPY"}, {"tickTime", time}};
+        if (bid != nullptr) {
+            fields["bidPrice"] = bid;
+        }
+        if (ask != nullptr) {
+            fields["askPrice"] = ask;
+        }
+        return fields;
+    };
+    // Oldest first, as the gateway lists them; a null price is a field the record lacks.
+    const auto ticks = ListReply(
+        "tickList", {tick("20261214090000", "150.1", ""), tick("20261214090001", "", "150.3"),
+                     tick("20261214090002", "150.25", "150.4"),
+                     tick("20261214090003", nullptr, "-"), tick("20261214090004", "-", nullptr)});
+    struct Case {
+        bool askSide;
+        std::vector<std::string> times;  // newest first
+        std::vector<std::string> prices;
+    };
+    const Case cases[] = {
+        {false, {"2026/12/14 09:00:02", "2026/12/14 09:00:00"}, {"150.250", "150.100"}},
+        {true, {"2026/12/14 09:00:02", "2026/12/14 09:00:01"}, {"150.400", "150.300"}},
+    };
+    for (const Case& c : cases) {
+        std::memset(areas->reply()->data(), 'x', KX_RSS_REPLY_ROWS_OFFSET + 5 * 110);
+        const uint32_t rows =
+            WriteRssTickListReply(reply, MakeRssHead("OK", "", ""), ticks, c.askSide);
+        const char* side = c.askSide ? "ask" : "bid";
+        ASSERT_EQ(rows, c.times.size()) << side;
+        EXPECT_EQ(std::string(bytes + KX_RSS_REPLY_DATA_OFFSET, 4),
+                  "000" + std::to_string(c.times.size()))
+            << side;
+        for (std::size_t r = 0; r < c.times.size(); ++r) {
+            const char* row = bytes + KX_RSS_REPLY_ROWS_OFFSET + r * 110;
+            EXPECT_EQ(GetRssText(row, 19), c.times[r]) << side << " row " << r;
+            for (std::size_t field : {20u, 38u, 56u, 74u}) {
+                EXPECT_EQ(GetRssText(row + field, 17), c.prices[r])
+                    << side << " row " << r << " field at " << field;
+            }
+        }
+    }
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
 }  // namespace

@@ -157,8 +157,11 @@ uint32_t WriteRssTickListReply(RssReplyArea& area, const _tag_Response_Data_Info
             format = MakePriceFormat(
                 RssChartDecimals(From(GetStringValue(record, "productId", true), 5)));
         }
+        // A tick without the price of the side: the field is absent, empty (as a list row
+        // carries a value it lacks) or "-". Such ticks are left out, never written as rows of
+        // "-".
         const std::string price = GetStringValue(record, askSide ? "askPrice" : "bidPrice", true);
-        if (price == "-") {
+        if (price.empty() || price == "-") {
             continue;
         }
         _tag_HistoricalRateData row{};
