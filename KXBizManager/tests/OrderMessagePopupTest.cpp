@@ -19,6 +19,7 @@
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/QtMessagePump.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -196,6 +197,60 @@ TEST_F(OrderMessagePopup, EachMessageIsLoggedToTheFileOfItsDay) {
     DeleteOrderMsgDlg();
     struct stat st {};
     EXPECT_NE(0, ::stat(app.file("User/tr01/Log/20240107Log.dat").c_str(), &st));
+}
+
+// A message wraps onto more lines when the pop-up is made narrower: its row grows so the whole
+// message shows, and goes back to the design height when the pop-up is widened again.
+TEST_F(OrderMessagePopup, RowHeightsFollowTheMessagesWhenThePopupIsResized) {
+    CThemeManager themes(KX_RESOURCES_DIR);
+    GridEnvironment env;
+    env.color = [&themes](int index, int theme) { return themes.GetColor(index, theme); };
+    COrderContractDlg popup(nullptr, &env);
+    popup.Create();
+    popup.show();
+    tagOrderMsgInfo longMessage = Msg(1);
+    longMessage.strMessage =
+        "USD/JPY 買 新規 指値 150.250 数量 10 有効期限 当日 約定しました [注文番号] 1234567890";
+    const tagOrderMsgInfo shortMessage = Msg(2);
+    popup.AddMsgData(&longMessage, kOrderMsgShow);
+    popup.AddMsgData(&shortMessage, kOrderMsgShow);
+    CKXGrid* grid = popup.GetGrid();
+    const int32_t header = grid->GetHeaderRows();
+    const int32_t design = grid->GetGridBodyInfo().nRowHeight;
+    // Body rows from the top: 0 the short message, 1 the long one, 2-4 empty.
+    const auto heights = [&] {
+        std::vector<int32_t> out;
+        for (int32_t row = 0; row < grid->GetBodyRows(); ++row)
+            out.push_back(grid->core().rowHeight(row + header));
+        return out;
+    };
+    // The user drags the pop-up's border: the window is resized while the event loop runs.
+    const auto resizeTo = [&](int width, const char* picture) {
+        popup.resize(width, popup.height());
+        EXPECT_TRUE(platform::RunEventLoopUntil([&] { return popup.width() == width; },
+                                                std::chrono::seconds(5)));
+        QCoreApplication::processEvents();
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            popup.grab().save(QString("%1/order_msg_popup_%2.png").arg(dir, picture));
+    };
+    const int wide = popup.width();
+    resizeTo(wide, "wide");
+    ASSERT_EQ(std::vector<int32_t>(5, design), heights()) << "two lines hold every message";
+
+    resizeTo(wide / 2, "narrow");
+    const std::vector<int32_t> narrow = heights();
+    ASSERT_EQ(5u, narrow.size());
+    EXPECT_GT(narrow[1], design) << "the long message needs more lines";
+    EXPECT_EQ(grid->GetRowHeightToFit(1, 1), narrow[1]) << "its whole text shows";
+    for (std::size_t row : {0u, 2u, 3u, 4u})
+        EXPECT_EQ(design, narrow[row]) << "row " << row << " keeps the design height";
+
+    // A message added while the pop-up is narrow is fitted at once.
+    popup.AddMsgData(&longMessage, kOrderMsgShowNoChange);
+    EXPECT_EQ(narrow[1], heights()[0]);
+
+    resizeTo(wide, "widened");
+    EXPECT_EQ(std::vector<int32_t>(5, design), heights()) << "widened: back to two lines";
 }
 
 TEST_F(OrderMessagePopup, RendersInBothThemes) {

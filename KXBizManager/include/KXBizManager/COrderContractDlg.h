@@ -9,8 +9,11 @@
 // panels).
 //
 // Rows: the grid starts with five empty rows filled from the top; from the sixth message on it
-// grows by one row per message. Every message is appended to the day's log file when it is
-// added (see OrderMsgDailyLog.h), so deleting the pop-up has nothing left to write.
+// grows by one row per message. A row is as high as its message needs at the message column's
+// width (wrapped), and never lower than the 30-pixel design height; the heights are fitted again
+// whenever the pop-up is resized, since the message column follows the pop-up's width. Every
+// message is appended to the day's log file when it is added (see OrderMsgDailyLog.h), so deleting
+// the pop-up has nothing left to write.
 //
 // UI thread only.
 
@@ -67,6 +70,8 @@ protected:
 
 private:
     void FitColumns();
+    // Body rows first to last fitted to their messages (at least the design's row height).
+    void FitRowHeights(int32_t first, int32_t last);
 
     CKXGrid* m_grid = nullptr;  // owned by the dialog (a child widget)
 };

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 #include <memory>
 
 #include "KXBizManager/CLoginInfoManager.h"
@@ -220,6 +221,7 @@ void COrderContractDlg::AddMsgData(const tagOrderMsgInfo* info, int32_t) {
         auto& core = m_grid->core();
         core.removeRows(core.rowCount(), core.rowCount());
     }
+    FitRowHeights(0, 0);
     m_grid->redraw();
     AppendToDailyLog(info->strDateTime, info->strMessage);
 }
@@ -247,6 +249,11 @@ void COrderContractDlg::ClearAllMsgData() {
 void COrderContractDlg::resizeEvent(QResizeEvent* event) {
     TemplateDialog::resizeEvent(event);
     FitColumns();
+    // The message column's new width wraps the messages onto more or fewer lines.
+    if (m_grid != nullptr) {
+        FitRowHeights(0, m_grid->GetBodyRows() - 1);
+        m_grid->redraw();
+    }
 }
 
 void COrderContractDlg::FitColumns() {
@@ -262,6 +269,22 @@ void COrderContractDlg::FitColumns() {
         core.setColWidth(2, 2, message);
     }
     m_grid->redraw();
+}
+
+void COrderContractDlg::FitRowHeights(int32_t first, int32_t last) {
+    if (m_grid == nullptr) {
+        return;
+    }
+    // The fixed font keeps the design's row height in pixels.
+    const int32_t least = m_grid->GetGridBodyInfo().nRowHeight;
+    const int32_t header = m_grid->GetHeaderRows();
+    auto& core = m_grid->core();
+    for (int32_t row = first; row <= last; ++row) {
+        const int32_t height = std::max(least, m_grid->GetRowHeightToFit(row, 1));
+        if (core.rowHeight(row + header) != height) {
+            core.setRowHeight(row + header, row + header, height);
+        }
+    }
 }
 
 COrderContractDlg* OrderContractDlg() {
