@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QPalette>
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +12,7 @@
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/CSoundInfo.h"
 #include "KXBizManager/OrderFormHelpers.h"
+#include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
@@ -58,7 +60,39 @@ bool COrderFormBase::CreateForm(QWidget* parent) {
         platform::ui::SetControlId(&m_pLabels->Grid(), m_pLabels->Grid().objectName().toInt());
     }
     SetControlInfo(nullptr, 0, ids.data(), static_cast<int32_t>(ids.size()), nullptr, 0, false);
+    ApplyEditColours(-1);
     return true;
+}
+
+void COrderFormBase::ChangeTheme(int32_t theme) {
+    CKXFormView::ChangeTheme(theme);
+    ApplyEditColours(theme);
+}
+
+void COrderFormBase::ApplyEditColours(int32_t theme) {
+    const auto colour = [theme](int32_t index) {
+        const platform::ui::ColorRef c = ThemeManager()->GetColor(index, theme);
+        return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                      static_cast<int>((c >> 16) & 0xFF));
+    };
+    const QColor text = colour(kColorEditText);
+    const QColor back = colour(kColorEditBack);
+    const QColor disabledText = colour(kColorEditDisabledText);
+    const QColor disabledBack = colour(GetBackgroundColorIndex());
+    for (const auto& [id, widget] : m_controls) {
+        // The palette reaches a date picker's own text field too.
+        if (dynamic_cast<CKXMaskedEdit*>(widget) == nullptr &&
+            qobject_cast<QDateTimeEdit*>(widget) == nullptr)
+            continue;
+        QPalette palette = widget->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Text, text);
+            palette.setColor(group, QPalette::Base, back);
+        }
+        palette.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+        palette.setColor(QPalette::Disabled, QPalette::Base, disabledBack);
+        widget->setPalette(palette);
+    }
 }
 
 void COrderFormBase::SetDesignHeight(int32_t height) {

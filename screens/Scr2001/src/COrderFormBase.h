@@ -46,6 +46,11 @@ inline constexpr int16_t kColorNeutralText = 16;
 inline constexpr int16_t kColorNeutralBack = 148;
 inline constexpr int16_t kColorRowText = 147;
 inline constexpr int16_t kColorButtonText = 23;
+// The price, quantity and time edits and the date pickers: text and background while enabled;
+// while disabled they take the disabled text colour on the form's background.
+inline constexpr int16_t kColorEditText = 14;
+inline constexpr int16_t kColorEditBack = 15;
+inline constexpr int16_t kColorEditDisabledText = 88;
 
 // Side codes of the order record.
 inline constexpr const char* kSideBuy = "3";
@@ -99,6 +104,8 @@ public:
     void OnInitialUpdate() override;
     // The base change (controls scaled), then the label grid built again at the new size.
     void ChangeFont(int32_t entry = -1, bool scale = false) override;
+    // The base change, then the edits in the theme's colours (see ApplyEditColours).
+    void ChangeTheme(int32_t theme = -1) override;
     void OnChangeOrderConfirmNotUse() override;
     void OnChangeOrderLeaveNotUse() override;
     void OnOrderQtyButtonChange() override;
@@ -235,6 +242,12 @@ protected:
     std::string m_strLinkPrice;
 
 private:
+    // The price, quantity and time edits and the date pickers in the theme (-1 current): the
+    // input colours while enabled, the disabled text on the form's background while disabled.
+    // Both looks are set at once, so an edit enabled or disabled later shows the right one
+    // without another call.
+    void ApplyEditColours(int32_t theme);
+
     Scr2001Form* m_pHost;
     int32_t m_nTab;
     platform::ui::Size m_design;

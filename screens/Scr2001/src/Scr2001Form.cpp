@@ -127,6 +127,9 @@ void Scr2001Form::OnInitialUpdate() {
     SelCodeCombo(m_pCombo, m_strProduct);
     for (int32_t tab = 0; tab < kTabCount; ++tab)
         m_pTab->AddTab(nullptr, kTabs[tab].title);
+    // The strip and its tabs take the current theme's colours now; ChangeTheme follows later
+    // changes.
+    m_pTab->ChangeTheme(-1);
     for (int32_t tab = 0; tab < kTabCount; ++tab) {
         COrderFormBase* form = CreateOrderForm(this, tab);
         if (form == nullptr)

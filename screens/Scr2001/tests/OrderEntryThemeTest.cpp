@@ -1,0 +1,108 @@
+// The order entry screen opened while a theme is current is drawn in that theme from the start,
+// before any theme change reaches it: the tab strip, and the price, quantity and time edits and
+// the date pickers of every form in the input colours (enabled) or the form's own colours
+// (disabled). Guards the strip and the edits that stayed light in the dark theme until the user
+// changed the theme.
+#include <QDateTimeEdit>
+#include <QImage>
+#include <QString>
+#include <cstdlib>
+#include <filesystem>
+
+#include "COrderFormBase.h"
+#include "KXCommonLib/CKXTabCtrl.h"
+#include "KXCommonLib/CThemeManager.h"
+#include "OrderEntryFixture.h"
+
+namespace ordertest {
+namespace {
+
+// Colours as "#rrggbb", so a failure reads.
+std::string ThemeColorName(int32_t index, int32_t theme) {
+    const platform::ui::ColorRef color = ThemeManager()->GetColor(index, theme);
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF))
+        .name()
+        .toStdString();
+}
+
+class OrderEntryThemeTest : public OrderEntryTest {
+protected:
+    void TearDown() override {
+        ThemeManager()->ChangeTheme(0);
+        ThemeManager()->ChangeThemeImage(0);
+        OrderEntryTest::TearDown();
+    }
+    // The screen's picture as it is on screen now.
+    QImage Shot() {
+        kxtest::PumpUntil([] { return false; }, 100);
+        return frame_.grab().toImage();
+    }
+    std::string At(const QImage& shot, const QWidget* widget, QPoint point) const {
+        return shot.pixelColor(widget->mapTo(&frame_, point)).name().toStdString();
+    }
+    // The inputs of a form: its masked edits and its date pickers.
+    static std::vector<QWidget*> Inputs(QWidget* form) {
+        std::vector<QWidget*> inputs;
+        for (QWidget* child : form->findChildren<QWidget*>()) {
+            if (dynamic_cast<CKXMaskedEdit*>(child) || qobject_cast<QDateTimeEdit*>(child))
+                inputs.push_back(child);
+        }
+        return inputs;
+    }
+};
+
+TEST_F(OrderEntryThemeTest, OpensInTheCurrentTheme) {
+    // The pictures of the shipped install, so buttons draw as users see them.
+    std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.path() + "/Image",
+                          std::filesystem::copy_options::recursive);
+    for (const int32_t theme : {0, 1}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        OpenScreen();
+        frame_.show();
+        ASSERT_TRUE(WaitForPrices());
+
+        QImage shot = Shot();
+        CKXTabCtrl* strip = form_->TabCtrl();
+        ASSERT_NE(nullptr, strip);
+        platform::ui::Rect last;
+        platform::ui::Rect inactive;
+        ASSERT_TRUE(strip->GetTabRect(Scr2001Form::kTabCount - 1, last));
+        ASSERT_TRUE(strip->GetTabRect(Scr2001Form::kTabIfDone, inactive));
+        EXPECT_EQ(ThemeColorName(81, theme), At(shot, strip, {last.right + 4, last.top + 4}))
+            << "the strip beside the tabs";
+        EXPECT_EQ(ThemeColorName(86, theme),
+                  At(shot, strip, {inactive.left + 4, (inactive.top + inactive.bottom) / 2}))
+            << "an inactive tab's face";
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            shot.save(QString("%1/order-entry-opened-theme%2.png").arg(dir).arg(theme));
+
+        for (int32_t tab = 0; tab < Scr2001Form::kTabCount; ++tab) {
+            form_->OnScreenTabChange(tab);
+            shot = Shot();
+            int32_t inputs = 0;
+            for (QWidget* input : Inputs(form_->Form(tab))) {
+                if (!input->isVisible())
+                    continue;
+                ++inputs;
+                const std::string back =
+                    input->isEnabled()
+                        ? ThemeColorName(kColorEditBack, theme)
+                        : ThemeColorName(form_->Form(tab)->GetBackgroundColorIndex(), theme);
+                EXPECT_EQ(back, At(shot, input, {4, input->height() / 2}))
+                    << "tab " << tab << " input " << input->objectName().toStdString()
+                    << (input->isEnabled() ? " (enabled)" : " (disabled)");
+            }
+            EXPECT_GT(inputs, 0) << "tab " << tab;
+            if (const char* dir = std::getenv("KX_RENDER_DIR"))
+                shot.save(QString("%1/order-entry-tab%2-theme%3.png").arg(dir).arg(tab).arg(theme));
+        }
+        CloseScreen();
+        frame_.hide();
+    }
+}
+
+}  // namespace
+}  // namespace ordertest
