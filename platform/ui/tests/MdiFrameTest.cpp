@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kxtest/TestApp.h"
+#include "kxtest/WindowInput.h"
 #include "platform/ui/MdiChildFrame.h"
 #include "platform/ui/MdiClient.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/WindowOps.h"
 
 namespace {
@@ -319,6 +323,142 @@ TEST_F(MdiFixture, ACaptionButtonSendsItsCommandOnlyWhenReleasedOverIt) {
     SendMouse(frame, QEvent::MouseButtonPress, {260, 10}, Qt::LeftButton);
     SendMouse(frame, QEvent::MouseButtonRelease, {260, 10}, Qt::LeftButton);
     EXPECT_EQ(frame->commands.size(), 1u);
+}
+
+// --- the system menu and keyboard move and size --------------------------------------------------
+
+QPoint Q(Point p) {
+    return {p.x, p.y};
+}
+
+// Whether each command of the frame's system menu can be chosen.
+std::vector<bool> EnabledCommands(const MdiChildFrame& frame, const std::vector<int32_t>& ids) {
+    const MenuModel menu = frame.systemMenu();
+    std::vector<bool> enabled;
+    for (int32_t id : ids) {
+        const MenuItem* item = menu.findCommand(id);
+        enabled.push_back(item && item->enabled);
+    }
+    return enabled;
+}
+
+// Before, a move or size chosen from a menu (not a press on the frame) did nothing: there was no
+// system menu on the caption and no keyboard move or size.
+TEST_F(MdiFixture, TheCaptionsRightButtonMenuMovesAndSizesTheFrameByKeyboard) {
+    RecordingFrame* frame = MakeFrame({50, 40, 350, 240});
+    ScriptedPopupMenuRunner menus;
+    ScopedPopupMenuRunner useMenus(menus);
+
+    // A right click on the caption opens the menu at the pointer; move starts a keyboard move.
+    menus.chooseNext(syscmd::kMove);
+    kxtest::MouseClick(frame, {100, 10}, Qt::RightButton);
+    ASSERT_EQ(menus.shown().size(), 1u);
+    EXPECT_EQ(menus.shown()[0].items,
+              (std::vector<std::string>{"元のサイズに戻す(&R)", "移動(&M)", "サイズ変更(&S)",
+                                        "最小化(&N)", "最大化(&X)", "-", "閉じる(&C)"}));
+    EXPECT_EQ(Q(menus.shown()[0].at), frame->mapToGlobal(QPoint(100, 10)));
+    ASSERT_TRUE(frame->isKeyboardTracking());
+    for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+        kxtest::KeyClick(host.get(), key);
+    EXPECT_EQ(WindowRectInParent(frame), (Rect{66, 48, 366, 248}));
+    ASSERT_FALSE(frame->movingSteps.empty());
+    EXPECT_EQ(frame->movingSteps.back(), (Rect{66, 48, 366, 248}));
+    // The pointer moves it as far as it moves itself.
+    kxtest::MouseMove(host.get(), {500, 500});
+    kxtest::MouseMove(host.get(), {510, 505});
+    EXPECT_EQ(WindowRectInParent(frame), (Rect{76, 53, 376, 253}));
+    kxtest::KeyClick(host.get(), Qt::Key_Return);
+    EXPECT_FALSE(frame->isKeyboardTracking());
+    kxtest::KeyClick(host.get(), Qt::Key_Right);
+    EXPECT_EQ(WindowRectInParent(frame), (Rect{76, 53, 376, 253}));
+
+    // Escape puts the frame back where the move began.
+    menus.chooseNext(syscmd::kMove);
+    kxtest::MouseClick(frame, {100, 10}, Qt::RightButton);
+    kxtest::KeyClick(host.get(), Qt::Key_Left);
+    kxtest::KeyClick(host.get(), Qt::Key_Up);
+    EXPECT_EQ(WindowRectInParent(frame), (Rect{68, 45, 368, 245}));
+    kxtest::KeyClick(host.get(), Qt::Key_Escape);
+    EXPECT_FALSE(frame->isKeyboardTracking());
+    EXPECT_EQ(WindowRectInParent(frame), (Rect{76, 53, 376, 253}));
+
+    // Size: the first arrow of each axis picks the edge, the next ones move it; a left click
+    // keeps the new size.
+    menus.chooseNext(syscmd::kSize);
+    kxtest::MouseClick(frame, {100, 10}, Qt::RightButton);
+    ASSERT_TRUE(frame->isKeyboardTracking());
+    for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up, Qt::Key_Up})
+        kxtest::KeyClick(host.get(), key);
+    EXPECT_EQ(WindowRectInParent(frame), (Rect{76, 45, 392, 253}));
+    kxtest::MouseClick(host.get(), {700, 500});
+    EXPECT_FALSE(frame->isKeyboardTracking());
+    EXPECT_EQ(WindowRectInParent(frame), (Rect{76, 45, 392, 253}));
+    EXPECT_EQ(client->activeFrame(), frame);
+}
+
+TEST_F(MdiFixture, TheSystemMenuOffersOnlyWhatTheStateAllows) {
+    RecordingFrame* frame = MakeFrame({50, 40, 350, 240});
+    const std::vector<int32_t> ids = {syscmd::kRestore,  syscmd::kMove,     syscmd::kSize,
+                                      syscmd::kMinimize, syscmd::kMaximize, syscmd::kClose};
+    EXPECT_EQ(EnabledCommands(*frame, ids),
+              (std::vector<bool>{false, true, true, true, true, true}));
+    frame->sendSysCommand(syscmd::kMinimize);
+    EXPECT_EQ(EnabledCommands(*frame, ids),
+              (std::vector<bool>{true, false, false, false, true, true}));
+    frame->sendSysCommand(syscmd::kRestore);
+    FrameStyle fixed = FrameStyle::fromWindowStyle(0x40CA0000);
+    fixed.closeDisabled = true;
+    frame->setFrameStyle(fixed);
+    EXPECT_EQ(EnabledCommands(*frame, ids),
+              (std::vector<bool>{false, true, false, true, false, false}));
+    frame->setFrameStyle(FrameStyle{});
+
+    // Own-maximised: restore leaves the own maximise; a greyed move cannot be chosen.
+    frame->sendSysCommand(syscmd::kMaximize);
+    ASSERT_TRUE(frame->isOwnMaximized());
+    EXPECT_EQ(EnabledCommands(*frame, {syscmd::kLeaveOwnMaximize, syscmd::kMove, syscmd::kSize,
+                                       syscmd::kMaximize}),
+              (std::vector<bool>{true, false, false, false}));
+    ScriptedPopupMenuRunner menus;
+    ScopedPopupMenuRunner useMenus(menus);
+    menus.chooseNext(syscmd::kMove);
+    kxtest::MouseClick(frame, {100, 10}, Qt::RightButton);
+    EXPECT_FALSE(frame->isKeyboardTracking());
+    menus.chooseNext(syscmd::kLeaveOwnMaximize);
+    kxtest::MouseClick(frame, {100, 10}, Qt::RightButton);
+    EXPECT_FALSE(frame->isOwnMaximized());
+    EXPECT_EQ(WindowRectInParent(frame), (Rect{50, 40, 350, 240}));
+    // Only the caption has the menu: a right click in the client area opens none.
+    kxtest::MouseClick(frame, {100, 100}, Qt::RightButton);
+    EXPECT_EQ(menus.shown().size(), 2u);
+}
+
+// Alt+Minus opens the menu of a frame inside the client below its caption, even while an edit in
+// it has the keyboard (the edit would have typed "-").
+TEST_F(MdiFixture, AltMinusOpensTheSystemMenuFromTheKeyboard) {
+    RecordingFrame* frame = MakeFrame({50, 40, 350, 240});
+    auto* edit = new QLineEdit(frame);
+    edit->setGeometry(10, 30, 100, 20);
+    edit->show();
+    host->activateWindow();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return host->isActiveWindow(); }));
+    kxtest::MouseClick(edit, {5, 5});
+    ASSERT_EQ(edit, host->focusWidget());
+    ScriptedPopupMenuRunner menus;
+    ScopedPopupMenuRunner useMenus(menus);
+    menus.chooseNext(syscmd::kMove);
+    kxtest::KeyClick(host.get(), Qt::Key_Minus, Qt::AltModifier, "-");
+    ASSERT_EQ(menus.shown().size(), 1u);
+    EXPECT_EQ(menus.shown()[0].at, frame->systemMenuPoint());
+    EXPECT_EQ(Q(frame->systemMenuPoint()), frame->mapToGlobal(QPoint(4, 24)));
+    EXPECT_TRUE(edit->text().isEmpty());
+    ASSERT_TRUE(frame->isKeyboardTracking());
+    kxtest::KeyClick(host.get(), Qt::Key_Down);
+    kxtest::KeyClick(host.get(), Qt::Key_Enter);
+    EXPECT_EQ(WindowRectInParent(frame), (Rect{50, 48, 350, 248}));
+    // The keyboard is the edit's again.
+    kxtest::KeyClick(host.get(), Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_EQ(edit->text(), "a");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "platform/ui/MdiChildFrame.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
 #include "platform/ui/MdiClient.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/PainterContext.h"
 #include "platform/ui/WindowOps.h"
 
@@ -23,20 +25,51 @@ Point LocalPointOf(const QMouseEvent* event) {
     return {p.x(), p.y()};
 }
 
+// The key that opens a frame's system menu from the keyboard: Alt+Minus for a frame inside a
+// client, Alt+Space for a floating one.
+bool IsSystemMenuKey(const QKeyEvent* key, const MdiChildFrame& frame) {
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return false;
+    return key->key() == (frame.isFloating() ? Qt::Key_Space : Qt::Key_Minus);
+}
+
 // Activates the frame under every press before the widget under the pointer handles it, so a
-// click on a form's control brings its screen to the front as a click on the caption does.
+// click on a form's control brings its screen to the front as a click on the caption does. It
+// also takes the system-menu key before the widget with the keyboard sees it: an edit would
+// type the character instead.
 class PressActivationFilter final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
-            watched->isWidgetType()) {
+        if (!watched->isWidgetType())
+            return false;
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             if (MdiChildFrame* frame = FrameOfWidget(static_cast<QWidget*>(watched)))
                 frame->mouseActivate();
+        } else if (type == QEvent::KeyPress) {
+            MdiChildFrame* frame = FrameOfWidget(static_cast<QWidget*>(watched));
+            if (frame && !frame->isKeyboardTracking() &&
+                IsSystemMenuKey(static_cast<QKeyEvent*>(event), *frame)) {
+                frame->trackSystemMenu(frame->systemMenuPoint());
+                return true;
+            }
         }
         return false;
     }
 };
+
+// The hit code of a keyboard size over the chosen edges (0 when none is chosen yet).
+int32_t SizingHitOf(int32_t horizontalEdge, int32_t verticalEdge) {
+    if (horizontalEdge == hit::kLeft)
+        return verticalEdge == hit::kTop      ? hit::kTopLeft
+               : verticalEdge == hit::kBottom ? hit::kBottomLeft
+                                              : hit::kLeft;
+    if (horizontalEdge == hit::kRight)
+        return verticalEdge == hit::kTop      ? hit::kTopRight
+               : verticalEdge == hit::kBottom ? hit::kBottomRight
+                                              : hit::kRight;
+    return verticalEdge;
+}
 
 void InstallPressActivation() {
     static PressActivationFilter* filter = nullptr;
@@ -146,11 +179,13 @@ void MdiChildFrame::defaultSysCommand(int32_t command, int32_t lParam) {
     switch (command) {
         case syscmd::kMove:
         case syscmd::kSize:
-            // Only a press on the frame starts a drag; there is no keyboard move or size.
             if (leftDown_) {
+                // A press on the caption or the border: a drag by the mouse.
                 dragHit_ = command == syscmd::kMove ? hit::kCaption : lParam;
                 dragStart_ = WindowRectInParent(this);
                 grabMouse();
+            } else {
+                beginKeyboardTrack(command == syscmd::kMove ? Track::Move : Track::Size);
             }
             break;
         case syscmd::kMaximize:
@@ -174,6 +209,141 @@ void MdiChildFrame::defaultSysCommand(int32_t command, int32_t lParam) {
         default:
             break;
     }
+}
+
+// --- system menu ---------------------------------------------------------------------------------
+
+MenuModel MdiChildFrame::systemMenu() const {
+    const bool minimized = isMinimizedFrame();
+    const bool maximized = ownMaximized_ || isSystemMaximized();
+    const bool normal = !minimized && !maximized;
+    MenuModel menu;
+    const int32_t restore =
+        ownMaximized_ && !minimized ? syscmd::kLeaveOwnMaximize : syscmd::kRestore;
+    menu.appendCommand(restore, "元のサイズに戻す(&R)");
+    menu.setEnabled(restore, minimized || maximized);
+    menu.appendCommand(syscmd::kMove, "移動(&M)");
+    menu.setEnabled(syscmd::kMove, normal);
+    menu.appendCommand(syscmd::kSize, "サイズ変更(&S)");
+    menu.setEnabled(syscmd::kSize, normal && style_.sizingBorder);
+    menu.appendCommand(syscmd::kMinimize, "最小化(&N)");
+    menu.setEnabled(syscmd::kMinimize, style_.minimizeBox && !minimized);
+    menu.appendCommand(syscmd::kMaximize, "最大化(&X)");
+    menu.setEnabled(syscmd::kMaximize, style_.maximizeBox && !maximized);
+    menu.appendSeparator();
+    menu.appendCommand(syscmd::kClose, "閉じる(&C)");
+    menu.setEnabled(syscmd::kClose, !style_.closeDisabled);
+    return menu;
+}
+
+void MdiChildFrame::trackSystemMenu(Point screenPoint) {
+    if (!style_.systemMenu)
+        return;
+    const MenuModel menu = systemMenu();
+    const int32_t chosen = TrackPopupMenu(menu, screenPoint, this);
+    // A greyed command cannot be chosen, whatever the runner answers.
+    const MenuItem* item = chosen != 0 ? menu.findCommand(chosen) : nullptr;
+    if (item && item->enabled)
+        sendSysCommand(chosen);
+}
+
+Point MdiChildFrame::systemMenuPoint() const {
+    const Rect caption = captionRect();
+    return ClientToScreen(this, {caption.left, caption.isEmpty() ? 0 : caption.bottom});
+}
+
+void MdiChildFrame::nonClientRightButtonUp(int32_t hitCode, Point screenPoint) {
+    if (hitCode == hit::kCaption || hitCode == hit::kSystemMenu)
+        trackSystemMenu(screenPoint);
+}
+
+// --- keyboard move and size ----------------------------------------------------------------------
+
+void MdiChildFrame::beginKeyboardTrack(Track track) {
+    if (track_ != Track::None || dragHit_ != hit::kNowhere || !isVisible() || isMinimizedFrame() ||
+        ownMaximized_ || isSystemMaximized())
+        return;
+    if (track == Track::Size && !style_.sizingBorder)
+        return;
+    activate();
+    track_ = track;
+    trackStart_ = WindowRectInParent(this);
+    trackHorizontalEdge_ = 0;
+    trackVerticalEdge_ = 0;
+    trackOffset_ = {};
+    trackPointer_.reset();
+    grabKeyboard();
+    grabMouse(track == Track::Move ? Qt::SizeAllCursor : Qt::ArrowCursor);
+}
+
+void MdiChildFrame::applyKeyboardTrack() {
+    const int32_t code = track_ == Track::Move
+                             ? hit::kCaption
+                             : SizingHitOf(trackHorizontalEdge_, trackVerticalEdge_);
+    if (code == 0)
+        return;
+    Rect proposed = DragRect(code, trackStart_, trackOffset_, minimumTrackSize());
+    if (track_ == Track::Move)
+        moving(proposed);
+    MoveWindowTo(this, proposed);
+}
+
+void MdiChildFrame::endKeyboardTrack(PutBack putBack) {
+    if (track_ == Track::None)
+        return;
+    track_ = Track::None;
+    releaseKeyboard();
+    releaseMouse();
+    if (putBack == PutBack::Yes)
+        MoveWindowTo(this, trackStart_);
+}
+
+void MdiChildFrame::keyPressEvent(QKeyEvent* event) {
+    if (track_ == Track::None) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // The frame has the keyboard until the move or size ends: every key is its own.
+    event->accept();
+    int32_t dx = 0;
+    int32_t dy = 0;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            dx = -1;
+            break;
+        case Qt::Key_Right:
+            dx = 1;
+            break;
+        case Qt::Key_Up:
+            dy = -1;
+            break;
+        case Qt::Key_Down:
+            dy = 1;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            endKeyboardTrack(PutBack::No);
+            return;
+        case Qt::Key_Escape:
+            endKeyboardTrack(PutBack::Yes);
+            return;
+        default:
+            return;
+    }
+    if (track_ == Track::Size) {
+        // The first arrow of an axis picks the edge it works on; the next ones move that edge.
+        if (dx != 0 && trackHorizontalEdge_ == 0) {
+            trackHorizontalEdge_ = dx < 0 ? hit::kLeft : hit::kRight;
+            return;
+        }
+        if (dy != 0 && trackVerticalEdge_ == 0) {
+            trackVerticalEdge_ = dy < 0 ? hit::kTop : hit::kBottom;
+            return;
+        }
+    }
+    trackOffset_.x += dx * kKeyboardTrackStep;
+    trackOffset_.y += dy * kKeyboardTrackStep;
+    applyKeyboardTrack();
 }
 
 void MdiChildFrame::ownMaximize() {
@@ -352,6 +522,11 @@ void MdiChildFrame::moveEvent(QMoveEvent* event) {
 }
 
 void MdiChildFrame::mousePressEvent(QMouseEvent* event) {
+    if (track_ != Track::None) {
+        // A left click keeps the keyboard move or size, a right click takes it back.
+        endKeyboardTrack(event->button() == Qt::RightButton ? PutBack::Yes : PutBack::No);
+        return;
+    }
     const Point local = LocalPointOf(event);
     const int32_t code = hitTest(local);
     if (event->button() != Qt::LeftButton) {
@@ -381,6 +556,17 @@ void MdiChildFrame::mousePressEvent(QMouseEvent* event) {
 
 void MdiChildFrame::mouseMoveEvent(QMouseEvent* event) {
     const Point local = LocalPointOf(event);
+    if (track_ != Track::None) {
+        // The pointer moves the frame (or the chosen edges) by as much as it moved itself.
+        const Point now = GlobalPointOf(event);
+        if (trackPointer_) {
+            trackOffset_.x += now.x - trackPointer_->x;
+            trackOffset_.y += now.y - trackPointer_->y;
+            applyKeyboardTrack();
+        }
+        trackPointer_ = now;
+        return;
+    }
     if (pressed_ >= 0) {
         const bool inside = buttons_[static_cast<std::size_t>(pressed_)].rect.contains(local);
         if (inside != pressedInside_) {
@@ -425,6 +611,8 @@ void MdiChildFrame::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MdiChildFrame::mouseReleaseEvent(QMouseEvent* event) {
+    if (track_ != Track::None)
+        return;
     if (event->button() == Qt::RightButton) {
         const Point local = LocalPointOf(event);
         const int32_t code = hitTest(local);
@@ -480,6 +668,7 @@ void MdiChildFrame::changeEvent(QEvent* event) {
 
 void MdiChildFrame::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    endKeyboardTrack(PutBack::No);
     // A hidden frame (a closed one waits hidden for its deletion) is no longer the active one.
     if (client_ && client_->activeFrame() == this) {
         activationChanged(false);

@@ -13,6 +13,14 @@
 //   codes size it, caption buttons are pressed and released like buttons and send their command
 //   as a system command (sysCommand). A drag runs with the mouse grabbed; each step goes through
 //   moving() before the frame is moved.
+// - A right-button release on the caption opens the system menu (systemMenu) at the pointer; so
+//   do Alt+Minus inside a client and Alt+Space for a floating frame, below the caption's left
+//   end. The chosen command is carried out as a system command.
+// - A move or size started by a command rather than by a press on the frame (the system menu,
+//   a tab's menu) is a keyboard move or size: the frame takes the keyboard and the mouse; arrow
+//   keys move it, or the edges they chose, kKeyboardTrackStep pixels a press; pointer motion
+//   moves it too; Enter or a left click keeps the new place, Escape or a right click puts the
+//   frame back where it was. Each move step goes through moving() like a drag step.
 // - A press anywhere inside the frame (on any widget in it) activates the frame first
 //   (mouseActivate), before the widget under the pointer sees the press.
 // - The frame keeps three states inside the client: normal, minimised (a caption-only strip at
@@ -30,6 +38,7 @@
 
 #include "platform/ui/DrawingContext.h"
 #include "platform/ui/MdiGeometry.h"
+#include "platform/ui/MenuModel.h"
 
 namespace platform::ui {
 
@@ -37,6 +46,8 @@ class MdiClient;
 
 // The control id of the pane widget the frame keeps over its client area.
 inline constexpr int32_t kPaneControlId = 0xE900;
+// How far one arrow key moves a frame (or an edge) in a keyboard move or size.
+inline constexpr int32_t kKeyboardTrackStep = 8;
 
 // One caption button, in window coordinates.
 struct MdiCaptionButton {
@@ -83,11 +94,25 @@ public:
     // --- commands and states
     // Carries a system command out (virtual sysCommand, so subclasses see every one).
     void sendSysCommand(int32_t command, int32_t lParam = 0) { sysCommand(command, lParam); }
-    // Default processing: kMove / kSize start a drag by the hit code in lParam (when the mouse is
-    // down), kMaximize maximises (own maximise inside a client, the window system's when
-    // floating), kLeaveOwnMaximize leaves the own maximise, kMinimize minimises, kRestore
-    // restores, kClose closes the widget.
+    // Default processing: kMove / kSize start a drag by the hit code in lParam while a left press
+    // on the frame is being handled, and a keyboard move or size otherwise; kMaximize maximises
+    // (own maximise inside a client, the window system's when floating), kLeaveOwnMaximize
+    // leaves the own maximise, kMinimize minimises, kRestore restores, kClose closes the widget.
     void defaultSysCommand(int32_t command, int32_t lParam);
+
+    // --- the system menu and keyboard move and size
+    // The system menu: restore (kLeaveOwnMaximize while own-maximised, else kRestore), move,
+    // size, minimise, maximise, a separator and close, each enabled only where the style and
+    // the state allow it (move and size only in the normal state, size only with a sizing
+    // border, close unless the style greys it).
+    virtual MenuModel systemMenu() const;
+    // Shows the system menu through the current pop-up runner with its top-left corner at
+    // screenPoint and carries the chosen command out. Nothing for a style without a system menu.
+    void trackSystemMenu(Point screenPoint);
+    // Where the keyboard opens the system menu: below the caption's left end (screen point).
+    Point systemMenuPoint() const;
+    // A keyboard move or size is running.
+    bool isKeyboardTracking() const { return track_ != Track::None; }
 
     bool isOwnMaximized() const { return ownMaximized_; }
     // The rectangle the own maximise returns to (parent coordinates).
@@ -145,8 +170,9 @@ protected:
     virtual void moving(Rect& proposed);
     // After the frame was moved (by anything).
     virtual void moved() {}
-    // A non-client right-button release (hit code, screen point).
-    virtual void nonClientRightButtonUp(int32_t /*hitCode*/, Point /*screenPoint*/) {}
+    // A non-client right-button release (hit code, screen point). Default: the system menu at
+    // the point for the caption and the system-menu icon.
+    virtual void nonClientRightButtonUp(int32_t hitCode, Point screenPoint);
     // The hovered caption button changed (-1: none).
     virtual void hotButtonChanged(int /*index*/) {}
     // A double click on the caption. Default: restore when minimised or maximised, else maximise
@@ -163,12 +189,20 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class MdiClient;
+    enum class Track { None, Move, Size };
     void setHot(int index);
     void endDrag();
     int buttonAt(Point windowPoint) const;
+    void beginKeyboardTrack(Track track);
+    // Applies the tracked offset: the frame moves (through moving()) or its chosen edges do.
+    void applyKeyboardTrack();
+    // Ends a keyboard move or size; PutBack::Yes puts the frame back where it began.
+    enum class PutBack { No, Yes };
+    void endKeyboardTrack(PutBack putBack);
 
     MdiClient* client_ = nullptr;
     FrameStyle style_;
@@ -185,6 +219,15 @@ private:
     bool leftDown_ = false;  // while a left press on the frame is being handled
     Rect dragStart_;
     Point dragPointer_;
+    // A keyboard move or size: the frame's rectangle when it began, the edges a size works on
+    // (hit::kLeft or kRight, hit::kTop or kBottom; 0 until an arrow key chose one), the offset so
+    // far and the last pointer position seen (none before the first pointer motion).
+    Track track_ = Track::None;
+    Rect trackStart_;
+    int32_t trackHorizontalEdge_ = 0;
+    int32_t trackVerticalEdge_ = 0;
+    Point trackOffset_;
+    std::optional<Point> trackPointer_;
 };
 
 // The frame that holds the widget (the widget itself when it is one) within the widget's window;
