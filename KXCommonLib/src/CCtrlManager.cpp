@@ -1,13 +1,39 @@
 #include "KXCommonLib/CCtrlManager.h"
 
+#include <QComboBox>
+#include <algorithm>
 #include <memory>
 
 #include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/ControlMessages.h"
+#include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
 
 using namespace platform::ui;
+
+namespace {
+
+bool IsComboBox(const QWidget* control) {
+    return qobject_cast<const QComboBox*>(control) != nullptr;
+}
+
+// Moves and sizes a control to a layout rectangle. A combo box is laid out by its dropped-down
+// rectangle: it keeps its closed height on screen and the rectangle's height becomes its list's
+// (when it has a list height at all), as the window system sizes one.
+void PlaceControl(QWidget* control, const Rect& rect) {
+    if (!control)
+        return;
+    if (!IsComboBox(control)) {
+        MoveWindowTo(control, rect);
+        return;
+    }
+    MoveWindowTo(control, {rect.left, rect.top, rect.right, rect.top + control->height()});
+    if (DroppedHeightOf(control) > 0)
+        SetDroppedHeight(control, rect.height());
+}
+
+}  // namespace
 
 QWidget* CCtrlManager::FindControl(int32_t ctrlId) const {
     if (QWidget* child = ChildWindowById(form_, ctrlId))
@@ -26,7 +52,11 @@ QWidget* CCtrlManager::FindControl(int32_t ctrlId) const {
 Rect CCtrlManager::RegisteredRect(QWidget* control) const {
     if (!control)
         return ClientRectOf(form_);
-    return MapRect(ParentWindow(control), form_, WindowRectInParent(control));
+    Rect rect = MapRect(ParentWindow(control), form_, WindowRectInParent(control));
+    // A combo box counts with its dropped-down list, so scaling and layout size the list too.
+    if (IsComboBox(control))
+        rect.bottom = rect.top + std::max(rect.height(), DroppedHeightOf(control));
+    return rect;
 }
 
 std::vector<BorderRule> CCtrlManager::Rules() const {
@@ -173,8 +203,7 @@ void CCtrlManager::ChangeFont(double ratio, const Font* font, int32_t entry) {
                 break;
             }
         }
-        if (QWidget* control = FindControl(f.ctrlId))
-            MoveWindowTo(control, scaled);
+        PlaceControl(FindControl(f.ctrlId), scaled);
     }
     const FontHandle handle = font ? font->handle() : 0;
     for (const FontEntry& f : fonts_)
@@ -184,8 +213,7 @@ void CCtrlManager::ChangeFont(double ratio, const Font* font, int32_t entry) {
 void CCtrlManager::RecalcLayout() {
     ComputeAll();
     for (std::size_t i = 0; i < borders_.size() && i < computed_.size(); ++i) {
-        if (borders_[i].control)
-            MoveWindowTo(borders_[i].control, computed_[i]);
+        PlaceControl(borders_[i].control, computed_[i]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <memory>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/CKXStatic.h"
 #include "KXCommonLib/ControlMessages.h"
+#include "kxtest/WindowInput.h"
+#include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
 
 using platform::ui::Rect;
@@ -116,6 +119,59 @@ TEST(CCtrlManager, ColourChangeRepaintsOnlyKindOneRadioAndCheckButtons) {
     EXPECT_EQ(themes->GetColor(24), f.stat->textColor());
     f.manager.DeleteControlInfo(1001);
     EXPECT_EQ(nullptr, f.manager.GetColorInfo(1001));
+}
+
+// The rows the open list of a combo box shows.
+int32_t VisibleRows(QComboBox* combo) {
+    QAbstractItemView* view = combo->view();
+    const int32_t row = view->sizeHintForRow(0);
+    return row > 0 ? view->viewport()->height() / row : 0;
+}
+
+// Before, a combo box was scaled by its closed rectangle: the box itself grew taller while its
+// list kept the length the template gave it.
+TEST(CCtrlManager, AComboBoxIsScaledAndLaidOutByItsDroppedDownList) {
+    ShippedThemes(0);
+    QWidget form;
+    form.resize(200, 160);
+    auto* combo = new QComboBox(&form);
+    combo->setEditable(true);  // its list is as long as the rows it may show
+    platform::ui::SetControlId(combo, 1004);
+    for (int i = 0; i < 40; ++i)
+        combo->addItem(QStringLiteral("USD/JPY %1").arg(i));
+    // As a dialog template makes it: the closed box on screen, the template height its list.
+    const int closed = combo->sizeHint().height();
+    combo->setGeometry(10, 10, 100, closed);
+    platform::ui::SetDroppedHeight(combo, 120);
+    form.show();
+    CCtrlManager manager;
+    manager.SetReferenceRect({0, 0, 200, 160});
+    const CColorInfo colors[] = {{1004, 0, -1, -1, -1, -1, -1}};
+    const CCtrlManager::CBorderInfo rules[] = {{1004, K(1), K(2), K(3), K(2)}};
+    ASSERT_EQ("", manager.SetControlInfo(&form, colors, 1, nullptr, 0, rules, 1));
+    const int rowsBefore = combo->maxVisibleItems();
+
+    // The larger font size: the dropped-down rectangle (10, 10, 110, 130) becomes
+    // (12, 12, 137, 162); on screen the box keeps its height and its list is 150 long.
+    manager.ChangeFont(1.25, nullptr, -1);
+    EXPECT_EQ(QRect(12, 12, 125, closed), combo->geometry());
+    EXPECT_EQ(150, platform::ui::DroppedHeightOf(combo));
+    EXPECT_GT(combo->maxVisibleItems(), rowsBefore);
+
+    // A wider form widens the box; its height and its list stay.
+    form.resize(300, 160);
+    manager.RecalcLayout();
+    EXPECT_EQ(QRect(12, 12, 225, closed), combo->geometry());
+    EXPECT_EQ(150, platform::ui::DroppedHeightOf(combo));
+
+    // The user opens the list with its arrow: it shows the rows the scaled list holds.
+    kxtest::MouseClick(combo, {combo->width() - 6, closed / 2});
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return popup->isVisible(); }));
+    EXPECT_EQ(combo->maxVisibleItems(), VisibleRows(combo));
+    SaveShot(*popup, "combo_scaled_list");
+    combo->hidePopup();
+    SaveShot(form, "combo_scaled_form");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 //   controls (kind 0) are coloured by the form, which looks their colours up here.
 // - Layout rules may refer only to the form (id 0) or to a control whose rule comes earlier in
 //   the table; a table that breaks this is refused and nothing is registered.
+// - A combo box is registered, scaled and laid out by its dropped-down rectangle: on screen it
+//   keeps its closed height and the rectangle's height sizes its list.
 // - A control that does not exist has no window: messages and moves to it do nothing.
 // The manager owns every entry and rule copy; the screen's tables are read only while
 // registering. UI thread only.

@@ -97,6 +97,16 @@ int32_t DroppedHeightOf(const QWidget* combo) {
     return value.isValid() ? value.toInt() : 0;
 }
 
+void SetDroppedHeight(QWidget* widget, int32_t height) {
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    if (!combo)
+        return;
+    combo->setProperty(kDroppedHeightProperty, height);
+    const int closed = combo->height() > 0 ? combo->height() : combo->sizeHint().height();
+    const int itemHeight = std::max(1, combo->fontMetrics().height() + 2);
+    combo->setMaxVisibleItems(std::max(1, (height - closed) / itemHeight));
+}
+
 TemplateDialog::TemplateDialog(DialogTemplate dialogTemplate, QWidget* parent,
                                const ControlFactory& factory)
     : QDialog(parent), template_(std::move(dialogTemplate)) {
@@ -113,15 +123,15 @@ TemplateDialog::TemplateDialog(DialogTemplate dialogTemplate, QWidget* parent,
             continue;
         SetControlId(control, item.id);
         Rect rect = template_.itemRect(item);
-        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        auto* combo = qobject_cast<QComboBox*>(control);
+        const int32_t dropped = rect.height();
+        if (combo) {
             // On screen the combo box keeps its closed height; the template's height is its list.
-            combo->setProperty(kDroppedHeightProperty, rect.height());
-            const int closed = combo->sizeHint().height();
-            const int itemHeight = std::max(1, combo->fontMetrics().height() + 2);
-            combo->setMaxVisibleItems(std::max(1, (rect.height() - closed) / itemHeight));
-            rect.bottom = rect.top + closed;
+            rect.bottom = rect.top + combo->sizeHint().height();
         }
         control->setGeometry(QRectOf(rect));
+        if (combo)
+            SetDroppedHeight(combo, dropped);
         if (item.style & kStyleHidden)
             control->hide();
         if (item.style & kStyleDisabled)

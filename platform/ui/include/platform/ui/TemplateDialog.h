@@ -69,7 +69,10 @@ private:
 };
 
 // Combo boxes keep their closed height on screen; the dropped-down height of the template item
-// sets how many items the list shows. The template's dropped-down height in pixels:
+// sets how many items the list shows. The dropped-down height in pixels (0 when none was given):
 int32_t DroppedHeightOf(const QWidget* combo);
+// Gives a combo box (a QComboBox; other widgets are left alone) the dropped-down height: its
+// list shows as many items as fit below the closed box. Its closed height stays as it is.
+void SetDroppedHeight(QWidget* combo, int32_t height);
 
 }  // namespace platform::ui
