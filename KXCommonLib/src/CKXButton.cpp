@@ -1,7 +1,10 @@
 #include "KXCommonLib/CKXButton.h"
 
 #include <QEnterEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "KXCommonLib/CCtrlManager.h"
 #include "KXCommonLib/CKXStatic.h"
@@ -9,6 +12,8 @@
 #include "KXCommonLib/KXCommonUtil.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/MdiChildFrame.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/PainterContext.h"
 #include "platform/ui/WindowOps.h"
 
@@ -31,7 +36,10 @@ const Bitmap* Raw(const ThemeImage& image) {
 CKXButton::CKXButton(QWidget* parent)
     : QAbstractButton(parent),
       binding_(this, [this](platform::Message& m) { return OnMessage(m); }),
-      timers_(binding_.handle(), kFirstAllocatedTimer) {}
+      timers_(binding_.handle(), kFirstAllocatedTimer) {
+    // Pointer motion without a button decides the hover look (IsHoverAllowed).
+    setMouseTracking(true);
+}
 
 CKXButton::~CKXButton() {
     timers_.killAll();
@@ -39,6 +47,14 @@ CKXButton::~CKXButton() {
 
 void CKXButton::SetWindowText(std::string_view utf8) {
     caption_ = std::string(utf8);
+    RecheckFullTextTooltip();
+    update();
+}
+
+void CKXButton::EnableFullTextTooltip(bool on) {
+    fullTextTooltip_ = on;
+    fullTextTip_.clear();
+    RecheckFullTextTooltip();
     update();
 }
 
@@ -76,6 +92,7 @@ void CKXButton::SetRealImageFile(int32_t up, int32_t unchanged, int32_t down) {
 
 void CKXButton::SetIconImageFile(int32_t index) {
     icon_ = index == -1 ? nullptr : ThemeManager()->GetImageHandle(index);
+    RecheckFullTextTooltip();
 }
 
 void CKXButton::SetColorIndex(int16_t text, int16_t face, int32_t theme) {
@@ -99,18 +116,21 @@ void CKXButton::SetRadioSelectedColorIndex(int16_t index, int32_t theme) {
 
 void CKXButton::SetRealEffectType(int32_t mode) {
     mode_ = mode;
+    RecheckFullTextTooltip();
     SetWidgetCursor(this, mode >= 3 && mode <= 5 ? CursorShape::Hand : CursorShape::Arrow);
 }
 
 void CKXButton::SetUseBidAskSize(bool on) {
     enlarge_ = on;
     DeriveFonts();
+    RecheckFullTextTooltip();
 }
 
 void CKXButton::SetInit(int32_t tailLength) {
     parts_ = {};
     wholePrice_.clear();
     tailLength_ = tailLength;
+    RecheckFullTextTooltip();
 }
 
 void CKXButton::SetButtonDrawCurrency(std::string_view currencyPair) {
@@ -128,6 +148,8 @@ void CKXButton::SetBidAsk(std::string_view price) {
     }
     const std::string text = GetCommaString(plain);
     SplitPriceText(text, layoutKind_, tailLength_, parts_);
+    if (text != wholePrice_)
+        RecheckFullTextTooltip();
     wholePrice_ = text;
     timers_.kill(kPriceDirectionTimerId);
     if (direction_ != 0)
@@ -168,6 +190,7 @@ platform::MessageResult CKXButton::OnMessage(platform::Message& message) {
         case kSetFontMessage:
             font_ = static_cast<FontHandle>(message.wParam);
             DeriveFonts();
+            RecheckFullTextTooltip();
             if ((message.lParam & 0xFFFF) != 0)
                 update();
             return 0;
@@ -257,6 +280,8 @@ void CKXButton::Draw(DrawingContext& dc) {
                            : (direction_ < 0 ? kFallColorIndex : kFlatColorIndex)));
     }
     const std::string_view caption = (mode_ == 4 || mode_ == 5) ? wholePrice_ : caption_;
+    if (fullTextTipPending_)
+        DecideFullTextTooltip(dc, content, caption);
     TextFormat format = TextFormat::EndEllipsis;
     if (align_ == kAlignLeft)
         format = format | TextFormat::Left;
@@ -280,6 +305,36 @@ void CKXButton::OnDrawText(DrawingContext& dc, const Rect& rect, std::string_vie
     } else {
         dc.drawText(caption, rect.deflatedBy(0, kVertMargin / 2), format);
     }
+}
+
+void CKXButton::DecideFullTextTooltip(DrawingContext& dc, const Rect& rect,
+                                      std::string_view caption) {
+    fullTextTipPending_ = false;
+    fullTextTip_.clear();
+    const bool threeParts = mode_ == 1 || mode_ == 3;
+    const std::string_view shown = threeParts ? std::string_view(wholePrice_) : caption;
+    if (shown.empty() || shown.find('\n') != std::string_view::npos)
+        return;
+    ScopedDrawingState state(dc);
+    int32_t width = 0;
+    if (threeParts) {
+        width = PriceWidth(dc);
+    } else {
+        const Font* font = Font::fromHandle(font_);
+        dc.selectFont(font ? font->logical() : DefaultGuiFont());
+        width = dc.textExtent(shown).cx;
+    }
+    if (width > rect.width())
+        fullTextTip_ = std::string(shown);
+}
+
+int32_t CKXButton::PriceWidth(DrawingContext& dc) {
+    if (!smallFont_ || !bigFont_)
+        return 0;
+    dc.selectFont(*smallFont_);
+    const int32_t small = dc.textExtent(parts_.head).cx + dc.textExtent(parts_.tail).cx;
+    dc.selectFont(*bigFont_);
+    return small + dc.textExtent(parts_.big).cx;
 }
 
 void CKXButton::DrawPrice(DrawingContext& dc, const Rect& r) {
@@ -322,16 +377,62 @@ void CKXButton::paintEvent(QPaintEvent*) {
     Draw(dc);
 }
 
-void CKXButton::enterEvent(QEnterEvent* event) {
-    pointerOver_ = true;
+bool CKXButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && fullTextTooltip_) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (fullTextTip_.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromStdString(fullTextTip_), this);
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
+void CKXButton::resizeEvent(QResizeEvent* event) {
+    RecheckFullTextTooltip();
+    QAbstractButton::resizeEvent(event);
+}
+
+bool CKXButton::IsHoverAllowed() const {
+    // Within a screen: only the active screen's buttons follow the pointer.
+    if (MdiChildFrame* frame = FrameOfWidget(const_cast<CKXButton*>(this))) {
+        if (frame->isFloating())
+            return frame->isActiveWindow();
+        return frame->mdiClient() && frame->mdiClient()->activeFrame() == frame;
+    }
+    // Outside a screen (a dialog, the toolbar): while its window is the foreground one.
+    return isActiveWindow();
+}
+
+void CKXButton::SetPointerOverLook(bool over) {
+    if (over == pointerOver_)
+        return;
+    pointerOver_ = over;
     update();
+}
+
+void CKXButton::enterEvent(QEnterEvent* event) {
+    SetPointerOverLook(IsHoverAllowed());
     QAbstractButton::enterEvent(event);
 }
 
 void CKXButton::leaveEvent(QEvent* event) {
-    pointerOver_ = false;
-    update();
+    SetPointerOverLook(false);
     QAbstractButton::leaveEvent(event);
+}
+
+void CKXButton::mouseMoveEvent(QMouseEvent* event) {
+    QAbstractButton::mouseMoveEvent(event);
+    // The screen may have become active, or stopped being so, since the pointer came in.
+    SetPointerOverLook(rect().contains(event->position().toPoint()) && IsHoverAllowed());
+    event->accept();
+}
+
+void CKXButton::mousePressEvent(QMouseEvent* event) {
+    // A press on an inactive screen's button has activated the screen by now.
+    SetPointerOverLook(rect().contains(event->position().toPoint()) && IsHoverAllowed());
+    QAbstractButton::mousePressEvent(event);
 }
 
 // --- radio and check boxes ----------------------------------------------------------------------

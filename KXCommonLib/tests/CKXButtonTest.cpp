@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWidget>
+#include <QWindow>
+#include <array>
+#include <string>
 #include <vector>
 
 #include "ControlsTestSupport.h"
 #include "KXCommonLib/CCtrlManager.h"
 #include "KXCommonLib/ControlMessages.h"
+#include "kxtest/WindowInput.h"
+#include "platform/ui/MdiChildFrame.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/WindowOps.h"
 
 using namespace platform::ui;
@@ -194,6 +203,175 @@ TEST(CKXButton, ThemeMessageRecoloursAndReloadsPictures) {
     EXPECT_EQ(themes->GetColor(23, 1), texts[0].textColor);
     ASSERT_EQ(1u, bitmaps.size());
     EXPECT_EQ(normalTheme1, bitmaps[0].bitmap);
+}
+
+// The picture a button draws now.
+const Bitmap* DrawnPicture(CKXButton& b) {
+    RecordingContext dc(ClientRectOf(&b), FixedMeasure());
+    b.Draw(dc);
+    const auto bitmaps = dc.callsOf<BitmapCall>();
+    return bitmaps.empty() ? nullptr : bitmaps[0].bitmap;
+}
+
+// Processes events until the window is on screen and every pending paint is done.
+void PaintPending(QWidget& window) {
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    QApplication::processEvents();
+}
+
+// Two screens side by side in a shown main window, each with an order button.
+struct TwoScreens {
+    explicit TwoScreens(int32_t theme = 0) : themes(ShippedThemes(theme)) {
+        host.resize(680, 220);
+        client = new MdiClient(&host);
+        client->setGeometry(0, 0, 680, 220);
+        client->setBackgroundColor(themes->GetColor(11));
+        for (int i = 0; i < 2; ++i) {
+            frames[i] = new MdiChildFrame(client);
+            frames[i]->setTitle(i == 0 ? "USD/JPY" : "EUR/JPY");
+            MoveWindowTo(frames[i], {10 + 335 * i, 10, 330 + 335 * i, 200});
+            frames[i]->show();
+            buttons[i] = new CKXButton(frames[i]);
+            MoveWindowTo(buttons[i], {20, 40, 160, 88});
+            buttons[i]->SetImageFile(100, 101, 102, -1);
+            buttons[i]->SetColorIndex(21, 11);
+            buttons[i]->SetWindowText("買 注文");
+            buttons[i]->show();
+        }
+        host.show();
+        client->activateFrame(frames[0]);
+    }
+    CThemeManager* themes;
+    QWidget host;
+    MdiClient* client = nullptr;
+    std::array<MdiChildFrame*, 2> frames{};
+    std::array<CKXButton*, 2> buttons{};
+};
+
+// Before, every button lit up under the pointer, also those of screens in the background.
+TEST(CKXButton, HoverFollowsThePointerOnlyOnTheActiveScreen) {
+    for (const int32_t theme : {0, 1}) {
+        TwoScreens s(theme);
+        const Bitmap* normal = ThemeManager()->GetImageHandle(100).get();
+        const Bitmap* hot = ThemeManager()->GetImageHandle(101).get();
+        ASSERT_TRUE(normal && hot && normal != hot);
+        const QPoint inside(30, 20);
+        kxtest::MouseMove(s.buttons[0], inside);
+        EXPECT_TRUE(s.buttons[0]->IsPointerOver());
+        EXPECT_EQ(hot, DrawnPicture(*s.buttons[0]));
+        PaintPending(s.host);
+        SaveShot(s.host, "button_hover_active_screen_theme" + std::to_string(theme));
+        kxtest::MouseMove(s.buttons[1], inside);
+        EXPECT_FALSE(s.buttons[0]->IsPointerOver()) << "left";
+        EXPECT_FALSE(s.buttons[1]->IsPointerOver()) << "a screen in the background";
+        EXPECT_EQ(normal, DrawnPicture(*s.buttons[1]));
+        PaintPending(s.host);
+        SaveShot(s.host, "button_hover_inactive_screen_theme" + std::to_string(theme));
+
+        // A press there brings its screen to the front first and still clicks the button; from
+        // then on it follows the pointer, and the other screen's button no longer does.
+        int clicks = 0;
+        QObject::connect(s.buttons[1], &QAbstractButton::clicked, [&] { ++clicks; });
+        kxtest::MousePress(s.buttons[1], inside);
+        EXPECT_EQ(s.frames[1], s.client->activeFrame());
+        EXPECT_TRUE(s.buttons[1]->IsPointerOver());
+        kxtest::MouseRelease(s.buttons[1], inside);
+        EXPECT_EQ(1, clicks);
+        kxtest::MouseMove(s.buttons[1], inside + QPoint(4, 2));
+        EXPECT_TRUE(s.buttons[1]->IsPointerOver());
+        kxtest::MouseMove(s.buttons[0], inside);
+        EXPECT_FALSE(s.buttons[0]->IsPointerOver());
+        EXPECT_FALSE(s.buttons[1]->IsPointerOver());
+    }
+    ShippedThemes(0);
+}
+
+// A button outside any screen follows the pointer while its window (a dialog) is the active one.
+TEST(CKXButton, HoverInADialogFollowsWhetherTheDialogIsInFront) {
+    TwoScreens s;
+    QWidget dialog(nullptr, Qt::Dialog);
+    dialog.resize(200, 80);
+    auto* button = new CKXButton(&dialog);
+    MoveWindowTo(button, {10, 10, 150, 50});
+    button->SetImageFile(100, 101);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return dialog.isActiveWindow(); }));
+    kxtest::MouseMove(button, {20, 20});
+    EXPECT_TRUE(button->IsPointerOver());
+    kxtest::MouseMove(&dialog, {190, 70});
+    EXPECT_FALSE(button->IsPointerOver());
+
+    s.host.activateWindow();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return s.host.isActiveWindow(); }));
+    kxtest::MouseMove(button, {20, 20});
+    EXPECT_FALSE(button->IsPointerOver());
+}
+
+// With the full-text tooltip on, a caption (or price) that the button cuts shows whole as its
+// tooltip; one that fits, or one of several lines, has none.
+TEST(CKXButton, ACutCaptionShowsWholeAsTheTooltip) {
+    ShippedThemes(0);
+    const Font font(LogicalFont::fromPoints("MS UI Gothic", 10));
+    struct Case {
+        const char* what;
+        int32_t mode;
+        int32_t width;
+        const char* text;  // the price in the price modes, else the caption
+        const char* tip;
+    };
+    const std::vector<Case> cases = {
+        {"a price wider than its button", 4, 40, "1234.567", "1,234.567"},
+        {"a price that fits", 4, 160, "1234.567", ""},
+        {"a three-part price wider than its button", 1, 60, "112.345", "112.345"},
+        {"a three-part price that fits", 1, 160, "112.345", ""},
+        {"a caption wider than its button", 0, 60, "決済注文を一括で発注", "決済注文を一括で発注"},
+        {"a caption that fits", 0, 200, "決済注文を一括で発注", ""},
+        {"a caption of two lines", 0, 60, "決済注文を\n一括で発注", ""},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.resize(240, 60);
+        auto* b = new CKXButton(&window);
+        MoveWindowTo(b, {10, 10, 10 + c.width, 50});
+        SendToWidget(b, kSetFontMessage, font.handle(), SetFontLParam(false, 2));
+        b->SetButtonDrawCurrency("USD/JPY");
+        b->SetRealEffectType(c.mode);
+        b->EnableFullTextTooltip();
+        if (c.mode == 0)
+            b->SetWindowText(c.text);
+        else
+            b->SetBidAsk(c.text);
+        window.show();
+        PaintPending(window);
+        EXPECT_EQ(c.tip, b->GetFullTextTooltip()) << c.what;
+
+        // The pointer rests on the button: Qt asks it for its tooltip.
+        kxtest::MouseMove(b, {5, 5});
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), b->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(b, &help);
+        EXPECT_EQ(*c.tip != 0, QToolTip::isVisible()) << c.what;
+        if (*c.tip)
+            EXPECT_EQ(QString::fromUtf8(c.tip), QToolTip::text()) << c.what;
+        QToolTip::hideText();
+    }
+
+    // A price that shrinks to fit loses its tooltip at the next paint.
+    QWidget window;
+    window.resize(240, 60);
+    auto* b = new CKXButton(&window);
+    MoveWindowTo(b, {10, 10, 50, 50});
+    SendToWidget(b, kSetFontMessage, font.handle(), SetFontLParam(false, 2));
+    b->SetRealEffectType(4);
+    b->EnableFullTextTooltip();
+    b->SetBidAsk("1234.567");
+    window.show();
+    PaintPending(window);
+    EXPECT_EQ("1,234.567", b->GetFullTextTooltip());
+    b->SetBidAsk("1.5");
+    PaintPending(window);
+    EXPECT_EQ("", b->GetFullTextTooltip());
 }
 
 TEST(CKXRadioButton, GroupsCheckOneAndCheckButtonsToggle) {

@@ -13,6 +13,17 @@
 // SetBidAsk splits a price (PriceText.h) and shows a rise or fall for one second (window timer
 // 6000). The two price fonts derive from the button's font and are kept until it changes.
 //
+// Hover highlighting follows the pointer only while the button's screen is the active one (the
+// client's active frame, or a floating frame that is the active window); a button outside any
+// screen frame (a dialog, the toolbar) highlights while its window is the active one. A press on
+// a button of an inactive screen activates the screen first (the frame's press activation) and
+// is then a normal press.
+//
+// Full-text tooltip (EnableFullTextTooltip): when the caption a paint draws is one line wider
+// than its text rectangle, the button's tooltip is that whole caption (the whole price in the
+// price modes); otherwise it has none. The text, font, size, price or mode changing makes the
+// next paint decide again.
+//
 // CKXRadioButton, CKXCheckButton: small themed radio and check boxes with their own check state;
 // a radio click clears the other radio buttons of its group (the run of radio siblings from the
 // one marked as a group start).
@@ -67,6 +78,12 @@ public:
     int32_t GetRealEffectType() const { return mode_; }
     void SetUseBidAskSize(bool on);
     void SetClickTextEffect(bool on) { clickShift_ = on; }
+    void EnableFullTextTooltip(bool on = true);
+    // The tooltip the last paint chose (empty: none).
+    const std::string& GetFullTextTooltip() const { return fullTextTip_; }
+    // Whether hover highlighting may follow the pointer now (see above).
+    bool IsHoverAllowed() const;
+    bool IsPointerOver() const { return pointerOver_; }
     // Empties the price and its parts and sets the tail length; derived buttons clear their own
     // shown values too.
     virtual void SetInit(int32_t tailLength);
@@ -94,15 +111,26 @@ public:
                             std::string_view caption, platform::ui::TextFormat format);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     platform::MessageResult OnMessage(platform::Message& message);
     void LoadPictures();
     void DeriveFonts();
+    // The next paint decides the full-text tooltip again.
+    void RecheckFullTextTooltip() { fullTextTipPending_ = fullTextTooltip_; }
+    void DecideFullTextTooltip(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect,
+                               std::string_view caption);
+    void SetPointerOverLook(bool over);
     void DrawPrice(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect);
+    // The widths of the three price parts in their fonts (head, big, tail).
+    int32_t PriceWidth(platform::ui::DrawingContext& dc);
     platform::ui::ColorRef ContentTextColor() const;
     bool IsPressedLook() const;
 
@@ -127,6 +155,9 @@ private:
     bool clickShift_ = false;
     bool pointerOver_ = false;
     bool radioStyle_ = false;
+    bool fullTextTooltip_ = false;
+    bool fullTextTipPending_ = false;
+    std::string fullTextTip_;
     int32_t theme_ = -1;
     FlatStyle flatStyle_ = k3D;
     TextAlign align_ = kAlignCenter;
