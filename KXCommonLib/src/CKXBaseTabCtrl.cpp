@@ -1,5 +1,7 @@
 #include "KXCommonLib/CKXBaseTabCtrl.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -25,6 +27,8 @@ CKXBaseTabCtrl::CKXBaseTabCtrl(QWidget* parent)
       measure_(QtMeasurerSource()),
       binding_(this, [this](platform::Message& m) { return OnMessage(m); }) {
     setMouseTracking(true);
+    // Dragged data activates the tab under it (OnDragOver).
+    setAcceptDrops(true);
 }
 
 CKXBaseTabCtrl::~CKXBaseTabCtrl() = default;
@@ -500,6 +504,27 @@ void CKXBaseTabCtrl::leaveEvent(QEvent*) {
         closeHot_ = false;
         update();
     }
+}
+
+// --- dragged data --------------------------------------------------------------------------------
+
+void CKXBaseTabCtrl::OnDragOver(Point point) {
+    const int32_t index = GetTabFromPoint(point);
+    if (index < 0 || index == active_ || !tabs_[index]->m_bEnabled)
+        return;
+    SetActiveTab(index);
+}
+
+void CKXBaseTabCtrl::dragEnterEvent(QDragEnterEvent* event) {
+    OnDragOver({event->position().toPoint().x(), event->position().toPoint().y()});
+    // Taken, so the drag keeps telling where it is, but with no action: nothing drops here.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
+void CKXBaseTabCtrl::dragMoveEvent(QDragMoveEvent* event) {
+    OnDragOver({event->position().toPoint().x(), event->position().toPoint().y()});
+    event->ignore();
 }
 
 bool CKXBaseTabCtrl::event(QEvent* event) {

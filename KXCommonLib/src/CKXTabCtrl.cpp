@@ -1,6 +1,8 @@
 #include "KXCommonLib/CKXTabCtrl.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -36,6 +38,21 @@ ColorRef Mix(ColorRef a, ColorRef b, int32_t percent) {
 
 int32_t WidthOf(const TextMeasurer& measure, std::string_view utf8) {
     return measure.width(platform::Utf8ToUtf16Lossy(utf8));
+}
+
+// The topmost visible widget at a point of parent (its own coordinates) leaving skip and what it
+// holds out; parent itself when no child is there.
+QWidget* TopmostAt(QWidget* parent, QPoint point, const QWidget* skip) {
+    const QObjectList& children = parent->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (!child || child == skip || child->isWindow() || child->isHidden() ||
+            child->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+            !child->geometry().contains(point))
+            continue;
+        return TopmostAt(child, point - child->pos(), skip);
+    }
+    return parent;
 }
 
 }  // namespace
@@ -572,6 +589,56 @@ platform::MessageResult CKXTabCtrl::OnMessage(platform::Message& message) {
         default:
             return 0;
     }
+}
+
+// --- presses outside the tabs --------------------------------------------------------------------
+
+QWidget* CKXTabCtrl::WindowUnder(QPoint globalPoint) const {
+    QWidget* top = window();
+    if (top == this)
+        return nullptr;
+    QWidget* under = TopmostAt(top, top->mapFromGlobal(globalPoint), this);
+    return under == this ? nullptr : under;
+}
+
+void CKXTabCtrl::Forward(const QMouseEvent* event) {
+    QWidget* target = forwardTarget_;
+    if (!target)
+        return;
+    const QPointF global = event->globalPosition();
+    // The same device and time as the event passed on: Qt keeps the pointer's press history on
+    // the device, and an event of time 0 there would stop the next press being a double click.
+    QMouseEvent passed(event->type(), target->mapFromGlobal(global), global, event->button(),
+                       event->buttons(), event->modifiers(), event->pointingDevice());
+    passed.setTimestamp(event->timestamp());
+    QApplication::sendEvent(target, &passed);
+}
+
+void CKXTabCtrl::mousePressEvent(QMouseEvent* event) {
+    CKXBaseTabCtrl::mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || GetTabFromPoint({at.x(), at.y()}) >= 0)
+        return;
+    // Not on a tab: the press (or double click) belongs to what lies under the strip.
+    forwardTarget_ = WindowUnder(event->globalPosition().toPoint());
+    Forward(event);
+}
+
+void CKXTabCtrl::mouseMoveEvent(QMouseEvent* event) {
+    if (forwardTarget_ && (event->buttons() & Qt::LeftButton)) {
+        Forward(event);
+        return;
+    }
+    CKXBaseTabCtrl::mouseMoveEvent(event);
+}
+
+void CKXTabCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    if (forwardTarget_ && event->button() == Qt::LeftButton) {
+        Forward(event);
+        forwardTarget_ = nullptr;
+        return;
+    }
+    CKXBaseTabCtrl::mouseReleaseEvent(event);
 }
 
 void CKXTabCtrl::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "KXCommonLib/CCtrlManager.h"
 #include "KXCommonLib/ControlMessages.h"
 #include "KXCommonLib/FontManager.h"
+#include "kxtest/WindowInput.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowOps.h"
 
@@ -543,6 +545,122 @@ TEST(CKXTabCtrl, TabsGrowWithTheUsersFontSizeOnTheSetFontMessage) {
         EXPECT_EQ(c.tabsHeight, h.tabs.GetTabsHeight()) << c.fontEntry;
     }
     FontManager()->ChangeFont(2);
+}
+
+// Before, the strip took no drag at all: the user could not bring a screen to the front by
+// dragging data over its tab.
+TEST(CKXTabCtrl, DataDraggedOverATabActivatesItWithoutBeingDropped) {
+    TabHost h;
+    h.Add({"成行", "指値", "逆指値", "IFD"});
+    h.tabs.SetEnableTab(3, false);
+    h.host.show();
+    const auto self = static_cast<platform::LParam>(h.tabs.handle());
+    QMimeData data;
+    data.setText("USD/JPY");
+    const auto at = [&](int32_t index) {
+        const Point c = h.Centre(index);
+        return QPoint(c.x, c.y);
+    };
+    struct Case {
+        const char* what;
+        std::vector<int32_t> path;  // tabs the data passes over
+        int32_t refuse;
+        int32_t activeAfter;
+        std::vector<SeenMessage> messages;
+    };
+    const std::vector<Case> cases = {
+        {"over a tab",
+         {1},
+         -1,
+         1,
+         {{kTabActivatingMessage, 1, self}, {kTabActivatedMessage, 1, self}}},
+        {"across two tabs, each in turn",
+         {0, 2},
+         -1,
+         2,
+         {{kTabActivatingMessage, 0, self},
+          {kTabActivatedMessage, 0, self},
+          {kTabActivatingMessage, 2, self},
+          {kTabActivatedMessage, 2, self}}},
+        // Each report of the drag over the tab asks again: the enter and the move after it.
+        {"refused by the parent",
+         {1},
+         1,
+         2,
+         {{kTabActivatingMessage, 1, self}, {kTabActivatingMessage, 1, self}}},
+        {"over a disabled tab", {3}, -1, 2, {}},
+        {"over the active tab", {2}, -1, 2, {}},
+    };
+    for (const Case& c : cases) {
+        h.host.seen.clear();
+        h.host.refuse = c.refuse;
+        std::vector<QPoint> path;
+        for (int32_t index : c.path)
+            path.push_back(at(index));
+        EXPECT_EQ(Qt::IgnoreAction, kxtest::DragAcross(&h.tabs, path, data))
+            << c.what << ": the strip takes no drop";
+        EXPECT_EQ(c.activeAfter, h.tabs.GetActiveTab()) << c.what;
+        EXPECT_EQ(c.messages, h.host.seen) << c.what;
+    }
+}
+
+// A widget under the strip that records the mouse events it gets, at which points.
+class PressRecorder : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::vector<std::pair<QEvent::Type, QPoint>> events;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { Record(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Record(e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { Record(e); }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (e->buttons() != Qt::NoButton)
+            Record(e);
+    }
+
+private:
+    void Record(QMouseEvent* e) { events.emplace_back(e->type(), e->position().toPoint()); }
+};
+
+// Before, a press on the strip beside the tabs went nowhere, so what lay under the strip could
+// not be clicked there.
+TEST(CKXTabCtrl, APressBesideTheTabsGoesToTheWindowUnderTheStrip) {
+    TabHost h;
+    h.Add({"成行", "指値"});
+    auto* under = new PressRecorder(&h.host);
+    under->setGeometry(300, 0, 300, 40);
+    under->lower();
+    under->show();
+    h.host.show();
+    h.host.seen.clear();
+
+    // Beside the tabs: the press, the drag and the release reach the window under the strip at
+    // its own coordinates; the tabs stay as they were.
+    const QPoint beside(450, 12);
+    kxtest::MousePress(&h.tabs, beside);
+    kxtest::MouseMove(&h.tabs, beside + QPoint(5, 1));
+    kxtest::MouseRelease(&h.tabs, beside + QPoint(5, 1));
+    using E = std::pair<QEvent::Type, QPoint>;
+    EXPECT_EQ((std::vector<E>{{QEvent::MouseButtonPress, {150, 12}},
+                              {QEvent::MouseMove, {155, 13}},
+                              {QEvent::MouseButtonRelease, {155, 13}}}),
+              under->events);
+    EXPECT_EQ(0, h.tabs.GetActiveTab());
+    EXPECT_TRUE(h.host.seen.empty());
+
+    // A double click there is passed on as one.
+    under->events.clear();
+    kxtest::MouseDoubleClick(&h.tabs, beside);
+    ASSERT_EQ(4u, under->events.size());
+    EXPECT_EQ(QEvent::MouseButtonDblClick, under->events[2].first);
+
+    // A press on a tab stays with the strip.
+    under->events.clear();
+    const Point tab = h.Centre(1);
+    kxtest::MouseClick(&h.tabs, {tab.x, tab.y});
+    EXPECT_EQ(1, h.tabs.GetActiveTab());
+    EXPECT_TRUE(under->events.empty());
 }
 
 TEST(CKXTabCtrl, RefusesTheLooksNoScreenUses) {

@@ -18,7 +18,9 @@
 // A tab's window is not owned: the control shows and hides it, and forgets it when it is
 // destroyed. Index arguments out of range make getters answer -1, null or false and setters do
 // nothing. Dragging a tab swaps it with the tab under the pointer and never moves the pointer.
-// UI thread only.
+// While any data is dragged over the strip (from this program or another), the enabled tab
+// under the pointer becomes active through the veto protocol, so the user can bring the window
+// to drop on to the front; the strip itself takes no drop. UI thread only.
 
 #include <QPointer>
 #include <QWidget>
@@ -164,12 +166,16 @@ protected:
     virtual platform::MessageResult OnMessage(platform::Message& message);
     // Right button: activation when activate-on-right-click is on.
     virtual void OnRightButtonDown(platform::ui::Point point);
+    // Data dragged over the control at point: the enabled tab under it becomes active.
+    virtual void OnDragOver(platform::ui::Point point);
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
 
     std::vector<std::unique_ptr<CKXTabInfo>> tabs_;
     int32_t active_ = -1;

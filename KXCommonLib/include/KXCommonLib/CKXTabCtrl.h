@@ -13,6 +13,9 @@
 //
 // Keyboard: Control with Page Up or Page Down activates the previous or next visible, enabled
 // tab (wrapping around), focuses its window and sends kTabActivatedMessage.
+// A left press or double click that is not on a tab (the empty strip, the body) is passed on to
+// the window under the control at that point, with the motion and the release that follow it,
+// so what lies under the strip stays usable.
 // The right-click menu (active-tab close button on) runs through the current pop-up menu runner
 // and carries the chosen command out at once (OnRClickMenu). UI thread only.
 
@@ -116,8 +119,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The window under the control at a screen point: the topmost widget of the control's window
+    // there, the control and what it holds left out; null when none.
+    QWidget* WindowUnder(QPoint globalPoint) const;
+    // Passes a mouse event on to the window a press outside the tabs went to.
+    void Forward(const QMouseEvent* event);
     platform::ui::LogicalFont LabelFont(bool bold) const;
     void PlaceButtons(int32_t count, int32_t side);
     void ShrinkToFit(const std::vector<int32_t>& visible);
@@ -142,6 +153,8 @@ private:
     platform::ui::ColorRef bodyColor_ = platform::ui::kNoColor;
     int32_t theme_ = -1;
     platform::ui::Point rightClickPoint_;
+    // Where a press outside the tabs went; its motion and release follow it there.
+    QPointer<QWidget> forwardTarget_;
 };
 
 #pragma GCC visibility pop
