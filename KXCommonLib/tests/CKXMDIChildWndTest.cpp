@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStringList>
@@ -17,6 +18,7 @@
 
 #include "ControlsTestSupport.h"
 #include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/CKXTabCtrl.h"
 #include "KXCommonLib/CMenuManager.h"
 #include "KXCommonLib/CScreenManager.h"
 #include "KXCommonLib/CThemeManager.h"
@@ -25,6 +27,7 @@
 #include "KXCommonLib/ScreenLayout.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
+#include "kxtest/WindowInput.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/QtMessagePump.h"
@@ -329,6 +332,57 @@ TEST_F(ChildFrameTest, AMovedFrameSnapsToANeighbourThreePixelsAwayButNotSix) {
     DragCaption(moved, {0, -147});
     EXPECT_EQ(ui::WindowRectInParent(moved).topLeft(), (ui::Point{150, 250}));
     EXPECT_EQ(ui::WindowRectInParent(fixedOne), (Rect{100, 100, 300, 250}));
+}
+
+// Before, "移動" of a screen tab's menu and of the caption's menu did nothing: a move had to
+// start with a press on the caption.
+TEST_F(ChildFrameTest, TheTabMenusMoveIsAKeyboardMoveThatSnapsToNeighbours) {
+    CKXMDIChildWnd* still = MakeFrame({100, 100, 300, 250});
+    CKXMDIChildWnd* moved = MakeFrame({400, 120, 600, 270});
+    // The main window's screen tab bar, over the bottom of the client; it goes with the host,
+    // after the frames.
+    auto& tabs = *new CKXTabCtrl(host.get());
+    ASSERT_TRUE(tabs.Create(CKXTabCtrl::STYLE_3D_SCROLLED, {0, 676, 900, 698}, host.get(), 1059,
+                            CKXBaseTabCtrl::LOCATION_TOP));
+    tabs.EnableActiveTabCloseButton(true);
+    for (CKXMDIChildWnd* frame : {still, moved})
+        tabs.AddTab(frame, frame->title());
+    ui::ScriptedPopupMenuRunner menus;
+    ui::ScopedPopupMenuRunner useMenus(menus);
+    const auto tabCentre = [&](int32_t index) {
+        Rect r;
+        tabs.GetTabRect(index, r);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+
+    menus.chooseNext(kTabMenuMove);
+    kxtest::MousePress(&tabs, tabCentre(1), Qt::RightButton);
+    kxtest::MouseRelease(&tabs, tabCentre(1), Qt::RightButton);
+    ASSERT_TRUE(moved->isKeyboardTracking());
+    EXPECT_EQ(client->activeFrame(), moved);
+    // Twelve steps left bring its left edge 4 pixels from the other's right edge: it snaps.
+    for (int i = 0; i < 12; ++i)
+        kxtest::KeyClick(host.get(), Qt::Key_Left);
+    EXPECT_EQ(ui::WindowRectInParent(moved), (Rect{300, 120, 500, 270}));
+    kxtest::KeyClick(host.get(), Qt::Key_Return);
+    EXPECT_FALSE(moved->isKeyboardTracking());
+    EXPECT_EQ(ui::WindowRectInParent(still), (Rect{100, 100, 300, 250}));
+
+    // The caption's own menu sizes it from the keyboard.
+    menus.chooseNext(ui::syscmd::kSize);
+    kxtest::MouseClick(moved, {60, 10}, Qt::RightButton);
+    for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+        kxtest::KeyClick(host.get(), key);
+    EXPECT_EQ(ui::WindowRectInParent(moved), (Rect{300, 120, 500, 286}));
+
+    // Own-maximised inside the main window it stays where it is.
+    moved->sendSysCommand(ui::syscmd::kMaximize);
+    menus.chooseNext(kTabMenuMove);
+    kxtest::MousePress(&tabs, tabCentre(1), Qt::RightButton);
+    kxtest::MouseRelease(&tabs, tabCentre(1), Qt::RightButton);
+    EXPECT_FALSE(moved->isKeyboardTracking());
+    kxtest::KeyClick(host.get(), Qt::Key_Left);
+    EXPECT_EQ(ui::WindowRectInParent(moved), (Rect{0, 0, 900, 700}));
 }
 
 // --- desktop mode --------------------------------------------------------------------------------
@@ -651,6 +705,13 @@ TEST_F(ChildFrameTest, RendersInBothThemes) {
         SaveShot(*host, "child_frame_theme" + std::to_string(theme));
         EXPECT_TRUE(active->isActiveLook());
         EXPECT_FALSE(inactive->isActiveLook());
+        // The caption's system menu of an own-maximised screen: restore, minimise and close.
+        active->sendSysCommand(ui::syscmd::kMaximize);
+        QMenu menu;
+        ui::FillMenu(menu, active->systemMenu(), [](int32_t) {});
+        menu.adjustSize();
+        SaveShot(menu, "child_frame_system_menu_theme" + std::to_string(theme));
+        active->sendSysCommand(ui::syscmd::kLeaveOwnMaximize);
     }
     Themes().ChangeTheme(0);
     Themes().ChangeThemeImage(0);
