@@ -33,6 +33,10 @@ used up. A type without a list gets "default". An entry is an object; its keys c
   "delay_ms": N               wait this long before answering (a slow reply)
   "simulate": true            the simulation's answer (with a simulation only; combines with
                               delay_ms)
+  "match": {name: value}      the entry answers only a request whose body fields have these
+                              values (a missing field reads as ""); a request it does not match
+                              is answered as a type without entries would be, and the entry
+                              waits for the next request
 
 Text values in a body may name the request: "{req:<field>}" is replaced by that request field,
 "{head:<field>}" by that field of the request head, "{session:<field>}" by the session state
@@ -131,13 +135,17 @@ class Gateway:
                 self.script["default"] = script["default"]
             self.taken = {}  # message type -> entries used
 
-    def next_entry(self, type_id):
+    def next_entry(self, type_id, body):
         entries = self.script["replies"].get(type_id)
         if not entries:
             return self.script["default"]
         n = self.taken.get(type_id, 0)
+        entry = entries[min(n, len(entries) - 1)]
+        wanted = entry.get("match", {})
+        if any(body.get(name, "") != value for name, value in wanted.items()):
+            return self.script["default"]
         self.taken[type_id] = n + 1
-        return entries[min(n, len(entries) - 1)]
+        return entry
 
     def handle(self, path, base, headers, raw):
         """Decodes, records and answers one POST. Returns (record, Reply)."""
@@ -156,7 +164,7 @@ class Gateway:
                 record["error"] = str(e)
                 return record, Reply(400, b"bad request\n")
             record["head"], record["body"] = _jsonable(head), _jsonable(body)
-            entry = self.next_entry(type_id)
+            entry = self.next_entry(type_id, record["body"])
             if self.simulation is not None and (entry is None or entry.get("simulate")):
                 simulated = self.simulation.answer(type_id, record["head"], record["body"])
                 if entry and "delay_ms" in entry:

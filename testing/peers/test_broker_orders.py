@@ -159,6 +159,23 @@ class SingleOrders(unittest.TestCase):
         kinds = [t for _, t in self.sim.listener.kinds()]
         self.assertEqual(["ORDER_CREATED", "CHANGE_ORDER_REQUEST", "CANCEL_ORDER_REQUEST"], kinds)
 
+    def test_held_market_orders_stay_working_and_hold_their_positions_until_released(self):
+        self.sim.ok("order/neworder/NewOrderSingle", market("1", 3))
+        [p] = self.sim.positions()
+        self.sim.broker.hold_market_orders(True)
+        closing = self.sim.ok("order/close/CloseOrderSingle",
+                              {"productId": USDJPY, "buySellType": "3", "orderType": "2",
+                               "contractList": close_rows((p, 10000))})
+        row = self.order(closing["cOrderId"])
+        self.assertEqual(("0", "2", "1"), (row["orderStatusType"], row["orderType"],
+                                           row["isCloseOrder"]))
+        [p] = self.sim.positions()
+        self.assertEqual(("30000", "20000"), (p["noSettledAmount"], p["possibleOrderAmount"]))
+        self.sim.broker.hold_market_orders(False)
+        self.assertEqual("3", self.order(closing["cOrderId"])["orderStatusType"])
+        [p] = self.sim.positions()
+        self.assertEqual(("20000", "20000"), (p["noSettledAmount"], p["possibleOrderAmount"]))
+
     def test_orders_expire_at_the_end_of_their_day_week_or_time(self):
         day = self.sim.ok("order/neworder/NewOrderSingle", limit("3", "149.000", expiry="0"))
         week = self.sim.ok("order/neworder/NewOrderSingle", limit("3", "149.000", expiry="1"))

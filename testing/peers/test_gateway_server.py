@@ -21,6 +21,9 @@ SCRIPT = {
                                  {"raw": "nothing"}, {"status": "NG", "errors": [
                                      {"errorLevelType": "E", "errorCode": "X1",
                                       "errorMessage": "bad"}]}],
+        "reference/GetOpenContractList": [
+            {"match": {"productId": "SPOT_EUR/JPY"}, "body": {"totalCount": "7"}},
+            {"body": {"totalCount": "8"}}],
     },
 }
 
@@ -80,6 +83,17 @@ class GatewayServerTest(unittest.TestCase):
             header, _ = gwwire.decode_reply(DEFS, self.post("price/GetLatestPrice", {})[2])
             self.assertEqual(b"NG", header[b"status"])
             self.assertEqual(b"X1", header[b"errorInfoList"].rows[0][b"errorCode"])
+
+    def test_an_entry_with_a_match_waits_for_a_request_it_matches(self):
+        def count(body):
+            _, fields = gwwire.decode_reply(
+                DEFS, self.post("reference/GetOpenContractList", body)[2])
+            return fields.get(b"totalCount", b"")
+        # Requests of other products (or of none) get the default answer and leave the entry.
+        self.assertEqual(b"", count({"productId": "SPOT_USD/JPY", "pageNo": "0"}))
+        self.assertEqual(b"", count({"pageNo": "0"}))
+        self.assertEqual(b"7", count({"productId": "SPOT_EUR/JPY", "pageNo": "0"}))
+        self.assertEqual(b"8", count({"pageNo": "0"}))
 
     def test_pdf_and_unknown_types(self):
         status, _, body = self.post("login/GetAgreementDocumentPdf", {"agreementDocumentId": "d1"})

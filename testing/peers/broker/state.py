@@ -81,6 +81,8 @@ class Broker:
                     clk.ymd(opening), CASH_DEPOSIT, account.cash, "入金"))
         self.sessions = {}
         self.maintenance = False
+        # Market orders wait, working, instead of filling at once (hold_market_orders).
+        self.market_orders_wait = False
         self.loss_cut = bool(scenario.get("lossCut", True))
         self.listener = listener or Listener()
         self.session_count = 0
@@ -776,7 +778,8 @@ class Broker:
         buy = order.side == BUY
         market = q.ask if buy else q.bid
         if order.order_type == MARKET:
-            self._fill(order, market)
+            if not self.market_orders_wait:
+                self._fill(order, market)
             return
         if order.trail_distance is not None:
             if buy:
@@ -986,6 +989,14 @@ class Broker:
                      "isCloseOrder": "true" if execution.is_close else "false",
                      "specialExecutionOrderType": execution.special})
         self.listener.notice(order.account.login_id, "execution", "EXECUTION", body)
+
+    def hold_market_orders(self, on):
+        """While on, market orders are accepted and stay working (an order entered while the
+        market gives it no price yet); turned off, the waiting ones fill at the market."""
+        with self.lock:
+            self.market_orders_wait = bool(on)
+            if not self.market_orders_wait:
+                self._match_all()
 
     def notify(self, login_id, name, notification_type, body):
         with self.lock:
