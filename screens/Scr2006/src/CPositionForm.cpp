@@ -36,6 +36,8 @@ namespace {
 constexpr const char* kPathContractNetting = "order/close/ContractNettingOrder";
 constexpr const char* kSilentErrorCode = "BTM-00000007";
 constexpr const char* kCancelBeforeClose = "注文中の指値注文を取り消して、決済注文を実行しますか？";
+constexpr const char* kLeftOpenText =
+    "決済注文中の建玉%d枚は決済されずに残ります。\n注文一覧をご確認ください。";
 constexpr const char* kNoticeTypes[] = {"execution", "order"};
 
 std::string Int64Text(int64_t value) {
@@ -418,6 +420,27 @@ void CPositionForm::CalcPositionHyokaSoneki(const std::string& currencyPair, con
 
 // --- notices ------------------------------------------------------------------------------------
 
+namespace {
+
+// The notice that ends the cancel before a close: a done cancel comes as "CANCEL_ORDER_REQUEST"
+// (the name in the main window's notice table) or as "CANCEL_ORDER_ACCEPTED"; either completes it.
+bool IsCancelDoneNotice(const std::string& kind) {
+    return kind == "CANCEL_ORDER_REQUEST" || kind == "CANCEL_ORDER_ACCEPTED";
+}
+
+}  // namespace
+
+bool CPositionForm::IsOneOfTheCancelledOrders(
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) const {
+    // Other cancels of the pair (an OCO partner, an expiry) carry the same kind: only a notice of
+    // an order this panel cancelled completes its cancel. A notice without an order number is
+    // taken as the panel's.
+    const std::string orderId = GetStringValue(notice, "orderId", true);
+    return orderId.empty() ||
+           std::any_of(m_CancelOrders.begin(), m_CancelOrders.end(),
+                       [&](const COrderInfo* order) { return order->cOrderId == orderId; });
+}
+
 std::string CPositionForm::PairOfProduct(const std::string& productId) const {
     if (const tagMASTER_INFO* product = MasterManager()->GetProductInfo(productId))
         return product->currencyPair;
@@ -438,7 +461,8 @@ void CPositionForm::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMes
     }
     if (type != "execution" && type != "order")
         return;
-    const std::string kind = GetStringValue(notice, "notificationType", true);
+    // The push channel puts the event's kind in the notice's header; the body is the order.
+    const std::string kind = GetStringValue(notice->header(), "notificationType", true);
     const std::string productId = GetStringValue(notice, "productId", true);
     const std::string side = GetStringValue(notice, "buySellType", true);
     if (PairOfProduct(productId) != m_pRatePanel->GetCurrencyPair() || productId.empty())
@@ -448,7 +472,7 @@ void CPositionForm::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMes
         RequestOpenContractList("0", productId, side);
     } else if (kind == "CREATE_ORDER_REJECTED") {
         m_pRatePanel->EnableOrderButtons(true);
-    } else if (kind == "CANCEL_ORDER_ACCEPTED") {
+    } else if (IsCancelDoneNotice(kind) && IsOneOfTheCancelledOrders(notice)) {
         if (m_bWaitCancelAccepted) {
             m_bWaitCancelAccepted = false;
             RequestOpenContractList("0", productId, std::string());
@@ -528,6 +552,7 @@ void CPositionForm::CompleteOpenContractList(const std::string& side) {
     m_ReplyPositions.clear();  // the records now belong to the list and the summary
 
     bool closeSent = false;
+    bool closeBuilt = false;
     if (side.empty() && !m_CancelOrders.empty()) {
         const bool allCancelled =
             std::all_of(m_CancelOrders.begin(), m_CancelOrders.end(),
@@ -536,19 +561,20 @@ void CPositionForm::CompleteOpenContractList(const std::string& side) {
             std::all_of(m_CancelOrders.begin(), m_CancelOrders.end(),
                         [](const COrderInfo* o) { return o->spareText3 == "成功"; });
         if (allCancelled && cancelSucceeded &&
-            (m_nCloseKind == kCloseSell || m_nCloseKind == kCloseBuy) &&
-            BuildCloseOrder(m_nCloseKind) > 0) {
-            ClearSettleOrderLists();
-            SendClose();
-            closeSent = true;
-        } else {
-            ClearSettleOrderLists();
+            (m_nCloseKind == kCloseSell || m_nCloseKind == kCloseBuy)) {
+            closeBuilt = true;
+            closeSent = BuildCloseOrder(m_nCloseKind) > 0;
         }
+        ClearSettleOrderLists();
+        if (closeSent)
+            SendClose();
     }
     // A close that just left keeps the buttons off until its own execution comes back.
     if (!m_pRatePanel->IsBoardHosted() && !closeSent)
         m_pRatePanel->EnableOrderButtons(true);
     DispPositionSum(false);
+    if (closeBuilt)
+        TellWhatStaysOpen();
 }
 
 void CPositionForm::AppendPosition(CPositionData* p) {
@@ -608,9 +634,9 @@ void CPositionForm::CloseSide(int32_t kind, const std::string& settleSide) {
         m_pRatePanel->GetCurrencyPair(), settleSide, m_CancelOrders, m_OtherSettleOrders);
     m_nCloseKind = kind;
     if (!toCancel) {
-        if (BuildCloseOrder(kind) == 0)
-            return;
-        SendClose();
+        if (BuildCloseOrder(kind) > 0)
+            SendClose();
+        TellWhatStaysOpen();
         return;
     }
     if (KXMessageBox(MessageOwner(), kCancelBeforeClose, std::string(),
@@ -649,17 +675,17 @@ int32_t CPositionForm::BuildCloseOrder(int32_t kind) {
         positions = &m_PositionSum.buyPositions;
     else
         return 0;
-    // Every position closes what is not held by the other working settle orders of the side.
-    int32_t pending = 0;
-    for (const COrderInfo* order : m_OtherSettleOrders) {
-        // The order list gives the quantity as lots text; the number is not always filled in.
-        pending += order->orderAmountValue > 0 ? order->orderAmountValue
-                                               : std::atoi(order->orderAmount.c_str());
-    }
+    // Each position closes what the other working settle orders that name it leave of it: its
+    // closable quantity, which the open-contract list gives per position. The order list does
+    // not say which positions an order holds, so the other settle orders of the side are never
+    // taken off every position (that left most of a close-all open).
     int32_t total = 0;
+    m_nLeftOpenLots = 0;
     for (const CPositionData* p : *positions) {
-        const int32_t quantity = p->noSettledAmount - pending;
-        if (quantity <= 0)
+        const int32_t open = std::max(0, p->noSettledAmount);
+        const int32_t quantity = std::clamp(p->possibleOrderAmount, 0, open);
+        m_nLeftOpenLots += open - quantity;
+        if (quantity == 0)
             continue;
         m_CloseOrder.closeConditions.push_back(
             new CCloseCondition(CloseConditionFor(*p, quantity)));
@@ -684,6 +710,16 @@ void CPositionForm::SendClose() {
         KXMessageBox(MessageOwner(), sent.error, std::string(), platform::ui::kMessageBoxOk);
         m_pRatePanel->EnableOrderButtons(true);
     }
+}
+
+void CPositionForm::TellWhatStaysOpen() {
+    // A close of every position that leaves some open says so: those lots are held by other
+    // working settle orders.
+    if (m_nLeftOpenLots <= 0)
+        return;
+    char text[256];
+    std::snprintf(text, sizeof text, kLeftOpenText, static_cast<int>(m_nLeftOpenLots));
+    KXMessageBox(MessageOwner(), text, std::string(), platform::ui::kMessageBoxOk);
 }
 
 void CPositionForm::OnClickNetting() {
@@ -827,17 +863,26 @@ void CPositionForm::ShowError(const std::string& errorCode, const std::string& e
 }
 
 void CPositionForm::OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
+    // The error shown is that of the last refused sub-request (an accepted one after it has
+    // none); a refusal that reads empty is a re-login, which the main frame takes over.
     bool allOk = true;
+    bool refused = false;
     std::string lastCode, lastText;
     for (int32_t i = 0; i < reply->getSubMessageCount(); ++i) {
         std::string status, code, text;
         GetMessageStatusAndErrorInfoAndClientMessageId(reply->getSubMessage(i), status, code, text,
                                                        "EXCEPTION");
-        if (status != "OK")
-            allOk = false;
+        if (status == "OK")
+            continue;
+        allOk = false;
+        if (status.empty() && code.empty() && text.empty())
+            continue;
+        refused = true;
         lastCode = code;
         lastText = text;
     }
+    if (!refused && !allOk)
+        return;
     if (allOk) {
         SetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", "2", 1, 0);
         SetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", "2", 1, 0);
@@ -874,7 +919,7 @@ void CPositionForm::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& r
         if (orderPath) {
             const std::string orderId = GetStringValue(reply, "cOrderId", true);
             if (QuickSplitBook::IsSplitContext(user)) {
-                m_pRatePanel->AnswerSplitPart(user, orderId, true, std::string());
+                m_pRatePanel->AnswerSplitPart(user, orderId, SplitPartResult::Accepted);
                 return;
             }
             if (m_nCloseKind == kCloseSell || m_nCloseKind == kCloseBuy) {
@@ -908,7 +953,7 @@ void CPositionForm::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& r
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     if (orderPath) {
         if (QuickSplitBook::IsSplitContext(user)) {
-            m_pRatePanel->AnswerSplitPart(user, std::string(), false, errorText);
+            m_pRatePanel->AnswerSplitPart(user, std::string(), SplitPartResult::Refused);
         } else {
             AddOrderMessageText(MakeErrLogMsg("注文", m_CloseOrder.currencyPair,
                                               GetStringValue(request, "buySellType", true),
@@ -941,8 +986,9 @@ void CPositionForm::OnRequestFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMes
         m_bCancelPending = false;
         m_bCancelAcceptedEarly = false;
     }
+    // No reply: the gateway may have taken the part.
     if (m_pRatePanel)
-        m_pRatePanel->AnswerSplitPart(user, std::string(), false, std::string());
+        m_pRatePanel->AnswerSplitPart(user, std::string(), SplitPartResult::Unknown);
     KXMessageBox(m_pRatePanel, MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
                  std::string(), platform::ui::kMessageBoxOk);
     // Whatever the request, nothing more will bring the buttons back.

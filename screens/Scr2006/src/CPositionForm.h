@@ -8,10 +8,11 @@
 // Its three buttons close every sell position, net buy against sell positions, or close every
 // buy position. A close whose positions are held by working settle orders first offers to
 // cancel them and goes out once the server has confirmed the cancellation (in whichever order
-// the cancel reply and its notice arrive). Netting goes out as one "order/close/
-// ContractNettingOrder", after the netting confirmation screen unless the user switched
-// confirmations off and the allocation is unambiguous; sent directly, each netted position
-// carries the quantity the confirmation screen would have proposed, never an empty one.
+// the cancel reply and its notice arrive). Each position closes what the other working settle
+// orders naming it leave of it; a close that leaves lots open tells the user. Netting goes out
+// as one "order/close/ContractNettingOrder", after the netting confirmation screen unless the
+// user switched confirmations off and the allocation is unambiguous; sent directly, each netted
+// position carries the quantity the confirmation screen would have proposed, never an empty one.
 //
 // After an execution of the pair the panel reloads the pair's positions itself with
 // "reference/GetOpenContractList", page by page; the next page is the page the request asked
@@ -92,8 +93,11 @@ public:
     void OnClickCloseSell();
     void OnClickCloseBuy();
     void OnClickNetting();
-    // Fills m_CloseOrder for the kind; the total lots to close (0: nothing).
+    // Fills m_CloseOrder for the kind: each position of the side with its closable quantity
+    // (what the working settle orders naming it leave). The total lots to close (0: nothing);
+    // LeftOpenLots() then gives the lots of the side the close leaves open.
     int32_t BuildCloseOrder(int32_t kind);
+    int32_t LeftOpenLots() const { return m_nLeftOpenLots; }
     void BuildPositionNetting();
     // Sends the netting request; false (nothing sent) when no unit has a quantity to net.
     bool SubmitPositionNetting(CPositionNetting& netting);
@@ -128,6 +132,8 @@ private:
     void ClearSettleOrderLists();
     void CloseSide(int32_t kind, const std::string& settleSide);
     void SendClose();
+    // Tells the user how many lots the last close left open, when it left any.
+    void TellWhatStaysOpen();
     void OnListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
                      const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request);
     void CompleteOpenContractList(const std::string& side);
@@ -136,6 +142,7 @@ private:
     void ShowError(const std::string& errorCode, const std::string& errorText);
     void OnRequestFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user);
     std::string PairOfProduct(const std::string& productId) const;
+    bool IsOneOfTheCancelledOrders(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) const;
     QWidget* MessageOwner() const;
 
     Scr2006Form* m_pRatePanel = nullptr;
@@ -147,6 +154,7 @@ private:
     // The cancel's notice came before its reply: the reply goes on at once.
     bool m_bCancelAcceptedEarly = false;
     bool m_bCancelPending = false;
+    int32_t m_nLeftOpenLots = 0;                 // of the side, after the last BuildCloseOrder
     std::vector<CPositionData*> m_PositionList;  // owned copies; the summary lists the same
     CPositionSumData m_PositionSum;
     CPositionNetting m_Netting;

@@ -89,9 +89,12 @@ CLinkOrderInfo* QuickSplitBook::OpenPartOf(const void* context) const {
     return m_parts[split.index];
 }
 
-void QuickSplitBook::Answer(CLinkOrderInfo& part, const std::string& orderId, bool success) {
+void QuickSplitBook::Answer(CLinkOrderInfo& part, const std::string& orderId,
+                            SplitPartResult result) {
     part.cOrderId = orderId;
-    part.spareText3 = success ? kSplitResultSuccess : kSplitResultFailure;
+    part.spareText3 = result == SplitPartResult::Accepted  ? kSplitResultSuccess
+                      : result == SplitPartResult::Refused ? kSplitResultFailure
+                                                           : kSplitResultUnknown;
     part.spareText4 = part.spareText3;
 }
 

@@ -5,8 +5,10 @@
 // Each part's request carries its index and the book's epoch as its context, so an answer is
 // matched to exactly the part it belongs to (two parts of the same quantity can never take each
 // other's answer) and a late answer of an earlier split order never lands on the current one.
-// A part is answered by a reply (success or failure), a time-out or a transport error; once
-// every part is answered the split order is complete.
+// A part is answered by a reply (accepted or refused), a time-out or a transport error; once
+// every part is answered the split order is complete. A part without a reply is marked unknown
+// ("不明"), never failed: the gateway may well have taken it, and a part shown as failed invites
+// the user to send it again and double the position.
 //
 // Nothing here touches a window; the rate panel and its position panel own one book between
 // them (the panel's). UI thread only.
@@ -23,6 +25,11 @@
 
 inline constexpr const char* kSplitResultSuccess = "成功";
 inline constexpr const char* kSplitResultFailure = "失敗";
+inline constexpr const char* kSplitResultUnknown = "不明";
+
+// What became of a part: the gateway's reply accepted or refused it, or no reply came (a time-out
+// or a transport error) and whether the gateway took it is unknown.
+enum class SplitPartResult { Accepted, Refused, Unknown };
 
 // Copies the order block and gives the copy the part's quantity and, for a closing order, the
 // part's conditions (owned by the copy).
@@ -50,7 +57,7 @@ public:
     // The part a request context names in this epoch and not answered yet; null otherwise.
     CLinkOrderInfo* OpenPartOf(const void* context) const;
     // Records the part's answer: its order number and the result in both result texts.
-    static void Answer(CLinkOrderInfo& part, const std::string& orderId, bool success);
+    static void Answer(CLinkOrderInfo& part, const std::string& orderId, SplitPartResult result);
     static bool IsAnswered(const CLinkOrderInfo& part) { return !part.spareText3.empty(); }
 
     bool Empty() const { return m_parts.empty(); }

@@ -42,6 +42,8 @@
 #include "RatePanelReplies.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/ui/MdiChildFrame.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageBoxLayout.h"
 #include "platform/ui/Window.h"
@@ -963,16 +965,29 @@ bool Scr2006Form::IsOrderButtonsEnabled() const {
 // --- chart and settings --------------------------------------------------------------------------
 
 void Scr2006Form::OnClickChart() {
+    // The chart opens beside the panel's frame (beside the panel itself on the board): in the
+    // main window's MDI client coordinates, or on the screen and outside the main window too
+    // when the frame floats outside it.
     QWidget* reference = m_bBoardHosted ? static_cast<QWidget*>(this) : GetParentWnd();
     if (!reference)
         reference = this;
-    const QRect rect = reference->frameGeometry();
-    QPoint topRight = reference->mapToGlobal(QPoint(rect.width(), 0));
-    if (QWidget* mdiClient = reference->parentWidget())
-        topRight = mdiClient->mapFromGlobal(topRight);
+    const platform::ui::MdiChildFrame* frame = nullptr;
+    for (QWidget* w = this; w && !frame; w = w->parentWidget())
+        frame = dynamic_cast<const platform::ui::MdiChildFrame*>(w);
+    const bool outside = frame && frame->isFloating();
+    QPoint topRight = reference->mapToGlobal(QPoint(reference->width(), 0));
+    if (!outside) {
+        QWidget* client = frame ? static_cast<QWidget*>(frame->mdiClient()) : nullptr;
+        if (!client)
+            client = reference->parentWidget();
+        if (client)
+            topRight = client->mapFromGlobal(topRight);
+    }
     char pos[48];
     std::snprintf(pos, sizeof pos, "%d,%d", topRight.x(), topRight.y());
     SetLinkDataItem("SCREEN_POS", pos, 1, 0);
+    if (outside)
+        SetLinkDataItem("OUTBOUND_FLAG", "1", 1, 0);
     SetLinkDataItem("LINK_CURRENCY", m_strCurrencyPair, 1, 0);
     OpenScreen("3002", "LINK_CURRENCY");
 }
@@ -1165,27 +1180,27 @@ void Scr2006Form::SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOr
         const OrderSubmitResult sent = SubmitRegisterOrderRequest_Imp(
             sender, parts[i].get(), m_SplitOrders.ContextOf(i), std::string());
         if (!sent.sent)
-            AnswerSplitPart(m_SplitOrders.ContextOf(i), std::string(), false, sent.error);
+            AnswerSplitPart(m_SplitOrders.ContextOf(i), std::string(), SplitPartResult::Refused);
     }
 }
 
-bool Scr2006Form::AnswerSplitPart(void* context, const std::string& orderId, bool success,
-                                  const std::string& /*errorText*/) {
+bool Scr2006Form::AnswerSplitPart(void* context, const std::string& orderId,
+                                  SplitPartResult result) {
     CLinkOrderInfo* part = m_SplitOrders.OpenPartOf(context);
     if (!part)
         return false;
-    QuickSplitBook::Answer(*part, orderId, success);
-    if (!success) {
+    QuickSplitBook::Answer(*part, orderId, result);
+    if (result == SplitPartResult::Refused) {
         AddOrderMessage(part->currencyPair, part->buySellType, part->compositeType, part->orderType,
                         part->isCloseOrder);
     }
     if (!m_SplitOrders.AllAnswered())
         return true;
     const std::vector<CLinkOrderInfo*>& parts = m_SplitOrders.Parts();
-    const bool anyFailure = std::any_of(parts.begin(), parts.end(), [](const CLinkOrderInfo* p) {
-        return p->spareText3 == kSplitResultFailure;
+    const bool allAccepted = std::all_of(parts.begin(), parts.end(), [](const CLinkOrderInfo* p) {
+        return p->spareText3 == kSplitResultSuccess;
     });
-    if (!anyFailure && LoginInfoManager()->IsOrderAcceptNotUse()) {
+    if (allAccepted && LoginInfoManager()->IsOrderAcceptNotUse()) {
         SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
         return true;
     }
@@ -1235,7 +1250,7 @@ void Scr2006Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
         const std::string orderId = GetStringValue(reply, "cOrderId", true);
         if (QuickSplitBook::IsSplitContext(user)) {
             // A part's answer; one that comes after its time-out is already recorded.
-            AnswerSplitPart(user, orderId, true, std::string());
+            AnswerSplitPart(user, orderId, SplitPartResult::Accepted);
             return;
         }
         m_OrderInfo.tailText1 = "EXCEPTION";
@@ -1256,7 +1271,8 @@ void Scr2006Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
     if (IsOrderPath(path)) {
         EnableOrderButtons(true);
         if (QuickSplitBook::IsSplitContext(user)) {
-            AnswerSplitPart(user, GetStringValue(reply, "cOrderId", true), false, errorText);
+            AnswerSplitPart(user, GetStringValue(reply, "cOrderId", true),
+                            SplitPartResult::Refused);
         } else {
             // The side and the rest come from what the request carried.
             AddOrderMessage(m_OrderInfo.currencyPair, GetStringValue(request, "buySellType", true),
@@ -1273,7 +1289,8 @@ void Scr2006Form::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& r
     CVodavoZeverWnd::onTimeout(request, user);
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     if (RequestPath(request) != kPathGetLatestPrice) {
-        AnswerSplitPart(user, std::string(), false, std::string());
+        // No reply: the gateway may have taken the part.
+        AnswerSplitPart(user, std::string(), SplitPartResult::Unknown);
         KXMessageBox(GetParentWnd(), MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
                      std::string(), platform::ui::kMessageBoxOk);
     }
@@ -1291,7 +1308,8 @@ void Scr2006Form::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& req
     }
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     if (RequestPath(request) != kPathGetLatestPrice) {
-        AnswerSplitPart(user, std::string(), false, std::string());
+        // No reply: the gateway may have taken the part.
+        AnswerSplitPart(user, std::string(), SplitPartResult::Unknown);
         KXMessageBox(GetParentWnd(), MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
                      std::string(), platform::ui::kMessageBoxOk);
     }

@@ -129,11 +129,12 @@ public:
     // Sends the order as parts of at most the pair's maximum quantity through sender (the panel
     // or the position panel), which receives the replies; m_nOrderQty holds the total.
     void SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOrderInfo& order);
-    // A split part's answer, from this form or from the position panel: records it and, once
-    // every part is answered, opens the mass-order receipt (always after a failure; after
-    // successes only when receipts are in use). False when the context names no open part.
-    bool AnswerSplitPart(void* context, const std::string& orderId, bool success,
-                         const std::string& errorText);
+    // A split part's answer, from this form or from the position panel: records it (a refused
+    // part also in the order messages; a part without a reply is unknown and is not reported as
+    // refused) and, once every part is answered, opens the mass-order receipt (always when a part
+    // was refused or is unknown; after acceptances only when receipts are in use). False when
+    // the context names no open part.
+    bool AnswerSplitPart(void* context, const std::string& orderId, SplitPartResult result);
     bool IsSplitOrder() const;
 
     // The wait for an order's notices after which the rate buttons come back (default 30 s).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "QuickOrderMath.h"
 #include "QuickSplitOrder.h"
@@ -204,7 +205,7 @@ TEST(QuickSplitOrder, AnswersAreMatchedByIndexAndEpoch) {
     void* second = book.ContextOf(1);
     void* stale = book.ContextOf(2);
     ASSERT_NE(nullptr, book.OpenPartOf(second));
-    QuickSplitBook::Answer(*book.OpenPartOf(second), "ORD-2", false);
+    QuickSplitBook::Answer(*book.OpenPartOf(second), "ORD-2", SplitPartResult::Refused);
     EXPECT_EQ(nullptr, book.OpenPartOf(second));  // answered once only
     EXPECT_EQ("", book.Parts()[0]->spareText3);
     EXPECT_EQ("失敗", book.Parts()[1]->spareText3);
@@ -220,8 +221,17 @@ TEST(QuickSplitOrder, AnswersAreMatchedByIndexAndEpoch) {
     book.AddPart(part);
     book.AddPart(part);
     EXPECT_EQ(nullptr, book.OpenPartOf(stale));
-    for (std::size_t i = 0; i < 3; ++i)
-        QuickSplitBook::Answer(*book.OpenPartOf(book.ContextOf(i)), "", true);
+    // Each result in both result texts; a part without a reply is unknown, not failed.
+    const std::pair<SplitPartResult, const char*> results[] = {
+        {SplitPartResult::Accepted, "成功"},
+        {SplitPartResult::Unknown, "不明"},
+        {SplitPartResult::Refused, "失敗"},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        QuickSplitBook::Answer(*book.OpenPartOf(book.ContextOf(i)), "", results[i].first);
+        EXPECT_EQ(results[i].second, book.Parts()[i]->spareText3) << i;
+        EXPECT_EQ(results[i].second, book.Parts()[i]->spareText4) << i;
+    }
     EXPECT_TRUE(book.AllAnswered());
     EXPECT_EQ("100", book.Parts()[2]->orderAmount);
 }

@@ -1,15 +1,19 @@
 #pragma once
 // The quick-order rate panel against the simulated broker (testing/peers/sim_broker.py): an
 // install folder with the shipped data files, the bridge logged in as "tr01", the product list
-// and the order and position lists loaded as at start-up, a main window that records the
-// screens the panel opens, and a host window (the panel's frame) that records the dialog
-// screens. Message boxes go through a scripted runner. Each test ends with the panel, the
-// managers and the bridge destroyed.
+// and the order and position lists loaded as at start-up, the push channel subscribed to the
+// order and execution notices (which the broker sends as it fills, cancels or is told to), a
+// main window that records the screens the panel opens, and a host window (the panel's frame)
+// that records the dialog screens. Message boxes go through a scripted runner. Each test ends
+// with the panel, the managers and the bridge destroyed.
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +22,7 @@
 #include "CPositionForm.h"
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/COrderContractDlg.h"
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/OrderFormHelpers.h"
@@ -27,6 +32,7 @@
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "KXCommonLib/KXScreenMessages.h"
+#include "KXGridEx/CKXGrid.h"
 #include "QuickRateButton.h"
 #include "Scr2006Form.h"
 #include "kxtest/BrokerSession.h"
@@ -41,6 +47,7 @@
 #include "platform/core/QtMessagePump.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowOps.h"
 #include "tradeagent-api/MappedMessage.h"
 
 namespace ratepaneltest {
@@ -71,6 +78,12 @@ protected:
         ASSERT_TRUE(MasterManager()->RequestGetCurrentFrontDate(false));
         ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
         LoadLists();
+        // A notice the broker sends before the push channel has subscribed reaches nobody.
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] {
+                return PushSubscribed({"order", "execution"});
+            },
+            10000));
         host_.resize(300, 400);
     }
 
@@ -89,9 +102,11 @@ protected:
     }
 
     // Opens the panel on the pair as the framework does: create, initial update, screen data.
-    Scr2006Form& Open(const std::string& pair, bool showPositions = true) {
+    // The panel's window is a child of parent (the host window when null).
+    Scr2006Form& Open(const std::string& pair, bool showPositions = true,
+                      QWidget* parent = nullptr) {
         panel_ = std::make_unique<Scr2006Form>();
-        EXPECT_TRUE(panel_->CreateForm(&host_));
+        EXPECT_TRUE(panel_->CreateForm(parent ? parent : &host_));
         panel_->OnInitialUpdate();
         const std::string ini = app_.file("screen.ini");
         std::ofstream(ini) << "[DATA]\nCURRENCY=" << pair << "\nPOS=" << (showPositions ? 1 : 0)
@@ -146,6 +161,59 @@ protected:
             json);
         EXPECT_EQ(0, result.exitCode) << result.errors;
     }
+    // True once the push channel has sent subscriptions naming every topic.
+    bool PushSubscribed(std::initializer_list<std::string> topics) const {
+        std::ifstream in(app_.file("push.jsonl"));
+        std::string frames;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("\"ev\": \"frame\"") != std::string::npos &&
+                line.find("subscribe") != std::string::npos)
+                frames += line;
+        }
+        return std::all_of(topics.begin(), topics.end(), [&](const std::string& topic) {
+            return frames.find(topic) != std::string::npos;
+        });
+    }
+    // A notice the broker pushes to the test account: the event name ("order", "execution"),
+    // the notificationType and the body's fields as a JSON object.
+    void Notify(const std::string& name, const std::string& kind, const std::string& body) {
+        Admin("notify", R"({"loginId": "tr01", "name": ")" + name + R"(", "notificationType": ")" +
+                            kind + R"(", "body": )" + body + "}");
+    }
+    // A press and release of the left button in the middle of the widget, as a person clicks.
+    static void Click(QWidget* widget) {
+        ASSERT_NE(nullptr, widget);
+        const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+        const QPointF global = widget->mapToGlobal(local);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, local, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(widget, &event);
+        }
+    }
+    // The form's control with the id, or null.
+    static QWidget* Control(QWidget* form, int32_t id) {
+        for (QWidget* child : form->findChildren<QWidget*>()) {
+            if (platform::ui::ControlIdOf(child) == id)
+                return child;
+        }
+        return nullptr;
+    }
+    // The rows of the order-message pop-up's grid that hold a message (none: no pop-up).
+    static std::vector<std::string> OrderMessages() {
+        std::vector<std::string> rows;
+        COrderContractDlg* popup = OrderContractDlg();
+        if (!popup)
+            return rows;
+        CKXGrid* grid = popup->GetGrid();
+        for (int r = 0; r < grid->GetBodyRows(); ++r) {
+            if (std::string message = grid->GetCellValue(r, 1); !message.empty())
+                rows.push_back(message);
+        }
+        return rows;
+    }
+
     // Runs the queue for a while (no condition to wait for: checks that nothing happens).
     void Settle(int ms = 300) {
         kxtest::PumpUntil([] { return false; }, ms);

@@ -1,8 +1,15 @@
 // One-click orders of the quick-order rate panel against the simulated broker: new and closing
 // market orders, refused inputs, split orders answered part by part, the notice wait, the
-// real-time service stopped, and the board-hosted panel's hand-over to the order screen.
+// real-time service stopped, the chart button, and the board-hosted panel's hand-over to the
+// order screen.
 
+#include <chrono>
+
+#include "KXCommonLib/CKXMDIChildWnd.h"
 #include "RatePanelFixture.h"
+#include "platform/ui/MdiClient.h"
+#include "platform/ui/MdiGeometry.h"
+#include "varenda-tradeagent/CommonGwVodavoZever.h"
 
 namespace {
 
@@ -11,15 +18,20 @@ using namespace ratepaneltest;
 constexpr const char* kNewSingle = "order/neworder/NewOrderSingle";
 constexpr const char* kCloseSingle = "order/close/CloseOrderSingle";
 
+// The buttons come back when the execution's notice, as the push channel delivers it, has
+// reloaded the positions (they once stayed grey for the whole notice wait after every order).
 TEST_F(RatePanelTest, OneClickNewAndClosingOrdersAtMarket) {
     Scr2006Form& panel = Open("USD/JPY");
+    host_.show();
     EXPECT_EQ((std::vector<std::string>{"USD/JPY"}), panel.Subscriptions());
     // The spread of the broker's fixed two-tick quote.
     EXPECT_EQ("2", panel.RateButton(Scr2006Form::IDC_SPREAD)->GetSpread());
+    const CPositionForm& positions = *panel.GetPositionForm();
 
-    panel.SetOrderKind(0);
+    Click(Control(&panel, Scr2006Form::IDC_NEW_ORDER));
+    EXPECT_EQ(0, panel.GetOrderKind());
     panel.SetQuantityText("2");
-    panel.OnClickAsk();
+    Click(panel.RateButton(Scr2006Form::IDC_ASK));
     EXPECT_FALSE(panel.IsOrderButtonsEnabled());  // disabled while the order is out
     ASSERT_TRUE(WaitRequests(kNewSingle, 1));
     const std::string sent = Requests(kNewSingle).back();
@@ -28,29 +40,52 @@ TEST_F(RatePanelTest, OneClickNewAndClosingOrdersAtMarket) {
     EXPECT_EQ("20000", kxtest::JsonText(sent, "orderAmount"));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !dialogs_.empty(); }, 10000));
     EXPECT_EQ("2017", dialogs_.back());  // the receipt
-
-    // The position reload after the execution brings the buttons back with the position.
-    PositionManager()->RequestPositionInfo(false, "0");
-    ASSERT_TRUE(
-        kxtest::PumpUntil([&] { return panel.GetPositionForm()->CellText(2, 3) == "2"; }, 10000));
-    panel.EnableOrderButtons(true);
+    // Well within the 30-second notice wait.
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return panel.IsOrderButtonsEnabled() && positions.CellText(2, 3) == "2"; }, 10000));
 
     // Closing more than is open is refused with 4053 and sends nothing.
-    panel.SetOrderKind(1);
+    Click(Control(&panel, Scr2006Form::IDC_CLOSE_ORDER));
+    EXPECT_EQ(1, panel.GetOrderKind());
     panel.SetQuantityText("5");
-    panel.OnClickBid();
+    Click(panel.RateButton(Scr2006Form::IDC_BID_AMOUNT));
     ASSERT_EQ(1u, boxes_.shown().size());
     EXPECT_EQ(MasterManager()->GetErrorMessage("4053") + "\n", boxes_.shown()[0].request.text);
     EXPECT_TRUE(panel.IsOrderButtonsEnabled());
 
-    // One lot closes one lot of the buy position.
+    // One lot closes one lot of the buy position, and the buttons come back with the rest.
     panel.SetQuantityText("1");
-    panel.OnClickBid();
+    Click(panel.RateButton(Scr2006Form::IDC_BID));
     ASSERT_TRUE(WaitRequests(kCloseSingle, 1));
     const std::string close = Requests(kCloseSingle).back();
     EXPECT_EQ("1", kxtest::JsonText(close, "buySellType"));
     EXPECT_EQ("10000", kxtest::JsonText(close, "orderAmount"));
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return panel.IsOrderButtonsEnabled() && positions.CellText(2, 3) == "1"; }, 10000));
     EXPECT_EQ(1u, boxes_.shown().size());
+}
+
+// An order the server takes and then rejects gives the buttons back at its rejection notice; a
+// rejection of another pair does not.
+TEST_F(RatePanelTest, ARejectionNoticeOfThePairGivesTheButtonsBack) {
+    Admin("script", R"({"replies": {"order/neworder/NewOrderSingle": [
+        {"body": {"cOrderId": "R1"}}]}})");
+    Scr2006Form& panel = Open("USD/JPY");
+    host_.show();
+    panel.SetOrderKind(0);
+    panel.SetQuantityText("1");
+    Click(panel.RateButton(Scr2006Form::IDC_ASK));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !dialogs_.empty(); }, 10000));
+    const auto rejected = [](const std::string& product) {
+        return R"({"orderId": "R1", "productId": ")" + product +
+               R"(", "buySellType": "3", "compositeType": "0", "orderType": "2",)"
+               R"( "isCloseOrder": "false"})";
+    };
+    Notify("order", "CREATE_ORDER_REJECTED", rejected("SPOT_EUR/JPY"));
+    Settle(1000);
+    EXPECT_FALSE(panel.IsOrderButtonsEnabled());
+    Notify("order", "CREATE_ORDER_REJECTED", rejected("SPOT_USD/JPY"));
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return panel.IsOrderButtonsEnabled(); }, 10000));
 }
 
 TEST_F(RatePanelTest, InputChecksAreShownTogetherAndNothingIsSent) {
@@ -179,6 +214,61 @@ TEST_F(RatePanelTest, APairNotQuotedInYenAlsoFollowsItsYenPair) {
     EXPECT_TRUE(panel.Subscriptions().empty());
 }
 
+// The chart opens beside the panel's frame: by the main window's MDI client inside it, on the
+// screen and outside the main window too while the frame floats outside.
+TEST_F(RatePanelTest, TheChartOpensBesideTheFrameAndOutsideWithAFloatingFrame) {
+    QWidget main;
+    main.resize(900, 700);
+    auto* client = new platform::ui::MdiClient(&main);
+    client->setGeometry(0, 0, 900, 700);
+    main.show();
+    auto* frame = new CKXMDIChildWnd(client);
+    frame->Create("USD/JPY", 0x40CF0000, platform::ui::Rect{120, 80, 420, 480});
+    frame->SetDesktopButton(true);
+    frame->show();
+    // The panel goes before its frame does.
+    const struct PanelFirst {
+        std::unique_ptr<Scr2006Form>& panel;
+        ~PanelFirst() { panel.reset(); }
+    } panelFirst{panel_};
+    Scr2006Form& panel = Open("USD/JPY", true, frame);
+    const auto clickChart = [&] {
+        screens_.clear();
+        Click(Control(&panel, Scr2006Form::IDC_CHART));
+        ASSERT_EQ(1u, screens_.size());
+        EXPECT_EQ(std::make_pair(kOpenScreenMessage, std::string("3002")), screens_[0]);
+        std::string pair;
+        EXPECT_TRUE(panel.GetLinkDataItem("LINK_CURRENCY", pair));
+        EXPECT_EQ("USD/JPY", pair);
+    };
+    const auto linkText = [&](const std::string& key) {
+        std::string value;
+        panel.GetLinkDataItem(key, value);
+        return value;
+    };
+    const auto rightTop = [](const platform::ui::Rect& r) {
+        return std::to_string(r.right) + "," + std::to_string(r.top);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(clickChart());
+    EXPECT_EQ(rightTop(platform::ui::WindowRectInParent(frame)), linkText("SCREEN_POS"));
+    EXPECT_EQ("", linkText("OUTBOUND_FLAG"));
+
+    frame->sendSysCommand(platform::ui::syscmd::kDesktopMode);
+    ASSERT_TRUE(frame->isFloating());
+    ASSERT_NO_FATAL_FAILURE(clickChart());
+    EXPECT_EQ(rightTop(platform::ui::WindowRectOnScreen(frame)), linkText("SCREEN_POS"));
+    EXPECT_EQ("1", linkText("OUTBOUND_FLAG"));
+    // Both items are read once.
+    EXPECT_EQ("", linkText("OUTBOUND_FLAG"));
+
+    frame->sendSysCommand(platform::ui::syscmd::kDesktopMode);
+    ASSERT_FALSE(frame->isFloating());
+    ASSERT_NO_FATAL_FAILURE(clickChart());
+    EXPECT_EQ(rightTop(platform::ui::WindowRectInParent(frame)), linkText("SCREEN_POS"));
+    EXPECT_EQ("", linkText("OUTBOUND_FLAG"));
+}
+
 TEST_F(RatePanelTest, ABoardHostedPanelHandsAnOwnedRecordToTheOrderScreen) {
     LoginInfoManager()->SetRateDblClickOrderScreen(true, 2001);
     panel_ = std::make_unique<Scr2006Form>();
@@ -242,7 +332,7 @@ TEST_F(RatePanelTest, ARedirectWithoutALocationIsAnOrdinaryFailure) {
                                                          302, "302 without a location");
     panel.onError(kxtest::RequestMessage("order/neworder/NewOrderSingle"), redirect, nullptr);
     EXPECT_TRUE(panel.IsOrderButtonsEnabled());
-    ASSERT_EQ(1u, boxes_.shown().size());
+    ASSERT_EQ(1u, boxes_.shown().size()) << boxes_.shown().front().request.text;
     EXPECT_EQ(
         MasterManager()->GetErrorMessage("99993") + "\n注文一覧または建玉一覧をご確認ください。",
         boxes_.shown()[0].request.text);
@@ -254,30 +344,52 @@ namespace {
 
 using namespace ratepaneltest;
 
-TEST_F(RatePanelTest, ATimedOutPartCompletesTheSplitOrderAndItsLateAnswerIsIgnored) {
+// A part the gateway takes but answers too late for the agent: unknown ("不明"), never failed,
+// and nothing tells the user it was refused (that invited a second order of the same lots).
+TEST_F(RatePanelTest, APartWithoutAnAnswerIsUnknownAndItsLateAnswerChangesNothing) {
     LoginInfoManager()->SetMassOrderUse(true, 300);
     Admin("script", R"({"replies": {"order/neworder/NewOrderSingle": [
-        {"body": {"cOrderId": "C1"}},
-        {"body": {"cOrderId": "C2"}, "delay_ms": 1500},
-        {"body": {"cOrderId": "C3"}}]}})");
-    Scr2006Form& panel = Open("USD/JPY");
+        {"simulate": true}, {"simulate": true, "delay_ms": 4000}, {"simulate": true}]}})");
+    // Three parts of 100 lots of a pair the test account has the margin for.
+    Scr2006Form& panel = Open("TRY/JPY");
+    host_.show();
+    // The agent gives up on a request after 60 units: 2.4 seconds at 40 ms a unit.
+    struct AgentOfTheBridge : CVodavoZeverWnd {
+        using CVodavoZeverWnd::Agent;
+    };
+    auto* agent = dynamic_cast<kxl::CommonGwVodavoZever*>(AgentOfTheBridge::Agent());
+    ASSERT_NE(nullptr, agent);
+    agent->setTimeoutUnit(std::chrono::milliseconds(40));
     panel.SetOrderKind(0);
     panel.SetQuantityText("300");
-    panel.OnClickAsk();
+    Click(panel.RateButton(Scr2006Form::IDC_ASK));
     ASSERT_EQ(3u, panel.SplitBook().Parts().size());
-    // The second part's time-out, as the agent reports it, before its slow answer.
-    ASSERT_TRUE(WaitRequests(kNewSingle, 2));
-    panel.onTimeout(kxtest::RequestMessage(kNewSingle), panel.SplitBook().ContextOf(1));
-    EXPECT_EQ("失敗", panel.SplitBook().Parts()[1]->spareText3);
     ASSERT_TRUE(kxtest::PumpUntil(
-        [&] { return std::count(dialogs_.begin(), dialogs_.end(), "2035") == 1; }, 10000));
-    EXPECT_EQ("成功", panel.SplitBook().Parts()[0]->spareText3);
-    EXPECT_EQ("成功", panel.SplitBook().Parts()[2]->spareText3);
-    // The slow answer comes and changes nothing: no receipt of a single order.
+        [&] { return std::count(dialogs_.begin(), dialogs_.end(), "2035") == 1; }, 15000));
+    const auto results = [&] {
+        std::vector<std::string> texts;
+        for (const CLinkOrderInfo* part : panel.SplitBook().Parts())
+            texts.push_back(part->spareText3 + "/" + part->spareText4);
+        return texts;
+    };
+    EXPECT_EQ((std::vector<std::string>{"成功/成功", "不明/不明", "成功/成功"}), results());
+    ASSERT_EQ(1u, boxes_.shown().size()) << boxes_.shown().front().request.text;
+    EXPECT_EQ(
+        MasterManager()->GetErrorMessage("99993") + "\n注文一覧または建玉一覧をご確認ください。",
+        boxes_.shown()[0].request.text);
+    EXPECT_TRUE(OrderMessages().empty()) << OrderMessages().front();
+    // The broker took all three parts; the slow answer comes and changes nothing.
+    const std::string state = Admin("state", R"({"loginId": "tr01"})");
+    std::size_t orders = 0;
+    for (std::size_t at = state.find("\"orderId\""); at != std::string::npos;
+         at = state.find("\"orderId\"", at + 1))
+        ++orders;
+    EXPECT_EQ(3u, orders) << state;
     Settle(2500);
-    EXPECT_EQ("失敗", panel.SplitBook().Parts()[1]->spareText3);
+    EXPECT_EQ((std::vector<std::string>{"成功/成功", "不明/不明", "成功/成功"}), results());
     EXPECT_EQ(0, std::count(dialogs_.begin(), dialogs_.end(), "2017"));
     EXPECT_EQ(1, std::count(dialogs_.begin(), dialogs_.end(), "2035"));
+    EXPECT_TRUE(OrderMessages().empty());
 }
 
 }  // namespace

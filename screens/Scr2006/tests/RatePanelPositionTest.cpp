@@ -1,8 +1,11 @@
 // The position panel against the simulated broker: valuation and average price, the paged
-// reload after an execution, close after cancelling the working settle orders, netting with and
-// without its confirmation screen, and the error code that is recorded without a message box.
+// reload after an execution, close after cancelling the working settle orders, the close of
+// every position beside another working settle order, netting with and without its
+// confirmation screen and as a list request, and the error code that is recorded without a
+// message box.
 
 #include "KXBizManager/COrderContractDlg.h"
+#include "KXBizManager/OrderSubmit.h"
 #include "KXGridEx/CKXGrid.h"
 #include "RatePanelFixture.h"
 #include "tradeagent-api/ListDataImpl.h"
@@ -13,6 +16,7 @@ namespace {
 using namespace ratepaneltest;
 
 constexpr const char* kOpenContracts = "reference/GetOpenContractList";
+constexpr const char* kSettlePath = "order/close/CloseOrderSingle";
 
 std::unique_ptr<CPositionData> Position(const std::string& pair, const std::string& side,
                                         int32_t lots, const std::string& price,
@@ -98,12 +102,16 @@ TEST_F(RatePanelTest, APairQuotedInDollarsIsValuedThroughItsYenRate) {
 
 TEST_F(RatePanelTest, AnExecutionReloadsThePairInPagesEvenWhenTheReplyRepeatsItsPageNumber) {
     Scr2006Form& panel = Open("USD/JPY");
-    // 2,500 buy positions in pages of 1,000; every page claims to be page "0".
+    // 2,500 buy positions in pages of 1,000 for the panel's own requests (the position
+    // manager's, without a product, are the broker's); every page claims to be page "0". The
+    // first page comes late, so the buttons are seen off while the reload runs.
     std::string pages = R"({"replies": {"reference/GetOpenContractList": [)";
     int32_t id = 0;
     for (int32_t page = 0; page < 3; ++page) {
         pages += page ? "," : "";
-        pages += R"({"body": {"pageNo": "0", "pageSize": "1000", "totalCount": "2500",)"
+        pages += R"({"match": {"productId": "SPOT_USD/JPY"},)";
+        pages += page ? "" : R"( "delay_ms": 500,)";
+        pages += R"( "body": {"pageNo": "0", "pageSize": "1000", "totalCount": "2500",)"
                  R"( "openContractList": [)";
         const int32_t rows = page < 2 ? 1000 : 500;
         for (int32_t r = 0; r < rows; ++r, ++id) {
@@ -119,9 +127,11 @@ TEST_F(RatePanelTest, AnExecutionReloadsThePairInPagesEvenWhenTheReplyRepeatsIts
     }
     pages += "]}}";
     AdminLarge("script", pages);
-    panel.GetPositionForm()->onNoticeMessage(kxtest::NoticeMessage(
-        "execution",
-        {{"notificationType", "EXECUTION"}, {"productId", "SPOT_USD/JPY"}, {"buySellType", "3"}}));
+    Notify("execution", "EXECUTION",
+           R"({"orderId": "E1", "productId": "SPOT_USD/JPY", "buySellType": "3",)"
+           R"( "compositeType": "0", "orderType": "2", "isCloseOrder": "false"})");
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return !PanelListRequests(Requests(kOpenContracts)).empty(); }, 10000));
     EXPECT_FALSE(panel.IsOrderButtonsEnabled());
     ASSERT_TRUE(kxtest::PumpUntil([&] { return panel.GetPositionForm()->CellText(2, 3) == "2500"; },
                                   20000));
@@ -138,17 +148,11 @@ TEST_F(RatePanelTest, AnExecutionReloadsThePairInPagesEvenWhenTheReplyRepeatsIts
     EXPECT_EQ(3u, PanelListRequests(Requests(kOpenContracts)).size());  // and no more
 }
 
-TEST_F(RatePanelTest, CloseAfterCancelWaitsForTheCancelReplyAndItsNotice) {
-    Place("USD/JPY", "3", 3);
-    const CPositionData* held = nullptr;
-    for (const CPositionData* p : PositionManager()->Positions()) {
-        if (p->currencyPair == "USD/JPY")
-            held = p;
-    }
-    ASSERT_NE(nullptr, held);
-    // A working limit order settles one lot of the position.
+// A working limit order that settles one lot of the pair's only buy position, placed at the
+// broker; the order list loaded as at start-up.
+void PlaceSettlingLimit(const CPositionData& held) {
     kxl::RefCountedPtr<kxl::MappedMessage> limit(new kxl::MappedMessage());
-    limit->header().setMessageTypeId("order/close/CloseOrderSingle");
+    limit->header().setMessageTypeId(kSettlePath);
     limit->header().setMessageKind(kxl::MESSAGE_REQUEST);
     limit->setFieldValue("productId", std::string("SPOT_USD/JPY"));
     limit->setFieldValue("buySellType", std::string("1"));
@@ -157,9 +161,9 @@ TEST_F(RatePanelTest, CloseAfterCancelWaitsForTheCancelReplyAndItsNotice) {
     limit->setFieldValue("expirationType", std::string("2"));
     kxl::RefCountedPtr<kxl::ListDataImpl> contracts(new kxl::ListDataImpl(1, "ContractList"));
     kxl::RefCountedPtr<kxl::MappedRecordData> contract(new kxl::MappedRecordData());
-    contract->setFieldValue("contractId", held->cContractId);
-    contract->setFieldValue("contractIdSubNo", held->cSubNo);
-    contract->setFieldValue("version", held->version);
+    contract->setFieldValue("contractId", held.cContractId);
+    contract->setFieldValue("contractIdSubNo", held.cSubNo);
+    contract->setFieldValue("version", held.version);
     contract->setFieldValue("orderAmount", std::string("10000"));
     contracts->addElement(contract.get());
     limit->setFieldValue("contractList", contracts);
@@ -171,37 +175,77 @@ TEST_F(RatePanelTest, CloseAfterCancelWaitsForTheCancelReplyAndItsNotice) {
     GetMessageStatusAndErrorInfoAndClientMessageId(placed, status, code, text, "");
     ASSERT_EQ("OK", status) << code << text;
     OrderInfoManager()->RequestOrderInfo(false, "0");
-    Scr2006Form& panel = Open("USD/JPY");
-    CPositionForm& positions = *panel.GetPositionForm();
+}
 
-    // No: nothing is sent.
-    boxes_.answerNext(platform::ui::kIdNo);
-    positions.OnClickCloseBuy();
-    ASSERT_EQ(1u, boxes_.shown().size());
-    EXPECT_EQ("注文中の指値注文を取り消して、決済注文を実行しますか？",
-              boxes_.shown()[0].request.text);
-    Settle();
-    EXPECT_TRUE(Requests("order/cancel/CancelOrder").empty());
-    EXPECT_TRUE(panel.IsOrderButtonsEnabled());
+const CPositionData* OnlyPositionOf(const std::string& pair) {
+    const CPositionData* found = nullptr;
+    for (const CPositionData* p : PositionManager()->Positions()) {
+        if (p->currencyPair == pair)
+            found = p;
+    }
+    return found;
+}
 
-    // Yes: the cancel goes out; its notice overtakes its reply, and the close still follows.
-    boxes_.answerNext(platform::ui::kIdYes);
-    positions.OnClickCloseBuy();
-    EXPECT_FALSE(panel.IsOrderButtonsEnabled());
-    positions.onNoticeMessage(
-        kxtest::NoticeMessage("order", {{"notificationType", "CANCEL_ORDER_ACCEPTED"},
-                                        {"productId", "SPOT_USD/JPY"},
-                                        {"buySellType", "1"}}));
-    ASSERT_TRUE(WaitRequests("order/cancel/CancelOrder", 1));
-    ASSERT_TRUE(WaitRequests("order/close/CloseOrderSingle", 2, 15000));
-    const std::string close = Requests("order/close/CloseOrderSingle").back();
-    EXPECT_EQ("2", kxtest::JsonText(close, "orderType"));
-    EXPECT_EQ("30000", kxtest::JsonText(close, "orderAmount"));
-    // The list was asked for both sides before the close.
-    const std::vector<std::string> lists = PanelListRequests(Requests(kOpenContracts));
-    ASSERT_FALSE(lists.empty());
-    EXPECT_EQ("", kxtest::JsonText(lists.back(), "buySellType"));
-    EXPECT_FALSE(positions.IsWaitCancelAccepted());
+// The close waits for the cancel's reply and for its notice as the push channel delivers it
+// (named "CANCEL_ORDER_REQUEST"), in either order; it once never went out against this broker.
+TEST_F(RatePanelTest, CloseAfterCancelWaitsForTheCancelReplyAndItsNotice) {
+    struct Case {
+        const char* name;
+        const char* cancelReply;  // the broker's answer to the cancel, as a gateway script entry
+    };
+    const Case cases[] = {
+        {"the reply at once", R"({"simulate": true})"},
+        {"the reply after the notice", R"({"simulate": true, "delay_ms": 800})"},
+    };
+    bool askedNo = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place("USD/JPY", "3", 3);
+        const CPositionData* held = OnlyPositionOf("USD/JPY");
+        ASSERT_NE(nullptr, held);
+        ASSERT_NO_FATAL_FAILURE(PlaceSettlingLimit(*held));
+        Admin("script",
+              std::string(R"({"replies": {"order/cancel/CancelOrder": [)") + c.cancelReply + "]}}");
+        Scr2006Form& panel = Open("USD/JPY");
+        host_.show();
+        CPositionForm& positions = *panel.GetPositionForm();
+        ASSERT_EQ("3", positions.CellText(2, 3));
+        const std::size_t closesBefore = Requests(kSettlePath).size();
+        const std::size_t boxesBefore = boxes_.shown().size();
+
+        if (!askedNo) {
+            // No: nothing is sent.
+            askedNo = true;
+            boxes_.answerNext(platform::ui::kIdNo);
+            Click(positions.Button(CPositionForm::IDC_CLOSE_BUY));
+            ASSERT_EQ(boxesBefore + 1, boxes_.shown().size());
+            EXPECT_EQ("注文中の指値注文を取り消して、決済注文を実行しますか？",
+                      boxes_.shown().back().request.text);
+            Settle();
+            EXPECT_TRUE(Requests("order/cancel/CancelOrder").empty());
+            EXPECT_TRUE(panel.IsOrderButtonsEnabled());
+        }
+
+        // Yes: the cancel goes out, then the close of all three lots.
+        boxes_.answerNext(platform::ui::kIdYes);
+        Click(positions.Button(CPositionForm::IDC_CLOSE_BUY));
+        EXPECT_FALSE(panel.IsOrderButtonsEnabled());
+        ASSERT_TRUE(WaitRequests(kSettlePath, closesBefore + 1, 15000));
+        const std::string close = Requests(kSettlePath).back();
+        EXPECT_EQ("2", kxtest::JsonText(close, "orderType"));
+        EXPECT_EQ("30000", kxtest::JsonText(close, "orderAmount"));
+        // The list was asked for both sides before the close.
+        const std::vector<std::string> lists = PanelListRequests(Requests(kOpenContracts));
+        ASSERT_FALSE(lists.empty());
+        EXPECT_EQ("", kxtest::JsonText(lists.back(), "buySellType"));
+        EXPECT_FALSE(positions.IsWaitCancelAccepted());
+        // The close's execution brings the buttons back with nothing left open.
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] { return panel.IsOrderButtonsEnabled() && positions.CellText(2, 3) == "-"; },
+            10000));
+        PositionManager()->RequestPositionInfo(false, "0");
+        EXPECT_EQ(nullptr, OnlyPositionOf("USD/JPY"));
+    }
 }
 
 TEST_F(RatePanelTest, NettingConfirmationAndTheDirectRequest) {
@@ -245,6 +289,72 @@ TEST_F(RatePanelTest, NettingNeedsBothSides) {
     EXPECT_EQ(MasterManager()->GetErrorMessage("7091"), boxes_.shown()[1].request.text);
 }
 
+// The panel's handling of a list reply ("[]"): a netting sent as one sub-request per buy
+// position against the sell. All accepted: the netting receipt with the netting handed over.
+// One refused: the order messages say so and the box shows the refusal (the last refused
+// sub-reply's error, not the empty error of an accepted one after it).
+TEST_F(RatePanelTest, ANettingListReplyOpensTheReceiptOrShowsTheRefusal) {
+    struct Case {
+        const char* name;
+        const char* script;  // the broker's answers to the two sub-requests
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"both accepted", R"([{"simulate": true}])", true},
+        {"the first refused",
+         R"([{"status": "NG", "errors": [{"errorLevelType": "2", "errorCode": "OR-0001012",
+                                          "errorMessage": "refused"}]},
+             {"simulate": true}])",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place("USD/JPY", "3", 1);
+        Place("USD/JPY", "3", 1);
+        Place("USD/JPY", "1", 2);
+        Admin("script", std::string(R"({"replies": {"SubmitRegisterPositionNettingRequest": )") +
+                            c.script + "}}");
+        Scr2006Form& panel = Open("USD/JPY");
+        CPositionForm& positions = *panel.GetPositionForm();
+        ASSERT_EQ(2u, positions.PositionSum().buyPositions.size());
+        LoginInfoManager()->SetOrderConfirmNotUse(false);
+        dialogs_.clear();
+        positions.OnClickNetting();
+        ASSERT_EQ((std::vector<std::string>{"2030"}), dialogs_);
+        const std::size_t boxesBefore = boxes_.shown().size();
+        const std::size_t sentBefore = Requests("SubmitRegisterPositionNettingRequest").size();
+        const OrderSubmitResult sent =
+            SubmitRegisterPositionNettingRequest_Imp(&positions, &positions.Netting());
+        ASSERT_TRUE(sent.sent) << sent.error;
+        ASSERT_TRUE(WaitRequests("SubmitRegisterPositionNettingRequest", sentBefore + 2));
+        if (c.accepted) {
+            ASSERT_TRUE(kxtest::PumpUntil([&] { return dialogs_.size() == 2; }, 10000));
+            EXPECT_EQ("2031", dialogs_[1]);
+            std::string origin, layout;
+            void* netting = nullptr;
+            EXPECT_TRUE(panel.GetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", origin));
+            EXPECT_TRUE(panel.GetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", layout));
+            EXPECT_TRUE(panel.GetLinkDataItemPtr("LINK_POSITION_NETTING", netting));
+            EXPECT_EQ("2", origin);
+            EXPECT_EQ("2", layout);
+            EXPECT_EQ(&positions.Netting(), netting);
+            EXPECT_EQ(boxesBefore, boxes_.shown().size());
+            continue;
+        }
+        ASSERT_TRUE(
+            kxtest::PumpUntil([&] { return boxes_.shown().size() == boxesBefore + 1; }, 10000));
+        EXPECT_EQ(MasterManager()->GetErrorMessage("0001012"), boxes_.shown().back().request.text);
+        EXPECT_NE("", boxes_.shown().back().request.text);
+        EXPECT_EQ(1u, dialogs_.size());
+        const std::vector<std::string> messages = OrderMessages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(std::string::npos,
+                  messages.front().find("USD/JPY 建玉整理登録の受付にエラーが発生しました。"))
+            << messages.front();
+        EXPECT_TRUE(panel.IsOrderButtonsEnabled());
+    }
+}
+
 TEST_F(RatePanelTest, TheSilentErrorCodeIsRecordedWithoutAMessageBox) {
     Place("USD/JPY", "3", 1);
     Admin("script", R"({"replies": {"order/close/CloseOrderSingle": [
@@ -270,49 +380,82 @@ namespace {
 
 using namespace ratepaneltest;
 
-// Kept as the close is specified: every position of the side gives up the quantity of all the
-// other working settle orders of the side, not only of those that hold it.
-TEST_F(RatePanelTest, AClosingOrderLeavesOutTheOtherSettleOrdersOfTheSide) {
-    Scr2006Form& panel = Open("USD/JPY");
-    // A market closing buy of 1 lot still working.
-    kxl::RefCountedPtr<kxl::MappedMessage> orders(new kxl::MappedMessage());
-    orders->header().setMessageKind(kxl::MESSAGE_REPLY);
-    orders->setFieldValue("pageNo", std::string("0"));
-    orders->setFieldValue("totalCount", std::string("1"));
-    kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("orderList"));
-    kxl::RefCountedPtr<kxl::MappedRecordData> order(new kxl::MappedRecordData());
-    for (const auto& [name, value] :
-         std::vector<std::pair<std::string, std::string>>{{"cOrderId", "M1"},
-                                                          {"version", "1"},
-                                                          {"orderStatusType", "1"},
-                                                          {"compositeType", "0"},
-                                                          {"productId", "SPOT_USD/JPY"},
-                                                          {"currencyPair", "USD/JPY"},
-                                                          {"buySellType", "3"},
-                                                          {"isCloseOrder", "1"},
-                                                          {"orderType", "2"},
-                                                          {"orderAmount", "10000"}})
-        order->setFieldValue(name, value);
-    list->addElement(order.get());
-    orders->setFieldValue("orderList", list);
-    OrderInfoManager()->onReplyOrderInfo(MessagePtr(orders.get()));
+// The contracts and lots of a recorded closing order, in its contract list's order.
+std::vector<std::pair<std::string, std::string>> ClosedContracts(const std::string& line) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::size_t at = line.find("\"contractId\""); at != std::string::npos;
+         at = line.find("\"contractId\"", at + 1)) {
+        const std::string row = line.substr(at);
+        out.emplace_back(kxtest::JsonText(row, "contractId"), kxtest::JsonText(row, "orderAmount"));
+    }
+    return out;
+}
 
+// A close of every sell position while a market settle order of one lot of the 3-lot position is
+// still working: each position gives up only what the orders naming it hold, so 5 + 2 + 2 lots
+// close and the user hears that 1 lot stays with the working order. (Taking the other settle
+// orders of the side off every position closed 4 + 2 + 1 of the 9 free lots and said nothing.)
+TEST_F(RatePanelTest, CloseAllClosesEveryLotThatNoOtherSettleOrderHolds) {
+    for (int32_t lots : {5, 3, 2})
+        Place("USD/JPY", "1", lots);
+    std::vector<std::pair<std::string, int32_t>> sells;
+    for (const CPositionData* p : PositionManager()->Positions())
+        sells.emplace_back(p->cContractId, p->noSettledAmount);
+    ASSERT_EQ(3u, sells.size());
+    const CPositionData* three = nullptr;
+    for (const CPositionData* p : PositionManager()->Positions()) {
+        if (p->noSettledAmount == 3)
+            three = p;
+    }
+    ASSERT_NE(nullptr, three);
+    const std::string heldId = three->cContractId;
+    // The market settle order waits, working, until the broker lets market orders fill.
+    Admin("hold-market", R"({"on": true})");
+    kxl::RefCountedPtr<kxl::MappedMessage> settle(new kxl::MappedMessage());
+    settle->header().setMessageTypeId(kSettlePath);
+    settle->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    settle->setFieldValue("productId", std::string("SPOT_USD/JPY"));
+    settle->setFieldValue("buySellType", std::string("3"));
+    settle->setFieldValue("orderType", std::string("2"));
+    kxl::RefCountedPtr<kxl::ListDataImpl> contracts(new kxl::ListDataImpl(1, "ContractList"));
+    kxl::RefCountedPtr<kxl::MappedRecordData> contract(new kxl::MappedRecordData());
+    contract->setFieldValue("contractId", three->cContractId);
+    contract->setFieldValue("contractIdSubNo", three->cSubNo);
+    contract->setFieldValue("version", three->version);
+    contract->setFieldValue("orderAmount", std::string("10000"));
+    contracts->addElement(contract.get());
+    settle->setFieldValue("contractList", contracts);
+    kxl::ErrorInfo error;
+    ASSERT_TRUE(VodavoZeverWnd()->request(MessagePtr(settle.get()), &error, false, false))
+        << error.toString();
+    LoadLists();
+
+    Scr2006Form& panel = Open("USD/JPY");
+    host_.show();
     CPositionForm& positions = *panel.GetPositionForm();
-    positions.ClearPositionList();
-    positions.AppendPosition(Position("USD/JPY", "1", 5, "150.000", "S1").release());
-    positions.AppendPosition(Position("USD/JPY", "1", 3, "150.000", "S2").release());
-    positions.AppendPosition(Position("USD/JPY", "1", 2, "150.000", "S3").release());
-    positions.OnClickCloseSell();
-    EXPECT_TRUE(boxes_.shown().empty() ||
-                boxes_.shown()[0].request.text.find("取り消して") == std::string::npos);
-    const CLinkRegisterOrderInfo& close = positions.CloseOrder();
-    ASSERT_EQ(3u, close.closeConditions.size());
-    EXPECT_EQ(4, close.closeConditions[0]->closeQty);
-    EXPECT_EQ(2, close.closeConditions[1]->closeQty);
-    EXPECT_EQ(1, close.closeConditions[2]->closeQty);
-    EXPECT_EQ("7", close.orderQty);
-    EXPECT_EQ("3", close.buySellType);
-    ASSERT_TRUE(WaitRequests("order/close/CloseOrderSingle", 1));
+    ASSERT_EQ("10", positions.CellText(2, 1));
+    Click(positions.Button(CPositionForm::IDC_CLOSE_SELL));
+    ASSERT_TRUE(WaitRequests(kSettlePath, 2));
+    const std::string close = Requests(kSettlePath).back();
+    EXPECT_EQ("3", kxtest::JsonText(close, "buySellType"));
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const auto& [id, lots] : sells)
+        expected.emplace_back(id, std::to_string((id == heldId ? lots - 1 : lots) * 10000));
+    auto closed = ClosedContracts(close);
+    std::sort(closed.begin(), closed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, closed);
+    EXPECT_EQ("9", positions.CloseOrder().orderQty);
+    ASSERT_EQ(1u, boxes_.shown().size());
+    EXPECT_EQ("決済注文中の建玉1枚は決済されずに残ります。\n注文一覧をご確認ください。",
+              boxes_.shown()[0].request.text);
+
+    // Both orders fill: no sell position is left.
+    Admin("hold-market", R"({"on": false})");
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return panel.IsOrderButtonsEnabled() && positions.CellText(2, 1) == "-"; }, 10000));
+    PositionManager()->RequestPositionInfo(false, "0");
+    EXPECT_EQ(nullptr, OnlyPositionOf("USD/JPY"));
 }
 
 }  // namespace
