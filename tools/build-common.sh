@@ -17,6 +17,8 @@ kx_install_missing() {
         fonts-ipafont-gothic fonts-dejavu-core
         qt6-multimedia-dev libxlsxwriter-dev
         python3 python3-websockets python3-openpyxl
+        # the locale sources: the program's start-up is tested under a decimal-comma locale
+        locales
     )
     command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
     testing/install-packages.sh "${packages[@]}"

@@ -50,6 +50,7 @@
 #include "KXBizManager/AddinChannel.h"
 #include "platform/core/IpcWindowChannel.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/NumericLocale.h"
 #include "platform/core/ProcessMutex.h"
 #include "platform/core/QtMessagePump.h"
 
@@ -340,6 +341,8 @@ int main(int argc, char** argv) {
     char name[] = "kx-addin-client";
     char* qtArgv[] = {name, nullptr};
     QCoreApplication app(qtArgc, qtArgv);
+    // Prices in the replies are read with a dot whatever the locale of the environment.
+    platform::UseDotDecimalNumbers();
     platform::QtMessagePump pump;
     Client client(out);
     if (!client.open()) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/NumericLocale.h"
 #include "platform/dde/DdeClient.h"
 
 namespace {
@@ -80,6 +81,9 @@ int Report(const DdeResult& result, const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Values pass through as the server sent them; like every program of the system, this one
+    // keeps numbers with a dot should anything it links ever take the locale of the environment.
+    platform::UseDotDecimalNumbers();
     std::vector<std::string> words;
     long count = -1;
     long timeoutMs = -1;

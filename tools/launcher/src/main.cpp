@@ -2,15 +2,15 @@
 // launcher reads no command line.
 
 #include <QApplication>
-#include <clocale>
 
 #include "KXDodivIdDlg.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/NumericLocale.h"
 #include "platform/ui/FontCache.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    platform::UseDotDecimalNumbers();
     platform::ui::RegisterFaceSubstitutions();
 
     CKXDodivIdDlg dialog(platform::GetAppPath());
