@@ -120,6 +120,22 @@ TEST_F(MainFrameTest, OpenScreenMessageClearsTheLinkItemWhenNothingOpens) {
     EXPECT_EQ(OpenScreens(), 1u);
 }
 
+// A screen library whose CreateScreen makes no screen: the user is told, from the menu and from
+// a screen's request alike, and nothing opens (it once failed without a word).
+TEST_F(MainFrameTest, ScreenThatCannotBeMadeIsReported) {
+    int linked = 1;
+    DataLinkManager()->SetLinkDataItemPtr(0, "LINK_TO_FAILING", &linked, 1, 0);
+    Command(9904);
+    OpenScreenMessage("9904", "LINK_TO_FAILING");
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    for (const auto& shown : boxes.shown())
+        EXPECT_EQ(shown.request.text, "画面生成エラー\n");
+    EXPECT_EQ(OpenScreens(), 0u);
+    void* pointer = &linked;
+    EXPECT_EQ(DataLinkManager()->GetLinkDataItemPtr("LINK_TO_FAILING", pointer), 1);
+    EXPECT_EQ(pointer, nullptr);
+}
+
 TEST_F(MainFrameTest, ClosingAsksBeforeTheProgramLogsOut) {
     boxes.answerNext(platform::ui::kIdNo);
     frame->close();

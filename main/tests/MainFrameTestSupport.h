@@ -4,7 +4,8 @@
 // libraries; a frame made as the program makes it, without communication.
 //
 // Fixture screens: 9906 a dialog screen ("D"), 9914 a plain screen, 9998 a screen whose library
-// is missing. The shipped screens (2001, 2006, ...) have no library in the fixture folder.
+// is missing, 9904 a screen whose library makes no screen. The shipped screens (2001, 2006, ...)
+// have no library in the fixture folder.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ public:
             << "\r\n"
             << MenuLine("9906", "D", "Dialog", "Scr9906.dll") << "\r\n"
             << MenuLine("9914", "N", "Plain", "Scr9906.dll") << "\r\n"
+            << MenuLine("9904", "N", "Failing", "Scr9904.dll") << "\r\n"
             << MenuLine("9998", "N", "Missing", "Scr9998.dll") << "\r\n";
         fs::create_directory_symlink(fs::path(KX_FIXTURE_DIR) / "Screen", root / "Screen");
     }

@@ -47,8 +47,8 @@ struct ScreenLoadResult {
     bool ok() const { return status == ScreenLoadStatus::Created; }
     // The text shown to the user: "ファイルが見つかりません: <path>" for a name that is refused
     // or a file that is missing, "読み込みエラー <code> : <path>" for a file that does not load
-    // or lacks "CreateScreen"; empty after success and after a failed create (the screen shows
-    // its own "画面生成エラー").
+    // or lacks "CreateScreen", "画面生成エラー\n" when its "CreateScreen" made no screen (the
+    // screen libraries leave that message to the framework); empty after success.
     std::string UserMessage() const;
 };
 

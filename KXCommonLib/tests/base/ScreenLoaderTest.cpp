@@ -105,7 +105,7 @@ TEST_F(ScreenLoaderTest, EachFailingStepIsReportedWithPathAndLoaderText) {
         {"Scr9903.dll", ScreenLoadStatus::NoCreateExport, Library("Scr9903"),
          Library("Scr9903") + " does not export CreateScreen: ", "LOAD", false},
         {"Scr9904.dll", ScreenLoadStatus::CreateFailed, Library("Scr9904"),
-         "CreateScreen of " + Library("Scr9904") + " returned 0", "", true},
+         "CreateScreen of " + Library("Scr9904") + " returned 0", "画面生成エラー\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);

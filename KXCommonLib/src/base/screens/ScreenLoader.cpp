@@ -38,8 +38,9 @@ std::string ScreenLoadResult::UserMessage() const {
         case ScreenLoadStatus::LoadFailed:
         case ScreenLoadStatus::NoCreateExport:
             return "読み込みエラー " + std::to_string(errorCode) + " : " + path;
-        case ScreenLoadStatus::Created:
         case ScreenLoadStatus::CreateFailed:
+            return "画面生成エラー\n";
+        case ScreenLoadStatus::Created:
             break;
     }
     return {};
