@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
+#include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +164,46 @@ TEST_F(AppStartTest, ProgramEndedDuringTheStartUpLoadRunsNoEventLoop) {
     };
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(app.GetMainFrame()->IsTornDown());
+    app.ExitInstance();
+}
+
+// While the login dialog runs, the frame is parked: nothing of it reaches the screen (it once
+// showed at the top left behind the login dialog); once the login ends it is placed where it was
+// recorded and the start-up load shows it there.
+TEST_F(AppStartTest, FrameStaysOffTheScreenUntilTheLoginEnds) {
+    CKXMainApp app({"/OK"});
+    app.bringUpComm = false;
+    bool shownDuringLogin = true;
+    bool parkedDuringLogin = false;
+    QRect placement;
+    app.prepareStartupLoad = [](CMainFrame& frame) {
+        frame.quitApplication = [] {};
+        frame.runInitProgress = [] {};
+    };
+    app.runLogin = [&](CMainFrame& frame) {
+        placement = frame.GetNormalPlacement();
+        // The user takes a moment over the login dialog.
+        kxtest::PumpUntil([] { return false; }, 300);
+        QWindow* window = frame.windowHandle();
+        shownDuringLogin = window != nullptr && window->isVisible();
+        parkedDuringLogin = frame.IsParked();
+        return std::optional<LoginOutcome>(LoginOutcome{"tester", "secret", "20261214093000"});
+    };
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    EXPECT_FALSE(shownDuringLogin) << "the frame reached the screen during the login";
+    EXPECT_TRUE(parkedDuringLogin) << "the parking timer did not run during the login";
+    EXPECT_FALSE(frame->IsParked());
+    EXPECT_FALSE(frame->isVisible());
+    // The start-up load's end shows the frame (a layout, or maximised without one).
+    frame->show();
+    kxtest::PumpUntil([] { return false; }, 100);
+    ASSERT_NE(frame->windowHandle(), nullptr);
+    EXPECT_TRUE(frame->windowHandle()->isVisible());
+    // At the recorded size, on the screen (the platform may add its frame around it).
+    EXPECT_EQ(frame->size(), placement.size());
+    EXPECT_TRUE(frame->screen()->geometry().contains(frame->frameGeometry().topLeft()))
+        << frame->frameGeometry().x() << "," << frame->frameGeometry().y();
     app.ExitInstance();
 }
 

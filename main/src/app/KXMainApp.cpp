@@ -181,8 +181,7 @@ bool CKXMainApp::InitInstance() {
     ThemeManager()->ChangeTheme(manager->GetThemeIdx());
     ThemeManager()->ChangeThemeImage(manager->GetThemeIdx());
 
-    m_pFrame->hide();
-    m_pFrame->setGeometry(m_pFrame->GetNormalPlacement());
+    m_pFrame->HideAtNormalPlacement();
 
     platform::SetWindowTimer(m_pFrame->handle(), kTimerStartupLoad, std::chrono::milliseconds(500));
     platform::SendWindowMessage(m_pFrame->handle(), WM_KX_RUN_INIT_PROGRESS, 0, 0);

@@ -46,10 +46,7 @@ int RunQuorvexZentiq(int argc, char** argv) {
         frame.startupLoad = [&frame] {
             StartupFrame steps;
             steps.window = frame.handle();
-            steps.hideAtPlacement = [&frame] {
-                frame.hide();
-                frame.setGeometry(frame.GetNormalPlacement());
-            };
+            steps.hideAtPlacement = [&frame] { frame.HideAtNormalPlacement(); };
             steps.postStartupSetup = [&frame] { frame.OnPostStartupSetup(); };
             // The user's last arrangement places and shows the frame (maximised without one).
             steps.restoreLayout = [] { ScreenManager()->CreateScreenLayout({}, false); };

@@ -137,6 +137,24 @@ bool CMainFrame::StartServerClock(const std::string& responseDateTime) {
     return m_clock.Start(responseDateTime);
 }
 
+void CMainFrame::ParkOffScreen() {
+    m_bParked = true;
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    move(0, -2000);
+    show();
+}
+
+void CMainFrame::HideAtNormalPlacement() {
+    // A login that ended before the parking timer fired must not be parked after it.
+    platform::KillWindowTimer(handle(), kTimerShowFrame);
+    hide();
+    if (m_bParked) {
+        m_bParked = false;
+        setAttribute(Qt::WA_DontShowOnScreen, false);
+    }
+    setGeometry(m_normalRect);
+}
+
 void CMainFrame::ShowAtNormalPlacement() {
     setGeometry(m_normalRect);
     show();
@@ -462,8 +480,7 @@ void CMainFrame::OnTimer(uintptr_t id) {
     switch (id) {
         case kTimerShowFrame:
             platform::KillWindowTimer(handle(), kTimerShowFrame);
-            move(0, -2000);
-            show();
+            ParkOffScreen();
             return;
         case kTimerStartupLoad:
             platform::KillWindowTimer(handle(), kTimerStartupLoad);

@@ -67,6 +67,14 @@ public:
     // The placement recorded right after the creation: the start-up puts the frame back there.
     void RecordNormalPlacement() { m_normalRect = geometry(); }
     const QRect& GetNormalPlacement() const { return m_normalRect; }
+    // Before the login ends the frame is parked: shown as far as the program is concerned (at
+    // (0, -2000), its size kept), but never mapped on the screen, where a window manager would
+    // pull an off-screen window back into view behind the login dialog.
+    void ParkOffScreen();
+    bool IsParked() const { return m_bParked; }
+    // After the login: hides the frame, ends the parking and puts it at the recorded placement.
+    // Its next show maps it on the screen.
+    void HideAtNormalPlacement();
     // Shows the frame at the recorded placement (the start-up's end, until a layout places it).
     void ShowAtNormalPlacement();
     // After a successful start-up load: title, listener, background, clock pane, notice
@@ -186,6 +194,7 @@ private:
     platform::SharedLibrary m_settingsLibrary;
     platform::SharedLibrary m_businessLibrary;
     bool m_bCommUp = false;
+    bool m_bParked = false;
     bool m_bListening = false;
     bool m_bLoggedIn = false;
     bool m_bRestart = false;
