@@ -144,6 +144,8 @@ TEST_F(AppStartTest, LoginThenTheUsersSettingsClockAndStartUpLoad) {
     EXPECT_EQ(LoginInfoManager()->GetLoginID(), "tester");
     EXPECT_TRUE(frame->ServerClock().IsStarted());
     EXPECT_TRUE(frame->ServerClock().Now().GetYear() == 2026);
+    // The login time is kept: the news screens start from the day before it.
+    EXPECT_EQ(LoginInfoManager()->GetFromDateForNews(), "20261213");
     EXPECT_EQ(steps, std::vector<std::string>{"progress"});
     ASSERT_TRUE(kxtest::PumpUntil([&] { return steps.size() == 2; }, 5000));
     EXPECT_EQ(steps.back(), "load");

@@ -1,18 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QDialog>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "FrameBrokerFixture.h"
+#include "KXBizManager/CCommManager.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "MainFrameTestSupport.h"
 #include "frame/ShellMessages.h"
+#include "kxtest/BrokerSession.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/QtMessagePump.h"
 #include "relogin/Launcher.h"
 #include "relogin/OpenDialogs.h"
+
+extern char** environ;
 
 namespace {
 
@@ -178,6 +192,89 @@ TEST_F(ReloginBrokerTest, CommunicationUpThenTheLossOfTheLoginEndsTheProgram) {
     EXPECT_EQ(boxes.shown()[0].request.text, CMainFrame::kDisconnectedText);
     EXPECT_EQ(launches, 1);
     EXPECT_FALSE(VodavoZeverWnd()->IsCommInitialized());
+}
+
+// Runs the add-in's side of the add-in channel (testing/addin-client) with the script while this
+// process's event loop serves it; what it printed and how it ended.
+std::string RunAddinClient(const std::string& script, const std::string& folder) {
+    const std::string scriptFile = folder + "/script.txt";
+    const std::string outputFile = folder + "/client.txt";
+    if (!kxtest::WriteFile(scriptFile, script))
+        return "cannot write " + scriptFile;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, scriptFile.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::string program = KX_ADDIN_CLIENT;
+    std::string flag = "--out";
+    std::string out = folder;
+    char* argv[] = {program.data(), flag.data(), out.data(), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return program + ": " + std::strerror(spawned);
+    int status = 0;
+    const bool ended = platform::RunEventLoopUntil(
+        [&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(30));
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    const std::string end = !ended              ? "killed at the deadline"
+                            : WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                                : "signal " + std::to_string(WTERMSIG(status));
+    return kxtest::ReadFile(outputFile) + end + "\n";
+}
+
+// The add-in broker beside the frame: its channel in a private IPC folder, the add-in's side run
+// as a process of its own, and no manager left for the next test.
+class ReloginAddinTest : public shelltest::FrameBrokerTest {
+protected:
+    void SetUp() override {
+        if (const char* value = std::getenv("XDG_RUNTIME_DIR"))
+            runtime = value;
+        ::setenv("XDG_RUNTIME_DIR", ipc.path().c_str(), 1);
+        FrameBrokerTest::SetUp();
+    }
+    void TearDown() override {
+        FrameBrokerTest::TearDown();
+        kxtest::EndBrokerSession();
+        if (runtime)
+            ::setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    kxtest::TempDir ipc;
+    std::optional<std::string> runtime;
+};
+
+// The add-in broker's own session is not kept alive once the login is lost: its keep-alive timer
+// stops with the frame's (it once ran on while the program waited for the user's dialogs).
+TEST_F(ReloginAddinTest, AddinBrokersKeepAliveStopsWithTheLogin) {
+    frame = std::make_unique<CMainFrame>();
+    frame->quitApplication = [this] { ++exits; };
+    ASSERT_TRUE(frame->Create(true));
+    ASSERT_NO_FATAL_FAILURE(kxtest::LogIn());
+    frame->SetLoggedIn(true);
+    CCommManager* addinBroker = CommManager();
+    ASSERT_TRUE(addinBroker->IsServing());
+
+    // The add-in registers: the broker logs its own session in and keeps it alive from then on.
+    const std::string client = RunAddinClient("register\nwait replies=1\n", ipc.path());
+    ASSERT_NE(client.find("REPLY seq=1 status=OK"), std::string::npos) << client;
+
+    QDialog open;
+    open.show();
+    frame->onReloginRequired(nullptr, kxl::ErrorInfo());
+    EXPECT_EQ(exits, 0) << "the exit waits for the open dialog";
+    EXPECT_FALSE(
+        platform::KillWindowTimer(addinBroker->GetOwnWindowHandle(), RSS_FRONT_DATE_TIMER_ID))
+        << "the add-in broker's keep-alive still runs";
+    open.hide();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return exits == 1; }, 10000));
 }
 
 }  // namespace

@@ -169,7 +169,10 @@ bool CKXMainApp::InitInstance() {
         return false;
 
     m_pFrame->SetLoggedIn(true);
+    // The login time: the news screens start their dates from it.
+    LoginInfoManager()->m_strNewsFromDate = login->responseDateTime;
     m_pFrame->StartServerClock(login->responseDateTime);
+    m_pFrame->StartChartService(login->loginId);
     ScreenManager(login->loginId);
     CAccountInfo account;
     account.loginId = login->loginId;

@@ -5,8 +5,9 @@
 // otherwise it starts the launcher and ends. It takes over a proxy setting the proxy tool left in
 // the user's folder, renames the program's old desktop entries, creates the main frame (and with
 // it communication), applies the theme of the saved login id, makes the user folders and runs the
-// login. After a successful login it starts the server clock, loads the user's settings and runs
-// the start-up load behind its progress dialog. ExitInstance releases what the start-up made.
+// login. After a successful login it stores the login time with the login manager, starts the
+// server clock and the chart service, loads the user's settings and runs the start-up load behind
+// its progress dialog. ExitInstance releases what the start-up made.
 //
 // UI thread only.
 

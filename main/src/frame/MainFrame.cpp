@@ -41,8 +41,10 @@
 #include "relogin/OpenDialogs.h"
 #include "statusbar/CDialogBarExt.h"
 #include "statusbar/CKXStatusBar.h"
+#include "tradeagent-api/ChartService.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/VodavoZever.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
 namespace {
@@ -62,6 +64,12 @@ using OpenMainSetupFn = void (*)(int pageId);
 
 bool IsFrontDateRequest(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
     return request && request->header().getMessageTypeId() == kPathGetCurrentFrontDate;
+}
+
+// The chart service of the communication stack; null without one.
+kxl::ChartService* ChartServiceOfStack() {
+    kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
+    return container != nullptr ? container->getChartService() : nullptr;
 }
 
 void ClearLinkItem(const std::string& key) {
@@ -135,6 +143,15 @@ bool CMainFrame::Create(bool bringUpComm) {
 
 bool CMainFrame::StartServerClock(const std::string& responseDateTime) {
     return m_clock.Start(responseDateTime);
+}
+
+bool CMainFrame::StartChartService(const std::string& loginId) {
+    kxl::ChartService* chart = m_bCommUp ? ChartServiceOfStack() : nullptr;
+    if (chart == nullptr)
+        return false;
+    chart->start(loginId);
+    m_bChartStarted = true;
+    return true;
 }
 
 void CMainFrame::ParkOffScreen() {
@@ -609,7 +626,10 @@ platform::MessageResult CMainFrame::OnRelogin(platform::WParam wParam, platform:
     platform::KillWindowTimer(PositionManager()->GetOwnWindowHandle(), 100);
 
     DataLinkManager()->FireLinkDataEvent(handle(), "LINK_RELOGIN_EVENT", nullptr);
+    // Neither the frame nor the add-in broker keeps its session alive any more.
     platform::KillWindowTimer(handle(), kTimerBusinessDate);
+    if (CCommManager* broker = CCommManager::m_pCommManager)
+        platform::KillWindowTimer(broker->GetOwnWindowHandle(), RSS_FRONT_DATE_TIMER_ID);
     if (m_bCommUp)
         VodavoZeverWnd()->stopComm();
 
@@ -685,6 +705,14 @@ void CMainFrame::Teardown() {
     }
     m_bListening = false;
     CKXMDIFrameWnd::OnDestroy();
+    // The chart feed is told the session closes, then the service stops.
+    if (m_bChartStarted) {
+        m_bChartStarted = false;
+        if (kxl::ChartService* chart = ChartServiceOfStack()) {
+            chart->SendCLS();
+            chart->stop();
+        }
+    }
     if (m_bCommUp) {
         CVodavoZeverWnd* bridge = VodavoZeverWnd();
         bridge->stopComm();

@@ -64,6 +64,9 @@ public:
     // Starts the server clock from the login reply's "responseDateTime"; false when it is empty.
     bool StartServerClock(const std::string& responseDateTime);
     CServerClock& ServerClock() { return m_clock; }
+    // Starts the chart service of the communication stack for the login id; the teardown tells
+    // the feed the session closes and stops it. False without communication or a chart service.
+    bool StartChartService(const std::string& loginId);
     // The placement recorded right after the creation: the start-up puts the frame back there.
     void RecordNormalPlacement() { m_normalRect = geometry(); }
     const QRect& GetNormalPlacement() const { return m_normalRect; }
@@ -194,6 +197,7 @@ private:
     platform::SharedLibrary m_settingsLibrary;
     platform::SharedLibrary m_businessLibrary;
     bool m_bCommUp = false;
+    bool m_bChartStarted = false;
     bool m_bParked = false;
     bool m_bListening = false;
     bool m_bLoggedIn = false;
