@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "MainFrameTestSupport.h"
+#include "dialogs/AboutDlg.h"
 #include "dialogs/ConnSettingDlg.h"
 #include "dialogs/NoticeDlg.h"
 #include "dialogs/VersionInfoDlg.h"
@@ -145,6 +146,8 @@ TEST_F(InfoDialogTest, DISABLED_RenderDialogs) {
     render(quick, "quick-agree");
     CVersionInfoDlg version;
     render(version, "version-info");
+    CAboutDlg about;
+    render(about, "about");
 }
 
 }  // namespace

@@ -5,15 +5,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXCommonLib/CDataLinkManager.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "MainFrameTestSupport.h"
+#include "dialogs/AboutDlg.h"
 #include "frame/MdiKeyFilter.h"
 #include "frame/ShellMessages.h"
 #include "platform/core/IniFile.h"
@@ -134,6 +137,31 @@ TEST_F(MainFrameTest, ScreenThatCannotBeMadeIsReported) {
     void* pointer = &linked;
     EXPECT_EQ(DataLinkManager()->GetLinkDataItemPtr("LINK_TO_FAILING", pointer), 1);
     EXPECT_EQ(pointer, nullptr);
+}
+
+TEST_F(MainFrameTest, AboutBoxShowsTheNameVersionAndCopyright) {
+    const std::string version =
+        platform::JoinPath(platform::GetAppPath(), platform::kConfigFolder, "Version.ini");
+    platform::IniFile(version).WriteString("VERSION_INFO", "VER", "2.3.4");
+    std::vector<std::string> texts;
+    int32_t ended = 0;
+    runner.then([&](QDialog& dialog) {
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            texts.push_back(label->text().toStdString());
+        auto& about = dynamic_cast<platform::ui::TemplateDialog&>(dialog);
+        auto* ok = qobject_cast<QPushButton*>(about.control(platform::ui::kIdOkButton));
+        if (ok != nullptr)
+            ok->click();
+        ended = about.endCode();
+        return ended;
+    });
+    Command(ID_APP_ABOUT);
+    std::filesystem::remove(version);
+    ASSERT_EQ(runner.titles().size(), 1u);
+    EXPECT_EQ(runner.titles()[0], "Quorvex Zentiq のバージョン情報");
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{kAboutProductText, "Ver. 2.3.4", kAboutCopyrightText}));
+    EXPECT_EQ(ended, platform::ui::kIdOkButton);
 }
 
 TEST_F(MainFrameTest, ClosingAsksBeforeTheProgramLogsOut) {

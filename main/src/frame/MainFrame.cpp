@@ -26,6 +26,7 @@
 #include "KXCommonLib/KXScreenMessages.h"
 #include "KXCommonLib/MenuRecord.h"
 #include "dde/CKXDDEServer.h"
+#include "dialogs/AboutDlg.h"
 #include "dialogs/NoticeDlg.h"
 #include "dialogs/VersionInfoDlg.h"
 #include "frame/MdiKeyFilter.h"
@@ -402,6 +403,11 @@ bool CMainFrame::AcceptQuickOrder() {
 void CMainFrame::OnCommand(int32_t id) {
     if (id == ID_APP_EXIT) {
         ExitProgram();
+        return;
+    }
+    if (id == ID_APP_ABOUT) {
+        CAboutDlg about(this);
+        about.runModal();
         return;
     }
     if (id < 1 || id > 10000)
