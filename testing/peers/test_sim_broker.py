@@ -295,6 +295,9 @@ class DemoMode(unittest.TestCase):
                 want["server"]["testgatewayhost"] = f"localhost:{broker.port}"
                 want["server"]["testpushhost"] = f"localhost:{broker.push_port}"
                 want["server"]["testmaintenancehost"] = f"localhost:{broker.port}"
+                # No chart feed runs beside it: the chart service is aimed at this machine.
+                want["server"]["defaultchartserviceurl"] = f"https://localhost:{broker.port}/hist/"
+                want["server"]["defaultchartrealserver"] = "localhost"
                 self.assertEqual(want, read_ini(os.path.join(folder, "Config", "System.ini")))
                 header, _ = broker.post("login/Login", {"loginId": "demo",
                                                         "password": "demo1234"}, "demo")

@@ -60,6 +60,10 @@ SimBrokerInstall::SimBrokerInstall(const TempDir& app, const std::vector<std::st
               "[SYSENV]\nTYPE=1\n[SERVER]\nTestGatewayHost=" + gateway +
                   "\nTestPushHost=localhost:" + std::to_string(pushPort_) +
                   "\nProductionMaintenanceHost=" + gateway +
+                  // No chart feed runs beside the broker: aimed at this machine, the chart
+                  // service's connection is refused at once instead of looking up the real feed.
+                  "\nDefaultChartServiceUrl=https://" + gateway +
+                  "/hist/\nDefaultChartRealServer=localhost" +
                   "\n[INIT_ERRMSG]\n01=データの取得に失敗しました。\n");
 }
 
