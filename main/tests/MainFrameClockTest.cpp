@@ -41,9 +41,11 @@ TEST(ServerClockTest, SecondsAddAcrossDaysMonthsYearsAndLeapDays) {
 }
 
 TEST(ServerClockTest, ResponseDateTimeReadsFourteenDigitsOfARealMoment) {
-    EXPECT_TRUE(ParseResponseDateTime("20240229120304") == CKXDateTime(2024, 2, 29, 12, 3, 4));
+    // The gateway's stamps carry milliseconds after the seconds: only the first 14 count.
+    for (const char* good : {"20240229120304", "20240229120304123", "202402291203045"})
+        EXPECT_TRUE(ParseResponseDateTime(good) == CKXDateTime(2024, 2, 29, 12, 3, 4)) << good;
     for (const char* bad :
-         {"", "2024022912030", "202402291203045", "20230229120304", "20241301000000",
+         {"", "2024022912030", "20230229120304", "20230229120304000", "20241301000000",
           "20240101246000", "2024-1-01000000", " 2024010100000"})
         EXPECT_FALSE(ParseResponseDateTime(bad).IsValid()) << bad;
 }

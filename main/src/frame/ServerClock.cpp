@@ -36,9 +36,11 @@ CKXDateTime AddSeconds(const CKXDateTime& time, int64_t seconds) {
 }
 
 CKXDateTime ParseResponseDateTime(const std::string& text) {
-    if (text.size() != 14)
+    // The gateway stamps its replies with milliseconds after the seconds; the clock reads the
+    // six fields from the first 14 characters and leaves the rest.
+    if (text.size() < 14)
         return CKXDateTime();
-    for (char c : text) {
+    for (char c : text.substr(0, 14)) {
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return CKXDateTime();
     }
