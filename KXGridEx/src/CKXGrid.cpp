@@ -1939,12 +1939,43 @@ bool CKXGrid::allowTrackColWidth(int32_t col) {
 }
 
 void CKXGrid::paintEvent(QPaintEvent* event) {
+    // Draws only: the windows laid over the table are put on top by RaiseChildWindows when the
+    // stacking changes, since a raise repaints the grid beneath and would paint for ever.
     GridView::paintEvent(event);
-    if (IsList() || !m_bRedrawChildren || parentWidget() == nullptr) {
+}
+
+bool CKXGrid::event(QEvent* event) {
+    const bool handled = GridView::event(event);
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::ZOrderChange:
+        case QEvent::ParentChange:
+            RaiseChildWindows();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+bool CKXGrid::eventFilter(QObject* watched, QEvent* event) {
+    // A laid-over window that is shown or lowered may now lie below the grid.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::ZOrderChange) &&
+        std::find(m_arrChildWnd.begin(), m_arrChildWnd.end(), watched) != m_arrChildWnd.end()) {
+        RaiseChildWindows();
+    }
+    return GridView::eventFilter(watched, event);
+}
+
+void CKXGrid::RaiseChildWindows() {
+    if (IsList() || !m_bRedrawChildren || parentWidget() == nullptr || m_bRaisingChildren) {
         return;
     }
-    // Only when one of them has come to lie below the grid: raising a window repaints what lies
-    // beneath it, this grid included, so raising them on every paint painted for ever.
+    for (QWidget* child : m_arrChildWnd) {
+        if (child) {
+            child->installEventFilter(this);  // installing twice keeps one filter
+        }
+    }
     const QObjectList& stack = parentWidget()->children();
     const qsizetype grid = stack.indexOf(this);
     const auto below = [&](const QWidget* child) {
@@ -1954,11 +1985,13 @@ void CKXGrid::paintEvent(QPaintEvent* event) {
     if (std::none_of(m_arrChildWnd.begin(), m_arrChildWnd.end(), below)) {
         return;
     }
+    m_bRaisingChildren = true;
     for (QWidget* child : m_arrChildWnd) {
-        if (child && child->isVisible()) {
+        if (child && child->isVisible() && child->parentWidget() == parentWidget()) {
             child->raise();
         }
     }
+    m_bRaisingChildren = false;
 }
 
 // --- Messages -------------------------------------------------------------------------------

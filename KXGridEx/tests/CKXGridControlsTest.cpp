@@ -526,28 +526,58 @@ TEST(CKXGridCellSize, RowHeightToFitFollowsWrappingFontAndColumnWidth) {
 
 namespace {
 
-TEST(CKXGridTable, APaintPutsTheChildWindowsLaidOverTheTableBackOnTop) {
+// The windows laid over a table grid go back on top when the stacking changes, and never from a
+// paint: a raise repaints the grid beneath, so a paint that raised painted again.
+TEST(CKXGridTable, TheChildWindowsLaidOverTheTableGoBackOnTopWhenTheStackingChanges) {
     kxtest::TestApp();
     Pictures pictures;
     QWidget form;
     form.resize(300, 200);
     QWidget child(&form);  // made first: below the grid
     child.setGeometry(10, 10, 50, 20);
+    QWidget hidden(&form);  // shown later
+    hidden.setGeometry(70, 10, 50, 20);
+    hidden.hide();
     CKXGrid grid(&form, Environment(pictures));
     grid.setGeometry(0, 0, 300, 200);
     grid.Initialize(1, false, "");
     grid.SetGridTableInfo(2, 2);
     grid.ApplyGridTableInfo(false);
+    grid.m_bRedrawChildren = 1;
+    grid.m_arrChildWnd = {&child, &hidden};
+    const auto above = [&](const QWidget& w) {
+        return form.children().indexOf(&w) > form.children().indexOf(&grid);
+    };
     form.show();
     ASSERT_TRUE(
         kxtest::PumpUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
-    const auto onTop = [&] { return form.children().last() == &child; };
-    grid.viewport()->repaint();
-    EXPECT_FALSE(onTop());  // not asked for
+    EXPECT_TRUE(above(child)) << "shown";
+
+    child.lower();
+    EXPECT_TRUE(above(child)) << "lowered";
+    grid.raise();
+    EXPECT_TRUE(above(child)) << "grid raised";
+    hidden.show();
+    EXPECT_TRUE(above(hidden)) << "shown later";
+
+    // A paint leaves the stacking as it finds it.
+    grid.m_bRedrawChildren = 0;
+    grid.raise();
     grid.m_bRedrawChildren = 1;
-    grid.m_arrChildWnd = {&child};
+    ASSERT_FALSE(above(child));
     grid.viewport()->repaint();
-    EXPECT_TRUE(onTop());
+    EXPECT_FALSE(above(child)) << "a paint raised a window";
+    grid.RaiseChildWindows();
+    EXPECT_TRUE(above(child));
+    EXPECT_TRUE(above(hidden));
+
+    // A list grid lays nothing over itself.
+    CKXGrid list(&form, Environment(pictures));
+    list.Initialize(0, false, "");
+    list.m_bRedrawChildren = 1;
+    list.m_arrChildWnd = {&child};
+    list.show();
+    EXPECT_LT(form.children().indexOf(&child), form.children().indexOf(&list));
 }
 
 TEST(CKXGridCellSize, ABitmapButtonNeedsItsTallestPicture) {

@@ -229,9 +229,15 @@ public:
                                           platform::LParam lParam);
 
     // Public for screens that lay child windows over a table grid: with m_bRedrawChildren set,
-    // every paint of a table grid puts the visible windows of m_arrChildWnd back on top.
+    // a table grid puts the visible windows of m_arrChildWnd back on top whenever the stacking
+    // may have put one below it: when the grid is shown, raised or given a new parent, and when
+    // one of those windows is shown or lowered. A paint never does it: raising a window repaints
+    // what lies beneath it, the grid included.
     int m_bRedrawChildren = 0;
     std::vector<QWidget*> m_arrChildWnd;
+    // Puts the visible windows of m_arrChildWnd above the grid when one lies below it (table
+    // grid with m_bRedrawChildren only); for a screen that fills the list once shown.
+    void RaiseChildWindows();
 
     // GridView hooks.
     platform::grid::CellStyle composeStyle(const platform::grid::GridCore& core, int32_t row,
@@ -250,6 +256,8 @@ protected:
     bool onMouseOver(const platform::grid::CellHit& hit, QPoint point) override;
     bool allowTrackColWidth(int32_t col) override;
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     using CellKey = std::pair<int32_t, int32_t>;  // grid row, grid column
@@ -321,6 +329,7 @@ private:
     int32_t m_editRow = -1;
     int32_t m_editCol = -1;
     uint32_t m_nActivateFlags = kActivateOnClick;
+    bool m_bRaisingChildren = false;  // RaiseChildWindows is running
     std::shared_ptr<const platform::ui::Bitmap> m_bitmapNormal;
     std::shared_ptr<const platform::ui::Bitmap> m_bitmapPressed;
     std::shared_ptr<const platform::ui::Bitmap> m_bitmapFocus;
