@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -14,12 +15,15 @@
 #include "dde/CKXDDEServer.h"
 #include "kxtest/FakeMasterData.h"
 #include "kxtest/Messages.h"
+#include "kxtest/RecordingAgents.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
+#include "platform/core/QtMessagePump.h"
 #include "platform/dde/DdeClient.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
 
 namespace {
 
@@ -136,6 +140,49 @@ TEST_F(DdeRateServerTest, FirstConversationLoadsPricesAndTheLastUnsubscribes) {
     // An error reply keeps the values.
     AnswerPriceLoad("NG", {{{"productId", "SPOT_USD/JPY"}, {"bidStreamingPrice", "1.000"}}});
     EXPECT_EQ(server_.GetValue("USD/JPY.bidPrice"), "150.123");
+}
+
+// Clients that connect, read and leave one after another each start a price load, but only one
+// all-products request is in flight at a time: the paced price path is not filled ahead of the
+// screens' own requests.
+TEST_F(DdeRateServerTest, PollingClientsShareOneLatestPriceRequestInFlight) {
+    platform::QtMessagePump pump;  // runs the bridge's pacing ticks
+    kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
+    kxl::RefCountedPtr<kxl::VodavoZever> previous(container->getVodavoZever());
+    kxl::RefCountedPtr<kxtest::BridgeAgent> agent(new kxtest::BridgeAgent());
+    container->setVodavoZever(agent.get());
+    const auto latestPriceRequests = [&] {
+        const auto paths = agent->sentPaths();
+        return std::count(paths.begin(), paths.end(), "price/GetLatestPrice");
+    };
+    const auto pollOnce = [&] {
+        OnClientThread([&] {
+            DdeClient client;
+            ASSERT_TRUE(client.connect("VarendaDDESvr", "Rate", kWait).ok());
+            ASSERT_TRUE(client.request("USD/JPY.bidPrice", kWait).ok());
+        });
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return server_.GetConversationCount() == 0; }, 20000));
+    };
+    for (int i = 0; i < 5; ++i) {
+        pollOnce();
+    }
+    EXPECT_EQ(server_.GetPriceLoadCount(), 5) << "each client was the first conversation";
+    kxtest::PumpUntil([] { return false; }, 1500);  // a paced queue would let more out by now
+    EXPECT_EQ(latestPriceRequests(), 1);
+    EXPECT_TRUE(server_.IsPriceRequestInFlight());
+
+    // Once answered, the next first conversation loads again.
+    ASSERT_FALSE(agent->sent.empty());
+    agent->reply(0);
+    EXPECT_FALSE(server_.IsPriceRequestInFlight());
+    pollOnce();
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return latestPriceRequests() == 2; }, 5000));
+    agent->reply(agent->sent.size() - 1);
+    EXPECT_FALSE(server_.IsPriceRequestInFlight());
+
+    server_.UnsubscribeAll();
+    CVodavoZeverWnd::DestroyVodavoZeverWnd();
+    container->setVodavoZever(previous.get());
 }
 
 TEST_F(DdeRateServerTest, SwapPointItemTakesTheProductMastersValue) {

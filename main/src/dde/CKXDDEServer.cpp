@@ -197,15 +197,55 @@ void CKXDDEServer::PriceLoad() {
             m_subscribedPairs.push_back(product->currencyPair);
         }
     }
+    if (m_bPriceRequestInFlight) {
+        return;  // its reply loads the values and subscribes the list just made
+    }
     const kxl::RefCountedPtr<kxl::VodavoZeverMessage> message = MakeGetLatestPriceRequest("");
-    asyncRequest(message, this, nullptr, false);
+    // Set first: an outcome may arrive before asyncRequest returns.
+    m_bPriceRequestInFlight = true;
+    if (!asyncRequest(message, this, nullptr, false)) {
+        m_bPriceRequestInFlight = false;
+    }
+}
+
+namespace {
+
+bool IsLatestPriceRequest(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
+    return request && request->header().getMessageTypeId() == kLatestPricePath;
+}
+
+}  // namespace
+
+void CKXDDEServer::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                             void* user) {
+    if (IsLatestPriceRequest(request)) {
+        m_bPriceRequestInFlight = false;
+    }
+    CVodavoZeverWnd::onTimeout(request, user);
+}
+
+void CKXDDEServer::onCanceled(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                              void* user) {
+    if (IsLatestPriceRequest(request)) {
+        m_bPriceRequestInFlight = false;
+    }
+    CVodavoZeverWnd::onCanceled(request, user);
+}
+
+void CKXDDEServer::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                           const kxl::ErrorInfo& error, void* user) {
+    if (IsLatestPriceRequest(request)) {
+        m_bPriceRequestInFlight = false;
+    }
+    CVodavoZeverWnd::onError(request, error, user);
 }
 
 void CKXDDEServer::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
                            const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void*) {
-    if (!request || request->header().getMessageTypeId() != kLatestPricePath) {
+    if (!IsLatestPriceRequest(request)) {
         return;
     }
+    m_bPriceRequestInFlight = false;
     std::string status, code, text;
     GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "");
     if (status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK && reply) {

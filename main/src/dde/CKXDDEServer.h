@@ -10,7 +10,10 @@
 //
 // - The first conversation (conversations going from none to one) loads every latest price
 //   with one "price/GetLatestPrice" and subscribes the prices of the user's pairs; the last
-//   conversation's end unsubscribes them.
+//   conversation's end unsubscribes them. One such request is in flight at a time: a load while
+//   one is outstanding (clients that connect, read and leave one after another) renews the pair
+//   list and lets the outstanding reply serve it, so polling clients queue no requests on the
+//   paced price path ahead of the screens' own.
 // - "price" and "tradeprice" notices update the values (a trade price only when its last price
 //   and volume are non-zero) and advise the clients of each changed item; an unchanged value
 //   advises nobody.
@@ -64,8 +67,11 @@ public:
 
     // --- prices ---
     // Unsubscribes what the server subscribed, subscribes the user's pairs and requests every
-    // latest price.
+    // latest price, unless that request is already in flight: its reply then loads the values
+    // and subscribes the pairs.
     void PriceLoad();
+    // A latest-price request has been sent and has had no outcome yet.
+    bool IsPriceRequestInFlight() const { return m_bPriceRequestInFlight; }
     // Unsubscribes every subscribed pair and empties the list (the last disconnect, shutdown).
     void UnsubscribeAll();
     const std::vector<std::string>& GetSubscribedPairs() const { return m_subscribedPairs; }
@@ -82,6 +88,11 @@ public:
     // --- client agent ---
     void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
                  const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    void onCanceled(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                    void* user) override;
+    void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                 const kxl::ErrorInfo& error, void* user) override;
     void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
 
     // --- hooks ---
@@ -134,6 +145,7 @@ private:
     std::vector<platform::dde::ConversationId> m_conversations;
     std::vector<std::string> m_subscribedPairs;
     int m_nPriceLoads = 0;
+    bool m_bPriceRequestInFlight = false;
 };
 
 // True for the pairs the rate server and the rate sheet leave out.
