@@ -125,7 +125,10 @@ bool MessageQueue::destroyWindow(WindowHandle window) {
                 ++it;
             }
         }
-        std::erase_if(timers_, [window](const auto& entry) { return entry.first.first == window; });
+        for (auto it = timers_.lower_bound({window, 0});
+             it != timers_.end() && it->first.first == window;) {
+            eraseTimerLocked(it++);
+        }
     }
     for (auto& record : dropped) {
         dropRecord(record, "its window was destroyed");
@@ -189,7 +192,7 @@ bool MessageQueue::setTimer(WindowHandle window, std::uintptr_t id,
             return false;
         }
         interval = std::max(interval, std::chrono::milliseconds(0));
-        timers_[{window, id}] = Timer{interval, Clock::now() + interval};
+        scheduleLocked({window, id}, interval, Clock::now() + interval);
     }
     reportDeadline();
     return true;
@@ -203,7 +206,11 @@ bool MessageQueue::killTimer(WindowHandle window, std::uintptr_t id) {
     bool killed = false;
     {
         std::lock_guard lock(mutex_);
-        killed = timers_.erase({window, id}) != 0;
+        const auto timer = timers_.find({window, id});
+        if (timer != timers_.end()) {
+            eraseTimerLocked(timer);
+            killed = true;
+        }
     }
     if (killed) {
         reportDeadline();
@@ -221,15 +228,40 @@ std::optional<MessageQueue::Clock::time_point> MessageQueue::nextTimerDeadline()
     return nextDeadlineLocked(nullptr);
 }
 
+std::size_t MessageQueue::timerCount(WindowHandle window) const {
+    std::lock_guard lock(mutex_);
+    std::size_t count = 0;
+    for (auto it = timers_.lower_bound({window, 0});
+         it != timers_.end() && it->first.first == window; ++it) {
+        ++count;
+    }
+    return count;
+}
+
+void MessageQueue::scheduleLocked(const TimerKey& key, std::chrono::milliseconds interval,
+                                  Clock::time_point due) {
+    auto [timer, fresh] = timers_.try_emplace(key);
+    if (!fresh) {
+        deadlines_.erase(timer->second.slot);
+    }
+    timer->second.interval = interval;
+    timer->second.slot = deadlines_.emplace(due, key);
+}
+
+void MessageQueue::eraseTimerLocked(std::map<TimerKey, Timer>::iterator timer) {
+    deadlines_.erase(timer->second.slot);
+    timers_.erase(timer);
+}
+
 std::optional<MessageQueue::Clock::time_point> MessageQueue::nextDeadlineLocked(
     const std::vector<WindowHandle>* filter) const {
-    std::optional<Clock::time_point> next;
-    for (const auto& [key, timer] : timers_) {
-        if (Passes(filter, key.first) && (!next || timer.due < *next)) {
-            next = timer.due;
+    // In deadline order: the first timer of a chosen window is the next one.
+    for (const auto& [due, key] : deadlines_) {
+        if (Passes(filter, key.first)) {
+            return due;
         }
     }
-    return next;
+    return std::nullopt;
 }
 
 void MessageQueue::reportDeadline() {
@@ -261,11 +293,15 @@ std::vector<MessageQueue::TimerKey> MessageQueue::takeDueTimers(
     Clock::time_point now, const std::vector<WindowHandle>* filter) {
     std::vector<TimerKey> due;
     std::lock_guard lock(mutex_);
-    for (auto& [key, timer] : timers_) {
-        if (timer.due <= now && Passes(filter, key.first)) {
-            due.push_back(key);
-            timer.due = now + timer.interval;
+    for (auto it = deadlines_.begin(); it != deadlines_.end() && it->first <= now; ++it) {
+        if (Passes(filter, it->second.first)) {
+            due.push_back(it->second);
         }
+    }
+    // Rescheduled after the walk: their next runs would otherwise come up in it again.
+    for (const TimerKey& key : due) {
+        const Timer& timer = timers_.at(key);
+        scheduleLocked(key, timer.interval, now + timer.interval);
     }
     return due;
 }

@@ -229,6 +229,59 @@ TEST_F(MessageQueueTest, TimersFireByWindowAndIdAndDieWithTheirWindow) {
     EXPECT_GE(MessageQueue::Clock::now() - start, 20ms);
 }
 
+// Many live timers: due ones fire in deadline order, a restart or kill takes a timer out of its
+// old place, and setting one costs no scan of the others (thousands of timers set and restarted
+// stay far inside a second; a scan per call took seconds).
+TEST_F(MessageQueueTest, ManyTimersKeepDeadlineOrderAndCostNoScanPerCall) {
+    const WindowHandle w = recordingWindow();
+    const WindowHandle other = recordingWindow();
+    struct Case {
+        WindowHandle window;
+        std::uintptr_t id;
+        std::chrono::milliseconds interval;
+    };
+    const Case cases[] = {{w, 1, 30ms}, {w, 2, 10ms}, {other, 3, 20ms}, {w, 4, 40ms}, {w, 5, 1h}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(queue.setTimer(c.window, c.id, c.interval));
+    }
+    EXPECT_TRUE(queue.setTimer(w, 1, 5ms)) << "restarted: now the earliest";
+    EXPECT_TRUE(queue.killTimer(w, 4));
+    EXPECT_EQ(queue.timerCount(w), 3u);
+    EXPECT_EQ(queue.timerCount(other), 1u);
+    std::vector<platform::WParam> order;  // each timer at its first tick
+    const auto start = MessageQueue::Clock::now();
+    while (order.size() < 3 && MessageQueue::Clock::now() - start < 2s) {
+        queue.dispatchPending();
+        for (const Seen& s : seen) {
+            if (std::find(order.begin(), order.end(), s.wParam) == order.end()) {
+                order.push_back(s.wParam);
+            }
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(order, (std::vector<platform::WParam>{1, 2, 3}));
+    EXPECT_TRUE(queue.destroyWindow(other));
+    EXPECT_EQ(queue.timerCount(other), 0u);
+    EXPECT_EQ(queue.timerCount(w), 3u) << "another window's timers stay";
+
+    constexpr std::uintptr_t kMany = 20000;
+    const auto timed = MessageQueue::Clock::now();
+    for (std::uintptr_t id = 100; id < 100 + kMany; ++id) {
+        queue.setTimer(w, id, std::chrono::minutes(10) + std::chrono::milliseconds(id));
+    }
+    for (std::uintptr_t id = 100; id < 100 + kMany; ++id) {
+        queue.setTimer(w, id, std::chrono::minutes(20));
+    }
+    for (std::uintptr_t id = 100; id < 100 + kMany; id += 2) {
+        queue.killTimer(w, id);
+    }
+    EXPECT_LT(MessageQueue::Clock::now() - timed, 1s);
+    EXPECT_EQ(queue.timerCount(w), 3u + kMany / 2);
+    ASSERT_TRUE(queue.nextTimerDeadline().has_value());
+    EXPECT_LT(*queue.nextTimerDeadline(), MessageQueue::Clock::now() + 1min)
+        << "the short timers still repeat";
+}
+
 TEST_F(MessageQueueTest, FilteredLoopDispatchesOnlyItsWindowsAndKeepsTheRestInOrder) {
     const WindowHandle mine = recordingWindow();
     const WindowHandle other = recordingWindow();

@@ -170,6 +170,8 @@ public:
 
     std::size_t pendingCount() const;
     std::optional<Clock::time_point> nextTimerDeadline() const;
+    // The timers running for the window.
+    std::size_t timerCount(WindowHandle window) const;
 
     // UI thread. The hook every filtered loop without an idle hook of its own runs between its
     // passes, at most once per interval (a progress animation repaints from it while the program
@@ -190,11 +192,19 @@ private:
     struct Window {
         MessageHandler handler;
     };
+    using TimerKey = std::pair<WindowHandle, std::uintptr_t>;
+    // The live timers ordered by when they are due, so setting, killing and finding the next
+    // deadline cost a logarithm of the timer count instead of a scan of every timer.
+    using Deadlines = std::multimap<Clock::time_point, TimerKey>;
     struct Timer {
         std::chrono::milliseconds interval;
-        Clock::time_point due;
+        Deadlines::iterator slot;  // this timer's entry in deadlines_; its key is the due time
     };
-    using TimerKey = std::pair<WindowHandle, std::uintptr_t>;
+    // Both under mutex_. Puts the timer in the deadline order at due (taking it out of its old
+    // place), and takes it out of both structures.
+    void scheduleLocked(const TimerKey& key, std::chrono::milliseconds interval,
+                        Clock::time_point due);
+    void eraseTimerLocked(std::map<TimerKey, Timer>::iterator timer);
 
     // Takes the oldest queued record whose window passes the filter (all windows when the
     // filter is null).
@@ -215,6 +225,7 @@ private:
     std::map<WindowHandle, std::shared_ptr<Window>> windows_;
     std::deque<Message> records_;
     std::map<TimerKey, Timer> timers_;
+    Deadlines deadlines_;
     WindowHandle nextHandle_ = 0x1000;
     QueueWaker* waker_ = nullptr;
     LogSink logSink_;
