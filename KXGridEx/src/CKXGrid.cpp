@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "GridRadioPictures.h"
 #include "KXCommonLib/CThemeManager.h"
@@ -97,11 +99,8 @@ CKXGrid::CKXGrid(QWidget* parent, GridEnvironment environment)
 }
 
 CKXGrid::~CKXGrid() {
-    for (const auto& [id, key] : m_blinkTimers) {
-        platform::MessageQueue::ui().killTimer(handle(), id);
-    }
     m_blink.clear();
-    m_blinkTimers.clear();
+    ArmHighlightTimer();  // kills the timer
 }
 
 platform::WindowHandle CKXGrid::handle() const {
@@ -634,18 +633,32 @@ void CKXGrid::StartHighlight(int32_t row, int32_t col, const HighlightColors& co
     }
     WriteStyle(row, col, s);
     redrawRange(GridRange::cell(row, col));
-    const CellKey key{row, col};
-    auto found = m_blink.find(key);
-    uintptr_t id;
-    if (found != m_blink.end()) {
-        id = found->second;  // the same cell reuses its timer, which restarts
-    } else {
-        id = m_nextTimerId++;
-        m_blink.emplace(key, id);
-        m_blinkTimers.emplace(id, key);
+    // A cell already highlighted starts its 300 ms again. Every highlight lasts as long, so a
+    // new end is never earlier than the one the running timer waits for.
+    m_blink[CellKey{row, col}] =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kHighlightMilliseconds);
+    if (!m_bHighlightTimerArmed) {
+        ArmHighlightTimer();
     }
-    platform::MessageQueue::ui().setTimer(handle(), id,
-                                          std::chrono::milliseconds(kHighlightMilliseconds));
+}
+
+void CKXGrid::ArmHighlightTimer() {
+    platform::MessageQueue& queue = platform::MessageQueue::ui();
+    if (m_blink.empty()) {
+        if (m_bHighlightTimerArmed) {
+            queue.killTimer(handle(), kHighlightTimerId);
+            m_bHighlightTimerArmed = false;
+        }
+        return;
+    }
+    auto next = m_blink.begin()->second;
+    for (const auto& [key, end] : m_blink) {
+        next = std::min(next, end);
+    }
+    const auto wait = std::max(
+        std::chrono::milliseconds(1),
+        std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()));
+    m_bHighlightTimerArmed = queue.setTimer(handle(), kHighlightTimerId, wait);
 }
 
 void CKXGrid::RestoreNormalColors(int32_t row, int32_t col) {
@@ -669,38 +682,40 @@ void CKXGrid::RestoreNormalColors(int32_t row, int32_t col) {
     redrawRange(GridRange::cell(row, col));
 }
 
-void CKXGrid::EndHighlight(uintptr_t id) {
-    const auto found = m_blinkTimers.find(id);
-    if (found == m_blinkTimers.end()) {
-        return;
-    }
-    const CellKey key = found->second;
-    platform::MessageQueue::ui().killTimer(handle(), id);
-    m_blinkTimers.erase(found);
-    m_blink.erase(key);
-    if (key.first <= core().rowCount()) {
+void CKXGrid::EndHighlight(const CellKey& key) {
+    if (m_blink.erase(key) != 0 && key.first <= core().rowCount()) {
         RestoreNormalColors(key.first, key.second);
     }
 }
 
 void CKXGrid::OnTimer(uintptr_t id) {
-    EndHighlight(id);
+    if (id != kHighlightTimerId) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<CellKey> due;
+    for (const auto& [key, end] : m_blink) {
+        if (end <= now) {
+            due.push_back(key);
+        }
+    }
+    for (const CellKey& key : due) {
+        EndHighlight(key);
+    }
+    ArmHighlightTimer();
 }
 
 void CKXGrid::MoveHighlights(const std::function<std::optional<int32_t>(int32_t)>& newRowOf) {
-    std::map<CellKey, uintptr_t> moved;
-    for (const auto& [key, id] : m_blink) {
-        const auto row = newRowOf(key.first);
-        if (!row) {
-            platform::MessageQueue::ui().killTimer(handle(), id);
-            m_blinkTimers.erase(id);
-            continue;
+    std::map<CellKey, std::chrono::steady_clock::time_point> moved;
+    for (const auto& [key, end] : m_blink) {
+        if (const auto row = newRowOf(key.first)) {
+            moved.emplace(CellKey{*row, key.second}, end);
         }
-        const CellKey newKey{*row, key.second};
-        moved.emplace(newKey, id);
-        m_blinkTimers[id] = newKey;
     }
     m_blink = std::move(moved);
+    if (m_blink.empty()) {
+        ArmHighlightTimer();  // kills the timer
+    }
 }
 
 bool CKXGrid::IsHighlighted(int32_t row, int32_t col) const {

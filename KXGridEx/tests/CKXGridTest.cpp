@@ -93,6 +93,34 @@ TEST(CKXGridHighlight, RiseAndFallColoursThenTheNormalColoursAfter300Ms) {
     EXPECT_EQ(114u, grid->composeStyle(grid->core(), 1 + h, 2).textColor);  // record 1: odd block
 }
 
+// However many cells change, a grid runs one highlight timer: each change arming a timer of its
+// own made every set and kill of the queue's timers walk all of them.
+TEST(CKXGridHighlight, ManyChangedCellsShareOneTimerAndEachLasts300Ms) {
+    kxtest::TestApp();
+    auto grid = ListGrid(4, 20);
+    grid->SetDataCount(20, true, false);
+    const int h = grid->GetHeaderRows();
+    const platform::MessageQueue& queue = platform::MessageQueue::ui();
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < 20; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            grid->SetCellValue(r, c, std::to_string(r * 10 + c), true);
+        }
+    }
+    EXPECT_EQ(80u, grid->HighlightCount());
+    EXPECT_EQ(1u, queue.timerCount(grid->handle()));
+    // Later changes end later: a cell changed again 150 ms on still shows when the first end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    grid->SetCellValue(0, 0, "again", true);
+    EXPECT_EQ(1u, queue.timerCount(grid->handle()));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return grid->HighlightCount() == 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_TRUE(grid->IsHighlighted(h + 0, 1));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return grid->HighlightCount() == 0; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(450));
+    EXPECT_EQ(0u, queue.timerCount(grid->handle())) << "no highlight, no timer";
+}
+
 TEST(CKXGridSort, HeaderClicksCycleAndDashSortsLastAndBottomRowsStay) {
     kxtest::TestApp();
     auto grid = ListGrid(2);

@@ -24,6 +24,7 @@
 //
 // UI thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -274,7 +275,10 @@ private:
     std::string CellValueAt(int32_t row, int32_t col) const;  // covered: the range's top row
     void WriteStyle(int32_t row, int32_t col, const platform::grid::CellStyle& style);
     void StartHighlight(int32_t row, int32_t col, const HighlightColors& colors);
-    void EndHighlight(uintptr_t timerId);
+    void EndHighlight(const CellKey& key);
+    // Sets the grid's highlight timer to the earliest end of a running highlight, or kills it
+    // when none runs.
+    void ArmHighlightTimer();
     void MoveHighlights(const std::function<std::optional<int32_t>(int32_t)>& newRowOf);
     void RenumberPositions();
     int EnsurePositionColumn();
@@ -322,9 +326,11 @@ private:
     bool m_bDDEUse = false;
     bool m_bExcelUse = false;
     int m_nLastClickedRow = -1;
-    std::map<CellKey, uintptr_t> m_blink;        // running highlights and their timer ids
-    std::map<uintptr_t, CellKey> m_blinkTimers;  // the reverse
-    uintptr_t m_nextTimerId = 0x10000;
+    // Running highlights and when each ends. One timer per grid ends them, however many cells
+    // change: it is set for the earliest end, and each tick ends what is due and sets it again.
+    std::map<CellKey, std::chrono::steady_clock::time_point> m_blink;
+    static constexpr uintptr_t kHighlightTimerId = 0x10000;
+    bool m_bHighlightTimerArmed = false;
     std::unique_ptr<CKXGridEdit> m_edit;  // the active edit cell's editor
     int32_t m_editRow = -1;
     int32_t m_editCol = -1;
