@@ -220,6 +220,28 @@ TEST(RateBoardGrid, PriceNoticesShowTickArrowsForOneSecond) {
     }
 }
 
+// Price notices for many pairs change many cells at once; the grid ends their highlights with one
+// timer, not one per changed cell.
+TEST(RateBoardGrid, ManyChangedCellsRunOneHighlightTimer) {
+    kxtest::FakeMasterData master;
+    const std::vector<std::string> pairs = {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY",
+                                            "NZD/JPY", "CAD/JPY", "CHF/JPY", "EUR/USD"};
+    AddProducts(master, pairs);
+    BoardFixture f;
+    f.Load();
+    TestBoard& board = *f.board;
+    CKXGrid* grid = board.OneRowGrid();
+    for (const char* bid : {"1.100", "1.200"}) {  // the second notice of each pair changes it
+        for (const std::string& pair : pairs) {
+            board.onNoticeMessage(PriceNotice(pair, bid, "1.300"));
+        }
+    }
+    EXPECT_GE(grid->HighlightCount(), pairs.size());
+    EXPECT_EQ(platform::MessageQueue::ui().timerCount(grid->handle()), 1u);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return grid->HighlightCount() == 0; }, 10000));
+    EXPECT_EQ(platform::MessageQueue::ui().timerCount(grid->handle()), 0u);
+}
+
 // Records the screens the board opens and the link data handed over with them.
 struct MainWindowRecorder {
     MainWindowRecorder(Scr3001Form& board)
