@@ -20,6 +20,7 @@
 #include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/CMenuManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
+#include "KXCommonLib/ScreenLoader.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
@@ -74,6 +75,8 @@ inline const TestInstall& UseTestInstall() {
     kxtest::TestApp();
     static TestInstall install;
     platform::SetAppPathForTesting(install.path());
+    // Each test is a run of its own: a missing screen library is told of again.
+    ScreenLoader::Instance().ForgetMissingTold();
     CMenuManager* menus = MenuManager();
     if (!menus->GetMenuInfo("9906")) {
         std::filesystem::create_directories(

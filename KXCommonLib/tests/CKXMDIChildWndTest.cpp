@@ -545,7 +545,8 @@ TEST_F(ChildFrameTest, AMissingLibraryIsReportedAndCreatesNothing) {
     EXPECT_EQ(frame->CreateScreen(&menu, "", false, nullptr, false), 0);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].request.text,
-              "ファイルが見つかりません: " + install->path("Screen/Scr9999.so"));
+              "ファイルが見つかりません: " + install->path("Screen/Scr9999.so") +
+                  "\nこの画面はご利用いただけません。");
     EXPECT_EQ(frame->GetForm(), nullptr);
 }
 

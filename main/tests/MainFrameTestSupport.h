@@ -17,6 +17,7 @@
 #include "KXCommonLib/CKXMDIChildWnd.h"
 #include "KXCommonLib/CMenuManager.h"
 #include "KXCommonLib/CScreenManager.h"
+#include "KXCommonLib/ScreenLoader.h"
 #include "frame/MainFrame.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -69,6 +70,8 @@ inline const ShellInstall& UseShellInstall() {
     kxtest::TestApp();
     static ShellInstall install;
     platform::SetAppPathForTesting(install.path());
+    // Each test is a run of its own: a missing screen library is told of again.
+    ScreenLoader::Instance().ForgetMissingTold();
     return install;
 }
 

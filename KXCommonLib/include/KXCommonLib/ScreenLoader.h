@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +44,15 @@ struct ScreenLoadResult {
     int errorCode = 0;                 // errno after a failed load, else 0
     LoadedScreen screen;               // the form, after success
     ScreenLibrary* library = nullptr;  // the loaded library (also after CreateFailed)
+    bool toldBefore = false;           // a missing library the user has already been told of
 
     bool ok() const { return status == ScreenLoadStatus::Created; }
-    // The text shown to the user: "ファイルが見つかりません: <path>" for a name that is refused
-    // or a file that is missing, "読み込みエラー <code> : <path>" for a file that does not load
-    // or lacks "CreateScreen", "画面生成エラー\n" when its "CreateScreen" made no screen (the
-    // screen libraries leave that message to the framework); empty after success.
+    // The text shown to the user: "ファイルが見つかりません: <path>" for a name that is refused,
+    // the same with "この画面はご利用いただけません。" on a second line for a file that is
+    // missing (empty when the loader has already told of that file in this run), "読み込みエラー
+    // <code> : <path>" for a file that does not load or lacks "CreateScreen", "画面生成エラー\n"
+    // when its "CreateScreen" made no screen (the screen libraries leave that message to the
+    // framework); empty after success.
     std::string UserMessage() const;
 };
 
@@ -85,6 +89,10 @@ public:
     // The libraries loaded now, in loading order.
     std::vector<const ScreenLibrary*> LoadedLibraries() const;
 
+    // Forgets which missing libraries the user has been told of, as at the start of a run (for
+    // tests, which share one process's loader among many runs of the program's screens).
+    void ForgetMissingTold() { missingTold_.clear(); }
+
     // Unloads every library whose screens are all gone, last loaded first; reports each one that
     // still has screens alive and keeps it loaded (its code must outlive its forms).
     void Shutdown();
@@ -97,4 +105,5 @@ private:
     std::string screenFolder_;
     ScreenLoadReporter reporter_;
     std::vector<std::unique_ptr<ScreenLibrary>> libraries_;  // loading order
+    std::set<std::string> missingTold_;  // paths of missing libraries the user has been told of
 };

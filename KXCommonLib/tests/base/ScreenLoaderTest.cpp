@@ -99,7 +99,8 @@ TEST_F(ScreenLoaderTest, EachFailingStepIsReportedWithPathAndLoaderText) {
         {"../x.dll", ScreenLoadStatus::UnsafeName, "../x.dll", "refused module name \"../x.dll\"",
          "ファイルが見つかりません: ../x.dll", false},
         {"Scr0000.dll", ScreenLoadStatus::FileMissing, Library("Scr0000"), "no screen library ",
-         "ファイルが見つかりません: " + Library("Scr0000"), false},
+         "ファイルが見つかりません: " + Library("Scr0000") + "\nこの画面はご利用いただけません。",
+         false},
         {"Scr9905.dll", ScreenLoadStatus::LoadFailed, Library("Scr9905"),
          "cannot load " + Library("Scr9905") + ": ", "LOAD", false},
         {"Scr9903.dll", ScreenLoadStatus::NoCreateExport, Library("Scr9903"),
@@ -129,6 +130,19 @@ TEST_F(ScreenLoaderTest, EachFailingStepIsReportedWithPathAndLoaderText) {
     // Only the library whose create failed is kept; the one without CreateScreen was unloaded.
     ASSERT_EQ(loader.LoadedLibraries().size(), 1u);
     EXPECT_EQ(loader.LoadedLibraries()[0]->path(), Library("Scr9904"));
+}
+
+// A missing library is told to the user once per run, not on every attempt to open one of its
+// screens (a receipt screen whose library was not installed gave a box after every order).
+TEST_F(ScreenLoaderTest, AMissingLibraryIsToldOnce) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ScreenLoadResult result = loader.CreateScreen("Scr0001.dll", nullptr, "");
+        EXPECT_EQ(result.status, ScreenLoadStatus::FileMissing);
+        EXPECT_EQ(result.UserMessage().empty(), attempt > 0) << result.UserMessage();
+    }
+    EXPECT_FALSE(loader.CreateScreen("Scr0002.dll", nullptr, "").UserMessage().empty());
+    EXPECT_EQ(reports.size(), 4u);  // the log still has every attempt
 }
 
 TEST_F(ScreenLoaderTest, LibraryWithoutDestroyScreenLeavesItsFormsToTheirWindows) {

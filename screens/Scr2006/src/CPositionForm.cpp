@@ -862,6 +862,16 @@ void CPositionForm::ShowError(const std::string& errorCode, const std::string& e
     KXMessageBox(MessageOwner(), text, std::string(), platform::ui::kMessageBoxOk);
 }
 
+void CPositionForm::OpenReceipt(const char* screenNo) {
+    // With receipts switched off the user sees the result in the lists; nothing is opened.
+    if (LoginInfoManager()->IsOrderAcceptNotUse()) {
+        SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+        return;
+    }
+    SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
+    OpenDialog(screenNo, std::string(), kDialogCentredInWorkArea);
+}
+
 void CPositionForm::OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
     // The error shown is that of the last refused sub-request (an accepted one after it has
     // none); a refusal that reads empty is a re-login, which the main frame takes over.
@@ -883,6 +893,10 @@ void CPositionForm::OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZever
     }
     if (!refused && !allOk)
         return;
+    if (allOk && LoginInfoManager()->IsOrderAcceptNotUse()) {
+        SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+        return;
+    }
     if (allOk) {
         SetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", "2", 1, 0);
         SetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", "2", 1, 0);
@@ -922,10 +936,8 @@ void CPositionForm::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& r
                 m_pRatePanel->AnswerSplitPart(user, orderId, SplitPartResult::Accepted);
                 return;
             }
-            if (m_nCloseKind == kCloseSell || m_nCloseKind == kCloseBuy) {
-                SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
-                OpenDialog("2017", std::string(), kDialogCentredInWorkArea);
-            }
+            if (m_nCloseKind == kCloseSell || m_nCloseKind == kCloseBuy)
+                OpenReceipt("2017");
         } else if (path == kPathCancelOrder) {
             for (COrderInfo* order : m_CancelOrders)
                 order->spareText3 = "成功";
@@ -940,8 +952,7 @@ void CPositionForm::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& r
                 m_bWaitCancelAccepted = true;
             }
         } else if (path == kPathContractNetting) {
-            SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
-            OpenDialog("2031", std::string(), kDialogCentredInWorkArea);
+            OpenReceipt("2031");
         } else if (path == kPathGetOpenContractList) {
             OnListReply(reply, request);
         }

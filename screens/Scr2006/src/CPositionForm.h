@@ -137,6 +137,8 @@ private:
     void OnListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
                      const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request);
     void CompleteOpenContractList(const std::string& side);
+    // Opens the receipt screen of a single accepted close or netting, unless receipts are off.
+    void OpenReceipt(const char* screenNo);
     void OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
     void AddOrderMessageText(const std::string& text);
     void ShowError(const std::string& errorCode, const std::string& errorText);

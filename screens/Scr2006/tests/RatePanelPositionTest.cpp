@@ -459,3 +459,59 @@ TEST_F(RatePanelTest, CloseAllClosesEveryLotThatNoOtherSettleOrderHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ratepaneltest;
+
+// A close or a netting from the position panel's buttons opens its receipt (2017, 2031) only
+// when receipts are on; with them off the panel opened the receipt all the same.
+TEST_F(RatePanelTest, ThePositionButtonsOpenAReceiptOnlyWhenReceiptsAreOn) {
+    struct Case {
+        const char* name;
+        bool receiptsOff;
+        std::vector<std::string> receipts;
+    };
+    const Case cases[] = {
+        {"receipts on", false, {"2017", "2031"}},
+        {"receipts off", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place("USD/JPY", "1", 2);
+        Scr2006Form& panel = Open("USD/JPY");
+        host_.show();
+        CPositionForm& positions = *panel.GetPositionForm();
+        ASSERT_NE("-", positions.CellText(2, 1));
+        LoginInfoManager()->SetOrderConfirmNotUse(true);
+        LoginInfoManager()->SetOrderAcceptNotUse(c.receiptsOff);
+        dialogs_.clear();
+        const std::size_t closes = Requests(kSettlePath).size();
+        const std::size_t nettings = Requests("order/close/ContractNettingOrder").size();
+
+        // The sells are closed; the execution brings the buttons back with nothing open.
+        Click(positions.Button(CPositionForm::IDC_CLOSE_SELL));
+        ASSERT_TRUE(WaitRequests(kSettlePath, closes + 1));
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] { return panel.IsOrderButtonsEnabled() && positions.CellText(2, 1) == "-"; },
+            10000));
+
+        // A buy of 3 lots nets against a sell of 5.
+        Place("USD/JPY", "3", 3);
+        Place("USD/JPY", "1", 5);
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] { return positions.CellText(2, 3) == "3" && positions.CellText(2, 1) == "5"; },
+            10000));
+        Click(positions.Button(CPositionForm::IDC_NETTING));
+        ASSERT_TRUE(WaitRequests("order/close/ContractNettingOrder", nettings + 1));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return positions.CellText(2, 3) == "-"; }, 10000));
+        Settle();
+        EXPECT_EQ(c.receipts, dialogs_);
+        EXPECT_TRUE(boxes_.shown().empty()) << boxes_.shown().front().request.text;
+        panel_.reset();
+    }
+    LoginInfoManager()->SetOrderAcceptNotUse(false);
+    LoginInfoManager()->SetOrderConfirmNotUse(false);
+}
+
+}  // namespace

@@ -33,8 +33,13 @@ bool IsRegularFile(const std::string& path) {
 std::string ScreenLoadResult::UserMessage() const {
     switch (status) {
         case ScreenLoadStatus::UnsafeName:
-        case ScreenLoadStatus::FileMissing:
             return "ファイルが見つかりません: " + path;
+        case ScreenLoadStatus::FileMissing:
+            // Said once per library and run: each later open of its screens is a silent no-op
+            // instead of a box per attempt.
+            if (toldBefore)
+                return {};
+            return "ファイルが見つかりません: " + path + "\nこの画面はご利用いただけません。";
         case ScreenLoadStatus::LoadFailed:
         case ScreenLoadStatus::NoCreateExport:
             return "読み込みエラー " + std::to_string(errorCode) + " : " + path;
@@ -118,6 +123,7 @@ ScreenLoadResult ScreenLoader::LoadLibrary(std::string_view moduleName) {
     if (!IsRegularFile(result.path)) {
         result.status = ScreenLoadStatus::FileMissing;
         result.detail = "no screen library " + result.path;
+        result.toldBefore = !missingTold_.insert(result.path).second;
         return Fail(std::move(result));
     }
 
