@@ -368,7 +368,14 @@ class Positions(unittest.TestCase):
             sim.broker.advance_day()
         self.assertEqual([("3", "3220"), ("1", "-1820")],  # 230*2*7 and -260*1*7
                          [(p["buySellType"], p["baseSwapInterest"]) for p in sim.positions()])
-        self.assertEqual("1400", sim.margin()["unsettledSwap"])
+        margin = sim.margin()
+        self.assertEqual("1400", margin["unsettledSwap"])
+        # The P/L and the swap have their own fields; the cash flow beyond them is none here, so
+        # a client adding the three counts each once.
+        self.assertEqual("0", margin["plUnrealizedCashflowValue"])
+        self.assertEqual(int(margin["effectiveMargin"]) - int(margin["receivedMargin"]),
+                         int(margin["unsettledPL"]) + int(margin["unsettledSwap"])
+                         + int(margin["plUnrealizedCashflowValue"]))
         buy = sim.positions(buySellType="3")[0]
         sim.ok("order/close/CloseOrderSingle",
                {"productId": USDJPY, "buySellType": "1", "orderType": "2",

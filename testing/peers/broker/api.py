@@ -606,7 +606,9 @@ class GatewayApi:
                 "positionRequiredMargin": str(m["position_required"]),
                 "orderingRequiredMargin": str(m["ordering_required"]),
                 "unsettledPL": str(m["unsettled_pl"]), "unsettledSwap": str(m["unsettled_swap"]),
-                "plUnrealizedCashflowValue": str(m["unsettled_pl"] + m["unsettled_swap"]),
+                # Unrealized cash flows beyond the positions' P/L and swap (none here): the
+                # client adds this to unsettledPL and unsettledSwap for its total.
+                "plUnrealizedCashflowValue": "0",
                 "unrealizedCommission": "0", "receivableCommission": "0",
                 "fxEAccountMarginProductList": products}
 
