@@ -45,6 +45,8 @@ TEST(LoginInputCheckTest, ReportsTheFirstFaultOfIdAndPassword) {
     const LoginInputError missingId{"7001", "ログインＩＤ"};
     const LoginInputError missingPassword{"7001", "パスワード"};
     const LoginInputError form{"7013", ""};
+    // A password of the wrong form names the password, not the login id.
+    const LoginInputError passwordForm{"7013", "", kPasswordFormText};
     const std::string longest(kPasswordMaxLength, 'p');
     const std::string tooLong(kPasswordMaxLength + 1, 'p');
     const Case cases[] = {
@@ -52,14 +54,14 @@ TEST(LoginInputCheckTest, ReportsTheFirstFaultOfIdAndPassword) {
         {"", "", missingId},
         {"abc4567", "", form},  // 7 characters: the id is checked before the password
         {"abcd5678", "", missingPassword},
-        {"abcd5678", "12345", form},
+        {"abcd5678", "12345", passwordForm},
         {"abcd5678", "123456", std::nullopt},
         {"abcd5678", longest.c_str(), std::nullopt},
-        {"abcd5678", tooLong.c_str(), form},
+        {"abcd5678", tooLong.c_str(), passwordForm},
         {"abcd567ｱ", "123456", form},   // half-width katakana
         {"abcd567漢", "123456", form},  // double-byte character
-        {"abcd5678", "pass漢word", form},
-        {"abcd5678", "passｱword", form},
+        {"abcd5678", "pass漢word", passwordForm},
+        {"abcd5678", "passｱword", passwordForm},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CheckLoginInput(c.id, c.password), c.expected) << c.id << " / " << c.password;
@@ -75,10 +77,14 @@ TEST_F(LoginDialogTest, InputFaultsAreShownAndNothingIsSent) {
     Login(dialog, "zq10000", "secret12");
     Login(dialog, "zq100001", "");
     Login(dialog, "zq100001", "12345");
-    EXPECT_EQ(runner_.boxes,
-              (std::vector<std::string>{
-                  MasterManager()->GetErrorMessage("7001", "ログインＩＤ"), Text("7013"),
-                  MasterManager()->GetErrorMessage("7001", "パスワード"), Text("7013")}));
+    Login(dialog, "zq100001", "abc");
+    const std::string passwordText = kPasswordFormText;
+    EXPECT_EQ(
+        runner_.boxes,
+        (std::vector<std::string>{
+            MasterManager()->GetErrorMessage("7001", "ログインＩＤ"), Text("7013"),
+            MasterManager()->GetErrorMessage("7001", "パスワード"), passwordText, passwordText}));
+    EXPECT_EQ(Text("7013").find("ログインID"), 0u) << Text("7013");
     EXPECT_TRUE(Requests("login/Login").empty());
     EXPECT_EQ(dialog.result(), 0);
 }

@@ -287,7 +287,9 @@ void CLoginDlg::OnLogin() {
     const std::string id = TrimLoginText(m_pIdEdit->text().toStdString());
     const std::string password = TrimLoginText(m_pPasswordEdit->text().toStdString());
     if (const std::optional<LoginInputError> error = CheckLoginInput(id, password)) {
-        KXMessageBoxEx(this, Message(error->code, error->argument), "", 0);
+        const std::string text =
+            error->text.empty() ? Message(error->code, error->argument) : error->text;
+        KXMessageBoxEx(this, text, "", 0);
         return;
     }
     m_strLoginId = id;

@@ -66,7 +66,7 @@ std::optional<LoginInputError> CheckLoginInput(std::string_view loginId,
     const std::size_t length = InputCharacterCount(password);
     if (length < kPasswordMinLength || length > kPasswordMaxLength ||
         !IsPlainSingleByte(password)) {
-        return LoginInputError{"7013", ""};
+        return LoginInputError{"7013", "", kPasswordFormText};
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The form of a login id and password, checked before anything is sent. The first failure is
-// reported as a message-table code with its argument; the texts come from the message table.
+// reported as a message-table code with its argument; the texts come from the message table,
+// but for a password of the wrong form, whose code's table text speaks of the login id.
 
 #include <optional>
 #include <string>
@@ -10,9 +11,15 @@ inline constexpr std::size_t kLoginIdLength = 8;
 inline constexpr std::size_t kPasswordMinLength = 6;
 inline constexpr std::size_t kPasswordMaxLength = 47;
 
+// The text of a password of the wrong form. Its code 7013 shares the message table's entry
+// with the login id, whose text names the id, so the password's own text is given here.
+inline constexpr const char* kPasswordFormText =
+    "パスワードは6～47文字の半角英数字で入力してください。";
+
 struct LoginInputError {
     std::string code;      // "7001" (missing) or "7013" (wrong form)
     std::string argument;  // the field's name for 7001, else empty
+    std::string text;      // shown instead of the table's text of the code when not empty
 
     bool operator==(const LoginInputError&) const = default;
 };
