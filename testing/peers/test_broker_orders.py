@@ -418,6 +418,15 @@ class Positions(unittest.TestCase):
                 "openContractSubNo": "1",
                 "contractNettingList": [{"closeContractId": sell["cContractId"],
                                          "closeContractSubNo": "1", "organizeAmount": "10000"}]})
+        # Each side's execution is notified, marked as a netting's.
+        netted = [b for _, n, t, b in sim.listener.notices
+                  if (n, t) == ("execution", "EXECUTION") and b.get("specialExecutionType") == "5"]
+        self.assertEqual({(buy["cContractId"], "1", "10000", "true"),
+                          (sell["cContractId"], "3", "10000", "true")},
+                         {(b["contractId"], b["buySellType"], b["executionAmount"],
+                           b["isCloseOrder"]) for b in netted})
+        self.assertEqual({"5"}, {e["specialExecutionType"] for e in sim.executions()
+                                 if e["isCloseOrder"] == "1"})
         self.assertEqual([("3", "10000")], [(p["buySellType"], p["noSettledAmount"])
                                             for p in sim.positions()])
         self.assertEqual(3000000 + 2980, sim.account().cash)  # (150.300-150.002)*10000

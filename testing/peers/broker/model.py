@@ -19,6 +19,8 @@ EXPIRY_DAY, EXPIRY_WEEK, EXPIRY_NONE, EXPIRY_AT = "0", "1", "2", "3"
 # Composite types: single; IFD first and second; OCO legs; IFD-OCO first and its OCO legs.
 SINGLE, IFD_FIRST, IFD_SECOND, OCO_FIRST, OCO_SECOND = "0", "1", "2", "3", "4"
 IFDOCO_FIRST, IFDOCO_LIMIT, IFDOCO_STOP = "5", "6", "7"
+# The special execution type of the executions of a netting (建玉整理).
+NETTING = "5"
 # Cash movement types.
 CASH_DEPOSIT, CASH_WITHDRAWAL, CASH_SETTLEMENT, CASH_SWAP, CASH_COMMISSION = "1", "2", "3", "4", "5"
 

@@ -21,8 +21,8 @@ from . import market as mkt
 from .model import (BUY, BY_CUSTOMER, CANCELLED, CASH_COMMISSION, CASH_DEPOSIT,
                     CASH_SETTLEMENT, CASH_SWAP, CASH_WITHDRAWAL, EXECUTED, EXPIRED, EXPIRY_AT,
                     EXPIRY_DAY, EXPIRY_NONE, EXPIRY_WEEK, IFD_SECOND, IFDOCO_LIMIT, IFDOCO_STOP,
-                    LIMIT, LOSS_CUT, MARKET, OCO_DONE, PARENT_CANCELLED, SELL, STOP, STOP_LIMIT,
-                    STREAMING, WAITING, WORKING, Account, CashEvent, Contract, Execution, Order,
+                    LIMIT, LOSS_CUT, MARKET, NETTING, OCO_DONE, PARENT_CANCELLED, SELL, STOP,
+                    STOP_LIMIT, STREAMING, WAITING, WORKING, Account, CashEvent, Contract, Execution, Order,
                     Reservation, Session, Withdrawal, opposite, round_yen)
 
 ROLL_HOUR = 7  # the trading day starts at 07:00
@@ -675,8 +675,12 @@ class Broker:
                 buy, sell = (first, second) if first.side == BUY else (second, first)
                 # The buy is closed at the sell's price and the sell at its own: the two together
                 # realise the difference of their prices once.
-                results += self._settle(account, buy, amount, sell.price, "", "0", "0")
-                results += self._settle(account, sell, amount, sell.price, "", "0", "0")
+                results += self._settle(account, buy, amount, sell.price, "", "0", NETTING)
+                results += self._settle(account, sell, amount, sell.price, "", "0", NETTING)
+            # A netting has no order, but its executions are notified as every execution is:
+            # the client learns from them that the positions are gone.
+            for e in results:
+                self._netting_notice(account, e)
             return results
 
     # ---- change and cancel --------------------------------------------------------------------
@@ -989,6 +993,19 @@ class Broker:
                      "isCloseOrder": "true" if execution.is_close else "false",
                      "specialExecutionOrderType": execution.special})
         self.listener.notice(order.account.login_id, "execution", "EXECUTION", body)
+
+    def _netting_notice(self, account, execution):
+        p = execution.product
+        body = {
+            "orderId": "", "productId": p.product_id, "currencyPair": p.pair,
+            "buySellType": execution.side, "isCloseOrder": "true",
+            "executionId": execution.execution_id,
+            "executionPrice": p.text(execution.price),
+            "executionAmount": str(execution.amount), "contractId": execution.contract_id,
+            "specialExecutionType": execution.special,
+            "timestamp": self.now().strftime("%Y/%m/%d %H:%M:%S"),
+        }
+        self.listener.notice(account.login_id, "execution", "EXECUTION", body)
 
     def hold_market_orders(self, on):
         """While on, market orders are accepted and stay working (an order entered while the
