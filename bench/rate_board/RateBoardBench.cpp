@@ -11,18 +11,26 @@
 // a second pass times every notice alone for the 50th and 99th percentiles of the UI-thread
 // time. Painting is not in either figure: the board's window is not shown, so repaints stay
 // requests the event loop would coalesce.
+// A last pass shows the board and the panels and reports what painting costs: the UI thread's
+// CPU share and its paints while nothing arrives and while 14 pairs tick twice a second, and the
+// percentiles of each notice timed together with the paint it causes.
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -164,7 +172,7 @@ struct Fixture {
         }
         // The rate panels, from the real panel library.
         for (int i = 0; i < kPanels; ++i) {
-            ScreenLoadResult made = loader.CreateScreen("Scr2006.dll", &host, "");
+            ScreenLoadResult made = loader.CreateScreen("Scr2006.dll", &panelHost, "");
             if (!made.ok()) {
                 std::fprintf(stderr, "%s\n", made.UserMessage().c_str());
                 std::exit(1);
@@ -177,8 +185,13 @@ struct Fixture {
             panel->SetSkipPriceRequest(1);
             panel->Form()->OnSelchangeCodeCombo(PairName(i));
             agent.addMessageHandler("price", PairName(i), panel->Form());
+            // Side by side, as a person lays them out: shown, each paints only itself.
+            QWidget* form = panel->Form();
+            form->move((i % 5) * form->width(), (i / 5) * form->height());
+            panelSize = form->size();
             panels.push_back(std::move(made.screen));
         }
+        panelHost.resize(panelSize.width() * 5, panelSize.height() * 2);
         // The rate server with its advising clients.
         if (!server.Start()) {
             std::fprintf(stderr, "rate server: %s\n", server.GetLastError().c_str());
@@ -271,6 +284,8 @@ struct Fixture {
     kxtest::TestVodavoZever agent;
     std::vector<MessagePtr> notices;
     QWidget host;
+    QWidget panelHost;
+    QSize panelSize;
     BenchBoard board;
     ScreenLoader loader{std::string(KX_DIST_DIR) + "/Screen"};
     std::vector<LoadedScreen> panels;
@@ -331,6 +346,98 @@ std::pair<double, double> Percentiles(Step step) {
     return {us[us.size() / 2], us[us.size() * 99 / 100]};
 }
 
+// Counts the paint events of every widget of the process.
+class PaintCounter : public QObject {
+public:
+    long paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+struct CpuShare {
+    double uiThread = 0;  // share of one core
+    double process = 0;   // the clients' and the drain's threads too
+    long paints = 0;
+};
+
+// Runs the event loop for the duration, with tick called every interval when given, and measures
+// the CPU it took.
+CpuShare RunAndMeasure(std::chrono::milliseconds duration, PaintCounter& counter,
+                       std::chrono::milliseconds interval = 0ms,
+                       const std::function<void()>& tick = {}) {
+    QEventLoop loop;
+    QTimer ticks;
+    if (tick) {
+        QObject::connect(&ticks, &QTimer::timeout, tick);
+        ticks.start(static_cast<int>(interval.count()));
+    }
+    QTimer::singleShot(static_cast<int>(duration.count()), &loop, &QEventLoop::quit);
+    const long paintsBefore = counter.paints;
+    const double ui = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const auto wall = Clock::now();
+    loop.exec();
+    const double seconds = std::chrono::duration<double>(Clock::now() - wall).count();
+    CpuShare share;
+    share.uiThread = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - ui) / seconds;
+    share.process = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) / seconds;
+    share.paints = counter.paints - paintsBefore;
+    return share;
+}
+
+// The board and the panels shown and painted: idle CPU, CPU at the demo's pace, and each notice
+// timed with the paint it causes.
+void ShownPass() {
+    constexpr int kDemoPairs = 14;
+    constexpr auto kDemoInterval = 1000ms / (kDemoPairs * 2);
+    Fixture& f = *g_fixture;
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    f.host.show();
+    f.panelHost.show();
+    const auto exposed = [](QWidget& w) {
+        return w.windowHandle() && w.windowHandle()->isExposed();
+    };
+    const auto deadline = Clock::now() + 10s;
+    while (!(exposed(f.host) && exposed(f.panelHost)) && Clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    RunAndMeasure(1000ms, counter);  // the first paints and the tick arrows' timers settle
+    const CpuShare idle = RunAndMeasure(3000ms, counter);
+    std::size_t n = 0;
+    const CpuShare paced = RunAndMeasure(3000ms, counter, kDemoInterval, [&] {
+        f.Ours((n % kDemoPairs) + kPairs * (n / kDemoPairs));
+        ++n;
+    });
+    const auto [paintP50, paintP99] = Percentiles([](std::size_t i) {
+        g_fixture->Ours(i);
+        QCoreApplication::processEvents();  // the repaint the notice asked for
+    });
+    qApp->removeEventFilter(&counter);
+    std::printf("\nshown and painted:\n");
+    std::printf(
+        "  idle, nothing arriving:   UI thread %.1f%% of a core (process %.1f%%), %ld "
+        "paints in 3 s\n",
+        idle.uiThread * 100, idle.process * 100, idle.paints);
+    std::printf(
+        "  %d pairs at 2 ticks/s:    UI thread %.1f%% of a core (process %.1f%%), %ld "
+        "paints in 3 s\n",
+        kDemoPairs, paced.uiThread * 100, paced.process * 100, paced.paints);
+    std::printf("  each notice with its paint: p50 %.1f us, p99 %.1f us\n", paintP50, paintP99);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -367,6 +474,7 @@ int main(int argc, char** argv) {
         "p99 %.1f us (goal: p99 under 1000 us) -> %s\n",
         refP50, refP99, ourP50, ourP99, ourP99 < 1000.0 ? "met" : "NOT met");
     std::printf("advises received by the clients: %ld\n", g_fixture->advisesReceived.load());
+    ShownPass();
     fixture.reset();
     return 0;
 }
