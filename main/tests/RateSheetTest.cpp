@@ -219,8 +219,14 @@ TEST_F(RateSheetCommandTest, WritesIntoTheUserFolderAndOpensIt) {
 
     CRateSheet::SetOpener([](const std::string&) { return false; });
     const std::string second = CRateSheet::Create(nullptr, nullptr);
+    // Written but not opened: the user hears where the sheet is (it once said that Excel was
+    // not installed, as if nothing had been exported).
+    ASSERT_FALSE(second.empty());
+    EXPECT_TRUE(std::filesystem::exists(second));
     ASSERT_EQ(boxes_.shown().size(), 1u);
-    EXPECT_EQ(boxes_.shown()[0].request.text, "Excelがインストールされておりません。");
+    EXPECT_EQ(
+        boxes_.shown()[0].request.text,
+        "レート一覧を保存しました：" + second + "\nこのファイルを開くプログラムが見つかりません。");
     std::filesystem::remove(second);
 }
 

@@ -40,6 +40,10 @@ std::string StampText(const CKXDateTime& time) {
 
 }  // namespace
 
+std::string RateSheetSavedText(const std::string& path) {
+    return "レート一覧を保存しました：" + path + "\nこのファイルを開くプログラムが見つかりません。";
+}
+
 void CRateSheet::SetOpener(Opener opener) {
     CurrentSheetOpener() = std::move(opener);
 }
@@ -86,8 +90,10 @@ std::string CRateSheet::Create(QWidget* owner, CKXDDEServer* server) {
     }
     const Opener& opener = CurrentSheetOpener();
     if (!(opener ? opener(path) : OpenWithDesktop(path))) {
-        ShowMessageBox(owner, "Excelがインストールされておりません。", {},
-                       kMessageBoxOk | kMessageBoxIconStop);
+        // The sheet is written and only the opening failed: the user is told where it is, so
+        // it can be opened by hand, rather than that the export failed.
+        ShowMessageBox(owner, RateSheetSavedText(path), {},
+                       kMessageBoxOk | kMessageBoxIconInformation);
     }
     return path;
 }

@@ -3,13 +3,16 @@
 // rate sheet (RateSheet.h) of the user's products and DDE items is written to the user's folder
 // as User/<login id>/RateSheet_<YYYYMMDD_HHMMSS>.xlsx and opened with the desktop's program for
 // it. A file that cannot be written is reported with its cause; when no program opens it the
-// user is told "Excelがインストールされておりません。". UI thread only.
+// user is told where the sheet was written (RateSheetSavedText). UI thread only.
 
 #include <functional>
 #include <string>
 
 class QWidget;
 class CKXDDEServer;
+
+// The text shown when the sheet was written to path but no program opened it.
+std::string RateSheetSavedText(const std::string& path);
 
 class CRateSheet {
 public:
