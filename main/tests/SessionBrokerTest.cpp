@@ -1,9 +1,11 @@
 // The session state the trader sees against the simulated broker: the status bar's clock starts
-// from the login reply's stamp.
+// from the login reply's stamp, and a session the broker ends is noticed at once through the push
+// channel, not at the next request.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "FrameBrokerFixture.h"
@@ -24,6 +26,20 @@ protected:
         frame = std::make_unique<CMainFrame>();
         frame->quitApplication = [this] { ++exits; };
         ASSERT_TRUE(frame->Create(true));
+    }
+
+    // Sends the notice until the condition holds: the push channel comes up some time after the
+    // login, and a notice sent before it is not kept for the user.
+    bool NotifyUntil(const std::string& json, const std::function<bool()>& done) {
+        return kxtest::PumpUntil(
+            [&] {
+                if (done())
+                    return true;
+                EXPECT_FALSE(broker->Admin("notify", json).empty());
+                kxtest::PumpUntil(done, 200);
+                return done();
+            },
+            20000);
     }
 
     // Logs in as the start-up does and gives the reply's responseDateTime.
@@ -68,4 +84,29 @@ TEST_F(SessionBrokerTest, ClockPaneShowsTheLoginStampsMinute) {
     std::snprintf(nextText, sizeof nextText, "%d/%02d/%02d %02d:%02d", next.GetYear(),
                   next.GetMonth(), next.GetDay(), next.GetHour(), next.GetMinute());
     EXPECT_TRUE(pane == PaneTime(stamp) || pane == nextText) << stamp << " -> \"" << pane << '"';
+}
+
+// The broker ends the session (as "./demo.sh end-session" asks it to): the program shows the
+// re-login message and ends through the launcher without waiting for its next request.
+TEST_F(SessionBrokerTest, SessionEndedByTheBrokerShowsTheReloginMessageAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartFrame());
+    ASSERT_NE("", LogIn());
+    frame->SetLoggedIn(true);
+    frame->OnPostStartupSetup();
+    // The push channel is up once an order notice reaches the status bar.
+    ASSERT_TRUE(NotifyUntil(
+        R"({"loginId": "zq100001", "name": "order", "notificationType": "ORDER_CREATED",
+            "body": {"orderId": "4711", "productId": "SPOT_USD/JPY", "buySellType": "3",
+                     "timestamp": "2026/12/14 09:30:00"}})",
+        [&] { return !frame->GetOrderStatusText().empty(); }));
+    const std::size_t shownBefore = boxes.shown().size();
+
+    std::string failure;
+    ASSERT_NE("", broker->Admin("drop-session", R"({"loginId": "zq100001"})", &failure)) << failure;
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return exits > 0; }, 5000));
+    ASSERT_GT(boxes.shown().size(), shownBefore);
+    EXPECT_EQ("サーバとの接続が無効になりました。再度ログインしてください。",
+              boxes.shown()[shownBefore].request.text);
+    EXPECT_EQ(1, launches);
+    EXPECT_EQ(1, exits);
 }

@@ -237,6 +237,9 @@ class SimBrokerProcess(unittest.TestCase):
                                  (name, kind, body["NdNotification"]["text"]))
                 status, reply = b.admin("drop-session", {"loginId": "corp01"})
                 self.assertEqual((200, 1), (status, reply["dropped"]))
+                # The ended session is told to log in again, then its channel closes.
+                [(name, kind, _)] = await events(ws, 1)
+                self.assertEqual(("system_notification", "reconnect"), (name, kind))
                 with self.assertRaises(websockets.ConnectionClosed):
                     await asyncio.wait_for(ws.recv(), DEADLINE)
 

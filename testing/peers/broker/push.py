@@ -53,6 +53,9 @@ def price_frames(quote):
             event_frame("tradeprice", {"notificationType": "TRADEPRICE"}, trade))
 
 
+CLOSE = object()  # queued after the last frame of a connection the broker ends
+
+
 class Connection:
     def __init__(self, ws, login_id):
         self.ws = ws
@@ -63,10 +66,17 @@ class Connection:
     def push(self, frame):
         self.queue.put_nowait(frame)
 
+    def close_after_queue(self):
+        """Closes the channel once the frames queued before have left."""
+        self.queue.put_nowait(CLOSE)
+
     async def writer(self):
         while True:
             frame = await self.queue.get()
             if frame is None:
+                return
+            if frame is CLOSE:
+                await self.ws.close()
                 return
             await self.ws.send(frame)
 
@@ -122,11 +132,18 @@ class PushHub(Listener):
                     c.push(trade)
 
     def _drop(self, login_id):
+        # As the real channel does when the server ends a session: the session's connections
+        # are told to log in again ("reconnect"), then closed; their cookies open nothing more.
         for token in [t for t, who in self.cookies.items() if who == login_id]:
             del self.cookies[token]
+        for sid in [s for s, who in self.sockets.items() if who == login_id]:
+            del self.sockets[sid]
+        ended = event_frame("system_notification", {"notificationType": "reconnect"},
+                            {"NdNotification": {}})
         for c in list(self.connections):
             if c.login_id == login_id:
-                c.ws.transport.abort()
+                c.push(ended)
+                c.close_after_queue()
 
     def login(self, form):
         login_id, password = form.get("accountId", ""), form.get("password", "")
