@@ -23,6 +23,7 @@
 #include "platform/core/MessageWindow.h"
 #include "platform/ui/MdiChildFrame.h"
 #include "platform/ui/MdiClient.h"
+#include "platform/ui/StandardMessageBox.h"
 
 namespace {
 
@@ -169,6 +170,10 @@ TEST_F(MainFrameTest, ClosingAsksBeforeTheProgramLogsOut) {
     frame->close();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].request.text, kLogoutQuestion);
+    // A question, titled as one (it was titled "エラー") and centred over the frame.
+    EXPECT_EQ(boxes.shown()[0].request.owner.data(), frame.get());
+    EXPECT_EQ(platform::ui::StandardMessageBox(boxes.shown()[0].request).windowTitle(),
+              QStringLiteral("確認"));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(frame->IsTornDown());
     EXPECT_EQ(exits, 0);

@@ -19,7 +19,6 @@ namespace platform::ui {
 
 namespace {
 
-constexpr const char* kDefaultCaption = "エラー";
 constexpr ColorRef kBoxBackground = Rgb(255, 255, 255);
 constexpr ColorRef kButtonBand = Rgb(240, 240, 240);
 constexpr ColorRef kButtonBandEdge = Rgb(223, 223, 223);
@@ -81,7 +80,8 @@ StandardMessageBox::StandardMessageBox(const MessageBoxRequest& request)
     : QDialog(request.owner ? request.owner->window() : nullptr), request_(request) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(Q(request.caption.empty() ? kDefaultCaption : request.caption));
+    setWindowTitle(
+        Q(request.caption.empty() ? MessageBoxDefaultCaption(request.style) : request.caption));
     setFont(MessageFont());
 
     const QFontMetrics metrics(font());

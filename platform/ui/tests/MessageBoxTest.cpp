@@ -56,7 +56,8 @@ TEST(StandardMessageBox, LaidOutByThePlanCentredOnTheOwnerAndAnsweringItsButtons
     StandardMessageBox box(request);
     Snapshot(box, "message_box_yes_no");
 
-    EXPECT_EQ(QStringLiteral("エラー"), box.windowTitle());
+    // A question without a caption of its own is titled as one, not as an error.
+    EXPECT_EQ(QStringLiteral("確認"), box.windowTitle());
     ASSERT_EQ(2u, box.buttons().size());
     EXPECT_EQ(QStringLiteral("はい"), box.buttons()[0]->text());
     EXPECT_EQ(QStringLiteral("いいえ"), box.buttons()[1]->text());
@@ -79,6 +80,31 @@ TEST(StandardMessageBox, LaidOutByThePlanCentredOnTheOwnerAndAnsweringItsButtons
     EXPECT_EQ(kIdYes, box.resultId());
     box.reject();  // Escape or the close button
     EXPECT_EQ(kIdNo, box.resultId());
+}
+
+TEST(StandardMessageBox, ABoxWithoutCaptionIsTitledByWhatItAsks) {
+    kxtest::TestApp();
+    const struct {
+        int32_t style;
+        const char* title;
+    } cases[] = {
+        {kMessageBoxOk, "エラー"},
+        {kMessageBoxOk | kMessageBoxIconStop, "エラー"},
+        {kMessageBoxOk | kMessageBoxIconInformation, "エラー"},
+        {kMessageBoxOk | kMessageBoxIconQuestion, "確認"},
+        {kMessageBoxYesNo, "確認"},
+        {kMessageBoxOkCancel | kMessageBoxIconExclamation, "確認"},
+    };
+    for (const auto& c : cases) {
+        MessageBoxRequest request;
+        request.text = "x";
+        request.style = c.style;
+        EXPECT_EQ(QString::fromUtf8(c.title), StandardMessageBox(request).windowTitle()) << c.style;
+    }
+    MessageBoxRequest named;
+    named.caption = "注文";
+    named.style = kMessageBoxYesNo;
+    EXPECT_EQ(QStringLiteral("注文"), StandardMessageBox(named).windowTitle());
 }
 
 TEST(StandardMessageBox, LongLinesWrapAtTheWidthCap) {

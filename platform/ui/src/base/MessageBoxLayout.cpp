@@ -55,6 +55,12 @@ int32_t MessageBoxEscapeResult(int32_t style) {
     }
 }
 
+const char* MessageBoxDefaultCaption(int32_t style) {
+    const bool asks = MessageBoxEscapeResult(style) != kIdOk ||
+                      MessageBoxIconOf(style) == MessageBoxIcon::Question;
+    return asks ? "確認" : "エラー";
+}
+
 int32_t MessageBoxTextWidthCap(const Rect& workArea) {
     return std::max<int32_t>(240, workArea.width() * 5 / 8);
 }

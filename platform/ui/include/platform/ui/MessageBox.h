@@ -26,7 +26,7 @@ namespace platform::ui {
 struct MessageBoxRequest {
     QPointer<QWidget> owner;  // centred on it; null: on the desktop
     std::string text;         // UTF-8; "\n" breaks lines
-    std::string caption;      // UTF-8; empty: "エラー"
+    std::string caption;      // UTF-8; empty: MessageBoxDefaultCaption(style)
     int32_t style = kMessageBoxOk;
 };
 

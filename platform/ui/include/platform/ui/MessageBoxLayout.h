@@ -49,6 +49,10 @@ int32_t MessageBoxDefaultButton(int32_t style);
 // has it, else OK.
 int32_t MessageBoxEscapeResult(int32_t style);
 
+// The title of a box asked for without a caption: "確認" for a question (a box with Cancel or
+// No to answer, or the question icon), "エラー" for every other box.
+const char* MessageBoxDefaultCaption(int32_t style);
+
 // Fixed sizes of the standard box, in pixels.
 struct MessageBoxMetrics {
     int32_t margin = 12;  // around the icon and text
