@@ -242,8 +242,10 @@ void COrderFormBase::MakeConfirmControls(int32_t skipId, int32_t keepId, int32_t
                               {skipAt.x + 160, skipAt.y, skipAt.x + 290, skipAt.y + 16},
                               [this] { OnKeepScreenClicked(); });
     m_pConfirm = MakeButton(confirmId, "確認",
-                            {confirmAt.x, confirmAt.y, confirmAt.x + 96, confirmAt.y + 26},
-                            [this] { OnConfirmClicked(); });
+                            {confirmAt.x, confirmAt.y, confirmAt.x + 96, confirmAt.y + 26}, [this] {
+                                if (m_pHost->TakesOrderClick())
+                                    OnConfirmClicked();
+                            });
     m_pClear = MakeButton(clearId, "クリア",
                           {confirmAt.x + 104, confirmAt.y, confirmAt.x + 200, confirmAt.y + 26},
                           [this] { OnClearClicked(); });

@@ -17,6 +17,7 @@
 // Forms reach the host through their pointer to it (COrderFormBase::Host()). UI thread only.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -138,6 +139,11 @@ public:
     }
     // Bumped by every submit; split-part contexts carry it (SplitOrderParts.h).
     uint32_t SplitEpoch() const { return m_nSplitEpoch; }
+    // Whether a click on a form's order button counts. Not while an order is out, nor for a
+    // double-click's time after the form was reset for an accepted order: those clicks belong
+    // to the order just sent (a fast double or triple click), and on the emptied form they
+    // would only mark every field as missing.
+    bool TakesOrderClick() const;
     int32_t TotalQuantity() const { return m_nTotalQty; }
     const std::string& Product() const { return m_strProduct; }
     void SetProduct(const std::string& product) { m_strProduct = product; }
@@ -212,6 +218,8 @@ private:
     // CLinkOrderInfo pointers, as every screen that splits orders hands it over.
     std::vector<CLinkOrderInfo*> m_SplitOrderList;
     uint32_t m_nSplitEpoch = 0;
+    bool m_bOrderInFlight = false;                         // from sending to its outcome
+    std::chrono::steady_clock::time_point m_orderResetAt;  // the form's reset after an order
     int32_t m_nTotalQty = 0;
     std::string m_strProduct;
     std::string m_strBid;

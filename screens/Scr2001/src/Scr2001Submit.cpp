@@ -1,6 +1,7 @@
 // The order entry screen's submission of orders and its handling of what comes back: replies,
 // time-outs and errors of orders and of the latest-price request, the "price" notices, and the
 // receipt and mass-order result screens closing.
+#include <QApplication>
 #include <QMetaObject>
 #include <algorithm>
 #include <cstdlib>
@@ -159,6 +160,7 @@ void Scr2001Form::SubmitOrder() {
         ClearSplitOrders();
         return;
     }
+    m_bOrderInFlight = true;
     if (m_nActiveTab != kTabStreaming && ActiveForm())
         ActiveForm()->EnableConfirmButton(false);
     // Parts that could not be sent count as answered; a split of those alone is complete now.
@@ -256,8 +258,18 @@ void Scr2001Form::RequestFrameClose() {
 }
 
 void Scr2001Form::ResetActiveForm() {
+    m_bOrderInFlight = false;
+    m_orderResetAt = std::chrono::steady_clock::now();
     if (COrderFormBase* form = ActiveForm())
         form->OnClearClicked();
+}
+
+bool Scr2001Form::TakesOrderClick() const {
+    if (m_bOrderInFlight)
+        return false;
+    const std::chrono::milliseconds burst(QApplication::doubleClickInterval());
+    return m_orderResetAt == std::chrono::steady_clock::time_point() ||
+           std::chrono::steady_clock::now() - m_orderResetAt >= burst;
 }
 
 // --- replies ------------------------------------------------------------------------------------
@@ -361,6 +373,7 @@ void Scr2001Form::OnOrderReplied(const kxl::RefCountedPtr<kxl::VodavoZeverMessag
 }
 
 void Scr2001Form::RestoreButtonsAfterFailure() {
+    m_bOrderInFlight = false;
     if (m_nActiveTab != kTabStreaming && ActiveForm())
         ActiveForm()->EnableConfirmButton(true);
     if (ActiveForm())
