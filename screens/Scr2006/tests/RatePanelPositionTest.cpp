@@ -351,7 +351,9 @@ TEST_F(RatePanelTest, ANettingListReplyOpensTheReceiptOrShowsTheRefusal) {
         EXPECT_NE(std::string::npos,
                   messages.front().find("USD/JPY 建玉整理登録の受付にエラーが発生しました。"))
             << messages.front();
-        EXPECT_TRUE(panel.IsOrderButtonsEnabled());
+        // The accepted second part nets at the broker, whose execution notices reload the
+        // panel: the buttons come back once that reload is done.
+        EXPECT_TRUE(kxtest::PumpUntil([&] { return panel.IsOrderButtonsEnabled(); }, 10000));
     }
 }
 
