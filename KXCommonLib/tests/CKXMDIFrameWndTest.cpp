@@ -182,7 +182,20 @@ TEST_F(MainFrameTest, UnknownOrBrokenScreensOpenNothing) {
     EXPECT_EQ(frame->CreateScreen("9998", ""), nullptr);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].request.text.find("Scr9998.so"), std::string::npos);
+    ASSERT_NE(boxes.shown()[0].request.owner.data(), nullptr);
+    EXPECT_EQ(boxes.shown()[0].request.owner->window(), frame.get());
     EXPECT_TRUE(ScreenManager()->GetOpenFrames().empty());
+}
+
+// A screen opening outside the main window whose library is missing: the box is centred over
+// the main window, not over the new frame that was never placed (it stood at the screen's
+// top-left corner).
+TEST_F(MainFrameTest, AMissingLibraryOfAFloatingScreenIsReportedOverTheMainWindow) {
+    DataLinkManager()->SetLinkDataItem(0, "OUTBOUND_FLAG", "1", 1, 0);
+    EXPECT_EQ(frame->CreateScreen("9998", ""), nullptr);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    ASSERT_NE(boxes.shown()[0].request.owner.data(), nullptr);
+    EXPECT_EQ(boxes.shown()[0].request.owner->window(), frame.get());
 }
 
 TEST_F(MainFrameTest, DialogScreenByNumberIsCentredModalWithTheFrameAsParent) {

@@ -174,8 +174,12 @@ int CKXMDIChildWnd::CreateScreen(const tagMENU_INFO* menu, const std::string& pa
         menu->moduleName, static_cast<QWidget*>(this), parameter);
     if (!loaded.ok()) {
         const std::string message = loaded.UserMessage();
-        if (!message.empty())
-            ui::ShowMessageBox(this, message, {}, 0);
+        if (!message.empty()) {
+            // This frame is not placed or shown yet (a floating one stands at the screen's
+            // top-left corner): the box is centred over the main window that opens it.
+            QWidget* owner = HomeClient();
+            ui::ShowMessageBox(owner && !isVisible() ? owner : this, message, {}, 0);
+        }
         return 0;
     }
     m_screen = std::move(loaded.screen);
