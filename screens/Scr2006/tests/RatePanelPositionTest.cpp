@@ -501,8 +501,12 @@ TEST_F(RatePanelTest, ThePositionButtonsOpenAReceiptOnlyWhenReceiptsAreOn) {
         // A buy of 3 lots nets against a sell of 5.
         Place("USD/JPY", "3", 3);
         Place("USD/JPY", "1", 5);
+        // The orders' notices reload the panel, and its buttons stay off while it reloads.
         ASSERT_TRUE(kxtest::PumpUntil(
-            [&] { return positions.CellText(2, 3) == "3" && positions.CellText(2, 1) == "5"; },
+            [&] {
+                return panel.IsOrderButtonsEnabled() && positions.CellText(2, 3) == "3" &&
+                       positions.CellText(2, 1) == "5";
+            },
             10000));
         Click(positions.Button(CPositionForm::IDC_NETTING));
         ASSERT_TRUE(WaitRequests("order/close/ContractNettingOrder", nettings + 1));
