@@ -13,13 +13,23 @@ cd "$(dirname "$0")"
 repo=$(pwd -P)
 python=/usr/bin/python3
 
-# DEST gets DIST's files (a user's folders and settings from an earlier run stay) and the demo's
-# settings: no update check, the demo login id saved, order confirmation windows off.
+# Files and folders of an install folder that the program writes while it runs: the user's saved
+# login id, password and proxy, the user's settings, per-user folders and logs.
+user_files=(Config/CommInfo.ini Data/MainEnv.ini User log)
+
+# DEST gets DIST's files and the demo's settings: no update check, the demo login id saved, order
+# confirmation windows off. What the program wrote into DEST on an earlier run is never replaced
+# by the built copy (DIST holds only what the build put there, but the user's copy is the one that
+# counts); only a first layout takes DIST's defaults.
 layout() {
-    local dist=$1 dest=$2
+    local dist=$1 dest=$2 name
     [[ -d $dist ]] || { echo "no install folder at $dist" >&2; return 1; }
     mkdir -p "$dest"
-    cp -a "$dist/." "$dest/"
+    local skip=()
+    for name in "${user_files[@]}"; do
+        [[ -e $dest/$name || -L $dest/$name ]] && skip+=("--exclude=./$name")
+    done
+    tar -C "$dist" --anchored "${skip[@]}" -cf - . | tar -C "$dest" -xpf -
     "$python" "$repo/testing/peers/broker/demo_config.py" install "$dest"
 }
 

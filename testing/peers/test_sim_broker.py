@@ -343,6 +343,46 @@ class DemoMode(unittest.TestCase):
             # The shipped defaults in the install folder itself are untouched.
             self.assertNotIn("version", read_ini(os.path.join(dist, "Config", "System.ini")))
 
+    def test_demo_layout_again_keeps_what_the_program_wrote(self):
+        with tempfile.TemporaryDirectory() as folder:
+            dist, dest = os.path.join(folder, "dist"), os.path.join(folder, "demo")
+            for name in ("Config/System.ini", "Data/MainEnv.ini", "Data/DemoLayout1.dat",
+                         "Data/DemoLayout1_.ini"):
+                os.makedirs(os.path.dirname(os.path.join(dist, name)), exist_ok=True)
+                shutil.copyfile(os.path.join(RESOURCES, name), os.path.join(dist, name))
+            with open(os.path.join(dist, "Quorvex Zentiq"), "w", encoding="utf-8") as f:
+                f.write("program 1")
+            demo = os.path.join(os.path.dirname(os.path.dirname(HERE)), "demo.sh")
+            subprocess.run(["bash", demo, "layout", dist, dest], check=True, timeout=DEADLINE)
+            # The program saves a password and a setting of the user; a stray settings file
+            # and a new program reach the built folder.
+            with open(os.path.join(dest, "Config", "CommInfo.ini"), "a", encoding="utf-8") as f:
+                f.write("[PASSWORD]\nSAVE=1\n")
+            with open(os.path.join(dest, "Data", "MainEnv.ini"), "a", encoding="utf-8") as f:
+                f.write("[USER_CHOICE]\nKEPT=1\n")
+            with open(os.path.join(dist, "Config", "CommInfo.ini"), "w", encoding="utf-8") as f:
+                f.write("[PASSWORD]\nSAVE=0\n")
+            with open(os.path.join(dist, "Quorvex Zentiq"), "w", encoding="utf-8") as f:
+                f.write("program 2")
+            os.makedirs(os.path.join(dist, "User", "zq100001"))
+            with open(os.path.join(dist, "User", "zq100001", "x.ini"), "w",
+                      encoding="utf-8") as f:
+                f.write("dist")
+            user = os.path.join(dest, "User", "zq100001", "x.ini")
+            os.makedirs(os.path.dirname(user))
+            with open(user, "w", encoding="utf-8") as f:
+                f.write("mine")
+            subprocess.run(["bash", demo, "layout", dist, dest], check=True, timeout=DEADLINE)
+            with open(os.path.join(dest, "Quorvex Zentiq"), encoding="utf-8") as f:
+                self.assertEqual("program 2", f.read())
+            comm = read_ini(os.path.join(dest, "Config", "CommInfo.ini"))
+            self.assertEqual({"save": "1"}, comm["password"])
+            self.assertEqual({"save": "1", "id": "zq100001"}, comm["login"])
+            self.assertEqual({"kept": "1"},
+                             read_ini(os.path.join(dest, "Data", "MainEnv.ini"))["user_choice"])
+            with open(user, encoding="utf-8") as f:
+                self.assertEqual("mine", f.read())
+
     def test_ini_edits_keep_every_other_line(self):
         cases = [  # (file before, values, file after)
             ("[A]\nx=1\n\n[B]\ny=2\n", {"a": {"Z": "3"}}, "[A]\nx=1\nZ=3\n\n[B]\ny=2\n"),
