@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The demo: the program against the simulated broker on this machine.
-#   ./demo.sh                    install what is missing and build (as ./test.sh does), lay out
-#                                build/demo/install from build/dist, start the simulated broker on
+#   ./demo.sh                    install what is missing (as ./test.sh does, and the desktop's
+#                                opener with a PDF viewer for the agreement documents) and build,
+#                                lay out build/demo/install from build/dist (keeping the settings
+#                                the program saved there), start the simulated broker on
 #                                127.0.0.1, run the launcher and stop the broker when the program
 #                                has ended
 #   ./demo.sh layout DIST DEST   only the layout step: DEST becomes a copy of the install folder
@@ -61,6 +63,7 @@ fi
 
 source tools/build-common.sh
 kx_install_missing
+kx_install_demo
 kx_build
 
 layout "$repo/build/dist" "$install"

@@ -2,6 +2,8 @@
 # Sourced from the repository root:
 #   source tools/build-common.sh
 #   kx_install_missing   the Debian packages and the Node test peers that are not installed yet
+#   kx_install_demo      what only the demo needs: the desktop's opener and a PDF viewer, so the
+#                        agreement documents the program saves open on the screen
 #   kx_build             configure and build everything into build/ (Release)
 
 # What building and testing need; the benchmarks' run scripts install their own servers.
@@ -35,6 +37,10 @@ kx_install_missing() {
             echo "$want" >"$stamp"
         fi
     fi
+}
+
+kx_install_demo() {
+    testing/install-packages.sh xdg-utils mupdf
 }
 
 kx_build() {
