@@ -9,7 +9,7 @@
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CKXStatic.h"
-#include "LoginBrokerFixture.h"
+#include "ToolbarBrokerFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOps.h"
 #include "startup/StartupLoad.h"
@@ -19,66 +19,9 @@
 namespace {
 
 using platform::ui::ChildWindowById;
+using toolbartest::ToolbarYen;
 
-// "1,234 円" as 1234.
-int64_t Yen(const std::string& text) {
-    std::string digits;
-    for (char c : text)
-        if ((c >= '0' && c <= '9') || c == '-')
-            digits += c;
-    return std::strtoll(digits.c_str(), nullptr, 10);
-}
-
-class ToolbarBrokerTest : public logintest::LoginBrokerTest {
-protected:
-    void SetUp() override {
-        LoginBrokerTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NE("",
-                  Request("login/Login", {{"loginId", "zq100001"}, {"password", "Zentiq2024"}}));
-        CAccountInfo account;
-        account.loginId = "zq100001";
-        account.password = "Zentiq2024";
-        LoginInfoManager()->SetAccountInfo(account);
-        StartupFrame frame;
-        frame.window = mainWindow_.handle();
-        ASSERT_EQ(RunStartupLoad(frame), StartupLoadResult::Loaded);
-    }
-    void TearDown() override {
-        form_.reset();
-        host_.reset();
-        LoginBrokerTest::TearDown();
-    }
-
-    // A synchronous gateway request; the reply's status, "" when it failed.
-    std::string Request(const std::string& path,
-                        const std::vector<std::pair<std::string, std::string>>& fields) {
-        kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-        message->header().setMessageTypeId(path);
-        message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-        for (const auto& [name, value] : fields)
-            message->setFieldValue(name, value);
-        kxl::ErrorInfo error;
-        const kxl::RefCountedPtr<kxl::VodavoZeverMessage> reply = VodavoZeverWnd()->request(
-            kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), &error, false, false);
-        EXPECT_TRUE(reply) << path << ": " << error.toString();
-        if (!reply)
-            return {};
-        std::string status, code, text;
-        GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "");
-        EXPECT_EQ("OK", status) << path << ": " << code << " " << text;
-        return status;
-    }
-
-    std::string Value(int32_t id) const {
-        auto* value = dynamic_cast<CKXStatic*>(ChildWindowById(form_.get(), id));
-        return value ? value->GetWindowText() : std::string();
-    }
-
-    std::unique_ptr<QWidget> host_;
-    std::unique_ptr<CMainDlg> form_;
-};
+using ToolbarBrokerTest = toolbartest::ToolbarBrokerFixture;
 
 TEST_F(ToolbarBrokerTest, PushedPricesMoveTheSummary) {
     // One lot of USD/JPY bought at the market.
@@ -113,9 +56,9 @@ TEST_F(ToolbarBrokerTest, PushedPricesMoveTheSummary) {
     EXPECT_LE(1u, Requests("price/GetLatestPrice").size());
 
     // A yen up: the total P/L and the effective margin move together, by about 10,000 yen.
-    const int64_t plBefore = Yen(Value(CMainDlg::kIdTotalPL));
-    const int64_t effectiveBefore = Yen(Value(CMainDlg::kIdEffectiveMargin));
-    const auto moved = [&] { return Yen(Value(CMainDlg::kIdTotalPL)) > plBefore + 5000; };
+    const int64_t plBefore = ToolbarYen(Value(CMainDlg::kIdTotalPL));
+    const int64_t effectiveBefore = ToolbarYen(Value(CMainDlg::kIdEffectiveMargin));
+    const auto moved = [&] { return ToolbarYen(Value(CMainDlg::kIdTotalPL)) > plBefore + 5000; };
     bool done = false;
     for (int i = 0; i < 60 && !done; ++i) {
         ASSERT_NE("",
@@ -124,9 +67,9 @@ TEST_F(ToolbarBrokerTest, PushedPricesMoveTheSummary) {
         done = kxtest::PumpUntil(moved, 500);
     }
     ASSERT_TRUE(done) << Value(CMainDlg::kIdTotalPL);
-    const int64_t plDelta = Yen(Value(CMainDlg::kIdTotalPL)) - plBefore;
+    const int64_t plDelta = ToolbarYen(Value(CMainDlg::kIdTotalPL)) - plBefore;
     EXPECT_NEAR(10000, plDelta, 100);
-    EXPECT_EQ(effectiveBefore + plDelta, Yen(Value(CMainDlg::kIdEffectiveMargin)));
+    EXPECT_EQ(effectiveBefore + plDelta, ToolbarYen(Value(CMainDlg::kIdEffectiveMargin)));
 
     // "更新": the margin again, then the positions, the latest prices and the subscription.
     QWidget* refresh = ChildWindowById(form_.get(), CMainDlg::kIdRefreshButton);

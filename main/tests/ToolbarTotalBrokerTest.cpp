@@ -9,7 +9,7 @@
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CKXStatic.h"
-#include "LoginBrokerFixture.h"
+#include "ToolbarBrokerFixture.h"
 #include "kxtest/Messages.h"
 #include "platform/ui/WindowOps.h"
 #include "startup/StartupLoad.h"
@@ -18,34 +18,8 @@
 
 namespace {
 
-using platform::ui::ChildWindowById;
-
-// "-1,234 円" as -1234.
-int64_t ToolbarYen(const std::string& text) {
-    std::string digits;
-    for (char c : text)
-        if ((c >= '0' && c <= '9') || c == '-')
-            digits += c;
-    return std::strtoll(digits.c_str(), nullptr, 10);
-}
-
-class ToolbarTotalBrokerTest : public logintest::LoginBrokerTest {
+class ToolbarTotalBrokerTest : public toolbartest::ToolbarBrokerFixture {
 protected:
-    void SetUp() override {
-        LoginBrokerTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NO_FATAL_FAILURE(kxtest::LogIn("zq100001", "Zentiq2024"));
-        StartupFrame frame;
-        frame.window = mainWindow_.handle();
-        ASSERT_EQ(RunStartupLoad(frame), StartupLoadResult::Loaded);
-    }
-    void TearDown() override {
-        form_.reset();
-        host_.reset();
-        LoginBrokerTest::TearDown();
-    }
-
     bool Buy(const std::string& ask) {
         kxl::ErrorInfo error;
         const auto reply =
@@ -58,18 +32,11 @@ protected:
         return reply && GetStringValue(reply, "status", true) != "NG";
     }
 
-    std::string Value(int32_t id) const {
-        auto* value = dynamic_cast<CKXStatic*>(ChildWindowById(form_.get(), id));
-        return value ? value->GetWindowText() : std::string();
-    }
-    int64_t Total() const { return ToolbarYen(Value(CMainDlg::kIdTotalPL)); }
+    int64_t Total() const { return toolbartest::ToolbarYen(Value(CMainDlg::kIdTotalPL)); }
     int64_t EffectiveLessDeposit() const {
-        return ToolbarYen(Value(CMainDlg::kIdEffectiveMargin)) -
-               ToolbarYen(Value(CMainDlg::kIdReceivedMargin));
+        return toolbartest::ToolbarYen(Value(CMainDlg::kIdEffectiveMargin)) -
+               toolbartest::ToolbarYen(Value(CMainDlg::kIdReceivedMargin));
     }
-
-    std::unique_ptr<QWidget> host_;
-    std::unique_ptr<CMainDlg> form_;
 };
 
 TEST_F(ToolbarTotalBrokerTest, TotalIsTheGainOfThePositionsOnceBeforeAndAfterPriceMoves) {
