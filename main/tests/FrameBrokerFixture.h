@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,20 @@ protected:
     void TearDown() override {
         frame.reset();
         CVodavoZeverWnd::DestroyVodavoZeverWnd();
+    }
+
+    // Sends the notice until the condition holds: the push channel comes up some time after the
+    // login, and a notice sent before it is not kept for the user.
+    bool NotifyUntil(const std::string& json, const std::function<bool()>& done) {
+        return kxtest::PumpUntil(
+            [&] {
+                if (done())
+                    return true;
+                EXPECT_FALSE(broker->Admin("notify", json).empty());
+                kxtest::PumpUntil(done, 200);
+                return done();
+            },
+            20000);
     }
 
     kxtest::TempDir app;

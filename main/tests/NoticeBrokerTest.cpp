@@ -24,20 +24,6 @@ protected:
         kxtest::SetLoggedInAccount("zq100001", "");
     }
 
-    // Sends the notice until the condition holds: the push channel comes up some time after the
-    // login, and a notice sent before it is not kept for the user.
-    bool NotifyUntil(const std::string& json, const std::function<bool()>& done) {
-        return kxtest::PumpUntil(
-            [&] {
-                if (done())
-                    return true;
-                EXPECT_FALSE(broker->Admin("notify", json).empty());
-                kxtest::PumpUntil(done, 200);
-                return done();
-            },
-            20000);
-    }
-
     void StartFrame() {
         frame = std::make_unique<CMainFrame>();
         frame->quitApplication = [this] { ++exits; };

@@ -28,20 +28,6 @@ protected:
         ASSERT_TRUE(frame->Create(true));
     }
 
-    // Sends the notice until the condition holds: the push channel comes up some time after the
-    // login, and a notice sent before it is not kept for the user.
-    bool NotifyUntil(const std::string& json, const std::function<bool()>& done) {
-        return kxtest::PumpUntil(
-            [&] {
-                if (done())
-                    return true;
-                EXPECT_FALSE(broker->Admin("notify", json).empty());
-                kxtest::PumpUntil(done, 200);
-                return done();
-            },
-            20000);
-    }
-
     // Logs in as the start-up does and gives the reply's responseDateTime.
     std::string LogIn() {
         kxl::ErrorInfo error;
