@@ -8,6 +8,7 @@
 #include "ControlsTestSupport.h"
 #include "KXCommonLib/CCtrlManager.h"
 #include "KXCommonLib/ControlMessages.h"
+#include "kxtest/PaintCounter.h"
 #include "platform/ui/WindowOps.h"
 
 using namespace platform::ui;
@@ -115,19 +116,7 @@ TEST(CKXStatic, PanelRepaintsOnlySiblingsWhollyInsideIt) {
     EXPECT_EQ(expected, panel->SiblingsInside());
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using kxtest::PaintCounter;
 
 // Guards a panel that repainted for ever: each of its paints asked the controls on it to
 // repaint, and each of their repaints painted the panel beneath them again.

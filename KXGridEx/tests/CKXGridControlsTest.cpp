@@ -25,6 +25,7 @@
 
 #include "GridRadioPictures.h"
 #include "KXGridEx/CKXGrid.h"
+#include "kxtest/PaintCounter.h"
 #include "kxtest/TestApp.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Clipboard.h"
@@ -856,20 +857,7 @@ TEST(CKXGridRadioButtons, ThemedPicturesWhileVisualThemesAreOnElseThe3DPictures)
 
 namespace {
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
+using kxtest::PaintCounter;
 
 // Guards a table grid with windows laid over it that painted for ever: each paint raised the
 // windows, and each raise repainted the grid beneath them.

@@ -1,0 +1,26 @@
+#pragma once
+// Counts the paint events a widget receives, for tests that check a widget repaints when it
+// should and stops repainting when nothing changes.
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+namespace kxtest {
+
+// Watches one widget from construction on through an event filter; the widget must outlive the
+// counter. The paint events still reach the widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+}  // namespace kxtest
