@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "FrameBrokerFixture.h"
 #include "KXBizManager/CCommManager.h"
+#include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "MainFrameTestSupport.h"
 #include "frame/ShellMessages.h"
@@ -103,6 +105,7 @@ TEST_F(ReloginTest, LossOfTheAgentStartsTheReloginOnce) {
 
 TEST_F(ReloginTest, WaitsForOpenDialogsThenClosesTheProgressAndExits) {
     QDialog open;
+    open.setModal(true);
     open.show();
     ASSERT_TRUE(IsAnyDialogVisible());
     frame->OnRelogin(0, 1);
@@ -192,6 +195,50 @@ TEST_F(ReloginBrokerTest, CommunicationUpThenTheLossOfTheLoginEndsTheProgram) {
     EXPECT_EQ(boxes.shown()[0].request.text, CMainFrame::kDisconnectedText);
     EXPECT_EQ(launches, 1);
     EXPECT_FALSE(VodavoZeverWnd()->IsCommInitialized());
+}
+
+// The order-message pop-up a notice opened is a modeless window: when the broker ends the
+// session it does not hold the exit, the launcher starts at once and the pop-up closes with the
+// frame.
+TEST_F(ReloginBrokerTest, OrderMessagePopupNeitherHoldsTheExitNorOutlivesTheFrame) {
+    namespace fs = std::filesystem;
+    fs::create_symlink(fs::path(KX_DIST_DIR) / CMainFrame::kBusinessLibraryFile,
+                       fs::path(platform::GetAppPath()) / CMainFrame::kBusinessLibraryFile);
+    frame = std::make_unique<CMainFrame>();
+    frame->quitApplication = [this] { ++exits; };
+    ASSERT_TRUE(frame->Create(true));
+    ASSERT_NO_FATAL_FAILURE(kxtest::LogIn());
+    frame->SetLoggedIn(true);
+    frame->OnPostStartupSetup();
+    ASSERT_TRUE(frame->HasBusinessLibrary());
+
+    // With the order-acceptance screens off, an order notice shows the pop-up. The push channel
+    // comes up a while after the login, so the notice is sent until it arrives.
+    LoginInfoManager()->SetOrderAcceptNotUse(true);
+    const auto popupShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(window) && window->isVisible())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            if (popupShown())
+                return true;
+            EXPECT_NE("", broker->Admin("notify", R"({"loginId": "tr01", "name": "order",
+                "notificationType": "ORDER_CREATED", "body": {"orderId": "4711",
+                "productId": "SPOT_USD/JPY", "buySellType": "3",
+                "timestamp": "2026/12/14 09:30:00"}})"));
+            return kxtest::PumpUntil(popupShown, 200);
+        },
+        20000));
+
+    std::string failure;
+    ASSERT_NE("", broker->Admin("drop-session", R"({"loginId": "tr01"})", &failure)) << failure;
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return exits > 0; }, 3000));
+    EXPECT_EQ(1, launches);
+    EXPECT_EQ(1, exits);
+    EXPECT_FALSE(popupShown());
 }
 
 // Runs the add-in's side of the add-in channel (testing/addin-client) with the script while this

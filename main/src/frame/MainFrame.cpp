@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLayout>
 #include <QStatusBar>
 #include <QToolBar>
@@ -678,6 +679,16 @@ void CMainFrame::ExitProgram() {
     m_bExiting = true;
     Teardown();
     hide();
+    // The modeless windows of the frame (the order-message pop-up) close with it.
+    if (auto hideOrderMessages =
+            reinterpret_cast<HideOrderMsgDlgFn>(BusinessExport("HideOrderMsgDlg")))
+        hideOrderMessages();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && !dialog->isModal() && dialog->parentWidget() &&
+            dialog->parentWidget()->window() == this)
+            dialog->hide();
+    }
     if (quitApplication)
         quitApplication();
 }
