@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QMouseEvent>
-
 #include "KXBizManager/CLoginInfoManager.h"
 #include "OrderEntryFixture.h"
+#include "kxtest/DirectClick.h"
 
 namespace {
 
@@ -17,14 +15,7 @@ using namespace ordertest;
 // A press and release of the left button in the middle of the widget, as a person clicks.
 void ClickWidget(QWidget* widget) {
     ASSERT_NE(nullptr, widget);
-    const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
-    const QPointF global = widget->mapToGlobal(local);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, local, global, Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &event);
-    }
+    kxtest::SendClick(widget);
 }
 
 class OrderButtonBurstTest : public OrderEntryTest {};

@@ -36,6 +36,7 @@
 #include "QuickRateButton.h"
 #include "Scr2006Form.h"
 #include "kxtest/BrokerSession.h"
+#include "kxtest/DirectClick.h"
 #include "kxtest/Messages.h"
 #include "kxtest/PythonRunner.h"
 #include "kxtest/SimBroker.h"
@@ -183,14 +184,7 @@ protected:
     // A press and release of the left button in the middle of the widget, as a person clicks.
     static void Click(QWidget* widget) {
         ASSERT_NE(nullptr, widget);
-        const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
-        const QPointF global = widget->mapToGlobal(local);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, local, global, Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QCoreApplication::sendEvent(widget, &event);
-        }
+        kxtest::SendClick(widget);
     }
     // The form's control with the id, or null.
     static QWidget* Control(QWidget* form, int32_t id) {
