@@ -4,10 +4,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QTextLayout>
+#include <cstdint>
 
 #include "platform/ui/Icon.h"
 #include "platform/ui/MessageBoxLayout.h"
+#include "platform/ui/StandardMessageBox.h"
 #include "platform/ui/WindowOps.h"
 
 using namespace platform::ui;
@@ -18,26 +19,12 @@ QString Q(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// How many lines the message takes at the width: each piece between line feeds wraps between
-// words, inside a word only when the word alone is wider.
+// How many lines the message takes at the width, wrapped as the standard message box wraps
+// its text.
 int32_t WrappedLineCount(const std::vector<std::string>& pieces, const QFont& font, int width) {
     int32_t lines = 0;
-    for (const std::string& piece : pieces) {
-        if (piece.empty()) {
-            ++lines;
-            continue;
-        }
-        QTextLayout layout(Q(piece), font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            ++lines;
-        }
-        layout.endLayout();
-    }
+    for (const std::string& piece : pieces)
+        lines += static_cast<int32_t>(platform::ui::WrapMessageText(Q(piece), font, width).size());
     return lines;
 }
 

@@ -50,9 +50,11 @@ QPixmap IconPixmap(MessageBoxIcon icon, int size) {
     return {};
 }
 
+}  // namespace
+
 // Breaks the text into lines no wider than width: at its line feeds, then between words, and
 // inside a word only when the word alone is wider.
-QStringList WrapText(const QString& text, const QFont& font, int width) {
+QStringList WrapMessageText(const QString& text, const QFont& font, int width) {
     QStringList lines;
     const QFontMetrics metrics(font);
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
@@ -74,8 +76,6 @@ QStringList WrapText(const QString& text, const QFont& font, int width) {
     return lines;
 }
 
-}  // namespace
-
 StandardMessageBox::StandardMessageBox(const MessageBoxRequest& request)
     : QDialog(request.owner ? request.owner->window() : nullptr), request_(request) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -85,7 +85,8 @@ StandardMessageBox::StandardMessageBox(const MessageBoxRequest& request)
     setFont(MessageFont());
 
     const QFontMetrics metrics(font());
-    const QStringList lines = WrapText(Q(request.text), font(), MessageBoxTextWidthCap(WorkArea()));
+    const QStringList lines =
+        WrapMessageText(Q(request.text), font(), MessageBoxTextWidthCap(WorkArea()));
     int textWidth = 0;
     for (const QString& line : lines)
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));

@@ -3,6 +3,9 @@
 // Only the runner and tests that look at the dialog itself include this header. UI thread only.
 
 #include <QDialog>
+#include <QFont>
+#include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +16,11 @@ class QLabel;
 class QPushButton;
 
 namespace platform::ui {
+
+// Breaks a message's text into the lines a message box shows at the width (pixels) in the font:
+// at its line feeds (an empty paragraph stays an empty line), then between words, and inside a
+// word only when the word alone is wider. Each line is trimmed of the spaces at its break.
+QStringList WrapMessageText(const QString& text, const QFont& font, int width);
 
 // The Qt runner's dialog: icon, text and buttons placed by LayoutMessageBox, white above a grey
 // button band, centred on the owner inside the work area (PlaceMessageBox), on top of other
