@@ -87,6 +87,22 @@ void setMessageSizeError(ErrorInfo* error, std::string message) {
     }
 }
 
+// The bar's date and time, its four prices and the ask and bid with their volumes, in the order
+// both the real-data notice and the historical record carry them.
+template <typename Record>
+void readChartBarFields(FieldReader& reader, Record& record) {
+    record.setDataDate(reader.next(Chart::FLDSIZE_DATE));
+    record.setDataTime(reader.next(Chart::FLDSIZE_TIME));
+    record.setOpenPrice(reader.next(Chart::FLDSIZE_OPEN_PRICE));
+    record.setHighPrice(reader.next(Chart::FLDSIZE_HIGH_PRICE));
+    record.setLowPrice(reader.next(Chart::FLDSIZE_LOW_PRICE));
+    record.setClosePrice(reader.next(Chart::FLDSIZE_CLOSE_PRICE));
+    record.setAsk(reader.next(Chart::FLDSIZE_ASK_PRICE));
+    record.setAskVolume(reader.next(Chart::FLDSIZE_ASK_VOLUME));
+    record.setBid(reader.next(Chart::FLDSIZE_BID_PRICE));
+    record.setBidVolume(reader.next(Chart::FLDSIZE_BID_VOLUME));
+}
+
 }  // namespace
 
 bool DaruChartMessageUtil::isRealDataNotice(const std::string& messageType) {
@@ -173,16 +189,7 @@ RefCountedPtr<ChartRealDataRecImpl> DaruChartMessageUtil::wireDataToRealDataNoti
     record->setField(Chart::FLDNAME_REQUEST_CODE, std::move(requestCode));
     record->setField(Chart::FLDNAME_CONTRACT_MONTH, reader.next(Chart::FLDSIZE_CONTRACT_MONTH));
     record->setPeriodType(reader.next(Chart::FLDSIZE_PERIOD_TYPE));
-    record->setDataDate(reader.next(Chart::FLDSIZE_DATE));
-    record->setDataTime(reader.next(Chart::FLDSIZE_TIME));
-    record->setOpenPrice(reader.next(Chart::FLDSIZE_OPEN_PRICE));
-    record->setHighPrice(reader.next(Chart::FLDSIZE_HIGH_PRICE));
-    record->setLowPrice(reader.next(Chart::FLDSIZE_LOW_PRICE));
-    record->setClosePrice(reader.next(Chart::FLDSIZE_CLOSE_PRICE));
-    record->setAsk(reader.next(Chart::FLDSIZE_ASK_PRICE));
-    record->setAskVolume(reader.next(Chart::FLDSIZE_ASK_VOLUME));
-    record->setBid(reader.next(Chart::FLDSIZE_BID_PRICE));
-    record->setBidVolume(reader.next(Chart::FLDSIZE_BID_VOLUME));
+    readChartBarFields(reader, *record);
     record->setField(Chart::FLDNAME_SETTLEMENT_PRICE, reader.next(Chart::FLDSIZE_SETTLEMENT_PRICE));
     record->setCurrVolume(reader.next(Chart::FLDSIZE_CURR_VOLUME));
     record->setVolume(reader.next(Chart::FLDSIZE_VOLUME));
@@ -211,16 +218,7 @@ RefCountedPtr<ChartHistoricalDataRecImpl> DaruChartMessageUtil::wireDataToHistor
     }
     FieldReader reader(data + offset);
     RefCountedPtr<ChartHistoricalDataRecImpl> record(new ChartHistoricalDataRecImpl());
-    record->setDataDate(reader.next(Chart::FLDSIZE_DATE));
-    record->setDataTime(reader.next(Chart::FLDSIZE_TIME));
-    record->setOpenPrice(reader.next(Chart::FLDSIZE_OPEN_PRICE));
-    record->setHighPrice(reader.next(Chart::FLDSIZE_HIGH_PRICE));
-    record->setLowPrice(reader.next(Chart::FLDSIZE_LOW_PRICE));
-    record->setClosePrice(reader.next(Chart::FLDSIZE_CLOSE_PRICE));
-    record->setAsk(reader.next(Chart::FLDSIZE_ASK_PRICE));
-    record->setAskVolume(reader.next(Chart::FLDSIZE_ASK_VOLUME));
-    record->setBid(reader.next(Chart::FLDSIZE_BID_PRICE));
-    record->setBidVolume(reader.next(Chart::FLDSIZE_BID_VOLUME));
+    readChartBarFields(reader, *record);
     record->setVolume(reader.next(Chart::FLDSIZE_VOLUME));
     record->setCurrVolume(reader.next(Chart::FLDSIZE_CURR_VOLUME));
     record->setBidAskVolume(reader.next(Chart::FLDSIZE_BIDASK_VOLUME));
