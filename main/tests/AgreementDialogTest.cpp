@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <filesystem>
 
 #include "LoginBrokerFixture.h"
 #include "agreement/AgreeDocDlg.h"
@@ -72,14 +73,25 @@ TEST_F(AgreementDialogTest, EveryDocumentMustBeOpenedOnceBeforeAgreeing) {
     EXPECT_EQ(dialog.m_strHasAgreed, "1");
 }
 
-TEST_F(AgreementDialogTest, ADocumentTheDesktopCannotOpenStaysUnconfirmed) {
+// Without a program for PDF files the user learns where each saved document is and can still
+// agree once every document was shown that way.
+TEST_F(AgreementDialogTest, WithoutAPdfProgramThePlaceOfTheSavedDocumentIsShown) {
     openerWorks_ = false;
     AgreeDocDlg dialog;
     Open(dialog, false, 2);
     Confirm(dialog, 0);
-    EXPECT_EQ(runner_.boxes, std::vector<std::string>{Text("15044")});
-    EXPECT_FALSE(dialog.Rows()[0].opened);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(opened_[0])) << opened_[0];
+    EXPECT_EQ(runner_.boxes, std::vector<std::string>{SavedDocumentText(opened_[0])});
+    EXPECT_NE(runner_.boxes[0].find(opened_[0]), std::string::npos);
+    EXPECT_TRUE(dialog.Rows()[0].opened);
+    EXPECT_EQ(dialog.Grid()->item(0, 3)->text(), "確認済み");
     EXPECT_FALSE(dialog.AgreeButton()->isEnabled());
+    Confirm(dialog, 1);
+    EXPECT_TRUE(dialog.AgreeButton()->isEnabled());
+    dialog.AgreeButton()->click();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return dialog.result() != 0; }, 10000));
+    EXPECT_EQ(dialog.result(), platform::ui::kIdOkButton);
 }
 
 TEST_F(AgreementDialogTest, CheckLaterPresentation) {

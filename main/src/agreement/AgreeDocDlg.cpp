@@ -44,6 +44,16 @@ DocumentOpener& CurrentDocumentOpener() {
     return opener;
 }
 
+}  // namespace
+
+std::string SavedDocumentText(const std::string& path) {
+    return "書面を開くプログラムが見つかりません。書面は次の場所に保存しました。ご確認ください。"
+           "\n" +
+           path;
+}
+
+namespace {
+
 // "yyyy/mm/dd" of an eight-digit date; other texts as they are.
 std::string SlashedDateText(const std::string& ymd) {
     if (ymd.size() != 8) {
@@ -212,9 +222,10 @@ void AgreeDocDlg::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
         if (file == nullptr || *file == '\0') {
             return;
         }
+        // Without a program for PDF files the user is told where the saved document is, to open
+        // it by hand; the document then counts as shown, so the agreement can still be given.
         if (!CurrentDocumentOpener()(file)) {
-            KXMessageBoxEx(this, MasterManager()->GetErrorMessage("15044"), "", 0);
-            return;
+            KXMessageBoxEx(this, SavedDocumentText(file), "", 0);
         }
         MarkOpened(id);
     } else if (path == kPathAgree) {

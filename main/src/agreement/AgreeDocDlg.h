@@ -7,7 +7,8 @@
 // in place of "閉じる"); after a successful agreement it is set (then meaning "agreed") and
 // DoModal returns 1. "閉じる"/"後で確認" end the dialog with 2. Requests go through the bridge with
 // the dialog as reply handler; gateway errors are shown and leave the dialog open. A document
-// the desktop cannot open stays unconfirmed, so "同意する" stays disabled. UI thread.
+// no program on the desktop can open is reported with the place it was saved at and counts as
+// confirmed, so the user can open it by hand and still agree. UI thread.
 
 #include <QDialog>
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
 private:
     DocumentOpener previous_;
 };
+
+// The message shown when no program opens the saved document at path.
+std::string SavedDocumentText(const std::string& path);
 
 // One listed document: the grid's row texts.
 struct AgreementDocumentRow {
