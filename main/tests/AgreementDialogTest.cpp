@@ -8,6 +8,7 @@
 
 #include "LoginBrokerFixture.h"
 #include "agreement/AgreeDocDlg.h"
+#include "platform/core/AppPath.h"
 #include "tradeagent-api/MappedMessage.h"
 
 namespace {
@@ -82,6 +83,9 @@ TEST_F(AgreementDialogTest, WithoutAPdfProgramThePlaceOfTheSavedDocumentIsShown)
     Confirm(dialog, 0);
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_regular_file(opened_[0])) << opened_[0];
+    // Saved in the logged-in user's own folder, not one every user of the install shares.
+    EXPECT_EQ(std::filesystem::path(opened_[0]).parent_path(),
+              std::filesystem::path(platform::GetAppPath()) / "User" / "zq100002");
     EXPECT_EQ(runner_.boxes, std::vector<std::string>{SavedDocumentText(opened_[0])});
     EXPECT_NE(runner_.boxes[0].find(opened_[0]), std::string::npos);
     EXPECT_TRUE(dialog.Rows()[0].opened);

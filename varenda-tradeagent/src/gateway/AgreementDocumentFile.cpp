@@ -25,13 +25,22 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-bool writeAgreementDocument(const std::string& documentId, const char* bytes, std::size_t size,
-                            std::string* path, std::string* why) {
+bool writeAgreementDocument(const std::string& loginId, const std::string& documentId,
+                            const char* bytes, std::size_t size, std::string* path,
+                            std::string* why) {
     if (!platform::IsSafePathComponent(documentId)) {
         *why = ": agreement document id is not a plain file name";
         return false;
     }
-    const std::string folder = platform::JoinPath(platform::GetAppPath(), platform::kUserFolder);
+    if (!loginId.empty() && !platform::IsSafePathComponent(loginId)) {
+        *why = ": login id is not a plain folder name";
+        return false;
+    }
+    std::string folder = platform::JoinPath(platform::GetAppPath(), platform::kUserFolder);
+    if (!loginId.empty()) {
+        folder = platform::JoinPath(folder, loginId);
+        ::mkdir(folder.c_str(), 0700);  // an existing folder is fine; a failure shows below
+    }
     std::string candidate = folder + "/" + documentId + ".pdf";
     if (writeFile(candidate, bytes, size)) {
         *path = candidate;

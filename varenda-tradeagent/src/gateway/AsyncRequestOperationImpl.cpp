@@ -184,10 +184,14 @@ void AsyncRequestOperationImpl::finishAgreementDocument(const std::string& messa
     std::string documentId;
     if (RefCountedPtr<FieldValue> id = request->getFieldValue("agreementDocumentId"))
         documentId = id->toString();
+    // The request's header carries the logged-in user, whose own folder keeps the document.
+    std::string loginId;
+    if (const auto login = request->header().getFieldValue("loginId"))
+        loginId = login->toString();
     std::string path;
     std::string why;
-    if (!writeAgreementDocument(documentId, body_.size() != 0 ? body_.data() : "", body_.size(),
-                                &path, &why)) {
+    if (!writeAgreementDocument(loginId, documentId, body_.size() != 0 ? body_.data() : "",
+                                body_.size(), &path, &why)) {
         const ErrorInfo error =
             ErrorInfo::make(kRequestErrorComponent, VodavoZeverConstants::ErrorDomain_VodavoZever,
                             VodavoZeverConstants::ERR_InvalidMessageData,
