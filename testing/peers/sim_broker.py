@@ -32,6 +32,8 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
   maintenance    {"on": true | false}     every gateway request is sent to the maintenance page
   script         {"replies": {...}}       merge a gateway script (gateway_server.py)
   notify         {"loginId", "name", "notificationType", "body"}   push a notice
+  hold-notices   {"on": true | false}     order and execution notices are kept back; off sends
+                                          the kept ones in their order
   hold-market    {"on": true | false}     market orders stay working instead of filling at once;
                                           off fills the waiting ones at the market
   state          {"loginId": id}          the account's cash, orders, positions and margin
@@ -92,6 +94,9 @@ class Admin:
         if command == "hold-market":
             b.hold_market_orders(args.get("on", True))
             return {"hold": b.market_orders_wait}
+        if command == "hold-notices":
+            b.hold_notices(args.get("on", True))
+            return {"held": b.notices_held}
         if command == "notify":
             b.notify(args.get("loginId"), args.get("name", "notification"),
                      args.get("notificationType", ""), args.get("body", {}))

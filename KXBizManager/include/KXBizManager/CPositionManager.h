@@ -70,6 +70,9 @@ public:
     // A screen's refresh: the manager's pending position requests are dropped and a series
     // starts from page "0" with the handler as wait-cursor owner and link data.
     void UserRequestPositionInfo(kxl::AsyncReplyHandler* handler);
+    // A good reply changed positions (a netting, a settle-all): the positions and the margin are
+    // read again as after an execution notice, so they follow even when its notices are late.
+    void OnPositionsChanged();
     void RequestExecutionHistoryData(bool async, const std::string& pageNo);
     void RequestMarginInfoData(bool async);
     // A screen's margin request: the reply goes to the handler (which may hand it to

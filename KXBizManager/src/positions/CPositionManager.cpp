@@ -265,6 +265,11 @@ void CPositionManager::UserRequestPositionInfo(kxl::AsyncReplyHandler* handler) 
     m_PositionLoader.UserRequest(handler);
 }
 
+void CPositionManager::OnPositionsChanged() {
+    m_PositionLoader.OnNotice();
+    m_MarginLoader.OnNotice();
+}
+
 void CPositionManager::ShowInitRetryWnd(const std::string& path, const std::string& message,
                                         const kxl::ErrorInfo& error) {
     if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&

@@ -893,6 +893,8 @@ void CPositionForm::OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZever
     }
     if (!refused && !allOk)
         return;
+    if (allOk)
+        PositionManager()->OnPositionsChanged();
     if (allOk && LoginInfoManager()->IsOrderAcceptNotUse()) {
         SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
         return;
@@ -952,6 +954,7 @@ void CPositionForm::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& r
                 m_bWaitCancelAccepted = true;
             }
         } else if (path == kPathContractNetting) {
+            PositionManager()->OnPositionsChanged();
             OpenReceipt("2031");
         } else if (path == kPathGetOpenContractList) {
             OnListReply(reply, request);

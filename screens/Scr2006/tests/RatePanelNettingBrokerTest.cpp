@@ -44,4 +44,32 @@ TEST_F(RatePanelTest, NettedPositionsLeaveThePanelAndTheRestCanBeClosed) {
     EXPECT_EQ(boxesBefore, boxes_.shown().size());
 }
 
+// The broker's execution notices of the netting are kept back: the position manager reads the
+// positions again on the netting's good reply and holds only what is left.
+TEST_F(RatePanelTest, NettingReplyRereadsThePositionsWithoutTheExecutionNotices) {
+    // Kept back from the start: no late notice of the orders below brings a re-read either.
+    Admin("hold-notices", R"({"on": true})");
+    Place("USD/JPY", "3", 3);
+    Place("USD/JPY", "1", 5);
+    Scr2006Form& panel = Open("USD/JPY");
+    host_.show();
+    CPositionForm& positions = *panel.GetPositionForm();
+    ASSERT_EQ("3", positions.CellText(2, 3));
+
+    LoginInfoManager()->SetOrderConfirmNotUse(true);
+    Click(positions.Button(CPositionForm::IDC_NETTING));
+    ASSERT_TRUE(WaitRequests("order/close/ContractNettingOrder", 1));
+    const auto openSides = [] {
+        std::vector<std::string> sides;
+        for (const CPositionData* p : PositionManager()->Positions())
+            if (p->currencyPair == "USD/JPY")
+                sides.push_back(p->buySellType);
+        return sides;
+    };
+    EXPECT_TRUE(
+        kxtest::PumpUntil([&] { return openSides() == std::vector<std::string>{"1"}; }, 10000));
+    EXPECT_EQ(std::vector<std::string>{"1"}, openSides());
+    Admin("hold-notices", R"({"on": false})");
+}
+
 }  // namespace

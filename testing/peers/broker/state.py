@@ -83,6 +83,9 @@ class Broker:
         self.maintenance = False
         # Market orders wait, working, instead of filling at once (hold_market_orders).
         self.market_orders_wait = False
+        # Order and execution notices kept back while held (hold_notices), in their order.
+        self.notices_held = False
+        self._held_notices = []
         self.loss_cut = bool(scenario.get("lossCut", True))
         self.listener = listener or Listener()
         self.session_count = 0
@@ -981,7 +984,7 @@ class Broker:
         }
 
     def _order_notice(self, order, notification_type):
-        self.listener.notice(order.account.login_id, "order", notification_type,
+        self._notice(order.account.login_id, "order", notification_type,
                              self._notice_body(order))
 
     def _execution_notice(self, order, execution):
@@ -992,7 +995,7 @@ class Broker:
                      "contractId": execution.contract_id,
                      "isCloseOrder": "true" if execution.is_close else "false",
                      "specialExecutionOrderType": execution.special})
-        self.listener.notice(order.account.login_id, "execution", "EXECUTION", body)
+        self._notice(order.account.login_id, "execution", "EXECUTION", body)
 
     def _netting_notice(self, account, execution):
         p = execution.product
@@ -1005,7 +1008,7 @@ class Broker:
             "specialExecutionType": execution.special,
             "timestamp": self.now().strftime("%Y/%m/%d %H:%M:%S"),
         }
-        self.listener.notice(account.login_id, "execution", "EXECUTION", body)
+        self._notice(account.login_id, "execution", "EXECUTION", body)
 
     def hold_market_orders(self, on):
         """While on, market orders are accepted and stay working (an order entered while the
@@ -1014,6 +1017,22 @@ class Broker:
             self.market_orders_wait = bool(on)
             if not self.market_orders_wait:
                 self._match_all()
+
+    def hold_notices(self, on):
+        """While on, the order and execution notices are kept back (a push service that lags
+        behind the gateway); turned off, the kept ones are sent in their order."""
+        with self.lock:
+            self.notices_held = bool(on)
+            if not self.notices_held:
+                held, self._held_notices = self._held_notices, []
+                for notice in held:
+                    self.listener.notice(*notice)
+
+    def _notice(self, login_id, name, notification_type, body):
+        if self.notices_held:
+            self._held_notices.append((login_id, name, notification_type, body))
+        else:
+            self.listener.notice(login_id, name, notification_type, body)
 
     def notify(self, login_id, name, notification_type, body):
         with self.lock:
