@@ -256,6 +256,25 @@ TEST_F(CommManagerTest, OrdersArePlacedChangedCancelledAndSettledWithTheirOrderN
     EXPECT_EQ(1u, broker_->Requests("order/DoAllSettlementOrder").size());
 }
 
+// A settle-all through the add-in with the broker's notices held back: the position manager
+// reads the positions again on the good reply.
+TEST_F(CommManagerTest, SettleAllReplyRereadsThePositionsWithoutTheExecutionNotices) {
+    Admin("hold-notices", R"({"on": true})");
+    LoadLists();
+    CommManager();
+    const ClientRun placed = RunClient(
+        "register\nwait replies=1\nreq 3 hex=" + Hex(Order("USD/JPY", "2", "3", "0", "1")) +
+        "\nwait replies=2\n");
+    ASSERT_EQ(0, placed.exitCode) << placed.output;
+    PositionManager()->RequestPositionInfo(false, "0");
+    ASSERT_FALSE(PositionManager()->Positions().empty());
+
+    const ClientRun settled = RunClient("req 6\nwait replies=1\n");
+    ASSERT_EQ(0, settled.exitCode) << settled.output;
+    EXPECT_TRUE(kxtest::PumpUntil([] { return PositionManager()->Positions().empty(); }, 10000));
+    Admin("hold-notices", R"({"on": false})");
+}
+
 // 2,500 history orders served in three pages of 1,000.
 class CommManagerHistoryTest : public CommManagerTest {
 protected:

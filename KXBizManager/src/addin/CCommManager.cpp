@@ -239,6 +239,10 @@ void CCommManager::onReply(const MessagePtr& reply, const MessagePtr& request, v
     m_ReplyHead = MakeRssHead(status, code, message);
     m_pDispatch->handleReply(token, path, *reply, m_ReplyHead);
     ForgetIfDone(token);
+    // A settle-all changed the positions: the manager reads them again, whether or not the
+    // broker's execution notices come.
+    if (path == kPathDoAllSettlementOrder && status == "OK" && CPositionManager::m_pPositionManager)
+        CPositionManager::m_pPositionManager->OnPositionsChanged();
 }
 
 void CCommManager::onTimeout(const MessagePtr& request, void* user) {
