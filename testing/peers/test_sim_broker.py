@@ -274,6 +274,19 @@ def read_ini(path):
     return out
 
 
+DEMO_SCRIPT = os.path.join(os.path.dirname(os.path.dirname(HERE)), "demo.sh")
+
+
+def fake_dist(folder):
+    """A built install folder with only the shipped files the demo's layout step reads."""
+    dist = os.path.join(folder, "dist")
+    for name in ("Config/System.ini", "Data/MainEnv.ini", "Data/DemoLayout1.dat",
+                 "Data/DemoLayout1_.ini"):
+        os.makedirs(os.path.dirname(os.path.join(dist, name)), exist_ok=True)
+        shutil.copyfile(os.path.join(RESOURCES, name), os.path.join(dist, name))
+    return dist
+
+
 class DemoMode(unittest.TestCase):
     def test_demo_points_an_install_folder_at_itself_and_prices_move_by_themselves(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -319,19 +332,14 @@ class DemoMode(unittest.TestCase):
 
     def test_demo_layout_copies_the_install_folder_and_keeps_user_data(self):
         with tempfile.TemporaryDirectory() as folder:
-            dist, dest = os.path.join(folder, "dist"), os.path.join(folder, "demo")
-            for name in ("Config/System.ini", "Data/MainEnv.ini", "Data/DemoLayout1.dat",
-                         "Data/DemoLayout1_.ini"):
-                os.makedirs(os.path.dirname(os.path.join(dist, name)), exist_ok=True)
-                shutil.copyfile(os.path.join(RESOURCES, name), os.path.join(dist, name))
+            dist, dest = fake_dist(folder), os.path.join(folder, "demo")
             with open(os.path.join(dist, "Quorvex Zentiq"), "w", encoding="utf-8") as f:
                 f.write("program")
             user = os.path.join(dest, "User", "zq100001", "MainEnv.ini")
             os.makedirs(os.path.dirname(user))
             with open(user, "w", encoding="utf-8") as f:
                 f.write("[THEME]\nINDEX=1\n")
-            demo = os.path.join(os.path.dirname(os.path.dirname(HERE)), "demo.sh")
-            subprocess.run(["bash", demo, "layout", dist, dest], check=True, timeout=DEADLINE)
+            subprocess.run(["bash", DEMO_SCRIPT, "layout", dist, dest], check=True, timeout=DEADLINE)
             with open(os.path.join(dest, "Quorvex Zentiq"), encoding="utf-8") as f:
                 self.assertEqual("program", f.read())
             with open(user, encoding="utf-8") as f:
@@ -345,15 +353,10 @@ class DemoMode(unittest.TestCase):
 
     def test_demo_layout_again_keeps_what_the_program_wrote(self):
         with tempfile.TemporaryDirectory() as folder:
-            dist, dest = os.path.join(folder, "dist"), os.path.join(folder, "demo")
-            for name in ("Config/System.ini", "Data/MainEnv.ini", "Data/DemoLayout1.dat",
-                         "Data/DemoLayout1_.ini"):
-                os.makedirs(os.path.dirname(os.path.join(dist, name)), exist_ok=True)
-                shutil.copyfile(os.path.join(RESOURCES, name), os.path.join(dist, name))
+            dist, dest = fake_dist(folder), os.path.join(folder, "demo")
             with open(os.path.join(dist, "Quorvex Zentiq"), "w", encoding="utf-8") as f:
                 f.write("program 1")
-            demo = os.path.join(os.path.dirname(os.path.dirname(HERE)), "demo.sh")
-            subprocess.run(["bash", demo, "layout", dist, dest], check=True, timeout=DEADLINE)
+            subprocess.run(["bash", DEMO_SCRIPT, "layout", dist, dest], check=True, timeout=DEADLINE)
             # The program saves a password and a setting of the user; a stray settings file
             # and a new program reach the built folder.
             with open(os.path.join(dest, "Config", "CommInfo.ini"), "a", encoding="utf-8") as f:
@@ -372,7 +375,7 @@ class DemoMode(unittest.TestCase):
             os.makedirs(os.path.dirname(user))
             with open(user, "w", encoding="utf-8") as f:
                 f.write("mine")
-            subprocess.run(["bash", demo, "layout", dist, dest], check=True, timeout=DEADLINE)
+            subprocess.run(["bash", DEMO_SCRIPT, "layout", dist, dest], check=True, timeout=DEADLINE)
             with open(os.path.join(dest, "Quorvex Zentiq"), encoding="utf-8") as f:
                 self.assertEqual("program 2", f.read())
             comm = read_ini(os.path.join(dest, "Config", "CommInfo.ini"))
