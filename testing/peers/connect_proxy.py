@@ -2,7 +2,8 @@
 """HTTP CONNECT proxy for tests: tunnels to 127.0.0.1 only and records each CONNECT request.
 
   connect_proxy.py [--user U --password P] [--record FILE] [--lifetime S] [--reply-version V]
-Prints "PORT <n>". The tunnel's "200" reply carries "HTTP/<V>" (1.1 unless told otherwise).
+                   [--silent]
+Prints "PORT <n>". With --silent the proxy reads and records each request and never answers. The tunnel's "200" reply carries "HTTP/<V>" (1.1 unless told otherwise).
 With --user, a request without matching Basic credentials gets 407.
 Each tunnel request is written to the record file as one JSON line
 ({"ev": "connect", "target": ..., "auth": ...}).
@@ -33,6 +34,7 @@ async def main():
     parser.add_argument("--record", default="")
     parser.add_argument("--lifetime", type=float, default=60.0)
     parser.add_argument("--reply-version", default="1.1")
+    parser.add_argument("--silent", action="store_true")
     args = parser.parse_args()
     record = open(args.record, "a", encoding="utf-8") if args.record else None
     expected = "Basic " + base64.b64encode(f"{args.user}:{args.password}".encode()).decode()
@@ -55,6 +57,10 @@ async def main():
             record.write(json.dumps({"ev": "connect", "method": method, "target": target,
                                      "auth": auth}) + "\n")
             record.flush()
+        if args.silent:
+            await reader.read()  # holds the connection until the client gives up
+            writer.close()
+            return
         host, _, port = target.rpartition(":")
         if method != "CONNECT" or host not in ("localhost", "127.0.0.1"):
             writer.write(b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n")

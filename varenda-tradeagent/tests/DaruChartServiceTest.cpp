@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartFeedTestSupport.h"
+#include "platform/core/MessageWindow.h"
 #include "tradeagent-api/SimplePropertySet.h"
 
 using namespace std::chrono_literals;
@@ -435,11 +436,13 @@ TEST_F(ChartServiceTest, MessagesQueuedBeforeTheConnectionGoOutFirst) {
 
 class ChartProxyTest : public ChartServiceTest {
 protected:
-    void startProxy(const char* version) {
-        proxy = std::make_unique<kxtest::PeerProcess>(
-            "connect_proxy.py",
-            std::vector<std::string>{"--reply-version", version, "--record",
-                                     dir.file("proxy.jsonl"), "--lifetime", "30"});
+    void startProxy(const char* version, bool silent = false) {
+        std::vector<std::string> args{"--reply-version",       version,      "--record",
+                                      dir.file("proxy.jsonl"), "--lifetime", "30"};
+        if (silent) {
+            args.push_back("--silent");
+        }
+        proxy = std::make_unique<kxtest::PeerProcess>("connect_proxy.py", args);
         ASSERT_NE(proxy->port(), 0);
     }
     std::unique_ptr<kxtest::PeerProcess> proxy;
@@ -453,7 +456,7 @@ TEST_F(ChartProxyTest, TunnelCarriesSplitFeedData) {
                 {{"proxy-info", ("127.0.0.1:" + std::to_string(proxy->port())).c_str()}});
     // Queued before the tunnel stands: must go out behind the CONNECT request, inside the tunnel.
     ASSERT_TRUE(service->requestRealData("QJ0101", "01", "", ""));
-    service->start("demo0001");  // returns when the proxy handshake has ended
+    service->start("demo0001");
     ASSERT_TRUE(waitFor("L data", 5)) << listener.dump();
     loop.runFor(100ms);
     EXPECT_EQ(listener.closePrices.size(), 5u);
@@ -470,9 +473,38 @@ TEST_F(ChartProxyTest, Http11ReplyIsNotATunnel) {
                 {{"proxy-info", ("127.0.0.1:" + std::to_string(proxy->port())).c_str()},
                  {"chart_request_timeout", "1"}});
     service->start("demo0001");
-    ASSERT_FALSE(listener.stops.empty()) << listener.dump();
+    ASSERT_TRUE(waitFor("L stopped", 1, 5s)) << listener.dump();
     EXPECT_EQ(listener.stops[0].getErrorCode(), 1);
     EXPECT_EQ(listener.stops[0].getDomain(), "kaxiokit.ErrorDomain.VodavoZever");
+    EXPECT_FALSE(listener.has("L started"));
+    EXPECT_TRUE(kxtest::ReceivedOfType(recordPath(), "CON").empty());
+}
+
+// A proxy that takes the CONNECT request and never answers holds nobody up: start() returns at
+// once, the program's other messages are served meanwhile, and the handshake ends as a failed
+// connection when the connect time runs out.
+TEST_F(ChartProxyTest, SilentProxyNeitherBlocksTheCallerNorLooksConnected) {
+    startFeed(R"({"CON": [["send", "ACP"]]})");
+    startProxy("1.0", true);
+    makeService(feed->port(),
+                {{"proxy-info", ("127.0.0.1:" + std::to_string(proxy->port())).c_str()},
+                 {"chart_request_timeout", "2"}});
+    const auto before = std::chrono::steady_clock::now();
+    service->start("demo0001");
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+
+    bool served = false;
+    platform::MessageWindow other([&](platform::Message&) -> platform::MessageResult {
+        served = true;
+        return 0;
+    });
+    platform::PostWindowMessage(other.handle(), 0x8001, 0, 0);
+    ASSERT_TRUE(loop.runUntil([&] { return served; }, 1s));
+    EXPECT_FALSE(service->connected());
+    EXPECT_TRUE(listener.stops.empty()) << listener.dump();
+
+    ASSERT_TRUE(waitFor("L stopped", 1, 5s)) << listener.dump();
+    EXPECT_EQ(listener.stops[0].getErrorCode(), 1);
     EXPECT_FALSE(listener.has("L started"));
     EXPECT_TRUE(kxtest::ReceivedOfType(recordPath(), "CON").empty());
 }

@@ -209,7 +209,10 @@ private:
                                             platform::LParam lParam);
     // Connection and session.
     void commLoop();
+    // Starts the connect to the proxy; the tunnel is built as the connection's messages arrive.
     int ConnectToProxyServer();
+    // Queues the CONNECT request for the chart server ahead of every feed message.
+    void sendTunnelRequest();
     int resolveTo(const std::string& host, int32_t port);
     void onSocketConnected();
     void internalOnConnected();

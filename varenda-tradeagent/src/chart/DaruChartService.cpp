@@ -22,7 +22,6 @@
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageWindow.h"
-#include "platform/core/QtMessagePump.h"
 #include "platform/core/UiThread.h"
 #include "platform/core/WindowTimers.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -350,6 +349,10 @@ int DaruChartService::resolveTo(const std::string& host, int32_t port) {
     return 0;
 }
 
+// The tunnel is built in steps driven by the connection's own messages, so the UI thread never
+// waits for the proxy: the connect to the proxy starts here; onSocketConnected() sends the CONNECT
+// request; processProxyReply() logs in once the proxy answers "200". The connect timer, started
+// again for the request, ends a handshake the proxy never answers as a failed connection.
 int DaruChartService::ConnectToProxyServer() {
     std::string proxy = clientInfo_.getProxy();
     const std::size_t colon = proxy.find(':');
@@ -357,22 +360,11 @@ int DaruChartService::ConnectToProxyServer() {
     connectPort_ = colon == std::string::npos ? 0 : StringUtil::parseInt(proxy.substr(colon + 1));
     proxyHandshakePending_ = true;
     proxyReplyStatus_ = -1;
-
-    const auto limit = settingDuration(requestTimeout_);
     commLoop();
-    const uint64_t epoch = connectionEpoch_;
-    platform::RunEventLoopUntil(
-        [this] {
-            return connectionState_ == STATE_CONNECTED || connectionState_ == STATE_NOT_CONNECTED;
-        },
-        limit);
-    if (epoch != connectionEpoch_ || connectionState_ != STATE_CONNECTED) {
-        // The connect failed and the service has stopped on that error (or was
-        // stopped): no tunnel request is left behind for a later connection.
-        proxyHandshakePending_ = false;
-        return -1;
-    }
+    return 0;
+}
 
+void DaruChartService::sendTunnelRequest() {
     char target[300];
     std::snprintf(target, sizeof target, "%s:%d", realServer_.c_str(), realPort_);
     const std::string request = std::string("CONNECT ") + target + " HTTP/1.0\r\n" +
@@ -380,21 +372,6 @@ int DaruChartService::ConnectToProxyServer() {
                                 "Proxy-Connection: Keep-Alive\r\n" + "Cache-Control: no-cache\r\n" +
                                 "Connection: Keep-Alive\r\n" + "Content-length: 0\r\n" + "\r\n";
     SendDataToProxyServer(request.data(), static_cast<uint32_t>(request.size()));
-
-    platform::RunEventLoopUntil(
-        [this, epoch] { return !proxyHandshakePending_ || epoch != connectionEpoch_; }, limit);
-    const bool stoppedMeanwhile = epoch != connectionEpoch_ || !running_;
-    proxyHandshakePending_ = false;
-    if (proxyReplyStatus_ == 200) {
-        return 1;
-    }
-    dropProxyRequest();
-    if (!stoppedMeanwhile) {
-        const ErrorInfo error = chart::feedError(VodavoZeverConstants::ERR_FailedToCreateConnection,
-                                                 std::string(), ErrorTypeHint::NetworkFailure);
-        internalStopOnError(&error);
-    }
-    return -1;
 }
 
 void DaruChartService::onCommEvent(platform::WParam socket, platform::LParam event) {
@@ -432,10 +409,11 @@ void DaruChartService::onSocketConnected() {
     }
     logLine(1, "[INFO]connected to %s:%d", connectHost_.c_str(), connectPort_);
     if (!clientInfo_.getProxy().empty()) {
-        retryCount_ = 0;
         connectionState_ = STATE_CONNECTED;
-        cancelConnectTimer();
         cancelRetryTimer();
+        // The proxy has the same time to answer as the connect had.
+        setupConnectTimer();
+        sendTunnelRequest();
         processOutgoingData();
     } else {
         internalOnConnected();
