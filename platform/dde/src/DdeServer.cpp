@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -40,6 +41,7 @@ public:
     struct Conversation {
         ConversationId id = 0;
         int fd = -1;
+        pid_t peer = 0;         // the client process
         bool accepted = false;  // Connect answered with Ack
         std::string topic;
         DdeFrameReader reader;
@@ -47,11 +49,13 @@ public:
         std::unordered_set<std::string> advised;
         std::unique_ptr<QSocketNotifier> readNotifier;
         std::unique_ptr<QSocketNotifier> writeNotifier;
+        std::unique_ptr<QTimer> connectTimer;  // runs until the Connect is answered
     };
 
     ~Impl() { stop(); }
 
-    bool start(std::string_view service, DdeServerHandler* handler, IpcError* error) {
+    bool start(std::string_view service, DdeServerHandler* handler, IpcError* error,
+               const DdeServerLimits& limits) {
         stop();
         std::string path = DdeSocketPath(service, error);
         if (path.empty()) {
@@ -85,6 +89,7 @@ public:
         path_ = std::move(path);
         service_ = std::string(service);
         handler_ = handler;
+        limits_ = limits;
         listenNotifier_ = std::make_unique<QSocketNotifier>(listenFd_, QSocketNotifier::Read);
         QObject::connect(listenNotifier_.get(), &QSocketNotifier::activated,
                          [this] { acceptAll(); });
@@ -96,6 +101,7 @@ public:
             closeFd(*conversation);
         }
         conversations_.clear();
+        connectionsOfPeer_.clear();
         listenNotifier_.reset();
         if (listenFd_ >= 0) {
             ::close(listenFd_);
@@ -194,14 +200,33 @@ private:
             if (fd < 0) {
                 return;  // EAGAIN, or a failure the next readiness retries
             }
-            if (!PeerIsThisUser(fd)) {
+            pid_t peer = 0;
+            if (!PeerIsThisUser(fd, &peer)) {
                 ::close(fd);
                 continue;
             }
+            // Past a cap the connection is closed at once: its client sees the end of the
+            // conversation instead of waiting in the listen queue.
+            std::size_t& ofPeer = connectionsOfPeer_[peer];
+            if (conversations_.size() >= limits_.maxConnections ||
+                ofPeer >= limits_.maxConnectionsPerPeer) {
+                if (ofPeer == 0) {
+                    connectionsOfPeer_.erase(peer);
+                }
+                ::close(fd);
+                continue;
+            }
+            ++ofPeer;
             auto conversation = std::make_unique<Conversation>();
             conversation->id = ++lastId_;
             conversation->fd = fd;
+            conversation->peer = peer;
             const ConversationId id = conversation->id;
+            conversation->connectTimer = std::make_unique<QTimer>();
+            conversation->connectTimer->setSingleShot(true);
+            QObject::connect(conversation->connectTimer.get(), &QTimer::timeout,
+                             [this, id] { drop(id); });
+            conversation->connectTimer->start(limits_.connectTimeout);
             conversation->readNotifier =
                 std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
             QObject::connect(conversation->readNotifier.get(), &QSocketNotifier::activated,
@@ -287,6 +312,7 @@ private:
             }
             conversation.accepted = true;
             conversation.topic = topic;
+            ReleaseLater(conversation.connectTimer);
             if (!reply(conversation, DdeStatus::Ack, {})) {
                 return false;
             }
@@ -400,19 +426,34 @@ private:
         std::unique_ptr<Conversation> conversation = std::move(it->second);
         conversations_.erase(it);
         const bool accepted = conversation->accepted;
+        const auto ofPeer = connectionsOfPeer_.find(conversation->peer);
+        if (ofPeer != connectionsOfPeer_.end() && --ofPeer->second == 0) {
+            connectionsOfPeer_.erase(ofPeer);
+        }
         closeFd(*conversation);
         if (accepted && handler_ != nullptr) {
             handler_->onDisconnect(id);
         }
     }
 
-    static void closeFd(Conversation& conversation) {
-        for (auto* slot : {&conversation.readNotifier, &conversation.writeNotifier}) {
-            if (*slot) {
-                (*slot)->setEnabled(false);
-                (*slot).release()->deleteLater();
-            }
+    // Stops and frees a notifier or timer after the current event, which it may be delivering.
+    template <typename QtObject>
+    static void ReleaseLater(std::unique_ptr<QtObject>& slot) {
+        if (!slot) {
+            return;
         }
+        if constexpr (std::is_same_v<QtObject, QTimer>) {
+            slot->stop();
+        } else {
+            slot->setEnabled(false);
+        }
+        slot.release()->deleteLater();
+    }
+
+    static void closeFd(Conversation& conversation) {
+        ReleaseLater(conversation.readNotifier);
+        ReleaseLater(conversation.writeNotifier);
+        ReleaseLater(conversation.connectTimer);
         if (conversation.fd >= 0) {
             ::close(conversation.fd);
             conversation.fd = -1;
@@ -423,7 +464,10 @@ private:
     std::string path_;
     std::string service_;
     DdeServerHandler* handler_ = nullptr;
+    DdeServerLimits limits_;
     std::unique_ptr<QSocketNotifier> listenNotifier_;
+    // Open connections (accepted or not) per client process.
+    std::unordered_map<pid_t, std::size_t> connectionsOfPeer_;
     std::map<ConversationId, std::unique_ptr<Conversation>> conversations_;
     ConversationId lastId_ = 0;
 };
@@ -431,8 +475,9 @@ private:
 DdeServer::DdeServer() : impl_(std::make_unique<Impl>()) {}
 DdeServer::~DdeServer() = default;
 
-bool DdeServer::start(std::string_view service, DdeServerHandler* handler, IpcError* error) {
-    return impl_->start(service, handler, error);
+bool DdeServer::start(std::string_view service, DdeServerHandler* handler, IpcError* error,
+                      const DdeServerLimits& limits) {
+    return impl_->start(service, handler, error, limits);
 }
 void DdeServer::stop() {
     impl_->stop();

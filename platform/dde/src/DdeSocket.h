@@ -36,12 +36,19 @@ inline bool FillUnixAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
-// True when the process at the other end of the connected socket runs as this user.
-inline bool PeerIsThisUser(int fd) {
+// True when the process at the other end of the connected socket runs as this user; its pid
+// into *pid when asked.
+inline bool PeerIsThisUser(int fd, pid_t* pid = nullptr) {
     ucred peer{};
     socklen_t length = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
-           length == sizeof peer && peer.uid == ::geteuid();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer ||
+        peer.uid != ::geteuid()) {
+        return false;
+    }
+    if (pid != nullptr) {
+        *pid = peer.pid;
+    }
+    return true;
 }
 
 // True when something accepts connections at the address.

@@ -5,11 +5,19 @@
 // test pumps the event loop until that thread is done.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -244,6 +252,147 @@ TEST_F(DdeServerTest, ClientThatStopsReadingIsDropped) {
     client.join();
     EXPECT_EQ(server_.conversationCount(), 0u) << posts << " advises were posted";
     EXPECT_EQ(std::count(handler_.events.begin(), handler_.events.end(), "disconnect"), 1);
+}
+
+// The descriptors this process holds.
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Another process of this user that opens connections to the server's socket and never sends a
+// Connect, as a stuck or hostile program does. It holds them until release() or its own alarm.
+// The pipes to it are made first, so a count of descriptors taken after construction leaves
+// them out.
+class IdleConnectionFlood {
+public:
+    IdleConnectionFlood() {
+        if (::pipe(done_) != 0 || ::pipe(release_) != 0) {
+            ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        }
+    }
+    void start(const std::string& socketPath, int connections) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.data(),
+                    std::min(socketPath.size(), sizeof address.sun_path - 1));
+        child_ = ::fork();
+        if (child_ == 0) {
+            // Only async-signal-safe calls from here on: the parent runs threads.
+            ::alarm(30);
+            char byte = 0;
+            for (int i = 0; i < connections; ++i) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address),
+                                        sizeof address) != 0) {
+                    byte = 1;
+                    break;
+                }
+            }
+            (void)!::write(done_[1], &byte, 1);
+            (void)!::read(release_[0], &byte, 1);
+            ::_exit(0);
+        }
+    }
+    ~IdleConnectionFlood() {
+        release();
+        for (int fd : {done_[0], done_[1], release_[0], release_[1]}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    // True once every connection is open (the server accepts them while the caller pumps).
+    bool opened() {
+        pollfd poller{done_[0], POLLIN, 0};
+        if (child_ <= 0 || ::poll(&poller, 1, 0) != 1) {
+            return false;
+        }
+        char byte = 1;
+        allOpened_ = allOpened_ || (::read(done_[0], &byte, 1) == 1 && byte == 0);
+        return true;
+    }
+    bool allOpened() const { return allOpened_; }
+    void release() {
+        if (child_ > 0) {
+            const char byte = 0;
+            (void)!::write(release_[1], &byte, 1);
+            ::waitpid(child_, nullptr, 0);
+            child_ = -1;
+        }
+    }
+
+private:
+    pid_t child_ = -1;
+    int done_[2] = {-1, -1};
+    int release_[2] = {-1, -1};
+    bool allOpened_ = false;
+};
+
+// A program that opens a thousand connections and never converses may hold only its share of
+// descriptors, and only until the connect time-out; while the per-program cap holds it off, another
+// program still converses. Past the server's cap nobody gets in until the time-out frees room.
+TEST(DdeServerLimitsTest, IdleConnectionsAreCappedAndTimedOut) {
+    kxtest::TestApp();
+    kxtest::TempDir runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    struct Case {
+        const char* name;
+        DdeServerLimits limits;
+        std::size_t held;  // descriptors the flood may hold
+        bool othersGetInMeanwhile;
+    };
+    const Case cases[] = {
+        {"the cap per program", {64, 16, 1500ms}, 16, true},
+        {"the cap of the server", {8, 100, 3000ms}, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHandler handler;
+        DdeServer server;
+        IpcError error;
+        ASSERT_TRUE(server.start("TestSvr", &handler, &error, c.limits)) << error.text;
+        IdleConnectionFlood flood;
+        const std::size_t before = OpenDescriptors();
+        flood.start(server.socketPath(), 1000);
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return flood.opened(); }, 20000));
+        ASSERT_TRUE(flood.allOpened());
+        EXPECT_LE(OpenDescriptors(), before + c.held);
+
+        const auto converse = [&] {
+            DdeResult value;
+            std::atomic<bool> done{false};
+            std::thread client([&] {
+                DdeClient other;
+                value = other.connect("TestSvr", "Rate", kWait);
+                if (value.ok()) {
+                    value = other.request("USD/JPY.bidPrice", kWait);
+                }
+                done = true;
+            });
+            EXPECT_TRUE(kxtest::PumpUntil([&] { return done.load(); }, 20000));
+            client.join();
+            return value;
+        };
+        const DdeResult meanwhile = converse();
+        EXPECT_EQ(meanwhile.ok(), c.othersGetInMeanwhile) << meanwhile.data;
+        if (meanwhile.ok()) {
+            EXPECT_EQ(meanwhile.data, "150.123");
+        }
+
+        // The flood still holds its end of every connection; the server has let go of all.
+        EXPECT_TRUE(kxtest::PumpUntil([&] { return OpenDescriptors() <= before; }, 10000))
+            << OpenDescriptors() - before << " descriptors still held";
+        const DdeResult after = converse();
+        EXPECT_TRUE(after.ok()) << after.data;
+        EXPECT_EQ(after.data, "150.123");
+        flood.release();
+        server.stop();
+    }
 }
 
 }  // namespace

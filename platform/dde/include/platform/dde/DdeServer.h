@@ -13,10 +13,18 @@
 // before being accepted, or lets more than kMaxPendingOutput bytes pile up unread is dropped
 // (and its conversation ends as a disconnect).
 //
+// Every open connection holds a descriptor of this process, so clients share a bounded number of
+// them (DdeServerLimits): a connection past the server's cap or past the cap of its client
+// process (the peer's pid) is closed as soon as it is accepted, and a connection that has not
+// completed its Connect within the connect time-out is closed. One program that opens
+// connections without end therefore holds off neither the other programs nor the rest of this
+// process.
+//
 // Threads: the UI thread only (socket readiness arrives through Qt's event loop). Every handler
 // call runs on the UI thread, inside the event loop, never inside a call the owner made, except
 // postAdvise, which asks the handler for the values it sends.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,6 +72,16 @@ public:
 // cannot be used or the service is not one plain file name.
 std::string DdeSocketPath(std::string_view service, IpcError* error);
 
+// What the clients may hold of the server together and each on its own.
+struct DdeServerLimits {
+    // Open connections of every client together, accepted or still before their Connect.
+    std::size_t maxConnections = 64;
+    // Open connections of one client process.
+    std::size_t maxConnectionsPerPeer = 16;
+    // Time a new connection has to send its Connect before it is closed.
+    std::chrono::milliseconds connectTimeout{5000};
+};
+
 class DdeServer {
 public:
     // Output a client may leave unread before it is dropped.
@@ -77,7 +95,8 @@ public:
 
     // Listens for the service; the handler must outlive the server (or its stop()). False with
     // *error filled (AlreadyExists when another live server has the service).
-    bool start(std::string_view service, DdeServerHandler* handler, IpcError* error);
+    bool start(std::string_view service, DdeServerHandler* handler, IpcError* error,
+               const DdeServerLimits& limits = {});
     // Closes every conversation (without handler calls) and the listening socket, and removes
     // the socket file.
     void stop();
