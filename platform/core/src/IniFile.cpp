@@ -1,16 +1,12 @@
 #include "platform/core/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
+#include "platform/core/Files.h"
+#include "platform/core/Result.h"
 #include "platform/core/Text.h"
 
 namespace platform {
@@ -162,24 +158,19 @@ Line MakeLine(std::string text, std::string eol) {
     return line;
 }
 
-// Reads and parses path. A missing file gives an empty document; nullopt when the file exists
-// but cannot be read.
-std::optional<Document> Load(const std::string& path, std::string* error) {
+// Reads and parses path. A missing file gives an empty document; an error when the file exists
+// but cannot be read or is larger than a settings file may be.
+Result<Document> Load(const std::string& path) {
     Document doc;
-    if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
-        return doc;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) {
-            *error = "cannot read " + path + ": " + std::strerror(errno);
+    Result<std::string> read = ReadFileLimited(path, kMaxSettingsFileBytes);
+    if (!read) {
+        if (read.error().code == ENOENT) {
+            return doc;
         }
-        return std::nullopt;
+        return read.error();
     }
     doc.existed = true;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string content = buffer.str();
+    const std::string content = std::move(read).value();
     std::string_view rest = content;
     if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         doc.byteOrderMark = kByteOrderMark;
@@ -207,55 +198,18 @@ std::optional<Document> Load(const std::string& path, std::string* error) {
     return doc;
 }
 
-// Writes the document to a temporary file beside path and renames it over path.
-bool Store(const std::string& path, const Document& doc, std::string* error) {
-    const auto fail = [&](const std::string& what) {
-        if (error) {
-            *error = what + ": " + std::strerror(errno);
-        }
-        return false;
-    };
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        return fail("cannot create a temporary file for " + path);
+// Replaces path with the document as a whole (a temporary file renamed over it), keeping the
+// old file's permissions.
+Result<void> Store(const std::string& path, const Document& doc) {
+    return WriteFileAtomically(path, doc.Serialize());
+}
+
+// Hands a failure to a caller that asked for the reason in *error.
+bool Report(const Result<void>& result, std::string* error) {
+    if (!result && error) {
+        *error = result.error().message;
     }
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    ::fchmod(fd, mode);
-    const std::string content = doc.Serialize();
-    size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            const int saved = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            errno = saved;
-            return fail("cannot write " + temp);
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("cannot write " + temp);
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("cannot replace " + path);
-    }
-    return true;
+    return result.ok();
 }
 
 bool HasLineBreak(std::string_view text) {
@@ -319,7 +273,7 @@ std::string IniFile::GetString(std::string_view section, std::string_view key,
     section = Trim(section);
     key = Trim(key);
     std::string_view found;
-    const auto doc = Load(path_, nullptr);
+    const auto doc = Load(path_);
     const Line* line = doc ? doc->FindKey(section, key) : nullptr;
     if (line) {
         found = line->value;
@@ -339,7 +293,7 @@ int32_t IniFile::GetInt(std::string_view section, std::string_view key,
                         int32_t defaultValue) const {
     section = Trim(section);
     key = Trim(key);
-    const auto doc = Load(path_, nullptr);
+    const auto doc = Load(path_);
     const Line* line = doc ? doc->FindKey(section, key) : nullptr;
     if (!line || line->value.empty()) {
         return defaultValue;
@@ -349,7 +303,7 @@ int32_t IniFile::GetInt(std::string_view section, std::string_view key,
 
 std::vector<std::string> IniFile::GetSectionNames() const {
     std::vector<std::string> names;
-    const auto doc = Load(path_, nullptr);
+    const auto doc = Load(path_);
     if (!doc) {
         return names;
     }
@@ -371,7 +325,7 @@ std::vector<std::string> IniFile::GetSectionNames() const {
 std::vector<std::string> IniFile::GetKeyNames(std::string_view section) const {
     section = Trim(section);
     std::vector<std::string> names;
-    const auto doc = Load(path_, nullptr);
+    const auto doc = Load(path_);
     const size_t header = doc ? doc->FindSection(section) : std::string::npos;
     if (header == std::string::npos) {
         return names;
@@ -468,14 +422,14 @@ bool IniFile::WriteEntries(std::span<const Entry> entries, std::string* error) {
         }
     }
     std::lock_guard lock(g_writeMutex);
-    auto doc = Load(path_, error);
+    auto doc = Load(path_);
     if (!doc) {
-        return false;
+        return Report(doc.error(), error);
     }
     for (const Entry& entry : entries) {
         SetEntry(*doc, entry.section, entry.key, entry.value);
     }
-    return Store(path_, *doc, error);
+    return Report(Store(path_, *doc), error);
 }
 
 bool IniFile::WriteInt(std::string_view section, std::string_view key, int32_t value,
@@ -487,9 +441,9 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key, std::str
     section = Trim(section);
     key = Trim(key);
     std::lock_guard lock(g_writeMutex);
-    auto doc = Load(path_, error);
+    auto doc = Load(path_);
     if (!doc) {
-        return false;
+        return Report(doc.error(), error);
     }
     const size_t header = doc->FindSection(section);
     if (header == std::string::npos) {
@@ -503,15 +457,15 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key, std::str
             changed = true;
         }
     }
-    return !changed || Store(path_, *doc, error);
+    return !changed || Report(Store(path_, *doc), error);
 }
 
 bool IniFile::DeleteSection(std::string_view section, std::string* error) {
     section = Trim(section);
     std::lock_guard lock(g_writeMutex);
-    auto doc = Load(path_, error);
+    auto doc = Load(path_);
     if (!doc) {
-        return false;
+        return Report(doc.error(), error);
     }
     bool changed = false;
     for (size_t header = doc->FindSection(section); header != std::string::npos;
@@ -521,7 +475,7 @@ bool IniFile::DeleteSection(std::string_view section, std::string* error) {
                          doc->lines.begin() + static_cast<std::ptrdiff_t>(end));
         changed = true;
     }
-    return !changed || Store(path_, *doc, error);
+    return !changed || Report(Store(path_, *doc), error);
 }
 
 }  // namespace platform
