@@ -85,6 +85,17 @@ public:
 
     const std::string& path() const { return path_; }
 
+    // Links the file under target unless target exists; false when it does. The temporary
+    // name is removed either way.
+    Result<bool> LinkAs(const std::string& target) {
+        if (::link(path_.c_str(), target.c_str()) != 0) {
+            if (errno == EEXIST)
+                return false;
+            return ErrnoError("cannot create " + target);
+        }
+        return true;
+    }
+
     // Renames the file over target; from then on it is no longer removed.
     Result<void> RenameOver(const std::string& target) {
         if (::rename(path_.c_str(), target.c_str()) != 0)
@@ -206,6 +217,28 @@ Result<void> WriteFileAtomically(const std::string& path, std::string_view bytes
     if (Result<void> written = WriteAll(fd.get(), bytes, temporary.path()); !written)
         return written;
     return Commit(fd, temporary, path);
+}
+
+Result<bool> CreateFileAtomically(const std::string& path, std::string_view bytes,
+                                  FileAccess access) {
+    TemporaryFile temporary;
+    Result<int> created = temporary.Create(path, access);
+    if (!created)
+        return created.error();
+    FileDescriptor fd(*created);
+    if (Result<void> applied = ApplyAccess(fd.get(), path, temporary.path(), access); !applied)
+        return applied.error();
+    if (Result<void> written = WriteAll(fd.get(), bytes, temporary.path()); !written)
+        return written.error();
+    if (::fsync(fd.get()) != 0)
+        return ErrnoError("cannot flush " + temporary.path());
+    if (!fd.Close())
+        return ErrnoError("cannot write " + temporary.path());
+    // link() refuses an existing name where rename would replace it.
+    Result<bool> linked = temporary.LinkAs(path);
+    if (linked && *linked)
+        SyncFolderOf(path);
+    return linked;
 }
 
 Result<void> WriteFileAtomicallyWith(const std::string& path, const FileWriter& write,

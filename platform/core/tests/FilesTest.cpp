@@ -250,4 +250,21 @@ TEST(FilesTest, WriteFileAtomicallyReplacesWholeOrLeavesTheOldFile) {
     }
 }
 
+TEST(FilesTest, CreateFileAtomicallyKeepsAFileThatIsThere) {
+    kxtest::TempDir dir;
+    const std::string target = dir.file("mine.ini");
+    const Result<bool> first = platform::CreateFileAtomically(target, "[01]\nA=1\n");
+    ASSERT_TRUE(first.ok()) << first.error().message;
+    EXPECT_TRUE(*first);
+    const Result<bool> second = platform::CreateFileAtomically(target, "[01]\nA=2\n");
+    ASSERT_TRUE(second.ok()) << second.error().message;
+    EXPECT_FALSE(*second);
+    EXPECT_EQ(kxtest::ReadFile(target), "[01]\nA=1\n");
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"mine.ini"});
+
+    const Result<bool> nowhere = platform::CreateFileAtomically(dir.file("no/mine.ini"), "x");
+    ASSERT_FALSE(nowhere.ok());
+    EXPECT_EQ(nowhere.error().code, ENOENT);
+}
+
 }  // namespace

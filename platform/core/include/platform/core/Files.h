@@ -51,6 +51,12 @@ enum class FileAccess {
 Result<void> WriteFileAtomically(const std::string& path, std::string_view bytes,
                                  FileAccess access = FileAccess::KeepExisting);
 
+// Writes a new file at path as WriteFileAtomically does, but only when there is none: a file
+// already there, even one another writer made a moment before, is kept as it is. True when the
+// file was written, false when one was there already.
+Result<bool> CreateFileAtomically(const std::string& path, std::string_view bytes,
+                                  FileAccess access = FileAccess::KeepExisting);
+
 // Writes the file at temporaryPath, which exists and is empty, and reports how that went. For
 // content that a library writes by itself from a path (a workbook writer, for example).
 using FileWriter = std::function<Result<void>(const std::string& temporaryPath)>;
