@@ -1,16 +1,14 @@
 #include "KXCommonLib/ScreenLayout.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "platform/core/AppPath.h"
+#include "platform/core/Files.h"
 
 namespace {
 
@@ -45,47 +43,6 @@ bool MakeFolders(const std::string& folder, std::string* error) {
         start = slash + 1;
     }
     return true;
-}
-
-bool WriteAll(int fd, std::string_view contents) {
-    while (!contents.empty()) {
-        const ssize_t written = ::write(fd, contents.data(), contents.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// A temporary file beside path holding contents, flushed to disk; its name, or empty on error.
-std::string WriteTemporary(const std::string& path, std::string_view contents, std::string* error) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        if (error)
-            *error = "cannot create a temporary file beside " + path + ": " + ErrnoText(errno);
-        return {};
-    }
-    const bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    if (::close(fd) != 0 || !ok) {
-        if (error)
-            *error = "cannot write " + temp + ": " + ErrnoText(ok ? errno : writeErrno);
-        ::unlink(temp.c_str());
-        return {};
-    }
-    return temp;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& contents) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::string TwoDigits(int32_t value) {
@@ -182,10 +139,12 @@ bool ParseScreenLayoutLine(std::string_view line, tagSCREENINFOITEM& item, std::
 ScreenLayoutReadResult ReadScreenLayoutFile(const std::string& dataPath,
                                             const std::string& iniPath) {
     ScreenLayoutReadResult result;
-    std::string contents;
-    if (!ReadWholeFile(dataPath, contents))
+    const platform::Result<std::string> read =
+        platform::ReadFileLimited(dataPath, platform::kMaxSettingsFileBytes);
+    if (!read)
         return result;
     result.opened = true;
+    const std::string& contents = *read;
 
     std::size_t lineNumber = 0;
     std::size_t at = 0;
@@ -236,41 +195,31 @@ std::string FormatScreenLayoutScreenLine(int number, std::string_view screenNo,
 bool WriteFileReplacing(const std::string& path, std::string_view contents, std::string* error) {
     if (!MakeFolders(FolderOf(path), error))
         return false;
-    const std::string temp = WriteTemporary(path, contents, error);
-    if (temp.empty())
-        return false;
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        if (error)
-            *error = "cannot rename " + temp + " to " + path + ": " + ErrnoText(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    // Layouts are the user's own: readable by the user alone.
+    const platform::Result<void> written =
+        platform::WriteFileAtomically(path, contents, platform::FileAccess::OwnerOnly);
+    if (!written && error)
+        *error = written.error().message;
+    return written.ok();
 }
 
 bool CopyFileIfMissing(const std::string& from, const std::string& to, std::string* error) {
     struct stat info {};
     if (::stat(to.c_str(), &info) == 0)
         return true;
-    std::string contents;
-    if (!ReadWholeFile(from, contents)) {
+    const platform::Result<std::string> contents =
+        platform::ReadFileLimited(from, platform::kMaxSettingsFileBytes);
+    if (!contents) {
         if (error)
-            *error = "cannot read " + from;
+            *error = contents.error().message;
         return false;
     }
     if (!MakeFolders(FolderOf(to), error))
         return false;
-    const std::string temp = WriteTemporary(to, contents, error);
-    if (temp.empty())
-        return false;
-    // link() refuses an existing name, so a file another writer made meanwhile is kept.
-    const bool linked = ::link(temp.c_str(), to.c_str()) == 0;
-    const int linkErrno = errno;
-    ::unlink(temp.c_str());
-    if (!linked && linkErrno != EEXIST) {
-        if (error)
-            *error = "cannot create " + to + ": " + ErrnoText(linkErrno);
-        return false;
-    }
-    return true;
+    // Created only when missing, so a file another writer made meanwhile is kept.
+    const platform::Result<bool> created =
+        platform::CreateFileAtomically(to, *contents, platform::FileAccess::OwnerOnly);
+    if (!created && error)
+        *error = created.error().message;
+    return created.ok();
 }
