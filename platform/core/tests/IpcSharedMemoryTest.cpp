@@ -47,9 +47,9 @@ TEST_F(IpcObjectsTest, SharedMemoryIsSharedPrivateAndOwnedByOneCreator) {
     EXPECT_STREQ(reinterpret_cast<const char*>(memory->data() + 100), "pong");
 
     struct stat info {};
-    const std::string object =
-        platform::ipc::SharedObjectName(folder.path() + "/kx-ipc", name("area"));
-    const int fd = ::shm_open(object.c_str(), O_RDONLY, 0);
+    const std::string path = platform::SharedMemory::PathOf(name("area"), &error);
+    ASSERT_EQ(path.rfind(folder.path() + "/kx-ipc/", 0), 0u) << path;
+    const int fd = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::fstat(fd, &info), 0);
     ::close(fd);
@@ -77,20 +77,45 @@ TEST_F(IpcObjectsTest, AnAreaLeftByADeadCreatorIsTakenOverZeroFilled) {
     EXPECT_EQ(memory->data()[0], 0);
 }
 
+// Guards against a peer that truncates an area under the creator's mapping: the creator's next
+// access to the lost pages would end it with SIGBUS. The peer's truncation and growth fail, and
+// every byte of the area stays readable and writable on both sides.
+TEST_F(IpcObjectsTest, APeerCannotShrinkOrGrowAnArea) {
+    platform::IpcError error;
+    constexpr std::size_t kSize = 64 * 1024;
+    auto memory = platform::SharedMemory::Create(name("sealed"), kSize, &error);
+    ASSERT_TRUE(memory) << error.text;
+    ipctest::PeerChild peer({"shm-shrink", name("sealed"), std::to_string(kSize)});
+    EXPECT_EQ(peer.readLine(), "SHRINK refused");
+    EXPECT_EQ(peer.readLine(), "GROW refused");
+    EXPECT_EQ(peer.readLine(), "SIZE " + std::to_string(kSize));
+    EXPECT_TRUE(peer.waitExit(10s));
+    std::memset(memory->data(), 0x5a, kSize);
+    EXPECT_EQ(memory->data()[kSize - 1], 0x5a);
+    // An opener after the attempt still finds the whole area.
+    auto opened = platform::SharedMemory::Open(name("sealed"), kSize, &error);
+    ASSERT_TRUE(opened) << error.text;
+    EXPECT_EQ(opened->data()[kSize - 1], 0x5a);
+}
+
 TEST_F(IpcObjectsTest, ObjectsThatOthersMayUseOrOwnAreRefused) {
-    // A real object with group and other access, made behind the API's back.
-    const std::string object =
-        platform::ipc::SharedObjectName(folder.path() + "/kx-ipc", name("open"));
-    const int fd = ::shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    // Real objects made behind the API's back where an opener looks: one with group and other
+    // access, and a private one that could be shrunk under its mappings (no shrink seal).
+    platform::IpcError error;
+    const std::string path = platform::SharedMemory::PathOf(name("open"), &error);
+    ASSERT_FALSE(path.empty()) << error.text;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::fchmod(fd, 0644), 0);
     ASSERT_EQ(::ftruncate(fd, 4096), 0);
-    ::close(fd);
-    platform::IpcError error;
     EXPECT_FALSE(platform::SharedMemory::Open(name("open"), 4096, &error));
     EXPECT_EQ(error.status, IpcStatus::NotOwner);
     EXPECT_NE(error.text.find("mode 0644"), std::string::npos) << error.text;
-    ::shm_unlink(object.c_str());
+    ASSERT_EQ(::fchmod(fd, 0600), 0);
+    ::close(fd);
+    EXPECT_FALSE(platform::SharedMemory::Open(name("open"), 4096, &error));
+    EXPECT_EQ(error.status, IpcStatus::Unsealed) << error.text;
+    ::unlink(path.c_str());
 
     // Another user's object cannot be made without privileges: the check itself decides.
     struct stat info {};

@@ -8,11 +8,17 @@
 //   shm-create-die <name> <size>
 //                         creates the shared memory, writes "stale" into it, prints "CREATED"
 //                         and ends without removing it.
+//   shm-shrink <name> <size>
+//                         opens the shared memory's file as any opener finds it, tries to
+//                         truncate it to 0 and then to twice its size, and prints "SHRINK
+//                         done|refused", "GROW done|refused" and "SIZE <bytes>".
 //   shm-open <name> <size>
 //                         opens the shared memory, prints "READ <text at 0>", writes "pong" at
 //                         offset 100, then tries to create the same name and prints "CREATE
 //                         <status number>".
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -80,6 +86,19 @@ int Serve(int argc, char** argv) {
                 return 1;
             case ipctest::kDie:
                 std::_Exit(0);
+            case ipctest::kSendBackLater: {
+                ::usleep(300 * 1000);
+                const auto r = channel->send(back, ipctest::kCallback, m.wParam, 0, 10s);
+                return r.status == platform::IpcSendStatus::Answered ? r.result + 1000 : -1;
+            }
+            case ipctest::kFloodBack:
+                for (platform::WParam i = 0; i < m.wParam; ++i) {
+                    while (channel->post(back, ipctest::kPosted, i, 0) ==
+                           platform::IpcPostStatus::Busy) {
+                        ::usleep(1000);
+                    }
+                }
+                return 0;
         }
         return 0;
     });
@@ -144,6 +163,24 @@ int main(int argc, char** argv) {
         platform::IpcError createError;
         auto second = platform::SharedMemory::Create(argv[2], size, &createError);
         Say("CREATE " + std::to_string(static_cast<int>(createError.status)));
+        return 0;
+    }
+    if (role == "shm-shrink" && argc > 3) {
+        // A hostile peer: opens the area where any opener finds it and tries to cut it to
+        // nothing, then to make it larger.
+        const std::string path = platform::SharedMemory::PathOf(argv[2], &error);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            Say("ERROR cannot open " + path);
+            return 1;
+        }
+        const std::size_t size = std::strtoul(argv[3], nullptr, 10);
+        Say(::ftruncate(fd, 0) == 0 ? "SHRINK done" : "SHRINK refused");
+        Say(::ftruncate(fd, static_cast<off_t>(size * 2)) == 0 ? "GROW done" : "GROW refused");
+        struct stat info {};
+        ::fstat(fd, &info);
+        Say("SIZE " + std::to_string(info.st_size));
+        ::close(fd);
         return 0;
     }
     Say("ERROR unknown role");

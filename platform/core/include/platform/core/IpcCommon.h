@@ -26,6 +26,7 @@ enum class IpcStatus {
     BadName,        // the name cannot name an object (empty, '/', control characters, too long)
     MapFailed,      // the object exists but cannot be mapped into memory
     SystemError,    // another system call failed; the text names it and its errno
+    Unsealed,       // the object could be shrunk under its mappings (it carries no shrink seal)
 };
 
 // A failure with its cause: status plus a text naming the object and the facts.

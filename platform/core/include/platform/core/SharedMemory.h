@@ -7,10 +7,15 @@
 //   two sessions with folders of their own, are two objects.
 // - The creator owns the name for as long as its SharedMemory lives, through a lock on a file in
 //   the private IPC folder (IpcCommon.h). A second creator finds the name owned and gets
-//   AlreadyExists. An object left behind by a creator that died is taken over: removed and made
-//   anew, zero-filled.
+//   AlreadyExists. A name left behind by a creator that died is taken over: made anew,
+//   zero-filled.
+// - The object is an anonymous memory file sealed at its size: nobody, the creator included,
+//   can shrink or grow it, so a peer that truncates it cannot take the pages from under another
+//   process's mapping (which would end that process with SIGBUS on its next access). The name is
+//   a link in the IPC folder to the creator's descriptor (PathOf); openers open the object
+//   through it.
 // - The object has mode 0600. An opener refuses an object that another user owns, that others
-//   may use, or whose size differs from the size it expects.
+//   may use, whose size differs from the size it expects, or that carries no shrink seal.
 // - The creator removes the name when its SharedMemory is destroyed; openers keep their mapping
 //   until they destroy theirs.
 // Any thread; one object is not meant to be created or destroyed from two threads at once.
@@ -35,10 +40,13 @@ public:
     static std::unique_ptr<SharedMemory> Create(std::string_view name, std::size_t size,
                                                 IpcError* error);
     // Opens the object name that another process created, mapped read/write. Null with *error
-    // filled on failure: NotFound, NotOwner, WrongSize (its size is not size), BadName,
-    // MapFailed, SystemError.
+    // filled on failure: NotFound, NotOwner, WrongSize (its size is not size), Unsealed (it
+    // could be shrunk), BadName, MapFailed, SystemError.
     static std::unique_ptr<SharedMemory> Open(std::string_view name, std::size_t size,
                                               IpcError* error);
+    // The path an opener opens for name (a link to the creator's object); empty with *error
+    // filled when the IPC folder or the name is not usable.
+    static std::string PathOf(std::string_view name, IpcError* error);
 
     ~SharedMemory();
     SharedMemory(const SharedMemory&) = delete;
@@ -51,14 +59,15 @@ public:
     bool isCreator() const { return lockFd_ >= 0; }
 
 private:
-    SharedMemory(std::string name, std::string objectName, unsigned char* data, std::size_t size,
-                 int lockFd);
+    SharedMemory(std::string name, std::string linkPath, unsigned char* data, std::size_t size,
+                 int lockFd, int fd);
 
     std::string name_;
-    std::string objectName_;
+    std::string linkPath_;
     unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
     int lockFd_ = -1;
+    int fd_ = -1;  // the creator's object, which its link names
 };
 
 }  // namespace platform
