@@ -2,15 +2,19 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CoreAppArguments.h"
@@ -42,6 +46,9 @@ protected:
                     posted.push_back(m.wParam);
                 } else if (m.message == ipctest::kCallback) {
                     callbacks.push_back(m.wParam);
+                    if (onCallback) {
+                        onCallback(m.wParam);
+                    }
                     callbacksWhileSending += sending ? 1 : 0;
                     return static_cast<platform::MessageResult>(m.wParam * 3);
                 }
@@ -83,6 +90,7 @@ protected:
     std::vector<platform::WParam> posted;
     std::vector<platform::WParam> callbacks;
     int callbacksWhileSending = 0;
+    std::function<void(platform::WParam)> onCallback;
     bool sending = false;
     std::vector<std::string> logged;
 };
@@ -205,23 +213,212 @@ TEST_F(IpcChannelTest, SendToEachWaitsForAllTargetsAtOnce) {
     EXPECT_EQ(results[1].result, 11);
 }
 
-// A holding send leaves the peer's send to us unserved until it ends (here by its limit, as
-// the peer's handler waits for our answer), then serves it at once.
-TEST_F(IpcChannelTest, AHoldingSendServesIncomingSendsOnlyAfterItEnds) {
+// A holding send serves the sends its target makes from inside its handler of that very send
+// (the add-in asking again from inside its reply handler must not wait out the limit), and holds
+// every other process's send until it ends, whichever arrives first.
+TEST_F(IpcChannelTest, AHoldingSendServesItsTargetsNestedSendsAndHoldsTheOthers) {
+    ipctest::PeerChild target({"serve"});
+    ipctest::PeerChild other({"serve"});
+    const auto targetWindow = startPeer(target);
+    const auto otherWindow = startPeer(other);
+    ASSERT_NE(targetWindow, 0u);
+    ASSERT_NE(otherWindow, 0u);
+    const auto self = static_cast<platform::LParam>(this->self());
+
+    // The other process's send is waiting in our socket before the holding send starts.
+    ASSERT_EQ(channel->post(otherWindow, ipctest::kHang, 2, self), platform::IpcPostStatus::Posted);
+    std::this_thread::sleep_for(300ms);
+    sending = true;
+    auto start = std::chrono::steady_clock::now();
+    auto held =
+        channel->send(targetWindow, ipctest::kSendBack, 1, self, 5s, platform::IncomingSends::Hold);
+    sending = false;
+    EXPECT_EQ(held.status, IpcSendStatus::Answered);
+    EXPECT_EQ(held.result, 1003) << "the target's own send was served inside the wait";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(callbacks, (std::vector<platform::WParam>{1, 2})) << "the other's only after it";
+    other.writeLine("go");
+
+    // The other process's send arrives while the holding send waits for its target.
+    callbacks.clear();
+    callbacksWhileSending = 0;
+    ASSERT_EQ(channel->post(otherWindow, ipctest::kSendBackLater, 4, self),
+              platform::IpcPostStatus::Posted);
+    std::atomic<bool> released{false};
+    std::thread release([&target, &released] {
+        std::this_thread::sleep_for(900ms);
+        released = true;
+        target.writeLine("go");
+    });
+    bool releasedBeforeOther = false;
+    onCallback = [&](platform::WParam w) {
+        if (w == 4) {
+            releasedBeforeOther = released;
+        }
+    };
+    sending = true;
+    start = std::chrono::steady_clock::now();
+    held = channel->send(targetWindow, ipctest::kHang, 3, self, 5s, platform::IncomingSends::Hold);
+    sending = false;
+    release.join();
+    EXPECT_EQ(held.status, IpcSendStatus::Answered);
+    EXPECT_EQ(held.result, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    onCallback = nullptr;
+    EXPECT_EQ(callbacks, (std::vector<platform::WParam>{3, 4}));
+    EXPECT_TRUE(releasedBeforeOther) << "the other's send was served inside the wait";
+
+    // Without its target's help a holding send still ends by its limit, then serves the rest.
+    auto echo =
+        channel->send(targetWindow, ipctest::kEcho, 3, 1, 10s, platform::IncomingSends::Hold);
+    EXPECT_EQ(echo.status, IpcSendStatus::Answered);
+    EXPECT_EQ(echo.result, 7);
+}
+
+// An asynchronous send never waits: the peer's handler runs (and may send back) while the
+// event loop goes on, and the answer, or the peer's end, is told from the event loop.
+TEST_F(IpcChannelTest, AsynchronousSendsAreToldTheirAnswerFromTheEventLoop) {
     ipctest::PeerChild peer({"serve"});
     const auto target = startPeer(peer);
     ASSERT_NE(target, 0u);
-    sending = true;
-    const auto held =
-        channel->send(target, ipctest::kSendBack, 9, static_cast<platform::LParam>(self()), 700ms,
-                      platform::IncomingSends::Hold);
-    sending = false;
-    // Served inside the wait, the peer's send would have let it answer (1027) in time.
-    EXPECT_EQ(held.status, IpcSendStatus::TimedOut);
-    EXPECT_EQ(callbacks, std::vector<platform::WParam>{9}) << "served right after the wait";
-    auto echo = channel->send(target, ipctest::kEcho, 3, 1, 10s, platform::IncomingSends::Hold);
-    EXPECT_EQ(echo.status, IpcSendStatus::Answered);
-    EXPECT_EQ(echo.result, 7);
+    std::vector<platform::IpcSendResult> answers;
+    const auto start = std::chrono::steady_clock::now();
+    const auto hung =
+        channel->sendAsync(target, ipctest::kHang, 8, static_cast<platform::LParam>(self()),
+                           [&](const platform::IpcSendResult& r) { answers.push_back(r); });
+    EXPECT_EQ(hung.status, IpcSendStatus::Answered);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(platform::RunEventLoopUntil([&] { return callbacks.size() == 1; }, 10s));
+    EXPECT_TRUE(answers.empty()) << "the peer's handler still holds";
+    peer.writeLine("go");
+    EXPECT_TRUE(platform::RunEventLoopUntil([&] { return answers.size() == 1; }, 10s));
+    EXPECT_EQ(answers[0].status, IpcSendStatus::Answered);
+    EXPECT_EQ(answers[0].result, 1);
+
+    // A forgotten call is told nothing; a window of our own is answered from the event loop.
+    const auto forgotten =
+        channel->sendAsync(target, ipctest::kEcho, 1, 1,
+                           [&](const platform::IpcSendResult& r) { answers.push_back(r); });
+    channel->forgetAsync(forgotten.call);
+    const auto local =
+        channel->sendAsync(self(), ipctest::kCallback, 5, 0,
+                           [&](const platform::IpcSendResult& r) { answers.push_back(r); });
+    EXPECT_EQ(local.status, IpcSendStatus::Answered);
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(platform::RunEventLoopUntil([&] { return answers.size() == 2; }, 10s));
+    EXPECT_EQ(answers[1].result, 15);
+    platform::RunEventLoopUntil([] { return false; }, 200ms);
+    EXPECT_EQ(answers.size(), 2u);
+
+    // The peer ends inside the handler.
+    channel->sendAsync(target, ipctest::kDie, 0, 0,
+                       [&](const platform::IpcSendResult& r) { answers.push_back(r); });
+    EXPECT_TRUE(platform::RunEventLoopUntil([&] { return answers.size() == 3; }, 10s));
+    EXPECT_EQ(answers[2].status, IpcSendStatus::Disconnected);
+}
+
+// Guards against a peer that floods posts while this process waits in a nested loop of its
+// own: the posts of one connection in the UI queue stay bounded, the rest are refused and
+// counted, and the refusals reach the log a few lines a second.
+TEST_F(IpcChannelTest, APeersPostsInTheQueueAreBounded) {
+    ipctest::PeerChild peer({"serve"});
+    const auto target = startPeer(peer);
+    ASSERT_NE(target, 0u);
+    constexpr std::size_t kFlood = 1500;
+    ASSERT_EQ(
+        channel->post(target, ipctest::kFloodBack, kFlood, static_cast<platform::LParam>(self())),
+        platform::IpcPostStatus::Posted);
+    // A synchronous request's wait: incoming frames are read, posted records wait.
+    platform::MessageWindow unrelated([](platform::Message&) { return 0; });
+    platform::FilteredLoop loop(platform::MessageQueue::ui(), {unrelated.handle()});
+    const auto end = loop.runUntil(
+        [&] {
+            return channel->refusalCount() ==
+                   kFlood - platform::IpcWindowChannel::kMaxQueuedPostsPerConnection;
+        },
+        20s);
+    EXPECT_EQ(end, platform::LoopEnd::ConditionMet) << channel->refusalCount();
+    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(platform::RunEventLoopUntil(
+        [&] { return posted.size() == platform::IpcWindowChannel::kMaxQueuedPostsPerConnection; },
+        10s));
+    platform::RunEventLoopUntil([] { return false; }, 200ms);
+    ASSERT_EQ(posted.size(), platform::IpcWindowChannel::kMaxQueuedPostsPerConnection);
+    for (std::size_t i = 0; i < posted.size(); ++i) {
+        ASSERT_EQ(posted[i], i) << "the first posts, in order";
+    }
+    EXPECT_LE(logged.size(), 30u);
+    // The connection still serves.
+    EXPECT_EQ(channel->send(target, ipctest::kEcho, 1, 1, 10s).result, 3);
+}
+
+// Guards against a peer that floods refused frames: each refusal once wrote a log line. They are
+// logged at most ten a second, the rest counted, and the connection still serves.
+TEST_F(IpcChannelTest, RefusedFramesAreLoggedAFewLinesASecondAndCounted) {
+    constexpr int kBad = 20000;
+    using platform::ipc::Frame;
+    const Frame good{platform::ipc::kFrameMagic,
+                     static_cast<uint16_t>(platform::ipc::FrameKind::Send),
+                     0,
+                     91,
+                     window->handle(),
+                     ipctest::kCallback,
+                     0,
+                     6,
+                     0};
+    const std::string path = channel->socketPath();
+    // A process of its own floods short datagrams, then sends one good frame and reads its
+    // answer.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::_exit(3);
+        }
+        const char junk[7] = "junk!!";
+        for (int i = 0; i < kBad; ++i) {
+            if (::send(fd, junk, sizeof junk, MSG_NOSIGNAL) != sizeof junk) {
+                ::_exit(4);
+            }
+        }
+        Frame reply{};
+        if (::send(fd, &good, sizeof good, MSG_NOSIGNAL) != sizeof good ||
+            ::recv(fd, &reply, sizeof reply, 0) != sizeof reply || reply.lParam != 18) {
+            ::_exit(5);
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    bool reaped = false;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ended = platform::RunEventLoopUntil(
+        [&] {
+            reaped = reaped || ::waitpid(child, &status, WNOHANG) == child;
+            return reaped;
+        },
+        30s);
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_EQ(channel->refusalCount(), static_cast<uint64_t>(kBad));
+    EXPECT_EQ(callbacks, std::vector<platform::WParam>{6});
+    EXPECT_LE(logged.size(), static_cast<std::size_t>(11 * (seconds + 2))) << logged.size();
+    EXPECT_GE(logged.size(), 10u);
+    // The count of the last second's unlogged refusals follows when that second ends.
+    EXPECT_TRUE(platform::RunEventLoopUntil(
+        [&] { return logged.back().find("more refusals not logged") != std::string::npos; }, 5s))
+        << logged.back();
 }
 
 class ClosedProcesses : public platform::IpcProcessListener {

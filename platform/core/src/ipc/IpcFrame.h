@@ -29,7 +29,10 @@ struct Frame {
     uint64_t call;    // Send and its Reply: the sender's call number
     uint64_t window;  // Post and Send: the target's local handle
     uint32_t message;
-    uint32_t reserved;
+    // Send only: when the sender's handler is serving a send of the target's process, the low
+    // 32 bits of that send's call number (never 0); 0 otherwise. It lets a target that holds
+    // incoming sends serve the ones its own waiting send caused.
+    uint32_t within;
     uint64_t wParam;
     int64_t lParam;  // the handler's result in a Reply
 };

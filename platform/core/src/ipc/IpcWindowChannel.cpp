@@ -27,14 +27,23 @@ using ipc::Frame;
 using ipc::FrameKind;
 using ipc::ReplyCode;
 
-// The message the channel's own window receives for a process whose last connection closed.
+// The messages of the channel's own window: a process whose last connection closed, a post of
+// a peer to hand to its window (wParam: the connection), an answered send without a waiting
+// caller (wParam: the call).
 constexpr uint32_t kProcessClosedMessage = kUserMessage + 1;
+constexpr uint32_t kDeliverPostMessage = kUserMessage + 2;
+constexpr uint32_t kAsyncAnsweredMessage = kUserMessage + 3;
 // Frames read in one readiness call, so one busy peer cannot hold the UI thread.
 constexpr int kFramesPerRead = 64;
 // How long a connect may wait for a listener whose backlog is full.
 constexpr int kConnectSeconds = 1;
 // Longest wait in one poll of a waiting send: a bounded slice, like every nested loop's.
 constexpr std::chrono::milliseconds kPollSlice(50);
+
+// Refusal lines logged in one second; the refusals past them are counted and reported in one
+// line when the next second begins (a peer that floods bad frames must not flood the log).
+constexpr int kRefusalLinesPerSecond = 10;
+constexpr std::uintptr_t kRefusalTimer = 1;
 
 // Longer time limits are cut to this one (kNoTimeLimit included).
 constexpr std::chrono::milliseconds kLongestSend = std::chrono::hours(24);
@@ -69,6 +78,8 @@ public:
         bool done = false;
         IpcSendStatus status = IpcSendStatus::TimedOut;
         MessageResult result = 0;
+        // An asynchronous send: told its result from the event loop.
+        std::function<void(const IpcSendResult&)> answered;
     };
 
     Impl(MessageQueue& queue, std::string folder) : queue_(queue), folder_(std::move(folder)) {
@@ -83,9 +94,11 @@ public:
         }
         connections_.clear();
         for (auto& [id, call] : calls_) {
-            finish(call, IpcSendStatus::Disconnected, 0);
+            call.done = true;
+            call.status = IpcSendStatus::Disconnected;
         }
         listenNotifier_.reset();
+        flushRefusals();
         if (listenFd_ >= 0) {
             ::close(listenFd_);
             ::unlink(path_.c_str());
@@ -118,10 +131,27 @@ public:
                          [this] { acceptAll(); });
         window_ = std::make_unique<MessageWindow>(
             [this](Message& message) -> MessageResult {
-                if (message.message == kProcessClosedMessage) {
-                    const auto processId = static_cast<uint32_t>(message.wParam);
-                    listeners_.forEach(
-                        [processId](IpcProcessListener* l) { l->onProcessClosed(processId); });
+                switch (message.message) {
+                    case kProcessClosedMessage: {
+                        const auto processId = static_cast<uint32_t>(message.wParam);
+                        listeners_.forEach(
+                            [processId](IpcProcessListener* l) { l->onProcessClosed(processId); });
+                        break;
+                    }
+                    case kDeliverPostMessage:
+                        deliverPost(static_cast<uint64_t>(message.wParam));
+                        break;
+                    case kAsyncAnsweredMessage:
+                        tellAnswered(static_cast<uint64_t>(message.wParam));
+                        break;
+                    case kTimerMessage:
+                        if (message.wParam == kRefusalTimer) {
+                            queue_.killTimer(window_->handle(), kRefusalTimer);
+                            flushRefusals();
+                        }
+                        break;
+                    default:
+                        break;
                 }
                 return 0;
             },
@@ -146,13 +176,18 @@ public:
         }
         if (incoming == IncomingSends::Hold) {
             ++holding_;
-            const IpcSendResult result =
-                send(target, message, wParam, lParam, timeLimit, IncomingSends::Serve);
+            const IpcSendResult result = sendAndWait(target, message, wParam, lParam, timeLimit,
+                                                     /*holding=*/true);
             if (--holding_ == 0) {
                 serveHeld();
             }
             return result;
         }
+        return sendAndWait(target, message, wParam, lParam, timeLimit, /*holding=*/false);
+    }
+
+    IpcSendResult sendAndWait(ProcessWindowHandle target, uint32_t message, WParam wParam,
+                              LParam lParam, std::chrono::milliseconds timeLimit, bool holding) {
         const uint32_t processId = ProcessOfWindow(target);
         const WindowHandle local = LocalWindowOf(target);
         if (processId == processId_) {
@@ -165,22 +200,29 @@ public:
         if (serial == 0) {
             return {IpcSendStatus::NoSuchProcess, 0};
         }
-        const uint64_t id = nextCall_++;
-        Frame frame{ipc::kFrameMagic,
-                    static_cast<uint16_t>(FrameKind::Send),
-                    0,
-                    id,
-                    static_cast<uint64_t>(local),
-                    message,
-                    0,
-                    static_cast<uint64_t>(wParam),
-                    static_cast<int64_t>(lParam)};
+        const uint64_t id = newCall();
+        const Frame frame = sendFrame(serial, id, local, message, wParam, lParam);
         calls_[id] = Call{serial};
         const IpcSendStatus written = write(serial, frame);
         if (written != IpcSendStatus::Answered) {
             calls_.erase(id);
             return {written, 0};
         }
+        // While a holding send waits, the sends its target makes from inside the handler of
+        // this very send are served (the target has what this process prepared for it in hand);
+        // other sends wait in held_.
+        if (holding) {
+            holdingCalls_.emplace_back(serial, id);
+        }
+        struct LeaveHolding {
+            std::vector<std::pair<uint64_t, uint64_t>>& calls;
+            bool holding;
+            ~LeaveHolding() {
+                if (holding) {
+                    calls.pop_back();
+                }
+            }
+        } leaveHolding{holdingCalls_, holding};
         // Wait in a nested loop that dispatches no queued records and no timers; its idle hook
         // polls the sockets, serving incoming sends and taking the reply.
         timeLimit = std::clamp(timeLimit, std::chrono::milliseconds(0), kLongestSend);
@@ -225,16 +267,9 @@ public:
                 results[i] = {IpcSendStatus::NoSuchProcess, 0};
                 continue;
             }
-            const uint64_t id = nextCall_++;
-            Frame frame{ipc::kFrameMagic,
-                        static_cast<uint16_t>(FrameKind::Send),
-                        0,
-                        id,
-                        static_cast<uint64_t>(LocalWindowOf(targets[i])),
-                        message,
-                        0,
-                        static_cast<uint64_t>(wParam),
-                        static_cast<int64_t>(lParam)};
+            const uint64_t id = newCall();
+            const Frame frame =
+                sendFrame(serial, id, LocalWindowOf(targets[i]), message, wParam, lParam);
             calls_[id] = Call{serial};
             const IpcSendStatus written = write(serial, frame);
             if (written != IpcSendStatus::Answered) {
@@ -282,6 +317,51 @@ public:
         return results;
     }
 
+    IpcAsyncSend sendAsync(ProcessWindowHandle target, uint32_t message, WParam wParam,
+                           LParam lParam, std::function<void(const IpcSendResult&)> answered) {
+        if (!queue_.isUiThread()) {
+            return {IpcSendStatus::Refused, 0};
+        }
+        const uint32_t processId = ProcessOfWindow(target);
+        const WindowHandle local = LocalWindowOf(target);
+        const uint64_t id = newCall();
+        if (processId == processId_) {
+            // A window of this process is served at once; the caller still hears of it from
+            // the event loop, like of any other.
+            if (!queue_.isWindow(local)) {
+                return {IpcSendStatus::NoSuchWindow, 0};
+            }
+            Call call{0, true, IpcSendStatus::Answered, queue_.send(local, message, wParam, lParam),
+                      std::move(answered)};
+            calls_[id] = std::move(call);
+            queue_.post(window_->handle(), kAsyncAnsweredMessage, static_cast<WParam>(id), 0);
+            return {IpcSendStatus::Answered, id};
+        }
+        const uint64_t serial = connectionTo(processId);
+        if (serial == 0) {
+            return {IpcSendStatus::NoSuchProcess, 0};
+        }
+        const Frame frame = sendFrame(serial, id, local, message, wParam, lParam);
+        Call call{serial};
+        call.answered = std::move(answered);
+        calls_[id] = std::move(call);
+        const IpcSendStatus written = write(serial, frame);
+        if (written != IpcSendStatus::Answered) {
+            calls_.erase(id);
+            return {written, 0};
+        }
+        return {IpcSendStatus::Answered, id};
+    }
+
+    void forget(uint64_t call) {
+        auto found = calls_.find(call);
+        if (found != calls_.end() && found->second.answered) {
+            calls_.erase(found);
+        }
+    }
+
+    uint64_t refusedCount() const { return refusedTotal_; }
+
     IpcPostStatus post(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam) {
         if (!queue_.isUiThread()) {
             return IpcPostStatus::Refused;
@@ -297,15 +377,15 @@ public:
         if (serial == 0) {
             return IpcPostStatus::NoSuchProcess;
         }
-        Frame frame{ipc::kFrameMagic,
-                    static_cast<uint16_t>(FrameKind::Post),
-                    0,
-                    0,
-                    static_cast<uint64_t>(local),
-                    message,
-                    0,
-                    static_cast<uint64_t>(wParam),
-                    static_cast<int64_t>(lParam)};
+        const Frame frame{ipc::kFrameMagic,
+                          static_cast<uint16_t>(FrameKind::Post),
+                          0,
+                          0,
+                          static_cast<uint64_t>(local),
+                          message,
+                          0,
+                          static_cast<uint64_t>(wParam),
+                          static_cast<int64_t>(lParam)};
         switch (write(serial, frame)) {
             case IpcSendStatus::Answered:
                 return IpcPostStatus::Posted;
@@ -329,6 +409,73 @@ private:
         } else {
             std::fprintf(stderr, "[ipc] %s\n", line.c_str());
         }
+    }
+
+    // A line about what a peer did wrong: at most kRefusalLinesPerSecond a second are logged,
+    // the rest counted and reported together.
+    void refuse(const std::string& line) {
+        ++refusedTotal_;
+        const auto now = MessageQueue::Clock::now();
+        if (now - refusalSecond_ >= std::chrono::seconds(1)) {
+            flushRefusals();
+            refusalSecond_ = now;
+            refusalLines_ = 0;
+        }
+        if (refusalLines_ < kRefusalLinesPerSecond) {
+            ++refusalLines_;
+            log(line);
+        } else if (++refusalsUnlogged_ == 1 && window_) {
+            // The count is reported when this second ends, whether or not more refusals come.
+            queue_.setTimer(window_->handle(), kRefusalTimer, std::chrono::seconds(1));
+        }
+    }
+
+    void flushRefusals() {
+        if (refusalsUnlogged_ > 0) {
+            log(std::to_string(refusalsUnlogged_) + " more refusals not logged (" +
+                std::to_string(refusedTotal_) + " in all)");
+            refusalsUnlogged_ = 0;
+        }
+    }
+
+    uint64_t newCall() {
+        uint64_t id = nextCall_++;
+        if (static_cast<uint32_t>(id) == 0) {  // a Send frame's "within" 0 means none
+            id = nextCall_++;
+        }
+        return id;
+    }
+
+    // A Send frame to the connection, marked with the send of that process this process's
+    // handler is serving, when there is one (the innermost).
+    Frame sendFrame(uint64_t serial, uint64_t id, WindowHandle local, uint32_t message,
+                    WParam wParam, LParam lParam) const {
+        uint32_t within = 0;
+        for (auto it = serving_.rbegin(); it != serving_.rend(); ++it) {
+            if (it->first == serial) {
+                within = static_cast<uint32_t>(it->second);
+                break;
+            }
+        }
+        return Frame{ipc::kFrameMagic,
+                     static_cast<uint16_t>(FrameKind::Send),
+                     0,
+                     id,
+                     static_cast<uint64_t>(local),
+                     message,
+                     within,
+                     static_cast<uint64_t>(wParam),
+                     static_cast<int64_t>(lParam)};
+    }
+
+    // True when the frame is a send that a target of one of our holding sends makes from inside
+    // that send's handler.
+    bool withinHoldingSend(uint64_t serial, const Frame& frame) const {
+        return frame.within != 0 &&
+               std::any_of(holdingCalls_.begin(), holdingCalls_.end(), [&](const auto& call) {
+                   return call.first == serial &&
+                          static_cast<uint32_t>(call.second) == frame.within;
+               });
     }
 
     Connection* find(uint64_t serial) {
@@ -366,8 +513,8 @@ private:
         socklen_t length = sizeof peer;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
             peer.uid != ::geteuid() || static_cast<uint32_t>(peer.pid) != processId) {
-            log("refused the listener at " + path + ": uid " + std::to_string(peer.uid) +
-                ", process " + std::to_string(peer.pid));
+            refuse("refused the listener at " + path + ": uid " + std::to_string(peer.uid) +
+                   ", process " + std::to_string(peer.pid));
             ::close(fd);
             return 0;
         }
@@ -404,8 +551,8 @@ private:
             socklen_t length = sizeof peer;
             if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
                 peer.uid != ::geteuid() || peer.pid <= 0) {
-                log("refused a connection from uid " + std::to_string(peer.uid) + ", process " +
-                    std::to_string(peer.pid));
+                refuse("refused a connection from uid " + std::to_string(peer.uid) + ", process " +
+                       std::to_string(peer.pid));
                 ::close(fd);
                 continue;
             }
@@ -426,8 +573,9 @@ private:
             return IpcSendStatus::Answered;
         }
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            log("process " + std::to_string(connection->processId) + " does not read: frame " +
-                "for message " + std::to_string(frame.message) + " not sent");
+            refuse("process " + std::to_string(connection->processId) +
+                   " does not read: frame for message " + std::to_string(frame.message) +
+                   " not sent");
             return IpcSendStatus::Busy;
         }
         closeConnection(serial);
@@ -456,9 +604,9 @@ private:
                 return;
             }
             if (length != static_cast<ssize_t>(sizeof frame)) {
-                log("refused a frame of " + std::to_string(length) + " bytes from process " +
-                    std::to_string(connection->processId) + ": a frame has " +
-                    std::to_string(sizeof frame) + " bytes");
+                refuse("refused a frame of " + std::to_string(length) + " bytes from process " +
+                       std::to_string(connection->processId) + ": a frame has " +
+                       std::to_string(sizeof frame) + " bytes");
                 continue;
             }
             handleFrame(serial, frame);
@@ -469,17 +617,28 @@ private:
         Connection* connection = find(serial);
         const uint32_t from = connection != nullptr ? connection->processId : 0;
         if (frame.magic != ipc::kFrameMagic) {
-            log("refused a frame with an unknown mark from process " + std::to_string(from));
+            refuse("refused a frame with an unknown mark from process " + std::to_string(from));
             return;
         }
-        const auto window = static_cast<WindowHandle>(frame.window);
         switch (static_cast<FrameKind>(frame.kind)) {
-            case FrameKind::Post:
-                queue_.post(window, frame.message, static_cast<WParam>(frame.wParam),
-                            static_cast<LParam>(frame.lParam));
+            case FrameKind::Post: {
+                // Each connection has a bounded share of the UI queue: past it, its posts are
+                // refused.
+                std::deque<Frame>& waiting = posts_[serial];
+                if (waiting.size() >= IpcWindowChannel::kMaxQueuedPostsPerConnection) {
+                    refuse("refused a post of message " + std::to_string(frame.message) +
+                           " from process " + std::to_string(from) + ": " +
+                           std::to_string(waiting.size()) + " of its posts wait already");
+                    return;
+                }
+                if (queue_.post(window_->handle(), kDeliverPostMessage, static_cast<WParam>(serial),
+                                0) == PostStatus::Posted) {
+                    waiting.push_back(frame);
+                }
                 return;
+            }
             case FrameKind::Send:
-                if (holding_ > 0) {
+                if (holding_ > 0 && !withinHoldingSend(serial, frame)) {
                     held_.emplace_back(serial, frame);
                 } else {
                     serveSend(serial, frame);
@@ -501,12 +660,13 @@ private:
                         status = IpcSendStatus::Busy;
                         break;
                 }
-                finish(found->second, status, static_cast<MessageResult>(frame.lParam));
+                finish(found->first, found->second, status,
+                       static_cast<MessageResult>(frame.lParam));
                 return;
             }
         }
-        log("refused a frame of unknown kind " + std::to_string(frame.kind) + " from process " +
-            std::to_string(from));
+        refuse("refused a frame of unknown kind " + std::to_string(frame.kind) + " from process " +
+               std::to_string(from));
     }
 
     // The sends that came in while a holding send waited, in arrival order (a connection that
@@ -538,10 +698,15 @@ private:
             reply.code = static_cast<uint16_t>(ReplyCode::NoSuchWindow);
         } else {
             ++depth_;
+            serving_.emplace_back(serial, frame.call);
             struct Leave {
                 int& depth;
-                ~Leave() { --depth; }
-            } leave{depth_};
+                std::vector<std::pair<uint64_t, uint64_t>>& serving;
+                ~Leave() {
+                    --depth;
+                    serving.pop_back();
+                }
+            } leave{depth_, serving_};
             try {
                 reply.lParam = static_cast<int64_t>(queue_.send(window, frame.message,
                                                                 static_cast<WParam>(frame.wParam),
@@ -555,10 +720,52 @@ private:
         write(serial, reply);  // the sender may have gone meanwhile; write() then closes
     }
 
-    void finish(Call& call, IpcSendStatus status, MessageResult result) {
+    void finish(uint64_t id, Call& call, IpcSendStatus status, MessageResult result) {
         call.done = true;
         call.status = status;
         call.result = result;
+        if (call.answered && window_) {
+            queue_.post(window_->handle(), kAsyncAnsweredMessage, static_cast<WParam>(id), 0);
+        }
+    }
+
+    // An asynchronous send's outcome, told from the event loop.
+    void tellAnswered(uint64_t id) {
+        auto found = calls_.find(id);
+        if (found == calls_.end() || !found->second.done || !found->second.answered) {
+            return;  // forgotten by its caller meanwhile
+        }
+        const std::function<void(const IpcSendResult&)> answered =
+            std::move(found->second.answered);
+        const IpcSendResult result{found->second.status, found->second.result};
+        calls_.erase(found);
+        answered(result);
+    }
+
+    // A peer's post, handed to its window in the order it came (also after the peer closed its
+    // end, as a post already queued would be).
+    void deliverPost(uint64_t serial) {
+        auto found = posts_.find(serial);
+        if (found == posts_.end() || found->second.empty()) {
+            return;
+        }
+        const Frame frame = found->second.front();
+        found->second.pop_front();
+        if (found->second.empty()) {
+            posts_.erase(found);
+        }
+        const auto window = static_cast<WindowHandle>(frame.window);
+        if (!queue_.isWindow(window)) {
+            return;
+        }
+        try {
+            queue_.send(window, frame.message, static_cast<WParam>(frame.wParam),
+                        static_cast<LParam>(frame.lParam));
+        } catch (const std::exception& e) {
+            log("handler of message " + std::to_string(frame.message) + " threw: " + e.what());
+        } catch (...) {
+            log("handler of message " + std::to_string(frame.message) + " threw");
+        }
     }
 
     void closeConnection(uint64_t serial) {
@@ -574,7 +781,7 @@ private:
         ::close(connection->fd);
         for (auto& [id, call] : calls_) {
             if (call.connection == serial && !call.done) {
-                finish(call, IpcSendStatus::Disconnected, 0);
+                finish(id, call, IpcSendStatus::Disconnected, 0);
             }
         }
         const bool more = std::any_of(connections_.begin(), connections_.end(), [&](const auto& c) {
@@ -628,6 +835,16 @@ private:
     int depth_ = 0;
     int holding_ = 0;  // holding sends under way: incoming sends wait in held_
     std::deque<std::pair<uint64_t, Frame>> held_;
+    // Each connection's posts that wait for the UI queue to hand them to their windows.
+    std::map<uint64_t, std::deque<Frame>> posts_;
+    // (connection, call) of the holding sends under way, innermost last.
+    std::vector<std::pair<uint64_t, uint64_t>> holdingCalls_;
+    // (connection, call) of the incoming sends being served, innermost last.
+    std::vector<std::pair<uint64_t, uint64_t>> serving_;
+    uint64_t refusedTotal_ = 0;
+    uint64_t refusalsUnlogged_ = 0;
+    int refusalLines_ = 0;
+    MessageQueue::Clock::time_point refusalSecond_{};
     ListenerList<IpcProcessListener> listeners_;
     std::unique_ptr<MessageWindow> window_;
     std::function<void(std::string_view)> logSink_;
@@ -691,6 +908,20 @@ std::vector<IpcSendResult> IpcWindowChannel::sendToEach(
 IpcPostStatus IpcWindowChannel::post(ProcessWindowHandle target, uint32_t message, WParam wParam,
                                      LParam lParam) {
     return impl_->post(target, message, wParam, lParam);
+}
+
+IpcAsyncSend IpcWindowChannel::sendAsync(ProcessWindowHandle target, uint32_t message,
+                                         WParam wParam, LParam lParam,
+                                         std::function<void(const IpcSendResult&)> answered) {
+    return impl_->sendAsync(target, message, wParam, lParam, std::move(answered));
+}
+
+void IpcWindowChannel::forgetAsync(uint64_t call) {
+    impl_->forget(call);
+}
+
+uint64_t IpcWindowChannel::refusalCount() const {
+    return impl_->refusedCount();
 }
 
 ListenerList<IpcProcessListener>::Registration IpcWindowChannel::addProcessClosedListener(

@@ -11,7 +11,8 @@
 //   the connecting end that the listener is the process its handle names.
 // - post() queues the message for the target window in its process, like PostWindowMessage.
 //   send() waits until the target's handler has run there and returns its result, like
-//   SendWindowMessage. A handle of this process is served locally by the same calls.
+//   SendWindowMessage. sendAsync() sends without waiting and hears of the result later from the
+//   event loop. A handle of this process is served locally by the same calls.
 // - While send() waits it serves the sends that come in from other processes (so two processes
 //   that send to each other at once do not lock up), runs no posted records and no timers, and
 //   gives up after its time limit. Posts that come in meanwhile wait in the queue.
@@ -19,13 +20,15 @@
 //   the socket's readiness (a QSocketNotifier in Qt's event loop), inside a waiting send, or
 //   inside any other filtered loop of the UI queue (the channel is the queue's loop service
 //   hook while it is open), so a process waiting in a synchronous request still answers;
-//   posts go through the UI queue.
+//   posts go through the UI queue, at most kMaxQueuedPostsPerConnection of one connection at a
+//   time: past that its posts are refused (a peer that floods posts cannot fill the UI queue).
 // - When a peer process's last connection closes, every send waiting on it ends as
 //   Disconnected and, once control is back in the event loop (never inside a waiting send),
 //   the process-closed listeners are told its process id, so that lists of its windows drop
 //   them. A message to a window of a process that has no channel fails at once.
 // - Every frame read from a socket has the one fixed size of the protocol; a shorter, longer or
-//   unknown frame is refused and logged.
+//   unknown frame is refused. Refusals are logged at most ten a second; the rest are counted
+//   and reported in one line.
 // UI thread only, after the QCoreApplication exists.
 
 #include <chrono>
@@ -74,6 +77,13 @@ struct IpcSendResult {
     MessageResult result = 0;
 };
 
+// What sendAsync did: Answered when the frame went out (call names it); otherwise the send
+// failed at once with that status, and nothing will be told.
+struct IpcAsyncSend {
+    IpcSendStatus status = IpcSendStatus::Refused;
+    uint64_t call = 0;
+};
+
 enum class IpcPostStatus {
     Posted,         // handed to the target's process (which drops it when the window is gone)
     InvalidWindow,  // a window of this process that does not exist
@@ -109,8 +119,9 @@ public:
     // A time limit above a day counts as a day. With IncomingSends::Hold the sends that other
     // processes make meanwhile are not served while this one waits but right after it (in
     // arrival order), so the target reads what this process prepared for it (a shared area)
-    // before a handler here can change it; the price is that a target whose handler sends back
-    // here synchronously waits until this send's time limit.
+    // before a handler here can change it. The sends that the target itself makes from inside
+    // its handler of this send are still served at once (it has read what was prepared for it,
+    // and it would otherwise wait out this send's time limit).
     IpcSendResult send(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam,
                        std::chrono::milliseconds timeLimit,
                        IncomingSends incoming = IncomingSends::Serve);
@@ -123,6 +134,14 @@ public:
                                           uint32_t message, WParam wParam, LParam lParam,
                                           std::chrono::milliseconds timeLimit);
     IpcPostStatus post(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam);
+    // Sends without waiting. answered runs later, on the UI thread from the event loop (never
+    // inside this call or inside a waiting send), with the handler's result, or with
+    // NoSuchWindow, Busy or Disconnected; there is no time limit: the caller keeps its own and
+    // calls forgetAsync to stop listening. A window of this process is served inside the call.
+    IpcAsyncSend sendAsync(ProcessWindowHandle target, uint32_t message, WParam wParam,
+                           LParam lParam, std::function<void(const IpcSendResult&)> answered);
+    // answered of the call will not run (nothing when it ran already).
+    void forgetAsync(uint64_t call);
 
     // Told, on the UI thread from the event loop, the id of a process whose last connection
     // closed. The listener is not owned; the registration removes it.
@@ -134,6 +153,11 @@ public:
 
     // Number of open connections, for tests and diagnostics.
     std::size_t connectionCount() const;
+    // Frames, posts and connections refused since the channel opened, logged or not.
+    uint64_t refusalCount() const;
+
+    // Posts of one connection that wait for the UI queue at most.
+    static constexpr std::size_t kMaxQueuedPostsPerConnection = 256;
 
     // Sends served inside one another (each waiting send may serve one that sends again)
     // beyond which an incoming send is answered Busy.
