@@ -1,32 +1,25 @@
-// Throughput and latency of the gateway agent against curl's own parallel transfers.
+// Throughput and latency of the gateway agent against libcurl's own parallel transfers.
 //
 // Both sides send the same 2,000 gateway POSTs (20 request paths, the agent's own request
 // bodies and headers) to the same TLS server, 40 in flight. Ours: asyncRequest on the UI thread,
 // transfers on the 40-worker pool, each reply decoded and delivered to its reply handler on the
-// UI thread; a request counts from its submission to its handler's onReply. curl: one
-// `curl --parallel --parallel-max 40` process per batch, writing each transfer's total time.
-// Each side is warmed up with one untimed batch; medians of the timed batches give the ratio of
-// throughputs. The added latency comes from runs with one request in flight at a time: the
-// agent's median submission-to-reply time minus curl's median transfer time.
+// UI thread. The reference: bench-curl-peer, libcurl's multi interface (the engine of
+// `curl --parallel`) in one process started once for the whole run. Both keep their connections
+// between rounds. The sides run interleaved round by round after one untimed warm-up round each;
+// CPU is the whole process's (getrusage) on both sides. The added latency comes from rounds with
+// one request in flight at a time: the agent's median submission-to-reply time against the
+// peer's median transfer time.
 //
 // Environment: KX_BENCH_BASE_URL (https://localhost:<port>), KX_BENCH_CA (the CA file).
-
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CurlPeer.h"
+#include "Rounds.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -37,8 +30,6 @@
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 #include "wire/MessageConverter.h"
-
-extern char** environ;
 
 namespace {
 
@@ -90,6 +81,7 @@ kxl::RefCountedPtr<kxl::VodavoZeverMessage> Request(int i) {
 
 struct Batch {
     double seconds = 0;
+    double cpuSeconds = 0;  // the whole process's
     int failed = 0;
 };
 
@@ -144,6 +136,7 @@ struct Stack {
     Batch run() {
         std::vector<Clock::time_point> sent(kRequests);
         LatencyHandler handler(sent);
+        const double cpu = kxbench::ProcessCpuSeconds();
         const auto start = Clock::now();
         for (int i = 0; i < kRequests; ++i) {
             sent[i] = Clock::now();
@@ -153,6 +146,7 @@ struct Stack {
         loop.runUntil([&] { return handler.done == kRequests; }, std::chrono::minutes(2));
         Batch batch;
         batch.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        batch.cpuSeconds = kxbench::ProcessCpuSeconds() - cpu;
         // Let the loaders' last events arrive before the next batch.
         loop.runUntil([&] { return agent->getPendingRequestCount() == 0; },
                       std::chrono::seconds(30));
@@ -192,161 +186,66 @@ Stack& TheStack() {
     return stack;
 }
 
-std::vector<double>& Series(const std::string& name) {
-    static std::map<std::string, std::vector<double>> series;
-    return series[name];
-}
-
-void BM_Agent(benchmark::State& state) {
-    if (Env("KX_BENCH_BASE_URL").empty()) {
-        state.SkipWithError("KX_BENCH_BASE_URL is not set (use bench/agent/run.sh)");
-        return;
-    }
-    TheStack().run();  // warm-up: connections, allocator, value cache
+struct Tally {
+    std::vector<double> cpuPerRequest;
     int failed = 0;
-    for (auto _ : state) {
-        Batch b = TheStack().run();
-        state.SetIterationTime(b.seconds);
-        Series("agent-rate").push_back(kRequests / b.seconds);
-        failed += b.failed;
-    }
-    state.counters["req_per_s"] = benchmark::Counter(kRequests, benchmark::Counter::kIsRate);
-    state.counters["failed"] = failed;
-}
-
-// A curl config for `count` POSTs over the 20 paths.
-std::string MakeCurlConfig(int count) {
-    {
-        char name[] = "/tmp/kx-bench-agent-curl-XXXXXX";
-        const int fd = ::mkstemp(name);
-        ::close(fd);
-        std::ofstream out(name);
-        out << "silent\nno-progress-meter\nhttp1.1\ncacert = \"" << Env("KX_BENCH_CA") << "\"\n"
-            << "header = \"Content-Type: application/x-www-form-urlencoded\"\n"
-            << "header = \"Cache-Control: no-cache\"\n"
-            << "header = \"Connection: Keep-Alive\"\n"
-            << "write-out = \"%{time_total}\\n\"\n"
-            // Every path's request carries only the common head, so one body serves them all.
-            << "data = \"" << TheStack().body(0) << "\"\n";
-        for (int i = 0; i < count; ++i) {
-            out << "url = \"" << Env("KX_BENCH_BASE_URL") << "/gw/" << kPaths[i % 20]
-                << "\"\noutput = \"/dev/null\"\n";
-        }
-        return std::string(name);
-    }
-}
-
-const std::string& CurlConfig() {
-    static const std::string path = MakeCurlConfig(kRequests);
-    return path;
-}
-
-const std::string& CurlSequentialConfig() {
-    static const std::string path = MakeCurlConfig(kSequential);
-    return path;
-}
-
-// Runs one curl batch; the transfer times (seconds) go to *times.
-bool RunCurl(std::vector<double>* times, bool parallel = true) {
-    char outName[] = "/tmp/kx-bench-agent-times-XXXXXX";
-    const int outFd = ::mkstemp(outName);
-    std::vector<std::string> argv{"/usr/bin/curl", "-K", CurlSequentialConfig()};
-    if (parallel)
-        argv = {"/usr/bin/curl",          "--parallel", "--parallel-max",
-                std::to_string(kWorkers), "-K",         CurlConfig()};
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    pid_t pid = -1;
-    const bool spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned)
-        ::waitpid(pid, &status, 0);
-    ::close(outFd);
-    if (times) {
-        std::ifstream in(outName);
-        for (double t; in >> t;)
-            times->push_back(t);
-    }
-    ::unlink(outName);
-    return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void BM_CurlParallel(benchmark::State& state) {
-    if (Env("KX_BENCH_BASE_URL").empty()) {
-        state.SkipWithError("KX_BENCH_BASE_URL is not set (use bench/agent/run.sh)");
-        return;
-    }
-    RunCurl(nullptr);  // warm-up
-    for (auto _ : state) {
-        std::vector<double> times;
-        const auto start = Clock::now();
-        if (!RunCurl(&times)) {
-            state.SkipWithError("curl failed");
-            return;
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        Series("curl-rate").push_back(kRequests / seconds);
-    }
-    state.counters["req_per_s"] = benchmark::Counter(kRequests, benchmark::Counter::kIsRate);
-}
-
-// Latency without queueing: one request in flight at a time on both sides.
-void BM_Latency(benchmark::State& state) {
-    if (Env("KX_BENCH_BASE_URL").empty()) {
-        state.SkipWithError("KX_BENCH_BASE_URL is not set (use bench/agent/run.sh)");
-        return;
-    }
-    TheStack().sequential(20);
-    RunCurl(nullptr, false);
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        Series("agent-latency").push_back(Median(TheStack().sequential(kSequential)));
-        std::vector<double> times;
-        RunCurl(&times, false);
-        Series("curl-latency").push_back(Median(times));
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-}
-
-BENCHMARK(BM_Latency)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Agent)->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CurlParallel)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->Unit(benchmark::kMillisecond);
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double agent = Median(Series("agent-rate"));
-    const double curl = Median(Series("curl-rate"));
-    if (agent > 0 && curl > 0) {
-        const double agentLatency = Median(Series("agent-latency"));
-        const double curlLatency = Median(Series("curl-latency"));
-        std::printf("median requests/s: agent %.0f, curl %.0f\n", agent, curl);
-        std::printf("ratio agent/curl: %.2f (goal: at least 0.80)\n", agent / curl);
-        std::printf(
-            "median latency, one request at a time: agent %.3f ms, curl %.3f ms, "
-            "added by the agent %.3f ms\n",
-            agentLatency * 1e3, curlLatency * 1e3, (agentLatency - curlLatency) * 1e3);
+    if (Env("KX_BENCH_BASE_URL").empty()) {
+        std::fprintf(stderr, "KX_BENCH_BASE_URL is not set (use bench/agent/run.sh)\n");
+        return 1;
     }
-    if (!Env("KX_BENCH_BASE_URL").empty())
-        ::unlink(CurlConfig().c_str());
+    // Every path's request carries only the common head, so one body serves them all.
+    kxbench::CurlPeer peer(KX_CURL_PEER, Env("KX_BENCH_CA"), TheStack().body(0),
+                           {"Content-Type: application/x-www-form-urlencoded",
+                            "Cache-Control: no-cache", "Connection: Keep-Alive"});
+    if (!peer.started()) {
+        std::fprintf(stderr, "could not start %s\n", KX_CURL_PEER);
+        return 1;
+    }
+    for (const char* path : kPaths)
+        peer.addUrl(Env("KX_BENCH_BASE_URL") + "/gw/" + path);
+
+    Tally agent;
+    Tally curl;
+    kxbench::Rounds rounds(
+        "per request: wall time of 2,000 with 40 in flight (throughput) and "
+        "median latency of 200 one at a time",
+        "us", 1e6);
+    rounds.add("agent", [&] {
+        const Batch b = TheStack().run();
+        agent.cpuPerRequest.push_back(b.cpuSeconds / kRequests);
+        agent.failed += b.failed;
+        return b.seconds / kRequests;
+    });
+    rounds.add("curl", [&] {
+        const kxbench::CurlPeer::Round r = peer.run(kWorkers, kRequests, false);
+        curl.cpuPerRequest.push_back(r.cpuSeconds / kRequests);
+        curl.failed += r.failed;
+        return r.seconds / kRequests;
+    });
+    rounds.add("agent-latency", [&] { return Median(TheStack().sequential(kSequential)); });
+    rounds.add("curl-latency", [&] {
+        const kxbench::CurlPeer::Round r = peer.run(1, kSequential, false);
+        curl.failed += r.failed;
+        return r.medianTransfer;
+    });
+    rounds.run(7);
+
+    std::printf("connections: both sides keep theirs between rounds (reused)\n");
+    rounds.print();
+    const double time = rounds.printRatio("agent", "curl", "(time per request)");
+    std::printf("  throughput agent/curl: %.2f (goal: at least 0.80) -> %s\n", 1 / time,
+                1 / time >= 0.8 ? "met" : "NOT met");
+    std::printf("  median latency added by the agent: %.3f ms\n",
+                (rounds.median("agent-latency") - rounds.median("curl-latency")) * 1e3);
+    std::printf("whole-process CPU per request (throughput rounds):\n");
+    kxbench::Rounds::PrintSpread("agent", kxbench::SpreadOf(agent.cpuPerRequest), 1e6, "us", 5);
+    kxbench::Rounds::PrintSpread("curl", kxbench::SpreadOf(curl.cpuPerRequest), 1e6, "us", 5);
+    std::printf("failed requests: agent %d, curl %d\n", agent.failed, curl.failed);
     TheStack().pool.shutdown();
     TheStack().agent = nullptr;
     kxl::CommonGwVodavoZever::cleanup();

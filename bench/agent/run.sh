@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The agent benchmark (our gateway agent against curl --parallel) against nginx on loopback,
-# which answers every path with one fixed, valid reply.
+# The agent benchmark against nginx on loopback, which answers every path with one fixed, valid
+# reply: our gateway agent against a libcurl multi peer process, in interleaved rounds, both
+# keeping their connections.
 #   bench/agent/run.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."

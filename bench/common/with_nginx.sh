@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Shared by the benchmarks that post to a TLS server: starts nginx on loopback with a generated
 # certificate answering every path with one fixed reply, runs bench-<name> against it, and stops
-# nginx again. nginx stops by itself after 10 minutes should this script be killed.
+# nginx again. It builds and installs nothing: the test command builds the benchmarks, and nginx
+# must be installed (Debian: nginx-light). nginx stops by itself after 10 minutes should this
+# script be killed; its folder is removed on every exit.
 #   bench/common/with_nginx.sh <name> <reply body> [build-dir]     (default build dir: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-testing/install-packages.sh nginx-light curl
 name=$1
 reply=$2
 build=${3:-build}
-cmake --build "$build" --target "bench-$name" >/dev/null
+bin="$build/bench/bench-$name"
+[[ -x "$bin" ]] || { echo "build bench-$name first ($bin)" >&2; exit 1; }
+[[ -x /usr/sbin/nginx ]] || { echo "nginx is needed: apt-get install nginx-light" >&2; exit 1; }
 
-work=$(mktemp -d "/tmp/kx-bench-$name-XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/kx-bench-$name-XXXXXX")
 nginx_pid=""
 cleanup() {
     if [[ -n "$nginx_pid" ]]; then
@@ -22,7 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-/usr/bin/python3 testing/peers/make_test_certs.py "$work/certs"
+/usr/bin/python3 testing/peers/make_test_certs.py "$work/certs" >/dev/null
 port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 mkdir -p "$work/body" "$work/proxy" "$work/fastcgi" "$work/uwsgi" "$work/scgi"
 cat >"$work/nginx.conf" <<CONF
@@ -52,11 +55,8 @@ CONF
 timeout 600 /usr/sbin/nginx -p "$work" -c "$work/nginx.conf" -g 'daemon off; master_process on;' &
 nginx_pid=$!
 for _ in $(seq 100); do
-    if curl -s --cacert "$work/certs/ca.pem" -o /dev/null "https://localhost:$port/"; then
-        break
-    fi
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
     sleep 0.1
 done
 
-KX_BENCH_BASE_URL="https://localhost:$port" KX_BENCH_CA="$work/certs/ca.pem" \
-    "$build/bench/bench-$name" --benchmark_report_aggregates_only=true
+KX_BENCH_BASE_URL="https://localhost:$port" KX_BENCH_CA="$work/certs/ca.pem" "$bin"

@@ -1,38 +1,35 @@
-// Throughput of the transfer layer against curl's own parallel transfers.
+// Throughput of the transfer layer against libcurl's own parallel transfers.
 //
-// Both sides send the same 2,000 form POSTs (60 paths, the gateway's headers and a 120-byte
+// Both sides send the same form POSTs (60 paths, the gateway's headers and a 120-byte
 // body) to the same TLS server with 40 transfers in flight. Ours: 40 pool workers run the
 // loaders, every event comes back through the UI queue and is delivered on this (UI) thread.
-// curl: one `curl --parallel --parallel-max 40` process per batch. Each side is warmed up with
-// one untimed batch; the medians of the timed batches give the ratio.
+// The reference: bench-curl-peer, libcurl's multi interface (the engine of `curl --parallel`)
+// in one process started once for the whole run. Both keep their connections between rounds
+// (the transfer layer's pooled handles, the peer's connection cache); a second pair of sides
+// opens a fresh connection for every request on both (fresh handles; FRESH_CONNECT and
+// FORBID_REUSE), 2,000 and 400 requests a round. The sides run interleaved round by round after one
+// untimed warm-up round each; CPU is the whole process's (getrusage) on both sides.
 //
 // Environment: KX_BENCH_BASE_URL (https://localhost:<port>), KX_BENCH_CA (the CA file).
 
-#include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "CurlPeer.h"
+#include "Rounds.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
 #include "transfer/AsyncUrlLoaderImpl.h"
 #include "varenda-tradeagent/SimpleWindowsThreadPool.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kRequests = 2000;
+constexpr int kFreshRequests = 400;  // per round on fresh connections, a TLS handshake each
 constexpr int kPaths = 60;
 constexpr int kWorkers = 40;
 using Clock = std::chrono::steady_clock;
@@ -74,6 +71,7 @@ public:
 struct BatchResult {
     double seconds = 0;
     double uiSeconds = 0;
+    double cpuSeconds = 0;  // the whole process's
     int failed = 0;
 };
 
@@ -93,12 +91,13 @@ struct TransferLayer {
         info.setCertFile(Env("KX_BENCH_CA"));
     }
 
-    BatchResult run(bool pooled) {
+    BatchResult run(bool pooled, int requests) {
         CountingListener listener;
         uiTime = Clock::duration::zero();
         const std::string base = Env("KX_BENCH_BASE_URL");
+        const double cpu = kxbench::ProcessCpuSeconds();
         const auto start = Clock::now();
-        for (int i = 0; i < kRequests; ++i) {
+        for (int i = 0; i < requests; ++i) {
             auto* loader = new kxl::AsyncUrlLoaderImpl(&info);
             loader->setMethod("POST");
             loader->setHeader("Content-Type", "application/x-www-form-urlencoded");
@@ -109,11 +108,12 @@ struct TransferLayer {
             loader->asyncLoad(base + PathOf(i), &listener);
         }
         platform::FilteredLoop loop(platform::MessageQueue::ui(), {window.handle()});
-        loop.runUntil([&] { return listener.destroyed == kRequests; }, std::chrono::minutes(2));
+        loop.runUntil([&] { return listener.destroyed == requests; }, std::chrono::minutes(2));
         BatchResult result;
         result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        result.cpuSeconds = kxbench::ProcessCpuSeconds() - cpu;
         result.uiSeconds = std::chrono::duration<double>(uiTime).count();
-        result.failed = kRequests - listener.finished;
+        result.failed = requests - listener.finished;
         return result;
     }
 
@@ -128,128 +128,74 @@ TransferLayer& Layer() {
     return layer;
 }
 
-std::vector<double>& Rates(const std::string& side) {
-    static std::map<std::string, std::vector<double>> rates;
-    return rates[side];
-}
-
-void BM_TransferLayer(benchmark::State& state, bool pooled) {
-    if (Env("KX_BENCH_BASE_URL").empty()) {
-        state.SkipWithError("KX_BENCH_BASE_URL is not set (use bench/http/run.sh)");
-        return;
-    }
-    Layer().run(pooled);  // warm-up: connections, TLS sessions, allocator
-    double ui = 0;
+// The figures of every round, by side: CPU per request and failures beside the wall times.
+struct Tally {
+    std::vector<double> cpuPerRequest;
     int failed = 0;
-    for (auto _ : state) {
-        const BatchResult r = Layer().run(pooled);
-        state.SetIterationTime(r.seconds);
-        Rates(pooled ? "ours" : "ours-fresh").push_back(kRequests / r.seconds);
-        ui = r.uiSeconds;
-        failed += r.failed;
-    }
-    state.counters["req_per_s"] = benchmark::Counter(kRequests, benchmark::Counter::kIsRate);
-    state.counters["ui_us_per_result"] = ui * 1e6 / kRequests;
-    state.counters["failed"] = failed;
-}
-
-std::string CurlConfig() {
-    static const std::string path = [] {
-        char name[] = "/tmp/kx-bench-curl-XXXXXX";
-        const int fd = ::mkstemp(name);
-        ::close(fd);
-        std::ofstream out(name);
-        out << "silent\nno-progress-meter\nhttp1.1\ncacert = \"" << Env("KX_BENCH_CA") << "\"\n"
-            << "data = \"" << Body() << "\"\n"
-            << "header = \"Content-Type: application/x-www-form-urlencoded\"\n"
-            << "header = \"Cache-Control: no-cache\"\n"
-            << "header = \"Connection: Keep-Alive\"\n";
-        for (int i = 0; i < kRequests; ++i) {
-            out << "url = \"" << Env("KX_BENCH_BASE_URL") << PathOf(i) << "\"\n"
-                << "output = \"/dev/null\"\n";
-        }
-        return std::string(name);
-    }();
-    return path;
-}
-
-bool RunCurl() {
-    std::vector<std::string> argv{"/usr/bin/curl",          "--parallel", "--parallel-max",
-                                  std::to_string(kWorkers), "-K",         CurlConfig()};
-    std::vector<char*> args;
-    for (auto& a : argv) {
-        args.push_back(a.data());
-    }
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void BM_CurlParallel(benchmark::State& state) {
-    if (Env("KX_BENCH_BASE_URL").empty()) {
-        state.SkipWithError("KX_BENCH_BASE_URL is not set (use bench/http/run.sh)");
-        return;
-    }
-    RunCurl();  // warm-up
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!RunCurl()) {
-            state.SkipWithError("curl failed");
-            return;
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        Rates("curl").push_back(kRequests / seconds);
-    }
-    state.counters["req_per_s"] = benchmark::Counter(kRequests, benchmark::Counter::kIsRate);
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-BENCHMARK_CAPTURE(BM_TransferLayer, pooled_handles, true)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TransferLayer, fresh_handles, false)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CurlParallel)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->Unit(benchmark::kMillisecond);
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double ours = Median(Rates("ours"));
-    const double fresh = Median(Rates("ours-fresh"));
-    const double curl = Median(Rates("curl"));
-    if (curl > 0) {
-        std::printf("median requests/s: ours %.0f (fresh handles per request %.0f), curl %.0f\n",
-                    ours, fresh, curl);
-        std::printf("ratio ours/curl: %.2f (fresh handles: %.2f)\n", ours / curl, fresh / curl);
+    if (Env("KX_BENCH_BASE_URL").empty()) {
+        std::fprintf(stderr, "KX_BENCH_BASE_URL is not set (use bench/http/run.sh)\n");
+        return 1;
     }
-    if (!CurlConfig().empty() && !Env("KX_BENCH_BASE_URL").empty()) {
-        ::unlink(CurlConfig().c_str());
+    kxbench::CurlPeer peer(KX_CURL_PEER, Env("KX_BENCH_CA"), Body(),
+                           {"Content-Type: application/x-www-form-urlencoded",
+                            "Cache-Control: no-cache", "Connection: Keep-Alive"});
+    if (!peer.started()) {
+        std::fprintf(stderr, "could not start %s\n", KX_CURL_PEER);
+        return 1;
     }
+    for (int i = 0; i < kPaths; ++i)
+        peer.addUrl(Env("KX_BENCH_BASE_URL") + PathOf(i));
+
+    Tally tally[4];
+    const auto ours = [&](bool pooled, Tally& t) {
+        return [&, pooled] {
+            const int requests = pooled ? kRequests : kFreshRequests;
+            const BatchResult r = Layer().run(pooled, requests);
+            t.cpuPerRequest.push_back(r.cpuSeconds / requests);
+            t.failed += r.failed;
+            return r.seconds / requests;
+        };
+    };
+    const auto curl = [&](bool fresh, Tally& t) {
+        return [&, fresh] {
+            const int requests = fresh ? kFreshRequests : kRequests;
+            const kxbench::CurlPeer::Round r = peer.run(kWorkers, requests, fresh);
+            t.cpuPerRequest.push_back(r.cpuSeconds / requests);
+            t.failed += r.failed;
+            return r.seconds / requests;
+        };
+    };
+    kxbench::Rounds rounds(
+        "wall time per request, 40 in flight (2,000 a round on kept connections, 400 on fresh)",
+        "us", 1e6);
+    rounds.add("ours", ours(true, tally[0]));
+    rounds.add("curl", curl(false, tally[1]));
+    rounds.add("ours-fresh", ours(false, tally[2]));
+    rounds.add("curl-fresh", curl(true, tally[3]));
+    rounds.run(7);
+
+    std::printf(
+        "connections: \"ours\" and \"curl\" keep theirs between rounds (40 each, reused); "
+        "\"-fresh\" sides open a new one for every request\n");
+    rounds.print();
+    rounds.printRatio("ours", "curl", "(time; below 1 = ours faster)");
+    rounds.printRatio("ours-fresh", "curl-fresh", "(time; below 1 = ours faster)");
+    std::printf("whole-process CPU per request:\n");
+    const char* names[] = {"ours", "curl", "ours-fresh", "curl-fresh"};
+    for (int i = 0; i < 4; ++i)
+        kxbench::Rounds::PrintSpread(names[i], kxbench::SpreadOf(tally[i].cpuPerRequest), 1e6, "us",
+                                     10);
+    std::printf(
+        "median requests/s: ours %.0f, curl %.0f (fresh connections: ours %.0f, curl %.0f)\n",
+        1 / rounds.median("ours"), 1 / rounds.median("curl"), 1 / rounds.median("ours-fresh"),
+        1 / rounds.median("curl-fresh"));
+    std::printf("failed requests: ours %d, curl %d, ours-fresh %d, curl-fresh %d\n",
+                tally[0].failed, tally[1].failed, tally[2].failed, tally[3].failed);
     // The pool's workers end before the process does.
     Layer().pool.shutdown();
     return 0;

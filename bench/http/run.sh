@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The HTTP benchmark (our transfer layer against curl --parallel) against nginx on loopback.
+# The HTTP benchmark against nginx on loopback: our transfer layer against a libcurl multi peer
+# process, in interleaved rounds, with connections kept and with fresh ones on both sides.
 #   bench/http/run.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
