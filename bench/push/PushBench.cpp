@@ -1,11 +1,15 @@
 // The push channel's delivery delay: price events from the scripted push server (stream of
 // KX_PUSH_EVENTS events) go through the channel, are posted to a window on this thread (the UI
 // thread), parsed and turned into notices; the notice handler takes the delay from the send
-// time the server put into each event. Reported: median and 99th percentile delay and the UI
-// thread's CPU time per event. The first KX_PUSH_WARMUP events are not counted.
+// time the server put into each event. Reported: median and 99th percentile delay and the CPU
+// time of the whole process (getrusage: the channel's socket thread, the UI thread and every
+// other) per event, counted as the reference clients count theirs. The first KX_PUSH_WARMUP
+// events are not counted.
 //
 // Environment: KX_PUSH_URL (base URL of the push service), KX_PUSH_CA (CA file),
 // KX_PUSH_EVENTS, KX_PUSH_WARMUP. Started by run.sh.
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,8 +19,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "platform/core/MessageQueue.h"
 #include "platform/core/MessageWindow.h"
@@ -34,6 +36,14 @@ int64_t nowNs(clockid_t clock) {
     timespec ts{};
     clock_gettime(clock, &ts);
     return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
+}
+
+// CPU time of the whole process, user and system, in nanoseconds.
+int64_t processCpuNs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (int64_t{usage.ru_utime.tv_sec} + usage.ru_stime.tv_sec) * 1000000000 +
+           (int64_t{usage.ru_utime.tv_usec} + usage.ru_stime.tv_usec) * 1000;
 }
 
 std::string env(const char* name, const char* fallback) {
@@ -69,13 +79,13 @@ public:
     int received() const { return received_; }
     bool stopped() const { return stopped_; }
     std::vector<int64_t>& delays() { return delays_; }
-    // UI-thread CPU time from the first counted event until now.
-    int64_t countedCpuNs() const { return nowNs(CLOCK_THREAD_CPUTIME_ID) - cpuStartNs_; }
+    // The whole process's CPU time from the first counted event until now.
+    int64_t countedCpuNs() const { return processCpuNs() - cpuStartNs_; }
 
 private:
     platform::MessageResult onEvent(platform::Message& m) {
         if (received_ == warmup_) {
-            cpuStartNs_ = nowNs(CLOCK_THREAD_CPUTIME_ID);
+            cpuStartNs_ = processCpuNs();
         }
         const auto* text = reinterpret_cast<const std::string*>(m.lParam);
         kxl::RefCountedPtr<kxl::FieldValue> value =
@@ -110,15 +120,15 @@ private:
     std::vector<int64_t> delays_;
 };
 
-void BM_PushStream(benchmark::State& state) {
+int RunStream() {
     const std::string url = env("KX_PUSH_URL", "");
     const int events = std::atoi(env("KX_PUSH_EVENTS", "31000").c_str());
     const int warmup = std::atoi(env("KX_PUSH_WARMUP", "1000").c_str());
     if (url.empty()) {
-        state.SkipWithError("KX_PUSH_URL not set (run bench/push/run.sh)");
-        return;
+        std::fprintf(stderr, "KX_PUSH_URL not set (run bench/push/run.sh)\n");
+        return 1;
     }
-    for (auto _ : state) {
+    {
         BenchOwner owner(warmup);
         kxl::InetClientInfo clientInfo;
         clientInfo.setCertFile(env("KX_PUSH_CA", ""));
@@ -138,23 +148,21 @@ void BM_PushStream(benchmark::State& state) {
 
         std::vector<int64_t>& d = owner.delays();
         if (d.empty()) {
-            state.SkipWithError("no events received");
-            return;
+            std::fprintf(stderr, "no events received\n");
+            return 1;
         }
         std::sort(d.begin(), d.end());
         double median = d[d.size() / 2] / 1000.0;
         double p99 = d[std::min(d.size() - 1, d.size() * 99 / 100)] / 1000.0;
         double cpu = owner.countedCpuNs() / 1000.0 / static_cast<double>(d.size());
-        state.counters["events"] = static_cast<double>(d.size());
-        state.counters["median_us"] = median;
-        state.counters["p99_us"] = p99;
-        state.counters["ui_cpu_us_per_event"] = cpu;
-        std::printf("RESULT ours events=%zu median_us=%.1f p99_us=%.1f ui_cpu_us_per_event=%.2f\n",
+        std::printf("RESULT ours events=%zu median_us=%.1f p99_us=%.1f cpu_us_per_event=%.2f\n",
                     d.size(), median, p99, cpu);
     }
+    return 0;
 }
-BENCHMARK(BM_PushStream)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+    return RunStream();
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Reference client for the push benchmark: the npm "ws" client receiving the same stream.
 // Logs in, takes the socket.io session, connects, and for every price event parses the JSON and
-// takes the delay from the send time in the event (CLOCK_MONOTONIC, as process.hrtime).
+// takes the delay from the send time in the event (CLOCK_MONOTONIC, as process.hrtime). CPU is
+// the whole process's (process.cpuUsage: getrusage of the process, every thread).
 // Usage: node node_ws_client.js BASE_URL CA_FILE EVENTS WARMUP
 'use strict';
 const fs = require('fs');
@@ -47,6 +48,7 @@ async function main() {
   const delays = [];
   let received = 0;
   let cpuStart = null;
+  let reported = false;  // events still arriving while the socket closes are not reported again
   ws.on('message', (data) => {
     for (const packet of data.toString().split('\ufffd')) {
       if (!packet.startsWith('5:')) continue;
@@ -56,14 +58,15 @@ async function main() {
       if (received === warmup) cpuStart = process.cpuUsage();
       if (received > warmup) delays.push(Number(now - BigInt(event.args[0].body[7])));
     }
-    if (received >= events) {
+    if (received >= events && !reported) {
+      reported = true;
       const cpu = process.cpuUsage(cpuStart);
       delays.sort((a, b) => a - b);
       const median = delays[Math.floor(delays.length / 2)] / 1000;
       const p99 = delays[Math.min(delays.length - 1, Math.floor(delays.length * 99 / 100))] / 1000;
       const cpuPer = (cpu.user + cpu.system) / delays.length;
       console.log(`RESULT node-ws events=${delays.length} median_us=${median.toFixed(1)} ` +
-                  `p99_us=${p99.toFixed(1)} ui_cpu_us_per_event=${cpuPer.toFixed(2)}`);
+                  `p99_us=${p99.toFixed(1)} cpu_us_per_event=${cpuPer.toFixed(2)}`);
       ws.close(1001);
     }
   });

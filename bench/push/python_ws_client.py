@@ -1,17 +1,25 @@
 #!/usr/bin/python3
 """Reference client for the push benchmark: Python websockets receiving the same stream.
 
+CPU is the whole process's (getrusage of the process, every thread), as the other sides count it.
+
 Usage: python_ws_client.py BASE_URL CA_FILE EVENTS WARMUP
 """
 
 import asyncio
 import json
+import resource
 import ssl
 import sys
 import time
 import urllib.request
 
 import websockets
+
+
+def process_cpu_ns():
+    usage = resource.getrusage(resource.RUSAGE_SELF)
+    return int((usage.ru_utime + usage.ru_stime) * 1e9)
 
 
 def fetch(url, ctx, body=None, cookies=()):
@@ -45,17 +53,17 @@ async def main():
                 now = time.monotonic_ns()
                 received += 1
                 if received == warmup:
-                    cpu_start = time.thread_time_ns()
+                    cpu_start = process_cpu_ns()
                 if received > warmup:
                     delays.append(now - int(event["args"][0]["body"][7]))
             if received >= events:
                 break
-        cpu = time.thread_time_ns() - cpu_start
+        cpu = process_cpu_ns() - cpu_start
     delays.sort()
     median = delays[len(delays) // 2] / 1000
     p99 = delays[min(len(delays) - 1, len(delays) * 99 // 100)] / 1000
     print(f"RESULT python-websockets events={len(delays)} median_us={median:.1f} "
-          f"p99_us={p99:.1f} ui_cpu_us_per_event={cpu / 1000 / len(delays):.2f}", flush=True)
+          f"p99_us={p99:.1f} cpu_us_per_event={cpu / 1000 / len(delays):.2f}", flush=True)
 
 
 asyncio.run(asyncio.wait_for(main(), timeout=120))
