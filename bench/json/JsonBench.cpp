@@ -2,14 +2,16 @@
 // message with JsonMessageParser, against RapidJSON's DOM parse and simdjson's DOM parse of the
 // same bytes, in one run.
 //
-// Each measured iteration builds the whole result and lets it go again (the message is
-// released, the RapidJSON document destroyed, simdjson's parser reused as its design intends),
-// so every side pays for its own allocations. All sides share one malloc configured up front
-// to keep freed memory instead of returning it to the system: fresh pages are expensive on
-// these machines, and no side should pay for first touches the others avoid. Each side is
-// warmed up before the measured repetitions; the medians and their ratios are printed.
+// Every parse starts each side from the same state: nothing of its own kept from an earlier
+// parse. Ours gets a new value cache and parser (a cache kept across parses of this one document
+// would find every value of it already made, which no real reply does), RapidJSON a new document
+// and simdjson a new parser (whose buffers would otherwise be sized and touched already). Each
+// parse builds the whole result and lets it go again, so every side pays for its own
+// allocations. All sides share one malloc configured up front to keep freed memory instead of
+// returning it to the system: fresh pages are expensive on these machines, and no side should pay
+// for first touches the others avoid. The sides run interleaved round by round after a warm-up;
+// min, median and max of each and the ratios of the medians are printed.
 
-#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <rapidjson/document.h>
 #include <simdjson.h>
@@ -17,12 +19,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <vector>
 
-#include "MedianReporter.h"
 #include "ReplyDocument.h"
+#include "Rounds.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/SimpleObjectCache.h"
@@ -41,23 +41,15 @@ const simdjson::padded_string& paddedDocument() {
     return text;
 }
 
-// Ours: the parser and its cache live as long as the agent does; only the message is new.
-struct Ours {
+// Ours: a new value cache and parser for the document, as for a parser meeting it first.
+int32_t parseOurs() {
     kxl::SimpleObjectCache cache{kxl::SimpleObjectCache::defaultRawDataConverter()};
     kxl::JsonMessageParser parser{&cache};
-
-    int32_t parse() {
-        const std::string& text = document();
-        auto message = parser.parseJsonMessage(text.data(), text.size(), 0, nullptr);
-        if (!message)
-            return -1;
-        return message->getFieldValue("list")->asList().getCount();
-    }
-};
-
-Ours& ours() {
-    static Ours instance;
-    return instance;
+    const std::string& text = document();
+    auto message = parser.parseJsonMessage(text.data(), text.size(), 0, nullptr);
+    if (!message)
+        return -1;
+    return message->getFieldValue("list")->asList().getCount();
 }
 
 int32_t parseRapidJson() {
@@ -69,42 +61,16 @@ int32_t parseRapidJson() {
     return static_cast<int32_t>(d["list"].Size());
 }
 
-simdjson::dom::parser& simdParser() {
-    static simdjson::dom::parser parser;
-    return parser;
-}
-
 int32_t parseSimdjson() {
+    simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (simdParser().parse(paddedDocument()).get(root))
+    if (parser.parse(paddedDocument()).get(root))
         return -1;
     simdjson::dom::array list;
     if (root["list"].get(list))
         return -1;
     return static_cast<int32_t>(list.size());
 }
-
-void BM_JsonMessageParser(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ours().parse());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
-}
-
-void BM_RapidJsonDom(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(parseRapidJson());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
-}
-
-void BM_SimdjsonDom(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(parseSimdjson());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
-}
-
-BENCHMARK(BM_JsonMessageParser)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(20);
-BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(20);
-BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(20);
 
 // One allocator setting for every side: keep freed memory in the process (no trimming, no
 // per-allocation mmap), so that after the warm-up no side touches fresh pages.
@@ -117,7 +83,7 @@ void configureAllocator() {
 void warmUp() {
     const int32_t expected = static_cast<int32_t>(kRecords);
     for (int i = 0; i < 5; ++i) {
-        if (ours().parse() != expected || parseRapidJson() != expected ||
+        if (parseOurs() != expected || parseRapidJson() != expected ||
             parseSimdjson() != expected) {
             std::fprintf(stderr, "a parser failed on the reply document\n");
             std::exit(1);
@@ -127,27 +93,23 @@ void warmUp() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     configureAllocator();
-    benchmark::Initialize(&argc, argv);
     std::printf("document: %zu bytes, %zu records of 25 fields\n", document().size(), kRecords);
     warmUp();
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double mine = reporter.medians["BM_JsonMessageParser"];
-    const double rapid = reporter.medians["BM_RapidJsonDom"];
-    const double simd = reporter.medians["BM_SimdjsonDom"];
-    if (mine > 0 && rapid > 0 && simd > 0) {
-        const double mb = static_cast<double>(document().size()) / 1e6;
-        std::printf(
-            "JsonMessageParser %.2f ms (%.0f MB/s), RapidJSON DOM %.2f ms (%.0f MB/s), "
-            "simdjson DOM %.2f ms (%.0f MB/s)\n",
-            mine, mb / (mine / 1000), rapid, mb / (rapid / 1000), simd, mb / (simd / 1000));
-        std::printf("ratio RapidJSON (RapidJSON time / ours, above 1 = ours faster): %.3f\n",
-                    rapid / mine);
-        std::printf("ratio simdjson (simdjson time / ours, above 1 = ours faster): %.3f\n",
-                    simd / mine);
-    }
-    benchmark::Shutdown();
+    constexpr int kParses = 10;  // per side and round
+    kxbench::Rounds rounds("time per parse", "ms", 1e3);
+    rounds.add("JsonMessageParser", kxbench::Timed(kParses, [] { parseOurs(); }));
+    rounds.add("RapidJSON DOM", kxbench::Timed(kParses, [] { parseRapidJson(); }));
+    rounds.add("simdjson DOM", kxbench::Timed(kParses, [] { parseSimdjson(); }));
+    rounds.run(9);
+    rounds.print();
+    const double mb = static_cast<double>(document().size()) / 1e6;
+    std::printf(
+        "  medians in MB/s: JsonMessageParser %.0f, RapidJSON DOM %.0f, simdjson DOM %.0f\n",
+        mb / rounds.median("JsonMessageParser"), mb / rounds.median("RapidJSON DOM"),
+        mb / rounds.median("simdjson DOM"));
+    rounds.printRatio("RapidJSON DOM", "JsonMessageParser", "(above 1 = ours faster)");
+    rounds.printRatio("simdjson DOM", "JsonMessageParser", "(above 1 = ours faster)");
     return 0;
 }

@@ -5,25 +5,22 @@
 // time over the ascending one on the same path (near 1 is the goal; a ratio that grows with
 // the member count means the build is quadratic).
 //
-// All paths share one malloc configured up front to keep freed memory (see JsonBench.cpp), and
-// every benchmark runs a warm-up iteration before its measured repetitions; medians are
-// printed.
+// All paths share one malloc configured up front to keep freed memory (see JsonBench.cpp). The
+// orders run interleaved round by round after a warm-up round; min, median and max of each and
+// the ratios of the medians are printed.
 
-#include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "MedianReporter.h"
+#include "Rounds.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/SimpleObjectCache.h"
@@ -114,41 +111,6 @@ int32_t setFields(Order order) {
     return record.getFieldCount();
 }
 
-void BM_Parse(benchmark::State& state) {
-    const auto order = static_cast<Order>(state.range(0));
-    if (parseDocument(order) != kMembers) {
-        state.SkipWithError("the parser did not build every member");
-        return;
-    }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(parseDocument(order));
-    }
-    state.SetLabel(kOrderNames[order]);
-}
-
-void BM_SetFieldValue(benchmark::State& state) {
-    const auto order = static_cast<Order>(state.range(0));
-    if (setFields(order) != kMembers) {
-        state.SkipWithError("setFieldValue did not keep every member");
-        return;
-    }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(setFields(order));
-    }
-    state.SetLabel(kOrderNames[order]);
-}
-
-BENCHMARK(BM_Parse)
-    ->DenseRange(kAscending, kRandom)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->Iterations(3);
-BENCHMARK(BM_SetFieldValue)
-    ->DenseRange(kAscending, kRandom)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->Iterations(3);
-
 void configureAllocator() {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -157,22 +119,30 @@ void configureAllocator() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     configureAllocator();
-    benchmark::Initialize(&argc, argv);
-    std::printf("one record of %d members; medians in ms, ratio = order / ascending\n", kMembers);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* function : {"BM_Parse", "BM_SetFieldValue"}) {
-        const double ascending = reporter.medians[std::string(function) + "/0"];
-        for (int o = 0; o < 3; ++o) {
-            const double time = reporter.medians[std::string(function) + "/" + std::to_string(o)];
-            if (time > 0 && ascending > 0) {
-                std::printf("%-17s %-10s %9.2f ms  ratio %.2f\n", function, kOrderNames[o], time,
-                            time / ascending);
-            }
+    std::printf("one record of %d members; ratio = order / ascending\n", kMembers);
+    for (int o = 0; o < 3; ++o) {
+        if (parseDocument(static_cast<Order>(o)) != kMembers ||
+            setFields(static_cast<Order>(o)) != kMembers) {
+            std::fprintf(stderr, "a %s build did not keep every member\n", kOrderNames[o]);
+            return 1;
         }
     }
-    benchmark::Shutdown();
+    constexpr int kBuilds = 3;  // per order and round
+    for (const char* path : {"parse", "setFieldValue"}) {
+        const bool parse = path[0] == 'p';
+        kxbench::Rounds rounds(std::string(path) + ", time per record", "ms", 1e3);
+        for (int o = 0; o < 3; ++o) {
+            const auto order = static_cast<Order>(o);
+            rounds.add(kOrderNames[o], kxbench::Timed(kBuilds, [parse, order] {
+                           parse ? parseDocument(order) : setFields(order);
+                       }));
+        }
+        rounds.run(7);
+        rounds.print();
+        rounds.printRatio("descending", "ascending");
+        rounds.printRatio("random", "ascending");
+    }
     return 0;
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs the JSON benchmarks (parsing a reply document; building a record from members
-# in any name order) and prints the ratios.
+# Runs the JSON benchmarks (parsing a reply document; building a record from members in any name
+# order) and prints the ratios. Builds nothing: the test command builds the benchmarks.
 #   bench/json/run.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-cmake --build "$build" --target bench-json bench-json-record-order >/dev/null
-"$build/bench/bench-json" --benchmark_report_aggregates_only=true
-"$build/bench/bench-json-record-order" --benchmark_report_aggregates_only=true
+for bin in bench-json bench-json-record-order; do
+    [[ -x "$build/bench/$bin" ]] || { echo "build $bin first ($build/bench/$bin)" >&2; exit 1; }
+done
+"$build/bench/bench-json"
+"$build/bench/bench-json-record-order"
