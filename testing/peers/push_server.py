@@ -12,12 +12,14 @@ taken one entry per attempt; the last entry repeats once the list is used up:
   {"login":     ["cookie" | "two-cookies" | "nocookie" | "302" | "500" | "hang" |
                  "endless-body"],
    "handshake": ["good" | "three-parts" | "empty" | "bad-timeouts" | "500" | "hang" |
-                 "crlf-sid" | "long"],
+                 "crlf-sid" | "long" | "short-close"],
    "ws":        [[action, ...], ...]}        one action list per WebSocket connection
 
 Hostile replies: "endless-body" answers the login with its cookie and then a body that never
 ends (64 KiB pieces until the client goes or 256 MiB are sent); "crlf-sid" puts CR LF and a
 header line into the session id; "long" is a valid reply followed by 1 MiB of padding.
+"short-close" announces a close time-out of one second ("sid:60:1:websocket"), so that a client's
+handling of a silent server shows within a test.
 
 WebSocket actions (each a list):
   ["send", text]                 one text message
@@ -26,7 +28,11 @@ WebSocket actions (each a list):
   ["sleep", ms]
   ["close", code]                closing handshake with that code (reason "bye")
   ["drop"]                       abort the TCP connection without a closing handshake
-  ["hold"]                       keep the connection open until the client closes it
+  ["hold"]                       keep the connection open until the client closes it, sending
+                                 nothing: as the last action after "send 1::", a server whose
+                                 events stopped; as the only one, a server that takes the
+                                 upgrade and never speaks
+  ["heartbeats", ms]             a live but quiet server: "2::" every ms until the client goes
   ["stream", rate, seconds]      price events at rate per second; each carries the send time
                                  (CLOCK_MONOTONIC, ns) as its last body element
   ["flood", kind, subjects, n, per_message]
@@ -196,6 +202,8 @@ class PushServer:
             body = f"{sid}:60:60:websocket,xhr-polling"
         elif kind == "three-parts":
             body = f"{sid}:60:60"
+        elif kind == "short-close":
+            body = f"{sid}:60:1:websocket"
         elif kind == "bad-timeouts":
             body = f"{sid}:0:abc:websocket"
         elif kind == "empty":
@@ -254,6 +262,11 @@ class PushServer:
                     break
                 elif op == "hold":
                     await read_task
+                    break
+                elif op == "heartbeats":
+                    while not read_task.done():
+                        await ws.send("2::")
+                        await asyncio.wait([read_task], timeout=action[1] / 1000.0)
                     break
                 elif op == "stream":
                     await self.stream(ws, action[1], action[2])

@@ -324,8 +324,56 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ServerGoingAway", R"({"ws":[[["send","1::"],["close",1001]]]})", false,
                     kVz.c_str(), 1000, "websocket closed ("},
         FailureCase{"ServerDrops", R"({"ws":[[["send","1::"],["drop"]]]})", false, kVz.c_str(),
-                    1000, "websocket closed ("}),
+                    1000, "websocket closed ("},
+        // A server that went silent left the channel connected, with no error, for ever.
+        FailureCase{"ServerSilentAfterTheUpgrade",
+                    R"({"handshake":["short-close"],"ws":[[["hold"]]]})", false, kVz.c_str(), 12,
+                    "heart beat check failed: nothing received for 1 s"},
+        FailureCase{"ServerSilentAfterItsConnect",
+                    R"({"handshake":["short-close"],"ws":[[["send","1::"],["hold"]]]})", false,
+                    kVz.c_str(), 12, "heart beat check failed: nothing received for 1 s"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// Silence past the handshake's close time-out (1 s here) is a lost connection: retried, and
+// counted against the retries until a server speaks again; a quiet server whose heartbeats come
+// within the time-out stays connected.
+TEST_F(LumawaveChannelTest, SilencePastTheCloseTimeoutIsRetriedUntilTheServerSpeaks) {
+    struct Case {
+        const char* name;
+        const char* connections;  // the "ws" scripts, one per connection
+        size_t connects;          // connections that became connected
+        bool stops;               // the retries ran out
+    };
+    const Case cases[] = {
+        {"a server that never speaks runs out of retries", R"([[["hold"]]])", 0, true},
+        {"a server that comes back stays connected",
+         R"([[["send","1::"],["hold"]],[["send","1::"],["heartbeats",300]]])", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channel.reset();
+        owner.setChannel(nullptr);
+        server.reset();
+        std::remove(dir.file("rec").c_str());
+        startServer(std::string(R"({"handshake":["short-close"],"ws":)") + c.connections + "}");
+        const size_t stopsBefore = owner.stops().size();
+        const int connectsBefore = owner.connectedCount();
+        makeChannel();
+        channel->setMaxRetryCount(1);
+        channel->start();
+        ASSERT_TRUE(owner.runUntil([&] { return count("ws-open") >= 2; })) << dump();
+        // Twice the close time-out more: a silence not yet noticed would end the channel now.
+        owner.runUntil([&] { return c.stops && owner.stops().size() > stopsBefore; }, 2500ms);
+        EXPECT_EQ(count("ws-open"), 2u) << dump();
+        EXPECT_EQ(static_cast<size_t>(owner.connectedCount() - connectsBefore), c.connects);
+        ASSERT_EQ(owner.stops().size() - stopsBefore, c.stops ? 1u : 0u) << dump();
+        if (c.stops) {
+            const std::shared_ptr<ErrorInfo> error = owner.stops().back();
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->getErrorCode(), VodavoZeverConstants::ERR_HeartbeatFailed);
+        }
+    }
+}
 
 // Guards the session id, which the log showed in clear (it is the connection's credential),
 // and the payloads written raw and whole: a control character from the server forged log lines

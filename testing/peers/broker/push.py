@@ -7,6 +7,9 @@
                                    the channel: "1::" first, then the notices of the topics the
                                    client subscribes ("order", "execution", "notification",
                                    "reloadContract", "price.SPOT_<pair>", "tradeprice.SPOT_<pair>")
+                                   and, as socket.io 0.9 does, a heartbeat "2::" every
+                                   HEARTBEAT_INTERVAL seconds, well within the close time-out
+                                   after which a client counts a silent connection as lost
 
 Notices of an account go to that account's connections that subscribed their topic (system
 notifications to all of them); prices to every connection that subscribed the product. The
@@ -33,6 +36,7 @@ from .state import Listener
 
 HEARTBEAT_TIMEOUT = 60
 CLOSE_TIMEOUT = 60
+HEARTBEAT_INTERVAL = 25
 
 
 def event_frame(name, meta, body):
@@ -170,6 +174,7 @@ class PushHub(Listener):
         connection = Connection(ws, self.sockets.get(sid, ""))
         self.connections.add(connection)
         writer = asyncio.create_task(connection.writer())
+        heartbeats = asyncio.create_task(self._heartbeats(connection))
         connection.push("1::")
         try:
             async for message in ws:
@@ -179,10 +184,17 @@ class PushHub(Listener):
         except websockets.ConnectionClosed:
             pass
         finally:
+            heartbeats.cancel()
             self.connections.discard(connection)
             connection.push(None)
             await asyncio.wait([writer], timeout=5)
             self.recorder.write(ev="ws-closed", code=ws.close_code, reason=ws.close_reason)
+
+    @staticmethod
+    async def _heartbeats(connection):
+        while True:
+            await asyncio.sleep(HEARTBEAT_INTERVAL)
+            connection.push("2::")
 
     def _client_packet(self, connection, text):
         for packet in text.split(push_server.SEPARATOR) if text.startswith(

@@ -35,16 +35,21 @@ constexpr int kCloseGoingAway = 1001;
 // The socket.io handshake reply is one short line ("sid:60:60:websocket,xhr-polling").
 constexpr size_t kMaxHandshakeReplyBytes = 4096;
 
+using SteadyClock = std::chrono::steady_clock;
+
 // The socket.io session made by the handshake. Shared, so that a handler on the push channel
-// thread keeps it alive while `stop` or a retry replaces it; `connected` is guarded by the
-// channel's lock.
+// thread keeps it alive while `stop` or a retry replaces it; `connected` and `lastReceived` are
+// guarded by the channel's lock.
 struct LumawaveSession {
     std::vector<std::string> cookies;
     std::string socketId;
     int32_t heartbeatTimeout = 10;
+    // Seconds of silence after which the server counts the connection as gone; the client does
+    // the same (the server's heartbeats keep a quiet connection within it).
     int32_t closeTimeout = 10;
     Client::ConnectionHandle connection;
     bool connected = false;
+    SteadyClock::time_point lastReceived;  // the opening, then every message
 };
 
 bool sameConnection(const Client::ConnectionHandle& a, const Client::ConnectionHandle& b) {
@@ -418,14 +423,64 @@ struct LumawaveChannel::TImpl {
         return nullptr;
     }
 
+    // The retry count is not reset here but by the connection's first socket.io packet: a
+    // server that takes the upgrade and then says nothing must run out of retries in the end.
     void onOpen(const Client::ConnectionHandle& connection, const std::string& url) {
         log.log(2, "opened websocket connection to %s",
                 lumawave::loggableWebSocketUrl(url).c_str());
-        uint64_t currentEpoch = 0;
-        if (sessionOf(connection, &currentEpoch)) {
+        std::chrono::seconds closeTimeout;
+        {
             Lock guard(lock);
-            retryCount = 0;
+            if (!session || !sameConnection(session->connection, connection)) {
+                return;
+            }
+            session->lastReceived = SteadyClock::now();
+            closeTimeout = std::chrono::seconds(session->closeTimeout);
         }
+        armSilenceCheck(connection, closeTimeout);
+    }
+
+    // ---- silence ----
+
+    // A connection that stays silent for longer than the close time-out is lost, whatever its
+    // socket says (a server or a network path that died without closing it): it is dropped and
+    // retried like any other failure. One check per connection, re-armed for the time still
+    // left whenever something arrived meanwhile.
+    void armSilenceCheck(const Client::ConnectionHandle& connection,
+                         std::chrono::milliseconds delay) {
+        client->startTimer(delay, [this, connection](bool canceled) {
+            if (!canceled) {
+                onSilenceCheck(connection);
+            }
+        });
+    }
+
+    void onSilenceCheck(const Client::ConnectionHandle& connection) {
+        uint64_t currentEpoch;
+        std::chrono::milliseconds silence;
+        int32_t closeTimeout;
+        {
+            Lock guard(lock);
+            if (!session || !sameConnection(session->connection, connection) || destroying) {
+                return;  // the connection was let go meanwhile
+            }
+            closeTimeout = session->closeTimeout;
+            silence = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() -
+                                                                            session->lastReceived);
+            const std::chrono::milliseconds limit = std::chrono::seconds(closeTimeout);
+            if (silence < limit) {
+                armSilenceCheck(connection, limit - silence);
+                return;
+            }
+            currentEpoch = epoch;
+        }
+        log.log(1, "nothing received for %lld ms, past the close timeout of %d s",
+                static_cast<long long>(silence.count()), closeTimeout);
+        scheduleRetry(agentError(VodavoZeverConstants::ERR_HeartbeatFailed,
+                                 StringUtil::format("heart beat check failed: nothing received "
+                                                    "for %d s (close timeout)",
+                                                    closeTimeout)),
+                      currentEpoch);
     }
 
     void onFail(const Client::ConnectionHandle& connection, const Client::Error& error) {
@@ -496,6 +551,10 @@ struct LumawaveChannel::TImpl {
         if (!current) {
             return;
         }
+        {
+            Lock guard(lock);
+            current->lastReceived = SteadyClock::now();
+        }
         // Nothing a server sends may end the push channel thread: a failure while handling a
         // payload ends this connection, which is retried like any other failure.
         try {
@@ -564,6 +623,7 @@ struct LumawaveChannel::TImpl {
                 if (!current.connected) {
                     current.connected = true;
                     nowConnected = true;
+                    retryCount = 0;  // the server speaks: this connection counts as made
                 }
             }
             if (nowConnected) {

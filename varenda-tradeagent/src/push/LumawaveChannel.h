@@ -5,8 +5,13 @@
 // `start` logs in with a form POST, takes a socket.io session from the handshake and connects
 // the WebSocket; the channel then delivers events to its owner, sends subscriptions and a
 // keep-alive, and after a failure retries on its own (retryInterval seconds apart, at most
-// maxRetryCount times in a row) before it stops with the last error. A connection that opens
-// resets the count.
+// maxRetryCount times in a row) before it stops with the last error. A connection whose server
+// has spoken (its first socket.io packet) resets the count.
+//
+// Silence is a failure too: a connection on which nothing arrives for longer than the close
+// time-out of the socket.io handshake (the server's heartbeats come well within it) is dropped
+// and retried, so a server or network path that died without closing the connection ends, after
+// the retries, in a stop with ERR_HeartbeatFailed instead of a channel that looks connected.
 //
 // Events reach the owner through a bounded hand-off: at most a fixed number are handed over and
 // not yet reported handled (`noticeHandled`); the rest wait in the channel, where a newer price
