@@ -1,20 +1,19 @@
 // AES-128 encryption of 64 MiB in 16-byte blocks with aes_enc_blk, against OpenSSL's EVP
 // AES-128-ECB over the same data. Both sides use the same buffers, allocated and touched once
-// before any timing, and each side is warmed up before the measured repetitions. Prints the
-// medians and their ratio (OpenSSL's time over ours: above 1 means ours is faster).
+// before any timing. The sides run interleaved round by round after a warm-up round; prints min,
+// median and max of each and the ratio of the medians (OpenSSL's time over ours: above 1 means
+// ours is faster).
 
-#include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "MedianReporter.h"
+#include "Rounds.h"
 #include "tradeagent-api/Aes.h"
 
 namespace {
@@ -55,35 +54,6 @@ void encryptOpenSsl(Data& d, EVP_CIPHER_CTX* ctx) {
     EVP_EncryptUpdate(ctx, d.out.data(), &len, d.in.data(), static_cast<int>(kDataSize));
 }
 
-void BM_AesEncBlk(benchmark::State& state) {
-    Data& d = data();
-    aes_ctx ctx{};
-    aes_enc_key(d.key, 16, &ctx);
-    for (auto _ : state) {
-        encryptOurs(d, ctx);
-        benchmark::DoNotOptimize(d.out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDataSize));
-}
-
-void BM_OpenSslEcb(benchmark::State& state) {
-    Data& d = data();
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, d.key, nullptr);
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    for (auto _ : state) {
-        encryptOpenSsl(d, ctx);
-        benchmark::DoNotOptimize(d.out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDataSize));
-    EVP_CIPHER_CTX_free(ctx);
-}
-
-BENCHMARK(BM_AesEncBlk)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(3);
-BENCHMARK(BM_OpenSslEcb)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(3);
-
 void warmUp() {
     Data& d = data();
     aes_ctx ours{};
@@ -105,19 +75,24 @@ void warmUp() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     warmUp();
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.medians["BM_AesEncBlk"];
-    const double openssl = reporter.medians["BM_OpenSslEcb"];
-    if (ours > 0 && openssl > 0) {
-        const double mib = static_cast<double>(kDataSize) / (1 << 20);
-        std::printf("aes_enc_blk %.1f ms (%.0f MiB/s), OpenSSL AES-128-ECB %.1f ms (%.0f MiB/s)\n",
-                    ours, mib / (ours / 1000), openssl, mib / (openssl / 1000));
-        std::printf("ratio (OpenSSL time / ours, above 1 = ours faster): %.3f\n", openssl / ours);
-    }
-    benchmark::Shutdown();
+    Data& d = data();
+    aes_ctx ours{};
+    aes_enc_key(d.key, 16, &ours);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, d.key, nullptr);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    constexpr int kPasses = 3;  // over the 64 MiB, per side and round
+    kxbench::Rounds rounds("time per 64 MiB", "ms", 1e3);
+    rounds.add("aes_enc_blk", kxbench::Timed(kPasses, [&] { encryptOurs(d, ours); }));
+    rounds.add("OpenSSL AES-128-ECB", kxbench::Timed(kPasses, [&] { encryptOpenSsl(d, ctx); }));
+    rounds.run(7);
+    EVP_CIPHER_CTX_free(ctx);
+    rounds.print();
+    const double mib = static_cast<double>(kDataSize) / (1 << 20);
+    std::printf("  medians in MiB/s: aes_enc_blk %.0f, OpenSSL %.0f\n",
+                mib / rounds.median("aes_enc_blk"), mib / rounds.median("OpenSSL AES-128-ECB"));
+    rounds.printRatio("OpenSSL AES-128-ECB", "aes_enc_blk", "(above 1 = ours faster)");
     return 0;
 }

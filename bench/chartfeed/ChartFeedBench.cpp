@@ -1,17 +1,17 @@
 // 100,000 chart feed notices through the chart service to its listeners, against a Python asyncio
-// reader framing the same stream. The writer is shared and may be the slower end, so the rates
-// compared are messages per second of the reader's own CPU time (our UI thread; the Python
-// process); wall-clock rates are printed as well. One writer thread of this program serves both
-// sides on 127.0.0.1: after the client's first 128 bytes it sends "ACP" and the notices in writes
-// of 1, 2,
-// ..., 50, 1, 2, ... messages, then waits for the client to close.
+// reader framing the same stream. The writer is shared and may be the slower end, so the figures
+// compared are the reader's CPU time per message, counted for the whole reading process on both
+// sides: this process less the writer's thread (the service's socket thread, the UI thread and
+// every other), and the Python process; wall-clock times are printed as well. One writer thread
+// of this program serves both sides on 127.0.0.1: after the client's first 128 bytes it sends
+// "ACP" and the notices in writes of 1, 2, ..., 50, 1, 2, ... messages, then waits for the client
+// to close. The sides run interleaved round by round after a warm-up round of each.
 
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "Rounds.h"
 #include "platform/core/QtMessagePump.h"
 #include "tradeagent-api/SimplePropertySet.h"
 #include "varenda-tradeagent/DaruChartService.h"
@@ -100,6 +101,16 @@ public:
         thread_.join();
     }
     int port() const { return port_; }
+    // The CPU time of the writer's thread, in seconds.
+    double cpuSeconds() {
+        clockid_t clock{};
+        timespec now{};
+        if (::pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 ||
+            ::clock_gettime(clock, &now) != 0) {
+            return 0;
+        }
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
 
 private:
     void serve() {
@@ -165,13 +176,12 @@ FeedWriter& writer() {
     return w;
 }
 
-std::vector<double> g_ourRates, g_pythonRates, g_ourWallRates, g_pythonWallRates,
-    g_copiedPerMessage;
-
-double threadCpuSeconds() {
+// The CPU time of this whole process less the writer's thread, in seconds.
+double readerCpuSeconds() {
     timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+           writer().cpuSeconds();
 }
 
 struct RunTimes {
@@ -192,12 +202,12 @@ RunTimes runService(double* copiedPerMessage) {
     service->addChartNoticeListener(&listener, "211", kCode);
     service->requestRealData(kCode, "01", "", "");  // goes out first: the writer starts on it
     const auto begin = std::chrono::steady_clock::now();
-    const double beginCpu = threadCpuSeconds();
+    const double beginCpu = readerCpuSeconds();
     service->start("bench");
     platform::RunEventLoopUntil([&] { return listener.count >= kNotices; },
                                 std::chrono::seconds(60));
     RunTimes times;
-    times.cpu = threadCpuSeconds() - beginCpu;
+    times.cpu = readerCpuSeconds() - beginCpu;
     times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const auto statistics = service->feedStatistics();
     *copiedPerMessage = static_cast<double>(statistics.bytesCopied) /
@@ -226,61 +236,39 @@ RunTimes runPython() {
     return times;
 }
 
-void BM_ChartServiceFeed(benchmark::State& state) {
-    double copied = 0;
-    runService(&copied);  // warm-up
-    for (auto _ : state) {
-        const RunTimes times = runService(&copied);
-        state.SetIterationTime(times.cpu);
-        g_ourRates.push_back(kNotices / times.cpu);
-        g_ourWallRates.push_back(kNotices / times.wall);
-        g_copiedPerMessage.push_back(copied);
-    }
-    state.counters["msgs_per_s"] = g_ourRates.back();
-    state.counters["copied_B_per_msg"] = copied;
-}
-BENCHMARK(BM_ChartServiceFeed)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_PythonAsyncioReader(benchmark::State& state) {
-    runPython();  // warm-up
-    for (auto _ : state) {
-        const RunTimes times = runPython();
-        state.SetIterationTime(times.cpu > 0 ? times.cpu : 1e-9);
-        g_pythonRates.push_back(times.cpu > 0 ? kNotices / times.cpu : 0);
-        g_pythonWallRates.push_back(times.wall > 0 ? kNotices / times.wall : 0);
-    }
-    state.counters["msgs_per_s"] = g_pythonRates.back();
-}
-BENCHMARK(BM_PythonAsyncioReader)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     platform::QtMessagePump pump;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double ours = median(g_ourRates);
-    const double python = median(g_pythonRates);
-    std::printf(
-        "chart service: %.0f msgs per CPU second (%.0f msgs/s wall), %.2f bytes copied "
-        "per message after the read (152 read)\n",
-        ours, median(g_ourWallRates), median(g_copiedPerMessage));
-    std::printf("python asyncio reader: %.0f msgs per CPU second (%.0f msgs/s wall)\n", python,
-                median(g_pythonWallRates));
-    if (python > 0) {
-        std::printf("ratio (ours / python, CPU): %.2f; wall: %.2f\n", ours / python,
-                    median(g_ourWallRates) / median(g_pythonWallRates));
-    }
+    std::vector<double> ourWall, pythonWall, copiedPerMessage;
+    kxbench::Rounds rounds("reader CPU time per message (whole process)", "ns", 1e9);
+    rounds.add("chart service", [&] {
+        double copied = 0;
+        const RunTimes times = runService(&copied);
+        ourWall.push_back(times.wall / kNotices);
+        copiedPerMessage.push_back(copied);
+        return times.cpu / kNotices;
+    });
+    rounds.add("python asyncio reader", [&] {
+        const RunTimes times = runPython();
+        pythonWall.push_back(times.wall / kNotices);
+        return times.cpu / kNotices;
+    });
+    rounds.run(5);
+    rounds.print();
+    std::printf("wall time per message:\n");
+    kxbench::Rounds::PrintSpread("chart service", kxbench::SpreadOf(ourWall), 1e9, "ns", 21);
+    kxbench::Rounds::PrintSpread("python asyncio reader", kxbench::SpreadOf(pythonWall), 1e9, "ns",
+                                 21);
+    std::printf("bytes the service copies per message after the read (152 read): %.2f\n",
+                kxbench::SpreadOf(copiedPerMessage).median);
+    std::printf("messages per CPU second, medians: chart service %.0f, python %.0f\n",
+                1 / rounds.median("chart service"), 1 / rounds.median("python asyncio reader"));
+    rounds.printRatio("python asyncio reader", "chart service", "(CPU; above 1 = ours faster)");
+    const double wallRatio =
+        kxbench::SpreadOf(pythonWall).median / kxbench::SpreadOf(ourWall).median;
+    std::printf("  ratio of wall-time medians python/ours: %.2f\n", wallRatio);
     return 0;
 }

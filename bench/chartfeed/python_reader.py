@@ -4,7 +4,8 @@
   python_reader.py PORT COUNT
 Connects to 127.0.0.1:PORT, sends a 128-byte login, then reads messages (4-digit length, type,
 fields, line feed) until COUNT real-data notices have arrived. Prints "seconds <t>" (wall time)
-and "cpu <t>" (this process's CPU time), both measured from the connect to the last notice.
+and "cpu <t>" (this whole process's CPU time, every thread), both measured from the connect to
+the last notice.
 """
 
 import asyncio

@@ -3,10 +3,8 @@
 // CodeInfoTable::GetCodeToStr, against one std::unordered_map<std::string, std::string> that
 // holds the same entries under a composed key "group\x1fcode" and is asked with keys composed
 // before the timing (a bare find: one hash, one compare, no text built). Both sides run the same
-// 4096 lookups (a few of them for absent codes) on the same data; each side is warmed up and the
-// medians of several repetitions are compared.
-
-#include <benchmark/benchmark.h>
+// 4096 lookups (a few of them for absent codes) on the same data; after a warm-up the sides run
+// interleaved round by round and the medians of the rounds are compared.
 
 #include <cstdio>
 #include <random>
@@ -16,7 +14,7 @@
 #include <vector>
 
 #include "KXBizManager/CodeInfoTable.h"
-#include "MedianReporter.h"
+#include "Rounds.h"
 
 namespace {
 
@@ -92,27 +90,9 @@ std::size_t RunReference(const Workload& w) {
     return bytes;
 }
 
-void BM_GetCodeToStr(benchmark::State& state) {
-    const Workload& w = workload();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RunOurs(w));
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * w.lookups.size()));
-}
-
-void BM_UnorderedMapFind(benchmark::State& state) {
-    const Workload& w = workload();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RunReference(w));
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * w.lookups.size()));
-}
-
-BENCHMARK(BM_GetCodeToStr)->Unit(benchmark::kMicrosecond)->Repetitions(9)->MinTime(0.2);
-BENCHMARK(BM_UnorderedMapFind)->Unit(benchmark::kMicrosecond)->Repetitions(9)->MinTime(0.2);
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     const Workload& w = workload();
     // Both sides must find the same texts, or the comparison is meaningless; this also warms
     // both tables up.
@@ -122,14 +102,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.medians["BM_GetCodeToStr"];
-    const double reference = reporter.medians["BM_UnorderedMapFind"];
-    if (ours > 0 && reference > 0) {
-        std::printf("GetCodeToStr %.2f us, unordered_map::find %.2f us per %zu lookups\n", ours,
-                    reference, w.lookups.size());
-        std::printf("ratio (ours / reference, goal at most 1.5): %.3f\n", ours / reference);
-    }
+    const auto ours = [&w] { kxbench::Keep(RunOurs(w)); };
+    const auto reference = [&w] { kxbench::Keep(RunReference(w)); };
+    const int steps = kxbench::StepsFor(0.1, ours);
+    kxbench::Rounds rounds("time per " + std::to_string(w.lookups.size()) + " lookups", "us", 1e6);
+    rounds.add("GetCodeToStr", kxbench::Timed(steps, ours));
+    rounds.add("unordered_map::find", kxbench::Timed(steps, reference));
+    rounds.run(9);
+    rounds.print();
+    const double ratio = rounds.printRatio("GetCodeToStr", "unordered_map::find");
+    std::printf("  goal: at most 1.5 -> %s\n", ratio <= 1.5 ? "met" : "NOT met");
     return 0;
 }

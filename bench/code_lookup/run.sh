@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the code-table lookup benchmark and prints its ratio.
+# Runs the code-table lookup benchmark and prints its ratio. Builds nothing: the test command
+# builds the benchmarks.
 #   bench/code_lookup/run.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
-cmake --build "$build" --target bench-code-lookup >/dev/null
-"$build/bench/bench-code-lookup" --benchmark_report_aggregates_only=true
+bin="${1:-build}/bench/bench-code-lookup"
+[[ -x "$bin" ]] || { echo "build bench-code-lookup first ($bin)" >&2; exit 1; }
+"$bin"

@@ -6,11 +6,9 @@
 // solid fills, 2,000 one-pixel frames and 2,000 one-pixel lines in 16 colours, plus 200 single-line
 // texts cut with an ellipsis to boxes narrower than the text (Japanese and Latin, MS UI Gothic
 // 9 pt, drawn with its substitute). Both sides use the same resolved font and the same image,
-// allocated and touched before any timing, and each side is warmed up first. Prints the medians
-// and their ratio (our time over QPainter's: below 1.3 is the goal).
-
-#include <benchmark/benchmark.h>
-#include <unistd.h>
+// allocated and touched before any timing. After a warm-up the sides run interleaved round by
+// round; prints min, median and max of each and the ratio of the medians (our time over
+// QPainter's: below 1.3 is the goal).
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -18,13 +16,12 @@
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "MedianReporter.h"
+#include "Rounds.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/PainterContext.h"
 
@@ -206,26 +203,6 @@ void DrawBare(Scene& s, const QFont& qfont, Part part = Part::Everything) {
     }
 }
 
-void BM_DrawingContext(benchmark::State& state) {
-    Scene& s = scene();
-    for (auto _ : state) {
-        DrawOurs(s);
-        benchmark::DoNotOptimize(s.image.constBits());
-    }
-}
-
-void BM_BareQPainter(benchmark::State& state) {
-    Scene& s = scene();
-    const QFont qfont = platform::ui::ResolveFont(s.font).font;
-    for (auto _ : state) {
-        DrawBare(s, qfont);
-        benchmark::DoNotOptimize(s.image.constBits());
-    }
-}
-
-BENCHMARK(BM_DrawingContext)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(20);
-BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(20);
-
 void WarmUp() {
     Scene& s = scene();
     const QFont qfont = platform::ui::ResolveFont(s.font).font;
@@ -250,16 +227,22 @@ void WarmUp() {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     WarmUp();
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.medians["BM_DrawingContext"];
-    const double bare = reporter.medians["BM_BareQPainter"];
-    if (ours > 0 && bare > 0) {
-        std::printf("drawing context %.2f ms, bare QPainter %.2f ms per scene\n", ours, bare);
-        std::printf("ratio (our time / QPainter's, goal at most 1.3): %.3f\n", ours / bare);
-    }
-    benchmark::Shutdown();
+    Scene& s = scene();
+    const QFont qfont = platform::ui::ResolveFont(s.font).font;
+    constexpr int kScenes = 20;  // per side and round
+    kxbench::Rounds rounds("time per scene", "ms", 1e3);
+    rounds.add("drawing context", kxbench::Timed(kScenes, [&s] {
+                   DrawOurs(s);
+                   kxbench::Keep(s.image.constBits());
+               }));
+    rounds.add("bare QPainter", kxbench::Timed(kScenes, [&s, &qfont] {
+                   DrawBare(s, qfont);
+                   kxbench::Keep(s.image.constBits());
+               }));
+    rounds.run(9);
+    rounds.print();
+    const double ratio = rounds.printRatio("drawing context", "bare QPainter");
+    std::printf("  goal: at most 1.3 -> %s\n", ratio <= 1.3 ? "met" : "NOT met");
     return 0;
 }

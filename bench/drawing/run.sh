@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs the drawing benchmark (offscreen) and prints the ratio.
+# Runs the drawing benchmark (offscreen) and prints the ratio. Builds nothing: the test command
+# builds the benchmarks.
 #   bench/drawing/run.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
-cmake --build "$build" --target bench-drawing >/dev/null
-QT_QPA_PLATFORM=offscreen "$build/bench/bench-drawing" --benchmark_report_aggregates_only=true
+bin="${1:-build}/bench/bench-drawing"
+[[ -x "$bin" ]] || { echo "build bench-drawing first ($bin)" >&2; exit 1; }
+# Qt's runtime folder lives only as long as the run.
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/kx-bench-drawing-XXXXXX")
+trap 'rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen "$bin"

@@ -3,19 +3,24 @@
 //
 //   bench-wire --write-bodies=DIR   writes the two reply bodies (repeating.txt, distinct.txt) for
 //                                   the Python reference and exits
-//   bench-wire [benchmark flags]    runs the benchmarks
+//   bench-wire --bodies=DIR         runs the comparison against python_reference.py, which reads
+//                                   the bodies from DIR
+//
+// The reference is Python's unquote_plus and split('\t') of the same bodies, in a process of its
+// own kept for the whole run. The sides run interleaved round by round after a warm-up round;
+// the figures are the CPU time per decode of the whole process on both sides.
 //
 // "repeating" holds values as real lists do (pairs, sides, status codes, prices that repeat), so
 // the value cache shares most of them; in "distinct" every value is different, so the cache
 // cannot share anything and every value is a new object.
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 
+#include "LinePeer.h"
+#include "Rounds.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/StringUtil.h"
@@ -86,40 +91,26 @@ kxl::MessageConverter& converter() {
     return instance;
 }
 
-void decodeReply(benchmark::State& state, bool distinct) {
-    const std::string body = replyBody(distinct);
+// One decode of a body as the agent makes it; false with the error printed when it fails.
+bool decodeReply(const std::string& body) {
     const std::size_t prefix = std::strlen("responseParameter=");
-    kxl::MessageConverter& conv = converter();
-    for (auto _ : state) {
-        kxl::ErrorInfo error;
-        const std::string text =
-            kxl::StringUtil::urlDecode(body.data() + prefix, body.size() - prefix, &error);
-        auto reply = conv.parseCommonGwRawMessage("reference/GetOrderList", text.data(),
-                                                  static_cast<unsigned>(text.size()), &error);
-        if (!reply) {
-            state.SkipWithError(error.getErrorMessage().c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(reply.get());
+    kxl::ErrorInfo error;
+    const std::string text =
+        kxl::StringUtil::urlDecode(body.data() + prefix, body.size() - prefix, &error);
+    auto reply = converter().parseCommonGwRawMessage("reference/GetOrderList", text.data(),
+                                                     static_cast<unsigned>(text.size()), &error);
+    if (!reply) {
+        std::fprintf(stderr, "%s\n", error.getErrorMessage().c_str());
+        return false;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(body.size()));
-    state.counters["body_bytes"] = static_cast<double>(body.size());
+    kxbench::Keep(reply.get());
+    return true;
 }
-
-void BM_DecodeReply_Repeating(benchmark::State& state) {
-    decodeReply(state, false);
-}
-void BM_DecodeReply_Distinct(benchmark::State& state) {
-    decodeReply(state, true);
-}
-
-BENCHMARK(BM_DecodeReply_Repeating)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
-BENCHMARK(BM_DecodeReply_Distinct)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string bodies;
     for (int i = 1; i < argc; ++i) {
         const char* flag = "--write-bodies=";
         if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
@@ -128,9 +119,58 @@ int main(int argc, char** argv) {
             std::ofstream(dir + "/distinct.txt", std::ios::binary) << replyBody(true);
             return 0;
         }
+        if (std::strncmp(argv[i], "--bodies=", 9) == 0)
+            bodies = argv[i] + 9;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (bodies.empty()) {
+        std::fprintf(stderr, "usage: %s --write-bodies=DIR | --bodies=DIR (bench/wire/run.sh)\n",
+                     argv[0]);
+        return 2;
+    }
+    kxbench::LinePeer python(
+        {KX_PYTHON, std::string(KX_BENCH_DIR) + "/python_reference.py", bodies});
+    if (!python.started()) {
+        std::fprintf(stderr, "could not start the Python reference\n");
+        return 1;
+    }
+    constexpr int kDecodes = 3;  // per side and round
+    bool failed = false;
+    const auto ours = [&failed](bool distinct) {
+        return [&failed, body = replyBody(distinct)] {
+            const double cpu = kxbench::ProcessCpuSeconds();
+            for (int i = 0; i < kDecodes; ++i)
+                failed = !decodeReply(body) || failed;
+            return (kxbench::ProcessCpuSeconds() - cpu) / kDecodes;
+        };
+    };
+    const auto reference = [&python, &failed](const char* name) {
+        return [&python, &failed, name] {
+            python.send(std::string(name) + " " + std::to_string(kDecodes));
+            std::string answer;
+            if (!python.readLine(answer)) {
+                failed = true;
+                return 0.0;
+            }
+            return std::stod(answer);
+        };
+    };
+    std::printf("reply body: %zu bytes (%d rows of %d columns)\n", replyBody(false).size(), kRows,
+                kColumns);
+    kxbench::Rounds rounds("whole-process CPU time per decode", "ms", 1e3);
+    rounds.add("ours repeating", ours(false));
+    rounds.add("Python repeating", reference("repeating"));
+    rounds.add("ours distinct", ours(true));
+    rounds.add("Python distinct", reference("distinct"));
+    rounds.run(5);
+    if (failed) {
+        std::fprintf(stderr, "a decode failed\n");
+        return 1;
+    }
+    rounds.print();
+    for (const char* name : {"repeating", "distinct"}) {
+        const double ratio = rounds.printRatio(std::string("Python ") + name,
+                                               std::string("ours ") + name, "(goal: at least 30)");
+        std::printf("  %s: %s\n", name, ratio >= 30 ? "met" : "NOT met");
+    }
     return 0;
 }

@@ -1,9 +1,11 @@
 """Python's side of the wire benchmark: unquote_plus and split('\\t') of the same reply bodies.
 
-Prints one line per body: "<name> <median seconds>".
+  python_reference.py DIR
+Reads the bodies DIR/repeating.txt and DIR/distinct.txt, then serves rounds told on standard
+input, one a line: "<name> <count>" decodes that body <count> times and answers one line with the
+CPU time per decode in seconds, counted for the whole process (every thread).
 """
 
-import statistics
 import sys
 import time
 import urllib.parse
@@ -14,20 +16,19 @@ def decode(body: str):
     return text.split("\t")
 
 
-def main(paths):
-    for path in paths:
-        with open(path, encoding="ascii") as f:
-            body = f.read()
-        for _ in range(3):  # warm up
-            decode(body)
-        times = []
-        for _ in range(15):
-            start = time.process_time()
-            decode(body)
-            times.append(time.process_time() - start)
-        name = path.rsplit("/", 1)[-1].split(".")[0]
-        print(f"{name} {statistics.median(times):.6f}")
+def main(folder):
+    bodies = {}
+    for name in ("repeating", "distinct"):
+        with open(f"{folder}/{name}.txt", encoding="ascii") as f:
+            bodies[name] = f.read()
+    for line in sys.stdin:
+        name, count = line.split()
+        count = int(count)
+        start = time.process_time()
+        for _ in range(count):
+            decode(bodies[name])
+        print(f"{(time.process_time() - start) / count:.9f}", flush=True)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    main(sys.argv[1])
