@@ -126,7 +126,7 @@ platform::ui::LogicalFont CKXGrid::GridFont() const {
 }
 
 void CKXGrid::Initialize(int kind, bool fixedFont, const std::string& faceName) {
-    m_nKind = kind;
+    m_desc.kind = kind;
     m_bFixedFont = fixedFont;
     m_strFaceName = faceName;
     auto& core = this->core();
@@ -157,387 +157,88 @@ void CKXGrid::Initialize(int kind, bool fixedFont, const std::string& faceName) 
 }
 
 tagGridHeaderInfo& CKXGrid::SetGridHeaderInfo(uint32_t rows, uint32_t cols) {
-    ResetGridHeaderInfo(m_headerInfo, rows, cols);
-    return m_headerInfo;
+    ResetGridHeaderInfo(m_desc.header, rows, cols);
+    return m_desc.header;
 }
 
 tagGridBodyInfo& CKXGrid::SetGridBodyInfo(uint32_t rows, uint32_t cols) {
-    ResetGridBodyInfo(m_bodyInfo, rows, cols);
-    return m_bodyInfo;
+    ResetGridBodyInfo(m_desc.body, rows, cols);
+    return m_desc.body;
 }
 
 tagGridTableInfo& CKXGrid::SetGridTableInfo(uint32_t rows, uint32_t cols) {
-    ResetGridTableInfo(m_tableInfo, rows, cols);
-    return m_tableInfo;
+    ResetGridTableInfo(m_desc.table, rows, cols);
+    return m_desc.table;
 }
 
 tagGridStyleInfo& CKXGrid::GetGridStyleInfo(bool reset) {
     if (reset) {
-        m_styleInfo.SetDefaults();
+        m_desc.style.SetDefaults();
     }
-    return m_styleInfo;
+    return m_desc.style;
 }
 
 // --- Applying descriptions ------------------------------------------------------------------
 
 CellStyle CKXGrid::ColorStyle(int textIndex, int backIndex) const {
-    CellStyle s;
-    s.textColor = Color(textIndex);
-    s.backColor = Color(backIndex);
-    return s;
+    return GridColorStyle([this](int index) { return Color(index); }, textIndex, backIndex);
 }
 
 Border CKXGrid::BorderOf(int style, int colorIndex) const {
     return Border{style, Color(colorIndex)};
 }
 
-void CKXGrid::ApplyGridHeaderInfo(bool colorsOnly) {
-    auto& core = this->core();
-    const double rate = Rate();
-    const bool wasLocked = lockUpdate(true);
-    if (!colorsOnly) {
-        core.setRowCount(0);
-        core.setColCount(0);
-        m_nHeaderRows = static_cast<int>(std::max<uint32_t>(1, m_headerInfo.nRows));
-        core.setRowCount(m_nHeaderRows - 1);
-        core.setFrozenRows(m_nHeaderRows - 1);
-        core.setColCount(static_cast<int32_t>(m_headerInfo.nCols));
-        core.hideCols(0, 0, true);
-        core.setRowHeight(0, m_nHeaderRows - 1,
-                          static_cast<int32_t>(m_headerInfo.nRowHeight * rate));
+GridDescriptionApplier CKXGrid::Applier() const {
+    return GridDescriptionApplier(
+        m_desc, {core().rowCount(), Rate(), [this](int index) { return Color(index); }});
+}
+
+void CKXGrid::CarryOut(const GridSetupStep& step) {
+    if (ApplyGridSetupStep(core(), step)) {
+        return;
     }
-    CellStyle& header = core.colHeaderStyle();
-    header.control = platform::grid::kControlHeader;
-    header.horzAlign = platform::grid::kAlignCenter;
-    header.vertAlign = platform::grid::kAlignVCenter;
-    header.textColor = Color(102);
-    header.backColor = Color(103);
-    header.wrapText = true;
-    for (uint32_t r = 0; r < m_headerInfo.ppCells.size(); ++r) {
-        const int32_t row = static_cast<int32_t>(r);
-        for (uint32_t c = 0; c < m_headerInfo.ppCells[r].size(); ++c) {
-            const tagGridHeaderCellInfo& cell = m_headerInfo.ppCells[r][c];
-            const int32_t col = static_cast<int32_t>(c) + 1;
-            if (r == 0 && !colorsOnly) {
-                core.setColWidth(col, col, static_cast<int32_t>(cell.nWidth * rate));
-            }
-            if (!colorsOnly && !cell.bVisible) {
-                core.hideCols(col, col, true);
-            }
-            CellStyle s = ColorStyle(cell.nTextColor, cell.nBackColor);
-            s.control = platform::grid::kControlHeader;
-            if (!colorsOnly) {
-                s.value = std::string(cell.szTitle.view());
-                s.horzAlign = cell.nHorzAlign;
-                s.control = cell.wControl == platform::grid::kControlStatic
-                                ? platform::grid::kControlHeader
-                                : cell.wControl;
-            }
-            if (r == 0) {
-                s.setBorder(Side::Top, BorderOf(platform::grid::kBorderSolid, cell.nTopColor));
-            }
-            if (c == 0) {
-                s.setBorder(Side::Left, BorderOf(platform::grid::kBorderSolid, 104));
-            }
-            const std::pair<int, int> borders[] = {{cell.nLeftStyle, cell.nLeftColor},
-                                                   {cell.nTopStyle, cell.nTopColor},
-                                                   {cell.nRightStyle, cell.nRightColor},
-                                                   {cell.nBottomStyle, cell.nBottomColor}};
-            for (int side = 0; side < 4; ++side) {
-                if (borders[side].first != -1) {
-                    s.setBorder(static_cast<Side>(side),
-                                BorderOf(borders[side].first, borders[side].second));
-                }
-            }
-            core.storeStyle(row, col, s);
-            if (!colorsOnly && cell.bCover) {
-                core.setCoveredCells({row, col, row + cell.nCoverRows, col + cell.nCoverCols});
-            }
+    if (const auto* rows = std::get_if<gridsetup::HeaderRows>(&step)) {
+        m_desc.headerRows = rows->rows;
+    } else if (const auto* images = std::get_if<gridsetup::ButtonImages>(&step)) {
+        if (!images->whenNone || !m_bitmapNormal) {
+            LoadBitmapButtonImages(images->normal, images->pressed, images->focus);
         }
+    } else if (std::holds_alternative<gridsetup::StopColWidthTracking>(step)) {
+        setTrackColWidth(false);
     }
-    if (m_headerInfo.bHideColHeader) {
-        core.hideRows(0, 0, true);
-    }
+}
+
+void CKXGrid::ApplyGridHeaderInfo(bool colorsOnly) {
+    const bool wasLocked = lockUpdate(true);
+    Applier().Header(colorsOnly ? GridApply::ColorsOnly : GridApply::Everything,
+                     [this](const GridSetupStep& step) { CarryOut(step); });
     lockUpdate(wasLocked);
     redraw();
 }
 
-void CKXGrid::SetControlType(const tagGridBaseCellInfo& cell, int32_t row, int32_t col) {
-    CellStyle s;
-    s.horzAlign = cell.nHorzAlign;
-    s.vertAlign = cell.nVertAlign;
-    switch (cell.wControl) {
-        case platform::grid::kControlStatic:
-            break;
-        case platform::grid::kControlPushButton:
-            s.control = cell.wControl;
-            s.choiceList = std::string(cell.ctrl.szText.view());
-            break;
-        case kControlBitmapButton:
-            if (!m_bitmapNormal) {
-                LoadBitmapButtonImages(cell.ctrl.nImageNormal, cell.ctrl.nImagePressed,
-                                       cell.ctrl.nImageFocus);
-            }
-            s.control = cell.wControl;
-            s.extraFlag = true;
-            break;
-        case kControlBorderEdit: {
-            s.control = cell.wControl;
-            s.readOnly = false;
-            s.maxLength = cell.wMaxLength;
-            // The editor finds its record by (sub-row, column), never by an address.
-            const int32_t infoRow = InfoRowOf(row);
-            s.setUserAttribute(kAttrInfoRow, std::to_string(infoRow));
-            s.setUserAttribute(kAttrInfoCol, std::to_string(col - 1));
-            break;
-        }
-        case 20131:
-        case 52517:
-        case 52523:
-        case 52524:
-        case 52528:
-        case 52529:
-        case kControlRadioButton:
-            s.control = cell.wControl;
-            s.readOnly = false;
-            if (cell.ctrl.nRefCol == 0 && cell.ctrl.nRefRow == 0) {
-                s.choiceList = std::string(cell.ctrl.szText.view());
-            }
-            break;
-        default:
-            s.control = cell.wControl;
-            s.readOnly = false;
-            break;
-    }
-    core().storeStyle(row, col, s);
-}
-
 void CKXGrid::ApplyGridBodyInfo(uint32_t firstRow, int32_t lastRow, bool colorsOnly) {
-    auto& core = this->core();
-    const double rate = Rate();
     const bool wasLocked = lockUpdate(true);
-    const int32_t h = m_nHeaderRows;
-    const int32_t first = static_cast<int32_t>(firstRow);
-    const int32_t L = lastRow != -1 ? lastRow + h : core.rowCount();
-    if (!colorsOnly && first + h <= L) {
-        core.setRowHeight(first + h, L, static_cast<int32_t>(m_bodyInfo.nRowHeight * rate));
-    }
-    const int32_t N = L - h + 1;
-    const int32_t S = SubRows();
-    const int32_t cols = static_cast<int32_t>(m_bodyInfo.nCols);
-    const auto applyCells = [&](int32_t from) {
-        for (int32_t start = from; start < N; start += S) {
-            for (int32_t k = 0; k < S; ++k) {
-                const int32_t row = h + start + k;
-                if (row > core.rowCount()) {
-                    break;
-                }
-                for (int32_t c = 0; c < cols; ++c) {
-                    const tagGridBaseCellInfo* cell = m_bodyInfo.At(k, c);
-                    if (!cell) {
-                        continue;
-                    }
-                    SetControlType(*cell, row, c + 1);
-                    if (cell->bCover) {
-                        core.setCoveredCells(
-                            {row, c + 1, row + cell->nCoverRows, c + 1 + cell->nCoverCols});
-                    }
-                    if (cell->bWrapText) {
-                        CellStyle w;
-                        w.wrapText = true;
-                        w.extraFlag = cell->bExtraFlag;
-                        core.storeStyle(row, c + 1, w);
-                    }
-                }
-            }
-        }
-    };
-    if (m_styleInfo.bBlockColor) {
-        const int32_t B = std::max(1, m_styleInfo.nBlockRows) * S;
-        for (int32_t u = first; u < N; u += B) {
-            const int32_t block = u / B;
-            const tagGridBlockColors& set =
-                block % 2 == 0 ? m_styleInfo.evenBlock : m_styleInfo.oddBlock;
-            CellStyle s = ColorStyle(set.nTextColor, set.nBackColor);
-            s.setBorder(Side::Right, BorderOf(set.nRightStyle, set.nRightColor));
-            s.setBorder(Side::Bottom, BorderOf(set.nBottomStyle, set.nBottomColor));
-            if (set.nLeftStyle != -1) {
-                s.setBorder(Side::Left, BorderOf(set.nLeftStyle, set.nLeftColor));
-            }
-            if (set.nTopStyle != -1) {
-                s.setBorder(Side::Top, BorderOf(set.nTopStyle, set.nTopColor));
-            }
-            if (!colorsOnly) {
-                s.control = platform::grid::kControlStatic;
-            }
-            const int32_t top = u + h;
-            const int32_t bottom = std::min(u + h + B - 1, core.rowCount());
-            core.storeStyleRange({top, 1, bottom, cols}, s);
-            CellStyle left;
-            left.setBorder(Side::Left, BorderOf(set.nRightStyle, set.nRightColor));
-            core.storeStyleRange({top, 1, bottom, 1}, left);
-            if (u == 0 && (m_headerInfo.bHideColHeader || m_headerInfo.nRowHeight == 0)) {
-                CellStyle topBorder;
-                topBorder.setBorder(Side::Top, BorderOf(set.nBottomStyle, set.nBottomColor));
-                core.storeStyleRange({top, 1, top, cols}, topBorder);
-            }
-        }
-        if (!colorsOnly) {
-            applyCells(first);
-        } else {
-            // Theme images change with the theme: reload from the first bitmap-button record.
-            for (const auto& row : m_bodyInfo.ppCells) {
-                const auto found = std::find_if(row.begin(), row.end(), [](const auto& cell) {
-                    return cell.wControl == kControlBitmapButton &&
-                           !(cell.ctrl.szCondition == "国旗");
-                });
-                if (found != row.end()) {
-                    LoadBitmapButtonImages(found->ctrl.nImageNormal, found->ctrl.nImagePressed,
-                                           found->ctrl.nImageFocus);
-                    break;
-                }
-            }
-        }
-    } else if (first != N) {
-        for (int32_t start = first; start < N; start += S) {
-            for (int32_t k = 0; k < S; ++k) {
-                const int32_t row = h + start + k;
-                if (row > core.rowCount()) {
-                    break;
-                }
-                for (int32_t c = 0; c < cols; ++c) {
-                    const tagGridBaseCellInfo* cell = m_bodyInfo.At(k, c);
-                    if (!cell) {
-                        continue;
-                    }
-                    CellStyle s = ColorStyle(cell->nTextColor, cell->nBackColor);
-                    s.setBorder(Side::Right, BorderOf(cell->nRightStyle, cell->nRightColor));
-                    s.setBorder(Side::Bottom, BorderOf(cell->nBottomStyle, cell->nBottomColor));
-                    if (cell->nLeftStyle != -1) {
-                        s.setBorder(Side::Left, BorderOf(cell->nLeftStyle, cell->nLeftColor));
-                    }
-                    if (cell->nTopStyle != -1) {
-                        s.setBorder(Side::Top, BorderOf(cell->nTopStyle, cell->nTopColor));
-                    } else if (start == 0 && k == 0 &&
-                               (m_headerInfo.bHideColHeader || m_headerInfo.nRowHeight == 0)) {
-                        s.setBorder(Side::Top, BorderOf(cell->nBottomStyle, cell->nBottomColor));
-                    }
-                    if (!colorsOnly) {
-                        s.control = platform::grid::kControlStatic;
-                    }
-                    core.storeStyle(row, c + 1, s);
-                }
-            }
-        }
-        if (!colorsOnly) {
-            applyCells(first);
-        }
-    }
+    Applier().Body(firstRow, lastRow, colorsOnly ? GridApply::ColorsOnly : GridApply::Everything,
+                   [this](const GridSetupStep& step) { CarryOut(step); });
     lockUpdate(wasLocked);
     redraw();
 }
 
 void CKXGrid::ApplyGridTableInfo(bool colorsOnly) {
-    auto& core = this->core();
-    const double rate = Rate();
     const bool wasLocked = lockUpdate(true);
-    m_nHeaderRows = 1;
-    const int32_t rows = static_cast<int32_t>(m_tableInfo.nRows);
-    const int32_t cols = static_cast<int32_t>(m_tableInfo.nCols);
-    if (!colorsOnly) {
-        core.setColCount(cols);
-        core.setRowCount(rows);
-        core.setRowHeight(1, 1, static_cast<int32_t>(m_tableInfo.nRowHeight * rate + 1));
-        if (rows >= 2) {
-            core.setRowHeight(2, rows, static_cast<int32_t>(m_tableInfo.nRowHeight * rate));
-        }
-    }
-    for (int32_t r = 0; r < rows; ++r) {
-        const int32_t row = r + 1;
-        if (!colorsOnly) {
-            const tagGridTableCellInfo* first = m_tableInfo.At(r, 0);
-            if (first && first->nRowHeight > 0) {
-                core.setRowHeight(row, row, static_cast<int32_t>(first->nRowHeight * rate));
-            }
-        }
-        for (int32_t c = 0; c < cols; ++c) {
-            const tagGridTableCellInfo* cell = m_tableInfo.At(r, c);
-            if (!cell) {
-                continue;
-            }
-            const int32_t col = c + 1;
-            if (!colorsOnly && !cell->bVisible) {
-                core.hideCols(col, col, true);
-            }
-            CellStyle s = ColorStyle(cell->nTextColor, cell->nBackColor);
-            if (r == 0) {
-                if (!colorsOnly) {
-                    core.setColWidth(col, col, static_cast<int32_t>(cell->nWidth * rate));
-                }
-                s.setBorder(Side::Top, BorderOf(platform::grid::kBorderSolid, cell->nTopColor));
-            }
-            if (c == 0) {
-                s.setBorder(Side::Left, BorderOf(platform::grid::kBorderSolid, cell->nLeftColor));
-            }
-            const std::pair<int, int> borders[] = {{cell->nLeftStyle, cell->nLeftColor},
-                                                   {cell->nTopStyle, cell->nTopColor},
-                                                   {cell->nRightStyle, cell->nRightColor},
-                                                   {cell->nBottomStyle, cell->nBottomColor}};
-            for (int side = 0; side < 4; ++side) {
-                if (borders[side].first != -1) {
-                    s.setBorder(static_cast<Side>(side),
-                                BorderOf(borders[side].first, borders[side].second));
-                }
-            }
-            if (!colorsOnly) {
-                s.value = std::string(cell->szText.view());
-                s.control = platform::grid::kControlStatic;
-            }
-            core.storeStyle(row, col, s);
-            if (!colorsOnly) {
-                SetControlType(*cell, row, col);
-                if (cell->bCover) {
-                    core.setCoveredCells(
-                        {row, col, row + cell->nCoverRows, col + cell->nCoverCols});
-                }
-                CellStyle w;
-                w.wrapText = cell->bWrapText;
-                core.storeStyle(row, col, w);
-            }
-        }
-    }
+    Applier().Table(colorsOnly ? GridApply::ColorsOnly : GridApply::Everything,
+                    [this](const GridSetupStep& step) { CarryOut(step); });
     lockUpdate(wasLocked);
     redraw();
 }
 
 void CKXGrid::ApplyGridStyleInfo() {
-    if (!m_styleInfo.bTrackColWidth) {
-        setTrackColWidth(false);
-    }
-    if (m_styleInfo.nFrozenCols > 0) {
-        core().setFrozenCols(m_styleInfo.nFrozenCols);
-    }
-    core().setRowCount(m_nHeaderRows + m_styleInfo.nInitRows - 1);
+    Applier().Style([this](const GridSetupStep& step) { CarryOut(step); });
     redraw();
 }
 
-int CKXGrid::InfoRowOf(int32_t row) const {
-    if (!IsList()) {
-        return row - m_nHeaderRows;
-    }
-    const int S = SubRows();
-    if (S <= 1 || row == m_nHeaderRows) {
-        return 0;
-    }
-    return row % S;
-}
-
 tagGridBaseCellInfo* CKXGrid::GetGridCellInfo(int32_t row, int32_t col) {
-    const int infoRow = InfoRowOf(row);
-    if (IsList()) {
-        return m_bodyInfo.At(infoRow, col - 1);
-    }
-    return m_tableInfo.At(infoRow, col - 1);
+    return m_desc.CellInfo(row, col);
 }
 
 tagGridCtrlInfo* CKXGrid::GetGridCellCtrlInfo(int32_t row, int32_t col) {
@@ -570,21 +271,21 @@ void CKXGrid::SetCellValue(uint32_t row, uint32_t col, std::string_view text, bo
     int blinkBack = 0;
     int32_t gridRow;
     if (IsList()) {
-        if (col >= m_bodyInfo.nCols) {
+        if (col >= m_desc.body.nCols) {
             return;
         }
-        gridRow = static_cast<int32_t>(row) + m_nHeaderRows;
-        cell = m_bodyInfo.At(InfoRowOf(gridRow), col);
-        blinkText = m_bodyInfo.nBlinkTextColor;
-        blinkBack = m_bodyInfo.nBlinkBackColor;
+        gridRow = static_cast<int32_t>(row) + m_desc.headerRows;
+        cell = m_desc.body.At(InfoRowOf(gridRow), col);
+        blinkText = m_desc.body.nBlinkTextColor;
+        blinkBack = m_desc.body.nBlinkBackColor;
     } else {
-        if (col >= m_tableInfo.nCols) {
+        if (col >= m_desc.table.nCols) {
             return;
         }
         gridRow = static_cast<int32_t>(row) + 1;
-        cell = m_tableInfo.At(row, col);
-        blinkText = m_tableInfo.nBlinkTextColor;
-        blinkBack = m_tableInfo.nBlinkBackColor;
+        cell = m_desc.table.At(row, col);
+        blinkText = m_desc.table.nBlinkTextColor;
+        blinkBack = m_desc.table.nBlinkBackColor;
     }
     const int32_t gridCol = static_cast<int32_t>(col) + 1;
     if (gridRow > core().rowCount()) {
@@ -664,16 +365,15 @@ void CKXGrid::ArmHighlightTimer() {
 void CKXGrid::RestoreNormalColors(int32_t row, int32_t col) {
     CellStyle s;
     if (!IsList()) {
-        if (const tagGridTableCellInfo* cell = m_tableInfo.At(row - 1, col - 1)) {
+        if (const tagGridTableCellInfo* cell = m_desc.table.At(row - 1, col - 1)) {
             s = ColorStyle(cell->nTextColor, cell->nBackColor);
         }
-    } else if (m_styleInfo.bBlockColor) {
-        const int32_t B = SubRows() * std::max(1, m_styleInfo.nBlockRows);
-        const int32_t block = (row - m_nHeaderRows) / B;
+    } else if (m_desc.style.bBlockColor) {
+        const int64_t block = (row - m_desc.headerRows) / m_desc.BlockHeight();
         const tagGridBlockColors& set =
-            block % 2 == 0 ? m_styleInfo.evenBlock : m_styleInfo.oddBlock;
+            block % 2 == 0 ? m_desc.style.evenBlock : m_desc.style.oddBlock;
         s = ColorStyle(set.nTextColor, set.nBackColor);
-    } else if (const tagGridBaseCellInfo* cell = m_bodyInfo.At(InfoRowOf(row), col - 1)) {
+    } else if (const tagGridBaseCellInfo* cell = m_desc.body.At(InfoRowOf(row), col - 1)) {
         s = ColorStyle(cell->nTextColor, cell->nBackColor);
     }
     s.setUserAttribute(kAttrTextMark, "0");
@@ -723,7 +423,8 @@ bool CKXGrid::IsHighlighted(int32_t row, int32_t col) const {
 }
 
 std::string CKXGrid::GetCellValue(uint32_t row, uint32_t col) const {
-    return CellValueAt(static_cast<int32_t>(row) + m_nHeaderRows, static_cast<int32_t>(col) + 1);
+    return CellValueAt(static_cast<int32_t>(row) + m_desc.headerRows,
+                       static_cast<int32_t>(col) + 1);
 }
 
 std::string CKXGrid::GetHeaderText(uint32_t headerRow, uint32_t col) const {
@@ -733,7 +434,7 @@ std::string CKXGrid::GetHeaderText(uint32_t headerRow, uint32_t col) const {
 int CKXGrid::GetDataCount(uint32_t col) const {
     int count = 0;
     const int32_t S = SubRows();
-    for (int32_t row = m_nHeaderRows; row <= core().rowCount(); row += S) {
+    for (int32_t row = m_desc.headerRows; row <= core().rowCount(); row += S) {
         if (!CellValueAt(row, static_cast<int32_t>(col) + 1).empty()) {
             ++count;
         }
@@ -746,9 +447,9 @@ void CKXGrid::ResetSortedHeader() {
         return;
     }
     const tagGridHeaderCellInfo* cell = nullptr;
-    if (static_cast<size_t>(m_nLastSortRow) < m_headerInfo.ppCells.size() &&
-        static_cast<size_t>(m_nLastSortCol - 1) < m_headerInfo.ppCells[m_nLastSortRow].size()) {
-        cell = &m_headerInfo.ppCells[m_nLastSortRow][m_nLastSortCol - 1];
+    if (static_cast<size_t>(m_nLastSortRow) < m_desc.header.ppCells.size() &&
+        static_cast<size_t>(m_nLastSortCol - 1) < m_desc.header.ppCells[m_nLastSortRow].size()) {
+        cell = &m_desc.header.ppCells[m_nLastSortRow][m_nLastSortCol - 1];
     }
     if (cell) {
         core().setValue(m_nLastSortRow, m_nLastSortCol, std::string(cell->szTitle.view()));
@@ -757,7 +458,7 @@ void CKXGrid::ResetSortedHeader() {
 }
 
 int CKXGrid::EnsurePositionColumn() {
-    const int32_t cols = static_cast<int32_t>(m_bodyInfo.nCols);
+    const int32_t cols = static_cast<int32_t>(m_desc.body.nCols);
     if (core().colCount() == cols) {
         core().insertCols(cols + 1, 1);
         core().hideCols(cols + 1, cols + 1, true);
@@ -768,19 +469,19 @@ int CKXGrid::EnsurePositionColumn() {
 void CKXGrid::RenumberPositions() {
     const int32_t posCol = EnsurePositionColumn();
     const int32_t S = SubRows();
-    for (int32_t start = 0; start + m_nHeaderRows <= core().rowCount(); start += S) {
-        for (int32_t k = 0; k < S && start + k + m_nHeaderRows <= core().rowCount(); ++k) {
-            core().setValue(start + k + m_nHeaderRows, posCol, std::to_string(start));
+    for (int32_t start = 0; start + m_desc.headerRows <= core().rowCount(); start += S) {
+        for (int32_t k = 0; k < S && start + k + m_desc.headerRows <= core().rowCount(); ++k) {
+            core().setValue(start + k + m_desc.headerRows, posCol, std::to_string(start));
         }
     }
 }
 
 void CKXGrid::SetDataCount(uint32_t records, bool reset, bool clear) {
     auto& core = this->core();
-    if (m_styleInfo.bSort) {
+    if (m_desc.style.bSort) {
         ResetSortedHeader();
     }
-    const int32_t h = m_nHeaderRows;
+    const int32_t h = m_desc.headerRows;
     const int32_t S = SubRows();
     const auto dropRowsFrom = [&](int32_t first) {
         MoveHighlights([&](int32_t row) -> std::optional<int32_t> {
@@ -793,7 +494,7 @@ void CKXGrid::SetDataCount(uint32_t records, bool reset, bool clear) {
     if (records == 0) {
         dropRowsFrom(h);
         core.removeRows(h, core.rowCount());
-        core.setRowCount(h + m_styleInfo.nInitRows - 1);
+        core.setRowCount(h + m_desc.style.nInitRows - 1);
         ApplyGridBodyInfo(0, -1, false);
         redraw();
         return;
@@ -803,50 +504,50 @@ void CKXGrid::SetDataCount(uint32_t records, bool reset, bool clear) {
     if (reset) {
         dropRowsFrom(h);
         core.removeRows(h, core.rowCount());
-        if (needed > m_styleInfo.nInitRows) {
+        if (needed > m_desc.style.nInitRows) {
             core.insertRows(h, static_cast<int32_t>(needed));
         } else {
-            core.setRowCount(h + m_styleInfo.nInitRows - 1);
+            core.setRowCount(h + m_desc.style.nInitRows - 1);
         }
         ApplyGridBodyInfo(0, -1, false);
     } else if (present < needed) {
         core.insertRows(core.rowCount() + 1, static_cast<int32_t>(needed - present));
         ApplyGridBodyInfo(static_cast<uint32_t>(std::max<int64_t>(present, 0)), -1, false);
-    } else if (present > needed && needed > m_styleInfo.nInitRows) {
+    } else if (present > needed && needed > m_desc.style.nInitRows) {
         dropRowsFrom(static_cast<int32_t>(h + needed));
         core.removeRows(static_cast<int32_t>(h + needed), core.rowCount());
     }
     if (clear) {
         core.hideRows(h, core.rowCount(), false);
         for (int32_t r = h; r <= core.rowCount(); ++r) {
-            for (int32_t c = 1; c <= static_cast<int32_t>(m_headerInfo.nCols); ++c) {
+            for (int32_t c = 1; c <= static_cast<int32_t>(m_desc.header.nCols); ++c) {
                 core.setValue(r, c, std::string());
             }
         }
     }
-    if (m_styleInfo.bSort) {
+    if (m_desc.style.bSort) {
         RenumberPositions();
     }
     redraw();
 }
 
 void CKXGrid::InsertTopRow() {
-    const int32_t h = m_nHeaderRows;
+    const int32_t h = m_desc.headerRows;
     const int32_t S = SubRows();
     core().insertRows(h, S);
     MoveHighlights([&](int32_t row) -> std::optional<int32_t> { return row >= h ? row + S : row; });
     ApplyGridBodyInfo(0, 0, false);
-    if (m_styleInfo.bBlockColor) {
+    if (m_desc.style.bBlockColor) {
         RedrawBlockColor();
     }
-    if (m_styleInfo.bSort) {
+    if (m_desc.style.bSort) {
         RenumberPositions();
     }
     redraw();
 }
 
 void CKXGrid::Sort(uint32_t headerRow, uint32_t col, ESORT direction) {
-    if (!m_styleInfo.bSort) {
+    if (!m_desc.style.bSort) {
         return;
     }
     auto& core = this->core();
@@ -873,10 +574,10 @@ void CKXGrid::Sort(uint32_t headerRow, uint32_t col, ESORT direction) {
     m_nLastSortRow = hr;
     m_nLastSortCol = gridCol;
     m_lastSortDirection = direction;
-    const int32_t h = m_nHeaderRows;
+    const int32_t h = m_desc.headerRows;
     const int32_t S = SubRows();
     const int32_t posCol = EnsurePositionColumn();
-    const int32_t bodyCols = static_cast<int32_t>(m_bodyInfo.nCols);
+    const int32_t bodyCols = static_cast<int32_t>(m_desc.body.nCols);
     int32_t keyCol = posCol;
     if (direction != ESORT_NONE) {
         if (core.colCount() == bodyCols + 1) {
@@ -884,7 +585,7 @@ void CKXGrid::Sort(uint32_t headerRow, uint32_t col, ESORT direction) {
             core.hideCols(bodyCols + 2, bodyCols + 2, true);
         }
         keyCol = core.colCount();
-        const tagGridBaseCellInfo* cell = m_bodyInfo.At(hr, static_cast<int64_t>(dataCol));
+        const tagGridBaseCellInfo* cell = m_desc.body.At(hr, static_cast<int64_t>(dataCol));
         for (int32_t start = 0; start < n * S; start += S) {
             const std::string key =
                 SortKeyOf(cell, CellValueAt(h + start + hr, static_cast<int32_t>(dataCol) + 1));
@@ -951,9 +652,9 @@ void CKXGrid::Sort(uint32_t headerRow, uint32_t col, ESORT direction) {
         return h + newRecordOf[static_cast<size_t>(record)] * S + (row - h) % S;
     });
     std::string title;
-    if (static_cast<size_t>(hr) < m_headerInfo.ppCells.size() &&
-        static_cast<size_t>(gridCol - 1) < m_headerInfo.ppCells[hr].size()) {
-        title = m_headerInfo.ppCells[hr][gridCol - 1].szTitle.view();
+    if (static_cast<size_t>(hr) < m_desc.header.ppCells.size() &&
+        static_cast<size_t>(gridCol - 1) < m_desc.header.ppCells[hr].size()) {
+        title = m_desc.header.ppCells[hr][gridCol - 1].szTitle.view();
     }
     const char* mark = direction == ESORT_ASC ? "△" : (direction == ESORT_DESC ? "▽" : "");
     core.setValue(hr, gridCol, title + mark);
@@ -964,7 +665,7 @@ void CKXGrid::SetCellTextColor(uint32_t top, uint32_t left, uint32_t bottom, uin
                                ColorRef color) {
     CellStyle s;
     s.textColor = color;
-    const int32_t h = m_nHeaderRows;
+    const int32_t h = m_desc.headerRows;
     core().storeStyleRange({static_cast<int32_t>(top) + h, static_cast<int32_t>(left) + 1,
                             static_cast<int32_t>(bottom) + h, static_cast<int32_t>(right) + 1},
                            s);
@@ -975,7 +676,7 @@ void CKXGrid::SetCellBackColor(uint32_t top, uint32_t left, uint32_t bottom, uin
                                ColorRef color) {
     CellStyle s;
     s.backColor = color;
-    const int32_t h = m_nHeaderRows;
+    const int32_t h = m_desc.headerRows;
     core().storeStyleRange({static_cast<int32_t>(top) + h, static_cast<int32_t>(left) + 1,
                             static_cast<int32_t>(bottom) + h, static_cast<int32_t>(right) + 1},
                            s);
@@ -983,7 +684,7 @@ void CKXGrid::SetCellBackColor(uint32_t top, uint32_t left, uint32_t bottom, uin
 }
 
 int CKXGrid::SetCoveredCells(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right) {
-    const int32_t h = m_nHeaderRows;
+    const int32_t h = m_desc.headerRows;
     const GridRange range{static_cast<int32_t>(top) + h, static_cast<int32_t>(left) + 1,
                           static_cast<int32_t>(bottom) + h, static_cast<int32_t>(right) + 1};
     core().setCoveredCells(range);
@@ -992,27 +693,27 @@ int CKXGrid::SetCoveredCells(uint32_t top, uint32_t left, uint32_t bottom, uint3
 }
 
 GridRange* CKXGrid::GetCoveredCells(uint32_t row, uint32_t col, GridRange& range) {
-    const auto covering = core().coveredCells(static_cast<int32_t>(row) + m_nHeaderRows,
+    const auto covering = core().coveredCells(static_cast<int32_t>(row) + m_desc.headerRows,
                                               static_cast<int32_t>(col) + 1);
     if (!covering) {
         return nullptr;
     }
-    range = {covering->top - m_nHeaderRows, covering->left - 1, covering->bottom - m_nHeaderRows,
-             covering->right - 1};
+    range = {covering->top - m_desc.headerRows, covering->left - 1,
+             covering->bottom - m_desc.headerRows, covering->right - 1};
     return &range;
 }
 
 int CKXGrid::HideRows(uint32_t from, uint32_t to, bool hide) {
     auto& core = this->core();
-    const int32_t h = m_nHeaderRows;
+    const int32_t h = m_desc.headerRows;
     const int32_t first = static_cast<int32_t>(from) + h;
     const int32_t last = static_cast<int32_t>(to) + h;
     // A table keeps its top line: the first shown row gets one more pixel and row 0's top
     // colour. Only when the rows were shown before, so hiding twice does not grow the row again.
     if (!IsList() && hide && from == 0 && !core.isRowHidden(first) && last + 1 <= core.rowCount()) {
         core.setRowHeight(last + 1, last + 1, core.rowHeight(last + 1) + 1);
-        for (int32_t c = 0; c < static_cast<int32_t>(m_tableInfo.nCols); ++c) {
-            if (const tagGridTableCellInfo* cell = m_tableInfo.At(0, c)) {
+        for (int32_t c = 0; c < static_cast<int32_t>(m_desc.table.nCols); ++c) {
+            if (const tagGridTableCellInfo* cell = m_desc.table.At(0, c)) {
                 CellStyle s;
                 s.setBorder(Side::Top, BorderOf(platform::grid::kBorderSolid, cell->nTopColor));
                 core.storeStyle(last + 1, c + 1, s);
@@ -1027,33 +728,34 @@ int CKXGrid::HideRows(uint32_t from, uint32_t to, bool hide) {
 void CKXGrid::SetCellControl(int row, int col, int controlId) {
     CellStyle s;
     s.control = static_cast<uint16_t>(controlId);
-    core().storeStyle(row + m_nHeaderRows, col + 1, s);
+    core().storeStyle(row + m_desc.headerRows, col + 1, s);
     RedrawCell(static_cast<uint32_t>(row), static_cast<uint32_t>(col), static_cast<uint32_t>(row),
                static_cast<uint32_t>(col));
 }
 
 void CKXGrid::RedrawCell(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right) {
-    const int32_t h = m_nHeaderRows;
+    const int32_t h = m_desc.headerRows;
     redrawRange({static_cast<int32_t>(top) + h, static_cast<int32_t>(left) + 1,
                  static_cast<int32_t>(bottom) + h, static_cast<int32_t>(right) + 1});
 }
 
 void CKXGrid::RedrawBlockColor() {
-    if (!m_styleInfo.bBlockColor) {
+    if (!m_desc.style.bBlockColor) {
         return;
     }
     auto& core = this->core();
-    const int32_t B = SubRows() * std::max(1, m_styleInfo.nBlockRows);
-    const int32_t cols = static_cast<int32_t>(m_bodyInfo.nCols);
+    const int64_t B = m_desc.BlockHeight();
+    const int32_t cols = static_cast<int32_t>(m_desc.body.nCols);
     int32_t visible = 0;
-    for (int32_t top = m_nHeaderRows; top <= core.rowCount(); top += B) {
-        if (core.isRowHidden(top)) {
+    for (int64_t top = m_desc.headerRows; top <= core.rowCount(); top += B) {
+        const int32_t first = static_cast<int32_t>(top);
+        if (core.isRowHidden(first)) {
             continue;
         }
         const tagGridBlockColors& set =
-            visible % 2 == 0 ? m_styleInfo.evenBlock : m_styleInfo.oddBlock;
-        core.storeStyleRange({top, 1, std::min(top + B - 1, core.rowCount()), cols},
-                             ColorStyle(set.nTextColor, set.nBackColor));
+            visible % 2 == 0 ? m_desc.style.evenBlock : m_desc.style.oddBlock;
+        const auto last = static_cast<int32_t>(std::min<int64_t>(top + B - 1, core.rowCount()));
+        core.storeStyleRange({first, 1, last, cols}, ColorStyle(set.nTextColor, set.nBackColor));
         ++visible;
     }
     redraw();
@@ -1087,28 +789,28 @@ CellStyle CKXGrid::composeStyle(const platform::grid::GridCore& core, int32_t ro
     int32_t refRow = 0;
     if (row > 0 && col > 0) {
         if (!IsList()) {
-            cell = m_tableInfo.At(row - 1, col - 1);
+            cell = m_desc.table.At(row - 1, col - 1);
             refRow = cell ? cell->nRefRow + row - 1 : 0;
-        } else if (row >= m_nHeaderRows) {
-            cell = m_bodyInfo.At(InfoRowOf(row), col - 1);
-            refRow = cell ? cell->nRefRow + row - m_nHeaderRows : 0;
+        } else if (row >= m_desc.headerRows) {
+            cell = m_desc.body.At(InfoRowOf(row), col - 1);
+            refRow = cell ? cell->nRefRow + row - m_desc.headerRows : 0;
         }
     }
     bool selected = false;
-    if (core.isSelected(row, col) && row >= m_nHeaderRows) {
+    if (core.isSelected(row, col) && row >= m_desc.headerRows) {
         selected = true;
         const auto covering = core.coveredCells(row, col);
         const int32_t height = covering ? covering->bottom - covering->top + 1 : 1;
         if (height <= SubRows() && !marked) {
-            style.textColor = Color(m_styleInfo.nSelTextColor);
-            style.backColor = Color(m_styleInfo.nSelBackColor);
+            style.textColor = Color(m_desc.style.nSelTextColor);
+            style.backColor = Color(m_desc.style.nSelBackColor);
         }
     }
     if (!cell) {
         return style;
     }
     const auto referenceValue = [&] {
-        return CellValueAt(m_nHeaderRows + refRow, 1 + cell->nRefCol);
+        return CellValueAt(m_desc.headerRows + refRow, 1 + cell->nRefCol);
     };
     if (cell->bFormat) {
         style.value = FormatDisplayValue(*cell, style.valueOr());
@@ -1286,8 +988,8 @@ void CKXGrid::drawCell(platform::ui::DrawingContext& dc, int32_t row, int32_t co
             break;
     }
     // A conditional button shows only while its reference cell holds the condition text.
-    if (IsList() && row >= m_nHeaderRows && control != platform::grid::kControlStatic) {
-        const tagGridBaseCellInfo* cell = m_bodyInfo.At(InfoRowOf(row), col - 1);
+    if (IsList() && row >= m_desc.headerRows && control != platform::grid::kControlStatic) {
+        const tagGridBaseCellInfo* cell = m_desc.body.At(InfoRowOf(row), col - 1);
         if (cell && cell->ctrl.bCondition &&
             (cell->wControl == 52515 || cell->wControl == 52516 || cell->wControl == 52523 ||
              cell->wControl == 52524 || cell->wControl == kControlBitmapButton ||
@@ -1388,7 +1090,7 @@ void CKXGrid::SetTabbedComboChoiceList(int row, int col, const std::string& choi
                                        const std::string& showAllColumns,
                                        const std::string& columnTitles,
                                        const std::string& columnWidths) {
-    const int32_t gridRow = row + m_nHeaderRows;
+    const int32_t gridRow = row + m_desc.headerRows;
     const int32_t gridCol = col + 1;
     if (row < 0 || col < 0 || gridRow > core().rowCount() || gridCol > core().colCount()) {
         return;
@@ -1524,7 +1226,7 @@ void CKXGrid::DrawCheckBox(platform::ui::DrawingContext& dc, const Rect& rect,
 }
 
 void CKXGrid::SetCellFont(int row, int col, const platform::ui::LogicalFont& font) {
-    const int32_t gridRow = row + m_nHeaderRows;
+    const int32_t gridRow = row + m_desc.headerRows;
     const int32_t gridCol = col + 1;
     if (row < 0 || col < 0 || gridRow > core().rowCount() || gridCol > core().colCount()) {
         return;
@@ -1538,7 +1240,7 @@ void CKXGrid::SetCellFont(int row, int col, const platform::ui::LogicalFont& fon
 }
 
 int CKXGrid::GetRowHeightToFit(int row, int col) {
-    const int32_t gridRow = row + m_nHeaderRows;
+    const int32_t gridRow = row + m_desc.headerRows;
     const int32_t gridCol = col + 1;
     if (row < 0 || col < 0 || gridRow > core().rowCount() || gridCol > core().colCount()) {
         return 0;
@@ -1587,19 +1289,19 @@ void CKXGrid::onLButtonDown(const platform::grid::CellHit& hit, QPoint point) {
     }
     auto& core = this->core();
     const auto self = static_cast<platform::LParam>(handle());
-    if (hit.row < m_nHeaderRows && IsList()) {
+    if (hit.row < m_desc.headerRows && IsList()) {
         // A header press selects its whole column when the style asks for column selection.
-        if (m_styleInfo.nColSelect != 0 && m_bRowSelection) {
+        if (m_desc.style.nColSelect != 0 && m_bRowSelection) {
             m_bColSelecting = true;
             m_nColSelectAnchor = hit.col;
             core.clearSelection();
-            core.addSelection({m_nHeaderRows, hit.col, core.rowCount(), hit.col});
+            core.addSelection({m_desc.headerRows, hit.col, core.rowCount(), hit.col});
             redraw();
         }
         PostToParent(kGridHeaderClicked, MakeLong(hit.row, hit.col - 1), self);
         return;
     }
-    PostToParent(kGridCellClicked, MakeLong(hit.row - m_nHeaderRows, hit.col - 1), self);
+    PostToParent(kGridCellClicked, MakeLong(hit.row - m_desc.headerRows, hit.col - 1), self);
     const platform::grid::CellHit previous = m_currentCell;
     m_currentCell = hit;
     if (previous.onCell() && (previous.row != hit.row || previous.col != hit.col)) {
@@ -1611,7 +1313,7 @@ void CKXGrid::onLButtonDown(const platform::grid::CellHit& hit, QPoint point) {
         m_buttonPressed = hit;
         redrawRange(GridRange::cell(hit.row, hit.col));
     }
-    if (m_bRowSelection && hit.col <= static_cast<int32_t>(m_bodyInfo.nCols)) {
+    if (m_bRowSelection && hit.col <= static_cast<int32_t>(m_desc.body.nCols)) {
         m_nLastClickedRow = hit.row;
         SetSelectionRow(hit.row);
     }
@@ -1626,15 +1328,15 @@ void CKXGrid::onLButtonUp(const platform::grid::CellHit& hit, QPoint) {
         return;
     }
     auto& core = this->core();
-    if (m_styleInfo.nColSelect != 0 && m_bRowSelection) {
+    if (m_desc.style.nColSelect != 0 && m_bRowSelection) {
         m_bColSelecting = false;
         m_nColSelectAnchor = -1;
         core.clearSelection();
         redraw();
     }
     // The clicked record stays selected as a whole.
-    const bool onHeader = hit.row >= 0 && hit.row < m_nHeaderRows;
-    if (m_bRowSelection && m_nLastClickedRow >= m_nHeaderRows &&
+    const bool onHeader = hit.row >= 0 && hit.row < m_desc.headerRows;
+    if (m_bRowSelection && m_nLastClickedRow >= m_desc.headerRows &&
         m_nLastClickedRow <= core.rowCount() && !onHeader) {
         SetSelectionRow(m_nLastClickedRow);
     }
@@ -1645,12 +1347,12 @@ void CKXGrid::onLButtonDrag(const platform::grid::CellHit& hit, QPoint) {
         return;
     }
     // A column selection reaches no further right than column nColSelect + 1.
-    const int32_t limit = std::min(core().colCount(), m_styleInfo.nColSelect + 1);
+    const int32_t limit = std::min(core().colCount(), m_desc.style.nColSelect + 1);
     const int32_t to = std::min(hit.col, limit);
     const int32_t left = std::min(m_nColSelectAnchor, to);
     const int32_t right = std::max(m_nColSelectAnchor, to);
     core().clearSelection();
-    core().addSelection({m_nHeaderRows, left, core().rowCount(), right});
+    core().addSelection({m_desc.headerRows, left, core().rowCount(), right});
     redraw();
 }
 
@@ -1688,13 +1390,13 @@ bool CKXGrid::InBitmapButtonImage(int32_t row, int32_t col, QPoint point) {
 void CKXGrid::onCellClicked(const platform::grid::CellHit& hit, QPoint point) {
     auto& core = this->core();
     const auto self = static_cast<platform::LParam>(handle());
-    if (hit.row < m_nHeaderRows) {
-        if (!IsList() || !m_styleInfo.bSort || core.rowCount() <= 1) {
+    if (hit.row < m_desc.headerRows) {
+        if (!IsList() || !m_desc.style.bSort || core.rowCount() <= 1) {
             return;
         }
-        if (static_cast<size_t>(hit.row) >= m_headerInfo.ppCells.size() ||
-            static_cast<size_t>(hit.col - 1) >= m_headerInfo.ppCells[hit.row].size() ||
-            !m_headerInfo.ppCells[hit.row][hit.col - 1].bSort) {
+        if (static_cast<size_t>(hit.row) >= m_desc.header.ppCells.size() ||
+            static_cast<size_t>(hit.col - 1) >= m_desc.header.ppCells[hit.row].size() ||
+            !m_desc.header.ppCells[hit.row][hit.col - 1].bSort) {
             return;
         }
         ESORT direction = ESORT_ASC;
@@ -1710,7 +1412,7 @@ void CKXGrid::onCellClicked(const platform::grid::CellHit& hit, QPoint point) {
             m_lastSortDirection = ESORT_NONE;
         }
         Sort(static_cast<uint32_t>(hit.row), static_cast<uint32_t>(hit.col - 1), direction);
-        if (m_styleInfo.bBlockColor) {
+        if (m_desc.style.bBlockColor) {
             RedrawBlockColor();
         }
         redraw();
@@ -1718,7 +1420,7 @@ void CKXGrid::onCellClicked(const platform::grid::CellHit& hit, QPoint point) {
     }
     const CellStyle style = composeStyle(core, hit.row, hit.col);
     const uint16_t control = style.control.value_or(platform::grid::kControlStatic);
-    const platform::WParam cellParam = MakeLong(hit.row - m_nHeaderRows, hit.col - 1);
+    const platform::WParam cellParam = MakeLong(hit.row - m_desc.headerRows, hit.col - 1);
     if (control == kControlBitmapButton) {
         if (InBitmapButtonImage(hit.row, hit.col, point)) {
             PostToParent(kGridButtonClicked, cellParam, self);
@@ -1785,9 +1487,9 @@ bool CKXGrid::ActivateEdit(int32_t row, int32_t col, std::optional<QPoint> point
     const std::string infoRow(style.userAttribute(kAttrInfoRow));
     const std::string infoCol(style.userAttribute(kAttrInfoCol));
     const tagGridBaseCellInfo* cell =
-        IsList() ? m_bodyInfo.At(std::atoi(infoRow.c_str()), std::atoi(infoCol.c_str()))
+        IsList() ? m_desc.body.At(std::atoi(infoRow.c_str()), std::atoi(infoCol.c_str()))
                  : static_cast<const tagGridBaseCellInfo*>(
-                       m_tableInfo.At(std::atoi(infoRow.c_str()), std::atoi(infoCol.c_str())));
+                       m_desc.table.At(std::atoi(infoRow.c_str()), std::atoi(infoCol.c_str())));
     if (cell) {
         inputKind = cell->nInputKind;
     }
@@ -1862,14 +1564,14 @@ void CKXGrid::EndEdit() {
 }
 
 void CKXGrid::onCellDoubleClicked(const platform::grid::CellHit& hit, QPoint point) {
-    if (hit.onCell() && hit.row >= m_nHeaderRows &&
+    if (hit.onCell() && hit.row >= m_desc.headerRows &&
         (m_nActivateFlags & kActivateOnDoubleClick) != 0 &&
         composeStyle(core(), hit.row, hit.col).control.value_or(platform::grid::kControlStatic) ==
             kControlBorderEdit) {
         ActivateEdit(hit.row, hit.col, point);
     }
-    if (hit.onCell() && hit.row >= m_nHeaderRows) {
-        PostToParent(kGridCellDblClicked, MakeLong(hit.row - m_nHeaderRows, hit.col - 1),
+    if (hit.onCell() && hit.row >= m_desc.headerRows) {
+        PostToParent(kGridCellDblClicked, MakeLong(hit.row - m_desc.headerRows, hit.col - 1),
                      static_cast<platform::LParam>(handle()));
     }
 }
@@ -1915,11 +1617,11 @@ bool CKXGrid::onMouseOver(const platform::grid::CellHit& hit, QPoint point) {
         return false;
     }
     using platform::ui::CursorShape;
-    if (hit.row < m_nHeaderRows) {
+    if (hit.row < m_desc.headerRows) {
         const bool sortable =
-            static_cast<size_t>(hit.row) < m_headerInfo.ppCells.size() &&
-            static_cast<size_t>(hit.col - 1) < m_headerInfo.ppCells[hit.row].size() &&
-            m_headerInfo.ppCells[hit.row][hit.col - 1].bSort;
+            static_cast<size_t>(hit.row) < m_desc.header.ppCells.size() &&
+            static_cast<size_t>(hit.col - 1) < m_desc.header.ppCells[hit.row].size() &&
+            m_desc.header.ppCells[hit.row][hit.col - 1].bSort;
         if (!sortable) {
             return false;
         }
@@ -1933,7 +1635,7 @@ bool CKXGrid::onMouseOver(const platform::grid::CellHit& hit, QPoint point) {
     if (const auto covering = core().coveredCells(hit.row, hit.col)) {
         row = covering->top;
     }
-    const tagGridBaseCellInfo* cell = m_bodyInfo.At(InfoRowOf(row), hit.col - 1);
+    const tagGridBaseCellInfo* cell = m_desc.body.At(InfoRowOf(row), hit.col - 1);
     if (cell && cell->nCursor == 1 && !CellValueAt(row, hit.col).empty()) {
         platform::ui::SetWidgetCursor(viewport(), CursorShape::Hand);
         return true;
@@ -1948,9 +1650,9 @@ bool CKXGrid::allowTrackColWidth(int32_t col) {
     if (!core().isColHidden(col)) {
         return true;
     }
-    return !m_headerInfo.ppCells.empty() &&
-           static_cast<size_t>(col - 1) < m_headerInfo.ppCells[0].size() &&
-           m_headerInfo.ppCells[0][col - 1].bVisible;
+    return !m_desc.header.ppCells.empty() &&
+           static_cast<size_t>(col - 1) < m_desc.header.ppCells[0].size() &&
+           m_desc.header.ppCells[0][col - 1].bVisible;
 }
 
 void CKXGrid::paintEvent(QPaintEvent* event) {
@@ -2024,39 +1726,7 @@ void CKXGrid::OnSetFont(platform::LParam lParam) {
     core.standardStyle().fontHeight = font.height;
     core.colHeaderStyle().fontFace = font.face;
     core.colHeaderStyle().fontHeight = font.height;
-    const double rate = Rate();
-    if (!IsList()) {
-        const int32_t rows = static_cast<int32_t>(m_tableInfo.nRows);
-        core.setRowHeight(1, 1, static_cast<int32_t>(m_tableInfo.nRowHeight * rate + 1));
-        if (rows >= 2) {
-            core.setRowHeight(2, rows, static_cast<int32_t>(m_tableInfo.nRowHeight * rate));
-        }
-        for (int32_t r = 0; r < rows; ++r) {
-            const tagGridTableCellInfo* first = m_tableInfo.At(r, 0);
-            if (first && first->nRowHeight > 0) {
-                core.setRowHeight(r + 1, r + 1, static_cast<int32_t>(first->nRowHeight * rate));
-            }
-        }
-        for (int32_t c = 0; c < static_cast<int32_t>(m_tableInfo.nCols); ++c) {
-            if (const tagGridTableCellInfo* cell = m_tableInfo.At(0, c)) {
-                core.setColWidth(c + 1, c + 1, static_cast<int32_t>(cell->nWidth * rate));
-            }
-        }
-    } else {
-        core.setRowHeight(0, m_nHeaderRows - 1,
-                          static_cast<int32_t>(m_headerInfo.nRowHeight * rate));
-        if (!m_headerInfo.ppCells.empty()) {
-            for (size_t c = 0; c < m_headerInfo.ppCells[0].size(); ++c) {
-                const int32_t col = static_cast<int32_t>(c) + 1;
-                core.setColWidth(col, col,
-                                 static_cast<int32_t>(m_headerInfo.ppCells[0][c].nWidth * rate));
-            }
-        }
-        if (m_nHeaderRows <= core.rowCount()) {
-            core.setRowHeight(m_nHeaderRows, core.rowCount(),
-                              static_cast<int32_t>(m_bodyInfo.nRowHeight * rate));
-        }
-    }
+    Applier().Sizes([this](const GridSetupStep& step) { CarryOut(step); });
     redraw();
 }
 

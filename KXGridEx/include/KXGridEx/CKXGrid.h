@@ -35,6 +35,7 @@
 
 #include "KXGridEx/CKXGridEdit.h"
 #include "KXGridEx/GridCellFormat.h"
+#include "KXGridEx/GridDescriptionApplier.h"
 #include "KXGridEx/GridInfo.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/grid/GridView.h"
@@ -128,26 +129,28 @@ public:
     // --- Set-up.
     void Initialize(int kind = 0, bool fixedFont = false, const std::string& faceName = {});
     tagGridHeaderInfo& SetGridHeaderInfo(uint32_t rows, uint32_t cols);
-    tagGridHeaderInfo& GetGridHeaderInfo() { return m_headerInfo; }
-    void DeleteGridHeaderInfo() { m_headerInfo.ppCells.clear(); }
+    tagGridHeaderInfo& GetGridHeaderInfo() { return m_desc.header; }
+    void DeleteGridHeaderInfo() { m_desc.header.ppCells.clear(); }
     tagGridBodyInfo& SetGridBodyInfo(uint32_t rows, uint32_t cols);
-    tagGridBodyInfo& GetGridBodyInfo() { return m_bodyInfo; }
-    void DeleteGridBodyInfo() { m_bodyInfo.ppCells.clear(); }
+    tagGridBodyInfo& GetGridBodyInfo() { return m_desc.body; }
+    void DeleteGridBodyInfo() { m_desc.body.ppCells.clear(); }
     tagGridTableInfo& SetGridTableInfo(uint32_t rows, uint32_t cols);
     tagGridTableInfo* SetGridTableInfoPtr(uint32_t rows, uint32_t cols) {
         return &SetGridTableInfo(rows, cols);
     }
-    tagGridTableInfo& GetGridTableInfo() { return m_tableInfo; }
-    void DeleteGridTableInfo() { m_tableInfo.ppCells.clear(); }
+    tagGridTableInfo& GetGridTableInfo() { return m_desc.table; }
+    void DeleteGridTableInfo() { m_desc.table.ppCells.clear(); }
     tagGridStyleInfo& GetGridStyleInfo(bool reset);
 
     void SetBackColorIdx(int index) { m_nBackColorIdx = index; }
     void SetSortExcludeBottomRows(int rows) { m_nSortExcludeRows = rows; }
     void SetDDEUse(bool use) { m_bDDEUse = use; }
     void SetExcelUse(bool use) { m_bExcelUse = use; }
-    int GetBodyRows() const { return core().rowCount() - static_cast<int>(m_headerInfo.nRows) + 1; }
-    int GetGridBodySubRows() const { return static_cast<int>(m_bodyInfo.nRows); }
-    int GetHeaderRows() const { return m_nHeaderRows; }
+    int GetBodyRows() const {
+        return core().rowCount() - static_cast<int>(m_desc.header.nRows) + 1;
+    }
+    int GetGridBodySubRows() const { return static_cast<int>(m_desc.body.nRows); }
+    int GetHeaderRows() const { return m_desc.headerRows; }
     int GetTheme() const { return m_nTheme; }
     int GetFontIndex() const { return m_nFontIndex; }
 
@@ -263,15 +266,18 @@ protected:
 private:
     using CellKey = std::pair<int32_t, int32_t>;  // grid row, grid column
 
-    bool IsList() const { return m_nKind == 0; }
-    int SubRows() const { return m_bodyInfo.nRows == 0 ? 1 : static_cast<int>(m_bodyInfo.nRows); }
-    int InfoRowOf(int32_t gridRow) const;
+    bool IsList() const { return m_desc.IsList(); }
+    int SubRows() const { return m_desc.SubRows(); }
+    int InfoRowOf(int32_t gridRow) const { return m_desc.InfoRowOf(gridRow); }
+    // The applier of this grid's descriptions at its current rate and theme, and the grid's part
+    // of carrying out its steps.
+    GridDescriptionApplier Applier() const;
+    void CarryOut(const GridSetupStep& step);
     double Rate() const;
     platform::ui::ColorRef Color(int index) const;
     platform::ui::LogicalFont GridFont() const;
     platform::grid::CellStyle ColorStyle(int textIndex, int backIndex) const;
     platform::grid::Border BorderOf(int style, int colorIndex) const;
-    void SetControlType(const tagGridBaseCellInfo& cell, int32_t row, int32_t col);
     std::string CellValueAt(int32_t row, int32_t col) const;  // covered: the range's top row
     void WriteStyle(int32_t row, int32_t col, const platform::grid::CellStyle& style);
     void StartHighlight(int32_t row, int32_t col, const HighlightColors& colors);
@@ -307,18 +313,14 @@ private:
 
     GridEnvironment m_env;
     std::unique_ptr<platform::ui::MessageWindowBinding> m_binding;
-    int m_nHeaderRows = 1;
     bool m_bFixedFont = false;
     std::string m_strFaceName;
     int m_nTheme = -1;
-    int m_nKind = 0;
     int m_nFontIndex = -1;
     int m_nBackColorIdx = 101;
     bool m_bRowSelection = true;
-    tagGridStyleInfo m_styleInfo{};
-    tagGridHeaderInfo m_headerInfo;
-    tagGridBodyInfo m_bodyInfo;
-    tagGridTableInfo m_tableInfo;
+    // The descriptions with the grid's kind and header-row count.
+    GridDescriptions m_desc;
     int m_nLastSortRow = -1;
     int m_nLastSortCol = -1;
     ESORT m_lastSortDirection = ESORT_NONE;

@@ -197,6 +197,38 @@ struct tagGridStyleInfo {
     void SetDefaults();
 };
 
+// The descriptions of one grid with its kind and header-row count, and the way back from a grid
+// cell to the record that describes it.
+//
+// Mapping: the record column is the grid column - 1. A table grid's record row is the grid row -
+// headerRows. A list grid's record row is 0 when the body has one sub-row or the row is the first
+// body row, else the grid row modulo the sub-row count; grid rows and body rows both map this way
+// because the header-row count is a multiple of the sub-row count whenever there are several.
+struct GridDescriptions {
+    int kind = 0;        // 0 list grid; anything else a table grid
+    int headerRows = 1;  // grid rows above the first body row
+    tagGridStyleInfo style{};
+    tagGridHeaderInfo header;
+    tagGridBodyInfo body;
+    tagGridTableInfo table;
+
+    bool IsList() const { return kind == 0; }
+    // The body's sub-rows per record: its nRows, at least 1 (a count past the int range is 1).
+    int32_t SubRows() const;
+    // The record row of a grid row by the mapping above.
+    int32_t InfoRowOf(int32_t gridRow) const {
+        return InfoRowOf(IsList(), headerRows, SubRows(), gridRow);
+    }
+    static int32_t InfoRowOf(bool list, int32_t headerRows, int32_t subRows, int32_t gridRow);
+    // The record of a grid cell (body cell of a list grid, table cell of a table grid), or null
+    // outside the records.
+    tagGridBaseCellInfo* CellInfo(int32_t gridRow, int32_t gridCol);
+    const tagGridBaseCellInfo* CellInfo(int32_t gridRow, int32_t gridCol) const;
+    // Grid rows per colour block (sub-rows x nBlockRows, at least one record); 64-bit, since
+    // both factors are the caller's.
+    int64_t BlockHeight() const;
+};
+
 // Fills a header, body or table description for rows x cols with the defaults.
 void ResetGridHeaderInfo(tagGridHeaderInfo& info, uint32_t rows, uint32_t cols);
 void ResetGridBodyInfo(tagGridBodyInfo& info, uint32_t rows, uint32_t cols);

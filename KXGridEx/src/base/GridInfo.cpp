@@ -1,5 +1,8 @@
 #include "KXGridEx/GridInfo.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/Text.h"
 
 std::string_view GridTextPrefix(std::string_view text, std::size_t maxCp932Bytes) {
@@ -63,4 +66,40 @@ void ResetGridTableInfo(tagGridTableInfo& info, uint32_t rows, uint32_t cols) {
             row[c].SetTableDefaults(c == 0);
         }
     }
+}
+
+int32_t GridDescriptions::SubRows() const {
+    if (body.nRows == 0 ||
+        body.nRows > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
+        return 1;
+    }
+    return static_cast<int32_t>(body.nRows);
+}
+
+int32_t GridDescriptions::InfoRowOf(bool list, int32_t headerRows, int32_t subRows,
+                                    int32_t gridRow) {
+    if (!list) {
+        return gridRow - headerRows;
+    }
+    if (subRows <= 1 || gridRow == headerRows) {
+        return 0;
+    }
+    return gridRow % subRows;
+}
+
+tagGridBaseCellInfo* GridDescriptions::CellInfo(int32_t gridRow, int32_t gridCol) {
+    const int64_t infoRow = InfoRowOf(gridRow);
+    const int64_t infoCol = static_cast<int64_t>(gridCol) - 1;
+    if (IsList()) {
+        return body.At(infoRow, infoCol);
+    }
+    return table.At(infoRow, infoCol);
+}
+
+const tagGridBaseCellInfo* GridDescriptions::CellInfo(int32_t gridRow, int32_t gridCol) const {
+    return const_cast<GridDescriptions*>(this)->CellInfo(gridRow, gridCol);
+}
+
+int64_t GridDescriptions::BlockHeight() const {
+    return static_cast<int64_t>(std::max(1, style.nBlockRows)) * SubRows();
 }
