@@ -6,12 +6,15 @@
 // header list "errorInfoList" holds records with the texts "errorLevelType", "errorCode" and
 // "errorMessage". Only levels "2", "3" and "4" count. The first such error is the one reported.
 // A re-login error (level "4", or code "CG-02001", "CG-02003", "CG-02004", "NH-02000") and every
-// later error replace it, and the main frame is asked, once, to end the session: its re-login
-// text is set and WM_KX_RELOGIN (wParam 1, lParam 1) is posted to it. Once posted, later
-// re-login errors post nothing more until main frame slots are registered again.
+// later error replace it. Outside the add-in broker the main frame is then asked, once, to end
+// the session: its re-login text is set and WM_KX_RELOGIN (wParam 1, lParam 1) is posted to it.
+// Once posted, later re-login errors post nothing more until main frame slots are registered
+// again.
 //
 // After a re-login error the caller sees, by caller tag:
-// - "RSS" (the spreadsheet add-in broker): status, code and message as read;
+// - "RSS" (the spreadsheet add-in broker): status "NG", code and message as read. The error
+//   belongs to the broker's own session, so the main frame is not asked: the add-in is answered
+//   "NG" and the user's trading session goes on;
 // - any other tag ("EXCEPTION" from the screens, "" from the managers): all three empty. An
 //   empty status is never "OK", so no caller reads the error reply as data; the main frame
 //   tells the user.

@@ -132,10 +132,14 @@ void GetMessageStatusAndErrorInfoAndClientMessageId(
     if (!relogin) {
         return;
     }
-    AskMainFrameToRelogin(errorMessage);
     if (callerTag == "RSS") {
+        // The add-in broker's own session failed (an order sent before the add-in registered,
+        // say): the add-in is answered "NG" with the gateway's error, and the user's trading
+        // session, which is not the one that failed, goes on.
+        status = "NG";
         return;
     }
+    AskMainFrameToRelogin(errorMessage);
     status.clear();
     errorCode.clear();
     errorMessage.clear();
