@@ -18,6 +18,10 @@
 
 #pragma GCC visibility push(default)
 
+// True for the bar periods the chart service serves: "TK", "01", "05", "15", "30", "60", "2H",
+// "4H", "DY", "WK", "MN". A request for any other period is refused when it arrives rather than
+// left to the chart service's time-out.
+bool IsRssChartPeriod(std::string_view period);
 // The third text of a fetch: the span for periods "TK" and "01" ("4" when the span is empty),
 // empty for other periods.
 std::string RssChartFetchText(std::string_view period, std::string_view span);

@@ -67,6 +67,12 @@ TEST_F(AddinDispatchTest, EveryKindIsPlannedAndInvalidRequestsAreAnswered) {
     RssPairCodeRequest pair{};
     kxtest::PutFixedText(pair.currencyPair, "USD/JPY");
     RssChartRequest chartNoPair{};
+    RssChartRequest chartNoPeriod{};
+    kxtest::PutFixedText(chartNoPeriod.currencyPair, "USD/JPY");
+    RssChartRequest chartBadPeriod = chartNoPeriod;
+    kxtest::PutFixedText(chartBadPeriod.period, "7M");
+    RssChartRequest chartDay = chartNoPeriod;
+    kxtest::PutFixedText(chartDay.period, "DY");
     RssOrderDetailRequest detailNoId{};
     char cancelNone[5 + 40] = "0001";  // one unit without an order number
 
@@ -92,6 +98,12 @@ TEST_F(AddinDispatchTest, EveryKindIsPlannedAndInvalidRequestsAreAnswered) {
          RssDispatchAction::Invalid},
         {"chart without pair", take(RSS_REQ_CHART_BARS, chartNoPair), 0,
          RssDispatchAction::Invalid},
+        {"chart of an unknown period", take(RSS_REQ_CHART_BARS, chartBadPeriod), 0,
+         RssDispatchAction::Invalid},
+        {"chart without a period", take(RSS_REQ_CHART_BARS, chartNoPeriod), 0,
+         RssDispatchAction::Invalid},
+        {"chart of a known period", take(RSS_REQ_CHART_BARS, chartDay), 0,
+         RssDispatchAction::Chart},
         {"detail without order", take(RSS_REQ_ORDER_DETAIL, detailNoId), 0,
          RssDispatchAction::Invalid},
         {"cancel of nothing", take(RSS_REQ_CANCEL_ORDER, cancelNone, sizeof cancelNone), 0,

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +20,12 @@ bool IsDayOrLonger(std::string_view period) {
 }
 
 }  // namespace
+
+bool IsRssChartPeriod(std::string_view period) {
+    static constexpr std::string_view kPeriods[] = {"TK", "01", "05", "15", "30", "60",
+                                                    "2H", "4H", "DY", "WK", "MN"};
+    return std::find(std::begin(kPeriods), std::end(kPeriods), period) != std::end(kPeriods);
+}
 
 std::string RssChartFetchText(std::string_view period, std::string_view span) {
     if (period == "TK" || period == "01") {

@@ -1,3 +1,4 @@
+#include "KXBizManager/AddinChart.h"
 #include "KXBizManager/AddinDispatch.h"
 
 namespace {
@@ -83,6 +84,10 @@ RssDispatchPlan PlanRssRequest(const RssRequest& request, uint64_t wParam) {
             std::string pair = chart ? GetRssText(chart->currencyPair) : std::string();
             if (pair.empty()) {
                 return Invalid("a chart request without a currency pair");
+            }
+            const std::string period = GetRssText(chart->period);
+            if (!IsRssChartPeriod(period)) {
+                return Invalid("a chart request for the unknown period \"" + period + "\"");
             }
             return Plan(RssDispatchAction::Chart, std::move(pair));
         }
