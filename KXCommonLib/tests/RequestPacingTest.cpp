@@ -212,3 +212,39 @@ TEST_F(RequestPacing, AQueuedRequestThatNeverLeftEndsNoOtherRequestsWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// Guards against another process's flood on a paced path: its requests wait behind the
+// program's own, only kMaxPeerRequestsQueuedPerPath of them wait (the next fails at once), and a
+// synchronous request of the program's does not wait for them.
+TEST_F(RequestPacing, RequestsForAnotherProcessWaitBehindTheProgramsOwnAndAreBounded) {
+    RecordingHandler peer;
+    peer.SetRequestsForPeer(true);
+    RecordingHandler own;
+    static const char* const kUsers[] = {"p0", "p1", "p2", "p3", "p4", "p5",
+                                         "p6", "p7", "p8", "p9", "pA"};
+    for (const char* user : kUsers)
+        peer.asyncRequest(kxtest::RequestMessage(kOrders), &peer, User(user), false);
+    ASSERT_EQ(1u, agent().sent.size());
+    const CAPIRequestDataInfo* info = VodavoZeverWnd()->FindRequestDataInfo(kOrders);
+    EXPECT_EQ(kMaxPeerRequestsQueuedPerPath, info->queue.size());
+    EXPECT_EQ((std::vector<std::string>{"error:p9", "error:pA"}), peer.outcomes)
+        << "past the bound a request fails at once";
+
+    own.asyncRequest(kxtest::RequestMessage(kOrders), &own, User("own"), false);
+    EXPECT_EQ("own", RecordingHandler::text(info->queue.front().user)) << "ahead of the flood";
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return agent().sent.size() == 2; }, 5000));
+    EXPECT_EQ("own", RecordingHandler::text(agent().sent[1].user));
+
+    // A synchronous request leaves without waiting out the queued requests of the other
+    // process.
+    const auto start = std::chrono::steady_clock::now();
+    kxl::ErrorInfo error;
+    EXPECT_TRUE(own.request(kxtest::RequestMessage(kOrders), &error, false, false));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(300));
+    EXPECT_EQ(kMaxPeerRequestsQueuedPerPath, info->queue.size())
+        << "the other process's requests still wait their turns";
+}
+
+}  // namespace

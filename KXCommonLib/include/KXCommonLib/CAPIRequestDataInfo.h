@@ -2,6 +2,7 @@
 // The pacing state of the client-agent bridge: one record per request path ever sent, with the
 // requests of that path that wait for their turn. UI thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -25,7 +26,13 @@ struct CRequestUnitInfo {
     kxl::AsyncReplyHandler* handler = nullptr;  // not owned
     void* user = nullptr;
     bool waitCursor = false;
+    // Made on behalf of another process (the spreadsheet add-in): it waits behind the program's
+    // own requests of its path, and only kMaxPeerRequestsQueuedPerPath such may wait.
+    bool forPeer = false;
 };
+
+// Requests made on behalf of another process that may wait in one path's queue.
+inline constexpr std::size_t kMaxPeerRequestsQueuedPerPath = 8;
 
 struct CAPIRequestDataInfo {
     static constexpr int32_t kNoTimer = -1;
@@ -35,4 +42,12 @@ struct CAPIRequestDataInfo {
     std::deque<CRequestUnitInfo> queue;  // oldest first
 
     bool isIdle() const { return timerId == kNoTimer && queue.empty(); }
+    // Queued requests of the program's own (not made on behalf of another process).
+    std::size_t ownQueued() const {
+        std::size_t count = 0;
+        for (const CRequestUnitInfo& unit : queue) {
+            count += unit.forPeer ? 0 : 1;
+        }
+        return count;
+    }
 };

@@ -27,6 +27,10 @@
 // - A bridge object that is destroyed takes its queued requests (as owner or as handler) with it.
 // - A pacing timer that cannot be started leaves the path idle: its requests go out at once
 //   rather than wait for a tick that never comes.
+// - Requests of an object that makes them on behalf of another process (SetRequestsForPeer)
+//   queue behind the program's own requests of the path, at most kMaxPeerRequestsQueuedPerPath
+//   of them: one past that gets onError at once. A synchronous request waits only for the
+//   program's own queued requests, so another process's flood never delays the program.
 //
 // Threads: everything runs on the UI thread, where the agent delivers its callbacks.
 
@@ -165,6 +169,8 @@ public:
     // The window whose existence a queued request of this object is checked against; 0: the
     // window of the bridge object handling the reply (RequesterWindowOf).
     void SetRequesterWindow(platform::WindowHandle window) { m_hRequesterWnd = window; }
+    // This object's requests are made on behalf of another process (see the queue rules above).
+    void SetRequestsForPeer(bool forPeer) { m_bRequestsForPeer = forPeer; }
     platform::WindowHandle GetRequesterWindow() const { return m_hRequesterWnd; }
     // The window that stands for this object when it handles a reply; screen forms return their
     // own window. The base has none (0).
@@ -225,6 +231,9 @@ private:
     static CVodavoZeverWnd* Instance() { return m_pVodavoZeverWnd; }
     CAPIRequestDataInfo& PathRecord(const std::string& path, bool* created);
     void StartPacing(CAPIRequestDataInfo& record);
+    // Queues the unit: the program's own before every unit of another process's. False, queueing
+    // nothing, for a peer's unit past kMaxPeerRequestsQueuedPerPath.
+    static bool QueueUnit(CAPIRequestDataInfo& record, CRequestUnitInfo unit);
     void CancelQueued(const kxl::AsyncReplyHandler* handler, const std::string* path);
     void DropQueuedOf(const CVodavoZeverWnd* object);
     void CancelAllQueued();
@@ -240,6 +249,7 @@ private:
     std::map<std::string, std::unique_ptr<CAPIRequestDataInfo>> m_mapPathTable;
     std::unique_ptr<CRequestTimerEventWnd> m_pTimerWnd;
     platform::WindowHandle m_hRequesterWnd = 0;
+    bool m_bRequestsForPeer = false;
     std::string m_strSessionId;
     std::string m_strAuthTicket;
     std::unique_ptr<platform::ui::WaitCursorCount> m_pWaitCursor;

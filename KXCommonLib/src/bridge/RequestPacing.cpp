@@ -1,5 +1,6 @@
 // Request pacing of the client-agent bridge: per request path at most one request every 600 ms,
 // the rest queued and sent one per tick of the path's timer.
+#include <algorithm>
 #include <iostream>
 
 #include "bridge/RequestPacing.h"
@@ -31,6 +32,15 @@ void ClearErrors() {
     kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
     if (container != nullptr && container->getErrorManager() != nullptr)
         container->getErrorManager()->clearErrorForAllComponents(0);
+}
+
+kxl::ErrorInfo QueueFullError(const std::string& path) {
+    return kxl::ErrorInfo::make(
+        kxl::ErrorInfo::ComponentCode_Unknown, kxl::VodavoZeverConstants::ErrorDomain_VodavoZever,
+        kxl::ErrorInfo::ERR_UNKNOWN,
+        "the " + path +
+            " request cannot be queued: " + std::to_string(kMaxPeerRequestsQueuedPerPath) +
+            " requests for another process wait already");
 }
 
 kxl::ErrorInfo NoAgentError(const std::string& path) {
@@ -84,6 +94,20 @@ CAPIRequestDataInfo& CVodavoZeverWnd::PathRecord(const std::string& path, bool* 
     return *slot;
 }
 
+bool CVodavoZeverWnd::QueueUnit(CAPIRequestDataInfo& record, CRequestUnitInfo unit) {
+    auto& queue = record.queue;
+    if (unit.forPeer) {
+        if (queue.size() - record.ownQueued() >= kMaxPeerRequestsQueuedPerPath)
+            return false;
+        queue.push_back(std::move(unit));
+        return true;
+    }
+    const auto firstPeer = std::find_if(queue.begin(), queue.end(),
+                                        [](const CRequestUnitInfo& u) { return u.forPeer; });
+    queue.insert(firstPeer, std::move(unit));
+    return true;
+}
+
 void CVodavoZeverWnd::StartPacing(CAPIRequestDataInfo& record) {
     const int32_t id = FindRequestPathId(record.path);
     if (id == 0)
@@ -128,8 +152,16 @@ kxl::RefCountedPtr<kxl::AsyncRequestOperation> CVodavoZeverWnd::asyncRequest(
         bool created = false;
         CAPIRequestDataInfo& record = pacer->PathRecord(path, &created);
         if (!created && !record.isIdle()) {
-            record.queue.push_back(
-                {this, RequesterWindowOf(handler), message, handler, user, waitCursor});
+            CRequestUnitInfo unit{this,       RequesterWindowOf(handler), message, handler, user,
+                                  waitCursor, m_bRequestsForPeer};
+            if (!QueueUnit(record, unit)) {
+                std::cerr << "[bridge] a " << path << " request for another process refused: "
+                          << kMaxPeerRequestsQueuedPerPath << " of its kind wait already\n";
+                if (handler != nullptr) {
+                    const bridge::UnsentRequestOutcome unsent(message.get());
+                    handler->onError(message, QueueFullError(path), user);
+                }
+            }
             return {};
         }
         pacer->StartPacing(record);
@@ -196,15 +228,20 @@ kxl::RefCountedPtr<kxl::VodavoZeverMessage> CVodavoZeverWnd::request(
                 bool created = false;
                 CAPIRequestDataInfo& record = pacer->PathRecord(path, &created);
                 if (!created && !record.isIdle() && pacer->m_pTimerWnd) {
-                    // Wait for the queued requests of the path to leave and the period to end,
-                    // dispatching only the timer window's ticks.
+                    // Wait for the program's own queued requests of the path to leave and the
+                    // period to end, dispatching only the timer window's ticks. Requests made
+                    // for another process are not waited for: they wait behind this one.
                     const auto limit =
-                        kRequestPacingInterval * static_cast<int>(record.queue.size() + 2) +
+                        kRequestPacingInterval * static_cast<int>(record.ownQueued() + 2) +
                         std::chrono::duration_cast<std::chrono::milliseconds>(kDrainMargin);
                     platform::FilteredLoop loop(platform::MessageQueue::ui(),
                                                 {pacer->m_pTimerWnd->handle()});
-                    if (loop.runUntil([&record] { return record.isIdle(); }, limit) !=
-                        platform::LoopEnd::ConditionMet)
+                    const auto caughtUp = [&record] {
+                        return record.isIdle() ||
+                               (record.ownQueued() == 0 && record.queue.size() > 0 &&
+                                record.queue.front().forPeer);
+                    };
+                    if (loop.runUntil(caughtUp, limit) != platform::LoopEnd::ConditionMet)
                         std::cerr << "[bridge] the " << path
                                   << " queue did not drain in time: the synchronous request"
                                      " leaves anyway\n";
