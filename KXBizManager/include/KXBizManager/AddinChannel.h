@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 
 #include "KXBizManager/AddinChannelLayout.h"
 #include "platform/core/IpcWindowChannel.h"
+#include "platform/core/MessageWindow.h"
 #include "platform/core/SharedMemory.h"
 
 #pragma GCC visibility push(default)
@@ -175,11 +177,34 @@ private:
 
 // ---- Notice windows ----
 
+// How long the real area is kept for a window that reads a price record: past it the next
+// record is written for the others, and the late window gets only the latest record of each
+// pair once it answers.
+inline constexpr std::chrono::milliseconds kRssNoticeReadLimit{500};
+// A window that leaves a notice unanswered this long is dropped from the notice list.
+inline constexpr std::chrono::milliseconds kRssNoticeDropLimit{10'000};
+// Price records that wait for one window at most (the latest of each pair and kind; the oldest
+// goes past it).
+inline constexpr std::size_t kRssMaxWaitingRecords = 256;
+
 // The windows registered for notices, in registration order, without duplicates. A window whose
-// process closed its channel, or that no longer exists, is dropped.
+// process closed its channel, that no longer exists, or that stays behind with its notices, is
+// dropped.
+//
+// Notices never make the UI thread wait for a window. Data-changed and closing notices are
+// posted; the session notice is sent without waiting. Price records travel through the one real
+// area: a record is written there and sent, without waiting, to every window that has read the
+// previous one; the next record is written when they have all answered, or when the windows
+// still reading have had kRssNoticeReadLimit. Meanwhile the records wait per window, only the
+// latest of each pair and kind, so a slow window gets every pair's latest price and no backlog.
 class RssNoticeWindows : public platform::IpcProcessListener {
 public:
-    explicit RssNoticeWindows(platform::IpcWindowChannel* channel);
+    explicit RssNoticeWindows(platform::IpcWindowChannel* channel,
+                              std::chrono::milliseconds readLimit = kRssNoticeReadLimit,
+                              std::chrono::milliseconds dropLimit = kRssNoticeDropLimit);
+    ~RssNoticeWindows() override;
+    RssNoticeWindows(const RssNoticeWindows&) = delete;
+    RssNoticeWindows& operator=(const RssNoticeWindows&) = delete;
 
     // False when the window was registered already.
     bool add(platform::ProcessWindowHandle window);
@@ -188,18 +213,50 @@ public:
     const std::vector<platform::ProcessWindowHandle>& windows() const { return windows_; }
 
     enum class Delivery { Post, Send };
-    // Posts the notice to every window in order, or sends it to every window at once and waits
-    // until each has handled it, at most timeLimit in all, so a window that does not answer
-    // cannot hold the UI for long. Windows found dead are dropped. Returns the number of
-    // windows that received the notice.
+    // Posts the notice to every window in order, or sends it to every window without waiting
+    // for the answers (timeLimit is not waited for: it is kept for callers' sake). Windows
+    // found dead are dropped. Returns the number of windows the notice went out to.
     std::size_t notify(uint32_t wParam, platform::LParam lParam, Delivery delivery,
                        std::chrono::milliseconds timeLimit);
+    // A price record (RSS_NOTICE_PRICE with lParam) for every window, through the real area as
+    // the class comment says. Returns the number of windows it went out to at once (the others
+    // get it, or a later record of its pair, when they have read what they hold).
+    std::size_t publish(platform::SharedMemory& real, const RssRealPriceRecord& record,
+                        uint32_t lParam);
+    // Records waiting for the window (for tests and diagnostics).
+    std::size_t waitingRecords(platform::ProcessWindowHandle window) const;
 
     void onProcessClosed(uint32_t processId) override;
 
 private:
+    struct Waiting {
+        RssRealPriceRecord record;
+        uint32_t lParam;
+    };
+    struct Reader {
+        uint64_t call = 0;  // the unanswered price notice; 0 when none
+        std::chrono::steady_clock::time_point sentAt{};
+        std::vector<Waiting> waiting;  // oldest first, one per pair and kind
+    };
+    void deliver();
+    void answered(platform::ProcessWindowHandle window, uint64_t call,
+                  const platform::IpcSendResult& result);
+    void watch(bool on);
+    void onTimer();
+    void forgetReader(platform::ProcessWindowHandle window);
+
     platform::IpcWindowChannel* channel_;
+    std::chrono::milliseconds readLimit_;
+    std::chrono::milliseconds dropLimit_;
     std::vector<platform::ProcessWindowHandle> windows_;
+    std::map<platform::ProcessWindowHandle, Reader> readers_;
+    platform::SharedMemory* real_ = nullptr;
+    std::unique_ptr<platform::MessageWindow> timerWindow_;
+    bool watching_ = false;
+    bool delivering_ = false;
+    // The record publish() counts the windows of.
+    const RssRealPriceRecord* counting_ = nullptr;
+    std::size_t counted_ = 0;
     platform::ListenerList<platform::IpcProcessListener>::Registration registration_;
 };
 

@@ -9,10 +9,10 @@
 // - Bid and ask amounts lose their commas and their decimal part ("1,000,000.5" gives
 //   "1000000"); the trade volume loses only its decimal part and keeps its thousands separators
 //   ("12,345.00" gives "12,345"), as the add-in shows it.
-// - The record is rewritten completely for every notice and sent to every window at once; the
-//   wait for their answers is at most kRssNoticeSendLimit, so a window that does not answer
-//   cannot hold the UI, and each window has read the record before the next notice overwrites
-//   it.
+// - The record is rewritten completely for every notice and goes to the windows through the
+//   real area as RssNoticeWindows::publish says: nothing waits for a window, each window on
+//   time has read the record before the next overwrites it, and a slow window gets the latest
+//   record of each pair when it has caught up.
 // UI thread only.
 
 #include <chrono>
@@ -41,8 +41,9 @@ bool BuildRssTradePriceRecord(const kxl::RecordData& notice, RssRealPriceRecord&
 std::vector<uint32_t> RssLinkNotices(std::string_view linkKey, bool marginLoaded,
                                      bool positionsLoaded);
 
-// Copies the record to the real area and sends (RSS_NOTICE_PRICE, lParam) to every registered
-// window. Nothing, returning 0, without a real area. Returns the windows reached.
+// Publishes the record to every registered window (RSS_NOTICE_PRICE, lParam) through the real
+// area (RssNoticeWindows::publish). Nothing, returning 0, without a real area. Returns the
+// windows it went out to at once.
 std::size_t PublishRssRealRecord(platform::SharedMemory* real, RssNoticeWindows& windows,
                                  const RssRealPriceRecord& record, uint32_t lParam);
 

@@ -119,10 +119,8 @@ std::vector<uint32_t> RssLinkNotices(std::string_view linkKey, bool marginLoaded
 
 std::size_t PublishRssRealRecord(platform::SharedMemory* real, RssNoticeWindows& windows,
                                  const RssRealPriceRecord& record, uint32_t lParam) {
-    if (real == nullptr || real->size() < sizeof record) {
+    if (real == nullptr) {
         return 0;
     }
-    std::memcpy(real->data(), &record, sizeof record);
-    return windows.notify(RSS_NOTICE_PRICE, lParam, RssNoticeWindows::Delivery::Send,
-                          kRssNoticeSendLimit);
+    return windows.publish(*real, record, lParam);
 }
