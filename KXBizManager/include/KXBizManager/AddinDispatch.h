@@ -124,11 +124,22 @@ public:
     // which answers each with "NG").
     std::vector<RssPendingRequest> takeAll();
     std::size_t size() const { return pending_.size(); }
+    // The requests pending for one requesting window.
+    std::size_t countFor(platform::ProcessWindowHandle window) const;
 
 private:
     uint64_t nextToken_ = 1;
     std::map<uint64_t, RssPendingRequest> pending_;
 };
+
+// Requests pending at most, for one requesting window and in all: past them a request is
+// answered "NG" at once (a window that floods requests holds a bounded share of memory and of
+// the gateway's queues).
+inline constexpr std::size_t kRssMaxPendingPerWindow = 32;
+inline constexpr std::size_t kRssMaxPending = 128;
+// The message of a request refused because too many of its window's requests are pending.
+inline constexpr const char* kRssBusyMessage =
+    "処理中の要求が多すぎます。しばらくしてから操作をやり直してください。";
 
 // ---- Reply writers ----
 

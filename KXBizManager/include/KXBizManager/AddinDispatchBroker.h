@@ -9,6 +9,9 @@
 //   path the broker did not send, or is still pending when the broker closes.
 // - The broker logs in once for all add-in windows; registrations during its log-in are
 //   answered "OK" at once, the first one when the log-in is answered.
+// - At most kRssMaxPendingPerWindow requests of one window, and kRssMaxPending in all, wait for
+//   their gateway, order or chart answers: a request past them is answered "NG"
+//   (kRssBusyMessage) at once.
 // - Reply handling never waits: work that needs another gateway round trip (further pages, the
 //   loss-cut request, re-reading the account) is sent and handled when its own reply arrives.
 // UI thread only.
@@ -79,12 +82,18 @@ public:
     bool loggedIn() const { return loggedIn_; }
     bool loginUnderWay() const { return loginToken_ != 0; }
     RssPendingRequests& pending() { return pending_; }
+    std::size_t pendingCount() const { return pending_.size(); }
+    // Requests answered "NG" at once because too many were pending.
+    std::size_t refusedAsBusyCount() const { return refusedBusy_; }
 
 private:
     void answerError(const RssRequest& request, std::string_view code = {},
                      std::string_view message = kRssNoDataMessage);
     void deliver(const RssRequest& request);
     void sendOrFail(uint64_t token, const RssMessageRef& message, bool waitCursor);
+    // Answers the request "NG" at once when its window, or all windows, have as many requests
+    // pending as they may; true then.
+    bool refusedAsBusy(const RssRequest& request);
 
     IRssBrokerPort& port_;
     RssReplyArea& area_;
@@ -92,6 +101,7 @@ private:
     RssPendingRequests pending_;
     bool loggedIn_ = false;
     uint64_t loginToken_ = 0;
+    std::size_t refusedBusy_ = 0;
 };
 
 #pragma GCC visibility pop

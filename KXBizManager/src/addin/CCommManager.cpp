@@ -126,6 +126,8 @@ CCommManager* CommManager() {
         KX_CHECK_UI_THREAD();
         auto* broker = new CCommManager();
         broker->SetRequesterWindow(broker->m_Window.handle());
+        // Its requests are the add-in's: they wait behind the program's own, in bounded number.
+        broker->SetRequestsForPeer(true);
         CCommManager::m_pCommManager = broker;
         broker->Start();
     }

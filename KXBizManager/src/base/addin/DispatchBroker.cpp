@@ -39,8 +39,35 @@ void RssDispatchBroker::sendOrFail(uint64_t token, const RssMessageRef& message,
     }
 }
 
+bool RssDispatchBroker::refusedAsBusy(const RssRequest& request) {
+    if (pending_.size() < kRssMaxPending &&
+        pending_.countFor(request.replyWindow()) < kRssMaxPendingPerWindow) {
+        return false;
+    }
+    ++refusedBusy_;
+    answerError(request, "", kRssBusyMessage);
+    return true;
+}
+
 void RssDispatchBroker::handleRequest(const RssRequest& request, uint64_t wParam, int64_t lParam) {
     const RssDispatchPlan plan = PlanRssRequest(request, wParam);
+    switch (plan.action) {
+        case RssDispatchAction::Gateway:
+        case RssDispatchAction::SubmitOrder:
+        case RssDispatchAction::CancelOrders:
+        case RssDispatchAction::Chart:
+            if (refusedAsBusy(request)) {
+                return;
+            }
+            break;
+        case RssDispatchAction::Register:
+            if (!loggedIn_ && loginToken_ == 0 && refusedAsBusy(request)) {
+                return;
+            }
+            break;
+        default:
+            break;
+    }
     switch (plan.action) {
         case RssDispatchAction::Invalid:
             answerError(request, "", plan.reason);

@@ -21,6 +21,14 @@ uint64_t RssPendingRequests::add(RssRequest request, std::string path) {
     return token;
 }
 
+std::size_t RssPendingRequests::countFor(platform::ProcessWindowHandle window) const {
+    std::size_t count = 0;
+    for (const auto& [token, pending] : pending_) {
+        count += pending.request.replyWindow() == window ? 1 : 0;
+    }
+    return count;
+}
+
 RssPendingRequest* RssPendingRequests::find(uint64_t token) {
     const auto found = pending_.find(token);
     return found == pending_.end() ? nullptr : &found->second;
