@@ -15,6 +15,17 @@
 //                                  arrived in all (and, with closed=1, the closing notice), for at
 //                                  most T ms (default 20 s)
 //   pump MS                        runs the event loop for MS milliseconds
+//   sleep MS                       blocks for MS milliseconds without reading anything, as a
+//                                  spreadsheet busy recalculating does
+//   onreply KIND [w=N] [hex=PAYLOAD]
+//                                  from inside the handler of the next WM_RSS_REPLY (once it has
+//                                  copied its reply), sends that request, as the add-in sends its
+//                                  next request from its reply handler
+//   flood KIND N [w=N] [hex=PAYLOAD]
+//                                  writes the request once and posts WM_RSS_REQUEST N times as
+//                                  fast as the channel takes them
+//   shrink rq|rp|real              opens the area's file as any same-user process can and tries
+//                                  to cut it to nothing
 //   quit                           ends (also at the end of the script)
 // and prints one line per event:
 //   READY broker=<hex>
@@ -24,10 +35,17 @@
 //   REPLY seq=<n> status=<head status> code=<error code> file=<dump of the reply area>
 //   NOTICE w=<wParam> l=<lParam> [file=<the 245-byte real-time record>]
 //   WAITED replies=<n> notices=<n> ok=<0|1>
+//   FLOODED kind=<k> posted=<n> busy=<n> ms=<time taken>
+//   SHRINK area=<name> result=<done|refused>
+//   (a request sent from a reply handler prints its SENT line with in=<sequence replied>
+//   ms=<time the send took>)
 //   ERROR <text>
 // Dumps are files in DIR holding the reply area up to its last non-zero byte, so that the
 // independent decoder (testing/peers/addin_layout.py) reads them. Exit code 0 when the script
 // ran to its end, 2 when the channel could not be opened.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 
@@ -45,6 +63,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "KXBizManager/AddinChannel.h"
@@ -205,6 +224,29 @@ public:
                 std::printf("WAITED replies=%zu notices=%zu ok=%d\n", replies_, notices_,
                             ok ? 1 : 0);
                 std::fflush(stdout);
+            } else if (command == "sleep" && !plain.empty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(plain[0].c_str())));
+            } else if (command == "onreply" && !plain.empty()) {
+                std::vector<unsigned char> payload;
+                if (options.count("hex") != 0 && !ParseHex(options["hex"], payload)) {
+                    fail("bad hex in: " + line);
+                    continue;
+                }
+                onReply_ = Armed{
+                    static_cast<uint32_t>(std::strtoul(plain[0].c_str(), nullptr, 10)),
+                    std::strtoull(options.count("w") ? options["w"].c_str() : "0", nullptr, 10),
+                    payload};
+            } else if (command == "flood" && plain.size() >= 2) {
+                std::vector<unsigned char> payload;
+                if (options.count("hex") != 0 && !ParseHex(options["hex"], payload)) {
+                    fail("bad hex in: " + line);
+                    continue;
+                }
+                flood(static_cast<uint32_t>(std::strtoul(plain[0].c_str(), nullptr, 10)),
+                      std::strtoull(options.count("w") ? options["w"].c_str() : "0", nullptr, 10),
+                      std::strtoul(plain[1].c_str(), nullptr, 10), payload);
+            } else if (command == "shrink" && !plain.empty()) {
+                shrink(plain[0]);
             } else if (command == "pump" && !plain.empty()) {
                 platform::RunEventLoopUntil([] { return false; },
                                             std::chrono::milliseconds(std::atoi(plain[0].c_str())));
@@ -221,9 +263,55 @@ private:
         return false;
     }
 
+    // One record written, then the same request posted n times without pause.
+    void flood(uint32_t kind, uint64_t wParam, std::size_t n,
+               const std::vector<unsigned char>& payload) {
+        const auto start = std::chrono::steady_clock::now();
+        _tag_Shared_Data_Info record{};
+        record.kind = kind;
+        record.dataLength = static_cast<uint32_t>(payload.size());
+        record.hWnd = static_cast<int64_t>(self_);
+        record.seqNo = next_;
+        next_ = (next_ + 1) % 10000;
+        unsigned char* area = areas_->request()->data();
+        std::memcpy(area + KX_RSS_RECORD_OFFSET, &record, sizeof record);
+        std::memcpy(area + KX_RSS_PAYLOAD_OFFSET, payload.data(),
+                    std::min(areas_->request()->size() - KX_RSS_PAYLOAD_OFFSET, payload.size()));
+        std::size_t posted = 0;
+        std::size_t busy = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto status = channel_->post(broker_, WM_RSS_REQUEST, wParam, 0);
+            posted += status == platform::IpcPostStatus::Posted ? 1 : 0;
+            busy += status == platform::IpcPostStatus::Busy ? 1 : 0;
+        }
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::printf("FLOODED kind=%u posted=%zu busy=%zu ms=%lld\n", kind, posted, busy,
+                    static_cast<long long>(took.count()));
+        std::fflush(stdout);
+    }
+
+    // What a hostile same-user process can do to an area: open its file and truncate it.
+    void shrink(const std::string& which) {
+        const char* name = which == "rq"   ? KX_RSS_AREA_REQUEST
+                           : which == "rp" ? KX_RSS_AREA_REPLY
+                                           : KX_RSS_AREA_REAL;
+        platform::IpcError error;
+        const std::string path = platform::SharedMemory::PathOf(name, &error);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        const bool done = fd >= 0 && ::ftruncate(fd, 0) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        std::printf("SHRINK area=%s result=%s\n", which.c_str(), done ? "done" : "refused");
+        std::fflush(stdout);
+    }
+
     void request(uint32_t kind, uint64_t wParam, platform::LParam lParam,
                  const std::vector<unsigned char>& payload, std::optional<uint32_t> length,
-                 bool post, std::map<std::string, std::string>& options) {
+                 bool post, std::map<std::string, std::string>& options,
+                 const std::string& note = {}) {
+        const auto start = std::chrono::steady_clock::now();
         if (mutex_->lock(10s) == platform::LockResult::TimedOut) {
             fail("the request mutex stayed taken");
             return;
@@ -263,8 +351,11 @@ private:
                        : dump("sync-" + std::to_string(seq), *areas_->reply());
         }
         mutex_->unlock();
-        std::printf("SENT seq=%u kind=%u status=%s result=%lld%s%s\n", seq, kind,
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::printf("SENT seq=%u kind=%u status=%s result=%lld ms=%lld%s%s%s\n", seq, kind,
                     SendStatusName(result.status), static_cast<long long>(result.result),
+                    static_cast<long long>(took.count()), note.c_str(),
                     file.empty() ? "" : " file=", file.c_str());
         std::fflush(stdout);
     }
@@ -282,6 +373,14 @@ private:
                         GetRssText(head->errorCode).c_str(), file.c_str());
             std::fflush(stdout);
             ++replies_;
+            if (onReply_) {
+                // The reply is copied: ask again from inside the handler, as the add-in does.
+                const Armed armed = *onReply_;
+                onReply_.reset();
+                std::map<std::string, std::string> none;
+                request(armed.kind, armed.wParam, 0, armed.payload, std::nullopt, false, none,
+                        " in=" + std::to_string(m.wParam));
+            }
         } else if (m.message == WM_RSS_NOTICE) {
             std::string file;
             if (m.wParam == RSS_NOTICE_PRICE && areas_->real() != nullptr) {
@@ -324,6 +423,12 @@ private:
     std::size_t notices_ = 0;
     bool closed_ = false;
     std::map<uint32_t, std::string> replyFiles_;  // the latest reply dump of each sequence
+    struct Armed {
+        uint32_t kind;
+        uint64_t wParam;
+        std::vector<unsigned char> payload;
+    };
+    std::optional<Armed> onReply_;  // the request to send from the next reply's handler
 };
 
 }  // namespace
