@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "GridHighlightTracker.h"
 #include "GridRadioPictures.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/ControlMessages.h"
@@ -96,12 +97,16 @@ CKXGrid::CKXGrid(QWidget* parent, GridEnvironment environment)
     m_binding = std::make_unique<platform::ui::MessageWindowBinding>(
         this,
         [this](platform::Message& m) { return HandleMessage(m.message, m.wParam, m.lParam); });
+    m_highlights = std::make_unique<GridHighlightTracker>(
+        handle(), std::chrono::milliseconds(kHighlightMilliseconds),
+        [this](int32_t row, int32_t col) {
+            if (row <= core().rowCount()) {
+                RestoreNormalColors(row, col);
+            }
+        });
 }
 
-CKXGrid::~CKXGrid() {
-    m_blink.clear();
-    ArmHighlightTimer();  // kills the timer
-}
+CKXGrid::~CKXGrid() = default;
 
 platform::WindowHandle CKXGrid::handle() const {
     return m_binding ? m_binding->handle() : 0;
@@ -334,32 +339,7 @@ void CKXGrid::StartHighlight(int32_t row, int32_t col, const HighlightColors& co
     }
     WriteStyle(row, col, s);
     redrawRange(GridRange::cell(row, col));
-    // A cell already highlighted starts its 300 ms again. Every highlight lasts as long, so a
-    // new end is never earlier than the one the running timer waits for.
-    m_blink[CellKey{row, col}] =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kHighlightMilliseconds);
-    if (!m_bHighlightTimerArmed) {
-        ArmHighlightTimer();
-    }
-}
-
-void CKXGrid::ArmHighlightTimer() {
-    platform::MessageQueue& queue = platform::MessageQueue::ui();
-    if (m_blink.empty()) {
-        if (m_bHighlightTimerArmed) {
-            queue.killTimer(handle(), kHighlightTimerId);
-            m_bHighlightTimerArmed = false;
-        }
-        return;
-    }
-    auto next = m_blink.begin()->second;
-    for (const auto& [key, end] : m_blink) {
-        next = std::min(next, end);
-    }
-    const auto wait = std::max(
-        std::chrono::milliseconds(1),
-        std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()));
-    m_bHighlightTimerArmed = queue.setTimer(handle(), kHighlightTimerId, wait);
+    m_highlights->Start(row, col);
 }
 
 void CKXGrid::RestoreNormalColors(int32_t row, int32_t col) {
@@ -382,44 +362,12 @@ void CKXGrid::RestoreNormalColors(int32_t row, int32_t col) {
     redrawRange(GridRange::cell(row, col));
 }
 
-void CKXGrid::EndHighlight(const CellKey& key) {
-    if (m_blink.erase(key) != 0 && key.first <= core().rowCount()) {
-        RestoreNormalColors(key.first, key.second);
-    }
-}
-
-void CKXGrid::OnTimer(uintptr_t id) {
-    if (id != kHighlightTimerId) {
-        return;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    std::vector<CellKey> due;
-    for (const auto& [key, end] : m_blink) {
-        if (end <= now) {
-            due.push_back(key);
-        }
-    }
-    for (const CellKey& key : due) {
-        EndHighlight(key);
-    }
-    ArmHighlightTimer();
-}
-
-void CKXGrid::MoveHighlights(const std::function<std::optional<int32_t>(int32_t)>& newRowOf) {
-    std::map<CellKey, std::chrono::steady_clock::time_point> moved;
-    for (const auto& [key, end] : m_blink) {
-        if (const auto row = newRowOf(key.first)) {
-            moved.emplace(CellKey{*row, key.second}, end);
-        }
-    }
-    m_blink = std::move(moved);
-    if (m_blink.empty()) {
-        ArmHighlightTimer();  // kills the timer
-    }
-}
-
 bool CKXGrid::IsHighlighted(int32_t row, int32_t col) const {
-    return m_blink.count({row, col}) != 0;
+    return m_highlights->Contains(row, col);
+}
+
+std::size_t CKXGrid::HighlightCount() const {
+    return m_highlights->Count();
 }
 
 std::string CKXGrid::GetCellValue(uint32_t row, uint32_t col) const {
@@ -484,7 +432,7 @@ void CKXGrid::SetDataCount(uint32_t records, bool reset, bool clear) {
     const int32_t h = m_desc.headerRows;
     const int32_t S = SubRows();
     const auto dropRowsFrom = [&](int32_t first) {
-        MoveHighlights([&](int32_t row) -> std::optional<int32_t> {
+        m_highlights->Move([&](int32_t row) -> std::optional<int32_t> {
             if (row >= first) {
                 return std::nullopt;
             }
@@ -535,7 +483,8 @@ void CKXGrid::InsertTopRow() {
     const int32_t h = m_desc.headerRows;
     const int32_t S = SubRows();
     core().insertRows(h, S);
-    MoveHighlights([&](int32_t row) -> std::optional<int32_t> { return row >= h ? row + S : row; });
+    m_highlights->Move(
+        [&](int32_t row) -> std::optional<int32_t> { return row >= h ? row + S : row; });
     ApplyGridBodyInfo(0, 0, false);
     if (m_desc.style.bBlockColor) {
         RedrawBlockColor();
@@ -644,7 +593,7 @@ void CKXGrid::Sort(uint32_t headerRow, uint32_t col, ESORT direction) {
     for (size_t i = 0; i < recordOrder.size(); ++i) {
         newRecordOf[static_cast<size_t>(recordOrder[i])] = static_cast<int32_t>(i);
     }
-    MoveHighlights([&](int32_t row) -> std::optional<int32_t> {
+    m_highlights->Move([&](int32_t row) -> std::optional<int32_t> {
         if (row < h || row >= h + records * S) {
             return row;
         }
@@ -1746,7 +1695,7 @@ platform::MessageResult CKXGrid::HandleMessage(uint32_t message, platform::WPara
                                                platform::LParam lParam) {
     switch (message) {
         case platform::kTimerMessage:
-            OnTimer(wParam);
+            m_highlights->OnTimer(wParam);
             return 0;
         case kSetFontMessage:
             OnSetFont(lParam);

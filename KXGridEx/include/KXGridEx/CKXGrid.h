@@ -47,6 +47,7 @@
 namespace platform::ui {
 class MessageWindowBinding;
 }
+class GridHighlightTracker;
 
 inline constexpr uint32_t kGridButtonClicked = 0x0400 + 3000;
 inline constexpr uint32_t kGridHeaderClicked = 0x0400 + 3001;
@@ -225,7 +226,7 @@ public:
 
     // --- Highlights (grid coordinates).
     bool IsHighlighted(int32_t row, int32_t col) const;
-    std::size_t HighlightCount() const { return m_blink.size(); }
+    std::size_t HighlightCount() const;
     ESORT GetLastSortDirection() const { return m_lastSortDirection; }
 
     // The whole message handler (what a post or send to handle() reaches).
@@ -264,8 +265,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using CellKey = std::pair<int32_t, int32_t>;  // grid row, grid column
-
     bool IsList() const { return m_desc.IsList(); }
     int SubRows() const { return m_desc.SubRows(); }
     int InfoRowOf(int32_t gridRow) const { return m_desc.InfoRowOf(gridRow); }
@@ -281,16 +280,10 @@ private:
     std::string CellValueAt(int32_t row, int32_t col) const;  // covered: the range's top row
     void WriteStyle(int32_t row, int32_t col, const platform::grid::CellStyle& style);
     void StartHighlight(int32_t row, int32_t col, const HighlightColors& colors);
-    void EndHighlight(const CellKey& key);
-    // Sets the grid's highlight timer to the earliest end of a running highlight, or kills it
-    // when none runs.
-    void ArmHighlightTimer();
-    void MoveHighlights(const std::function<std::optional<int32_t>(int32_t)>& newRowOf);
     void RenumberPositions();
     int EnsurePositionColumn();
     void ResetSortedHeader();
     void PostToParent(uint32_t message, platform::WParam wParam, platform::LParam lParam);
-    void OnTimer(uintptr_t id);
     void OnSetFont(platform::LParam lParam);
     void OnChangeTheme(int theme);
     void ShowContextMenu(QPoint globalPoint);
@@ -328,11 +321,8 @@ private:
     bool m_bDDEUse = false;
     bool m_bExcelUse = false;
     int m_nLastClickedRow = -1;
-    // Running highlights and when each ends. One timer per grid ends them, however many cells
-    // change: it is set for the earliest end, and each tick ends what is due and sets it again.
-    std::map<CellKey, std::chrono::steady_clock::time_point> m_blink;
-    static constexpr uintptr_t kHighlightTimerId = 0x10000;
-    bool m_bHighlightTimerArmed = false;
+    // The running change highlights and their one timer (after m_binding: its window).
+    std::unique_ptr<GridHighlightTracker> m_highlights;
     std::unique_ptr<CKXGridEdit> m_edit;  // the active edit cell's editor
     int32_t m_editRow = -1;
     int32_t m_editCol = -1;

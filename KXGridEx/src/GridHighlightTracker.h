@@ -1,0 +1,61 @@
+#pragma once
+// GridHighlightTracker: which cells of one grid show a change highlight, until when, and the one
+// timer that ends them.
+//
+// Rules of this layer
+// - It keeps cells (grid row, grid column) and their end times; it neither colours nor repaints
+//   a cell. The grid colours a cell before Start and gives it back its normal colours in the
+//   end handler.
+// - One timer per grid, however many cells change: it is set for the earliest end, and each tick
+//   ends what is due and sets it again. With nothing running no timer is set.
+// - A cell highlighted again starts its full time again. Every highlight lasts as long, so a new
+//   end is never earlier than the one the running timer waits for.
+// - Highlights follow their rows (Move): when rows are sorted or inserted above, a highlight
+//   moves with its row; when its row is removed it ends without the end handler.
+// - The timer is (window, kTimerId) of the UI message queue; the grid passes the timer message
+//   on to OnTimer. Destroying the tracker kills the timer. UI thread only.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "platform/core/MessageQueue.h"
+
+class GridHighlightTracker {
+public:
+    // Called for each highlight that ends by time, after it was taken off the running ones.
+    using EndHandler = std::function<void(int32_t row, int32_t col)>;
+    static constexpr uintptr_t kTimerId = 0x10000;
+
+    GridHighlightTracker(platform::WindowHandle window, std::chrono::milliseconds duration,
+                         EndHandler onEnd);
+    ~GridHighlightTracker();
+    GridHighlightTracker(const GridHighlightTracker&) = delete;
+    GridHighlightTracker& operator=(const GridHighlightTracker&) = delete;
+
+    // The cell's highlight runs from now for the duration.
+    void Start(int32_t row, int32_t col);
+    // The window's timer message: ends the highlights that are due and sets the timer for the
+    // next. False (nothing done) when the id is not the tracker's.
+    bool OnTimer(uintptr_t id);
+    // Moves every highlight to the row newRowOf gives for its row; nullopt ends it silently.
+    void Move(const std::function<std::optional<int32_t>(int32_t row)>& newRowOf);
+    bool Contains(int32_t row, int32_t col) const { return ends_.count({row, col}) != 0; }
+    std::size_t Count() const { return ends_.size(); }
+
+private:
+    using Cell = std::pair<int32_t, int32_t>;  // grid row, grid column
+
+    // Sets the timer to the earliest end, or kills it when nothing runs.
+    void Arm();
+
+    platform::WindowHandle window_;
+    std::chrono::milliseconds duration_;
+    EndHandler onEnd_;
+    std::map<Cell, std::chrono::steady_clock::time_point> ends_;
+    bool armed_ = false;
+};
