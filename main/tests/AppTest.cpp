@@ -153,6 +153,53 @@ TEST_F(AppStartTest, LoginThenTheUsersSettingsClockAndStartUpLoad) {
     EXPECT_EQ(app.GetMainFrame(), nullptr);
 }
 
+// A saved theme index outside the themes of the colour table (the shipped one has two) made
+// every colour 0 and painted every text black on black: it stands for theme 0, in the theme taken
+// before the login and in the logged-in user's.
+struct SavedThemeCase {
+    const char* name;
+    const char* saved;
+    int32_t theme;
+};
+
+class AppSavedThemeTest : public AppStartTest,
+                          public ::testing::WithParamInterface<SavedThemeCase> {};
+
+TEST_P(AppSavedThemeTest, ThemeOutsideTheColourTableStandsForTheFirst) {
+    const std::string id = "themetester";
+    const std::string folder = platform::JoinPath(platform::GetAppPath(), "User", id);
+    fs::create_directories(folder);
+    platform::IniFile(CConnSettingDlg::SettingsPath()).WriteString("LOGIN", "ID", id);
+    platform::IniFile(platform::JoinPath(folder, "MainEnv.ini"))
+        .WriteString("THEME", "INDEX", GetParam().saved);
+
+    CKXMainApp app({"/OK"});
+    app.bringUpComm = false;
+    app.prepareStartupLoad = [](CMainFrame& frame) {
+        frame.quitApplication = [] {};
+        frame.runInitProgress = [] {};
+        frame.startupLoad = [] {};
+    };
+    int32_t themeAtLogin = -100;
+    app.runLogin = [&](CMainFrame&) {
+        themeAtLogin = ThemeManager()->GetCurrentTheme();
+        return std::optional<LoginOutcome>(LoginOutcome{id, "secret", "20261214093000"});
+    };
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(themeAtLogin, GetParam().theme);
+    EXPECT_EQ(ThemeManager()->GetCurrentTheme(), GetParam().theme);
+    // The active tab's text (83) on its background (84): readable, not one colour on the other.
+    EXPECT_NE(ThemeManager()->GetColor(83), ThemeManager()->GetColor(84));
+    EXPECT_EQ(app.ExitInstance(), 0);
+    fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SavedThemes, AppSavedThemeTest,
+    ::testing::Values(SavedThemeCase{"Silver", "1", 1}, SavedThemeCase{"PastTheLast", "2", 0},
+                      SavedThemeCase{"Negative", "-1", 0}, SavedThemeCase{"FarOut", "99", 0}),
+    [](const ::testing::TestParamInfo<SavedThemeCase>& info) { return info.param.name; });
+
 // The program ended inside the start-up load (a request given up): no event loop is run.
 TEST_F(AppStartTest, ProgramEndedDuringTheStartUpLoadRunsNoEventLoop) {
     CKXMainApp app({"/OK"});

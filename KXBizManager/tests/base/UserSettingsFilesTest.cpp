@@ -102,6 +102,23 @@ TEST_F(UserSettingsFilesTest, FlagsAreTrueOnlyForOne) {
     }
 }
 
+// Guards the theme index read unchecked: an index outside the themes of the colour table (the
+// shipped one has two) read every colour as 0 and painted the texts black on black.
+TEST_F(UserSettingsFilesTest, ThemeOutsideTheColourTableReadsAsTheFirst) {
+    fs::copy_file(std::string(KX_RESOURCES_DIR) + "/Data/ColorInfo.dat", DataPath("ColorInfo.dat"));
+    const std::pair<const char*, int32_t> cases[] = {
+        {"0", 0}, {"1", 1}, {"2", 0}, {"-1", 0}, {"99", 0}, {"2147483647", 0}, {"7th", 0},
+    };
+    for (const auto& [stored, theme] : cases) {
+        kxtest::WriteFile(UserPath("MainEnv.ini"), std::string("[THEME]\nINDEX=") + stored + "\n");
+        EXPECT_EQ(files_.LoadMainEnvInfo().m_nThemeIdx, theme) << stored;
+    }
+    // The shipped copy, read while the user has none, is checked the same way.
+    fs::remove(UserPath("MainEnv.ini"));
+    kxtest::WriteFile(DataPath("MainEnv.ini"), "[THEME]\nINDEX=5\n");
+    EXPECT_EQ(files_.LoadMainEnvInfo().m_nThemeIdx, 0);
+}
+
 TEST_F(UserSettingsFilesTest, MainSettingsRoundTrip) {
     const MainEnvSettings saved = NonDefaults();
     const UserSettingsSaveResult result = files_.SaveMainEnvInfo(saved, kMainEnvPageAll);

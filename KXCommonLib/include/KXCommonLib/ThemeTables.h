@@ -50,6 +50,9 @@ public:
     ThemeColor GetColor(int32_t index, int32_t theme) const;
     const Entry* Find(int32_t index) const;
     std::size_t size() const { return entries_.size(); }
+    // The number of themes the table defines: the most colours a line gives; 0 for an empty
+    // table. Themes from 0 up to it are the ones a user can choose.
+    int32_t ThemeCount() const;
 
 private:
     std::unordered_map<int32_t, Entry> entries_;

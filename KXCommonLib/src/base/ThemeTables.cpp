@@ -1,5 +1,8 @@
 #include "KXCommonLib/ThemeTables.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "KXCommonLib/KXCommonUtil.h"
 
 namespace {
@@ -92,6 +95,13 @@ ThemeColor ColorInfoTable::GetColor(int32_t index, int32_t theme) const {
 const ColorInfoTable::Entry* ColorInfoTable::Find(int32_t index) const {
     const auto found = entries_.find(index);
     return found == entries_.end() ? nullptr : &found->second;
+}
+
+int32_t ColorInfoTable::ThemeCount() const {
+    std::size_t count = 0;
+    for (const auto& [index, entry] : entries_)
+        count = std::max(count, entry.colors.size());
+    return static_cast<int32_t>(std::min<std::size_t>(count, INT32_MAX));
 }
 
 void ImageInfoTable::Parse(std::string_view fileText) {

@@ -93,6 +93,21 @@ TEST(ColorInfoTable, ThemeOutsideTheLineReadsBlack) {
     EXPECT_EQ(0u, table.GetColor(99, 0));
 }
 
+// The themes a saved theme index is checked against: as many as the longest line has colours.
+TEST(ColorInfoTable, ThemeCountIsTheLongestLine) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"", 0},
+        {"# notes only\n5:two fields\n", 0},
+        {"11:one theme:(10,20,30)\n12:two themes:(1,1,1):(2,2,2)\n", 2},
+        {"12:two themes:(1,1,1):(2,2,2)\n12:replaced by one:(3,3,3)\n", 1},
+    };
+    for (const auto& [text, themes] : cases) {
+        ColorInfoTable table;
+        table.Parse(text);
+        EXPECT_EQ(themes, table.ThemeCount()) << text;
+    }
+}
+
 TEST(ImageInfoTable, EntriesKeysAndPaths) {
     ImageInfoTable table;
     table.Parse(

@@ -12,6 +12,7 @@
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/UserSettingsFiles.h"
 #include "KXCommonLib/CScreenManager.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXGridEx/CKXGrid.h"
@@ -193,20 +194,13 @@ bool CKXMainApp::InitInstance() {
     return !m_pFrame->IsTornDown();
 }
 
+// The theme of the saved login id's settings, read as the login reads them (the shipped copy
+// when the id has none or names no folder, an index outside the themes as theme 0).
 void CKXMainApp::ApplySavedTheme() {
     const platform::IniFile comm(CConnSettingDlg::SettingsPath());
     const std::string savedId = comm.GetString("LOGIN", "ID", "", 128);
-    const std::string app = platform::GetAppPath();
-    std::string settings = platform::JoinPath(app, platform::kDataFolder, "MainEnv.ini");
-    // The saved id names a folder only when it is a plain name.
-    if (platform::IsSafePathComponent(savedId)) {
-        const std::string user =
-            platform::JoinPath(app, platform::kUserFolder, savedId, "MainEnv.ini");
-        std::error_code error;
-        if (fs::is_regular_file(user, error))
-            settings = user;
-    }
-    const int32_t theme = platform::IniFile(settings).GetInt("THEME", "INDEX", 0);
+    const int32_t theme =
+        UserSettingsFiles(platform::GetAppPath(), savedId).LoadMainEnvInfo().m_nThemeIdx;
     ThemeManager()->ChangeTheme(theme);
     ThemeManager()->ChangeThemeImage(theme);
 }

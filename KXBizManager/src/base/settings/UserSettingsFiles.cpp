@@ -8,7 +8,9 @@
 #include <system_error>
 #include <utility>
 
+#include "KXCommonLib/ThemeTables.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 
 namespace {
@@ -120,6 +122,23 @@ std::vector<CDDELinkInfo*> Pointers(const std::vector<std::unique_ptr<CDDELinkIn
     return pointers;
 }
 
+// The theme a saved theme index stands for. An index outside the themes of the install folder's
+// colour table would read every colour as 0, black text on black, so it stands for theme 0.
+// Without a readable colour table every colour reads 0 whatever the theme: there is nothing to
+// check the index against, and it is kept as saved.
+int32_t KnownTheme(int32_t theme, const std::string& appPath) {
+    const platform::Result<std::string> text = platform::ReadFileLimited(
+        platform::JoinPath(appPath, platform::kDataFolder, "ColorInfo.dat"),
+        platform::kMaxDataFileBytes);
+    if (!text) {
+        return theme;
+    }
+    ColorInfoTable colors;
+    colors.Parse(*text);
+    const int32_t themes = colors.ThemeCount();
+    return themes == 0 || (theme >= 0 && theme < themes) ? theme : 0;
+}
+
 bool Exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
@@ -171,7 +190,7 @@ MainEnvSettings UserSettingsFiles::LoadMainEnvInfo() const {
     const MainEnvSettings defaults;
     MainEnvSettings s;
     s.m_nMenuBarIdx = file.GetInt("MENUBAR", "INDEX", defaults.m_nMenuBarIdx);
-    s.m_nThemeIdx = file.GetInt("THEME", "INDEX", defaults.m_nThemeIdx);
+    s.m_nThemeIdx = KnownTheme(file.GetInt("THEME", "INDEX", defaults.m_nThemeIdx), appPath_);
     s.m_nFontIdx = file.GetInt("FONT", "INDEX", defaults.m_nFontIdx);
     s.m_nBackImageUse = file.GetInt("BACKIMAGE", "USE", defaults.m_nBackImageUse);
     s.m_strBackImageFile = file.GetString("BACKIMAGE", "FILE", "", kTextBuffer);
