@@ -6,9 +6,12 @@
 // of the request (TakeRssRequest, as the broker window does) and writes the answer.
 // Reference: the same two processes and the same memcpy of the same bytes between the same
 // kind of shared mappings, with the request and its answer as bare SOCK_SEQPACKET datagrams.
-// The reference benchmarks run first; then the child switches to the channel.
+// The child serves both at once (the reference from a thread of its own blocked on its socket,
+// the channel from Qt's event loop), so the two run interleaved round by round after a warm-up
+// round; min, median and max of each and the ratios of the medians are printed.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -28,9 +31,10 @@
 #include <thread>
 #include <vector>
 
+#include "GbenchRounds.h"
 #include "KXBizManager/AddinChannel.h"
 #include "KXBizManager/AddinChannelLayout.h"
-#include "MedianReporter.h"
+#include "Rounds.h"
 #include "platform/core/IpcWindowChannel.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/ProcessMutex.h"
@@ -83,7 +87,7 @@ void ServeReference() {
 }
 
 int RunBroker() {
-    ServeReference();
+    std::thread reference(ServeReference);
     QCoreApplication app(g_argc, g_argv);
     platform::QtMessagePump pump;
     platform::IpcError error;
@@ -92,6 +96,7 @@ int RunBroker() {
     auto reply = platform::SharedMemory::Create(Name("Rp"), KX_RSS_AREA_SIZE, &error);
     if (!channel || !request || !reply) {
         std::fprintf(stderr, "broker: %s\n", error.text.c_str());
+        reference.detach();
         return 1;
     }
     platform::MessageWindow broker([&](platform::Message& m) -> platform::MessageResult {
@@ -113,6 +118,7 @@ int RunBroker() {
     const uint64_t handle = static_cast<uint64_t>(header.brokerWindow);
     [[maybe_unused]] ssize_t n = ::write(g_ready[1], &handle, sizeof handle);
     app.exec();
+    reference.join();
     return 0;
 }
 
@@ -149,7 +155,7 @@ bool RoundTripChannel(uint32_t kind, std::size_t size) {
     return result.status == platform::IpcSendStatus::Answered;
 }
 
-// Switches the child from the reference to the channel and opens the add-in's side; once.
+// Opens the add-in's side of the channel once the child has made the broker's; once.
 bool SwitchToChannel() {
     static bool switched = false;
     static bool ok = false;
@@ -157,8 +163,6 @@ bool SwitchToChannel() {
         return ok;
     }
     switched = true;
-    const Op quit{1, 0};
-    ::send(g_pair[0], &quit, sizeof quit, 0);
     uint64_t handle = 0;
     if (::read(g_ready[0], &handle, sizeof handle) != sizeof handle) {
         return false;
@@ -210,8 +214,8 @@ void BM_Channel(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Reference)->Arg(kSmallReply)->Arg(kLargeReply)->Repetitions(7)->MinTime(0.2);
-BENCHMARK(BM_Channel)->Arg(kSmallReply)->Arg(kLargeReply)->Repetitions(7)->MinTime(0.2);
+BENCHMARK(BM_Reference)->Arg(kSmallReply)->Arg(kLargeReply)->MinTime(0.2);
+BENCHMARK(BM_Channel)->Arg(kSmallReply)->Arg(kLargeReply)->MinTime(0.2);
 
 // ---- price notices to three add-in windows ----
 
@@ -364,33 +368,36 @@ int main(int argc, char** argv) {
             RoundTripReference(kLargeReply);
         }
     }
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kxbench::Rounds rounds("round trip", "us", 1e6);
+    for (const std::size_t size : {kSmallReply, kLargeReply}) {
+        const std::string arg = "/" + std::to_string(size);
+        rounds.add("channel" + arg, kxbench::Gbench("BM_Channel" + arg));
+        rounds.add("reference" + arg, kxbench::Gbench("BM_Reference" + arg));
+    }
+    rounds.run(7);
     MeasureNotices(argv[0]);
+    const Op quit{1, 0};
+    ::send(g_pair[0], &quit, sizeof quit, 0);
     if (g_addin != nullptr) {
         g_addin->channel->post(g_addin->broker, platform::kUserMessage, 0, 0);
     } else {
-        const Op quit{1, 0};
-        ::send(g_pair[0], &quit, sizeof quit, 0);
+        ::kill(child, SIGTERM);
     }
     ::waitpid(child, nullptr, 0);
     // The mutex's object outlives its users by design; this run's one goes with the folder.
     platform::ProcessMutex::Remove(Name(KX_RSS_MUTEX));
     std::filesystem::remove_all(folder);
 
-    const auto ratio = [&](std::size_t size, const char* what) {
+    std::printf(
+        "channel: the add-in channel; reference: bare SOCK_SEQPACKET + memcpy; /%zu: a "
+        "synchronous request of one row, /%zu: a 1,000-order reply\n",
+        kSmallReply, kLargeReply);
+    rounds.print();
+    for (const std::size_t size : {kSmallReply, kLargeReply}) {
         const std::string arg = "/" + std::to_string(size);
-        const double ours = reporter.medians["BM_Channel" + arg];
-        const double reference = reporter.medians["BM_Reference" + arg];
-        if (ours > 0 && reference > 0) {
-            std::printf(
-                "%s (%zu bytes): channel %.2f us, bare SOCK_SEQPACKET + memcpy %.2f us, "
-                "ratio %.2f (goal at most 2)\n",
-                what, size, ours / 1000, reference / 1000, ours / reference);
-        }
-    };
-    ratio(kSmallReply, "synchronous request, one 211-byte row");
-    ratio(kLargeReply, "1,000-order reply");
+        const double ratio = rounds.printRatio("channel" + arg, "reference" + arg);
+        std::printf("  goal: at most 2 -> %s\n", ratio <= 2 ? "met" : "NOT met");
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -6,7 +6,8 @@
 //
 // The notices cycle through the 30 pairs with moving prices, so every one finds its record and
 // stores new texts, and moves the summaries of its pair (and, for a yen pair, the cross pairs
-// valued through it). Medians of the repetitions after a warm-up.
+// valued through it). The three run interleaved round by round after a warm-up round; min, median
+// and max of each and the ratio of the medians are printed.
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "GbenchRounds.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/CPositionData.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/PagedListLoader.h"
-#include "MedianReporter.h"
+#include "Rounds.h"
 #include "kxtest/FakeMasterData.h"
 #include "kxtest/TestVodavoZever.h"
 #include "notice/NoticeDispatcher.h"
@@ -174,9 +176,9 @@ void BM_AgentToPriceTableOnly(benchmark::State& state) {
     Dispatch(state, {&Shared().frame});
 }
 
-BENCHMARK(BM_AgentToNullHandler)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AgentToPriceTableOnly)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AgentToFrameNotices)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AgentToNullHandler);
+BENCHMARK(BM_AgentToPriceTableOnly);
+BENCHMARK(BM_AgentToFrameNotices);
 
 }  // namespace
 
@@ -196,18 +198,15 @@ int main(int argc, char** argv) {
     }
 
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double base = reporter.medians["BM_AgentToNullHandler"];
-    const double frame = reporter.medians["BM_AgentToFrameNotices"];
-    const double table = reporter.medians["BM_AgentToPriceTableOnly"];
-    std::printf("\nagent to a handler that does nothing: %.0f ns per notice\n", base);
+    kxbench::Rounds rounds("UI-thread time per notice", "ns", 1e9);
+    rounds.add("price table + toolbar valuation", kxbench::Gbench("BM_AgentToFrameNotices"));
+    rounds.add("price table alone", kxbench::Gbench("BM_AgentToPriceTableOnly"));
+    rounds.add("null handler", kxbench::Gbench("BM_AgentToNullHandler"));
+    rounds.run(7);
+    rounds.print();
+    rounds.printRatio("price table + toolbar valuation", "null handler");
     std::printf(
-        "agent to the price table and the toolbar valuation (50 summaries): %.0f ns per "
-        "notice\n",
-        frame);
-    std::printf("  of which the price table alone: %.0f ns per notice\n", table);
-    std::printf("added per notice: %.0f ns (%.1fx the dispatch alone)\n", frame - base,
-                base > 0 ? frame / base : 0.0);
+        "added per notice: %.0f ns\n",
+        (rounds.median("price table + toolbar valuation") - rounds.median("null handler")) * 1e9);
     return 0;
 }

@@ -1,7 +1,8 @@
 // One 1,000-order page of "reference/GetOrderList": the order manager reading the reply into its
 // records (BM_ManagerParse: fields to texts, prices formatted with the pair's decimals, amounts
 // to lots, repeated ids dropped) against the gateway agent decoding the same reply body into a
-// reply message (BM_AgentDecode: form decoding and parse), in one run.
+// reply message (BM_AgentDecode: form decoding and parse), in one run, interleaved round by round
+// after a warm-up round; min, median and max of each and the ratio of the medians are printed.
 //
 // Goal: the manager adds at most as much time as the decoding takes (ratio <= 1).
 
@@ -14,9 +15,10 @@
 #include <map>
 #include <string>
 
+#include "GbenchRounds.h"
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/MasterDataLookup.h"
-#include "MedianReporter.h"
+#include "Rounds.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/StringUtil.h"
@@ -185,8 +187,8 @@ void BM_ManagerParse(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_AgentDecode)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.3)->Repetitions(7);
-BENCHMARK(BM_ManagerParse)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.3)->Repetitions(7);
+BENCHMARK(BM_AgentDecode)->MinTime(0.2);
+BENCHMARK(BM_ManagerParse)->MinTime(0.2);
 
 // The manager must read every row of the decoded page, with the pair's decimals and lots.
 bool Check() {
@@ -217,15 +219,13 @@ int main(int argc, char** argv) {
         std::fflush(stderr);
         std::_Exit(1);
     }
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double decode = reporter.medians["BM_AgentDecode"];
-    const double parse = reporter.medians["BM_ManagerParse"];
-    if (decode > 0 && parse > 0) {
-        std::printf("1,000-order page: agent decoding %.0f us, manager reading %.0f us\n", decode,
-                    parse);
-        std::printf("ratio (manager / decoding, goal at most 1): %.2f\n", parse / decode);
-    }
+    kxbench::Rounds rounds("1,000-order page", "us", 1e6);
+    rounds.add("manager reading", kxbench::Gbench("BM_ManagerParse"));
+    rounds.add("agent decoding", kxbench::Gbench("BM_AgentDecode"));
+    rounds.run(7);
+    rounds.print();
+    const double ratio = rounds.printRatio("manager reading", "agent decoding");
+    std::printf("  goal: at most 1 -> %s\n", ratio <= 1 ? "met" : "NOT met");
     DestroyOrderInfoManager();
     benchmark::Shutdown();
     // The agent's decoder is linked in from its objects beside the agent library the managers

@@ -8,7 +8,8 @@
 //    against std::stable_sort on the same key. The manager keeps the faster one; both give the
 //    same order (checked before measuring).
 //
-// Prints the medians of several runs and the two ratios.
+// Each pair runs interleaved round by round after a warm-up round; prints min, median and max of
+// each side and the two ratios of the medians.
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "GbenchRounds.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/PositionSettlement.h"
-#include "MedianReporter.h"
+#include "Rounds.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/StringUtil.h"
@@ -212,13 +214,10 @@ void BM_SettlementOrderStableSort(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_DecodeReplyBody)->Unit(benchmark::kMicrosecond)->Repetitions(7)->MinTime(0.3);
-BENCHMARK(BM_ParseIntoRecords)->Unit(benchmark::kMicrosecond)->Repetitions(7)->MinTime(0.3);
-BENCHMARK(BM_SettlementOrderByPasses)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
-BENCHMARK(BM_SettlementOrderStableSort)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->MinTime(0.2);
+BENCHMARK(BM_DecodeReplyBody)->MinTime(0.2);
+BENCHMARK(BM_ParseIntoRecords)->MinTime(0.2);
+BENCHMARK(BM_SettlementOrderByPasses)->Iterations(1);
+BENCHMARK(BM_SettlementOrderStableSort)->MinTime(0.2);
 
 // The reply decodes into 1,000 records and both sorts give one order.
 bool Check() {
@@ -257,18 +256,19 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!Check())
         return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double decode = reporter.medians["BM_DecodeReplyBody"];
-    const double parse = reporter.medians["BM_ParseIntoRecords"];
-    const double passes = reporter.medians["BM_SettlementOrderByPasses"];
-    const double stable = reporter.medians["BM_SettlementOrderStableSort"];
-    if (decode > 0 && parse > 0)
-        std::printf("ratio (parse into records / decode alone, goal at most 1): %.2f\n",
-                    parse / decode);
-    if (passes > 0 && stable > 0)
-        std::printf("ratio (swapping passes / stable sort, 10,000 positions): %.1f\n",
-                    passes / stable);
+    kxbench::Rounds page("1,000-record position page", "us", 1e6);
+    page.add("parse into records", kxbench::Gbench("BM_ParseIntoRecords"));
+    page.add("decode alone", kxbench::Gbench("BM_DecodeReplyBody"));
+    page.run(7);
+    page.print();
+    const double ratio = page.printRatio("parse into records", "decode alone");
+    std::printf("  goal: at most 1 -> %s\n", ratio <= 1 ? "met" : "NOT met");
+    kxbench::Rounds sort("10,000 positions in settlement order", "ms", 1e3);
+    sort.add("swapping passes", kxbench::Gbench("BM_SettlementOrderByPasses"));
+    sort.add("stable sort", kxbench::Gbench("BM_SettlementOrderStableSort"));
+    sort.run(5);
+    sort.print();
+    sort.printRatio("swapping passes", "stable sort");
     benchmark::Shutdown();
     SetMasterDataLookup(nullptr);
     // The gateway agent's objects are linked twice (its internals for the decoder, and the

@@ -2,8 +2,8 @@
 // the pair's decimals (GetRateFormatData) and their mid price (CalcMidPrice), with the master
 // data looked up by pair as the master data manager does. The reference prints the same values,
 // already parsed into doubles, with snprintf("%.*f"): bid and ask with the pair's decimals, the
-// mid price with one more. Prints the medians of 7 runs and their ratio (ours over snprintf's;
-// the goal is at most 3).
+// mid price with one more. The sides run interleaved round by round; prints min, median and max
+// of each and the ratio of the medians (ours over snprintf's; the goal is at most 3).
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "GbenchRounds.h"
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/RateFormat.h"
-#include "MedianReporter.h"
+#include "Rounds.h"
 
 namespace {
 
@@ -133,8 +134,8 @@ void BM_Snprintf(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Ours)->Repetitions(7)->MinTime(0.2);
-BENCHMARK(BM_Snprintf)->Repetitions(7)->MinTime(0.2);
+BENCHMARK(BM_Ours)->MinTime(0.2);
+BENCHMARK(BM_Snprintf)->MinTime(0.2);
 
 // Warms both sides up and checks they print the same texts for inputs without a halfway digit.
 bool WarmUpAndCheck() {
@@ -163,15 +164,13 @@ int main(int argc, char** argv) {
     if (!WarmUpAndCheck()) {
         return 1;
     }
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.medians["BM_Ours"];
-    const double reference = reporter.medians["BM_Snprintf"];
-    if (ours > 0 && reference > 0) {
-        std::printf("one price notice of %d pairs: ours %.0f ns, snprintf %.0f ns\n", kPairs, ours,
-                    reference);
-        std::printf("ratio (ours / snprintf, goal at most 3): %.2f\n", ours / reference);
-    }
+    kxbench::Rounds rounds("one price notice of " + std::to_string(kPairs) + " pairs", "ns", 1e9);
+    rounds.add("ours", kxbench::Gbench("BM_Ours"));
+    rounds.add("snprintf", kxbench::Gbench("BM_Snprintf"));
+    rounds.run(7);
+    rounds.print();
+    const double ratio = rounds.printRatio("ours", "snprintf");
+    std::printf("  goal: at most 3 -> %s\n", ratio <= 3 ? "met" : "NOT met");
     benchmark::Shutdown();
     return 0;
 }

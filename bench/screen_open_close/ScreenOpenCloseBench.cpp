@@ -4,8 +4,8 @@
 // DestroyScreen, removal). The reference does the bare minimum for the same widget: dlopen,
 // dlsym, CreateScreen into a plain parent widget, DestroyScreen, dlclose. Both sides run in one
 // process, after a warm-up of each (so the library is mapped and fonts and themes are loaded for
-// both); prints the medians per cycle and their ratios (ours over the reference), in real and in
-// processor time.
+// both), interleaved round by round; prints min, median and max per cycle and the ratios of the
+// medians (ours over the reference), in real and in processor time.
 
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -23,11 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "GbenchRounds.h"
 #include "KXCommonLib/CKXMDIChildWnd.h"
 #include "KXCommonLib/CKXMDIFrameWnd.h"
 #include "KXCommonLib/CMenuManager.h"
 #include "KXCommonLib/CScreenManager.h"
-#include "MedianReporter.h"
+#include "Rounds.h"
 #include "platform/core/AppPath.h"
 
 namespace fs = std::filesystem;
@@ -141,27 +142,12 @@ void BM_BareDlopenWidget(benchmark::State& state) {
     }
 }
 
-// The median reporter, also keeping the median processor time: the screen manager's side waits
-// on the disk (its per-screen settings are written and flushed at every close), which the real
-// time shows and the processor time leaves out.
-class CpuMedianReporter : public MedianReporter {
-public:
-    std::map<std::string, double> cpuMedians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                cpuMedians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        MedianReporter::ReportRuns(runs);
-    }
-};
-
-BENCHMARK(BM_ScreenManagerOpenClose)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(2);
-BENCHMARK(BM_ScreenManagerOpenCloseNoSettings)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->Iterations(2);
-BENCHMARK(BM_BareDlopenWidget)->Unit(benchmark::kMillisecond)->Repetitions(7)->Iterations(2);
+// Processor time is the whole process's: the screen manager's side waits on the disk (its
+// per-screen settings are written and flushed at every close), which the real time shows and
+// the processor time leaves out.
+BENCHMARK(BM_ScreenManagerOpenClose)->Iterations(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_ScreenManagerOpenCloseNoSettings)->Iterations(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_BareDlopenWidget)->Iterations(2)->MeasureProcessCPUTime();
 
 }  // namespace
 
@@ -179,30 +165,34 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    CpuMedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* kOurs = "BM_ScreenManagerOpenClose";
-    const char* kReference = "BM_BareDlopenWidget";
-    const double ours = reporter.medians[kOurs];
-    const double reference = reporter.medians[kReference];
-    const double oursCpu = reporter.cpuMedians[kOurs];
-    const double referenceCpu = reporter.cpuMedians[kReference];
-    if (ours > 0 && reference > 0 && oursCpu > 0 && referenceCpu > 0) {
-        std::printf(
-            "%d cycles: screen manager %.2f ms (%.1f us per cycle, %.1f us processor), "
-            "bare dlopen + widget %.2f ms (%.1f us per cycle, %.1f us processor)\n",
-            kCycles, ours, ours * 1000 / kCycles, oursCpu * 1000 / kCycles, reference,
-            reference * 1000 / kCycles, referenceCpu * 1000 / kCycles);
-        std::printf(
-            "ratio (screen manager / bare dlopen + widget): %.2f real time, %.2f "
-            "processor time\n",
-            ours / reference, oursCpu / referenceCpu);
+    // One iteration is kCycles cycles; the figures are per cycle.
+    std::vector<double> cpu[3];
+    const auto perCycle = [](std::function<double()> round) {
+        return [round] { return round() / kCycles; };
+    };
+    kxbench::Rounds rounds("real time per open/close cycle", "us", 1e6);
+    rounds.add("screen manager", perCycle(kxbench::Gbench("BM_ScreenManagerOpenClose", &cpu[0])));
+    rounds.add("bare dlopen + widget", perCycle(kxbench::Gbench("BM_BareDlopenWidget", &cpu[1])));
+    rounds.add("screen manager without settings files",
+               perCycle(kxbench::Gbench("BM_ScreenManagerOpenCloseNoSettings", &cpu[2])));
+    rounds.run(7);
+    rounds.print();
+    rounds.printRatio("screen manager", "bare dlopen + widget");
+    rounds.printRatio("screen manager without settings files", "bare dlopen + widget");
+    // The warm-up round's figures are not counted.
+    std::printf("processor time per cycle (the whole process):\n");
+    const char* names[] = {"screen manager", "bare dlopen + widget",
+                           "screen manager without settings files"};
+    double medians[3];
+    for (int i = 0; i < 3; ++i) {
+        cpu[i].erase(cpu[i].begin());
+        for (double& seconds : cpu[i])
+            seconds /= kCycles;
+        medians[i] = kxbench::SpreadOf(cpu[i]).median;
+        kxbench::Rounds::PrintSpread(names[i], kxbench::SpreadOf(cpu[i]), 1e6, "us", 37);
     }
-    const double bare = reporter.medians["BM_ScreenManagerOpenCloseNoSettings"];
-    if (bare > 0 && reference > 0) {
-        std::printf("without per-screen settings files: %.1f us per cycle, ratio %.2f\n",
-                    bare * 1000 / kCycles, bare / reference);
-    }
+    std::printf("  ratio of medians screen manager/bare dlopen + widget: %.3f\n",
+                medians[1] > 0 ? medians[0] / medians[1] : 0.0);
     world->main.reset();
     world = nullptr;
     benchmark::Shutdown();
