@@ -19,8 +19,11 @@ namespace {
 constexpr char kLineEnd[] = "\r\n";
 constexpr int kListMessageRoom = 50;
 
-std::string pad(int indent) {
-    return std::string(indent > 0 ? 4 * indent : 0, ' ');
+// Four spaces per level; none for a level below 1.
+void appendPad(std::string& out, int indent) {
+    if (indent > 0) {
+        out.append(4 * static_cast<std::size_t>(indent), ' ');
+    }
 }
 
 // The value one path segment names inside `record`; null on any mismatch.
@@ -128,77 +131,142 @@ RefCountedPtr<FieldValue> VodavoZeverUtil::getFieldValueWithPath(const RecordDat
     return nullptr;
 }
 
-std::string VodavoZeverUtil::dumpMessage(int indent, const VodavoZeverMessage& message) {
-    const std::string p = pad(indent);
-    const VodavoZeverMessageHeader& header = message.header();
-    std::string out = p + kindTag(header.getMessageKind()) + header.getMessageTypeId();
-    if (isListMessage(message)) {
-        const int32_t count = message.getSubMessageCount();
-        out += "(" + std::to_string(count) + ")=[" + kLineEnd;
-        for (int32_t i = 0; i < count; ++i) {
-            out += p + "    [" + std::to_string(i) + "]";
-            RefCountedPtr<VodavoZeverMessage> sub = message.getSubMessage(i);
-            if (!sub) {
-                out += "=null";
-            } else {
-                out += sub->header().getMessageTypeId() + "=" + dumpRecordField(indent + 1, *sub);
-            }
-            out += kLineEnd;
-        }
-        out += p + "]";
-    } else {
-        out += std::string("=<") + kLineEnd;
-        out += p + "header=" + dumpRecordField(indent, header) + kLineEnd;
-        out += p + "body=" + dumpRecordField(indent, message) + kLineEnd;
-        out += p + ">";
-    }
-    out += kLineEnd;
-    return out;
-}
+// The dumps are built in one buffer that every level appends to, so a dump costs time in
+// proportion to its text. A level that returned its own text for its caller to copy would have
+// each text copied once per level above it: with the indentation growing with the depth, the
+// cube of the nesting depth.
+namespace {
 
-std::string VodavoZeverUtil::dumpRecordField(int indent, const RecordData& record) {
-    const std::string p = pad(indent);
-    std::string out = std::string("{") + kLineEnd;
-    for (const RecordData::Field& field : record.getAllFields()) {
-        out += p + "    " + *field.name + "=";
-        out += field.value ? dumpOneField(indent + 1, *field.value) : "null";
-        out += kLineEnd;
-    }
-    out += p + "}";
-    return out;
-}
+void appendRecord(std::string& out, int indent, const RecordData& record);
 
-std::string VodavoZeverUtil::dumpOneField(int indent, const FieldValue& value) {
+void appendField(std::string& out, int indent, const FieldValue& value) {
     switch (value.getFieldType()) {
         case FIELD_STRING:
-            return "<" + value.asString() + ">";
+            out += '<';
+            out += value.asString();
+            out += '>';
+            return;
         case FIELD_RECORD:
-            return dumpRecordField(indent, value.asRecord());
+            appendRecord(out, indent, value.asRecord());
+            return;
         case FIELD_LIST: {
             const ListData& list = value.asList();
-            const std::string p = pad(indent);
             const int32_t count = list.getCount();
-            std::string out = "List(" + std::to_string(count) + ")<" + list.getElementTypeName() +
-                              ">=[" + kLineEnd;
+            out += "List(";
+            out += std::to_string(count);
+            out += ")<";
+            out += list.getElementTypeName();
+            out += ">=[";
+            out += kLineEnd;
             for (int32_t i = 0; i < count; ++i) {
-                out += p + "    [" + std::to_string(i) + "]=";
+                appendPad(out, indent);
+                out += "    [";
+                out += std::to_string(i);
+                out += "]=";
                 RefCountedPtr<FieldValue> element = list.getElement(i);
-                out += element ? dumpOneField(indent + 1, *element) : "null";
+                if (element) {
+                    appendField(out, indent + 1, *element);
+                } else {
+                    out += "null";
+                }
                 out += kLineEnd;
             }
-            out += p + "]";
-            return out;
+            appendPad(out, indent);
+            out += ']';
+            return;
         }
         case FIELD_RAW: {
             const RawData& raw = value.asRawData();
             char text[96];
             std::snprintf(text, sizeof text, "<%u bytes of raw data@%p>", raw.getSize(),
                           static_cast<void*>(raw.getBuffer()));
-            return text;
+            out += text;
+            return;
         }
         default:
-            return "<unknown>";
+            out += "<unknown>";
+            return;
     }
+}
+
+void appendRecord(std::string& out, int indent, const RecordData& record) {
+    out += '{';
+    out += kLineEnd;
+    for (const RecordData::Field& field : record.getAllFields()) {
+        appendPad(out, indent);
+        out += "    ";
+        out += *field.name;
+        out += '=';
+        if (field.value) {
+            appendField(out, indent + 1, *field.value);
+        } else {
+            out += "null";
+        }
+        out += kLineEnd;
+    }
+    appendPad(out, indent);
+    out += '}';
+}
+
+}  // namespace
+
+std::string VodavoZeverUtil::dumpMessage(int indent, const VodavoZeverMessage& message) {
+    const VodavoZeverMessageHeader& header = message.header();
+    std::string out;
+    appendPad(out, indent);
+    out += kindTag(header.getMessageKind());
+    out += header.getMessageTypeId();
+    if (isListMessage(message)) {
+        const int32_t count = message.getSubMessageCount();
+        out += '(';
+        out += std::to_string(count);
+        out += ")=[";
+        out += kLineEnd;
+        for (int32_t i = 0; i < count; ++i) {
+            appendPad(out, indent);
+            out += "    [";
+            out += std::to_string(i);
+            out += ']';
+            RefCountedPtr<VodavoZeverMessage> sub = message.getSubMessage(i);
+            if (!sub) {
+                out += "=null";
+            } else {
+                out += sub->header().getMessageTypeId();
+                out += '=';
+                appendRecord(out, indent + 1, *sub);
+            }
+            out += kLineEnd;
+        }
+        appendPad(out, indent);
+        out += ']';
+    } else {
+        out += "=<";
+        out += kLineEnd;
+        appendPad(out, indent);
+        out += "header=";
+        appendRecord(out, indent, header);
+        out += kLineEnd;
+        appendPad(out, indent);
+        out += "body=";
+        appendRecord(out, indent, message);
+        out += kLineEnd;
+        appendPad(out, indent);
+        out += '>';
+    }
+    out += kLineEnd;
+    return out;
+}
+
+std::string VodavoZeverUtil::dumpRecordField(int indent, const RecordData& record) {
+    std::string out;
+    appendRecord(out, indent, record);
+    return out;
+}
+
+std::string VodavoZeverUtil::dumpOneField(int indent, const FieldValue& value) {
+    std::string out;
+    appendField(out, indent, value);
+    return out;
 }
 
 }  // namespace kxl

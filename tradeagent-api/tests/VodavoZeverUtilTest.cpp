@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 
+#include "tradeagent-api/JsonMessageParser.h"
+#include "tradeagent-api/JsonUtil.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/NumberData.h"
+#include "tradeagent-api/SimpleObjectCache.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverUtil.h"
@@ -173,6 +177,50 @@ TEST(VodavoZeverUtil, DumpOfNestedValuesAndListMessages) {
               "    }\r\n"
               "    [1]=null\r\n"
               "]\r\n");
+}
+
+// Guards the dump that cost the cube of the nesting depth: a reply of 1 KB holding 511 nested
+// lists (the deepest the JSON reader takes) kept the UI thread for seconds at verbose level 3.
+// The dump is a megabyte of text, as its indentation grows with the depth; it is built in
+// time in proportion to that text.
+TEST(VodavoZeverUtil, DumpOfDeeplyNestedListsIsTheSameTextWithoutTheCubicCost) {
+    const int depth = JsonUtil::MAX_NESTING_DEPTH - 1;
+    const std::string reply =
+        "{\"rates\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    SimpleObjectCache cache{SimpleObjectCache::defaultRawDataConverter()};
+    JsonMessageParser parser(&cache);
+    RefCountedPtr<MappedMessage> message =
+        parser.parseJsonMessage(reply.data(), reply.size(), 0, nullptr);
+    ASSERT_TRUE(message);
+    message->header().setMessageKind(MESSAGE_REPLY);
+    message->header().setMessageTypeId("price/GetLatestPrice");
+
+    // List k (1 for the outermost, whose element type the reader names after its field) stands
+    // at indentation level k and holds list k + 1 as its element [0], one level deeper; the
+    // innermost is empty.
+    const auto spaces = [](int level) { return std::string(4 * level, ' '); };
+    std::string lists;
+    for (int k = 1; k < depth; ++k) {
+        lists += std::string(k == 1 ? "List(1)<rates>=[\r\n" : "List(1)<>=[\r\n") + spaces(k + 1) +
+                 "[0]=";
+    }
+    lists += "List(0)<>=[\r\n" + spaces(depth) + "]";
+    for (int k = depth - 1; k >= 1; --k) {
+        lists += "\r\n" + spaces(k) + "]";
+    }
+    const std::string expected =
+        "[reply]price/GetLatestPrice=<\r\nheader={\r\n}\r\nbody={\r\n"
+        "    rates=" +
+        lists + "\r\n}\r\n>\r\n";
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::string dump = Util::dumpMessage(0, *message);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(dump.size(), expected.size());
+    EXPECT_TRUE(dump == expected) << dump.substr(0, 200);
+    // Some milliseconds for the megabyte; the cubic build took seconds.
+    EXPECT_LT(took, std::chrono::milliseconds(500))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
 TEST(VodavoZeverConstants, Texts) {
