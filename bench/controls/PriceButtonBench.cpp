@@ -1,14 +1,13 @@
 // A live price button repainted 1,000 times with a changing price (its three parts, rise and fall
 // colours, frame and face) through CKXButton::Draw on a 120 x 48 image, against bare QPainter
 // drawing the same face, frame and three texts at the same places with fonts resolved once. Both
-// sides draw on the same image, allocated and touched first, and are warmed up before timing.
-// Prints the medians of 7 runs and their ratio (ours over QPainter's; the goal is at most 1.5).
+// sides draw on the same image, allocated and touched first. After a warm-up round they run
+// interleaved round by round; prints min, median and max of each and the ratio of the medians
+// (ours over QPainter's; the goal is at most 1.5).
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +16,7 @@
 
 #include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/ControlMessages.h"
-#include "MedianMs.h"
+#include "Rounds.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/PainterContext.h"
@@ -64,13 +63,13 @@ int main(int argc, char** argv) {
     button.SetRealEffectType(1);
     SendToWidget(&button, kSetFontMessage, font.handle(), SetFontLParam(false, 2));
 
-    const double ours = MedianMs(kRuns, [&] {
+    const auto ours = [&] {
         for (const std::string& price : prices) {
             button.SetBidAsk(price);
             PainterContext dc(image);
             button.Draw(dc);
         }
-    });
+    };
 
     // The reference: the same face, frame and parts with fonts resolved once.
     LogicalFont smallLogical = font.logical();
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
     const QColor face = Q(ThemeManager()->GetColor(11));
     const QColor frame = Q(ThemeManager()->GetColor(238));
     const QColor rise = Q(ThemeManager()->GetColor(24));
-    const double reference = MedianMs(kRuns, [&] {
+    const auto reference = [&] {
         for (const std::string& price : prices) {
             const QString text = QString::fromStdString(price);
             const QString head = text.left(text.size() - 3);
@@ -109,8 +108,13 @@ int main(int argc, char** argv) {
             p.drawText(QRect(x0 - 2, 0, wh, 36), Qt::AlignRight | Qt::AlignBottom, head);
             p.drawText(QRect(x0 + wh - 1 + wb, 0, 120, 36), Qt::AlignLeft | Qt::AlignBottom, tail);
         }
-    });
-    std::printf("price button: %d repaints, ours %.2f ms, QPainter %.2f ms, ratio %.2f\n",
-                kRepaints, ours, reference, ours / reference);
+    };
+    kxbench::Rounds rounds("price button, " + std::to_string(kRepaints) + " repaints", "ms", 1e3);
+    rounds.add("ours", kxbench::Timed(1, ours));
+    rounds.add("QPainter", kxbench::Timed(1, reference));
+    rounds.run(kRuns);
+    rounds.print();
+    const double ratio = rounds.printRatio("ours", "QPainter");
+    std::printf("  goal: at most 1.5 -> %s\n", ratio <= 1.5 ? "met" : "NOT met");
     return 0;
 }

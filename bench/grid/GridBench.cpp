@@ -1,6 +1,7 @@
 // The grid against QTableView over QStandardItemModel: fill, one full paint and 100 highlight
-// repaints, medians of several runs after a warm-up, both sides in one process with the same
-// allocator settings. Prints each median and the ratio ours / QTableView.
+// repaints, both sides in one process with the same allocator settings, interleaved step by step
+// in every run after a warm-up run. Prints min, median and max of each side and the ratio of the
+// medians ours / QTableView.
 
 #include <QApplication>
 #include <QHeaderView>
@@ -8,7 +9,6 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "KXGridEx/CKXGrid.h"
+#include "Rounds.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ constexpr int kCols = 26;
 constexpr int kRuns = 7;
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 std::string ValueOf(int row, int col) {
     return std::to_string(100000 + row * 37 + col) + "." + std::to_string((row + col) % 100);
@@ -162,10 +158,14 @@ int main(int argc, char** argv) {
             refPaint.push_back(rp), ourHigh.push_back(oh), refHigh.push_back(rh);
         }
     }
+    std::printf("%d runs, interleaved (ours, QTableView, ...):\n", kRuns);
     const auto print = [](const char* what, const std::vector<double>& o,
                           const std::vector<double>& r) {
-        std::printf("%-22s ours %9.3f ms  QTableView %9.3f ms  ratio %.2fx\n", what, Median(o),
-                    Median(r), Median(o) / Median(r));
+        std::printf("%s:\n", what);
+        kxbench::Rounds::PrintSpread("ours", kxbench::SpreadOf(o), 1, "ms", 10);
+        kxbench::Rounds::PrintSpread("QTableView", kxbench::SpreadOf(r), 1, "ms", 10);
+        std::printf("  ratio of medians ours/QTableView: %.3f\n",
+                    kxbench::SpreadOf(o).median / kxbench::SpreadOf(r).median);
     };
     print("fill 52,000 cells", ourFill, refFill);
     print("full paint 1280x800", ourPaint, refPaint);

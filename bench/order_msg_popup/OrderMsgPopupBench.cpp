@@ -1,7 +1,8 @@
 // 10,000 order messages added to the order-message pop-up (each inserted at the top of its list,
 // as the pop-up shows the newest first) against appending the same 10,000 rows at the bottom of
-// a plain grid with the same two columns, in one run. Medians of 5 runs after a warm-up; the
-// daily log is not written (no user is logged in), so both sides do grid work only.
+// a plain grid with the same two columns, in one run, interleaved round by round after a warm-up
+// round; min, median and max of each and the ratio of the medians are printed. The daily log is
+// not written (no user is logged in), so both sides do grid work only.
 //
 // Goal: inserting at the top costs no more than a small factor over appending.
 
@@ -16,6 +17,7 @@
 
 #include "KXBizManager/COrderContractDlg.h"
 #include "KXGridEx/CKXGrid.h"
+#include "Rounds.h"
 
 namespace {
 
@@ -23,11 +25,6 @@ constexpr int kMessages = 10000;
 constexpr int kRuns = 5;
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 GridEnvironment Environment() {
     GridEnvironment env;
@@ -92,18 +89,12 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     const GridEnvironment env = Environment();
     const std::vector<tagOrderMsgInfo> messages = Messages();
-    std::vector<double> popup, append;
-    for (int run = 0; run <= kRuns; ++run) {  // run 0 warms up
-        const double p = PopupRun(env, messages);
-        const double a = AppendRun(env, messages);
-        if (run > 0) {
-            popup.push_back(p);
-            append.push_back(a);
-        }
-    }
-    std::printf(
-        "10,000 messages: pop-up (top insert) %9.3f ms  plain grid (append) %9.3f ms  "
-        "ratio %.2fx\n",
-        Median(popup), Median(append), Median(popup) / Median(append));
+    // The runs time themselves in milliseconds; the rounds keep seconds.
+    kxbench::Rounds rounds("10,000 messages", "ms", 1e3);
+    rounds.add("pop-up (top insert)", [&] { return PopupRun(env, messages) / 1e3; });
+    rounds.add("plain grid (append)", [&] { return AppendRun(env, messages) / 1e3; });
+    rounds.run(kRuns);
+    rounds.print();
+    rounds.printRatio("pop-up (top insert)", "plain grid (append)");
     return 0;
 }
