@@ -168,12 +168,15 @@ Result<std::string> ReadFileLimited(const std::string& path, std::size_t maxByte
     if (::fstat(fd.get(), &info) != 0)
         return ErrnoError("cannot examine " + path);
     if (!S_ISREG(info.st_mode)) {
-        return Error{path + (S_ISDIR(info.st_mode) ? " is a folder" : " is not a regular file") +
-                     ", not a file that can be read"};
+        const bool folder = S_ISDIR(info.st_mode);
+        return Error{path + (folder ? " is a folder" : " is not a regular file") +
+                         ", not a file that can be read",
+                     folder ? EISDIR : EINVAL};
     }
     const auto tooLarge = [&](const std::string& size) {
         return Error{path + " holds " + size + " bytes, more than the " + std::to_string(maxBytes) +
-                     "-byte limit for this file"};
+                         "-byte limit for this file",
+                     EFBIG};
     };
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         return tooLarge(std::to_string(info.st_size));

@@ -111,9 +111,9 @@ TEST(FilesTest, ReadFileLimitedReadsOnlyRegularFilesWithinTheLimit) {
         {"exactly the limit", fileWith("0123456789"), 10, std::string("0123456789")},
         {"binary bytes", fileWith(std::string("a\0b\r\n\xff", 6)), 6,
          std::string("a\0b\r\n\xff", 6)},
-        {"one byte over the limit", fileWith("0123456789A"), 10, std::nullopt, 0,
+        {"one byte over the limit", fileWith("0123456789A"), 10, std::nullopt, EFBIG,
          "holds 11 bytes, more than the 10-byte limit"},
-        {"a folder", [](const auto& dir) { return dir.path(); }, 100, std::nullopt, 0,
+        {"a folder", [](const auto& dir) { return dir.path(); }, 100, std::nullopt, EISDIR,
          "is a folder"},
         // A FIFO without a writer would block an open or read for ever; it is refused at once.
         {"a FIFO",
@@ -121,10 +121,10 @@ TEST(FilesTest, ReadFileLimitedReadsOnlyRegularFilesWithinTheLimit) {
              ::mkfifo(dir.file("pipe").c_str(), 0600);
              return dir.file("pipe");
          },
-         100, std::nullopt, 0, "is not a regular file"},
+         100, std::nullopt, EINVAL, "is not a regular file"},
         // A /proc file reports size 0 but holds more: the read itself must stop at the limit.
         {"a file larger than its reported size", [](const auto&) { return "/proc/self/status"; },
-         16, std::nullopt, 0, "more than the 16-byte limit"},
+         16, std::nullopt, EFBIG, "more than the 16-byte limit"},
         {"unreadable",
          [](const auto& dir) {
              kxtest::WriteFile(dir.file("secret"), "x");

@@ -10,9 +10,11 @@
 //   at any step leaves the old file exactly as it was, or the new one complete, never a mix;
 //   the temporary file is removed on every failure.
 //
-// Errors name the path and the cause; a failed system call keeps its errno in Error::code
-// (ENOENT for a missing file). Plain POSIX, no Qt; any thread. Two writers of one path race as
-// rename does: the last rename wins, and each reader sees one whole version.
+// Errors name the path and the cause, and Error::code classifies them: a failed system call's
+// errno (ENOENT for a missing file, EACCES), EISDIR for a folder, EINVAL for another kind of
+// file that is not a regular one, EFBIG for a file over the reader's limit. Plain POSIX, no Qt; any
+// thread. Two writers of one path race as rename does: the last rename wins, and each reader sees
+// one whole version.
 
 #include <cstddef>
 #include <functional>
@@ -33,8 +35,8 @@ inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{4} << 20;
 inline constexpr std::size_t kMaxDataFileBytes = std::size_t{64} << 20;
 
 // The whole content of the regular file at path, when it holds at most maxBytes bytes. Fails
-// when the file is missing (code ENOENT) or unreadable, is not a regular file, or is larger
-// than maxBytes (the error names both sizes).
+// when the file is missing (code ENOENT) or unreadable, is not a regular file (EISDIR, EINVAL),
+// or is larger than maxBytes (EFBIG; the error names both sizes).
 Result<std::string> ReadFileLimited(const std::string& path, std::size_t maxBytes);
 
 // Who may read a file written by WriteFileAtomically.

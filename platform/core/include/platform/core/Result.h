@@ -30,7 +30,10 @@ namespace platform {
 
 struct Error {
     std::string message;  // what failed, naming the file, the limit or the value
-    int code = 0;         // errno of the failed system call; 0 when no system call failed
+    // An errno value that classifies the failure: the failed system call's own, or the one that
+    // names the refused case (EISDIR for a folder where a file was wanted, for example); 0 when
+    // none fits.
+    int code = 0;
 
     // The same error with context in front: "<context>: <message>".
     Error Within(std::string_view context) const {
