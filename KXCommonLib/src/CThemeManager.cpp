@@ -1,24 +1,12 @@
 #include "KXCommonLib/CThemeManager.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "KXCommonLib/KXCommonUtil.h"
+#include "platform/core/Files.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return text.str();
-}
 
 // An unreadable data file is told with an OK box; made inside a paint, the box comes after it.
 void ReportOpenError(std::string_view fileName) {
@@ -34,7 +22,8 @@ CThemeManager::CThemeManager(std::string appPath) : appPath_(std::move(appPath))
 }
 
 void CThemeManager::ReadColorInfo() {
-    const std::optional<std::string> text = ReadWholeFile(appPath_ + "/Data/ColorInfo.dat");
+    const platform::Result<std::string> text =
+        platform::ReadFileLimited(appPath_ + "/Data/ColorInfo.dat", platform::kMaxDataFileBytes);
     if (!text) {
         ReportOpenError("ColorInfo.dat");
         return;
@@ -43,7 +32,8 @@ void CThemeManager::ReadColorInfo() {
 }
 
 void CThemeManager::ReadImageInfo(int32_t theme) {
-    const std::optional<std::string> text = ReadWholeFile(appPath_ + "/Data/ImageInfo.dat");
+    const platform::Result<std::string> text =
+        platform::ReadFileLimited(appPath_ + "/Data/ImageInfo.dat", platform::kMaxDataFileBytes);
     if (!text) {
         ReportOpenError("ImageInfo.dat");
         return;

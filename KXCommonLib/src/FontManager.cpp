@@ -1,9 +1,7 @@
 #include "KXCommonLib/FontManager.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "KXCommonLib/KXCommonUtil.h"
+#include "platform/core/Files.h"
 #include "platform/ui/LogicalFont.h"
 #include "platform/ui/MessageBox.h"
 
@@ -27,16 +25,12 @@ CFontManager::CFontManager(const std::string& fontInfoPath,
 }
 
 bool CFontManager::ReadFontInfo(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const platform::Result<std::string> text =
+        platform::ReadFileLimited(path, platform::kMaxDataFileBytes);
+    if (!text) {
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        return false;
-    }
-    for (const FontInfoLine& line : ParseFontInfo(text.str())) {
+    for (const FontInfoLine& line : ParseFontInfo(*text)) {
         m_regularFonts.push_back(MakeFontData(line, false));
         m_boldFonts.push_back(MakeFontData(line, true));
     }

@@ -1,9 +1,7 @@
 #include "KXCommonLib/CMenuManager.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/AppPath.h"
+#include "platform/core/Files.h"
 
 namespace {
 
@@ -31,16 +29,12 @@ CMenuManager::CMenuManager(std::string appPath)
     : menuFilePath_(platform::JoinPath(appPath, platform::kDataFolder, "Menu.dat")) {}
 
 int CMenuManager::LoadMenuFile() {
-    std::ifstream file(menuFilePath_, std::ios::binary);
-    if (!file) {
+    const platform::Result<std::string> content =
+        platform::ReadFileLimited(menuFilePath_, platform::kMaxDataFileBytes);
+    if (!content) {
         return false;
     }
-    std::stringstream content;
-    content << file.rdbuf();
-    if (file.bad()) {
-        return false;
-    }
-    ForEachLine(content.view(), [this](std::string_view line) {
+    ForEachLine(*content, [this](std::string_view line) {
         auto record = std::make_unique<tagMENU_INFO>(ParseMenuLine(line));
         byNumber_.insert_or_assign(record->menuNo, record.get());
         records_.push_back(std::move(record));
