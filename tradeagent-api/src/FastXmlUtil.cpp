@@ -1,13 +1,10 @@
 #include "tradeagent-api/FastXmlUtil.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
-#include <sys/stat.h>
-
+#include "platform/core/Files.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/FastXmlParser.h"
 #include "tradeagent-api/StringUtil.h"
@@ -38,10 +35,6 @@ void setFileError(ErrorInfo* error, int code, const std::string& path) {
     error->setErrorCode(code);
     error->setErrorMessage(std::to_string(code) + ": " + std::strerror(code) + "(" + path + ")");
 }
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
@@ -102,43 +95,15 @@ RefCountedPtr<XmlElement> FastXmlUtil::getFirstSubElementWithPathV(const XmlElem
 
 RefCountedPtr<XmlDocument> FastXmlUtil::parseXmlFile(const std::string& path, FastXmlParser* parser,
                                                      ErrorInfo* error) {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        setFileError(error, errno, path);
+    // Only a regular file is read (a folder gives EISDIR, another kind EINVAL), and only up to
+    // the size of a data file, so a damaged path cannot make the parser take unbounded memory.
+    const platform::Result<std::string> data =
+        platform::ReadFileLimited(path, platform::kMaxDataFileBytes);
+    if (!data) {
+        setFileError(error, data.error().code != 0 ? data.error().code : EIO, path);
         return nullptr;
     }
-    // Only a regular file has a size to read: a directory opens, but reports a bogus size.
-    struct stat status {};
-    int statusError = 0;
-    if (fstat(fileno(file.get()), &status) != 0) {
-        statusError = errno;
-    } else if (S_ISDIR(status.st_mode)) {
-        statusError = EISDIR;
-    } else if (!S_ISREG(status.st_mode)) {
-        statusError = EINVAL;
-    }
-    if (statusError != 0) {
-        setFileError(error, statusError, path);
-        return nullptr;
-    }
-    long size = -1;
-    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-        size = std::ftell(file.get());
-    }
-    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        setFileError(error, errno, path);
-        return nullptr;
-    }
-    std::vector<char> data(static_cast<size_t>(size) + 1, '\0');
-    const size_t read = std::fread(data.data(), 1, static_cast<size_t>(size), file.get());
-    if (read != static_cast<size_t>(size)) {
-        // A short read is a failure: parsing a truncated document would report a misleading
-        // XML error, or none at all.
-        setFileError(error, std::ferror(file.get()) ? errno : EIO, path);
-        return nullptr;
-    }
-    file.reset();
-    if (!parser->parseChunk(data.data(), read, error)) {
+    if (!parser->parseChunk(data->data(), data->size(), error)) {
         return nullptr;
     }
     return parser->finishParsing(error);

@@ -2,20 +2,18 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
+#include <string_view>
 
 #include "platform/core/AppPath.h"
+#include "platform/core/Files.h"
 
 namespace kxl {
 
 namespace {
 
+// The document replaces a file of that name whole, so a failed write never leaves half a PDF.
 bool writeFile(const std::string& path, const char* bytes, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
+    return platform::WriteFileAtomically(path, std::string_view(bytes, size)).ok();
 }
 
 bool exists(const std::string& path) {

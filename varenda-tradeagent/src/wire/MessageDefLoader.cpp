@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "common/StdioFile.h"
+#include "platform/core/Files.h"
 #include "tradeagent-api/DataTypeDef.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/FieldDefImpl.h"
@@ -275,38 +275,21 @@ void setDefinitionFileError(ErrorInfo* error, int code) {
     error->setErrorMessage(std::strerror(code));
 }
 
-// Reads the whole file; false with the error filled.
+// Reads the whole file (a data file at most); false with the error filled.
 bool readWholeFile(const char* path, std::vector<char>& buffer, ErrorInfo* error) {
-    StdioFile file(std::fopen(path, "rb"));
-    if (!file) {
-        setDefinitionFileError(error, errno);
+    const platform::Result<std::string> text =
+        platform::ReadFileLimited(path, platform::kMaxDataFileBytes);
+    if (!text) {
+        setDefinitionFileError(error, text.error().code != 0 ? text.error().code : EIO);
         return false;
     }
-    errno = 0;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-        setDefinitionFileError(error, errno);
+    if (text->empty()) {
+        setDefinitionError(
+            error, VodavoZeverConstants::ERR_InvalidMessageData,
+            formatText("message definition file %s is empty or could not be read whole", path));
         return false;
     }
-    const long size = std::ftell(file.get());
-    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        setDefinitionFileError(error, errno);
-        return false;
-    }
-    buffer.assign(static_cast<std::size_t>(size) + 1, '\0');
-    const std::size_t read =
-        std::fread(buffer.data(), 1, static_cast<std::size_t>(size), file.get());
-    if (size == 0 || read != static_cast<std::size_t>(size)) {
-        if (errno != 0) {
-            setDefinitionFileError(error, errno);
-        } else {
-            setDefinitionError(error, VodavoZeverConstants::ERR_InvalidMessageData,
-                               formatText("message definition file %s is empty or could not be "
-                                          "read whole",
-                                          path));
-        }
-        return false;
-    }
-    buffer.resize(static_cast<std::size_t>(size));
+    buffer.assign(text->begin(), text->end());
     return true;
 }
 
