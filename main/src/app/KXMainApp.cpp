@@ -3,7 +3,6 @@
 #include <QStandardPaths>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "KXBizManager/CAccountInfo.h"
@@ -20,6 +19,7 @@
 #include "frame/MainFrame.h"
 #include "frame/ShellMessages.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/ui/MessageBox.h"
@@ -48,20 +48,11 @@ std::string QuotedExecPath(const std::string& path) {
 
 bool WriteDesktopEntry(const fs::path& file) {
     const std::string folder = platform::GetAppPath();
-    const fs::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << "[Desktop Entry]\nType=Application\nName=クオルヴェクスZentiq\nExec="
-            << QuotedExecPath(platform::JoinPath(folder, kProgramFileName)) << "\nPath=" << folder
-            << "\nTerminal=false\n";
-        if (!out.flush())
-            return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, file, error);
-    return !error;
+    const std::string entry =
+        "[Desktop Entry]\nType=Application\nName=クオルヴェクスZentiq\nExec=" +
+        QuotedExecPath(platform::JoinPath(folder, kProgramFileName)) + "\nPath=" + folder +
+        "\nTerminal=false\n";
+    return platform::WriteFileAtomically(file.string(), entry).ok();
 }
 
 }  // namespace

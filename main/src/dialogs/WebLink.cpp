@@ -1,7 +1,9 @@
 #include "dialogs/WebLink.h"
 
 #include <QDesktopServices>
-#include <fstream>
+#include <string_view>
+
+#include "platform/core/Files.h"
 
 namespace {
 
@@ -38,13 +40,18 @@ ScopedWebLinkOpener::~ScopedWebLinkOpener() {
 
 bool ReadNoticeText(const std::string& path, std::string& text) {
     text.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const platform::Result<std::string> contents =
+        platform::ReadFileLimited(path, platform::kMaxSettingsFileBytes);
+    if (!contents)
         return false;
-    std::string line;
-    while (std::getline(in, line)) {
+    // Every line, the last one too, ends in CR LF, whatever it ended in in the file.
+    std::string_view rest = *contents;
+    while (!rest.empty()) {
+        const std::size_t newline = rest.find('\n');
+        std::string_view line = rest.substr(0, newline);
+        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         text += line;
         text += "\r\n";
     }

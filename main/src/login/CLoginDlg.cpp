@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <fstream>
 
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/ReplyStatus.h"
@@ -22,6 +21,7 @@
 #include "login/LoginInputCheck.h"
 #include "login/SavedPasswordStore.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FontCache.h"
@@ -221,15 +221,12 @@ void CLoginDlg::LoadPanel(CHtmlCtrl* panel, const char* key) {
     if (name.empty() || !platform::IsSafePathComponent(name)) {
         return;
     }
-    std::ifstream in(DataPath(name), std::ios::binary);
-    std::string html(kPanelFileMaxBytes + 1, '\0');
-    in.read(html.data(), static_cast<std::streamsize>(html.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got == 0 || got > kPanelFileMaxBytes) {
+    const platform::Result<std::string> html =
+        platform::ReadFileLimited(DataPath(name), kPanelFileMaxBytes);
+    if (!html || html->empty()) {
         return;
     }
-    html.resize(got);
-    panel->SetHTML(html);
+    panel->SetHTML(*html);
 }
 
 bool CLoginDlg::InitDialog() {

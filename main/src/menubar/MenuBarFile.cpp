@@ -1,11 +1,9 @@
 #include "menubar/MenuBarFile.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "KXCommonLib/KXCommonUtil.h"
 #include "KXCommonLib/ScreenLayout.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/Files.h"
 
 namespace {
 
@@ -64,12 +62,11 @@ std::string FormatMenuBars(const MenuBarList& bars) {
 }
 
 MenuBarList LoadMenuBarFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const platform::Result<std::string> contents =
+        platform::ReadFileLimited(path, platform::kMaxSettingsFileBytes);
+    if (!contents)
         return {};
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return ParseMenuBars(contents.str());
+    return ParseMenuBars(*contents);
 }
 
 bool SaveMenuBarFile(const std::string& path, const MenuBarList& bars, std::string* error) {

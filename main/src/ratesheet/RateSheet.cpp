@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "dde/CKXDDEServer.h"
+#include "platform/core/Files.h"
 
 namespace {
 
@@ -120,14 +121,13 @@ std::string RateSheetNumberFormat(const RateSheetItem& item) {
     return hasDecimals ? "0." + item.decimals : std::string();
 }
 
-bool WriteRateSheet(const std::string& path, const RateSheetInput& input, std::string* error) {
-    const std::string temporary = path + ".tmp";
-    lxw_workbook* workbook = workbook_new(temporary.c_str());
+namespace {
+
+// Writes the workbook to file, which libxlsxwriter opens by its name.
+platform::Result<void> WriteWorkbook(const std::string& file, const RateSheetInput& input) {
+    lxw_workbook* workbook = workbook_new(file.c_str());
     if (workbook == nullptr) {
-        if (error != nullptr) {
-            *error = "cannot create " + temporary;
-        }
-        return false;
+        return platform::Error{"cannot create " + file};
     }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     Formats formats(workbook);
@@ -192,19 +192,18 @@ bool WriteRateSheet(const std::string& path, const RateSheetInput& input, std::s
     // A failure among the rows ends the writing; what was written is kept.
     const lxw_error closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR) {
-        std::remove(temporary.c_str());
-        if (error != nullptr) {
-            *error = std::string("cannot write ") + temporary + ": " + lxw_strerror(closed);
-        }
-        return false;
+        return platform::Error{std::string("cannot write ") + file + ": " + lxw_strerror(closed)};
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int code = errno;
-        std::remove(temporary.c_str());
-        if (error != nullptr) {
-            *error = "cannot rename " + temporary + " to " + path + ": " + std::strerror(code);
-        }
-        return false;
+    return {};
+}
+
+}  // namespace
+
+bool WriteRateSheet(const std::string& path, const RateSheetInput& input, std::string* error) {
+    const platform::Result<void> written = platform::WriteFileAtomicallyWith(
+        path, [&input](const std::string& temporary) { return WriteWorkbook(temporary, input); });
+    if (!written && error != nullptr) {
+        *error = written.error().message;
     }
-    return true;
+    return written.ok();
 }

@@ -1,21 +1,15 @@
 #include "toolbar/LayoutLists.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "KXCommonLib/KXCommonUtil.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 
 namespace {
 
+// The file's text; empty when it cannot be read.
 std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {};
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
+    return platform::ReadFileLimited(path, platform::kMaxSettingsFileBytes).value_or({});
 }
 
 template <class Action>
