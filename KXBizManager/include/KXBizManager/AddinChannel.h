@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -254,6 +255,8 @@ private:
     std::unique_ptr<platform::MessageWindow> timerWindow_;
     bool watching_ = false;
     bool delivering_ = false;
+    // Notices sent without waiting whose answers are still to come.
+    std::set<uint64_t> noticeCalls_;
     // The record publish() counts the windows of.
     const RssRealPriceRecord* counting_ = nullptr;
     std::size_t counted_ = 0;

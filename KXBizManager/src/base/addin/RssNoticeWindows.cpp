@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "KXBizManager/AddinChannel.h"
 
@@ -49,6 +50,9 @@ RssNoticeWindows::~RssNoticeWindows() {
             if (reader.call != 0) {
                 channel_->forgetAsync(reader.call);
             }
+        }
+        for (const uint64_t call : noticeCalls_) {
+            channel_->forgetAsync(call);
         }
     }
 }
@@ -102,15 +106,20 @@ std::size_t RssNoticeWindows::notify(uint32_t wParam, platform::LParam lParam, D
         }
         // Nothing rides on this notice but the notice itself: nobody waits for the answer,
         // which only tells whether the window is still there.
+        auto call = std::make_shared<uint64_t>(0);
         const platform::IpcAsyncSend sent =
             channel_->sendAsync(window, WM_RSS_NOTICE, wParam, lParam,
-                                [this, window](const platform::IpcSendResult& result) {
+                                [this, window, call](const platform::IpcSendResult& result) {
+                                    noticeCalls_.erase(*call);
                                     if (IsGone(result.status)) {
                                         remove(window);
                                     }
                                 });
         if (IsGone(sent.status)) {
             dead.push_back(window);
+        } else if (sent.status == platform::IpcSendStatus::Answered) {
+            *call = sent.call;
+            noticeCalls_.insert(sent.call);
         }
         reached += sent.status == platform::IpcSendStatus::Answered ? 1 : 0;
     }
