@@ -42,6 +42,10 @@ inline constexpr std::uintptr_t RSS_FRONT_DATE_TIMER_ID = 5002;
 inline constexpr std::chrono::milliseconds kRssFrontDatePeriod{1'800'000};
 // How long a reply (WM_RSS_REPLY) waits for the add-in's window to take it.
 inline constexpr std::chrono::milliseconds kRssReplySendLimit{2000};
+// A window that did not take a reply within the limit is sent no reply for this long: its
+// replies are dropped (the add-in's own time limit answers its requests), so a stuck add-in
+// holds the UI thread at most kRssReplySendLimit in each such period, however much it asked.
+inline constexpr std::chrono::milliseconds kRssStuckWindowPause{10'000};
 
 class CCommManager : public CVodavoZeverWnd, public kxl::ChartListener, private IRssBrokerPort {
 public:
@@ -76,6 +80,8 @@ public:
     platform::ProcessWindowHandle BrokerWindow() const;
     const RssNoticeWindows* NoticeWindows() const { return m_pWindows.get(); }
     const RssDispatchBroker* Dispatch() const { return m_pDispatch.get(); }
+    // Replies dropped because their window had not taken an earlier one.
+    std::size_t DroppedReplies() const { return m_nDroppedReplies; }
     platform::WindowHandle GetOwnWindowHandle() const override { return m_Window.handle(); }
 
     // --- bridge overrides ---
@@ -145,6 +151,9 @@ private:
     std::unique_ptr<RssDispatchBroker> m_pDispatch;
     std::map<uint64_t, Collected> m_Collected;
     std::multiset<void*> m_WaitContexts;
+    // Windows that did not take a reply, until when their replies are dropped.
+    std::map<platform::ProcessWindowHandle, std::chrono::steady_clock::time_point> m_StuckUntil;
+    std::size_t m_nDroppedReplies = 0;
     _tag_Response_Data_Info m_ReplyHead{};  // the head of the reply being routed
     bool m_bLinksSubscribed = false;
     bool m_bDestroyed = false;

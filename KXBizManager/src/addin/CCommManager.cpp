@@ -334,15 +334,31 @@ void CCommManager::deliverReply(platform::ProcessWindowHandle window, uint32_t s
     if (!m_pChannel) {
         return;
     }
+    const auto now = std::chrono::steady_clock::now();
+    const auto stuck = m_StuckUntil.find(window);
+    if (stuck != m_StuckUntil.end()) {
+        if (now < stuck->second) {
+            ++m_nDroppedReplies;
+            return;
+        }
+        m_StuckUntil.erase(stuck);
+    }
     // The add-in copies the reply out of the one reply area while it handles WM_RSS_REPLY: a
-    // request it sends meanwhile is served only after that, so its answer cannot overwrite the
-    // reply before the add-in has read it.
+    // request another window sends meanwhile is served only after that, so its answer cannot
+    // overwrite the reply before the add-in has read it.
     const platform::IpcSendResult result = m_pChannel->send(
         window, WM_RSS_REPLY, sequence, 0, kRssReplySendLimit, platform::IncomingSends::Hold);
     if (result.status != platform::IpcSendStatus::Answered) {
-        std::fprintf(stderr, "add-in broker: the reply %u to window %llx was not taken (%d)\n",
+        std::fprintf(stderr,
+                     "add-in broker: the reply %u to window %llx was not taken (%d); its replies "
+                     "are dropped for %lld ms (%zu dropped so far)\n",
                      sequence, static_cast<unsigned long long>(window),
-                     static_cast<int>(result.status));
+                     static_cast<int>(result.status),
+                     static_cast<long long>(kRssStuckWindowPause.count()), m_nDroppedReplies);
+        if (result.status == platform::IpcSendStatus::TimedOut ||
+            result.status == platform::IpcSendStatus::Busy) {
+            m_StuckUntil[window] = std::chrono::steady_clock::now() + kRssStuckWindowPause;
+        }
     }
 }
 
