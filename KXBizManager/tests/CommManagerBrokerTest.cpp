@@ -256,6 +256,26 @@ TEST_F(CommManagerTest, OrdersArePlacedChangedCancelledAndSettledWithTheirOrderN
     EXPECT_EQ(1u, broker_->Requests("order/DoAllSettlementOrder").size());
 }
 
+// An order the add-in sends before it registered meets the gateway's session error (the
+// add-in's session is not logged in): the add-in is answered "NG" and the user's own session is
+// not ended.
+TEST_F(CommManagerTest, AnOrderBeforeRegistrationIsAnsweredNgAndTheUsersSessionGoesOn) {
+    LoadLists();
+    CommManager();
+    const ClientRun run = RunClient("req 2 hex=" + Hex(Order("USD/JPY", "0", "3", "145.000", "1")) +
+                                    "\n" + "wait replies=1\n");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    auto replies = RepliesBySeq(run);
+    ASSERT_EQ(1u, replies.size()) << run.output;
+    EXPECT_EQ("NG", replies["1"]["status"]);
+    EXPECT_EQ("CG-02001", replies["1"]["code"]);
+    platform::RunEventLoopUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ("", reloginText_) << "the main frame was asked to end the session";
+    EXPECT_EQ(0, reloginPosts_);
+    // The program's own session still answers.
+    EXPECT_TRUE(MasterManager()->RequestGetCurrentFrontDate(false));
+}
+
 // A settle-all through the add-in with the broker's notices held back: the position manager
 // reads the positions again on the good reply.
 TEST_F(CommManagerTest, SettleAllReplyRereadsThePositionsWithoutTheExecutionNotices) {
@@ -537,5 +557,21 @@ TEST_F(CommManagerChartTest, ChartBarsComeFromTheChartServiceInOneReply) {
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), [](auto& a, auto& b) {
         return std::stoull(a) < std::stoull(b);
     })) << fetched;
+}
+// A chart period the chart service does not know is answered "NG" when the request arrives,
+// not after the chart service's time-out, and the next request is served as usual.
+TEST_F(CommManagerChartTest, AnUnknownPeriodIsAnsweredNgWhenItArrives) {
+    CommManager();
+    const auto started = std::chrono::steady_clock::now();
+    const ClientRun run =
+        RunClient("req 29 hex=" + Hex(Chart("USD/JPY", "7M")) + "\n" + "wait replies=1 ms=5000\n" +
+                  "req 29 hex=" + Hex(Chart("USD/JPY", "DY")) + "\n" + "wait replies=2\n");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    auto replies = RepliesBySeq(run);
+    ASSERT_EQ(2u, replies.size()) << run.output;
+    EXPECT_EQ("NG", replies["1"]["status"]);
+    EXPECT_EQ("OK", replies["2"]["status"]);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << run.output;
+    EXPECT_EQ(std::string::npos, kxtest::ReadFile(files_.file("history.jsonl")).find("7M"));
 }
 }  // namespace

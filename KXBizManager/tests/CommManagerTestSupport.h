@@ -251,8 +251,12 @@ protected:
     kxtest::TempDir out_;
     std::unique_ptr<kxtest::SimBrokerInstall> broker_;
     platform::QtMessagePump pump_;
-    platform::MessageWindow mainWindow_{
-        [](platform::Message&) { return platform::MessageResult(0); }};
+    // The main frame's window: counts the re-login messages it is sent.
+    platform::MessageWindow mainWindow_{[this](platform::Message& m) {
+        reloginPosts_ += m.message == platform::kUserMessage + 2636 ? 1 : 0;
+        return platform::MessageResult(0);
+    }};
+    int reloginPosts_ = 0;
     CPriceInfoTable prices_;
     std::string reloginText_;
     int runs_ = 0;
