@@ -153,6 +153,18 @@ TEST_F(OrderMessagePopup, PlacedInTheBottomRightCornerOfTheAvailableArea) {
     EXPECT_EQ(QPoint(1920 - 500, 1080 - 200),
               OrderMsgPopupPosition(QRect(60, 0, 1860, 1080), QSize(500, 200)));
 
+    // Kept inside the area: (frame, where its top-left corner goes).
+    const QRect area1080(0, 0, 1920, 1040);
+    const std::vector<std::pair<QRect, QPoint>> cases{
+        {{1420, 840, 500, 200}, {1420, 840}},  // inside already
+        {{1420, 870, 500, 200}, {1420, 840}},  // framed late: the bottom reached past the area
+        {{1500, 100, 500, 200}, {1420, 100}},  // past the right edge
+        {{-30, -10, 500, 200}, {0, 0}},        // past the left and top edges
+        {{100, 100, 2000, 1200}, {0, 0}},      // larger than the area: the caption stays in
+    };
+    for (const auto& [frame, expected] : cases)
+        EXPECT_EQ(expected, OrderMsgPopupInside(area1080, frame)) << frame.x() << "," << frame.y();
+
     AddOrderMsgData(nullptr, kOrderMsgShow);
     COrderContractDlg* popup = OrderContractDlg();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

@@ -10,8 +10,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <filesystem>
 
 #include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/COrderContractDlg.h"
 #include "KXCommonLib/CDataLinkManager.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
@@ -19,6 +22,7 @@
 #include "dialogs/AboutDlg.h"
 #include "frame/MdiKeyFilter.h"
 #include "frame/ShellMessages.h"
+#include "kxtest/QtLoop.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/ui/MdiChildFrame.h"
@@ -264,6 +268,49 @@ TEST_F(MainFrameTest, LibrariesLoadIndependently) {
     // Loaded once: a second set-up reports the settings library again and keeps the other.
     frame->OnPostStartupSetup();
     EXPECT_TRUE(frame->HasBusinessLibrary());
+}
+
+// Guards against the order-message pop-up opening partly below the screen and falling behind
+// the main window: chosen from the menu, it shows wholly inside the work area of its screen (also
+// after it was left partly outside it), above the main window, which owns it.
+TEST_F(MainFrameTest, OrderMessagePopUpShowsInsideTheWorkAreaAboveTheMainWindow) {
+    namespace fs = std::filesystem;
+    const fs::path business = fs::path(platform::GetAppPath()) / CMainFrame::kBusinessLibraryFile;
+    fs::remove(business);
+    fs::create_symlink(fs::path(KX_DIST_DIR) / CMainFrame::kBusinessLibraryFile, business);
+    frame->OnPostStartupSetup();
+    fs::remove(business);
+    ASSERT_TRUE(frame->HasBusinessLibrary());
+    QAction* show = nullptr;
+    for (QAction* menu : frame->menuBar()->actions())
+        if (menu->menu())
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == "注文通知")
+                    show = item;
+    ASSERT_NE(nullptr, show);
+
+    show->trigger();
+    COrderContractDlg* popup = OrderContractDlg();
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return popup->isVisible(); }, 2000));
+    const QRect area = popup->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(popup->frameGeometry()))
+        << "frame " << popup->frameGeometry().y() << "+" << popup->frameGeometry().height();
+    ASSERT_NE(nullptr, popup->windowHandle());
+    // A tool window that belongs to the main window: window managers keep it above its owner.
+    EXPECT_EQ(Qt::Tool, popup->windowType());
+    EXPECT_EQ(frame->windowHandle(), popup->windowHandle()->transientParent());
+
+    // Left partly below the work area (as a window manager may put it when it frames the
+    // window after it was placed), it comes back inside when it is shown again.
+    popup->move(popup->x(), area.bottom() - 40);
+    kxtest::PumpUntil([] { return false; }, 50);
+    show->trigger();
+    kxtest::PumpUntil([] { return false; }, 50);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(area.contains(popup->frameGeometry()))
+        << "frame " << popup->frameGeometry().y() << "+" << popup->frameGeometry().height();
+    DeleteOrderMsgDlg();
 }
 
 // Not a check: draws the frame with screens in both themes for a person to look at

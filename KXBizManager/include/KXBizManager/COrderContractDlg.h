@@ -4,9 +4,9 @@
 //
 // The main program reaches it by name through the C exports of OrderMsgPopup.h (dlsym on this
 // library); the screens call AddOrderMsgDataFromScreen there. The pop-up is made by the first
-// message or show request, owned by the main window, and placed with its bottom-right corner in
-// the bottom-right corner of the screen's available area (the desktop without the taskbar or
-// panels).
+// message or show request, owned by the main window (a tool window, kept above it), placed with
+// its bottom-right corner in the bottom-right corner of the screen's available area (the desktop
+// without the taskbar or panels), and kept wholly inside that area whenever it is shown.
 //
 // Rows: the grid starts with five empty rows filled from the top; from the sixth message on it
 // grows by one row per message. A row is as high as its message needs at the message column's
@@ -17,6 +17,7 @@
 //
 // UI thread only.
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -38,6 +39,9 @@ inline constexpr int32_t kOrderMsgInitRows = 5;
 
 // The top-left corner that puts a window of frameSize into the bottom-right corner of area.
 QPoint OrderMsgPopupPosition(const QRect& area, const QSize& frameSize);
+// The top-left corner nearest to frame's that keeps frame inside area (its top-left corner inside
+// when it is larger than the area).
+QPoint OrderMsgPopupInside(const QRect& area, const QRect& frame);
 
 class COrderContractDlg : public platform::ui::TemplateDialog {
 public:
@@ -62,18 +66,28 @@ public:
     // The small window icon from <app>/Image/varenda.ico (none when the file is missing).
     void CreateAfter();
 
+    // Moves the pop-up, its frame included, wholly inside the available area of its screen (the
+    // desktop without taskbars and panels). Run when it is placed and shown, and again when the
+    // window manager's frame around it turns out other than it was when placed.
+    void KeepInsideWorkArea();
+
     int32_t m_nScrollWidth = 18;  // room kept for the vertical scroll bar
 
 protected:
     void onInitDialog() override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The frame's width at each side of the client area (all 0 before it is framed).
+    QMargins FrameMargins() const;
+
     void FitColumns();
     // Body rows first to last fitted to their messages (at least the design's row height).
     void FitRowHeights(int32_t first, int32_t last);
 
     CKXGrid* m_grid = nullptr;  // owned by the dialog (a child widget)
+    QMargins m_placedMargins;   // the frame's margins when last kept inside the work area
 };
 
 // The pop-up, or null when there is none.

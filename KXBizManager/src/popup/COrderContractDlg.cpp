@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMoveEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -99,6 +100,7 @@ void PlaceBottomRight(COrderContractDlg& dialog) {
     // The native window gives the frame its border, so the frame's outer size is known.
     dialog.winId();
     dialog.move(OrderMsgPopupPosition(screen->availableGeometry(), dialog.frameGeometry().size()));
+    dialog.KeepInsideWorkArea();
 }
 
 void ApplyShowCommand(COrderContractDlg& dialog, int32_t showCommand) {
@@ -106,6 +108,8 @@ void ApplyShowCommand(COrderContractDlg& dialog, int32_t showCommand) {
         dialog.hide();
     } else if (showCommand == kOrderMsgShow) {
         dialog.show();
+        dialog.KeepInsideWorkArea();
+        dialog.raise();
     }
 }
 
@@ -135,10 +139,20 @@ QPoint OrderMsgPopupPosition(const QRect& area, const QSize& frameSize) {
             area.y() + area.height() - frameSize.height()};
 }
 
+QPoint OrderMsgPopupInside(const QRect& area, const QRect& frame) {
+    // Past the right or bottom edge it moves back; past the left or top edge, or larger than the
+    // area, its top-left corner (and so the caption) stays inside.
+    const int x = std::max(area.x(), std::min(frame.x(), area.x() + area.width() - frame.width()));
+    const int y =
+        std::max(area.y(), std::min(frame.y(), area.y() + area.height() - frame.height()));
+    return {x, y};
+}
+
 COrderContractDlg::COrderContractDlg(QWidget* parent, const GridEnvironment* environment)
     : TemplateDialog(OrderContractTemplate(), parent, GridFactory(environment)) {
-    // A modeless tool window of the main window: caption, system menu and sizing border.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A modeless window owned by the main window: caption, system menu and sizing border. As a
+    // tool window it is kept above its owner, so a click on the main window does not bury it.
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setModal(false);
     setSizeGripEnabled(false);
@@ -246,8 +260,43 @@ void COrderContractDlg::ClearAllMsgData() {
     m_grid->redraw();
 }
 
+void COrderContractDlg::KeepInsideWorkArea() {
+    QScreen* area = screen();
+    if (area == nullptr) {
+        area = QGuiApplication::primaryScreen();
+    }
+    if (area == nullptr) {
+        return;
+    }
+    const QRect frame = frameGeometry();
+    m_placedMargins = FrameMargins();
+    const QPoint inside = OrderMsgPopupInside(area->availableGeometry(), frame);
+    if (inside != frame.topLeft()) {
+        move(inside);
+    }
+}
+
+QMargins COrderContractDlg::FrameMargins() const {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+void COrderContractDlg::moveEvent(QMoveEvent* event) {
+    TemplateDialog::moveEvent(event);
+    // The window manager frames the window only after it is shown: the frame it adds was not
+    // known when the pop-up was placed, and may reach past the work area.
+    if (isVisible() && FrameMargins() != m_placedMargins) {
+        KeepInsideWorkArea();
+    }
+}
+
 void COrderContractDlg::resizeEvent(QResizeEvent* event) {
     TemplateDialog::resizeEvent(event);
+    if (isVisible() && FrameMargins() != m_placedMargins) {
+        KeepInsideWorkArea();
+    }
     FitColumns();
     // The message column's new width wraps the messages onto more or fewer lines.
     if (m_grid != nullptr) {
