@@ -16,6 +16,7 @@
 #include "KXCommonLib/CKXStatic.h"
 #include "KXCommonLib/CKXTabCtrl.h"
 #include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/FontManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "MainFrameTestSupport.h"
 #include "kxtest/FakeMasterData.h"
@@ -298,6 +299,72 @@ TEST_F(ToolbarForm, PriceNoticesMoveTheSummaryWhileSubscribed) {
     EXPECT_EQ("-19,950 円", Value(CMainDlg::kIdTotalPL));
     form->SubscribePrices(false);
     EXPECT_FALSE(form->IsPriceSubscribed());
+    const_cast<PagedListLoader&>(positions->MarginLoader()).SetInit(false);
+    status = {};
+}
+
+// Guards against the summary's labels and amounts being cut ("ロスカット基..."): at every font
+// size the user can choose, each label and each amount shows whole, and no text runs into the
+// one beside it or into "更新".
+TEST_F(ToolbarForm, SummaryTextsShowWholeInEveryFontSize) {
+    CPositionManager* positions = PositionManager();
+    const_cast<PagedListLoader&>(positions->MarginLoader()).SetInit(true);
+    CShokokinJyokyoData& status = *positions->GetShokokinJyokyoData();
+    status = {};
+    // Amounts of a large account, negative where the form colours them.
+    status.receivedMargin = "1234567890";
+    status.effectiveMargin = "1234567890";
+    status.marginBuyingPower = "-1234567890";
+    status.positionRequiredMargin = "123456789";
+    status.withdrawalLimit = "1234567890";
+    status.unsettledPL = "-1234567890";
+    const int entries = FontManager()->GetCount();
+    ASSERT_GE(entries, 2);
+    const int chosen = FontManager()->GetCurFontIndex();
+    const std::vector<std::pair<int32_t, int32_t>> columns{
+        {1003, CMainDlg::kIdEffectiveRatio},  {1004, CMainDlg::kIdLossCutRate},
+        {1009, CMainDlg::kIdReceivedMargin},  {1010, CMainDlg::kIdLossCutAmount},
+        {1017, CMainDlg::kIdEffectiveMargin}, {1018, CMainDlg::kIdBuyingPower},
+        {1021, CMainDlg::kIdTotalPL},         {1022, CMainDlg::kIdWithdrawable}};
+    for (int entry = 0; entry < entries; ++entry) {
+        FontManager()->ChangeFont(entry);
+        form.reset();
+        host.reset();
+        MakeForm();
+        form->Account().SetLossCut(1.2345, true, "100");
+        form->ShowSummary();
+        const auto control = [&](int32_t id) {
+            return dynamic_cast<CKXStatic*>(platform::ui::ChildWindowById(form.get(), id));
+        };
+        // A static finds out at its paint whether its text is cut, and then offers the whole
+        // text as its tooltip.
+        for (const auto& [labelId, valueId] : columns)
+            for (int32_t id : {labelId, valueId})
+                if (CKXStatic* text = control(id))
+                    text->EnableFullTextTooltip(1);
+        form->grab();
+        for (const auto& [labelId, valueId] : columns) {
+            CKXStatic* label = control(labelId);
+            CKXStatic* value = control(valueId);
+            ASSERT_TRUE(label && value) << labelId;
+            EXPECT_TRUE(label->toolTip().isEmpty())
+                << "font " << entry << ": label cut: " << label->GetWindowText();
+            EXPECT_TRUE(value->toolTip().isEmpty())
+                << "font " << entry << ": amount cut: " << value->GetWindowText();
+            EXPECT_LE(label->geometry().right(), value->geometry().left()) << entry << labelId;
+        }
+        // Columns in a row never overlap, and "更新" comes after the last one.
+        QWidget* refresh = platform::ui::ChildWindowById(form.get(), CMainDlg::kIdRefreshButton);
+        for (std::size_t i = 0; i + 2 < columns.size(); ++i)
+            EXPECT_LT(control(columns[i].second)->geometry().right(),
+                      control(columns[i + 2].first)->geometry().left())
+                << entry << " column " << i;
+        for (std::size_t i = columns.size() - 2; i < columns.size(); ++i)
+            EXPECT_LT(control(columns[i].second)->geometry().right(), refresh->x()) << entry;
+        QWidget* logo = platform::ui::ChildWindowById(form.get(), CMainDlg::kIdLogoButton);
+        EXPECT_LE(refresh->geometry().right(), logo->x()) << entry;
+    }
+    FontManager()->ChangeFont(chosen);
     const_cast<PagedListLoader&>(positions->MarginLoader()).SetInit(false);
     status = {};
 }

@@ -28,6 +28,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
+#include "toolbar/SummaryLayout.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
@@ -83,6 +84,12 @@ constexpr int32_t kLabelWidth = 86;
 constexpr int32_t kValueOffset = 88;
 constexpr int32_t kValueWidth = 96;
 constexpr int32_t kFieldHeight = 15;
+// The summary has two rows: fields i and i + 1 of kSummaryFields share a column.
+constexpr std::size_t kSummaryRows = 2;
+// What a static keeps free around its text: its border and its text margin, both sides.
+constexpr int32_t kStaticTextInset = 2 * (1 + 4);
+// The widest amount the summary is laid out for (hundreds of billions of yen, negative).
+constexpr const char* kWidestAmount = "-999,999,999,999 円";
 
 DialogTemplate MainDlgTemplate() {
     DialogTemplate t;
@@ -253,7 +260,7 @@ void CMainDlg::SetUpControls() {
     if (QWidget* logo = ChildWindowById(this, kIdLogoButton))
         logo->move(kLogoX, kLogoY);
     ChangeFontForCtrl();
-    PlaceLogo();
+    LayoutSummary();
 }
 
 // --- commands -----------------------------------------------------------------------------------
@@ -428,6 +435,7 @@ void CMainDlg::BuildMenuBarButtons(int32_t index) {
         x += width + 2;
     }
     ChangeFontForCtrl();
+    LayoutSummary();
     LayoutOverflow();
 }
 
@@ -549,6 +557,39 @@ void CMainDlg::resizeEvent(QResizeEvent* event) {
         m_pTabCtrl->setGeometry(m_pTabCtrl->x(), height() - kTabHeight, width(), kTabHeight);
     if (!m_barButtons.empty())
         LayoutOverflow();
+    PlaceLogo();
+}
+
+void CMainDlg::LayoutSummary() {
+    const Font* font = FontManager()->GetFontObject(GetFontEntry());
+    const QFontMetrics metrics(font ? ResolveFont(font->logical()).font : this->font());
+    const auto needed = [&](const char* text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text)) + kStaticTextInset;
+    };
+    std::vector<SummaryColumn> columns;
+    std::vector<int32_t> labelNeeds;
+    for (std::size_t first = 0; first < std::size(kSummaryFields); first += kSummaryRows) {
+        QWidget* label = ChildWindowById(this, kSummaryFields[first].labelId);
+        QWidget* value = ChildWindowById(this, kSummaryFields[first].valueId);
+        if (!label || !value)
+            return;
+        columns.push_back({label->x(), label->width(), value->x(), value->width()});
+        int32_t need = 0;
+        for (std::size_t row = first; row < first + kSummaryRows; ++row)
+            need = std::max(need, needed(kSummaryFields[row].text));
+        labelNeeds.push_back(need);
+    }
+    const int32_t shift = FitSummaryColumns(columns, labelNeeds, needed(kWidestAmount));
+    for (std::size_t i = 0; i < std::size(kSummaryFields); ++i) {
+        const SummaryColumn& column = columns[i / kSummaryRows];
+        QWidget* label = ChildWindowById(this, kSummaryFields[i].labelId);
+        QWidget* value = ChildWindowById(this, kSummaryFields[i].valueId);
+        label->setGeometry(column.labelX, label->y(), column.labelWidth, label->height());
+        value->setGeometry(column.valueX, value->y(), column.valueWidth, value->height());
+    }
+    // "更新" keeps its distance to the last column; the logo follows it.
+    if (QWidget* refresh = ChildWindowById(this, kIdRefreshButton))
+        refresh->move(refresh->x() + shift, refresh->y());
     PlaceLogo();
 }
 

@@ -161,6 +161,9 @@ private:
     void CopyMarginFromManager();
     void CopyPositionsFromManager();
     void RemoveBarButtons();
+    // Widens the summary's columns to the texts in the form's font and moves "更新" and the logo
+    // after them; run after every ChangeFontForCtrl, which puts the controls back on the template.
+    void LayoutSummary();
     void PlaceLogo();
     void SetValue(int32_t id, const std::string& text);
     void SetAmountColor(int32_t id, bool negative);
