@@ -1,14 +1,13 @@
 // A limit order placed from the order entry screen, from the simulated confirm click (skip
 // confirmation on) until the broker's answer is back at the screen, against the bridge sending
 // the identical message itself and waiting for the same answer. Both go to the simulated broker
-// over the same agent and connection in one run; the difference of the medians is the time the
-// screen adds (reading the form, the order record, the checks, the request built from the
-// record). Prints both medians and that difference.
+// over the same agent and connection in one run, interleaved order by order after a warm-up order
+// of each; the difference of the medians is the time the screen adds (reading the form, the order
+// record, the checks, the request built from the record). Prints min, median and max of both,
+// the ratio of the medians and that difference.
 //
 // The bridge spaces requests of one path 600 ms apart, so every timed order is followed, outside
 // the timing, by the pacing period running out.
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,7 +26,7 @@
 #include "KXBizManager/RateFormat.h"
 #include "KXCommonLib/CRequestTimerEventWnd.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
-#include "MedianReporter.h"
+#include "Rounds.h"
 #include "Scr2001Form.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
@@ -102,7 +101,6 @@ void WaitOutPacing() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
     kxtest::TempDir app;
     kxtest::SimBrokerInstall broker(
         app,
@@ -200,40 +198,17 @@ int main(int argc, char** argv) {
         WaitOutPacing();
         return seconds;
     };
-    // Warm-up: both paths once.
-    screenOnce();
-    directOnce();
-    handOffs.clear();
-
-    const int iterations =
+    const int orders =
         std::getenv("KX_ORDER_ITERATIONS") ? std::atoi(std::getenv("KX_ORDER_ITERATIONS")) : 8;
-    benchmark::RegisterBenchmark("ScreenConfirmToAnswer",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state)
-                                         state.SetIterationTime(screenOnce());
-                                 })
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(iterations)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("DirectSendToAnswer",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state)
-                                         state.SetIterationTime(directOnce());
-                                 })
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(iterations)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMicrosecond);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double screen = reporter.medians["ScreenConfirmToAnswer"];
-    const double directMedian = reporter.medians["DirectSendToAnswer"];
-    std::printf("screen %.0f us, direct %.0f us: the screen adds %.0f us (ratio %.2f)\n", screen,
-                directMedian, screen - directMedian,
-                directMedian > 0 ? screen / directMedian : 0.0);
+    kxbench::Rounds rounds("one limit order, click (or send) to the broker's answer", "us", 1e6);
+    rounds.add("screen", screenOnce);
+    rounds.add("direct", directOnce);
+    rounds.run(orders);
+    handOffs.erase(handOffs.begin());  // the warm-up order's
+    rounds.print();
+    rounds.printRatio("screen", "direct");
+    std::printf("  the screen adds %.0f us (difference of the medians)\n",
+                (rounds.median("screen") - rounds.median("direct")) * 1e6);
     std::sort(handOffs.begin(), handOffs.end());
     if (!handOffs.empty())
         std::printf(

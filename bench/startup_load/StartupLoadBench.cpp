@@ -3,14 +3,15 @@
 // simulated broker, and, as the reference, one libcurl easy handle POSTing the same request
 // bodies one after another to the same broker over one reused connection with the same
 // certificate authority. The bodies are the ones the broker recorded during a warm-up load,
-// encoded again by the broker's own wire codec. Prints the median time per start-up of each and
-// their ratio.
+// encoded again by the broker's own wire codec. The two run interleaved round by round after a
+// warm-up round; prints min, median and max of the time per start-up of each and the ratio of the
+// medians.
 
-#include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,7 +28,7 @@
 #include "KXCommonLib/CRequestTimerEventWnd.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "KXCommonLib/KXScreenMessages.h"
-#include "MedianReporter.h"
+#include "Rounds.h"
 #include "frame/ShellMessages.h"
 #include "kxtest/PythonRunner.h"
 #include "kxtest/SimBroker.h"
@@ -193,7 +194,6 @@ private:
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
     kxtest::TempDir app;
@@ -256,43 +256,28 @@ int main(int argc, char** argv) {
 
     // The broker stops by itself after a minute: keep the whole run well inside it (each timed
     // load is followed by the pacing period, about 0.75 s).
-    const int iterations =
-        std::getenv("KX_STARTUP_ITERATIONS") ? std::atoi(std::getenv("KX_STARTUP_ITERATIONS")) : 6;
-    benchmark::RegisterBenchmark("StartupLoad",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         loadOnce();
-                                         state.PauseTiming();
-                                         waitOutPacing();
-                                         state.ResumeTiming();
-                                     }
-                                 })
-        ->Iterations(iterations)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CurlSameRequests",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state)
-                                         if (!curl.SendAll(&failure))
-                                             Fail("curl: " + failure);
-                                 })
-        ->Iterations(20)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    const double ours = reporter.medians["StartupLoad"];
-    const double reference = reporter.medians["CurlSameRequests"];
-    if (ours > 0 && reference > 0)
-        std::printf(
-            "\nstart-up load: %.2f ms per start-up, curl with the same %zu requests: "
-            "%.2f ms; ratio (ours / curl): %.2f\n",
-            ours, curl.count(), reference, ours / reference);
+    const int loads =
+        std::getenv("KX_STARTUP_ITERATIONS") ? std::atoi(std::getenv("KX_STARTUP_ITERATIONS")) : 2;
+    constexpr int kCurlPasses = 10;
+    kxbench::Rounds rounds("time per start-up", "ms", 1e3);
+    rounds.add("start-up load", [&] {
+        double seconds = 0;
+        for (int i = 0; i < loads; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            loadOnce();
+            seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            waitOutPacing();
+        }
+        return seconds / loads;
+    });
+    rounds.add("curl, same requests", kxbench::Timed(kCurlPasses, [&] {
+                   if (!curl.SendAll(&failure))
+                       Fail("curl: " + failure);
+               }));
+    rounds.run(7);
+    rounds.print();
+    rounds.printRatio("start-up load", "curl, same requests");
 
     QCoreApplication::processEvents();
     DestroyPositionManager();
