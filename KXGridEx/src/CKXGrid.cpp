@@ -1,6 +1,5 @@
 #include "KXGridEx/CKXGrid.h"
 
-#include <strings.h>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "GridCellComposer.h"
 #include "GridHighlightTracker.h"
 #include "GridRadioPictures.h"
 #include "KXCommonLib/CThemeManager.h"
@@ -36,11 +36,6 @@ platform::WindowHandle g_mainWindow = 0;
 platform::WParam MakeLong(int32_t low, int32_t high) {
     return (static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16);
 }
-
-constexpr int32_t kAttrInfoRow = 1;  // the edit cell's record: sub-row
-constexpr int32_t kAttrTextMark = 2;
-constexpr int32_t kAttrBackMark = 3;
-constexpr int32_t kAttrInfoCol = 4;  // the edit cell's record: column
 
 // The activation flags that let a click start editing.
 constexpr uint32_t kActivateOnAnyClick =
@@ -97,6 +92,8 @@ CKXGrid::CKXGrid(QWidget* parent, GridEnvironment environment)
     m_binding = std::make_unique<platform::ui::MessageWindowBinding>(
         this,
         [this](platform::Message& m) { return HandleMessage(m.message, m.wParam, m.lParam); });
+    m_composer = std::make_unique<GridCellComposer>(
+        m_desc, [this](int index) { return Color(index); }, [this] { return GridFont(); });
     m_highlights = std::make_unique<GridHighlightTracker>(
         handle(), std::chrono::milliseconds(kHighlightMilliseconds),
         [this](int32_t row, int32_t col) {
@@ -185,10 +182,6 @@ tagGridStyleInfo& CKXGrid::GetGridStyleInfo(bool reset) {
 
 // --- Applying descriptions ------------------------------------------------------------------
 
-CellStyle CKXGrid::ColorStyle(int textIndex, int backIndex) const {
-    return GridColorStyle([this](int index) { return Color(index); }, textIndex, backIndex);
-}
-
 Border CKXGrid::BorderOf(int style, int colorIndex) const {
     return Border{style, Color(colorIndex)};
 }
@@ -254,10 +247,7 @@ tagGridCtrlInfo* CKXGrid::GetGridCellCtrlInfo(int32_t row, int32_t col) {
 // --- Data -----------------------------------------------------------------------------------
 
 std::string CKXGrid::CellValueAt(int32_t row, int32_t col) const {
-    if (const auto covering = core().coveredCells(row, col)) {
-        row = covering->top;
-    }
-    return core().value(row, col);
+    return GridCellComposer::ValueAt(core(), row, col);
 }
 
 void CKXGrid::WriteStyle(int32_t row, int32_t col, const CellStyle& style) {
@@ -328,37 +318,13 @@ void CKXGrid::StartHighlight(int32_t row, int32_t col, const HighlightColors& co
     if (row > core().rowCount() || col > core().colCount()) {
         return;
     }
-    CellStyle s;
-    if (colors.textColor != -1) {
-        s.textColor = Color(colors.textColor);
-        s.setUserAttribute(kAttrTextMark, "1");
-    }
-    if (colors.backColor != -1) {
-        s.backColor = Color(colors.backColor);
-        s.setUserAttribute(kAttrBackMark, "1");
-    }
-    WriteStyle(row, col, s);
+    WriteStyle(row, col, m_composer->HighlightStyle(colors));
     redrawRange(GridRange::cell(row, col));
     m_highlights->Start(row, col);
 }
 
 void CKXGrid::RestoreNormalColors(int32_t row, int32_t col) {
-    CellStyle s;
-    if (!IsList()) {
-        if (const tagGridTableCellInfo* cell = m_desc.table.At(row - 1, col - 1)) {
-            s = ColorStyle(cell->nTextColor, cell->nBackColor);
-        }
-    } else if (m_desc.style.bBlockColor) {
-        const int64_t block = (row - m_desc.headerRows) / m_desc.BlockHeight();
-        const tagGridBlockColors& set =
-            block % 2 == 0 ? m_desc.style.evenBlock : m_desc.style.oddBlock;
-        s = ColorStyle(set.nTextColor, set.nBackColor);
-    } else if (const tagGridBaseCellInfo* cell = m_desc.body.At(InfoRowOf(row), col - 1)) {
-        s = ColorStyle(cell->nTextColor, cell->nBackColor);
-    }
-    s.setUserAttribute(kAttrTextMark, "0");
-    s.setUserAttribute(kAttrBackMark, "0");
-    WriteStyle(row, col, s);
+    WriteStyle(row, col, m_composer->NormalColors(row, col));
     redrawRange(GridRange::cell(row, col));
 }
 
@@ -704,7 +670,8 @@ void CKXGrid::RedrawBlockColor() {
         const tagGridBlockColors& set =
             visible % 2 == 0 ? m_desc.style.evenBlock : m_desc.style.oddBlock;
         const auto last = static_cast<int32_t>(std::min<int64_t>(top + B - 1, core.rowCount()));
-        core.storeStyleRange({first, 1, last, cols}, ColorStyle(set.nTextColor, set.nBackColor));
+        core.storeStyleRange({first, 1, last, cols},
+                             m_composer->Colors(set.nTextColor, set.nBackColor));
         ++visible;
     }
     redraw();
@@ -731,57 +698,7 @@ void CKXGrid::SetSelectionNone() {
 // --- Composition and drawing ----------------------------------------------------------------
 
 CellStyle CKXGrid::composeStyle(const platform::grid::GridCore& core, int32_t row, int32_t col) {
-    CellStyle style = core.composedStyle(row, col);
-    const bool marked =
-        style.userAttribute(kAttrTextMark) == "1" || style.userAttribute(kAttrBackMark) == "1";
-    const tagGridBaseCellInfo* cell = nullptr;
-    int32_t refRow = 0;
-    if (row > 0 && col > 0) {
-        if (!IsList()) {
-            cell = m_desc.table.At(row - 1, col - 1);
-            refRow = cell ? cell->nRefRow + row - 1 : 0;
-        } else if (row >= m_desc.headerRows) {
-            cell = m_desc.body.At(InfoRowOf(row), col - 1);
-            refRow = cell ? cell->nRefRow + row - m_desc.headerRows : 0;
-        }
-    }
-    bool selected = false;
-    if (core.isSelected(row, col) && row >= m_desc.headerRows) {
-        selected = true;
-        const auto covering = core.coveredCells(row, col);
-        const int32_t height = covering ? covering->bottom - covering->top + 1 : 1;
-        if (height <= SubRows() && !marked) {
-            style.textColor = Color(m_desc.style.nSelTextColor);
-            style.backColor = Color(m_desc.style.nSelBackColor);
-        }
-    }
-    if (!cell) {
-        return style;
-    }
-    const auto referenceValue = [&] {
-        return CellValueAt(m_desc.headerRows + refRow, 1 + cell->nRefCol);
-    };
-    if (cell->bFormat) {
-        style.value = FormatDisplayValue(*cell, style.valueOr());
-    }
-    if (!marked && !selected && cell->nCompareMode != 0 && col - 1 == cell->nCompareCol) {
-        const ValueColor vc = ValueColorOf(*cell, col - 1, core.value(row, col), referenceValue());
-        if (vc.target == ValueColorTarget::Text) {
-            style.textColor = Color(vc.colorIndex);
-        } else if (vc.target == ValueColorTarget::Back) {
-            style.backColor = Color(vc.colorIndex);
-        }
-    }
-    if (cell->nBold != 0) {
-        const std::string ref = referenceValue();
-        if (ref == "1" || ref == "0") {
-            const platform::ui::LogicalFont font = GridFont();
-            style.fontFace = font.face;
-            style.fontHeight = font.height;
-            style.fontWeight = ref == "1" ? cell->nBold : 0;
-        }
-    }
-    return style;
+    return m_composer->Compose(core, row, col);
 }
 
 void CKXGrid::DrawBitmapButton(platform::ui::DrawingContext& dc, int32_t row, int32_t col,
@@ -937,17 +854,8 @@ void CKXGrid::drawCell(platform::ui::DrawingContext& dc, int32_t row, int32_t co
             break;
     }
     // A conditional button shows only while its reference cell holds the condition text.
-    if (IsList() && row >= m_desc.headerRows && control != platform::grid::kControlStatic) {
-        const tagGridBaseCellInfo* cell = m_desc.body.At(InfoRowOf(row), col - 1);
-        if (cell && cell->ctrl.bCondition &&
-            (cell->wControl == 52515 || cell->wControl == 52516 || cell->wControl == 52523 ||
-             cell->wControl == 52524 || cell->wControl == kControlBitmapButton ||
-             cell->wControl == kControlRadioButton)) {
-            const std::string ref = CellValueAt(row + cell->ctrl.nRefRow, 1 + cell->ctrl.nRefCol);
-            if (strcasecmp(ref.c_str(), cell->ctrl.szCondition.c_str()) != 0) {
-                dc.fillRect(rect, style.backColor.value_or(platform::ui::Rgb(255, 255, 255)));
-            }
-        }
+    if (m_composer->HidesControl(core(), row, col, control)) {
+        dc.fillRect(rect, style.backColor.value_or(platform::ui::Rgb(255, 255, 255)));
     }
 }
 
@@ -1433,8 +1341,8 @@ bool CKXGrid::ActivateEdit(int32_t row, int32_t col, std::optional<QPoint> point
     }
     int inputKind = 0;
     // The editor finds its record by (sub-row, column), never by an address.
-    const std::string infoRow(style.userAttribute(kAttrInfoRow));
-    const std::string infoCol(style.userAttribute(kAttrInfoCol));
+    const std::string infoRow(style.userAttribute(kGridAttrInfoRow));
+    const std::string infoCol(style.userAttribute(kGridAttrInfoCol));
     const tagGridBaseCellInfo* cell =
         IsList() ? m_desc.body.At(std::atoi(infoRow.c_str()), std::atoi(infoCol.c_str()))
                  : static_cast<const tagGridBaseCellInfo*>(

@@ -47,6 +47,7 @@
 namespace platform::ui {
 class MessageWindowBinding;
 }
+class GridCellComposer;
 class GridHighlightTracker;
 
 inline constexpr uint32_t kGridButtonClicked = 0x0400 + 3000;
@@ -275,7 +276,6 @@ private:
     double Rate() const;
     platform::ui::ColorRef Color(int index) const;
     platform::ui::LogicalFont GridFont() const;
-    platform::grid::CellStyle ColorStyle(int textIndex, int backIndex) const;
     platform::grid::Border BorderOf(int style, int colorIndex) const;
     std::string CellValueAt(int32_t row, int32_t col) const;  // covered: the range's top row
     void WriteStyle(int32_t row, int32_t col, const platform::grid::CellStyle& style);
@@ -314,6 +314,8 @@ private:
     bool m_bRowSelection = true;
     // The descriptions with the grid's kind and header-row count.
     GridDescriptions m_desc;
+    // What each cell shows, from its stored style and its record.
+    std::unique_ptr<GridCellComposer> m_composer;
     int m_nLastSortRow = -1;
     int m_nLastSortCol = -1;
     ESORT m_lastSortDirection = ESORT_NONE;

@@ -34,6 +34,11 @@
 // The largest row height or column width the set-up gives, in pixels: no window is larger.
 inline constexpr int32_t kMaxCellExtent = 32767;
 
+// The user attributes the set-up writes into an edit cell (control 55001): the sub-row and the
+// column of its record, so the editor finds the record without keeping its address.
+inline constexpr int32_t kGridAttrInfoRow = 1;
+inline constexpr int32_t kGridAttrInfoCol = 4;
+
 // The steps of a set-up. Rows and columns are grid coordinates.
 namespace gridsetup {
 struct RowCount {

@@ -163,6 +163,9 @@ struct tagGridCellsInfo {
         }
         return &ppCells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
     }
+    const Cell* At(int64_t row, int64_t col) const {
+        return const_cast<tagGridCellsInfo*>(this)->At(row, col);
+    }
 };
 
 using tagGridBodyInfo = tagGridCellsInfo<tagGridBaseCellInfo>;

@@ -39,10 +39,6 @@ GridRange CoverOf(int64_t row, int64_t col, int coverRows, int coverCols) {
             Coordinate(col + std::max(0, coverCols))};
 }
 
-// The edit cell's record: sub-row and column, so the editor never keeps a record's address.
-constexpr int32_t kAttrInfoRow = 1;
-constexpr int32_t kAttrInfoCol = 4;
-
 // The control ids of the grid library that SetControlType knows beyond the kit's own.
 constexpr uint16_t kBitmapButton = 55000;
 constexpr uint16_t kBorderEdit = 55001;
@@ -178,8 +174,8 @@ void GridDescriptionApplier::ControlType(const tagGridBaseCellInfo& cell, int32_
             s.maxLength = cell.wMaxLength;
             const int32_t infoRow =
                 GridDescriptions::InfoRowOf(desc_.IsList(), headerRows, desc_.SubRows(), row);
-            s.setUserAttribute(kAttrInfoRow, std::to_string(infoRow));
-            s.setUserAttribute(kAttrInfoCol, std::to_string(col - 1));
+            s.setUserAttribute(kGridAttrInfoRow, std::to_string(infoRow));
+            s.setUserAttribute(kGridAttrInfoCol, std::to_string(col - 1));
             break;
         }
         case 20131:

@@ -1,0 +1,144 @@
+#include "GridCellComposer.h"
+
+#include <strings.h>
+#include <utility>
+
+using platform::grid::CellStyle;
+
+namespace {
+
+constexpr int32_t kAttrTextMark = 2;  // "1" while a highlight colours the text
+constexpr int32_t kAttrBackMark = 3;  // "1" while a highlight colours the background
+
+// The controls that show only while their reference cell holds the condition text.
+bool IsConditionalControl(uint16_t control) {
+    switch (control) {
+        case 52515:  // radio buttons
+        case 52516:
+        case 52523:  // check boxes
+        case 52524:
+        case 55000:  // bitmap button
+        case 55002:  // the grid's own radio buttons
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+GridCellComposer::GridCellComposer(const GridDescriptions& descriptions, GridColorOf color,
+                                   GridFontOf gridFont)
+    : desc_(descriptions), color_(std::move(color)), gridFont_(std::move(gridFont)) {}
+
+std::string GridCellComposer::ValueAt(const platform::grid::GridCore& core, int32_t row,
+                                      int32_t col) {
+    if (const auto covering = core.coveredCells(row, col)) {
+        row = covering->top;
+    }
+    return core.value(row, col);
+}
+
+CellStyle GridCellComposer::Colors(int textIndex, int backIndex) const {
+    return GridColorStyle(color_, textIndex, backIndex);
+}
+
+CellStyle GridCellComposer::Compose(const platform::grid::GridCore& core, int32_t row,
+                                    int32_t col) const {
+    CellStyle style = core.composedStyle(row, col);
+    const bool marked =
+        style.userAttribute(kAttrTextMark) == "1" || style.userAttribute(kAttrBackMark) == "1";
+    const tagGridBaseCellInfo* cell = nullptr;
+    int32_t refRow = 0;
+    if (row > 0 && col > 0) {
+        if (!desc_.IsList()) {
+            cell = desc_.table.At(row - 1, col - 1);
+            refRow = cell ? cell->nRefRow + row - 1 : 0;
+        } else if (row >= desc_.headerRows) {
+            cell = desc_.CellInfo(row, col);
+            refRow = cell ? cell->nRefRow + row - desc_.headerRows : 0;
+        }
+    }
+    bool selected = false;
+    if (core.isSelected(row, col) && row >= desc_.headerRows) {
+        selected = true;
+        const auto covering = core.coveredCells(row, col);
+        const int32_t height = covering ? covering->bottom - covering->top + 1 : 1;
+        if (height <= desc_.SubRows() && !marked) {
+            style.textColor = color_(desc_.style.nSelTextColor);
+            style.backColor = color_(desc_.style.nSelBackColor);
+        }
+    }
+    if (!cell) {
+        return style;
+    }
+    const auto referenceValue = [&] {
+        return ValueAt(core, desc_.headerRows + refRow, 1 + cell->nRefCol);
+    };
+    if (cell->bFormat) {
+        style.value = FormatDisplayValue(*cell, style.valueOr());
+    }
+    if (!marked && !selected && cell->nCompareMode != 0 && col - 1 == cell->nCompareCol) {
+        const ValueColor vc = ValueColorOf(*cell, col - 1, core.value(row, col), referenceValue());
+        if (vc.target == ValueColorTarget::Text) {
+            style.textColor = color_(vc.colorIndex);
+        } else if (vc.target == ValueColorTarget::Back) {
+            style.backColor = color_(vc.colorIndex);
+        }
+    }
+    if (cell->nBold != 0) {
+        const std::string ref = referenceValue();
+        if (ref == "1" || ref == "0") {
+            const platform::ui::LogicalFont font = gridFont_();
+            style.fontFace = font.face;
+            style.fontHeight = font.height;
+            style.fontWeight = ref == "1" ? cell->nBold : 0;
+        }
+    }
+    return style;
+}
+
+CellStyle GridCellComposer::HighlightStyle(const HighlightColors& colors) const {
+    CellStyle s;
+    if (colors.textColor != -1) {
+        s.textColor = color_(colors.textColor);
+        s.setUserAttribute(kAttrTextMark, "1");
+    }
+    if (colors.backColor != -1) {
+        s.backColor = color_(colors.backColor);
+        s.setUserAttribute(kAttrBackMark, "1");
+    }
+    return s;
+}
+
+CellStyle GridCellComposer::NormalColors(int32_t row, int32_t col) const {
+    CellStyle s;
+    if (!desc_.IsList()) {
+        if (const tagGridTableCellInfo* cell = desc_.table.At(row - 1, col - 1)) {
+            s = Colors(cell->nTextColor, cell->nBackColor);
+        }
+    } else if (desc_.style.bBlockColor) {
+        const int64_t block = (row - desc_.headerRows) / desc_.BlockHeight();
+        const tagGridBlockColors& set =
+            block % 2 == 0 ? desc_.style.evenBlock : desc_.style.oddBlock;
+        s = Colors(set.nTextColor, set.nBackColor);
+    } else if (const tagGridBaseCellInfo* cell = desc_.CellInfo(row, col)) {
+        s = Colors(cell->nTextColor, cell->nBackColor);
+    }
+    s.setUserAttribute(kAttrTextMark, "0");
+    s.setUserAttribute(kAttrBackMark, "0");
+    return s;
+}
+
+bool GridCellComposer::HidesControl(const platform::grid::GridCore& core, int32_t row, int32_t col,
+                                    uint16_t control) const {
+    if (!desc_.IsList() || row < desc_.headerRows || control == platform::grid::kControlStatic) {
+        return false;
+    }
+    const tagGridBaseCellInfo* cell = desc_.CellInfo(row, col);
+    if (!cell || !cell->ctrl.bCondition || !IsConditionalControl(cell->wControl)) {
+        return false;
+    }
+    const std::string ref = ValueAt(core, row + cell->ctrl.nRefRow, 1 + cell->ctrl.nRefCol);
+    return strcasecmp(ref.c_str(), cell->ctrl.szCondition.c_str()) != 0;
+}
