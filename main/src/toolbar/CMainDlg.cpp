@@ -88,8 +88,8 @@ constexpr int32_t kFieldHeight = 15;
 constexpr std::size_t kSummaryRows = 2;
 // What a static keeps free around its text: its border and its text margin, both sides.
 constexpr int32_t kStaticTextInset = 2 * (1 + 4);
-// The widest amount the summary is laid out for (hundreds of billions of yen, negative).
-constexpr const char* kWidestAmount = "-999,999,999,999 円";
+// The widest amount the summary is laid out for (billions of yen, negative).
+constexpr const char* kWidestAmount = "-9,999,999,999 円";
 
 DialogTemplate MainDlgTemplate() {
     DialogTemplate t;
