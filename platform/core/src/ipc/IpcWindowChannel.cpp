@@ -212,10 +212,10 @@ public:
         // this very send are served (the target has what this process prepared for it in hand);
         // other sends wait in held_.
         if (holding) {
-            holdingCalls_.emplace_back(serial, id);
+            holdingCalls_.emplace_back(processId, id);
         }
         struct LeaveHolding {
-            std::vector<std::pair<uint64_t, uint64_t>>& calls;
+            std::vector<std::pair<uint32_t, uint64_t>>& calls;
             bool holding;
             ~LeaveHolding() {
                 if (holding) {
@@ -446,13 +446,16 @@ private:
         return id;
     }
 
-    // A Send frame to the connection, marked with the send of that process this process's
-    // handler is serving, when there is one (the innermost).
+    // A Send frame to the connection, marked with the send of its process this process's
+    // handler is serving, when there is one (the innermost). Processes are compared, not
+    // connections: two processes that connected to each other at once have two.
     Frame sendFrame(uint64_t serial, uint64_t id, WindowHandle local, uint32_t message,
-                    WParam wParam, LParam lParam) const {
+                    WParam wParam, LParam lParam) {
+        const Connection* connection = find(serial);
+        const uint32_t processId = connection != nullptr ? connection->processId : 0;
         uint32_t within = 0;
         for (auto it = serving_.rbegin(); it != serving_.rend(); ++it) {
-            if (it->first == serial) {
+            if (it->first == processId) {
                 within = static_cast<uint32_t>(it->second);
                 break;
             }
@@ -470,10 +473,10 @@ private:
 
     // True when the frame is a send that a target of one of our holding sends makes from inside
     // that send's handler.
-    bool withinHoldingSend(uint64_t serial, const Frame& frame) const {
+    bool withinHoldingSend(uint32_t processId, const Frame& frame) const {
         return frame.within != 0 &&
                std::any_of(holdingCalls_.begin(), holdingCalls_.end(), [&](const auto& call) {
-                   return call.first == serial &&
+                   return call.first == processId &&
                           static_cast<uint32_t>(call.second) == frame.within;
                });
     }
@@ -638,7 +641,7 @@ private:
                 return;
             }
             case FrameKind::Send:
-                if (holding_ > 0 && !withinHoldingSend(serial, frame)) {
+                if (holding_ > 0 && !withinHoldingSend(from, frame)) {
                     held_.emplace_back(serial, frame);
                 } else {
                     serveSend(serial, frame);
@@ -698,10 +701,11 @@ private:
             reply.code = static_cast<uint16_t>(ReplyCode::NoSuchWindow);
         } else {
             ++depth_;
-            serving_.emplace_back(serial, frame.call);
+            const Connection* connection = find(serial);
+            serving_.emplace_back(connection != nullptr ? connection->processId : 0, frame.call);
             struct Leave {
                 int& depth;
-                std::vector<std::pair<uint64_t, uint64_t>>& serving;
+                std::vector<std::pair<uint32_t, uint64_t>>& serving;
                 ~Leave() {
                     --depth;
                     serving.pop_back();
@@ -837,10 +841,10 @@ private:
     std::deque<std::pair<uint64_t, Frame>> held_;
     // Each connection's posts that wait for the UI queue to hand them to their windows.
     std::map<uint64_t, std::deque<Frame>> posts_;
-    // (connection, call) of the holding sends under way, innermost last.
-    std::vector<std::pair<uint64_t, uint64_t>> holdingCalls_;
-    // (connection, call) of the incoming sends being served, innermost last.
-    std::vector<std::pair<uint64_t, uint64_t>> serving_;
+    // (target process, call) of the holding sends under way, innermost last.
+    std::vector<std::pair<uint32_t, uint64_t>> holdingCalls_;
+    // (sending process, call) of the incoming sends being served, innermost last.
+    std::vector<std::pair<uint32_t, uint64_t>> serving_;
     uint64_t refusedTotal_ = 0;
     uint64_t refusalsUnlogged_ = 0;
     int refusalLines_ = 0;
