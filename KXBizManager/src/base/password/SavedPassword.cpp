@@ -1,17 +1,13 @@
 #include "KXBizManager/SavedPassword.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "platform/core/AppPath.h"
+#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
 
@@ -47,53 +43,12 @@ std::string Rc4(std::string_view key, std::string_view bytes) {
     return out;
 }
 
-std::string ErrnoText(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
-
 // Writes bytes to a fresh 0600 file beside path and renames it over path.
 SavePasswordResult ReplaceFile(const std::string& path, std::string_view bytes) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());  // created with mode 0600
-    if (fd < 0) {
-        return Result(SavePasswordStatus::WriteFailed,
-                      ErrnoText("cannot create a temporary file for " + path));
-    }
-    const auto fail = [&](const std::string& what) {
-        const int saved = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        errno = saved;
-        return Result(SavePasswordStatus::WriteFailed, ErrnoText(what));
-    };
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-        return fail("cannot restrict " + temp);
-    }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return fail("cannot write " + temp);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        return fail("cannot write " + temp);
-    }
-    if (::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return Result(SavePasswordStatus::WriteFailed, ErrnoText("cannot write " + temp));
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return Result(SavePasswordStatus::WriteFailed, ErrnoText("cannot replace " + path));
+    const platform::Result<void> written =
+        platform::WriteFileAtomically(path, bytes, platform::FileAccess::OwnerOnly);
+    if (!written) {
+        return Result(SavePasswordStatus::WriteFailed, written.error().message);
     }
     return Result(SavePasswordStatus::Saved);
 }
