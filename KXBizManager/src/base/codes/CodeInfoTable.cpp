@@ -6,12 +6,12 @@
 const std::string CodeInfoTable::kMissing = "-";
 
 bool CodeInfoTable::Load(const std::string& path) {
-    std::string content;
-    if (!kxbiz::detail::ReadWholeFile(path, content)) {
+    const platform::Result<std::string> content = kxbiz::detail::ReadDataFileText(path);
+    if (!content) {
         Clear();
         return false;
     }
-    Parse(content);
+    Parse(*content);
     return true;
 }
 

@@ -1,28 +1,16 @@
 #include "DataFileText.h"
 
-#include <cstdio>
-#include <memory>
-
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 
 namespace kxbiz::detail {
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    out.clear();
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return false;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        out.append(buffer, got);
-    if (std::ferror(file.get())) {
-        out.clear();
-        return false;
-    }
-    if (out.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        out.erase(0, 3);
-    return true;
+platform::Result<std::string> ReadDataFileText(const std::string& path) {
+    platform::Result<std::string> text =
+        platform::ReadFileLimited(path, platform::kMaxDataFileBytes);
+    if (text && text->compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text->erase(0, 3);
+    return text;
 }
 
 std::size_t Utf8CharOffset(std::string_view text, std::size_t n) {

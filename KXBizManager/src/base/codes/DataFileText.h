@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Result.h"
+
 namespace kxbiz::detail {
 
-// Reads the whole file into out (a leading UTF-8 byte-order mark dropped). False when the file
-// cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& out);
+// The whole data file (a leading UTF-8 byte-order mark dropped), or why it cannot be read: it is
+// missing, unreadable, not a regular file or larger than a data file may be.
+platform::Result<std::string> ReadDataFileText(const std::string& path);
 
 // Calls fn with every line of the text, without its line end ("\n", "\r\n" or a lone "\r" before
 // the end of the text).

@@ -29,12 +29,12 @@ std::string FormatMessageText(std::string_view text, std::initializer_list<Messa
 }
 
 bool ErrorMessageTable::Load(const std::string& path) {
-    std::string content;
-    if (!kxbiz::detail::ReadWholeFile(path, content)) {
+    const platform::Result<std::string> content = kxbiz::detail::ReadDataFileText(path);
+    if (!content) {
         messages_.clear();
         return false;
     }
-    Parse(content);
+    Parse(*content);
     return true;
 }
 

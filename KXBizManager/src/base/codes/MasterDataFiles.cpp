@@ -29,10 +29,10 @@ void ParseDDEItemInfo(std::string_view content, DDEItemList& items) {
 }
 
 bool LoadDDEItemInfo(const std::string& path, DDEItemList& items) {
-    std::string content;
-    if (!kxbiz::detail::ReadWholeFile(path, content))
+    const platform::Result<std::string> content = kxbiz::detail::ReadDataFileText(path);
+    if (!content)
         return false;
-    ParseDDEItemInfo(content, items);
+    ParseDDEItemInfo(*content, items);
     return true;
 }
 
