@@ -126,14 +126,14 @@ public:
     // --- the user's settings files ---
     void LoadAllUserInfo();
     void LoadMainEnvInfo();
-    UserSettingsSaveResult SaveMainEnvInfo(int32_t page);
+    platform::Result<void> SaveMainEnvInfo(int32_t page);
     int32_t LoadUserDDEItemInfo();
-    UserSettingsSaveResult SaveUserDDEItemInfo();
+    platform::Result<void> SaveUserDDEItemInfo();
     void LoadOrderQtyButtonInfo();
     void LoadOrderQtyButtonInfo_Imp(const std::string& fileName);
-    UserSettingsSaveResult SaveOrderQtyButtonInfo();
+    platform::Result<void> SaveOrderQtyButtonInfo();
     void LoadSoundInfo();
-    UserSettingsSaveResult SaveSoundInfo();
+    platform::Result<void> SaveSoundInfo();
     // Creates User, User/<login id> and User/<login id>/Log (not for an unsafe login id).
     void CreateUserDirectory();
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "KXBizManager/CSoundInfo.h"
+#include "platform/core/Result.h"
 
 #pragma GCC visibility push(default)
 
@@ -65,12 +66,6 @@ inline constexpr int32_t kMaxOrderQtyButtons = 64;
 // The DDE item text read when none is stored: every item on.
 inline constexpr std::string_view kDefaultDDEItemFlags = "11111111111";
 
-// The outcome of a save: ok, or the first failure with its cause.
-struct UserSettingsSaveResult {
-    bool ok = true;
-    std::string error;
-};
-
 class UserSettingsFiles {
 public:
     // appPath: the install folder (platform::GetAppPath in the program).
@@ -85,12 +80,12 @@ public:
 
     // Creates User, User/<login id> and User/<login id>/Log where missing. False, with the
     // cause, when the login id cannot be a folder name or a folder cannot be made.
-    UserSettingsSaveResult CreateUserDirectory() const;
+    platform::Result<void> CreateUserDirectory() const;
 
     // Every key of the main settings except the DDE items.
     MainEnvSettings LoadMainEnvInfo() const;
     // "MENUBAR" and the group of the page (see the kMainEnvPage constants).
-    UserSettingsSaveResult SaveMainEnvInfo(const MainEnvSettings& settings, int32_t page) const;
+    platform::Result<void> SaveMainEnvInfo(const MainEnvSettings& settings, int32_t page) const;
 
     // Sets item i's enabled flag from character i of "DDE_LINK"/"USE" ('1' on, else off) for
     // every i that is a position of both; items past the end of the text keep their flag.
@@ -98,8 +93,8 @@ public:
     void LoadUserDDEItemInfo(const std::vector<CDDELinkInfo*>& items) const;
     void LoadUserDDEItemInfo(const std::vector<std::unique_ptr<CDDELinkInfo>>& items) const;
     // Writes one '1' or '0' per non-null item, in list order.
-    UserSettingsSaveResult SaveUserDDEItemInfo(const std::vector<CDDELinkInfo*>& items) const;
-    UserSettingsSaveResult SaveUserDDEItemInfo(
+    platform::Result<void> SaveUserDDEItemInfo(const std::vector<CDDELinkInfo*>& items) const;
+    platform::Result<void> SaveUserDDEItemInfo(
         const std::vector<std::unique_ptr<CDDELinkInfo>>& items) const;
 
     // Reads the quantity buttons from the file chosen as above; the lists are replaced.
@@ -109,13 +104,13 @@ public:
     static COrderQtyButtonInfo LoadOrderQtyButtonInfo_Imp(const std::string& fileName);
     // Writes "USE", "COUNT" and one key per value for both rows, so what is saved is what the
     // next read gives.
-    UserSettingsSaveResult SaveOrderQtyButtonInfo(const COrderQtyButtonInfo& info) const;
+    platform::Result<void> SaveOrderQtyButtonInfo(const COrderQtyButtonInfo& info) const;
 
     // Fills the five keyed sounds of user from the user's file, or, without one, from master:
     // its use flags, and its soundFolder followed by its file of the same entry. The
     // fill-cancel pair and user's soundFolder are left as they are.
     void LoadSoundInfo(const CSoundInfo& master, CSoundInfo& user) const;
-    UserSettingsSaveResult SaveSoundInfo(const CSoundInfo& user) const;
+    platform::Result<void> SaveSoundInfo(const CSoundInfo& user) const;
 
 private:
     std::string appPath_;

@@ -205,7 +205,8 @@ UserSettingsFiles CLoginInfoManager::Files() const {
 void CLoginInfoManager::CreateUserDirectory() {
     if (!platform::IsSafePathComponent(m_AccountInfo.loginId))
         return;
-    Files().CreateUserDirectory();
+    // A folder that cannot be made shows when a file in it is saved, with its cause.
+    (void)Files().CreateUserDirectory();
 }
 
 void CLoginInfoManager::LoadAllUserInfo() {
@@ -259,13 +260,14 @@ MainEnvSettings CLoginInfoManager::CurrentMainEnv() const {
     return s;
 }
 
-UserSettingsSaveResult CLoginInfoManager::SaveMainEnvInfo(int32_t page) {
+platform::Result<void> CLoginInfoManager::SaveMainEnvInfo(int32_t page) {
     return Files().SaveMainEnvInfo(CurrentMainEnv(), page);
 }
 
 void CLoginInfoManager::SetQuickOrderUse(bool use) {
     m_bQuickOrderUse = use;
-    SaveMainEnvInfo(kMainEnvPageQuickOrder);
+    // The choice holds for this session even when it cannot be kept for the next one.
+    (void)SaveMainEnvInfo(kMainEnvPageQuickOrder);
 }
 
 int32_t CLoginInfoManager::LoadUserDDEItemInfo() {
@@ -273,7 +275,7 @@ int32_t CLoginInfoManager::LoadUserDDEItemInfo() {
     return 1;
 }
 
-UserSettingsSaveResult CLoginInfoManager::SaveUserDDEItemInfo() {
+platform::Result<void> CLoginInfoManager::SaveUserDDEItemInfo() {
     return Files().SaveUserDDEItemInfo(*MasterManager()->GetDDEItemInfo());
 }
 
@@ -285,7 +287,7 @@ void CLoginInfoManager::LoadOrderQtyButtonInfo_Imp(const std::string& fileName) 
     m_OrderQtyButtonInfo = UserSettingsFiles::LoadOrderQtyButtonInfo_Imp(fileName);
 }
 
-UserSettingsSaveResult CLoginInfoManager::SaveOrderQtyButtonInfo() {
+platform::Result<void> CLoginInfoManager::SaveOrderQtyButtonInfo() {
     return Files().SaveOrderQtyButtonInfo(m_OrderQtyButtonInfo);
 }
 
@@ -293,6 +295,6 @@ void CLoginInfoManager::LoadSoundInfo() {
     Files().LoadSoundInfo(*MasterManager()->GetSoundInfo(), m_UserSoundInfo);
 }
 
-UserSettingsSaveResult CLoginInfoManager::SaveSoundInfo() {
+platform::Result<void> CLoginInfoManager::SaveSoundInfo() {
     return Files().SaveSoundInfo(m_UserSoundInfo);
 }

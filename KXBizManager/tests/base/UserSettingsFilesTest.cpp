@@ -19,7 +19,7 @@ class UserSettingsFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(app_.file("Data"));
-        ASSERT_TRUE(files_.CreateUserDirectory().ok);
+        ASSERT_TRUE(files_.CreateUserDirectory().ok());
     }
     std::string UserPath(const std::string& name) const { return app_.file("User/taro/" + name); }
     std::string DataPath(const std::string& name) const { return app_.file("Data/" + name); }
@@ -121,8 +121,8 @@ TEST_F(UserSettingsFilesTest, ThemeOutsideTheColourTableReadsAsTheFirst) {
 
 TEST_F(UserSettingsFilesTest, MainSettingsRoundTrip) {
     const MainEnvSettings saved = NonDefaults();
-    const UserSettingsSaveResult result = files_.SaveMainEnvInfo(saved, kMainEnvPageAll);
-    ASSERT_TRUE(result.ok) << result.error;
+    const platform::Result<void> result = files_.SaveMainEnvInfo(saved, kMainEnvPageAll);
+    ASSERT_TRUE(result.ok()) << result.error().message;
     ExpectSame(files_.LoadMainEnvInfo(), saved);
     const platform::IniFile file(UserPath("MainEnv.ini"));
     EXPECT_EQ(file.GetString("BACKIMAGE", "COLOR", ""), "-1");
@@ -152,7 +152,7 @@ TEST_F(UserSettingsFilesTest, SavePagesWriteTheirGroups) {
     };
     for (const Case& c : cases) {
         fs::remove(UserPath("MainEnv.ini"));
-        ASSERT_TRUE(files_.SaveMainEnvInfo(NonDefaults(), c.page).ok);
+        ASSERT_TRUE(files_.SaveMainEnvInfo(NonDefaults(), c.page).ok());
         EXPECT_EQ(platform::IniFile(UserPath("MainEnv.ini")).GetSectionNames(), c.sections)
             << "page " << c.page;
     }
@@ -162,7 +162,7 @@ TEST_F(UserSettingsFilesTest, SavePagesWriteTheirGroups) {
     kxtest::WriteFile(
         UserPath("MainEnv.ini"),
         "; kept\n[RATE_DBLCLICK]\nCHECK=0\nSCREEN=2004\n[OTHER]\nX=1\n[DDE_LINK]\nUSE=101\n");
-    ASSERT_TRUE(files_.SaveMainEnvInfo(NonDefaults(), kMainEnvPageDisplay).ok);
+    ASSERT_TRUE(files_.SaveMainEnvInfo(NonDefaults(), kMainEnvPageDisplay).ok());
     const MainEnvSettings back = files_.LoadMainEnvInfo();
     EXPECT_EQ(back.m_nThemeIdx, 2);
     EXPECT_EQ(back.m_nRateDblClickOrderScreen, 2004);
@@ -209,7 +209,7 @@ TEST_F(UserSettingsFilesTest, DDEItemFlags) {
     // A null item writes no character.
     std::vector<CDDELinkInfo*> withNull = items;
     withNull.insert(withNull.begin() + 1, nullptr);
-    ASSERT_TRUE(files_.SaveUserDDEItemInfo(withNull).ok);
+    ASSERT_TRUE(files_.SaveUserDDEItemInfo(withNull).ok());
     EXPECT_EQ(platform::IniFile(UserPath("MainEnv.ini")).GetString("DDE_LINK", "USE", ""),
               "10101010101");
 }
@@ -221,7 +221,7 @@ TEST_F(UserSettingsFilesTest, OrderQtyButtonsRoundTrip) {
     saved.plusButtonValues = {1, 2, 3, 4, 5, 6};
     saved.multiplyButtonUse = false;
     saved.multiplyButtonValues = {10, -20};
-    ASSERT_TRUE(files_.SaveOrderQtyButtonInfo(saved).ok);
+    ASSERT_TRUE(files_.SaveOrderQtyButtonInfo(saved).ok());
     const COrderQtyButtonInfo back = files_.LoadOrderQtyButtonInfo();
     EXPECT_TRUE(back.plusButtonUse);
     EXPECT_EQ(back.plusButtonValues, saved.plusButtonValues);
@@ -230,7 +230,7 @@ TEST_F(UserSettingsFilesTest, OrderQtyButtonsRoundTrip) {
 
     // Fewer values later: the stale keys stay in the file but are not read.
     saved.plusButtonValues = {7};
-    ASSERT_TRUE(files_.SaveOrderQtyButtonInfo(saved).ok);
+    ASSERT_TRUE(files_.SaveOrderQtyButtonInfo(saved).ok());
     EXPECT_EQ(files_.LoadOrderQtyButtonInfo().plusButtonValues, std::vector<int32_t>{7});
 }
 
@@ -289,7 +289,7 @@ TEST_F(UserSettingsFilesTest, Sounds) {
     // Saved and read back; the keys map to the entries of the file layout.
     user.changeSoundUse = false;
     user.fillSoundFile = "/snd/約定.wav";
-    ASSERT_TRUE(files_.SaveSoundInfo(user).ok);
+    ASSERT_TRUE(files_.SaveSoundInfo(user).ok());
     const platform::IniFile file(UserPath("SoundInfo.ini"));
     EXPECT_EQ(file.GetInt("USE", "5", 1), 0);
     EXPECT_EQ(file.GetString("FILE", "2", ""), "/snd/約定.wav");
@@ -319,23 +319,24 @@ TEST_F(UserSettingsFilesTest, UnsafeLoginIdsAndFailedWritesAreReported) {
         const UserSettingsFiles files(app_.path(), id);
         EXPECT_FALSE(files.UserFolder()) << id;
         EXPECT_EQ(files.LoadMainEnvInfo().m_nThemeIdx, 3) << id;
-        const UserSettingsSaveResult result = files.SaveMainEnvInfo(NonDefaults(), 0);
-        EXPECT_FALSE(result.ok) << id;
-        EXPECT_NE(result.error.find("login id"), std::string::npos) << result.error;
-        EXPECT_FALSE(files.CreateUserDirectory().ok) << id;
+        const platform::Result<void> result = files.SaveMainEnvInfo(NonDefaults(), 0);
+        EXPECT_FALSE(result.ok()) << id;
+        EXPECT_NE(result.error().message.find("login id"), std::string::npos)
+            << result.error().message;
+        EXPECT_FALSE(files.CreateUserDirectory().ok()) << id;
     }
     EXPECT_EQ(platform::IniFile(app_.file("User/MainEnv.ini")).GetInt("THEME", "INDEX", 0), 9);
     EXPECT_FALSE(fs::exists(app_.file("MainEnv.ini")));
 
     // A user whose folder is missing: the save fails and names the file.
     const UserSettingsFiles hanako(app_.path(), "hanako");
-    const UserSettingsSaveResult failed = hanako.SaveOrderQtyButtonInfo(COrderQtyButtonInfo{});
-    EXPECT_FALSE(failed.ok);
-    EXPECT_NE(failed.error.find("User/hanako/OrderQtyButton.ini"), std::string::npos)
-        << failed.error;
-    ASSERT_TRUE(hanako.CreateUserDirectory().ok);
+    const platform::Result<void> failed = hanako.SaveOrderQtyButtonInfo(COrderQtyButtonInfo{});
+    EXPECT_FALSE(failed.ok());
+    EXPECT_NE(failed.error().message.find("User/hanako/OrderQtyButton.ini"), std::string::npos)
+        << failed.error().message;
+    ASSERT_TRUE(hanako.CreateUserDirectory().ok());
     EXPECT_TRUE(fs::is_directory(app_.file("User/hanako/Log")));
-    EXPECT_TRUE(hanako.SaveOrderQtyButtonInfo(COrderQtyButtonInfo{}).ok);
+    EXPECT_TRUE(hanako.SaveOrderQtyButtonInfo(COrderQtyButtonInfo{}).ok());
 }
 
 }  // namespace

@@ -61,36 +61,37 @@ public:
     explicit SettingsWriter(const std::optional<std::string>& path, std::string_view loginId)
         : file_(path.value_or(std::string())) {
         if (!path) {
-            result_ = {false, "the login id \"" + std::string(loginId) +
-                                  "\" cannot name a user folder; settings are not saved"};
+            result_ = platform::Error{"the login id \"" + std::string(loginId) +
+                                      "\" cannot name a user folder; settings are not saved"};
         }
     }
 
     void Int(std::string_view section, std::string_view key, int32_t value) {
-        if (result_.ok) {
-            Check(file_.WriteInt(section, key, value, &result_.error));
+        std::string error;
+        if (result_.ok()) {
+            Check(file_.WriteInt(section, key, value, &error), error);
         }
     }
     void Flag(std::string_view section, std::string_view key, bool value) {
         Int(section, key, value ? 1 : 0);
     }
     void Text(std::string_view section, std::string_view key, std::string_view value) {
-        if (result_.ok) {
-            Check(file_.WriteString(section, key, value, &result_.error));
+        std::string error;
+        if (result_.ok()) {
+            Check(file_.WriteString(section, key, value, &error), error);
         }
     }
-    UserSettingsSaveResult Result() && { return std::move(result_); }
+    platform::Result<void> Result() && { return std::move(result_); }
 
 private:
-    void Check(bool written) {
+    void Check(bool written, const std::string& error) {
         if (!written) {
-            result_.ok = false;
-            result_.error = "cannot save " + file_.path() + ": " + result_.error;
+            result_ = platform::Error{"cannot save " + file_.path() + ": " + error};
         }
     }
 
     platform::IniFile file_;
-    UserSettingsSaveResult result_;
+    platform::Result<void> result_;
 };
 
 void ReadButtonRow(const platform::IniFile& file, std::string_view section, bool& use,
@@ -172,15 +173,15 @@ std::string UserSettingsFiles::FileToRead(std::string_view baseName) const {
     return platform::JoinPath(appPath_, platform::kDataFolder, std::string(baseName) + ".ini");
 }
 
-UserSettingsSaveResult UserSettingsFiles::CreateUserDirectory() const {
+platform::Result<void> UserSettingsFiles::CreateUserDirectory() const {
     const std::optional<std::string> folder = UserFolder();
     if (!folder) {
-        return {false, "the login id \"" + loginId_ + "\" cannot name a user folder"};
+        return platform::Error{"the login id \"" + loginId_ + "\" cannot name a user folder"};
     }
     std::error_code ec;
     std::filesystem::create_directories(platform::JoinPath(*folder, kUserLogFolder), ec);
     if (ec) {
-        return {false, "cannot create " + *folder + ": " + ec.message()};
+        return platform::Error{"cannot create " + *folder + ": " + ec.message(), ec.value()};
     }
     return {};
 }
@@ -217,7 +218,7 @@ MainEnvSettings UserSettingsFiles::LoadMainEnvInfo() const {
     return s;
 }
 
-UserSettingsSaveResult UserSettingsFiles::SaveMainEnvInfo(const MainEnvSettings& s,
+platform::Result<void> UserSettingsFiles::SaveMainEnvInfo(const MainEnvSettings& s,
                                                           int32_t page) const {
     SettingsWriter w(UserFile(kMainEnv), loginId_);
     w.Int("MENUBAR", "INDEX", s.m_nMenuBarIdx);
@@ -264,12 +265,12 @@ void UserSettingsFiles::LoadUserDDEItemInfo(
     LoadUserDDEItemInfo(Pointers(items));
 }
 
-UserSettingsSaveResult UserSettingsFiles::SaveUserDDEItemInfo(
+platform::Result<void> UserSettingsFiles::SaveUserDDEItemInfo(
     const std::vector<std::unique_ptr<CDDELinkInfo>>& items) const {
     return SaveUserDDEItemInfo(Pointers(items));
 }
 
-UserSettingsSaveResult UserSettingsFiles::SaveUserDDEItemInfo(
+platform::Result<void> UserSettingsFiles::SaveUserDDEItemInfo(
     const std::vector<CDDELinkInfo*>& items) const {
     std::string flags;
     for (const CDDELinkInfo* item : items) {
@@ -294,7 +295,7 @@ COrderQtyButtonInfo UserSettingsFiles::LoadOrderQtyButtonInfo_Imp(const std::str
     return info;
 }
 
-UserSettingsSaveResult UserSettingsFiles::SaveOrderQtyButtonInfo(
+platform::Result<void> UserSettingsFiles::SaveOrderQtyButtonInfo(
     const COrderQtyButtonInfo& info) const {
     SettingsWriter w(UserFile(kOrderQtyButton), loginId_);
     WriteButtonRow(w, kPlusRow, info.plusButtonUse, info.plusButtonValues);
@@ -320,7 +321,7 @@ void UserSettingsFiles::LoadSoundInfo(const CSoundInfo& master, CSoundInfo& user
     }
 }
 
-UserSettingsSaveResult UserSettingsFiles::SaveSoundInfo(const CSoundInfo& user) const {
+platform::Result<void> UserSettingsFiles::SaveSoundInfo(const CSoundInfo& user) const {
     SettingsWriter w(UserFile(kSoundInfo), loginId_);
     for (const SoundEntry& e : kSoundEntries) {
         w.Flag("USE", e.key, user.*e.use);
