@@ -7,15 +7,17 @@
 //     own thread).
 // The reference is the same agent dispatching the same notice to a handler that does nothing,
 // plus a raw write of the same advise bytes (what the server sends for the notice) to 10 local
-// sockets drained by a thread. Both run in one process; Google Benchmark gives the medians, and
-// a second pass times every notice alone for the 50th and 99th percentiles of the UI-thread
-// time. Painting is not in either figure: the board's window is not shown, so repaints stay
-// requests the event loop would coalesce.
-// A last pass shows the board and the panels and reports what painting costs: the UI thread's
-// CPU share and its paints while nothing arrives and while 14 pairs tick twice a second, and the
-// percentiles of each notice timed together with the paint it causes.
+// sockets drained by a thread. Both run in one process, interleaved round by round (ours, the
+// reference, ours, ...); min, median and max of each side and the ratio of the medians are
+// printed, and a second pass times every notice alone for the 50th and 99th percentiles. Painting
+// is not in those figures: the board's window is not shown there, so repaints stay requests.
+// The UI-time goal is checked on the last pass, which shows the board and the panels: the UI
+// thread's CPU share and its paints while nothing arrives and while 14 pairs tick twice a second;
+// each notice timed together with the paint it causes; and, with notices arriving at that pace
+// over all 40 pairs (so every row's tick arrow is cleared by its timer before the row ticks
+// again), the UI thread's busy time from one notice to the next: the notice, its paints and the
+// timer work it causes.
 
-#include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,7 +43,7 @@
 #include "KXBizManager/CMasterManager.h"
 #include "KXCommonLib/ScreenLoader.h"
 #include "KXGridEx/CKXGrid.h"
-#include "MedianReporter.h"
+#include "Rounds.h"
 #include "Scr3001Form.h"
 #include "dde/CKXDDEServer.h"
 #include "kxtest/FakeMasterData.h"
@@ -72,7 +75,8 @@ std::string PairName(int i) {
 
 class NullHandler : public kxl::VodavoZeverNoticeMessageHandler {
 public:
-    void onNoticeMessage(const MessagePtr& notice) override { benchmark::DoNotOptimize(notice); }
+    void onNoticeMessage(const MessagePtr& notice) override { seen += notice ? 1 : 0; }
+    long seen = 0;
 };
 
 // The board with its latest-price requests kept here instead of sent.
@@ -270,16 +274,12 @@ struct Fixture {
         agent.fireNoticeMessage("price", "reference", notices[k]);
         const std::string& bytes = adviseBytes[k];
         for (int fd : near) {
-            benchmark::DoNotOptimize(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL));
+            sent += ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         }
     }
 
-    std::string runtime = [] {
-        char path[] = "/tmp/kx-rate-board-bench-XXXXXX";
-        const char* made = ::mkdtemp(path);
-        ::setenv("XDG_RUNTIME_DIR", made, 1);
-        return std::string(made);
-    }();
+    // The rate server's socket and the board's settings: in the run's own runtime folder.
+    std::string runtime = std::getenv("XDG_RUNTIME_DIR");
     kxtest::FakeMasterData master;
     kxtest::TestVodavoZever agent;
     std::vector<MessagePtr> notices;
@@ -296,35 +296,42 @@ struct Fixture {
     std::vector<int> near;
     std::unique_ptr<Drain> drain;
     std::vector<std::string> adviseBytes;
+    long sent = 0;
     NullHandler nothing;
 };
 
 Fixture* g_fixture = nullptr;
 
-void BM_ReferenceDispatchAndWrite(benchmark::State& state) {
-    g_fixture->agent.addMessageHandler("price", "reference", &g_fixture->nothing);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        g_fixture->Reference(i++);
+// A runtime folder of this run's own (the rate server's socket, Qt's runtime files), removed at
+// the end.
+struct RuntimeFolder {
+    RuntimeFolder() {
+        char pattern[] = "/tmp/kx-rate-board-bench-XXXXXX";
+        path = ::mkdtemp(pattern);
+        ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
     }
-    g_fixture->agent.removeMessageHandler("price", "reference", &g_fixture->nothing);
-}
+    ~RuntimeFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
 
-void BM_BoardPanelsAndRateServer(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        g_fixture->Ours(i++);
-    }
-    // Timers and posted messages of the run (tick arrows) are served between repetitions.
-    QCoreApplication::processEvents();
-    if (g_fixture->board.OneRowGrid()->GetCellValue(0, 4).empty() ||
-        g_fixture->server.GetValue("USD/JPY.bidPrice").empty()) {
-        state.SkipWithError("the board or the rate server did not take the notices");
-    }
+// One round of a side: `steps` notices timed together; the timers and posted messages they
+// leave (tick arrows) are served after the timed part. Seconds per notice.
+template <class Step>
+std::function<double()> NoticeRound(int steps, Step step) {
+    auto next = std::make_shared<std::size_t>(0);
+    return [steps, step, next] {
+        const auto start = Clock::now();
+        for (int i = 0; i < steps; ++i) {
+            step((*next)++);
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        QCoreApplication::processEvents();
+        return seconds / steps;
+    };
 }
-
-BENCHMARK(BM_ReferenceDispatchAndWrite)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BoardPanelsAndRateServer)->Repetitions(7)->ReportAggregatesOnly(true);
 
 // The time of every notice alone, after a warm-up: {p50, p99} in microseconds.
 template <class Step>
@@ -345,6 +352,31 @@ std::pair<double, double> Percentiles(Step step) {
     std::sort(us.begin(), us.end());
     return {us[us.size() / 2], us[us.size() * 99 / 100]};
 }
+
+// The application, timing every event it delivers from the event loop (not those delivered
+// within another's handling): the UI thread's busy time.
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --depth_;
+            return handled;
+        }
+        const auto start = Clock::now();
+        const bool handled = QApplication::notify(receiver, event);
+        busy += Clock::now() - start;
+        --depth_;
+        return handled;
+    }
+    Clock::duration busy{};
+
+private:
+    int depth_ = 0;
+};
+
+TimingApplication* g_app = nullptr;
 
 // Counts the paint events of every widget of the process.
 class PaintCounter : public QObject {
@@ -425,6 +457,25 @@ void ShownPass() {
         g_fixture->Ours(i);
         QCoreApplication::processEvents();  // the repaint the notice asked for
     });
+    // The demo's pace over all 40 pairs: each row ticks every 1.4 s, after its tick arrow's 1 s
+    // timer has fired. Each sample is the UI thread's busy time from one notice's delivery to the
+    // next's: that notice, its paints and whatever timers fall in between. The first 2 s, before
+    // the first arrows' timers fire, are not counted.
+    std::vector<double> busyUs;
+    Clock::duration lastBusy{};
+    std::size_t m = 0;
+    constexpr std::size_t kUncounted = 2 * kDemoPairs * 2;
+    const CpuShare allPairs = RunAndMeasure(12000ms, counter, kDemoInterval, [&] {
+        const Clock::duration now = g_app->busy;
+        if (m > kUncounted) {
+            busyUs.push_back(std::chrono::duration<double, std::micro>(now - lastBusy).count());
+        }
+        lastBusy = now;
+        f.Ours(m++);
+    });
+    const kxbench::Spread busySpread = kxbench::SpreadOf(busyUs);
+    std::sort(busyUs.begin(), busyUs.end());
+    const double busyP99 = busyUs.empty() ? 0 : busyUs[busyUs.size() * 99 / 100];
     qApp->removeEventFilter(&counter);
     std::printf("\nshown and painted:\n");
     std::printf(
@@ -436,6 +487,18 @@ void ShownPass() {
         "paints in 3 s\n",
         kDemoPairs, paced.uiThread * 100, paced.process * 100, paced.paints);
     std::printf("  each notice with its paint: p50 %.1f us, p99 %.1f us\n", paintP50, paintP99);
+    std::printf(
+        "  %d notices/s over all %d pairs: UI thread %.1f%% of a core (process %.1f%%), %ld "
+        "paints in 12 s\n",
+        kDemoPairs * 2, kPairs, allPairs.uiThread * 100, allPairs.process * 100, allPairs.paints);
+    std::printf(
+        "  UI busy time per notice with its paints and timers (%zu notices): min %.1f us, p50 "
+        "%.1f us, p99 %.1f us, max %.1f us\n",
+        busyUs.size(), busySpread.min, busySpread.median, busyP99, busySpread.max);
+    const double worst = std::max(paintP99, busyP99);
+    std::printf(
+        "goal, shown and painted: p99 under 1000 us (the larger p99 above: %.1f us) -> %s\n", worst,
+        worst < 1000.0 ? "met" : "NOT met");
 }
 
 }  // namespace
@@ -443,7 +506,9 @@ void ShownPass() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const RuntimeFolder runtime;
+    TimingApplication app(argc, argv);
+    g_app = &app;
     std::setlocale(LC_NUMERIC, "C");
     platform::SetAppPathForTesting(KX_RESOURCES_DIR);
     platform::QtMessagePump pump;
@@ -452,28 +517,35 @@ int main(int argc, char** argv) {
     MasterManager()->LoadDDEItemInfo();
     auto fixture = std::make_unique<Fixture>();
     g_fixture = fixture.get();
+    Fixture& f = *fixture;
+    f.agent.addMessageHandler("price", "reference", &f.nothing);
 
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double reference = reporter.medians["BM_ReferenceDispatchAndWrite"];
-    const double ours = reporter.medians["BM_BoardPanelsAndRateServer"];
-
-    const auto [refP50, refP99] = Percentiles([](std::size_t i) { g_fixture->Reference(i); });
-    g_fixture->agent.addMessageHandler("price", "reference", &g_fixture->nothing);
-    const auto [ourP50, ourP99] = Percentiles([](std::size_t i) { g_fixture->Ours(i); });
-
-    std::printf("\nper notice (UI thread), medians of the runs:\n");
-    std::printf("  reference (agent to a null handler + advise bytes to %d sockets): %.0f ns\n",
-                kClients, reference);
-    std::printf("  40-row board + %d rate panels + rate server with %d clients:   %.0f ns\n",
-                kPanels, kClients, ours);
-    std::printf("  ratio: %.1fx\n", reference > 0 ? ours / reference : 0.0);
+    constexpr int kSteps = 2000;  // notices per side and round
+    kxbench::Rounds rounds("UI-thread time per notice, widgets not shown", "us", 1e6);
+    rounds.add("ours", NoticeRound(kSteps, [&f](std::size_t i) { f.Ours(i); }));
+    rounds.add("reference", NoticeRound(kSteps, [&f](std::size_t i) { f.Reference(i); }));
+    rounds.run(9);
+    if (f.board.OneRowGrid()->GetCellValue(0, 4).empty() ||
+        f.server.GetValue("USD/JPY.bidPrice").empty() || f.nothing.seen == 0 || f.sent <= 0) {
+        std::fprintf(stderr,
+                     "the board, the rate server or the reference did not take the "
+                     "notices\n");
+        return 1;
+    }
     std::printf(
-        "each notice timed alone: reference p50 %.1f us, p99 %.1f us; ours p50 %.1f us, "
-        "p99 %.1f us (goal: p99 under 1000 us) -> %s\n",
-        refP50, refP99, ourP50, ourP99, ourP99 < 1000.0 ? "met" : "NOT met");
-    std::printf("advises received by the clients: %ld\n", g_fixture->advisesReceived.load());
+        "ours: 40-row board + %d rate panels + rate server with %d clients; reference: "
+        "agent to a null handler + advise bytes to %d sockets\n",
+        kPanels, kClients, kClients);
+    rounds.print();
+    rounds.printRatio("ours", "reference");
+
+    const auto [refP50, refP99] = Percentiles([&f](std::size_t i) { f.Reference(i); });
+    const auto [ourP50, ourP99] = Percentiles([&f](std::size_t i) { f.Ours(i); });
+    std::printf(
+        "each notice timed alone, not shown: reference p50 %.1f us, p99 %.1f us; ours p50 %.1f "
+        "us, p99 %.1f us\n",
+        refP50, refP99, ourP50, ourP99);
+    std::printf("advises received by the clients: %ld\n", f.advisesReceived.load());
     ShownPass();
     fixture.reset();
     return 0;
