@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/ui/Geometry.h"
 
 // One line of a layout data file.
@@ -68,16 +69,17 @@ ScreenLayoutPaths DefaultScreenLayoutPaths(std::string_view appPath);
 bool ParseScreenLayoutLine(std::string_view line, tagSCREENINFOITEM& item,
                            std::string* error = nullptr);
 
-struct ScreenLayoutReadResult {
-    bool opened = false;                   // false: the file could not be opened
+// The lines of a data file.
+struct ScreenLayoutLines {
     std::vector<tagSCREENINFOITEM> items;  // in file order, iniPath set
     // One entry per skipped bad line: "<path>:<line number>: <reason>".
     std::vector<std::string> skipped;
 };
 
-// Reads a data file; every item gets iniPath.
-ScreenLayoutReadResult ReadScreenLayoutFile(const std::string& dataPath,
-                                            const std::string& iniPath);
+// Reads a data file; every item gets iniPath. An error, naming the file and the cause, when the
+// file cannot be read (ENOENT when it is missing) or is larger than a settings file may be.
+platform::Result<ScreenLayoutLines> ReadScreenLayoutFile(const std::string& dataPath,
+                                                         const std::string& iniPath);
 
 // The main window line and a screen line as the data file has them (each ends in "\n").
 std::string FormatScreenLayoutMainLine(const platform::ui::Rect& normal, int32_t showState);

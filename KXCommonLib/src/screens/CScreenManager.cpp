@@ -334,10 +334,10 @@ int CScreenManager::LoadScreenLayoutInfo(std::vector<tagSCREENINFOITEM>& items,
                "\": not a plain file name; the default layout is used");
     }
 
-    ScreenLayoutReadResult read;
-    if (paths)
-        read = ReadScreenLayoutFile(paths->dataPath, paths->iniPath);
-    if (!read.opened) {
+    platform::Result<ScreenLayoutLines> read =
+        paths ? ReadScreenLayoutFile(paths->dataPath, paths->iniPath)
+              : platform::Result<ScreenLayoutLines>(platform::Error{"no layout file"});
+    if (!read) {
         const ScreenLayoutPaths defaults = DefaultScreenLayoutPaths(appPath);
         std::string iniPath = defaults.iniPath;
         if (paths) {
@@ -348,12 +348,14 @@ int CScreenManager::LoadScreenLayoutInfo(std::vector<tagSCREENINFOITEM>& items,
                 Report("default layout settings not copied: " + error);
         }
         read = ReadScreenLayoutFile(defaults.dataPath, iniPath);
+        if (!read)
+            return 0;
     }
-    for (const std::string& skipped : read.skipped)
+    for (const std::string& skipped : read->skipped)
         Report("layout line skipped: " + skipped);
-    for (tagSCREENINFOITEM& item : read.items)
+    for (tagSCREENINFOITEM& item : read->items)
         items.push_back(std::move(item));
-    return read.opened ? 1 : 0;
+    return 1;
 }
 
 void CScreenManager::CreateScreenLayout(const std::string& name, bool useDefaultFolder) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -94,27 +95,30 @@ TEST(ScreenLayoutFileTest, ReadSkipsCommentsAndBadLinesAndStopsAtTheEndMark) {
                       "01 2001 1 2 3 4 1 0 0\r\n"
                       "02 garbage\r\n"
                       "03 2002 5 6 7 8 2 1 1");
-    ScreenLayoutReadResult read = ReadScreenLayoutFile(withoutEnd, "a.ini");
-    EXPECT_TRUE(read.opened);
-    ASSERT_EQ(read.items.size(), 3u);
-    EXPECT_EQ(read.items[0].screenNo, "0000");
-    EXPECT_EQ(read.items[1].screenNo, "2001");
-    EXPECT_EQ(read.items[2].key, "03");
-    EXPECT_EQ(read.items[2].rect, (platform::ui::Rect{5, 6, 7, 8}));
-    for (const tagSCREENINFOITEM& item : read.items)
+    platform::Result<ScreenLayoutLines> read = ReadScreenLayoutFile(withoutEnd, "a.ini");
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_EQ(read->items.size(), 3u);
+    EXPECT_EQ(read->items[0].screenNo, "0000");
+    EXPECT_EQ(read->items[1].screenNo, "2001");
+    EXPECT_EQ(read->items[2].key, "03");
+    EXPECT_EQ(read->items[2].rect, (platform::ui::Rect{5, 6, 7, 8}));
+    for (const tagSCREENINFOITEM& item : read->items)
         EXPECT_EQ(item.iniPath, "a.ini");
-    ASSERT_EQ(read.skipped.size(), 1u);
-    EXPECT_EQ(read.skipped[0], withoutEnd + ":5: field 2 is not a whole number");
+    ASSERT_EQ(read->skipped.size(), 1u);
+    EXPECT_EQ(read->skipped[0], withoutEnd + ":5: field 2 is not a whole number");
 
     const std::string endsEarly = dir.file("b.dat");
     kxtest::WriteFile(endsEarly, "01 2001 1 2 3 4 1 0 0\n#END\n02 2002 1 2 3 4 1 0 0\n");
     read = ReadScreenLayoutFile(endsEarly, "b.ini");
-    ASSERT_EQ(read.items.size(), 1u);
-    EXPECT_TRUE(read.skipped.empty());
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_EQ(read->items.size(), 1u);
+    EXPECT_TRUE(read->skipped.empty());
 
+    // A missing file is an error that names it, and gives no lines.
     read = ReadScreenLayoutFile(dir.file("missing.dat"), "");
-    EXPECT_FALSE(read.opened);
-    EXPECT_TRUE(read.items.empty());
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().code, ENOENT);
+    EXPECT_NE(read.error().message.find("missing.dat"), std::string::npos) << read.error().message;
 }
 
 TEST(ScreenLayoutFileTest, FilePlacesTakeOnlyPlainLoginIdsAndNames) {
@@ -166,13 +170,14 @@ TEST(ScreenLayoutFileTest, WrittenLayoutReadsBackAndReplacesTheOldFile) {
     EXPECT_EQ(kxtest::ReadFile(path), text);
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"u01_ScreenLayoutinfo.dat"});
 
-    const ScreenLayoutReadResult read = ReadScreenLayoutFile(path, "x.ini");
-    ASSERT_EQ(read.items.size(), 3u);
-    EXPECT_TRUE(read.skipped.empty());
-    EXPECT_EQ(read.items[2].key, "02");
-    EXPECT_EQ(read.items[2].status, 3);
-    EXPECT_EQ(read.items[2].active, 1);
-    EXPECT_EQ(read.items[2].outside, 1);
+    const platform::Result<ScreenLayoutLines> read = ReadScreenLayoutFile(path, "x.ini");
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_EQ(read->items.size(), 3u);
+    EXPECT_TRUE(read->skipped.empty());
+    EXPECT_EQ(read->items[2].key, "02");
+    EXPECT_EQ(read->items[2].status, 3);
+    EXPECT_EQ(read->items[2].active, 1);
+    EXPECT_EQ(read->items[2].outside, 1);
 
     // A target that cannot be replaced keeps what it was and leaves no temporary file.
     ::mkdir(dir.file("taken").c_str(), 0755);

@@ -136,14 +136,13 @@ bool ParseScreenLayoutLine(std::string_view line, tagSCREENINFOITEM& item, std::
     return true;
 }
 
-ScreenLayoutReadResult ReadScreenLayoutFile(const std::string& dataPath,
-                                            const std::string& iniPath) {
-    ScreenLayoutReadResult result;
+platform::Result<ScreenLayoutLines> ReadScreenLayoutFile(const std::string& dataPath,
+                                                         const std::string& iniPath) {
     const platform::Result<std::string> read =
         platform::ReadFileLimited(dataPath, platform::kMaxSettingsFileBytes);
     if (!read)
-        return result;
-    result.opened = true;
+        return read.error();
+    ScreenLayoutLines result;
     const std::string& contents = *read;
 
     std::size_t lineNumber = 0;
