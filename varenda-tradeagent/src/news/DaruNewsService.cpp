@@ -7,6 +7,7 @@
 #include "gateway/TransferWiring.h"
 #include "news/DaruNewsRequestOperation.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/Result.h"
 #include "platform/core/UiThread.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
@@ -47,19 +48,18 @@ bool IsUnreserved(unsigned char c) {
 
 // The path of a news file below the service's folder, as it goes into the URL: the file name's
 // '/'-separated parts, each percent-encoded, so that a "%2e%2e" or a "?" in a name stays part
-// of that name. Empty, with the reason, when a part is not a plain name (empty, "." or "..",
+// of that name. An error naming the part when a part is not a plain name (empty, "." or "..",
 // with a backslash or a control character): such a name would leave the news folder.
-std::string NewsFileUrlPath(const std::string& fileName, std::string* reason) {
+platform::Result<std::string> NewsFileUrlPath(const std::string& fileName) {
     std::string path;
     size_t start = 0;
     for (int part = 1;; ++part) {
         const size_t slash = fileName.find('/', start);
         const std::string component = fileName.substr(start, slash - start);
         if (!platform::IsSafePathComponent(component)) {
-            *reason = "news file name \"" + Printable(fileName) +
-                      "\" is not a path of plain names: part " + std::to_string(part) + " is \"" +
-                      Printable(component) + "\"";
-            return std::string();
+            return platform::Error{"news file name \"" + Printable(fileName) +
+                                   "\" is not a path of plain names: part " + std::to_string(part) +
+                                   " is \"" + Printable(component) + "\""};
         }
         for (const unsigned char c : component) {
             if (IsUnreserved(c)) {
@@ -147,16 +147,16 @@ RefCountedPtr<AsyncNewsRequestOperation> DaruNewsService::internalAsyncRequestNe
     void* user, int requestType, const std::string& date, const std::string& fileName) {
     RefCountedPtr<DaruNewsRequestOperation> operation =
         new DaruNewsRequestOperation(this, requestType, date, fileName, user);
-    std::string reason;
-    const std::string path = NewsFileUrlPath(fileName, &reason);
-    if (path.empty()) {
+    const platform::Result<std::string> path = NewsFileUrlPath(fileName);
+    if (!path) {
         operation->refuse(ErrorInfo::make(VarendaVuzadiFxConstants::ComponentCode_NewsService,
                                           VodavoZeverConstants::ErrorDomain_VodavoZever,
-                                          VodavoZeverConstants::ERR_InvalidMessageData, reason));
+                                          VodavoZeverConstants::ERR_InvalidMessageData,
+                                          path.error().message));
         return operation;
     }
     pendingRequests_.push_back(operation);
-    waitingRequests_.push_back({operation, baseUrl_ + "/" + path});
+    waitingRequests_.push_back({operation, baseUrl_ + "/" + *path});
     startWaitingRequests();
     return operation;
 }
