@@ -39,8 +39,8 @@ TEST(MenuBarFile, WrittenFileReadsBackTheSameBars) {
 
     kxtest::TempDir dir;
     const std::string path = dir.file("User/tester/MenuBar.dat");
-    std::string error;
-    ASSERT_TRUE(SaveMenuBarFile(path, bars, &error)) << error;
+    const platform::Result<void> saved = SaveMenuBarFile(path, bars);
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
     EXPECT_EQ(bars, LoadMenuBarFile(path));
     // Nothing but the file is left in the folder (the temporary file was renamed).
     int entries = 0;
@@ -57,9 +57,10 @@ TEST(MenuBarFile, FailedWriteLeavesWhatWasThere) {
     const std::string path = dir.file("MenuBar.dat");
     std::filesystem::create_directories(path);
     std::ofstream(path + "/keep") << "x";
-    std::string error;
-    EXPECT_FALSE(SaveMenuBarFile(path, {{"New", {}}}, &error));
-    EXPECT_NE(std::string::npos, error.find("MenuBar.dat")) << error;
+    const platform::Result<void> saved = SaveMenuBarFile(path, {{"New", {}}});
+    ASSERT_FALSE(saved.ok());
+    EXPECT_NE(std::string::npos, saved.error().message.find("MenuBar.dat"))
+        << saved.error().message;
     EXPECT_TRUE(std::filesystem::exists(path + "/keep"));
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -74,8 +75,7 @@ TEST(MenuBarFile, UserFileOnlyForAPlainLoginId) {
     EXPECT_EQ("/opt/app/Data/MenuBar.dat", SystemMenuBarPath());
     for (const char* bad : {"", "..", "a/b", "../x"})
         EXPECT_EQ("", UserMenuBarPath(bad)) << bad;
-    std::string error;
-    EXPECT_FALSE(SaveMenuBarFile(UserMenuBarPath(".."), {}, &error));
+    EXPECT_FALSE(SaveMenuBarFile(UserMenuBarPath(".."), {}).ok());
     platform::SetAppPathForTesting(saved);
 }
 

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "KXBizManager/CLoginInfoManager.h"
 #include "MainFrameTestSupport.h"
@@ -98,9 +100,14 @@ TEST(RateSheetTest, WorkbookHasTheLayoutFormatsAndLinkFormulas) {
     };
     const std::string path = dir.file("RateSheet.xlsx");
     std::ofstream(path) << "an older sheet";
-    std::string error;
-    ASSERT_TRUE(WriteRateSheet(path, input, &error)) << error;
+    const platform::Result<void> written = WriteRateSheet(path, input);
+    ASSERT_TRUE(written.ok()) << written.error().message;
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    // Only the sheet is left in the folder: the temporary file became it.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"RateSheet.xlsx"});
 
     const QJsonObject sheet = ReadBack(path);
     const QJsonObject cells = sheet["cells"].toObject();
@@ -163,8 +170,8 @@ TEST(RateSheetTest, OnlyExcludedPairsGiveTitleDateAndHeadersAndTheLastColumnMayB
     }
     input.date = "2026/12/14";
     const std::string path = dir.file("Empty.xlsx");
-    std::string error;
-    ASSERT_TRUE(WriteRateSheet(path, input, &error)) << error;
+    const platform::Result<void> written = WriteRateSheet(path, input);
+    ASSERT_TRUE(written.ok()) << written.error().message;
     const QJsonObject sheet = ReadBack(path);
     EXPECT_EQ(sheet["maxRow"].toInt(), 2);
     const QJsonObject cells = sheet["cells"].toObject();
@@ -173,9 +180,10 @@ TEST(RateSheetTest, OnlyExcludedPairsGiveTitleDateAndHeadersAndTheLastColumnMayB
 
 TEST(RateSheetTest, AnUnwritableFolderIsReportedAndLeavesNothing) {
     RateSheetInput input;
-    std::string error;
-    EXPECT_FALSE(WriteRateSheet("/nonexistent-folder/x.xlsx", input, &error));
-    EXPECT_NE(error.find("/nonexistent-folder/x.xlsx"), std::string::npos) << error;
+    const platform::Result<void> written = WriteRateSheet("/nonexistent-folder/x.xlsx", input);
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().message.find("/nonexistent-folder/x.xlsx"), std::string::npos)
+        << written.error().message;
 }
 
 }  // namespace

@@ -304,7 +304,7 @@ std::string CMenuBarSetupDlg::ComboText() const {
 
 void CMenuBarSetupDlg::WriteUserFile() {
     // A file that cannot be written keeps the old one; the bars stay as edited for this run.
-    SaveMenuBarFile(m_strUserFile, m_bars, nullptr);
+    (void)SaveMenuBarFile(m_strUserFile, m_bars);
 }
 
 void CMenuBarSetupDlg::Message(const char* text) {

@@ -69,13 +69,13 @@ MenuBarList LoadMenuBarFile(const std::string& path) {
     return ParseMenuBars(*contents);
 }
 
-bool SaveMenuBarFile(const std::string& path, const MenuBarList& bars, std::string* error) {
-    if (path.empty()) {
-        if (error)
-            *error = "the user has no folder for menu bars";
-        return false;
-    }
-    return WriteFileReplacing(path, FormatMenuBars(bars), error);
+platform::Result<void> SaveMenuBarFile(const std::string& path, const MenuBarList& bars) {
+    if (path.empty())
+        return platform::Error{"the user has no folder for menu bars"};
+    std::string error;
+    if (!WriteFileReplacing(path, FormatMenuBars(bars), &error))
+        return platform::Error{error};
+    return {};
 }
 
 std::string SystemMenuBarPath() {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 struct CMenuBarInfo {
     std::string name;
     std::vector<std::string> codes;
@@ -31,9 +33,9 @@ std::string FormatMenuBars(const MenuBarList& bars);
 
 // The bars of a file; a file that cannot be read gives no bars.
 MenuBarList LoadMenuBarFile(const std::string& path);
-// Writes the bars through a temporary file beside path and a rename. False, with the reason in
-// *error, when it could not be written; the old file is then left as it was.
-bool SaveMenuBarFile(const std::string& path, const MenuBarList& bars, std::string* error);
+// Writes the bars through a temporary file beside path and a rename. An error, with the reason,
+// when it could not be written; the old file is then left as it was.
+platform::Result<void> SaveMenuBarFile(const std::string& path, const MenuBarList& bars);
 
 // The shipped bars' file: <install>/Data/MenuBar.dat.
 std::string SystemMenuBarPath();

@@ -82,9 +82,8 @@ std::string CRateSheet::Create(QWidget* owner, CKXDDEServer* server) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const std::string path = platform::JoinPath(folder, "RateSheet_" + StampText(now) + ".xlsx");
-    std::string error;
-    if (!WriteRateSheet(path, input, &error)) {
-        ShowMessageBox(owner, "レート一覧を作成できません：" + error, {},
+    if (const platform::Result<void> written = WriteRateSheet(path, input); !written) {
+        ShowMessageBox(owner, "レート一覧を作成できません：" + written.error().message, {},
                        kMessageBoxOk | kMessageBoxIconStop);
         return {};
     }

@@ -199,11 +199,7 @@ platform::Result<void> WriteWorkbook(const std::string& file, const RateSheetInp
 
 }  // namespace
 
-bool WriteRateSheet(const std::string& path, const RateSheetInput& input, std::string* error) {
-    const platform::Result<void> written = platform::WriteFileAtomicallyWith(
+platform::Result<void> WriteRateSheet(const std::string& path, const RateSheetInput& input) {
+    return platform::WriteFileAtomicallyWith(
         path, [&input](const std::string& temporary) { return WriteWorkbook(temporary, input); });
-    if (!written && error != nullptr) {
-        *error = written.error().message;
-    }
-    return written.ok();
 }

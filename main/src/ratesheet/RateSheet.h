@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 // One column of values.
 struct RateSheetItem {
     std::string displayName;  // the header
@@ -43,6 +45,6 @@ std::string RateSheetFormula(std::string_view pair, std::string_view item);
 // The number format of an item's values ("" for none).
 std::string RateSheetNumberFormat(const RateSheetItem& item);
 
-// Writes the sheet to path (through a temporary file beside it). False with the reason in
-// *error; an old file at path is then untouched.
-bool WriteRateSheet(const std::string& path, const RateSheetInput& input, std::string* error);
+// Writes the sheet to path (through a temporary file beside it). An error with the reason when
+// it cannot; an old file at path is then untouched.
+platform::Result<void> WriteRateSheet(const std::string& path, const RateSheetInput& input);
