@@ -235,7 +235,9 @@ int main(int argc, char** argv) {
     });
     rounds.run(7);
 
-    std::printf("connections: both sides keep theirs between rounds (reused)\n");
+    std::printf(
+        "curl: libcurl's multi interface (as curl --parallel) in one process kept for the run\n"
+        "connections: both sides keep theirs between rounds (reused)\n");
     rounds.print();
     const double time = rounds.printRatio("agent", "curl", "(time per request)");
     std::printf("  throughput agent/curl: %.2f (goal: at least 0.80) -> %s\n", 1 / time,

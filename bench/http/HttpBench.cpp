@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
     rounds.run(7);
 
     std::printf(
+        "curl: libcurl's multi interface (as curl --parallel) in one process kept for the run\n"
         "connections: \"ours\" and \"curl\" keep theirs between rounds (40 each, reused); "
         "\"-fresh\" sides open a new one for every request\n");
     rounds.print();
