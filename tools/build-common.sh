@@ -6,7 +6,8 @@
 #                        agreement documents the program saves open on the screen
 #   kx_build             configure and build everything into build/ (Release)
 
-# What building and testing need; the benchmarks' run scripts install their own servers.
+# What building and testing need. The HTTP and agent benchmarks, run by hand, also need nginx-light
+# (testing/install-packages.sh nginx-light): their run scripts say so when it is missing.
 kx_install_missing() {
     local packages=(
         build-essential cmake ninja-build pkg-config clang-format
