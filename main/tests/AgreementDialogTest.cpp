@@ -1,9 +1,11 @@
 // The agreement documents dialog against the simulated broker: the list, opening documents
 // through the desktop's handler, agreeing, and the check-later presentation.
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <cstdlib>
 #include <filesystem>
 
 #include "LoginBrokerFixture.h"
@@ -96,6 +98,42 @@ TEST_F(AgreementDialogTest, WithoutAPdfProgramThePlaceOfTheSavedDocumentIsShown)
     dialog.AgreeButton()->click();
     ASSERT_TRUE(kxtest::PumpUntil([&] { return dialog.result() != 0; }, 10000));
     EXPECT_EQ(dialog.result(), platform::ui::kIdOkButton);
+}
+
+// Guards against cut texts ("2024/02/…"): on the shown dialog every date, button and header of
+// the list shows whole, before and after a document was opened, and so does every text above it.
+TEST_F(AgreementDialogTest, ListAndTextsShowWhole) {
+    AgreeDocDlg dialog;
+    dialog.show();
+    Open(dialog, false, 2);
+    const auto checkFits = [&](const char* when) {
+        QTableWidget* grid = dialog.Grid();
+        for (int column = 1; column < grid->columnCount(); ++column) {
+            EXPECT_GE(grid->columnWidth(column),
+                      static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column))
+                << when << ": column " << column << " cut: "
+                << (grid->item(0, column) ? grid->item(0, column)->text().toStdString() : "");
+            EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
+                << when << ": header " << column;
+        }
+        // The document name keeps the width the others leave, and nothing runs past the grid.
+        EXPECT_GE(grid->columnWidth(0), 80) << when;
+        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width()) << when;
+    };
+    checkFits("listed");
+    Confirm(dialog, 0);
+    checkFits("opened");
+    // The texts above the list show all their wrapped lines, one below the other.
+    int bottom = 0;
+    for (int32_t id : {1065, 1057, 1058, 1059, 1060, 1062, 1061}) {
+        QLabel* text = dialog.Static(id);
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << id;
+        EXPECT_GE(text->y(), bottom) << id;
+        bottom = text->geometry().bottom() + 1;
+    }
+    EXPECT_GE(dialog.Grid()->y(), bottom);
+    if (const char* dir = std::getenv("KX_RENDER_DIR"))
+        dialog.grab().save(QString("%1/agreement.png").arg(dir));
 }
 
 TEST_F(AgreementDialogTest, CheckLaterPresentation) {

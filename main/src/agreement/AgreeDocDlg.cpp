@@ -36,6 +36,9 @@ constexpr const char* kNoticeText =
     "行ってください。";
 
 enum Column { kCategory, kReadingStart, kApply, kConfirm, kColumnCount };
+// The columns' widths; the dates and the button column widen to what they show in the dialog's
+// font, and the document name takes what they leave.
+constexpr int kColumnWidths[kColumnCount] = {370, 80, 80, 80};
 
 DocumentOpener& CurrentDocumentOpener() {
     static DocumentOpener opener = [](const std::string& path) {
@@ -111,6 +114,7 @@ AgreeDocDlg::AgreeDocDlg(QWidget* parent) : QDialog(parent) {
             label->setFont(f);
         }
         m_statics.emplace_back(id, label);
+        m_textDesign.push_back(rect);
     };
     addStatic(1065, "重要書類のご確認について", px(7, 7, 350, 10), true);
     addStatic(1057,
@@ -137,14 +141,14 @@ AgreeDocDlg::AgreeDocDlg(QWidget* parent) : QDialog(parent) {
     m_pGrid->setHorizontalHeaderLabels({QString::fromUtf8("重要書類"),
                                         QString::fromUtf8("閲覧開始日"),
                                         QString::fromUtf8("適用日"), QString::fromUtf8("確認")});
+    m_gridDesign = m_pGrid->geometry();
     m_pGrid->verticalHeader()->hide();
     m_pGrid->verticalHeader()->setDefaultSectionSize(20);
     m_pGrid->horizontalHeader()->setFixedHeight(20);
     m_pGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    const int widths[kColumnCount] = {370, 80, 80, 80};
     for (int c = 0; c < kColumnCount; ++c) {
-        m_pGrid->setColumnWidth(c, widths[c]);
+        m_pGrid->setColumnWidth(c, kColumnWidths[c]);
     }
     // The document name takes what the dates and the button leave.
     m_pGrid->horizontalHeader()->setSectionResizeMode(kCategory, QHeaderView::Stretch);
@@ -156,6 +160,25 @@ AgreeDocDlg::AgreeDocDlg(QWidget* parent) : QDialog(parent) {
     m_pClose = new QPushButton(QString::fromUtf8(kCloseCaption), this);
     m_pClose->setGeometry(px(187, 344, 60, 16));
     connect(m_pClose, &QPushButton::clicked, this, [this] { OnClose(); });
+    StackTexts();
+}
+
+void AgreeDocDlg::StackTexts() {
+    int bottom = 0;
+    for (std::size_t i = 0; i < m_statics.size(); ++i) {
+        QLabel* label = m_statics[i].second;
+        if (label->isHidden() || label->text().isEmpty()) {
+            continue;
+        }
+        QRect rect = m_textDesign[i];
+        rect.moveTop(std::max(rect.top(), bottom));
+        rect.setHeight(std::max(rect.height(), label->heightForWidth(rect.width())));
+        label->setGeometry(rect);
+        bottom = rect.bottom() + 1;
+    }
+    QRect grid = m_gridDesign;
+    grid.setTop(std::max(grid.top(), bottom + 4));
+    m_pGrid->setGeometry(grid);
 }
 
 AgreeDocDlg::~AgreeDocDlg() {
@@ -181,6 +204,7 @@ void AgreeDocDlg::InitDialog() {
         Static(1062)->setText(QString());
         Static(1061)->hide();
         Static(1063)->show();
+        StackTexts();
     }
     Send(kPathList, NewRequest());
 }
@@ -265,12 +289,22 @@ void AgreeDocDlg::ShowList(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& re
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
         UpdateRow(r);
     }
+    FitColumns();
     if (m_rows.empty() && m_pClose->text() == QString::fromUtf8(kLaterCaption)) {
         m_pClose->setText(QString::fromUtf8(kCloseCaption));
     }
     // A customer who must agree but is shown no document can still agree: otherwise nothing
     // could ever complete the login.
     m_pAgree->setEnabled(m_rows.empty() && !m_bLater);
+}
+
+void AgreeDocDlg::FitColumns() {
+    for (int c = kReadingStart; c < kColumnCount; ++c) {
+        m_pGrid->resizeColumnToContents(c);
+        if (m_pGrid->columnWidth(c) < kColumnWidths[c]) {
+            m_pGrid->setColumnWidth(c, kColumnWidths[c]);
+        }
+    }
 }
 
 void AgreeDocDlg::UpdateRow(int r) {
@@ -314,6 +348,7 @@ void AgreeDocDlg::MarkOpened(const std::string& documentId) {
             UpdateRow(r);
         }
     }
+    FitColumns();
     const bool all = std::all_of(m_rows.begin(), m_rows.end(),
                                  [](const AgreementDocumentRow& row) { return row.opened; });
     m_pAgree->setEnabled(all && !m_rows.empty());

@@ -87,11 +87,19 @@ private:
     void ShowList(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
     void MarkOpened(const std::string& documentId);
     void UpdateRow(int row);
+    // Widens the date and button columns to their texts (at least their design widths).
+    void FitColumns();
+    // The template's texts are one line each in its own font; drawn in this machine's font a
+    // text may wrap. Each shown text gets the height of its wrapped lines, the texts below it
+    // move down as far as needed, and the list starts below the last one.
+    void StackTexts();
 
     QTableWidget* m_pGrid = nullptr;
     QPushButton* m_pAgree = nullptr;
     QPushButton* m_pClose = nullptr;
     std::vector<std::pair<int32_t, QLabel*>> m_statics;
+    std::vector<QRect> m_textDesign;  // the template's place of each of m_statics
+    QRect m_gridDesign;               // the template's place of the list
     std::vector<AgreementDocumentRow> m_rows;
     bool m_bEnded = false;
 };
