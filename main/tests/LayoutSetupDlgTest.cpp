@@ -266,6 +266,15 @@ TEST_F(LayoutSetupDlgTest, DrawsInBothThemes) {
     ThemeManager()->ChangeTheme(0);
     ThemeManager()->ChangeThemeImage(0);
     EXPECT_NE(background[0], background[1]) << "the dialog follows the theme";
+    // Guards against a loud dialog (bright yellow in the dark theme): the dialog is drawn on the
+    // form background of each theme, like the other windows of that theme.
+    for (int theme = 0; theme < 2; ++theme) {
+        const platform::ui::ColorRef form = ThemeManager()->GetColor(11, theme);
+        EXPECT_EQ(qRgb(platform::ui::RedOf(form), platform::ui::GreenOf(form),
+                       platform::ui::BlueOf(form)),
+                  background[theme])
+            << "theme " << theme;
+    }
 }
 
 }  // namespace

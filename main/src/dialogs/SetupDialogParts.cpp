@@ -1,5 +1,6 @@
 #include "dialogs/SetupDialogParts.h"
 
+#include <QColor>
 #include <QLineEdit>
 #include <QListWidget>
 #include <string>
@@ -18,7 +19,18 @@ using namespace platform::ui;
 constexpr int32_t kButtonImage = 100;
 constexpr int32_t kButtonHotImage = 101;
 constexpr int16_t kButtonTextColor = 21;
-constexpr int16_t kSetupBackgroundColor = 23;
+// The buttons sit on the theme's button background; the dialog itself, its labels and its lists
+// take the theme's form, label and input colours, as every other window of the theme does.
+constexpr int16_t kButtonBackgroundColor = 23;
+constexpr int16_t kFormBackgroundColor = 11;
+constexpr int16_t kLabelTextColor = 29;
+constexpr int16_t kInputTextColor = 14;
+constexpr int16_t kInputBackgroundColor = 15;
+
+QColor SetupThemeColor(int16_t index) {
+    const ColorRef color = ThemeManager()->GetColor(index);
+    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
 
 }  // namespace
 
@@ -31,16 +43,17 @@ void AddSetupButtonCreator(ControlFactory& factory) {
         auto* button = new CKXButton(parent);
         button->SetWindowText(item.text);
         button->SetImageFile(kButtonImage, kButtonHotImage);
-        button->SetColorIndex(kButtonTextColor, kSetupBackgroundColor);
+        button->SetColorIndex(kButtonTextColor, kButtonBackgroundColor);
         return static_cast<QWidget*>(button);
     });
 }
 
 void ThemeSetupDialog(TemplateDialog& dialog, std::function<void(int32_t)> onCommand) {
     QPalette colors = dialog.palette();
-    const ColorRef background = ThemeManager()->GetColor(kSetupBackgroundColor);
-    colors.setColor(QPalette::Window,
-                    QColor(RedOf(background), GreenOf(background), BlueOf(background)));
+    colors.setColor(QPalette::Window, SetupThemeColor(kFormBackgroundColor));
+    colors.setColor(QPalette::WindowText, SetupThemeColor(kLabelTextColor));
+    colors.setColor(QPalette::Base, SetupThemeColor(kInputBackgroundColor));
+    colors.setColor(QPalette::Text, SetupThemeColor(kInputTextColor));
     dialog.setPalette(colors);
     dialog.setAutoFillBackground(true);
     for (const DialogItem& item : dialog.dialogTemplate().items) {

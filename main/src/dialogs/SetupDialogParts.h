@@ -22,8 +22,8 @@ inline constexpr const char* kSetupListClass = "ListBox";
 // Makes the factory's push buttons themed buttons with the set-up dialogs' pictures and colours.
 void AddSetupButtonCreator(platform::ui::ControlFactory& factory);
 
-// Paints the dialog's background in the theme's colour and sends each themed button's click to
-// onCommand with the button's id.
+// Gives the dialog the theme's form background, label text and input colours, and sends each
+// themed button's click to onCommand with the button's id.
 void ThemeSetupDialog(platform::ui::TemplateDialog& dialog, std::function<void(int32_t)> onCommand);
 
 // Keeps the text typed into the edit at most `limit` CP932 bytes; longer input is cut without
