@@ -1,24 +1,20 @@
 #include "KXGridEx/CKXGrid.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPalette>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
 #include "GridCellComposer.h"
+#include "GridCellControls.h"
+#include "GridCellInput.h"
 #include "GridHighlightTracker.h"
 #include "GridRadioPictures.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/ControlMessages.h"
 #include "KXCommonLib/FontManager.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/Cursors.h"
-#include "platform/ui/Menu.h"
-#include "platform/ui/MenuModel.h"
 #include "platform/ui/PainterContext.h"
 #include "platform/ui/Window.h"
 
@@ -32,14 +28,6 @@ using platform::ui::ColorRef;
 namespace {
 
 platform::WindowHandle g_mainWindow = 0;
-
-platform::WParam MakeLong(int32_t low, int32_t high) {
-    return (static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16);
-}
-
-// The activation flags that let a click start editing.
-constexpr uint32_t kActivateOnAnyClick =
-    kActivateOnClickInText | kActivateOnClick | kActivateOnCurrentCellClick;
 
 }  // namespace
 
@@ -94,6 +82,7 @@ CKXGrid::CKXGrid(QWidget* parent, GridEnvironment environment)
         [this](platform::Message& m) { return HandleMessage(m.message, m.wParam, m.lParam); });
     m_composer = std::make_unique<GridCellComposer>(
         m_desc, [this](int index) { return Color(index); }, [this] { return GridFont(); });
+    m_input = std::make_unique<GridCellInput>(*this);
     m_highlights = std::make_unique<GridHighlightTracker>(
         handle(), std::chrono::milliseconds(kHighlightMilliseconds),
         [this](int32_t row, int32_t col) {
@@ -717,9 +706,11 @@ void CKXGrid::DrawBitmapButton(platform::ui::DrawingContext& dc, int32_t row, in
     } else {
         // Pressed while held down over its picture, the focus picture while it is the grid's
         // current cell and the grid has the focus, else the normal one.
-        const bool pressed = m_buttonPressed.row == row && m_buttonPressed.col == col &&
-                             pressedCell().row == row && pressedCell().col == col;
-        const bool focused = hasFocus() && m_currentCell.row == row && m_currentCell.col == col;
+        const bool pressed = m_input->PressedButton().row == row &&
+                             m_input->PressedButton().col == col && pressedCell().row == row &&
+                             pressedCell().col == col;
+        const bool focused =
+            hasFocus() && m_input->CurrentCell().row == row && m_input->CurrentCell().col == col;
         if (pressed && m_bitmapPressed) {
             image = m_bitmapPressed;
         } else if (focused) {
@@ -880,68 +871,6 @@ bool CKXGrid::LoadBitmapButtonImages(int normal, int pressed, int focus) {
     return all;
 }
 
-namespace {
-
-// The choices of a tabbed list: one per line, columns split at tabs.
-std::vector<std::vector<std::string>> TabbedChoices(std::string_view list) {
-    std::vector<std::vector<std::string>> rows;
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = list.size();
-        }
-        std::string_view line = list.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (!line.empty()) {
-            std::vector<std::string> cols;
-            size_t from = 0;
-            while (true) {
-                const size_t tab = line.find('\t', from);
-                cols.emplace_back(
-                    line.substr(from, tab == std::string_view::npos ? line.npos : tab - from));
-                if (tab == std::string_view::npos) {
-                    break;
-                }
-                from = tab + 1;
-            }
-            rows.push_back(std::move(cols));
-        }
-        start = end + 1;
-    }
-    return rows;
-}
-
-int AttributeIndex(const CellStyle& style, int32_t id) {
-    const std::string text(style.userAttribute(id));
-    return text.empty() ? 0 : std::max(0, std::atoi(text.c_str()));
-}
-
-std::string ColumnOf(const std::vector<std::string>& choice, int index) {
-    return static_cast<size_t>(index) < choice.size() ? choice[static_cast<size_t>(index)]
-                                                      : std::string();
-}
-
-// What a tabbed list cell shows: the text column of the choice whose key column holds the value;
-// the value itself when no choice has it.
-std::string TabbedDisplayText(const CellStyle& style) {
-    const std::string& value = style.valueOr();
-    const int key = AttributeIndex(style, kAttrTabKeyColumn);
-    const int text = AttributeIndex(style, kAttrTabTextColumn);
-    for (const auto& choice : TabbedChoices(style.choiceList.value_or(""))) {
-        if (ColumnOf(choice, key) == value) {
-            return ColumnOf(choice, text);
-        }
-    }
-    return value;
-}
-
-constexpr int32_t kComboButtonWidth = 16;
-
-}  // namespace
-
 void CKXGrid::SetTabbedComboChoiceList(int row, int col, const std::string& choices,
                                        const std::string& keyColumn, const std::string& textColumn,
                                        const std::string& showAllColumns,
@@ -970,8 +899,8 @@ void CKXGrid::SetTabbedComboChoiceList(int row, int col, const std::string& choi
 void CKXGrid::DrawTabbedCombo(platform::ui::DrawingContext& dc, const Rect& rect,
                               const CellStyle& style) {
     CellStyle shown = style;
-    shown.value = TabbedDisplayText(style);
-    const int32_t buttonLeft = std::max(rect.left, rect.right - kComboButtonWidth);
+    shown.value = gridcontrols::TabbedDisplayText(style);
+    const int32_t buttonLeft = std::max(rect.left, rect.right - gridcontrols::kComboButtonWidth);
     platform::grid::DrawStaticCell(dc, {rect.left, rect.top, buttonLeft, rect.bottom}, shown);
     // The drop-down button: a raised face with a small down arrow.
     const Rect button{buttonLeft, rect.top, rect.right, rect.bottom};
@@ -988,67 +917,10 @@ void CKXGrid::DrawTabbedCombo(platform::ui::DrawingContext& dc, const Rect& rect
     platform::grid::DrawCellBorders(dc, rect, style);
 }
 
-void CKXGrid::DropTabbedCombo(int32_t row, int32_t col, QPoint point) {
-    const CellStyle style = core().composedStyle(row, col);
-    if (style.readOnly.value_or(true)) {
-        return;  // a read-only list shows its text but does not open
-    }
-    const auto choices = TabbedChoices(style.choiceList.value_or(""));
-    if (choices.empty()) {
-        return;
-    }
-    const int key = AttributeIndex(style, kAttrTabKeyColumn);
-    const int text = AttributeIndex(style, kAttrTabTextColumn);
-    const bool all = style.userAttribute(kAttrTabShowAllColumns) == "1";
-    platform::ui::MenuModel menu;
-    const std::string titles(style.userAttribute(kAttrTabColumnTitles));
-    if (all && !titles.empty()) {
-        std::string line = titles;
-        std::replace(line.begin(), line.end(), '\t', ' ');
-        menu.appendCommand(-1, line);
-        menu.setEnabled(-1, false);
-        menu.appendSeparator();
-    }
-    for (size_t i = 0; i < choices.size(); ++i) {
-        std::string line;
-        if (all) {
-            for (size_t c = 0; c < choices[i].size(); ++c) {
-                line += (c ? "  " : "") + choices[i][c];
-            }
-        } else {
-            line = ColumnOf(choices[i], text);
-        }
-        menu.appendCommand(static_cast<int32_t>(i) + 1, line);
-        if (ColumnOf(choices[i], key) == style.valueOr()) {
-            menu.setChecked(static_cast<int32_t>(i) + 1, true);
-        }
-    }
-    const QPoint global = viewport()->mapToGlobal(point);
-    const int32_t chosen = platform::ui::TrackPopupMenu(menu, {global.x(), global.y()}, this);
-    if (chosen >= 1 && static_cast<size_t>(chosen) <= choices.size()) {
-        core().setValue(row, col, ColumnOf(choices[static_cast<size_t>(chosen) - 1], key));
-        redrawRange(GridRange::cell(row, col));
-    }
-}
-
-Rect CKXGrid::CheckBoxRect(const Rect& cell, const CellStyle& style) const {
-    constexpr int32_t kBox = 13;
-    const bool captioned = !style.choiceList.value_or("").empty();
-    const int32_t h = style.horzAlign.value_or(platform::grid::kAlignLeft);
-    int32_t left = cell.left + 3;
-    if (!captioned && h == platform::grid::kAlignCenter) {
-        left = cell.left + (cell.width() - kBox) / 2;
-    } else if (!captioned && h == platform::grid::kAlignRight) {
-        left = cell.right - 3 - kBox;
-    }
-    const int32_t top = cell.top + (cell.height() - kBox) / 2;
-    return {left, top, left + kBox, top + kBox};
-}
-
 void CKXGrid::DrawCheckBox(platform::ui::DrawingContext& dc, const Rect& rect,
                            const CellStyle& style) {
     dc.fillRect(rect, style.backColor.value_or(platform::ui::Rgb(255, 255, 255)));
-    const Rect box = CheckBoxRect(rect, style);
+    const Rect box = gridcontrols::CheckBoxRect(rect, style);
     const bool threeD = style.control.value_or(0) == kControlCheckBox3d;
     {
         platform::ui::ScopedPen pen(dc, platform::ui::Pen::solid(platform::ui::Rgb(0, 0, 0)));
@@ -1141,189 +1013,40 @@ void CKXGrid::PostToParent(uint32_t message, platform::WParam wParam, platform::
 }
 
 void CKXGrid::onLButtonDown(const platform::grid::CellHit& hit, QPoint point) {
-    if (!hit.onCell()) {
-        return;
-    }
-    auto& core = this->core();
-    const auto self = static_cast<platform::LParam>(handle());
-    if (hit.row < m_desc.headerRows && IsList()) {
-        // A header press selects its whole column when the style asks for column selection.
-        if (m_desc.style.nColSelect != 0 && m_bRowSelection) {
-            m_bColSelecting = true;
-            m_nColSelectAnchor = hit.col;
-            core.clearSelection();
-            core.addSelection({m_desc.headerRows, hit.col, core.rowCount(), hit.col});
-            redraw();
-        }
-        PostToParent(kGridHeaderClicked, MakeLong(hit.row, hit.col - 1), self);
-        return;
-    }
-    PostToParent(kGridCellClicked, MakeLong(hit.row - m_desc.headerRows, hit.col - 1), self);
-    const platform::grid::CellHit previous = m_currentCell;
-    m_currentCell = hit;
-    if (previous.onCell() && (previous.row != hit.row || previous.col != hit.col)) {
-        redrawRange(GridRange::cell(previous.row, previous.col));
-    }
-    const CellStyle style = composeStyle(core, hit.row, hit.col);
-    if (style.control.value_or(platform::grid::kControlStatic) == kControlBitmapButton &&
-        InBitmapButtonImage(hit.row, hit.col, point)) {
-        m_buttonPressed = hit;
-        redrawRange(GridRange::cell(hit.row, hit.col));
-    }
-    if (m_bRowSelection && hit.col <= static_cast<int32_t>(m_desc.body.nCols)) {
-        m_nLastClickedRow = hit.row;
-        SetSelectionRow(hit.row);
-    }
+    m_input->OnLButtonDown(hit, point);
 }
 
-void CKXGrid::onLButtonUp(const platform::grid::CellHit& hit, QPoint) {
-    if (m_buttonPressed.onCell()) {
-        redrawRange(GridRange::cell(m_buttonPressed.row, m_buttonPressed.col));
-        m_buttonPressed = {};
-    }
-    if (!IsList()) {
-        return;
-    }
-    auto& core = this->core();
-    if (m_desc.style.nColSelect != 0 && m_bRowSelection) {
-        m_bColSelecting = false;
-        m_nColSelectAnchor = -1;
-        core.clearSelection();
-        redraw();
-    }
-    // The clicked record stays selected as a whole.
-    const bool onHeader = hit.row >= 0 && hit.row < m_desc.headerRows;
-    if (m_bRowSelection && m_nLastClickedRow >= m_desc.headerRows &&
-        m_nLastClickedRow <= core.rowCount() && !onHeader) {
-        SetSelectionRow(m_nLastClickedRow);
-    }
+void CKXGrid::onLButtonUp(const platform::grid::CellHit& hit, QPoint point) {
+    m_input->OnLButtonUp(hit, point);
 }
 
-void CKXGrid::onLButtonDrag(const platform::grid::CellHit& hit, QPoint) {
-    if (!m_bColSelecting || hit.col < 1) {
-        return;
-    }
-    // A column selection reaches no further right than column nColSelect + 1.
-    const int32_t limit = std::min(core().colCount(), m_desc.style.nColSelect + 1);
-    const int32_t to = std::min(hit.col, limit);
-    const int32_t left = std::min(m_nColSelectAnchor, to);
-    const int32_t right = std::max(m_nColSelectAnchor, to);
-    core().clearSelection();
-    core().addSelection({m_desc.headerRows, left, core().rowCount(), right});
-    redraw();
+void CKXGrid::onLButtonDrag(const platform::grid::CellHit& hit, QPoint point) {
+    m_input->OnLButtonDrag(hit, point);
 }
 
 void CKXGrid::cancelMode() {
-    if (m_bColSelecting) {
-        m_bColSelecting = false;
-        m_nColSelectAnchor = -1;
-        if (!m_bRowSelection) {
-            core().clearSelection();
-        }
-    }
-    if (m_buttonPressed.onCell()) {
-        redrawRange(GridRange::cell(m_buttonPressed.row, m_buttonPressed.col));
-        m_buttonPressed = {};
-    }
+    m_input->CancelMode();
     GridView::cancelMode();
 }
 
-bool CKXGrid::InBitmapButtonImage(int32_t row, int32_t col, QPoint point) {
-    // The picture's size as last drawn, placed at this cell (centred when the cell centres).
-    const tagGridCtrlInfo* ctrl = GetGridCellCtrlInfo(row, col);
-    if (!ctrl || ctrl->rcImage.isEmpty() || ctrl->nImageHeight <= 0) {
-        return false;
-    }
-    const Rect cell = cellRect(row, col);
-    const CellStyle style = core().composedStyle(row, col);
-    int32_t top = cell.top;
-    if (style.vertAlign.value_or(platform::grid::kAlignTop) == platform::grid::kAlignVCenter) {
-        top = cell.top + (cell.height() - ctrl->nImageHeight) / 2;
-    }
-    const Rect area{cell.left, top, cell.left + ctrl->rcImage.width(), top + ctrl->nImageHeight};
-    return area.contains({point.x(), point.y()});
+void CKXGrid::onCellClicked(const platform::grid::CellHit& hit, QPoint point) {
+    m_input->OnCellClicked(hit, point);
 }
 
-void CKXGrid::onCellClicked(const platform::grid::CellHit& hit, QPoint point) {
-    auto& core = this->core();
-    const auto self = static_cast<platform::LParam>(handle());
-    if (hit.row < m_desc.headerRows) {
-        if (!IsList() || !m_desc.style.bSort || core.rowCount() <= 1) {
-            return;
-        }
-        if (static_cast<size_t>(hit.row) >= m_desc.header.ppCells.size() ||
-            static_cast<size_t>(hit.col - 1) >= m_desc.header.ppCells[hit.row].size() ||
-            !m_desc.header.ppCells[hit.row][hit.col - 1].bSort) {
-            return;
-        }
-        ESORT direction = ESORT_ASC;
-        int32_t sortCol = hit.col;
-        if (const auto covering = core.coveredCells(hit.row, hit.col)) {
-            sortCol = covering->left;
-        }
-        if (m_nLastSortRow == hit.row && m_nLastSortCol == sortCol) {
-            direction = m_lastSortDirection == ESORT_NONE
-                            ? ESORT_ASC
-                            : (m_lastSortDirection == ESORT_ASC ? ESORT_DESC : ESORT_NONE);
-        } else {
-            m_lastSortDirection = ESORT_NONE;
-        }
-        Sort(static_cast<uint32_t>(hit.row), static_cast<uint32_t>(hit.col - 1), direction);
-        if (m_desc.style.bBlockColor) {
-            RedrawBlockColor();
-        }
-        redraw();
-        return;
-    }
-    const CellStyle style = composeStyle(core, hit.row, hit.col);
-    const uint16_t control = style.control.value_or(platform::grid::kControlStatic);
-    const platform::WParam cellParam = MakeLong(hit.row - m_desc.headerRows, hit.col - 1);
-    if (control == kControlBitmapButton) {
-        if (InBitmapButtonImage(hit.row, hit.col, point)) {
-            PostToParent(kGridButtonClicked, cellParam, self);
-        }
-    } else if (control == kControlTabbedCombo) {
-        DropTabbedCombo(hit.row, hit.col, point);
-    } else if (control == kControlCheckBox || control == kControlCheckBox3d) {
-        // The box or its caption toggles the value and counts as a button click.
-        const Rect cell = cellRect(hit.row, hit.col);
-        const Rect box = CheckBoxRect(cell, style);
-        const Rect area{box.left - 1, cell.top,
-                        style.choiceList.value_or("").empty() ? box.right + 1 : cell.right,
-                        cell.bottom};
-        if (!style.readOnly.value_or(true) && area.contains({point.x(), point.y()})) {
-            core.setValue(hit.row, hit.col, style.valueOr() == "1" ? "0" : "1");
-            redrawRange(GridRange::cell(hit.row, hit.col));
-            PostToParent(kGridButtonClicked, cellParam, self);
-        }
-    } else if (control == platform::grid::kControlPushButton) {
-        PostToParent(kGridButtonClicked, cellParam, self);
-    } else if (control == kControlRadioButton && !style.readOnly.value_or(true)) {
-        const Rect rect = cellRect(hit.row, hit.col);
-        // The same layout and font measures as the drawing, so a click finds what was drawn.
-        QImage surface(1, 1, QImage::Format_RGB32);
-        platform::ui::PainterContext dc(surface);
-        platform::ui::ScopedFont font(dc, platform::grid::FontOfStyle(style));
-        const auto& metrics = dc.textMetrics();
-        const auto boxes = LayoutRadioButtons(rect, style.choiceList.value_or(""),
-                                              metrics.height + metrics.externalLeading);
-        std::vector<int> widths;
-        for (const auto& b : boxes) {
-            widths.push_back(dc.textExtent(b.label).cx);
-        }
-        const int index = HitTestRadioButtons(boxes, {point.x(), point.y()}, widths);
-        if (index >= 0) {
-            if (std::to_string(index) != style.valueOr()) {
-                core.setValue(hit.row, hit.col, std::to_string(index));
-                redrawRange(GridRange::cell(hit.row, hit.col));
-            }
-            PostToParent(kGridButtonClicked, cellParam, self);
-        }
-    } else if (control == kControlBorderEdit) {
-        if ((m_nActivateFlags & kActivateOnAnyClick) != 0) {
-            ActivateEdit(hit.row, hit.col, point);
-        }
-    }
+void CKXGrid::onCellDoubleClicked(const platform::grid::CellHit& hit, QPoint point) {
+    m_input->OnCellDoubleClicked(hit, point);
+}
+
+void CKXGrid::onRButtonDown(const platform::grid::CellHit& hit, QPoint globalPoint) {
+    m_input->OnRButtonDown(hit, globalPoint);
+}
+
+bool CKXGrid::onMouseOver(const platform::grid::CellHit& hit, QPoint point) {
+    return m_input->OnMouseOver(hit, point);
+}
+
+bool CKXGrid::allowTrackColWidth(int32_t col) {
+    return m_input->AllowTrackColWidth(col);
 }
 
 bool CKXGrid::ActivateEdit(int32_t row, int32_t col, std::optional<QPoint> point) {
@@ -1418,98 +1141,6 @@ void CKXGrid::EndEdit() {
         platform::MessageQueue::ui().send(parent, kGridEditKillFocus, 0,
                                           static_cast<platform::LParam>(handle()));
     }
-}
-
-void CKXGrid::onCellDoubleClicked(const platform::grid::CellHit& hit, QPoint point) {
-    if (hit.onCell() && hit.row >= m_desc.headerRows &&
-        (m_nActivateFlags & kActivateOnDoubleClick) != 0 &&
-        composeStyle(core(), hit.row, hit.col).control.value_or(platform::grid::kControlStatic) ==
-            kControlBorderEdit) {
-        ActivateEdit(hit.row, hit.col, point);
-    }
-    if (hit.onCell() && hit.row >= m_desc.headerRows) {
-        PostToParent(kGridCellDblClicked, MakeLong(hit.row - m_desc.headerRows, hit.col - 1),
-                     static_cast<platform::LParam>(handle()));
-    }
-}
-
-void CKXGrid::onRButtonDown(const platform::grid::CellHit&, QPoint globalPoint) {
-    ShowContextMenu(globalPoint);
-}
-
-void CKXGrid::ShowContextMenu(QPoint globalPoint) {
-    const platform::ui::Point at{globalPoint.x(), globalPoint.y()};
-    if (m_bDDEUse) {
-        platform::ui::MenuModel menu;
-        menu.appendCommand(kGridMenuSetup, "Excel連動項目設定");
-        menu.appendSeparator();
-        menu.appendCommand(kGridMenuDdeUse, "Excel連動");
-        if (const int32_t id = platform::ui::TrackPopupMenu(menu, at, this)) {
-            RunMenuCommand(id);
-        }
-    }
-    if (m_bExcelUse) {
-        platform::ui::MenuModel menu;
-        menu.appendCommand(kGridMenuExcelUse, "Excelへエクスポート");
-        if (const int32_t id = platform::ui::TrackPopupMenu(menu, at, this)) {
-            RunMenuCommand(id);
-        }
-    }
-}
-
-void CKXGrid::RunMenuCommand(int32_t id) {
-    auto& queue = platform::MessageQueue::ui();
-    const platform::WindowHandle main = GridMainWindow();
-    if (id == kGridMenuSetup && main != 0) {
-        queue.post(main, kGridCommandMessage, kGridSetupCommandId, 0);
-    } else if (id == kGridMenuDdeUse && main != 0) {
-        queue.post(main, kGridExcelLink, 0, 0);
-    } else if (id == kGridMenuExcelUse) {
-        PostToParent(kGridExcelExport, 0, 0);
-    }
-}
-
-bool CKXGrid::onMouseOver(const platform::grid::CellHit& hit, QPoint point) {
-    if (!IsList() || !hit.onCell()) {
-        return false;
-    }
-    using platform::ui::CursorShape;
-    if (hit.row < m_desc.headerRows) {
-        const bool sortable =
-            static_cast<size_t>(hit.row) < m_desc.header.ppCells.size() &&
-            static_cast<size_t>(hit.col - 1) < m_desc.header.ppCells[hit.row].size() &&
-            m_desc.header.ppCells[hit.row][hit.col - 1].bSort;
-        if (!sortable) {
-            return false;
-        }
-        const int32_t edge = colEdgeAt(point);
-        platform::ui::SetWidgetCursor(viewport(), edge > 0 && allowTrackColWidth(edge)
-                                                      ? CursorShape::SizeWE
-                                                      : CursorShape::Hand);
-        return true;
-    }
-    int32_t row = hit.row;
-    if (const auto covering = core().coveredCells(hit.row, hit.col)) {
-        row = covering->top;
-    }
-    const tagGridBaseCellInfo* cell = m_desc.body.At(InfoRowOf(row), hit.col - 1);
-    if (cell && cell->nCursor == 1 && !CellValueAt(row, hit.col).empty()) {
-        platform::ui::SetWidgetCursor(viewport(), CursorShape::Hand);
-        return true;
-    }
-    return false;
-}
-
-bool CKXGrid::allowTrackColWidth(int32_t col) {
-    if (!trackColWidth()) {
-        return false;
-    }
-    if (!core().isColHidden(col)) {
-        return true;
-    }
-    return !m_desc.header.ppCells.empty() &&
-           static_cast<size_t>(col - 1) < m_desc.header.ppCells[0].size() &&
-           m_desc.header.ppCells[0][col - 1].bVisible;
 }
 
 void CKXGrid::paintEvent(QPaintEvent* event) {
@@ -1615,7 +1246,7 @@ platform::MessageResult CKXGrid::HandleMessage(uint32_t message, platform::WPara
             cancelMode();
             return 0;
         case kGridCommandMessage:
-            RunMenuCommand(static_cast<int32_t>(wParam & 0xFFFF));
+            m_input->RunMenuCommand(static_cast<int32_t>(wParam & 0xFFFF));
             return 0;
         default:
             return 0;

@@ -48,6 +48,7 @@ namespace platform::ui {
 class MessageWindowBinding;
 }
 class GridCellComposer;
+class GridCellInput;
 class GridHighlightTracker;
 
 inline constexpr uint32_t kGridButtonClicked = 0x0400 + 3000;
@@ -266,6 +267,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The input acts on the grid through its operations and these private parts.
+    friend class GridCellInput;
+
     bool IsList() const { return m_desc.IsList(); }
     int SubRows() const { return m_desc.SubRows(); }
     int InfoRowOf(int32_t gridRow) const { return m_desc.InfoRowOf(gridRow); }
@@ -286,8 +290,6 @@ private:
     void PostToParent(uint32_t message, platform::WParam wParam, platform::LParam lParam);
     void OnSetFont(platform::LParam lParam);
     void OnChangeTheme(int theme);
-    void ShowContextMenu(QPoint globalPoint);
-    void RunMenuCommand(int32_t id);
     void RestoreNormalColors(int32_t row, int32_t col);
     void DrawBitmapButton(platform::ui::DrawingContext& dc, int32_t row, int32_t col,
                           const platform::grid::Rect& rect, const platform::grid::CellStyle& style);
@@ -295,13 +297,8 @@ private:
                           const platform::grid::CellStyle& style);
     void DrawTabbedCombo(platform::ui::DrawingContext& dc, const platform::grid::Rect& rect,
                          const platform::grid::CellStyle& style);
-    void DropTabbedCombo(int32_t row, int32_t col, QPoint point);
     void DrawCheckBox(platform::ui::DrawingContext& dc, const platform::grid::Rect& rect,
                       const platform::grid::CellStyle& style);
-    // The 13 x 13 box of a check-box cell, placed by the cell's alignment.
-    platform::grid::Rect CheckBoxRect(const platform::grid::Rect& cell,
-                                      const platform::grid::CellStyle& style) const;
-    bool InBitmapButtonImage(int32_t row, int32_t col, QPoint point);
     void EndEdit();
 
     GridEnvironment m_env;
@@ -322,7 +319,6 @@ private:
     int m_nSortExcludeRows = 0;
     bool m_bDDEUse = false;
     bool m_bExcelUse = false;
-    int m_nLastClickedRow = -1;
     // The running change highlights and their one timer (after m_binding: its window).
     std::unique_ptr<GridHighlightTracker> m_highlights;
     std::unique_ptr<CKXGridEdit> m_edit;  // the active edit cell's editor
@@ -334,10 +330,8 @@ private:
     std::shared_ptr<const platform::ui::Bitmap> m_bitmapPressed;
     std::shared_ptr<const platform::ui::Bitmap> m_bitmapFocus;
     bool m_bBitmapExtraImages = false;
-    platform::grid::CellHit m_buttonPressed;  // bitmap button held down (pressed image)
-    platform::grid::CellHit m_currentCell;    // the last pressed body cell
-    bool m_bColSelecting = false;             // a header press selects columns
-    int32_t m_nColSelectAnchor = -1;
+    // What the mouse and the context menu do to the grid.
+    std::unique_ptr<GridCellInput> m_input;
 };
 
 // Prepares the grid library; returns 1. The process locale is left alone: number texts are
