@@ -1,5 +1,7 @@
 #include "OrderLabelGrid.h"
 
+#include <algorithm>
+
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/FontManager.h"
 
@@ -40,14 +42,25 @@ void OrderLabelGrid::Build(const std::vector<int32_t>& widths, const std::vector
         }
     }
     for (const Cell& cell : cells) {
-        const bool known = cells_.count({cell.row, cell.col}) != 0;
         State& state = cells_[{cell.row, cell.col}];
-        if (!known) {
-            state.base = cell.text;
-            state.text = cell.text;
+        if (!state.built) {
+            // A cell touched before the first build (a form that applies handed-over choices or
+            // its headings first) keeps what was set on it and takes the rest from the table: a
+            // label marked or cleared early still shows its label.
+            state.built = true;
             state.label = cell.label;
-            state.textIndex = cell.label ? kLabelText : 147;
-            state.backIndex = cell.label ? kLabelBack : 148;
+            if (!state.textSet) {
+                state.base = cell.text;
+                state.text =
+                    cell.text + std::string(static_cast<size_t>(std::max(state.stars, 0)), '*');
+            }
+            if (cell.label) {
+                state.textIndex = state.stars > 0 ? kLabelError : kLabelText;
+                state.backIndex = kLabelBack;
+            } else if (!state.coloursSet) {
+                state.textIndex = 147;
+                state.backIndex = 148;
+            }
         }
         if (tagGridTableCellInfo* record = info.At(cell.row, cell.col)) {
             record->szText = state.text;
@@ -110,6 +123,7 @@ void OrderLabelGrid::SetText(int32_t row, int32_t col, const std::string& text) 
     State& state = cells_[{row, col}];
     state.base = text;
     state.text = text;
+    state.textSet = true;
     Paint(row, col);
 }
 
@@ -124,6 +138,7 @@ void OrderLabelGrid::SetValueColours(const std::vector<std::pair<int32_t, int32_
         State& state = cells_[{row, col}];
         state.textIndex = text;
         state.backIndex = back;
+        state.coloursSet = true;
         Paint(row, col);
     }
     grid_.update();

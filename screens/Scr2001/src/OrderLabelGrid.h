@@ -65,6 +65,9 @@ private:
         int32_t stars = 0;
         int16_t textIndex = 147;
         int16_t backIndex = 148;
+        bool built = false;       // the table has given the cell its text and kind
+        bool textSet = false;     // SetText has given it a text of its own
+        bool coloursSet = false;  // SetValueColours has given it colours of its own
     };
     void Paint(int32_t row, int32_t col);
 

@@ -578,9 +578,24 @@ TEST_F(SingleOrderTest, PresetExpiryAndQuantityAreTheSameInEveryForm) {
 namespace ordertest {
 namespace {
 
+// The label cells of the single form's grid as the grid draws them.
+std::vector<std::string> SingleFormLabels(COneOrderDlg& form) {
+    static const std::pair<int32_t, int32_t> kLabelCells[] = {
+        {COneOrderDlg::kRowSide, 0},      {COneOrderDlg::kRowSide, 2},
+        {COneOrderDlg::kRowCondition, 0}, {COneOrderDlg::kRowTrigger, 0},
+        {COneOrderDlg::kRowPrice, 0},     {COneOrderDlg::kRowTrail, 0},
+        {COneOrderDlg::kRowTrail, 2},     {COneOrderDlg::kRowQuantity, 0},
+        {COneOrderDlg::kRowExpiry, 0}};
+    std::vector<std::string> labels;
+    for (const auto& [row, col] : kLabelCells)
+        labels.push_back(form.LabelGrid()->Grid().GetCellValue(row, col));
+    return labels;
+}
+
 // A rate handed over by another screen: the side and 指値 are chosen and the limit price is the
 // rate moved by the preset distance in ticks (up for a buy, down for a sell); a pair the combo
-// box lacks leaves the screen without product, which the check reports.
+// box lacks leaves the screen without product, which the check reports. Every label of the grid
+// shows (the rows the hand-over cleared before the grid was built once stayed blank).
 TEST_F(OrderEntryTest, HandedOverRateWithThePresetDistance) {
     LoginInfoManager()->GetPreSetInfo()->PresetKakakuKIN = "5";
     struct Case {
@@ -602,6 +617,9 @@ TEST_F(OrderEntryTest, HandedOverRateWithThePresetDistance) {
         EXPECT_EQ(Single().PriceEdit()->GetWindowText(), c.price);
         EXPECT_EQ(Single().SideButtons()[c.sideButton]->GetCheck(), 1);
         EXPECT_EQ(Single().ConditionButtons()[0]->GetCheck(), 1);
+        EXPECT_EQ(SingleFormLabels(Single()),
+                  (std::vector<std::string>{"売買", "新規決済", "執行条件", "トリガ価格", "価格",
+                                            "トレール", "トレール値幅", "数量", "有効期限"}));
         CloseScreen();
     }
     CLinkCurrencyInfo unknown;
