@@ -245,8 +245,13 @@ void Scr2001Form::SetScreenTitle(int32_t tab) {
     std::string title = kTabs[tab].defaultTitle;
     if (const tagMENU_INFO* menu = MenuManager()->GetMenuInfo(kTabs[tab].screenNo))
         title = !menu->windowTitle.empty() ? menu->windowTitle : menu->menuText;
-    if (QWidget* frame = GetParentWnd())
-        frame->setWindowTitle(QString::fromStdString(title));
+    // A screen frame draws its own caption from its title; any other parent shows the window
+    // title.
+    if (auto* frame = dynamic_cast<platform::ui::MdiChildFrame*>(GetParentWnd())) {
+        frame->setTitle(title);
+    } else if (QWidget* parent = GetParentWnd()) {
+        parent->setWindowTitle(QString::fromStdString(title));
+    }
 }
 
 // --- product and prices -------------------------------------------------------------------------

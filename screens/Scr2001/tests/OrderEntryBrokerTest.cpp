@@ -639,3 +639,49 @@ TEST_F(OrderEntryTest, HandedOverRateWithThePresetDistance) {
 
 }  // namespace
 }  // namespace ordertest
+
+#include "KXCommonLib/CKXMDIChildWnd.h"
+#include "KXCommonLib/CKXTabCtrl.h"
+#include "kxtest/WindowInput.h"
+#include "platform/ui/MdiClient.h"
+
+namespace ordertest {
+namespace {
+
+// The screen's frame is titled after the tab the user picks (the caption once kept the title
+// of the tab it opened on).
+TEST_F(OrderEntryTest, FrameTitleFollowsThePickedTab) {
+    QWidget main;
+    main.resize(1000, 800);
+    auto* client = new platform::ui::MdiClient(&main);
+    client->setGeometry(0, 0, 1000, 800);
+    main.show();
+    auto* frame = new CKXMDIChildWnd(client);
+    frame->Create("", 0x40CF0000, platform::ui::Rect{10, 10, 900, 760});
+    frame->show();
+    OpenScreen(Scr2001Form::kTabSingle, frame);
+    ASSERT_TRUE(WaitForPrices());
+    EXPECT_EQ("単一注文", frame->title());
+    struct Case {
+        int32_t tab;
+        const char* title;
+    };
+    for (const Case& c :
+         {Case{Scr2001Form::kTabOco, "OCO"}, Case{Scr2001Form::kTabIfDone, "IfDone"},
+          Case{Scr2001Form::kTabStreaming, "ストリーミング"},
+          Case{Scr2001Form::kTabIfDoneOco, "IfDoneOCO"},
+          Case{Scr2001Form::kTabSingle, "単一注文"}}) {
+        SCOPED_TRACE(c.title);
+        platform::ui::Rect tab;
+        ASSERT_TRUE(form_->TabCtrl()->GetTabRect(c.tab, tab));
+        kxtest::MouseClick(form_->TabCtrl(),
+                           QPoint((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
+        kxtest::PumpUntil([] { return false; }, 50);
+        EXPECT_EQ(c.tab, form_->ActiveTab());
+        EXPECT_EQ(c.title, frame->title());
+    }
+    CloseScreen();
+}
+
+}  // namespace
+}  // namespace ordertest

@@ -102,10 +102,11 @@ protected:
         kxtest::EndBrokerSession();
     }
 
-    // Opens the screen on a tab as the framework does.
-    void OpenScreen(int32_t tab = Scr2001Form::kTabSingle) {
+    // Opens the screen on a tab as the framework does, in the stand-in frame or in the frame
+    // given.
+    void OpenScreen(int32_t tab = Scr2001Form::kTabSingle, QWidget* frame = nullptr) {
         form_ = new Scr2001Form();
-        ASSERT_TRUE(form_->Create(&frame_));
+        ASSERT_TRUE(form_->Create(frame ? frame : &frame_));
         form_->OnInitialUpdate();
         form_->LoadScreenData(app_.path() + "/screen.ini", "DATA");
         form_->OnScreenTabChange(tab);
