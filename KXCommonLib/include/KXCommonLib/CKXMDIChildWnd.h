@@ -25,6 +25,7 @@
 #include "KXCommonLib/CKXBaseTabCtrl.h"
 #include "KXCommonLib/ScreenLibrary.h"
 #include "platform/core/MessageQueue.h"
+#include "platform/core/Result.h"
 #include "platform/core/WindowTimers.h"
 #include "platform/ui/MdiChildFrame.h"
 #include "platform/ui/MenuModel.h"
@@ -81,8 +82,8 @@ struct ScreenWindowState {
     // Reads the keys of font entry fontEntry; a missing file gives the defaults.
     static ScreenWindowState Read(const std::string& iniPath, int32_t fontEntry);
     // Writes "ISOUT", POS_n "LEFT"/"TOP", "WindowStatus" (2 written as 1), IN_LEFT/IN_TOP when
-    // isOut, SIZE_n "WIDTH"/"HEIGHT". False (with the reason) when the file cannot be written.
-    bool Write(const std::string& iniPath, int32_t fontEntry, std::string* error = nullptr) const;
+    // isOut, SIZE_n "WIDTH"/"HEIGHT". An error with the reason when the file cannot be written.
+    platform::Result<void> Write(const std::string& iniPath, int32_t fontEntry) const;
 };
 
 class CKXMDIChildWnd : public platform::ui::MdiChildFrame {

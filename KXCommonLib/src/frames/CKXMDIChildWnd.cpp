@@ -81,13 +81,10 @@ ScreenWindowState ScreenWindowState::Read(const std::string& iniPath, int32_t fo
     return state;
 }
 
-bool ScreenWindowState::Write(const std::string& iniPath, int32_t fontEntry,
-                              std::string* error) const {
-    if (iniPath.empty()) {
-        if (error)
-            *error = "no settings file for this screen";
-        return false;
-    }
+platform::Result<void> ScreenWindowState::Write(const std::string& iniPath,
+                                                int32_t fontEntry) const {
+    if (iniPath.empty())
+        return platform::Error{"no settings file for this screen"};
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(iniPath).parent_path(), ec);
     const std::string pos = SectionOf("POS", fontEntry);
@@ -105,7 +102,10 @@ bool ScreenWindowState::Write(const std::string& iniPath, int32_t fontEntry,
     entries.push_back({size, "WIDTH", std::to_string(width)});
     entries.push_back({size, "HEIGHT", std::to_string(height)});
     // One replacing write for the whole state: closing a screen costs one file rewrite.
-    return platform::IniFile(iniPath).WriteEntries(entries, error);
+    std::string error;
+    if (!platform::IniFile(iniPath).WriteEntries(entries, &error))
+        return platform::Error{error};
+    return {};
 }
 
 std::string CKXMDIChildWnd::ScreenIniPath(const std::string& loginId, const std::string& screenNo) {
@@ -269,10 +269,9 @@ void CKXMDIChildWnd::SaveState() {
     state.height = normal.height();
     state.inLeft = m_rcInside.left;
     state.inTop = m_rcInside.top;
-    std::string error;
-    if (!state.Write(iniPath, CurrentFontEntry(), &error))
+    if (const platform::Result<void> written = state.Write(iniPath, CurrentFontEntry()); !written)
         std::fprintf(stderr, "screen %s: settings not saved: %s\n", m_strScreenNo.c_str(),
-                     error.c_str());
+                     written.error().message.c_str());
     if (m_pForm)
         m_pForm->SaveScreenData(iniPath, "DATA");
 }
