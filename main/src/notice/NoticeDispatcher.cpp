@@ -2,20 +2,19 @@
 
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/OrderMsgPopup.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "notice/OrderNotice.h"
-#include "notice/PriceNotice.h"
 #include "platform/core/AppPath.h"
 #include "platform/sound/SoundPlayer.h"
 
 void CNoticeDispatcher::OnNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
     if (!notice)
         return;
+    // Prices go to the feed, which keeps the table and tells the screens.
+    if (PriceFeed().Publish(notice, &m_shell.NoticePriceTable()))
+        return;
     const std::string& type = notice->header().getMessageTypeId();
-    if (type == "price") {
-        ApplyPriceNotice(m_shell.NoticePriceTable(), *notice);
-    } else if (type == "tradeprice") {
-        ApplyTradePriceNotice(m_shell.NoticePriceTable(), *notice);
-    } else if (type == "order" || type == "execution") {
+    if (type == "order" || type == "execution") {
         OnOrderNotice(*notice);
     } else if (type == "system_notification") {
         if (const std::optional<SystemNoticeAction> action = ReadSystemNotice(*notice))

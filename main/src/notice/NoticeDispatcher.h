@@ -2,7 +2,8 @@
 // The main frame's notice handling: the seven notice types it registers for, each turned into
 // what the user sees and hears.
 //
-//   "price", "tradeprice"        the latest-price table (PriceNotice.h)
+//   "price", "tradeprice"        the price feed (KXBizManager/kit/PriceFeed.h): the latest-price
+//                                table, then every subscribed screen
 //   "order", "execution"         status-bar line, order-message pop-up row, sound (OrderNotice.h)
 //   "system_notification"        the end of the login (SystemNotice.h)
 //   "reloadContract", "notification"  nothing here: the business data managers take their own
