@@ -10,6 +10,7 @@
 #include "KXBizManager/LatestPrice.h"
 #include "KXBizManager/PagedListLoader.h"
 #include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/CKXStatic.h"
 #include "KXCommonLib/CKXTabCtrl.h"
@@ -664,10 +665,14 @@ void CMainDlg::EnableRefresh(bool enable) {
 }
 
 void CMainDlg::SubscribePrices(bool subscribe) {
+    m_priceTicks.clear();
     if (subscribe) {
         m_subscribedPairs = m_account.PricePairs();
-        for (const std::string& pair : m_subscribedPairs)
+        for (const std::string& pair : m_subscribedPairs) {
             this->subscribe("price", pair);
+            m_priceTicks.push_back(PriceFeed().Subscribe(
+                pair, PriceTopics::Quotes, [this](const PriceTick& tick) { OnPriceTick(tick); }));
+        }
     } else {
         for (const std::string& pair : m_subscribedPairs)
             unsubscribe("price", pair);
@@ -766,18 +771,24 @@ void CMainDlg::OnMarginReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& 
 }
 
 void CMainDlg::OnPriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    if (!m_bPriceSubscribed || !notice || notice->header().getMessageTypeId() != "price")
+    if (!m_bPriceSubscribed || !notice)
         return;
-    const std::string pair = GetStringValue(notice, "symbolCode", true);
-    if (m_account.OnPrice(pair, GetStringValue(notice, "bidPrice", true),
-                          GetStringValue(notice, "askPrice", true)))
+    const std::optional<PriceTick> tick = DecodePriceNotice(*notice);
+    if (tick && tick->topic == PriceTopic::Quote)
+        OnPriceTick(*tick);
+}
+
+void CMainDlg::OnPriceTick(const PriceTick& tick) {
+    // A price the notice lacks, or one that is no number, values nothing.
+    const auto price = [](const TickRate& rate) { return rate.number ? rate.text : std::string(); };
+    if (m_account.OnPrice(tick.pair, price(tick.bid), price(tick.ask)))
         ShowSummary();
 }
 
 // --- agent callbacks ----------------------------------------------------------------------------
 
 void CMainDlg::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    OnPriceNotice(notice);
+    PriceFeed().Publish(notice);
 }
 
 void CMainDlg::ShowReplyError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {

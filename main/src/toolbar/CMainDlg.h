@@ -13,10 +13,11 @@
 // At its bottom edge it owns the tab control of the open screens.
 //
 // Live prices: the form subscribes "price" for every pair that moves a position summary (its own
-// pairs and the yen pairs of their quote currencies) with itself as notice handler, so the agent
-// hands each such notice to onNoticeMessage -> OnPriceNotice. OnPriceNotice is cheap: one pass
-// over the summaries comparing pair texts, the valuation of the summaries the pair moves, and a
-// redisplay only when the margin figures changed.
+// pairs and the yen pairs of their quote currencies) with itself as notice handler, and takes
+// those pairs' quotes from the price feed (KXBizManager/kit/PriceFeed.h), to which
+// onNoticeMessage passes what the agent delivers. OnPriceTick is cheap: one pass over the
+// summaries comparing pair texts, the valuation of the summaries the pair moves, and a redisplay
+// only when the margin figures changed.
 //
 // UI thread only.
 
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CKXFormView.h"
 #include "menubar/MenuBarFile.h"
 #include "toolbar/AccountSummary.h"
@@ -78,9 +80,12 @@ public:
     bool Create(QWidget* parent);
 
     // --- what the frame calls ---
-    // A "price" notice: values the summaries the pair moves (see above). Nothing while the form
-    // holds no price subscription, and nothing for other notice types.
+    // A "price" notice handed over directly rather than through the feed: decoded by the feed's
+    // rules and valued as OnPriceTick does. Nothing while the form holds no price subscription,
+    // and nothing for other notice types.
     void OnPriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice);
+    // A quote of a subscribed pair: values the summaries the pair moves (see above).
+    void OnPriceTick(const PriceTick& tick);
     // A command of the form's range (32000-34999); the frame sends 32000 and 33000 for its
     // menu's layout and menu-bar items.
     void OnCommand(int32_t id);
@@ -184,6 +189,7 @@ private:
     int32_t m_nLayoutIdx = -1;
     CAccountSummary m_account;
     std::vector<std::string> m_subscribedPairs;
+    std::vector<PriceSubscription> m_priceTicks;  // one per subscribed pair
     bool m_bPriceSubscribed = false;
     bool m_bFirstValuation = false;
     bool m_bInitialized = false;
