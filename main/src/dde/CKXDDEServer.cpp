@@ -7,6 +7,7 @@
 #include "KXBizManager/LatestPrice.h"
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/KXCommonUtil.h"
 #include "platform/core/Text.h"
 #include "platform/dde/DdeProtocol.h"
@@ -39,38 +40,15 @@ std::string LimitValue(std::string_view text) {
     return std::string(text.substr(0, end));
 }
 
-// The text of a string or number field; nothing when the notice lacks it.
-std::optional<std::string_view> ScalarFieldText(const kxl::RecordData& record,
-                                                const std::string& name) {
-    const kxl::RefCountedPtr<kxl::FieldValue> value = record.getFieldValue(name);
-    if (!value || (value->getFieldType() != kxl::FIELD_STRING &&
-                   value->getFieldType() != kxl::FIELD_NUMBER)) {
-        return std::nullopt;
-    }
-    return std::string_view(value->asString());
-}
-
-// A non-zero number as the notice's text reads (commas ignored).
-bool IsNonZeroNumber(std::optional<std::string_view> text) {
-    if (!text) {
-        return false;
-    }
-    std::string digits;
-    for (char c : *text) {
-        if (c != ',') {
-            digits.push_back(c);
-        }
-    }
-    return std::strtod(digits.c_str(), nullptr) != 0.0;
-}
-
 }  // namespace
 
 bool IsDdeExcludedPair(std::string_view pair) {
     return pair == "CNY/JPY" || pair == "KRW/JPY" || pair == "INR/JPY";
 }
 
-CKXDDEServer::CKXDDEServer() = default;
+CKXDDEServer::CKXDDEServer()
+    : m_priceTicks(PriceFeed().Subscribe(std::string(CPriceFeed::kAllPairs), PriceTopics::Both,
+                                         [this](const PriceTick& tick) { OnPriceTick(tick); })) {}
 
 CKXDDEServer::~CKXDDEServer() {
     Stop();
@@ -289,30 +267,22 @@ void CKXDDEServer::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& re
 }
 
 template <class Visit>
-void CKXDDEServer::ForEachChange(const kxl::VodavoZeverMessage& notice, Visit&& visit) const {
-    const std::string& type = notice.header().getMessageTypeId();
-    const bool trade = type == "tradeprice";
-    if (!trade && type != "price") {
+void CKXDDEServer::ForEachChange(const PriceTick& tick, Visit&& visit) const {
+    // A trade without a price or a volume is not one.
+    if (tick.topic == PriceTopic::Trade && (!tick.last.IsNonZero() || tick.volume.value == 0)) {
         return;
     }
-    const auto pair = ScalarFieldText(notice, "symbolCode");
-    if (!pair) {
-        return;
-    }
-    if (trade && (!IsNonZeroNumber(ScalarFieldText(notice, "lastPrice")) ||
-                  !IsNonZeroNumber(ScalarFieldText(notice, "volume")))) {
-        return;
-    }
-    const auto items = m_pairItems.find(std::string(*pair));
+    const auto items = m_pairItems.find(tick.pair);
     if (items == m_pairItems.end()) {
         return;
     }
     for (std::size_t i = 0; i < m_defs.size() && i < items->second.size(); ++i) {
-        const auto text = ScalarFieldText(notice, m_defs[i].itemName);
-        if (!text) {
+        // The items show the notice's texts as they come.
+        const TickField* field = tick.Field(m_defs[i].itemName);
+        if (field == nullptr || !field->present) {
             continue;
         }
-        const std::string_view value = TrimBlanks(*text);
+        const std::string_view value = TrimBlanks(field->raw);
         if (value.empty()) {
             continue;
         }
@@ -329,11 +299,12 @@ void CKXDDEServer::ForEachChange(const kxl::VodavoZeverMessage& notice, Visit&& 
 }
 
 void CKXDDEServer::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    if (!notice) {
-        return;
-    }
+    PriceFeed().Publish(notice);
+}
+
+void CKXDDEServer::OnPriceTick(const PriceTick& tick) {
     std::vector<std::string> changed;
-    ForEachChange(*notice, [&](const std::string& name, std::string value) {
+    ForEachChange(tick, [&](const std::string& name, std::string value) {
         m_values[name] = std::move(value);
         changed.push_back(name);
     });
@@ -344,7 +315,11 @@ void CKXDDEServer::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMess
 
 std::string CKXDDEServer::AdviseBytesForNotice(const kxl::VodavoZeverMessage& notice) const {
     std::string bytes;
-    ForEachChange(notice, [&](const std::string& name, std::string value) {
+    const std::optional<PriceTick> tick = DecodePriceNotice(notice);
+    if (!tick) {
+        return bytes;
+    }
+    ForEachChange(*tick, [&](const std::string& name, std::string value) {
         platform::dde::AppendDdeAdviseFrame(bytes, kTopic, name, value);
     });
     return bytes;

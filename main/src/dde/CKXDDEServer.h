@@ -14,9 +14,10 @@
 //   one is outstanding (clients that connect, read and leave one after another) renews the pair
 //   list and lets the outstanding reply serve it, so polling clients queue no requests on the
 //   paced price path ahead of the screens' own.
-// - "price" and "tradeprice" notices update the values (a trade price only when its last price
-//   and volume are non-zero) and advise the clients of each changed item; an unchanged value
-//   advises nobody.
+// - "price" and "tradeprice" notices, as the price feed decodes them (KXBizManager/kit/
+//   PriceFeed.h: onNoticeMessage passes them to it and the server takes the ticks of every pair),
+//   update the values (a trade price only when its last price and volume are non-zero) and
+//   advise the clients of each changed item; an unchanged value advises nobody.
 // - Requests and advises of unknown items, of another topic or (advise) another format than
 //   text are refused; execute is never processed; poke stores nothing and re-advises the item.
 //
@@ -29,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "platform/dde/DdeServer.h"
 
@@ -131,7 +133,8 @@ private:
     std::vector<ItemDef> ItemDefinitions() const;
     // Calls visit(item name, new value) for each item of the notice whose value would change.
     template <class Visit>
-    void ForEachChange(const kxl::VodavoZeverMessage& notice, Visit&& visit) const;
+    void ForEachChange(const PriceTick& tick, Visit&& visit) const;
+    void OnPriceTick(const PriceTick& tick);
 
     platform::dde::DdeServer m_server;
     bool m_bRegistered = false;
@@ -146,6 +149,7 @@ private:
     std::vector<std::string> m_subscribedPairs;
     int m_nPriceLoads = 0;
     bool m_bPriceRequestInFlight = false;
+    PriceSubscription m_priceTicks;
 };
 
 // True for the pairs the rate server and the rate sheet leave out.
