@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 #include "KXCommonLib/CCtrlManager.h"
 #include "KXCommonLib/CKXStatic.h"
@@ -12,6 +13,7 @@
 #include "KXCommonLib/KXCommonUtil.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/FontCache.h"
 #include "platform/ui/MdiChildFrame.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/PainterContext.h"
@@ -139,6 +141,7 @@ void CKXButton::SetButtonDrawCurrency(std::string_view currencyPair) {
 
 void CKXButton::SetBidAsk(std::string_view price) {
     const std::string_view trimmed = TrimBlanks(price);
+    const int32_t oldDirection = direction_;
     direction_ = PriceDirection(wholePrice_, trimmed);
     // Separators already in the text are dropped first, so none is doubled.
     std::string plain;
@@ -147,14 +150,37 @@ void CKXButton::SetBidAsk(std::string_view price) {
             plain.push_back(c);
     }
     const std::string text = GetCommaString(plain);
+    const PriceParts oldParts = parts_;
     SplitPriceText(text, layoutKind_, tailLength_, parts_);
+    const bool textChanged = text != wholePrice_ || !(parts_ == oldParts);
     if (text != wholePrice_)
         RecheckFullTextTooltip();
     wholePrice_ = text;
     timers_.kill(kPriceDirectionTimerId);
     if (direction_ != 0)
         timers_.start(kPriceDirectionTimerId, std::chrono::milliseconds(1000));
-    update();
+    if (direction_ != oldDirection)
+        update();
+    else if (textChanged)
+        OnPriceTextChanged();
+}
+
+void CKXButton::OnPriceTextChanged() {
+    if (mode_ == 1 || mode_ == 3) {
+        // The old text's area (as last painted) and the new one's, laid out in the same
+        // rectangle; before the first paint, the whole button.
+        if (!lastPriceRect_ || !smallFont_ || !bigFont_) {
+            update();
+            return;
+        }
+        const Rect area =
+            lastPriceInk_.unitedWith(LayOutPrice(*lastPriceRect_, MeasurePrice()).ink);
+        if (!area.isEmpty())
+            update(area.left, area.top, area.width(), area.height());
+        return;
+    }
+    if (mode_ == 4 || mode_ == 5)
+        update();
 }
 
 void CKXButton::DeriveFonts() {
@@ -337,38 +363,93 @@ int32_t CKXButton::PriceWidth(DrawingContext& dc) {
     return small + dc.textExtent(parts_.big).cx;
 }
 
+CKXButton::PriceLayout CKXButton::LayOutPrice(const Rect& r, const PriceMeasures& m) const {
+    const int32_t h = r.height();
+    const int32_t hb = m.bigHeight;
+    const int32_t d = m.bigDescent;
+    const int32_t x0 = r.left + (r.width() - m.big - m.tail - m.head) / 2;
+    const int32_t bs = enlarge_ ? r.bottom - d / 2 : r.bottom - (h - hb) / 2 - d / 2;
+    const int32_t bb = enlarge_ ? r.bottom : r.bottom - (h - hb) / 2;
+    const int32_t bigLeft = (x0 - 2) + m.head + 1;
+
+    PriceLayout layout;
+    layout.head = {x0 - 2, r.top, x0 - 2 + m.head, bs};
+    layout.big = {bigLeft, r.top, r.right, bb};
+    layout.tail = layoutKind_ == 1
+                      ? Rect{bigLeft + m.big, r.top, r.right, bs}
+                      : Rect{r.left, r.top, r.right - kImageHorzMargin, r.bottom - kVertMargin};
+    // Each part's line: bottom-aligned in its rectangle, as wide as its text (the tail of layout
+    // kind 0 right-aligned). A pixel of slack on each side covers glyphs that overhang their
+    // advance.
+    const auto line = [&](const Rect& in, int32_t width, int32_t height, bool right) {
+        if (width <= 0)
+            return Rect{};
+        const Rect text = right ? Rect{in.right - width, in.bottom - height, in.right, in.bottom}
+                                : Rect{in.left, in.bottom - height, in.left + width, in.bottom};
+        return text.intersectedWith(in).inflatedBy(2, 1);
+    };
+    layout.ink = line(layout.head, m.head, m.smallHeight, false)
+                     .unitedWith(line(layout.big, m.big, m.bigHeight, false))
+                     .unitedWith(line(layout.tail, m.tail, m.smallHeight, layoutKind_ != 1))
+                     .intersectedWith(r);
+    return layout;
+}
+
+int32_t CKXButton::PriceLinesTop(const Rect& r) const {
+    if (!smallFont_ || !bigFont_)
+        return r.bottom;
+    PriceMeasures m;
+    m.bigHeight = ResolveFont(*bigFont_).measurer.metrics().height;
+    m.bigDescent = ResolveFont(*bigFont_).measurer.metrics().descent;
+    m.smallHeight = ResolveFont(*smallFont_).measurer.metrics().height;
+    const PriceLayout layout = LayOutPrice(r, m);
+    return std::min(layout.big.bottom - m.bigHeight, layout.head.bottom - m.smallHeight);
+}
+
+CKXButton::PriceMeasures CKXButton::MeasurePrice() const {
+    const auto width = [](const LogicalFont& font, const std::string& text) {
+        // Prices are ASCII (digits, separators, the point, "-").
+        const std::u16string wide(text.begin(), text.end());
+        return ResolveFont(font).measurer.width(wide);
+    };
+    const TextMetrics& small = ResolveFont(*smallFont_).measurer.metrics();
+    const TextMetrics& big = ResolveFont(*bigFont_).measurer.metrics();
+    PriceMeasures m;
+    m.head = width(*smallFont_, parts_.head);
+    m.tail = width(*smallFont_, parts_.tail);
+    m.big = width(*bigFont_, parts_.big);
+    m.bigHeight = big.height;
+    m.bigDescent = big.descent;
+    m.smallHeight = small.height;
+    return m;
+}
+
 void CKXButton::DrawPrice(DrawingContext& dc, const Rect& r) {
     if (!smallFont_ || !bigFont_)
         return;
-    const int32_t h = r.height();
     const TextFormat bottomLine = TextFormat::Bottom | TextFormat::SingleLine |
                                   TextFormat::EndEllipsis | TextFormat::NoPrefix;
+    PriceMeasures m;
     dc.selectFont(*smallFont_);
-    const int32_t wh = dc.textExtent(parts_.head).cx;
-    const int32_t wt = dc.textExtent(parts_.tail).cx;
+    m.head = dc.textExtent(parts_.head).cx;
+    m.tail = dc.textExtent(parts_.tail).cx;
+    m.smallHeight = dc.textMetrics().height;
     dc.selectFont(*bigFont_);
     const Size big = dc.textExtent(parts_.big);
-    const int32_t wb = big.cx;
-    const int32_t hb = big.cy;
-    const int32_t d = dc.textMetrics().descent;
-
-    const int32_t x0 = r.left + (r.width() - wb - wt - wh) / 2;
-    const int32_t bs = enlarge_ ? r.bottom - d / 2 : r.bottom - (h - hb) / 2 - d / 2;
-    const int32_t bb = enlarge_ ? r.bottom : r.bottom - (h - hb) / 2;
+    m.big = big.cx;
+    m.bigHeight = big.cy;
+    m.bigDescent = dc.textMetrics().descent;
+    const PriceLayout layout = LayOutPrice(r, m);
+    lastPriceRect_ = r;
+    lastPriceInk_ = layout.ink;
 
     dc.selectFont(*smallFont_);
-    dc.drawText(parts_.head, {x0 - 2, r.top, x0 - 2 + wh, bs}, bottomLine | TextFormat::Right);
-    const int32_t bigLeft = (x0 - 2) + wh + 1;
+    dc.drawText(parts_.head, layout.head, bottomLine | TextFormat::Right);
     dc.selectFont(*bigFont_);
-    dc.drawText(parts_.big, {bigLeft, r.top, r.right, bb}, bottomLine | TextFormat::Left);
+    dc.drawText(parts_.big, layout.big, bottomLine | TextFormat::Left);
     dc.selectFont(*smallFont_);
-    if (layoutKind_ == 1) {
-        dc.drawText(parts_.tail, {bigLeft + wb, r.top, r.right, bs}, bottomLine | TextFormat::Left);
-    } else {
-        dc.drawText(parts_.tail,
-                    {r.left, r.top, r.right - kImageHorzMargin, r.bottom - kVertMargin},
-                    bottomLine | TextFormat::Right);
-    }
+    dc.drawText(parts_.tail, layout.tail,
+                bottomLine | (layoutKind_ == 1 ? TextFormat::Left : TextFormat::Right));
 }
 
 void CKXButton::paintEvent(QPaintEvent*) {

@@ -12,6 +12,10 @@
 //   5 the whole price text over the direction picture.
 // SetBidAsk splits a price (PriceText.h) and shows a rise or fall for one second (window timer
 // 6000). The two price fonts derive from the button's font and are kept until it changes.
+// A new price repaints only what it changes: the whole button when the direction (and with it
+// the picture or the text colour) changes, else only the area of the old and the new price text
+// in the three-part modes, the button in modes 4 and 5, and nothing in modes 0 and 2, which show
+// the caption (OnPriceTextChanged; derived buttons that draw other content decide for it).
 //
 // Hover highlighting follows the pointer only while the button's screen is the active one (the
 // client's active frame, or a floating frame that is the active window); a button outside any
@@ -111,6 +115,12 @@ public:
                             std::string_view caption, platform::ui::TextFormat format);
 
 protected:
+    // A new price text with the direction unchanged: repaints what shows the price (above).
+    virtual void OnPriceTextChanged();
+    // The top of the three-part price's lines in the text rectangle r, from the price fonts
+    // alone (whatever the price); r.bottom when the button has no font.
+    int32_t PriceLinesTop(const platform::ui::Rect& r) const;
+
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -128,6 +138,20 @@ private:
     void DecideFullTextTooltip(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect,
                                std::string_view caption);
     void SetPointerOverLook(bool over);
+    // The widths and heights a three-part price is laid out with.
+    struct PriceMeasures {
+        int32_t head = 0, tail = 0, big = 0;    // widths of the parts
+        int32_t bigHeight = 0, bigDescent = 0;  // of the big font
+        int32_t smallHeight = 0;                // of the small font
+    };
+    // Where the parts are drawn in the text rectangle r, and the area their text covers.
+    struct PriceLayout {
+        platform::ui::Rect head, big, tail;
+        platform::ui::Rect ink;
+    };
+    PriceLayout LayOutPrice(const platform::ui::Rect& r, const PriceMeasures& m) const;
+    // The measures of the current parts in the current price fonts (which must exist).
+    PriceMeasures MeasurePrice() const;
     void DrawPrice(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect);
     // The widths of the three price parts in their fonts (head, big, tail).
     int32_t PriceWidth(platform::ui::DrawingContext& dc);
@@ -148,6 +172,9 @@ private:
     int32_t realImages_[3] = {-1, -1, -1};
     PriceParts parts_;
     std::string wholePrice_;
+    // The text rectangle and the text area of the price the last paint drew (three-part modes).
+    std::optional<platform::ui::Rect> lastPriceRect_;
+    platform::ui::Rect lastPriceInk_;
     int32_t tailLength_ = 0;
     int32_t direction_ = 0;
     int32_t mode_ = 0;

@@ -345,10 +345,17 @@ void CPositionForm::DispPositionSum(bool withExecutions) {
 }
 
 void CPositionForm::WriteValuationRow() {
+    // Every price notice comes here: a valuation that did not move is not written again, so
+    // its cell is neither repainted nor highlighted.
+    const auto write = [this](int32_t col, int64_t value) {
+        const std::string text = Int64Text(value);
+        if (text != CellText(4, col))
+            SetCell(4, col, text, true);
+    };
     if (!m_PositionSum.buyPositions.empty())
-        SetCell(4, 3, Int64Text(m_PositionSum.buySpotPl), true);
+        write(3, m_PositionSum.buySpotPl);
     if (!m_PositionSum.sellPositions.empty())
-        SetCell(4, 1, Int64Text(m_PositionSum.sellSpotPl), true);
+        write(1, m_PositionSum.sellSpotPl);
 }
 
 void CPositionForm::CalcPositionHyokaSoneki(const std::string& currencyPair, const std::string& bid,

@@ -72,6 +72,14 @@ int64_t QuickPositionPl(int64_t priceScaled, int64_t executionScaled, int32_t lo
     const int64_t scale = PowerOfTen(decimals);
     if (scale == 0)
         return 0;
+    // The common case in 64 bits (a price notice values every position): the same quotient,
+    // truncated toward zero, whenever no step overflows.
+    int64_t move64 = 0, amount64 = 0, quote64 = 0;
+    if (!__builtin_sub_overflow(buy ? priceScaled : executionScaled,
+                                buy ? executionScaled : priceScaled, &move64) &&
+        !__builtin_mul_overflow(move64, static_cast<int64_t>(lots), &amount64) &&
+        tradeUnit <= (int64_t{1} << 40) && !__builtin_mul_overflow(amount64, tradeUnit, &quote64))
+        return quote64 / scale;
     const __int128 move = buy ? static_cast<__int128>(priceScaled) - executionScaled
                               : static_cast<__int128>(executionScaled) - priceScaled;
     // |move| < 2^64, lots < 2^31 and unit < 2^63 could pass 128 bits only with absurd inputs;

@@ -1,6 +1,7 @@
 #include "QuickRateButton.h"
 
 #include <QMouseEvent>
+#include <utility>
 
 #include "KXCommonLib/KXCommonUtil.h"
 #include "platform/ui/DrawingContext.h"
@@ -12,10 +13,14 @@ using platform::ui::TextFormat;
 
 QuickRateButton::QuickRateButton(QWidget* parent) : CKXButton(parent) {
     setMouseTracking(true);
+    // Draw fills the whole rectangle first: the form under the button need not be painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void QuickRateButton::SetInit(int32_t n) {
     CKXButton::SetInit(n);
+    if (!m_strSize.empty() || !m_strSpread.empty())
+        update();
     m_strSize.clear();
     m_strSpread.clear();
 }
@@ -26,13 +31,28 @@ void QuickRateButton::SetPairButton(const std::string& side, QuickRateButton* pa
 }
 
 void QuickRateButton::SetBidAskSize(std::string_view price, std::string_view amount) {
-    m_strSize = GetCommaString(amount);
+    std::string size = GetCommaString(amount);
+    if (size != m_strSize) {
+        m_strSize = std::move(size);
+        update();
+    }
     SetBidAsk(price);
 }
 
 void QuickRateButton::SetSpread(std::string_view spread) {
+    if (spread == m_strSpread)
+        return;
     m_strSpread = std::string(spread);
     update();
+}
+
+void QuickRateButton::OnPriceTextChanged() {
+    // An amount label shows the amount and the spread its own text: the price itself is not
+    // drawn on them (its direction is, which repaints the whole button).
+    const int32_t kind = GetRealEffectType();
+    if (kind == kKindAmount || kind == kKindSpread)
+        return;
+    CKXButton::OnPriceTextChanged();
 }
 
 void QuickRateButton::OnDrawText(DrawingContext& dc, const Rect& rect, std::string_view caption,

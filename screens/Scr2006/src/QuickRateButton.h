@@ -10,6 +10,10 @@
 //     falls with its price button);
 //   6 the spread: the spread text on its own picture; it ignores the mouse.
 //
+// Repainting: a new price repaints what it changes (CKXButton); an amount label repaints only
+// when its amount or its direction changes, the spread only when its text changes. The buttons
+// paint every pixel of their rectangles, so nothing under them is repainted with them.
+//
 // An amount label and the price button of the same side are partners and act as one button:
 // hovering or pressing one lights up both, and a press that starts on one half and ends on the
 // other is one click of that side (the clicked signal of the button pressed).
@@ -52,6 +56,7 @@ public:
     void SyncPairState(bool inRange, bool pushed);
 
 protected:
+    void OnPriceTextChanged() override;
     bool hitButton(const QPoint& pos) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -164,6 +164,9 @@ void Scr2006Form::CreateControls() {
     m_pHigh = Make<CKXStatic>(this, IDC_HIGH, Rect{0, 27, 120, 43});
     m_pLow = Make<CKXStatic>(this, IDC_LOW, Rect{152, 27, 272, 43});
     m_pLow->SetAlignment(CKXStatic::kAlignRight);
+    // The figures fill their rectangles: the form under them is not repainted with them.
+    for (CKXStatic* figure : {m_pHigh, m_pLow})
+        figure->setAttribute(Qt::WA_OpaquePaintEvent);
     m_pBidAmount = Make<QuickRateButton>(this, IDC_BID_AMOUNT, Rect{0, 47, 134, 69});
     m_pBidAmount->SetWindowText("数量 : ");
     m_pBidAmount->SetTextAlign(CKXButton::kAlignLeft);
@@ -546,8 +549,13 @@ void Scr2006Form::UpdateSpread() {
 }
 
 void Scr2006Form::SetHighLowTexts(const std::string& high, const std::string& low, bool commas) {
-    m_pHigh->SetWindowText(kHighPrefix + (commas ? GetCommaString(high) : high));
-    m_pLow->SetWindowText((commas ? GetCommaString(low) : low) + kLowSuffix);
+    // Every trade-price notice comes here: a figure that did not move is not repainted.
+    const auto show = [](CKXStatic* figure, const std::string& text) {
+        if (figure->GetWindowText() != text)
+            figure->SetWindowText(text);
+    };
+    show(m_pHigh, kHighPrefix + (commas ? GetCommaString(high) : high));
+    show(m_pLow, (commas ? GetCommaString(low) : low) + kLowSuffix);
 }
 
 const std::string& Scr2006Form::GetHighText() const {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/ScreenLibrary.h"
 #include "platform/ui/DialogTemplate.h"
@@ -150,8 +151,9 @@ private:
     // Writes bid and ask of a reply (full highlight, no tick arrow) into the row.
     void WriteReplyPrices(int32_t row, const CPriceInfo& price);
     int32_t FindRow(const std::string& pair) const;
-    void OnPriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice);
-    void OnTradePriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice);
+    void OnPriceTick(const PriceTick& tick);
+    void OnQuoteTick(const PriceTick& tick);
+    void OnTradeTick(const PriceTick& tick);
     void OnTickTimer(uint32_t id);
     void ClearAllArrows();
     void ResetGridForSession();
@@ -197,4 +199,9 @@ private:
     // The panel pairs read from the screen data; written back unchanged while the panel display
     // has not been shown, so closing the board in a grid display keeps them.
     std::vector<std::string> m_arrSavedPairs;
+    // Every pair's ticks from the price feed; the grids show those of their rows. Last, so it
+    // ends first.
+    PriceSubscription m_priceTicks =
+        PriceFeed().Subscribe(std::string(CPriceFeed::kAllPairs), PriceTopics::Both,
+                              [this](const PriceTick& tick) { OnPriceTick(tick); });
 };

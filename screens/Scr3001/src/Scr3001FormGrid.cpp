@@ -1,6 +1,6 @@
-// The rate board's one-row and two-row grids: set-up, filling, latest-price replies, price and
-// trade-price notices with their one-second tick arrows, the session reset and the clicks that
-// open other screens.
+// The rate board's one-row and two-row grids: set-up, filling, latest-price replies, the price
+// feed's quote and trade ticks with their one-second tick arrows, the session reset and the
+// clicks that open other screens.
 
 #include <cstdio>
 #include <string>
@@ -10,7 +10,6 @@
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/LatestPrice.h"
 #include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/OrderDisplayFormat.h"
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/FontManager.h"
@@ -105,16 +104,6 @@ void ApplyGridStyle(CKXGrid* grid) {
     style.bTrackColWidth = false;
     style.bSort = true;
     grid->ApplyGridStyleInfo();
-}
-
-std::string NoticeText(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice,
-                       const char* field) {
-    return GetStringValue(notice, field);
-}
-
-std::string WithoutCommas(std::string text) {
-    std::erase(text, ',');
-    return text;
 }
 
 }  // namespace
@@ -403,31 +392,29 @@ void Scr3001Form::WriteReplyPrices(int32_t r, const CPriceInfo& p) {
 // --- notices -------------------------------------------------------------------------------------
 
 void Scr3001Form::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    if (!notice || (m_nDisplay != kDisplayOneRow && m_nDisplay != kDisplayTwoRow)) {
+    PriceFeed().Publish(notice);
+}
+
+void Scr3001Form::OnPriceTick(const PriceTick& tick) {
+    if (m_nDisplay != kDisplayOneRow && m_nDisplay != kDisplayTwoRow) {
         return;
     }
-    const std::string type = notice->header().getMessageTypeId();
-    if (type == "price") {
-        OnPriceNotice(notice);
-    } else if (type == "tradeprice") {
-        OnTradePriceNotice(notice);
+    if (tick.topic == PriceTopic::Quote) {
+        OnQuoteTick(tick);
+    } else {
+        OnTradeTick(tick);
     }
 }
 
-void Scr3001Form::OnPriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    const std::string symbol = NoticeText(notice, "symbolCode");
-    const int32_t r = FindRow(symbol);
+void Scr3001Form::OnQuoteTick(const PriceTick& tick) {
+    const int32_t r = FindRow(tick.pair);
     if (r < 0) {
         return;
     }
-    const std::string format = MakePriceFormat([&] {
-        const tagMASTER_INFO* info = MasterDataLookup().FindCurrencyInfo(symbol);
-        return info ? info->priceDecimals : kUnknownProductDecimals;
-    }());
-    const std::string bidAmount = WithoutCommas(TruncDecimalPoint(NoticeText(notice, "bidAmount")));
-    const std::string bid = toViewPrice(format, NoticeText(notice, "bidPrice"), false);
-    const std::string ask = toViewPrice(format, NoticeText(notice, "askPrice"), false);
-    const std::string askAmount = WithoutCommas(TruncDecimalPoint(NoticeText(notice, "askAmount")));
+    const std::string& bidAmount = tick.bidAmount.digits;
+    const std::string& bid = tick.bid.text;
+    const std::string& ask = tick.ask.text;
+    const std::string& askAmount = tick.askAmount.digits;
 
     CKXGrid* grid = CurrentGrid();
     const bool oneRow = grid == m_pOneRowGrid;
@@ -463,25 +450,18 @@ void Scr3001Form::OnPriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage
                                           std::chrono::milliseconds(kTickMilliseconds));
 }
 
-void Scr3001Form::OnTradePriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    const std::string symbol = NoticeText(notice, "symbolCode");
-    const int32_t r = FindRow(symbol);
+void Scr3001Form::OnTradeTick(const PriceTick& tick) {
+    const int32_t r = FindRow(tick.pair);
     if (r < 0) {
         return;
     }
-    const tagMASTER_INFO* info = MasterDataLookup().FindCurrencyInfo(symbol);
-    const std::string format =
-        MakePriceFormat(info ? info->priceDecimals : kUnknownProductDecimals);
-    const auto price = [&](const char* field) {
-        return toViewPrice(format, NoticeText(notice, field), false);
-    };
-    const std::string last = price("lastPrice");
-    const std::string volume = TruncDecimalPoint(NoticeText(notice, "volume"));
-    const std::string change = price("diff");
-    const std::string open = price("openPrice");
-    const std::string high = price("highPrice");
-    const std::string low = price("lowPrice");
-    const std::string settlement = price("prevSettPrice");
+    const std::string& last = tick.last.text;
+    const std::string& volume = tick.volume.whole;
+    const std::string& change = tick.change.text;
+    const std::string& open = tick.open.text;
+    const std::string& high = tick.high.text;
+    const std::string& low = tick.low.text;
+    const std::string& settlement = tick.settlement.text;
     CKXGrid* grid = CurrentGrid();
     const auto text = [grid](int32_t row, int32_t col, const std::string& value) {
         grid->SetCellValue(row, col, value, true, true, false);

@@ -1,0 +1,150 @@
+// A price notice, as the push channel delivers it, repaints on the shown panel only what it
+// changed: the price text of each price button (the whole button only when its direction, and
+// with it its picture, changes), an amount label only when its amount or direction changes, and
+// in the position panel only the valuation row. Guards the panel that repainted its whole themed
+// buttons, the form under them and its grid on every notice.
+
+#include <QRegion>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "RatePanelFixture.h"
+#include "kxtest/PaintCounter.h"
+
+namespace {
+
+using namespace ratepaneltest;
+
+int64_t Area(const QRegion& region) {
+    int64_t area = 0;
+    for (const QRect& r : region)
+        area += static_cast<int64_t>(r.width()) * r.height();
+    return area;
+}
+
+TEST_F(RatePanelTest, APriceNoticeRepaintsOnlyWhatItChanged) {
+    // The shipped pictures, so the price buttons show prices as users see them.
+    std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.file("Image"),
+                          std::filesystem::copy_options::recursive);
+    ThemeManager()->ChangeThemeImage(0);
+    Place("USD/JPY", "3", 3);
+    Place("USD/JPY", "1", 2);
+    Scr2006Form& panel = Open("USD/JPY");
+    panel.ChangeTheme(0);
+    host_.resize(panel.size());
+    host_.show();
+    // The placed positions shown, so no reload of the list falls into the notice's paint.
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            return panel.GetPositionForm()->CellText(2, 3) == "3" &&
+                   panel.GetPositionForm()->CellText(2, 1) == "2";
+        },
+        10000));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return PushSubscribed({"USD/JPY"}); }, 10000));
+    QuickRateButton* bidLabel = panel.RateButton(Scr2006Form::IDC_BID_AMOUNT);
+    QuickRateButton* bid = panel.RateButton(Scr2006Form::IDC_BID);
+    QuickRateButton* askLabel = panel.RateButton(Scr2006Form::IDC_ASK_AMOUNT);
+    QuickRateButton* ask = panel.RateButton(Scr2006Form::IDC_ASK);
+    CKXGrid* grid = panel.GetPositionForm()->Grid();
+
+    // The bid one tick up, the broker's notice handled and its paint made, as the event loop
+    // does after it.
+    double price = std::stod(panel.GetBid());
+    const auto moveUp = [&] {
+        price += 0.001;
+        char text[16];
+        std::snprintf(text, sizeof text, "%.3f", price);
+        Admin("price", std::string(R"({"product": "SPOT_USD/JPY", "bid": ")") + text + "\"}");
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return panel.GetBid() == text; }, 10000)) << text;
+        kxtest::PumpUntil([] { return false; }, 100);
+    };
+    moveUp();
+    Settle(300);
+
+    std::map<QWidget*, std::unique_ptr<kxtest::PaintCounter>> counters;
+    counters[&panel] = std::make_unique<kxtest::PaintCounter>(&panel);
+    for (QWidget* child : panel.findChildren<QWidget*>())
+        counters[child] = std::make_unique<kxtest::PaintCounter>(child);
+    struct Seen {
+        int32_t direction;
+        std::string size;
+    };
+    const std::map<QuickRateButton*, Seen> before = {
+        {bidLabel, {bidLabel->direction(), bidLabel->GetSize()}},
+        {bid, {bid->direction(), bid->GetSize()}},
+        {askLabel, {askLabel->direction(), askLabel->GetSize()}},
+        {ask, {ask->direction(), ask->GetSize()}}};
+    const std::string spread = panel.RateButton(Scr2006Form::IDC_SPREAD)->GetSpread();
+    const std::string high = panel.GetHighText();
+    const std::string low = panel.GetLowText();
+    const std::string sell = panel.GetPositionForm()->CellText(4, 1);
+    const std::string buy = panel.GetPositionForm()->CellText(4, 3);
+    moveUp();
+
+    // The rate buttons: the price text alone while the direction stays.
+    for (QuickRateButton* price : {bid, ask}) {
+        SCOPED_TRACE(price->GetSide());
+        const QRegion painted = counters[price]->painted;
+        if (price->direction() != before.at(price).direction)
+            continue;  // the picture changed with the direction: the whole button
+        EXPECT_GT(counters[price]->paints, 0);
+        EXPECT_LT(Area(painted), Area(QRegion(price->rect())) / 2)
+            << "painted " << painted.boundingRect().width() << "x"
+            << painted.boundingRect().height() << " of " << price->width() << "x"
+            << price->height();
+    }
+    for (QuickRateButton* label : {bidLabel, askLabel}) {
+        SCOPED_TRACE(label->GetSide());
+        if (label->direction() == before.at(label).direction &&
+            label->GetSize() == before.at(label).size)
+            EXPECT_EQ(0, counters[label]->paints);
+    }
+    // The position panel: the valuation row only, and only where a value moved.
+    QRegion valuationRow;
+    for (int32_t col = 1; col <= 3; ++col) {
+        const platform::ui::Rect r = grid->cellRect(4, col);
+        valuationRow += QRect(r.left, r.top, r.width(), r.height());
+    }
+    const QRegion gridPainted = counters[grid->viewport()]->painted;
+    EXPECT_TRUE(gridPainted.subtracted(valuationRow).isEmpty())
+        << "painted outside the valuation row: " << gridPainted.boundingRect().top() << " to "
+        << gridPainted.boundingRect().bottom();
+    if (panel.GetPositionForm()->CellText(4, 1) == sell &&
+        panel.GetPositionForm()->CellText(4, 3) == buy)
+        EXPECT_TRUE(gridPainted.isEmpty());
+    // The form under the buttons only where they repaint; nothing else, unless its own text
+    // moved.
+    QRegion repainted;
+    for (QuickRateButton* button : {bidLabel, bid, askLabel, ask})
+        repainted += button->geometry();
+    if (panel.GetHighText() != high)
+        repainted += Control(&panel, Scr2006Form::IDC_HIGH)->geometry();
+    if (panel.GetLowText() != low)
+        repainted += Control(&panel, Scr2006Form::IDC_LOW)->geometry();
+    EXPECT_TRUE(counters[&panel]->painted.subtracted(repainted).isEmpty());
+    std::map<QWidget*, bool> mayPaint = {{&panel, true}, {bidLabel, true},
+                                         {bid, true},    {askLabel, true},
+                                         {ask, true},    {grid->viewport(), true}};
+    mayPaint[panel.RateButton(Scr2006Form::IDC_SPREAD)] =
+        panel.RateButton(Scr2006Form::IDC_SPREAD)->GetSpread() != spread;
+    for (const auto& [widget, counter] : counters) {
+        if (counter->paints == 0 || mayPaint[widget])
+            continue;
+        // A high or low figure the notice moved repaints its static.
+        if (widget == Control(&panel, Scr2006Form::IDC_HIGH) && panel.GetHighText() != high)
+            continue;
+        if (widget == Control(&panel, Scr2006Form::IDC_LOW) && panel.GetLowText() != low)
+            continue;
+        const QRect where =
+            counter->painted.boundingRect().translated(widget->mapTo(&panel, QPoint()));
+        ADD_FAILURE() << "repainted: " << widget->metaObject()->className() << " id "
+                      << platform::ui::ControlIdOf(widget) << " parent "
+                      << (widget->parentWidget() ? widget->parentWidget()->metaObject()->className()
+                                                 : "")
+                      << ", " << where.x() << "," << where.y() << " " << where.width() << "x"
+                      << where.height();
+    }
+}
+
+}  // namespace
