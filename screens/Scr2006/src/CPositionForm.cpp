@@ -17,6 +17,7 @@
 #include "KXBizManager/PositionValuation.h"
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/KXScreenMessages.h"

@@ -20,7 +20,8 @@
 // page number cannot make it ask for ever.
 //
 // The panel is a child form of the rate panel (never a screen of its own); the rate panel
-// forwards font, theme and auto-netting changes and its price notices. UI thread only.
+// forwards font, theme and auto-netting changes and the price feed's quotes of its pairs. UI
+// thread only.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "KXBizManager/COrderInfo.h"
 #include "KXBizManager/CPositionData.h"
 #include "KXBizManager/CYakuJyoHistoryInfo.h"
+#include "KXBizManager/kit/PriceTick.h"
 #include "KXCommonLib/CKXFormView.h"
 
 class CKXButton;
@@ -76,6 +78,9 @@ public:
     // Revalues the positions from one price of the pair or of the conversion pair.
     void CalcPositionHyokaSoneki(const std::string& currencyPair, const std::string& bid,
                                  const std::string& ask, const std::string& mid);
+    // A quote of the pair or of the conversion pair, as the rate panel forwards it: revalues
+    // the positions with its bid, ask and their mid price.
+    void OnQuoteTick(const PriceTick& tick);
     // Enables or disables the three buttons (nothing but disabled with auto-netting on).
     void EnableButtons(bool enable);
     bool ButtonsEnabled() const;

@@ -19,7 +19,6 @@
 #include "KXBizManager/CurrencyPairUtil.h"
 #include "KXBizManager/InitRetry.h"
 #include "KXBizManager/LatestPrice.h"
-#include "KXBizManager/OrderDisplayFormat.h"
 #include "KXBizManager/OrderFormHelpers.h"
 #include "KXBizManager/OrderFormSteps.h"
 #include "KXBizManager/OrderInputChecks.h"
@@ -255,18 +254,18 @@ void Scr2006Form::OnInitialUpdate() {
     };
     static const CColorInfo kHosted[] = {
         {IDC_CHART, 1, -1, -1, -1, 3, 2},         {IDC_CURRENCY, 1, -1, -1, -1, 24, 2},
-        {IDC_HIGH, 1, 16, 11, -1, 101, 3},        {IDC_LOW, 1, 16, 11, -1, 188, 3},
+        {IDC_HIGH, 1, 16, 11, -1, 109, 3},        {IDC_LOW, 1, 16, 11, -1, 189, 3},
         {IDC_ASK_AMOUNT, 1, 93, 11, -1, 139, 27}, {IDC_ASK, 1, 93, 11, -1, 207, 82},
         {IDC_BID_AMOUNT, 1, 93, 11, -1, 2, 27},   {IDC_BID, 1, 93, 11, -1, 2, 82},
         {IDC_SPREAD, 1, 91, 11, -1, 118, 67},
     };
     if (m_bBoardHosted) {
-        // The high and low sit in the top row beside the combo box.
-        // The high and low share the top row with the combo box, which is narrowed to the pair
-        // so that both figures fit.
-        m_pCombo->resize(76, m_pCombo->height());
-        m_pHigh->setGeometry(101, 3, 87, 16);
-        m_pLow->setGeometry(188, 3, 88, 16);
+        // The high and low share the top row with the combo box, which keeps its width so that
+        // every pair shows whole. The low reaches the panel's right edge; the high lies over the
+        // low's left margin, so the left-aligned high and the right-aligned low both show whole.
+        m_pHigh->resize(87, 16);
+        m_pLow->resize(kDesignWidth + 4 - 189, 16);
+        m_pHigh->raise();
         SetControlInfo(kHosted, static_cast<int32_t>(std::size(kHosted)), nullptr, 0, nullptr, 0,
                        true);
     } else {
@@ -491,9 +490,21 @@ std::string Scr2006Form::ConversionPair() const {
 void Scr2006Form::SubscribeCurrency(const std::string& pair, bool on) {
     if (pair.empty())
         return;
+    const auto takeTicks = [this](const std::string& of) {
+        m_priceTicks.emplace_back(
+            of, PriceFeed().Subscribe(of, PriceTopics::Both,
+                                      [this](const PriceTick& tick) { OnPriceTick(tick); }));
+    };
+    const auto dropTicks = [this](const std::string& of) {
+        const auto at = std::find_if(m_priceTicks.begin(), m_priceTicks.end(),
+                                     [&](const auto& ticks) { return ticks.first == of; });
+        if (at != m_priceTicks.end())
+            m_priceTicks.erase(at);
+    };
     if (on) {
         subscribe("*", pair);
         m_subscribed.push_back(pair);
+        takeTicks(pair);
         if (CPriceInfo* cached = GetPriceInfo(pair)) {
             m_strHigh = cached->tradingSessionHighPrice;
             m_strLow = cached->tradingSessionLowPrice;
@@ -508,13 +519,16 @@ void Scr2006Form::SubscribeCurrency(const std::string& pair, bool on) {
         if (!conversion.empty()) {
             subscribe("*", conversion);
             m_subscribed.push_back(conversion);
+            takeTicks(conversion);
             m_strSubscribedConversion = conversion;
         }
     } else {
         unsubscribe("*", pair);
         std::erase(m_subscribed, pair);
+        std::erase_if(m_priceTicks, [&](const auto& ticks) { return ticks.first == pair; });
         if (!m_strSubscribedConversion.empty()) {
             unsubscribe("*", m_strSubscribedConversion);
+            dropTicks(m_strSubscribedConversion);
             if (auto at =
                     std::find(m_subscribed.begin(), m_subscribed.end(), m_strSubscribedConversion);
                 at != m_subscribed.end())
@@ -648,35 +662,28 @@ void Scr2006Form::UpdatePriceInfo(const std::vector<CPriceInfo>& prices) {
 }
 
 void Scr2006Form::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    if (!notice)
-        return;
-    const std::string type = notice->header().getMessageTypeId();
-    const std::string symbol = GetStringValue(notice, "symbolCode", true);
-    if (type == "price") {
-        if (symbol == m_strCurrencyPair && !m_strCurrencyPair.empty() && !m_bRealTimeStopped) {
-            const std::string format = MasterManager()->GetPriceFormat(m_strCurrencyPair);
-            m_strBid = toViewPrice(format, GetStringValue(notice, "bidPrice", true), false);
-            m_strAsk = toViewPrice(format, GetStringValue(notice, "askPrice", true), false);
-            const auto amount = [&](const char* name) {
-                std::string text = TruncDecimalPoint(GetStringValue(notice, name, true));
-                std::erase(text, ',');
-                return text.empty() ? std::string("-") : text;
+    PriceFeed().Publish(notice);
+}
+
+void Scr2006Form::OnPriceTick(const PriceTick& tick) {
+    const bool own = tick.pair == m_strCurrencyPair && !m_strCurrencyPair.empty();
+    if (tick.topic == PriceTopic::Quote) {
+        if (own && !m_bRealTimeStopped) {
+            m_strBid = tick.bid.text;
+            m_strAsk = tick.ask.text;
+            const auto amount = [](const TickAmount& a) {
+                return a.digits.empty() ? std::string("-") : a.digits;
             };
-            m_strBidAmount = amount("bidAmount");
-            m_strAskAmount = amount("askAmount");
+            m_strBidAmount = amount(tick.bidAmount);
+            m_strAskAmount = amount(tick.askAmount);
             FillButtonsFromPrices(false);
         }
         if (m_pPositionForm)
-            m_pPositionForm->onNoticeMessage(notice);
-    } else if (type == "tradeprice") {
-        if (symbol == m_strCurrencyPair && !m_strCurrencyPair.empty()) {
-            const std::string format = MasterManager()->GetPriceFormat(m_strCurrencyPair);
-            m_strHigh = std::string(
-                TrimBlanks(toViewPrice(format, GetStringValue(notice, "highPrice", true), false)));
-            m_strLow = std::string(
-                TrimBlanks(toViewPrice(format, GetStringValue(notice, "lowPrice", true), false)));
-            SetHighLowTexts(m_strHigh, m_strLow, true);
-        }
+            m_pPositionForm->OnQuoteTick(tick);
+    } else if (own) {
+        m_strHigh = std::string(TrimBlanks(tick.high.text));
+        m_strLow = std::string(TrimBlanks(tick.low.text));
+        SetHighLowTexts(m_strHigh, m_strLow, true);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "BoardHostedPanel.h"
 #include "KXBizManager/CLinkRegisterOrderInfo.h"
 #include "KXBizManager/CPositionData.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CKXFormView.h"
 #include "QuickSplitOrder.h"
 
@@ -174,6 +175,8 @@ private:
     void ApplyHostedHighLowFont();
     double SizeFactor() const;
     void SubscribeCurrency(const std::string& pair, bool on);
+    // A tick of a subscribed pair: the pair's own prices, and every quote to the position panel.
+    void OnPriceTick(const PriceTick& tick);
     void FillButtonsFromPrices(bool reset);
     void UpdateSpread();
     void SetHighLowTexts(const std::string& high, const std::string& low, bool commas);
@@ -244,4 +247,7 @@ private:
     QTimer m_OrderNoticeWait;
     std::vector<std::string> m_subscribed;
     std::string m_strSubscribedConversion;
+    // The price feed's ticks of each subscribed pair, in the order of m_subscribed. Last, so
+    // they end first.
+    std::vector<std::pair<std::string, PriceSubscription>> m_priceTicks;
 };
