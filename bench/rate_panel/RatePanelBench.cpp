@@ -1,14 +1,24 @@
 // One price notice on the quick-order rate panel with 1,000 open positions of the pair in its
 // position panel, as the UI thread handles it: the notice read and formatted, the four rate
-// buttons given their prices, the positions revalued, the valuation row of the grid written,
-// and the four buttons repainted in the one pass the event loop makes for their updates. Against
-// the reference: the same 64-bit valuation of the same 1,000 positions in a bare loop over integers
-// parsed once, plus one repaint of a plain widget covering the same rate area.
+// buttons given their prices, the positions revalued, the valuation row of the grid written, and
+// the one paint the event loop then makes of what the notice invalidated.
 //
-// Both sides run in one process on the same offscreen window, each warmed up first; every run
-// handles the same 1,000 notices. Prints the medians of 7 runs per notice and their ratio.
+// Against the floor: the same 64-bit valuation of the same 1,000 positions in a bare loop over
+// integers parsed once, and a hand-written widget that repaints the same kind of content the
+// notice changes on the panel: on each side the price button's picture under the price text and
+// the price in the same three fonts (head, big digits, tail) where the old or the new text lies,
+// and the two valuation cells (background and right-aligned figure). It invalidates only those
+// areas and is painted by the same one pass of the event loop.
+//
+// Both sides run in one process, in windows of the same size on the offscreen platform, each
+// warmed up first; every run handles the same 1,000 notices, and the two sides take turns run by
+// run so that both meet the same machine load. Prints the medians of 9 runs per notice and their
+// ratio.
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -24,11 +34,14 @@
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CThemeManager.h"
-#include "MedianMs.h"
+#include "KXGridEx/CKXGrid.h"
 #include "QuickOrderMath.h"
 #include "QuickRateButton.h"
 #include "Scr2006Form.h"
 #include "platform/core/AppPath.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/FontCache.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
@@ -37,7 +50,7 @@ namespace {
 
 constexpr int kNotices = 1000;
 constexpr int kPositions = 1000;
-constexpr int kRuns = 7;
+constexpr int kRuns = 9;
 
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
@@ -71,6 +84,7 @@ void LoadMaster() {
     MasterManager()->onReplyGetAllProductList(MessagePtr(reply.get()));
 }
 
+// Prices that move by a few pips a notice, mostly upwards, as a quiet market does.
 std::vector<MessagePtr> Notices() {
     std::vector<MessagePtr> notices;
     for (int i = 0; i < kNotices; ++i) {
@@ -88,16 +102,118 @@ std::vector<MessagePtr> Notices() {
     return notices;
 }
 
-// The reference's repaint: a plain widget filling the rate area.
-class PlainArea : public QWidget {
+// The pass the event loop makes after a notice: the events posted meanwhile, among them the
+// update requests of the windows, each painting what was invalidated.
+void PaintPending() {
+    QCoreApplication::sendPostedEvents();
+}
+
+// The floor's widget: the panel's two price buttons and two valuation cells, drawn directly.
+class FloorPanel : public QWidget {
 public:
-    using QWidget::QWidget;
+    struct Side {
+        QRect button;    // in this widget
+        QImage picture;  // the button's picture, its size
+        QString head, big, tail;
+        QRect ink;  // where the last text lies
+    };
+    struct Cell {
+        QRect rect;
+        QString text;
+    };
+
+    FloorPanel(QWidget* parent, const platform::ui::LogicalFont& buttonFont,
+               const platform::ui::LogicalFont& cellFont)
+        : QWidget(parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        platform::ui::LogicalFont small = buttonFont;
+        small.weight = 700;
+        small.face = "メイリオ";
+        small.charSet = 238;
+        platform::ui::LogicalFont big = small;
+        big.weight = 800;
+        big.height = static_cast<int32_t>(big.height * 2.4);
+        small_ = platform::ui::ResolveFont(small).font;
+        big_ = platform::ui::ResolveFont(big).font;
+        cell_ = platform::ui::ResolveFont(cellFont).font;
+    }
+
+    Side sides[2];
+    Cell cells[2];
+
+    // A side's new price ("150.123": head "150.", big "12", tail "3").
+    void SetPrice(int i, const std::string& price) {
+        Side& s = sides[i];
+        const QString text = QString::fromStdString(price);
+        s.head = text.left(text.size() - 3);
+        s.big = text.mid(text.size() - 3, 2);
+        s.tail = text.right(1);
+        const QRect ink = Ink(s);
+        update(s.ink.united(ink));
+        s.ink = ink;
+    }
+    void SetCell(int i, const std::string& text) {
+        cells[i].text = QString::fromStdString(text);
+        update(cells[i].rect);
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(40, 40, 48));
+        for (const Side& s : sides) {
+            const QRect area = event->rect().intersected(s.button);
+            if (area.isEmpty())
+                continue;
+            painter.drawImage(area, s.picture, area.translated(-s.button.topLeft()));
+            const Layout l = LayOut(s);
+            painter.setPen(Qt::white);
+            painter.setFont(small_);
+            painter.drawText(l.head, s.head);
+            painter.setFont(big_);
+            painter.drawText(l.big, s.big);
+            painter.setFont(small_);
+            painter.drawText(l.tail, s.tail);
+        }
+        painter.setFont(cell_);
+        for (const Cell& c : cells) {
+            if (!event->rect().intersects(c.rect))
+                continue;
+            painter.fillRect(c.rect, QColor(40, 40, 48));
+            painter.setPen(Qt::white);
+            painter.drawText(c.rect.adjusted(2, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
+                             c.text);
+        }
     }
+
+private:
+    struct Layout {
+        QPoint head, big, tail;  // baselines
+        int right = 0;
+    };
+    Layout LayOut(const Side& s) const {
+        const QFontMetrics sm(small_), bm(big_);
+        const int wh = sm.horizontalAdvance(s.head);
+        const int wb = bm.horizontalAdvance(s.big);
+        const int wt = sm.horizontalAdvance(s.tail);
+        const QRect& r = s.button;
+        const int x0 = r.left() + (r.width() - wh - wb - wt) / 2;
+        const int bb = r.bottom() - (r.height() - bm.height()) / 2;
+        Layout l;
+        l.head = {x0, bb - bm.descent()};
+        l.big = {x0 + wh, bb - bm.descent()};
+        l.tail = {x0 + wh + wb, bb - bm.descent()};
+        l.right = x0 + wh + wb + wt;
+        return l;
+    }
+    QRect Ink(const Side& s) const {
+        const Layout l = LayOut(s);
+        const QFontMetrics bm(big_);
+        return QRect(QPoint(l.head.x() - 2, l.big.y() - bm.ascent() - 1),
+                     QPoint(l.right + 2, l.big.y() + bm.descent() + 1))
+            .intersected(s.button);
+    }
+
+    QFont small_, big_, cell_;
 };
 
 }  // namespace
@@ -140,56 +256,97 @@ int main(int argc, char** argv) {
     host.show();
     QApplication::processEvents();
 
+    // The floor in a window of its own, the same size, laid out like the panel.
+    QuickRateButton* bid = panel->RateButton(Scr2006Form::IDC_BID);
+    QuickRateButton* ask = panel->RateButton(Scr2006Form::IDC_ASK);
+    CKXGrid* grid = positions->Grid();
+    const platform::ui::Font* buttonFont = platform::ui::Font::fromHandle(bid->GetFontHandle());
+    if (buttonFont == nullptr) {
+        std::fprintf(stderr, "the rate buttons have no font\n");
+        return 1;
+    }
+    QWidget floorHost;
+    floorHost.resize(host.size());
+    FloorPanel floor(&floorHost, buttonFont->logical(),
+                     platform::ui::LogicalFont::fromPoints("MS UI Gothic", 9));
+    floor.setGeometry(panel->geometry());
+    const int32_t pictures[2] = {342, 348};  // rise pictures of the bid and ask price buttons
+    QuickRateButton* buttons[2] = {bid, ask};
+    for (int i = 0; i < 2; ++i) {
+        floor.sides[i].button = buttons[i]->geometry();
+        const ThemeImage picture = ThemeManager()->GetImageHandle(pictures[i]);
+        floor.sides[i].picture = picture ? picture->image().scaled(buttons[i]->size())
+                                         : QImage(buttons[i]->size(), QImage::Format_RGB32);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const platform::ui::Rect r = grid->cellRect(4, i == 0 ? 1 : 3);
+        const QPoint at = grid->viewport()->mapTo(panel.get(), QPoint(r.left, r.top));
+        floor.cells[i].rect = QRect(at, QSize(r.width(), r.height()));
+    }
+    floorHost.show();
+    QApplication::processEvents();
+
     const std::vector<MessagePtr> notices = Notices();
-    QuickRateButton* buttons[] = {
-        panel->RateButton(Scr2006Form::IDC_BID_AMOUNT), panel->RateButton(Scr2006Form::IDC_BID),
-        panel->RateButton(Scr2006Form::IDC_ASK_AMOUNT), panel->RateButton(Scr2006Form::IDC_ASK)};
-    // The buttons ask for their repaint (update); the UI thread then paints what they cover in
-    // one pass, as the event loop does after the notice.
-    QRect area;
-    for (QuickRateButton* button : buttons)
-        area = area.united(button->geometry());
-    const double ours = MedianMs(kRuns, [&] {
+    std::vector<std::pair<int64_t, int64_t>> quotes;
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const MessagePtr& notice : notices) {
+        const std::string bidText = GetStringValue(notice, "bidPrice");
+        const std::string askText = GetStringValue(notice, "askPrice");
+        quotes.emplace_back(QuickPriceToScaled(bidText, 3), QuickPriceToScaled(askText, 3));
+        texts.emplace_back(bidText, askText);
+    }
+
+    const auto ours = [&] {
         for (const MessagePtr& notice : notices) {
             panel->onNoticeMessage(notice);
-            panel->repaint(area);
+            PaintPending();
         }
-    });
-
-    // The reference: the same valuation on integers parsed once, and one repaint of the area.
-    // In a window of its own, opaque, so its repaint draws nothing of the panel.
-    QWidget referenceHost;
-    referenceHost.resize(host.size());
-    PlainArea plain(&referenceHost);
-    plain.setAttribute(Qt::WA_OpaquePaintEvent);
-    plain.setGeometry(area);
-    referenceHost.show();
-    QApplication::processEvents();
-    std::vector<std::pair<int64_t, int64_t>> quotes;
-    for (const MessagePtr& notice : notices) {
-        quotes.emplace_back(QuickPriceToScaled(GetStringValue(notice, "bidPrice"), 3),
-                            QuickPriceToScaled(GetStringValue(notice, "askPrice"), 3));
-    }
+    };
     volatile int64_t sink = 0;
-    const double reference = MedianMs(kRuns, [&] {
-        for (const auto& [bid, ask] : quotes) {
+    const auto reference = [&] {
+        for (std::size_t n = 0; n < quotes.size(); ++n) {
+            const auto [bidScaled, askScaled] = quotes[n];
             int64_t buys = 0, sells = 0;
             for (int i = 0; i < kPositions; ++i) {
                 if (i % 2)
-                    sells += (executions[i] - ask) * lots[i] * 10000 / 1000;
+                    sells += (executions[i] - askScaled) * lots[i] * 10000 / 1000;
                 else
-                    buys += (bid - executions[i]) * lots[i] * 10000 / 1000;
+                    buys += (bidScaled - executions[i]) * lots[i] * 10000 / 1000;
             }
             sink = sink + buys + sells;
-            plain.repaint();
+            floor.SetPrice(0, texts[n].first);
+            floor.SetPrice(1, texts[n].second);
+            floor.SetCell(0, std::to_string(sells));
+            floor.SetCell(1, std::to_string(buys));
+            PaintPending();
         }
-    });
+    };
 
+    // Warm-up, then the two sides by turns.
+    ours();
+    reference();
+    std::vector<double> oursMs, referenceMs;
+    const auto time = [](const auto& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        oursMs.push_back(time(ours));
+        referenceMs.push_back(time(reference));
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double oursMedian = median(oursMs);
+    const double referenceMedian = median(referenceMs);
     std::printf(
-        "rate panel: %d price notices with %d positions; per notice ours %.1f us, reference "
-        "%.1f us, ratio %.2f\n",
-        kNotices, kPositions, ours * 1000.0 / kNotices, reference * 1000.0 / kNotices,
-        ours / reference);
+        "rate panel: %d price notices with %d positions; per notice ours %.1f us, floor %.1f us, "
+        "ratio %.2f\n",
+        kNotices, kPositions, oursMedian * 1000.0 / kNotices, referenceMedian * 1000.0 / kNotices,
+        oursMedian / referenceMedian);
     panel->OnDestroy();
     panel.reset();
     return 0;
