@@ -455,18 +455,18 @@ std::string CPositionForm::PairOfProduct(const std::string& productId) const {
     return productId.size() > 5 ? productId.substr(5) : std::string();
 }
 
+void CPositionForm::OnQuoteTick(const PriceTick& tick) {
+    CalcPositionHyokaSoneki(tick.pair, tick.bid.text, tick.ask.text,
+                            CalcMidPrice(tick.pair, tick.bid.text, tick.ask.text));
+}
+
 void CPositionForm::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
     if (!notice || !m_pRatePanel)
         return;
-    const std::string type = notice->header().getMessageTypeId();
-    if (type == "price") {
-        const std::string pair = GetStringValue(notice, "symbolCode", true);
-        const std::string format = MasterManager()->GetPriceFormat(pair);
-        const std::string bid = GetRateFormatData(format, GetStringValue(notice, "bidPrice", true));
-        const std::string ask = GetRateFormatData(format, GetStringValue(notice, "askPrice", true));
-        CalcPositionHyokaSoneki(pair, bid, ask, CalcMidPrice(pair, bid, ask));
+    // Prices go to the feed, which hands them to the rate panel and so back to OnQuoteTick.
+    if (PriceFeed().Publish(notice))
         return;
-    }
+    const std::string type = notice->header().getMessageTypeId();
     if (type != "execution" && type != "order")
         return;
     // The push channel puts the event's kind in the notice's header; the body is the order.
