@@ -26,6 +26,7 @@
 #include "KXBizManager/CLinkOrderInfo.h"
 #include "KXBizManager/CLinkRegisterOrderInfo.h"
 #include "KXBizManager/CPositionData.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CKXFormView.h"
 
 class CKXButton;
@@ -109,6 +110,8 @@ public:
     void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                  const kxl::ErrorInfo& error, void* user) override;
     void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
+    // A quote: shown when it is of the product the screen subscribed.
+    void OnPriceTick(const PriceTick& tick);
 
     // --- operations the forms call ---
 
@@ -242,4 +245,9 @@ private:
     std::unique_ptr<CKXTabCtrl> m_pTab;
     int32_t m_nCloseRequests = 0;
     int32_t m_nOrderOutcomes = 0;
+    // The price feed's quotes; those of the subscribed product are shown. Last, so it ends
+    // first.
+    PriceSubscription m_priceTicks =
+        PriceFeed().Subscribe(std::string(CPriceFeed::kAllPairs), PriceTopics::Quotes,
+                              [this](const PriceTick& tick) { OnPriceTick(tick); });
 };

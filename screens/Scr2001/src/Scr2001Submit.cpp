@@ -1,5 +1,5 @@
 // The order entry screen's submission of orders and its handling of what comes back: replies,
-// time-outs and errors of orders and of the latest-price request, the "price" notices, and the
+// time-outs and errors of orders and of the latest-price request, the price feed's quotes, and the
 // receipt and mass-order result screens closing.
 #include <QApplication>
 #include <QMetaObject>
@@ -461,13 +461,16 @@ void Scr2001Form::ProcessLatestPriceReply(
 }
 
 void Scr2001Form::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    if (!notice || notice->header().getMessageTypeId() != "price")
-        return;
-    if (m_strProduct.empty() || GetStringValue(notice, "symbolCode", true) != m_strProduct)
+    PriceFeed().Publish(notice);
+}
+
+void Scr2001Form::OnPriceTick(const PriceTick& tick) {
+    // Only while the product's prices are subscribed, as the agent would deliver them.
+    if (m_strProduct.empty() || tick.pair != m_strProduct || tick.pair != m_strSubscribed)
         return;
     const std::string format = MasterManager()->GetPriceFormat(m_strProduct);
-    const std::string bid = toViewPrice(format, GetStringValue(notice, "bidPrice", true), false);
-    const std::string ask = toViewPrice(format, GetStringValue(notice, "askPrice", true), false);
+    const std::string& bid = tick.bid.text;
+    const std::string& ask = tick.ask.text;
     SetPrices(bid, ask, GetRateFormatData(format, CalcMidPrice(m_strProduct, bid, ask)));
     if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
         m_pForms[kTabStreaming]->OnHostPricesChanged();
