@@ -930,14 +930,15 @@ PAIR_FLAG = (16, 11)
 
 def pair_flag(pair):
     """A pair's picture: the base currency's flag at the upper left and the quote currency's
-    overlapping it at the lower right, each with a thin outline."""
+    overlapping it at the lower right, each with a white rim and a thin outline, rims included
+    inside the picture."""
 
     def draw(t):
         w, h = FLAG
         fw, fh = PAIR_FLAG
         base, quote = (LARGE_LOT.get(code, code) for code in pair.split("/"))
         c = Canvas(w, h, alpha=0.0)
-        for code, ox, oy in ((base, 0, 0), (quote, w - fw, h - fh)):
+        for code, ox, oy in ((base, 1, 1), (quote, w - fw - 1, h - fh - 1)):
             f = Canvas(fw, fh)
             FLAGS[code](f)
             c.fill_rect(ox - 1, oy - 1, ox + fw + 1, oy + fh + 1, WHITE)

@@ -9,6 +9,7 @@
 
 using platform::ui::DrawingContext;
 using platform::ui::Rect;
+using platform::ui::Size;
 using platform::ui::TextFormat;
 
 QuickRateButton::QuickRateButton(QWidget* parent) : CKXButton(parent) {
@@ -53,6 +54,33 @@ void QuickRateButton::OnPriceTextChanged() {
     if (kind == kKindAmount || kind == kKindSpread)
         return;
     CKXButton::OnPriceTextChanged();
+}
+
+const char* QuickRateButton::SideMark(const std::string& side) {
+    if (side == "1")
+        return "売";
+    if (side == "3")
+        return "買";
+    return "";
+}
+
+void QuickRateButton::DrawSideMark(DrawingContext& dc, const Rect& rect) {
+    const std::string mark = SideMark(m_strSide);
+    const platform::ui::Font* font = platform::ui::Font::fromHandle(GetFontHandle());
+    if (mark.empty() || !font)
+        return;
+    platform::ui::LogicalFont bold = font->logical();
+    bold.weight = 700;
+    platform::ui::ScopedFont scoped(dc, bold);
+    const Size size = dc.textExtent(mark);
+    // In the outer top corner (the bid side is the left one), above the price's lines.
+    const int32_t top = rect.top + 2;
+    if (top + size.cy > PriceLinesTop(rect))
+        return;
+    const int32_t inset = kImageHorzMargin / 2;
+    const int32_t left = m_strSide == "1" ? rect.left + inset : rect.right - inset - size.cx;
+    dc.drawText(mark, {left, top, left + size.cx, top + size.cy},
+                TextFormat::SingleLine | TextFormat::Left | TextFormat::NoPrefix);
 }
 
 void QuickRateButton::OnDrawText(DrawingContext& dc, const Rect& rect, std::string_view caption,
@@ -102,6 +130,8 @@ void QuickRateButton::OnDrawText(DrawingContext& dc, const Rect& rect, std::stri
         return;
     }
     CKXButton::OnDrawText(dc, rect, caption, format);
+    if (kind == kKindPrice)
+        DrawSideMark(dc, rect);
 }
 
 bool QuickRateButton::IsInRange(const QPoint& point) const {

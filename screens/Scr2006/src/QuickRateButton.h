@@ -10,6 +10,9 @@
 //     falls with its price button);
 //   6 the spread: the spread text on its own picture; it ignores the mouse.
 //
+// A price button also names its side in the top outer corner, "売" on the bid side and "買" on
+// the ask side, when its picture leaves room above the price there.
+//
 // Repainting: a new price repaints what it changes (CKXButton); an amount label repaints only
 // when its amount or its direction changes, the spread only when its text changes. The buttons
 // paint every pixel of their rectangles, so nothing under them is repainted with them.
@@ -55,6 +58,9 @@ public:
     // Mirrors the partner's state: pushed while the partner is pushed with the pointer in range.
     void SyncPairState(bool inRange, bool pushed);
 
+    // The side's name drawn on a price button ("売" for side "1", "買" for side "3").
+    static const char* SideMark(const std::string& side);
+
 protected:
     void OnPriceTextChanged() override;
     bool hitButton(const QPoint& pos) const override;
@@ -66,6 +72,7 @@ protected:
 
 private:
     bool IgnoresMouse() const { return GetRealEffectType() == kKindSpread; }
+    void DrawSideMark(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect);
 
     QuickRateButton* m_pPairButton = nullptr;
     std::string m_strSide;

@@ -1,8 +1,10 @@
 // The panel drawn offscreen in both themes with the shipped pictures: the rate buttons show the
-// price as pictures and digits (not their captions), and the position panel its figures. With
+// price as pictures and digits (not their captions) with the side's name beside the price, and
+// the position panel its figures. With
 // KX_CONTROL_SHOTS naming a folder the drawings are saved there for people to look at.
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -10,6 +12,8 @@
 #include "KXCommonLib/CThemeManager.h"
 #include "KXGridEx/CKXGrid.h"
 #include "RatePanelFixture.h"
+#include "platform/ui/FontCache.h"
+#include "platform/ui/RecordingContext.h"
 
 namespace {
 
@@ -51,6 +55,30 @@ TEST_F(RatePanelTest, ThePanelDrawsItsPricesInBothThemes) {
         EXPECT_EQ(QuickRateButton::kKindPrice, bid->GetRealEffectType())
             << "the price picture did not load, the caption would show";
         EXPECT_EQ("50", bid->priceParts().big);
+        // Each price button names its side in its outer top corner, above the price.
+        for (const auto& [id, mark] :
+             {std::pair{Scr2006Form::IDC_BID, "売"}, std::pair{Scr2006Form::IDC_ASK, "買"}}) {
+            SCOPED_TRACE(mark);
+            QuickRateButton* button = panel.RateButton(id);
+            platform::ui::RecordingContext dc(platform::ui::ClientRectOf(button),
+                                              platform::ui::QtMeasurerSource());
+            button->Draw(dc);
+            std::vector<platform::ui::TextCall> texts = dc.callsOf<platform::ui::TextCall>();
+            const auto drawn = [&](const std::string& text) {
+                return std::find_if(texts.begin(), texts.end(),
+                                    [&](const auto& call) { return call.text == text; });
+            };
+            const auto side = drawn(mark);
+            const auto digits = drawn(button->priceParts().big);
+            ASSERT_NE(texts.end(), side);
+            ASSERT_NE(texts.end(), digits);
+            const int32_t middle = button->width() / 2;
+            EXPECT_EQ(id == Scr2006Form::IDC_BID, side->rect.right < middle);
+            EXPECT_EQ(id == Scr2006Form::IDC_ASK, side->rect.left > middle);
+            EXPECT_LE(side->rect.bottom,
+                      digits->rect.bottom -
+                          platform::ui::ResolveFont(digits->font).measurer.metrics().height);
+        }
         const QImage image = panel.grab().toImage();
         EXPECT_GT(Colours(image, bid->geometry()), 20);
         EXPECT_EQ("3", panel.GetPositionForm()->CellText(2, 3));
