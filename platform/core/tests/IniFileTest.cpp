@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -174,6 +176,20 @@ TEST_F(IniFileTest, CreatesAMissingFile) {
     std::string error;
     EXPECT_FALSE(nowhere.WriteString("Main", "Name", "x", &error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+}
+
+// A settings file past the size limit is never read into memory: reads give the defaults, and a
+// write fails with the limit named and leaves the file as it was.
+TEST_F(IniFileTest, AFileLargerThanASettingsFileIsNotRead) {
+    const std::string huge =
+        "[Main]\r\nName=Tokyo\r\n" + std::string(platform::kMaxSettingsFileBytes, ';');
+    IniFile ini(WriteFile("huge.ini", huge));
+    EXPECT_EQ(ini.GetString("Main", "Name", "none"), "none");
+    EXPECT_TRUE(ini.GetSectionNames().empty());
+    std::string error;
+    EXPECT_FALSE(ini.WriteString("Main", "Name", "Osaka", &error));
+    EXPECT_NE(error.find("limit"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(ini.path()), huge);
 }
 
 TEST_F(IniFileTest, DeletesKeysAndSections) {

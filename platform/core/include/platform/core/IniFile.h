@@ -20,6 +20,8 @@
 //   old or the new file, never a half-written one.
 // - Lines starting with ';' or '#' are comments. Files are UTF-8; a leading byte-order mark is
 //   skipped and kept.
+// - A file larger than platform::kMaxSettingsFileBytes, or one that is not a regular file, is
+//   not read: reads give the defaults and writes fail with the reason.
 //
 // Every operation opens the file afresh, as the profile functions do, so two IniFile objects on
 // one path always agree. Writes within this process are serialised.
