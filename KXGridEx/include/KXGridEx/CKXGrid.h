@@ -22,6 +22,16 @@
 // running highlight is kept under the cell's full row and column; when rows are sorted or
 // inserted at the top it follows its row, and it ends with its row when the row is removed.
 //
+// Layers: CKXGrid is the widget. It owns the descriptions (GridDescriptions) and four
+// collaborators, each with one purpose, and is the only one that changes the grid's cells on
+// their behalf:
+// - GridDescriptionApplier (KXGridEx-base, no Qt): descriptions -> set-up steps, which CKXGrid
+//   carries out with repaints held back;
+// - GridCellComposer: the style, colours and text a cell shows;
+// - GridCellInput: mouse and context menu -> grid actions;
+// - GridHighlightTracker: the running change highlights and their one timer.
+// The collaborators know nothing of each other; only the input calls back into the grid.
+//
 // UI thread only.
 
 #include <chrono>
