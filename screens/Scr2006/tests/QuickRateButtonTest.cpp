@@ -25,6 +25,9 @@ TEST(QuickRateButton, PricesAreSplitByPair) {
     const Case cases[] = {
         {"USD/JPY", "150.123", "150.", "12", "3"},
         {"EUR/JPY", "162.450", "162.", "45", "0"},
+        // Only the listed yen pairs end in a small pip digit: GBK/JPY is listed, GBP/JPY is not.
+        {"GBK/JPY", "190.384", "190.", "38", "4"},
+        {"GBP/JPY", "190.384", "190.3", "84", ""},
         {"EUR/USD", "1.08765", "1.087", "65", ""},
         {"ZAR/JPY", "8.123", "8.1", "23", ""},
         {"USD/JPY", "1234.567", "1,234.", "56", "7"},
