@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "KXCommonLib/CThemeManager.h"
 #include "MainFrameTestSupport.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/ConnSettingDlg.h"
@@ -112,6 +116,50 @@ TEST_F(InfoDialogTest, VersionTextFromTheVersionFile) {
     runner.then([&](QDialog&) {
         auto* text = qobject_cast<QLabel*>(version.control(kIdVersionText));
         EXPECT_EQ(text->text().toStdString(), "Ver. " + std::string(50, '9'));
+        qobject_cast<QAbstractButton*>(version.control(kIdVersionClose))->click();
+        return version.endCode();
+    });
+    EXPECT_EQ(version.runModal(), platform::ui::kIdOkButton);
+}
+
+// Guards against an empty version box: shown, it holds the product's picture, name, version and
+// copyright, and the licences of the libraries it uses in a read-only text that scrolls.
+TEST_F(InfoDialogTest, VersionBoxShowsTheProductItsVersionCopyrightAndLicences) {
+    if (!fs::exists(fs::path(root) / "Image"))
+        fs::create_directory_symlink(fs::path(KX_RESOURCES_DIR) / "Image",
+                                     fs::path(root) / "Image");
+    ThemeManager()->ChangeThemeImage(0);
+    Write("Config/Version.ini", "[VERSION_INFO]\nVER=1.0.0\n");
+    CVersionInfoDlg version;
+    runner.then([&](QDialog& shown) {
+        shown.show();
+        kxtest::PumpUntil([] { return false; }, 50);
+        const auto text = [&](int32_t id) {
+            auto* label = qobject_cast<QLabel*>(version.control(id));
+            return label && label->isVisible() ? label->text().toStdString() : "<none>";
+        };
+        EXPECT_EQ(text(kIdVersionProduct), "Quorvex Zentiq");
+        EXPECT_EQ(text(kIdVersionText), "Ver. 1.0.0");
+        EXPECT_EQ(text(kIdVersionCopyright), kAboutCopyrightText);
+        auto* notices = qobject_cast<QPlainTextEdit*>(version.control(kIdVersionNotices));
+        EXPECT_TRUE(notices && notices->isVisible() && notices->isReadOnly());
+        const std::string all = notices ? notices->toPlainText().toStdString() : "";
+        const std::vector<std::pair<const char*, const char*>> licences{
+            {"Qt", "LGPL"},         {"libcurl", "curl License"}, {"OpenSSL", "Apache License"},
+            {"websocketpp", "BSD"}, {"libxml2", "MIT License"},  {"libxlsxwriter", "BSD"}};
+        for (const auto& [library, licence] : licences) {
+            const std::size_t at = all.find(library);
+            EXPECT_NE(at, std::string::npos) << library;
+            if (at != std::string::npos)
+                EXPECT_NE(all.find(licence, at), std::string::npos) << library;
+        }
+        EXPECT_GT(notices->verticalScrollBar()->maximum(), 0) << "the notices scroll";
+        // The picture is drawn, not a plain panel: its middle differs from the ground.
+        const QImage image = shown.grab().toImage();
+        const QRect area = version.control(kIdVersionPicture)->geometry();
+        EXPECT_NE(image.pixel(area.center().x(), 10), image.pixel(area.center().x(), 110));
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            image.save(QString("%1/version-box.png").arg(dir));
         qobject_cast<QAbstractButton*>(version.control(kIdVersionClose))->click();
         return version.endCode();
     });
