@@ -32,10 +32,22 @@
 //   of them: one past that gets onError at once. A synchronous request waits only for the
 //   program's own queued requests, so another process's flood never delays the program.
 //
+// Requests with a continuation (asyncRequestWith)
+// - The request's one outcome (ReplyOutcome.h) reaches the callable given with it, after the
+//   bridge's default handling (the wait state, the maintenance redirect) has run on the object
+//   that sent it; onReply and the other callbacks of that object are not called for it. So a
+//   screen needs neither to tell its replies apart by path nor to carry data in the user pointer:
+//   the callable holds what the reply needs.
+// - cancelAsyncRequestsByHandler(object) cancels the object's continuations too (each gets a
+//   Canceled outcome), the form with a path those of that path.
+// - When the object is destroyed, its continuations are dropped unrun: their requests are
+//   cancelled at the agent and released from the pacing queues, and no outcome reaches them.
+//
 // Threads: everything runs on the UI thread, where the agent delivers its callbacks.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +56,7 @@
 
 #include "KXCommonLib/CAPIRequestDataInfo.h"
 #include "KXCommonLib/PriceInfoTable.h"
+#include "KXCommonLib/ReplyOutcome.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/AsyncRequestOperation.h"
 #include "tradeagent-api/ErrorInfo.h"
@@ -62,6 +75,12 @@ namespace platform::ui {
 class WaitCursorCount;
 }
 class CRequestTimerEventWnd;
+namespace bridge {
+class ReplyContinuationHandler;
+}
+
+// Receives the one outcome of a request sent with asyncRequestWith, on the UI thread.
+using ReplyContinuation = std::function<void(const ReplyOutcome& outcome)>;
 
 // Session lost (posted to the main window): wParam 1, lParam 0 after the sender stored the text
 // to show as the frame's re-login text; wParam 0, lParam 1 when the agent or the real-time
@@ -140,6 +159,15 @@ public:
     virtual kxl::RefCountedPtr<kxl::AsyncRequestOperation> asyncRequest(
         const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message, kxl::AsyncReplyHandler* handler,
         void* user, bool waitCursor);
+    // The same request with its outcome handed to then instead of this object's callbacks (see
+    // "Requests with a continuation" above). Paced and counted for the wait cursor like
+    // asyncRequest; an outcome known at once (no agent, a full queue) reaches then before this
+    // returns. Returns the agent's operation, or null when the request was queued or not sent.
+    kxl::RefCountedPtr<kxl::AsyncRequestOperation> asyncRequestWith(
+        const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message, ReplyContinuation then,
+        bool waitCursor);
+    // Continuations of this object still waiting for their outcome.
+    std::size_t PendingContinuations() const { return m_continuations.size(); }
     // Synchronous request. A paced path first waits (in a nested loop over the timer window,
     // with a time limit) until its queue is empty and its timer stopped. Null on failure, with
     // *error filled; with showError the failure then ends this object's wait state.
@@ -228,7 +256,15 @@ protected:
     static kxl::VodavoZever* Agent();
 
 private:
+    friend class bridge::ReplyContinuationHandler;
     static CVodavoZeverWnd* Instance() { return m_pVodavoZeverWnd; }
+    // Destroys the continuation handler once its outcome has been taken.
+    void ReleaseContinuation(const kxl::AsyncReplyHandler* handler);
+    // Cancels this object's continuations (of the path, when given); each gets Canceled.
+    void CancelContinuations(const std::string* path);
+    // At destruction: no continuation runs any more, and the agent forgets their requests.
+    void OrphanContinuations();
+
     CAPIRequestDataInfo& PathRecord(const std::string& path, bool* created);
     void StartPacing(CAPIRequestDataInfo& record);
     // Queues the unit: the program's own before every unit of another process's. False, queueing
@@ -254,6 +290,7 @@ private:
     std::string m_strAuthTicket;
     std::unique_ptr<platform::ui::WaitCursorCount> m_pWaitCursor;
     std::unique_ptr<kxl::AgentStack> m_pStack;
+    std::vector<std::unique_ptr<bridge::ReplyContinuationHandler>> m_continuations;
 
     static CVodavoZeverWnd* m_pVodavoZeverWnd;
     // Held by asyncRequest and request; re-entrant for the UI thread's nested loops.

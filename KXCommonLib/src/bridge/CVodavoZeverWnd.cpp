@@ -8,6 +8,7 @@
 
 #include "KXCommonLib/CRequestTimerEventWnd.h"
 #include "bridge/CommSettings.h"
+#include "bridge/ReplyContinuation.h"
 #include "bridge/RequestPacing.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
@@ -73,6 +74,7 @@ struct InstanceAtExit {
 CVodavoZeverWnd::CVodavoZeverWnd() = default;
 
 CVodavoZeverWnd::~CVodavoZeverWnd() {
+    OrphanContinuations();
     if (m_pVodavoZeverWnd != nullptr && m_pVodavoZeverWnd != this)
         m_pVodavoZeverWnd->DropQueuedOf(this);
 }

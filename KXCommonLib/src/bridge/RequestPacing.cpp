@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "bridge/ReplyContinuation.h"
 #include "bridge/RequestPacing.h"
 
 #include "KXCommonLib/CRequestTimerEventWnd.h"
@@ -131,6 +132,9 @@ const CAPIRequestDataInfo* CVodavoZeverWnd::FindRequestDataInfo(const std::strin
 platform::WindowHandle CVodavoZeverWnd::RequesterWindowOf(kxl::AsyncReplyHandler* handler) const {
     if (m_hRequesterWnd != 0)
         return m_hRequesterWnd;
+    // A continuation stands for the object that sent its request.
+    if (const auto* continuation = dynamic_cast<const bridge::ReplyContinuationHandler*>(handler))
+        handler = continuation->Owner();
     const auto* form = dynamic_cast<const CVodavoZeverWnd*>(handler);
     return form != nullptr ? form->GetOwnWindowHandle() : 0;
 }
@@ -263,18 +267,26 @@ kxl::RefCountedPtr<kxl::VodavoZeverMessage> CVodavoZeverWnd::request(
 void CVodavoZeverWnd::cancelAsyncRequestsByHandler(kxl::AsyncReplyHandler* handler,
                                                    const std::string& path) {
     KX_CHECK_UI_THREAD();
+    // Asked before any outcome is reported: a continuation's handler is gone after its own.
+    auto* const object = dynamic_cast<CVodavoZeverWnd*>(handler);
     if (kxl::VodavoZever* agent = Agent())
         agent->cancelAsyncRequestsByHandler(handler, path);
     if (m_pVodavoZeverWnd != nullptr)
         m_pVodavoZeverWnd->CancelQueued(handler, &path);
+    if (object != nullptr)
+        object->CancelContinuations(&path);
 }
 
 void CVodavoZeverWnd::cancelAsyncRequestsByHandler(kxl::AsyncReplyHandler* handler) {
     KX_CHECK_UI_THREAD();
+    // Asked before any outcome is reported: a continuation's handler is gone after its own.
+    auto* const object = dynamic_cast<CVodavoZeverWnd*>(handler);
     if (kxl::VodavoZever* agent = Agent())
         agent->cancelAsyncRequestsByHandler(handler);
     if (m_pVodavoZeverWnd != nullptr)
         m_pVodavoZeverWnd->CancelQueued(handler, nullptr);
+    if (object != nullptr)
+        object->CancelContinuations(nullptr);
 }
 
 void CVodavoZeverWnd::CancelQueued(const kxl::AsyncReplyHandler* handler, const std::string* path) {

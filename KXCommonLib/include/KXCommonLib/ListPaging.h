@@ -1,0 +1,34 @@
+#pragma once
+// The one rule for walking a paged gateway list (orders, positions, executions, bars, the
+// add-in's lists).
+//
+// A list request asks for page "0" with the page size kListPageSize; every reply page carries
+// "pageNo", "pageSize" and "totalCount". The next page is asked for while the page answered is
+// below the last one. The three texts come from the peer, so each is read the way the gateway's
+// counts are read (leading decimal digits; anything else counts as 0), and no text can make the
+// series divide by zero or run for ever.
+// Plain logic, any thread.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#pragma GCC visibility push(default)
+
+// The page size every paged list request asks for.
+inline constexpr const char* kListPageSize = "1000";
+
+// The three paging texts of one reply page; a field the reply lacks is an empty text.
+struct ListPageFields {
+    std::string_view pageNo;      // empty: page 0
+    std::string_view pageSize;    // empty or 0: kListPageSize
+    std::string_view totalCount;  // empty: 0
+};
+
+// The number of the page after this one while it is below the last page (the total divided by
+// the size, rounded up), else an empty text. A negative size, count or page number ends the
+// series. With maxPages above 0 the series also ends after that many pages, whatever the count
+// claims.
+std::string NextListPage(const ListPageFields& page, int64_t maxPages = 0);
+
+#pragma GCC visibility pop
