@@ -16,18 +16,24 @@ repo=$(pwd -P)
 python=/usr/bin/python3
 
 # Files and folders of an install folder that the program writes while it runs: the user's saved
-# login id, password and proxy, the user's settings, per-user folders and logs.
-user_files=(Config/CommInfo.ini Data/MainEnv.ini User log)
+# login id, password and proxy, per-user folders and logs. The build ships none of them, so one
+# found in DIST was left there by a program run from DIST itself; it is never copied.
+program_files=(Config/CommInfo.ini User log)
+# Shipped defaults the program also writes (the settings of a user without settings of their
+# own): a first layout takes DIST's copy, later ones keep the user's.
+user_files=(Data/MainEnv.ini)
 
 # DEST gets DIST's files and the demo's settings: no update check, the demo login id saved, order
 # confirmation windows off. What the program wrote into DEST on an earlier run is never replaced
-# by the built copy (DIST holds only what the build put there, but the user's copy is the one that
-# counts); only a first layout takes DIST's defaults.
+# by the built copy, and what a program run from DIST wrote there never reaches DEST.
 layout() {
     local dist=$1 dest=$2 name
     [[ -d $dist ]] || { echo "no install folder at $dist" >&2; return 1; }
     mkdir -p "$dest"
     local skip=()
+    for name in "${program_files[@]}"; do
+        skip+=("--exclude=./$name")
+    done
     for name in "${user_files[@]}"; do
         [[ -e $dest/$name || -L $dest/$name ]] && skip+=("--exclude=./$name")
     done

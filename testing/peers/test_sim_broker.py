@@ -386,6 +386,27 @@ class DemoMode(unittest.TestCase):
             with open(user, encoding="utf-8") as f:
                 self.assertEqual("mine", f.read())
 
+    def test_demo_layout_never_takes_what_a_program_run_from_dist_wrote(self):
+        # A program run from the built install folder itself saves its login id, password, user
+        # folders and logs there; none of it reaches the demo's copy, not even a first one.
+        with tempfile.TemporaryDirectory() as folder:
+            dist, dest = fake_dist(folder), os.path.join(folder, "demo")
+            written = {"Config/CommInfo.ini": "[PASSWORD]\nSAVE=1\nPASSWORD=stray\n",
+                       "User/zq100009/MainEnv.ini": "[THEME]\nINDEX=1\n",
+                       "log/20240105.log": "stray\n"}
+            for name, text in written.items():
+                os.makedirs(os.path.dirname(os.path.join(dist, name)), exist_ok=True)
+                with open(os.path.join(dist, name), "w", encoding="utf-8") as f:
+                    f.write(text)
+            subprocess.run(["bash", DEMO_SCRIPT, "layout", dist, dest], check=True, timeout=DEADLINE)
+            comm = read_ini(os.path.join(dest, "Config", "CommInfo.ini"))
+            self.assertNotIn("password", comm)
+            self.assertEqual({"save": "1", "id": "zq100001"}, comm["login"])
+            self.assertFalse(os.path.exists(os.path.join(dest, "User", "zq100009")))
+            self.assertFalse(os.path.exists(os.path.join(dest, "log")))
+            # The shipped defaults still come with a first layout.
+            self.assertTrue(os.path.isfile(os.path.join(dest, "Data", "MainEnv.ini")))
+
     def test_ini_edits_keep_every_other_line(self):
         cases = [  # (file before, values, file after)
             ("[A]\nx=1\n\n[B]\ny=2\n", {"a": {"Z": "3"}}, "[A]\nx=1\nZ=3\n\n[B]\ny=2\n"),
