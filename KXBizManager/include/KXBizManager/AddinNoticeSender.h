@@ -18,8 +18,10 @@ public:
 
     // A link item changed; marginLoaded and positionsLoaded as RssLinkNotices takes them.
     void onLinkData(std::string_view key, bool marginLoaded, bool positionsLoaded);
-    // A notice of the "price" or "tradeprice" topic (its message type); others are ignored.
-    // True when a record was published.
+    // A tick of the price feed; true when a record was published.
+    bool onPriceTick(const PriceTick& tick);
+    // A notice of the "price" or "tradeprice" topic (its message type), decoded by the feed's
+    // rules; others are ignored. True when a record was published.
     bool onPriceNotice(const kxl::VodavoZeverMessage& notice);
     // Status "12" asks every window to read its latest prices again.
     void onTradingSessionStatus(std::string_view status);

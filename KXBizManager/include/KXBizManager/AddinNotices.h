@@ -4,8 +4,10 @@
 // registered window.
 //
 // Rules
-// - Prices are printed with the pair's decimals (four for a pair missing from the master data);
-//   commas are removed before any number is read, so "1,234.5" reads as 1234.5.
+// - The notice is read as the price feed decodes it (kit/PriceTick.h). Prices are printed with
+//   the pair's decimals (four for a pair missing from the master data); commas are removed
+//   before any number is read, so "1,234.5" reads as 1234.5; a price that is no number stays
+//   empty like an absent one.
 // - Bid and ask amounts lose their commas and their decimal part ("1,000,000.5" gives
 //   "1000000"); the trade volume loses only its decimal part and keeps its thousands separators
 //   ("12,345.00" gives "12,345"), as the add-in shows it.
@@ -21,18 +23,23 @@
 #include <vector>
 
 #include "KXBizManager/AddinChannel.h"
+#include "KXBizManager/kit/PriceTick.h"
 #include "tradeagent-api/RecordData.h"
 
 #pragma GCC visibility push(default)
 
 inline constexpr std::chrono::milliseconds kRssNoticeSendLimit{500};
 
-// A price notice ("symbolCode", "bidPrice", "bidAmount", "askPrice", "askAmount") as the real
+// A quote tick ("symbolCode", "bidPrice", "bidAmount", "askPrice", "askAmount") as the real
 // area's record; fields absent from the notice stay empty, the mid price is filled only when
-// bid and ask are both non-zero. False, leaving the record cleared, without a pair code.
+// bid and ask are both non-zero. False, leaving the record cleared, for a trade tick.
+bool BuildRssPriceRecord(const PriceTick& tick, RssRealPriceRecord& record);
+// A trade tick. False (nothing to publish) for a quote tick, without "lastPrice" or with a last
+// price of zero.
+bool BuildRssTradePriceRecord(const PriceTick& tick, RssRealPriceRecord& record);
+// The same from the body of a price or trade-price notice, decoded by the feed's rules; false,
+// leaving the record cleared, without a pair code.
 bool BuildRssPriceRecord(const kxl::RecordData& notice, RssRealPriceRecord& record);
-// A trade-price notice. False (nothing to publish) without a pair code, without "lastPrice" or
-// with a last price of zero.
 bool BuildRssTradePriceRecord(const kxl::RecordData& notice, RssRealPriceRecord& record);
 
 // The lParams of the data-changed notices (wParam RSS_NOTICE_DATA_CHANGED) a link item gives,

@@ -31,6 +31,7 @@
 #include "KXBizManager/AddinMarketRows.h"
 #include "KXBizManager/AddinNoticeSender.h"
 #include "KXBizManager/AddinOrderRows.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/ChartService.h"
@@ -157,6 +158,9 @@ private:
     _tag_Response_Data_Info m_ReplyHead{};  // the head of the reply being routed
     bool m_bLinksSubscribed = false;
     bool m_bDestroyed = false;
+    // The price feed's ticks of each pair the add-in subscribed, one per subscription. Last, so
+    // they end first.
+    std::multimap<std::string, PriceSubscription> m_PriceTicks;
 };
 
 // The broker, created on the first call.

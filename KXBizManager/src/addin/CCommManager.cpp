@@ -292,9 +292,8 @@ void CCommManager::onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error)
 }
 
 void CCommManager::onNoticeMessage(const MessagePtr& notice) {
-    if (notice && m_pNotices && !m_bDestroyed) {
-        m_pNotices->onPriceNotice(*notice);
-    }
+    // The feed decodes it and hands the ticks of the subscribed pairs back (subscribePrices).
+    PriceFeed().Publish(notice);
 }
 
 // --- the chart service ---
@@ -365,8 +364,18 @@ void CCommManager::deliverReply(platform::ProcessWindowHandle window, uint32_t s
 void CCommManager::subscribePrices(const std::string& pair, bool on) {
     if (on) {
         subscribe("*", pair);
+        m_PriceTicks.emplace(
+            pair, PriceFeed().Subscribe(pair, PriceTopics::Both, [this](const PriceTick& tick) {
+                if (m_pNotices && !m_bDestroyed) {
+                    m_pNotices->onPriceTick(tick);
+                }
+            }));
     } else {
         unsubscribe("*", pair);
+        // One subscription of the pair per request that made one, as the agent counts them.
+        if (const auto at = m_PriceTicks.find(pair); at != m_PriceTicks.end()) {
+            m_PriceTicks.erase(at);
+        }
     }
 }
 

@@ -1,103 +1,73 @@
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
 
 #include "KXBizManager/AddinNotices.h"
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/RateFormat.h"
-#include "KXBizManager/ReplyStatus.h"
 
 namespace {
 
-std::string WithoutCommas(std::string text) {
-    std::erase(text, ',');
-    return text;
+// A price as the record shows it: empty when the notice lacks it or it is no number.
+const std::string& PriceText(const TickRate& rate) {
+    static const std::string none;
+    return rate.number ? rate.text : none;
 }
 
-// The text cut from its last "." on: "12,345.00" gives "12,345".
-std::string BeforeLastPoint(std::string text) {
-    const std::size_t point = text.rfind('.');
-    if (point != std::string::npos) {
-        text.resize(point);
-    }
-    return text;
-}
-
-// A bid or ask amount: commas removed, then cut from the last "." on.
-std::string WholeAmount(const std::string& text) {
-    return BeforeLastPoint(WithoutCommas(text));
-}
-
-bool IsZero(const std::string& number) {
-    return std::strtod(number.c_str(), nullptr) == 0.0;
-}
-
-struct Notice {
-    const kxl::RecordData& record;
-    int32_t decimals;
-
-    // The field's text, empty when the notice lacks it.
-    std::string text(const char* name) const { return GetStringValue(record, name, true); }
-    // The field as a price with the pair's decimals; empty when absent.
-    std::string price(const char* name) const {
-        const std::string value = WithoutCommas(text(name));
-        return value.empty() ? std::string() : FormatRate(decimals, value);
-    }
-};
-
-int32_t DecimalsOfPair(const std::string& pair) {
-    const tagMASTER_INFO* info = MasterDataLookup().FindCurrencyInfo(pair);
-    return info != nullptr ? info->priceDecimals : kUnknownProductDecimals;
+// An amount or the volume as the record shows it; empty when the notice lacks it.
+const std::string& AmountText(const TickAmount& amount, const std::string& text) {
+    static const std::string none;
+    return amount.present ? text : none;
 }
 
 }  // namespace
 
-bool BuildRssPriceRecord(const kxl::RecordData& notice, RssRealPriceRecord& record) {
+bool BuildRssPriceRecord(const PriceTick& tick, RssRealPriceRecord& record) {
     record = {};
-    const std::string pair = GetStringValue(notice, "symbolCode", true);
-    if (pair.empty()) {
+    if (tick.topic != PriceTopic::Quote || tick.pair.empty()) {
         return false;
     }
-    const Notice fields{notice, DecimalsOfPair(pair)};
-    const std::string bid = fields.price("bidPrice");
-    const std::string ask = fields.price("askPrice");
-    PutRssText(record.currencyPair, pair);
-    PutRssText(record.bidPrice, bid);
-    PutRssText(record.askPrice, ask);
-    const std::string bidAmount = fields.text("bidAmount");
-    const std::string askAmount = fields.text("askAmount");
-    PutRssText(record.bidAmount, WholeAmount(bidAmount));
-    PutRssText(record.askAmount, WholeAmount(askAmount));
-    if (!bid.empty() && !ask.empty() && !IsZero(bid) && !IsZero(ask)) {
-        PutRssText(record.midPrice, CalcMidPrice(pair, bid, ask));
+    PutRssText(record.currencyPair, tick.pair);
+    PutRssText(record.bidPrice, PriceText(tick.bid));
+    PutRssText(record.askPrice, PriceText(tick.ask));
+    PutRssText(record.bidAmount, AmountText(tick.bidAmount, tick.bidAmount.digits));
+    PutRssText(record.askAmount, AmountText(tick.askAmount, tick.askAmount.digits));
+    PutRssText(record.midPrice, tick.mid);
+    return true;
+}
+
+bool BuildRssTradePriceRecord(const PriceTick& tick, RssRealPriceRecord& record) {
+    record = {};
+    if (tick.topic != PriceTopic::Trade || tick.pair.empty() || !tick.last.IsNonZero()) {
+        return false;
+    }
+    PutRssText(record.currencyPair, tick.pair);
+    PutRssText(record.tradePrice, tick.last.text);
+    PutRssText(record.openPrice, PriceText(tick.open));
+    PutRssText(record.highPrice, PriceText(tick.high));
+    PutRssText(record.lowPrice, PriceText(tick.low));
+    // The volume is text for the add-in to show: it keeps its thousands separators.
+    PutRssText(record.volume, AmountText(tick.volume, tick.volume.whole));
+    PutRssText(record.netChange, PriceText(tick.change));
+    if (tick.settlement.IsNonZero()) {
+        PutRssText(record.settlementPrice, tick.settlement.text);
     }
     return true;
 }
 
+bool BuildRssPriceRecord(const kxl::RecordData& notice, RssRealPriceRecord& record) {
+    const std::optional<PriceTick> tick = DecodePriceTick(PriceTopic::Quote, notice);
+    if (!tick) {
+        record = {};
+        return false;
+    }
+    return BuildRssPriceRecord(*tick, record);
+}
+
 bool BuildRssTradePriceRecord(const kxl::RecordData& notice, RssRealPriceRecord& record) {
-    record = {};
-    const std::string pair = GetStringValue(notice, "symbolCode", true);
-    if (pair.empty()) {
+    const std::optional<PriceTick> tick = DecodePriceTick(PriceTopic::Trade, notice);
+    if (!tick) {
+        record = {};
         return false;
     }
-    const Notice fields{notice, DecimalsOfPair(pair)};
-    const std::string last = fields.price("lastPrice");
-    if (last.empty() || IsZero(last)) {
-        return false;
-    }
-    PutRssText(record.currencyPair, pair);
-    PutRssText(record.tradePrice, last);
-    PutRssText(record.openPrice, fields.price("openPrice"));
-    PutRssText(record.highPrice, fields.price("highPrice"));
-    PutRssText(record.lowPrice, fields.price("lowPrice"));
-    // The volume is text for the add-in to show: it keeps its thousands separators.
-    PutRssText(record.volume, BeforeLastPoint(fields.text("volume")));
-    PutRssText(record.netChange, fields.price("diff"));
-    const std::string settlement = fields.price("prevSettPrice");
-    if (!settlement.empty() && !IsZero(settlement)) {
-        PutRssText(record.settlementPrice, settlement);
-    }
-    return true;
+    return BuildRssTradePriceRecord(*tick, record);
 }
 
 std::vector<uint32_t> RssLinkNotices(std::string_view linkKey, bool marginLoaded,

@@ -1,5 +1,7 @@
 #include "KXBizManager/AddinNoticeSender.h"
 
+#include <optional>
+
 RssNoticeSender::RssNoticeSender(RssNoticeWindows& windows, platform::SharedMemory* real)
     : windows_(windows), real_(real) {}
 
@@ -10,27 +12,25 @@ void RssNoticeSender::onLinkData(std::string_view key, bool marginLoaded, bool p
     }
 }
 
+bool RssNoticeSender::onPriceTick(const PriceTick& tick) {
+    if (real_ == nullptr) {
+        return false;
+    }
+    RssRealPriceRecord record;
+    const bool quote = tick.topic == PriceTopic::Quote;
+    if (!(quote ? BuildRssPriceRecord(tick, record) : BuildRssTradePriceRecord(tick, record))) {
+        return false;
+    }
+    PublishRssRealRecord(real_, windows_, record, quote ? 1 : 0);
+    return true;
+}
+
 bool RssNoticeSender::onPriceNotice(const kxl::VodavoZeverMessage& notice) {
     if (real_ == nullptr) {
         return false;
     }
-    const std::string& topic = notice.header().getMessageTypeId();
-    RssRealPriceRecord record;
-    if (topic == "price") {
-        if (!BuildRssPriceRecord(notice, record)) {
-            return false;
-        }
-        PublishRssRealRecord(real_, windows_, record, 1);
-        return true;
-    }
-    if (topic == "tradeprice") {
-        if (!BuildRssTradePriceRecord(notice, record)) {
-            return false;
-        }
-        PublishRssRealRecord(real_, windows_, record, 0);
-        return true;
-    }
-    return false;
+    const std::optional<PriceTick> tick = DecodePriceNotice(notice);
+    return tick && onPriceTick(*tick);
 }
 
 void RssNoticeSender::onTradingSessionStatus(std::string_view status) {
