@@ -158,14 +158,13 @@ protected:
         s.marginBuyingPower = "800000";
         s.unsettledPL = "0";
         summary_.SetMarginStatus(s);
-        std::vector<CMarginProductData*> products;
+        CPositionMargin::MarginProductList products;
         for (const char* pair : {"EUR/USD", "USD/JPY"}) {
-            auto* product = new CMarginProductData();
+            auto product = std::make_unique<CMarginProductData>();
             product->currencyPair = pair;
-            products.push_back(product);
+            products.push_back(std::move(product));
         }
         summary_.SetMarginProducts(products);
-        CPositionManager::DeleteMarginProductList(products);
     }
 
     static CPositionData* Position(const char* side, const char* price, int32_t lots,

@@ -16,19 +16,25 @@
 // starts a new one. The first blocking position request registers the manager for the "order"
 // and "execution" notices; the manager removes the registration when it is destroyed.
 //
+// The executions and the margin are parts of their own (CPositionExecutions.h,
+// CPositionMargin.h) that the manager owns: it sends their requests, routes their replies to
+// them and keeps the accessors below, which hand over to them.
+//
 // Ownership: the manager owns its records. Accessors named Get...Data that copy hand the caller
-// records it owns (freed with DeletePositionInfo / DeleteMarginProductList); those documented as
-// handing out the manager's own records point into lists the next page "0" replaces.
-// Everything runs on the UI thread.
+// records it owns (positions freed with DeletePositionInfo; margin products in an owning list);
+// those documented as handing out the manager's own records point into lists the next page "0"
+// replaces. Everything runs on the UI thread.
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "KXBizManager/CCloseCondition.h"
 #include "KXBizManager/CPositionData.h"
+#include "KXBizManager/CPositionExecutions.h"
+#include "KXBizManager/CPositionMargin.h"
 #include "KXBizManager/CShokokinJyokyoData.h"
 #include "KXBizManager/CYakuJyoHistoryInfo.h"
 #include "KXBizManager/PagedListLoader.h"
@@ -52,10 +58,9 @@ public:
     using PositionSumList = std::vector<CPositionSumData*>;
     // currencyPair to its summary; does not own the summaries.
     using PositionSumMap = std::unordered_map<std::string, CPositionSumData*>;
-    using ExecutionList = std::vector<CYakuJyoHistoryInfo*>;
-    // currencyPair to its totals; owns them.
-    using ExecutionSumMap = std::map<std::string, CYakuJyoHistorySumInfo*>;
-    using MarginProductList = std::vector<CMarginProductData*>;
+    using ExecutionList = CPositionExecutions::ExecutionList;
+    using ExecutionView = CPositionExecutions::ExecutionView;
+    using MarginProductList = CPositionMargin::MarginProductList;
     using CloseConditionList = std::vector<CClosePositionCondition*>;
 
     static CPositionManager* m_pPositionManager;
@@ -98,15 +103,12 @@ public:
     static std::string onReplyPositionInfo(const MessagePtr& reply, PositionList& positions,
                                            PositionSumList& sums, PositionSumMap& sumMap);
     std::string onReplyPositionInfo(const MessagePtr& reply);
-    // One page of closing executions into the manager's list and totals.
-    std::string onReplyExecutionHistoryData(const MessagePtr& reply);
-    // The margin status and the product list into the manager's records.
-    void onReplyMarginInfo(const MessagePtr& reply);
-    static void onReplyMarginInfo(const MessagePtr& reply, CShokokinJyokyoData& status);
-    static void onReplyMarginInfo(const MessagePtr& reply, CShokokinJyokyoData& status,
-                                  MarginProductList& products);
-    // Empties the list and fills it from the reply's product list.
-    static void ProcessMarginProductList(const MessagePtr& reply, MarginProductList& products);
+    // One page of closing executions into the executions part.
+    std::string onReplyExecutionHistoryData(const MessagePtr& reply) {
+        return m_pExecutions->onReplyExecutionHistoryData(reply);
+    }
+    // The margin status and the product list into the margin part's records.
+    void onReplyMarginInfo(const MessagePtr& reply) { m_pMargin->onReplyMarginInfo(reply); }
 
     // --- positions ---
     const PositionList& Positions() const { return m_arrPositionData; }
@@ -132,26 +134,33 @@ public:
     static void DeletePositionInfo(PositionList& positions, PositionSumList& sums,
                                    PositionSumMap& sumMap);
 
-    // --- executions ---
-    // Appends the manager's own records (not copies).
-    void GetExecutionHistoryInfoData(ExecutionList& out) const;
-    const ExecutionList& Executions() const { return m_arrYakuJyoHistoryInfo; }
-    // The pair's counts and sums, or zeros when it has no closing execution.
-    void GetYakuJyoHistorySum(const std::string& currencyPair, CYakuJyoHistorySumInfo& out) const;
-    // Deletes the pair's records and totals; an empty pair deletes them all.
-    void DeleteExecutionHistoryInfo(const std::string& currencyPair);
+    // --- executions (CPositionExecutions.h) ---
+    CPositionExecutions& ExecutionHistory() { return *m_pExecutions; }
+    const CPositionExecutions& ExecutionHistory() const { return *m_pExecutions; }
+    void GetExecutionHistoryInfoData(ExecutionView& out) const {
+        m_pExecutions->GetExecutionHistoryInfoData(out);
+    }
+    const ExecutionList& Executions() const { return m_pExecutions->Executions(); }
+    void GetYakuJyoHistorySum(const std::string& currencyPair, CYakuJyoHistorySumInfo& out) const {
+        m_pExecutions->GetYakuJyoHistorySum(currencyPair, out);
+    }
+    void DeleteExecutionHistoryInfo(const std::string& currencyPair) {
+        m_pExecutions->DeleteExecutionHistoryInfo(currencyPair);
+    }
 
-    // --- margin ---
-    // The manager's own record, overwritten by every margin reply.
-    CShokokinJyokyoData* GetShokokinJyokyoData() { return &m_ShokokinJyokyoData; }
-    // Appends copies the caller owns.
-    void GetMarginProductData(MarginProductList& out) const;
-    const MarginProductList& MarginProducts() const { return m_arrMarginProductData; }
-    // True when some product holds a position margin other than 0.
-    bool IsExistPositionDataInMarginProduct() const;
-    static void DeleteMarginProductList(MarginProductList& products);
+    // --- margin (CPositionMargin.h) ---
+    CPositionMargin& Margin() { return *m_pMargin; }
+    const CPositionMargin& Margin() const { return *m_pMargin; }
+    CShokokinJyokyoData* GetShokokinJyokyoData() { return m_pMargin->GetShokokinJyokyoData(); }
+    void GetMarginProductData(MarginProductList& out) const {
+        m_pMargin->GetMarginProductData(out);
+    }
+    const MarginProductList& MarginProducts() const { return m_pMargin->MarginProducts(); }
+    bool IsExistPositionDataInMarginProduct() const {
+        return m_pMargin->IsExistPositionDataInMarginProduct();
+    }
     void SetHacchuKanogakuKIN(const std::string& marginBuyingPower) {
-        m_ShokokinJyokyoData.marginBuyingPower = marginBuyingPower;
+        m_pMargin->SetHacchuKanogakuKIN(marginBuyingPower);
     }
 
     // --- agent callbacks ---
@@ -168,7 +177,6 @@ private:
     CPositionManager();
     MessagePtr BuildPositionListRequest(const std::string& pageNo) const;
     MessagePtr BuildExecutionListRequest(const std::string& pageNo) const;
-    std::string ParseMarginReply(const MessagePtr& reply);
     void CopySums(PositionList* positions, PositionSumList& sums, PositionSumMap* sumMap) const;
     void AddNoticeHandlers();
     void RemoveNoticeHandlers();
@@ -177,10 +185,8 @@ private:
     PositionList m_arrPositionData;
     PositionSumList m_arrPositionSumData;
     PositionSumMap m_mapPositionSumData;
-    ExecutionList m_arrYakuJyoHistoryInfo;
-    ExecutionSumMap m_mapYakuJyoHistorySum;
-    CShokokinJyokyoData m_ShokokinJyokyoData;
-    MarginProductList m_arrMarginProductData;
+    std::unique_ptr<CPositionExecutions> m_pExecutions = std::make_unique<CPositionExecutions>();
+    std::unique_ptr<CPositionMargin> m_pMargin = std::make_unique<CPositionMargin>();
     bool m_bNoticeHandlerAdded = false;
     int32_t m_nRequestDelay = 2000;
     PagedListLoader m_PositionLoader;

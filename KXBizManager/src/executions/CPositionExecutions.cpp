@@ -1,38 +1,29 @@
-// Today's closing executions of the position manager and their per-pair totals.
+#include "KXBizManager/CPositionExecutions.h"
 
-#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "../positions/PositionReplyFields.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "tradeagent-api/MappedMessage.h"
 
 using namespace positionreply;
 
-CPositionManager::MessagePtr CPositionManager::BuildExecutionListRequest(
-    const std::string& pageNo) const {
-    const std::string date =
-        CMasterManager::m_pMasterManager ? MasterManager()->GetCurrentFrontDate() : std::string();
+CPositionExecutions::MessagePtr CPositionExecutions::BuildListRequest(
+    const std::string& pageNo, const std::string& frontDate) {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-    message->header().setMessageTypeId(kPathGetExecutionList);
+    message->header().setMessageTypeId("reference/GetExecutionList");
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
     message->setFieldValue("pageSize", std::string(kListPageSize));
     message->setFieldValue("pageNo", pageNo);
     message->setFieldValue("isCloseOrder", std::string("1"));
-    message->setFieldValue("fromExecutionYmdDate", date);
-    message->setFieldValue("toExecutionYmdDate", date);
+    message->setFieldValue("fromExecutionYmdDate", frontDate);
+    message->setFieldValue("toExecutionYmdDate", frontDate);
     return MessagePtr(message.get());
 }
 
-void CPositionManager::RequestExecutionHistoryData(bool async, const std::string& pageNo) {
-    m_ExecutionLoader.RequestPage(async ? ListRequestMode::Async : ListRequestMode::Blocking,
-                                  pageNo);
-}
-
-std::string CPositionManager::onReplyExecutionHistoryData(const MessagePtr& reply) {
+std::string CPositionExecutions::onReplyExecutionHistoryData(const MessagePtr& reply) {
     if (!reply)
         return std::string();
     const std::string next = NextListPageNo(reply);
@@ -60,60 +51,49 @@ std::string CPositionManager::onReplyExecutionHistoryData(const MessagePtr& repl
         const int64_t swap = ToInt64(e.baseSwapPl);
         const int64_t commission = ToInt64(e.commissionAmount);
 
-        CYakuJyoHistorySumInfo*& sum = m_mapYakuJyoHistorySum[e.currencyPair];
-        if (sum == nullptr) {
-            sum = new CYakuJyoHistorySumInfo();
-            sum->currencyPair = e.currencyPair;
-        }
+        const auto [entry, added] = m_mapYakuJyoHistorySum.try_emplace(e.currencyPair);
+        CYakuJyoHistorySumInfo& sum = entry->second;
+        if (added)
+            sum.currencyPair = e.currencyPair;
         if (e.buySellType == "3") {
-            sum->buyCount = AddHeld(sum->buyCount, 1);
-            sum->buySettlePl = AddHeld(sum->buySettlePl, settle);
-            sum->buySwapPl = AddHeld(sum->buySwapPl, swap);
-            sum->buyCommission = AddHeld(sum->buyCommission, commission);
+            sum.buyCount = AddHeld(sum.buyCount, 1);
+            sum.buySettlePl = AddHeld(sum.buySettlePl, settle);
+            sum.buySwapPl = AddHeld(sum.buySwapPl, swap);
+            sum.buyCommission = AddHeld(sum.buyCommission, commission);
         } else {
-            sum->sellCount = AddHeld(sum->sellCount, 1);
-            sum->sellSettlePl = AddHeld(sum->sellSettlePl, settle);
-            sum->sellSwapPl = AddHeld(sum->sellSwapPl, swap);
-            sum->sellCommission = AddHeld(sum->sellCommission, commission);
+            sum.sellCount = AddHeld(sum.sellCount, 1);
+            sum.sellSettlePl = AddHeld(sum.sellSettlePl, settle);
+            sum.sellSwapPl = AddHeld(sum.sellSwapPl, swap);
+            sum.sellCommission = AddHeld(sum.sellCommission, commission);
         }
-        m_arrYakuJyoHistoryInfo.push_back(execution.release());
+        m_arrYakuJyoHistoryInfo.push_back(std::move(execution));
     });
     return next;
 }
 
-void CPositionManager::GetExecutionHistoryInfoData(ExecutionList& out) const {
-    out.insert(out.end(), m_arrYakuJyoHistoryInfo.begin(), m_arrYakuJyoHistoryInfo.end());
+void CPositionExecutions::GetExecutionHistoryInfoData(ExecutionView& out) const {
+    for (const auto& execution : m_arrYakuJyoHistoryInfo)
+        out.push_back(execution.get());
 }
 
-void CPositionManager::GetYakuJyoHistorySum(const std::string& currencyPair,
-                                            CYakuJyoHistorySumInfo& out) const {
+void CPositionExecutions::GetYakuJyoHistorySum(const std::string& currencyPair,
+                                               CYakuJyoHistorySumInfo& out) const {
     const auto it = m_mapYakuJyoHistorySum.find(currencyPair);
     if (it != m_mapYakuJyoHistorySum.end())
-        out = *it->second;
+        out = it->second;
     else
         out = CYakuJyoHistorySumInfo();
     out.currencyPair = currencyPair;
 }
 
-void CPositionManager::DeleteExecutionHistoryInfo(const std::string& currencyPair) {
+void CPositionExecutions::DeleteExecutionHistoryInfo(const std::string& currencyPair) {
     if (currencyPair.empty()) {
-        for (CYakuJyoHistoryInfo* execution : m_arrYakuJyoHistoryInfo)
-            delete execution;
         ExecutionList().swap(m_arrYakuJyoHistoryInfo);
-        for (auto& [pair, sum] : m_mapYakuJyoHistorySum)
-            delete sum;
         m_mapYakuJyoHistorySum.clear();
         return;
     }
-    std::erase_if(m_arrYakuJyoHistoryInfo, [&](CYakuJyoHistoryInfo* execution) {
-        if (execution->currencyPair != currencyPair)
-            return false;
-        delete execution;
-        return true;
+    std::erase_if(m_arrYakuJyoHistoryInfo, [&](const std::unique_ptr<CYakuJyoHistoryInfo>& e) {
+        return e->currencyPair == currencyPair;
     });
-    const auto it = m_mapYakuJyoHistorySum.find(currencyPair);
-    if (it != m_mapYakuJyoHistorySum.end()) {
-        delete it->second;
-        m_mapYakuJyoHistorySum.erase(it);
-    }
+    m_mapYakuJyoHistorySum.erase(currencyPair);
 }

@@ -1,11 +1,11 @@
-// The margin status of the position manager and the margin figures of each product.
+#include "KXBizManager/CPositionMargin.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "../positions/PositionReplyFields.h"
-#include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "tradeagent-api/MappedMessage.h"
 
@@ -27,34 +27,24 @@ std::string FormatFixed(double value, int32_t decimals) {
 
 }  // namespace
 
-void CPositionManager::RequestMarginInfoData(bool async) {
-    m_MarginLoader.Start(async ? ListRequestMode::Async : ListRequestMode::Blocking);
-}
-
-void CPositionManager::UserRequestMarginInfoData(kxl::AsyncReplyHandler* handler) {
-    cancelAsyncRequestsByHandler(handler, kPathGetAccountMargin);
+CPositionMargin::MessagePtr CPositionMargin::BuildRequest() {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-    message->header().setMessageTypeId(kPathGetAccountMargin);
+    message->header().setMessageTypeId("reference/GetAccountMargin");
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    asyncRequest(MessagePtr(message.get()), handler, nullptr, true);
+    return MessagePtr(message.get());
 }
 
-std::string CPositionManager::ParseMarginReply(const MessagePtr& reply) {
-    onReplyMarginInfo(reply, m_ShokokinJyokyoData, m_arrMarginProductData);
-    return std::string();  // one page
-}
-
-void CPositionManager::onReplyMarginInfo(const MessagePtr& reply) {
+void CPositionMargin::onReplyMarginInfo(const MessagePtr& reply) {
     onReplyMarginInfo(reply, m_ShokokinJyokyoData, m_arrMarginProductData);
 }
 
-void CPositionManager::onReplyMarginInfo(const MessagePtr& reply, CShokokinJyokyoData& status,
-                                         MarginProductList& products) {
+void CPositionMargin::onReplyMarginInfo(const MessagePtr& reply, CShokokinJyokyoData& status,
+                                        MarginProductList& products) {
     onReplyMarginInfo(reply, status);
     ProcessMarginProductList(reply, products);
 }
 
-void CPositionManager::onReplyMarginInfo(const MessagePtr& reply, CShokokinJyokyoData& s) {
+void CPositionMargin::onReplyMarginInfo(const MessagePtr& reply, CShokokinJyokyoData& s) {
     const auto text = [&](const char* key) { return GetStringValue(reply, key, true); };
     const std::string ratio = text("netAssetRatio");
     s.netAssetRatio = ratio == "-" ? ratio : FormatFixed(std::atof(ratio.c_str()) * 100, 2);
@@ -74,9 +64,9 @@ void CPositionManager::onReplyMarginInfo(const MessagePtr& reply, CShokokinJyoky
     s.receivableCommission = WholePart(DropOneMinus(text("receivableCommission")));
 }
 
-void CPositionManager::ProcessMarginProductList(const MessagePtr& reply,
-                                                MarginProductList& products) {
-    DeleteMarginProductList(products);
+void CPositionMargin::ProcessMarginProductList(const MessagePtr& reply,
+                                               MarginProductList& products) {
+    products.clear();
     if (!reply)
         return;
     ForEachListRecord(*reply, "fxEAccountMarginProductList", [&](const kxl::RecordData& element) {
@@ -97,27 +87,18 @@ void CPositionManager::ProcessMarginProductList(const MessagePtr& reply,
                 FormatFixed(std::atof(m.evalMidPrice.c_str()), master->priceDecimals + 1);
         m.eodClosePrice = GetStringValue(element, "eodClosePrice");
         m.unsettledPLValue = ToInt64(m.unsettledPL);
-        products.push_back(product.release());
+        products.push_back(std::move(product));
     });
 }
 
-void CPositionManager::GetMarginProductData(MarginProductList& out) const {
-    for (const CMarginProductData* product : m_arrMarginProductData) {
-        auto* copy = new CMarginProductData();
-        copy->DataCopy(*product);
-        out.push_back(copy);
-    }
+void CPositionMargin::GetMarginProductData(MarginProductList& out) const {
+    for (const auto& product : m_arrMarginProductData)
+        out.push_back(std::make_unique<CMarginProductData>(*product));
 }
 
-bool CPositionManager::IsExistPositionDataInMarginProduct() const {
-    for (const CMarginProductData* product : m_arrMarginProductData)
+bool CPositionMargin::IsExistPositionDataInMarginProduct() const {
+    for (const auto& product : m_arrMarginProductData)
         if (ToInt64(product->positionRequriedMargin) != 0)
             return true;
     return false;
-}
-
-void CPositionManager::DeleteMarginProductList(MarginProductList& products) {
-    for (CMarginProductData* product : products)
-        delete product;
-    products.clear();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/InitRetry.h"
 #include "KXBizManager/PositionSettlement.h"
@@ -191,14 +192,12 @@ CPositionManager::CPositionManager()
            .linkKey = kLinkReserveInfoReal,
            .clearInitOnRequest = true,
            .silentErrorCode = {},
-           .buildRequest =
-               [](const std::string&) {
-                   kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-                   message->header().setMessageTypeId(kPathGetAccountMargin);
-                   message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-                   return MessagePtr(message.get());
+           .buildRequest = [](const std::string&) { return CPositionMargin::BuildRequest(); },
+           .parsePage =
+               [this](const MessagePtr& reply) {
+                   m_pMargin->onReplyMarginInfo(reply);
+                   return std::string();  // one page
                },
-           .parsePage = [this](const MessagePtr& reply) { return ParseMarginReply(reply); },
            .onFailed = {},
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
@@ -212,8 +211,6 @@ CPositionManager::~CPositionManager() {
     RemoveNoticeHandlers();
     cancelAsyncRequestsByHandler(this);
     DeletePositionInfo(m_arrPositionData, m_arrPositionSumData, m_mapPositionSumData);
-    DeleteExecutionHistoryInfo("");
-    DeleteMarginProductList(m_arrMarginProductData);
 }
 
 CPositionManager* PositionManager() {
@@ -259,6 +256,27 @@ void CPositionManager::RequestPositionInfo(bool async, const std::string& pageNo
     }
     AddNoticeHandlers();
     m_PositionLoader.RequestPage(ListRequestMode::Blocking, pageNo, user);
+}
+
+void CPositionManager::RequestExecutionHistoryData(bool async, const std::string& pageNo) {
+    m_ExecutionLoader.RequestPage(async ? ListRequestMode::Async : ListRequestMode::Blocking,
+                                  pageNo);
+}
+
+MessagePtr CPositionManager::BuildExecutionListRequest(const std::string& pageNo) const {
+    // The business date is read when each page is asked for.
+    const std::string date =
+        CMasterManager::m_pMasterManager ? MasterManager()->GetCurrentFrontDate() : std::string();
+    return CPositionExecutions::BuildListRequest(pageNo, date);
+}
+
+void CPositionManager::RequestMarginInfoData(bool async) {
+    m_MarginLoader.Start(async ? ListRequestMode::Async : ListRequestMode::Blocking);
+}
+
+void CPositionManager::UserRequestMarginInfoData(kxl::AsyncReplyHandler* handler) {
+    cancelAsyncRequestsByHandler(handler, kPathGetAccountMargin);
+    asyncRequest(CPositionMargin::BuildRequest(), handler, nullptr, true);
 }
 
 void CPositionManager::UserRequestPositionInfo(kxl::AsyncReplyHandler* handler) {

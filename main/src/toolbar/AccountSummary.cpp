@@ -76,10 +76,10 @@ CAccountSummary::~CAccountSummary() {
     ReleaseSums();
 }
 
-void CAccountSummary::SetMarginProducts(const std::vector<CMarginProductData*>& products) {
+void CAccountSummary::SetMarginProducts(const CPositionMargin::MarginProductList& products) {
     m_products.clear();
     m_products.reserve(products.size());
-    for (const CMarginProductData* product : products)
+    for (const auto& product : products)
         if (product)
             m_products.push_back(*product);
 }

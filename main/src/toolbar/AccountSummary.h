@@ -69,7 +69,7 @@ public:
     void SetMarginStatus(const CShokokinJyokyoData& status) { m_status = status; }
     const CShokokinJyokyoData& MarginStatus() const { return m_status; }
     // Takes copies of the products.
-    void SetMarginProducts(const std::vector<CMarginProductData*>& products);
+    void SetMarginProducts(const CPositionMargin::MarginProductList& products);
     const std::vector<CMarginProductData>& MarginProducts() const { return m_products; }
     // Adds delta to the effective margin, the buying power and the unsettled P/L, then sets the
     // withdrawable amount to min(A, B), 0 when negative, with
