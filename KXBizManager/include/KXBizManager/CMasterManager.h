@@ -139,6 +139,12 @@ public:
     const tagMASTER_INFO* FindProductInfo(const std::string& productId) const override;
     std::string CodeToStr(const std::string& group, const std::string& code) const override;
     const MasterInfoList& UserCurrencyList() const override;
+    std::string ErrorMessageText(std::string_view code) const override {
+        return GetErrorMessage(code);
+    }
+    const DDEItemList& DDEItems() const override { return m_arrDDEItemInfo; }
+    const CSoundInfo& DefaultSoundInfo() const override { return m_SoundInfo; }
+    std::string PreviousFrontDate() const override { return m_strPreviousFrontDate; }
 
 private:
     friend CMasterManager* MasterManager();

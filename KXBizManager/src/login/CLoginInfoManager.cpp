@@ -7,7 +7,7 @@
 
 #include "../master/ReplyFields.h"
 #include "KXBizManager/BusinessDates.h"
-#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/UiThread.h"
@@ -81,7 +81,7 @@ void CLoginInfoManager::RequestAccountInfo(bool async, bool quiet) {
 }
 
 void CLoginInfoManager::ShowReplyError(const std::string& errorCode, const std::string& errorText) {
-    std::string text = MasterManager()->GetErrorMessage(kxbiz::detail::ErrorTableKey(errorCode));
+    std::string text = MasterDataLookup().ErrorMessageText(kxbiz::detail::ErrorTableKey(errorCode));
     if (text.empty())
         text = errorText;
     platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);
@@ -176,7 +176,7 @@ void CLoginInfoManager::SetAccountInfo(const CAccountInfo& info) {
 
 std::vector<CDDELinkInfo*>& CLoginInfoManager::GetUserDDEItemInfo() {
     m_arrUserDDEItemInfo.clear();
-    for (const auto& item : *MasterManager()->GetDDEItemInfo())
+    for (const auto& item : MasterDataLookup().DDEItems())
         if (item && item->enabled)
             m_arrUserDDEItemInfo.push_back(item.get());
     return m_arrUserDDEItemInfo;
@@ -193,7 +193,7 @@ int32_t CLoginInfoManager::FindMenuItem(const QWidget* menu, const char* text) {
 }
 
 std::string CLoginInfoManager::GetFromDateForNews() const {
-    return NewsFromDate(m_strNewsFromDate, MasterManager()->GetPreviousFrontDate());
+    return NewsFromDate(m_strNewsFromDate, MasterDataLookup().PreviousFrontDate());
 }
 
 // --- the user's settings files ---
@@ -271,12 +271,12 @@ void CLoginInfoManager::SetQuickOrderUse(bool use) {
 }
 
 int32_t CLoginInfoManager::LoadUserDDEItemInfo() {
-    Files().LoadUserDDEItemInfo(*MasterManager()->GetDDEItemInfo());
+    Files().LoadUserDDEItemInfo(MasterDataLookup().DDEItems());
     return 1;
 }
 
 platform::Result<void> CLoginInfoManager::SaveUserDDEItemInfo() {
-    return Files().SaveUserDDEItemInfo(*MasterManager()->GetDDEItemInfo());
+    return Files().SaveUserDDEItemInfo(MasterDataLookup().DDEItems());
 }
 
 void CLoginInfoManager::LoadOrderQtyButtonInfo() {
@@ -292,7 +292,7 @@ platform::Result<void> CLoginInfoManager::SaveOrderQtyButtonInfo() {
 }
 
 void CLoginInfoManager::LoadSoundInfo() {
-    Files().LoadSoundInfo(*MasterManager()->GetSoundInfo(), m_UserSoundInfo);
+    Files().LoadSoundInfo(MasterDataLookup().DefaultSoundInfo(), m_UserSoundInfo);
 }
 
 platform::Result<void> CLoginInfoManager::SaveSoundInfo() {

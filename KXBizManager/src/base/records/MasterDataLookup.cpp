@@ -19,6 +19,24 @@ const IMasterDataLookup* registeredLookup = nullptr;
 
 }  // namespace
 
+std::string IMasterDataLookup::ErrorMessageText(std::string_view) const {
+    return std::string();
+}
+
+const DDEItemList& IMasterDataLookup::DDEItems() const {
+    static const DDEItemList kNone;
+    return kNone;
+}
+
+const CSoundInfo& IMasterDataLookup::DefaultSoundInfo() const {
+    static const CSoundInfo kNone;
+    return kNone;
+}
+
+std::string IMasterDataLookup::PreviousFrontDate() const {
+    return std::string();
+}
+
 void SetMasterDataLookup(const IMasterDataLookup* lookup) {
     registeredLookup = lookup;
 }
