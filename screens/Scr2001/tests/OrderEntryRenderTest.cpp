@@ -41,6 +41,18 @@ TEST_F(OrderEntryTest, DISABLED_SingleAndIfDoneTabsInBothThemes) {
         kxtest::PumpUntil([] { return false; }, 200);
         frame_.grab().save(QString("%1/order-ifdone-theme%2.png").arg(dir).arg(theme));
         CloseScreen();
+
+        // Opened from a rate board panel: a rate handed over.
+        CLinkCurrencyInfo rate;
+        rate.firstText = "USD/JPY";
+        rate.secondText = "3";
+        rate.thirdText = "150.000";
+        DataLinkManager()->SetLinkDataItemPtr(0, "LINK_CURRENCY_INFO", &rate, 1, 0);
+        OpenScreen();
+        form_->ChangeTheme(theme);
+        kxtest::PumpUntil([] { return false; }, 200);
+        frame_.grab().save(QString("%1/order-single-handed-theme%2.png").arg(dir).arg(theme));
+        CloseScreen();
         boxes_.shown();
     }
 }
