@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -160,6 +161,8 @@ Result<void> Commit(FileDescriptor& fd, TemporaryFile& temporary, const std::str
 }  // namespace
 
 Result<std::string> ReadFileLimited(const std::string& path, std::size_t maxBytes) {
+    // One byte past the limit must be countable.
+    maxBytes = std::min(maxBytes, std::numeric_limits<std::size_t>::max() - 1);
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,6 +151,16 @@ TEST(FilesTest, ReadFileLimitedReadsOnlyRegularFilesWithinTheLimit) {
             EXPECT_NE(read.error().message.find(path), std::string::npos) << read.error().message;
         }
     }
+}
+
+// The largest limit there is still reads a file that reports size 0 whole (the limit plus the
+// one byte that tells "larger" must not wrap around).
+TEST(FilesTest, ReadFileLimitedWithoutAPracticalLimitReadsAProcFileWhole) {
+    const Result<std::string> status =
+        ReadFileLimited("/proc/self/status", std::numeric_limits<std::size_t>::max());
+    ASSERT_TRUE(status.ok()) << status.error().message;
+    EXPECT_EQ(status->rfind("Name:", 0), 0u) << *status;
+    EXPECT_NE(status->find("nonvoluntary_ctxt_switches:"), std::string::npos) << *status;
 }
 
 struct WriteCase {
