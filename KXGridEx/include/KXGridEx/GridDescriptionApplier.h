@@ -20,7 +20,8 @@
 // - Ranges (covered cells, colour blocks, rows from a first to a last) are worked out in 64 bits
 //   and never run past the largest grid coordinate; a covered range never reaches above or left
 //   of its own cell.
-// Any thread, but one applier per grid at a time (it reads the grid's descriptions).
+// It runs on the caller's thread and calls the colour function there (for CKXGrid, the UI
+// thread); the descriptions must not change while an apply runs.
 
 #include <cstdint>
 #include <functional>
