@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -160,12 +161,12 @@ TEST_F(OrderSubmitTest, EachOrderKindSendsExactlyItsFields) {
     auto closeOf = [](CLinkRegisterOrderInfo& o) {
         o.isCloseOrder = "1";
         for (int i = 0; i < 2; ++i) {
-            auto* c = new CCloseCondition();
+            auto c = std::make_unique<CCloseCondition>();
             c->contractId = "K" + std::to_string(i);
             c->contractIdSubNo = "0";
             c->version = std::to_string(i + 5);
             c->closeQty = i + 1;
-            o.closeConditions.push_back(c);
+            o.closeConditions.push_back(std::move(c));
         }
     };
     const Case cases[] = {

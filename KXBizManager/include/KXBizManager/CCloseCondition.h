@@ -3,7 +3,9 @@
 // and CCloseCondition (carried by the order parameter blocks, with the quantity to close).
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #pragma GCC visibility push(default)
 
@@ -37,5 +39,9 @@ public:
     int32_t closeValue2 = 0;
     int32_t closeValue3 = 0;
 };
+
+// Lists of close conditions that own their records.
+using ClosePositionConditionList = std::vector<std::unique_ptr<CClosePositionCondition>>;
+using CloseConditionList = std::vector<std::unique_ptr<CCloseCondition>>;
 
 #pragma GCC visibility pop

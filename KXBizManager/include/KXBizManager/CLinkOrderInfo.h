@@ -1,6 +1,6 @@
 #pragma once
 // An order handed between screens: a complete order record followed by the second and third
-// legs of a composite order and the positions it closes (owned).
+// legs of a composite order and the positions it closes, which it owns.
 
 #include <cstdint>
 #include <string>
@@ -17,14 +17,14 @@ public:
     // The block owns its close conditions, so it is not copied as a whole: use DataCopy.
     CLinkOrderInfo(const CLinkOrderInfo&) = delete;
     CLinkOrderInfo& operator=(const CLinkOrderInfo&) = delete;
-    ~CLinkOrderInfo() override;
+    ~CLinkOrderInfo() override = default;
 
     // COrderInfo::Clear on the order part; empties every leg text except trailFlg,
     // expirationType2 and expirationType3; both leg quantities 0; deletes every close condition;
     // linkFlag false.
     void Clear();
-    // As Clear, but the close conditions are only dropped from the list, not deleted.
-    void ClearItem();
+    // The same as Clear: close conditions handed to someone else were moved out of the list.
+    void ClearItem() { Clear(); }
     // COrderInfo::DataCopy2 on the order part; copies the leg blocks except trailFlg and
     // expirationDatetime3; appends a new copy (version left empty) of each of the source's close
     // conditions to those already held; copies linkFlag.
@@ -51,11 +51,8 @@ public:
     int32_t orderQty3 = 0;
     std::string expirationDatetime3;
     std::string expirationType3;
-    std::vector<CClosePositionCondition*> closeConditions;  // owned
+    ClosePositionConditionList closeConditions;
     bool linkFlag = false;
-
-private:
-    void ClearLegs();
 };
 
 #pragma GCC visibility pop

@@ -5,25 +5,15 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "KXBizManager/CCloseCondition.h"
 
 #pragma GCC visibility push(default)
 
-class CLinkRegisterOrderInfo {
+// Every text of a new or closing order: what one order shares with each of the parts it is sent
+// in, copied as a whole.
+class CLinkRegisterOrderTexts {
 public:
-    CLinkRegisterOrderInfo() = default;
-    CLinkRegisterOrderInfo(const CLinkRegisterOrderInfo&) = delete;
-    CLinkRegisterOrderInfo& operator=(const CLinkRegisterOrderInfo&) = delete;
-    ~CLinkRegisterOrderInfo();
-
-    // Every text empty except the order prices and quantities, trailDistance and spareText5,
-    // which become "0"; tailText1 keeps its value; the close conditions are deleted.
-    void ClearAll();
-    // As ClearAll, but the close conditions are only dropped from the list, not deleted.
-    void ClearItem();
-
     std::string currencyPair;
     std::string compositeType;  // "0" single/streaming, "1" IFD, "3" OCO, "5" IFD-OCO
     std::string orderType;      // "3" is a streaming order
@@ -57,13 +47,28 @@ public:
     std::string legOption2;
     std::string legOption3;
     std::string parentOrderId;
-    std::vector<CCloseCondition*> closeConditions;  // owned, in order
-    std::string tailText1;                          // never reset
+    std::string tailText1;  // never reset
     std::string tailText2;
     std::string tailText3;
+};
 
-private:
-    void ResetFields();
+class CLinkRegisterOrderInfo : public CLinkRegisterOrderTexts {
+public:
+    CLinkRegisterOrderInfo() = default;
+    CLinkRegisterOrderInfo(const CLinkRegisterOrderInfo&) = delete;
+    CLinkRegisterOrderInfo& operator=(const CLinkRegisterOrderInfo&) = delete;
+    ~CLinkRegisterOrderInfo() = default;
+
+    // Every text empty except the order prices and quantities, trailDistance and spareText5,
+    // which become "0"; tailText1 keeps its value; the close conditions are deleted.
+    void ClearAll();
+    // The same as ClearAll: close conditions handed to someone else were moved out of the list.
+    void ClearItem() { ClearAll(); }
+
+    CLinkRegisterOrderTexts& Texts() { return *this; }
+    const CLinkRegisterOrderTexts& Texts() const { return *this; }
+
+    CloseConditionList closeConditions;  // in order
 };
 
 class CLinkModifyOrderInfo {
@@ -71,13 +76,13 @@ public:
     CLinkModifyOrderInfo() = default;
     CLinkModifyOrderInfo(const CLinkModifyOrderInfo&) = delete;
     CLinkModifyOrderInfo& operator=(const CLinkModifyOrderInfo&) = delete;
-    ~CLinkModifyOrderInfo();
+    ~CLinkModifyOrderInfo() = default;
 
     // Texts empty except orderPrice and changeOrderPrice ("0"); both quantities 0;
     // modifyTailText keeps its value; the close conditions are deleted.
     void ClearAll();
-    // As ClearAll, but the close conditions are only dropped from the list, not deleted.
-    void ClearItem();
+    // The same as ClearAll: close conditions handed to someone else were moved out of the list.
+    void ClearItem() { ClearAll(); }
 
     std::string orderId;
     std::string version;
@@ -95,11 +100,8 @@ public:
     std::string changeExpirationYmd;
     std::string expirationHm;
     std::string changeExpirationHm;
-    std::vector<CCloseCondition*> closeConditions;  // owned
-    std::string modifyTailText;                     // never reset
-
-private:
-    void ResetFields();
+    CloseConditionList closeConditions;
+    std::string modifyTailText;  // never reset
 };
 
 #pragma GCC visibility pop

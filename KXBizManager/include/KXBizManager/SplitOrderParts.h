@@ -34,8 +34,7 @@ std::vector<int32_t> SplitNewOrderQuantities(int32_t total, int32_t max);
 // skipped). Each copy keeps every field of its condition (contract id, sub number, version,
 // execution date-time, side, execution price, ...); its closeQty is the lots this part closes.
 // Empty for a maximum below 1.
-std::vector<SplitPart> SplitCloseConditions(const std::vector<CCloseCondition*>& conditions,
-                                            int32_t max);
+std::vector<SplitPart> SplitCloseConditions(const CloseConditionList& conditions, int32_t max);
 
 // The request context of part `index` of submit `epoch` (never null), and its reading back.
 // Only the low 31 bits of the epoch are carried. A context that was not made here (null: a

@@ -120,7 +120,7 @@ void SetContractList(kxl::MappedMessage& m, const Order& o) {
         return;
     kxl::RefCountedPtr<kxl::ListDataImpl> list(
         new kxl::ListDataImpl(o.closeConditions.size(), "ContractList"));
-    for (const CCloseCondition* c : o.closeConditions) {
+    for (const auto& c : o.closeConditions) {
         if (c == nullptr)
             continue;
         kxl::RefCountedPtr<kxl::MappedRecordData> record(new kxl::MappedRecordData());

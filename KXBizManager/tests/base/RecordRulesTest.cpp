@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,6 +220,11 @@ TEST(RecordRules, ParameterBlocks) {
     ExpectRule<CLinkRegisterOrderInfo>(
         "CLinkRegisterOrderInfo::ClearItem", [](auto& t, auto&) { t.ClearItem(); }, From::Fresh,
         registerRule);
+    // The text part carries every field of the block but its close conditions, so a part of a
+    // split order copied from it leaves out none.
+    ExpectRule<CLinkRegisterOrderInfo>("CLinkRegisterOrderInfo::Texts copy",
+                                       [](auto& t, auto& s) { t.Texts() = s.Texts(); },
+                                       From::Source, {});
 
     const std::initializer_list<Exception> modifyRule = {{"modifyTailText", From::Target},
                                                          {"orderPrice", From::Text, "0"},
@@ -247,15 +253,16 @@ TEST(RecordRules, Positions) {
                                  {{"buyPositions", From::Target}, {"sellPositions", From::Target}});
 }
 
-CCloseCondition* NewCondition(const char* contractId, const char* version) {
-    auto* condition = new CCloseCondition();
+std::unique_ptr<CCloseCondition> NewCondition(const char* contractId, const char* version) {
+    auto condition = std::make_unique<CCloseCondition>();
     condition->contractId = contractId;
     condition->version = version;
     return condition;
 }
 
-CClosePositionCondition* NewPositionCondition(const char* contractId, const char* version) {
-    auto* condition = new CClosePositionCondition();
+std::unique_ptr<CClosePositionCondition> NewPositionCondition(const char* contractId,
+                                                              const char* version) {
+    auto condition = std::make_unique<CClosePositionCondition>();
     condition->contractId = contractId;
     condition->version = version;
     return condition;
@@ -263,21 +270,22 @@ CClosePositionCondition* NewPositionCondition(const char* contractId, const char
 
 TEST(RecordOwnership, LinkOrderCopyAppendsFreshCopiesOfTheCloseConditions) {
     CLinkOrderInfo target;
-    CClosePositionCondition* held = NewPositionCondition("C0", "v0");
-    target.closeConditions.push_back(held);
+    target.closeConditions.push_back(NewPositionCondition("C0", "v0"));
+    const CClosePositionCondition* held = target.closeConditions[0].get();
     CLinkOrderInfo source;
-    source.closeConditions = {NewPositionCondition("C1", "v1"), nullptr,
-                              NewPositionCondition("C2", "v2")};
+    source.closeConditions.push_back(NewPositionCondition("C1", "v1"));
+    source.closeConditions.push_back(nullptr);
+    source.closeConditions.push_back(NewPositionCondition("C2", "v2"));
     source.closeConditions[0]->conditionLimit2 = 7;
 
     target.DataCopy(source);
     ASSERT_EQ(target.closeConditions.size(), 3u);
-    EXPECT_EQ(target.closeConditions[0], held);
+    EXPECT_EQ(target.closeConditions[0].get(), held);
     EXPECT_EQ(held->version, "v0");
     for (std::size_t i = 1; i < 3; ++i) {
-        const CClosePositionCondition* copy = target.closeConditions[i];
-        EXPECT_NE(copy, source.closeConditions[0]);
-        EXPECT_NE(copy, source.closeConditions[2]);
+        const CClosePositionCondition* copy = target.closeConditions[i].get();
+        EXPECT_NE(copy, source.closeConditions[0].get());
+        EXPECT_NE(copy, source.closeConditions[2].get());
         EXPECT_EQ(copy->version, "") << "the copy does not take the position's version";
     }
     EXPECT_EQ(target.closeConditions[1]->contractId, "C1");
@@ -290,41 +298,43 @@ TEST(RecordOwnership, LinkOrderCopyAppendsFreshCopiesOfTheCloseConditions) {
     EXPECT_EQ(target.closeConditions[3]->contractId, "C0");
     EXPECT_EQ(target.closeConditions[5]->contractId, "C2");
 
-    // Clear deletes what the block holds; ClearItem hands it back to the caller.
+    // Clear deletes what the block holds; a condition handed to someone else was moved out of
+    // the list first, and ClearItem leaves it alone.
     target.Clear();
     EXPECT_TRUE(target.closeConditions.empty());
-    CClosePositionCondition* kept = NewPositionCondition("K", "k");
-    target.closeConditions.push_back(kept);
+    target.closeConditions.push_back(NewPositionCondition("K", "k"));
+    const std::unique_ptr<CClosePositionCondition> kept = std::move(target.closeConditions[0]);
     target.ClearItem();
     EXPECT_TRUE(target.closeConditions.empty());
     EXPECT_EQ(kept->contractId, "K");
-    delete kept;
 }
 
 TEST(RecordOwnership, ParameterBlocksDeleteOnClearAllAndHandBackOnClearItem) {
-    auto* handedOver = NewCondition("H", "h");
+    std::unique_ptr<CCloseCondition> handedOver;
     {
         CLinkRegisterOrderInfo order;
-        order.closeConditions = {NewCondition("A", "a"), NewCondition("B", "b")};
+        order.closeConditions.push_back(NewCondition("A", "a"));
+        order.closeConditions.push_back(NewCondition("B", "b"));
         order.ClearAll();
         EXPECT_TRUE(order.closeConditions.empty());
-        order.closeConditions.push_back(handedOver);
+        order.closeConditions.push_back(NewCondition("H", "h"));
+        handedOver = std::move(order.closeConditions[0]);
         order.ClearItem();
         EXPECT_TRUE(order.closeConditions.empty());
         order.closeConditions.push_back(NewCondition("D", "d"));  // the destructor deletes it
     }
     {
         CLinkModifyOrderInfo change;
-        change.closeConditions = {NewCondition("A", "a")};
+        change.closeConditions.push_back(NewCondition("A", "a"));
         change.ClearAll();
         EXPECT_TRUE(change.closeConditions.empty());
-        change.closeConditions.push_back(handedOver);
+        change.closeConditions.push_back(std::move(handedOver));
+        handedOver = std::move(change.closeConditions[0]);
         change.ClearItem();
         EXPECT_TRUE(change.closeConditions.empty());
         change.closeConditions.push_back(NewCondition("D", "d"));
     }
     EXPECT_EQ(handedOver->contractId, "H");
-    delete handedOver;
 }
 
 TEST(RecordOwnership, PositionListsOwnWhatTheySay) {

@@ -50,17 +50,15 @@ TEST(SplitOrderTest, SettlingPositionsAreDealtIntoPartsInListOrder) {
         {{{"A", 0}, {"B", 40}}, 100, "40: B=40"},
     };
     for (const Case& c : cases) {
-        std::vector<std::unique_ptr<CCloseCondition>> owned;
-        std::vector<CCloseCondition*> conditions;
+        CloseConditionList owned;
         for (const auto& [id, quantity] : c.positions) {
             owned.push_back(std::make_unique<CCloseCondition>());
             owned.back()->contractId = id;
             owned.back()->contractIdSubNo = "1";
             owned.back()->version = "7";
             owned.back()->closeQty = quantity;
-            conditions.push_back(owned.back().get());
         }
-        const std::vector<SplitPart> parts = SplitCloseConditions(conditions, c.max);
+        const std::vector<SplitPart> parts = SplitCloseConditions(owned, c.max);
         EXPECT_EQ(DumpParts(parts), c.parts);
         for (const SplitPart& part : parts) {
             for (const CCloseCondition& condition : part.closeList) {

@@ -28,46 +28,6 @@ namespace {
 constexpr const char* kPathLatestPrice = "price/GetLatestPrice";
 constexpr const char* kCheckListsText = "\n注文一覧または建玉一覧をご確認ください。";
 
-// Every text of the order record, so a part can be sent from a copy.
-void CopyRecordTexts(const CLinkRegisterOrderInfo& from, CLinkRegisterOrderInfo& to) {
-    to.currencyPair = from.currencyPair;
-    to.compositeType = from.compositeType;
-    to.orderType = from.orderType;
-    to.buySellType = from.buySellType;
-    to.triggerPrice = from.triggerPrice;
-    to.orderPrice = from.orderPrice;
-    to.orderQty = from.orderQty;
-    to.expirationType = from.expirationType;
-    to.expirationYmd = from.expirationYmd;
-    to.expirationHm = from.expirationHm;
-    to.orderType2 = from.orderType2;
-    to.buySellType2 = from.buySellType2;
-    to.triggerPrice2 = from.triggerPrice2;
-    to.orderPrice2 = from.orderPrice2;
-    to.orderQty2 = from.orderQty2;
-    to.expirationType2 = from.expirationType2;
-    to.expirationYmd2 = from.expirationYmd2;
-    to.expirationHm2 = from.expirationHm2;
-    to.orderType3 = from.orderType3;
-    to.buySellType3 = from.buySellType3;
-    to.triggerPrice3 = from.triggerPrice3;
-    to.orderPrice3 = from.orderPrice3;
-    to.orderQty3 = from.orderQty3;
-    to.expirationType3 = from.expirationType3;
-    to.expirationYmd3 = from.expirationYmd3;
-    to.expirationHm3 = from.expirationHm3;
-    to.trailFlg = from.trailFlg;
-    to.trailDistance = from.trailDistance;
-    to.spareText5 = from.spareText5;
-    to.isCloseOrder = from.isCloseOrder;
-    to.legOption2 = from.legOption2;
-    to.legOption3 = from.legOption3;
-    to.parentOrderId = from.parentOrderId;
-    to.tailText1 = from.tailText1;
-    to.tailText2 = from.tailText2;
-    to.tailText3 = from.tailText3;
-}
-
 bool QuantityAboveZero(const std::string& text) {
     return std::atoi(text.c_str()) > 0;
 }
@@ -75,12 +35,12 @@ bool QuantityAboveZero(const std::string& text) {
 std::unique_ptr<CLinkOrderInfo> MakePart(const CLinkRegisterOrderInfo& record) {
     auto part = std::make_unique<CLinkOrderInfo>();
     FromOrderRegisterToOrderInfo(part.get(), &record);
-    for (const CCloseCondition* condition : record.closeConditions) {
-        auto* copy = new CClosePositionCondition();
+    for (const auto& condition : record.closeConditions) {
+        auto copy = std::make_unique<CClosePositionCondition>();
         copy->DataCopy(*condition);
         copy->version = condition->version;
         copy->conditionValue2 = condition->closeQty;
-        part->closeConditions.push_back(copy);
+        part->closeConditions.push_back(std::move(copy));
     }
     part->spareText3.clear();
     part->spareText4.clear();
@@ -201,14 +161,13 @@ void Scr2001Form::SubmitSplitClose(int32_t max) {
     std::vector<std::unique_ptr<CLinkRegisterOrderInfo>> records;
     for (const SplitPart& split : parts) {
         auto record = std::make_unique<CLinkRegisterOrderInfo>();
-        record->ClearAll();
-        CopyRecordTexts(m_OrderRecord, *record);
+        record->Texts() = m_OrderRecord.Texts();
         const std::string text = std::to_string(split.quantity);
         record->orderQty = text;
         record->orderQty2 = m_OrderRecord.compositeType == "3" ? text : "0";
         record->orderQty3 = "0";
         for (const CCloseCondition& condition : split.closeList)
-            record->closeConditions.push_back(new CCloseCondition(condition));
+            record->closeConditions.push_back(std::make_unique<CCloseCondition>(condition));
         m_SplitOrders.push_back(MakePart(*record));
         records.push_back(std::move(record));
     }

@@ -13,8 +13,9 @@
 #include "platform/grid/GridCore.h"
 #include "platform/ui/Color.h"
 
-CCloseCondition* NewCloseCondition(const CPositionData& position, int32_t quantity) {
-    auto* condition = new CCloseCondition();
+std::unique_ptr<CCloseCondition> NewCloseCondition(const CPositionData& position,
+                                                   int32_t quantity) {
+    auto condition = std::make_unique<CCloseCondition>();
     condition->contractId = position.cContractId;
     condition->contractIdSubNo = position.cSubNo;
     condition->version = position.version;

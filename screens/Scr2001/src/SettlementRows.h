@@ -13,6 +13,7 @@
 // UI thread only (the grid and the managers).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ class Scr2001Form;
 inline constexpr uint32_t kSettlementMinRows = 3;
 
 // The close condition of a position for `quantity` lots.
-CCloseCondition* NewCloseCondition(const CPositionData& position, int32_t quantity);
+std::unique_ptr<CCloseCondition> NewCloseCondition(const CPositionData& position, int32_t quantity);
 
 // Appends one close condition per handed-over position with its row's quantity to settle. The
 // result is the failing error code: "8000" (a quantity below 1), "5020" (a row above its own

@@ -58,7 +58,7 @@ TEST(IfDoneOrderRecordTest, LegsAsTheFormWritesThem) {
     };
     for (const Case& c : cases) {
         CLinkRegisterOrderInfo record;
-        record.closeConditions.push_back(new CCloseCondition());
+        record.closeConditions.push_back(std::make_unique<CCloseCondition>());
         FillIfDoneRecord(c.input, record);
         EXPECT_EQ(Dump(record), c.record) << c.name;
         EXPECT_TRUE(record.closeConditions.empty()) << c.name;

@@ -13,7 +13,7 @@ class StreamingOrderRecordTest : public ordertest::OrderRecordTest {};
 TEST_F(StreamingOrderRecordTest, RecordTexts) {
     CLinkRegisterOrderInfo record;
     record.ClearAll();
-    record.closeConditions.push_back(new CCloseCondition);  // freed by the fill's ClearAll
+    record.closeConditions.push_back(std::make_unique<CCloseCondition>());  // gone after the fill
     record.orderPrice2 = "stale";
 
     struct Case {

@@ -78,7 +78,7 @@ TEST(SettlementRowsTest, LookedUpPositionsCoverTheQuantityOldestFirst) {
         CLinkRegisterOrderInfo record;
         CloseConditionsFromLookedUp(positions, k.total, record);
         std::vector<int32_t> quantities;
-        for (const CCloseCondition* condition : record.closeConditions)
+        for (const auto& condition : record.closeConditions)
             quantities.push_back(condition->closeQty);
         EXPECT_EQ(quantities, k.quantities) << k.total;
     }

@@ -696,7 +696,7 @@ int32_t CPositionForm::BuildCloseOrder(int32_t kind) {
         if (quantity == 0)
             continue;
         m_CloseOrder.closeConditions.push_back(
-            new CCloseCondition(CloseConditionFor(*p, quantity)));
+            std::make_unique<CCloseCondition>(CloseConditionFor(*p, quantity)));
         total += quantity;
     }
     m_CloseOrder.orderQty = std::to_string(total);

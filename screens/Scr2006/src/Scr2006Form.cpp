@@ -1133,7 +1133,7 @@ std::string Scr2006Form::MakeQuickOrderInfo() {
                 const int32_t quantity = last ? wanted - before : picked->possibleOrderAmount;
                 before += picked->possibleOrderAmount;
                 m_OrderInfo.closeConditions.push_back(
-                    new CCloseCondition(CloseConditionFor(*picked, quantity)));
+                    std::make_unique<CCloseCondition>(CloseConditionFor(*picked, quantity)));
             }
             return {};
         }

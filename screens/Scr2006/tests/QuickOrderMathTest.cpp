@@ -168,17 +168,15 @@ TEST(QuickSplitOrder, NewOrdersAreCutAtTheMaximum) {
 TEST(QuickSplitOrder, CloseConditionsArePackedAndCut) {
     // 250 lots of positions of 80 each with a maximum of 100:
     // {80 of A, 20 of B}, {60 of B, 40 of C}, {40 of C, 10 of D}.
-    std::vector<std::unique_ptr<CCloseCondition>> owned;
-    std::vector<CCloseCondition*> conditions;
+    CloseConditionList owned;
     const int32_t quantities[] = {80, 80, 80, 10};
     for (int32_t i = 0; i < 4; ++i) {
         owned.push_back(std::make_unique<CCloseCondition>());
         owned.back()->contractId = std::string(1, static_cast<char>('A' + i));
         owned.back()->version = "7";
         owned.back()->closeQty = quantities[i];
-        conditions.push_back(owned.back().get());
     }
-    const std::vector<SplitPart> parts = SplitCloseConditions(conditions, 100);
+    const std::vector<SplitPart> parts = SplitCloseConditions(owned, 100);
     ASSERT_EQ(3u, parts.size());
     const auto describe = [](const SplitPart& part) {
         std::string text;

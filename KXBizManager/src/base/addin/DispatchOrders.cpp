@@ -1,5 +1,7 @@
 #include <charconv>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "KXBizManager/AddinDispatch.h"
 #include "base/format/NumberText.h"
@@ -77,12 +79,12 @@ bool FillRssRegisterOrder(const RssRequest& request, CLinkRegisterOrderInfo& ord
             if (!row) {
                 break;
             }
-            auto* condition = new CCloseCondition();
+            auto condition = std::make_unique<CCloseCondition>();
             condition->contractId = GetRssText(row->contractId);
             condition->contractIdSubNo = GetRssText(row->contractIdSubNo);
             condition->version = GetRssText(row->version);
             condition->closeQty = LotsOf(GetRssText(row->closeQty));
-            order.closeConditions.push_back(condition);
+            order.closeConditions.push_back(std::move(condition));
         }
     }
     return true;

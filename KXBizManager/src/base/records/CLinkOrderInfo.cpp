@@ -1,12 +1,10 @@
 #include "KXBizManager/CLinkOrderInfo.h"
 
 #include <cstddef>
+#include <memory>
+#include <utility>
 
-CLinkOrderInfo::~CLinkOrderInfo() {
-    Clear();
-}
-
-void CLinkOrderInfo::ClearLegs() {
+void CLinkOrderInfo::Clear() {
     COrderInfo::Clear();
     for (std::string* text :
          {&leg2Text1, &leg2Text2, &buySellType2, &leg2Text3, &orderType2, &triggerPrice2,
@@ -17,18 +15,6 @@ void CLinkOrderInfo::ClearLegs() {
     orderQty2 = 0;
     orderQty3 = 0;
     linkFlag = false;
-}
-
-void CLinkOrderInfo::Clear() {
-    ClearLegs();
-    for (CClosePositionCondition* condition : closeConditions) {
-        delete condition;
-    }
-    closeConditions.clear();
-}
-
-void CLinkOrderInfo::ClearItem() {
-    ClearLegs();
     closeConditions.clear();
 }
 
@@ -60,12 +46,12 @@ void CLinkOrderInfo::DataCopy(const CLinkOrderInfo& source) {
     const std::size_t count = source.closeConditions.size();
     closeConditions.reserve(closeConditions.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
-        const CClosePositionCondition* condition = source.closeConditions[i];
+        const CClosePositionCondition* condition = source.closeConditions[i].get();
         if (condition == nullptr) {
             continue;
         }
-        auto* copy = new CClosePositionCondition();
+        auto copy = std::make_unique<CClosePositionCondition>();
         copy->DataCopy(*condition);
-        closeConditions.push_back(copy);
+        closeConditions.push_back(std::move(copy));
     }
 }

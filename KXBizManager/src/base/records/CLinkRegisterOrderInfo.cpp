@@ -1,22 +1,6 @@
 #include "KXBizManager/CLinkRegisterOrderInfo.h"
 
-namespace {
-
-template <class List>
-void DeleteAll(List& list) {
-    for (auto* record : list) {
-        delete record;
-    }
-    list.clear();
-}
-
-}  // namespace
-
-CLinkRegisterOrderInfo::~CLinkRegisterOrderInfo() {
-    ClearAll();
-}
-
-void CLinkRegisterOrderInfo::ResetFields() {
+void CLinkRegisterOrderInfo::ClearAll() {
     for (std::string* text :
          {&currencyPair,   &compositeType,   &orderType,       &buySellType,    &triggerPrice,
           &expirationType, &expirationYmd,   &expirationHm,    &orderType2,     &buySellType2,
@@ -30,23 +14,10 @@ void CLinkRegisterOrderInfo::ResetFields() {
                               &orderQty3, &trailDistance, &spareText5}) {
         *text = "0";
     }
-}
-
-void CLinkRegisterOrderInfo::ClearAll() {
-    ResetFields();
-    DeleteAll(closeConditions);
-}
-
-void CLinkRegisterOrderInfo::ClearItem() {
-    ResetFields();
     closeConditions.clear();
 }
 
-CLinkModifyOrderInfo::~CLinkModifyOrderInfo() {
-    ClearAll();
-}
-
-void CLinkModifyOrderInfo::ResetFields() {
+void CLinkModifyOrderInfo::ClearAll() {
     for (std::string* text :
          {&orderId, &version, &orderType, &currencyPair, &triggerPrice, &changeTriggerPrice,
           &expirationType, &changeExpirationType, &expirationYmd, &changeExpirationYmd,
@@ -57,14 +28,5 @@ void CLinkModifyOrderInfo::ResetFields() {
     changeOrderPrice = "0";
     orderQty = 0;
     changeOrderQty = 0;
-}
-
-void CLinkModifyOrderInfo::ClearAll() {
-    ResetFields();
-    DeleteAll(closeConditions);
-}
-
-void CLinkModifyOrderInfo::ClearItem() {
-    ResetFields();
     closeConditions.clear();
 }

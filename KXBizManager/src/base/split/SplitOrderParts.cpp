@@ -23,12 +23,11 @@ CCloseCondition CopyOf(const CCloseCondition& source, int32_t quantity) {
 
 }  // namespace
 
-std::vector<SplitPart> SplitCloseConditions(const std::vector<CCloseCondition*>& conditions,
-                                            int32_t max) {
+std::vector<SplitPart> SplitCloseConditions(const CloseConditionList& conditions, int32_t max) {
     std::vector<SplitPart> parts;
     if (max < 1)
         return parts;
-    for (const CCloseCondition* condition : conditions) {
+    for (const auto& condition : conditions) {
         if (condition == nullptr || condition->closeQty < 1)
             continue;
         int32_t left = condition->closeQty;
