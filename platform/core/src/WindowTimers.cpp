@@ -1,5 +1,7 @@
 #include "platform/core/WindowTimers.h"
 
+#include <utility>
+
 namespace platform {
 
 WindowTimers::WindowTimers(WindowHandle window, TimerId firstAllocatedId, TimerId lastAllocatedId,
@@ -47,6 +49,47 @@ void WindowTimers::killAll() {
     for (TimerId id : running_)
         queue_.killTimer(window_, id);
     running_.clear();
+}
+
+ScopedTimer::ScopedTimer(ScopedTimer&& other) noexcept
+    : owner_(std::move(other.owner_)), id_(std::exchange(other.id_, 0)) {}
+
+ScopedTimer& ScopedTimer::operator=(ScopedTimer&& other) noexcept {
+    if (this != &other) {
+        stop();
+        owner_ = std::move(other.owner_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+WindowTimers* ScopedTimer::owner() const {
+    const std::shared_ptr<WindowTimers*> owner = owner_.lock();
+    return owner ? *owner : nullptr;
+}
+
+bool ScopedTimer::start(std::chrono::milliseconds interval) {
+    stop();
+    WindowTimers* timers = owner();
+    if (timers == nullptr)
+        return false;
+    id_ = timers->startNew(interval);
+    return id_ != 0;
+}
+
+void ScopedTimer::stop() {
+    if (id_ == 0)
+        return;
+    if (WindowTimers* timers = owner())
+        timers->kill(id_);
+    id_ = 0;
+}
+
+bool ScopedTimer::isRunning() const {
+    const WindowTimers* timers = owner();
+    // A destroyed window took its timers with it, although its WindowTimers still lists them.
+    return id_ != 0 && timers != nullptr && timers->isRunning(id_) &&
+           timers->queue_.isWindow(timers->window_);
 }
 
 }  // namespace platform

@@ -7,9 +7,15 @@
 // firstAllocatedId after the largest id, so an id is not handed out again while its timer runs.
 // Destroying the owner kills every timer it started. UI thread only; delivery is MessageQueue's
 // (kTimerMessage with wParam = id, to the window's handler).
+//
+// A ScopedTimer is one allocated timer as an object: start() allocates an id from its
+// WindowTimers (stopping the timer it ran before), stop() or its destruction kills it. It outlives
+// its WindowTimers and its window harmlessly: once either is gone it runs nothing and stop() does
+// nothing. The handler asks the timer whether a kTimerMessage is its own (isFor(wParam)).
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <set>
 
 #include "platform/core/MessageQueue.h"
@@ -44,6 +50,7 @@ public:
     WindowHandle window() const { return window_; }
 
 private:
+    friend class ScopedTimer;
     bool inAllocatedRange(TimerId id) const { return id >= first_ && id <= last_; }
 
     MessageQueue& queue_;
@@ -52,6 +59,39 @@ private:
     TimerId last_;
     TimerId next_;
     std::set<TimerId> running_;
+    // Expires with this object, so a ScopedTimer never reaches a destroyed owner.
+    std::shared_ptr<WindowTimers*> self_ = std::make_shared<WindowTimers*>(this);
+};
+
+// One timer with an allocated id of a window's WindowTimers. Movable, not copyable.
+class ScopedTimer {
+public:
+    using TimerId = WindowTimers::TimerId;
+
+    ScopedTimer() = default;
+    explicit ScopedTimer(WindowTimers& timers) : owner_(timers.self_) {}
+    ~ScopedTimer() { stop(); }
+    ScopedTimer(const ScopedTimer&) = delete;
+    ScopedTimer& operator=(const ScopedTimer&) = delete;
+    ScopedTimer(ScopedTimer&& other) noexcept;
+    ScopedTimer& operator=(ScopedTimer&& other) noexcept;
+
+    // Stops the running timer and starts it again with a newly allocated id, due every interval.
+    // False (and not running) when the owner or its window is gone or every id is running.
+    bool start(std::chrono::milliseconds interval);
+    // Kills the timer; nothing happens when it is not running.
+    void stop();
+    bool isRunning() const;
+    // The id of the running timer; 0 when not running.
+    TimerId id() const { return isRunning() ? id_ : 0; }
+    // True when a kTimerMessage with this wParam is this timer's.
+    bool isFor(std::uintptr_t timerId) const { return timerId != 0 && timerId == id(); }
+
+private:
+    WindowTimers* owner() const;
+
+    std::weak_ptr<WindowTimers*> owner_;
+    TimerId id_ = 0;
 };
 
 }  // namespace platform

@@ -1,0 +1,150 @@
+// One timer as an object: a restart replaces the running timer, stop and destruction kill it, a
+// move hands it over, and a timer whose window or owner went first does nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/WindowTimers.h"
+
+using namespace std::chrono_literals;
+using platform::Message;
+using platform::MessageQueue;
+using platform::ScopedTimer;
+using platform::WindowTimers;
+
+namespace {
+
+class ScopedTimerTest : public ::testing::Test {
+protected:
+    ScopedTimerTest() {
+        queue.setLogSink([](std::string_view) {});
+        window = queue.createWindow([this](Message& m) {
+            if (m.message == platform::kTimerMessage)
+                fired.push_back(m.wParam);
+            return platform::MessageResult{0};
+        });
+    }
+    // The ids that fire in one pass.
+    std::vector<platform::WParam> firePass() {
+        fired.clear();
+        queue.dispatchPending();
+        return fired;
+    }
+    MessageQueue queue;
+    platform::WindowHandle window = 0;
+    std::vector<platform::WParam> fired;
+};
+
+using Ids = std::vector<platform::WParam>;
+
+TEST_F(ScopedTimerTest, StartRestartAndStop) {
+    WindowTimers timers(window, 100, 200, queue);
+    ScopedTimer timer(timers);
+    EXPECT_FALSE(timer.isRunning());
+    EXPECT_EQ(timer.id(), 0u);
+
+    ASSERT_TRUE(timer.start(0ms));
+    const auto first = timer.id();
+    EXPECT_TRUE(timer.isFor(first));
+    EXPECT_FALSE(timer.isFor(0));
+    EXPECT_EQ(firePass(), Ids{first});
+    EXPECT_EQ(firePass(), Ids{first}) << "a timer repeats until it is stopped";
+
+    // A restart leaves one timer running, under a fresh id, so a message of the old one is
+    // not taken for the new one.
+    ASSERT_TRUE(timer.start(0ms));
+    EXPECT_NE(timer.id(), first);
+    EXPECT_FALSE(timer.isFor(first));
+    EXPECT_EQ(timers.runningCount(), 1u);
+    EXPECT_EQ(firePass(), Ids{timer.id()});
+
+    timer.stop();
+    EXPECT_FALSE(timer.isRunning());
+    EXPECT_EQ(timers.runningCount(), 0u);
+    EXPECT_EQ(firePass(), Ids{});
+    timer.stop();  // stopping twice is harmless
+}
+
+TEST_F(ScopedTimerTest, DestroyedBeforeFiringItNeverFires) {
+    WindowTimers timers(window, 100, 200, queue);
+    {
+        ScopedTimer timer(timers);
+        ASSERT_TRUE(timer.start(0ms));
+    }
+    EXPECT_EQ(timers.runningCount(), 0u);
+    EXPECT_FALSE(queue.nextTimerDeadline().has_value());
+    EXPECT_EQ(firePass(), Ids{});
+}
+
+TEST_F(ScopedTimerTest, AMoveHandsTheTimerOver) {
+    WindowTimers timers(window, 100, 200, queue);
+    ScopedTimer source(timers);
+    ASSERT_TRUE(source.start(0ms));
+    const auto id = source.id();
+
+    ScopedTimer moved(std::move(source));
+    EXPECT_FALSE(source.isRunning());
+    source.stop();  // the emptied source no longer reaches the timer
+    EXPECT_EQ(moved.id(), id);
+    EXPECT_EQ(firePass(), Ids{id});
+
+    // Assigning over a running timer stops it first.
+    ScopedTimer other(timers);
+    ASSERT_TRUE(other.start(0ms));
+    other = std::move(moved);
+    EXPECT_EQ(other.id(), id);
+    EXPECT_EQ(timers.runningCount(), 1u);
+    EXPECT_EQ(firePass(), Ids{id});
+}
+
+// Each case tears down the window, the owner or both before the timer, which must then stay
+// quiet: report not running, start nothing and stop without touching freed memory.
+TEST_F(ScopedTimerTest, TheWindowOrOwnerGoneFirstLeavesAQuietTimer) {
+    struct Case {
+        const char* name;
+        bool destroyWindow;
+        bool destroyOwner;
+    };
+    const Case cases[] = {
+        {"window destroyed", true, false},
+        {"owner destroyed", false, true},
+        {"both destroyed", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageQueue local;
+        local.setLogSink([](std::string_view) {});
+        int fires = 0;
+        const platform::WindowHandle handle = local.createWindow([&](Message& m) {
+            fires += m.message == platform::kTimerMessage ? 1 : 0;
+            return platform::MessageResult{0};
+        });
+        auto timers = std::make_unique<WindowTimers>(handle, 100, 200, local);
+        ScopedTimer timer(*timers);
+        ASSERT_TRUE(timer.start(0ms));
+        if (c.destroyWindow)
+            local.destroyWindow(handle);
+        if (c.destroyOwner)
+            timers.reset();
+        EXPECT_FALSE(timer.isRunning());
+        EXPECT_EQ(timer.id(), 0u);
+        EXPECT_FALSE(timer.start(0ms));
+        local.dispatchPending();
+        EXPECT_EQ(fires, 0);
+        timer.stop();
+    }
+}
+
+TEST_F(ScopedTimerTest, AFullRangeStartsNothing) {
+    WindowTimers timers(window, 100, 100, queue);
+    ScopedTimer a(timers), b(timers);
+    ASSERT_TRUE(a.start(1h));
+    EXPECT_FALSE(b.start(1h));
+    EXPECT_FALSE(b.isRunning());
+    EXPECT_TRUE(a.start(1h)) << "a restart frees its own id first";
+}
+
+}  // namespace
