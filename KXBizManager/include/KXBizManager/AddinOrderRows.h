@@ -78,9 +78,8 @@ uint32_t WriteRssWorkingOrders(RssReplyArea& area, const RssOrderList& orders);
 // Kind 30: the count at 0 and one row per relay order from 4, in list order.
 uint32_t WriteRssRelayOrders(RssReplyArea& area, const std::vector<CRelayOrderInfo*>& relays);
 
-// The next page of a paged list reply: pageNo + 1 while the page is below the last one (from
-// "pageSize", 1000 when missing or 0, "totalCount" and "pageNo"), else an empty text. A size or
-// count that is not above 0 ends the series.
+// The next page of a paged list reply by the lists' paging rule (KXCommonLib/ListPaging.h),
+// else an empty text.
 std::string RssNextPageNo(const RssReplyMessage& reply);
 
 // Kind 24, one reply page: appends every record of "orderList" as an order (prices formatted,

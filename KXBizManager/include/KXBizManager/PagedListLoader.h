@@ -34,6 +34,7 @@
 #include <string>
 
 #include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/ListPaging.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/RefCountedPtr.h"
@@ -41,12 +42,9 @@
 
 #pragma GCC visibility push(default)
 
-// The page size every paged list request asks for.
-inline constexpr const char* kListPageSize = "1000";
-
-// The next page of a reply page, from its "pageSize" ("1000" when missing or 0), "totalCount"
-// ("0" when missing) and "pageNo" ("0" when missing): the page number plus one while the page is
-// below the last one, else an empty text. A null reply gives an empty text.
+// The next page of a reply page by the lists' paging rule (KXCommonLib/ListPaging.h), from its
+// "pageNo", "pageSize" and "totalCount"; an empty text after the last page. A null reply gives
+// an empty text.
 std::string NextListPageNo(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
 
 enum class ListRequestMode { Async, Blocking };
@@ -133,7 +131,7 @@ private:
     // After a good page: the init result, the busy state, then restart, next page or link event.
     // Returns the page to request next ("" when the series ended); restart gives "0".
     std::string CompletePage(const std::string& next, void* user);
-    void ShowFailure(const std::string& errorCode, const std::string& errorText);
+    void ShowFailure(const ReplyOutcome& outcome);
 
     CVodavoZeverWnd& m_Owner;
     platform::WindowHandle m_hWnd;
@@ -145,8 +143,9 @@ private:
     bool m_bUserRequest = false;
 };
 
-// The error text of an NG reply: the error-message table's text for the last seven characters
-// of the code, else the reply's own message.
-std::string ListReplyErrorText(const std::string& errorCode, const std::string& errorText);
+// The error text of an NG reply (ReplyErrorText of KXCommonLib/ReplyOutcome.h).
+inline std::string ListReplyErrorText(const std::string& errorCode, const std::string& errorText) {
+    return ReplyErrorText(errorCode, errorText);
+}
 
 #pragma GCC visibility pop

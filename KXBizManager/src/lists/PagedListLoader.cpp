@@ -2,10 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
-#include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CDataLinkManager.h"
 #include "master/ReplyFields.h"
@@ -17,52 +15,21 @@
 namespace {
 
 using MessagePtr = PagedListLoader::MessagePtr;
-using kxbiz::detail::IsOk;
 using kxbiz::detail::PathOf;
 
 // True while a failure box of any loader is open (it runs a modal loop, in which further replies
 // may fail).
 bool g_bFailureBoxOpen = false;
 
-// The integer value of a decimal text the way the gateway's counts are read: leading digits,
-// anything else 0.
-int64_t CountOf(const std::string& text) {
-    return std::strtoll(text.c_str(), nullptr, 10);
-}
-
 }  // namespace
 
 std::string NextListPageNo(const MessagePtr& reply) {
     if (!reply)
         return std::string();
-    std::string size = GetStringValue(reply, "pageSize", true);
-    if (size.empty() || CountOf(size) == 0)
-        size = kListPageSize;
-    std::string total = GetStringValue(reply, "totalCount", true);
-    if (total.empty())
-        total = "0";
-    std::string page = GetStringValue(reply, "pageNo", true);
-    if (page.empty())
-        page = "0";
-    const int64_t pageSize = CountOf(size);
-    const int64_t totalCount = CountOf(total);
-    const int64_t pageNo = CountOf(page);
-    // A negative size or count from a peer must not make the series run forever or divide by
-    // zero: such a page is the last one.
-    if (pageSize <= 0 || totalCount < 0)
-        return std::string();
-    const int64_t pages = totalCount / pageSize + (totalCount % pageSize != 0 ? 1 : 0);
-    if (pageNo >= 0 && pageNo < pages - 1)
-        return std::to_string(pageNo + 1);
-    return std::string();
-}
-
-std::string ListReplyErrorText(const std::string& errorCode, const std::string& errorText) {
-    const std::string key =
-        errorCode.size() <= 7 ? errorCode : errorCode.substr(errorCode.size() - 7);
-    std::string text =
-        CMasterManager::m_pMasterManager ? MasterManager()->GetErrorMessage(key) : std::string();
-    return text.empty() ? errorText : text;
+    const std::string pageNo = GetStringValue(reply, "pageNo", true);
+    const std::string pageSize = GetStringValue(reply, "pageSize", true);
+    const std::string totalCount = GetStringValue(reply, "totalCount", true);
+    return NextListPage({pageNo, pageSize, totalCount});
 }
 
 PagedListLoader::PagedListLoader(CVodavoZeverWnd& owner, platform::WindowHandle window,
@@ -103,14 +70,13 @@ bool PagedListLoader::RunBlocking(std::string pageNo, void* user) {
                 m_Config.onStartupFailure(m_Config.path, error.getErrorMessage(), error);
             break;
         }
-        std::string status, errorCode, errorText;
-        GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, errorCode, errorText, "");
-        if (!IsOk(status)) {
+        const ReplyOutcome outcome = ReadReplyOutcome(reply);
+        if (!outcome.IsGood()) {
             m_bRequesting = false;
-            // An empty status is a re-login error: the main frame ends the session and tells
-            // the user, so there is nothing to retry.
-            if (!status.empty() && m_Config.onStartupFailure)
-                m_Config.onStartupFailure(m_Config.path, ListReplyErrorText(errorCode, errorText),
+            // After a session error the main frame ends the session and tells the user, so
+            // there is nothing to retry.
+            if (outcome.kind == ReplyKind::Ng && m_Config.onStartupFailure)
+                m_Config.onStartupFailure(m_Config.path, ReplyErrorText(outcome.code, outcome.text),
                                           kxl::ErrorInfo());
             break;
         }
@@ -137,9 +103,8 @@ std::string PagedListLoader::CompletePage(const std::string& next, void* user) {
 bool PagedListLoader::OnReply(const MessagePtr& reply, const MessagePtr& request, void* user) {
     if (PathOf(request) != m_Config.path)
         return false;
-    std::string status, errorCode, errorText;
-    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, errorCode, errorText, "");
-    if (IsOk(status)) {
+    const ReplyOutcome outcome = ReadReplyOutcome(reply, request);
+    if (outcome.IsGood()) {
         const std::string next = CompletePage(m_Config.parsePage(reply), user);
         if (next == "0")
             SendAsync(next, nullptr, false);
@@ -156,21 +121,24 @@ bool PagedListLoader::OnReply(const MessagePtr& reply, const MessagePtr& request
     }
     if (m_Config.onFailed)
         m_Config.onFailed();
-    // An empty status is a re-login error, which the main frame reports itself.
-    if (!status.empty() && errorCode != m_Config.silentErrorCode)
-        ShowFailure(errorCode, errorText);
+    // A session error is reported by the main frame itself.
+    if (outcome.code != m_Config.silentErrorCode)
+        ShowFailure(outcome);
     return true;
 }
 
-void PagedListLoader::ShowFailure(const std::string& errorCode, const std::string& errorText) {
-    const std::string text = ListReplyErrorText(errorCode, errorText);
+void PagedListLoader::ShowFailure(const ReplyOutcome& outcome) {
+    if (outcome.kind != ReplyKind::Ng)
+        return;
     if (g_bFailureBoxOpen) {
         std::fprintf(stderr, "[%s] refresh failed while a failure is shown: %s\n",
-                     m_Config.path.c_str(), errorCode.c_str());
+                     m_Config.path.c_str(), outcome.code.c_str());
         return;
     }
     g_bFailureBoxOpen = true;
-    platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);
+    ShowReplyError(outcome, [](const std::string& text) {
+        platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);
+    });
     g_bFailureBoxOpen = false;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "KXCommonLib/ReplyOutcome.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/RecordData.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
@@ -48,10 +49,10 @@ void ForEachListRecord(const kxl::RecordData& record, const std::string& name, F
     }
 }
 
-// The last seven characters of an error code (the whole code when shorter): the key of the
-// gateway's codes in the error-message table.
+// The key of an error code in the error-message table (ReplyErrorKey: its last seven
+// characters).
 inline std::string ErrorTableKey(const std::string& errorCode) {
-    return errorCode.size() <= 7 ? errorCode : errorCode.substr(errorCode.size() - 7);
+    return ReplyErrorKey(errorCode);
 }
 
 }  // namespace kxbiz::detail

@@ -9,6 +9,7 @@
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/KXCommonUtil.h"
+#include "KXCommonLib/ListPaging.h"
 
 using addinrows::ForEachRecord;
 using addinrows::ListOf;
@@ -301,25 +302,10 @@ uint32_t WriteRssRelayOrders(RssReplyArea& area, const std::vector<CRelayOrderIn
 std::string RssNextPageNo(const RssReplyMessage& reply) {
     if (!reply)
         return std::string();
-    const auto number = [&](const char* name, const char* fallback) {
-        std::string text = GetStringValue(reply, name, true);
-        int64_t value = std::strtoll(text.c_str(), nullptr, 10);
-        if (text.empty() || (value == 0 && std::string_view(name) == "pageSize"))
-            value = std::strtoll(fallback, nullptr, 10);
-        return value;
-    };
-    const int64_t pageSize = number("pageSize", "1000");
-    const int64_t totalCount = number("totalCount", "0");
-    const int64_t pageNo = number("pageNo", "0");
-    // A size or count that is not above 0 must neither divide by zero nor page forever.
-    if (pageSize <= 0 || totalCount <= 0)
-        return std::string();
-    int64_t last = totalCount / pageSize;
-    if (totalCount % pageSize == 0)
-        --last;
-    if (pageNo >= 0 && pageNo < last)
-        return std::to_string(pageNo + 1);
-    return std::string();
+    const std::string pageNo = GetStringValue(reply, "pageNo", true);
+    const std::string pageSize = GetStringValue(reply, "pageSize", true);
+    const std::string totalCount = GetStringValue(reply, "totalCount", true);
+    return NextListPage({pageNo, pageSize, totalCount});
 }
 
 std::string onReplyOrderHistoryInfo(RssOwnedOrders& rows, const RssReplyMessage& reply) {
