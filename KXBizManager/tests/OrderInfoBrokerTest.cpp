@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "KXBizManager/COrderInfoManager.h"
 #include "KXBizManager/MasterDataLookup.h"
@@ -215,18 +216,14 @@ TEST_F(OrderInfoBrokerTest, NettingListRequestIsSentPairByPairAndAnsweredOnce) {
 
     CPositionNetting netting;
     for (const Position& p : positions) {
-        auto* unit = new CPositionNettingUnit();
+        auto unit = std::make_unique<CPositionNettingUnit>();
         unit->cContractId = p.contractId;
         unit->cSubNo = p.subNo;
         unit->possibleOrderAmount = p.lots;
-        (p.side == "3" ? netting.buyUnits : netting.sellUnits).push_back(unit);
+        (p.side == "3" ? netting.buyUnits : netting.sellUnits).push_back(std::move(unit));
     }
     LoginInfoManager()->GetAccountInfo()->KokyakuCD = "C-tr01";
     const OrderSubmitResult result = SubmitRegisterPositionNettingRequest_Imp(&sender, &netting);
-    for (auto* u : netting.buyUnits)
-        delete u;
-    for (auto* u : netting.sellUnits)
-        delete u;
     ASSERT_TRUE(result.sent) << result.error;
     ASSERT_TRUE(kxtest::PumpUntil([&] { return sender.replies.size() == 4; }, 20000))
         << sender.failures.size();

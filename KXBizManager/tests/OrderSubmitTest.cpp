@@ -405,18 +405,18 @@ TEST_F(OrderSubmitTest, NettingPairsUnitsAndNeverReadsAnEmptySide) {
         SCOPED_TRACE(std::to_string(c.buys) + "x" + std::to_string(c.sells));
         CPositionNetting netting;
         for (int i = 0; i < c.buys; ++i) {
-            auto* u = new CPositionNettingUnit();
+            auto u = std::make_unique<CPositionNettingUnit>();
             u->cContractId = "B" + std::to_string(i);
             u->cSubNo = std::to_string(i);
             u->possibleOrderAmount = 10 + i;
-            netting.buyUnits.push_back(u);
+            netting.buyUnits.push_back(std::move(u));
         }
         for (int i = 0; i < c.sells; ++i) {
-            auto* u = new CPositionNettingUnit();
+            auto u = std::make_unique<CPositionNettingUnit>();
             u->cContractId = "S" + std::to_string(i);
             u->cSubNo = std::to_string(i);
             u->possibleOrderAmount = 20 + i;
-            netting.sellUnits.push_back(u);
+            netting.sellUnits.push_back(std::move(u));
         }
         OrderSubmitResult result;
         const MessagePtr m = Submit(
@@ -437,12 +437,6 @@ TEST_F(OrderSubmitTest, NettingPairsUnitsAndNeverReadsAnEmptySide) {
             expected.push_back(Sorted(line));
         EXPECT_EQ(expected, got);
         EXPECT_EQ(c.messages.empty(), !result.error.empty());
-        for (auto* u : netting.buyUnits)
-            delete u;
-        for (auto* u : netting.sellUnits)
-            delete u;
-        netting.buyUnits.clear();
-        netting.sellUnits.clear();
     }
 }
 

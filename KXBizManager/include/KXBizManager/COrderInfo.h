@@ -6,9 +6,9 @@
 // - Texts are UTF-8 and hold values as the gateway sent them; prices are already formatted with
 //   the product's decimals (GetRateFormatData) and quantities are in lots (CalcOrderQty).
 // - A field is named after the wire key that fills it or that it is sent as.
-// - A list is a vector of record pointers; each record says whether it owns what its lists point
-//   to. Copies of a record copy the pointers of a list, never the records.
-// - Records are made with new and deleted with delete by whoever owns the list holding them.
+// - A list a record owns holds unique_ptr (its records go with the list); a list it does not own
+//   holds plain pointers to records that live elsewhere, and copies of the record copy those
+//   pointers, never the records.
 
 #include <cstdint>
 #include <string>

@@ -6,6 +6,7 @@
 // A buySellType of "3" is a buy, every other value a sell.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,10 +109,11 @@ public:
     std::vector<CPositionSumData*> positionSums;
 };
 
-// A position-netting request. Its owner deletes the units with ClearItem; destroying the request
-// without it leaves the units to whoever else holds them.
+// A position-netting request; it owns its units.
 class CPositionNetting {
 public:
+    using UnitList = std::vector<std::unique_ptr<CPositionNettingUnit>>;
+
     CPositionNetting() = default;
     CPositionNetting(const CPositionNetting&) = delete;
     CPositionNetting& operator=(const CPositionNetting&) = delete;
@@ -130,8 +132,8 @@ public:
     std::string nettingText5;
     std::string nettingText6;
     std::string nettingText7;
-    std::vector<CPositionNettingUnit*> buyUnits;   // owned, see ClearItem
-    std::vector<CPositionNettingUnit*> sellUnits;  // owned, see ClearItem
+    UnitList buyUnits;
+    UnitList sellUnits;
 };
 
 #pragma GCC visibility pop

@@ -376,7 +376,7 @@ OrderSubmitResult SubmitRegisterPositionNettingRequest_Imp(CVodavoZeverWnd* send
     } else {
         const bool manyBuys = buys.size() > 1;
         const auto& iterated = manyBuys ? buys : sells;
-        for (const CPositionNettingUnit* unit : iterated) {
+        for (const auto& unit : iterated) {
             if (unit == nullptr)
                 continue;
             MessageRef sub = manyBuys ? NettingMessage(customer, *unit, *sells.front())

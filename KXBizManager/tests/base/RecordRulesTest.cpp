@@ -364,11 +364,10 @@ TEST(RecordOwnership, PositionListsOwnWhatTheySay) {
     positions.ClearAll();
     EXPECT_TRUE(positions.positions.empty());
 
-    auto* unit = new CPositionNettingUnit();
     {
         CPositionNetting netting;
-        netting.buyUnits = {new CPositionNettingUnit()};
-        netting.sellUnits = {new CPositionNettingUnit()};
+        netting.buyUnits.push_back(std::make_unique<CPositionNettingUnit>());
+        netting.sellUnits.push_back(std::make_unique<CPositionNettingUnit>());
         netting.buyNettingTotal = 3;
         netting.nettingText7 = "x";
         netting.ClearItem();
@@ -376,10 +375,9 @@ TEST(RecordOwnership, PositionListsOwnWhatTheySay) {
         EXPECT_TRUE(netting.sellUnits.empty());
         EXPECT_EQ(netting.buyNettingTotal, 0);
         EXPECT_EQ(netting.nettingText7, "");
-        netting.buyUnits = {unit};  // destroyed without ClearItem: the unit stays alive
+        // Destroying the request deletes what it still holds.
+        netting.buyUnits.push_back(std::make_unique<CPositionNettingUnit>());
     }
-    unit->unitText = "still mine";
-    delete unit;
 }
 
 }  // namespace

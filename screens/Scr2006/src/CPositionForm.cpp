@@ -742,7 +742,7 @@ void CPositionForm::BuildPositionNetting() {
         conversionPair.empty() ? nullptr : MasterManager()->GetCurrencyInfo(conversionPair);
     m_Netting.nettingText = m_PositionSum.currencyPair;
     const auto units = [&](const std::vector<CPositionData*>& positions,
-                           std::vector<CPositionNettingUnit*>& out, int32_t& total) {
+                           CPositionNetting::UnitList& out, int32_t& total) {
         for (const CPositionData* p : positions) {
             auto unit = std::make_unique<CPositionNettingUnit>();
             unit->DataCopy(*p);
@@ -751,7 +751,7 @@ void CPositionForm::BuildPositionNetting() {
             if (!yen && conversion)
                 unit->baseSpotPl = CalcKessaiTsukaHyokaSonekiKIN_Imp(unit.get(), conversion);
             total += p->possibleOrderAmount;
-            out.push_back(unit.release());
+            out.push_back(std::move(unit));
         }
     };
     units(m_PositionSum.buyPositions, m_Netting.buyUnits, m_Netting.buyNettingTotal);
@@ -786,8 +786,8 @@ void CPositionForm::BuildPositionNetting() {
 }
 
 bool CPositionForm::SubmitPositionNetting(CPositionNetting& netting) {
-    std::vector<CPositionNettingUnit*>& buys = netting.buyUnits;
-    std::vector<CPositionNettingUnit*>& sells = netting.sellUnits;
+    const CPositionNetting::UnitList& buys = netting.buyUnits;
+    const CPositionNetting::UnitList& sells = netting.sellUnits;
     if (buys.empty() || sells.empty())
         return false;
     const CPositionNettingUnit* open = nullptr;
@@ -796,16 +796,18 @@ bool CPositionForm::SubmitPositionNetting(CPositionNetting& netting) {
     if (buys.size() == 1 && sells.size() == 1) {
         const bool buyOpen = NettingBuyStaysOpen(buys.front()->possibleOrderAmount,
                                                  sells.front()->possibleOrderAmount);
-        open = buyOpen ? buys.front() : sells.front();
-        closed.push_back(buyOpen ? sells.front() : buys.front());
+        open = buyOpen ? buys.front().get() : sells.front().get();
+        closed.push_back(buyOpen ? sells.front().get() : buys.front().get());
         productId = buys.front()->productId;
     } else if (buys.size() == 1) {
-        open = buys.front();
-        closed.assign(sells.begin(), sells.end());
+        open = buys.front().get();
+        for (const auto& unit : sells)
+            closed.push_back(unit.get());
         productId = buys.front()->productId;
     } else {
-        open = sells.front();
-        closed.assign(buys.begin(), buys.end());
+        open = sells.front().get();
+        for (const auto& unit : buys)
+            closed.push_back(unit.get());
         productId = sells.front()->productId;
     }
     kxl::RefCountedPtr<kxl::ListDataImpl> list(

@@ -114,10 +114,10 @@ bool NettingNeedsConfirmation(std::size_t buyCount, std::size_t sellCount, int32
     return false;
 }
 
-int32_t FillDirectNettingQuantities(std::vector<CPositionNettingUnit*>& buyUnits,
-                                    std::vector<CPositionNettingUnit*>& sellUnits) {
+int32_t FillDirectNettingQuantities(CPositionNetting::UnitList& buyUnits,
+                                    CPositionNetting::UnitList& sellUnits) {
     for (auto* units : {&buyUnits, &sellUnits}) {
-        for (CPositionNettingUnit* unit : *units) {
+        for (const auto& unit : *units) {
             if (unit)
                 unit->unitText.clear();
         }
@@ -126,22 +126,22 @@ int32_t FillDirectNettingQuantities(std::vector<CPositionNettingUnit*>& buyUnits
         return 0;
     // The side with one position stays open; with one on each side the larger one does.
     CPositionNettingUnit* open = nullptr;
-    std::vector<CPositionNettingUnit*>* closing = nullptr;
+    CPositionNetting::UnitList* closing = nullptr;
     if (buyUnits.size() == 1 && sellUnits.size() == 1) {
         const bool buyOpen = NettingBuyStaysOpen(buyUnits.front()->possibleOrderAmount,
                                                  sellUnits.front()->possibleOrderAmount);
-        open = buyOpen ? buyUnits.front() : sellUnits.front();
+        open = buyOpen ? buyUnits.front().get() : sellUnits.front().get();
         closing = buyOpen ? &sellUnits : &buyUnits;
     } else if (buyUnits.size() == 1) {
-        open = buyUnits.front();
+        open = buyUnits.front().get();
         closing = &sellUnits;
     } else {
-        open = sellUnits.front();
+        open = sellUnits.front().get();
         closing = &buyUnits;
     }
     int32_t left = std::max(0, open->possibleOrderAmount);
     int32_t netted = 0;
-    for (CPositionNettingUnit* unit : *closing) {
+    for (const auto& unit : *closing) {
         if (!unit || left <= 0)
             continue;
         const int32_t take = std::min(std::max(0, unit->possibleOrderAmount), left);

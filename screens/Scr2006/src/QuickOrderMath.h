@@ -54,8 +54,8 @@ bool NettingNeedsConfirmation(std::size_t buyCount, std::size_t sellCount, int32
 // netting min(its closable quantity, what is left of the open position); one position against
 // one nets the smaller closable quantity. A unit that gets nothing keeps an empty quantity.
 // Returns the total netted lots (0: nothing to net).
-int32_t FillDirectNettingQuantities(std::vector<CPositionNettingUnit*>& buyUnits,
-                                    std::vector<CPositionNettingUnit*>& sellUnits);
+int32_t FillDirectNettingQuantities(CPositionNetting::UnitList& buyUnits,
+                                    CPositionNetting::UnitList& sellUnits);
 
 // One buy against one sell: true when the buy unit stays open (its closable quantity is not
 // below the sell unit's).

@@ -113,12 +113,11 @@ TEST(QuickOrderMath, NettingConfirmationRules) {
 }
 
 struct Units {
-    std::vector<std::unique_ptr<CPositionNettingUnit>> owned;
-    std::vector<CPositionNettingUnit*> buys, sells;
+    CPositionNetting::UnitList buys, sells;
     void Add(bool buy, int32_t closable) {
-        owned.push_back(std::make_unique<CPositionNettingUnit>());
-        owned.back()->possibleOrderAmount = closable;
-        (buy ? buys : sells).push_back(owned.back().get());
+        auto unit = std::make_unique<CPositionNettingUnit>();
+        unit->possibleOrderAmount = closable;
+        (buy ? buys : sells).push_back(std::move(unit));
     }
 };
 

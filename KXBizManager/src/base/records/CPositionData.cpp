@@ -57,10 +57,6 @@ void CPositionNetting::ClearItem() {
     }
     buyNettingTotal = 0;
     sellNettingTotal = 0;
-    for (auto* list : {&buyUnits, &sellUnits}) {
-        for (CPositionNettingUnit* unit : *list) {
-            delete unit;
-        }
-        list->clear();
-    }
+    buyUnits.clear();
+    sellUnits.clear();
 }
