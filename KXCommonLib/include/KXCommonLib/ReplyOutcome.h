@@ -43,6 +43,8 @@ struct ReplyOutcome {
     kxl::RefCountedPtr<kxl::VodavoZeverMessage> reply;    // null unless a reply came
     kxl::RefCountedPtr<kxl::VodavoZeverMessage> request;  // the request answered
     kxl::ErrorInfo error;                                 // AgentError
+    // Where the agent saved a downloaded document that came as the reply (empty otherwise).
+    std::string savedFile;
 
     bool IsGood() const { return kind == ReplyKind::Good; }
     // The path (message type) of the request answered; empty without one.

@@ -15,7 +15,12 @@ void ReplyContinuationHandler::onReply(const kxl::RefCountedPtr<kxl::VodavoZever
     if (m_pOwner == nullptr)
         return;
     m_pOwner->CVodavoZeverWnd::onReply(reply, request, user);
-    Finish(ReadReplyOutcome(reply, request));
+    ReplyOutcome outcome = ReadReplyOutcome(reply, request);
+    // A continuation's request carries no user pointer, so one that comes back is the agent's:
+    // the path of the document it saved for a download request.
+    if (user != nullptr)
+        outcome.savedFile = static_cast<const char*>(user);
+    Finish(std::move(outcome));
 }
 
 void ReplyContinuationHandler::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,

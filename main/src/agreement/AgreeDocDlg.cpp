@@ -7,7 +7,6 @@
 #include <QTableWidget>
 #include <QUrl>
 
-#include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/KXDateTime.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/CKXMsgDlg.h"
@@ -18,7 +17,6 @@
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
-#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
 namespace {
 
@@ -206,7 +204,7 @@ void AgreeDocDlg::InitDialog() {
         Static(1063)->show();
         StackTexts();
     }
-    Send(kPathList, NewRequest());
+    Send(kPathList, NewRequest(), [this](const ReplyOutcome& outcome) { ShowList(outcome.reply); });
 }
 
 int32_t AgreeDocDlg::DoModal() {
@@ -215,49 +213,19 @@ int32_t AgreeDocDlg::DoModal() {
     return platform::ui::CurrentModalRunner().run(*this);
 }
 
-void AgreeDocDlg::Send(const char* path, kxl::RefCountedPtr<kxl::VodavoZeverMessage> message) {
+void AgreeDocDlg::Send(const char* path, kxl::RefCountedPtr<kxl::VodavoZeverMessage> message,
+                       std::function<void(const ReplyOutcome&)> then) {
     message->header().setMessageTypeId(path);
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    asyncRequest(message, this, nullptr, true);
-}
-
-void AgreeDocDlg::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                          const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) {
-    CVodavoZeverWnd::onReply(reply, request, user);
-    std::string status;
-    std::string code;
-    std::string message;
-    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, message, "EXCEPTION");
-    if (status != kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK) {
-        const std::string tail = code.size() > 7 ? code.substr(code.size() - 7) : code;
-        std::string text = MasterManager()->GetErrorMessage(tail);
-        if (text.empty()) {
-            text = message;
-        }
-        KXMessageBoxEx(this, text, "", 0);
-        return;
-    }
-    const std::string path = request->header().getMessageTypeId();
-    if (path == kPathList) {
-        ShowList(reply);
-    } else if (path == kPathPdf) {
-        const std::string id = GetStringValue(request, "agreementDocumentId", true);
-        const char* file = static_cast<const char*>(user);
-        if (file == nullptr || *file == '\0') {
-            return;
-        }
-        // Without a program for PDF files the user is told where the saved document is, to open
-        // it by hand; the document then counts as shown, so the agreement can still be given.
-        if (!CurrentDocumentOpener()(file)) {
-            KXMessageBoxEx(this, SavedDocumentText(file), "", 0);
-        }
-        MarkOpened(id);
-    } else if (path == kPathAgree) {
-        m_strHasAgreed = GetStringValue(reply, "hasAgreed", true);
-        m_bLater = true;
-        m_bEnded = true;
-        done(platform::ui::kIdOkButton);
-    }
+    asyncRequestWith(
+        message,
+        [this, then = std::move(then)](const ReplyOutcome& outcome) {
+            ShowReplyError(outcome,
+                           [this](const std::string& text) { KXMessageBoxEx(this, text, "", 0); });
+            if (outcome.IsGood())
+                then(outcome);
+        },
+        true);
 }
 
 void AgreeDocDlg::ShowList(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
@@ -337,7 +305,17 @@ void AgreeDocDlg::OnConfirmDocument(int row) {
     }
     kxl::RefCountedPtr<kxl::MappedMessage> request(new kxl::MappedMessage());
     request->setFieldValue("agreementDocumentId", id);
-    Send(kPathPdf, kxl::RefCountedPtr<kxl::VodavoZeverMessage>(request.get()));
+    Send(kPathPdf, kxl::RefCountedPtr<kxl::VodavoZeverMessage>(request.get()),
+         [this, id](const ReplyOutcome& outcome) {
+             if (outcome.savedFile.empty())
+                 return;
+             // Without a program for PDF files the user is told where the saved document is, to
+             // open it by hand; the document then counts as shown, so the agreement can still be
+             // given.
+             if (!CurrentDocumentOpener()(outcome.savedFile))
+                 KXMessageBoxEx(this, SavedDocumentText(outcome.savedFile), "", 0);
+             MarkOpened(id);
+         });
 }
 
 void AgreeDocDlg::MarkOpened(const std::string& documentId) {
@@ -367,7 +345,13 @@ void AgreeDocDlg::OnAgree() {
     }
     kxl::RefCountedPtr<kxl::MappedMessage> request(new kxl::MappedMessage());
     request->setFieldValue("agreementDocumentList", list);
-    Send(kPathAgree, kxl::RefCountedPtr<kxl::VodavoZeverMessage>(request.get()));
+    Send(kPathAgree, kxl::RefCountedPtr<kxl::VodavoZeverMessage>(request.get()),
+         [this](const ReplyOutcome& outcome) {
+             m_strHasAgreed = GetStringValue(outcome.reply, "hasAgreed", true);
+             m_bLater = true;
+             m_bEnded = true;
+             done(platform::ui::kIdOkButton);
+         });
 }
 
 void AgreeDocDlg::OnClose() {

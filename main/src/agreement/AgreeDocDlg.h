@@ -76,14 +76,13 @@ public:
     QPushButton* CloseButton() const { return m_pClose; }
     QLabel* Static(int32_t id) const;
 
-    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
-
 protected:
     void reject() override;
 
 private:
-    void Send(const char* path, kxl::RefCountedPtr<kxl::VodavoZeverMessage> message);
+    // Sends the request with the wait cursor; a good reply goes to then, a failed one is shown.
+    void Send(const char* path, kxl::RefCountedPtr<kxl::VodavoZeverMessage> message,
+              std::function<void(const ReplyOutcome&)> then);
     void ShowList(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
     void MarkOpened(const std::string& documentId);
     void UpdateRow(int row);
