@@ -19,6 +19,7 @@
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXBizManager/SplitOrderParts.h"
+#include "KXCommonLib/ReplyOutcome.h"
 #include "Scr2001Form.h"
 #include "tradeagent-api/ListData.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
@@ -340,11 +341,7 @@ void Scr2001Form::RestoreButtonsAfterFailure() {
 }
 
 void Scr2001Form::ShowReplyError(const std::string& code, const std::string& message) {
-    const std::string tail = code.size() > 7 ? code.substr(code.size() - 7) : code;
-    std::string text = tail.empty() ? std::string() : MasterManager()->GetErrorMessage(tail);
-    if (text.empty())
-        text = message;
-    KXMessageBox(FrameWindow(), text, std::string(), 0);
+    KXMessageBox(FrameWindow(), ReplyErrorText(code, message), std::string(), 0);
 }
 
 void Scr2001Form::OnOrderFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,

@@ -11,6 +11,7 @@
 #include "KXCommonLib/CKXMDIChildWnd.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/FontManager.h"
+#include "KXCommonLib/ReplyOutcome.h"
 #include "KXCommonLib/ScreenLoader.h"
 #include "KXGridEx/CKXGrid.h"
 #include "RateBoardRules.h"
@@ -341,12 +342,8 @@ void Scr3001Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
                           const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) {
     CVodavoZeverWnd::onReply(reply, request, user);
     EnableDisplayButtons(true);
-    std::string status;
-    std::string errorCode;
-    std::string errorMessage;
-    GetMessageStatusAndErrorInfoAndClientMessageId2(reply, status, errorCode, errorMessage,
-                                                    "EXCEPTION");
-    if (status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK && reply) {
+    const ReplyOutcome outcome = ReadReplyOutcome(reply, request);
+    if (outcome.IsGood()) {
         if (reply->header().getMessageTypeId() != kLatestPricePath) {
             return;
         }
@@ -357,24 +354,15 @@ void Scr3001Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
         }
         return;
     }
-    // After a re-login error every text is empty: the main frame tells the user.
-    if (status.empty() && errorCode.empty() && errorMessage.empty()) {
+    // After a re-login error the main frame tells the user.
+    if (outcome.kind != ReplyKind::Ng) {
         return;
     }
-    ShowReplyError(errorCode, errorMessage);
+    ShowReplyError(outcome.code, outcome.text);
 }
 
 void Scr3001Form::ShowReplyError(const std::string& errorCode, const std::string& message) {
-    const std::string code =
-        errorCode.size() > 7 ? errorCode.substr(errorCode.size() - 7) : errorCode;
-    std::string text;
-    if (CMasterManager::m_pMasterManager) {
-        text = CMasterManager::m_pMasterManager->GetErrorMessage(code);
-    }
-    if (text.empty()) {
-        text = message;
-    }
-    KXMessageBox(GetParentWnd() ? GetParentWnd() : this, text, "", 0);
+    KXMessageBox(GetParentWnd() ? GetParentWnd() : this, ReplyErrorText(errorCode, message), "", 0);
 }
 
 void Scr3001Form::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
