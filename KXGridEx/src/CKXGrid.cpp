@@ -207,8 +207,33 @@ void CKXGrid::ApplyGridBodyInfo(uint32_t firstRow, int32_t lastRow, bool colorsO
     const bool wasLocked = lockUpdate(true);
     Applier().Body(firstRow, lastRow, colorsOnly ? GridApply::ColorsOnly : GridApply::Everything,
                    [this](const GridSetupStep& step) { CarryOut(step); });
+    if (IsList() && m_desc.style.bBlockColor) {
+        ForgetOwnColors(firstRow, lastRow);
+    }
     lockUpdate(wasLocked);
     redraw();
+}
+
+void CKXGrid::ForgetOwnColors(uint32_t firstRow, int32_t lastRow) {
+    // The applied rows show their blocks' colours, as if the colours were written over them.
+    if (firstRow == 0 && lastRow == -1) {
+        m_composer->RecolourBlocks();
+        return;
+    }
+    auto& core = this->core();
+    const int64_t h = m_desc.headerRows;
+    const int64_t last =
+        lastRow == -1 ? core.rowCount() : std::min<int64_t>(lastRow + h, core.rowCount());
+    const int32_t cols =
+        static_cast<int32_t>(std::min<int64_t>(m_desc.body.nCols, core.colCount()));
+    for (int64_t row = firstRow + h; row <= last; ++row) {
+        for (int32_t col = 1; col <= cols; ++col) {
+            const auto r = static_cast<int32_t>(row);
+            if (GridCellComposer::HasOwnColorStamp(core.style(r, col))) {
+                core.storeStyle(r, col, GridCellComposer::NoOwnColors());
+            }
+        }
+    }
 }
 
 void CKXGrid::ApplyGridTableInfo(bool colorsOnly) {
@@ -569,6 +594,7 @@ void CKXGrid::SetCellTextColor(uint32_t top, uint32_t left, uint32_t bottom, uin
                                ColorRef color) {
     CellStyle s;
     s.textColor = color;
+    m_composer->MarkOwnColors(s);
     const int32_t h = m_desc.headerRows;
     core().storeStyleRange({static_cast<int32_t>(top) + h, static_cast<int32_t>(left) + 1,
                             static_cast<int32_t>(bottom) + h, static_cast<int32_t>(right) + 1},
@@ -580,6 +606,7 @@ void CKXGrid::SetCellBackColor(uint32_t top, uint32_t left, uint32_t bottom, uin
                                ColorRef color) {
     CellStyle s;
     s.backColor = color;
+    m_composer->MarkOwnColors(s);
     const int32_t h = m_desc.headerRows;
     core().storeStyleRange({static_cast<int32_t>(top) + h, static_cast<int32_t>(left) + 1,
                             static_cast<int32_t>(bottom) + h, static_cast<int32_t>(right) + 1},
@@ -624,6 +651,9 @@ int CKXGrid::HideRows(uint32_t from, uint32_t to, bool hide) {
             }
         }
     }
+    if (IsList() && hide) {
+        m_composer->NoteHiddenBodyRows();
+    }
     core.hideRows(first, last, hide);
     redraw();
     return 1;
@@ -647,22 +677,9 @@ void CKXGrid::RedrawBlockColor() {
     if (!m_desc.style.bBlockColor) {
         return;
     }
-    auto& core = this->core();
-    const int64_t B = m_desc.BlockHeight();
-    const int32_t cols = static_cast<int32_t>(m_desc.body.nCols);
-    int32_t visible = 0;
-    for (int64_t top = m_desc.headerRows; top <= core.rowCount(); top += B) {
-        const int32_t first = static_cast<int32_t>(top);
-        if (core.isRowHidden(first)) {
-            continue;
-        }
-        const tagGridBlockColors& set =
-            visible % 2 == 0 ? m_desc.style.evenBlock : m_desc.style.oddBlock;
-        const auto last = static_cast<int32_t>(std::min<int64_t>(top + B - 1, core.rowCount()));
-        core.storeStyleRange({first, 1, last, cols},
-                             m_composer->Colors(set.nTextColor, set.nBackColor));
-        ++visible;
-    }
+    // Every record takes its block's colours again, numbered over the visible blocks; the
+    // composer works them out per cell, so this costs the same for ten rows or ten thousand.
+    m_composer->RecolourBlocks();
     redraw();
 }
 

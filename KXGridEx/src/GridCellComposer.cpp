@@ -9,6 +9,10 @@ namespace {
 
 constexpr int32_t kAttrTextMark = 2;  // "1" while a highlight colours the text
 constexpr int32_t kAttrBackMark = 3;  // "1" while a highlight colours the background
+// The block epoch in which a cell's own text or background colour was stored.
+constexpr int32_t kAttrOwnTextEpoch = 51090;
+constexpr int32_t kAttrOwnBackEpoch = 51091;
+constexpr const char* kNoEpoch = "0";
 
 // The controls that show only while their reference cell holds the condition text.
 bool IsConditionalControl(uint16_t control) {
@@ -57,6 +61,17 @@ CellStyle GridCellComposer::Compose(const platform::grid::GridCore& core, int32_
         } else if (row >= desc_.headerRows) {
             cell = desc_.CellInfo(row, col);
             refRow = cell ? cell->nRefRow + row - desc_.headerRows : 0;
+        }
+    }
+    if (desc_.IsList() && desc_.style.bBlockColor && row >= desc_.headerRows && col >= 1 &&
+        static_cast<uint32_t>(col) <= desc_.body.nCols) {
+        // The block's colours, unless the cell holds own colours stored since the last colouring.
+        const tagGridBlockColors& set = BlockColors(core, row);
+        if (style.userAttribute(kAttrOwnTextEpoch) != blockEpochText_) {
+            style.textColor = color_(set.nTextColor);
+        }
+        if (style.userAttribute(kAttrOwnBackEpoch) != blockEpochText_) {
+            style.backColor = color_(set.nBackColor);
         }
     }
     bool selected = false;
@@ -108,7 +123,66 @@ CellStyle GridCellComposer::HighlightStyle(const HighlightColors& colors) const 
         s.backColor = color_(colors.backColor);
         s.setUserAttribute(kAttrBackMark, "1");
     }
+    MarkOwnColors(s);
     return s;
+}
+
+void GridCellComposer::MarkOwnColors(CellStyle& style) const {
+    if (style.textColor) {
+        style.setUserAttribute(kAttrOwnTextEpoch, blockEpochText_);
+    }
+    if (style.backColor) {
+        style.setUserAttribute(kAttrOwnBackEpoch, blockEpochText_);
+    }
+}
+
+CellStyle GridCellComposer::NoOwnColors() {
+    CellStyle s;
+    s.setUserAttribute(kAttrOwnTextEpoch, kNoEpoch);
+    s.setUserAttribute(kAttrOwnBackEpoch, kNoEpoch);
+    return s;
+}
+
+bool GridCellComposer::HasOwnColorStamp(const CellStyle& style) {
+    const auto stamped = [&](int32_t id) {
+        const std::string_view stamp = style.userAttribute(id);
+        return !stamp.empty() && stamp != kNoEpoch;
+    };
+    return stamped(kAttrOwnTextEpoch) || stamped(kAttrOwnBackEpoch);
+}
+
+void GridCellComposer::RecolourBlocks() {
+    ++blockEpoch_;
+    blockEpochText_ = std::to_string(blockEpoch_);
+}
+
+int64_t GridCellComposer::VisibleBlockOf(const platform::grid::GridCore& core, int32_t row) const {
+    const int64_t height = desc_.BlockHeight();
+    const int64_t block = (static_cast<int64_t>(row) - desc_.headerRows) / height;
+    if (!hiddenBodyRows_) {
+        return block;
+    }
+    if (!numbered_ || numberedVersion_ != core.layoutVersion()) {
+        visibleBlocks_.clear();
+        int64_t visible = 0;
+        for (int64_t top = desc_.headerRows; top <= core.rowCount(); top += height) {
+            visibleBlocks_.push_back(visible);
+            if (!core.isRowHidden(static_cast<int32_t>(top))) {
+                ++visible;
+            }
+        }
+        numberedVersion_ = core.layoutVersion();
+        numbered_ = true;
+    }
+    if (block < 0 || block >= static_cast<int64_t>(visibleBlocks_.size())) {
+        return block;
+    }
+    return visibleBlocks_[static_cast<size_t>(block)];
+}
+
+const tagGridBlockColors& GridCellComposer::BlockColors(const platform::grid::GridCore& core,
+                                                        int32_t row) const {
+    return VisibleBlockOf(core, row) % 2 == 0 ? desc_.style.evenBlock : desc_.style.oddBlock;
 }
 
 CellStyle GridCellComposer::NormalColors(int32_t row, int32_t col) const {
@@ -118,10 +192,16 @@ CellStyle GridCellComposer::NormalColors(int32_t row, int32_t col) const {
             s = Colors(cell->nTextColor, cell->nBackColor);
         }
     } else if (desc_.style.bBlockColor) {
-        const int64_t block = (row - desc_.headerRows) / desc_.BlockHeight();
-        const tagGridBlockColors& set =
-            block % 2 == 0 ? desc_.style.evenBlock : desc_.style.oddBlock;
-        s = Colors(set.nTextColor, set.nBackColor);
+        // In the body's columns the block's colours are worked out when the cell is composed:
+        // the highlight's only have to go. A column past them stores its block's colours.
+        if (col >= 1 && static_cast<uint32_t>(col) <= desc_.body.nCols) {
+            s = NoOwnColors();
+        } else {
+            const tagGridBlockColors& set =
+                ((row - desc_.headerRows) / desc_.BlockHeight()) % 2 == 0 ? desc_.style.evenBlock
+                                                                          : desc_.style.oddBlock;
+            s = Colors(set.nTextColor, set.nBackColor);
+        }
     } else if (const tagGridBaseCellInfo* cell = desc_.CellInfo(row, col)) {
         s = Colors(cell->nTextColor, cell->nBackColor);
     }

@@ -211,6 +211,10 @@ public:
     // lies outside the grid.
     int GetRowHeightToFit(int row, int col);
     void RedrawCell(uint32_t top, uint32_t left, uint32_t bottom, uint32_t right);
+    // A list grid with block colours: every record shows its block's colours again, numbered
+    // over the visible blocks, and the colours cells were given of their own (highlights,
+    // SetCellTextColor, SetCellBackColor) give way. The colours are worked out when a cell is
+    // drawn, so this takes the same short time however many rows the grid has.
     void RedrawBlockColor();
     void SetSelectionRow(int gridRow);
     void SetSelectionNone();
@@ -301,6 +305,9 @@ private:
     void OnSetFont(platform::LParam lParam);
     void OnChangeTheme(int theme);
     void RestoreNormalColors(int32_t row, int32_t col);
+    // Body rows firstRow..lastRow (-1: the last) of a block-coloured list give up the colours
+    // their cells were given of their own.
+    void ForgetOwnColors(uint32_t firstRow, int32_t lastRow);
     void DrawBitmapButton(platform::ui::DrawingContext& dc, int32_t row, int32_t col,
                           const platform::grid::Rect& rect, const platform::grid::CellStyle& style);
     void DrawRadioButtons(platform::ui::DrawingContext& dc, const platform::grid::Rect& rect,
