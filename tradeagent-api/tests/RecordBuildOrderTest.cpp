@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kxtest/CpuTime.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/MappedRecordData.h"
@@ -170,27 +171,27 @@ TEST_F(RecordBuildOrderParser, LargeObjectsKeepTheLastOfEachNameInAnyOrder) {
 
 // Building a record of 30,000 fields took seconds with its names in descending or random order
 // (each new name shifted every stored field), against a millisecond in ascending order; now it
-// is a sort. Each order must build within 100 times the ascending time or 100 ms, whichever is
-// more: far above what a sort costs (a few times the ascending time, also in a sanitizer build)
-// and far below the old cost. The best of three runs counts, so a run the machine delays does
-// not decide; a set loop gives up as soon as it is over its bound.
+// is a sort. Each order must build within 100 times the ascending cost or 100 ms, whichever is
+// more: far above what a sort costs (a few times the ascending cost, also in a sanitizer build)
+// and far below the old cost. The cost is the test thread's processor time, which a busy machine
+// does not inflate as it does wall time; the three orders take turns, and the best of three
+// rounds counts. A set loop gives up as soon as it is over its bound.
 TEST_F(RecordBuildOrderParser, LargeRecordsBuildInAnyOrderWithinTheBoundOfAscendingOrder) {
-    using Clock = std::chrono::steady_clock;
     using Ms = std::chrono::duration<double, std::milli>;
     constexpr int kFields = 30000;
-    constexpr int kRuns = 3;
+    constexpr int kRounds = 3;
     constexpr Ms kNoBound = std::chrono::minutes(1);
     const RefCountedPtr<FieldValue> value(new StringData("v"));
     const char* const orderNames[] = {"ascending", "descending", "random"};
     const Order orders[] = {Order::Ascending, Order::Descending, Order::Random};
 
-    // Through setFieldValue; false when the run was given up.
-    auto setAll = [&](const std::vector<std::string>& names, Clock::time_point giveUp) {
+    // Through setFieldValue; false when the run was given up (giveUp is in processor time).
+    auto setAll = [&](const std::vector<std::string>& names, std::chrono::nanoseconds giveUp) {
         MappedRecordData record;
         int set = 0;
         for (const std::string& name : names) {
             record.setFieldValue(name, value.get());
-            if (++set % 500 == 0 && Clock::now() > giveUp) {
+            if (++set % 500 == 0 && kxtest::ThreadCpuTime() > giveUp) {
                 return false;
             }
         }
@@ -198,7 +199,7 @@ TEST_F(RecordBuildOrderParser, LargeRecordsBuildInAnyOrderWithinTheBoundOfAscend
         return true;
     };
     // Through the parser, one object.
-    auto parseAll = [&](const std::string& text, Clock::time_point) {
+    auto parseAll = [&](const std::string& text, std::chrono::nanoseconds) {
         auto message = parse(text);
         EXPECT_TRUE(message && message->getFieldCount() == kFields);
         return true;
@@ -213,30 +214,32 @@ TEST_F(RecordBuildOrderParser, LargeRecordsBuildInAnyOrderWithinTheBoundOfAscend
         }
         texts[o] += "}";
     }
-    auto best = [&](auto build, const auto& input, Ms bound) {
-        Ms fastest = Ms::max();
-        for (int run = 0; run < kRuns; ++run) {
-            const auto start = Clock::now();
-            const bool finished =
-                build(input, start + std::chrono::duration_cast<Clock::duration>(bound));
-            fastest = std::min(fastest, Ms(Clock::now() - start));
-            if (!finished) {
-                break;
-            }
-        }
-        return fastest;
+    // One build's processor time; a given-up build counts as over its bound.
+    auto cost = [](auto build, const auto& input, Ms bound) {
+        const std::chrono::nanoseconds start = kxtest::ThreadCpuTime();
+        const bool finished =
+            build(input, start + std::chrono::duration_cast<std::chrono::nanoseconds>(bound));
+        const Ms took = kxtest::ThreadCpuTime() - start;
+        return finished ? took : std::max(took, bound);
     };
     for (const bool viaParser : {false, true}) {
         const char* path = viaParser ? "parser" : "setFieldValue";
-        const Ms ascending =
-            viaParser ? best(parseAll, texts[0], kNoBound) : best(setAll, names[0], kNoBound);
-        const Ms bound = std::max(ascending * 100, Ms(100));
+        auto build = [&](int o, Ms bound) {
+            return viaParser ? cost(parseAll, texts[o], bound) : cost(setAll, names[o], bound);
+        };
+        Ms best[3] = {Ms::max(), Ms::max(), Ms::max()};
+        for (int round = 0; round < kRounds; ++round) {
+            best[0] = std::min(best[0], build(0, kNoBound));
+            const Ms bound = std::max(best[0] * 100, Ms(100));
+            for (int o = 1; o < 3; ++o) {
+                best[o] = std::min(best[o], build(o, bound));
+            }
+        }
+        const Ms bound = std::max(best[0] * 100, Ms(100));
         for (int o = 1; o < 3; ++o) {
-            const Ms time =
-                viaParser ? best(parseAll, texts[o], bound) : best(setAll, names[o], bound);
-            EXPECT_LT(time.count(), bound.count())
-                << path << ", " << orderNames[o] << ": " << time.count() << " ms, ascending "
-                << ascending.count() << " ms";
+            EXPECT_LT(best[o].count(), bound.count())
+                << path << ", " << orderNames[o] << ": " << best[o].count()
+                << " ms of processor time, ascending " << best[0].count() << " ms";
         }
     }
 }

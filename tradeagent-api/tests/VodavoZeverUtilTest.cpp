@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "kxtest/CpuTime.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/JsonUtil.h"
 #include "tradeagent-api/ListDataImpl.h"
@@ -213,14 +214,16 @@ TEST(VodavoZeverUtil, DumpOfDeeplyNestedListsIsTheSameTextWithoutTheCubicCost) {
         "    rates=" +
         lists + "\r\n}\r\n>\r\n";
 
-    const auto start = std::chrono::steady_clock::now();
-    const std::string dump = Util::dumpMessage(0, *message);
-    const auto took = std::chrono::steady_clock::now() - start;
+    std::string dump;
+    const std::chrono::nanoseconds took =
+        kxtest::ThreadCpuTimeOf([&] { dump = Util::dumpMessage(0, *message); });
     EXPECT_EQ(dump.size(), expected.size());
     EXPECT_TRUE(dump == expected) << dump.substr(0, 200);
-    // Some milliseconds for the megabyte; the cubic build took seconds.
+    // Some milliseconds of processor time for the megabyte; the cubic build took seconds. (Wall
+    // time would also count the waits for a processor on a loaded machine.)
     EXPECT_LT(took, std::chrono::milliseconds(500))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+        << " ms of processor time";
 }
 
 TEST(VodavoZeverConstants, Texts) {
