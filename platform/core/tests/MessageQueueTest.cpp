@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "kxtest/CpuTime.h"
+
 using namespace std::chrono_literals;
 using platform::FilteredLoop;
 using platform::LoopEnd;
@@ -230,8 +232,14 @@ TEST_F(MessageQueueTest, TimersFireByWindowAndIdAndDieWithTheirWindow) {
 }
 
 // Many live timers: due ones fire in deadline order, a restart or kill takes a timer out of its
-// old place, and setting one costs no scan of the others (thousands of timers set and restarted
-// stay far inside a second; a scan per call took seconds).
+// old place, and setting one costs no scan of the others (a scan per call made thousands of
+// timers cost seconds). The timers are set in the order of their deadlines, so a test thread
+// that a busy machine delays between two calls only moves the later deadlines further out and
+// the expected order stands; the restart moves the first timer from the front to the back. The
+// cost is a scaling ratio of processor time, best of five rounds: four times the timers cost
+// about five times as much with a search per call (up to 9 on a loaded machine, whose other
+// programs keep the caches cold), sixteen times or more with a scan (measured: 28 to 40, also in
+// the sanitizer build).
 TEST_F(MessageQueueTest, ManyTimersKeepDeadlineOrderAndCostNoScanPerCall) {
     const WindowHandle w = recordingWindow();
     const WindowHandle other = recordingWindow();
@@ -240,17 +248,17 @@ TEST_F(MessageQueueTest, ManyTimersKeepDeadlineOrderAndCostNoScanPerCall) {
         std::uintptr_t id;
         std::chrono::milliseconds interval;
     };
-    const Case cases[] = {{w, 1, 30ms}, {w, 2, 10ms}, {other, 3, 20ms}, {w, 4, 40ms}, {w, 5, 1h}};
+    const Case cases[] = {{w, 1, 5ms}, {w, 2, 10ms}, {other, 3, 20ms}, {w, 4, 40ms}, {w, 5, 1h}};
     for (const Case& c : cases) {
         ASSERT_TRUE(queue.setTimer(c.window, c.id, c.interval));
     }
-    EXPECT_TRUE(queue.setTimer(w, 1, 5ms)) << "restarted: now the earliest";
+    EXPECT_TRUE(queue.setTimer(w, 1, 60ms)) << "restarted: now the last of the short ones";
     EXPECT_TRUE(queue.killTimer(w, 4));
     EXPECT_EQ(queue.timerCount(w), 3u);
     EXPECT_EQ(queue.timerCount(other), 1u);
     std::vector<platform::WParam> order;  // each timer at its first tick
     const auto start = MessageQueue::Clock::now();
-    while (order.size() < 3 && MessageQueue::Clock::now() - start < 2s) {
+    while (order.size() < 3 && MessageQueue::Clock::now() - start < 10s) {
         queue.dispatchPending();
         for (const Seen& s : seen) {
             if (std::find(order.begin(), order.end(), s.wParam) == order.end()) {
@@ -259,27 +267,37 @@ TEST_F(MessageQueueTest, ManyTimersKeepDeadlineOrderAndCostNoScanPerCall) {
         }
         std::this_thread::sleep_for(1ms);
     }
-    EXPECT_EQ(order, (std::vector<platform::WParam>{1, 2, 3}));
+    EXPECT_EQ(order, (std::vector<platform::WParam>{2, 3, 1}));
     EXPECT_TRUE(queue.destroyWindow(other));
     EXPECT_EQ(queue.timerCount(other), 0u);
     EXPECT_EQ(queue.timerCount(w), 3u) << "another window's timers stay";
 
-    constexpr std::uintptr_t kMany = 20000;
-    const auto timed = MessageQueue::Clock::now();
-    for (std::uintptr_t id = 100; id < 100 + kMany; ++id) {
-        queue.setTimer(w, id, std::chrono::minutes(10) + std::chrono::milliseconds(id));
-    }
-    for (std::uintptr_t id = 100; id < 100 + kMany; ++id) {
-        queue.setTimer(w, id, std::chrono::minutes(20));
-    }
-    for (std::uintptr_t id = 100; id < 100 + kMany; id += 2) {
-        queue.killTimer(w, id);
-    }
-    EXPECT_LT(MessageQueue::Clock::now() - timed, 1s);
-    EXPECT_EQ(queue.timerCount(w), 3u + kMany / 2);
-    ASSERT_TRUE(queue.nextTimerDeadline().has_value());
-    EXPECT_LT(*queue.nextTimerDeadline(), MessageQueue::Clock::now() + 1min)
-        << "the short timers still repeat";
+    // Sets n timers, restarts each, kills every other one, then kills the rest.
+    std::uintptr_t firstId = 100;
+    const auto setRestartKill = [&](int n) {
+        const std::uintptr_t end = firstId + static_cast<std::uintptr_t>(n);
+        for (std::uintptr_t id = firstId; id < end; ++id) {
+            queue.setTimer(w, id, std::chrono::minutes(10) + std::chrono::milliseconds(id));
+        }
+        for (std::uintptr_t id = firstId; id < end; ++id) {
+            queue.setTimer(w, id, std::chrono::minutes(20));
+        }
+        for (std::uintptr_t id = firstId; id < end; id += 2) {
+            queue.killTimer(w, id);
+        }
+        EXPECT_EQ(queue.timerCount(w), 3u + static_cast<std::size_t>(n) / 2);
+        ASSERT_TRUE(queue.nextTimerDeadline().has_value());
+        EXPECT_LT(*queue.nextTimerDeadline(), MessageQueue::Clock::now() + 1min)
+            << "the short timers still repeat";
+        for (std::uintptr_t id = firstId + 1; id < end; id += 2) {
+            queue.killTimer(w, id);
+        }
+        firstId = end;
+    };
+    const kxtest::ScalingCost cost = kxtest::MeasureScaling(5000, 5, setRestartKill);
+    EXPECT_LT(cost.ratio(), 12.0) << "5,000 timers: " << cost.atN.count() / 1000
+                                  << " us of processor time, 20,000 timers: "
+                                  << cost.at4N.count() / 1000 << " us";
 }
 
 TEST_F(MessageQueueTest, FilteredLoopDispatchesOnlyItsWindowsAndKeepsTheRestInOrder) {
@@ -353,13 +371,18 @@ TEST_F(MessageQueueTest, FilteredLoopKeepsItsTimersAndTimeLimitDuringAFlood) {
     int idleCalls = 0;
     loop.setIdleHook([&] { ++idleCalls; }, 10ms);
 
+    // The flood never ends, so the timer and the idle hook can only have run during it. Waiting
+    // for them (not counting them in a fixed time) holds however long a busy machine keeps this
+    // thread from a processor.
+    EXPECT_EQ(loop.runUntil([&] { return ticks >= 2 && idleCalls >= 2; }, 20s),
+              LoopEnd::ConditionMet)
+        << "ticks " << ticks << ", idle calls " << idleCalls << " during the flood";
+    EXPECT_GT(records, 100);
+
     const auto start = MessageQueue::Clock::now();
     EXPECT_EQ(loop.runUntil([] { return false; }, 100ms), LoopEnd::TimedOut);
     const auto took = MessageQueue::Clock::now() - start;
     EXPECT_LT(took, 1s) << "the time limit was kept during the flood";
-    EXPECT_GT(records, 100);
-    EXPECT_GE(ticks, 2) << "the loop's timer fired during the flood";
-    EXPECT_GE(idleCalls, 2) << "the idle hook ran during the flood";
     queue.destroyWindow(w);
 }
 
