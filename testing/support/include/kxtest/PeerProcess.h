@@ -10,7 +10,7 @@ namespace kxtest {
 
 // A Python peer from testing/peers, started with the given arguments; it prints "PORT <n>" once
 // it listens on 127.0.0.1. Stopped (SIGTERM, then SIGKILL) on destruction. port() is 0 when it
-// did not print its port within 15 seconds.
+// ended without printing its port, or did not print it within 120 seconds.
 class PeerProcess {
 public:
     PeerProcess(const std::string& script, const std::vector<std::string>& arguments);

@@ -57,8 +57,11 @@ PeerProcess::PeerProcess(const std::string& script, const std::vector<std::strin
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid_ = Spawn(argv, fds[1]);
     ::close(fds[1]);
+    // The wait ends when the peer prints its port or ends (its output closes). The time limit only
+    // gives up on a peer that does neither: a loaded machine can take tens of seconds to start
+    // an interpreter and its imports, so it is far above any sound start.
     std::string output;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (pid_ > 0 && port_ == 0 && std::chrono::steady_clock::now() < end) {
         pollfd wait{fds[0], POLLIN, 0};
         if (::poll(&wait, 1, 100) <= 0) {

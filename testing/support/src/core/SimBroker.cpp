@@ -33,6 +33,8 @@ SimBrokerInstall::SimBrokerInstall(const TempDir& app, const std::vector<std::st
     }
     WriteFile(app.file("Data/g-cacert.pem"), ReadFile(app.file("ca.pem")));
 
+    // The broker stops with this object; its lifetime only ends one the test process left
+    // behind, so it is far longer than a test may take on a loaded machine.
     broker_ = std::make_unique<PeerProcess>(
         "sim_broker.py", std::vector<std::string>{"--cert",        app.file("localhost.pem"),
                                                   "--key",         app.file("localhost.key"),
@@ -43,7 +45,7 @@ SimBrokerInstall::SimBrokerInstall(const TempDir& app, const std::vector<std::st
                                                   "--record",      app.file("gateway.jsonl"),
                                                   "--push-record", app.file("push.jsonl"),
                                                   "--ports-file",  app.file("ports.txt"),
-                                                  "--lifetime",    "60"});
+                                                  "--lifetime",    "600"});
     if (broker_->port() == 0) {
         error_ = "the simulated broker did not start";
         return;
