@@ -866,10 +866,8 @@ void CPositionForm::AddOrderMessageText(const std::string& text) {
 void CPositionForm::ShowError(const std::string& errorCode, const std::string& errorText) {
     if (errorCode == kSilentErrorCode)
         return;
-    std::string text = MasterManager()->GetErrorMessage(ErrorTableKey(errorCode));
-    if (text.empty())
-        text = errorText;
-    KXMessageBox(MessageOwner(), text, std::string(), platform::ui::kMessageBoxOk);
+    KXMessageBox(MessageOwner(), ReplyErrorText(errorCode, errorText), std::string(),
+                 platform::ui::kMessageBoxOk);
 }
 
 void CPositionForm::OpenReceipt(const char* screenNo) {
@@ -921,8 +919,7 @@ void CPositionForm::OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZever
     std::snprintf(line, sizeof line, "%s %sの受付にエラーが発生しました。",
                   m_Netting.nettingText.c_str(), "建玉整理登録");
     AddOrderMessageText(line);
-    std::string shown = MasterManager()->GetErrorMessage(ErrorTableKey(lastCode));
-    KXMessageBox(m_pRatePanel, shown.empty() ? lastText : shown, std::string(),
+    KXMessageBox(m_pRatePanel, ReplyErrorText(lastCode, lastText), std::string(),
                  platform::ui::kMessageBoxOk);
 }
 

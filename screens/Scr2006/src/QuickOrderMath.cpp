@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "KXBizManager/PositionValuation.h"
+#include "KXCommonLib/ListPaging.h"
 
 namespace {
 
@@ -25,21 +26,6 @@ int64_t Saturate(__int128 value) {
     if (value < std::numeric_limits<int64_t>::min())
         return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(value);
-}
-
-// The leading integer of a text; `fallback` when it has none or it is not above 0.
-int64_t PositiveOr(std::string_view text, int64_t fallback) {
-    int64_t value = 0;
-    bool digits = false;
-    std::size_t at = 0;
-    while (at < text.size() && text[at] == ' ')
-        ++at;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        digits = true;
-        if (value < std::numeric_limits<int64_t>::max() / 10)
-            value = value * 10 + (text[at] - '0');
-    }
-    return digits && value > 0 ? value : fallback;
 }
 
 }  // namespace
@@ -93,14 +79,7 @@ std::string NextOpenContractPage(std::string_view requestedPage, std::string_vie
                                  std::string_view totalCount, bool hasList) {
     if (!hasList)
         return {};
-    const int64_t size = PositiveOr(pageSize, 1000);
-    const int64_t total = PositiveOr(totalCount, 0);
-    int64_t pages = total / size + (total % size != 0 ? 1 : 0);
-    pages = std::min<int64_t>(pages, kMaxOpenContractPages);
-    const int64_t page = PositiveOr(requestedPage, 0);
-    if (page + 1 >= pages)
-        return {};
-    return std::to_string(page + 1);
+    return NextListPage({requestedPage, pageSize, totalCount}, kMaxOpenContractPages);
 }
 
 bool NettingNeedsConfirmation(std::size_t buyCount, std::size_t sellCount, int32_t buyTotal,

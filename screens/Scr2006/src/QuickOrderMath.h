@@ -35,10 +35,10 @@ int64_t QuickPositionPl(int64_t priceScaled, int64_t executionScaled, int32_t lo
                         int64_t tradeUnit, int32_t decimals, bool buy);
 
 // The open-contract list pages: the page to ask for after the page `requestedPage` (the number
-// the request carried; the reply's own number is not trusted), given the reply's "pageSize"
-// ("1000" when missing or not above 0) and "totalCount" ("0" when missing). Empty when the page
-// was the last one, when the page count would pass kMaxOpenContractPages, or when the reply had
-// no list (hasList false).
+// the request carried; the reply's own number is not trusted), given the reply's "pageSize" and
+// "totalCount", by the lists' paging rule (KXCommonLib/ListPaging.h). Empty when the page was the
+// last one, when the page count would pass kMaxOpenContractPages, or when the reply had no list
+// (hasList false).
 inline constexpr int32_t kMaxOpenContractPages = 100;
 std::string NextOpenContractPage(std::string_view requestedPage, std::string_view pageSize,
                                  std::string_view totalCount, bool hasList);

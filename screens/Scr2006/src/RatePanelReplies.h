@@ -12,10 +12,4 @@ inline std::string RequestPath(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>
     return request ? request->header().getMessageTypeId() : std::string();
 }
 
-// The key of an error code in the master data's error-message table: its last seven characters
-// (the whole code when shorter).
-inline std::string ErrorTableKey(const std::string& code) {
-    return code.size() > 7 ? code.substr(code.size() - 7) : code;
-}
-
 inline constexpr const char* kCheckListsAdvice = "\n注文一覧または建玉一覧をご確認ください。";

@@ -1240,10 +1240,8 @@ void Scr2006Form::AddOrderMessage(const std::string& pair, const std::string& si
 }
 
 void Scr2006Form::ShowReplyError(const std::string& errorCode, const std::string& errorText) {
-    std::string text = MasterManager()->GetErrorMessage(ErrorTableKey(errorCode));
-    if (text.empty())
-        text = errorText;
-    KXMessageBox(GetParentWnd(), text, std::string(), platform::ui::kMessageBoxOk);
+    KXMessageBox(GetParentWnd(), ReplyErrorText(errorCode, errorText), std::string(),
+                 platform::ui::kMessageBoxOk);
 }
 
 void Scr2006Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
