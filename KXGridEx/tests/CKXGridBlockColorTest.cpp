@@ -9,6 +9,7 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -69,8 +70,13 @@ std::unique_ptr<CKXGrid> BlockGrid(CThemeManager& themes, uint32_t subRows, uint
 // What each body row shows at the left of its first column: 'e' the even block's background,
 // 'o' the odd block's, 'x' the own colour kOwnBack, 'h' the highlight background, '-' a hidden
 // row, '?' anything else.
-std::string PaintedRows(CKXGrid& grid, CThemeManager& themes, int theme) {
+// With KX_GRID_PICTURES set to a folder, the rendering is kept there as <picture>.png.
+std::string PaintedRows(CKXGrid& grid, CThemeManager& themes, int theme,
+                        const std::string& picture) {
     const QImage image = grid.renderToImage();
+    if (const char* folder = std::getenv("KX_GRID_PICTURES")) {
+        image.save(QString::fromStdString(std::string(folder) + "/" + picture + ".png"));
+    }
     const auto rgb = [](platform::ui::ColorRef c) {
         return qRgb(platform::ui::RedOf(c), platform::ui::GreenOf(c), platform::ui::BlueOf(c)) &
                0xFFFFFF;
@@ -205,7 +211,9 @@ TEST(CKXGridBlockColor, PaintedRecordsAlternateAfterTopInsertsOwnColoursHighligh
     CThemeManager themes(KX_RESOURCES_DIR);
     for (int theme : {0, 1}) {
         themes.ChangeTheme(theme);
+        int index = 0;
         for (const Case& c : cases) {
+            ++index;
             SCOPED_TRACE(std::string(c.name) + ", theme " + std::to_string(theme));
             auto grid = BlockGrid(themes, c.subRows, c.records);
             grid->HandleMessage(kThemeChangeMessage, 0, theme);
@@ -214,7 +222,10 @@ TEST(CKXGridBlockColor, PaintedRecordsAlternateAfterTopInsertsOwnColoursHighligh
             for (int32_t r = 0; r < grid->GetBodyRows(); ++r) {
                 values += grid->GetCellValue(static_cast<uint32_t>(r), 0) + " ";
             }
-            EXPECT_EQ(c.expected, PaintedRows(*grid, themes, theme)) << "values: " << values;
+            EXPECT_EQ(c.expected, PaintedRows(*grid, themes, theme,
+                                              "grid-blocks-" + std::to_string(index) + "-theme" +
+                                                  std::to_string(theme)))
+                << "values: " << values;
         }
     }
 }
