@@ -253,7 +253,7 @@ protected:
     platform::QtMessagePump pump_;
     // The main frame's window: counts the re-login messages it is sent.
     platform::MessageWindow mainWindow_{[this](platform::Message& m) {
-        reloginPosts_ += m.message == platform::kUserMessage + 2636 ? 1 : 0;
+        reloginPosts_ += m.message == WM_KX_RELOGIN ? 1 : 0;
         return platform::MessageResult(0);
     }};
     int reloginPosts_ = 0;

@@ -1155,7 +1155,7 @@ void CKXGrid::EndEdit() {
     }
     const platform::WindowHandle parent = platform::ui::HandleOfWidget(parentWidget());
     if (parent != 0) {
-        platform::MessageQueue::ui().send(parent, kGridEditKillFocus, 0,
+        platform::MessageQueue::ui().send(parent, kGridEditKillFocusMessage, 0,
                                           static_cast<platform::LParam>(handle()));
     }
 }
@@ -1262,7 +1262,7 @@ platform::MessageResult CKXGrid::HandleMessage(uint32_t message, platform::WPara
         case kCancelModeMessage:
             cancelMode();
             return 0;
-        case kGridCommandMessage:
+        case kCommandMessage:
             m_input->RunMenuCommand(static_cast<int32_t>(wParam & 0xFFFF));
             return 0;
         default:

@@ -46,11 +46,11 @@ void GridCellInput::OnLButtonDown(const platform::grid::CellHit& hit, QPoint poi
             core.addSelection({grid_.m_desc.headerRows, hit.col, core.rowCount(), hit.col});
             grid_.redraw();
         }
-        grid_.PostToParent(kGridHeaderClicked, MakeLong(hit.row, hit.col - 1), self);
+        grid_.PostToParent(kGridClickedHeaderMessage, MakeLong(hit.row, hit.col - 1), self);
         return;
     }
-    grid_.PostToParent(kGridCellClicked, MakeLong(hit.row - grid_.m_desc.headerRows, hit.col - 1),
-                       self);
+    grid_.PostToParent(kGridClickedSelectMessage,
+                       MakeLong(hit.row - grid_.m_desc.headerRows, hit.col - 1), self);
     const platform::grid::CellHit previous = currentCell_;
     currentCell_ = hit;
     if (previous.onCell() && (previous.row != hit.row || previous.col != hit.col)) {
@@ -157,7 +157,7 @@ void GridCellInput::OnCellClicked(const platform::grid::CellHit& hit, QPoint poi
     const platform::WParam cellParam = MakeLong(hit.row - grid_.m_desc.headerRows, hit.col - 1);
     if (control == kControlBitmapButton) {
         if (InBitmapButtonImage(hit.row, hit.col, point)) {
-            grid_.PostToParent(kGridButtonClicked, cellParam, self);
+            grid_.PostToParent(kGridClickedButtonMessage, cellParam, self);
         }
     } else if (control == kControlTabbedCombo) {
         DropTabbedCombo(hit.row, hit.col, point);
@@ -171,10 +171,10 @@ void GridCellInput::OnCellClicked(const platform::grid::CellHit& hit, QPoint poi
         if (!style.readOnly.value_or(true) && area.contains({point.x(), point.y()})) {
             core.setValue(hit.row, hit.col, style.valueOr() == "1" ? "0" : "1");
             grid_.redrawRange(GridRange::cell(hit.row, hit.col));
-            grid_.PostToParent(kGridButtonClicked, cellParam, self);
+            grid_.PostToParent(kGridClickedButtonMessage, cellParam, self);
         }
     } else if (control == platform::grid::kControlPushButton) {
-        grid_.PostToParent(kGridButtonClicked, cellParam, self);
+        grid_.PostToParent(kGridClickedButtonMessage, cellParam, self);
     } else if (control == kControlRadioButton && !style.readOnly.value_or(true)) {
         const Rect rect = grid_.cellRect(hit.row, hit.col);
         // The same layout and font measures as the drawing, so a click finds what was drawn.
@@ -194,7 +194,7 @@ void GridCellInput::OnCellClicked(const platform::grid::CellHit& hit, QPoint poi
                 core.setValue(hit.row, hit.col, std::to_string(index));
                 grid_.redrawRange(GridRange::cell(hit.row, hit.col));
             }
-            grid_.PostToParent(kGridButtonClicked, cellParam, self);
+            grid_.PostToParent(kGridClickedButtonMessage, cellParam, self);
         }
     } else if (control == kControlBorderEdit) {
         if ((grid_.m_nActivateFlags & kActivateOnAnyClick) != 0) {
@@ -211,7 +211,7 @@ void GridCellInput::OnCellDoubleClicked(const platform::grid::CellHit& hit, QPoi
         grid_.ActivateEdit(hit.row, hit.col, point);
     }
     if (hit.onCell() && hit.row >= grid_.m_desc.headerRows) {
-        grid_.PostToParent(kGridCellDblClicked,
+        grid_.PostToParent(kGridDoubleClickedMessage,
                            MakeLong(hit.row - grid_.m_desc.headerRows, hit.col - 1),
                            static_cast<platform::LParam>(grid_.handle()));
     }
@@ -245,9 +245,9 @@ void GridCellInput::RunMenuCommand(int32_t id) {
     auto& queue = platform::MessageQueue::ui();
     const platform::WindowHandle main = GridMainWindow();
     if (id == kGridMenuSetup && main != 0) {
-        queue.post(main, kGridCommandMessage, kGridSetupCommandId, 0);
+        queue.post(main, kCommandMessage, kGridSetupCommandId, 0);
     } else if (id == kGridMenuDdeUse && main != 0) {
-        queue.post(main, kGridExcelLink, 0, 0);
+        queue.post(main, kDdeLinkRequestMessage, 0, 0);
     } else if (id == kGridMenuExcelUse) {
         grid_.PostToParent(kGridExcelExport, 0, 0);
     }

@@ -223,7 +223,7 @@ TEST(CKXGridEditCell, TypingAndPastingGoThroughTheFilterAndLeavingStoresAndRepor
         QCoreApplication::sendEvent(editor, &out);
         EXPECT_EQ(c.expected, screen.grid().GetCellValue(1, 1));
         // The screen hears of it at once (sent, not posted), once.
-        const auto messages = screen.messagesOf(kGridEditKillFocus);
+        const auto messages = screen.messagesOf(kGridEditKillFocusMessage);
         EXPECT_EQ(1u, messages.size());
         EXPECT_EQ(nullptr, screen.grid().GetActiveEdit());
     }
@@ -286,18 +286,19 @@ TEST(CKXGridRadioButtons, AClickOnATextChoosesItAndReportsTheButton) {
     const QPoint onC{texts[2].rect.left + 3, (texts[2].rect.top + texts[2].rect.bottom) / 2};
     screen.click(onC);
     EXPECT_EQ("2", grid.GetCellValue(1, 0));
-    EXPECT_EQ(std::vector<platform::WParam>{Cell(1, 0)}, screen.messagesOf(kGridButtonClicked));
+    EXPECT_EQ(std::vector<platform::WParam>{Cell(1, 0)},
+              screen.messagesOf(kGridClickedButtonMessage));
 
     // The selected button again: the value stays, the click is still reported.
     screen.click(onC);
     EXPECT_EQ("2", grid.GetCellValue(1, 0));
-    EXPECT_EQ(1u, screen.messagesOf(kGridButtonClicked).size());
+    EXPECT_EQ(1u, screen.messagesOf(kGridClickedButtonMessage).size());
 
     // Right of every text: no button, nothing reported, nothing chosen.
     const Rect cell = screen.rect(1, 0);
     screen.click({cell.right - 3, onC.y()});
     EXPECT_EQ("2", grid.GetCellValue(1, 0));
-    EXPECT_TRUE(screen.messagesOf(kGridButtonClicked).empty());
+    EXPECT_TRUE(screen.messagesOf(kGridClickedButtonMessage).empty());
 }
 
 TEST(CKXGridBitmapButton, OnlyTheDrawnPictureOfTheClickedRowIsTheButton) {
@@ -315,11 +316,12 @@ TEST(CKXGridBitmapButton, OnlyTheDrawnPictureOfTheClickedRowIsTheButton) {
     // Row 0: the picture is 10 pixels tall, centred in a 20-pixel cell.
     const Rect row0 = screen.rect(0, 0);
     screen.click(screen.centre(0, 0));
-    EXPECT_EQ(std::vector<platform::WParam>{Cell(0, 0)}, screen.messagesOf(kGridButtonClicked));
+    EXPECT_EQ(std::vector<platform::WParam>{Cell(0, 0)},
+              screen.messagesOf(kGridClickedButtonMessage));
     screen.click({row0.left + 5, row0.top + 2});  // above the picture: a plain cell click
     const auto messages = screen.takeMessages();
     ASSERT_EQ(1u, messages.size());
-    EXPECT_EQ(kGridCellClicked, messages[0].message);
+    EXPECT_EQ(kGridClickedSelectMessage, messages[0].message);
     EXPECT_EQ(Cell(0, 0), messages[0].wParam);
 
     // Held down over the picture it shows the pressed picture; released, no longer.
@@ -452,7 +454,8 @@ TEST(CKXGridColumnSelection, AHeaderPressSelectsItsColumnAndADragStopsAtTheLimit
     using Selection = std::vector<platform::grid::GridRange>;
     const int last = grid.core().rowCount();
     EXPECT_EQ((Selection{{h, 2, last, 2}}), grid.core().selection());
-    EXPECT_EQ(std::vector<platform::WParam>{Cell(0, 1)}, screen.messagesOf(kGridHeaderClicked));
+    EXPECT_EQ(std::vector<platform::WParam>{Cell(0, 1)},
+              screen.messagesOf(kGridClickedHeaderMessage));
     screen.mouse(QEvent::MouseMove, header(2));
     EXPECT_EQ((Selection{{h, 2, last, 3}}), grid.core().selection());
     screen.mouse(QEvent::MouseMove, header(5));  // beyond column nColSelect + 1
@@ -612,14 +615,15 @@ TEST(CKXGridCheckBox, AClickOnTheBoxTogglesTheValueAndReportsTheButton) {
         screen.click(screen.centre(1, 0));
         EXPECT_EQ("1", grid.GetCellValue(1, 0));
         EXPECT_GT(markLines(), unchecked);  // the check mark is drawn
-        EXPECT_EQ(std::vector<platform::WParam>{Cell(1, 0)}, screen.messagesOf(kGridButtonClicked));
+        EXPECT_EQ(std::vector<platform::WParam>{Cell(1, 0)},
+                  screen.messagesOf(kGridClickedButtonMessage));
         screen.click(screen.centre(1, 0));
         EXPECT_EQ("0", grid.GetCellValue(1, 0));
         // Beside the box (no caption): nothing happens.
         const Rect cell = screen.rect(1, 0);
         screen.click({cell.left + 3, (cell.top + cell.bottom) / 2});
         EXPECT_EQ("0", grid.GetCellValue(1, 0));
-        EXPECT_EQ(1u, screen.messagesOf(kGridButtonClicked).size());
+        EXPECT_EQ(1u, screen.messagesOf(kGridClickedButtonMessage).size());
         // A read-only check box (made one by the program) does not change.
         grid.SetCellControl(0, 1, control);
         grid.SetCellValue(0, 1, "1");
@@ -654,8 +658,8 @@ TEST(CKXGridEditCell, AClickElsewhereEndsTheEditBeforeItIsHandled) {
     EXPECT_EQ("42", grid.GetCellValue(0, 1));
     const auto messages = screen.takeMessages();
     ASSERT_EQ(2u, messages.size());
-    EXPECT_EQ(kGridEditKillFocus, messages[0].message);
-    EXPECT_EQ(kGridCellClicked, messages[1].message);
+    EXPECT_EQ(kGridEditKillFocusMessage, messages[0].message);
+    EXPECT_EQ(kGridClickedSelectMessage, messages[1].message);
     EXPECT_EQ(Cell(1, 0), messages[1].wParam);
     screen.mouse(QEvent::MouseButtonRelease, screen.centre(1, 0), Qt::NoButton);
 }
@@ -734,7 +738,7 @@ TEST(CKXGridEditCell, TheActivationFlagsChooseAClickOrADoubleClickToStartEditing
         if (!c.openAfterClick) {
             // The double click reached the grid and the screen hears of it.
             EXPECT_EQ(std::vector<platform::WParam>{Cell(1, 1)},
-                      screen.messagesOf(kGridCellDblClicked));
+                      screen.messagesOf(kGridDoubleClickedMessage));
         }
     }
 }

@@ -279,7 +279,7 @@ TEST_F(StatusBarTest, BackgroundChangeAppliesTheUsersSettings) {
     login->SetBackImageUse(1);
     login->SetBackImageFile(quad);
     login->SetBackImageDispIdx(CMdiClient::kStretched);
-    platform::SendWindowMessage(frame->handle(), platform::kUserMessage + 2611, 0, 0);
+    platform::SendWindowMessage(frame->handle(), kBackgroundChangeMessage, 0, 0);
     QWidget* client = frame->GetMdiClient();
     const QImage stretched = client->grab().toImage();
     const int w = stretched.width(), h = stretched.height();
@@ -288,7 +288,7 @@ TEST_F(StatusBarTest, BackgroundChangeAppliesTheUsersSettings) {
     EXPECT_EQ(qRgb(255, 255, 0) & 0xFFFFFF, Pixel(stretched, w - 1, h - 1));
 
     login->SetBackImageFile(dir.path() + "/missing.bmp");
-    platform::SendWindowMessage(frame->handle(), platform::kUserMessage + 2611, 0, 0);
+    platform::SendWindowMessage(frame->handle(), kBackgroundChangeMessage, 0, 0);
     const QImage plain = client->grab().toImage();
     EXPECT_EQ(ToQRgb(Rgb(10, 20, 30)), Pixel(plain, 0, 0));
     EXPECT_EQ(ToQRgb(Rgb(10, 20, 30)), Pixel(plain, w / 2, h / 2));
@@ -336,8 +336,8 @@ TEST_F(StatusBarTest, ToolbarFormHearsThemeAndUserSettingChanges) {
     ASSERT_NE(nullptr, form);
     EXPECT_EQ(form, frame->ToolbarForm());
     platform::SendWindowMessage(frame->handle(), kThemeChangeMessage, 0, 0);
-    platform::SendWindowMessage(frame->handle(), platform::kUserMessage + 2602, 9, 0);
-    platform::SendWindowMessage(frame->handle(), platform::kUserMessage + 2602, 0, 0);
+    platform::SendWindowMessage(frame->handle(), kOrderSettingChangeMessage, 9, 0);
+    platform::SendWindowMessage(frame->handle(), kOrderSettingChangeMessage, 0, 0);
     EXPECT_EQ(std::vector<int32_t>{-1}, form->themes);
     EXPECT_EQ(std::vector<int32_t>{9}, form->kinds) << "kind 0 is the auto-netting change only";
 }

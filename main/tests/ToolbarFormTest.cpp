@@ -205,11 +205,11 @@ TEST_F(ToolbarForm, LayoutMenuAndTheLayoutDialogsMessages) {
         platform::SendWindowMessage(form->GetSafeHwnd(), message, index,
                                     reinterpret_cast<platform::LParam>(name));
     };
-    send(CMainDlg::kSaveLayoutMessage, 3, "L3");  // past the end: a new name
-    send(CMainDlg::kSaveLayoutMessage, 0, "L1");  // an existing one: saved again, not added
-    send(CMainDlg::kRenameLayoutMessage, 0, "First");
-    send(CMainDlg::kRenameLayoutMessage, 9, "Nowhere");
-    send(CMainDlg::kRemoveLayoutMessage, 0, "L2");
+    send(kLayoutSaveMessage, 3, "L3");  // past the end: a new name
+    send(kLayoutSaveMessage, 0, "L1");  // an existing one: saved again, not added
+    send(kLayoutRenameMessage, 0, "First");
+    send(kLayoutRenameMessage, 9, "Nowhere");
+    send(kLayoutRemoveMessage, 0, "L2");
     EXPECT_EQ((std::vector<std::string>{"First", "L3"}), form->UserLayouts());
 
     // "設定" runs the layout dialog over the user layouts; a name saved there joins the menu

@@ -12,13 +12,12 @@
 #include <cstdint>
 #include <string>
 
+#include "KXCommonLib/KXMessageNumbers.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/ErrorInfo.h"
 
 #pragma GCC visibility push(default)
 
-// To the main window: close the start-up progress dialog (wParam 0, lParam 0).
-inline constexpr uint32_t WM_KX_CLOSE_INIT_PROGRESS = platform::kUserMessage + 2634;  // 3658
 // The application's exit command (WM_COMMAND wParam).
 inline constexpr int32_t ID_APP_EXIT = 57665;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/KXMessageNumbers.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -18,7 +19,6 @@ namespace {
 
 using kxl::RefCountedPtr;
 
-constexpr uint32_t kRelogin = 3660;
 const char* const kSessionExpired =
     "再ログインの必要があります。ログイン画面より操作をやり直してください。";
 
@@ -63,7 +63,7 @@ public:
     FakeMainFrame() {
         window_ = platform::MessageQueue::ui().createWindow([this](platform::Message& m) {
             received.push_back(m);
-            if (m.message == kRelogin) {
+            if (m.message == WM_KX_RELOGIN) {
                 handling = true;
             }
             return platform::MessageResult{0};
@@ -233,7 +233,7 @@ TEST(ReplyStatus, StatusErrorsAndReloginByCallerTag) {
             EXPECT_FALSE(frame.reloginText.has_value());
         } else {
             ASSERT_EQ(posted.size(), 1u);
-            EXPECT_EQ(posted[0].message, kRelogin);
+            EXPECT_EQ(posted[0].message, WM_KX_RELOGIN);
             EXPECT_EQ(posted[0].wParam, 1u);
             EXPECT_EQ(posted[0].lParam, 1);
             EXPECT_EQ(frame.reloginText, c.expectReloginText);

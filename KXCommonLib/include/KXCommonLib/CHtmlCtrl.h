@@ -11,12 +11,11 @@
 #include <functional>
 #include <string_view>
 
+#include "KXCommonLib/KXMessageNumbers.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Geometry.h"
 
 #pragma GCC visibility push(default)
-
-inline constexpr uint32_t kHtmlDocumentCompleteMessage = 0x0400 + 2005;
 
 // Opens a link outside the program; the desktop's browser unless a test replaced it.
 using LinkOpener = std::function<void(const QUrl&)>;

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KXCommonLib/KXMessageNumbers.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
@@ -39,11 +40,6 @@
 
 #pragma GCC visibility push(default)
 
-inline constexpr uint32_t kTabRenameMessage = platform::kUserMessage + 2012;
-inline constexpr uint32_t kTabMovedMessage = platform::kUserMessage + 2013;
-inline constexpr uint32_t kTabActivatedMessage = platform::kUserMessage + 2014;
-inline constexpr uint32_t kTabActivatingMessage = platform::kUserMessage + 2015;
-inline constexpr uint32_t kTabToolTipMessage = platform::kUserMessage + 2016;
 // What the control sends a tab's window: a close request, and the system commands move and
 // minimise (wParam of kSysCommandMessage).
 inline constexpr uint32_t kCloseMessage = 0x0010;

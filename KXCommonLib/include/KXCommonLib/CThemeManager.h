@@ -20,13 +20,10 @@
 #include <string>
 #include <string_view>
 
+#include "KXCommonLib/KXMessageNumbers.h"
 #include "KXCommonLib/ThemeTables.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Geometry.h"
-
-// The theme message: wParam the receiving control's colour entry or 0, lParam the theme (-1 the
-// current one).
-inline constexpr uint32_t kThemeChangeMessage = 0x0400 + 2521;
 
 using ThemeImage = std::shared_ptr<const platform::ui::Bitmap>;
 

@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "KXCommonLib/CAPIRequestDataInfo.h"
+#include "KXCommonLib/KXMessageNumbers.h"
 #include "KXCommonLib/PriceInfoTable.h"
 #include "KXCommonLib/ReplyOutcome.h"
 #include "platform/core/MessageQueue.h"
@@ -81,11 +82,6 @@ class ReplyContinuationHandler;
 
 // Receives the one outcome of a request sent with asyncRequestWith, on the UI thread.
 using ReplyContinuation = std::function<void(const ReplyOutcome& outcome)>;
-
-// Session lost (posted to the main window): wParam 1, lParam 0 after the sender stored the text
-// to show as the frame's re-login text; wParam 0, lParam 1 when the agent or the real-time
-// service stopped.
-inline constexpr uint32_t WM_KX_RELOGIN = platform::kUserMessage + 2636;
 
 // The pacing period of one request path.
 inline constexpr std::chrono::milliseconds kRequestPacingInterval{600};

@@ -9,35 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "KXCommonLib/KXMessageNumbers.h"
 #include "platform/core/MessageQueue.h"
 
 class QWidget;
 
 #pragma GCC visibility push(default)
 
-// To the main frame: open a screen (wParam screen number text, lParam parameter text; both
-// const char*, UTF-8, zero-terminated).
-inline constexpr uint32_t kOpenScreenMessage = platform::kUserMessage + 2001;  // 3025
-// To the hosting frame or dialog: open a dialog screen (lParam const KXOpenDialogInfo*). To the
-// main frame the same number opens a dialog screen by number (wParam screen number text, lParam
-// parameter text; both const char*).
-inline constexpr uint32_t kOpenDialogMessage = platform::kUserMessage + 2002;  // 3026
-// To a dialog window: the form's OK, Cancel or Apply (wParam flag, lParam value). To an opener:
-// a dialog screen ended or applied (wParam const char* screen number, lParam result).
-inline constexpr uint32_t kCloseDialogMessage = platform::kUserMessage + 2003;  // 3027
-// To the main frame: activate an open screen or open it (wParam screen number text, lParam
-// parameter text; both const char*).
-inline constexpr uint32_t kActiveScreenMessage = platform::kUserMessage + 2004;  // 3028
-// To the main frame: the real-time service stopped; shows the communication-recovery notice.
-inline constexpr uint32_t kRealServiceStopMessage = platform::kUserMessage + 2006;  // 3030
-// Link data (posted by the link-data manager): wParam const char* key text, lParam data or 0.
-inline constexpr uint32_t kLinkDataMessage = platform::kUserMessage + 2511;  // 3535
-// Grid events to the form: wParam low word row, high word column; lParam the grid's QWidget*.
-inline constexpr uint32_t kGridClickedButtonMessage = platform::kUserMessage + 3000;  // 4024
-inline constexpr uint32_t kGridClickedHeaderMessage = platform::kUserMessage + 3001;  // 4025
-inline constexpr uint32_t kGridClickedSelectMessage = platform::kUserMessage + 3002;  // 4026
-inline constexpr uint32_t kGridEditKillFocusMessage = platform::kUserMessage + 3003;  // 4027
-inline constexpr uint32_t kGridDoubleClickedMessage = platform::kUserMessage + 3004;  // 4028
+// The numbered messages themselves (kOpenScreenMessage, kGridClickedButtonMessage, ...) are in
+// KXMessageNumbers.h.
+
 // The hosting frame or dialog tells the form to run its first update.
 inline constexpr uint32_t kInitialUpdateMessage = 0x0364;
 // A menu or control command: wParam low word the command id, high word the notification code.

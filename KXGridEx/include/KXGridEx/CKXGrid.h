@@ -43,6 +43,7 @@
 #include <string>
 #include <utility>
 
+#include "KXCommonLib/KXScreenMessages.h"
 #include "KXGridEx/CKXGridEdit.h"
 #include "KXGridEx/GridCellFormat.h"
 #include "KXGridEx/GridDescriptionApplier.h"
@@ -61,17 +62,10 @@ class GridCellComposer;
 class GridCellInput;
 class GridHighlightTracker;
 
-inline constexpr uint32_t kGridButtonClicked = 0x0400 + 3000;
-inline constexpr uint32_t kGridHeaderClicked = 0x0400 + 3001;
-inline constexpr uint32_t kGridCellClicked = 0x0400 + 3002;
-inline constexpr uint32_t kGridEditKillFocus = 0x0400 + 3003;
-inline constexpr uint32_t kGridCellDblClicked = 0x0400 + 3004;
-inline constexpr uint32_t kGridExcelLink = 0x0400 + 3005;
 inline constexpr uint32_t kGridExcelExport = 40002;
 inline constexpr int32_t kGridMenuSetup = 40000;
 inline constexpr int32_t kGridMenuDdeUse = 40001;
 inline constexpr int32_t kGridMenuExcelUse = 40002;
-inline constexpr uint32_t kGridCommandMessage = 0x0111;
 inline constexpr int32_t kGridSetupCommandId = 6013;
 
 // Cell control ids of the grid library.

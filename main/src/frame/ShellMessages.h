@@ -1,5 +1,5 @@
 #pragma once
-// Window messages, commands and timer ids of the program's shell.
+// Commands and timer ids of the program's shell.
 
 #include <cstdint>
 
@@ -7,21 +7,11 @@
 #include "KXCommonLib/CKXBaseTabCtrl.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/KXMessageNumbers.h"
 #include "platform/core/MessageQueue.h"
 
-// The login dialog to itself when the login finished.
-inline constexpr uint32_t WM_KX_LOGIN_FINISHED = platform::kUserMessage + 2632;  // 3656
-// Run the start-up progress dialog (its end is WM_KX_CLOSE_INIT_PROGRESS, 3658).
-inline constexpr uint32_t WM_KX_RUN_INIT_PROGRESS = platform::kUserMessage + 2633;  // 3657
-
-// Messages from the screens and the settings library to the main frame.
-inline constexpr uint32_t kFontChangeMessage = platform::kUserMessage + 2522;          // 3546
-inline constexpr uint32_t kCurrencyListChangeMessage = platform::kUserMessage + 2601;  // 3625
-inline constexpr uint32_t kOrderSettingChangeMessage = platform::kUserMessage + 2602;  // 3626
-inline constexpr uint32_t kNoActionMessage1 = platform::kUserMessage + 2610;           // 3634
-inline constexpr uint32_t kBackgroundChangeMessage = platform::kUserMessage + 2611;    // 3635
-inline constexpr uint32_t kNoActionMessage2 = platform::kUserMessage + 2635;           // 3659
-inline constexpr uint32_t kDdeLinkRequestMessage = platform::kUserMessage + 3005;      // 4029
+// The shell's window messages (WM_KX_LOGIN_FINISHED, kFontChangeMessage, kDdeLinkRequestMessage,
+// ...) are in the message registry, KXCommonLib/KXMessageNumbers.h.
 
 // The system menu's close command (wParam of kSysCommandMessage).
 inline constexpr platform::WParam kSysCommandClose = 0xF060;

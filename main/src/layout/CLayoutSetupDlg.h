@@ -20,15 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "KXCommonLib/KXMessageNumbers.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/TemplateDialog.h"
 
 class QLineEdit;
 class QListWidget;
 
-inline constexpr uint32_t kLayoutSaveMessage = platform::kUserMessage + 2651;
-inline constexpr uint32_t kLayoutRemoveMessage = platform::kUserMessage + 2659;
-inline constexpr uint32_t kLayoutRenameMessage = platform::kUserMessage + 2660;
+// The dialog tells the toolbar form of its changes with kLayoutSaveMessage, kLayoutRemoveMessage
+// and kLayoutRenameMessage (KXMessageNumbers.h).
 
 class CLayoutSetupDlg : public platform::ui::TemplateDialog {
 public:

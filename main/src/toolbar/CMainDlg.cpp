@@ -34,10 +34,6 @@
 #include "tradeagent-api/MappedMessage.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
-static_assert(CMainDlg::kSaveLayoutMessage == kLayoutSaveMessage);
-static_assert(CMainDlg::kRemoveLayoutMessage == kLayoutRemoveMessage);
-static_assert(CMainDlg::kRenameLayoutMessage == kLayoutRenameMessage);
-
 namespace {
 
 using namespace platform::ui;
@@ -294,11 +290,11 @@ platform::MessageResult CMainDlg::WindowProc(platform::Message& message) {
         case kCommandMessage:
             OnCommand(static_cast<int32_t>(message.wParam & 0xFFFF));
             return 0;
-        case kSaveLayoutMessage:
+        case kLayoutSaveMessage:
             return OnSaveLayout(message.wParam, reinterpret_cast<const char*>(message.lParam));
-        case kRemoveLayoutMessage:
+        case kLayoutRemoveMessage:
             return OnRemoveLayout(reinterpret_cast<const char*>(message.lParam));
-        case kRenameLayoutMessage:
+        case kLayoutRenameMessage:
             return OnRenameLayout(message.wParam, reinterpret_cast<const char*>(message.lParam));
         default:
             return CKXFormView::WindowProc(message);

@@ -63,11 +63,6 @@ public:
     static constexpr int32_t kCmdLastMenuBar = 33999;
     static constexpr int32_t kFirstBarButtonId = 34000;
     static constexpr int32_t kLastBarButtonId = 34999;
-    // Messages of the layout dialog (SendMessage to the form; the same as kLayoutSaveMessage,
-    // kLayoutRemoveMessage and kLayoutRenameMessage of the dialog).
-    static constexpr uint32_t kSaveLayoutMessage = platform::kUserMessage + 2651;
-    static constexpr uint32_t kRemoveLayoutMessage = platform::kUserMessage + 2659;
-    static constexpr uint32_t kRenameLayoutMessage = platform::kUserMessage + 2660;
     // The request of the loss-cut rates.
     static constexpr const char* kPathLosscutBaseList = "account/GetLosscutAlertBaseList";
     // Height of the screen tab strip along the bottom.

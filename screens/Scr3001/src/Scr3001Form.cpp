@@ -280,7 +280,7 @@ void Scr3001Form::OnClickDisplay(int32_t display) {
 }
 
 void Scr3001Form::OnClickExcelLink() {
-    platform::PostWindowMessage(GetMainFrame().window, kExcelLinkMessage, 0, 0);
+    platform::PostWindowMessage(GetMainFrame().window, kDdeLinkRequestMessage, 0, 0);
 }
 
 // --- products, subscriptions and the price request -----------------------------------------------
@@ -544,10 +544,10 @@ platform::MessageResult Scr3001Form::WindowProc(platform::Message& message) {
         case platform::kTimerMessage:
             OnTickTimer(static_cast<uint32_t>(message.wParam));
             return 0;
-        case kGridButtonClicked:
-        case kGridHeaderClicked:
-        case kGridCellClicked:
-        case kGridCellDblClicked: {
+        case kGridClickedButtonMessage:
+        case kGridClickedHeaderMessage:
+        case kGridClickedSelectMessage:
+        case kGridDoubleClickedMessage: {
             // The grids post their own window handle; only the board's two grids count.
             QWidget* grid = nullptr;
             const auto handle = static_cast<platform::WindowHandle>(message.lParam);
@@ -560,11 +560,11 @@ platform::MessageResult Scr3001Form::WindowProc(platform::Message& message) {
             }
             const auto row = static_cast<int32_t>(message.wParam & 0xFFFF);
             const auto col = static_cast<int32_t>((message.wParam >> 16) & 0xFFFF);
-            if (message.message == kGridButtonClicked) {
+            if (message.message == kGridClickedButtonMessage) {
                 OnGridClickedButtonRowCol(grid, row, col);
-            } else if (message.message == kGridHeaderClicked) {
+            } else if (message.message == kGridClickedHeaderMessage) {
                 OnGridClickedHeader(grid, row, col);
-            } else if (message.message == kGridCellClicked) {
+            } else if (message.message == kGridClickedSelectMessage) {
                 OnGridClickedSelectRowCol(grid, row, col);
             } else {
                 OnGridDoubleClickedRowCol(grid, row, col);

@@ -50,8 +50,6 @@ public:
     static constexpr int32_t kIdTwoRowButton = 8024;
     static constexpr int32_t kIdPanelButton = 8025;
     static constexpr int32_t kIdExcelButton = 12017;
-    // What the Excel link button posts to the main window (the grid's "Excel連動" command).
-    static constexpr uint32_t kExcelLinkMessage = 0x0400 + 3005;
     // Version of the saved panel pairs; older screen data loses them.
     static constexpr int32_t kCurrencyDataVersion = 4;
     // Width in design pixels of the form in display 2.

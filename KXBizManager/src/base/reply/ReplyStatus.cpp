@@ -4,13 +4,12 @@
 #include <string_view>
 #include <utility>
 
+#include "KXCommonLib/KXMessageNumbers.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/ListData.h"
 
 namespace {
 
-// WM_KX_RELOGIN of the main frame (WM_USER + 2636).
-constexpr uint32_t kReloginMessage = platform::kUserMessage + 2636;
 // The gateway's header field of the status word.
 const std::string kStatusField = "status";
 
@@ -65,7 +64,7 @@ void AskMainFrameToRelogin(const std::string& text) {
         return;
     }
     reloginSlots->SetReloginText(text);
-    reloginPosted = platform::PostWindowMessage(reloginSlots->ReloginWindow(), kReloginMessage, 1,
+    reloginPosted = platform::PostWindowMessage(reloginSlots->ReloginWindow(), WM_KX_RELOGIN, 1,
                                                 1) == platform::PostStatus::Posted;
 }
 
