@@ -39,8 +39,8 @@
 #include <thread>
 #include <vector>
 
-#include "BoardHostedPanel.h"
 #include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXCommonLib/ScreenLoader.h"
 #include "KXGridEx/CKXGrid.h"
 #include "Rounds.h"

@@ -1,6 +1,6 @@
 // The plug-in exports of the quick-order rate panel library.
 
-#include "BoardHostedPanel.h"
+#include "KXBizManager/kit/BoardHostedPanel.h"
 #include "Scr2006Form.h"
 
 #define KX_SCREEN_EXPORT extern "C" __attribute__((visibility("default")))

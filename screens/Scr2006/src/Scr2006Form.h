@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "BoardHostedPanel.h"
 #include "KXBizManager/CLinkRegisterOrderInfo.h"
 #include "KXBizManager/CPositionData.h"
+#include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CKXFormView.h"
 #include "QuickSplitOrder.h"

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "BoardHostedPanel.h"
+#include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/ScreenLoader.h"
 #include "kxtest/TestApp.h"

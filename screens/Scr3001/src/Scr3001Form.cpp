@@ -3,10 +3,10 @@
 #include <QResizeEvent>
 #include <cstdlib>
 
-#include "BoardHostedPanel.h"
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/CKXMDIChildWnd.h"
 #include "KXCommonLib/CThemeManager.h"

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "BoardHostedPanel.h"
 #include "KXBizManager/CurrencyPairUtil.h"
 #include "KXBizManager/LatestPrice.h"
+#include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/CKXMDIChildWnd.h"
 #include "KXCommonLib/ScreenLoader.h"

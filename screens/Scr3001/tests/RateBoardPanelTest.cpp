@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "BoardHostedPanel.h"
+#include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXCommonLib/CKXButton.h"
 #include "KXCommonLib/ScreenLoader.h"
 #include "KXGridEx/CKXGrid.h"

@@ -6,8 +6,8 @@
 #include <QString>
 #include <cstdlib>
 
-#include "BoardHostedPanel.h"
 #include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXCommonLib/CThemeManager.h"
 #include "KXCommonLib/ScreenLoader.h"
 #include "KXGridEx/CKXGrid.h"

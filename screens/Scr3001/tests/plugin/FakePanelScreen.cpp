@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "BoardHostedPanel.h"
 #include "KXBizManager/MasterDataLookup.h"
+#include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXCommonLib/CKXFormView.h"
 
 namespace {
