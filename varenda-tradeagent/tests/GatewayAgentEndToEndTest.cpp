@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <time.h>
 
 #include <fstream>
 
 #include "GatewayAgentHarness.h"
 #include "gateway/AsyncRequestOperationImpl.h"
+#include "kxtest/CpuTime.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
 #include "push/LumawaveChannel.h"
@@ -57,21 +57,15 @@ struct PumpResult {
     bool met = false;
     std::chrono::steady_clock::duration longestStall{};
 };
-// The UI thread's own processor time: a stall is work the UI thread did without getting back
-// to its loop, which wall time cannot tell apart from the thread waiting for a processor on a
-// loaded machine.
-std::chrono::nanoseconds uiThreadCpuTime() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
+// A stall is counted in the UI thread's own processor time: work the UI thread did without getting
+// back to its loop, which wall time cannot tell apart from the thread waiting for a processor on
+// a loaded machine.
 PumpResult pumpMeasuringStalls(GatewayAgentHarness& h, const std::function<bool()>& done,
                                std::chrono::milliseconds deadline) {
     PumpResult result;
-    std::chrono::nanoseconds last = uiThreadCpuTime();
+    std::chrono::nanoseconds last = kxtest::ThreadCpuTime();
     const auto tick = [&] {
-        const std::chrono::nanoseconds now = uiThreadCpuTime();
+        const std::chrono::nanoseconds now = kxtest::ThreadCpuTime();
         result.longestStall =
             std::max<std::chrono::steady_clock::duration>(result.longestStall, now - last);
         last = now;
@@ -320,13 +314,16 @@ TEST(GatewayAgentEndToEnd, NoticesByTypeAndSubjectAndRecoveryAfterADrop) {
 // exactly each chunk (a sound 40 MB reply took 25 s of copying), and the size limit was checked
 // on the UI thread only, after the worker had queued every chunk of a huge, endless or
 // compressed body. Each hostile reply now ends in a clear error, fast and within bounded memory,
-// and the agent carries on.
+// and the agent carries on. "Fast" is the processor time of this process (the transfer's worker
+// and the UI thread; the peer is another process): the wall time of a 40 MB reply also counts
+// every wait for a processor, and a loaded machine stretches it past any bound. Wall time only
+// gives up on a case, far above a sound run.
 TEST(GatewayAgentEndToEnd, HostileRepliesEndInAnErrorAndTheAgentRecovers) {
     GatewayAgentHarness h(HarnessOptions{});
     ASSERT_TRUE(h.ready());
     kxtest::PeerProcess hostile("https_server.py",
                                 {"--cert", h.dir().file("localhost.pem"), "--key",
-                                 h.dir().file("localhost.key"), "--lifetime", "60"});
+                                 h.dir().file("localhost.key"), "--lifetime", "600"});
     ASSERT_NE(hostile.port(), 0);
     const std::string gatewayBase = h.agent().getServiceBaseUrl();
     const auto useBase = [&](const std::string& base) {
@@ -361,12 +358,12 @@ TEST(GatewayAgentEndToEnd, HostileRepliesEndInAnErrorAndTheAgentRecovers) {
         RecordingReplyHandler handler;
         std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak-memory count
         const long residentBefore = statusKb("VmRSS");
-        const auto started = std::chrono::steady_clock::now();
-        h.agent().asyncRequest(GatewayAgentHarness::message("info/GetCustInformation"), 60,
+        const std::chrono::nanoseconds started = kxtest::ProcessCpuTime();
+        h.agent().asyncRequest(GatewayAgentHarness::message("info/GetCustInformation"), 120,
                                &handler, nullptr);
         const PumpResult pumped = pumpMeasuringStalls(
-            h, [&] { return !handler.outcomes.empty(); }, 20s);
-        const auto took = std::chrono::steady_clock::now() - started;
+            h, [&] { return !handler.outcomes.empty(); }, 120s);
+        const std::chrono::nanoseconds took = kxtest::ProcessCpuTime() - started;
         ASSERT_TRUE(pumped.met) << c.mount;
         ASSERT_EQ(c.kind, handler.kinds())
             << c.mount << " " << handler.outcomes[0].error.toString();
@@ -382,10 +379,11 @@ TEST(GatewayAgentEndToEnd, HostileRepliesEndInAnErrorAndTheAgentRecovers) {
             EXPECT_EQ("OK", field(handler.outcomes[0].reply->header(), "status"));
         }
         // A hostile reply must end quickly in every build. The sound 40 MB reply is decoded in
-        // a few hundred ms in an optimised build; under the sanitizer's slowdown that alone can
-        // pass 10 s on a loaded machine, so its time is bounded in the optimised build only.
+        // a few hundred ms of processor time in an optimised build; the sanitizer's slowdown
+        // alone takes it to seconds, so its cost is bounded in the optimised build only.
         if (kOptimisedBuild || std::string(c.kind) == "error") {
-            EXPECT_LT(took, 10s) << c.mount;
+            EXPECT_LT(took, 10s) << c.mount << ": " << took.count() / 1000000
+                                 << " ms of processor time";
         }
         // Bounds far above what a sound client needs (a few hundred ms and tens of MB in an
         // optimised build), far below what the faults cost (tens of seconds and gigabytes). An

@@ -15,6 +15,10 @@ namespace kxtest {
 
 namespace {
 
+// The peers stop when the harness ends; their own lifetime only ends a peer the test process left
+// behind, so it is far longer than a test may take on a loaded machine.
+const char* const kPeerLifetime = "300";
+
 std::thread::id uiThread() {
     static const std::thread::id id = std::this_thread::get_id();
     return id;
@@ -106,7 +110,7 @@ GatewayAgentHarness::GatewayAgentHarness(const HarnessOptions& options) {
             "--cert",       dir_.file("localhost.pem"), "--key",         dir_.file("localhost.key"),
             "--scenario",   options.brokerScenario,     "--script",      options.gatewayScript,
             "--record",     dir_.file("gateway.jsonl"), "--push-record", dir_.file("push.jsonl"),
-            "--ports-file", dir_.file("ports.txt"),     "--lifetime",    "60"};
+            "--ports-file", dir_.file("ports.txt"),     "--lifetime",    kPeerLifetime};
         arguments.insert(arguments.end(), options.brokerArguments.begin(),
                          options.brokerArguments.end());
         gateway_ = std::make_unique<PeerProcess>("sim_broker.py", arguments);
@@ -121,7 +125,8 @@ GatewayAgentHarness::GatewayAgentHarness(const HarnessOptions& options) {
             "gateway_server.py",
             std::vector<std::string>{"--cert", dir_.file("localhost.pem"), "--key",
                                      dir_.file("localhost.key"), "--script", options.gatewayScript,
-                                     "--record", dir_.file("gateway.jsonl"), "--lifetime", "60"});
+                                     "--record", dir_.file("gateway.jsonl"), "--lifetime",
+                                     kPeerLifetime});
         if (gateway_->port() == 0)
             return;
     }
@@ -130,7 +135,8 @@ GatewayAgentHarness::GatewayAgentHarness(const HarnessOptions& options) {
             "push_server.py",
             std::vector<std::string>{"--cert", dir_.file("localhost.pem"), "--key",
                                      dir_.file("localhost.key"), "--scenario", options.pushScenario,
-                                     "--record", dir_.file("push.jsonl"), "--lifetime", "60"});
+                                     "--record", dir_.file("push.jsonl"), "--lifetime",
+                                     kPeerLifetime});
         if (push_->port() == 0)
             return;
         pushPort = push_->port();

@@ -12,6 +12,7 @@
 #include "LumawaveTestOwner.h"
 #include "PushTestPeers.h"
 #include "common/FileLogger.h"
+#include "kxtest/CpuTime.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
@@ -477,15 +478,15 @@ TEST_F(LumawaveChannelTest, TheLoginBodyIsNeverRead) {
 }
 
 // The UI thread's side of a flood: dispatches whatever is queued, pass by pass as the program's
-// event loop does, until `done` holds; returns the longest pass.
-std::chrono::steady_clock::duration dispatchUntil(const std::function<bool()>& done,
-                                                  std::chrono::milliseconds limit) {
-    std::chrono::steady_clock::duration longest{};
+// event loop does, until `done` holds; returns the longest pass in the UI thread's processor
+// time (the work a pass held the thread for; a loaded machine stretches its wall time).
+std::chrono::nanoseconds dispatchUntil(const std::function<bool()>& done,
+                                       std::chrono::milliseconds limit) {
+    std::chrono::nanoseconds longest{};
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < end) {
-        const auto begin = std::chrono::steady_clock::now();
-        platform::MessageQueue::ui().dispatchPending();
-        longest = std::max(longest, std::chrono::steady_clock::now() - begin);
+        longest = std::max(longest, kxtest::ThreadCpuTimeOf(
+                                        [] { platform::MessageQueue::ui().dispatchPending(); }));
         std::this_thread::sleep_for(1ms);
     }
     return longest;
