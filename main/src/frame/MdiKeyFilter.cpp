@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTimer>
+#include <QMetaObject>
 
 #include "platform/ui/MdiChildFrame.h"
 #include "platform/ui/MdiClient.h"
@@ -60,10 +60,13 @@ bool CMdiKeyFilter::eventFilter(QObject* watched, QEvent* event) {
             return false;
         // Closed after the key event, as a posted close would be: the frame may own the
         // widget the event is being delivered to.
-        QTimer::singleShot(0, m_client, [active] {
-            if (active)
-                active->close();
-        });
+        QMetaObject::invokeMethod(
+            m_client,
+            [active] {
+                if (active)
+                    active->close();
+            },
+            Qt::QueuedConnection);
         return true;
     }
     if (key->key() == Qt::Key_F6) {

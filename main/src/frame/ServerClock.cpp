@@ -1,6 +1,7 @@
 #include "frame/ServerClock.h"
 
 #include <cctype>
+#include <chrono>
 
 #include "KXBizManager/CMasterManager.h"
 #include "platform/core/Clock.h"
@@ -55,9 +56,14 @@ CKXDateTime ParseResponseDateTime(const std::string& text) {
 CServerClock::CServerClock(TickSource ticks) : m_ticks(std::move(ticks)) {
     if (!m_ticks)
         m_ticks = [] { return platform::TickCount64(); };
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { OnTick(); });
+}
+
+platform::MessageResult CServerClock::OnMessage(const platform::Message& message) {
+    if (message.message == platform::kTimerMessage && m_timer.isFor(message.wParam)) {
+        m_timer.stop();
+        OnTick();
+    }
+    return 0;
 }
 
 CServerClock::~CServerClock() {
@@ -116,6 +122,6 @@ void CServerClock::OnTick() {
 
 void CServerClock::ScheduleNext() {
     const uint64_t elapsedMs = m_ticks() - m_startTick;
-    const int next = static_cast<int>(1000 - elapsedMs % 1000);
+    const auto next = std::chrono::milliseconds(1000 - elapsedMs % 1000);
     m_timer.start(next);
 }

@@ -4,18 +4,20 @@
 // Start reads the login reply's "responseDateTime" (14 digits, YYYYMMDDhhmmss). The clock then
 // counts whole seconds of the monotonic clock since the start, so a late or coalesced tick never
 // makes it drift: every tick computes the time from the start, and the next tick is aimed at the
-// next whole second (a precise timer on the UI thread, so nothing here crosses threads).
+// next whole second (a timer of the clock's own message window, fired by the UI thread's
+// precise message pump, so nothing here crosses threads).
 //
 // While the clock is "shown" (after the frame's set-up), each tick stores the time in the master
 // manager, and whenever a new minute begins it hands the master manager's time text to the sink
 // (the status bar's clock pane).
 
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "KXBizManager/KXDateTime.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/WindowTimers.h"
 
 // The moment the given number of seconds later (earlier when negative); invalid stays invalid.
 CKXDateTime AddSeconds(const CKXDateTime& time, int64_t seconds);
@@ -53,9 +55,14 @@ public:
 
 private:
     void ScheduleNext();
+    platform::MessageResult OnMessage(const platform::Message& message);
 
     TickSource m_ticks;
-    QTimer m_timer;
+    platform::MessageWindow m_window{
+        [this](platform::Message& message) { return OnMessage(message); }};
+    platform::WindowTimers m_timers{m_window.handle(), 1};
+    // One shot: stopped when it fires, started again for the next second.
+    platform::ScopedTimer m_timer{m_timers};
     bool m_bStarted = false;
     bool m_bShown = false;
     CKXDateTime m_start;

@@ -33,8 +33,13 @@ QColor ThemeColour(int32_t index, QColor fallback) {
 CInitProgressDialog::CInitProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setFixedSize(kWidth, kHeight);
-    m_timer.setInterval(kStepMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
+}
+
+platform::MessageResult CInitProgressDialog::OnMessage(const platform::Message& message) {
+    if (message.message == platform::kTimerMessage && m_timer.isFor(message.wParam)) {
+        Step();
+    }
+    return 0;
 }
 
 CInitProgressDialog::~CInitProgressDialog() {
@@ -47,7 +52,7 @@ void CInitProgressDialog::InitDialog() {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    m_timer.start();
+    m_timer.start(std::chrono::milliseconds(kStepMs));
     platform::MessageQueue::ui().setLoopIdleHook([this] { Step(); },
                                                  std::chrono::milliseconds(kStepMs));
 }

@@ -5,11 +5,14 @@
 // The load runs synchronous requests inside the dialog's modal loop; their nested loops run
 // nothing but their own messages, so the dialog registers an idle hook with the UI queue
 // (MessageQueue::setLoopIdleHook) that steps and repaints the animation from inside them. In the
-// host loop a timer steps it. At most one dialog runs at a time (InitProgress). UI thread.
+// host loop a timer of the dialog's own message window steps it. At most one dialog runs at a time
+// (InitProgress). UI thread.
 
 #include <QDialog>
-#include <QTimer>
 #include <cstdint>
+
+#include "platform/core/MessageWindow.h"
+#include "platform/core/WindowTimers.h"
 
 class CInitProgressDialog : public QDialog {
 public:
@@ -34,7 +37,12 @@ protected:
     void reject() override {}
 
 private:
-    QTimer m_timer;
+    platform::MessageResult OnMessage(const platform::Message& message);
+
+    platform::MessageWindow m_window{
+        [this](platform::Message& message) { return OnMessage(message); }};
+    platform::WindowTimers m_timers{m_window.handle(), 1};
+    platform::ScopedTimer m_timer{m_timers};
     int m_nFrame = 0;
     bool m_bStop = false;
 };

@@ -3,17 +3,20 @@
 #include <utility>
 
 StreamingOrderLock::StreamingOrderLock(std::function<void()> onTimeLimit)
-    : m_onTimeLimit(std::move(onTimeLimit)) {
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        if (!m_bOrderInFlight) {
-            return;
-        }
+    : m_onTimeLimit(std::move(onTimeLimit)) {}
+
+platform::MessageResult StreamingOrderLock::OnMessage(const platform::Message& message) {
+    if (message.message != platform::kTimerMessage || !m_timer.isFor(message.wParam)) {
+        return 0;
+    }
+    m_timer.stop();
+    if (m_bOrderInFlight) {
         m_bOrderInFlight = false;
         if (m_onTimeLimit) {
             m_onTimeLimit();
         }
-    });
+    }
+    return 0;
 }
 
 void StreamingOrderLock::LockForOrder() {

@@ -17,11 +17,14 @@
 // The price-pending flag (a latest-price request of the screen is outstanding) also keeps the
 // buttons as they are. The allowed flags say which button the screen may enable again after a
 // failed order (with handed-over positions only the settling side).
-// UI thread only; the time limit is a Qt single-shot timer on the UI thread's event loop.
+// UI thread only; the time limit is a timer of the lock's own message window, stopped when it
+// fires, so it runs once.
 
-#include <QTimer>
 #include <chrono>
 #include <functional>
+
+#include "platform/core/MessageWindow.h"
+#include "platform/core/WindowTimers.h"
 
 class StreamingOrderLock {
 public:
@@ -44,7 +47,7 @@ public:
     void Unlock();
 
     bool IsOrderInFlight() const { return m_bOrderInFlight; }
-    bool IsTimeLimitRunning() const { return m_timer.isActive(); }
+    bool IsTimeLimitRunning() const { return m_timer.isRunning(); }
     void SetTimeLimits(std::chrono::milliseconds orderReply, std::chrono::milliseconds notice) {
         m_orderReplyLimit = orderReply;
         m_noticeLimit = notice;
@@ -64,9 +67,13 @@ public:
 
 private:
     void StartTimeLimit(std::chrono::milliseconds limit);
+    platform::MessageResult OnMessage(const platform::Message& message);
 
     std::function<void()> m_onTimeLimit;
-    QTimer m_timer;
+    platform::MessageWindow m_window{
+        [this](platform::Message& message) { return OnMessage(message); }};
+    platform::WindowTimers m_timers{m_window.handle(), 1};
+    platform::ScopedTimer m_timer{m_timers};
     std::chrono::milliseconds m_orderReplyLimit = kOrderReplyLimit;
     std::chrono::milliseconds m_noticeLimit = kNoticeLimit;
     bool m_bOrderInFlight = false;

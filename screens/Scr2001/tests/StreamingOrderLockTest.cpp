@@ -4,6 +4,7 @@
 
 #include "StreamingOrderLock.h"
 #include "kxtest/TestApp.h"
+#include "platform/core/QtMessagePump.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TEST(StreamingOrderLockTest, OutstandingOrderWaitsLongerThanTheRequestTimeOut) {
 
 TEST(StreamingOrderLockTest, EachPhaseEndsAfterItsTimeLimit) {
     kxtest::TestApp();
+    platform::QtMessagePump pump;  // the time limit is a message-window timer
     int expired = 0;
     StreamingOrderLock lock([&] { ++expired; });
     // An order whose outcome never reaches the form.
