@@ -42,7 +42,8 @@ std::string MenuLine(const std::string& number, char kind, const std::string& ti
            pad(title, 35) + pad("Scr9908.dll", 20) + "100";
 }
 
-// The install folder of these tests: the shipped tables, the fixture screens, a user folder.
+// The install folder of these tests: the shipped tables and pictures, the fixture screens, a user
+// folder.
 class ManagerInstall {
 public:
     ManagerInstall() {
@@ -51,6 +52,9 @@ public:
         for (const char* file : {"FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat"})
             fs::copy_file(fs::path(KX_RESOURCES_DIR) / "Data" / file, root / "Data" / file);
         fs::create_directory_symlink(fs::path(KX_FIXTURE_DIR) / "Screen", root / "Screen");
+        // The theme manager is one per process and keeps the install folder it was made in: when
+        // these frames make it first, the pictures must be there for the tests that come after.
+        fs::create_directory_symlink(fs::path(KX_RESOURCES_DIR) / "Image", root / "Image");
     }
     std::string path(const std::string& relative = {}) const {
         return relative.empty() ? dir_.path() : dir_.path() + "/" + relative;
