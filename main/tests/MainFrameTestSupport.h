@@ -58,6 +58,7 @@ public:
             << MenuLine("9904", "N", "Failing", "Scr9904.dll") << "\r\n"
             << MenuLine("9998", "N", "Missing", "Scr9998.dll") << "\r\n";
         fs::create_directory_symlink(fs::path(KX_FIXTURE_DIR) / "Screen", root / "Screen");
+        fs::create_directory_symlink(fs::path(KX_RESOURCES_DIR) / "Image", root / "Image");
     }
     const std::string& path() const { return dir_.path(); }
 
