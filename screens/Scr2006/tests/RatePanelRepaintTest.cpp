@@ -5,6 +5,7 @@
 // buttons, the form under them and its grid on every notice.
 
 #include <QRegion>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,19 +29,45 @@ TEST_F(RatePanelTest, APriceNoticeRepaintsOnlyWhatItChanged) {
     std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.file("Image"),
                           std::filesystem::copy_options::recursive);
     ThemeManager()->ChangeThemeImage(0);
-    Place("USD/JPY", "3", 3);
-    Place("USD/JPY", "1", 2);
     Scr2006Form& panel = Open("USD/JPY");
     panel.ChangeTheme(0);
     host_.resize(panel.size());
     host_.show();
-    // The placed positions shown, so no reload of the list falls into the notice's paint.
+    // The positions placed while the panel is open, so both executions' notices reach it. Each
+    // reloads the side it names and the order buttons come back with the reply: once both
+    // reloads are answered, no reload of the list can fall into the notice's paint.
+    Place("USD/JPY", "3", 3);
+    Place("USD/JPY", "1", 2);
+    const auto sideReloads = [&] {
+        std::size_t count = 0;
+        for (const std::string& line : Requests(kPathGetOpenContractList))
+            count += kxtest::JsonText(line, "buySellType").empty() ? 0 : 1;
+        return count;
+    };
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] {
-            return panel.GetPositionForm()->CellText(2, 3) == "3" &&
+            return sideReloads() >= 2 && panel.IsOrderButtonsEnabled() &&
+                   panel.GetPositionForm()->CellText(2, 3) == "3" &&
                    panel.GetPositionForm()->CellText(2, 1) == "2";
         },
-        10000));
+        10000))
+        << sideReloads() << " reloads of a side";
+    // The position manager reloads its list at each notice and once more a little later: the
+    // list settled once no request of it has gone out for well over that delay.
+    std::size_t listRequests = Requests(kPathGetOpenContractList).size();
+    auto quietSince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            const std::size_t now = Requests(kPathGetOpenContractList).size();
+            if (now != listRequests) {
+                listRequests = now;
+                quietSince = std::chrono::steady_clock::now();
+            }
+            return !PositionManager()->PositionLoader().IsRequesting() &&
+                   panel.IsOrderButtonsEnabled() &&
+                   std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds(1500);
+        },
+        20000));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return PushSubscribed({"USD/JPY"}); }, 10000));
     QuickRateButton* bidLabel = panel.RateButton(Scr2006Form::IDC_BID_AMOUNT);
     QuickRateButton* bid = panel.RateButton(Scr2006Form::IDC_BID);
