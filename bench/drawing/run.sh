@@ -1,12 +1,4 @@
 #!/usr/bin/env bash
-# Runs the drawing benchmark (offscreen) and prints the ratio. Builds nothing: the test command
-# builds the benchmarks.
+# Runs the drawing benchmark (offscreen) and prints the ratio.
 #   bench/drawing/run.sh [build-dir]     (default: build)
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-bin="${1:-build}/bench/bench-drawing"
-[[ -x "$bin" ]] || { echo "build bench-drawing first ($bin)" >&2; exit 1; }
-# Qt's runtime folder lives only as long as the run.
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/kx-bench-drawing-XXXXXX")
-trap 'rm -rf "$runtime"' EXIT
-XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen "$bin"
+exec "$(dirname "$0")/../common/run_offscreen.sh" bench-drawing "${1:-build}"
