@@ -10,7 +10,6 @@
 #include "OrderFormGeometry.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
-#include "SettlementRows.h"
 
 namespace {
 
@@ -112,12 +111,10 @@ void COCOOrderDlg::BuildControls() {
             Labels().SetNormal(kRowExpiry, 0);
     });
 
-    m_pSettleLabel = MakeStatic(15168, "■決済相手情報", R(kGridLeft, kOcoSettleTop, 150, 16));
-    m_pSettleLabel->SetColorIndex(kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);
-    m_pSettleGrid = new CKXGrid(this);
-    m_pSettleGrid->setObjectName("15185");
-    m_pSettleGrid->setGeometry(kGridLeft, kOcoSettleGridTop, kWidth - 2 * kGridLeft,
-                               kOcoSettleGridHeight);
+    m_pSettlement = MakeSettlementPanel(
+        15168, R(kGridLeft, kOcoSettleTop, 150, 16), CKXFormView::kDefaultBackgroundColorIndex,
+        15185, R(kGridLeft, kOcoSettleGridTop, kWidth - 2 * kGridLeft, kOcoSettleGridHeight),
+        kOcoSettleHeight);
     MakeConfirmControls(15062, 15190, 12020, 15063, {kGridLeft, kOcoSettleBottom + 8},
                         {kWidth - 206, kOcoSettleBottom + 30});
 }
@@ -204,7 +201,7 @@ void COCOOrderDlg::TakeLinkData() {
     InitLabelGrid();
     FixConditions();
     SetDefaultDate(*m_pDate);
-    InitSettlementGrid(*m_pSettleGrid);
+    m_pSettlement->InitGrid();
     LayoutBottomControls(true);
 
     if (currency != nullptr) {
@@ -293,7 +290,7 @@ void COCOOrderDlg::ResetForm() {
     UpdateDateTimeEnabling();
     ApplyPresetValues();
     UpdateDateTimeEnabling();
-    if (!Host()->HandedOverPositions().positions.empty() || m_bSettlementShown) {
+    if (!Host()->HandedOverPositions().positions.empty() || m_pSettlement->IsShown()) {
         HideSettlementList();
         Host()->HandedOverPositions().ClearAll();
     }
@@ -387,11 +384,8 @@ void COCOOrderDlg::LayoutBottomControls(bool underSettlement) {
 }
 
 void COCOOrderDlg::HideSettlementList() {
-    m_pSettleLabel->hide();
-    m_pSettleGrid->hide();
     LayoutBottomControls(false);
-    m_bSettlementShown = false;
-    SetDesignHeight(kHeight - kOcoSettleHeight);
+    m_pSettlement->Hide();
 }
 
 void COCOOrderDlg::FillSettlementList() {
@@ -400,11 +394,8 @@ void COCOOrderDlg::FillSettlementList() {
         HideSettlementList();
         return;
     }
-    m_bSettlementShown = true;
-    m_pSettleLabel->show();
-    m_pSettleGrid->show();
+    m_pSettlement->Show();
     LayoutBottomControls(true);
-    SetDesignHeight(kHeight);
     const CPositionData& first = *positions.front();
     ShowSettledProduct(first.currencyPair);
     // Both legs trade against the positions.
@@ -416,15 +407,15 @@ void COCOOrderDlg::FillSettlementList() {
         CheckOnly(m_newSettle[leg], 1);
     }
     ApplySideColour();
-    m_pQuantity->SetWindowText(std::to_string(FillSettlementRows(*m_pSettleGrid, positions)));
+    m_pQuantity->SetWindowText(std::to_string(m_pSettlement->Fill(positions)));
     m_pQuantity->setEnabled(false);
 }
 
 void COCOOrderDlg::OnGridEditKillFocus(QWidget* grid) {
-    if (grid != m_pSettleGrid || Host()->HandedOverPositions().positions.empty())
+    const int32_t sum = m_pSettlement->SettleQuantitySumAfterEdit(grid);
+    if (sum < 0)
         return;
-    m_pQuantity->SetWindowText(std::to_string(
-        SumSettleQuantities(*m_pSettleGrid, Host()->HandedOverPositions().positions.size())));
+    m_pQuantity->SetWindowText(std::to_string(sum));
     m_pQuantity->setEnabled(false);
 }
 
@@ -464,10 +455,10 @@ bool COCOOrderDlg::CheckOrderInput() {
 void COCOOrderDlg::OnConfirmClicked() {
     FillOrderRecord();
     if (CheckOrderInput()) {
-        m_pSettleGrid->setFocus();
+        m_pSettlement->Grid()->setFocus();
         return;
     }
-    if (ShowErrors(BuildOrderSettlement(*this, *Host(), *m_pSettleGrid)))
+    if (ShowErrors(m_pSettlement->BuildSettlement()))
         return;
     if (IsChecked(SkipConfirmCheck())) {
         Host()->SubmitOrder();
@@ -483,13 +474,13 @@ void COCOOrderDlg::OnConfirmClicked() {
 void COCOOrderDlg::ChangeFont(int32_t entry, bool scale) {
     COrderFormBase::ChangeFont(entry, scale);
     if (m_bShown)
-        LayoutBottomControls(m_bSettlementShown);
+        LayoutBottomControls(m_pSettlement->IsShown());
 }
 
 void COCOOrderDlg::ChangeTheme(int32_t theme) {
     COrderFormBase::ChangeTheme(theme);
     if (LabelGrid() != nullptr)
         LabelGrid()->ApplyTheme();
-    if (m_pSettleGrid != nullptr)
-        PaintSettleQuantityCells(*m_pSettleGrid, Host()->HandedOverPositions().positions.size());
+    if (m_pSettlement)
+        m_pSettlement->ApplyTheme();
 }

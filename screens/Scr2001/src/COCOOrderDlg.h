@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "COrderFormBase.h"
+#include "SettlementPanel.h"
 
 class CKXGrid;
 
@@ -68,8 +69,8 @@ public:
     CKXMaskedEdit* QuantityEdit() const { return m_pQuantity; }
     CKXMaskedEdit* TimeEdit() const { return m_pTime; }
     QDateTimeEdit* DatePicker() const { return m_pDate; }
-    CKXGrid* SettlementGrid() const { return m_pSettleGrid; }
-    bool SettlementShown() const { return m_bSettlementShown; }
+    CKXGrid* SettlementGrid() const { return m_pSettlement->Grid(); }
+    bool SettlementShown() const { return m_pSettlement->IsShown(); }
     // The mode text handed to the confirmation screen ("OCO").
     const std::string& ModeText() const { return m_strMode; }
 
@@ -110,8 +111,6 @@ private:
     QDateTimeEdit* m_pDate = nullptr;
     CKXStatic* m_pTimeLabel = nullptr;
     CKXMaskedEdit* m_pTime = nullptr;
-    CKXStatic* m_pSettleLabel = nullptr;
-    CKXGrid* m_pSettleGrid = nullptr;
-    bool m_bSettlementShown = false;
+    std::unique_ptr<SettlementPanel> m_pSettlement;
     // A currency-info hand-over waiting for its price rule (applied last).
 };

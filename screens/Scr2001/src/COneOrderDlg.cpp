@@ -13,7 +13,6 @@
 #include "OrderFormGeometry.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
-#include "SettlementRows.h"
 
 namespace {
 
@@ -132,11 +131,10 @@ void COneOrderDlg::BuildControls() {
     m_pTimeLabel = MakeStatic(15194, "時刻", R(kCol1 + 371, y(kRowExpiry), 34, 17));
     m_pTime = MakeTimeEdit(15195, R(kCol1 + 406, OneOrderRowTop(kRowExpiry) + 2, 44, 19));
 
-    m_pSettleLabel = MakeStatic(15167, "■決済相手情報", R(kGridLeft, kOneOrderSettleTop, 150, 16));
-    m_pSettleLabel->SetColorIndex(kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);
-    m_pSettleGrid = new CKXGrid(this);
-    m_pSettleGrid->setObjectName("15185");
-    m_pSettleGrid->setGeometry(kGridLeft, kOneOrderSettleGridTop, 412, kOneOrderSettleGridHeight);
+    m_pSettlement = MakeSettlementPanel(
+        15167, R(kGridLeft, kOneOrderSettleTop, 150, 16), CKXFormView::kDefaultBackgroundColorIndex,
+        15185, R(kGridLeft, kOneOrderSettleGridTop, 412, kOneOrderSettleGridHeight),
+        kOneOrderSettleHeight);
     MakeConfirmControls(15061, 15191, 12017, 15003, {kGridLeft, kOneOrderSettleBottom + 8},
                         {kWidth - 210, kOneOrderSettleBottom + 30});
 
@@ -181,7 +179,7 @@ void COneOrderDlg::OnInitialUpdate() {
     ApplyPresetValues();
     InitLabelGrid();
     SetDefaultDate(*m_pDate);
-    InitSettlementGrid(*m_pSettleGrid);
+    m_pSettlement->InitGrid();
     LayoutBottomControls(true);
 
     // The rest of the link data: the price rule last.
@@ -418,11 +416,8 @@ void COneOrderDlg::LayoutBottomControls(bool underSettlement) {
 }
 
 void COneOrderDlg::HideSettlementList() {
-    m_pSettleLabel->hide();
-    m_pSettleGrid->hide();
     LayoutBottomControls(false);
-    m_bSettlementShown = false;
-    SetDesignHeight(kHeight - kOneOrderSettleHeight);
+    m_pSettlement->Hide();
 }
 
 void COneOrderDlg::FillSettlementList() {
@@ -431,11 +426,8 @@ void COneOrderDlg::FillSettlementList() {
         HideSettlementList();
         return;
     }
-    m_bSettlementShown = true;
-    m_pSettleLabel->show();
-    m_pSettleGrid->show();
+    m_pSettlement->Show();
     LayoutBottomControls(true);
-    SetDesignHeight(kHeight);
     const CPositionData& first = *positions.front();
     if (first.currencyPair != Host()->Product()) {
         Host()->SetProduct(first.currencyPair);
@@ -448,15 +440,15 @@ void COneOrderDlg::FillSettlementList() {
     for (CKXRadioButton* radio : m_side)
         radio->setEnabled(false);
     CheckOnly(m_newSettle, 1);
-    m_pQuantity->SetWindowText(std::to_string(WriteSettlementRows(*m_pSettleGrid, positions)));
+    m_pQuantity->SetWindowText(std::to_string(m_pSettlement->Fill(positions)));
     m_pQuantity->setEnabled(false);
 }
 
 void COneOrderDlg::OnGridEditKillFocus(QWidget* grid) {
-    if (grid != m_pSettleGrid || Host()->HandedOverPositions().positions.empty())
+    const int32_t sum = m_pSettlement->SettleQuantitySumAfterEdit(grid);
+    if (sum < 0)
         return;
-    m_pQuantity->SetWindowText(std::to_string(
-        SumSettleQuantities(*m_pSettleGrid, Host()->HandedOverPositions().positions.size())));
+    m_pQuantity->SetWindowText(std::to_string(sum));
     m_pQuantity->setEnabled(false);
 }
 
@@ -557,13 +549,13 @@ std::string COneOrderDlg::CheckOrderInput() {
 }
 
 std::string COneOrderDlg::BuildSettlement() {
-    return BuildOrderSettlement(*this, *Host(), *m_pSettleGrid);
+    return m_pSettlement->BuildSettlement();
 }
 
 void COneOrderDlg::OnConfirmClicked() {
     FillOrderRecord();
     if (ShowErrors(CheckOrderInput())) {
-        m_pSettleGrid->setFocus();
+        m_pSettlement->Grid()->setFocus();
         return;
     }
     if (ShowErrors(BuildSettlement()))
@@ -600,7 +592,7 @@ void COneOrderDlg::ResetForm() {
     UpdateDateTimeEnabling();
     ApplyPresetValues();
     UpdateDateTimeEnabling();
-    if (!Host()->HandedOverPositions().positions.empty() || m_bSettlementShown) {
+    if (!Host()->HandedOverPositions().positions.empty() || m_pSettlement->IsShown()) {
         HideSettlementList();
         Host()->HandedOverPositions().ClearAll();
     }
@@ -612,11 +604,13 @@ void COneOrderDlg::ResetForm() {
 void COneOrderDlg::ChangeFont(int32_t entry, bool scale) {
     COrderFormBase::ChangeFont(entry, scale);
     if (m_bShown)
-        LayoutBottomControls(m_bSettlementShown);
+        LayoutBottomControls(m_pSettlement->IsShown());
 }
 
 void COneOrderDlg::ChangeTheme(int32_t theme) {
     COrderFormBase::ChangeTheme(theme);
     if (LabelGrid())
         LabelGrid()->ApplyTheme();
+    if (m_pSettlement)
+        m_pSettlement->ApplyTheme();
 }

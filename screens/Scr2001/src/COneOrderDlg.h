@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "COrderFormBase.h"
+#include "SettlementPanel.h"
 
 class COneOrderDlg : public COrderFormBase {
 public:
@@ -66,8 +67,8 @@ public:
     CKXMaskedEdit* QuantityEdit() const { return m_pQuantity; }
     CKXMaskedEdit* TimeEdit() const { return m_pTime; }
     QDateTimeEdit* DatePicker() const { return m_pDate; }
-    CKXGrid* SettlementGrid() const { return m_pSettleGrid; }
-    bool SettlementShown() const { return m_bSettlementShown; }
+    CKXGrid* SettlementGrid() const { return m_pSettlement->Grid(); }
+    bool SettlementShown() const { return m_pSettlement->IsShown(); }
 
 protected:
     void BuildControls() override;
@@ -107,7 +108,5 @@ private:
     CKXButton* m_pPriceLatest = nullptr;
     CKXStatic* m_pDateLabel = nullptr;
     CKXStatic* m_pTimeLabel = nullptr;
-    CKXStatic* m_pSettleLabel = nullptr;
-    CKXGrid* m_pSettleGrid = nullptr;
-    bool m_bSettlementShown = false;
+    std::unique_ptr<SettlementPanel> m_pSettlement;
 };

@@ -16,6 +16,7 @@
 #include "KXCommonLib/KXScreenMessages.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
+#include "SettlementPanel.h"
 #include "platform/ui/WindowOps.h"
 
 namespace {
@@ -228,6 +229,17 @@ void COrderFormBase::OnEditLosesFocus(QWidget* edit, std::function<void()> handl
 void COrderFormBase::MakeLabelGrid(int32_t id, platform::ui::Rect rect) {
     m_pLabels = std::make_unique<OrderLabelGrid>(this, id, rect);
     m_pLabels->Grid().lower();
+}
+
+std::unique_ptr<SettlementPanel> COrderFormBase::MakeSettlementPanel(
+    int32_t captionId, platform::ui::Rect caption, int16_t captionBack, int32_t gridId,
+    platform::ui::Rect grid, int32_t share) {
+    CKXStatic* label = MakeStatic(captionId, "■決済相手情報", caption);
+    label->SetColorIndex(kColorNeutralText, captionBack);
+    auto* list = new CKXGrid(this);
+    list->setObjectName(QString::number(gridId));
+    Place(list, grid);
+    return std::make_unique<SettlementPanel>(*this, label, list, m_design.cy, share);
 }
 
 // --- confirmation controls ----------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "OrderSpinButton.h"
 
 class Scr2001Form;
+class SettlementPanel;
 class CLinkCurrencyInfo;
 class CLinkPositionInfo;
 
@@ -158,6 +159,14 @@ protected:
     // A lose-focus handler of an edit.
     void OnEditLosesFocus(QWidget* edit, std::function<void()> handler);
     void MakeLabelGrid(int32_t id, platform::ui::Rect rect);
+    // The settlement panel (SettlementPanel.h): caption "■決済相手情報" with id captionId at
+    // caption, in the neutral text colour on captionBack; the list with id gridId at grid.
+    // share: the part of the form's design height the panel takes while shown. The form owns
+    // the result.
+    std::unique_ptr<SettlementPanel> MakeSettlementPanel(int32_t captionId,
+                                                         platform::ui::Rect caption,
+                                                         int16_t captionBack, int32_t gridId,
+                                                         platform::ui::Rect grid, int32_t share);
     OrderLabelGrid& Labels() { return *m_pLabels; }
 
     // Shared bottom controls: skip-confirmation and keep-screen boxes, confirm and clear.

@@ -12,7 +12,6 @@
 #include "KXCommonLib/FontManager.h"
 #include "KXGridEx/CKXGrid.h"
 #include "Scr2001Form.h"
-#include "SettlementRows.h"
 #include "StreamingOrderRecord.h"
 #include "platform/ui/WindowOps.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -92,10 +91,8 @@ void CStreamingOrderDlg::BuildControls() {
         button->setEnabled(false);
     }
 
-    m_pListCaption = MakeStatic(kIdStreamListCaption, "■決済相手情報", {6, 82, 200, 98});
-    m_pList = new CKXGrid(this);
-    m_pList->setObjectName(QString::number(kIdStreamList));
-    m_pList->setGeometry(6, 100, 434, 84);
+    m_pSettlement = MakeSettlementPanel(kIdStreamListCaption, {6, 82, 200, 98}, kColorNeutralBack,
+                                        kIdStreamList, {6, 100, 440, 184}, kListHeight);
 }
 
 void CStreamingOrderDlg::InitStreamingLabelGrid() {
@@ -148,7 +145,7 @@ void CStreamingOrderDlg::OnInitialUpdate() {
 
     ApplyPresets(*m_pQty, {});
     InitStreamingLabelGrid();
-    InitSettlementGrid(*m_pList);
+    m_pSettlement->InitGrid();
 
     Host()->SelectProduct(linkedCurrency);
     if (!linkedPair.empty()) {
@@ -213,7 +210,7 @@ void CStreamingOrderDlg::ResetStreamingForm() {
     m_pSlippage->SetWindowText("");
     ApplyPresets(*m_pQty, {});
     OnChangeSlipPage();
-    if (!Host()->HandedOverPositions().positions.empty() || m_bPositionsShown) {
+    if (!Host()->HandedOverPositions().positions.empty() || m_pSettlement->IsShown()) {
         HideSettlementList();
         Host()->HandedOverPositions().ClearAll();
         m_lock.SetAllowed(true, true);
@@ -349,7 +346,7 @@ void CStreamingOrderDlg::OnPriceButtonClicked(const std::string& side) {
     else
         Labels().SetNormal(1, 0);
     if (ShowErrors(check.message)) {
-        m_pList->setFocus();
+        m_pSettlement->Grid()->setFocus();
         return;
     }
     m_lock.LockForOrder();
@@ -468,17 +465,14 @@ void CStreamingOrderDlg::ChangeTheme(int32_t theme) {
     COrderFormBase::ChangeTheme(theme);
     if (LabelGrid() != nullptr)
         Labels().ApplyTheme();
-    if (m_pList != nullptr)
-        PaintSettleQuantityCells(*m_pList, Host()->HandedOverPositions().positions.size());
+    if (m_pSettlement)
+        m_pSettlement->ApplyTheme();
 }
 
 // --- settlement ---------------------------------------------------------------------------------
 
 void CStreamingOrderDlg::HideSettlementList() {
-    m_bPositionsShown = false;
-    m_pListCaption->hide();
-    m_pList->hide();
-    SetDesignHeight(kDesignSize.cy - kListHeight);
+    m_pSettlement->Hide();
 }
 
 void CStreamingOrderDlg::FillSettlementList() {
@@ -487,10 +481,7 @@ void CStreamingOrderDlg::FillSettlementList() {
         HideSettlementList();
         return;
     }
-    m_bPositionsShown = true;
-    m_pListCaption->show();
-    m_pList->show();
-    SetDesignHeight(kDesignSize.cy);
+    m_pSettlement->Show();
     const CPositionData& first = *positions.front();
     ShowSettledProduct(first.currencyPair);
     // Only the side that settles the positions may be clicked.
@@ -499,13 +490,13 @@ void CStreamingOrderDlg::FillSettlementList() {
     m_pBuyButton->setEnabled(!boughtPositions);
     m_lock.SetAllowed(!boughtPositions, boughtPositions);
     CheckOnly(m_newSettle, 1);
-    const int32_t sum = FillSettlementRows(*m_pList, positions);
+    const int32_t sum = m_pSettlement->Fill(positions);
     m_pQty->SetWindowText(std::to_string(sum));
     m_pQty->setEnabled(false);
 }
 
 bool CStreamingOrderDlg::FillStreamingOrderRecord() {
-    const std::string error = BuildOrderSettlement(*this, *Host(), *m_pList);
+    const std::string error = m_pSettlement->BuildSettlement();
     if (error.empty())
         return true;
     KXMessageBox(Host()->FrameWindow(), error, std::string(), 0);
@@ -513,13 +504,9 @@ bool CStreamingOrderDlg::FillStreamingOrderRecord() {
     return false;
 }
 
-int32_t CStreamingOrderDlg::SettleQuantitySum() const {
-    return SumSettleQuantities(*m_pList, Host()->HandedOverPositions().positions.size());
-}
-
 void CStreamingOrderDlg::OnGridEditKillFocus(QWidget* grid) {
-    if (grid == m_pList && !Host()->HandedOverPositions().positions.empty()) {
-        m_pQty->SetWindowText(std::to_string(SettleQuantitySum()));
+    if (const int32_t sum = m_pSettlement->SettleQuantitySumAfterEdit(grid); sum >= 0) {
+        m_pQty->SetWindowText(std::to_string(sum));
         m_pQty->setEnabled(false);
     }
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "COrderFormBase.h"
+#include "SettlementPanel.h"
 #include "StreamingOrderLock.h"
 
 class CKXGrid;
@@ -100,8 +101,8 @@ public:
     bool IsNoticeHandlerRegistered() const { return m_bNoticeRegistered; }
     CKXMaskedEdit* QuantityEdit() const { return m_pQty; }
     CKXMaskedEdit* SlippageEdit() const { return m_pSlippage; }
-    CKXGrid* SettlementGrid() const { return m_pList; }
-    bool IsSettlementListShown() const { return m_bPositionsShown; }
+    CKXGrid* SettlementGrid() const { return m_pSettlement->Grid(); }
+    bool IsSettlementListShown() const { return m_pSettlement->IsShown(); }
 
 protected:
     void BuildControls() override;
@@ -120,11 +121,9 @@ private:
     // showing the error that stops the order.
     bool FillStreamingOrderRecord();
     void HideSettlementList();
-    int32_t SettleQuantitySum() const;
 
     StreamingOrderLock m_lock;
     bool m_bNoticeRegistered = false;
-    bool m_bPositionsShown = false;
     std::vector<CKXRadioButton*> m_newSettle;
     CKXMaskedEdit* m_pQty = nullptr;
     CKXMaskedEdit* m_pSlippage = nullptr;
@@ -133,6 +132,5 @@ private:
     CKXButton* m_pBuyButton = nullptr;
     std::string m_strSellPrice;
     std::string m_strBuyPrice;
-    CKXStatic* m_pListCaption = nullptr;
-    CKXGrid* m_pList = nullptr;
+    std::unique_ptr<SettlementPanel> m_pSettlement;
 };
