@@ -44,6 +44,20 @@ constexpr uint16_t kBitmapButton = 55000;
 constexpr uint16_t kBorderEdit = 55001;
 constexpr uint16_t kRadioButton = 55002;
 
+// The borders a header or table cell gives itself (style -1: none), in the order of Side.
+template <typename Cell, typename MakeBorder>
+void SetOwnBorders(CellStyle& s, const Cell& cell, const MakeBorder& borderOf) {
+    const std::pair<int, int> borders[] = {{cell.nLeftStyle, cell.nLeftColor},
+                                           {cell.nTopStyle, cell.nTopColor},
+                                           {cell.nRightStyle, cell.nRightColor},
+                                           {cell.nBottomStyle, cell.nBottomColor}};
+    for (int side = 0; side < 4; ++side) {
+        if (borders[side].first != -1)
+            s.setBorder(static_cast<Side>(side),
+                        borderOf(borders[side].first, borders[side].second));
+    }
+}
+
 }  // namespace
 
 CellStyle GridColorStyle(const GridColorOf& color, int textIndex, int backIndex) {
@@ -127,16 +141,7 @@ void GridDescriptionApplier::Header(GridApply mode, const GridSetupSink& out) co
             if (c == 0) {
                 s.setBorder(Side::Left, BorderOf(platform::grid::kBorderSolid, 104));
             }
-            const std::pair<int, int> borders[] = {{cell.nLeftStyle, cell.nLeftColor},
-                                                   {cell.nTopStyle, cell.nTopColor},
-                                                   {cell.nRightStyle, cell.nRightColor},
-                                                   {cell.nBottomStyle, cell.nBottomColor}};
-            for (int side = 0; side < 4; ++side) {
-                if (borders[side].first != -1) {
-                    s.setBorder(static_cast<Side>(side),
-                                BorderOf(borders[side].first, borders[side].second));
-                }
-            }
+            SetOwnBorders(s, cell, [this](int style, int color) { return BorderOf(style, color); });
             out(Styles{GridRange::cell(row, col), std::move(s)});
             if (all && cell.bCover) {
                 out(Cover{CoverOf(row, col, cell.nCoverRows, cell.nCoverCols)});
@@ -374,16 +379,7 @@ void GridDescriptionApplier::Table(GridApply mode, const GridSetupSink& out) con
             if (c == 0) {
                 s.setBorder(Side::Left, BorderOf(platform::grid::kBorderSolid, cell.nLeftColor));
             }
-            const std::pair<int, int> borders[] = {{cell.nLeftStyle, cell.nLeftColor},
-                                                   {cell.nTopStyle, cell.nTopColor},
-                                                   {cell.nRightStyle, cell.nRightColor},
-                                                   {cell.nBottomStyle, cell.nBottomColor}};
-            for (int side = 0; side < 4; ++side) {
-                if (borders[side].first != -1) {
-                    s.setBorder(static_cast<Side>(side),
-                                BorderOf(borders[side].first, borders[side].second));
-                }
-            }
+            SetOwnBorders(s, cell, [this](int style, int color) { return BorderOf(style, color); });
             if (all) {
                 s.value = std::string(cell.szText.view());
                 s.control = platform::grid::kControlStatic;
