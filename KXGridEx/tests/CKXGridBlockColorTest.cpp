@@ -18,6 +18,7 @@
 
 #include "KXCommonLib/CThemeManager.h"
 #include "KXGridEx/CKXGrid.h"
+#include "QueuePump.h"
 #include "kxtest/TestApp.h"
 
 namespace blockcolortest {
@@ -104,18 +105,6 @@ void InsertRecordAtTop(CKXGrid& grid, const std::string& text) {
     grid.SetCellValue(0, 0, text);
 }
 
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        platform::MessageQueue::ui().dispatchPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 TEST(CKXGridBlockColor, PaintedRecordsAlternateAfterTopInsertsOwnColoursHighlightsAndSorts) {
     kxtest::TestApp();
     struct Case {
@@ -168,7 +157,7 @@ TEST(CKXGridBlockColor, PaintedRecordsAlternateAfterTopInsertsOwnColoursHighligh
              g.SetCellValue(1, 0, "changed", true);
              InsertRecordAtTop(g, "new");
              InsertRecordAtTop(g, "newer");
-             ASSERT_TRUE(PumpUntil([&] { return g.HighlightCount() == 0; }));
+             ASSERT_TRUE(PumpMessagesUntil([&] { return g.HighlightCount() == 0; }));
          },
          "eoeoeo"},
         {"the body described again takes back the own colours of its rows", 1, 3,

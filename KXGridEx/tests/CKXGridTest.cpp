@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 
 #include "KXGridEx/CKXGrid.h"
+#include "QueuePump.h"
 #include "kxtest/TestApp.h"
 #include "platform/ui/Menu.h"
 
@@ -55,18 +56,6 @@ std::string Column(CKXGrid& grid, int col, int records) {
         out += (r ? "," : "") + grid.GetCellValue(r, col);
     }
     return out;
-}
-
-bool PumpMessagesUntil(const std::function<bool()>& done, int deadlineMs = 2000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        platform::MessageQueue::ui().dispatchPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 TEST(CKXGridHighlight, RiseAndFallColoursThenTheNormalColoursAfter300Ms) {
