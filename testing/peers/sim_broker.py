@@ -38,6 +38,8 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
                                           off fills the waiting ones at the market
   state          {"loginId": id}          the account's cash, orders, positions and margin
   clock          {}                       the simulated time and the business date
+  bulk           {"loginId", "kind": "orders" | "executions" | "cash" | "news", "count": N}
+                                          N records at once (broker/bulk.py), no notices
 
 --demo DIR runs on the wall clock with a price step every tickIntervalMs of the scenario (or
 --tick-ms), on the client's paths ("/fxcommongw-ex/", "/fxpushgw/"). DIR is an install folder:
@@ -61,7 +63,7 @@ import gateway_server  # noqa: E402
 import gwwire  # noqa: E402
 import peerlib  # noqa: E402
 import websockets  # noqa: E402
-from broker import api, demo_config, master, push  # noqa: E402
+from broker import api, bulk, demo_config, master, push  # noqa: E402
 from broker.state import Broker, BrokerError  # noqa: E402
 
 
@@ -105,6 +107,9 @@ class Admin:
             return self._state(args.get("loginId", ""))
         if command == "clock":
             return {"clock": self._clock()}
+        if command == "bulk":
+            return {"added": bulk.add(b, args.get("loginId", ""), args.get("kind", ""),
+                                      args.get("count", 0), args.get("product", "USD/JPY"))}
         raise ValueError(f"unknown admin command {command}")
 
     def _clock(self):

@@ -135,8 +135,12 @@ class MasterData(unittest.TestCase):
         reply = self.sim.ok("market/GetDailyBarDataList",
                             {"pageSize": "1000", "pageNo": "0", "fromYmdDate": "20240301",
                              "toYmdDate": "20240301"})
-        rows = {r["currencyPair"]: r for r in reply["dailyBarDataList"]}
-        self.assertEqual(("16", 16), (reply["totalCount"], len(rows)))
+        *bars, total = reply["dailyBarDataList"]
+        rows = {r["currencyPair"]: r for r in bars}
+        self.assertEqual(("17", 16), (reply["totalCount"], len(rows)))
+        # A list of every product ends the day with its total line.
+        self.assertEqual(("合計", "20240301", str(sum(int(r["tradeVolume"]) for r in bars))),
+                         (total["productName"], total["date"], total["tradeVolume"]))
         self.assertEqual({"20240301"}, {r["date"] for r in rows.values()})
         self.assertEqual(("150.000", "230"), (rows["USD/JPY"]["settlementPrice"],
                                               rows["USD/JPY"]["swapPoint"]))
@@ -283,9 +287,11 @@ class Funds(unittest.TestCase):
         request = {"withdrawalAmount": "3000001", "currency": "JPY",
                    "withdrawalExpectYmdDate": "20240306", "withdrawalType": "1",
                    "tradeChannelType": "6"}
-        refused = sim.call("asset/RequestFxEWithdrawal", request)
-        self.assertEqual(("NG", "AS-0002001"), (refused.status, refused.code))
-        self.assertIn("3000000", refused.errors[0]["errorMessage"])
+        # Over the limit: answered, with a result status other than "0", and nothing registered.
+        refused = sim.ok("asset/RequestFxEWithdrawal", request)
+        self.assertNotEqual("0", refused["withdrawalAmountResultStatus"])
+        self.assertEqual([], sim.ok("asset/GetWithdrawalList", {})["withdrawalList"])
+        self.assertEqual("3000000", sim.ok("asset/GetWithdrawalLimit")["withdrawableLimit"])
         done = sim.ok("asset/RequestFxEWithdrawal", dict(request, withdrawalAmount="1000000"))
         self.assertEqual("0", done["withdrawalAmountResultStatus"])
         listed = sim.ok("asset/GetWithdrawalList",
@@ -317,7 +323,7 @@ class Funds(unittest.TestCase):
         self.assertEqual(paid["withdrawalId"], row["withdrawalId"])
         [event] = sim.ok("asset/GetCashBalanceInfoList",
                          {"cashflowTypeList": [{"cashflowType": "2"}]})["cashBalanceInfoList"]
-        self.assertEqual(("1", "250000", "20240306"),
+        self.assertEqual(("1", "-250000", "20240306"),
                          (event["isPaymentSide"], event["cashflowAmount"], event["valueYmdDate"]))
 
     def test_cash_history_records_settlement_swap_and_commission(self):
@@ -334,13 +340,14 @@ class Funds(unittest.TestCase):
         rows = sim.ok("asset/GetCashBalanceInfoList", {"pageSize": "10", "pageNo": "0"})
         flows = [(r["cashflowType"], r["isPaymentSide"], r["cashflowAmount"])
                  for r in rows["cashBalanceInfoList"]]
-        # Newest first: commission and swap (-90 yen per lot and night) of the settlement,
-        # the P/L of the spread (6 ticks on 20,000 AUD: -1.20 USD at 150.001, -180 yen), the
-        # opening commission, the deposit of the starting balance.
-        self.assertEqual([("5", "1", "40"), ("4", "1", "180"), ("3", "1", "180"),
-                          ("5", "1", "40"), ("1", "0", "3000000")], flows)
+        # Newest first: commission ("3") and swap paid ("7", -90 yen per lot and night) of the
+        # settlement, the loss ("5") of the spread (6 ticks on 20,000 AUD: -1.20 USD at
+        # 150.001, -180 yen), the opening commission, the deposit of the starting balance.
+        # Payments are negative.
+        self.assertEqual([("3", "1", "-40"), ("7", "1", "-180"), ("5", "1", "-180"),
+                          ("3", "1", "-40"), ("1", "0", "3000000")], flows)
         only_swap = sim.ok("asset/GetCashBalanceInfoList",
-                           {"cashflowTypeList": [{"cashflowType": "4"}]})
+                           {"cashflowTypeList": [{"cashflowType": "6"}, {"cashflowType": "7"}]})
         self.assertEqual("1", only_swap["totalCount"])
 
 
@@ -431,7 +438,8 @@ class AccountSettings(unittest.TestCase):
         item = self.sim.ok("news/GetNx24NewsByNewsId", {"newsId": "N0002"})
         self.assertIn("ユーロ円", item["newsBody"])
         notices = self.sim.ok("info/GetCustInformationForAccountId")["custInformationList"]
-        self.assertEqual(["M0001", "M0002"], [n["messageId"] for n in notices])
+        self.assertEqual(["M0001", "M0002", "M0003", "M0004", "M0005", "M0006", "M0007",
+                          "M0009", "M0008", "M0010"], [n["messageId"] for n in notices])
         self.assertNotIn("messageBody", notices[0])
         self.assertIn("メンテナンス", self.sim.ok("info/GetComInfoMessage",
                                               {"messageId": "M0001"})["messageBody"])

@@ -22,6 +22,15 @@ from .state import BrokerError
 # host and port (the demo configuration names that host as the test maintenance host).
 MAINTENANCE_PAGE = "http://localhost:{port}/sorry/"
 DEFAULT_PAGE_SIZE = 1000
+# The order state of a list request that asks for orders of every state.
+ALL_STATES = "99"
+# The result status of a withdrawal over the withdrawal limit.
+OVER_LIMIT = "1"
+# The contract key of a settlement whose positions the broker chose itself (a FIFO account's
+# order that closed positions): the order names no contract of its own.
+AUTO_SETTLED_CONTRACT = "DUMMY-0"
+# The product name of a day's total line in the daily prices.
+TOTAL_LINE = "合計"
 
 
 def paged(rows, body, name):
@@ -214,12 +223,14 @@ class GatewayApi:
         wanted = body.get("productId", "")
         frm, to = body.get("fromYmdDate", ""), body.get("toYmdDate", "")
         rows = []
+        volumes = {}
         with self.broker.lock:
             for p in self._products():
                 if wanted and wanted not in (p.product_id, p.pair):
                     continue
                 for bar in self.broker.market.quote(p.product_id).bars:
                     if in_range(bar.date, frm, to):
+                        volumes[bar.date] = volumes.get(bar.date, 0) + bar.volume
                         rows.append({"date": bar.date, "productId": p.product_id,
                                      "currencyPair": p.pair, "productName": p.name,
                                      "openingPrice": p.text(bar.open),
@@ -228,7 +239,14 @@ class GatewayApi:
                                      "latestTradePrice": p.text(bar.close),
                                      "settlementPrice": p.text(bar.close),
                                      "swapPoint": str(bar.swap), "tradeVolume": str(bar.volume)})
-        rows.sort(key=lambda r: (r["date"], ), reverse=True)
+        if not wanted:
+            # A list of every product ends each day with its total line.
+            rows += [{"date": day, "productId": "", "currencyPair": "", "productName": TOTAL_LINE,
+                      "openingPrice": "", "highPrice": "", "lowPrice": "",
+                      "latestTradePrice": "", "settlementPrice": "", "swapPoint": "",
+                      "tradeVolume": str(volume)} for day, volume in volumes.items()]
+        # Newest day first; a sort that keeps each day's rows (and its total last) in order.
+        rows.sort(key=lambda r: r["date"], reverse=True)
         return paged(rows, body, "dailyBarDataList")
 
     def margin_product_master(self, account, body):
@@ -395,7 +413,7 @@ class GatewayApi:
             "isFifo": o.account.is_fifo, "orderType": o.order_type, "orderPrice": px(o.price),
             "orderAmount": str(o.amount),
             "trailStatusType": ("2" if trailing and o.active else "0"),
-            "trailType": "1" if trailing else "0",
+            "trailType": "1" if trailing else "",
             "trailStartPrice": px(o.trail_start), "trailDistance": px(o.trail_distance),
             "isTrailStarted": "1" if trailing else "0", "triggerPrice": px(o.trigger),
             "expirationDatetime": stamp(o.expiration), "expirationType": o.expiration_type,
@@ -409,6 +427,8 @@ class GatewayApi:
 
     def orders(self, account, body):
         states = simple_list(body.get("orderStatusTypeList"), "orderStatusType")
+        if ALL_STATES in states:
+            states = []
         trails = simple_list(body.get("trailStatusTypeList"), "trailStatusType")
         product = body.get("productId", "")
         side = body.get("buySellType", "")
@@ -449,7 +469,7 @@ class GatewayApi:
                     "currencyPair": o.product.pair, "buySellType": o.side,
                     "isCloseOrder": "1" if o.is_close else "0", "isFifo": account.is_fifo,
                     "compositeType": o.composite,
-                    "trailType": "1" if o.trail_distance is not None else "0",
+                    "trailType": "1" if o.trail_distance is not None else "",
                     "orderType": o.order_type,
                     "orderPrice": o.product.text(o.price if o.price is not None else
                                                  (o.trigger or 0)),
@@ -484,8 +504,11 @@ class GatewayApi:
                     "expirationType": order.expiration_type,
                     "expirationDatetime": stamp(order.expiration), "memo": ""})
             contracts = []
+            if account.fifo and any(e.order_id == order.order_id and e.is_close
+                                    for e in account.executions):
+                contracts.append(self._auto_settled_row(order))
             for c in account.contracts:
-                touched = c.order_id == order.order_id or any(
+                touched = c.order_id == order.order_id or not account.fifo and any(
                     e.contract_id == c.contract_id and e.order_id == order.order_id
                     for e in account.executions)
                 if touched:
@@ -500,8 +523,17 @@ class GatewayApi:
             children = [self._order_row(o) for o in family if o.parent_id == order.order_id]
             return {"orderHistoryInfoList": [self._order_row(o) for o in family],
                     "orderStatusHistList": history, "contractList": contracts,
-                    "parentOrderList": parents or [self._order_row(order)],
+                    "parentOrderList": parents,
                     "childrenOrderList": children}
+
+    def _auto_settled_row(self, order):
+        p = order.product
+        return {"fxEContractPK": AUTO_SETTLED_CONTRACT, "contractId": AUTO_SETTLED_CONTRACT,
+                "contractIdSubNo": "0", "productName": p.name,
+                "executionDateTime": stamp(order.ordered_at), "buySellType": order.side,
+                "executionPrice": p.text(order.execution_price or 0),
+                "initialAmount": str(order.amount), "settledAmount": str(order.executed),
+                "possibleOrderAmount": "0"}
 
     def _execution_row(self, e):
         p = e.product
@@ -655,6 +687,9 @@ class GatewayApi:
         w = self.broker.request_withdrawal(account, body.get("withdrawalAmount", ""),
                                            body.get("withdrawalExpectYmdDate", ""),
                                            body.get("withdrawalType", ""))
+        if w is None:
+            # Over the limit: the request is answered, but nothing is registered.
+            return {"withdrawalAmountResultStatus": OVER_LIMIT, "withdrawalId": ""}
         return {"withdrawalAmountResultStatus": "0", "withdrawalId": w.withdrawal_id}
 
     def cancel_withdrawal(self, account, body):
@@ -668,7 +703,7 @@ class GatewayApi:
             rows = [{"cashflowId": e.event_id, "eventDatetime": stamp(e.at),
                      "valueYmdDate": e.value_date, "cashflowType": e.flow_type,
                      "isPaymentSide": "1" if e.amount < 0 else "0",
-                     "cashflowAmount": str(abs(e.amount)), "currency": "JPY"}
+                     "cashflowAmount": str(e.amount), "currency": "JPY"}
                     for e in reversed(account.cash_events)
                     if (not types or e.flow_type in types)
                     and in_range(clk.ymd(e.at), frm, to)]

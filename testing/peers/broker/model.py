@@ -21,8 +21,17 @@ SINGLE, IFD_FIRST, IFD_SECOND, OCO_FIRST, OCO_SECOND = "0", "1", "2", "3", "4"
 IFDOCO_FIRST, IFDOCO_LIMIT, IFDOCO_STOP = "5", "6", "7"
 # The special execution type of the executions of a netting (建玉整理).
 NETTING = "5"
-# Cash movement types.
-CASH_DEPOSIT, CASH_WITHDRAWAL, CASH_SETTLEMENT, CASH_SWAP, CASH_COMMISSION = "1", "2", "3", "4", "5"
+# Cash movement types (摘要 codes). A profit or loss, a swap and any other movement each have a
+# received and a paid code; the cash history asks for both of a pair together.
+CASH_DEPOSIT, CASH_WITHDRAWAL, CASH_COMMISSION = "1", "2", "3"
+CASH_PL_GAIN, CASH_PL_LOSS = "4", "5"
+CASH_SWAP_GAIN, CASH_SWAP_LOSS = "6", "7"
+CASH_OTHER_IN, CASH_OTHER_OUT = "20", "21"
+CASH_TYPES = (CASH_DEPOSIT, CASH_WITHDRAWAL, CASH_COMMISSION, CASH_PL_GAIN, CASH_PL_LOSS,
+              CASH_SWAP_GAIN, CASH_SWAP_LOSS, CASH_OTHER_IN, CASH_OTHER_OUT)
+# The paid code of each received code of a pair.
+CASH_PAID_CODE = {CASH_PL_GAIN: CASH_PL_LOSS, CASH_SWAP_GAIN: CASH_SWAP_LOSS,
+                  CASH_OTHER_IN: CASH_OTHER_OUT}
 
 
 def opposite(side):

@@ -19,7 +19,8 @@ from decimal import ROUND_CEILING, Decimal
 from . import clock as clk
 from . import market as mkt
 from .model import (BUY, BY_CUSTOMER, CANCELLED, CASH_COMMISSION, CASH_DEPOSIT,
-                    CASH_SETTLEMENT, CASH_SWAP, CASH_WITHDRAWAL, EXECUTED, EXPIRED, EXPIRY_AT,
+                    CASH_OTHER_IN, CASH_PAID_CODE, CASH_PL_GAIN, CASH_SWAP_GAIN,
+                    CASH_WITHDRAWAL, EXECUTED, EXPIRED, EXPIRY_AT,
                     EXPIRY_DAY, EXPIRY_NONE, EXPIRY_WEEK, IFD_SECOND, IFDOCO_LIMIT, IFDOCO_STOP,
                     LIMIT, LOSS_CUT, MARKET, NETTING, OCO_DONE, PARENT_CANCELLED, SELL, STOP,
                     STOP_LIMIT, STREAMING, WAITING, WORKING, Account, CashEvent, Contract, Execution, Order,
@@ -219,6 +220,20 @@ class Broker:
             self.clock.set(start)
             self._clock_moved(start)
             return self.front
+
+    def move_clock(self, moment):
+        """Moves the simulated clock forward to `moment`, closing the days passed (never
+        back)."""
+        with self.lock:
+            if moment > self.clock.now():
+                self.clock.set(moment)
+            self._clock_moved(self.clock.now())
+
+    def use_wall_clock(self):
+        """From now on the clock is the wall clock; the days up to today are closed."""
+        with self.lock:
+            self.clock.wall = True
+            self._clock_moved(self.clock.now())
 
     def _clock_moved(self, now):
         day = self._day_of(now)
@@ -868,9 +883,9 @@ class Broker:
                               conversion=rate, settle_pl=pl, swap_pl=swap, commission=commission,
                               special=special)
         account.executions.append(execution)
-        self._cash(account, CASH_SETTLEMENT, pl)
+        self._cash(account, CASH_PL_GAIN, pl)
         if swap:
-            self._cash(account, CASH_SWAP, swap)
+            self._cash(account, CASH_SWAP_GAIN, swap)
         if commission:
             self._cash(account, CASH_COMMISSION, -commission)
         return [execution]
@@ -924,15 +939,25 @@ class Broker:
     # ---- cash and withdrawals -----------------------------------------------------------------
 
     def _cash(self, account, flow_type, amount, memo=""):
+        """Books a signed movement; a loss or payment of a paired type takes the paid code."""
+        if amount < 0:
+            flow_type = CASH_PAID_CODE.get(flow_type, flow_type)
         account.cash += amount
         account.cash_events.append(CashEvent(self._next_id("cash"), self.now(),
                                              clk.ymd(self.front), flow_type, amount, memo))
+
+    def adjust_cash(self, account, amount, memo="調整"):
+        """A movement of another kind (an adjustment): received when positive, paid when
+        negative."""
+        with self.lock:
+            self._cash(account, CASH_OTHER_IN, int(amount), memo)
 
     def withdrawal_date(self):
         """Withdrawals are paid two business days after the current one."""
         return self.calendar.shift(self.front, 2)
 
     def request_withdrawal(self, account, amount_text, expect_date, withdrawal_type):
+        """Registers a withdrawal; None when the amount is over the withdrawal limit."""
         with self.lock:
             try:
                 amount = int(Decimal(amount_text))
@@ -940,9 +965,8 @@ class Broker:
                 raise BrokerError("AS-0002003", amount=amount_text or "-")
             if amount <= 0:
                 raise BrokerError("AS-0002003", amount=amount_text)
-            limit = self.margin(account)["withdrawal_limit"]
-            if amount > limit:
-                raise BrokerError("AS-0002001", amount=amount, limit=limit)
+            if amount > self.margin(account)["withdrawal_limit"]:
+                return None  # answered with a result status other than "0"
             day = self.withdrawal_date()
             w = Withdrawal(self._next_id("withdrawal"), amount, self.now(),
                            expect_date or clk.ymd(day),
