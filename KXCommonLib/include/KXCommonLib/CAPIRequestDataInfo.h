@@ -2,6 +2,7 @@
 // The pacing state of the client-agent bridge: one record per request path ever sent, with the
 // requests of that path that wait for their turn. UI thread only.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -30,6 +31,9 @@ struct CRequestUnitInfo {
     // own requests of its path, and only kMaxPeerRequestsQueuedPerPath such may wait.
     bool forPeer = false;
 };
+
+// The pacing period of one request path.
+inline constexpr std::chrono::milliseconds kRequestPacingInterval{600};
 
 // Requests made on behalf of another process that may wait in one path's queue.
 inline constexpr std::size_t kMaxPeerRequestsQueuedPerPath = 8;

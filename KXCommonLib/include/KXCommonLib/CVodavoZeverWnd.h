@@ -1,11 +1,14 @@
 #pragma once
 // The one door between the screens and the client agent.
 //
-// The process-wide instance (VodavoZeverWnd()) builds the communication stack from the install
-// folder's settings (initComm), starts, stops and tears it down, and paces requests: a request
-// of a path in REQUEST_PATH_TABLE leaves at once and starts the path's 600 ms timer; requests of
-// that path arriving while the timer runs wait in the path's queue and leave one per tick; a
-// tick with an empty queue stops the timer. Other paths and "login/Login" are never paced.
+// The process-wide instance (VodavoZeverWnd()) owns two collaborators and delegates to them: the
+// communication stack (src/bridge/CommStack.h: built from the install folder's settings by
+// initComm, started, stopped and torn down; sending, subscriptions and cancelling at the agent)
+// and the request pacer (src/bridge/RequestPacer.h: a request of a path in REQUEST_PATH_TABLE
+// leaves at once and starts the path's 600 ms timer; requests of that path arriving while the
+// timer runs wait in the path's queue and leave one per tick; a tick with an empty queue stops
+// the timer. Other paths and "login/Login" are never paced). What is left here is what every
+// bridge object does for itself: its wait state, its continuations and its default callbacks.
 //
 // CVodavoZeverWnd is also the base class of every screen form, of the main frame and of the
 // business data managers: it makes each of them an agent listener, a reply handler and a notice
@@ -69,7 +72,6 @@
 #pragma GCC visibility push(default)
 
 namespace kxl {
-class AgentStack;
 class VodavoZever;
 }  // namespace kxl
 namespace platform::ui {
@@ -77,14 +79,13 @@ class WaitCursorCount;
 }
 class CRequestTimerEventWnd;
 namespace bridge {
+class CommStack;
 class ReplyContinuationHandler;
-}
+class RequestPacer;
+}  // namespace bridge
 
 // Receives the one outcome of a request sent with asyncRequestWith, on the UI thread.
 using ReplyContinuation = std::function<void(const ReplyOutcome& outcome)>;
-
-// The pacing period of one request path.
-inline constexpr std::chrono::milliseconds kRequestPacingInterval{600};
 
 // What the bridge needs of the main frame, registered by the frame base when it is created and
 // cleared (a default BridgeMainFrame) before it is destroyed.
@@ -243,7 +244,7 @@ public:
     void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
 
     // --- pacing state, for the frame and for tests (process-wide instance) ---
-    CRequestTimerEventWnd* GetTimerWindow() const { return m_pTimerWnd.get(); }
+    CRequestTimerEventWnd* GetTimerWindow() const;
     // The path's record; null when the path was never requested.
     const CAPIRequestDataInfo* FindRequestDataInfo(const std::string& path) const;
 
@@ -261,16 +262,11 @@ private:
     // At destruction: no continuation runs any more, and the agent forgets their requests.
     void OrphanContinuations();
 
-    CAPIRequestDataInfo& PathRecord(const std::string& path, bool* created);
-    void StartPacing(CAPIRequestDataInfo& record);
-    // Queues the unit: the program's own before every unit of another process's. False, queueing
-    // nothing, for a peer's unit past kMaxPeerRequestsQueuedPerPath.
-    static bool QueueUnit(CAPIRequestDataInfo& record, CRequestUnitInfo unit);
-    void CancelQueued(const kxl::AsyncReplyHandler* handler, const std::string* path);
-    void DropQueuedOf(const CVodavoZeverWnd* object);
-    void CancelAllQueued();
-    // Hands each unit its one outcome: onCanceled, or release and log when its window is gone.
-    static void CancelUnits(std::vector<CRequestUnitInfo> units);
+    // The process-wide instance's collaborators (the instance is created on first use).
+    static bridge::CommStack& Comm();
+    static bridge::RequestPacer& Pacer();
+    // A queued request whose turn has come: sent, raising its owner's wait state.
+    static void SendQueuedUnit(const CRequestUnitInfo& unit);
     // A unit that cannot be sent (no agent) gets onError.
     static void FailUnit(const CRequestUnitInfo& unit);
     platform::WindowHandle RequesterWindowOf(kxl::AsyncReplyHandler* handler) const;
@@ -278,14 +274,14 @@ private:
 
     bool m_bBusy = false;
     int m_nWaitCount = 0;
-    std::map<std::string, std::unique_ptr<CAPIRequestDataInfo>> m_mapPathTable;
-    std::unique_ptr<CRequestTimerEventWnd> m_pTimerWnd;
     platform::WindowHandle m_hRequesterWnd = 0;
     bool m_bRequestsForPeer = false;
     std::string m_strSessionId;
     std::string m_strAuthTicket;
     std::unique_ptr<platform::ui::WaitCursorCount> m_pWaitCursor;
-    std::unique_ptr<kxl::AgentStack> m_pStack;
+    // The process-wide instance's collaborators; null in every other bridge object.
+    std::unique_ptr<bridge::CommStack> m_pComm;
+    std::unique_ptr<bridge::RequestPacer> m_pPacer;
     std::vector<std::unique_ptr<bridge::ReplyContinuationHandler>> m_continuations;
 
     static CVodavoZeverWnd* m_pVodavoZeverWnd;

@@ -1,25 +1,24 @@
-// The bridge object: the process-wide instance and the communication stack, subscriptions, the
-// wait state and the default callbacks. Request pacing is in RequestPacing.cpp.
+// The bridge object: the process-wide instance and its two collaborators (the communication
+// stack and the request pacer), subscriptions, requests, the wait state and the default
+// callbacks.
 #include "KXCommonLib/CVodavoZeverWnd.h"
 
-#include <algorithm>
 #include <array>
 #include <iostream>
 
 #include "KXCommonLib/CRequestTimerEventWnd.h"
-#include "bridge/CommSettings.h"
+#include "bridge/CommStack.h"
 #include "bridge/ReplyContinuation.h"
-#include "bridge/RequestPacing.h"
+#include "bridge/RequestPacer.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/UiThread.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/MessageBox.h"
 #include "tradeagent-api/StringData.h"
-#include "tradeagent-api/VodavoZever.h"
+#include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
 #include "tradeagent-api/VodavoZeverErrorManagerImpl.h"
-#include "varenda-tradeagent/AgentStack.h"
 
 CVodavoZeverWnd* CVodavoZeverWnd::m_pVodavoZeverWnd = nullptr;
 std::recursive_mutex CVodavoZeverWnd::m_RequestSection;
@@ -36,12 +35,6 @@ kxl::ErrorAlertDialogFactory& ErrorAlerts() {
     return factory;
 }
 
-// The maintenance pages of the current stack; a redirect to one of them ends the session.
-std::vector<std::string>& MaintenanceUrls() {
-    static std::vector<std::string> urls;
-    return urls;
-}
-
 constexpr const char* kMaintenanceText =
     "システムメンテナンス中です。\n\nシステムメンテナンスのため、サービスを一時停止させていただいて"
     "おります。\n大変ご不便をお掛けいたしますが、何卒ご了承いただきますよう、お願い申し上げます。";
@@ -56,6 +49,26 @@ std::array<std::string*, 7> TradePriceTexts(CPriceInfo& info) {
             &info.openingPrice,           &info.tradingSessionHighPrice,
             &info.tradingSessionLowPrice, &info.tradeVolum,
             &info.settlementPrice};
+}
+
+std::string RequestPath(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message) {
+    return message ? message->header().getMessageTypeId() : std::string();
+}
+
+kxl::ErrorInfo QueueFullError(const std::string& path) {
+    return kxl::ErrorInfo::make(
+        kxl::ErrorInfo::ComponentCode_Unknown, kxl::VodavoZeverConstants::ErrorDomain_VodavoZever,
+        kxl::ErrorInfo::ERR_UNKNOWN,
+        "the " + path +
+            " request cannot be queued: " + std::to_string(kMaxPeerRequestsQueuedPerPath) +
+            " requests for another process wait already");
+}
+
+kxl::ErrorInfo NoAgentError(const std::string& path) {
+    return kxl::ErrorInfo::make(kxl::ErrorInfo::ComponentCode_Unknown,
+                                kxl::VodavoZeverConstants::ErrorDomain_VodavoZever,
+                                kxl::ErrorInfo::ERR_UNKNOWN,
+                                "the " + path + " request cannot be sent: no client agent runs");
 }
 
 template <std::size_t N>
@@ -76,14 +89,17 @@ CVodavoZeverWnd::CVodavoZeverWnd() = default;
 CVodavoZeverWnd::~CVodavoZeverWnd() {
     OrphanContinuations();
     if (m_pVodavoZeverWnd != nullptr && m_pVodavoZeverWnd != this)
-        m_pVodavoZeverWnd->DropQueuedOf(this);
+        m_pVodavoZeverWnd->m_pPacer->DropQueuedOf(this, this);
 }
 
 CVodavoZeverWnd* CVodavoZeverWnd::VodavoZeverWnd() {
     if (m_pVodavoZeverWnd == nullptr) {
         KX_CHECK_UI_THREAD();
-        m_pVodavoZeverWnd = new CVodavoZeverWnd();
-        m_pVodavoZeverWnd->m_pTimerWnd = std::make_unique<CRequestTimerEventWnd>(m_pVodavoZeverWnd);
+        auto instance = std::make_unique<CVodavoZeverWnd>();
+        instance->m_pComm = std::make_unique<bridge::CommStack>();
+        instance->m_pPacer =
+            std::make_unique<bridge::RequestPacer>(&CVodavoZeverWnd::SendQueuedUnit);
+        m_pVodavoZeverWnd = instance.release();
     }
     return m_pVodavoZeverWnd;
 }
@@ -92,30 +108,32 @@ CVodavoZeverWnd* VodavoZeverWnd() {
     return CVodavoZeverWnd::VodavoZeverWnd();
 }
 
+bridge::CommStack& CVodavoZeverWnd::Comm() {
+    return *VodavoZeverWnd()->m_pComm;
+}
+
+bridge::RequestPacer& CVodavoZeverWnd::Pacer() {
+    return *VodavoZeverWnd()->m_pPacer;
+}
+
 void CVodavoZeverWnd::DestroyVodavoZeverWnd() {
     CVodavoZeverWnd* const instance = m_pVodavoZeverWnd;
     if (instance == nullptr)
         return;
-    if (instance->m_pStack)
+    if (instance->m_pComm->IsInitialized())
         instance->cleanupComm();
-    instance->CancelAllQueued();
-    instance->m_pTimerWnd.reset();  // kills every pacing timer
-    instance->m_mapPathTable.clear();
+    instance->m_pPacer->CancelAll();
+    instance->m_pPacer.reset();  // kills every pacing timer
     m_pVodavoZeverWnd = nullptr;
     delete instance;
 }
 
 void CVodavoZeverWnd::DestroyAtUnload() {
     CVodavoZeverWnd* const instance = m_pVodavoZeverWnd;
-    if (instance == nullptr || instance->m_pStack)
+    if (instance == nullptr || instance->m_pComm->IsInitialized())
         return;
     // The handlers of requests still queued may be gone by now: release them without a call.
-    for (auto& [path, record] : instance->m_mapPathTable) {
-        if (!record->queue.empty())
-            std::cerr << "[bridge] " << record->queue.size() << " queued " << path
-                      << " request(s) released unsent at exit\n";
-        record->queue.clear();
-    }
+    instance->m_pPacer->ReleaseAll();
     DestroyVodavoZeverWnd();
 }
 
@@ -132,83 +150,63 @@ const BridgeMainFrame& CVodavoZeverWnd::GetMainFrame() {
 }
 
 kxl::VodavoZever* CVodavoZeverWnd::Agent() {
-    kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
-    return container != nullptr ? container->getVodavoZever() : nullptr;
+    return bridge::CommStack::Agent();
+}
+
+CRequestTimerEventWnd* CVodavoZeverWnd::GetTimerWindow() const {
+    return m_pPacer ? m_pPacer->TimerWindow() : nullptr;
+}
+
+const CAPIRequestDataInfo* CVodavoZeverWnd::FindRequestDataInfo(const std::string& path) const {
+    return m_pPacer ? m_pPacer->Find(path) : nullptr;
 }
 
 // --- the communication stack ---
 
 bool CVodavoZeverWnd::initComm() {
-    KX_CHECK_UI_THREAD();
-    if (m_pStack)
-        return true;
-    const kxbridge::CommSettings settings = kxbridge::ReadCommSettings(platform::GetAppPath());
-    kxl::AgentStackSettings stackSettings;
-    stackSettings.agentConfig = settings.agent;
-    stackSettings.newsProperties = settings.news;
-    stackSettings.chartProperties = settings.chart;
-    stackSettings.errorMessageFile = settings.errorMessageFile;
-    stackSettings.errorAlerts = ErrorAlerts();
     kxl::ErrorInfo error;
-    m_pStack = kxl::AgentStack::start(stackSettings, &error);
-    if (!m_pStack) {
-        showErrorDialog(error);
-        return false;
-    }
-    MaintenanceUrls() = settings.maintenanceUrls;
-    return true;
+    if (Comm().Init(platform::GetAppPath(), ErrorAlerts(), &error))
+        return true;
+    showErrorDialog(error);
+    return false;
 }
 
 bool CVodavoZeverWnd::IsCommInitialized() const {
-    return m_pStack != nullptr;
+    return m_pVodavoZeverWnd != nullptr && m_pVodavoZeverWnd->m_pComm->IsInitialized();
 }
 
 void CVodavoZeverWnd::startComm() {
-    if (kxl::VodavoZever* agent = Agent())
-        agent->asyncStart();
+    Comm().Start();
 }
 
 void CVodavoZeverWnd::stopComm() {
-    if (kxl::VodavoZever* agent = Agent()) {
-        agent->removeAllMessageHandlers();
-        agent->removeAllVodavoZeverListeners();
-        agent->stop();
-    }
+    Comm().Stop();
 }
 
 void CVodavoZeverWnd::doLogout() {
-    if (kxl::VodavoZever* agent = Agent())
-        agent->logout();
+    Comm().Logout();
 }
 
 void CVodavoZeverWnd::cleanupComm() {
     KX_CHECK_UI_THREAD();
     // Requests still queued would otherwise wait for an agent that no longer exists.
-    CancelAllQueued();
-    if (m_pStack) {
-        m_pStack->stop(kxl::ContainerAtStop::Clear);
-        m_pStack.reset();
-    }
-    MaintenanceUrls().clear();
+    Pacer().CancelAll();
+    Comm().Cleanup();
 }
 
 // --- subscriptions ---
 
 int CVodavoZeverWnd::subscribe(const std::string& topic, const std::string& key) {
-    kxl::VodavoZever* const agent = Agent();
-    if (agent == nullptr)
+    if (bridge::CommStack::Agent() == nullptr)
         return 0;
     int count = 0;
     if (topic != "*") {
-        agent->addMessageHandler(topic, key, this);
-        count = agent->subscribe(topic, key);
+        count = bridge::CommStack::Subscribe(topic, key, this);
         if (count != 1)
             return count;
     } else {
-        agent->addMessageHandler("tradeprice", key, this);
-        agent->addMessageHandler("price", key, this);
-        const int tradeCount = agent->subscribe("tradeprice", key);
-        count = agent->subscribe("price", key);
+        const int tradeCount = bridge::CommStack::Subscribe("tradeprice", key, this);
+        count = bridge::CommStack::Subscribe("price", key, this);
         if (tradeCount != 1 && count != 1)
             return count;
     }
@@ -223,15 +221,13 @@ int CVodavoZeverWnd::subscribe(const std::string& topic, const std::string& key)
 }
 
 int CVodavoZeverWnd::unsubscribe(const std::string& topic, const std::string& key) {
-    kxl::VodavoZever* const agent = Agent();
-    if (agent == nullptr)
+    if (bridge::CommStack::Agent() == nullptr)
         return 0;
     if (topic == "*") {
         unsubscribe("tradeprice", key);
         return unsubscribe("price", key);
     }
-    agent->removeMessageHandler(topic, key, this);
-    const int count = agent->unsubscribe(topic, key);
+    const int count = bridge::CommStack::Unsubscribe(topic, key, this);
     if (count != 0)
         return count;
     CPriceInfoTable* const table = MainFrame().priceTable;
@@ -245,6 +241,121 @@ int CVodavoZeverWnd::unsubscribe(const std::string& topic, const std::string& ke
     else if (topic == "price")
         Empty(PriceTexts(*it->second));
     return count;
+}
+
+// --- requests ---
+
+platform::WindowHandle CVodavoZeverWnd::RequesterWindowOf(kxl::AsyncReplyHandler* handler) const {
+    if (m_hRequesterWnd != 0)
+        return m_hRequesterWnd;
+    // A continuation stands for the object that sent its request.
+    if (const auto* continuation = dynamic_cast<const bridge::ReplyContinuationHandler*>(handler))
+        handler = continuation->Owner();
+    const auto* form = dynamic_cast<const CVodavoZeverWnd*>(handler);
+    return form != nullptr ? form->GetOwnWindowHandle() : 0;
+}
+
+kxl::RefCountedPtr<kxl::AsyncRequestOperation> CVodavoZeverWnd::asyncRequest(
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message, kxl::AsyncReplyHandler* handler,
+    void* user, bool waitCursor) {
+    KX_CHECK_UI_THREAD();
+    std::lock_guard<std::recursive_mutex> lock(m_RequestSection);
+    CRequestUnitInfo unit{this, 0, message, handler, user, waitCursor, m_bRequestsForPeer};
+    if (bridge::CommStack::Agent() == nullptr) {
+        FailUnit(unit);
+        return {};
+    }
+    const std::string path = RequestPath(message);
+    unit.requesterWindow = RequesterWindowOf(handler);
+    switch (Pacer().Admit(path, unit)) {
+        case bridge::RequestPacer::Admission::Queued:
+            return {};
+        case bridge::RequestPacer::Admission::Refused:
+            std::cerr << "[bridge] a " << path
+                      << " request for another process refused: " << kMaxPeerRequestsQueuedPerPath
+                      << " of its kind wait already\n";
+            if (handler != nullptr) {
+                const bridge::UnsentRequestOutcome unsent(message.get());
+                handler->onError(message, QueueFullError(path), user);
+            }
+            return {};
+        case bridge::RequestPacer::Admission::SendNow:
+            break;
+    }
+    if (waitCursor)
+        RaiseWaitState(waitCursor);
+    return bridge::CommStack::Send(message, handler, user);
+}
+
+void CVodavoZeverWnd::OnRequestTimer(int32_t timerId) {
+    Pacer().OnTick(timerId);
+}
+
+void CVodavoZeverWnd::SendQueuedUnit(const CRequestUnitInfo& unit) {
+    if (bridge::CommStack::Agent() == nullptr) {
+        FailUnit(unit);
+        return;
+    }
+    if (unit.waitCursor)
+        unit.owner->RaiseWaitState(unit.waitCursor);
+    bridge::CommStack::Send(unit.message, unit.handler, unit.user);
+}
+
+void CVodavoZeverWnd::FailUnit(const CRequestUnitInfo& unit) {
+    const std::string path = RequestPath(unit.message);
+    std::cerr << "[bridge] the " << path << " request cannot be sent: no client agent runs\n";
+    if (unit.handler != nullptr) {
+        const bridge::UnsentRequestOutcome unsent(unit.message.get());
+        unit.handler->onError(unit.message, NoAgentError(path), unit.user);
+    }
+}
+
+kxl::RefCountedPtr<kxl::VodavoZeverMessage> CVodavoZeverWnd::request(
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message, kxl::ErrorInfo* error,
+    bool waitCursor, bool showError) {
+    KX_CHECK_UI_THREAD();
+    kxl::ErrorInfo localError;
+    kxl::ErrorInfo& err = error != nullptr ? *error : localError;
+    kxl::RefCountedPtr<kxl::VodavoZeverMessage> reply;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_RequestSection);
+        const std::string path = RequestPath(message);
+        if (bridge::CommStack::Agent() == nullptr) {
+            err = NoAgentError(path);
+        } else {
+            Pacer().WaitForTurn(path);
+            platform::ui::WaitCursorCount cursor;
+            if (waitCursor)
+                cursor.begin();
+            reply = bridge::CommStack::SendAndWait(message, &err);
+        }
+    }
+    if (showError && !reply && err.hasError())
+        this->showError(kxl::ErrorInfo(err));
+    return reply;
+}
+
+void CVodavoZeverWnd::cancelAsyncRequestsByHandler(kxl::AsyncReplyHandler* handler,
+                                                   const std::string& path) {
+    KX_CHECK_UI_THREAD();
+    // Asked before any outcome is reported: a continuation's handler is gone after its own.
+    auto* const object = dynamic_cast<CVodavoZeverWnd*>(handler);
+    bridge::CommStack::Cancel(handler, path);
+    if (m_pVodavoZeverWnd != nullptr)
+        m_pVodavoZeverWnd->m_pPacer->CancelQueued(handler, &path);
+    if (object != nullptr)
+        object->CancelContinuations(&path);
+}
+
+void CVodavoZeverWnd::cancelAsyncRequestsByHandler(kxl::AsyncReplyHandler* handler) {
+    KX_CHECK_UI_THREAD();
+    // Asked before any outcome is reported: a continuation's handler is gone after its own.
+    auto* const object = dynamic_cast<CVodavoZeverWnd*>(handler);
+    bridge::CommStack::Cancel(handler);
+    if (m_pVodavoZeverWnd != nullptr)
+        m_pVodavoZeverWnd->m_pPacer->CancelQueued(handler, nullptr);
+    if (object != nullptr)
+        object->CancelContinuations(nullptr);
 }
 
 // --- wait state ---
@@ -324,8 +435,7 @@ void CVodavoZeverWnd::onRealTimeServiceStopped(kxl::VodavoZever*, const kxl::Err
 void CVodavoZeverWnd::onLoginCompleted(kxl::VodavoZever*, bool) {}
 
 bool CVodavoZeverWnd::IsMaintenancePage(const std::string& url) {
-    const std::vector<std::string>& pages = MaintenanceUrls();
-    return std::find(pages.begin(), pages.end(), url) != pages.end();
+    return m_pVodavoZeverWnd != nullptr && m_pVodavoZeverWnd->m_pComm->IsMaintenancePage(url);
 }
 
 // --- reply handler ---

@@ -2,10 +2,11 @@
 // ReplyOutcome, and the bridge's side of its lifetime.
 #include "bridge/ReplyContinuation.h"
 
+#include "bridge/CommStack.h"
+
 #include <algorithm>
 
 #include "platform/core/UiThread.h"
-#include "tradeagent-api/VodavoZever.h"
 
 namespace bridge {
 
@@ -107,8 +108,6 @@ void CVodavoZeverWnd::CancelContinuations(const std::string* path) {
 void CVodavoZeverWnd::OrphanContinuations() {
     for (const auto& held : m_continuations)
         held->Orphan();
-    if (kxl::VodavoZever* const agent = Agent()) {
-        for (const auto& held : m_continuations)
-            agent->cancelAsyncRequestsByHandler(held.get());
-    }
+    for (const auto& held : m_continuations)
+        bridge::CommStack::Cancel(held.get());
 }
