@@ -46,11 +46,15 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
 the broker writes a fresh certificate authority and server certificate into DIR/certs (unless
 there), and points the install at itself (broker/demo_config.py): the authority as
 DIR/Data/g-cacert.pem, and in DIR/Config/System.ini the test environment with the two service
-addresses (other keys kept).
+addresses and the news host (other keys kept). Before it listens, the demo customer's starting
+portfolio (broker/data/demo_portfolio.json) is played over the past business days
+(broker/portfolio.py); the gateway port also serves the XML news feed under /varenda-i/
+(broker/news_feed.py). Without --demo neither exists: every account starts as its data says.
 """
 
 import argparse
 import asyncio
+import datetime
 import json
 import os
 import signal
@@ -63,7 +67,8 @@ import gateway_server  # noqa: E402
 import gwwire  # noqa: E402
 import peerlib  # noqa: E402
 import websockets  # noqa: E402
-from broker import api, bulk, demo_config, master, push  # noqa: E402
+from broker import api, bulk, demo_config, master, news_feed, portfolio, push  # noqa: E402
+from broker.clock import STAMP, Calendar  # noqa: E402
 from broker.state import Broker, BrokerError  # noqa: E402
 
 
@@ -138,6 +143,15 @@ class Admin:
 
 
 class BrokerHandler(gateway_server.Handler):
+    def do_GET(self):
+        news = self.server.news
+        if news is not None and self.path.startswith(news_feed.BASE):
+            status, headers, body = news.answer(self.path, self.headers.get("Authorization"))
+            self.server.recorder.write(ev="news", path=self.path, status=status)
+            self.reply(status, body, headers)
+            return
+        super().do_GET()
+
     def do_POST(self):
         if self.path.startswith("/admin/"):
             raw = self.read_body()
@@ -160,6 +174,7 @@ class BrokerHandler(gateway_server.Handler):
 class GatewayServer(peerlib.TlsHttpServer):
     def __init__(self, cert, key, port):
         self.wanted_port = port
+        self.news = None
         super().__init__(BrokerHandler, cert, key)
 
     def server_bind(self):
@@ -189,7 +204,16 @@ async def serve(args, scenario):
     data = master.load(scenario)
     recorder = peerlib.Recorder(args.push_record)
     hub = push.PushHub(None, recorder, args.push_base)
-    broker = Broker(data, wall_clock=bool(args.demo), listener=hub)
+    if args.demo:
+        # The portfolio is played on the simulated clock from its first day, then the broker
+        # goes over to the wall clock.
+        played = portfolio.load()
+        data.scenario["clock"] = portfolio.start_moment(
+            played, datetime.datetime.now(), Calendar(data.holidays)).strftime(STAMP)
+    broker = Broker(data, listener=hub)
+    if args.demo:
+        portfolio.apply(broker, api.GatewayApi(broker), played)
+        broker.use_wall_clock()
     hub.broker = broker
     hub.loop = asyncio.get_running_loop()
 
@@ -201,6 +225,8 @@ async def serve(args, scenario):
                                              lambda: gateway.port, api.GatewayApi(broker))
     gateway.admin = Admin(broker, gateway.gateway)
     gateway.recorder = peerlib.Recorder(args.record)
+    if args.demo:
+        gateway.news = news_feed.load(broker.now().date())
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)

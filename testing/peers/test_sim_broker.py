@@ -311,6 +311,7 @@ class DemoMode(unittest.TestCase):
                 want["server"]["testgatewayhost"] = f"localhost:{broker.port}"
                 want["server"]["testpushhost"] = f"localhost:{broker.push_port}"
                 want["server"]["testmaintenancehost"] = f"localhost:{broker.port}"
+                want["server"]["newshost"] = f"localhost:{broker.port}"
                 # No chart feed runs beside it: the chart service is aimed at this machine.
                 want["server"]["defaultchartserviceurl"] = f"https://localhost:{broker.port}/hist/"
                 want["server"]["defaultchartrealserver"] = "localhost"
@@ -318,6 +319,14 @@ class DemoMode(unittest.TestCase):
                 header, _ = broker.post("login/Login", {"loginId": "demo",
                                                         "password": "demo1234"}, "demo")
                 self.assertEqual(b"OK", header[b"status"])
+                # The demo customer starts with the portfolio; the news feed needs its account.
+                _, demo_state = broker.admin("state", {"loginId": "zq100001"})
+                self.assertTrue(demo_state["orders"] and demo_state["contracts"], demo_state)
+                status, _, _ = broker.https("GET", "/varenda-i/index.xml")
+                self.assertEqual(401, status)
+                status, _, index = broker.https("GET", "/varenda-i/index.xml", headers={
+                    "Authorization": "Basic dmFyZW5kYTo4MjkxNTI2ODM5MTgyNTY4NDE="})
+                self.assertEqual((200, b"<newsindex>"), (status, index.split(b"\n")[1]))
                 sid = broker.push_session("demo", "demo1234")
 
                 async def watch():

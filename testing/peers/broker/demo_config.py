@@ -5,8 +5,8 @@
 write_server_config (called by sim_broker.py --demo once it listens) points the install folder at
 the broker: the broker's authority as Data/g-cacert.pem, the test environment ([SYSENV] TYPE=1,
 which also gives the main window its test-environment title) and the broker's two addresses as
-the test gateway, push and maintenance hosts of Config/System.ini (and the chart service at this
-machine, where no chart feed runs).
+the test gateway, push and maintenance hosts and the news host of Config/System.ini (and the
+chart service at this machine, where no chart feed runs).
 
 write_install_defaults (the "install" command, run by demo.sh on its copy of the install folder)
 sets what a demo user starts with: no update check ([VERSION] DOWNLOAD=0), the demo login id
@@ -88,6 +88,8 @@ def write_server_config(folder, gateway_port, push_port, ca_file):
         "SERVER": {"TestGatewayHost": f"localhost:{int(gateway_port)}",
                    "TestPushHost": f"localhost:{int(push_port)}",
                    "TestMaintenanceHost": f"localhost:{int(gateway_port)}",
+                   # The XML news feed is served on the gateway's port.
+                   "NewsHost": f"localhost:{int(gateway_port)}",
                    # No chart-data feed runs beside the broker: the chart service is aimed at
                    # this machine, where its connection is refused at once, instead of at the
                    # real feed's name, which a machine without a network may take long to look up.

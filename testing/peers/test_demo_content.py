@@ -1,0 +1,168 @@
+"""What the demo starts with beyond the default scenario: the demo customer's portfolio played
+over the past business days, and the XML news feed with its account and its file-name rules."""
+
+import base64
+import datetime
+import json
+import os
+import tempfile
+import unittest
+
+from broker import api, master, model, news_feed, portfolio, state
+from broker.clock import STAMP, Calendar
+
+NOW = datetime.datetime(2024, 3, 13, 11, 0, 0)  # a Wednesday
+AUTH = "Basic " + base64.b64encode(b"varenda:829152683918256841").decode()
+
+
+def played_broker(plan=None, now=NOW):
+    data = master.load({})
+    plan = plan or portfolio.load()
+    data.scenario["clock"] = portfolio.start_moment(plan, now, Calendar(data.holidays)).strftime(
+        STAMP)
+    broker = state.Broker(data)
+    portfolio.apply(broker, api.GatewayApi(broker), plan)
+    return broker
+
+
+class DemoPortfolio(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.broker = played_broker()
+        cls.account = cls.broker.account(portfolio.load()["loginId"])
+
+    def test_orders_of_every_kind_the_order_screens_show(self):
+        orders = self.account.orders
+        by_id = {o.order_id: o for o in orders}
+
+        def first_filled_ifd(o):
+            parent = by_id.get(o.parent_id)
+            return (o.composite == model.IFD_SECOND and o.status == model.WORKING
+                    and parent is not None and parent.status == model.EXECUTED)
+
+        def relay_parent_of_two(o):
+            return o.active and sum(c.parent_id == o.order_id for c in orders) == 2
+
+        cases = [
+            ("working single", lambda o: o.active and o.composite == model.SINGLE
+             and o.trail_distance is None and o.order_type == model.LIMIT),
+            ("waiting If-Done", lambda o: o.composite == model.IFD_SECOND
+             and o.status == model.WAITING),
+            ("OCO", lambda o: o.active and o.composite == model.OCO_SECOND),
+            ("If-Done-OCO", lambda o: o.active and o.composite == model.IFDOCO_STOP),
+            ("If-Done whose first order filled", first_filled_ifd),
+            ("relay parent with two children", relay_parent_of_two),
+            ("trailing stop", lambda o: o.active and o.trail_distance is not None),
+            ("stop-limit", lambda o: o.active and o.order_type == model.STOP_LIMIT),
+            ("filled market order", lambda o: o.order_type == model.MARKET
+             and o.status == model.EXECUTED and o.composite == model.SINGLE),
+        ]
+        for name, found in cases:
+            with self.subTest(name):
+                self.assertTrue(any(found(o) for o in orders))
+
+    def test_positions_executions_withdrawals_and_every_cash_type(self):
+        a = self.account
+        positions = a.open_contracts()
+        self.assertTrue(any(c.product.quote != "JPY" for c in positions), "no non-JPY position")
+        self.assertTrue(any(c.possible == 0 for c in positions), "no fully held position")
+        self.assertTrue(any(c.possible > 0 for c in positions), "no settleable position")
+        self.assertGreaterEqual(len({e.at.date() for e in a.executions}), 3)
+        self.assertIn(model.NETTING, {e.special for e in a.executions})
+        self.assertEqual({"0", "2"}, {w.status for w in a.withdrawals})  # registered and paid
+        self.assertEqual(set(model.CASH_TYPES), {e.flow_type for e in a.cash_events})
+        self.assertEqual(a.cash, sum(e.amount for e in a.cash_events))
+        # Everything lies in the past of the demo's start.
+        self.assertLess(max(o.ordered_at for o in a.orders), NOW)
+
+    def test_the_default_scenario_starts_every_account_as_its_data_says(self):
+        broker = state.Broker(master.load({}))
+        a = broker.account("zq100001")
+        self.assertEqual(([], [], [], [model.CASH_DEPOSIT]),
+                         (a.orders, a.contracts, a.withdrawals,
+                          [e.flow_type for e in a.cash_events]))
+
+    def test_a_step_the_broker_refuses_stops_the_play(self):
+        plan = {"loginId": "zq100001", "days": 2, "steps": [
+            {"day": 0, "time": "09:00", "prices": {"USD/JPY": "150.000"}},
+            {"day": 1, "time": "09:00", "request": "order/neworder/NewOrderSingle",
+             "body": {"productId": "SPOT_USD/JPY", "buySellType": "3", "orderType": "0",
+                      "orderPrice": "120.000", "orderAmount": "10000", "expirationType": "2"}}]}
+        with self.assertRaisesRegex(portfolio.PortfolioError, "step 1.*OR-0001005"):
+            played_broker(plan)
+        backwards = dict(plan, steps=[dict(plan["steps"][0], day=1), plan["steps"][0]])
+        with self.assertRaisesRegex(portfolio.PortfolioError, "before the step above"):
+            played_broker(backwards)
+
+
+class NewsFeed(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.feed = news_feed.load(datetime.date(2024, 3, 13))
+
+    def get(self, name, auth=AUTH):
+        return self.feed.answer(news_feed.BASE + name, auth)
+
+    def test_index_headlines_and_articles_as_the_news_service_reads_them(self):
+        import xml.dom.minidom
+        status, _, body = self.get("index.xml")
+        self.assertEqual(200, status)
+        files = xml.dom.minidom.parseString(body).documentElement.getElementsByTagName("file")
+        dates = [f.firstChild.data for f in files]
+        self.assertIn("20240313", dates)  # the days count back from today
+        self.assertIn("20240312", dates)
+        actions, names = set(), []
+        for date in dates:
+            status, _, body = self.get(f"index_{date}.xml")
+            self.assertEqual(200, status, date)
+            for item in xml.dom.minidom.parseString(body).documentElement.getElementsByTagName(
+                    "item"):
+                self.assertEqual(date, item.getAttribute("ldate").replace("-", ""))
+                actions.add(item.getAttribute("action"))
+                if item.getAttribute("action") == "add" and news_feed.plain_name(
+                        item.getAttribute("filenm")):
+                    names.append(item.getAttribute("filenm"))
+        self.assertEqual({"add", "del"}, actions)
+        for name in names:
+            with self.subTest(name=name):
+                status, _, body = self.get(name)
+                news = xml.dom.minidom.parseString(body).documentElement
+                self.assertEqual((200, 1, 1), (status, len(news.getElementsByTagName("headline")),
+                                               len(news.getElementsByTagName("comment"))))
+
+    def test_requests_without_the_account_or_for_other_names_are_refused(self):
+        wrong = "Basic " + base64.b64encode(b"varenda:guess").decode()
+        cases = [  # name, authorization, status
+            ("index.xml", None, 401),
+            ("index.xml", wrong, 401),
+            ("index.xml", "Basic !!!", 401),
+            ("../x", AUTH, 404),
+            ("a/b", AUTH, 404),
+            ("%2e%2e%2fx", AUTH, 404),
+            ("..%2fdata%2fnews%2ffeed.json", AUTH, 404),
+            (".hidden", AUTH, 404),
+            ("N0000000101.xml%00", AUTH, 404),
+            ("missing.xml", AUTH, 404),
+        ]
+        for name, auth, status in cases:
+            with self.subTest(name=name, auth=auth):
+                self.assertEqual(status, self.get(name, auth)[0])
+        # The feed lists the hostile names as a hostile vendor would.
+        listed = b"".join(self.feed.files[n] for n in self.feed.files if n.startswith("index_"))
+        self.assertIn(b'filenm="../x"', listed)
+        self.assertIn(b'filenm="a/b"', listed)
+
+    def test_a_feed_file_whose_article_names_leave_the_folder_is_refused(self):
+        with open(news_feed.FEED_FILE, encoding="utf-8") as f:
+            data = json.load(f)
+        data["articles"]["../escape.xml"] = {"headline": "h", "comment": "c"}
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "feed.json")
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump(data, f)
+            with self.assertRaisesRegex(ValueError, "escape.xml"):
+                news_feed.load(datetime.date(2024, 3, 13), path)
+
+
+if __name__ == "__main__":
+    unittest.main()
