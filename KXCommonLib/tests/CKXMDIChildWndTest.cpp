@@ -25,6 +25,7 @@
 #include "KXCommonLib/FontManager.h"
 #include "KXCommonLib/KXScreenMessages.h"
 #include "KXCommonLib/ScreenLayout.h"
+#include "KXCommonLib/ScreenLoader.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "kxtest/WindowInput.h"
@@ -719,3 +720,47 @@ TEST_F(ChildFrameTest, RendersInBothThemes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screens of the kit's entry macro (KX_SCREEN_LIBRARY): the forms alive in a library.
+int KitFormsAliveIn(const char* module) {
+    ScreenLoadResult loaded = ScreenLoader::Instance().LoadLibrary(module);
+    if (!loaded.library)
+        return -1;
+    auto* alive = loaded.library->library().function<int()>("KitFormsAlive");
+    return alive ? alive() : -1;
+}
+
+}  // namespace
+
+// Guards: a form whose window failed left alive by the library, the creation error told twice,
+// and a frame left holding a form that has no window.
+TEST_F(ChildFrameTest, AKitScreenWhoseWindowFailsIsDeletedAndToldOnce) {
+    tagMENU_INFO menu;
+    menu.menuNo = "9940";
+    menu.moduleName = "Scr9910.dll";
+    auto frame = std::make_unique<CKXMDIChildWnd>(client);
+    frame->Create("x", kSizableStyle, {0, 0, 10, 10});
+    EXPECT_EQ(frame->CreateScreen(&menu, "", false, nullptr, false), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].request.text, "画面生成エラー\n");
+    EXPECT_EQ(frame->GetForm(), nullptr);
+    EXPECT_EQ(KitFormsAliveIn("Scr9910.dll"), 0);
+}
+
+TEST_F(ChildFrameTest, AKitScreenOpensInItsFrameAndGoesWithIt) {
+    tagMENU_INFO menu;
+    menu.menuNo = "9941";
+    menu.moduleName = "Scr9909.dll";
+    auto frame = std::make_unique<CKXMDIChildWnd>(client);
+    frame->SetThemeManager(&Themes());
+    frame->Create("x", kSizableStyle, {0, 0, 300, 200});
+    EXPECT_EQ(frame->CreateScreen(&menu, "", false, nullptr, false), 1);
+    ASSERT_NE(frame->GetForm(), nullptr);
+    EXPECT_EQ(frame->GetForm()->parentWidget(), frame.get());
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(KitFormsAliveIn("Scr9909.dll"), 1);
+    frame.reset();
+    EXPECT_EQ(KitFormsAliveIn("Scr9909.dll"), 0);
+}

@@ -359,6 +359,30 @@ std::string CKXGrid::GetHeaderText(uint32_t headerRow, uint32_t col) const {
     return core().value(static_cast<int32_t>(headerRow), static_cast<int32_t>(col) + 1);
 }
 
+void CKXGrid::SetHeaderText(uint32_t headerRow, uint32_t col, const std::string& text) {
+    const int32_t hr = static_cast<int32_t>(headerRow);
+    const int32_t gridCol = static_cast<int32_t>(col) + 1;
+    if (hr >= m_desc.headerRows || gridCol > core().colCount())
+        return;
+    if (static_cast<size_t>(hr) < m_desc.header.ppCells.size() &&
+        col < m_desc.header.ppCells[static_cast<size_t>(hr)].size())
+        m_desc.header.ppCells[static_cast<size_t>(hr)][col].szTitle = text;
+    std::string shown = text;
+    if (hr == m_nLastSortRow && gridCol == m_nLastSortCol)
+        shown +=
+            m_lastSortDirection == ESORT_ASC ? "△" : (m_lastSortDirection == ESORT_DESC ? "▽" : "");
+    core().setValue(hr, gridCol, shown);
+    redrawRange({hr, gridCol, hr, gridCol});
+}
+
+std::optional<QPoint> CKXGrid::CellScreenPoint(uint32_t row, uint32_t col) {
+    const platform::grid::Rect cell =
+        cellRect(static_cast<int32_t>(row) + m_desc.headerRows, static_cast<int32_t>(col) + 1);
+    if (cell.width() <= 0 || cell.height() <= 0)
+        return std::nullopt;
+    return viewport()->mapToGlobal(QPoint(cell.left, cell.top + cell.height() / 2));
+}
+
 int CKXGrid::GetDataCount(uint32_t col) const {
     int count = 0;
     const int32_t S = SubRows();

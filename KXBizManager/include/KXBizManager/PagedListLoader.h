@@ -42,11 +42,6 @@
 
 #pragma GCC visibility push(default)
 
-// The next page of a reply page by the lists' paging rule (KXCommonLib/ListPaging.h), from its
-// "pageNo", "pageSize" and "totalCount"; an empty text after the last page. A null reply gives
-// an empty text.
-std::string NextListPageNo(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
-
 enum class ListRequestMode { Async, Blocking };
 
 class PagedListLoader {

@@ -23,15 +23,6 @@ bool g_bFailureBoxOpen = false;
 
 }  // namespace
 
-std::string NextListPageNo(const MessagePtr& reply) {
-    if (!reply)
-        return std::string();
-    const std::string pageNo = GetStringValue(reply, "pageNo", true);
-    const std::string pageSize = GetStringValue(reply, "pageSize", true);
-    const std::string totalCount = GetStringValue(reply, "totalCount", true);
-    return NextListPage({pageNo, pageSize, totalCount});
-}
-
 PagedListLoader::PagedListLoader(CVodavoZeverWnd& owner, platform::WindowHandle window,
                                  Config config)
     : m_Owner(owner), m_hWnd(window), m_Config(std::move(config)) {}

@@ -80,6 +80,10 @@ public:
     void SetScreenParameter(std::string parameter) { m_strScreenParameter = std::move(parameter); }
     int32_t GetFontEntry() const { return m_nFontEntry; }
     const platform::ui::Rect& GetDesignRect() const { return m_rcDesign; }
+    // Makes the form's design rectangle that many pixels shorter (a confirmation that took out
+    // the band of rows it hides) and the form with it; the hosting frame fits itself to the
+    // design size after OnInitialUpdate.
+    void ShrinkDesignHeight(int32_t pixels);
     double GetSizeRatio() const { return m_dSizeRatio; }
     CCtrlManager& GetCtrlManager() { return m_ctrlManager; }
     int32_t GetBackgroundColorIndex() const { return m_nBkColorIndex; }

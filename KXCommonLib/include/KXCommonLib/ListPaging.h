@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "tradeagent-api/RefCountedPtr.h"
+#include "tradeagent-api/VodavoZeverMessage.h"
+
 #pragma GCC visibility push(default)
 
 // The page size every paged list request asks for.
@@ -30,5 +33,10 @@ struct ListPageFields {
 // series. With maxPages above 0 the series also ends after that many pages, whatever the count
 // claims.
 std::string NextListPage(const ListPageFields& page, int64_t maxPages = 0);
+
+// The next page of a reply page by NextListPage, from its "pageNo", "pageSize" and "totalCount"
+// (a field that is missing or no text counts as empty); an empty text after the last page and
+// for a null reply.
+std::string NextListPageNo(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
 
 #pragma GCC visibility pop

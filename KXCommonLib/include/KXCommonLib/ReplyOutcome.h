@@ -82,4 +82,40 @@ using ReplyErrorBox = std::function<void(const std::string& text)>;
 // true; any other outcome shows nothing and returns false.
 bool ShowReplyError(const ReplyOutcome& outcome, const ReplyErrorBox& box);
 
+// The error-table code whose text a screen shows when a request timed out.
+inline constexpr const char* kReplyTimeoutErrorCode = "99993";
+
+// What a screen gives the one failure handler of its requests.
+struct ReplyFailureScreen {
+    // The error table's text for a key (the screen's master-data lookup); empty: none. Without
+    // it the registered source's table is asked (ReplyErrorText).
+    std::function<std::string(const std::string& key)> errorText;
+    // The screen's message box (over its frame, empty caption, OK).
+    ReplyErrorBox box;
+    // Gives the screen its buttons back after a failure it can go on from.
+    std::function<void()> restore;
+    // Added on a line of its own under the time-out text; empty: none.
+    std::string timeoutLine;
+};
+
+enum class ReplyFailureAction {
+    None,        // a good reply, or a cancelled request: nothing was done
+    Shown,       // a text was shown, then the screen restored
+    Restored,    // nothing to show (a session error, an agent failure, an empty text): restored
+    Redirected,  // a redirect, left to the form's error handling: the screen stays as it is
+};
+
+// Handles the outcome of a request sent with CVodavoZeverWnd::asyncRequestWith, whose default
+// handling has run already (the wait cursor ended; a redirect went through the form's onError,
+// which sends the user to the maintenance notice when it names the maintenance page).
+// - Ng: the table's text of the code's last seven characters, else the reply's message, in the
+//   box; then restore.
+// - Timeout: the table's text of kReplyTimeoutErrorCode (with timeoutLine under it) in the box;
+//   then restore.
+// - AgentError: a 302 that carries "redirect-location" is Redirected and nothing more happens;
+//   a bare 302 and every other failure restore the screen without a box.
+// - SessionError: restore only (the main frame tells the user).
+ReplyFailureAction HandleReplyFailure(const ReplyOutcome& outcome,
+                                      const ReplyFailureScreen& screen);
+
 #pragma GCC visibility pop

@@ -2,7 +2,20 @@
 
 #include <cstdlib>
 
+#include "tradeagent-api/FieldValue.h"
+
 namespace {
+
+// The text of a reply's text or number field; empty for a field that is missing or no text.
+std::string FieldText(const kxl::VodavoZeverMessage& reply, const char* name) {
+    const kxl::RefCountedPtr<kxl::FieldValue> value = reply.getFieldValue(name);
+    if (!value)
+        return std::string();
+    const kxl::FieldTypeEnum type = value->getFieldType();
+    if (type != kxl::FIELD_STRING && type != kxl::FIELD_NUMBER)
+        return std::string();
+    return value->asString();
+}
 
 // A count as the gateway's are read: leading digits (after an optional sign), anything else 0.
 int64_t CountOf(std::string_view text) {
@@ -25,4 +38,13 @@ std::string NextListPage(const ListPageFields& page, int64_t maxPages) {
     if (pageNo < pages - 1)
         return std::to_string(pageNo + 1);
     return std::string();
+}
+
+std::string NextListPageNo(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
+    if (!reply)
+        return std::string();
+    const std::string pageNo = FieldText(*reply, "pageNo");
+    const std::string pageSize = FieldText(*reply, "pageSize");
+    const std::string totalCount = FieldText(*reply, "totalCount");
+    return NextListPage({pageNo, pageSize, totalCount});
 }

@@ -73,3 +73,52 @@ bool ShowReplyError(const ReplyOutcome& outcome, const ReplyErrorBox& box) {
     box(text);
     return true;
 }
+
+namespace {
+
+std::string TableText(const ReplyFailureScreen& screen, const std::string& key) {
+    if (key.empty())
+        return std::string();
+    if (screen.errorText)
+        return screen.errorText(key);
+    return g_pTextSource != nullptr ? g_pTextSource->ErrorText(key) : std::string();
+}
+
+bool IsRedirect(const kxl::ErrorInfo& error) {
+    return error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
+           error.getErrorCode() == 302 && error.getUserInfo("redirect-location").get() != nullptr;
+}
+
+}  // namespace
+
+ReplyFailureAction HandleReplyFailure(const ReplyOutcome& outcome,
+                                      const ReplyFailureScreen& screen) {
+    std::string text;
+    switch (outcome.kind) {
+        case ReplyKind::Good:
+        case ReplyKind::Canceled:
+            return ReplyFailureAction::None;
+        case ReplyKind::Ng:
+            text = TableText(screen, ReplyErrorKey(outcome.code));
+            if (text.empty())
+                text = outcome.text;
+            break;
+        case ReplyKind::Timeout:
+            text = TableText(screen, kReplyTimeoutErrorCode);
+            if (!screen.timeoutLine.empty())
+                text += (text.empty() ? "" : "\n") + screen.timeoutLine;
+            break;
+        case ReplyKind::AgentError:
+            if (IsRedirect(outcome.error))
+                return ReplyFailureAction::Redirected;
+            break;
+        case ReplyKind::SessionError:
+            break;
+    }
+    const bool shown = !text.empty() && screen.box;
+    if (shown)
+        screen.box(text);
+    if (screen.restore)
+        screen.restore();
+    return shown ? ReplyFailureAction::Shown : ReplyFailureAction::Restored;
+}

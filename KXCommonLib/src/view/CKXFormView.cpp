@@ -1,5 +1,7 @@
 #include "KXCommonLib/CKXFormView.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -77,6 +79,12 @@ bool CKXFormView::Create(QWidget* parent, const platform::ui::Rect& designRect) 
     OnCreate();
     show();
     return true;
+}
+
+void CKXFormView::ShrinkDesignHeight(int32_t pixels) {
+    m_rcDesign.bottom = std::max(m_rcDesign.top, m_rcDesign.bottom - pixels);
+    m_ctrlManager.SetReferenceRect(m_rcDesign);
+    platform::ui::ResizeWindow(this, {width(), m_rcDesign.height()});
 }
 
 void CKXFormView::OnCreate() {

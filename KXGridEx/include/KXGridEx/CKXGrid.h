@@ -214,6 +214,15 @@ public:
     void SetSelectionNone();
     // The header cell's text in body coordinates (header row, column).
     std::string GetHeaderText(uint32_t headerRow, uint32_t col) const;
+    // Gives a header cell (body coordinates) a new caption. The header description keeps it
+    // too, so a later sort mark is added to it and a reset shows it plain; a column sorted now
+    // keeps its mark. Nothing for a cell outside the header.
+    void SetHeaderText(uint32_t headerRow, uint32_t col, const std::string& text);
+    // The screen point beside a body cell, where a window opened from the cell is placed: x the
+    // cell's left edge, y its vertical centre, in global coordinates. It is worked out from the
+    // rows shown now, so right after a scroll (setTopRow) it is the cell's new place. Empty when
+    // the cell is not in view.
+    std::optional<QPoint> CellScreenPoint(uint32_t row, uint32_t col);
 
     // --- Bitmap buttons. All bitmap-button cells share one set of images: normal, and pressed
     // and focus (-1: none). False when an asked-for image does not exist; without a normal image

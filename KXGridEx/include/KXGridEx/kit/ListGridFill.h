@@ -1,0 +1,21 @@
+#pragma once
+// Filling a list grid from its records in one go: the data-row count is set once, every text is
+// written without change marking, and the grid repaints once when the fill ends (one update
+// lock over the whole fill), with the block colours worked out for the new rows.
+// UI thread only.
+
+#include <string>
+#include <vector>
+
+#include "KXGridEx/CKXGrid.h"
+
+#pragma GCC visibility push(default)
+
+// One record's texts: one line per sub-row of the grid's body, one text per column (a shorter
+// line leaves the rest of its row empty).
+using ListGridRecordTexts = std::vector<std::vector<std::string>>;
+
+// Shows the records in the grid, in order; no records leaves the grid's empty rows.
+void FillListGrid(CKXGrid& grid, const std::vector<ListGridRecordTexts>& records);
+
+#pragma GCC visibility pop
