@@ -4,6 +4,7 @@
 
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/RateFormat.h"
+#include "KXCommonLib/KXCommonUtil.h"
 #include "base/format/NumberText.h"
 
 namespace {
@@ -18,16 +19,6 @@ bool ReadField(const kxl::RecordData& body, const std::string& name, TickField& 
     field.present = true;
     field.raw = value->asString();
     return true;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && bizfmt::IsSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && bizfmt::IsSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // True when the whole text is [sign]digits[.digits] with at least one digit.
