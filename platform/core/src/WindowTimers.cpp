@@ -39,6 +39,7 @@ WindowTimers::TimerId WindowTimers::startNew(std::chrono::milliseconds interval)
 }
 
 bool WindowTimers::kill(TimerId id) {
+    callbacks_.erase(id);
     if (running_.erase(id) == 0)
         return false;
     queue_.killTimer(window_, id);
@@ -49,16 +50,30 @@ void WindowTimers::killAll() {
     for (TimerId id : running_)
         queue_.killTimer(window_, id);
     running_.clear();
+    callbacks_.clear();
+}
+
+bool WindowTimers::dispatch(std::uintptr_t timerId) {
+    const auto it = callbacks_.find(timerId);
+    if (it == callbacks_.end())
+        return false;
+    // A copy: the callback may stop or destroy its own timer, or this object's other timers.
+    const std::function<void()> callback = it->second;
+    callback();
+    return true;
 }
 
 ScopedTimer::ScopedTimer(ScopedTimer&& other) noexcept
-    : owner_(std::move(other.owner_)), id_(std::exchange(other.id_, 0)) {}
+    : owner_(std::move(other.owner_)),
+      id_(std::exchange(other.id_, 0)),
+      onFire_(std::move(other.onFire_)) {}
 
 ScopedTimer& ScopedTimer::operator=(ScopedTimer&& other) noexcept {
     if (this != &other) {
         stop();
         owner_ = std::move(other.owner_);
         id_ = std::exchange(other.id_, 0);
+        onFire_ = std::move(other.onFire_);
     }
     return *this;
 }
@@ -74,6 +89,8 @@ bool ScopedTimer::start(std::chrono::milliseconds interval) {
     if (timers == nullptr)
         return false;
     id_ = timers->startNew(interval);
+    if (id_ != 0 && onFire_)
+        timers->callbacks_[id_] = onFire_;
     return id_ != 0;
 }
 

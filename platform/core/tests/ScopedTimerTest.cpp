@@ -147,4 +147,51 @@ TEST_F(ScopedTimerTest, AFullRangeStartsNothing) {
     EXPECT_TRUE(a.start(1h)) << "a restart frees its own id first";
 }
 
+// Guards the callback form: a tick runs the callback of the timer that owns the id and nothing
+// else, a callback may stop or destroy its own timer, a moved timer keeps its callback, and an id
+// no callback timer runs (a fixed id, a stopped timer's) is left to the window's handler.
+TEST_F(ScopedTimerTest, CallbackTimersRunTheirOwnCallbackThroughDispatch) {
+    std::unique_ptr<WindowTimers> timers;
+    Ids unclaimed;
+    const platform::WindowHandle owner = queue.createWindow([&](Message& m) {
+        if (m.message == platform::kTimerMessage && !timers->dispatch(m.wParam))
+            unclaimed.push_back(m.wParam);
+        return platform::MessageResult{0};
+    });
+    timers = std::make_unique<WindowTimers>(owner, 100, 200, queue);
+    int repeating = 0, once = 0, selfDestroyed = 0;
+    ScopedTimer source(*timers, [&] { ++repeating; });
+    ScopedTimer oneShot;
+    oneShot = ScopedTimer(*timers, [&] {
+        ++once;
+        oneShot.stop();
+    });
+    std::unique_ptr<ScopedTimer> doomed;
+    doomed = std::make_unique<ScopedTimer>(*timers, [&] {
+        ++selfDestroyed;
+        doomed.reset();
+    });
+    ASSERT_TRUE(source.start(0ms));
+    ScopedTimer moved(std::move(source));
+    ASSERT_TRUE(oneShot.start(0ms));
+    ASSERT_TRUE(doomed->start(0ms));
+    ASSERT_TRUE(timers->start(5, 0ms));
+
+    queue.dispatchPending();
+    EXPECT_EQ(Ids{5}, unclaimed);
+    EXPECT_EQ(1, repeating);
+    EXPECT_EQ(1, once);
+    EXPECT_EQ(1, selfDestroyed);
+    EXPECT_EQ(nullptr, doomed);
+
+    const auto stoppedId = moved.id();
+    queue.dispatchPending();
+    EXPECT_EQ(2, repeating) << "a callback timer repeats until it is stopped";
+    EXPECT_EQ(1, once);
+    EXPECT_EQ(1, selfDestroyed);
+    moved.stop();
+    EXPECT_FALSE(timers->dispatch(stoppedId)) << "a stopped timer's id runs nothing";
+    EXPECT_EQ(2, repeating);
+}
+
 }  // namespace

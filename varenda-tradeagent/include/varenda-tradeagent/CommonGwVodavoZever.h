@@ -24,12 +24,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/core/MessageWindow.h"
+#include "platform/core/WindowTimers.h"
 #include "tradeagent-api/AbstractVodavoZever.h"
 #include "tradeagent-api/AsyncRequestOperation.h"
 #include "tradeagent-api/InetClientInfo.h"
@@ -147,7 +149,6 @@ public:
                                const RefCountedPtr<VodavoZeverMessage>& notice);
 
     // Used by the request operations (UI thread).
-    uint32_t nextTimerId();
     void preprocessOutgoingMessage(VodavoZeverMessage& message);
     void preprocessReplyMessage(const RefCountedPtr<VodavoZeverMessage>& reply,
                                 const RefCountedPtr<VodavoZeverMessage>& request);
@@ -176,6 +177,8 @@ protected:
 private:
     platform::MessageResult onWindowMessage(platform::Message& message);
     void OnTimer(uint32_t timerId);
+    // The time-out timer of a pending request fired: stopped, then the operation times out.
+    void onRequestTimedOut(AsyncRequestOperation* operation);
     void fireVodavoZeverEvent(VodavoZeverEventInfo& event);
     void onRealNotice(const char* text, uint32_t length);
     void onRealServiceConnected();
@@ -202,7 +205,12 @@ private:
     std::unique_ptr<MessageConverter> converter_;
     std::unique_ptr<SimpleObjectCache> jsonCache_;
     std::unique_ptr<JsonMessageParser> jsonParser_;
-    std::map<uint32_t, RefCountedPtr<AsyncRequestOperation>> pending_;
+    // A request in flight with its time-out timer, in the order the requests were made.
+    struct PendingRequest {
+        RefCountedPtr<AsyncRequestOperation> operation;
+        platform::ScopedTimer timeout;
+    };
+    std::list<PendingRequest> pending_;
     std::string accountId_;
     std::string fxAccountId_;
     std::string loginId_;
@@ -210,7 +218,8 @@ private:
     std::string addInLoginId_;
     std::string addInSerialNo_;
     platform::MessageWindow window_;
-    uint32_t nextRequestTimerId_;
+    // The window's timers: the requests' time-outs take ids from FIRST_REQUEST_TIMER_ID up.
+    platform::WindowTimers timers_;
     std::chrono::milliseconds timeoutUnit_{1000};
     std::optional<std::chrono::milliseconds> syncLimit_;
     // A clear of the push channel's error flags is on its way to the UI thread.

@@ -170,10 +170,8 @@ public:
 
     // Empties the outgoing queue, killing the send time-out timers.
     void cancelAllOutgoingData(ErrorInfo* error);
-    // Takes the operation out of the historical request registry (killing its timer when asked).
-    void internalRemoveAsyncRequest(DaruChartAsyncRequestOperation* operation, bool killTimer);
-    // Kills the time-out timer of a historical request; nothing when it is not running.
-    void killHistoricalRequestTimer(uint32_t timerId);
+    // Takes the operation out of the historical request registry, stopping its time-out timer.
+    void internalRemoveAsyncRequest(DaruChartAsyncRequestOperation* operation);
     // Ends the logger's line with "\r\n"; nothing below the verbose level or without a logger.
     void logLine(int32_t minimumVerbose, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
@@ -269,7 +267,8 @@ private:
     void internalStopRealData(const std::string& requestCode);
     void forgetSubscriptions();
     // Historical data.
-    void onHistoricalRequestTimeout(uint32_t timerId);
+    // The time-out timer of a registered historical request fired.
+    void onHistoricalRequestTimeout(DaruChartAsyncRequestOperation* operation);
 
     // Settings.
     std::string historicalBaseUrl_;
@@ -299,7 +298,7 @@ private:
     uintptr_t heartbeatTimer_ = 0;
     uintptr_t sendTimer_ = 0;
     // Every timer of the service window: the fixed ids of the connection's own timers, and the
-    // ids allocated for historical requests from FIRST_REQUEST_TIMER_ID up.
+    // historical requests' callback timers, whose ids it allocates from FIRST_REQUEST_TIMER_ID up.
     std::unique_ptr<platform::WindowTimers> timers_;
     // The connection epoch each running timer of the service was started in.
     std::map<uintptr_t, uint64_t> timerEpochs_;
@@ -326,7 +325,8 @@ private:
     template <typename Call>
     void forEachNoticeListener(const std::string& subjectCode, Call&& call);
 
-    std::map<uint32_t, RefCountedPtr<DaruChartAsyncRequestOperation>> historicalRequests_;
+    // The historical requests still waiting for their outcome, oldest first.
+    std::vector<RefCountedPtr<DaruChartAsyncRequestOperation>> historicalRequests_;
     // Every operation whose transfer has not ended, registered or not: told when the service
     // goes away.
     std::vector<DaruChartAsyncRequestOperation*> liveOperations_;

@@ -75,6 +75,12 @@ void DaruChartAsyncRequestOperation::cancel() {
     freeData();
 }
 
+void DaruChartAsyncRequestOperation::startTimeout(platform::ScopedTimer timer,
+                                                  std::chrono::milliseconds interval) {
+    timeout_ = std::move(timer);
+    timeout_.start(interval);
+}
+
 void DaruChartAsyncRequestOperation::onRequestTimeout() {
     if (canceled_ || !pending_) {
         return;
@@ -135,9 +141,7 @@ void DaruChartAsyncRequestOperation::onUrlLoadingFinished(AsyncUrlLoader* loader
         service_->getLogger()->log("%sreply time=%d ms\r\n", logLinePrefix().c_str(),
                                    static_cast<int>(elapsed));
     }
-    if (timerId_ != 0) {
-        service_->killHistoricalRequestTimer(timerId_);
-    }
+    timeout_.stop();
 
     ErrorInfo error(VarendaVuzadiFxConstants::ComponentCode_VodavoZever);
     std::vector<RefCountedPtr<ChartHistoricalDataRec>> records;
@@ -179,9 +183,7 @@ void DaruChartAsyncRequestOperation::onUrlLoadingFailed(AsyncUrlLoader* loader, 
         return;
     }
     RefCountedPtr<DaruChartAsyncRequestOperation> keep(getRefCount() > 0 ? this : nullptr);
-    if (timerId_ != 0) {
-        service_->killHistoricalRequestTimer(timerId_);
-    }
+    timeout_.stop();
     if (error != nullptr && AsyncUrlLoaderImpl::isReplyTooLarge(*error)) {
         // The transfer stopped at the file size limit.
         service_->fireOnChartError(listener_, fileTooLargeError(error->getErrorMessage()),
@@ -206,7 +208,7 @@ void DaruChartAsyncRequestOperation::onUrlLoaderDestroyed(AsyncUrlLoader*, const
     loader_ = nullptr;
     RefCountedPtr<DaruChartAsyncRequestOperation> keep = std::move(self_);
     if (service_ != nullptr) {
-        service_->internalRemoveAsyncRequest(this, true);
+        service_->internalRemoveAsyncRequest(this);
     }
 }
 

@@ -7,10 +7,12 @@
 // the request time-out passes first. The operation keeps itself alive until its transfer has
 // reported its end, and never touches the transfer after that. UI thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/core/WindowTimers.h"
 #include "tradeagent-api/ChartService.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "transfer/AsyncUrlLoader.h"
@@ -60,8 +62,10 @@ public:
     // operation's hold on itself, so it may be deleted before this call returns.
     void detachService();
 
-    uint32_t getTimerId() const { return timerId_; }
-    void setTimerId(uint32_t id) { timerId_ = id; }
+    // Starts the request's time-out timer (a callback timer of the service's window); the
+    // operation stops it when an outcome comes first, and its destruction stops it too.
+    void startTimeout(platform::ScopedTimer timer, std::chrono::milliseconds interval);
+    void stopTimeout() { timeout_.stop(); }
     bool isCanceled() const { return canceled_; }
     const std::string& getFileName() const { return fileName_; }
     const std::string& getRequestCode() const { return requestCode_; }
@@ -87,7 +91,7 @@ private:
     uint64_t firstDataTick_ = 0;
     DaruChartService* service_;  // not owned
     AsyncUrlLoader* loader_;     // not owned; deleted by the transfer layer after its last event
-    uint32_t timerId_ = 0;
+    platform::ScopedTimer timeout_;
     void* user_;
     // Held from start() until the transfer reports its end.
     RefCountedPtr<DaruChartAsyncRequestOperation> self_;

@@ -568,9 +568,9 @@ void DaruChartService::OnTimer(uintptr_t id) {
         outgoing_.erase(outgoing_.begin());
         onOutgoingDataTimeout(expired.data.get(), expired.size);
     } else {
-        timers_->kill(id);
-        if (historicalRequests_.count(static_cast<uint32_t>(id)) != 0) {
-            onHistoricalRequestTimeout(static_cast<uint32_t>(id));
+        // A historical request's time-out runs through its own timer; any other id is stale.
+        if (!timers_->dispatch(id)) {
+            timers_->kill(id);
         }
     }
 }

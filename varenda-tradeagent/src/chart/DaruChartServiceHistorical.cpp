@@ -27,10 +27,11 @@ RefCountedPtr<AsyncChartRequestOperation> DaruChartService::asyncRequestHistoric
     RefCountedPtr<DaruChartAsyncRequestOperation> operation(new DaruChartAsyncRequestOperation(
         this, loader, listener, std::move(fileName), std::move(requestCode), std::move(periodType),
         std::move(suffix), user));
-    const auto timerId = static_cast<uint32_t>(
-        timers_->startNew(std::chrono::milliseconds(static_cast<int64_t>(requestTimeout_) * 1000)));
-    operation->setTimerId(timerId);
-    historicalRequests_[timerId] = operation;
+    DaruChartAsyncRequestOperation* const timed = operation.get();
+    operation->startTimeout(
+        platform::ScopedTimer(*timers_, [this, timed] { onHistoricalRequestTimeout(timed); }),
+        std::chrono::milliseconds(static_cast<int64_t>(requestTimeout_) * 1000));
+    historicalRequests_.push_back(operation);
     liveOperations_.push_back(operation.get());
     operation->start(url);
     return RefCountedPtr<AsyncChartRequestOperation>(operation.get());
@@ -40,7 +41,7 @@ void DaruChartService::cancelAsyncHistoricalRequestsByHandler(const ChartListene
     KX_CHECK_UI_THREAD();
     // Callbacks of one cancel may change the registry: walk a copy that keeps each alive.
     std::vector<RefCountedPtr<DaruChartAsyncRequestOperation>> matching;
-    for (const auto& [id, operation] : historicalRequests_) {
+    for (const auto& operation : historicalRequests_) {
         if (operation->getChartListener() == listener) {
             matching.push_back(operation);
         }
@@ -55,16 +56,13 @@ void DaruChartService::cancelAllHistoricalRequests() {
     historicalRequests_.clear();
 }
 
-void DaruChartService::internalRemoveAsyncRequest(DaruChartAsyncRequestOperation* operation,
-                                                  bool killTimer) {
+void DaruChartService::internalRemoveAsyncRequest(DaruChartAsyncRequestOperation* operation) {
     std::erase(liveOperations_, operation);
-    const uint32_t id = operation->getTimerId();
-    if (killTimer && id != 0) {
-        killHistoricalRequestTimer(id);
-    }
-    const auto found = historicalRequests_.find(id);
-    if (found != historicalRequests_.end() && found->second.get() == operation) {
-        RefCountedPtr<DaruChartAsyncRequestOperation> keep = std::move(found->second);
+    operation->stopTimeout();
+    const auto found = std::find_if(historicalRequests_.begin(), historicalRequests_.end(),
+                                    [&](const auto& held) { return held.get() == operation; });
+    if (found != historicalRequests_.end()) {
+        RefCountedPtr<DaruChartAsyncRequestOperation> keep = std::move(*found);
         historicalRequests_.erase(found);
         logLine(5, "erased asyn request for %p-%p, %d requests left",
                 static_cast<void*>(operation->getLoader()), static_cast<void*>(operation),
@@ -76,17 +74,17 @@ void DaruChartService::internalRemoveAsyncRequest(DaruChartAsyncRequestOperation
     }
 }
 
-void DaruChartService::killHistoricalRequestTimer(uint32_t timerId) {
-    timers_->kill(timerId);
-}
-
-void DaruChartService::onHistoricalRequestTimeout(uint32_t timerId) {
-    const auto found = historicalRequests_.find(timerId);
+void DaruChartService::onHistoricalRequestTimeout(DaruChartAsyncRequestOperation* operation) {
+    // The timer lives in the operation, so one that fires has its operation alive; it fires
+    // once, registered or not (cancelAllHistoricalRequests empties the registry only).
+    operation->stopTimeout();
+    const auto found = std::find_if(historicalRequests_.begin(), historicalRequests_.end(),
+                                    [&](const auto& held) { return held.get() == operation; });
     if (found == historicalRequests_.end()) {
         return;
     }
-    RefCountedPtr<DaruChartAsyncRequestOperation> operation = found->second;
-    operation->onRequestTimeout();
+    RefCountedPtr<DaruChartAsyncRequestOperation> keep = *found;
+    keep->onRequestTimeout();
 }
 
 void DaruChartService::fireOnHistoricalDataReceived(

@@ -42,8 +42,6 @@ public:
     // Frees the reply buffer.
     virtual void releaseRequestData();
 
-    void setTimerId(uint32_t id) { timerId_ = id; }
-    uint32_t getTimerId() const { return timerId_; }
     AsyncUrlLoader* getLoader() const { return loader_; }
     // The time-out of the agent's timer: no longer pending, transfer canceled, onTimeout.
     void timeOut();
@@ -77,7 +75,6 @@ private:
     ReplyBuffer body_;
     std::string head_;
     ReplyTextDecoder text_;
-    uint32_t timerId_ = 0;
 };
 
 }  // namespace kxl

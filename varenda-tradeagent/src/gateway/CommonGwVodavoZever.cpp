@@ -79,7 +79,7 @@ CommonGwVodavoZever::CommonGwVodavoZever()
                                                      kConverterCacheCapacity)),
       jsonParser_(std::make_unique<JsonMessageParser>(jsonCache_.get())),
       window_([this](platform::Message& message) { return onWindowMessage(message); }),
-      nextRequestTimerId_(UserMessageConstants::FIRST_REQUEST_TIMER_ID) {
+      timers_(window_.handle(), UserMessageConstants::FIRST_REQUEST_TIMER_ID) {
     AsyncUrlLoaderImpl::setUrlLoadingEventWindow(window_.handle());
     channel_ = std::make_unique<LumawaveChannel>(this);
 }
@@ -89,8 +89,8 @@ CommonGwVodavoZever::~CommonGwVodavoZever() {
     channel_.reset();
     // Requests still in flight are canceled and cut loose: their transfers read only their own
     // copies of the settings, and neither the operations nor their handlers hear from them again.
-    for (const auto& [timerId, operation] : pending_)
-        static_cast<AsyncRequestOperationImpl*>(operation.get())->detachAgent();
+    for (const PendingRequest& pending : pending_)
+        static_cast<AsyncRequestOperationImpl*>(pending.operation.get())->detachAgent();
     if (AsyncUrlLoaderImpl::getUrlLoadingEventWindow() == window_.handle())
         AsyncUrlLoaderImpl::setUrlLoadingEventWindow(0);
     window_.destroy();

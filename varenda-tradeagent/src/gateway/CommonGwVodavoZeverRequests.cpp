@@ -1,6 +1,7 @@
 // The gateway agent's requests: the common request head, sending, time-outs, cancels, the
 // synchronous request and the session identity learnt from the login reply.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/FileLogger.h"
@@ -83,13 +84,6 @@ public:
 };
 
 }  // namespace
-
-uint32_t CommonGwVodavoZever::nextTimerId() {
-    const uint32_t id = nextRequestTimerId_++;
-    if (nextRequestTimerId_ < UserMessageConstants::FIRST_REQUEST_TIMER_ID)
-        nextRequestTimerId_ = UserMessageConstants::FIRST_REQUEST_TIMER_ID;
-    return id;
-}
 
 void CommonGwVodavoZever::preprocessOutgoingMessage(VodavoZeverMessage& message) {
     VodavoZeverMessageHeader& header = message.header();
@@ -190,11 +184,12 @@ RefCountedPtr<AsyncRequestOperation> CommonGwVodavoZever::internalAsyncRequest(
 
     RefCountedPtr<AsyncRequestOperationImpl> operation(
         new AsyncRequestOperationImpl(this, loader, request, handler, user));
-    const uint32_t timerId = nextTimerId();
-    const auto interval = timeoutUnit_ * (timeout < 0 ? 0 : timeout);
-    platform::SetWindowTimer(window_.handle(), timerId, interval);
-    operation->setTimerId(timerId);
-    pending_[timerId] = RefCountedPtr<AsyncRequestOperation>(operation.get());
+    AsyncRequestOperation* const pendingOperation = operation.get();
+    PendingRequest& pending = pending_.emplace_back(PendingRequest{
+        RefCountedPtr<AsyncRequestOperation>(pendingOperation),
+        platform::ScopedTimer(timers_,
+                              [this, pendingOperation] { onRequestTimedOut(pendingOperation); })});
+    pending.timeout.start(timeoutUnit_ * (timeout < 0 ? 0 : timeout));
     loader->asyncLoad(serviceBaseUrl_ + messageType, operation.get());
     return RefCountedPtr<AsyncRequestOperation>(operation.get());
 }
@@ -253,24 +248,32 @@ void CommonGwVodavoZever::fireReplyHandlerOnReply(AsyncRequestOperation* operati
 }
 
 void CommonGwVodavoZever::OnTimer(uint32_t timerId) {
-    platform::KillWindowTimer(window_.handle(), timerId);
-    if (timerId == UserMessageConstants::REAL_SERVICE_RETRY_TIMER_ID) {
-        // No part of the agent arms this timer: the push channel retries on its own.
+    if (timers_.dispatch(timerId))
         return;
-    }
-    auto it = pending_.find(timerId);
+    // No part of the agent arms another timer (the push channel retries on its own): a stray
+    // one stops here.
+    platform::KillWindowTimer(window_.handle(), timerId);
+}
+
+void CommonGwVodavoZever::onRequestTimedOut(AsyncRequestOperation* operation) {
+    const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const PendingRequest& p) {
+        return p.operation.get() == operation;
+    });
     if (it == pending_.end())
         return;
-    RefCountedPtr<AsyncRequestOperation> operation = it->second;
-    static_cast<AsyncRequestOperationImpl*>(operation.get())->timeOut();
+    it->timeout.stop();
+    RefCountedPtr<AsyncRequestOperation> keep = it->operation;
+    static_cast<AsyncRequestOperationImpl*>(keep.get())->timeOut();
 }
 
 void CommonGwVodavoZever::doRemoveAsyncRequest(AsyncRequestOperation* operation) {
     auto* impl = static_cast<AsyncRequestOperationImpl*>(operation);
-    platform::KillWindowTimer(window_.handle(), impl->getTimerId());
-    auto it = pending_.find(impl->getTimerId());
-    if (it != pending_.end() && it->second.get() == operation) {
-        RefCountedPtr<AsyncRequestOperation> keep = it->second;
+    const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const PendingRequest& p) {
+        return p.operation.get() == operation;
+    });
+    if (it != pending_.end()) {
+        // Erasing the entry stops its timer.
+        RefCountedPtr<AsyncRequestOperation> keep = it->operation;
         pending_.erase(it);
         if (verbose_ >= 5 && logger_)
             logger_->log("erased asyn request for %p-%p, %d requests left\r\n",
@@ -288,8 +291,8 @@ void CommonGwVodavoZever::doCancelAllAsyncRequests(ErrorInfo*) {
     KX_CHECK_UI_THREAD();
     // A snapshot: a handler may start or cancel requests from its onCanceled.
     std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
-    for (const auto& entry : pending_)
-        operations.push_back(entry.second);
+    for (const PendingRequest& pending : pending_)
+        operations.push_back(pending.operation);
     for (const auto& operation : operations)
         operation->cancel();
 }
@@ -298,16 +301,17 @@ void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler
                                                          const std::string& messageType) {
     KX_CHECK_UI_THREAD();
     std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
-    for (const auto& entry : pending_) {
+    for (const PendingRequest& pending : pending_) {
+        const RefCountedPtr<AsyncRequestOperation>& operation = pending.operation;
         // An operation with its outcome delivered stays listed until its transfer is destroyed;
         // its handler may be gone already (a synchronous request's lives on that call's stack).
-        if (!entry.second->isPending())
+        if (!operation->isPending())
             continue;
-        if (entry.second->getReplyHandler() == handler &&
-            entry.second->getRequest()->header().getMessageTypeId() == messageType)
-            operations.push_back(entry.second);
+        if (operation->getReplyHandler() == handler &&
+            operation->getRequest()->header().getMessageTypeId() == messageType)
+            operations.push_back(operation);
         // A list request is pending through its sub-request in flight.
-        if (auto* list = dynamic_cast<ListRequestOperation*>(entry.second->getReplyHandler()))
+        if (auto* list = dynamic_cast<ListRequestOperation*>(operation->getReplyHandler()))
             if (list->getReplyHandler() == handler &&
                 list->getRequest()->header().getMessageTypeId() == messageType)
                 operations.push_back(RefCountedPtr<AsyncRequestOperation>(list));
@@ -319,12 +323,13 @@ void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler
 void CommonGwVodavoZever::doCancelAsyncRequestsByHandler(const AsyncReplyHandler* handler) {
     KX_CHECK_UI_THREAD();
     std::vector<RefCountedPtr<AsyncRequestOperation>> operations;
-    for (const auto& entry : pending_) {
-        if (!entry.second->isPending())
+    for (const PendingRequest& pending : pending_) {
+        const RefCountedPtr<AsyncRequestOperation>& operation = pending.operation;
+        if (!operation->isPending())
             continue;
-        if (entry.second->getReplyHandler() == handler)
-            operations.push_back(entry.second);
-        if (auto* list = dynamic_cast<ListRequestOperation*>(entry.second->getReplyHandler()))
+        if (operation->getReplyHandler() == handler)
+            operations.push_back(operation);
+        if (auto* list = dynamic_cast<ListRequestOperation*>(operation->getReplyHandler()))
             if (list->getReplyHandler() == handler)
                 operations.push_back(RefCountedPtr<AsyncRequestOperation>(list));
     }

@@ -12,9 +12,17 @@
 // WindowTimers (stopping the timer it ran before), stop() or its destruction kills it. It outlives
 // its WindowTimers and its window harmlessly: once either is gone it runs nothing and stop() does
 // nothing. The handler asks the timer whether a kTimerMessage is its own (isFor(wParam)).
+//
+// A ScopedTimer made with a callback needs no such question: the window's handler passes each
+// kTimerMessage to its WindowTimers' dispatch, which runs the callback of the running timer with
+// that id. So an owner with one timer per request keeps the timer with the request and never
+// looks requests up by timer id. The timer repeats like any other until it is stopped; the
+// callback may stop, restart or destroy its own timer, or any other.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -46,6 +54,9 @@ public:
     void killAll();
     bool isRunning(TimerId id) const { return running_.count(id) != 0; }
     std::size_t runningCount() const { return running_.size(); }
+    // Runs the callback of the running callback ScopedTimer with this id (a kTimerMessage's
+    // wParam). False, running nothing, when no such timer runs: the id is someone else's.
+    bool dispatch(std::uintptr_t timerId);
 
     WindowHandle window() const { return window_; }
 
@@ -59,6 +70,8 @@ private:
     TimerId last_;
     TimerId next_;
     std::set<TimerId> running_;
+    // The callbacks of running callback ScopedTimers, by id.
+    std::map<TimerId, std::function<void()>> callbacks_;
     // Expires with this object, so a ScopedTimer never reaches a destroyed owner.
     std::shared_ptr<WindowTimers*> self_ = std::make_shared<WindowTimers*>(this);
 };
@@ -70,6 +83,9 @@ public:
 
     ScopedTimer() = default;
     explicit ScopedTimer(WindowTimers& timers) : owner_(timers.self_) {}
+    // A timer whose ticks run onFire, through timers.dispatch.
+    ScopedTimer(WindowTimers& timers, std::function<void()> onFire)
+        : owner_(timers.self_), onFire_(std::move(onFire)) {}
     ~ScopedTimer() { stop(); }
     ScopedTimer(const ScopedTimer&) = delete;
     ScopedTimer& operator=(const ScopedTimer&) = delete;
@@ -92,6 +108,7 @@ private:
 
     std::weak_ptr<WindowTimers*> owner_;
     TimerId id_ = 0;
+    std::function<void()> onFire_;
 };
 
 }  // namespace platform
