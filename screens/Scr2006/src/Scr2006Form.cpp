@@ -36,6 +36,7 @@
 #include "KXCommonLib/FontManager.h"
 #include "KXCommonLib/KXCommonUtil.h"
 #include "KXCommonLib/KXScreenMessages.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "QuickOrderMath.h"
 #include "QuickRateButton.h"
 #include "RatePanelReplies.h"
@@ -320,10 +321,11 @@ void Scr2006Form::OnInitialUpdate() {
 
     InitCodeCombo(this, m_pCombo, false, false);
 
-    // The pair handed over by the opener: the record (owned by the link item) first, then the
-    // text, then the order preset's product.
-    std::unique_ptr<CLinkCurrencyInfo> handed =
-        DataLinkManager()->TakeLinkDataItem<CLinkCurrencyInfo>("LINK_CURRENCY_INFO");
+    // The pair handed over by the opener: the record (the opener's, read while this screen
+    // opens) first, then the text, then the order preset's product.
+    void* handedItem = nullptr;
+    GetLinkDataItemPtr("LINK_CURRENCY_INFO", handedItem);
+    const auto* handed = static_cast<const CLinkCurrencyInfo*>(handedItem);
     std::string linkPair;
     GetLinkDataItem("LINK_CURRENCY", linkPair);
     if (!linkPair.empty() && linkPair != m_strCurrencyPair)
@@ -1053,16 +1055,15 @@ void Scr2006Form::OnOrderNoticeWaitOver() {
 
 void Scr2006Form::SendQuickOrder(const std::string& side) {
     if (m_bBoardHosted) {
-        // The order screen takes the record while it opens; the link item owns it until then.
-        auto info = std::make_unique<CLinkCurrencyInfo>();
-        info->firstText = m_strCurrencyPair;
-        info->secondText = side;
-        info->thirdText = (side == kSideSell ? m_pBidAmount : m_pAskAmount)->GetBidAsk();
-        DataLinkManager()->SetLinkDataItemOwned(GetSafeHwnd(), "LINK_CURRENCY_INFO",
-                                                std::move(info), 0);
+        // The order screen reads the record while it opens; it stays on this stack.
+        CLinkCurrencyInfo info;
+        info.firstText = m_strCurrencyPair;
+        info.secondText = side;
+        info.thirdText = (side == kSideSell ? m_pBidAmount : m_pAskAmount)->GetBidAsk();
         char screen[16];
         std::snprintf(screen, sizeof screen, "%d",
                       LoginInfoManager()->GetRateDblClickOrderScreen());
+        ScopedLinkHandOver handOver(*this, "LINK_CURRENCY_INFO", &info);
         OpenScreen(screen, "LINK_CURRENCY_INFO");
         return;
     }

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -215,12 +216,15 @@ protected:
 
     std::vector<std::string> dialogs_;  // dialog screens the panel asked its host for
     std::vector<std::pair<uint32_t, std::string>> screens_;  // screens asked of the main window
+    std::function<void()> onOpenScreen_;  // what the main window does while a screen opens
     kxtest::TempDir app_;
     std::unique_ptr<kxtest::SimBrokerInstall> broker_;
     platform::QtMessagePump pump_;
     platform::MessageWindow mainWindow_{[this](platform::Message& m) {
         if (m.message == kOpenScreenMessage || m.message == kActiveScreenMessage) {
             screens_.emplace_back(m.message, reinterpret_cast<const char*>(m.wParam));
+            if (onOpenScreen_)
+                onOpenScreen_();
         }
         return platform::MessageResult(0);
     }};

@@ -269,7 +269,7 @@ TEST_F(RatePanelTest, TheChartOpensBesideTheFrameAndOutsideWithAFloatingFrame) {
     EXPECT_EQ("", linkText("OUTBOUND_FLAG"));
 }
 
-TEST_F(RatePanelTest, ABoardHostedPanelHandsAnOwnedRecordToTheOrderScreen) {
+TEST_F(RatePanelTest, ABoardHostedPanelLendsItsRecordToTheOrderScreenWhileItOpens) {
     LoginInfoManager()->SetRateDblClickOrderScreen(true, 2001);
     panel_ = std::make_unique<Scr2006Form>();
     ASSERT_TRUE(panel_->CreateForm(&host_));
@@ -280,15 +280,28 @@ TEST_F(RatePanelTest, ABoardHostedPanelHandsAnOwnedRecordToTheOrderScreen) {
     SelCodeCombo(panel_->GetCodeCombo(), "USD/JPY");
     panel_->OnSelchangeCodeCombo("USD/JPY");
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !panel_->GetBid().empty(); }, 10000));
+    // What the order screen reads while it opens.
+    CLinkCurrencyInfo handed;
+    bool read = false;
+    onOpenScreen_ = [&] {
+        void* pointer = nullptr;
+        if (DataLinkManager()->GetLinkDataItemPtr("LINK_CURRENCY_INFO", pointer) && pointer) {
+            handed = *static_cast<const CLinkCurrencyInfo*>(pointer);
+            read = true;
+        }
+    };
     panel_->OnClickBid();
+    onOpenScreen_ = nullptr;
     ASSERT_EQ(1u, screens_.size());
     EXPECT_EQ("2001", screens_[0].second);
-    std::unique_ptr<CLinkCurrencyInfo> handed =
-        DataLinkManager()->TakeLinkDataItem<CLinkCurrencyInfo>("LINK_CURRENCY_INFO");
-    ASSERT_TRUE(handed);
-    EXPECT_EQ("USD/JPY", handed->firstText);
-    EXPECT_EQ("1", handed->secondText);
-    EXPECT_EQ(panel_->GetBid(), handed->thirdText);
+    ASSERT_TRUE(read);
+    EXPECT_EQ("USD/JPY", handed.firstText);
+    EXPECT_EQ("1", handed.secondText);
+    EXPECT_EQ(panel_->GetBid(), handed.thirdText);
+    // Once the screen has opened the store holds nothing of the panel's (and owns nothing).
+    void* left = &handed;
+    EXPECT_TRUE(DataLinkManager()->GetLinkDataItemPtr("LINK_CURRENCY_INFO", left));
+    EXPECT_EQ(nullptr, left);
     EXPECT_TRUE(panel_->IsOrderButtonsEnabled());  // a hosted panel never disables them
     // The board gives the panel another pair: the old one is no longer subscribed.
     panel_->ClearCurrencyPair();
