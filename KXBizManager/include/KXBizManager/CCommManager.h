@@ -68,6 +68,8 @@ public:
     void OnLinkDataEvent(const std::string& key);
     // Timer RSS_FRONT_DATE_TIMER_ID sends the keep-alive request.
     void OnTimer(std::uintptr_t timerId);
+    // Stops the keep-alive of the broker's own session (the login is lost).
+    void StopKeepAlive();
     // Answers every pending request "NG" and posts the closing notice to every registered
     // window. Called once, by the destructor at the latest.
     void OnDestroy();

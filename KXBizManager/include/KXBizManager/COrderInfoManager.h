@@ -114,6 +114,8 @@ public:
     void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
     void onNoticeMessage(const MessagePtr& notice) override;
     void OnTimer(std::uintptr_t timerId);
+    // Stops the lists' delayed re-request timers (the login is lost: nothing is re-requested).
+    void StopTimers();
     platform::WindowHandle GetOwnWindowHandle() const override { return m_Window.handle(); }
 
 private:

@@ -170,6 +170,8 @@ public:
     void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
     void onNoticeMessage(const MessagePtr& notice) override;
     void OnTimer(std::uintptr_t timerId);
+    // Stops the position list's delayed re-request timer (the login is lost).
+    void StopTimers();
     platform::WindowHandle GetOwnWindowHandle() const override { return m_Window.handle(); }
 
 private:

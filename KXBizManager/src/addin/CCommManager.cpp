@@ -105,7 +105,7 @@ CCommManager::~CCommManager() {
             DataLinkManager()->UnsubscribeLinkItem(key, m_Window.handle());
         }
     }
-    platform::KillWindowTimer(m_Window.handle(), RSS_FRONT_DATE_TIMER_ID);
+    StopKeepAlive();
     // Neither the agent nor the chart service may call a destroyed handler.
     cancelAsyncRequestsByHandler(this);
     if (kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance()) {
@@ -465,6 +465,10 @@ RssGatewayInputs CCommManager::gatewayInputs() {
 
 void CCommManager::startKeepAlive() {
     platform::SetWindowTimer(m_Window.handle(), RSS_FRONT_DATE_TIMER_ID, kRssFrontDatePeriod);
+}
+
+void CCommManager::StopKeepAlive() {
+    platform::KillWindowTimer(m_Window.handle(), RSS_FRONT_DATE_TIMER_ID);
 }
 
 IRssBrokerPort::DataOutcome CCommManager::writeData(RssReplyRoute route, RssPendingRequest& pending,

@@ -385,6 +385,11 @@ void COrderInfoManager::OnTimer(std::uintptr_t timerId) {
         m_RelayLoader.OnTimer(timerId);
 }
 
+void COrderInfoManager::StopTimers() {
+    m_OrderLoader.KillDelayTimer();
+    m_RelayLoader.KillDelayTimer();
+}
+
 // --- the lists ---
 
 void COrderInfoManager::DeleteOrderInfo() {

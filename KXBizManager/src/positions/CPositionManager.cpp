@@ -553,3 +553,7 @@ void CPositionManager::onNoticeMessage(const MessagePtr& notice) {
 void CPositionManager::OnTimer(std::uintptr_t timerId) {
     m_PositionLoader.OnTimer(timerId);
 }
+
+void CPositionManager::StopTimers() {
+    m_PositionLoader.KillDelayTimer();
+}

@@ -154,7 +154,7 @@ bool CKXMainApp::InitInstance() {
 
     if (prepareStartupLoad)
         prepareStartupLoad(*m_pFrame);
-    platform::SetWindowTimer(m_pFrame->handle(), kTimerShowFrame, std::chrono::milliseconds(10));
+    m_pFrame->StartShowFrameTimer();
     const std::optional<LoginOutcome> login =
         runLogin ? runLogin(*m_pFrame) : std::optional<LoginOutcome>();
     if (!login)
@@ -178,7 +178,7 @@ bool CKXMainApp::InitInstance() {
 
     m_pFrame->HideAtNormalPlacement();
 
-    platform::SetWindowTimer(m_pFrame->handle(), kTimerStartupLoad, std::chrono::milliseconds(500));
+    m_pFrame->StartStartupLoadTimer();
     platform::SendWindowMessage(m_pFrame->handle(), WM_KX_RUN_INIT_PROGRESS, 0, 0);
     // The program may have ended inside the start-up load (a request given up, the login lost):
     // then there is no event loop left to run.

@@ -165,7 +165,7 @@ void CMainFrame::ParkOffScreen() {
 
 void CMainFrame::HideAtNormalPlacement() {
     // A login that ended before the parking timer fired must not be parked after it.
-    platform::KillWindowTimer(handle(), kTimerShowFrame);
+    m_showFrameTimer.stop();
     hide();
     if (m_bParked) {
         m_bParked = false;
@@ -228,6 +228,14 @@ void* CMainFrame::BusinessExport(const char* name) {
 
 void CMainFrame::StartBusinessDateTimer() {
     platform::SetWindowTimer(handle(), kTimerBusinessDate, kBusinessDatePeriod);
+}
+
+void CMainFrame::StartShowFrameTimer() {
+    m_showFrameTimer.start(std::chrono::milliseconds(10));
+}
+
+void CMainFrame::StartStartupLoadTimer() {
+    m_startupLoadTimer.start(std::chrono::milliseconds(500));
 }
 
 void CMainFrame::ApplyEnvironmentTitle() {
@@ -500,17 +508,28 @@ platform::MessageResult CMainFrame::OnOpenScreen(const std::string& screenNo,
     return 0;
 }
 
+void CMainFrame::OnShowFrameTimer() {
+    m_showFrameTimer.stop();
+    ParkOffScreen();
+}
+
+void CMainFrame::OnStartupLoadTimer() {
+    m_startupLoadTimer.stop();
+    if (startupLoad)
+        startupLoad();
+}
+
+void CMainFrame::OnReloginExitTimer() {
+    if (IsAnyDialogVisible(isStartupProgress))
+        return;
+    m_reloginExitTimer.stop();
+    FinishRelogin();
+}
+
 void CMainFrame::OnTimer(uintptr_t id) {
+    if (m_timers.dispatch(id))
+        return;
     switch (id) {
-        case kTimerShowFrame:
-            platform::KillWindowTimer(handle(), kTimerShowFrame);
-            ParkOffScreen();
-            return;
-        case kTimerStartupLoad:
-            platform::KillWindowTimer(handle(), kTimerStartupLoad);
-            if (startupLoad)
-                startupLoad();
-            return;
         case kTimerBusinessDate: {
             kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
             message->header().setMessageTypeId(kPathGetCurrentFrontDate);
@@ -518,12 +537,6 @@ void CMainFrame::OnTimer(uintptr_t id) {
             asyncRequest(message, this, nullptr, false);
             return;
         }
-        case kTimerReloginExit:
-            if (IsAnyDialogVisible(isStartupProgress))
-                return;
-            platform::KillWindowTimer(handle(), kTimerReloginExit);
-            FinishRelogin();
-            return;
         default:
             return;
     }
@@ -627,16 +640,14 @@ platform::MessageResult CMainFrame::OnRelogin(platform::WParam wParam, platform:
         EndCommErrorDlg();
 
     // The business library's re-request timers.
-    const platform::WindowHandle orders = OrderInfoManager()->GetOwnWindowHandle();
-    platform::KillWindowTimer(orders, 100);
-    platform::KillWindowTimer(orders, 200);
-    platform::KillWindowTimer(PositionManager()->GetOwnWindowHandle(), 100);
+    OrderInfoManager()->StopTimers();
+    PositionManager()->StopTimers();
 
     DataLinkManager()->FireLinkDataEvent(handle(), "LINK_RELOGIN_EVENT", nullptr);
     // Neither the frame nor the add-in broker keeps its session alive any more.
     platform::KillWindowTimer(handle(), kTimerBusinessDate);
     if (CCommManager* broker = CCommManager::m_pCommManager)
-        platform::KillWindowTimer(broker->GetOwnWindowHandle(), RSS_FRONT_DATE_TIMER_ID);
+        broker->StopKeepAlive();
     if (m_bCommUp)
         VodavoZeverWnd()->stopComm();
 
@@ -644,7 +655,7 @@ platform::MessageResult CMainFrame::OnRelogin(platform::WParam wParam, platform:
     platform::ui::ShowMessageBox(this, text, {}, platform::ui::kMessageBoxOk);
 
     if (IsAnyDialogVisible(isStartupProgress))
-        platform::SetWindowTimer(handle(), kTimerReloginExit, kReloginCheckPeriod);
+        m_reloginExitTimer.start(kReloginCheckPeriod);
     else
         FinishRelogin();
     return 0;
@@ -701,8 +712,9 @@ void CMainFrame::Teardown() {
     // communication stack still runs.
     DestroyCommManager();
     m_clock.Stop();
-    for (uint32_t id : {kTimerShowFrame, kTimerReloginExit, kTimerBusinessDate})
-        platform::KillWindowTimer(handle(), id);
+    m_showFrameTimer.stop();
+    m_reloginExitTimer.stop();
+    platform::KillWindowTimer(handle(), kTimerBusinessDate);
     if (m_pKeyFilter) {
         qApp->removeEventFilter(m_pKeyFilter);
         delete m_pKeyFilter;

@@ -24,6 +24,7 @@
 #include "frame/ServerClock.h"
 #include "notice/NoticeDispatcher.h"
 #include "platform/core/SharedLibrary.h"
+#include "platform/core/WindowTimers.h"
 
 class QDialog;
 class CDialogBarExt;
@@ -85,6 +86,10 @@ public:
     void OnPostStartupSetup();
     // The business-date timer (30 minutes), started at the end of the start-up load.
     void StartBusinessDateTimer();
+    // Before the login: in 10 ms the frame parks itself off-screen and shows (once).
+    void StartShowFrameTimer();
+    // After the login: in 500 ms the start-up load runs (once).
+    void StartStartupLoadTimer();
 
     // What the start-up load does, set by the start-up: timer 5100 calls startupLoad, message
     // 3657 runInitProgress, message 3658 closeInitProgress.
@@ -155,6 +160,9 @@ private:
     bool AcceptQuickOrder();
     void OpenMainSetup(int32_t pageId);
     void OnTimer(uintptr_t id);
+    void OnShowFrameTimer();
+    void OnStartupLoadTimer();
+    void OnReloginExitTimer();
     void OnOrderSettingChange(platform::WParam kind);
     void ApplyBackground(bool repaint);
     // The status-bar icons by key ("00", "11", "12", "13", "21") and the clock icon.
@@ -180,6 +188,14 @@ private:
     void EndLoginByNotice(const SystemNoticeAction& action) override;
     bool LoadLibraryOnce(platform::SharedLibrary& library, const char* file);
 
+    // The frame's own timers. The business-date timer keeps its fixed id below the allocated
+    // range: the start-up load starts it on the frame's window.
+    static constexpr platform::WindowTimers::TimerId kFirstAllocatedTimer = 6000;
+    platform::WindowTimers m_timers{handle(), kFirstAllocatedTimer};
+    platform::ScopedTimer m_showFrameTimer{m_timers, [this] { OnShowFrameTimer(); }};
+    platform::ScopedTimer m_startupLoadTimer{m_timers, [this] { OnStartupLoadTimer(); }};
+    // Waits for the open dialogs after the loss of the login, then exits.
+    platform::ScopedTimer m_reloginExitTimer{m_timers, [this] { OnReloginExitTimer(); }};
     CServerClock m_clock;
     CNoticeDispatcher m_notices{*this};
     std::string m_strOrderStatus;

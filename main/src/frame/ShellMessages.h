@@ -16,11 +16,9 @@
 // The system menu's close command (wParam of kSysCommandMessage).
 inline constexpr platform::WParam kSysCommandClose = 0xF060;
 
-// Timers of the main frame.
-inline constexpr uint32_t kTimerShowFrame = 5000;          // park off-screen and show, before login
-inline constexpr uint32_t kTimerStartupLoad = 5100;        // the start-up data load after login
-inline constexpr uint32_t kTimerBusinessDate = 5002;       // the 30-minute business-date request
-inline constexpr uint32_t kTimerReloginExit = 5003;        // waits for open dialogs, then exits
+// The main frame's fixed-id timer: the 30-minute business-date request, started by the start-up
+// load on the frame's window. The frame's other timers are ScopedTimers of its own.
+inline constexpr uint32_t kTimerBusinessDate = 5002;
 inline constexpr uint32_t kTimerNotificationPages = 5210;  // ends the wait for the login pages
 
 // Menu commands with their own action.
