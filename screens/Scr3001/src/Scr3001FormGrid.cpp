@@ -13,6 +13,7 @@
 #include "KXBizManager/RateFormat.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/FontManager.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXGridEx/CKXGrid.h"
 #include "RateBoardRules.h"
 #include "Scr3001Form.h"
@@ -588,9 +589,8 @@ void Scr3001Form::OpenOrderScreenFromGrid(int32_t row, int32_t col) {
         return;
     }
     // The record lives on this stack: the order screen takes it while OpenScreen runs.
-    SetLinkDataItemPtr("LINK_CURRENCY_INFO", &info, 1, 0);
+    ScopedLinkHandOver handOver(*this, "LINK_CURRENCY_INFO", &info);
     OpenScreen(std::to_string(screen), "LINK_CURRENCY_INFO");
-    SetLinkDataItemPtr("LINK_CURRENCY_INFO", nullptr, 1, 0);
 }
 
 // --- session reset -------------------------------------------------------------------------------
