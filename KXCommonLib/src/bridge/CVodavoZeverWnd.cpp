@@ -88,7 +88,8 @@ CVodavoZeverWnd::CVodavoZeverWnd() = default;
 
 CVodavoZeverWnd::~CVodavoZeverWnd() {
     OrphanContinuations();
-    if (m_pVodavoZeverWnd != nullptr && m_pVodavoZeverWnd != this)
+    // The instance lets its pacer go just before it is destroyed itself.
+    if (m_pVodavoZeverWnd != nullptr && m_pVodavoZeverWnd != this && m_pVodavoZeverWnd->m_pPacer)
         m_pVodavoZeverWnd->m_pPacer->DropQueuedOf(this, this);
 }
 
