@@ -303,10 +303,17 @@ void CKXGrid::SetCellValue(uint32_t row, uint32_t col, std::string_view text, bo
     if (const auto covering = core().coveredCells(gridRow, gridCol)) {
         gridRow = covering->top;
     }
-    const std::string trimmed(TrimCellText(text));
+    std::string trimmed(TrimCellText(text));
+    const bool editing = m_edit && m_editRow == gridRow && m_editCol == gridCol;
+    if (!blink && !editing) {
+        // A plain write (a list's fill): the text moves into the cell.
+        core().setValue(gridRow, gridCol, std::move(trimmed));
+        redrawRange(GridRange::cell(gridRow, gridCol));
+        return;
+    }
     const std::string old = blink ? core().value(gridRow, gridCol) : std::string();
     core().setValue(gridRow, gridCol, trimmed);
-    if (m_edit && m_editRow == gridRow && m_editCol == gridCol) {
+    if (editing) {
         m_edit->setText(QString::fromStdString(trimmed));
     }
     if (!blink || !cell) {

@@ -26,7 +26,7 @@ GridEnvironment PlainEnvironment() {
 }
 
 // A list grid of one header row, records of subRows rows, sortable on every column.
-std::unique_ptr<CKXGrid> ListGrid(int cols, int subRows) {
+std::unique_ptr<CKXGrid> ListGrid(int cols, int subRows, int initRows = 0) {
     auto grid = std::make_unique<CKXGrid>(nullptr, PlainEnvironment());
     grid->Initialize(0, false, "");
     tagGridHeaderInfo& header = grid->SetGridHeaderInfo(1, cols);
@@ -38,6 +38,7 @@ std::unique_ptr<CKXGrid> ListGrid(int cols, int subRows) {
     grid->SetGridBodyInfo(subRows, cols);
     tagGridStyleInfo& style = grid->GetGridStyleInfo(true);
     style.bSort = true;
+    style.nInitRows = initRows;
     grid->ApplyGridStyleInfo();
     grid->ApplyGridBodyInfo(0, -1, false);
     return grid;
@@ -127,6 +128,24 @@ TEST(GridKit, TheFillWritesEachRecordOverItsTwoRowsAndShrinksForFewerRecords) {
     FillListGrid(*grid, records);
     EXPECT_EQ(1, grid->GetDataCount(0));
     EXPECT_EQ("", grid->GetCellValue(1, 3)) << "an empty text clears what the cell held";
+}
+
+// Guards: the grid's initial empty rows keeping the texts of a longer fill before.
+TEST(GridKit, RowsBeyondTheRecordsOfAShorterFillAreEmptied) {
+    kxtest::TestApp();
+    auto grid = ListGrid(3, 2, 10);
+    std::vector<ListGridRecordTexts> records(4, ListGridRecordTexts{{"a", "b", "c"}, {"d"}});
+    FillListGrid(*grid, records);
+    EXPECT_EQ(4, grid->GetDataCount(0));
+    grid->HideRows(2, 3);
+    records.resize(1);
+    FillListGrid(*grid, records);
+    EXPECT_EQ(1, grid->GetDataCount(0));
+    EXPECT_EQ("d", grid->GetCellValue(1, 0));
+    EXPECT_EQ("", grid->GetCellValue(1, 1));
+    for (uint32_t row = 2; row < 8; ++row)
+        EXPECT_EQ("", grid->GetCellValue(row, 0) + grid->GetCellValue(row, 2)) << row;
+    EXPECT_FALSE(grid->core().isRowHidden(grid->GetHeaderRows() + 2));
 }
 
 }  // namespace gridkittest

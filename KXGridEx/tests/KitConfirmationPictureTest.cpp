@@ -53,7 +53,7 @@ public:
         for (CKXButton* button : {m_pOk, m_pBack})
             ApplyDialogButtonLook(*button);
         LabelValueTableBuilder table({110, 115, 115});
-        table.Add({.label = "注文内容", .heading = true})
+        table.Add({.label = "注文内容", .values = {}, .heading = true})
             .Add({.label = "商品", .values = {"USD/JPY"}})
             .Add({.label = "売買", .values = {"買"}})
             .Add({.label = "執行条件", .values = {"指値", "有効期限 当日"}})

@@ -4,16 +4,30 @@
 
 void FillListGrid(CKXGrid& grid, const std::vector<ListGridRecordTexts>& records) {
     ScopedGridUpdateLock lock(grid);
-    grid.SetDataCount(static_cast<uint32_t>(records.size()), false, true);
+    // Every cell of every record row is written below, so the rows need not be emptied first.
+    grid.SetDataCount(static_cast<uint32_t>(records.size()), false, false);
     const uint32_t subRows = static_cast<uint32_t>(grid.GetGridBodySubRows());
+    const uint32_t cols = static_cast<uint32_t>(grid.GetGridBodyInfo().nCols);
+    const int32_t headerRows = grid.GetHeaderRows();
+    const int32_t bodyRows = grid.core().rowCount() - headerRows + 1;
+    if (bodyRows > 0)
+        grid.HideRows(0, static_cast<uint32_t>(bodyRows - 1), false);
+    static const std::string kNone;
     for (uint32_t r = 0; r < records.size(); ++r) {
         const ListGridRecordTexts& record = records[r];
-        for (uint32_t k = 0; k < subRows && k < record.size(); ++k) {
-            const std::vector<std::string>& line = record[k];
-            for (uint32_t c = 0; c < line.size(); ++c) {
-                if (!line[c].empty())
-                    grid.SetCellValue(r * subRows + k, c, line[c], false, true, true);
+        for (uint32_t k = 0; k < subRows; ++k) {
+            const std::vector<std::string>* line = k < record.size() ? &record[k] : nullptr;
+            for (uint32_t c = 0; c < cols; ++c) {
+                const std::string& text = line && c < line->size() ? (*line)[c] : kNone;
+                grid.SetCellValue(r * subRows + k, c, text, false, true, true);
             }
+        }
+    }
+    // Rows the grid keeps beyond the records (its initial empty rows) lose what they showed.
+    for (int32_t row = static_cast<int32_t>(records.size() * subRows); row < bodyRows; ++row) {
+        for (uint32_t c = 0; c < cols; ++c) {
+            if (!grid.core().value(row + headerRows, static_cast<int32_t>(c) + 1).empty())
+                grid.SetCellValue(static_cast<uint32_t>(row), c, kNone, false, true, true);
         }
     }
     grid.RedrawBlockColor();

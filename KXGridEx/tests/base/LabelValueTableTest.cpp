@@ -7,7 +7,7 @@ namespace labelvaluetabletest {
 
 TEST(LabelValueTable, LabelsAndValuesTakeTheirColoursAndShortRowsSpan) {
     LabelValueTableBuilder builder({90, 60, 60});
-    builder.Add({.label = "注文内容", .heading = true})
+    builder.Add({.label = "注文内容", .values = {}, .heading = true})
         .Add({.label = "価格", .values = {"150.123", "成行"}, .valueAlign = 2})
         .AddUnless(true, {.label = "トリガ価格", .values = {"149.000"}})
         .Add({.label = "数量", .values = {"10"}, .labelRows = 3})

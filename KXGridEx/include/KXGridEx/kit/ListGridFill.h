@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "KXGridEx/CKXGrid.h"
+#include "KXGridEx/kit/ListRecordLayout.h"
 
 #pragma GCC visibility push(default)
 
-// One record's texts: one line per sub-row of the grid's body, one text per column (a shorter
-// line leaves the rest of its row empty).
-using ListGridRecordTexts = std::vector<std::vector<std::string>>;
-
-// Shows the records in the grid, in order; no records leaves the grid's empty rows.
+// Shows the records in the grid, in order (each record's texts: one line per sub-row of the
+// grid's body, one text per column; a shorter line leaves the rest of its row empty); no records
+// leaves the grid's empty rows.
 void FillListGrid(CKXGrid& grid, const std::vector<ListGridRecordTexts>& records);
 
 #pragma GCC visibility pop
