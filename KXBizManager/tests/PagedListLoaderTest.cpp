@@ -20,8 +20,7 @@ public:
     explicit ListOwner(PagedListLoader::Config config = {}) {
         config.path = kPath;
         config.linkKey = kKey;
-        if (config.timerId == 0)
-            config.timerId = 100;
+        config.delayedSecondSeries = true;
         config.buildRequest = [](const std::string& page) {
             kxl::RefCountedPtr<kxl::MappedMessage> m(new kxl::MappedMessage());
             m->header().setMessageTypeId(kPath);
@@ -39,7 +38,7 @@ public:
             startupFailures.push_back(text);
         };
         SetRequesterWindow(window.handle());
-        loader = std::make_unique<PagedListLoader>(*this, window.handle(), config);
+        loader = std::make_unique<PagedListLoader>(*this, timers, config);
     }
     ~ListOwner() override { loader.reset(); }
 
@@ -53,10 +52,11 @@ public:
     platform::WindowHandle GetOwnWindowHandle() const override { return window.handle(); }
 
     platform::MessageWindow window{[this](platform::Message& m) {
-        if (m.message == platform::kTimerMessage && loader)
-            loader->OnTimer(static_cast<std::uintptr_t>(m.wParam));
+        if (m.message == platform::kTimerMessage)
+            timers.dispatch(static_cast<std::uintptr_t>(m.wParam));
         return platform::MessageResult(0);
     }};
+    platform::WindowTimers timers{window.handle(), 1};
     std::unique_ptr<PagedListLoader> loader;
     std::vector<std::string> parsed;
     std::vector<std::string> startupFailures;
@@ -214,6 +214,20 @@ TEST_F(PagedListLoaderTest, NoticeWhileIdleLoadsNowAndAgainOnTheFirstIdleTick) {
     PumpUntil([] { return false; }, 800);
     EXPECT_EQ(Pages({"0", "0"}), agent().pages());
     EXPECT_EQ(2, links.count);
+}
+
+// Guards the loss of the login: the manager stops its lists' delay timers (StopTimers), and a
+// stopped timer must start no second series afterwards.
+TEST_F(PagedListLoaderTest, AStoppedDelayTimerStartsNoSecondSeries) {
+    PagedListLoader::Config config;
+    config.requestDelayMs = 20;
+    ListOwner owner(config);
+    owner.loader->OnNotice();
+    ASSERT_EQ(1u, agent().sent.size());
+    agent().reply(0, Page(0, 0));
+    owner.loader->KillDelayTimer();
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(Pages({"0"}), agent().pages());
 }
 
 // Guards the list that never refreshed again: an NG reply that is not retried left the series

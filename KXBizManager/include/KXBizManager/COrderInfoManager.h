@@ -27,6 +27,7 @@
 #include "KXBizManager/PagedListLoader.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/WindowTimers.h"
 
 #pragma GCC visibility push(default)
 
@@ -34,8 +35,6 @@ inline constexpr const char* kPathGetOrderList = "reference/GetOrderList";
 inline constexpr const char* kPathGetRelayOrderList = "order/neworder/GetRelayOrderList";
 inline constexpr const char* kLinkOrderInfoReal = "LINK_ORDER_INFO_REAL";
 inline constexpr const char* kLinkRelayOrderInfoReal = "LINK_RELAYORDER_INFO_REAL";
-inline constexpr std::uintptr_t ORDER_LIST_DELAY_TIMER_ID = 100;
-inline constexpr std::uintptr_t RELAY_ORDER_LIST_DELAY_TIMER_ID = 200;
 // The NG code whose refresh failure is not shown.
 inline constexpr const char* kSilentOrderListErrorCode = "BTM-00000007";
 
@@ -129,6 +128,8 @@ private:
     void RemoveNoticeHandlers();
 
     platform::MessageWindow m_Window;
+    // The window's timers: the lists' delay timers.
+    platform::WindowTimers m_Timers{m_Window.handle(), 1};
     OrderList m_arrOrderInfo;
     RelayOrderList m_arrRelayOrderInfo;
     bool m_bNoticeHandlerAdded = false;

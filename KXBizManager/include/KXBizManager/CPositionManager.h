@@ -40,6 +40,7 @@
 #include "KXBizManager/PagedListLoader.h"
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/WindowTimers.h"
 
 #pragma GCC visibility push(default)
 
@@ -49,7 +50,6 @@ inline constexpr const char* kPathGetAccountMargin = "reference/GetAccountMargin
 inline constexpr const char* kLinkPositionInfoReal = "LINK_POSITION_INFO_REAL";
 inline constexpr const char* kLinkExecutionHisReal = "LINK_EXECUTION_HIS_REAL";
 inline constexpr const char* kLinkReserveInfoReal = "LINK_RESERVE_INFO_REAL";
-inline constexpr std::uintptr_t POSITION_LIST_DELAY_TIMER_ID = 100;
 
 class CPositionManager : public CVodavoZeverWnd {
 public:
@@ -184,6 +184,8 @@ private:
     void RemoveNoticeHandlers();
 
     platform::MessageWindow m_Window;
+    // The window's timers: the position list's delay timer.
+    platform::WindowTimers m_Timers{m_Window.handle(), 1};
     PositionList m_arrPositionData;
     PositionSumList m_arrPositionSumData;
     PositionSumMap m_mapPositionSumData;

@@ -6,7 +6,8 @@
 // says the page was the last one; then the list counts as loaded (the init result) and the link
 // key is fired once, with the series' link data. Page "0" replaces the stored data (the parser's
 // business). One loader serves one request path; the owning manager routes the callbacks of that
-// path to it (OnReply, OnTimeout, OnError) and its timer ticks (OnTimer).
+// path to it (OnReply, OnTimeout, OnError) and the ticks of its window's timers (through its
+// WindowTimers' dispatch, which runs the loader's delay timer).
 //
 // Rules
 // - Busy: a series is under way from its first request until its last page completes, or a
@@ -36,6 +37,7 @@
 #include "KXCommonLib/CVodavoZeverWnd.h"
 #include "KXCommonLib/ListPaging.h"
 #include "platform/core/MessageQueue.h"
+#include "platform/core/WindowTimers.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
@@ -49,9 +51,9 @@ public:
     using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
     struct Config {
-        std::string path;          // request path (message type id) of every page
-        std::string linkKey;       // fired once per completed series
-        std::uintptr_t timerId{};  // delayed second series after a notice; 0: none
+        std::string path;                  // request path (message type id) of every page
+        std::string linkKey;               // fired once per completed series
+        bool delayedSecondSeries = false;  // a second series requestDelayMs after a notice
         int32_t requestDelayMs = 2000;
         int32_t maxAutoRetries = 0;       // silent restarts after NG replies (see Rules)
         bool clearInitOnRequest = false;  // every request clears the init result
@@ -69,9 +71,9 @@ public:
             onStartupFailure;
     };
 
-    // The owner sends the requests and receives their callbacks; window is its own window (the
-    // sender of link events and the owner of the delay timer). Both outlive the loader.
-    PagedListLoader(CVodavoZeverWnd& owner, platform::WindowHandle window, Config config);
+    // The owner sends the requests and receives their callbacks; timers are the timers of its
+    // own window, which sends the link events and runs the delay timer. Both outlive the loader.
+    PagedListLoader(CVodavoZeverWnd& owner, platform::WindowTimers& timers, Config config);
     ~PagedListLoader();
     PagedListLoader(const PagedListLoader&) = delete;
     PagedListLoader& operator=(const PagedListLoader&) = delete;
@@ -117,8 +119,6 @@ public:
     bool OnError(const MessagePtr& request);
     // The agent failed: the series ends.
     void OnAgentError() { m_bRequesting = false; }
-    // The owner's timer tick; false for another timer id.
-    bool OnTimer(std::uintptr_t timerId);
 
 private:
     bool RunBlocking(std::string pageNo, void* user);
@@ -127,10 +127,13 @@ private:
     // Returns the page to request next ("" when the series ended); restart gives "0".
     std::string CompletePage(const std::string& next, void* user);
     void ShowFailure(const ReplyOutcome& outcome);
+    // The delay timer's tick: the second series starts once the list is idle.
+    void OnDelayTimer();
 
     CVodavoZeverWnd& m_Owner;
     platform::WindowHandle m_hWnd;
     Config m_Config;
+    platform::ScopedTimer m_DelayTimer;
     bool m_bInit = false;
     bool m_bRequesting = false;
     bool m_bReRequest = false;

@@ -23,9 +23,12 @@ bool g_bFailureBoxOpen = false;
 
 }  // namespace
 
-PagedListLoader::PagedListLoader(CVodavoZeverWnd& owner, platform::WindowHandle window,
+PagedListLoader::PagedListLoader(CVodavoZeverWnd& owner, platform::WindowTimers& timers,
                                  Config config)
-    : m_Owner(owner), m_hWnd(window), m_Config(std::move(config)) {}
+    : m_Owner(owner),
+      m_hWnd(timers.window()),
+      m_Config(std::move(config)),
+      m_DelayTimer(timers, [this] { OnDelayTimer(); }) {}
 
 PagedListLoader::~PagedListLoader() {
     KillDelayTimer();
@@ -160,24 +163,19 @@ void PagedListLoader::StartByNotice() {
 }
 
 void PagedListLoader::ArmDelayTimer() {
-    if (m_Config.timerId != 0 && m_hWnd != 0)
-        platform::SetWindowTimer(m_hWnd, m_Config.timerId,
-                                 std::chrono::milliseconds(m_Config.requestDelayMs));
+    if (m_Config.delayedSecondSeries)
+        m_DelayTimer.start(std::chrono::milliseconds(m_Config.requestDelayMs));
 }
 
 void PagedListLoader::KillDelayTimer() {
-    if (m_Config.timerId != 0 && m_hWnd != 0)
-        platform::KillWindowTimer(m_hWnd, m_Config.timerId);
+    m_DelayTimer.stop();
 }
 
-bool PagedListLoader::OnTimer(std::uintptr_t timerId) {
-    if (m_Config.timerId == 0 || timerId != m_Config.timerId)
-        return false;
+void PagedListLoader::OnDelayTimer() {
     if (!m_bRequesting) {
         KillDelayTimer();
         SendAsync("0", nullptr, false);
     }
-    return true;
 }
 
 void PagedListLoader::UserRequest(kxl::AsyncReplyHandler* handler) {

@@ -81,10 +81,10 @@ COrderInfoManager::COrderInfoManager()
           return platform::MessageResult(0);
       }),
       m_OrderLoader(
-          *this, m_Window.handle(),
+          *this, m_Timers,
           {.path = kPathGetOrderList,
            .linkKey = kLinkOrderInfoReal,
-           .timerId = ORDER_LIST_DELAY_TIMER_ID,
+           .delayedSecondSeries = true,
            .maxAutoRetries = 3,
            .silentErrorCode = kSilentOrderListErrorCode,
            .buildRequest = [this](const std::string& page) { return BuildOrderListRequest(page); },
@@ -94,10 +94,10 @@ COrderInfoManager::COrderInfoManager()
                [this](const std::string& path, const std::string& text,
                       const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}),
       m_RelayLoader(
-          *this, m_Window.handle(),
+          *this, m_Timers,
           {.path = kPathGetRelayOrderList,
            .linkKey = kLinkRelayOrderInfoReal,
-           .timerId = RELAY_ORDER_LIST_DELAY_TIMER_ID,
+           .delayedSecondSeries = true,
            .maxAutoRetries = 3,
            .silentErrorCode = kSilentOrderListErrorCode,
            .buildRequest =
@@ -381,8 +381,7 @@ void COrderInfoManager::onNoticeMessage(const MessagePtr& notice) {
 }
 
 void COrderInfoManager::OnTimer(std::uintptr_t timerId) {
-    if (!m_OrderLoader.OnTimer(timerId))
-        m_RelayLoader.OnTimer(timerId);
+    m_Timers.dispatch(timerId);
 }
 
 void COrderInfoManager::StopTimers() {

@@ -158,10 +158,10 @@ CPositionManager::CPositionManager()
           return platform::MessageResult(0);
       }),
       m_PositionLoader(
-          *this, m_Window.handle(),
+          *this, m_Timers,
           {.path = kPathGetOpenContractList,
            .linkKey = kLinkPositionInfoReal,
-           .timerId = POSITION_LIST_DELAY_TIMER_ID,
+           .delayedSecondSeries = true,
            .clearInitOnRequest = true,
            .userIsLinkData = true,
            .silentErrorCode = {},
@@ -173,7 +173,7 @@ CPositionManager::CPositionManager()
                [this](const std::string& path, const std::string& text,
                       const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}),
       m_ExecutionLoader(
-          *this, m_Window.handle(),
+          *this, m_Timers,
           {.path = kPathGetExecutionList,
            .linkKey = kLinkExecutionHisReal,
            .clearInitOnRequest = true,
@@ -187,7 +187,7 @@ CPositionManager::CPositionManager()
                [this](const std::string& path, const std::string& text,
                       const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}),
       m_MarginLoader(
-          *this, m_Window.handle(),
+          *this, m_Timers,
           {.path = kPathGetAccountMargin,
            .linkKey = kLinkReserveInfoReal,
            .clearInitOnRequest = true,
@@ -551,7 +551,7 @@ void CPositionManager::onNoticeMessage(const MessagePtr& notice) {
 }
 
 void CPositionManager::OnTimer(std::uintptr_t timerId) {
-    m_PositionLoader.OnTimer(timerId);
+    m_Timers.dispatch(timerId);
 }
 
 void CPositionManager::StopTimers() {
