@@ -3,7 +3,9 @@
 #include <QResizeEvent>
 #include <cstdlib>
 
+#include "KXBizManager/CAccountInfo.h"
 #include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/LatestPrice.h"
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXBizManager/kit/BoardHostedPanel.h"
@@ -13,6 +15,7 @@
 #include "KXCommonLib/FontManager.h"
 #include "KXCommonLib/ReplyOutcome.h"
 #include "KXCommonLib/ScreenLoader.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXGridEx/CKXGrid.h"
 #include "RateBoardRules.h"
 #include "platform/core/IniFile.h"
@@ -49,7 +52,7 @@ Scr3001Form::~Scr3001Form() {
     // the host did not run it; then the panels, child windows, each go through their own
     // teardown and their library's DestroyScreen while the board still exists.
     OnDestroy();
-    DestroyPanels();
+    m_panels.Destroy();
 }
 
 platform::ui::DialogTemplate Scr3001Form::Template() {
@@ -109,12 +112,14 @@ bool Scr3001Form::CreateForm(QWidget* parent) {
     if (!Create(parent, Template(), factory)) {
         return false;
     }
+    CKXGrid* oneRow = nullptr;
+    CKXGrid* twoRow = nullptr;
     for (QWidget* child : platform::ui::ChildWindows(this)) {
         const int32_t id = platform::ui::ControlIdOf(child);
         if (id == kIdOneRowGrid) {
-            m_pOneRowGrid = static_cast<CKXGrid*>(child);
+            oneRow = static_cast<CKXGrid*>(child);
         } else if (id == kIdTwoRowGrid) {
-            m_pTwoRowGrid = static_cast<CKXGrid*>(child);
+            twoRow = static_cast<CKXGrid*>(child);
         } else if (auto* b = dynamic_cast<CKXButton*>(child)) {
             if (id == kIdExcelButton) {
                 QObject::connect(b, &QAbstractButton::clicked, this,
@@ -126,7 +131,8 @@ bool Scr3001Form::CreateForm(QWidget* parent) {
             }
         }
     }
-    return m_pOneRowGrid != nullptr && m_pTwoRowGrid != nullptr;
+    m_grids.Attach(oneRow, twoRow);
+    return oneRow != nullptr && twoRow != nullptr;
 }
 
 CKXButton* Scr3001Form::DisplayButton(int32_t id) const {
@@ -142,7 +148,7 @@ CKXButton* Scr3001Form::DisplayButton(int32_t id) const {
 
 void Scr3001Form::OnInitialUpdate() {
     CKXFormView::OnInitialUpdate();
-    m_rcPanelArea = GetDesignRect();
+    m_panels.SetArea(GetDesignRect());
 
     const int16_t hotText = 23;
     for (int32_t id : {kIdOneRowButton, kIdTwoRowButton, kIdPanelButton, kIdExcelButton}) {
@@ -162,12 +168,7 @@ void Scr3001Form::OnInitialUpdate() {
     };
     SetControlInfo(colors, static_cast<int32_t>(std::size(colors)), nullptr, 0, nullptr, 0, true);
 
-    for (CKXGrid* grid : {m_pOneRowGrid, m_pTwoRowGrid}) {
-        grid->Initialize(0, false, "Tahoma");
-        grid->SetDDEUse(true);
-    }
-    SetUpOneRowGrid();
-    SetUpTwoRowGrid();
+    m_grids.SetUp();
 }
 
 // --- displays ------------------------------------------------------------------------------------
@@ -213,7 +214,7 @@ void Scr3001Form::ResizeFrame(int32_t width, int32_t height) {
 
 void Scr3001Form::PlaceGrids() {
     const int32_t top = static_cast<int32_t>(26 * ScreenScale());
-    for (CKXGrid* grid : {m_pOneRowGrid, m_pTwoRowGrid}) {
+    for (CKXGrid* grid : {m_grids.OneRow(), m_grids.TwoRow()}) {
         if (grid) {
             grid->setGeometry(0, top, width(), std::max(0, height() - top));
         }
@@ -225,7 +226,7 @@ void Scr3001Form::resizeEvent(QResizeEvent* event) {
     if (m_nDisplay == kDisplayOneRow || m_nDisplay == kDisplayTwoRow) {
         PlaceGrids();
     } else if (m_nDisplay == kDisplayPanels) {
-        OnPanelAreaResized(event->size().width(), event->size().height());
+        m_panels.OnAreaResized(event->size().width(), event->size().height());
     }
 }
 
@@ -249,8 +250,8 @@ void Scr3001Form::OnClickDisplay(int32_t display) {
         update();
     }
     cancelAsyncRequestsByHandler(this);
-    if (m_bSubscribed) {
-        Unsubscribe();
+    if (m_grids.IsSubscribed()) {
+        m_grids.Unsubscribe();
     }
     if (display != kDisplayPanels) {
         m_nDisplay = display;
@@ -259,23 +260,25 @@ void Scr3001Form::OnClickDisplay(int32_t display) {
         const int32_t designWidth = display == kDisplayOneRow ? design.width() : kTwoRowDesignWidth;
         ResizeFrame(static_cast<int32_t>(designWidth * s),
                     static_cast<int32_t>(design.height() * s));
-        for (BoardHostedPanel* panel : m_arrPanels) {
-            panel->Form()->hide();
-        }
-        CKXGrid* shown = display == kDisplayOneRow ? m_pOneRowGrid : m_pTwoRowGrid;
-        CKXGrid* hidden = display == kDisplayOneRow ? m_pTwoRowGrid : m_pOneRowGrid;
+        m_panels.Hide();
+        CKXGrid* shown = display == kDisplayOneRow ? m_grids.OneRow() : m_grids.TwoRow();
+        CKXGrid* hidden = display == kDisplayOneRow ? m_grids.TwoRow() : m_grids.OneRow();
         hidden->hide();
         shown->show();
         PlaceGrids();
         // The font is applied afresh with sizes following the font's text height.
         ChangeFont(GetFontEntry(), true);
-        FillRowsAndRequest(-1);
+        m_grids.FillRowsAndRequest(-1);
         return;
     }
-    ShowPanelDisplay();
+    if (m_panels.IsLoaded()) {
+        m_grids.OneRow()->hide();
+        m_grids.TwoRow()->hide();
+    }
+    m_panels.Show();
     RequestAllBoardPrices();
-    m_pOneRowGrid->hide();
-    m_pTwoRowGrid->hide();
+    m_grids.OneRow()->hide();
+    m_grids.TwoRow()->hide();
     m_nDisplay = kDisplayPanels;
 }
 
@@ -289,19 +292,20 @@ std::vector<const tagMASTER_INFO*> Scr3001Form::BoardProducts() const {
     return rateboard::BoardProducts(&MasterDataLookup().UserCurrencyList());
 }
 
-void Scr3001Form::Subscribe() {
-    for (const std::string& pair : m_arrPairs) {
-        subscribe("*", pair);
+std::vector<std::string> Scr3001Form::BoardPairs() const {
+    std::vector<std::string> pairs;
+    for (const tagMASTER_INFO* product : BoardProducts()) {
+        pairs.push_back(product->currencyPair);
     }
-    m_bSubscribed = true;
+    return pairs;
 }
 
-void Scr3001Form::Unsubscribe() {
-    for (const std::string& pair : m_arrPairs) {
-        unsubscribe("*", pair);
-    }
-    m_arrPairs.clear();
-    m_bSubscribed = false;
+void Scr3001Form::SubscribePair(const std::string& pair) {
+    subscribe("*", pair);
+}
+
+void Scr3001Form::UnsubscribePair(const std::string& pair) {
+    unsubscribe("*", pair);
 }
 
 void Scr3001Form::SendLatestPriceRequest(const std::vector<std::string>& productIds) {
@@ -348,9 +352,12 @@ void Scr3001Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
             return;
         }
         if (m_nDisplay == kDisplayOneRow || m_nDisplay == kDisplayTwoRow) {
-            ApplyLatestPriceReply(reply);
+            m_grids.ApplyLatestPriceReply(reply);
         } else if (m_nDisplay == kDisplayPanels) {
-            PassPricesToPanels(reply);
+            std::vector<CPriceInfo> prices;
+            ReplyProcessGetLatestPrice(reply, prices);
+            m_panels.PassPrices(prices);
+            EndWaitState();
         }
         return;
     }
@@ -362,7 +369,11 @@ void Scr3001Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
 }
 
 void Scr3001Form::ShowReplyError(const std::string& errorCode, const std::string& message) {
-    KXMessageBox(GetParentWnd() ? GetParentWnd() : this, ReplyErrorText(errorCode, message), "", 0);
+    ShowMessage(ReplyErrorText(errorCode, message));
+}
+
+void Scr3001Form::ShowMessage(const std::string& text) {
+    KXMessageBox(GetParentWnd() ? GetParentWnd() : this, text, "", 0);
 }
 
 void Scr3001Form::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
@@ -385,18 +396,17 @@ void Scr3001Form::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& req
     showError(error);
 }
 
+// --- notices -------------------------------------------------------------------------------------
+
+void Scr3001Form::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    PriceFeed().Publish(notice);
+}
+
 // --- screen data ---------------------------------------------------------------------------------
 
 void Scr3001Form::SaveScreenData(const std::string& iniPath, const std::string& section) {
-    std::vector<std::string> pairs;
-    if (m_bPanelsLoaded) {
-        for (BoardHostedPanel* panel : m_arrPanels) {
-            pairs.push_back(panel->GetCurrencyPair());
-        }
-    } else {
-        // The panel display was not shown: the pairs saved before stay as they were.
-        pairs = m_arrSavedPairs;
-    }
+    // While the panel display was not shown, the pairs saved before stay as they were.
+    const std::vector<std::string> pairs = m_panels.IsLoaded() ? m_panels.Pairs() : m_arrSavedPairs;
     std::vector<platform::IniFile::Entry> entries = {
         {section, "SELBTN", std::to_string(m_nDisplay)},
         {section, "FontIdx", std::to_string(GetFontEntry())},
@@ -431,7 +441,7 @@ bool Scr3001Form::LoadScreenData(const std::string& iniPath, const std::string& 
         SetDisplayRadio(display);
         OnClickDisplay(display);
         if (display == kDisplayPanels) {
-            ApplySavedPanelPairs();
+            m_panels.ApplySavedPairs(m_arrSavedPairs);
         }
     } else {
         OnClickDisplay(kDisplayOneRow);
@@ -461,50 +471,31 @@ void Scr3001Form::ChangeFont(int32_t entry, bool scale) {
                     static_cast<int32_t>(design.height() * s));
         PlaceGrids();
     } else if (panels) {
-        for (BoardHostedPanel* panel : m_arrPanels) {
-            if (scale) {
-                panel->ResetFontEntry();
-            }
-            panel->Form()->ChangeFont(entry, scale);
-        }
-        if (!m_arrPanels.empty()) {
-            LayoutPanels(false, false);
-        }
+        m_panels.ChangeFont(entry, scale);
     }
 }
 
 void Scr3001Form::ChangeTheme(int32_t theme) {
     CKXFormView::ChangeTheme(theme);
     if (IsOpened() && m_nDisplay == kDisplayPanels) {
-        for (BoardHostedPanel* panel : m_arrPanels) {
-            panel->Form()->ChangeTheme(theme);
-        }
+        m_panels.ChangeTheme(theme);
     }
 }
 
 void Scr3001Form::OnChangeCurrencyList() {
     if (m_nDisplay == kDisplayOneRow || m_nDisplay == kDisplayTwoRow) {
-        if (m_bSubscribed) {
-            Unsubscribe();
+        if (m_grids.IsSubscribed()) {
+            m_grids.Unsubscribe();
         }
-        FillRowsAndRequest(-1);
-        m_bResync = true;
+        m_grids.FillRowsAndRequest(-1);
+        m_panels.MarkForResync();
         return;
     }
     if (m_nDisplay == kDisplayPanels) {
-        if (m_bPanelsLoaded) {
-            ResyncPanels();
-        } else {
-            // The first load failed earlier: try again and lay the new panels out, so none is
-            // left without its initial update.
-            LoadPanels();
-            if (!m_arrPanels.empty()) {
-                LayoutPanels(true, false);
-            }
-        }
+        m_panels.OnProductListChanged();
     }
-    if (m_bSubscribed) {
-        Unsubscribe();
+    if (m_grids.IsSubscribed()) {
+        m_grids.Unsubscribe();
     }
     RequestAllBoardPrices();
 }
@@ -514,35 +505,70 @@ void Scr3001Form::TradingSessionStatus(const std::string& status) {
         return;
     }
     if (m_nDisplay == kDisplayOneRow || m_nDisplay == kDisplayTwoRow) {
-        ResetGridForSession();
+        m_grids.ResetForSession();
     } else if (m_nDisplay == kDisplayPanels && IsOpened()) {
-        for (BoardHostedPanel* panel : m_arrPanels) {
-            panel->Form()->TradingSessionStatus(status);
-        }
+        m_panels.TradingSessionStatus(status);
+    }
+}
+
+// --- grid clicks and the screens they open -------------------------------------------------------
+
+void Scr3001Form::OnGridClickedHeader(QWidget* grid, int32_t /*row*/, int32_t col) {
+    m_grids.OnClickedHeader(grid, col);
+}
+
+void Scr3001Form::OnGridClickedSelectRowCol(QWidget*, int32_t, int32_t) {}
+
+void Scr3001Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t col) {
+    m_grids.OnClickedButton(grid, row, col);
+}
+
+void Scr3001Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t col) {
+    m_grids.OnDoubleClicked(grid, row, col);
+}
+
+void Scr3001Form::OpenChart(const std::string& pair) {
+    SetLinkDataItem("LINK_CURRENCY", pair, 1, 0);
+    OpenScreen("3002", "LINK_CURRENCY");
+}
+
+void Scr3001Form::OpenOrderScreen(int32_t screen, CLinkCurrencyInfo& info) {
+    // The record lives on the caller's stack: the order screen takes it while OpenScreen runs.
+    ScopedLinkHandOver handOver(*this, "LINK_CURRENCY_INFO", &info);
+    OpenScreen(std::to_string(screen), "LINK_CURRENCY_INFO");
+}
+
+// --- the panel display's frame -------------------------------------------------------------------
+
+int32_t Scr3001Form::PanelButtonTop() const {
+    const CKXButton* radio = DisplayButton(kIdPanelButton);
+    return radio ? radio->geometry().top() : 0;
+}
+
+void Scr3001Form::ResizeForPanels(int32_t width, int32_t height, int32_t clientHeight) {
+    if (auto* frame = dynamic_cast<CKXMDIChildWnd*>(GetParentWnd())) {
+        const platform::ui::FrameBorders b = frame->CalcFrameBorders();
+        platform::ui::ResizeWindow(frame,
+                                   {width + b.left + b.right, clientHeight + b.top + b.bottom});
+    } else {
+        platform::ui::ResizeWindow(this, {width, height});
     }
 }
 
 // --- teardown and messages -----------------------------------------------------------------------
 
-void Scr3001Form::KillTickTimers() {
-    for (uint32_t id : m_setTickTimers) {
-        platform::MessageQueue::ui().killTimer(GetSafeHwnd(), id);
-    }
-    m_setTickTimers.clear();
-}
-
 void Scr3001Form::RemoveVodavoZeverInfo() {
-    if (m_bSubscribed) {
-        Unsubscribe();
+    if (m_grids.IsSubscribed()) {
+        m_grids.Unsubscribe();
     }
-    KillTickTimers();
+    m_grids.StopTickTimers();
     CKXFormView::RemoveVodavoZeverInfo();
 }
 
 platform::MessageResult Scr3001Form::WindowProc(platform::Message& message) {
     switch (message.message) {
         case platform::kTimerMessage:
-            OnTickTimer(static_cast<uint32_t>(message.wParam));
+            m_grids.OnTimer(static_cast<uint32_t>(message.wParam));
             return 0;
         case kGridClickedButtonMessage:
         case kGridClickedHeaderMessage:
@@ -551,10 +577,12 @@ platform::MessageResult Scr3001Form::WindowProc(platform::Message& message) {
             // The grids post their own window handle; only the board's two grids count.
             QWidget* grid = nullptr;
             const auto handle = static_cast<platform::WindowHandle>(message.lParam);
-            if (m_pOneRowGrid && handle == m_pOneRowGrid->handle()) {
-                grid = m_pOneRowGrid;
-            } else if (m_pTwoRowGrid && handle == m_pTwoRowGrid->handle()) {
-                grid = m_pTwoRowGrid;
+            CKXGrid* oneRow = m_grids.OneRow();
+            CKXGrid* twoRow = m_grids.TwoRow();
+            if (oneRow && handle == oneRow->handle()) {
+                grid = oneRow;
+            } else if (twoRow && handle == twoRow->handle()) {
+                grid = twoRow;
             } else {
                 return 0;
             }

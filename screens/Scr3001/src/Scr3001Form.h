@@ -17,31 +17,29 @@
 //
 // UI thread only.
 
-#include <QPointer>
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/ScreenLibrary.h"
+#include "RateBoardGrids.h"
+#include "RateBoardPanels.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Geometry.h"
 
 class CKXButton;
 class CKXGrid;
 class BoardHostedPanel;
-class ScreenLibrary;
 class ScreenLoader;
 struct tagMASTER_INFO;
 
-namespace kxl {
-class RecordData;
-}
-
-class Scr3001Form : public CKXFormView {
+// The form holds the display choice, the screen data, the requests and their replies; its grids
+// and its panel display are owned collaborators that reach back through their Host interfaces.
+class Scr3001Form : public CKXFormView,
+                    private RateBoardGrids::Host,
+                    private RateBoardPanels::Host {
 public:
     // Control ids of dialog template 3001.
     static constexpr int32_t kIdOneRowGrid = 8005;
@@ -54,8 +52,6 @@ public:
     static constexpr int32_t kCurrencyDataVersion = 4;
     // Width in design pixels of the form in display 2.
     static constexpr int32_t kTwoRowDesignWidth = 555;
-    // How long a tick arrow stays after its row's last price notice.
-    static constexpr int32_t kTickMilliseconds = 1000;
 
     enum Display : int32_t {
         kDisplayNone = 0,
@@ -73,7 +69,7 @@ public:
     bool CreateForm(QWidget* parent);
 
     // Where the panel library is looked for; the process's screen loader by default.
-    void SetPanelLoader(ScreenLoader* loader) { m_pPanelLoader = loader; }
+    void SetPanelLoader(ScreenLoader* loader) { m_panels.SetLoader(loader); }
 
     // --- screen framework ---
     void OnInitialUpdate() override;
@@ -108,98 +104,63 @@ public:
 
     // --- state, for the program's tests ---
     int32_t GetDisplay() const { return m_nDisplay; }
-    CKXGrid* OneRowGrid() const { return m_pOneRowGrid; }
-    CKXGrid* TwoRowGrid() const { return m_pTwoRowGrid; }
+    CKXGrid* OneRowGrid() const { return m_grids.OneRow(); }
+    CKXGrid* TwoRowGrid() const { return m_grids.TwoRow(); }
     CKXButton* DisplayButton(int32_t display) const;
-    const std::vector<std::string>& PairList() const { return m_arrPairs; }
-    bool IsSubscribed() const { return m_bSubscribed; }
-    const std::set<uint32_t>& TickTimers() const { return m_setTickTimers; }
-    double ScreenScale() const;
-    int32_t PanelCount() const { return m_nPanelCount; }
-    const std::vector<BoardHostedPanel*>& Panels() const { return m_arrPanels; }
-    bool PanelsLoaded() const { return m_bPanelsLoaded; }
-    int32_t PanelsPerRow() const { return m_nPanelsPerRow; }
-    const platform::ui::Rect& PanelArea() const { return m_rcPanelArea; }
+    const std::vector<std::string>& PairList() const { return m_grids.PairList(); }
+    bool IsSubscribed() const { return m_grids.IsSubscribed(); }
+    // The running tick-arrow timers as (display, first row of the product).
+    std::set<std::pair<int32_t, int32_t>> TickTimers() const { return m_grids.TickTimers(); }
+    double ScreenScale() const override;
+    int32_t PanelCount() const { return m_panels.Count(); }
+    const std::vector<BoardHostedPanel*>& Panels() const { return m_panels.Panels(); }
+    bool PanelsLoaded() const { return m_panels.IsLoaded(); }
+    int32_t PanelsPerRow() const { return m_panels.PerRow(); }
+    const platform::ui::Rect& PanelArea() const { return m_panels.Area(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // --- form (Scr3001Form.cpp) ---
     void EnableDisplayButtons(bool enable, int32_t except = 0);
     void SetDisplayRadio(int32_t display);
     void ResizeFrame(int32_t width, int32_t height);
     void PlaceGrids();
-    void Subscribe();
-    void Unsubscribe();
     void SendLatestPriceRequest(const std::vector<std::string>& productIds);
     void RequestAllBoardPrices();
     void ShowReplyError(const std::string& errorCode, const std::string& message);
-    void KillTickTimers();
-    std::vector<const tagMASTER_INFO*> BoardProducts() const;
 
-    // --- grids (Scr3001FormGrid.cpp) ---
-    void SetUpOneRowGrid();
-    void SetUpTwoRowGrid();
-    CKXGrid* CurrentGrid() const;
-    // Row fill and price request; mode 3 leaves the pair list alone.
-    void FillRowsAndRequest(int32_t mode);
-    void ApplyLatestPriceReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
-    void ApplyPriceRecord(int32_t row, const CPriceInfo& price, const std::string& swapText);
-    // Writes bid and ask of a reply (full highlight, no tick arrow) into the row.
-    void WriteReplyPrices(int32_t row, const CPriceInfo& price);
-    int32_t FindRow(const std::string& pair) const;
-    void OnPriceTick(const PriceTick& tick);
-    void OnQuoteTick(const PriceTick& tick);
-    void OnTradeTick(const PriceTick& tick);
-    void OnTickTimer(uint32_t id);
-    void ClearAllArrows();
-    void ResetGridForSession();
-    void OpenOrderScreenFromGrid(int32_t row, int32_t col);
-
-    // --- panels (Scr3001FormPanels.cpp) ---
-    void ShowPanelDisplay();
-    void OnPanelAreaResized(int32_t cx, int32_t cy);
-    void DestroyPanels();
-    void LoadPanels();
-    BoardHostedPanel* CreatePanel();
-    void LayoutPanels(bool reassign, bool keepFrame);
-    void ResyncPanels();
-    void AssignPanelPair(BoardHostedPanel* panel, const std::string& pair);
-    static void RemoveExcludedPairs(BoardHostedPanel* panel);
-    void PassPricesToPanels(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
-    void ApplySavedPanelPairs();
-    std::vector<std::string> BoardPairs() const;
+    // --- what the grids and the panel display use of the board ---
+    int32_t Display() const override { return m_nDisplay; }
+    std::vector<const tagMASTER_INFO*> BoardProducts() const override;
+    std::vector<std::string> BoardPairs() const override;
+    int32_t FontEntry() const override { return GetFontEntry(); }
+    bool FontFollowsScale() const override { return m_bFontFollow; }
+    void BeginWait() override { RaiseWaitState(false); }
+    void EndWait() override { EndWaitState(); }
+    void RequestLatestPrices(const std::vector<std::string>& productIds) override {
+        SendLatestPriceRequest(productIds);
+    }
+    void SubscribePair(const std::string& pair) override;
+    void UnsubscribePair(const std::string& pair) override;
+    const CPriceInfo* LatestPrice(const std::string& pair) const override {
+        return GetPriceInfo(pair);
+    }
+    void OpenChart(const std::string& pair) override;
+    void OpenOrderScreen(int32_t screen, CLinkCurrencyInfo& info) override;
+    platform::WindowHandle TimerWindow() const override { return GetSafeHwnd(); }
+    int32_t PanelButtonTop() const override;
+    void ShowMessage(const std::string& text) override;
+    void ResizeForPanels(int32_t width, int32_t height, int32_t clientHeight) override;
 
     int32_t m_nDisplay = kDisplayNone;
-    CKXGrid* m_pOneRowGrid = nullptr;
-    CKXGrid* m_pTwoRowGrid = nullptr;
-    std::vector<std::string> m_arrPairs;
-    bool m_bSubscribed = false;
-    std::set<uint32_t> m_setTickTimers;
     bool m_bFontFollow = false;
     std::string m_strScreenDataFile;
     std::string m_strScreenDataSection;
-    platform::ui::Rect m_rcPanelArea;
-
-    // Panel display.
-    ScreenLoader* m_pPanelLoader = nullptr;
-    ScreenLibrary* m_pPanelLibrary = nullptr;
-    std::vector<BoardHostedPanel*> m_arrPanels;
-    std::vector<LoadedScreen> m_arrPanelScreens;  // the panels' forms, in the same order
-    int32_t m_nPanelCount = 0;
-    bool m_bPanelsLoaded = false;
-    bool m_bResync = false;
-    int32_t m_nPanelsPerRow = 0;
-    platform::ui::Point m_ptLayoutOrigin;
-    platform::ui::Point m_ptContentExtent;
-    bool m_bInLayout = false;
     // The panel pairs read from the screen data; written back unchanged while the panel display
     // has not been shown, so closing the board in a grid display keeps them.
     std::vector<std::string> m_arrSavedPairs;
-    // Every pair's ticks from the price feed; the grids show those of their rows. Last, so it
-    // ends first.
-    PriceSubscription m_priceTicks =
-        PriceFeed().Subscribe(std::string(CPriceFeed::kAllPairs), PriceTopics::Both,
-                              [this](const PriceTick& tick) { OnPriceTick(tick); });
+    RateBoardPanels m_panels{*this, *this};
+    // Last, so its price subscription ends first.
+    RateBoardGrids m_grids{*this};
 };

@@ -59,8 +59,6 @@ TEST(RateBoardRules, DerivedTexts) {
     EXPECT_EQ(two.columnsUsed, 2);
     EXPECT_EQ(two.rowsUsed, 1);
     EXPECT_EQ(rateboard::PanelGridOf(5, 0).rowsUsed, 5);
-    EXPECT_EQ(rateboard::TickTimerId(5, 3), (5u << 16) | 3u);
-    EXPECT_EQ(rateboard::TickTimerRow(rateboard::TickTimerId(4, 70000)), 70000 & 0xFFFF);
 }
 
 TEST(RateBoardGrid, OneRowGridFillsRequestsAndShowsTheReply) {
@@ -193,9 +191,8 @@ TEST(RateBoardGrid, PriceNoticesShowTickArrowsForOneSecond) {
     EXPECT_EQ(grid->GetCellValue(0, 5), "↑");
     EXPECT_EQ(grid->GetCellValue(0, 7), "↓");
     EXPECT_EQ(grid->GetCellValue(0, 8), "2500000");
-    const uint32_t id = rateboard::TickTimerId(rateboard::kOneRowTimerKind, 0);
-    const uint32_t eurId = rateboard::TickTimerId(rateboard::kOneRowTimerKind, 1);
-    EXPECT_EQ(board.TickTimers(), (std::set<uint32_t>{id, eurId}));
+    using TimerSet = std::set<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(board.TickTimers(), (TimerSet{{1, 0}, {1, 1}}));
     // A second notice of the row restarts the same timer.
     board.onNoticeMessage(PriceNotice("USD/JPY", "150.131", "150.120"));
     EXPECT_EQ(board.TickTimers().size(), 2u);
@@ -304,8 +301,7 @@ TEST(RateBoardGrid, TwoRowGridPricesArrowsAndOrderScreens) {
     EXPECT_EQ(grid->GetCellValue(3, 4), "↓");
     EXPECT_EQ(grid->GetCellValue(3, 6), "↑");
     EXPECT_EQ(grid->GetCellValue(2, 11), "-0.100000");
-    EXPECT_EQ(board.TickTimers(),
-              (std::set<uint32_t>{rateboard::TickTimerId(rateboard::kTwoRowTimerKind, 2)}));
+    EXPECT_EQ(board.TickTimers(), (std::set<std::pair<int32_t, int32_t>>{{2, 2}}));
 
     // Amounts on the first line open nothing; prices on the second line open the rate order
     // screen with the side and the price; the pair opens the pair's order screen.

@@ -1,7 +1,6 @@
-// The rate board's panel display: one quick-order rate panel per board product, made from the
-// panel library inside the board's window, laid out in rows, priced by the board's own
-// latest-price requests and kept in step with the product list, the font, the theme and the
-// trading session.
+// The rate board's panel display (see RateBoardPanels.h).
+
+#include "RateBoardPanels.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -9,15 +8,10 @@
 #include <cstdio>
 
 #include "KXBizManager/CurrencyPairUtil.h"
-#include "KXBizManager/LatestPrice.h"
 #include "KXBizManager/kit/BoardHostedPanel.h"
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/CKXMDIChildWnd.h"
+#include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/ScreenLoader.h"
-#include "KXGridEx/CKXGrid.h"
 #include "RateBoardRules.h"
-#include "Scr3001Form.h"
-#include "platform/ui/WindowOps.h"
 
 namespace {
 
@@ -52,22 +46,20 @@ private:
 
 }  // namespace
 
-std::vector<std::string> Scr3001Form::BoardPairs() const {
-    std::vector<std::string> pairs;
-    for (const tagMASTER_INFO* product : BoardProducts()) {
-        pairs.push_back(product->currencyPair);
-    }
-    return pairs;
+RateBoardPanels::RateBoardPanels(QWidget& board, Host& host) : m_board(board), m_host(host) {}
+
+RateBoardPanels::~RateBoardPanels() {
+    Destroy();
 }
 
 // --- loading and creating ------------------------------------------------------------------------
 
-void Scr3001Form::LoadPanels() {
-    const int32_t products = static_cast<int32_t>(BoardProducts().size());
+void RateBoardPanels::Load() {
+    const int32_t products = static_cast<int32_t>(m_host.BoardPairs().size());
     if (products == 0) {
         return;
     }
-    ScreenLoader& loader = m_pPanelLoader ? *m_pPanelLoader : ScreenLoader::Instance();
+    ScreenLoader& loader = m_pLoader ? *m_pLoader : ScreenLoader::Instance();
     ScreenLoadResult result = loader.LoadLibrary(kPanelModule);
     if (result.status != ScreenLoadStatus::Created &&
         result.status != ScreenLoadStatus::NoCreateExport) {
@@ -77,33 +69,33 @@ void Scr3001Form::LoadPanels() {
                                                                           : 0;
         char text[128];
         std::snprintf(text, sizeof text, "Loading Error %d : %s", code, kPanelModule);
-        KXMessageBox(GetParentWnd() ? GetParentWnd() : this, text, "", 0);
+        m_host.ShowMessage(text);
         return;
     }
-    m_pPanelLibrary = result.status == ScreenLoadStatus::Created ? result.library : nullptr;
+    m_pLibrary = result.status == ScreenLoadStatus::Created ? result.library : nullptr;
     {
-        const HiddenWhileCreating hidden(this);
+        const HiddenWhileCreating hidden(&m_board);
         for (int32_t i = 0; i < products; ++i) {
             CreatePanel();
         }
     }
     // The board works with the panels that exist: a panel the library failed to make is not
     // counted, laid out or passed anything.
-    m_nPanelCount = static_cast<int32_t>(m_arrPanels.size());
-    m_bPanelsLoaded = true;
+    m_nCount = static_cast<int32_t>(m_arrPanels.size());
+    m_bLoaded = true;
 }
 
-BoardHostedPanel* Scr3001Form::CreatePanel() {
-    if (!m_pPanelLibrary || !m_pPanelLibrary->createFunction()) {
+BoardHostedPanel* RateBoardPanels::CreatePanel() {
+    if (!m_pLibrary || !m_pLibrary->createFunction()) {
         return nullptr;
     }
     auto* panelOf =
-        m_pPanelLibrary->library().function<BoardHostedPanelFunction>(kBoardHostedPanelExport);
+        m_pLibrary->library().function<BoardHostedPanelFunction>(kBoardHostedPanelExport);
     void* screen = nullptr;
-    if (m_pPanelLibrary->createFunction()(this, &screen, "") != 1 || !screen) {
+    if (m_pLibrary->createFunction()(static_cast<void*>(&m_board), &screen, "") != 1 || !screen) {
         return nullptr;
     }
-    LoadedScreen owned(m_pPanelLibrary, screen);
+    LoadedScreen owned(m_pLibrary, screen);
     BoardHostedPanel* panel = panelOf ? panelOf(screen) : nullptr;
     if (!panel || !panel->Form()) {
         return nullptr;  // not a rate panel: destroyed again with `owned`
@@ -111,21 +103,25 @@ BoardHostedPanel* Scr3001Form::CreatePanel() {
     panel->Form()->hide();
     panel->SetBoardHosted(1);
     m_arrPanels.push_back(panel);
-    m_arrPanelScreens.push_back(std::move(owned));
+    m_arrScreens.push_back(std::move(owned));
     return panel;
 }
 
-void Scr3001Form::DestroyPanels() {
-    while (!m_arrPanels.empty()) {
-        // The panel's own teardown ends its subscriptions before its window goes.
-        m_arrPanels.back()->Form()->OnDestroy();
-        m_arrPanels.pop_back();
-        m_arrPanelScreens.pop_back();
-    }
-    m_nPanelCount = 0;
+void RateBoardPanels::DestroyLast() {
+    // The panel's own teardown ends its subscriptions before its window goes.
+    m_arrPanels.back()->Form()->OnDestroy();
+    m_arrPanels.pop_back();
+    m_arrScreens.pop_back();
 }
 
-void Scr3001Form::RemoveExcludedPairs(BoardHostedPanel* panel) {
+void RateBoardPanels::Destroy() {
+    while (!m_arrPanels.empty()) {
+        DestroyLast();
+    }
+    m_nCount = 0;
+}
+
+void RateBoardPanels::RemoveExcludedPairs(BoardHostedPanel* panel) {
     QComboBox* combo = panel->GetCodeCombo();
     if (!combo) {
         return;
@@ -138,7 +134,7 @@ void Scr3001Form::RemoveExcludedPairs(BoardHostedPanel* panel) {
     }
 }
 
-void Scr3001Form::AssignPanelPair(BoardHostedPanel* panel, const std::string& pair) {
+void RateBoardPanels::AssignPair(BoardHostedPanel* panel, const std::string& pair) {
     panel->ClearCurrencyPair();
     CurrencyPairUtil::SelCodeCombo(panel->GetCodeCombo(), pair);
     panel->SetSkipPriceRequest(1);
@@ -147,35 +143,35 @@ void Scr3001Form::AssignPanelPair(BoardHostedPanel* panel, const std::string& pa
 
 // --- showing and laying out ----------------------------------------------------------------------
 
-void Scr3001Form::ShowPanelDisplay() {
-    if (m_bPanelsLoaded) {
-        m_pOneRowGrid->hide();
-        m_pTwoRowGrid->hide();
+void RateBoardPanels::Show() {
+    if (m_bLoaded) {
         if (m_bResync) {
-            ResyncPanels();
+            Resync();
         } else {
-            LayoutPanels(false, false);
+            Layout(false, false);
         }
         return;
     }
-    LoadPanels();
-    LayoutPanels(true, false);
+    Load();
+    Layout(true, false);
 }
 
-void Scr3001Form::LayoutPanels(bool reassign, bool keepFrame) {
-    if (BoardProducts().empty() || m_arrPanels.empty() || m_bInLayout) {
+void RateBoardPanels::Hide() {
+    for (BoardHostedPanel* panel : m_arrPanels) {
+        panel->Form()->hide();
+    }
+}
+
+void RateBoardPanels::Layout(bool reassign, bool keepFrame) {
+    const std::vector<std::string> pairs = m_host.BoardPairs();
+    if (pairs.empty() || m_arrPanels.empty() || m_bInLayout) {
         return;
     }
     m_bInLayout = true;
-    const std::vector<std::string> pairs = BoardPairs();
-    const double s = ScreenScale();
-    int32_t radioTop = 0;
-    if (CKXButton* radio = DisplayButton(kIdPanelButton)) {
-        radioTop = radio->geometry().top();
-    }
-    const int32_t originX = m_rcPanelArea.left + 2;
-    const int32_t originY = m_rcPanelArea.top + radioTop + static_cast<int32_t>(25 * s);
-    const int32_t available = width() - 4;
+    const double s = m_host.ScreenScale();
+    const int32_t originX = m_rcArea.left + 2;
+    const int32_t originY = m_rcArea.top + m_host.PanelButtonTop() + static_cast<int32_t>(25 * s);
+    const int32_t available = m_board.width() - 4;
     const platform::ui::Rect design = m_arrPanels.front()->GetPanelDesignRect();
     int32_t right = design.right;
     int32_t bottom = design.bottom;
@@ -184,10 +180,10 @@ void Scr3001Form::LayoutPanels(bool reassign, bool keepFrame) {
         right = design.right + kHostedPanelExtraWidth;
         bottom = kHostedPanelDesignHeight;
         const int32_t step = (right - design.left) * static_cast<int32_t>(s + 4);
-        m_nPanelsPerRow = std::max(3, step > 0 ? available / step : 0);
+        m_nPerRow = std::max(3, step > 0 ? available / step : 0);
     }
-    const int32_t perRow = std::max(1, m_nPanelsPerRow);
-    m_nPanelsPerRow = perRow;
+    const int32_t perRow = std::max(1, m_nPerRow);
+    m_nPerRow = perRow;
     const int32_t panelWidth = static_cast<int32_t>((right - design.left) * s);
     const int32_t panelHeight = static_cast<int32_t>((bottom - design.top) * s);
     const int32_t count = static_cast<int32_t>(m_arrPanels.size());
@@ -197,7 +193,7 @@ void Scr3001Form::LayoutPanels(bool reassign, bool keepFrame) {
             panel->Form()->OnInitialUpdate();
             RemoveExcludedPairs(panel);
             if (static_cast<std::size_t>(k) < pairs.size() && !pairs[k].empty()) {
-                AssignPanelPair(panel, pairs[k]);
+                AssignPair(panel, pairs[k]);
             }
         }
         const rateboard::PanelCell cell = rateboard::PanelCellOf(k, perRow);
@@ -209,7 +205,7 @@ void Scr3001Form::LayoutPanels(bool reassign, bool keepFrame) {
         if (reassign) {
             panel->ResetFontEntry();
         }
-        panel->Form()->ChangeFont(GetFontEntry(), m_bFontFollow);
+        panel->Form()->ChangeFont(m_host.FontEntry(), m_host.FontFollowsScale());
         panel->Form()->show();
     }
     const rateboard::PanelGrid used = rateboard::PanelGridOf(count, perRow);
@@ -218,40 +214,46 @@ void Scr3001Form::LayoutPanels(bool reassign, bool keepFrame) {
     m_ptContentExtent = {originX + cellWidth * used.columnsUsed,
                          originY + used.rowsUsed * cellHeight};
     const int32_t formWidth =
-        static_cast<int32_t>(cellWidth * used.columnsUsed * s) + (GetFontEntry() == 3 ? 2 : 0);
+        static_cast<int32_t>(cellWidth * used.columnsUsed * s) + (m_host.FontEntry() == 3 ? 2 : 0);
     const int32_t formHeight =
         static_cast<int32_t>(used.rowsUsed * cellHeight * s) + static_cast<int32_t>(26 * s);
     if (!keepFrame) {
-        if (auto* frame = dynamic_cast<CKXMDIChildWnd*>(GetParentWnd())) {
-            const platform::ui::FrameBorders b = frame->CalcFrameBorders();
-            // The frame keeps the panel area's height, and grows to show every row: the form
-            // has no scroll bars to reach rows below the frame.
-            const int32_t clientHeight = std::max(m_rcPanelArea.height(), formHeight);
-            platform::ui::ResizeWindow(
-                frame, {formWidth + b.left + b.right, clientHeight + b.top + b.bottom});
-        } else {
-            platform::ui::ResizeWindow(this, {formWidth, formHeight});
-        }
+        // A frame keeps the panel area's height, and grows to show every row: the form has no
+        // scroll bars to reach rows below the frame.
+        m_host.ResizeForPanels(formWidth, formHeight, std::max(m_rcArea.height(), formHeight));
     }
     m_bInLayout = false;
 }
 
-void Scr3001Form::OnPanelAreaResized(int32_t cx, int32_t cy) {
-    if (m_bInLayout || !m_bPanelsLoaded || m_arrPanels.empty()) {
+void RateBoardPanels::OnAreaResized(int32_t cx, int32_t cy) {
+    if (m_bInLayout || !m_bLoaded || m_arrPanels.empty()) {
         return;
     }
-    m_rcPanelArea.right = m_rcPanelArea.left + cx;
-    m_rcPanelArea.bottom = m_rcPanelArea.top + cy;
+    m_rcArea.right = m_rcArea.left + cx;
+    m_rcArea.bottom = m_rcArea.top + cy;
     const int32_t panelWidth = m_arrPanels.front()->Form()->width();
-    m_nPanelsPerRow = std::max(1, cx / (panelWidth + kPanelGap));
-    LayoutPanels(false, true);
+    m_nPerRow = std::max(1, cx / (panelWidth + kPanelGap));
+    Layout(false, true);
 }
 
 // --- product-list changes ------------------------------------------------------------------------
 
-void Scr3001Form::ResyncPanels() {
+void RateBoardPanels::OnProductListChanged() {
+    if (m_bLoaded) {
+        Resync();
+        return;
+    }
+    // The first load failed earlier: try again and lay the new panels out, so none is left
+    // without its initial update.
+    Load();
+    if (!m_arrPanels.empty()) {
+        Layout(true, false);
+    }
+}
+
+void RateBoardPanels::Resync() {
     m_bResync = false;
-    const std::vector<std::string> pairs = BoardPairs();
+    const std::vector<std::string> pairs = m_host.BoardPairs();
     const std::size_t n = pairs.size();
     const auto update = [&](std::size_t j) {
         if (pairs[j].empty()) {
@@ -275,7 +277,7 @@ void Scr3001Form::ResyncPanels() {
     for (std::size_t j = existing; j < n; ++j) {
         BoardHostedPanel* panel = nullptr;
         {
-            const HiddenWhileCreating hidden(this);
+            const HiddenWhileCreating hidden(&m_board);
             panel = CreatePanel();
         }
         if (!panel) {
@@ -283,38 +285,65 @@ void Scr3001Form::ResyncPanels() {
         }
         panel->Form()->OnInitialUpdate();
         panel->ResetFontEntry();
-        panel->Form()->ChangeFont(GetFontEntry(), m_bFontFollow);
+        panel->Form()->ChangeFont(m_host.FontEntry(), m_host.FontFollowsScale());
         RemoveExcludedPairs(panel);
         if (!pairs[j].empty()) {
-            AssignPanelPair(panel, pairs[j]);
+            AssignPair(panel, pairs[j]);
         }
     }
     while (m_arrPanels.size() > n) {
-        m_arrPanels.back()->Form()->OnDestroy();
-        m_arrPanels.pop_back();
-        m_arrPanelScreens.pop_back();
+        DestroyLast();
     }
-    m_nPanelCount = static_cast<int32_t>(m_arrPanels.size());
-    LayoutPanels(false, false);
+    m_nCount = static_cast<int32_t>(m_arrPanels.size());
+    Layout(false, false);
 }
 
-// --- passing events on ---------------------------------------------------------------------------
+// --- handing on --------------------------------------------------------------------------------
 
-void Scr3001Form::PassPricesToPanels(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
-    std::vector<CPriceInfo> prices;
-    ReplyProcessGetLatestPrice(reply, prices);
+void RateBoardPanels::ChangeFont(int32_t entry, bool scale) {
+    for (BoardHostedPanel* panel : m_arrPanels) {
+        if (scale) {
+            panel->ResetFontEntry();
+        }
+        panel->Form()->ChangeFont(entry, scale);
+    }
+    if (!m_arrPanels.empty()) {
+        Layout(false, false);
+    }
+}
+
+void RateBoardPanels::ChangeTheme(int32_t theme) {
+    for (BoardHostedPanel* panel : m_arrPanels) {
+        panel->Form()->ChangeTheme(theme);
+    }
+}
+
+void RateBoardPanels::TradingSessionStatus(const std::string& status) {
+    for (BoardHostedPanel* panel : m_arrPanels) {
+        panel->Form()->TradingSessionStatus(status);
+    }
+}
+
+void RateBoardPanels::PassPrices(const std::vector<CPriceInfo>& prices) {
     for (BoardHostedPanel* panel : m_arrPanels) {
         panel->Form()->UpdatePriceInfo(prices);
     }
-    EndWaitState();
 }
 
-void Scr3001Form::ApplySavedPanelPairs() {
-    const std::size_t count = std::min(m_arrPanels.size(), m_arrSavedPairs.size());
+void RateBoardPanels::ApplySavedPairs(const std::vector<std::string>& pairs) {
+    const std::size_t count = std::min(m_arrPanels.size(), pairs.size());
     for (std::size_t i = 0; i < count; ++i) {
         BoardHostedPanel* panel = m_arrPanels[i];
-        if (CurrencyPairUtil::SelCodeCombo(panel->GetCodeCombo(), m_arrSavedPairs[i]) >= 0) {
-            panel->Form()->OnSelchangeCodeCombo(m_arrSavedPairs[i]);
+        if (CurrencyPairUtil::SelCodeCombo(panel->GetCodeCombo(), pairs[i]) >= 0) {
+            panel->Form()->OnSelchangeCodeCombo(pairs[i]);
         }
     }
+}
+
+std::vector<std::string> RateBoardPanels::Pairs() const {
+    std::vector<std::string> pairs;
+    for (BoardHostedPanel* panel : m_arrPanels) {
+        pairs.push_back(panel->GetCurrencyPair());
+    }
+    return pairs;
 }

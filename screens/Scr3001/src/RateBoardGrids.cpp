@@ -1,8 +1,9 @@
-// The rate board's one-row and two-row grids: set-up, filling, latest-price replies, the price
-// feed's quote and trade ticks with their one-second tick arrows, the session reset and the
-// clicks that open other screens.
+// The rate board's one-row and two-row grids (see RateBoardGrids.h).
+
+#include "RateBoardGrids.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,9 @@
 #include "KXBizManager/LatestPrice.h"
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/RateFormat.h"
-#include "KXBizManager/ReplyStatus.h"
 #include "KXCommonLib/FontManager.h"
-#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXGridEx/CKXGrid.h"
 #include "RateBoardRules.h"
-#include "Scr3001Form.h"
-#include "platform/ui/Cursors.h"
 
 namespace {
 
@@ -109,9 +106,29 @@ void ApplyGridStyle(CKXGrid* grid) {
 
 }  // namespace
 
+RateBoardGrids::RateBoardGrids(Host& host) : m_host(host) {}
+
+RateBoardGrids::~RateBoardGrids() {
+    StopTickTimers();
+}
+
+void RateBoardGrids::Attach(CKXGrid* oneRow, CKXGrid* twoRow) {
+    m_pOneRowGrid = oneRow;
+    m_pTwoRowGrid = twoRow;
+}
+
 // --- set-up --------------------------------------------------------------------------------------
 
-void Scr3001Form::SetUpOneRowGrid() {
+void RateBoardGrids::SetUp() {
+    for (CKXGrid* grid : {m_pOneRowGrid, m_pTwoRowGrid}) {
+        grid->Initialize(0, false, "Tahoma");
+        grid->SetDDEUse(true);
+    }
+    SetUpOneRowGrid();
+    SetUpTwoRowGrid();
+}
+
+void RateBoardGrids::SetUpOneRowGrid() {
     CKXGrid* grid = m_pOneRowGrid;
     tagGridHeaderInfo& header = grid->SetGridHeaderInfo(1, 19);
     auto& h = header.ppCells[0];
@@ -174,7 +191,7 @@ void Scr3001Form::SetUpOneRowGrid() {
     grid->ApplyGridBodyInfo(0, -1, false);
 }
 
-void Scr3001Form::SetUpTwoRowGrid() {
+void RateBoardGrids::SetUpTwoRowGrid() {
     CKXGrid* grid = m_pTwoRowGrid;
     tagGridHeaderInfo& header = grid->SetGridHeaderInfo(2, 13);
     auto& h1 = header.ppCells[0];
@@ -252,29 +269,30 @@ void Scr3001Form::SetUpTwoRowGrid() {
 
 // --- filling and replies -------------------------------------------------------------------------
 
-CKXGrid* Scr3001Form::CurrentGrid() const {
-    if (m_nDisplay == kDisplayOneRow) {
+CKXGrid* RateBoardGrids::Current() const {
+    const int32_t display = m_host.Display();
+    if (display == kDisplayOneRow) {
         return m_pOneRowGrid;
     }
-    if (m_nDisplay == kDisplayTwoRow) {
+    if (display == kDisplayTwoRow) {
         return m_pTwoRowGrid;
     }
     return nullptr;
 }
 
-void Scr3001Form::FillRowsAndRequest(int32_t mode) {
-    RaiseWaitState(false);
+void RateBoardGrids::FillRowsAndRequest(int32_t mode) {
+    m_host.BeginWait();
     if (mode != 3 && !m_bSubscribed) {
         // Pairs of an earlier fill whose reply never came: not subscribed, so they are simply
         // forgotten instead of piling up in front of the new ones.
         m_arrPairs.clear();
     }
-    const std::vector<const tagMASTER_INFO*> products = BoardProducts();
-    CKXGrid* grid = CurrentGrid();
+    const std::vector<const tagMASTER_INFO*> products = m_host.BoardProducts();
+    CKXGrid* grid = Current();
     if (grid && !products.empty()) {
         grid->SetDataCount(static_cast<uint32_t>(products.size()), false, true);
     }
-    const platform::ui::Font* font = FontManager()->GetFontObject(GetFontEntry());
+    const platform::ui::Font* font = FontManager()->GetFontObject(m_host.FontEntry());
     std::vector<std::string> productIds;
     int32_t row = 0;
     for (const tagMASTER_INFO* product : products) {
@@ -298,12 +316,12 @@ void Scr3001Form::FillRowsAndRequest(int32_t mode) {
         }
         productIds.push_back(product->productId);
     }
-    EndWaitState();
-    SendLatestPriceRequest(productIds);
+    m_host.EndWait();
+    m_host.RequestLatestPrices(productIds);
 }
 
-int32_t Scr3001Form::FindRow(const std::string& pair) const {
-    CKXGrid* grid = CurrentGrid();
+int32_t RateBoardGrids::FindRow(const std::string& pair) const {
+    CKXGrid* grid = Current();
     if (!grid || pair.empty()) {
         return -1;
     }
@@ -317,7 +335,8 @@ int32_t Scr3001Form::FindRow(const std::string& pair) const {
     return -1;
 }
 
-void Scr3001Form::ApplyLatestPriceReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
+void RateBoardGrids::ApplyLatestPriceReply(
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
     if (!m_bSubscribed) {
         Subscribe();
     }
@@ -331,14 +350,14 @@ void Scr3001Form::ApplyLatestPriceReply(const kxl::RefCountedPtr<kxl::VodavoZeve
         }
         ApplyPriceRecord(row, price, rateboard::SwapText(master.FindProductInfo(price.productId)));
     }
-    if (CKXGrid* grid = CurrentGrid()) {
+    if (CKXGrid* grid = Current()) {
         grid->update();
     }
-    EndWaitState();
+    m_host.EndWait();
 }
 
-void Scr3001Form::ApplyPriceRecord(int32_t r, const CPriceInfo& p, const std::string& swapText) {
-    CKXGrid* grid = CurrentGrid();
+void RateBoardGrids::ApplyPriceRecord(int32_t r, const CPriceInfo& p, const std::string& swapText) {
+    CKXGrid* grid = Current();
     if (grid == m_pOneRowGrid) {
         grid->SetCellValue(r, 9, p.tradePrice);
         grid->SetCellValue(r, 10, p.openingPrice);
@@ -365,8 +384,8 @@ void Scr3001Form::ApplyPriceRecord(int32_t r, const CPriceInfo& p, const std::st
     WriteReplyPrices(r, p);
 }
 
-void Scr3001Form::WriteReplyPrices(int32_t r, const CPriceInfo& p) {
-    CKXGrid* grid = CurrentGrid();
+void RateBoardGrids::WriteReplyPrices(int32_t r, const CPriceInfo& p) {
+    CKXGrid* grid = Current();
     const bool oneRow = grid == m_pOneRowGrid;
     // (row, column) of the bid amount, the bid, the bid change, the ask amount, the ask and the
     // ask change.
@@ -390,14 +409,27 @@ void Scr3001Form::WriteReplyPrices(int32_t r, const CPriceInfo& p) {
     }
 }
 
-// --- notices -------------------------------------------------------------------------------------
+// --- subscriptions -------------------------------------------------------------------------------
 
-void Scr3001Form::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    PriceFeed().Publish(notice);
+void RateBoardGrids::Subscribe() {
+    for (const std::string& pair : m_arrPairs) {
+        m_host.SubscribePair(pair);
+    }
+    m_bSubscribed = true;
 }
 
-void Scr3001Form::OnPriceTick(const PriceTick& tick) {
-    if (m_nDisplay != kDisplayOneRow && m_nDisplay != kDisplayTwoRow) {
+void RateBoardGrids::Unsubscribe() {
+    for (const std::string& pair : m_arrPairs) {
+        m_host.UnsubscribePair(pair);
+    }
+    m_arrPairs.clear();
+    m_bSubscribed = false;
+}
+
+// --- notices -------------------------------------------------------------------------------------
+
+void RateBoardGrids::OnPriceTick(const PriceTick& tick) {
+    if (Current() == nullptr) {
         return;
     }
     if (tick.topic == PriceTopic::Quote) {
@@ -407,7 +439,7 @@ void Scr3001Form::OnPriceTick(const PriceTick& tick) {
     }
 }
 
-void Scr3001Form::OnQuoteTick(const PriceTick& tick) {
+void RateBoardGrids::OnQuoteTick(const PriceTick& tick) {
     const int32_t r = FindRow(tick.pair);
     if (r < 0) {
         return;
@@ -417,7 +449,7 @@ void Scr3001Form::OnQuoteTick(const PriceTick& tick) {
     const std::string& ask = tick.ask.text;
     const std::string& askAmount = tick.askAmount.digits;
 
-    CKXGrid* grid = CurrentGrid();
+    CKXGrid* grid = Current();
     const bool oneRow = grid == m_pOneRowGrid;
     const int32_t priceRow = oneRow ? r : r + 1;
     const struct Side {
@@ -447,11 +479,11 @@ void Scr3001Form::OnQuoteTick(const PriceTick& tick) {
     const uint32_t id = rateboard::TickTimerId(
         oneRow ? rateboard::kOneRowTimerKind : rateboard::kTwoRowTimerKind, r);
     m_setTickTimers.insert(id);
-    platform::MessageQueue::ui().setTimer(GetSafeHwnd(), id,
+    platform::MessageQueue::ui().setTimer(m_host.TimerWindow(), id,
                                           std::chrono::milliseconds(kTickMilliseconds));
 }
 
-void Scr3001Form::OnTradeTick(const PriceTick& tick) {
+void RateBoardGrids::OnTradeTick(const PriceTick& tick) {
     const int32_t r = FindRow(tick.pair);
     if (r < 0) {
         return;
@@ -463,7 +495,7 @@ void Scr3001Form::OnTradeTick(const PriceTick& tick) {
     const std::string& high = tick.high.text;
     const std::string& low = tick.low.text;
     const std::string& settlement = tick.settlement.text;
-    CKXGrid* grid = CurrentGrid();
+    CKXGrid* grid = Current();
     const auto text = [grid](int32_t row, int32_t col, const std::string& value) {
         grid->SetCellValue(row, col, value, true, true, false);
     };
@@ -486,32 +518,52 @@ void Scr3001Form::OnTradeTick(const PriceTick& tick) {
     }
 }
 
-void Scr3001Form::OnTickTimer(uint32_t id) {
+bool RateBoardGrids::OnTimer(uint32_t id) {
     if (m_setTickTimers.erase(id) == 0) {
-        return;
+        return false;
     }
-    platform::MessageQueue::ui().killTimer(GetSafeHwnd(), id);
+    platform::MessageQueue::ui().killTimer(m_host.TimerWindow(), id);
+    const int32_t display = m_host.Display();
     const uint32_t kind = rateboard::TickTimerKind(id);
     const int32_t row = rateboard::TickTimerRow(id);
-    if (m_nDisplay == kDisplayOneRow && kind == rateboard::kOneRowTimerKind &&
+    if (display == kDisplayOneRow && kind == rateboard::kOneRowTimerKind &&
         row < m_pOneRowGrid->GetBodyRows()) {
         for (int32_t col : {5, 7}) {
             m_pOneRowGrid->SetCellValue(row, col, "");
             m_pOneRowGrid->RedrawCell(row, col, row, col);
         }
-    } else if (m_nDisplay == kDisplayTwoRow && kind == rateboard::kTwoRowTimerKind &&
+    } else if (display == kDisplayTwoRow && kind == rateboard::kTwoRowTimerKind &&
                row + 1 < m_pTwoRowGrid->GetBodyRows()) {
         for (int32_t col : {4, 6}) {
             m_pTwoRowGrid->SetCellValue(row + 1, col, "");
             m_pTwoRowGrid->RedrawCell(row + 1, col, row + 1, col);
         }
     }
+    return true;
+}
+
+void RateBoardGrids::StopTickTimers() {
+    for (uint32_t id : m_setTickTimers) {
+        platform::MessageQueue::ui().killTimer(m_host.TimerWindow(), id);
+    }
+    m_setTickTimers.clear();
+}
+
+std::set<std::pair<int32_t, int32_t>> RateBoardGrids::TickTimers() const {
+    std::set<std::pair<int32_t, int32_t>> timers;
+    for (uint32_t id : m_setTickTimers) {
+        const int32_t display = rateboard::TickTimerKind(id) == rateboard::kOneRowTimerKind
+                                    ? kDisplayOneRow
+                                    : kDisplayTwoRow;
+        timers.insert({display, rateboard::TickTimerRow(id)});
+    }
+    return timers;
 }
 
 // --- clicks --------------------------------------------------------------------------------------
 
-void Scr3001Form::ClearAllArrows() {
-    CKXGrid* grid = CurrentGrid();
+void RateBoardGrids::ClearAllArrows() {
+    CKXGrid* grid = Current();
     if (!grid) {
         return;
     }
@@ -529,17 +581,15 @@ void Scr3001Form::ClearAllArrows() {
     }
 }
 
-void Scr3001Form::OnGridClickedHeader(QWidget* grid, int32_t /*row*/, int32_t col) {
-    if (col == 0 || grid != CurrentGrid()) {
+void RateBoardGrids::OnClickedHeader(QWidget* grid, int32_t col) {
+    if (col == 0 || grid != Current()) {
         return;
     }
     ClearAllArrows();
 }
 
-void Scr3001Form::OnGridClickedSelectRowCol(QWidget*, int32_t, int32_t) {}
-
-void Scr3001Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t col) {
-    CKXGrid* current = CurrentGrid();
+void RateBoardGrids::OnClickedButton(QWidget* grid, int32_t row, int32_t col) {
+    CKXGrid* current = Current();
     if (col != 0 || grid != current || row < 0) {
         return;
     }
@@ -548,20 +598,19 @@ void Scr3001Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t 
     if (pair.empty()) {
         return;
     }
-    SetLinkDataItem("LINK_CURRENCY", pair, 1, 0);
-    OpenScreen("3002", "LINK_CURRENCY");
+    m_host.OpenChart(pair);
 }
 
-void Scr3001Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t col) {
-    CKXGrid* current = CurrentGrid();
+void RateBoardGrids::OnDoubleClicked(QWidget* grid, int32_t row, int32_t col) {
+    CKXGrid* current = Current();
     if (grid != current || row < 0) {
         return;
     }
     OpenOrderScreenFromGrid(row, col);
 }
 
-void Scr3001Form::OpenOrderScreenFromGrid(int32_t row, int32_t col) {
-    CKXGrid* grid = CurrentGrid();
+void RateBoardGrids::OpenOrderScreenFromGrid(int32_t row, int32_t col) {
+    CKXGrid* grid = Current();
     const bool oneRow = grid == m_pOneRowGrid;
     const int32_t pairRow = oneRow ? row : row - row % 2;
     const std::string pair = grid->GetCellValue(pairRow, 2);
@@ -588,15 +637,13 @@ void Scr3001Form::OpenOrderScreenFromGrid(int32_t row, int32_t col) {
     } else {
         return;
     }
-    // The record lives on this stack: the order screen takes it while OpenScreen runs.
-    ScopedLinkHandOver handOver(*this, "LINK_CURRENCY_INFO", &info);
-    OpenScreen(std::to_string(screen), "LINK_CURRENCY_INFO");
+    m_host.OpenOrderScreen(screen, info);
 }
 
 // --- session reset -------------------------------------------------------------------------------
 
-void Scr3001Form::ResetGridForSession() {
-    CKXGrid* grid = CurrentGrid();
+void RateBoardGrids::ResetForSession() {
+    CKXGrid* grid = Current();
     if (!grid) {
         return;
     }
@@ -608,7 +655,7 @@ void Scr3001Form::ResetGridForSession() {
         if (pair.empty()) {
             continue;
         }
-        const CPriceInfo* cached = GetPriceInfo(pair);
+        const CPriceInfo* cached = m_host.LatestPrice(pair);
         if (!cached) {
             continue;
         }
