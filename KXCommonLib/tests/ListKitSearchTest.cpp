@@ -116,6 +116,25 @@ TEST_F(ListKitSearch, NextPagesCopyTheAnsweredRequestAndANewSearchDropsTheOlderS
     EXPECT_FALSE(search.IsRunning());
 }
 
+// Guards: a page without "pageSize" read as the end of the list.
+TEST_F(ListKitSearch, APageWithoutItsSizeCountsAThousand) {
+    Screen screen;
+    std::vector<bool> firsts;
+    PagedListSearch search(
+        PagedListChannel::Of(screen),
+        {.onPage = [&](const MessagePtr&, bool first) { firsts.push_back(first); },
+         .onDone = {},
+         .onFailed = {}});
+    search.Start(kxtest::RequestMessage(kOrders));
+    ASSERT_NO_FATAL_FAILURE(WaitSent(1));
+    agent().reply(0, Page("0", "1500", ""));
+    ASSERT_NO_FATAL_FAILURE(WaitSent(2));
+    EXPECT_EQ("1", Field(agent().sent[1].message, "pageNo"));
+    agent().reply(1, Page("1", "1500", ""));
+    EXPECT_EQ((std::vector<bool>{true, false}), firsts);
+    EXPECT_FALSE(search.IsRunning());
+}
+
 // Guards: a failure shown twice or not at all, a screen left with its buttons off, and a
 // redirect treated as a plain failure.
 TEST_F(ListKitSearch, EachFailureIsShownAndTheScreenRestoredOnce) {
