@@ -2,6 +2,7 @@
 
 #include "RateBoardGrids.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -476,11 +477,9 @@ void RateBoardGrids::OnQuoteTick(const PriceTick& tick) {
             grid->SetCellValue(side.amountRow, side.amountCol, side.amount, true, true, false);
         }
     }
-    const uint32_t id = rateboard::TickTimerId(
-        oneRow ? rateboard::kOneRowTimerKind : rateboard::kTwoRowTimerKind, r);
-    m_setTickTimers.insert(id);
-    platform::MessageQueue::ui().setTimer(m_host.TimerWindow(), id,
-                                          std::chrono::milliseconds(kTickMilliseconds));
+    const int32_t display = oneRow ? kDisplayOneRow : kDisplayTwoRow;
+    m_tickTimers.try_emplace({display, r}, m_timers)
+        .first->second.start(std::chrono::milliseconds(kTickMilliseconds));
 }
 
 void RateBoardGrids::OnTradeTick(const PriceTick& tick) {
@@ -518,46 +517,51 @@ void RateBoardGrids::OnTradeTick(const PriceTick& tick) {
     }
 }
 
-bool RateBoardGrids::OnTimer(uint32_t id) {
-    if (m_setTickTimers.erase(id) == 0) {
-        return false;
+platform::MessageResult RateBoardGrids::OnTimerMessage(const platform::Message& message) {
+    if (message.message != platform::kTimerMessage) {
+        return 0;
     }
-    platform::MessageQueue::ui().killTimer(m_host.TimerWindow(), id);
+    for (auto& [key, timer] : m_tickTimers) {
+        if (timer.isFor(message.wParam)) {
+            timer.stop();
+            EndTickArrows(key.first, key.second);
+            break;
+        }
+    }
+    return 0;
+}
+
+void RateBoardGrids::EndTickArrows(int32_t timerDisplay, int32_t row) {
+    // Only the shown grid's arrows go; a timer of the hidden grid ends quietly.
     const int32_t display = m_host.Display();
-    const uint32_t kind = rateboard::TickTimerKind(id);
-    const int32_t row = rateboard::TickTimerRow(id);
-    if (display == kDisplayOneRow && kind == rateboard::kOneRowTimerKind &&
-        row < m_pOneRowGrid->GetBodyRows()) {
+    if (timerDisplay != display) {
+        return;
+    }
+    if (display == kDisplayOneRow && row < m_pOneRowGrid->GetBodyRows()) {
         for (int32_t col : {5, 7}) {
             m_pOneRowGrid->SetCellValue(row, col, "");
             m_pOneRowGrid->RedrawCell(row, col, row, col);
         }
-    } else if (display == kDisplayTwoRow && kind == rateboard::kTwoRowTimerKind &&
-               row + 1 < m_pTwoRowGrid->GetBodyRows()) {
+    } else if (display == kDisplayTwoRow && row + 1 < m_pTwoRowGrid->GetBodyRows()) {
         for (int32_t col : {4, 6}) {
             m_pTwoRowGrid->SetCellValue(row + 1, col, "");
             m_pTwoRowGrid->RedrawCell(row + 1, col, row + 1, col);
         }
     }
-    return true;
 }
 
 void RateBoardGrids::StopTickTimers() {
-    for (uint32_t id : m_setTickTimers) {
-        platform::MessageQueue::ui().killTimer(m_host.TimerWindow(), id);
-    }
-    m_setTickTimers.clear();
+    m_tickTimers.clear();
 }
 
 std::set<std::pair<int32_t, int32_t>> RateBoardGrids::TickTimers() const {
-    std::set<std::pair<int32_t, int32_t>> timers;
-    for (uint32_t id : m_setTickTimers) {
-        const int32_t display = rateboard::TickTimerKind(id) == rateboard::kOneRowTimerKind
-                                    ? kDisplayOneRow
-                                    : kDisplayTwoRow;
-        timers.insert({display, rateboard::TickTimerRow(id)});
+    std::set<std::pair<int32_t, int32_t>> running;
+    for (const auto& [key, timer] : m_tickTimers) {
+        if (timer.isRunning()) {
+            running.insert(key);
+        }
     }
-    return timers;
+    return running;
 }
 
 // --- clicks --------------------------------------------------------------------------------------

@@ -10,13 +10,15 @@
 // of the board goes through Host. UI thread only.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "KXBizManager/kit/PriceFeed.h"
-#include "platform/core/MessageQueue.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/WindowTimers.h"
 
 class CKXGrid;
 class CLinkCurrencyInfo;
@@ -46,8 +48,6 @@ public:
         virtual void OpenChart(const std::string& pair) = 0;
         // Opens order screen `screen` with the record handed over for the time it opens.
         virtual void OpenOrderScreen(int32_t screen, CLinkCurrencyInfo& info) = 0;
-        // The window the tick-arrow timers run on.
-        virtual platform::WindowHandle TimerWindow() const = 0;
 
     protected:
         ~Host() = default;
@@ -85,8 +85,6 @@ public:
     bool IsSubscribed() const { return m_bSubscribed; }
     const std::vector<std::string>& PairList() const { return m_arrPairs; }
 
-    // A timer message of the board's window; false when it is not a tick-arrow timer.
-    bool OnTimer(uint32_t id);
     void StopTickTimers();
     // The running tick-arrow timers as (display, first row of the product).
     std::set<std::pair<int32_t, int32_t>> TickTimers() const;
@@ -108,6 +106,9 @@ private:
     void OnQuoteTick(const PriceTick& tick);
     void OnTradeTick(const PriceTick& tick);
     void ClearAllArrows();
+    platform::MessageResult OnTimerMessage(const platform::Message& message);
+    // A row's tick-arrow timer fired: its arrows go.
+    void EndTickArrows(int32_t display, int32_t row);
     void OpenOrderScreenFromGrid(int32_t row, int32_t col);
 
     Host& m_host;
@@ -115,7 +116,13 @@ private:
     CKXGrid* m_pTwoRowGrid = nullptr;
     std::vector<std::string> m_arrPairs;
     bool m_bSubscribed = false;
-    std::set<uint32_t> m_setTickTimers;
+    // The tick-arrow timers run on a window of their own, one per product row of each grid,
+    // keyed (display, first row): every quote of the row starts its timer again, and the timer
+    // stops when it fires.
+    platform::MessageWindow m_timerWindow{
+        [this](platform::Message& message) { return OnTimerMessage(message); }};
+    platform::WindowTimers m_timers{m_timerWindow.handle(), 1};
+    std::map<std::pair<int32_t, int32_t>, platform::ScopedTimer> m_tickTimers;
     // Every pair's ticks from the price feed; the grids show those of their rows. Last, so it
     // ends first.
     PriceSubscription m_priceTicks =

@@ -1,7 +1,6 @@
 #pragma once
 // The rate board's plain rules, without windows: which products the board shows, the texts it
-// derives for its grid cells, the ids of its tick-arrow timers and the arithmetic of the panel
-// display's layout.
+// derives for its grid cells and the arithmetic of the panel display's layout.
 
 #include <cstdint>
 #include <string>
@@ -30,20 +29,6 @@ std::string PriceChange(std::string_view oldText, std::string_view newText);
 
 // The tick arrow of a change: "↑" above 0, "↓" below 0, else empty.
 std::string TickArrow(std::string_view change);
-
-// The id of a row's tick-arrow timer: the grid kind (5 one-row grid, 4 two-row grid) in bits
-// 16-31, the row (first line) in bits 0-15.
-inline constexpr uint32_t kOneRowTimerKind = 5;
-inline constexpr uint32_t kTwoRowTimerKind = 4;
-inline uint32_t TickTimerId(uint32_t kind, int32_t row) {
-    return (kind << 16) | (static_cast<uint32_t>(row) & 0xFFFFu);
-}
-inline uint32_t TickTimerKind(uint32_t id) {
-    return id >> 16;
-}
-inline int32_t TickTimerRow(uint32_t id) {
-    return static_cast<int32_t>(id & 0xFFFFu);
-}
 
 // The panel display's grid: panels placed left to right, `perRow` to a row.
 struct PanelGrid {

@@ -567,9 +567,6 @@ void Scr3001Form::RemoveVodavoZeverInfo() {
 
 platform::MessageResult Scr3001Form::WindowProc(platform::Message& message) {
     switch (message.message) {
-        case platform::kTimerMessage:
-            m_grids.OnTimer(static_cast<uint32_t>(message.wParam));
-            return 0;
         case kGridClickedButtonMessage:
         case kGridClickedHeaderMessage:
         case kGridClickedSelectMessage:

@@ -148,7 +148,6 @@ private:
     }
     void OpenChart(const std::string& pair) override;
     void OpenOrderScreen(int32_t screen, CLinkCurrencyInfo& info) override;
-    platform::WindowHandle TimerWindow() const override { return GetSafeHwnd(); }
     int32_t PanelButtonTop() const override;
     void ShowMessage(const std::string& text) override;
     void ResizeForPanels(int32_t width, int32_t height, int32_t clientHeight) override;
