@@ -85,7 +85,6 @@ constexpr const char* kHighPrefix = "高値 : ";
 constexpr const char* kLowSuffix = " : 安値";
 constexpr const char* kCaptionBid = "買気配";
 constexpr const char* kCaptionAsk = "売気配";
-int32_t g_nOrderNoticeWaitMs = 30000;
 
 // Rate-button picture indexes for font entry f (rise, unchanged, fall).
 struct RateImages {
@@ -124,14 +123,11 @@ T* Make(QWidget* parent, int32_t id, platform::ui::Rect rect) {
 }  // namespace
 
 void Scr2006Form::SetOrderNoticeWaitMs(int32_t milliseconds) {
-    g_nOrderNoticeWaitMs = std::max(1, milliseconds);
+    OrderNoticeWait::SetWaitMs(milliseconds);
 }
 
 Scr2006Form::Scr2006Form() {
     m_OrderInfo.ClearAll();
-    m_OrderNoticeWait.setSingleShot(true);
-    QObject::connect(&m_OrderNoticeWait, &QTimer::timeout, this,
-                     [this] { OnOrderNoticeWaitOver(); });
 }
 
 Scr2006Form::~Scr2006Form() {
@@ -844,7 +840,7 @@ void Scr2006Form::OnCloseDialog(const std::string& screenNo, int32_t result) {
 }
 
 void Scr2006Form::RemoveVodavoZeverInfo() {
-    m_OrderNoticeWait.stop();
+    m_OrderNoticeWait.End();
     SubscribeCurrency(m_strCurrencyPair, false);
     if (m_pPositionForm)
         m_pPositionForm->RemoveVodavoZeverInfo();
@@ -1043,9 +1039,9 @@ void Scr2006Form::EnableOrderButtons(bool enable) {
     if (m_pPositionForm && !LoginInfoManager()->IsOrderAutoNetting())
         m_pPositionForm->EnableButtons(enable);
     if (enable)
-        m_OrderNoticeWait.stop();
+        m_OrderNoticeWait.End();
     else
-        m_OrderNoticeWait.start(g_nOrderNoticeWaitMs);
+        m_OrderNoticeWait.Arm();
 }
 
 void Scr2006Form::OnOrderNoticeWaitOver() {

@@ -21,7 +21,6 @@
 // The form is its own reply handler and notice handler. UI thread only.
 
 #include <QPointer>
-#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +31,7 @@
 #include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CKXFormView.h"
+#include "OrderNoticeWait.h"
 #include "QuickSplitOrder.h"
 
 class CKXButton;
@@ -244,7 +244,7 @@ private:
     CLinkPositionInfo m_ClosePicks;
     int32_t m_nOrderQty = 0;
     QuickSplitBook m_SplitOrders;
-    QTimer m_OrderNoticeWait;
+    OrderNoticeWait m_OrderNoticeWait{[this] { OnOrderNoticeWaitOver(); }};
     std::vector<std::string> m_subscribed;
     std::string m_strSubscribedConversion;
     // The price feed's ticks of each subscribed pair, in the order of m_subscribed. Last, so
