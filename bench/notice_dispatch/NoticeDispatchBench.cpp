@@ -1,8 +1,9 @@
 // One "price" notice, as the push layer hands it to the client agent, dispatched by the agent to
-// the program's handlers of it: the main frame's notice handling (the latest-price table of 30
-// subscribed pairs) and the toolbar form's valuation of 50 position summaries; against the same
-// agent dispatching the same notice to a handler that does nothing. Both run on this (the UI)
-// thread in one run; the difference is the time the program adds per notice.
+// the program's one handler of it, the process's price feed: the main frame's latest-price table
+// of 30 subscribed pairs and, through its feed subscriptions, the toolbar form's valuation of 50
+// position summaries; against the same agent dispatching the same notice to a handler that does
+// nothing. Both run on this (the UI) thread in one run; the difference is the time the program
+// adds per notice.
 //
 // The notices cycle through the 30 pairs with moving prices, so every one finds its record and
 // stores new texts, and moves the summaries of its pair (and, for a yen pair, the cross pairs
@@ -23,10 +24,10 @@
 #include "KXBizManager/CPositionData.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/PagedListLoader.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "Rounds.h"
 #include "kxtest/FakeMasterData.h"
 #include "kxtest/TestVodavoZever.h"
-#include "notice/NoticeDispatcher.h"
 #include "platform/core/AppPath.h"
 #include "toolbar/CMainDlg.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -41,24 +42,6 @@ using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 class NullHandler : public kxl::VodavoZeverNoticeMessageHandler {
 public:
     void onNoticeMessage(const MessagePtr& notice) override { benchmark::DoNotOptimize(notice); }
-};
-
-// The main window as the dispatcher sees it, with the price table only.
-class PriceShell : public INoticeShell {
-public:
-    CPriceInfoTable& NoticePriceTable() override { return prices; }
-    void ShowOrderStatus(const std::string&) override {}
-    bool IsShellMinimized() const override { return false; }
-    bool AddOrderMessage(const tagOrderMsgInfo&, int) override { return false; }
-    void EndLoginByNotice(const SystemNoticeAction&) override {}
-    CPriceInfoTable prices;
-};
-
-class FrameHandler : public kxl::VodavoZeverNoticeMessageHandler {
-public:
-    explicit FrameHandler(INoticeShell& shell) : dispatcher(shell) {}
-    void onNoticeMessage(const MessagePtr& notice) override { dispatcher.OnNotice(notice); }
-    CNoticeDispatcher dispatcher;
 };
 
 std::string PairName(int i) {
@@ -90,9 +73,10 @@ std::vector<MessagePtr> Notices() {
 
 struct Fixture {
     kxtest::TestVodavoZever agent;
+    // The agent the process's price feed is attached to.
+    kxtest::TestVodavoZever feedAgent;
     std::vector<MessagePtr> notices = Notices();
-    PriceShell shell;
-    FrameHandler frame{shell};
+    CPriceInfoTable prices;  // the main frame's latest-price table
     NullHandler nothing;
     kxtest::FakeMasterData master;
     QWidget host;
@@ -140,23 +124,17 @@ void MakeToolbar(Fixture& f) {
     f.toolbar->SubscribePrices(true);
 }
 
-using Handlers = std::vector<kxl::VodavoZeverNoticeMessageHandler*>;
-
-void Dispatch(benchmark::State& state, const Handlers& handlers) {
+void Dispatch(benchmark::State& state, kxtest::TestVodavoZever& agent) {
     Fixture& f = Shared();
-    for (auto* handler : handlers)
-        f.agent.addMessageHandler("price", "*", handler);
     std::size_t i = 0;
     for (auto _ : state) {
         const MessagePtr& notice = f.notices[i++ % f.notices.size()];
-        f.agent.fireNoticeMessage("price", "*", notice);
+        agent.fireNoticeMessage("price", "*", notice);
     }
-    for (auto* handler : handlers)
-        f.agent.removeMessageHandler("price", "*", handler);
 }
 
 void BM_AgentToNullHandler(benchmark::State& state) {
-    Dispatch(state, {&Shared().nothing});
+    Dispatch(state, Shared().agent);
 }
 
 void BM_AgentToFrameNotices(benchmark::State& state) {
@@ -165,15 +143,21 @@ void BM_AgentToFrameNotices(benchmark::State& state) {
         state.SkipWithError("the toolbar form was not made or holds no price subscription");
         return;
     }
-    Dispatch(state, {&f.frame, f.toolbar});
-    const CPriceInfo& usd = *f.shell.prices.at("USD/JPY");
+    Dispatch(state, f.feedAgent);
+    const CPriceInfo& usd = *f.prices.at("USD/JPY");
     if (usd.bidStreamingPrice.empty() || usd.priceText7.empty())
         state.SkipWithError("the price table was not updated");
 }
 
-// The price table alone, to tell its share from the toolbar's.
+// The price table alone (the toolbar's feed subscriptions ended for it), to tell its share from
+// the toolbar's.
 void BM_AgentToPriceTableOnly(benchmark::State& state) {
-    Dispatch(state, {&Shared().frame});
+    Fixture& f = Shared();
+    if (f.toolbar != nullptr)
+        f.toolbar->SubscribePrices(false);
+    Dispatch(state, f.feedAgent);
+    if (f.toolbar != nullptr)
+        f.toolbar->SubscribePrices(true);
 }
 
 BENCHMARK(BM_AgentToNullHandler);
@@ -190,11 +174,15 @@ int main(int argc, char** argv) {
     // The shipped data files (code tables, messages) for the master data manager.
     platform::SetAppPathForTesting(KX_RESOURCES_DIR);
     MasterManager();
-    MakeToolbar(Shared());
+    Fixture& f = Shared();
+    CVodavoZeverWnd::SetMainFrame(BridgeMainFrame{0, &f.prices, nullptr});
+    AttachPriceFeed(f.feedAgent);
+    f.agent.addMessageHandler("price", "*", &f.nothing);
+    MakeToolbar(f);
     for (int i = 0; i < kPairs; ++i) {
         auto record = std::make_unique<CPriceInfo>();
         record->currencyPair = PairName(i);
-        Shared().shell.prices[PairName(i)] = std::move(record);
+        f.prices[PairName(i)] = std::move(record);
     }
 
     benchmark::Initialize(&argc, argv);

@@ -41,6 +41,7 @@
 
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/kit/BoardHostedPanel.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/ScreenLoader.h"
 #include "KXGridEx/CKXGrid.h"
 #include "Rounds.h"
@@ -171,9 +172,9 @@ struct Fixture {
         board.OnInitialUpdate();
         board.LoadScreenData(runtime + "/Scr3001.ini", "DATA");
         board.onReply(LatestPrices(), board.requests.front(), nullptr);
-        for (int i = 0; i < kPairs; ++i) {
-            agent.addMessageHandler("price", PairName(i), &board);
-        }
+        // The agent hands each notice to the process's price feed, which the board, the panels
+        // and the rate server take their ticks from.
+        AttachPriceFeed(agent);
         // The rate panels, from the real panel library.
         for (int i = 0; i < kPanels; ++i) {
             ScreenLoadResult made = loader.CreateScreen("Scr2006.dll", &panelHost, "");
@@ -188,7 +189,6 @@ struct Fixture {
             panel->Form()->OnInitialUpdate();
             panel->SetSkipPriceRequest(1);
             panel->Form()->OnSelchangeCodeCombo(PairName(i));
-            agent.addMessageHandler("price", PairName(i), panel->Form());
             // Side by side, as a person lays them out: shown, each paints only itself.
             QWidget* form = panel->Form();
             form->move((i % 5) * form->width(), (i / 5) * form->height());
@@ -231,9 +231,6 @@ struct Fixture {
             std::fprintf(stderr, "the rate server clients did not get ready\n");
             std::exit(1);
         }
-        for (int i = 0; i < kPairs; ++i) {
-            agent.addMessageHandler("price", PairName(i), &server);
-        }
         // The reference's sockets and the advise bytes of every notice.
         std::vector<int> far;
         for (int c = 0; c < kClients; ++c) {
@@ -271,7 +268,7 @@ struct Fixture {
     // The reference: the agent to a handler that does nothing, and the advise bytes written.
     void Reference(std::size_t i) {
         const std::size_t k = i % notices.size();
-        agent.fireNoticeMessage("price", "reference", notices[k]);
+        referenceAgent.fireNoticeMessage("price", "reference", notices[k]);
         const std::string& bytes = adviseBytes[k];
         for (int fd : near) {
             sent += ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -282,6 +279,7 @@ struct Fixture {
     std::string runtime = std::getenv("XDG_RUNTIME_DIR");
     kxtest::FakeMasterData master;
     kxtest::TestVodavoZever agent;
+    kxtest::TestVodavoZever referenceAgent;  // the feed is not attached to it
     std::vector<MessagePtr> notices;
     QWidget host;
     QWidget panelHost;
@@ -518,7 +516,7 @@ int main(int argc, char** argv) {
     auto fixture = std::make_unique<Fixture>();
     g_fixture = fixture.get();
     Fixture& f = *fixture;
-    f.agent.addMessageHandler("price", "reference", &f.nothing);
+    f.referenceAgent.addMessageHandler("price", "reference", &f.nothing);
 
     constexpr int kSteps = 2000;  // notices per side and round
     kxbench::Rounds rounds("UI-thread time per notice, widgets not shown", "us", 1e6);

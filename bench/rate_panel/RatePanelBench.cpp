@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
 
     const auto ours = [&] {
         for (const MessagePtr& notice : notices) {
-            panel->onNoticeMessage(notice);
+            PriceFeed().Publish(notice);
             PaintPending();
         }
     };

@@ -11,6 +11,7 @@
 
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/LatestPrice.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "MainFrameTestSupport.h"
 #include "dde/CKXDDEServer.h"
 #include "kxtest/FakeMasterData.h"
@@ -18,6 +19,7 @@
 #include "kxtest/RecordingAgents.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
+#include "kxtest/TestVodavoZever.h"
 #include "platform/core/QtMessagePump.h"
 #include "platform/dde/DdeClient.h"
 #include "tradeagent-api/ListDataImpl.h"
@@ -70,6 +72,13 @@ protected:
         MasterManager()->LoadDDEItemInfo();
     }
 
+    // A notice as the client agent delivers it: to the process's price feed, from which the
+    // server takes its ticks.
+    void Notify(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+        AttachPriceFeed(*agent_);
+        agent_->fireNoticeMessage(notice->header().getMessageTypeId(), "USD/JPY", notice);
+    }
+
     // Runs body on a client thread while this thread serves.
     void OnClientThread(const std::function<void()>& body) {
         std::atomic<bool> done{false};
@@ -89,6 +98,7 @@ protected:
     kxtest::TempDir runtime_;
     std::unique_ptr<kxtest::FakeMasterData> master_;
     CKXDDEServer server_;
+    kxl::RefCountedPtr<kxtest::TestVodavoZever> agent_{new kxtest::TestVodavoZever()};
 };
 
 TEST_F(DdeRateServerTest, ItemsArePairsTimesDefinitionsWithoutTheExcludedPairs) {
@@ -236,17 +246,15 @@ TEST_F(DdeRateServerTest, NoticesUpdateValuesAndAdviseOnlyChanges) {
         done = true;
     });
     const bool ready = kxtest::PumpUntil([&] { return advising.load() || done.load(); }, 20000);
-    server_.onNoticeMessage(price("150.120"));
-    server_.onNoticeMessage(price("150.120"));  // unchanged: nobody is advised
-    server_.onNoticeMessage(
-        kxtest::NoticeMessage("tradeprice", {{"symbolCode", "USD/JPY"},
-                                             {"lastPrice", "150.125"},
-                                             {"volume", "0"}}));  // volume 0: ignored
-    server_.onNoticeMessage(kxtest::NoticeMessage(
+    Notify(price("150.120"));
+    Notify(price("150.120"));  // unchanged: nobody is advised
+    Notify(kxtest::NoticeMessage("tradeprice", {{"symbolCode", "USD/JPY"},
+                                                {"lastPrice", "150.125"},
+                                                {"volume", "0"}}));  // volume 0: ignored
+    Notify(kxtest::NoticeMessage(
         "tradeprice", {{"symbolCode", "USD/JPY"}, {"lastPrice", "150.126"}, {"volume", "3.00"}}));
-    server_.onNoticeMessage(
-        kxtest::NoticeMessage("order", {{"symbolCode", "USD/JPY"}, {"bidPrice", "1"}}));
-    server_.onNoticeMessage(price("150.121"));
+    Notify(kxtest::NoticeMessage("order", {{"symbolCode", "USD/JPY"}, {"bidPrice", "1"}}));
+    Notify(price("150.121"));
     sent = true;
     EXPECT_TRUE(kxtest::PumpUntil([&] { return done.load(); }, 20000));
     client.join();
@@ -262,8 +270,7 @@ TEST_F(DdeRateServerTest, NoticesUpdateValuesAndAdviseOnlyChanges) {
 // "not processed".
 TEST_F(DdeRateServerTest, PokeReadvisesTheStoredValueAndChangesNothing) {
     server_.BuildItems();
-    server_.onNoticeMessage(
-        kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.1"}}));
+    Notify(kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.1"}}));
     OnClientThread([&] {
         DdeClient client;
         ASSERT_TRUE(client.connect("VarendaDDESvr", "Rate", kWait).ok());
@@ -295,8 +302,7 @@ TEST_F(DdeRateServerTest, ValuesAreCutAtTheLimitOnACharacterBoundary) {
     for (int i = 0; i < 30; ++i) {
         longText += "円";
     }
-    server_.onNoticeMessage(
-        kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", longText}}));
+    Notify(kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", longText}}));
     const std::string stored = server_.GetValue("USD/JPY.bidPrice");
     EXPECT_LE(stored.size(), CKXDDEServer::kMaxValueLength);
     EXPECT_EQ(stored, longText.substr(0, stored.size()));
@@ -306,8 +312,7 @@ TEST_F(DdeRateServerTest, ValuesAreCutAtTheLimitOnACharacterBoundary) {
 // The shipped command-line client against the running server.
 TEST_F(DdeRateServerTest, CommandLineClientRequestsAndAdvises) {
     server_.BuildItems();
-    server_.onNoticeMessage(
-        kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.100"}}));
+    Notify(kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.100"}}));
     const auto run = [](const QStringList& args, QProcess& process) {
         process.start(QString(KX_DIST_DIR) + "/kxdde", args);
         return process.waitForStarted(10000);
@@ -329,8 +334,7 @@ TEST_F(DdeRateServerTest, CommandLineClientRequestsAndAdvises) {
     // The current value comes first; then one advise ends the client.
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] { return server_.Server().adviseCount("USD/JPY.bidPrice") == 1; }, 20000));
-    server_.onNoticeMessage(
-        kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.200"}}));
+    Notify(kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "150.200"}}));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return advise.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(advise.exitCode(), 0) << advise.readAllStandardError().toStdString();
     const std::string out = advise.readAllStandardOutput().toStdString();

@@ -1,8 +1,10 @@
-// The main frame's notices: the latest-price table, the order and execution lines with their
-// pop-up rows and sounds, and the system notifications that end the login.
+// The main frame's notices: the latest-price table (kept by the process's price feed, which the
+// frame attaches to the agent), the order and execution lines with their pop-up rows and sounds,
+// and the system notifications that end the login.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,12 +14,15 @@
 #include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/OrderMsgPopup.h"
 #include "KXBizManager/RateFormat.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "MainFrameTestSupport.h"
 #include "kxtest/Messages.h"
+#include "kxtest/TestVodavoZever.h"
 #include "notice/NoticeDispatcher.h"
 #include "notice/OrderNotice.h"
 #include "platform/sound/RecordingSoundPlayer.h"
 #include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
 namespace {
@@ -28,7 +33,6 @@ using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 // What the dispatcher did to the main window.
 class FakeShell : public INoticeShell {
 public:
-    CPriceInfoTable& NoticePriceTable() override { return prices; }
     void ShowOrderStatus(const std::string& text) override { status = text; }
     bool IsShellMinimized() const override { return minimized; }
     bool AddOrderMessage(const tagOrderMsgInfo& row, int showCommand) override {
@@ -37,7 +41,6 @@ public:
     }
     void EndLoginByNotice(const SystemNoticeAction& action) override { ended = action; }
 
-    CPriceInfoTable prices;
     std::string status;
     bool minimized = false;
     std::vector<std::pair<tagOrderMsgInfo, int>> rows;
@@ -53,15 +56,11 @@ protected:
         saved = *login->GetUserSoundInfo();
         savedAccept = login->IsOrderAcceptNotUse();
         login->SetOrderAcceptNotUse(false);
-        shell.prices["USD/JPY"] = std::make_unique<CPriceInfo>();
-        shell.prices["USD/JPY"]->currencyPair = "USD/JPY";
     }
     void TearDown() override {
         *LoginInfoManager()->GetUserSoundInfo() = saved;
         LoginInfoManager()->SetOrderAcceptNotUse(savedAccept);
     }
-
-    CPriceInfo& UsdJpy() { return *shell.prices["USD/JPY"]; }
 
     const shelltest::ShellInstall* install = nullptr;
     CSoundInfo saved;
@@ -72,20 +71,91 @@ protected:
     platform::sound::ScopedSoundPlayer usePlayer{player};
 };
 
+// The main frame's latest-price table, with the price notices delivered by the agent to the
+// process's price feed as the frame attaches it.
+class FramePriceTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shelltest::UseShellInstall();
+        MasterManager();
+        prices["USD/JPY"] = std::make_unique<CPriceInfo>();
+        prices["USD/JPY"]->currencyPair = "USD/JPY";
+        saved = CVodavoZeverWnd::GetMainFrame();
+        CVodavoZeverWnd::SetMainFrame(BridgeMainFrame{0, &prices, nullptr});
+        AttachPriceFeed(*agent);
+    }
+    void TearDown() override { CVodavoZeverWnd::SetMainFrame(saved); }
+
+    void Deliver(const std::string& type, const MessageFields& fields) {
+        const auto pair = std::find_if(fields.begin(), fields.end(), [](const auto& field) {
+            return field.first == "symbolCode";
+        });
+        agent->fireNoticeMessage(type, pair != fields.end() ? pair->second : std::string(),
+                                 kxtest::NoticeMessage(type, fields));
+    }
+    CPriceInfo& UsdJpy() { return *prices["USD/JPY"]; }
+
+    kxl::RefCountedPtr<kxtest::TestVodavoZever> agent{new kxtest::TestVodavoZever()};
+    CPriceInfoTable prices;
+    BridgeMainFrame saved;
+};
+
+// The main frame with the client agent of the container, as after the start-up load.
+class FrameNoticeTest : public shelltest::FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        container->setVodavoZever(agent.get());
+    }
+    void TearDown() override {
+        container->setVodavoZever(previous.get());
+        FrameFixture::TearDown();
+    }
+
+    kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
+    kxl::RefCountedPtr<kxl::VodavoZever> previous{container->getVodavoZever()};
+    kxl::RefCountedPtr<kxtest::TestVodavoZever> agent{new kxtest::TestVodavoZever()};
+};
+
 }  // namespace
+
+// Guards against a price notice fed to the feed twice in the program: the frame attaches the
+// process's feed where it registers its own notice types and takes no price notice itself, and
+// the rate server's subscription attaches it again. Each notice the agent delivers reaches a
+// subscriber once; an order notice still reaches the frame.
+TEST_F(FrameNoticeTest, EachPriceNoticeReachesTheFeedOnce) {
+    frame->OnPostStartupSetup();
+    std::vector<std::string> bids;
+    PriceSubscription sub = PriceFeed().Subscribe(
+        "USD/JPY", PriceTopics::Both, [&](const PriceTick& tick) { bids.push_back(tick.bid.raw); });
+    for (const char* bid : {"150.1", "150.2"}) {
+        agent->fireNoticeMessage(
+            "price", "USD/JPY",
+            kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", bid}}));
+    }
+    EXPECT_EQ((std::vector<std::string>{"150.1", "150.2"}), bids);
+
+    agent->fireNoticeMessage("execution", "SPOT_USD/JPY",
+                             kxtest::NoticeMessage("execution",
+                                                   {{"timestamp", "2026/12/14 10:11:12"},
+                                                    {"orderId", "A1"},
+                                                    {"productId", "SPOT_USD/JPY"},
+                                                    {"buySellType", "3"}},
+                                                   {{"notificationType", "EXECUTION"}}));
+    EXPECT_NE(std::string::npos, frame->GetOrderStatusText().find("A1"));
+}
 
 // A pair no screen subscribed to stays out of the table; a subscribed pair takes the prices
 // with the pair's decimals (four for a pair the master list does not know).
-TEST_F(NoticeDispatchTest, PriceNoticeUpdatesOnlyCachedPairs) {
-    notices.OnNotice(
-        kxtest::NoticeMessage("price", {{"symbolCode", "EUR/JPY"}, {"bidPrice", "160.1"}}));
-    EXPECT_EQ(1u, shell.prices.size());
+TEST_F(FramePriceTableTest, PriceNoticeUpdatesOnlyCachedPairs) {
+    Deliver("price", {{"symbolCode", "EUR/JPY"}, {"bidPrice", "160.1"}});
+    EXPECT_EQ(1u, prices.size());
 
-    notices.OnNotice(kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"},
-                                                     {"bidPrice", "1,150.12"},
-                                                     {"askPrice", "1,150.13"},
-                                                     {"bidAmount", "1,000.00"},
-                                                     {"askAmount", "2,500,000"}}));
+    Deliver("price", {{"symbolCode", "USD/JPY"},
+                      {"bidPrice", "1,150.12"},
+                      {"askPrice", "1,150.13"},
+                      {"bidAmount", "1,000.00"},
+                      {"askAmount", "2,500,000"}});
     EXPECT_EQ("1150.1200", UsdJpy().bidStreamingPrice);
     EXPECT_EQ("1150.1300", UsdJpy().askStreamingPrice);
     EXPECT_EQ(CalcMidPrice("USD/JPY", "1150.1200", "1150.1300"), UsdJpy().priceText7);
@@ -96,20 +166,19 @@ TEST_F(NoticeDispatchTest, PriceNoticeUpdatesOnlyCachedPairs) {
     // A bid of zero is stored as the formatted zero and leaves the mid price as it was; fields
     // the notice does not carry keep their values.
     const std::string mid = UsdJpy().priceText7;
-    notices.OnNotice(
-        kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "0"}}));
+    Deliver("price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "0"}});
     EXPECT_EQ("0.0000", UsdJpy().bidStreamingPrice);
     EXPECT_EQ("1150.1300", UsdJpy().askStreamingPrice);
     EXPECT_EQ(mid, UsdJpy().priceText7);
     EXPECT_EQ("1000", UsdJpy().bidLimit);
 }
 
-TEST_F(NoticeDispatchTest, TradePriceNoticeWithoutATradeChangesNothing) {
+TEST_F(FramePriceTableTest, TradePriceNoticeWithoutATradeChangesNothing) {
     const MessageFields full = {{"symbolCode", "USD/JPY"}, {"lastPrice", "150.5"},
                                 {"volume", "1,200.00"},    {"diff", "-0.25"},
                                 {"openPrice", "150.1"},    {"highPrice", "1,151"},
                                 {"lowPrice", "149.9"},     {"prevSettPrice", "150.75"}};
-    notices.OnNotice(kxtest::NoticeMessage("tradeprice", full));
+    Deliver("tradeprice", full);
     const CPriceInfo expected = [&] {
         CPriceInfo p;
         p.currencyPair = "USD/JPY";
@@ -139,7 +208,7 @@ TEST_F(NoticeDispatchTest, TradePriceNoticeWithoutATradeChangesNothing) {
           {"prevSettPrice", "0"}}},
     };
     for (const Case& c : unchanged) {
-        notices.OnNotice(kxtest::NoticeMessage("tradeprice", c.notice));
+        Deliver("tradeprice", c.notice);
         EXPECT_EQ(expected, UsdJpy()) << c.what;
     }
 }

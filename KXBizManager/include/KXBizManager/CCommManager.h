@@ -98,7 +98,6 @@ public:
     void onCanceled(const MessagePtr& request, void* user) override;
     void onError(const MessagePtr& request, const kxl::ErrorInfo& error, void* user) override;
     void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
-    void onNoticeMessage(const MessagePtr& notice) override;
 
     // --- chart listener ---
     void onHistoricalDataReceived(

@@ -291,11 +291,6 @@ void CCommManager::onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error)
     CVodavoZeverWnd::onError(agent, error);
 }
 
-void CCommManager::onNoticeMessage(const MessagePtr& notice) {
-    // The feed decodes it and hands the ticks of the subscribed pairs back (subscribePrices).
-    PriceFeed().Publish(notice);
-}
-
 // --- the chart service ---
 
 void CCommManager::onHistoricalDataReceived(

@@ -135,15 +135,6 @@ PriceSubscription CPriceFeed::Subscribe(std::string pair, PriceTopics topics, Ti
     return PriceSubscription(m_subscribers, id);
 }
 
-bool CPriceFeed::SeenRecently(const kxl::VodavoZeverMessage* notice) const {
-    for (const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& recent : m_recent) {
-        if (recent.get() == notice) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool CPriceFeed::Publish(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice,
                          CPriceInfoTable* table) {
     if (!notice) {
@@ -153,12 +144,6 @@ bool CPriceFeed::Publish(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& noti
     if (!topic) {
         return false;
     }
-    if (SeenRecently(notice.get())) {
-        return true;
-    }
-    // Held, so its address cannot come back as another notice's while it is remembered.
-    m_recent[m_nextRecent] = notice;
-    m_nextRecent = (m_nextRecent + 1) % m_recent.size();
     const std::optional<PriceTick> tick = DecodePriceTick(*topic, *notice);
     if (!tick) {
         return true;

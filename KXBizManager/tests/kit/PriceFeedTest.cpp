@@ -1,6 +1,6 @@
-// The price feed: one decoding and one delivery per notice however many agent handlers pass it
-// on, ticks by pair and topic, the table updated before any subscriber hears of the tick, and
-// subscriptions that end when destroyed, also while a tick is being delivered.
+// The price feed: one decoding and one delivery per notice published, ticks by pair and topic,
+// the table updated before any subscriber hears of the tick, and subscriptions that end when
+// destroyed, also while a tick is being delivered.
 
 #include "KXBizManager/kit/PriceFeed.h"
 
@@ -61,28 +61,22 @@ TEST_F(PriceFeedTest, TicksGoToTheirPairAndTopicThenToEveryPair) {
               log_);
 }
 
-// Every agent handler registered for the pair passes the notice on (the rate board, each rate
-// panel, the rate server, the main frame...): it is decoded and delivered once.
-TEST_F(PriceFeedTest, ANoticePassedOnByEveryHandlerIsDeliveredOnce) {
+// Each notice published is decoded and delivered, and the table already holds its price when
+// the tick arrives.
+TEST_F(PriceFeedTest, TheTableHoldsThePriceBeforeTheTickArrives) {
     table_["USD/JPY"] = std::make_unique<CPriceInfo>();
     std::vector<std::string> seenInTable;
     PriceSubscription sub = feed_.Subscribe("USD/JPY", PriceTopics::Quotes, [&](const PriceTick&) {
         seenInTable.push_back(table_["USD/JPY"]->bidStreamingPrice);
     });
-    const MessagePtr first = Quote("USD/JPY", "150.1");
-    const MessagePtr second = Quote("USD/JPY", "150.2");
-    for (int handler = 0; handler < 3; ++handler) {
-        EXPECT_TRUE(feed_.Publish(first));
-    }
-    EXPECT_TRUE(feed_.Publish(second));
-    EXPECT_TRUE(feed_.Publish(first)) << "a late handler of the first notice";
-    EXPECT_EQ((std::vector<std::string>{"150.100", "150.200"}), seenInTable)
-        << "each notice once, and the table already holds its price when the tick arrives";
+    EXPECT_TRUE(feed_.Publish(Quote("USD/JPY", "150.1")));
+    EXPECT_TRUE(feed_.Publish(Quote("USD/JPY", "150.2")));
+    EXPECT_EQ((std::vector<std::string>{"150.100", "150.200"}), seenInTable);
 }
 
-// A notice handled inside a nested loop of another's delivery (a message box opened by a
-// subscriber) is not delivered again when the outer notice's remaining handlers pass it on.
-TEST_F(PriceFeedTest, ANestedNoticeDoesNotMakeTheOuterOneComeAgain) {
+// A notice published inside a nested loop of another's delivery (a message box opened by a
+// subscriber) is delivered at once, and the outer notice then reaches the rest.
+TEST_F(PriceFeedTest, ANestedNoticeIsDeliveredInsideTheOuterOne) {
     const MessagePtr outer = Quote("USD/JPY", "150.1");
     const MessagePtr inner = Quote("USD/JPY", "150.2");
     bool nested = false;
@@ -94,8 +88,6 @@ TEST_F(PriceFeedTest, ANestedNoticeDoesNotMakeTheOuterOneComeAgain) {
     });
     PriceSubscription second = feed_.Subscribe("USD/JPY", PriceTopics::Both, Log("second"));
     feed_.Publish(outer);
-    feed_.Publish(outer);
-    feed_.Publish(inner);
     EXPECT_EQ((std::vector<std::string>{"second:USD/JPY:150.200", "second:USD/JPY:150.100"}), log_);
 }
 

@@ -140,6 +140,15 @@ public:
     void cleanupComm();
     bool IsCommInitialized() const;
 
+    // What makes an agent hand the price notices ("price", "tradeprice") of every pair to the
+    // process's one handler of them; the business kit's price feed sets it. subscribe calls it
+    // with the running agent before each subscription of a price topic, so whichever agent runs
+    // (a new one, or one whose handlers stopComm removed) has that handler before the push
+    // channel sends a price; it must leave an agent that has the handler already as it is.
+    // Empty: none.
+    using PriceNoticeAttach = std::function<void(kxl::VodavoZever& agent)>;
+    static void SetPriceNoticeAttach(PriceNoticeAttach attach);
+
     // Subscribes the topic for the pair with this object as notice handler; "*" subscribes
     // "tradeprice" and "price". The first subscription of a pair adds an empty record to the
     // main frame's latest-price table. Returns the agent's count ("price" for "*"); 0 without

@@ -35,6 +35,11 @@ kxl::ErrorAlertDialogFactory& ErrorAlerts() {
     return factory;
 }
 
+CVodavoZeverWnd::PriceNoticeAttach& PriceNoticeAttachment() {
+    static CVodavoZeverWnd::PriceNoticeAttach attach;
+    return attach;
+}
+
 constexpr const char* kMaintenanceText =
     "システムメンテナンス中です。\n\nシステムメンテナンスのため、サービスを一時停止させていただいて"
     "おります。\n大変ご不便をお掛けいたしますが、何卒ご了承いただきますよう、お願い申し上げます。";
@@ -197,9 +202,16 @@ void CVodavoZeverWnd::cleanupComm() {
 
 // --- subscriptions ---
 
+void CVodavoZeverWnd::SetPriceNoticeAttach(PriceNoticeAttach attach) {
+    PriceNoticeAttachment() = std::move(attach);
+}
+
 int CVodavoZeverWnd::subscribe(const std::string& topic, const std::string& key) {
-    if (bridge::CommStack::Agent() == nullptr)
+    kxl::VodavoZever* const agent = bridge::CommStack::Agent();
+    if (agent == nullptr)
         return 0;
+    if (PriceNoticeAttachment() && (topic == "*" || topic == "price" || topic == "tradeprice"))
+        PriceNoticeAttachment()(*agent);
     int count = 0;
     if (topic != "*") {
         count = bridge::CommStack::Subscribe(topic, key, this);

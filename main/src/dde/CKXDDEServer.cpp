@@ -298,10 +298,6 @@ void CKXDDEServer::ForEachChange(const PriceTick& tick, Visit&& visit) const {
     }
 }
 
-void CKXDDEServer::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    PriceFeed().Publish(notice);
-}
-
 void CKXDDEServer::OnPriceTick(const PriceTick& tick) {
     std::vector<std::string> changed;
     ForEachChange(tick, [&](const std::string& name, std::string value) {

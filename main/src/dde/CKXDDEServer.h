@@ -15,7 +15,7 @@
 //   list and lets the outstanding reply serve it, so polling clients queue no requests on the
 //   paced price path ahead of the screens' own.
 // - "price" and "tradeprice" notices, as the price feed decodes them (KXBizManager/kit/
-//   PriceFeed.h: onNoticeMessage passes them to it and the server takes the ticks of every pair),
+//   PriceFeed.h: the server takes the ticks of every pair from the feed, not from the agent),
 //   update the values (a trade price only when its last price and volume are non-zero) and
 //   advise the clients of each changed item; an unchanged value advises nobody.
 // - Requests and advises of unknown items, of another topic or (advise) another format than
@@ -95,7 +95,6 @@ public:
                     void* user) override;
     void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                  const kxl::ErrorInfo& error, void* user) override;
-    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
 
     // --- hooks ---
     // Called once after the service was registered.

@@ -19,6 +19,7 @@
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/OrderMsgPopup.h"
 #include "KXBizManager/PagedListLoader.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CDataLinkManager.h"
 #include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/CKXMsgDlg.h"
@@ -86,9 +87,8 @@ std::string LoadErrorText(int code, const std::string& name) {
 }
 
 const std::vector<std::string>& CMainFrame::NoticeTypes() {
-    static const std::vector<std::string> types = {
-        "reloadContract", "system_notification", "order", "execution",
-        "notification",   "tradeprice",          "price"};
+    static const std::vector<std::string> types = {"reloadContract", "system_notification", "order",
+                                                   "execution", "notification"};
     return types;
 }
 
@@ -196,6 +196,8 @@ void CMainFrame::OnPostStartupSetup() {
     if (kxl::VodavoZever* agent = Agent()) {
         for (const std::string& type : NoticeTypes())
             agent->addMessageHandler(type, "*", this);
+        // The price notices go to the process's price feed, once, not through the frame.
+        AttachPriceFeed(*agent);
     }
     // The rate server for other programs of the user; a failure leaves it unregistered and
     // silent.

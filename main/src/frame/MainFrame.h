@@ -141,7 +141,7 @@ public:
     void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
     void onReloginRequired(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
     void onRealTimeServiceStarted(kxl::VodavoZever* agent, bool started) override;
-    // The seven notice types (NoticeDispatcher.h).
+    // The five notice types (NoticeDispatcher.h); price notices go to the price feed.
     void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
 
     // --- notices ---
@@ -181,7 +181,6 @@ private:
     void* AddOrderMsgDataEntry();
 
     // --- INoticeShell ---
-    CPriceInfoTable& NoticePriceTable() override { return GetPriceInfoTable(); }
     void ShowOrderStatus(const std::string& text) override;
     bool IsShellMinimized() const override { return isMinimized(); }
     bool AddOrderMessage(const tagOrderMsgInfo& row, int showCommand) override;

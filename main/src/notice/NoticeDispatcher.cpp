@@ -2,16 +2,12 @@
 
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/OrderMsgPopup.h"
-#include "KXBizManager/kit/PriceFeed.h"
 #include "notice/OrderNotice.h"
 #include "platform/core/AppPath.h"
 #include "platform/sound/SoundPlayer.h"
 
 void CNoticeDispatcher::OnNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
     if (!notice)
-        return;
-    // Prices go to the feed, which keeps the table and tells the screens.
-    if (PriceFeed().Publish(notice, &m_shell.NoticePriceTable()))
         return;
     const std::string& type = notice->header().getMessageTypeId();
     if (type == "order" || type == "execution") {

@@ -1,9 +1,9 @@
 #pragma once
-// The main frame's notice handling: the seven notice types it registers for, each turned into
-// what the user sees and hears.
+// The main frame's notice handling: the five notice types it registers for, each turned into
+// what the user sees and hears. The price notices ("price", "tradeprice") are not among them:
+// the frame attaches the process's price feed to the agent instead (AttachPriceFeed in
+// KXBizManager/kit/PriceFeed.h), which keeps the latest-price table and tells the screens.
 //
-//   "price", "tradeprice"        the price feed (KXBizManager/kit/PriceFeed.h): the latest-price
-//                                table, then every subscribed screen
 //   "order", "execution"         status-bar line, order-message pop-up row, sound (OrderNotice.h)
 //   "system_notification"        the end of the login (SystemNotice.h)
 //   "reloadContract", "notification"  nothing here: the business data managers take their own
@@ -17,7 +17,6 @@
 
 #include <string>
 
-#include "KXCommonLib/PriceInfoTable.h"
 #include "notice/SystemNotice.h"
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
@@ -28,7 +27,6 @@ struct tagOrderMsgInfo;
 class INoticeShell {
 public:
     virtual ~INoticeShell() = default;
-    virtual CPriceInfoTable& NoticePriceTable() = 0;
     // Pane 1 of the status bar with the order icon ("21").
     virtual void ShowOrderStatus(const std::string& text) = 0;
     virtual bool IsShellMinimized() const = 0;

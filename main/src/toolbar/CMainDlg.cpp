@@ -783,10 +783,6 @@ void CMainDlg::OnPriceTick(const PriceTick& tick) {
 
 // --- agent callbacks ----------------------------------------------------------------------------
 
-void CMainDlg::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    PriceFeed().Publish(notice);
-}
-
 void CMainDlg::ShowReplyError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
     std::string status, code, text;
     GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "EXCEPTION");

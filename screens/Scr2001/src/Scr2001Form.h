@@ -109,7 +109,6 @@ public:
     void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
     void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                  const kxl::ErrorInfo& error, void* user) override;
-    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
     // A quote: shown when it is of the product the screen subscribed.
     void OnPriceTick(const PriceTick& tick);
 

@@ -416,10 +416,6 @@ void Scr2001Form::ProcessLatestPriceReply(
     }
 }
 
-void Scr2001Form::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    PriceFeed().Publish(notice);
-}
-
 void Scr2001Form::OnPriceTick(const PriceTick& tick) {
     // Only while the product's prices are subscribed, as the agent would deliver them.
     if (m_strProduct.empty() || tick.pair != m_strProduct || tick.pair != m_strSubscribed)

@@ -463,9 +463,6 @@ void CPositionForm::OnQuoteTick(const PriceTick& tick) {
 void CPositionForm::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
     if (!notice || !m_pRatePanel)
         return;
-    // Prices go to the feed, which hands them to the rate panel and so back to OnQuoteTick.
-    if (PriceFeed().Publish(notice))
-        return;
     const std::string type = notice->header().getMessageTypeId();
     if (type != "execution" && type != "order")
         return;

@@ -659,10 +659,6 @@ void Scr2006Form::UpdatePriceInfo(const std::vector<CPriceInfo>& prices) {
     }
 }
 
-void Scr2006Form::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    PriceFeed().Publish(notice);
-}
-
 void Scr2006Form::OnPriceTick(const PriceTick& tick) {
     const bool own = tick.pair == m_strCurrencyPair && !m_strCurrencyPair.empty();
     if (tick.topic == PriceTopic::Quote) {

@@ -18,7 +18,7 @@
 // A panel hosted by the rate board (BoardHostedPanel.h) shows only the rate area and, on a
 // click, opens the user's order screen with the pair, side and price instead of ordering.
 //
-// The form is its own reply handler and notice handler. UI thread only.
+// The form is its own reply handler; its prices come from the price feed. UI thread only.
 
 #include <QPointer>
 #include <cstdint>
@@ -118,7 +118,6 @@ public:
     void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                  const kxl::ErrorInfo& error, void* user) override;
     using CVodavoZeverWnd::onError;
-    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
 
     // --- one-click orders ---
     void OnClickBid();

@@ -163,7 +163,7 @@ TEST_F(RatePanelTest, StoppedRealTimeServiceShowsNoPriceAndCannotOrder) {
     EXPECT_EQ("", panel.RateButton(Scr2006Form::IDC_ASK_AMOUNT)->GetBidAsk());
     EXPECT_EQ("-", panel.RateButton(Scr2006Form::IDC_SPREAD)->GetSpread());
     // A price notice while stopped is not shown either.
-    panel.onNoticeMessage(kxtest::NoticeMessage(
+    PriceFeed().Publish(kxtest::NoticeMessage(
         "price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "151.000"}, {"askPrice", "151.002"}}));
     EXPECT_EQ("", panel.RateButton(Scr2006Form::IDC_BID)->GetBidAsk());
     panel.OnClickAsk();
@@ -177,20 +177,20 @@ TEST_F(RatePanelTest, PriceNoticesMoveTheButtonsAndTheHighAndLow) {
     Scr2006Form& panel = Open("USD/JPY");
     QuickRateButton* bid = panel.RateButton(Scr2006Form::IDC_BID);
     const std::string before = panel.GetBid();
-    panel.onNoticeMessage(kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"},
-                                                          {"bidPrice", "199.5"},
-                                                          {"askPrice", "199.503"},
-                                                          {"bidAmount", "5000000.00"},
-                                                          {"askAmount", "6000000.00"}}));
+    PriceFeed().Publish(kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"},
+                                                        {"bidPrice", "199.5"},
+                                                        {"askPrice", "199.503"},
+                                                        {"bidAmount", "5000000.00"},
+                                                        {"askAmount", "6000000.00"}}));
     EXPECT_EQ("199.500", bid->GetBidAsk());
     EXPECT_EQ(1, bid->direction());
     EXPECT_EQ("5,000,000", panel.RateButton(Scr2006Form::IDC_BID_AMOUNT)->GetSize());
     EXPECT_EQ("3", panel.RateButton(Scr2006Form::IDC_SPREAD)->GetSpread());
     // Another pair's notice leaves the panel alone.
-    panel.onNoticeMessage(
+    PriceFeed().Publish(
         kxtest::NoticeMessage("price", {{"symbolCode", "EUR/JPY"}, {"bidPrice", "1.000"}}));
     EXPECT_EQ("199.500", bid->GetBidAsk());
-    panel.onNoticeMessage(kxtest::NoticeMessage(
+    PriceFeed().Publish(kxtest::NoticeMessage(
         "tradeprice", {{"symbolCode", "USD/JPY"}, {"highPrice", "1200.5"}, {"lowPrice", "148"}}));
     EXPECT_EQ("高値 : 1,200.500", panel.GetHighText());
     EXPECT_EQ("148.000 : 安値", panel.GetLowText());

@@ -47,11 +47,11 @@ TEST_F(RatePanelTest, ThePanelDrawsItsPricesInBothThemes) {
         // A rise on the bid side, as a notice brings it.
         QuickRateButton* bid = panel.RateButton(Scr2006Form::IDC_BID);
         const std::string raised = "150.500";
-        panel.onNoticeMessage(kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"},
-                                                              {"bidPrice", raised},
-                                                              {"askPrice", "150.502"},
-                                                              {"bidAmount", "5000000"},
-                                                              {"askAmount", "4000000"}}));
+        PriceFeed().Publish(kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"},
+                                                            {"bidPrice", raised},
+                                                            {"askPrice", "150.502"},
+                                                            {"bidAmount", "5000000"},
+                                                            {"askAmount", "4000000"}}));
         EXPECT_EQ(QuickRateButton::kKindPrice, bid->GetRealEffectType())
             << "the price picture did not load, the caption would show";
         EXPECT_EQ("50", bid->priceParts().big);

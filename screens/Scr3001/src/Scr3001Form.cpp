@@ -396,12 +396,6 @@ void Scr3001Form::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& req
     showError(error);
 }
 
-// --- notices -------------------------------------------------------------------------------------
-
-void Scr3001Form::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    PriceFeed().Publish(notice);
-}
-
 // --- screen data ---------------------------------------------------------------------------------
 
 void Scr3001Form::SaveScreenData(const std::string& iniPath, const std::string& section) {

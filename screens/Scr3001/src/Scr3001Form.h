@@ -95,7 +95,6 @@ public:
     void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
     void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                  const kxl::ErrorInfo& error, void* user) override;
-    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
     using CVodavoZeverWnd::onError;
 
     // A click on the radio button of a display (1, 2 or 3); the current display's does nothing.

@@ -178,7 +178,7 @@ TEST(RateBoardGrid, PriceNoticesShowTickArrowsForOneSecond) {
     CKXGrid* grid = board.OneRowGrid();
 
     // A first notice on an empty bid: the price is written, no change, no arrow.
-    board.onNoticeMessage(PriceNotice("EUR/JPY", "160.5", "160.6"));
+    PriceFeed().Publish(PriceNotice("EUR/JPY", "160.5", "160.6"));
     EXPECT_EQ(grid->GetCellValue(1, 4), "160.500");
     EXPECT_EQ(grid->GetCellValue(1, 17), "0");
     EXPECT_EQ(grid->GetCellValue(1, 5), "");
@@ -186,7 +186,7 @@ TEST(RateBoardGrid, PriceNoticesShowTickArrowsForOneSecond) {
 
     board.onReply(LatestPriceReply({{"USD/JPY", "150.123", "150.127"}}), board.requests[0],
                   nullptr);
-    board.onNoticeMessage(PriceNotice("USD/JPY", "150.130", "150.120"));
+    PriceFeed().Publish(PriceNotice("USD/JPY", "150.130", "150.120"));
     EXPECT_EQ(grid->GetCellValue(0, 4), "150.130");
     EXPECT_EQ(grid->GetCellValue(0, 5), "↑");
     EXPECT_EQ(grid->GetCellValue(0, 7), "↓");
@@ -194,11 +194,11 @@ TEST(RateBoardGrid, PriceNoticesShowTickArrowsForOneSecond) {
     using TimerSet = std::set<std::pair<int32_t, int32_t>>;
     EXPECT_EQ(board.TickTimers(), (TimerSet{{1, 0}, {1, 1}}));
     // A second notice of the row restarts the same timer.
-    board.onNoticeMessage(PriceNotice("USD/JPY", "150.131", "150.120"));
+    PriceFeed().Publish(PriceNotice("USD/JPY", "150.131", "150.120"));
     EXPECT_EQ(board.TickTimers().size(), 2u);
     EXPECT_EQ(grid->GetCellValue(0, 5), "↑");
     // A notice for a pair without a row changes nothing.
-    board.onNoticeMessage(PriceNotice("GBP/JPY", "190", "191"));
+    PriceFeed().Publish(PriceNotice("GBP/JPY", "190", "191"));
     EXPECT_EQ(board.TickTimers().size(), 2u);
 
     ASSERT_TRUE(kxtest::PumpUntil([&] { return grid->GetCellValue(0, 5).empty(); }, 10000));
@@ -207,8 +207,8 @@ TEST(RateBoardGrid, PriceNoticesShowTickArrowsForOneSecond) {
     EXPECT_EQ(grid->GetCellValue(0, 4), "150.131");
 
     // A header click clears every arrow at once.
-    board.onNoticeMessage(PriceNotice("USD/JPY", "150.100", "150.200"));
-    board.onNoticeMessage(PriceNotice("EUR/JPY", "160.7", "160.8"));
+    PriceFeed().Publish(PriceNotice("USD/JPY", "150.100", "150.200"));
+    PriceFeed().Publish(PriceNotice("EUR/JPY", "160.7", "160.8"));
     EXPECT_EQ(grid->GetCellValue(1, 5), "↑");
     board.OnGridClickedHeader(grid, 0, 4);
     for (int row : {0, 1}) {
@@ -230,7 +230,7 @@ TEST(RateBoardGrid, ManyChangedCellsRunOneHighlightTimer) {
     CKXGrid* grid = board.OneRowGrid();
     for (const char* bid : {"1.100", "1.200"}) {  // the second notice of each pair changes it
         for (const std::string& pair : pairs) {
-            board.onNoticeMessage(PriceNotice(pair, bid, "1.300"));
+            PriceFeed().Publish(PriceNotice(pair, bid, "1.300"));
         }
     }
     EXPECT_GE(grid->HighlightCount(), pairs.size());
@@ -297,7 +297,7 @@ TEST(RateBoardGrid, TwoRowGridPricesArrowsAndOrderScreens) {
     EXPECT_EQ(grid->GetCellValue(1, 3), "150.123");
     EXPECT_EQ(grid->GetCellValue(3, 5), "160.600");
     EXPECT_EQ(grid->GetCellValue(1, 9), "0.250");
-    board.onNoticeMessage(PriceNotice("EUR/JPY", "160.4", "160.9"));
+    PriceFeed().Publish(PriceNotice("EUR/JPY", "160.4", "160.9"));
     EXPECT_EQ(grid->GetCellValue(3, 4), "↓");
     EXPECT_EQ(grid->GetCellValue(3, 6), "↑");
     EXPECT_EQ(grid->GetCellValue(2, 11), "-0.100000");

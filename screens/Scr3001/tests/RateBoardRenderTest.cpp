@@ -41,8 +41,8 @@ TEST(RateBoardRender, DISABLED_GridDisplaysInBothThemes) {
                                             {"AUD/JPY", "95.1", "95.2"},
                                             {"EUR/USD", "1.08505", "1.08512"}}),
                           board.requests[0], nullptr);
-            board.onNoticeMessage(PriceNotice("USD/JPY", "150.130", "150.120"));
-            board.onNoticeMessage(PriceNotice("EUR/JPY", "160.4", "160.9"));
+            PriceFeed().Publish(PriceNotice("USD/JPY", "150.130", "150.120"));
+            PriceFeed().Publish(PriceNotice("EUR/JPY", "160.4", "160.9"));
             kxtest::PumpUntil([] { return false; }, 100);
             board.grab().save(
                 QString("%1/board-display%2-theme%3.png").arg(dir).arg(display).arg(theme));

@@ -4,22 +4,23 @@
 // of its pair and topic.
 //
 // Rules
-// - A notice reaches the client agent's handlers one after another (the handlers of its pair,
-//   then those of every pair); each hands it to Publish. The first Publish of a notice decodes,
-//   updates the table and delivers; a later Publish of the same notice object only answers that
-//   it is a price notice. The feed keeps the last kRecentNotices notices to tell them apart, so
-//   a notice handled inside a nested loop of another's delivery is still delivered only once.
+// - Each process feeds its feed once: the client agent hands every "price" and "tradeprice"
+//   notice of every pair to one handler of the business kit (AttachPriceFeed, below), which
+//   passes it to Publish. Consumers never take price notices from the agent themselves: they
+//   subscribe their pairs at the agent (so the push channel sends them) and take the ticks from
+//   the feed. Publish decodes the notice, updates the table and delivers the tick, every time it
+//   is called.
 // - Subscriptions name one pair (or kAllPairs) and the topics they take. A tick goes to the
 //   subscriptions of its pair in the order they were made, then to those of every pair.
 // - A subscription ends when its PriceSubscription is destroyed or reset. A handler may end its
 //   own or any other subscription, make new ones or publish another notice while a tick is being
 //   delivered: a subscription ended during a delivery gets nothing more from it, and one made
-//   during a delivery gets only later ticks.
+//   during a delivery gets only later ticks. A notice published from inside a delivery (by a
+//   handler that runs a nested loop) is delivered at once; the outer delivery then goes on.
 // - Ending a subscription after its feed is gone does nothing.
 //
 // UI thread only: the agent delivers notices there, and handlers run there.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,7 +77,6 @@ public:
 
     // The pair of a subscription that takes the ticks of every pair.
     static constexpr std::string_view kAllPairs = "*";
-    static constexpr std::size_t kRecentNotices = 16;
 
     explicit CPriceFeed(TableSource table = {});
     ~CPriceFeed();
@@ -88,10 +88,10 @@ public:
     [[nodiscard]] PriceSubscription Subscribe(std::string pair, PriceTopics topics,
                                               TickHandler handler);
 
-    // Takes a notice from a client-agent handler. False for a null notice or one that is not a
-    // price notice (the caller handles it itself); true otherwise, whether the notice was
-    // delivered now or already had been. The table updated is `table`, else the table source's.
-    // A price notice without a pair code is dropped.
+    // Takes a notice from the process's price-notice handler. False for a null notice or one
+    // that is not a price notice; true otherwise, after the table was updated and the tick
+    // delivered. The table updated is `table`, else the table source's. A price notice without
+    // a pair code is dropped.
     bool Publish(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice,
                  CPriceInfoTable* table = nullptr);
 
@@ -102,16 +102,26 @@ public:
     std::size_t SubscriptionCount(std::string_view pair) const;
 
 private:
-    bool SeenRecently(const kxl::VodavoZeverMessage* notice) const;
-
     TableSource m_table;
     std::shared_ptr<pricefeed::Subscribers> m_subscribers;
-    std::array<kxl::RefCountedPtr<kxl::VodavoZeverMessage>, kRecentNotices> m_recent;
-    std::size_t m_nextRecent = 0;
 };
 
+namespace kxl {
+class VodavoZever;
+}
+
 // The process's feed, over the main frame's latest-price table (the bridge's main frame). Made
-// on first use, never destroyed. Defined by the KXBizManager library (not KXBizManager-base).
+// on first use, never destroyed. The first call makes AttachPriceFeed the bridge's price-notice
+// attachment (CVodavoZeverWnd::SetPriceNoticeAttach), so every subscription of a price topic
+// through the bridge attaches the feed to the running agent, and attaches it to the agent that
+// runs then: consumers that subscribe through it get ticks in any process, with or without the
+// main frame. Defined by the KXBizManager library (not KXBizManager-base), like AttachPriceFeed.
 CPriceFeed& PriceFeed();
+
+// Makes the agent hand every "price" and "tradeprice" notice, of every pair, to the process's
+// feed: one handler of the process, registered for both types and every subject unless the
+// agent has it already. The main frame calls it where it registers its own notice types; tests
+// and benchmarks call it for an agent of their own.
+void AttachPriceFeed(kxl::VodavoZever& agent);
 
 #pragma GCC visibility pop

@@ -1,7 +1,8 @@
 // The price feed against the simulated broker: the notices the push channel really delivers,
-// passed on by two bridge objects subscribed to the same pair as screens are, become one tick
-// each, with the channel's amounts and volume ("12,345.00") read by the feed's rules, and the
-// main frame's latest-price table updated.
+// with two bridge objects subscribed to the same pair as screens are, become one tick each (the
+// process's one price-notice handler feeds the feed; nothing else passes notices on), with the
+// channel's amounts and volume ("12,345.00") read by the feed's rules, and the main frame's
+// latest-price table updated.
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,15 @@ namespace {
 
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
-// A screen's part in the feed: it subscribes the pair's notices through the bridge and passes
-// what the agent delivers on to the feed.
-class NoticeForwarder : public CVodavoZeverWnd {
+// A screen's part at the agent: it subscribes the pair's notices through the bridge, and only
+// notes which notices the agent delivered to it.
+class NoticeRecorder : public CVodavoZeverWnd {
 public:
-    explicit NoticeForwarder(std::set<const kxl::VodavoZeverMessage*>& received)
+    explicit NoticeRecorder(std::set<const kxl::VodavoZeverMessage*>& received)
         : received_(received) {}
     void onNoticeMessage(const MessagePtr& notice) override {
         received_.insert(notice.get());
         notices_.push_back(notice);  // kept, so no address is used twice
-        PriceFeed().Publish(notice);
     }
 
 private:
@@ -50,8 +50,8 @@ TEST_F(PriceFeedBrokerTest, PushedNoticesBecomeOneTickEach) {
             (tick.topic == PriceTopic::Quote ? quotes : trades).push_back(tick);
         });
     std::set<const kxl::VodavoZeverMessage*> received;
-    NoticeForwarder board(received);
-    NoticeForwarder panel(received);
+    NoticeRecorder board(received);
+    NoticeRecorder panel(received);
     board.subscribe("*", "USD/JPY");
     panel.subscribe("*", "USD/JPY");
 
