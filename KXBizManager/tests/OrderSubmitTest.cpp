@@ -147,8 +147,8 @@ protected:
     kxtest::FakeMasterData master_;
 };
 
-using SubmitFn = OrderSubmitResult (*)(CVodavoZeverWnd*, const CLinkRegisterOrderInfo*, void*,
-                                       const std::string&);
+using SubmitFn = OrderSubmitResult (*)(CVodavoZeverWnd*, const CLinkRegisterOrderInfo*,
+                                       OrderReplyRoute, const std::string&);
 
 TEST_F(OrderSubmitTest, EachOrderKindSendsExactlyItsFields) {
     struct Case {

@@ -80,9 +80,11 @@ public:
     void OnPositionsChanged();
     void RequestExecutionHistoryData(bool async, const std::string& pageNo);
     void RequestMarginInfoData(bool async);
-    // A screen's margin request: the reply goes to the handler (which may hand it to
-    // onReplyMarginInfo); the manager's state is not touched.
-    void UserRequestMarginInfoData(kxl::AsyncReplyHandler* handler);
+    // A screen's margin request, sent by the requester with the continuation (asyncRequestWith)
+    // after the requester's earlier margin request is cancelled (its continuation gets
+    // Canceled). The outcome goes to the continuation alone, which may hand the reply to
+    // onReplyMarginInfo; the manager's state is not touched.
+    void UserRequestMarginInfoData(CVodavoZeverWnd& requester, ReplyContinuation then);
     bool GetInitResultPositionInfo() const { return m_PositionLoader.IsInit(); }
     bool GetInitResultExecutionHistory() const { return m_ExecutionLoader.IsInit(); }
     bool GetInitResultMarginInfoData() const { return m_MarginLoader.IsInit(); }

@@ -3,10 +3,11 @@
 // to cancel or a position netting becomes a gateway request.
 //
 // Each function builds one message (request kind 1, string body fields; lists of records for
-// close contracts and cancels) and sends it through the sender's asyncRequest with the sender as
-// reply handler and the wait cursor on; the sender's onReply, onTimeout or onError later receives
-// the outcome with the context as user object. The functions keep no state and never change or
-// free their inputs. The add-in tag "1" (exactly) adds the header field "rss" = "1".
+// close contracts and cancels) and sends it through the sender with the wait cursor on. Its
+// outcome goes where the route says (OrderReplyRoute): to the sender's onReply, onTimeout or
+// onError with the context as user object, or to a continuation alone (asyncRequestWith). The
+// functions keep no state and never change or free their inputs. The add-in tag "1" (exactly) adds
+// the header field "rss" = "1".
 //
 // Nothing is sent, and the result says why, when the order cannot be built soundly: a currency
 // pair missing from the master data (the request would carry an empty product and amount 0), a
@@ -15,12 +16,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "KXBizManager/CLinkRegisterOrderInfo.h"
 #include "KXBizManager/COrderInfo.h"
 #include "KXBizManager/CPositionData.h"
+#include "KXCommonLib/ReplyOutcome.h"
 
 class CVodavoZeverWnd;
 
@@ -44,6 +47,18 @@ inline constexpr const char* kPathDoAllSettlementOrder = "order/DoAllSettlementO
 inline constexpr const char* kPathCancelOrder = "order/cancel/CancelOrder";
 inline constexpr const char* kTypePositionNetting = "SubmitRegisterPositionNettingRequest";
 
+// Where the outcome of an order request goes. With a continuation, it alone receives the one
+// outcome (CVodavoZeverWnd::asyncRequestWith: the sender's callbacks are not called); without
+// one, the sender's own callbacks receive it with the context as user object.
+struct OrderReplyRoute {
+    OrderReplyRoute(void* context = nullptr) : context(context) {}
+    OrderReplyRoute(std::nullptr_t) {}
+    OrderReplyRoute(std::function<void(const ReplyOutcome&)> then) : then(std::move(then)) {}
+
+    void* context = nullptr;
+    std::function<void(const ReplyOutcome&)> then;
+};
+
 struct OrderSubmitResult {
     bool sent = false;
     std::string error;  // why nothing was sent (a text for the user); empty when sent
@@ -51,31 +66,38 @@ struct OrderSubmitResult {
 
 // Chooses the request of the order (closing or new, by composite and order type) and sends it.
 OrderSubmitResult SubmitRegisterOrderRequest_Imp(CVodavoZeverWnd* sender,
-                                                 const CLinkRegisterOrderInfo* order, void* context,
+                                                 const CLinkRegisterOrderInfo* order,
+                                                 OrderReplyRoute route,
                                                  const std::string& addInTag);
 OrderSubmitResult SubmitNewOrderSingleRequest_Imp(CVodavoZeverWnd* sender,
                                                   const CLinkRegisterOrderInfo* order,
-                                                  void* context, const std::string& addInTag);
+                                                  OrderReplyRoute route,
+                                                  const std::string& addInTag);
 OrderSubmitResult SubmitNewOrderStreamingRequest_Imp(CVodavoZeverWnd* sender,
                                                      const CLinkRegisterOrderInfo* order,
-                                                     void* context, const std::string& addInTag);
+                                                     OrderReplyRoute route,
+                                                     const std::string& addInTag);
 OrderSubmitResult SubmitNewOrderIfdRequest_Imp(CVodavoZeverWnd* sender,
-                                               const CLinkRegisterOrderInfo* order, void* context,
-                                               const std::string& addInTag);
+                                               const CLinkRegisterOrderInfo* order,
+                                               OrderReplyRoute route, const std::string& addInTag);
 OrderSubmitResult SubmitNewOrderOcoRequest_Imp(CVodavoZeverWnd* sender,
-                                               const CLinkRegisterOrderInfo* order, void* context,
-                                               const std::string& addInTag);
+                                               const CLinkRegisterOrderInfo* order,
+                                               OrderReplyRoute route, const std::string& addInTag);
 OrderSubmitResult SubmitNewOrderIfdOcoRequest_Imp(CVodavoZeverWnd* sender,
                                                   const CLinkRegisterOrderInfo* order,
-                                                  void* context, const std::string& addInTag);
+                                                  OrderReplyRoute route,
+                                                  const std::string& addInTag);
 OrderSubmitResult SubmitCloseOrderSingleRequest_Imp(CVodavoZeverWnd* sender,
                                                     const CLinkRegisterOrderInfo* order,
-                                                    void* context, const std::string& addInTag);
+                                                    OrderReplyRoute route,
+                                                    const std::string& addInTag);
 OrderSubmitResult SubmitCloseOrderStreamingRequest_Imp(CVodavoZeverWnd* sender,
                                                        const CLinkRegisterOrderInfo* order,
-                                                       void* context, const std::string& addInTag);
+                                                       OrderReplyRoute route,
+                                                       const std::string& addInTag);
 OrderSubmitResult SubmitCloseOrderOcoRequest_Imp(CVodavoZeverWnd* sender,
-                                                 const CLinkRegisterOrderInfo* order, void* context,
+                                                 const CLinkRegisterOrderInfo* order,
+                                                 OrderReplyRoute route,
                                                  const std::string& addInTag);
 // Settles every position: no body fields, a null user object; the texts are not used.
 OrderSubmitResult SubmitCloseAllPositionOrderRequest_Imp(CVodavoZeverWnd* sender,
@@ -85,7 +107,7 @@ OrderSubmitResult SubmitCloseAllPositionOrderRequest_Imp(CVodavoZeverWnd* sender
 // (entries with an empty order id skipped). Nothing is sent when neither has entries.
 OrderSubmitResult SubmitCancelOrderRequest_Imp(
     CVodavoZeverWnd* sender, const std::vector<COrderInfo*>* orders,
-    const std::vector<_tag_CancelOrderRequestUnit>* cancelUnits, void* context,
+    const std::vector<_tag_CancelOrderRequestUnit>* cancelUnits, OrderReplyRoute route,
     const std::string& addInTag);
 // Nets buy positions against sell positions in the older netting request: one pair goes as one
 // message; several units on one side go as a list message, each against the other side's first

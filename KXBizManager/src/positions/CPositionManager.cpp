@@ -274,9 +274,10 @@ void CPositionManager::RequestMarginInfoData(bool async) {
     m_MarginLoader.Start(async ? ListRequestMode::Async : ListRequestMode::Blocking);
 }
 
-void CPositionManager::UserRequestMarginInfoData(kxl::AsyncReplyHandler* handler) {
-    cancelAsyncRequestsByHandler(handler, kPathGetAccountMargin);
-    asyncRequest(CPositionMargin::BuildRequest(), handler, nullptr, true);
+void CPositionManager::UserRequestMarginInfoData(CVodavoZeverWnd& requester,
+                                                 ReplyContinuation then) {
+    requester.cancelAsyncRequestsByHandler(&requester, kPathGetAccountMargin);
+    requester.asyncRequestWith(CPositionMargin::BuildRequest(), std::move(then), true);
 }
 
 void CPositionManager::UserRequestPositionInfo(kxl::AsyncReplyHandler* handler) {

@@ -46,11 +46,14 @@ std::string ErrorText(const char* code, const std::string& fallback) {
     return text.empty() ? fallback : text;
 }
 
-OrderSubmitResult Send(CVodavoZeverWnd* sender, const MessageRef& message, void* context) {
+OrderSubmitResult Send(CVodavoZeverWnd* sender, const MessageRef& message, OrderReplyRoute route) {
     KX_CHECK_UI_THREAD();
     // The operation is released at once; the agent keeps what it needs.
-    sender->asyncRequest(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), sender,
-                         context, true);
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage> outgoing(message.get());
+    if (route.then)
+        sender->asyncRequestWith(outgoing, std::move(route.then), true);
+    else
+        sender->asyncRequest(outgoing, sender, route.context, true);
     return {true, {}};
 }
 
@@ -136,7 +139,7 @@ void SetContractList(kxl::MappedMessage& m, const Order& o) {
 // Builds the body with fill(message, order, productId) and sends it; refused for a missing
 // sender or order, or a pair missing from the master data.
 template <class Fill>
-OrderSubmitResult SubmitOrder(CVodavoZeverWnd* sender, const Order* order, void* context,
+OrderSubmitResult SubmitOrder(CVodavoZeverWnd* sender, const Order* order, OrderReplyRoute route,
                               const std::string& addInTag, const char* path, Fill fill) {
     if (sender == nullptr || order == nullptr)
         return Refused("no sender or order");
@@ -146,43 +149,46 @@ OrderSubmitResult SubmitOrder(CVodavoZeverWnd* sender, const Order* order, void*
         return Refused(refusal);
     MessageRef message = NewMessage(path, addInTag);
     fill(*message, *order, master->productId);
-    return Send(sender, message, context);
+    return Send(sender, message, std::move(route));
 }
 
 }  // namespace
 
 OrderSubmitResult SubmitRegisterOrderRequest_Imp(CVodavoZeverWnd* sender, const Order* order,
-                                                 void* context, const std::string& addInTag) {
+                                                 OrderReplyRoute route,
+                                                 const std::string& addInTag) {
     if (sender == nullptr || order == nullptr)
         return Refused("no sender or order");
     const Order& o = *order;
     const bool autoNetting = LoginInfoManager()->IsOrderAutoNetting();
     if (o.isCloseOrder != "0" && !autoNetting) {
         if (o.compositeType == "0")
-            return o.orderType == "3"
-                       ? SubmitCloseOrderStreamingRequest_Imp(sender, order, context, addInTag)
-                       : SubmitCloseOrderSingleRequest_Imp(sender, order, context, addInTag);
+            return o.orderType == "3" ? SubmitCloseOrderStreamingRequest_Imp(
+                                            sender, order, std::move(route), addInTag)
+                                      : SubmitCloseOrderSingleRequest_Imp(
+                                            sender, order, std::move(route), addInTag);
         if (o.compositeType == "3")
-            return SubmitCloseOrderOcoRequest_Imp(sender, order, context, addInTag);
+            return SubmitCloseOrderOcoRequest_Imp(sender, order, std::move(route), addInTag);
         return Refused("closing orders of composite type \"" + o.compositeType +
                        "\" are not supported");
     }
     if (o.compositeType == "0")
         return o.orderType == "3"
-                   ? SubmitNewOrderStreamingRequest_Imp(sender, order, context, addInTag)
-                   : SubmitNewOrderSingleRequest_Imp(sender, order, context, addInTag);
+                   ? SubmitNewOrderStreamingRequest_Imp(sender, order, std::move(route), addInTag)
+                   : SubmitNewOrderSingleRequest_Imp(sender, order, std::move(route), addInTag);
     if (o.compositeType == "1")
-        return SubmitNewOrderIfdRequest_Imp(sender, order, context, addInTag);
+        return SubmitNewOrderIfdRequest_Imp(sender, order, std::move(route), addInTag);
     if (o.compositeType == "3")
-        return SubmitNewOrderOcoRequest_Imp(sender, order, context, addInTag);
+        return SubmitNewOrderOcoRequest_Imp(sender, order, std::move(route), addInTag);
     if (o.compositeType == "5")
-        return SubmitNewOrderIfdOcoRequest_Imp(sender, order, context, addInTag);
+        return SubmitNewOrderIfdOcoRequest_Imp(sender, order, std::move(route), addInTag);
     return Refused("unknown composite type \"" + o.compositeType + "\"");
 }
 
 OrderSubmitResult SubmitNewOrderSingleRequest_Imp(CVodavoZeverWnd* sender, const Order* order,
-                                                  void* context, const std::string& addInTag) {
-    return SubmitOrder(sender, order, context, addInTag, kPathNewOrderSingle,
+                                                  OrderReplyRoute route,
+                                                  const std::string& addInTag) {
+    return SubmitOrder(sender, order, std::move(route), addInTag, kPathNewOrderSingle,
                        [](kxl::MappedMessage& m, const Order& o, const std::string& product) {
                            SetSingleLeg(m, o, product);
                            m.setFieldValue("orderAmount", Amount(o, o.orderQty));
@@ -190,8 +196,9 @@ OrderSubmitResult SubmitNewOrderSingleRequest_Imp(CVodavoZeverWnd* sender, const
 }
 
 OrderSubmitResult SubmitNewOrderStreamingRequest_Imp(CVodavoZeverWnd* sender, const Order* order,
-                                                     void* context, const std::string& addInTag) {
-    return SubmitOrder(sender, order, context, addInTag, kPathNewOrderStreaming,
+                                                     OrderReplyRoute route,
+                                                     const std::string& addInTag) {
+    return SubmitOrder(sender, order, std::move(route), addInTag, kPathNewOrderStreaming,
                        [](kxl::MappedMessage& m, const Order& o, const std::string& product) {
                            m.setFieldValue("productId", product);
                            m.setFieldValue("buySellType", o.buySellType);
@@ -201,8 +208,8 @@ OrderSubmitResult SubmitNewOrderStreamingRequest_Imp(CVodavoZeverWnd* sender, co
 }
 
 OrderSubmitResult SubmitNewOrderIfdRequest_Imp(CVodavoZeverWnd* sender, const Order* order,
-                                               void* context, const std::string& addInTag) {
-    return SubmitOrder(sender, order, context, addInTag, kPathNewOrderIfd,
+                                               OrderReplyRoute route, const std::string& addInTag) {
+    return SubmitOrder(sender, order, std::move(route), addInTag, kPathNewOrderIfd,
                        [](kxl::MappedMessage& m, const Order& o, const std::string& product) {
                            m.setFieldValue("productId", product);
                            m.setFieldValue("buySellType1", o.buySellType);
@@ -226,8 +233,8 @@ OrderSubmitResult SubmitNewOrderIfdRequest_Imp(CVodavoZeverWnd* sender, const Or
 }
 
 OrderSubmitResult SubmitNewOrderOcoRequest_Imp(CVodavoZeverWnd* sender, const Order* order,
-                                               void* context, const std::string& addInTag) {
-    return SubmitOrder(sender, order, context, addInTag, kPathNewOrderOco,
+                                               OrderReplyRoute route, const std::string& addInTag) {
+    return SubmitOrder(sender, order, std::move(route), addInTag, kPathNewOrderOco,
                        [](kxl::MappedMessage& m, const Order& o, const std::string& product) {
                            SetOcoLegs(m, o, product);
                            m.setFieldValue("orderAmount", Amount(o, o.orderQty));
@@ -235,8 +242,9 @@ OrderSubmitResult SubmitNewOrderOcoRequest_Imp(CVodavoZeverWnd* sender, const Or
 }
 
 OrderSubmitResult SubmitNewOrderIfdOcoRequest_Imp(CVodavoZeverWnd* sender, const Order* order,
-                                                  void* context, const std::string& addInTag) {
-    return SubmitOrder(sender, order, context, addInTag, kPathNewOrderIfdOco,
+                                                  OrderReplyRoute route,
+                                                  const std::string& addInTag) {
+    return SubmitOrder(sender, order, std::move(route), addInTag, kPathNewOrderIfdOco,
                        [](kxl::MappedMessage& m, const Order& o, const std::string& product) {
                            m.setFieldValue("productId", product);
                            m.setFieldValue("orderAmount1", Amount(o, o.orderQty));
@@ -257,8 +265,9 @@ OrderSubmitResult SubmitNewOrderIfdOcoRequest_Imp(CVodavoZeverWnd* sender, const
 }
 
 OrderSubmitResult SubmitCloseOrderSingleRequest_Imp(CVodavoZeverWnd* sender, const Order* order,
-                                                    void* context, const std::string& addInTag) {
-    return SubmitOrder(sender, order, context, addInTag, kPathCloseOrderSingle,
+                                                    OrderReplyRoute route,
+                                                    const std::string& addInTag) {
+    return SubmitOrder(sender, order, std::move(route), addInTag, kPathCloseOrderSingle,
                        [](kxl::MappedMessage& m, const Order& o, const std::string& product) {
                            SetSingleLeg(m, o, product);
                            SetContractList(m, o);
@@ -266,8 +275,9 @@ OrderSubmitResult SubmitCloseOrderSingleRequest_Imp(CVodavoZeverWnd* sender, con
 }
 
 OrderSubmitResult SubmitCloseOrderStreamingRequest_Imp(CVodavoZeverWnd* sender, const Order* order,
-                                                       void* context, const std::string& addInTag) {
-    return SubmitOrder(sender, order, context, addInTag, kPathCloseOrderStreaming,
+                                                       OrderReplyRoute route,
+                                                       const std::string& addInTag) {
+    return SubmitOrder(sender, order, std::move(route), addInTag, kPathCloseOrderStreaming,
                        [](kxl::MappedMessage& m, const Order& o, const std::string& product) {
                            m.setFieldValue("productId", product);
                            m.setFieldValue("buySellType", o.buySellType);
@@ -277,8 +287,9 @@ OrderSubmitResult SubmitCloseOrderStreamingRequest_Imp(CVodavoZeverWnd* sender, 
 }
 
 OrderSubmitResult SubmitCloseOrderOcoRequest_Imp(CVodavoZeverWnd* sender, const Order* order,
-                                                 void* context, const std::string& addInTag) {
-    return SubmitOrder(sender, order, context, addInTag, kPathCloseOrderOco,
+                                                 OrderReplyRoute route,
+                                                 const std::string& addInTag) {
+    return SubmitOrder(sender, order, std::move(route), addInTag, kPathCloseOrderOco,
                        [](kxl::MappedMessage& m, const Order& o, const std::string& product) {
                            SetOcoLegs(m, o, product);
                            SetContractList(m, o);
@@ -312,7 +323,7 @@ void AddCancelEntry(kxl::ListDataImpl& list, const std::string& orderId,
 
 OrderSubmitResult SubmitCancelOrderRequest_Imp(
     CVodavoZeverWnd* sender, const std::vector<COrderInfo*>* orders,
-    const std::vector<_tag_CancelOrderRequestUnit>* cancelUnits, void* context,
+    const std::vector<_tag_CancelOrderRequestUnit>* cancelUnits, OrderReplyRoute route,
     const std::string& addInTag) {
     if (sender == nullptr)
         return Refused("no sender");
@@ -332,7 +343,7 @@ OrderSubmitResult SubmitCancelOrderRequest_Imp(
     }
     MessageRef message = NewMessage(kPathCancelOrder, addInTag);
     message->setFieldValue("orderList", list);
-    return Send(sender, message, context);
+    return Send(sender, message, std::move(route));
 }
 
 namespace {

@@ -212,7 +212,12 @@ public:
     void ChangeParentSize(const platform::ui::Rect& rect);
 
     // --- reply handler ---
+    // Ends the wait state and tells the user the latest information could not be read
+    // (ShowTimeoutText).
     void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    // The time-out box alone, over the parent frame (no parent: a plain box); for a request sent
+    // with a continuation, whose time-out has ended the wait state already.
+    void ShowTimeoutText();
 
     // The handler of the form's numbered messages; the result of a send.
     virtual platform::MessageResult WindowProc(platform::Message& message);

@@ -384,6 +384,10 @@ int32_t CKXFormView::KXMessageBox(QWidget* owner, const std::string& text,
 void CKXFormView::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                             void* user) {
     CVodavoZeverWnd::onTimeout(request, user);
+    ShowTimeoutText();
+}
+
+void CKXFormView::ShowTimeoutText() {
     if (m_pParentWnd)
         KXMessageBox(m_pParentWnd, kTimeoutText, std::string(), platform::ui::kMessageBoxOk);
     else

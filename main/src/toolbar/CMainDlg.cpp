@@ -8,7 +8,6 @@
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CPositionManager.h"
 #include "KXBizManager/LatestPrice.h"
-#include "KXBizManager/PagedListLoader.h"
 #include "KXBizManager/ReplyStatus.h"
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CKXButton.h"
@@ -32,7 +31,6 @@
 #include "toolbar/SummaryLayout.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/MappedMessage.h"
-#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
 namespace {
 
@@ -165,11 +163,6 @@ void ForEachRecord(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message,
     }
 }
 
-const std::string& PathOf(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
-    static const std::string none;
-    return request ? request->header().getMessageTypeId() : none;
-}
-
 Point BottomLeftOnScreen(const QWidget* widget) {
     const QPoint point = widget->mapToGlobal(QPoint(0, widget->height()));
     return {point.x(), point.y()};
@@ -213,7 +206,7 @@ void CMainDlg::OnInitialUpdate() {
     ShowSummary();
     CopyPositionsFromManager();
     if (!m_account.PositionSums().empty())
-        RequestGetLatestPrice(this, "");
+        RequestLatestPrices();
     RequestLossCutList();
     SubscribeLinkItem(kLinkPositionInfoReal);
     SubscribeLinkItem(kLinkReserveInfoReal);
@@ -681,14 +674,62 @@ void CMainDlg::RequestLossCutList() {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
     message->header().setMessageTypeId(kPathLosscutBaseList);
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    asyncRequest(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), this, nullptr, true);
+    asyncRequestWith(
+        kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()),
+        [this](const ReplyOutcome& outcome) {
+            if (TakeOutcome(outcome))
+                OnLossCutReply(outcome.reply);
+        },
+        true);
+}
+
+void CMainDlg::RequestLatestPrices() {
+    asyncRequestWith(
+        MakeGetLatestPriceRequest(""),
+        [this](const ReplyOutcome& outcome) {
+            if (!TakeOutcome(outcome))
+                return;
+            std::vector<CPriceInfo> prices;
+            ReplyProcessGetLatestPrice(outcome.reply, prices);
+            OnLatestPrices(prices);
+        },
+        true);
+}
+
+void CMainDlg::RequestMargin() {
+    PositionManager()->UserRequestMarginInfoData(*this, [this](const ReplyOutcome& outcome) {
+        if (TakeOutcome(outcome))
+            OnMarginReply(outcome.reply);
+    });
+}
+
+bool CMainDlg::TakeOutcome(const ReplyOutcome& outcome) {
+    switch (outcome.kind) {
+        case ReplyKind::Good:
+            return true;
+        case ReplyKind::Ng:
+        case ReplyKind::SessionError:  // the main frame tells the user; nothing is shown here
+            ::ShowReplyError(outcome, [this](const std::string& text) {
+                KXMessageBox(this, text, "", kMessageBoxOk);
+            });
+            break;
+        case ReplyKind::Timeout:
+            ShowTimeoutText();
+            break;
+        case ReplyKind::AgentError:  // the bridge has handled it (a redirect starts the re-login)
+            break;
+        case ReplyKind::Canceled:  // a newer request of the same kind took its place
+            return false;
+    }
+    EnableRefresh(true);
+    return false;
 }
 
 void CMainDlg::OnRefresh() {
     EnableRefresh(false);
     if (m_bPriceSubscribed)
         SubscribePrices(false);
-    PositionManager()->UserRequestMarginInfoData(this);
+    RequestMargin();
     RequestLossCutList();
 }
 
@@ -696,7 +737,7 @@ void CMainDlg::OnChangeUserInfo(int32_t kind) {
     if (kind == 6)
         RequestLossCutList();
     else if (kind == 5)
-        PositionManager()->UserRequestMarginInfoData(this);
+        RequestMargin();
 }
 
 void CMainDlg::OnLinkDataEvent(const std::string& key) {
@@ -722,7 +763,7 @@ void CMainDlg::OnPositionsChanged() {
         return;
     }
     m_bFirstValuation = false;
-    RequestGetLatestPrice(this, "");
+    RequestLatestPrices();
     SubscribePrices(true);
 }
 
@@ -783,47 +824,8 @@ void CMainDlg::OnPriceTick(const PriceTick& tick) {
 
 // --- agent callbacks ----------------------------------------------------------------------------
 
-void CMainDlg::ShowReplyError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
-    std::string status, code, text;
-    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "EXCEPTION");
-    const std::string message = ListReplyErrorText(code, text);
-    if (!message.empty())
-        KXMessageBox(this, message, "", kMessageBoxOk);
-}
-
-void CMainDlg::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                       const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) {
-    CVodavoZeverWnd::onReply(reply, request, user);  // ends the wait cursor
-    std::string status, code, text;
-    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "EXCEPTION");
-    const std::string& path = PathOf(request);
-    if (status != kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK) {
-        const std::string message = ListReplyErrorText(code, text);
-        if (!message.empty())
-            KXMessageBox(this, message, "", kMessageBoxOk);
-        EnableRefresh(true);
-        return;
-    }
-    if (path == kPathLosscutBaseList) {
-        OnLossCutReply(reply);
-    } else if (path == kPathGetAccountMargin) {
-        OnMarginReply(reply);
-    } else if (path == "price/GetLatestPrice") {
-        std::vector<CPriceInfo> prices;
-        ReplyProcessGetLatestPrice(reply, prices);
-        OnLatestPrices(prices);
-    }
-}
-
-void CMainDlg::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) {
-    CKXFormView::onTimeout(request, user);
-    EnableRefresh(true);
-}
-
-void CMainDlg::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                       const kxl::ErrorInfo& error, void* user) {
-    EnableRefresh(true);
-    CKXFormView::onError(request, error, user);
+void CMainDlg::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
+    PriceFeed().Publish(notice);
 }
 
 void CMainDlg::onError(kxl::VodavoZever* /*agent*/, const kxl::ErrorInfo& error) {

@@ -13,9 +13,9 @@
 // At its bottom edge it owns the tab control of the open screens.
 //
 // Live prices: the form subscribes "price" for every pair that moves a position summary (its own
-// pairs and the yen pairs of their quote currencies) at the agent, and takes those pairs' quotes
-// from the price feed (KXBizManager/kit/PriceFeed.h), which the process's one price-notice
-// handler feeds. OnPriceTick is cheap: one pass over the
+// pairs and the yen pairs of their quote currencies) with itself as notice handler, and takes
+// those pairs' quotes from the price feed (KXBizManager/kit/PriceFeed.h), to which
+// onNoticeMessage passes what the agent delivers. OnPriceTick is cheap: one pass over the
 // summaries comparing pair texts, the valuation of the summaries the pair moves, and a redisplay
 // only when the margin figures changed.
 //
@@ -94,12 +94,8 @@ public:
     void OnLinkDataEvent(const std::string& key, void* data) override;
     void RemoveVodavoZeverInfo() override;
     platform::MessageResult WindowProc(platform::Message& message) override;
-    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
-    void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
-    void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                 const kxl::ErrorInfo& error, void* user) override;
     void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
+    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
 
     // --- menu bars ---
     const MenuBarList& SystemMenuBars() const { return m_systemBars; }
@@ -141,7 +137,11 @@ public:
     void OnMarginReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
     // Subscribes (or unsubscribes) "price" for the summaries' pairs.
     void SubscribePrices(bool subscribe);
+    // The form's requests, each with its continuation: the loss-cut base list, every product's
+    // latest price and the margin status (through the position manager).
     void RequestLossCutList();
+    void RequestLatestPrices();
+    void RequestMargin();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -167,7 +167,9 @@ private:
     void SetValue(int32_t id, const std::string& text);
     void SetAmountColor(int32_t id, bool negative);
     void EnableRefresh(bool enable);
-    void ShowReplyError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
+    // True for a good reply. A failure shows what the kind of failure shows (the error text of
+    // a refusal, the time-out text) and gives the refresh button back.
+    bool TakeOutcome(const ReplyOutcome& outcome);
     std::string LoginId() const;
     platform::MessageResult OnSaveLayout(platform::WParam index, const char* name);
     platform::MessageResult OnRenameLayout(platform::WParam index, const char* name);

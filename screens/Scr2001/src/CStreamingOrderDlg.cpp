@@ -404,42 +404,36 @@ void CStreamingOrderDlg::RequestOpenContractList(const std::string& product,
         message->setFieldValue("buySellType", buySellType);
     message->setFieldValue("sortItemSortKey", std::string("productId"));
     message->setFieldValue("sortItemAsk", std::string("1"));
-    asyncRequest(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), this, nullptr, false);
+    asyncRequestWith(
+        kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()),
+        [this](const ReplyOutcome& outcome) { OnOpenContractsOutcome(outcome); }, false);
 }
 
-void CStreamingOrderDlg::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                                 void* user) {
-    CVodavoZeverWnd::onReply(reply, request, user);
-    m_lock.Unlock();
-    m_lock.SetAllowed(true, true);
-    UnlockBoth();
-}
-
-void CStreamingOrderDlg::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                                   void* user) {
-    // The base of forms would tell the user the list could not be read; this request only
-    // waits for the fill to settle, so its time-out just ends the lock.
-    CVodavoZeverWnd::onTimeout(request, user);
-    if (request && request->header().getMessageTypeId() == kPathOpenContractList) {
-        m_lock.Unlock();
-        UnlockBoth();
+void CStreamingOrderDlg::OnOpenContractsOutcome(const ReplyOutcome& outcome) {
+    switch (outcome.kind) {
+        case ReplyKind::Good:
+        case ReplyKind::Ng:
+        case ReplyKind::SessionError:
+            // Any answer means the fill has settled: the buttons are free again.
+            m_lock.Unlock();
+            m_lock.SetAllowed(true, true);
+            UnlockBoth();
+            return;
+        case ReplyKind::AgentError:
+            // A redirect is the bridge's to handle.
+            if (outcome.error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
+                outcome.error.getErrorCode() == 302)
+                return;
+            [[fallthrough]];
+        case ReplyKind::Timeout:
+            // The base of forms would tell the user the list could not be read; this request only
+            // waits for the fill to settle, so its failure just ends the lock.
+            m_lock.Unlock();
+            UnlockBoth();
+            return;
+        case ReplyKind::Canceled:
+            return;
     }
-}
-
-void CStreamingOrderDlg::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                                 const kxl::ErrorInfo& error, void* user) {
-    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
-        error.getErrorCode() == 302) {
-        if (error.hasUserInfo("redirect-location"))
-            CVodavoZeverWnd::onError(request, error, user);
-        return;
-    }
-    if (request && request->header().getMessageTypeId() == kPathOpenContractList) {
-        m_lock.Unlock();
-        UnlockBoth();
-    }
-    showError(error);
 }
 
 void CStreamingOrderDlg::RemoveVodavoZeverInfo() {

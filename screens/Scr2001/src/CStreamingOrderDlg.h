@@ -85,11 +85,6 @@ public:
     void OnGridEditKillFocus(QWidget* grid) override;
     void RemoveVodavoZeverInfo() override;
     void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
-    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
-    void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
-    void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                 const kxl::ErrorInfo& error, void* user) override;
 
     // No confirm button and no confirmation screen.
     void OnConfirmClicked() override {}
@@ -111,6 +106,8 @@ protected:
 private:
     void InitStreamingLabelGrid();
     void RequestOpenContractList(const std::string& product, const std::string& buySellType);
+    // The answer to that request ends the contract lock, whatever it says.
+    void OnOpenContractsOutcome(const ReplyOutcome& outcome);
     // The lock ended (answer, rejection or time limit): both buttons enabled.
     void UnlockBoth();
     // After a failed order: the buttons the allowed flags name enabled again.

@@ -8,9 +8,11 @@
 // a settling order, the quantity-button mode and the skip-confirmation and keep-screen choices.
 // It keeps the latest-price request and the "price" subscription of its product, and it sends
 // the orders of every form and handles their outcome (Scr2001Submit.cpp):
+// - every request goes with a continuation (CVodavoZeverWnd::asyncRequestWith) that knows what
+//   it asked: the latest price, the single order, or one part of a split order;
 // - an order above the product's maximum quantity goes as parts (SplitOrderParts.h), each part's
-//   reply found by the part index carried as the request context; a time-out or transport error
-//   marks its part "不明" so the split always completes;
+//   continuation naming its submit and its index; a time-out or transport error marks its part
+//   "不明" so the split always completes;
 // - after a successful order the receipt screen of the order kind opens (receipt screens on),
 //   or the screen closes unless kept open (never after a streaming order).
 //
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,12 +106,7 @@ public:
     void TradingSessionStatus(const std::string&) override {}
     platform::MessageResult WindowProc(platform::Message& message) override;
 
-    // --- replies, time-outs, errors and notices (Scr2001Submit.cpp) ---
-    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
-    void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
-    void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                 const kxl::ErrorInfo& error, void* user) override;
+    // --- notices (Scr2001Submit.cpp) ---
     // A quote: shown when it is of the product the screen subscribed.
     void OnPriceTick(const PriceTick& tick);
 
@@ -139,7 +137,7 @@ public:
     const std::vector<std::unique_ptr<CLinkOrderInfo>>& SplitOrders() const {
         return m_SplitOrders;
     }
-    // Bumped by every submit; split-part contexts carry it (SplitOrderParts.h).
+    // Bumped by every submit; the continuations of split parts carry it.
     uint32_t SplitEpoch() const { return m_nSplitEpoch; }
     // Whether a click on a form's order button counts. Not while an order is out, nor for a
     // double-click's time after the form was reset for an accepted order: those clicks belong
@@ -193,14 +191,26 @@ protected:
 private:
     friend class Scr2001FormTestAccess;
     void OnTabSelected(int32_t index);
+    // One part of a split order, as its request's continuation names it.
+    struct SplitPartRef {
+        uint32_t epoch = 0;  // the submit that sent it
+        uint32_t index = 0;  // its place in m_SplitOrders
+    };
+    // The outcome of the latest-price request.
+    void OnLatestPriceOutcome(const ReplyOutcome& outcome);
     void ProcessLatestPriceReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
+    // The continuation of an order request: the single order (no part) or one split part.
+    ReplyContinuation OrderOutcomeTo(std::optional<SplitPartRef> part);
+    void OnOrderOutcome(const ReplyOutcome& outcome, std::optional<SplitPartRef> part);
     void OnOrderReplied(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                        const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user);
-    void OnOrderFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user);
-    void ShowReplyError(const std::string& code, const std::string& message);
+                        std::optional<SplitPartRef> part);
+    void OnOrderRefused(const ReplyOutcome& outcome, std::optional<SplitPartRef> part);
+    // A time-out or transport error: whether the order was taken is unknown.
+    void OnOrderFailed(std::optional<SplitPartRef> part);
+    void ShowReplyError(const ReplyOutcome& outcome);
     void RestoreButtonsAfterFailure();
-    // The split part a reply's context names (current epoch only), or null.
-    CLinkOrderInfo* SplitPartOf(void* user) const;
+    // The part of the current split a continuation names, or null (a part of an earlier split).
+    CLinkOrderInfo* SplitPartOf(const SplitPartRef& part) const;
     bool AllSplitPartsAnswered() const;
     void OpenMassOrderResult();
     void AfterSuccessWithoutReceipt(int32_t condition);
@@ -210,7 +220,7 @@ private:
     void ClearSplitOrders();
     void SubmitSplitNew(int32_t max);
     void SubmitSplitClose(int32_t max);
-    void SendRecord(const CLinkRegisterOrderInfo& record, void* context);
+    void SendRecord(const CLinkRegisterOrderInfo& record, const SplitPartRef& part);
 
     CLinkRegisterOrderInfo m_OrderRecord;
     CLinkPositionInfo m_HandedOverPositions;

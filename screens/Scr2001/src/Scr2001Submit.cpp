@@ -22,11 +22,9 @@
 #include "KXCommonLib/ReplyOutcome.h"
 #include "Scr2001Form.h"
 #include "tradeagent-api/ListData.h"
-#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
 namespace {
 
-constexpr const char* kPathLatestPrice = "price/GetLatestPrice";
 constexpr const char* kCheckListsText = "\n注文一覧または建玉一覧をご確認ください。";
 
 bool QuantityAboveZero(const std::string& text) {
@@ -78,14 +76,18 @@ void Scr2001Form::ClearSplitOrders() {
     m_SplitOrders.clear();
 }
 
-void Scr2001Form::SendRecord(const CLinkRegisterOrderInfo& record, void* context) {
+ReplyContinuation Scr2001Form::OrderOutcomeTo(std::optional<SplitPartRef> part) {
+    return [this, part](const ReplyOutcome& outcome) { OnOrderOutcome(outcome, part); };
+}
+
+void Scr2001Form::SendRecord(const CLinkRegisterOrderInfo& record, const SplitPartRef& split) {
     const OrderSubmitResult result =
-        SubmitRegisterOrderRequest_Imp(this, &record, context, std::string());
+        SubmitRegisterOrderRequest_Imp(this, &record, OrderOutcomeTo(split), std::string());
     if (result.sent)
         return;
     // Nothing left: no answer will come, so the order is settled here instead of leaving the
     // confirm button disabled for good.
-    if (CLinkOrderInfo* part = SplitPartOf(context)) {
+    if (CLinkOrderInfo* part = SplitPartOf(split)) {
         part->spareText3 = kSplitResultFailure;
         part->spareText4 = kSplitResultFailure;
     }
@@ -101,8 +103,8 @@ void Scr2001Form::SubmitOrder() {
     const int32_t max = master->maxOrderQtyValue;
     bool sent = false;
     if (m_nTotalQty <= max) {
-        const OrderSubmitResult result =
-            SubmitRegisterOrderRequest_Imp(this, &m_OrderRecord, nullptr, std::string());
+        const OrderSubmitResult result = SubmitRegisterOrderRequest_Imp(
+            this, &m_OrderRecord, OrderOutcomeTo(std::nullopt), std::string());
         sent = result.sent;
         // Nothing left: the user learns why instead of waiting for an answer that never comes.
         if (!sent && !result.error.empty())
@@ -149,7 +151,7 @@ void Scr2001Form::SubmitSplitNew(int32_t max) {
     }
     for (size_t i = 0; i < quantities.size(); ++i) {
         setQuantity(quantities[i]);
-        SendRecord(m_OrderRecord, MakeSplitContext(m_nSplitEpoch, static_cast<uint32_t>(i)));
+        SendRecord(m_OrderRecord, SplitPartRef{m_nSplitEpoch, static_cast<uint32_t>(i)});
     }
     m_OrderRecord.orderQty = savedQty;
     m_OrderRecord.orderQty2 = savedQty2;
@@ -173,15 +175,13 @@ void Scr2001Form::SubmitSplitClose(int32_t max) {
         records.push_back(std::move(record));
     }
     for (size_t i = 0; i < records.size(); ++i)
-        SendRecord(*records[i], MakeSplitContext(m_nSplitEpoch, static_cast<uint32_t>(i)));
+        SendRecord(*records[i], SplitPartRef{m_nSplitEpoch, static_cast<uint32_t>(i)});
 }
 
-CLinkOrderInfo* Scr2001Form::SplitPartOf(void* user) const {
-    const SplitContext context = ReadSplitContext(user);
-    if (!context.valid || context.epoch != (m_nSplitEpoch & 0x7FFFFFFFu) ||
-        context.index >= m_SplitOrders.size())
+CLinkOrderInfo* Scr2001Form::SplitPartOf(const SplitPartRef& part) const {
+    if (part.epoch != m_nSplitEpoch || part.index >= m_SplitOrders.size())
         return nullptr;
-    return m_SplitOrders[context.index].get();
+    return m_SplitOrders[part.index].get();
 }
 
 bool Scr2001Form::AllSplitPartsAnswered() const {
@@ -232,42 +232,47 @@ bool Scr2001Form::TakesOrderClick() const {
            std::chrono::steady_clock::now() - m_orderResetAt >= burst;
 }
 
-// --- replies ------------------------------------------------------------------------------------
+// --- replies ---------------------------------------------------------------------------------
 
-void Scr2001Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                          const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) {
-    CVodavoZeverWnd::onReply(reply, request, user);
-    const std::string path = request ? request->header().getMessageTypeId() : std::string();
-    std::string status, code, message;
-    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, message, "EXCEPTION");
-    if (path != kPathLatestPrice)
-        ++m_nOrderOutcomes;
-    if (status == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK) {
-        if (path == kPathLatestPrice) {
-            ProcessLatestPriceReply(reply);
-            if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
-                m_pForms[kTabStreaming]->OnHostPricesChanged();
+void Scr2001Form::OnOrderOutcome(const ReplyOutcome& outcome, std::optional<SplitPartRef> part) {
+    switch (outcome.kind) {
+        case ReplyKind::Good:
+            ++m_nOrderOutcomes;
+            OnOrderReplied(outcome.reply, part);
             return;
-        }
-        OnOrderReplied(reply, request, user);
-        return;
+        case ReplyKind::Ng:
+            ++m_nOrderOutcomes;
+            OnOrderRefused(outcome, part);
+            return;
+        case ReplyKind::SessionError:  // the main frame ends the session and tells the user
+            ++m_nOrderOutcomes;
+            return;
+        case ReplyKind::AgentError:
+            // A redirect is the bridge's to handle (it has started the re-login of a maintenance
+            // page); the order's fate is left to the lists the next login shows.
+            if (outcome.error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
+                outcome.error.getErrorCode() == 302)
+                return;
+            ++m_nOrderOutcomes;
+            OnOrderFailed(part);
+            return;
+        case ReplyKind::Timeout:
+            ++m_nOrderOutcomes;
+            OnOrderFailed(part);
+            return;
+        case ReplyKind::Canceled:  // the screen is closing
+            return;
     }
-    if (status.empty() && code.empty() && message.empty())
-        return;
+}
+
+void Scr2001Form::OnOrderRefused(const ReplyOutcome& outcome, std::optional<SplitPartRef> split) {
     RestoreButtonsAfterFailure();
-    if (path == kPathLatestPrice) {
-        SetPrices({}, {}, {});
-        if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
-            m_pForms[kTabStreaming]->OnHostPricesChanged();
-        ShowReplyError(code, message);
-        return;
-    }
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-    if (ReadSplitContext(user).valid) {
-        CLinkOrderInfo* part = SplitPartOf(user);
+    if (split) {
+        CLinkOrderInfo* part = SplitPartOf(*split);
         if (part == nullptr || !part->spareText3.empty())
             return;  // a late answer of an earlier order
-        part->cOrderId = GetStringValue(reply, "cOrderId", true);
+        part->cOrderId = GetStringValue(outcome.reply, "cOrderId", true);
         part->spareText3 = kSplitResultFailure;
         part->spareText4 = kSplitResultFailure;
         tagOrderMsgInfo info{
@@ -285,16 +290,15 @@ void Scr2001Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& rep
                       m_OrderRecord.compositeType, m_OrderRecord.orderType,
                       m_OrderRecord.isCloseOrder, std::string())};
     AddOrderMsgDataFromScreen(&info, 5);
-    ShowReplyError(code, message);
+    ShowReplyError(outcome);
 }
 
 void Scr2001Form::OnOrderReplied(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& /*request*/,
-                                 void* user) {
+                                 std::optional<SplitPartRef> split) {
     const std::string orderId = GetStringValue(reply, "cOrderId", true);
     const int32_t condition = std::atoi(m_OrderRecord.orderType.c_str());
-    if (ReadSplitContext(user).valid) {
-        CLinkOrderInfo* part = SplitPartOf(user);
+    if (split) {
+        CLinkOrderInfo* part = SplitPartOf(*split);
         if (part == nullptr || !part->spareText3.empty())
             return;  // a late answer of an earlier order
         part->cOrderId = orderId;
@@ -340,18 +344,17 @@ void Scr2001Form::RestoreButtonsAfterFailure() {
         ActiveForm()->OnOrderOutcome(false);
 }
 
-void Scr2001Form::ShowReplyError(const std::string& code, const std::string& message) {
-    KXMessageBox(FrameWindow(), ReplyErrorText(code, message), std::string(), 0);
+void Scr2001Form::ShowReplyError(const ReplyOutcome& outcome) {
+    ::ShowReplyError(outcome, [this](const std::string& text) {
+        KXMessageBox(FrameWindow(), text, std::string(), 0);
+    });
 }
 
-void Scr2001Form::OnOrderFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                                void* user) {
-    if (request && request->header().getMessageTypeId() != kPathLatestPrice)
-        ++m_nOrderOutcomes;
+void Scr2001Form::OnOrderFailed(std::optional<SplitPartRef> split) {
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-    if (ReadSplitContext(user).valid) {
+    if (split) {
         // Whether this part was taken is unknown: it is marked so, and the split still ends.
-        CLinkOrderInfo* part = SplitPartOf(user);
+        CLinkOrderInfo* part = SplitPartOf(*split);
         if (part == nullptr || !part->spareText3.empty())
             return;
         part->spareText3 = kSplitResultUnknown;
@@ -369,24 +372,6 @@ void Scr2001Form::OnOrderFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage
     RestoreButtonsAfterFailure();
 }
 
-void Scr2001Form::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                            void* user) {
-    CVodavoZeverWnd::onTimeout(request, user);
-    OnOrderFailed(request, user);
-}
-
-void Scr2001Form::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                          const kxl::ErrorInfo& error, void* user) {
-    if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
-        error.getErrorCode() == 302) {
-        if (error.hasUserInfo("redirect-location"))
-            CVodavoZeverWnd::onError(request, error, user);
-        return;
-    }
-    OnOrderFailed(request, user);
-    showError(error);
-}
-
 // --- latest prices ------------------------------------------------------------------------------
 
 void Scr2001Form::RequestLatestPrice() {
@@ -396,9 +381,40 @@ void Scr2001Form::RequestLatestPrice() {
         SetPrices({}, {}, {});
         return;
     }
-    RequestGetLatestPrice(this, master->productId);
+    asyncRequestWith(
+        MakeGetLatestPriceRequest(master->productId),
+        [this](const ReplyOutcome& outcome) { OnLatestPriceOutcome(outcome); }, true);
     if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
         m_pForms[kTabStreaming]->OnLatestPriceRequested();
+}
+
+void Scr2001Form::OnLatestPriceOutcome(const ReplyOutcome& outcome) {
+    switch (outcome.kind) {
+        case ReplyKind::Good:
+            ProcessLatestPriceReply(outcome.reply);
+            if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
+                m_pForms[kTabStreaming]->OnHostPricesChanged();
+            return;
+        case ReplyKind::Ng:
+            RestoreButtonsAfterFailure();
+            SetPrices({}, {}, {});
+            if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
+                m_pForms[kTabStreaming]->OnHostPricesChanged();
+            ShowReplyError(outcome);
+            return;
+        case ReplyKind::AgentError:
+            if (outcome.error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading &&
+                outcome.error.getErrorCode() == 302)
+                return;  // the bridge's to handle
+            OnOrderFailed(std::nullopt);
+            return;
+        case ReplyKind::Timeout:
+            OnOrderFailed(std::nullopt);
+            return;
+        case ReplyKind::SessionError:
+        case ReplyKind::Canceled:
+            return;
+    }
 }
 
 void Scr2001Form::ProcessLatestPriceReply(

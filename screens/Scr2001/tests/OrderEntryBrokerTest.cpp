@@ -4,15 +4,18 @@
 // positions, split orders, and the receipt screen or the screen's closing afterwards.
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <chrono>
 #include <map>
 
 #include "CIFDoneOrderDlg.h"
 #include "KXBizManager/SplitOrderParts.h"
 #include "OrderEntryFixture.h"
+#include "varenda-tradeagent/CommonGwVodavoZever.h"
 
 namespace ordertest {
 namespace {
@@ -351,44 +354,65 @@ TEST_F(SingleOrderTest, ReceiptOrClosingAfterAnOrder) {
     EXPECT_EQ(form_->CloseRequests(), 2);
 }
 
-// A time-out of one part marks it unknown, so the split still completes and its result opens;
-// a late answer of an earlier split never lands on a part of the current one.
+// A part the gateway answers too late for the agent is marked unknown, so the split still
+// completes and its result opens; the late answer of that earlier split never lands on a part of
+// the next one.
 TEST_F(SingleOrderTest, TimedOutPartIsMarkedUnknownAndTheSplitCompletes) {
+    std::string failure;
+    ASSERT_NE(broker_->Admin("script", R"({"replies": {"order/neworder/NewOrderSingle": [
+        {"simulate": true}, {"simulate": true, "delay_ms": 4000}, {"simulate": true}]}})",
+                             &failure),
+              "")
+        << failure;
+    // The agent gives up on a request after 60 units: 2.4 seconds at 40 ms a unit.
+    struct AgentOfTheBridge : CVodavoZeverWnd {
+        using CVodavoZeverWnd::Agent;
+    };
+    auto* agent = dynamic_cast<kxl::CommonGwVodavoZever*>(AgentOfTheBridge::Agent());
+    ASSERT_NE(agent, nullptr);
+    agent->setTimeoutUnit(std::chrono::milliseconds(40));
+    const auto results = [&] {
+        std::vector<std::string> texts;
+        for (const auto& part : form_->SplitOrders())
+            texts.push_back(part->spareText3 + "/" + part->spareText4);
+        return texts;
+    };
+    const auto answered = [&] {
+        for (const auto& part : form_->SplitOrders())
+            if (part->spareText3.empty())
+                return false;
+        return true;
+    };
+
     form_->SelectProduct("TRY/JPY");
     form_->OnSelchangeCodeCombo(std::string("TRY/JPY"));
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     Enter(0, 0, 1, -1, "", "", "", "150", -1);
     Single().OnConfirmClicked();
     ASSERT_EQ(form_->SplitOrders().size(), 2u);
-    // Before the replies arrive, part 2 times out.
-    kxl::RefCountedPtr<kxl::MappedMessage> request(new kxl::MappedMessage());
-    request->header().setMessageTypeId("order/neworder/NewOrderSingle");
-    ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderSingle", 2));
-    ASSERT_TRUE(kxtest::PumpUntil(
-        [&] {
-            return !form_->SplitOrders()[0]->spareText3.empty() &&
-                   !form_->SplitOrders()[1]->spareText3.empty();
-        },
-        10000));
+    ASSERT_TRUE(kxtest::PumpUntil(answered, 15000));
+    EXPECT_EQ(results(), (std::vector<std::string>{"成功/成功", "不明/不明"}));
     EXPECT_EQ(frame_.dialogs, std::vector<std::string>{"2035"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{MasterManager()->GetErrorMessage("99993") +
+                                                "\n注文一覧または建玉一覧をご確認ください。"});
+    EXPECT_TRUE(Single().ConfirmButton()->isEnabled());
 
-    // The same again, with the second part's answer replaced by a time-out.
+    // The next split goes out while the late answer is still on its way.
     const uint32_t earlier = form_->SplitEpoch();
     Enter(0, 0, 1, -1, "", "", "", "150", -1);
     Single().OnConfirmClicked();
     ASSERT_EQ(form_->SplitOrders().size(), 2u);
-    // A late answer of the earlier split is ignored.
-    form_->onTimeout(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(request.get()),
-                     MakeSplitContext(earlier, 1));
-    EXPECT_EQ(form_->SplitOrders()[1]->spareText3, "");
-    // The second part's request is still paced when its time-out is handled here.
-    form_->onTimeout(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(request.get()),
-                     MakeSplitContext(form_->SplitEpoch(), 1));
-    EXPECT_EQ(form_->SplitOrders()[1]->spareText3, kSplitResultUnknown);
-    ASSERT_TRUE(kxtest::PumpUntil(
-        [&] { return form_->SplitOrders()[0]->spareText3 == kSplitResultSuccess; }, 10000));
-    EXPECT_EQ(form_->SplitOrders()[1]->spareText3, kSplitResultUnknown);
+    EXPECT_NE(form_->SplitEpoch(), earlier);
+    ASSERT_TRUE(kxtest::PumpUntil(answered, 15000));
+    EXPECT_EQ(results(), (std::vector<std::string>{"成功/成功", "成功/成功"}));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.dialogs.size() == 2; }, 10000));
     EXPECT_EQ(frame_.dialogs.back(), "2035");
+    // Once the slow answer has come, nothing has changed.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return sinceFirst.elapsed() > 5000; }, 6000));
+    EXPECT_EQ(results(), (std::vector<std::string>{"成功/成功", "成功/成功"}));
+    EXPECT_EQ(frame_.dialogs.size(), 2u);
+    EXPECT_EQ(Boxes().size(), 1u);
     EXPECT_TRUE(Single().ConfirmButton()->isEnabled());
 }
 
