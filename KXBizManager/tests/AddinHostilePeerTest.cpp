@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "CommManagerTestSupport.h"
@@ -160,31 +161,23 @@ TEST_F(CommManagerTest, AFloodOfRequestsStaysBoundedAndTheProgramsOwnRequestGoes
 
 // Guards against an add-in that floods requests and then stops reading: each reply once waited
 // its full time limit on the UI thread. After one reply is not taken, that window's replies are
-// dropped for a while, so the UI thread waits at most one limit.
+// dropped for a while, so the UI thread waits on it at most once, for one reply's limit (the
+// channel keeps a send's limit). The add-in reads nothing after its registration's reply, so the
+// broker's channel counts every wait on the stuck add-in from then on.
 TEST_F(CommManagerTest, AnAddinThatFloodsAndStopsReadingHoldsTheUiAtMostOneReplyLimit) {
     CCommManager* broker = CommManager();
-    auto last = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration longestGap{};
-    int longGaps = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const auto now = std::chrono::steady_clock::now();
-        longestGap = std::max(longestGap, now - last);
-        longGaps += now - last > 1s ? 1 : 0;
-        last = now;
-    });
+    ASSERT_NE(nullptr, broker->Channel());
+    std::optional<uint64_t> waitsBefore;
     // Latest-price requests without a pair: each is answered "NG" at once.
     const ClientRun run =
         RunClient("register\nwait replies=1\nflood 27 200\nsleep 7000\n", [&](const Event& e) {
-            if (e.kind == "FLOODED") {
-                last = std::chrono::steady_clock::now();
-                ticker.start(10);
-            }
+            if (e.kind == "WAITED")
+                waitsBefore = broker->Channel()->waitCount();
         });
-    ticker.stop();
     ASSERT_EQ(0, run.exitCode) << run.output;
-    EXPECT_LE(longGaps, 1) << "the UI thread waited on the stuck add-in more than once";
-    EXPECT_LT(longestGap, kRssReplySendLimit + 700ms);
+    ASSERT_TRUE(waitsBefore.has_value()) << run.output;
+    EXPECT_LE(broker->Channel()->waitCount() - *waitsBefore, 1u)
+        << "the UI thread waited on the stuck add-in more than once";
     EXPECT_GT(broker->DroppedReplies(), 0u);
 }
 
@@ -255,7 +248,7 @@ protected:
 TEST_F(SlowNoticeWindowTest, ASlowWindowHoldsNothingAndGetsTheLatestPriceOfEachPair) {
     const std::vector<std::string> pairs{"USD/JPY", "EUR/JPY", "GBP/JPY"};
     constexpr int kRecords = 60;
-    std::chrono::steady_clock::duration longestPublish{};
+    uint64_t publishWaits = 0;
     int published = 0;
     QTimer burst;
     QObject::connect(&burst, &QTimer::timeout, [&] {
@@ -263,9 +256,9 @@ TEST_F(SlowNoticeWindowTest, ASlowWindowHoldsNothingAndGetsTheLatestPriceOfEachP
             burst.stop();
             return;
         }
-        const auto start = std::chrono::steady_clock::now();
+        const uint64_t waits = channel_->waitCount();
         windows_->publish(*areas_->real(), Record(pairs[published % 3], published), 1);
-        longestPublish = std::max(longestPublish, std::chrono::steady_clock::now() - start);
+        publishWaits += channel_->waitCount() - waits;
         ++published;
     });
     std::chrono::steady_clock::time_point lastSent{};
@@ -294,7 +287,7 @@ TEST_F(SlowNoticeWindowTest, ASlowWindowHoldsNothingAndGetsTheLatestPriceOfEachP
         30s);
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ(kRecords, published);
-    EXPECT_LT(longestPublish, 50ms) << "a publish waited for the sleeping window";
+    EXPECT_EQ(0u, publishWaits) << "a publish waited for the sleeping window";
     // The window of this process read the first record, the latest of each pair while the
     // area was kept for the sleeping window's read, then every record as it was published.
     ASSERT_GE(fastBids_.size(), 40u);

@@ -1,9 +1,12 @@
 #include "push/LumawaveChannel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -451,14 +454,32 @@ TEST_F(LumawaveChannelTest, StopAbandonsALoginInProgress) {
 }
 
 // Guards the first start, which ran the login and handshake on the caller's (UI) thread: a
-// login that hangs froze the UI thread for the whole transfer time-out.
+// login that hangs froze the UI thread for the whole transfer time-out. The server never answers
+// the login and the time-out is a minute, so a start that waited for the login would return only
+// when a watchdog, long after any sound run, ends the server; a sound start returns before that.
 TEST_F(LumawaveChannelTest, StartReturnsAtOnceWhileTheLoginHangs) {
     startServer(R"({"login":["hang"]})");
     makeChannel();
-    channel->setHttpTimeout(3);
-    const auto begin = std::chrono::steady_clock::now();
+    channel->setHttpTimeout(60);
+    std::mutex mutex;
+    std::condition_variable returnedSignal;
+    bool returned = false;
+    std::atomic<bool> serverEnded{false};
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!returnedSignal.wait_for(lock, 20s, [&] { return returned; })) {
+            serverEnded = true;
+            server.reset();
+        }
+    });
     channel->start();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 200ms);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        returned = true;
+    }
+    returnedSignal.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(serverEnded) << "start() waited for the hanging login";
     ASSERT_TRUE(waitForRecords("login", 1)) << dump();
 }
 

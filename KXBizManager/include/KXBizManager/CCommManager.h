@@ -83,6 +83,8 @@ public:
     platform::ProcessWindowHandle BrokerWindow() const;
     const RssNoticeWindows* NoticeWindows() const { return m_pWindows.get(); }
     const RssDispatchBroker* Dispatch() const { return m_pDispatch.get(); }
+    // The broker's channel to the add-in; null while it does not serve.
+    const platform::IpcWindowChannel* Channel() const { return m_pChannel.get(); }
     // Replies dropped because their window had not taken an earlier one.
     std::size_t DroppedReplies() const { return m_nDroppedReplies; }
     platform::WindowHandle GetOwnWindowHandle() const override { return m_Window.handle(); }

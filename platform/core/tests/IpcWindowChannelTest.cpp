@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,40 @@ using namespace std::chrono_literals;
 using platform::IpcSendStatus;
 
 namespace {
+
+// Holds a peer inside its kHang handler until the test releases it, or by itself after a
+// deadline far beyond any sound run, so that a call which wrongly waits for the held peer ends
+// (and is seen to have waited) instead of hanging the test. Releases the peer once.
+class PeerLatch {
+public:
+    explicit PeerLatch(ipctest::PeerChild& peer, std::chrono::milliseconds deadline = 30s)
+        : thread_([this, &peer, deadline] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!released_.wait_for(lock, deadline, [this] { return releasing_; }))
+                  byDeadline_ = true;
+              peer.writeLine("go");
+          }) {}
+    ~PeerLatch() {
+        release();
+        thread_.join();
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            releasing_ = true;
+        }
+        released_.notify_all();
+    }
+    // True when the deadline, not the test, let the peer go.
+    bool releasedByDeadline() const { return byDeadline_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool releasing_ = false;
+    std::atomic<bool> byDeadline_{false};
+    std::thread thread_;
+};
 
 // A Qt core application, the message pump, a private IPC folder for this test and its peers,
 // the channel and a window that records what reaches it.
@@ -175,37 +211,48 @@ TEST_F(IpcChannelTest, IncomingSendsAreServedInsideOtherFilteredLoops) {
 }
 
 // One wait for several windows: each result in target order, a target that never answers ends
-// as TimedOut after the one limit while the others are answered.
+// as TimedOut after the one limit while the others are answered. The held peers answer only after
+// the call (each is held by a latch), so a wait per target would take a full limit per held peer:
+// the call must end before that many limits have passed, and it cannot with such a fault, however
+// the machine is loaded.
 TEST_F(IpcChannelTest, SendToEachWaitsForAllTargetsAtOnce) {
-    ipctest::PeerChild serving({"serve"});
-    ipctest::PeerChild hanging({"serve"});
-    const auto first = startPeer(serving);
-    const auto second = startPeer(hanging);
-    ASSERT_NE(first, 0u);
-    ASSERT_NE(second, 0u);
-    // Both peers' kHang handlers send to our window (served while we wait), then hold until they
-    // read a line; our own window is served at once; the last target's process does not exist.
-    const std::vector<platform::ProcessWindowHandle> targets{
-        first, second, self(), platform::MakeProcessWindowHandle(0x7ffffff0, 1)};
+    constexpr int kHeld = 4;
+    constexpr auto kLimit = 1500ms;
+    std::vector<std::unique_ptr<ipctest::PeerChild>> peers;
+    std::vector<std::unique_ptr<PeerLatch>> latches;
+    std::vector<platform::ProcessWindowHandle> targets;
+    for (int i = 0; i < kHeld; ++i) {
+        peers.push_back(std::make_unique<ipctest::PeerChild>(std::vector<std::string>{"serve"}));
+        targets.push_back(startPeer(*peers.back()));
+        ASSERT_NE(targets.back(), 0u);
+        latches.push_back(std::make_unique<PeerLatch>(*peers.back()));
+    }
+    // Every held peer's kHang handler sends to our window (served while we wait), then holds
+    // until its latch lets it go; our own window is served at once; the last target's process
+    // does not exist.
+    targets.push_back(self());
+    targets.push_back(platform::MakeProcessWindowHandle(0x7ffffff0, 1));
     const auto start = std::chrono::steady_clock::now();
     sending = true;
     auto results = channel->sendToEach(targets, ipctest::kHang, 4,
-                                       static_cast<platform::LParam>(self()), 1500ms);
+                                       static_cast<platform::LParam>(self()), kLimit);
     sending = false;
     const auto took = std::chrono::steady_clock::now() - start;
-    ASSERT_EQ(results.size(), 4u);
-    EXPECT_EQ(results[0].status, IpcSendStatus::TimedOut);
-    EXPECT_EQ(results[1].status, IpcSendStatus::TimedOut);
-    EXPECT_EQ(results[2].status, IpcSendStatus::Answered);
-    EXPECT_EQ(results[2].result, 0) << "our window answers kHang with 0";
-    EXPECT_EQ(results[3].status, IpcSendStatus::NoSuchProcess);
-    EXPECT_EQ(callbacksWhileSending, 2) << "both peers' sends were served inside the wait";
-    EXPECT_GE(took, 1500ms);
-    EXPECT_LT(took, 2900ms) << "one limit for all targets, not one after the other";
-    serving.writeLine("go");
-    hanging.writeLine("go");
+    ASSERT_EQ(results.size(), static_cast<std::size_t>(kHeld + 2));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kHeld); ++i) {
+        EXPECT_EQ(results[i].status, IpcSendStatus::TimedOut) << i;
+        EXPECT_FALSE(latches[i]->releasedByDeadline()) << i;
+    }
+    EXPECT_EQ(results[kHeld].status, IpcSendStatus::Answered);
+    EXPECT_EQ(results[kHeld].result, 0) << "our window answers kHang with 0";
+    EXPECT_EQ(results[kHeld + 1].status, IpcSendStatus::NoSuchProcess);
+    EXPECT_EQ(callbacksWhileSending, kHeld) << "every held peer's send was served inside the wait";
+    EXPECT_GE(took, kLimit);
+    EXPECT_LT(took, kHeld * kLimit) << "one limit for all targets, not one after the other";
+    for (const auto& latch : latches)
+        latch->release();
 
-    results = channel->sendToEach({first, second}, ipctest::kEcho, 5, 1, 10s);
+    results = channel->sendToEach({targets[0], targets[1]}, ipctest::kEcho, 5, 1, 10s);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].status, IpcSendStatus::Answered);
     EXPECT_EQ(results[0].result, 11);
@@ -276,22 +323,26 @@ TEST_F(IpcChannelTest, AHoldingSendServesItsTargetsNestedSendsAndHoldsTheOthers)
 }
 
 // An asynchronous send never waits: the peer's handler runs (and may send back) while the
-// event loop goes on, and the answer, or the peer's end, is told from the event loop.
+// event loop goes on, and the answer, or the peer's end, is told from the event loop. The peer
+// is held until the test lets it go, so a send that waited for its answer would return only when
+// the latch's deadline freed the peer.
 TEST_F(IpcChannelTest, AsynchronousSendsAreToldTheirAnswerFromTheEventLoop) {
     ipctest::PeerChild peer({"serve"});
     const auto target = startPeer(peer);
     ASSERT_NE(target, 0u);
+    PeerLatch latch(peer);
     std::vector<platform::IpcSendResult> answers;
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t waits = channel->waitCount();
     const auto hung =
         channel->sendAsync(target, ipctest::kHang, 8, static_cast<platform::LParam>(self()),
                            [&](const platform::IpcSendResult& r) { answers.push_back(r); });
     EXPECT_EQ(hung.status, IpcSendStatus::Answered);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+    EXPECT_FALSE(latch.releasedByDeadline()) << "the send waited for the held peer";
+    EXPECT_EQ(channel->waitCount(), waits);
     EXPECT_TRUE(answers.empty());
     EXPECT_TRUE(platform::RunEventLoopUntil([&] { return callbacks.size() == 1; }, 10s));
     EXPECT_TRUE(answers.empty()) << "the peer's handler still holds";
-    peer.writeLine("go");
+    latch.release();
     EXPECT_TRUE(platform::RunEventLoopUntil([&] { return answers.size() == 1; }, 10s));
     EXPECT_EQ(answers[0].status, IpcSendStatus::Answered);
     EXPECT_EQ(answers[0].result, 1);

@@ -227,6 +227,7 @@ public:
         // polls the sockets, serving incoming sends and taking the reply.
         timeLimit = std::clamp(timeLimit, std::chrono::milliseconds(0), kLongestSend);
         const auto deadline = MessageQueue::Clock::now() + timeLimit;
+        ++waits_;
         FilteredLoop loop(queue_, {});
         loop.setIdleHook([this, deadline] { pollOnce(deadline); }, std::chrono::milliseconds(0));
         loop.runUntil(
@@ -293,6 +294,7 @@ public:
         }
         timeLimit = std::clamp(timeLimit, std::chrono::milliseconds(0), kLongestSend);
         const auto deadline = MessageQueue::Clock::now() + timeLimit;
+        ++waits_;
         FilteredLoop loop(queue_, {});
         loop.setIdleHook([this, deadline] { pollOnce(deadline); }, std::chrono::milliseconds(0));
         loop.runUntil(
@@ -361,6 +363,7 @@ public:
     }
 
     uint64_t refusedCount() const { return refusedTotal_; }
+    uint64_t waitCount() const { return waits_; }
 
     IpcPostStatus post(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam) {
         if (!queue_.isUiThread()) {
@@ -846,6 +849,7 @@ private:
     // (sending process, call) of the incoming sends being served, innermost last.
     std::vector<std::pair<uint32_t, uint64_t>> serving_;
     uint64_t refusedTotal_ = 0;
+    uint64_t waits_ = 0;  // waits for an answer begun by send and sendToEach
     uint64_t refusalsUnlogged_ = 0;
     int refusalLines_ = 0;
     MessageQueue::Clock::time_point refusalSecond_{};
@@ -926,6 +930,10 @@ void IpcWindowChannel::forgetAsync(uint64_t call) {
 
 uint64_t IpcWindowChannel::refusalCount() const {
     return impl_->refusedCount();
+}
+
+uint64_t IpcWindowChannel::waitCount() const {
+    return impl_->waitCount();
 }
 
 ListenerList<IpcProcessListener>::Registration IpcWindowChannel::addProcessClosedListener(

@@ -155,6 +155,10 @@ public:
     std::size_t connectionCount() const;
     // Frames, posts and connections refused since the channel opened, logged or not.
     uint64_t refusalCount() const;
+    // Waits for an answer that send and sendToEach began since the channel opened (a send to a
+    // window of this process or one that could not be written waits for nothing), for tests and
+    // diagnostics: code that must never make the UI thread wait on a peer leaves it unchanged.
+    uint64_t waitCount() const;
 
     // Posts of one connection that wait for the UI queue at most.
     static constexpr std::size_t kMaxQueuedPostsPerConnection = 256;
