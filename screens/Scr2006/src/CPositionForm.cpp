@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
@@ -502,7 +503,14 @@ void CPositionForm::RequestOpenContractList(const std::string& pageNo, const std
         message->setFieldValue("buySellType", side);
     message->setFieldValue("sortItemSortKey", std::string("productId"));
     message->setFieldValue("sortItemAsk", std::string("1"));
-    asyncRequest(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), this, nullptr, false);
+    asyncRequestWith(
+        kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()),
+        [this](const ReplyOutcome& outcome) {
+            if (!HandleFailure(
+                    outcome, [] {}, [] {}))
+                OnListReply(outcome.reply, outcome.request);
+        },
+        false);
 }
 
 void CPositionForm::OnListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
@@ -649,8 +657,10 @@ void CPositionForm::CloseSide(int32_t kind, const std::string& settleSide) {
         return;
     m_bWaitCancelAccepted = false;
     m_bCancelAcceptedEarly = false;
-    const OrderSubmitResult sent =
-        SubmitCancelOrderRequest_Imp(this, &m_CancelOrders, nullptr, nullptr, std::string());
+    const OrderSubmitResult sent = SubmitCancelOrderRequest_Imp(
+        this, &m_CancelOrders, nullptr,
+        ReplyContinuation([this](const ReplyOutcome& outcome) { OnCancelOutcome(outcome); }),
+        std::string());
     if (!sent.sent) {
         KXMessageBox(MessageOwner(), sent.error, std::string(), platform::ui::kMessageBoxOk);
         return;
@@ -706,11 +716,16 @@ void CPositionForm::SendClose() {
     m_pRatePanel->SetOrderQty(quantity);
     m_pRatePanel->EnableOrderButtons(false);
     if (master && quantity > master->maxOrderQtyValue) {
-        m_pRatePanel->SendSplitOrders(this, m_CloseOrder);
+        m_pRatePanel->SendSplitOrders(
+            this, m_CloseOrder, [this](const SplitPartKey& part, const ReplyOutcome& outcome) {
+                OnSplitPartOutcome(part, outcome);
+            });
         return;
     }
-    const OrderSubmitResult sent =
-        SubmitRegisterOrderRequest_Imp(this, &m_CloseOrder, nullptr, std::string());
+    const OrderSubmitResult sent = SubmitRegisterOrderRequest_Imp(
+        this, &m_CloseOrder,
+        ReplyContinuation([this](const ReplyOutcome& outcome) { OnCloseOutcome(outcome); }),
+        std::string());
     if (!sent.sent) {
         KXMessageBox(MessageOwner(), sent.error, std::string(), platform::ui::kMessageBoxOk);
         m_pRatePanel->EnableOrderButtons(true);
@@ -829,7 +844,9 @@ bool CPositionForm::SubmitPositionNetting(CPositionNetting& netting) {
     message->setFieldValue("openContractId", open->cContractId);
     message->setFieldValue("openContractSubNo", open->cSubNo);
     message->setFieldValue("contractNettingList", list);
-    asyncRequest(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), this, nullptr, true);
+    asyncRequestWith(
+        kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()),
+        [this](const ReplyOutcome& outcome) { OnNettingOutcome(outcome); }, true);
     return true;
 }
 
@@ -920,65 +937,70 @@ void CPositionForm::OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZever
                  platform::ui::kMessageBoxOk);
 }
 
-void CPositionForm::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                            const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                            void* user) {
-    CKXFormView::onReply(reply, request, user);
-    if (!reply || !m_pRatePanel)
-        return;
-    const std::string path = RequestPath(request);
-    if (path == "[]" || reply->getSubMessageCount() > 0) {
-        OnNettingListReply(reply);
-        return;
+bool CPositionForm::HandleFailure(const ReplyOutcome& outcome,
+                                  const std::function<void()>& onRefused,
+                                  const std::function<void()>& onUnanswered) {
+    switch (outcome.kind) {
+        case ReplyKind::Good:
+            return false;
+        case ReplyKind::SessionError:  // the main frame takes over
+        case ReplyKind::Canceled:
+            return true;
+        case ReplyKind::Ng:
+            m_pRatePanel->EnableOrderButtons(true);
+            SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+            onRefused();
+            ShowError(outcome.code, outcome.text);
+            return true;
+        case ReplyKind::Timeout:
+        case ReplyKind::AgentError:
+            break;
     }
-    std::string status, errorCode, errorText;
-    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, errorCode, errorText,
-                                                   "EXCEPTION");
-    const bool orderPath = path == kPathNewOrderSingle || path == kPathCloseOrderSingle;
-    if (status == "OK") {
-        if (orderPath) {
-            const std::string orderId = GetStringValue(reply, "cOrderId", true);
-            if (QuickSplitBook::IsSplitContext(user)) {
-                m_pRatePanel->AnswerSplitPart(user, orderId, SplitPartResult::Accepted);
-                return;
-            }
-            if (m_nCloseKind == kCloseSell || m_nCloseKind == kCloseBuy)
-                OpenReceipt("2017");
-        } else if (path == kPathCancelOrder) {
-            for (COrderInfo* order : m_CancelOrders)
-                order->spareText3 = "成功";
-            m_bCancelPending = false;
-            if (m_bCancelAcceptedEarly) {
-                m_bCancelAcceptedEarly = false;
-                const tagMASTER_INFO* master =
-                    MasterManager()->GetCurrencyInfo(m_pRatePanel->GetCurrencyPair());
-                RequestOpenContractList("0", master ? master->productId : std::string(),
-                                        std::string());
-            } else {
-                m_bWaitCancelAccepted = true;
-            }
-        } else if (path == kPathContractNetting) {
-            PositionManager()->OnPositionsChanged();
-            OpenReceipt("2031");
-        } else if (path == kPathGetOpenContractList) {
-            OnListReply(reply, request);
-        }
-        return;
+    const bool error = outcome.kind == ReplyKind::AgentError;
+    // A maintenance redirect ends the session; a redirect without a location is an ordinary
+    // failure.
+    if (error && IsInitRedirectError(outcome.error)) {
+        m_pRatePanel->EnableOrderButtons(true);
+        return true;
     }
-    if (status.empty() && errorCode.empty() && errorText.empty())
-        return;  // a re-login: the main frame takes over
-    m_pRatePanel->EnableOrderButtons(true);
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-    if (orderPath) {
-        if (QuickSplitBook::IsSplitContext(user)) {
-            m_pRatePanel->AnswerSplitPart(user, std::string(), SplitPartResult::Refused);
-        } else {
-            AddOrderMessageText(MakeErrLogMsg("注文", m_CloseOrder.currencyPair,
-                                              GetStringValue(request, "buySellType", true),
-                                              m_CloseOrder.compositeType, m_CloseOrder.orderType,
-                                              m_CloseOrder.isCloseOrder, std::string()));
-        }
-    } else if (path == kPathCancelOrder) {
+    onUnanswered();
+    KXMessageBox(m_pRatePanel, MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
+                 std::string(), platform::ui::kMessageBoxOk);
+    // Whatever the request, nothing more will bring the buttons back.
+    m_pRatePanel->EnableOrderButtons(true);
+    if (error)
+        showError(outcome.error);
+    return true;
+}
+
+void CPositionForm::OnCloseOutcome(const ReplyOutcome& outcome) {
+    const auto refused = [&] {
+        AddOrderMessageText(MakeErrLogMsg("注文", m_CloseOrder.currencyPair,
+                                          GetStringValue(outcome.request, "buySellType", true),
+                                          m_CloseOrder.compositeType, m_CloseOrder.orderType,
+                                          m_CloseOrder.isCloseOrder, std::string()));
+    };
+    if (HandleFailure(outcome, refused, [] {}))
+        return;
+    if (m_nCloseKind == kCloseSell || m_nCloseKind == kCloseBuy)
+        OpenReceipt("2017");
+}
+
+void CPositionForm::OnSplitPartOutcome(const SplitPartKey& part, const ReplyOutcome& outcome) {
+    const auto answer = [&](SplitPartResult result) {
+        return
+            [this, &part, result] { m_pRatePanel->AnswerSplitPart(part, std::string(), result); };
+    };
+    // No reply: the gateway may have taken the part.
+    if (HandleFailure(outcome, answer(SplitPartResult::Refused), answer(SplitPartResult::Unknown)))
+        return;
+    m_pRatePanel->AnswerSplitPart(part, GetStringValue(outcome.reply, "cOrderId", true),
+                                  SplitPartResult::Accepted);
+}
+
+void CPositionForm::OnCancelOutcome(const ReplyOutcome& outcome) {
+    const auto refused = [this] {
         m_bCancelPending = false;
         m_bCancelAcceptedEarly = false;
         for (COrderInfo* order : m_CancelOrders) {
@@ -987,48 +1009,73 @@ void CPositionForm::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& r
                                               order->compositeType, order->orderType,
                                               order->isCloseOrder, order->cOrderId));
         }
-    } else if (path == kPathContractNetting) {
+    };
+    const auto unanswered = [this] {
+        m_bCancelPending = false;
+        m_bCancelAcceptedEarly = false;
+    };
+    if (HandleFailure(outcome, refused, unanswered))
+        return;
+    for (COrderInfo* order : m_CancelOrders)
+        order->spareText3 = "成功";
+    m_bCancelPending = false;
+    if (m_bCancelAcceptedEarly) {
+        m_bCancelAcceptedEarly = false;
+        const tagMASTER_INFO* master =
+            MasterManager()->GetCurrencyInfo(m_pRatePanel->GetCurrencyPair());
+        RequestOpenContractList("0", master ? master->productId : std::string(), std::string());
+    } else {
+        m_bWaitCancelAccepted = true;
+    }
+}
+
+void CPositionForm::OnNettingOutcome(const ReplyOutcome& outcome) {
+    const auto refused = [this] {
         char line[256];
         std::snprintf(line, sizeof line, "%s %sの受付にエラーが発生しました。",
                       m_Netting.nettingText.c_str(), "建玉整理登録");
         AddOrderMessageText(line);
-    }
-    ShowError(errorCode, errorText);
+    };
+    if (HandleFailure(outcome, refused, [] {}))
+        return;
+    PositionManager()->OnPositionsChanged();
+    OpenReceipt("2031");
 }
 
-void CPositionForm::OnRequestFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                                    void* user) {
-    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-    const std::string path = RequestPath(request);
-    if (path == kPathCancelOrder) {
-        m_bCancelPending = false;
-        m_bCancelAcceptedEarly = false;
-    }
-    // No reply: the gateway may have taken the part.
-    if (m_pRatePanel)
-        m_pRatePanel->AnswerSplitPart(user, std::string(), SplitPartResult::Unknown);
-    KXMessageBox(m_pRatePanel, MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
-                 std::string(), platform::ui::kMessageBoxOk);
-    // Whatever the request, nothing more will bring the buttons back.
-    if (m_pRatePanel)
-        m_pRatePanel->EnableOrderButtons(true);
+void CPositionForm::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                            const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                            void* user) {
+    CKXFormView::onReply(reply, request, user);
+    // The panel's own requests carry their continuations: what comes here is the answer of an
+    // older netting request, one message or a list of them.
+    if (!reply || !m_pRatePanel)
+        return;
+    if (reply->getSubMessageCount() > 0)
+        OnNettingListReply(reply);
+    else
+        HandleFailure(
+            ReadReplyOutcome(reply, request), [] {}, [] {});
 }
 
 void CPositionForm::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                               void* user) {
     CVodavoZeverWnd::onTimeout(request, user);
-    OnRequestFailed(request, user);
+    ReplyOutcome outcome;
+    outcome.kind = ReplyKind::Timeout;
+    outcome.request = request;
+    if (m_pRatePanel)
+        HandleFailure(
+            outcome, [] {}, [] {});
 }
 
 void CPositionForm::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                             const kxl::ErrorInfo& error, void* user) {
-    if (IsInitRedirectError(error)) {
-        CKXFormView::onError(request, error, user);
-        if (m_pRatePanel)
-            m_pRatePanel->EnableOrderButtons(true);
-        return;
-    }
     CVodavoZeverWnd::onError(request, error, user);
-    OnRequestFailed(request, user);
-    showError(error);
+    ReplyOutcome outcome;
+    outcome.kind = ReplyKind::AgentError;
+    outcome.request = request;
+    outcome.error = error;
+    if (m_pRatePanel)
+        HandleFailure(
+            outcome, [] {}, [] {});
 }

@@ -24,6 +24,7 @@
 // thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@
 #include "KXBizManager/CYakuJyoHistoryInfo.h"
 #include "KXBizManager/kit/PriceTick.h"
 #include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/ReplyOutcome.h"
+#include "QuickSplitOrder.h"
 
 class CKXButton;
 class CKXGrid;
@@ -147,7 +150,15 @@ private:
     void OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
     void AddOrderMessageText(const std::string& text);
     void ShowError(const std::string& errorCode, const std::string& errorText);
-    void OnRequestFailed(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user);
+    // The failure handling every request of the panel shares: false for a good outcome. A refusal
+    // brings the buttons back, runs onRefused and shows the gateway's error; a request without a
+    // reply runs onUnanswered and tells the user to check the lists.
+    bool HandleFailure(const ReplyOutcome& outcome, const std::function<void()>& onRefused,
+                       const std::function<void()>& onUnanswered);
+    void OnCloseOutcome(const ReplyOutcome& outcome);
+    void OnSplitPartOutcome(const SplitPartKey& part, const ReplyOutcome& outcome);
+    void OnCancelOutcome(const ReplyOutcome& outcome);
+    void OnNettingOutcome(const ReplyOutcome& outcome);
     std::string PairOfProduct(const std::string& productId) const;
     bool IsOneOfTheCancelledOrders(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) const;
     QWidget* MessageOwner() const;

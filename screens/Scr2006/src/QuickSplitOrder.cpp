@@ -20,7 +20,8 @@ void QuickSplitBook::Reset() {
     for (CLinkOrderInfo* part : m_parts)
         delete part;
     m_parts.clear();
-    ++m_nEpoch;
+    if (++m_nEpoch == 0)
+        m_nEpoch = 1;
 }
 
 std::size_t QuickSplitBook::AddPart(const CLinkRegisterOrderInfo& partOrder) {
@@ -39,21 +40,10 @@ std::size_t QuickSplitBook::AddPart(const CLinkRegisterOrderInfo& partOrder) {
     return m_parts.size() - 1;
 }
 
-void* QuickSplitBook::ContextOf(std::size_t index) const {
-    return MakeSplitContext(m_nEpoch, static_cast<uint32_t>(index));
-}
-
-bool QuickSplitBook::IsSplitContext(const void* context) {
-    return ReadSplitContext(context).valid;
-}
-
-CLinkOrderInfo* QuickSplitBook::OpenPartOf(const void* context) const {
-    const SplitContext split = ReadSplitContext(context);
-    if (!split.valid || split.epoch != (m_nEpoch & 0x7FFFFFFFu))
+CLinkOrderInfo* QuickSplitBook::OpenPartOf(const SplitPartKey& key) const {
+    if (key.epoch != m_nEpoch || key.index >= m_parts.size() || IsAnswered(*m_parts[key.index]))
         return nullptr;
-    if (split.index >= m_parts.size() || IsAnswered(*m_parts[split.index]))
-        return nullptr;
-    return m_parts[split.index];
+    return m_parts[key.index];
 }
 
 void QuickSplitBook::Answer(CLinkOrderInfo& part, const std::string& orderId,

@@ -2,11 +2,12 @@
 // An order above the product's maximum order quantity, sent as several orders, and the book of
 // their answers. The parts are cut by SplitOrderParts.h.
 //
-// Each part's request carries its index and the book's epoch as its context, so an answer is
-// matched to exactly the part it belongs to (two parts of the same quantity can never take each
-// other's answer) and a late answer of an earlier split order never lands on the current one.
-// A part is answered by a reply (accepted or refused), a time-out or a transport error; once
-// every part is answered the split order is complete. A part without a reply is marked unknown
+// Each part's request carries its key (the part's index and the book's epoch) in its continuation,
+// so an answer is matched to exactly the part it belongs to (two parts of the same quantity can
+// never take each other's answer) and a late answer of an earlier split order never lands on the
+// current one. A part is answered by a reply (accepted or refused), a time-out or a transport
+// error; once every part is answered the split order is complete. A part without a reply is marked
+// unknown
 // ("不明"), never failed: the gateway may well have taken it, and a part shown as failed invites
 // the user to send it again and double the position.
 //
@@ -31,6 +32,13 @@ inline constexpr const char* kSplitResultUnknown = "不明";
 // or a transport error) and whether the gateway took it is unknown.
 enum class SplitPartResult { Accepted, Refused, Unknown };
 
+// One part of one split order: the book's epoch when the part was sent and the part's index. A
+// default key names no part.
+struct SplitPartKey {
+    uint32_t epoch = 0;
+    std::size_t index = 0;
+};
+
 // Copies the order block and gives the copy the part's quantity and, for a closing order, the
 // part's conditions (owned by the copy).
 void BuildPartOrder(const CLinkRegisterOrderInfo& order, int32_t quantity,
@@ -49,13 +57,10 @@ public:
     // close conditions); returns its index.
     std::size_t AddPart(const CLinkRegisterOrderInfo& partOrder);
 
-    // The request context of a part (never null).
-    void* ContextOf(std::size_t index) const;
-    // True for a context made by ContextOf (of any epoch): the answer of a split part, which is
-    // never to be taken for a single order's, even when it comes late.
-    static bool IsSplitContext(const void* context);
-    // The part a request context names in this epoch and not answered yet; null otherwise.
-    CLinkOrderInfo* OpenPartOf(const void* context) const;
+    // The key of a part of this epoch.
+    SplitPartKey KeyOf(std::size_t index) const { return {m_nEpoch, index}; }
+    // The part a key names in this epoch and not answered yet; null otherwise.
+    CLinkOrderInfo* OpenPartOf(const SplitPartKey& key) const;
     // Records the part's answer: its order number and the result in both result texts.
     static void Answer(CLinkOrderInfo& part, const std::string& orderId, SplitPartResult result);
     static bool IsAnswered(const CLinkOrderInfo& part) { return !part.spareText3.empty(); }
@@ -70,5 +75,5 @@ public:
 
 private:
     std::vector<CLinkOrderInfo*> m_parts;  // owned
-    uint32_t m_nEpoch = 0;
+    uint32_t m_nEpoch = 1;                 // never 0, the epoch of the default key
 };

@@ -108,10 +108,6 @@ bool ContainsJpy(const std::string& pair) {
     return pair.find("JPY") != std::string::npos;
 }
 
-bool IsOrderPath(const std::string& path) {
-    return path == kPathNewOrderSingle || path == kPathCloseOrderSingle;
-}
-
 template <typename T>
 T* Make(QWidget* parent, int32_t id, platform::ui::Rect rect) {
     auto* control = new T(parent);
@@ -619,7 +615,9 @@ void Scr2006Form::RequestLatestPrice() {
         list->addElement(record.get());
     }
     message->setFieldValue("productIdList", list);
-    asyncRequest(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()), this, nullptr, true);
+    asyncRequestWith(
+        kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()),
+        [this](const ReplyOutcome& outcome) { OnLatestPriceOutcome(outcome); }, true);
 }
 
 void Scr2006Form::UpdatePriceInfo(const std::vector<CPriceInfo>& prices) {
@@ -1077,11 +1075,15 @@ void Scr2006Form::SendQuickOrder(const std::string& side) {
     m_nOrderQty = static_cast<int32_t>(LeadingInteger(m_OrderInfo.orderQty));
     const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(m_strCurrencyPair);
     if (master && m_nOrderQty > master->maxOrderQtyValue) {
-        SendSplitOrders(this, m_OrderInfo);
+        SendSplitOrders(this, m_OrderInfo, [this](const SplitPartKey& part, const ReplyOutcome& o) {
+            OnSplitPartOutcome(part, o);
+        });
         return;
     }
-    const OrderSubmitResult sent =
-        SubmitRegisterOrderRequest_Imp(this, &m_OrderInfo, nullptr, std::string());
+    const OrderSubmitResult sent = SubmitRegisterOrderRequest_Imp(
+        this, &m_OrderInfo,
+        ReplyContinuation([this](const ReplyOutcome& outcome) { OnOrderOutcome(outcome); }),
+        std::string());
     if (!sent.sent) {
         KXMessageBox(GetParentWnd(), sent.error, std::string(), platform::ui::kMessageBoxOk);
         EnableOrderButtons(true);
@@ -1161,7 +1163,8 @@ bool Scr2006Form::IsSplitOrder() const {
     return master && m_nOrderQty > master->maxOrderQtyValue;
 }
 
-void Scr2006Form::SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOrderInfo& order) {
+void Scr2006Form::SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOrderInfo& order,
+                                  SplitPartOutcome onPart) {
     m_SplitOrders.Reset();
     const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(order.currencyPair);
     if (!master)
@@ -1185,16 +1188,20 @@ void Scr2006Form::SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOr
     for (const auto& part : parts)
         m_SplitOrders.AddPart(*part);
     for (std::size_t i = 0; i < parts.size(); ++i) {
+        const SplitPartKey part = m_SplitOrders.KeyOf(i);
         const OrderSubmitResult sent = SubmitRegisterOrderRequest_Imp(
-            sender, parts[i].get(), m_SplitOrders.ContextOf(i), std::string());
+            sender, parts[i].get(), ReplyContinuation([onPart, part](const ReplyOutcome& outcome) {
+                onPart(part, outcome);
+            }),
+            std::string());
         if (!sent.sent)
-            AnswerSplitPart(m_SplitOrders.ContextOf(i), std::string(), SplitPartResult::Refused);
+            AnswerSplitPart(part, std::string(), SplitPartResult::Refused);
     }
 }
 
-bool Scr2006Form::AnswerSplitPart(void* context, const std::string& orderId,
+bool Scr2006Form::AnswerSplitPart(const SplitPartKey& key, const std::string& orderId,
                                   SplitPartResult result) {
-    CLinkOrderInfo* part = m_SplitOrders.OpenPartOf(context);
+    CLinkOrderInfo* part = m_SplitOrders.OpenPartOf(key);
     if (!part)
         return false;
     QuickSplitBook::Answer(*part, orderId, result);
@@ -1237,88 +1244,121 @@ void Scr2006Form::ShowReplyError(const std::string& errorCode, const std::string
                  platform::ui::kMessageBoxOk);
 }
 
-void Scr2006Form::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                          const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) {
-    CKXFormView::onReply(reply, request, user);
-    std::string status, errorCode, errorText;
-    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, errorCode, errorText,
-                                                   "EXCEPTION");
-    const std::string path = RequestPath(request);
-    if (status == "OK") {
-        if (path == kPathGetLatestPrice) {
+void Scr2006Form::OnLatestPriceOutcome(const ReplyOutcome& outcome) {
+    switch (outcome.kind) {
+        case ReplyKind::Good: {
             std::vector<CPriceInfo> prices;
-            ReplyProcessGetLatestPrice(reply, prices);
+            ReplyProcessGetLatestPrice(outcome.reply, prices);
             UpdatePriceInfo(prices);
             return;
         }
-        if (!IsOrderPath(path))
-            return;
-        const std::string orderId = GetStringValue(reply, "cOrderId", true);
-        if (QuickSplitBook::IsSplitContext(user)) {
-            // A part's answer; one that comes after its time-out is already recorded.
-            AnswerSplitPart(user, orderId, SplitPartResult::Accepted);
-            return;
-        }
-        m_OrderInfo.tailText1 = "EXCEPTION";
-        m_OrderInfo.tailText3 = orderId;
-        if (LoginInfoManager()->IsOrderAcceptNotUse()) {
+        case ReplyKind::Ng:
             SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-        } else {
-            SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
-            OpenDialog("2017", std::string(), kDialogCentredInWorkArea);
-        }
-        // The buttons stay disabled until the position panel has the order's execution (or the
-        // notice wait runs out).
-        return;
+            ShowReplyError(outcome.code, outcome.text);
+            return;
+        case ReplyKind::Timeout:
+            SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+            EnableOrderButtons(true);
+            return;
+        case ReplyKind::AgentError:
+            // A maintenance redirect ends the session; any other leaves the panel usable.
+            if (!IsInitRedirectError(outcome.error)) {
+                SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+                EnableOrderButtons(true);
+                showError(outcome.error);
+                return;
+            }
+            EnableOrderButtons(true);
+            return;
+        case ReplyKind::SessionError:  // the main frame takes over
+        case ReplyKind::Canceled:
+            return;
     }
-    if (status.empty() && errorCode.empty() && errorText.empty())
-        return;  // a re-login: the main frame takes over
-    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-    if (IsOrderPath(path)) {
-        EnableOrderButtons(true);
-        if (QuickSplitBook::IsSplitContext(user)) {
-            AnswerSplitPart(user, GetStringValue(reply, "cOrderId", true),
-                            SplitPartResult::Refused);
-        } else {
-            // The side and the rest come from what the request carried.
-            AddOrderMessage(m_OrderInfo.currencyPair, GetStringValue(request, "buySellType", true),
-                            m_OrderInfo.compositeType, m_OrderInfo.orderType,
-                            m_OrderInfo.isCloseOrder);
-        }
-    }
-    ShowReplyError(errorCode, errorText);
 }
 
-void Scr2006Form::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
-                            void* user) {
-    // The bridge's handling only: the order's own message follows.
-    CVodavoZeverWnd::onTimeout(request, user);
-    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-    if (RequestPath(request) != kPathGetLatestPrice) {
-        // No reply: the gateway may have taken the part.
-        AnswerSplitPart(user, std::string(), SplitPartResult::Unknown);
-        KXMessageBox(GetParentWnd(), MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
-                     std::string(), platform::ui::kMessageBoxOk);
+void Scr2006Form::OnOrderOutcome(const ReplyOutcome& outcome) {
+    switch (outcome.kind) {
+        case ReplyKind::Good:
+            m_OrderInfo.tailText1 = "EXCEPTION";
+            m_OrderInfo.tailText3 = GetStringValue(outcome.reply, "cOrderId", true);
+            if (LoginInfoManager()->IsOrderAcceptNotUse()) {
+                SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+            } else {
+                SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
+                OpenDialog("2017", std::string(), kDialogCentredInWorkArea);
+            }
+            // The buttons stay disabled until the position panel has the order's execution (or
+            // the notice wait runs out).
+            return;
+        case ReplyKind::Ng:
+            SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+            EnableOrderButtons(true);
+            // The side and the rest come from what the request carried.
+            AddOrderMessage(
+                m_OrderInfo.currencyPair, GetStringValue(outcome.request, "buySellType", true),
+                m_OrderInfo.compositeType, m_OrderInfo.orderType, m_OrderInfo.isCloseOrder);
+            ShowReplyError(outcome.code, outcome.text);
+            return;
+        case ReplyKind::Timeout:
+        case ReplyKind::AgentError:
+            OnOrderUnanswered(outcome, nullptr);
+            return;
+        case ReplyKind::SessionError:  // the main frame takes over
+        case ReplyKind::Canceled:
+            return;
     }
+}
+
+void Scr2006Form::OnSplitPartOutcome(const SplitPartKey& part, const ReplyOutcome& outcome) {
+    switch (outcome.kind) {
+        case ReplyKind::Good:
+            // A part's answer; one that comes after its time-out is already recorded.
+            AnswerSplitPart(part, GetStringValue(outcome.reply, "cOrderId", true),
+                            SplitPartResult::Accepted);
+            return;
+        case ReplyKind::Ng:
+            SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+            EnableOrderButtons(true);
+            AnswerSplitPart(part, GetStringValue(outcome.reply, "cOrderId", true),
+                            SplitPartResult::Refused);
+            ShowReplyError(outcome.code, outcome.text);
+            return;
+        case ReplyKind::Timeout:
+        case ReplyKind::AgentError:
+            OnOrderUnanswered(outcome, &part);
+            return;
+        case ReplyKind::SessionError:  // the main frame takes over
+        case ReplyKind::Canceled:
+            return;
+    }
+}
+
+void Scr2006Form::OnOrderUnanswered(const ReplyOutcome& outcome, const SplitPartKey* part) {
+    const bool error = outcome.kind == ReplyKind::AgentError;
+    // A redirect without a location is an ordinary failure; a maintenance redirect ends the
+    // session, and either way the panel stays usable.
+    if (error && IsInitRedirectError(outcome.error)) {
+        EnableOrderButtons(true);
+        return;
+    }
+    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+    // No reply: the gateway may have taken the part.
+    if (part)
+        AnswerSplitPart(*part, std::string(), SplitPartResult::Unknown);
+    KXMessageBox(GetParentWnd(), MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
+                 std::string(), platform::ui::kMessageBoxOk);
     EnableOrderButtons(true);
+    if (error)
+        showError(outcome.error);
 }
 
 void Scr2006Form::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                           const kxl::ErrorInfo& error, void* user) {
-    // A redirect without a location is an ordinary failure.
-    if (IsInitRedirectError(error)) {
+    if (IsInitRedirectError(error))
         CKXFormView::onError(request, error, user);
-        // A maintenance redirect ends the session; any other leaves the panel usable.
-        EnableOrderButtons(true);
-        return;
-    }
-    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-    if (RequestPath(request) != kPathGetLatestPrice) {
-        // No reply: the gateway may have taken the part.
-        AnswerSplitPart(user, std::string(), SplitPartResult::Unknown);
-        KXMessageBox(GetParentWnd(), MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
-                     std::string(), platform::ui::kMessageBoxOk);
-    }
-    EnableOrderButtons(true);
-    showError(error);
+    ReplyOutcome outcome;
+    outcome.kind = ReplyKind::AgentError;
+    outcome.request = request;
+    outcome.error = error;
+    OnOrderOutcome(outcome);
 }

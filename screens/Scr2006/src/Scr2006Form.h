@@ -22,6 +22,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/ReplyOutcome.h"
 #include "OrderNoticeWait.h"
 #include "QuickSplitOrder.h"
 
@@ -112,9 +114,8 @@ public:
     // --- agent ---
     void onRealTimeServiceStarted(kxl::VodavoZever* agent, bool started) override;
     void onRealTimeServiceStopped(kxl::VodavoZever* agent, const kxl::ErrorInfo* error) override;
-    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
-    void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
+    // The panel's requests carry their continuations; an error that still reaches the panel's
+    // own callback is taken for a single order's.
     void onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                  const kxl::ErrorInfo& error, void* user) override;
     using CVodavoZeverWnd::onError;
@@ -126,15 +127,19 @@ public:
     // account does not net automatically). Nothing on a board-hosted panel. Disabling arms the
     // notice wait; enabling ends it.
     void EnableOrderButtons(bool enable);
+    // What becomes of one part's request, for the sender of the parts.
+    using SplitPartOutcome = std::function<void(const SplitPartKey& part, const ReplyOutcome&)>;
     // Sends the order as parts of at most the pair's maximum quantity through sender (the panel
-    // or the position panel), which receives the replies; m_nOrderQty holds the total.
-    void SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOrderInfo& order);
+    // or the position panel); each part's outcome goes to onPart. m_nOrderQty holds the total.
+    void SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOrderInfo& order,
+                         SplitPartOutcome onPart);
     // A split part's answer, from this form or from the position panel: records it (a refused
     // part also in the order messages; a part without a reply is unknown and is not reported as
     // refused) and, once every part is answered, opens the mass-order receipt (always when a part
     // was refused or is unknown; after acceptances only when receipts are in use). False when
-    // the context names no open part.
-    bool AnswerSplitPart(void* context, const std::string& orderId, SplitPartResult result);
+    // the key names no open part.
+    bool AnswerSplitPart(const SplitPartKey& part, const std::string& orderId,
+                         SplitPartResult result);
     bool IsSplitOrder() const;
 
     // The wait for an order's notices after which the rate buttons come back (default 30 s).
@@ -200,6 +205,13 @@ private:
                          const std::string& closeFlag);
     void OpenMassOrderReceipt();
     void OnOrderNoticeWaitOver();
+    void OnLatestPriceOutcome(const ReplyOutcome& outcome);
+    // The outcome of the panel's single order, and of a part of its split order.
+    void OnOrderOutcome(const ReplyOutcome& outcome);
+    void OnSplitPartOutcome(const SplitPartKey& part, const ReplyOutcome& outcome);
+    // An order or split part (when part is given) that had no reply: the gateway may have taken
+    // it.
+    void OnOrderUnanswered(const ReplyOutcome& outcome, const SplitPartKey* part);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Controls (children of the form).

@@ -199,8 +199,8 @@ TEST(QuickSplitOrder, AnswersAreMatchedByIndexAndEpoch) {
         BuildPartOrder(order, 100, nullptr, part);  // equal quantities: only the index tells
         book.AddPart(part);
     }
-    void* second = book.ContextOf(1);
-    void* stale = book.ContextOf(2);
+    const SplitPartKey second = book.KeyOf(1);
+    const SplitPartKey stale = book.KeyOf(2);
     ASSERT_NE(nullptr, book.OpenPartOf(second));
     QuickSplitBook::Answer(*book.OpenPartOf(second), "ORD-2", SplitPartResult::Refused);
     EXPECT_EQ(nullptr, book.OpenPartOf(second));  // answered once only
@@ -208,7 +208,7 @@ TEST(QuickSplitOrder, AnswersAreMatchedByIndexAndEpoch) {
     EXPECT_EQ("失敗", book.Parts()[1]->spareText3);
     EXPECT_EQ("ORD-2", book.Parts()[1]->cOrderId);
     EXPECT_FALSE(book.AllAnswered());
-    EXPECT_EQ(nullptr, book.OpenPartOf(nullptr));  // a single order's reply
+    EXPECT_EQ(nullptr, book.OpenPartOf(SplitPartKey{}));  // a key of no split order
 
     // A new split order: answers to the old one land nowhere.
     book.Reset();
@@ -225,7 +225,7 @@ TEST(QuickSplitOrder, AnswersAreMatchedByIndexAndEpoch) {
         {SplitPartResult::Refused, "失敗"},
     };
     for (std::size_t i = 0; i < 3; ++i) {
-        QuickSplitBook::Answer(*book.OpenPartOf(book.ContextOf(i)), "", results[i].first);
+        QuickSplitBook::Answer(*book.OpenPartOf(book.KeyOf(i)), "", results[i].first);
         EXPECT_EQ(results[i].second, book.Parts()[i]->spareText3) << i;
         EXPECT_EQ(results[i].second, book.Parts()[i]->spareText4) << i;
     }
