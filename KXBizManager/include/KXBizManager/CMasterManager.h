@@ -151,9 +151,6 @@ private:
     CMasterManager();
 
     bool SendStartupRequest(const std::string& path, bool async, bool* initFlag);
-    // The error text of a reply that is not OK: the message of the code's last seven
-    // characters, else the reply's own text.
-    std::string ReplyErrorText(const std::string& errorCode, const std::string& errorText) const;
     bool* InitFlagOf(const std::string& path);
 
     platform::MessageWindow m_Window;

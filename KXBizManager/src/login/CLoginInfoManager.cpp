@@ -9,6 +9,7 @@
 #include "KXBizManager/BusinessDates.h"
 #include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/ReplyOutcome.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/UiThread.h"
 #include "platform/ui/MessageBox.h"
@@ -81,10 +82,10 @@ void CLoginInfoManager::RequestAccountInfo(bool async, bool quiet) {
 }
 
 void CLoginInfoManager::ShowReplyError(const std::string& errorCode, const std::string& errorText) {
-    std::string text = MasterDataLookup().ErrorMessageText(kxbiz::detail::ErrorTableKey(errorCode));
-    if (text.empty())
-        text = errorText;
-    platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);
+    // The reply kit's one text for a refusal: the error table's text of the code, else the
+    // reply's own message.
+    platform::ui::ShowMessageBox(nullptr, ::ReplyErrorText(errorCode, errorText), "",
+                                 platform::ui::kMessageBoxOk);
 }
 
 void CLoginInfoManager::onReply(const MessagePtr& reply, const MessagePtr& request, void* user) {

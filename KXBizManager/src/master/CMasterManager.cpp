@@ -5,6 +5,7 @@
 #include "KXBizManager/InitRetry.h"
 #include "KXBizManager/OrderCheckSource.h"
 #include "KXBizManager/ReplyStatus.h"
+#include "KXCommonLib/ReplyOutcome.h"
 #include "ReplyFields.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/UiThread.h"
@@ -16,7 +17,6 @@ CMasterManager* CMasterManager::m_pMasterManager = nullptr;
 
 namespace {
 
-using kxbiz::detail::ErrorTableKey;
 using kxbiz::detail::ForEachListRecord;
 using kxbiz::detail::IsOk;
 
@@ -195,12 +195,6 @@ bool CMasterManager::RequestGetDailyBarDataList(bool async) {
     return SendStartupRequest(kPathGetDailyBarDataList, async, &m_bInitDailyBarDataList);
 }
 
-std::string CMasterManager::ReplyErrorText(const std::string& errorCode,
-                                           const std::string& errorText) const {
-    const std::string text = GetErrorMessage(ErrorTableKey(errorCode));
-    return text.empty() ? errorText : text;
-}
-
 bool CMasterManager::SendStartupRequest(const std::string& path, bool async, bool* initFlag) {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
     message->header().setMessageTypeId(path);
@@ -242,7 +236,7 @@ bool CMasterManager::SendStartupRequest(const std::string& path, bool async, boo
         } else if (!status.empty()) {
             // An empty status is a re-login error: the main frame tells the user and ends the
             // session, so there is nothing to retry here.
-            std::string text = ReplyErrorText(errorCode, errorText);
+            std::string text = ::ReplyErrorText(errorCode, errorText);
             if (path == kPathGetPreviousOrNextFrontDate)
                 text = GetErrorMessage("99993");
             ShowInitRetryWnd(path, text, kxl::ErrorInfo());
@@ -321,7 +315,7 @@ void CMasterManager::onReply(const MessagePtr& reply, const MessagePtr& request,
     GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, errorCode, errorText, "");
     if (!IsOk(status)) {
         if (!status.empty())
-            ShowOkBox(ReplyErrorText(errorCode, errorText));
+            ShowOkBox(::ReplyErrorText(errorCode, errorText));
     } else if (request) {
         const std::string& path = request->header().getMessageTypeId();
         if (path == kPathGetCurrentFrontDate) {

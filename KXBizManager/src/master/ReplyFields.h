@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "KXCommonLib/ReplyOutcome.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/RecordData.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
@@ -47,12 +46,6 @@ void ForEachListRecord(const kxl::RecordData& record, const std::string& name, F
         if (element && element->getFieldType() == kxl::FIELD_RECORD)
             fn(element->asRecord());
     }
-}
-
-// The key of an error code in the error-message table (ReplyErrorKey: its last seven
-// characters).
-inline std::string ErrorTableKey(const std::string& errorCode) {
-    return ReplyErrorKey(errorCode);
 }
 
 }  // namespace kxbiz::detail
