@@ -478,8 +478,11 @@ void RateBoardGrids::OnQuoteTick(const PriceTick& tick) {
         }
     }
     const int32_t display = oneRow ? kDisplayOneRow : kDisplayTwoRow;
-    m_tickTimers.try_emplace({display, r}, m_timers)
-        .first->second.start(std::chrono::milliseconds(kTickMilliseconds));
+    TickArrowTimer& arrows = m_tickTimers.try_emplace({display, r}, m_timers).first->second;
+    arrows.lastQuote = std::chrono::steady_clock::now();
+    if (!arrows.timer.isRunning()) {
+        arrows.timer.start(std::chrono::milliseconds(kTickMilliseconds));
+    }
 }
 
 void RateBoardGrids::OnTradeTick(const PriceTick& tick) {
@@ -521,12 +524,19 @@ platform::MessageResult RateBoardGrids::OnTimerMessage(const platform::Message& 
     if (message.message != platform::kTimerMessage) {
         return 0;
     }
-    for (auto& [key, timer] : m_tickTimers) {
-        if (timer.isFor(message.wParam)) {
-            timer.stop();
-            EndTickArrows(key.first, key.second);
-            break;
+    for (auto& [key, arrows] : m_tickTimers) {
+        if (!arrows.timer.isFor(message.wParam)) {
+            continue;
         }
+        const auto due = arrows.lastQuote + std::chrono::milliseconds(kTickMilliseconds);
+        const auto now = std::chrono::steady_clock::now();
+        if (due > now) {
+            arrows.timer.start(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+        } else {
+            arrows.timer.stop();
+            EndTickArrows(key.first, key.second);
+        }
+        break;
     }
     return 0;
 }
@@ -556,8 +566,8 @@ void RateBoardGrids::StopTickTimers() {
 
 std::set<std::pair<int32_t, int32_t>> RateBoardGrids::TickTimers() const {
     std::set<std::pair<int32_t, int32_t>> running;
-    for (const auto& [key, timer] : m_tickTimers) {
-        if (timer.isRunning()) {
+    for (const auto& [key, arrows] : m_tickTimers) {
+        if (arrows.timer.isRunning()) {
             running.insert(key);
         }
     }

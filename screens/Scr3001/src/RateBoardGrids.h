@@ -9,6 +9,7 @@
 // the pairs subscribed after the first good reply and the tick-arrow timers. Everything it needs
 // of the board goes through Host. UI thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -116,13 +117,20 @@ private:
     CKXGrid* m_pTwoRowGrid = nullptr;
     std::vector<std::string> m_arrPairs;
     bool m_bSubscribed = false;
+    // A row's tick arrows go one second after the row's last quote. The first quote starts the
+    // row's timer; later ones only note their time, so a quote costs no timer work, and a timer
+    // that fires before the last quote's second is over waits out the rest.
+    struct TickArrowTimer {
+        explicit TickArrowTimer(platform::WindowTimers& timers) : timer(timers) {}
+        platform::ScopedTimer timer;
+        std::chrono::steady_clock::time_point lastQuote;
+    };
     // The tick-arrow timers run on a window of their own, one per product row of each grid,
-    // keyed (display, first row): every quote of the row starts its timer again, and the timer
-    // stops when it fires.
+    // keyed (display, first row).
     platform::MessageWindow m_timerWindow{
         [this](platform::Message& message) { return OnTimerMessage(message); }};
     platform::WindowTimers m_timers{m_timerWindow.handle(), 1};
-    std::map<std::pair<int32_t, int32_t>, platform::ScopedTimer> m_tickTimers;
+    std::map<std::pair<int32_t, int32_t>, TickArrowTimer> m_tickTimers;
     // Every pair's ticks from the price feed; the grids show those of their rows. Last, so it
     // ends first.
     PriceSubscription m_priceTicks =

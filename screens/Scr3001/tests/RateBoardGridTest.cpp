@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -193,7 +194,9 @@ TEST(RateBoardGrid, PriceNoticesShowTickArrowsForOneSecond) {
     EXPECT_EQ(grid->GetCellValue(0, 8), "2500000");
     using TimerSet = std::set<std::pair<int32_t, int32_t>>;
     EXPECT_EQ(board.TickTimers(), (TimerSet{{1, 0}, {1, 1}}));
-    // A second notice of the row restarts the same timer.
+    // A later notice of the row keeps its arrows for a second from then, with the same timer.
+    kxtest::PumpUntil([] { return false; }, 600);
+    const auto lastNotice = std::chrono::steady_clock::now();
     PriceFeed().Publish(PriceNotice("USD/JPY", "150.131", "150.120"));
     EXPECT_EQ(board.TickTimers().size(), 2u);
     EXPECT_EQ(grid->GetCellValue(0, 5), "↑");
@@ -202,6 +205,7 @@ TEST(RateBoardGrid, PriceNoticesShowTickArrowsForOneSecond) {
     EXPECT_EQ(board.TickTimers().size(), 2u);
 
     ASSERT_TRUE(kxtest::PumpUntil([&] { return grid->GetCellValue(0, 5).empty(); }, 10000));
+    EXPECT_GE(std::chrono::steady_clock::now() - lastNotice, std::chrono::milliseconds(1000));
     EXPECT_EQ(grid->GetCellValue(0, 7), "");
     EXPECT_TRUE(board.TickTimers().empty());
     EXPECT_EQ(grid->GetCellValue(0, 4), "150.131");
