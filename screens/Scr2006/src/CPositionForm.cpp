@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "KXBizManager/CLoginInfoManager.h"
 #include "KXBizManager/CMasterManager.h"
@@ -73,7 +74,6 @@ CPositionForm::~CPositionForm() {
     OnDestroy();
     ClearSettleOrderLists();
     ClearPositionList();
-    DeleteAll(m_ReplyPositions);
     m_Netting.ClearItem();
 }
 
@@ -277,7 +277,13 @@ void CPositionForm::LoadFromManager(const std::string& currencyPair) {
     if (currencyPair.empty())
         return;
     PositionsChanged();
-    PositionManager()->GetPositionData(currencyPair, m_PositionList, m_PositionSum);
+    PositionSet copies = PositionManager()->GetPositionData(currencyPair);
+    if (const CPositionSumData* sum = copies.FindSum(currencyPair))
+        m_PositionSum = *sum;  // its lists point at the copies the form takes below
+    else
+        m_PositionSum.Clear();
+    for (auto& position : copies.positions)
+        m_PositionList.push_back(position.release());
     PositionManager()->GetYakuJyoHistorySum(currencyPair, m_ExecutionSum);
 }
 
@@ -307,6 +313,8 @@ void CPositionForm::OnLinkDataEvent(const std::string& key) {
                 CalcMidPrice(pair, price->bidStreamingPrice, price->askStreamingPrice));
         }
         DispPositionSum(false);
+        if (m_bAwaitingReload)
+            CompleteAwaitedReload();
     } else if (key == kLinkExecutionHisReal) {
         PositionManager()->GetYakuJyoHistorySum(pair, m_ExecutionSum);
         DispExecutionRow();
@@ -470,18 +478,18 @@ void CPositionForm::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMes
     // The push channel puts the event's kind in the notice's header; the body is the order.
     const std::string kind = GetStringValue(notice->header(), "notificationType", true);
     const std::string productId = GetStringValue(notice, "productId", true);
-    const std::string side = GetStringValue(notice, "buySellType", true);
     if (PairOfProduct(productId) != m_pRatePanel->GetCurrencyPair() || productId.empty())
         return;
     if (kind == "EXECUTION") {
+        // The position manager reloads on the same notice; the buttons wait for it.
         m_pRatePanel->EnableOrderButtons(false);
-        RequestOpenContractList("0", productId, side);
+        m_bAwaitingReload = true;
     } else if (kind == "CREATE_ORDER_REJECTED") {
         m_pRatePanel->EnableOrderButtons(true);
     } else if (IsCancelDoneNotice(kind) && IsOneOfTheCancelledOrders(notice)) {
         if (m_bWaitCancelAccepted) {
             m_bWaitCancelAccepted = false;
-            RequestOpenContractList("0", productId, std::string());
+            ReloadBeforeClose();
         } else if (m_bCancelPending) {
             // The notice overtook the cancel's reply: the reply goes on at once.
             m_bCancelAcceptedEarly = true;
@@ -489,84 +497,20 @@ void CPositionForm::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMes
     }
 }
 
-// --- the open-contract list ----------------------------------------------------------------------
+// --- reloads ------------------------------------------------------------------------------------
 
-void CPositionForm::RequestOpenContractList(const std::string& pageNo, const std::string& productId,
-                                            const std::string& side) {
-    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-    message->header().setMessageTypeId(kPathGetOpenContractList);
-    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    message->setFieldValue("pageSize", std::string("1000"));
-    message->setFieldValue("pageNo", pageNo);
-    message->setFieldValue("productId", productId);
-    if (!side.empty())
-        message->setFieldValue("buySellType", side);
-    message->setFieldValue("sortItemSortKey", std::string("productId"));
-    message->setFieldValue("sortItemAsk", std::string("1"));
-    asyncRequestWith(
-        kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()),
-        [this](const ReplyOutcome& outcome) {
-            if (!HandleFailure(
-                    outcome, [] {}, [] {}))
-                OnListReply(outcome.reply, outcome.request);
-        },
-        false);
+void CPositionForm::ReloadBeforeClose() {
+    m_bAwaitingReload = true;
+    m_bCloseAfterReload = true;
+    // A reload under way restarts, so the one that comes in was asked for after the cancel.
+    PositionManager()->OnPositionsChanged();
 }
 
-void CPositionForm::OnListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                                const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
-    const std::string side = GetStringValue(request, "buySellType", true);
-    const std::string productId = GetStringValue(request, "productId", true);
-    const std::string requestedPage = GetStringValue(request, "pageNo", true);
-    if (requestedPage.empty() || requestedPage == "0")
-        DeleteAll(m_ReplyPositions);
-    const kxl::RefCountedPtr<kxl::FieldValue> list = reply->getFieldValue("openContractList");
-    const bool hasList = list && list->getFieldType() == kxl::FIELD_LIST;
-    if (hasList) {
-        // The manager's reading of a page, into containers of our own.
-        CPositionManager::PositionList positions;
-        CPositionManager::PositionSumList sums;
-        CPositionManager::PositionSumMap sumMap;
-        CPositionManager::onReplyPositionInfo(reply, positions, sums, sumMap);
-        m_ReplyPositions.insert(m_ReplyPositions.end(), positions.begin(), positions.end());
-        positions.clear();
-        for (CPositionSumData* s : sums)
-            delete s;
-    }
-    const std::string next =
-        NextOpenContractPage(requestedPage, GetStringValue(reply, "pageSize", true),
-                             GetStringValue(reply, "totalCount", true), hasList);
-    if (!next.empty()) {
-        RequestOpenContractList(next, productId, side);
-        return;
-    }
-    CompleteOpenContractList(side);
-}
-
-void CPositionForm::CompleteOpenContractList(const std::string& side) {
-    PositionsChanged();
-    CPositionSumData& s = m_PositionSum;
-    const bool buys = side.empty() || side == "3";
-    const bool sells = side.empty() || side == "1";
-    std::erase_if(m_PositionList,
-                  [&](const CPositionData* p) { return side.empty() || p->buySellType == side; });
-    if (buys) {
-        s.buyAmount = s.buyPossibleAmount = 0;
-        s.buyAmountPriceSum = s.buySpotPl = s.buySwapInterest = 0;
-        DeleteAll(s.buyPositions);
-    }
-    if (sells) {
-        s.sellAmount = s.sellPossibleAmount = 0;
-        s.sellAmountPriceSum = s.sellSpotPl = s.sellSwapInterest = 0;
-        DeleteAll(s.sellPositions);
-    }
-    for (CPositionData* p : m_ReplyPositions)
-        AppendPosition(p);
-    m_ReplyPositions.clear();  // the records now belong to the list and the summary
-
+void CPositionForm::CompleteAwaitedReload() {
+    m_bAwaitingReload = false;
     bool closeSent = false;
     bool closeBuilt = false;
-    if (side.empty() && !m_CancelOrders.empty()) {
+    if (std::exchange(m_bCloseAfterReload, false) && !m_CancelOrders.empty()) {
         const bool allCancelled =
             std::all_of(m_CancelOrders.begin(), m_CancelOrders.end(),
                         [](const COrderInfo* o) { return !o->spareText3.empty(); });
@@ -585,7 +529,6 @@ void CPositionForm::CompleteOpenContractList(const std::string& side) {
     // A close that just left keeps the buttons off until its own execution comes back.
     if (!m_pRatePanel->IsBoardHosted() && !closeSent)
         m_pRatePanel->EnableOrderButtons(true);
-    DispPositionSum(false);
     if (closeBuilt)
         TellWhatStaysOpen();
 }
@@ -1021,9 +964,7 @@ void CPositionForm::OnCancelOutcome(const ReplyOutcome& outcome) {
     m_bCancelPending = false;
     if (m_bCancelAcceptedEarly) {
         m_bCancelAcceptedEarly = false;
-        const tagMASTER_INFO* master =
-            MasterManager()->GetCurrencyInfo(m_pRatePanel->GetCurrencyPair());
-        RequestOpenContractList("0", master ? master->productId : std::string(), std::string());
+        ReloadBeforeClose();
     } else {
         m_bWaitCancelAccepted = true;
     }

@@ -14,10 +14,11 @@
 // user switched confirmations off and the allocation is unambiguous; sent directly, each netted
 // position carries the quantity the confirmation screen would have proposed, never an empty one.
 //
-// After an execution of the pair the panel reloads the pair's positions itself with
-// "reference/GetOpenContractList", page by page; the next page is the page the request asked
-// for plus one, and the page count is capped (QuickOrderMath.h), so a reply that repeats its
-// page number cannot make it ask for ever.
+// The positions are the position manager's (CPositionManager), copied for the pair whenever the
+// manager has reloaded its list. After an execution of the pair the order buttons stay off until
+// the manager's next reload has come in (the manager reloads on the notice itself); once a cancel
+// before a close is confirmed, the panel asks the manager for a reload and builds the close from
+// the positions it brings, whose closable quantities the cancel has freed.
 //
 // The panel is a child form of the rate panel (never a screen of its own); the rate panel
 // forwards font, theme and auto-netting changes and the price feed's quotes of its pairs. UI
@@ -109,8 +110,6 @@ public:
     void BuildPositionNetting();
     // Sends the netting request; false (nothing sent) when no unit has a quantity to net.
     bool SubmitPositionNetting(CPositionNetting& netting);
-    void RequestOpenContractList(const std::string& pageNo, const std::string& productId,
-                                 const std::string& side);
 
     // Takes the position into the list and its side of the summary (totals added).
     void AppendPosition(CPositionData* position);
@@ -142,9 +141,11 @@ private:
     void SendClose();
     // Tells the user how many lots the last close left open, when it left any.
     void TellWhatStaysOpen();
-    void OnListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
-                     const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request);
-    void CompleteOpenContractList(const std::string& side);
+    // Asks the position manager for a reload, after which the close waiting for its cancel goes
+    // out.
+    void ReloadBeforeClose();
+    // The manager's reload that the panel waited for has come in.
+    void CompleteAwaitedReload();
     // Opens the receipt screen of a single accepted close or netting, unless receipts are off.
     void OpenReceipt(const char* screenNo);
     void OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
@@ -181,7 +182,10 @@ private:
     CKXButton* m_pCloseSell = nullptr;
     CKXButton* m_pNetting = nullptr;
     CKXButton* m_pCloseBuy = nullptr;
-    std::vector<CPositionData*> m_ReplyPositions;  // owned, collected over the pages
+    // The order buttons come back with the manager's next reload (after an execution or a
+    // cancel); with m_bCloseAfterReload the close waiting for its cancel goes out then.
+    bool m_bAwaitingReload = false;
+    bool m_bCloseAfterReload = false;
     // The execution prices of each side as integers at the pair's decimals, parsed once per
     // change of the positions rather than at every price (a panel may hold thousands).
     struct ScaledPrices {

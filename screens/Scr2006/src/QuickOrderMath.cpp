@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "KXBizManager/PositionValuation.h"
-#include "KXCommonLib/ListPaging.h"
 
 namespace {
 
@@ -73,13 +72,6 @@ int64_t QuickPositionPl(int64_t priceScaled, int64_t executionScaled, int32_t lo
     const __int128 unit = std::min<int64_t>(tradeUnit, int64_t{1} << 40);
     const __int128 quote = move * lots * unit / scale;
     return Saturate(quote);
-}
-
-std::string NextOpenContractPage(std::string_view requestedPage, std::string_view pageSize,
-                                 std::string_view totalCount, bool hasList) {
-    if (!hasList)
-        return {};
-    return NextListPage({requestedPage, pageSize, totalCount}, kMaxOpenContractPages);
 }
 
 bool NettingNeedsConfirmation(std::size_t buyCount, std::size_t sellCount, int32_t buyTotal,

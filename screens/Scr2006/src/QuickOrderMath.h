@@ -1,7 +1,7 @@
 #pragma once
 // The arithmetic of the quick-order rate panel and its position panel, apart from the windows so
 // it can be tested and measured without them: the spread between bid and ask, the live valuation
-// of open positions, the paging of the open-contract list, and the rules of a netting request.
+// of open positions and the rules of a netting request.
 //
 // Prices are held as integers at the pair's price decimals. A fraction shorter than the pair's
 // decimals is padded ("150.1" at 3 decimals is 150100, never 1501), and thousands separators are
@@ -33,15 +33,6 @@ std::string QuickSpreadText(const tagMASTER_INFO* master, std::string_view bid,
 // for a sell, truncated toward zero, held within 64 bits.
 int64_t QuickPositionPl(int64_t priceScaled, int64_t executionScaled, int32_t lots,
                         int64_t tradeUnit, int32_t decimals, bool buy);
-
-// The open-contract list pages: the page to ask for after the page `requestedPage` (the number
-// the request carried; the reply's own number is not trusted), given the reply's "pageSize" and
-// "totalCount", by the lists' paging rule (KXCommonLib/ListPaging.h). Empty when the page was the
-// last one, when the page count would pass kMaxOpenContractPages, or when the reply had no list
-// (hasList false).
-inline constexpr int32_t kMaxOpenContractPages = 100;
-std::string NextOpenContractPage(std::string_view requestedPage, std::string_view pageSize,
-                                 std::string_view totalCount, bool hasList);
 
 // Netting: whether the confirmation screen must be shown whatever the user's setting, from the
 // number of buy and sell positions and the closable totals of each side.

@@ -66,34 +66,6 @@ TEST(QuickOrderMath, PositionProfitAndLoss) {
     EXPECT_EQ(INT64_MAX, QuickPositionPl(INT64_MAX / 2, 0, 99999, int64_t{1} << 40, 0, true));
 }
 
-TEST(QuickOrderMath, OpenContractPagingFollowsTheRequestAndStops) {
-    struct Case {
-        const char* requested;
-        const char* size;
-        const char* total;
-        bool hasList;
-        const char* next;
-    };
-    const Case cases[] = {
-        {"0", "1000", "2500", true, "1"},
-        {"1", "1000", "2500", true, "2"},
-        {"2", "1000", "2500", true, ""},
-        {"0", "1000", "2000", true, "1"},
-        {"1", "1000", "2000", true, ""},
-        {"0", "1000", "0", true, ""},
-        {"0", "", "1500", true, "1"},
-        {"0", "0", "1500", true, "1"},
-        {"0", "1000", "2500", false, ""},
-        // Far beyond the page cap: the series stops at the cap.
-        {"98", "1", "1000000000", true, "99"},
-        {"99", "1", "1000000000", true, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.requested) + "/" + c.size + "/" + c.total);
-        EXPECT_EQ(c.next, NextOpenContractPage(c.requested, c.size, c.total, c.hasList));
-    }
-}
-
 TEST(QuickOrderMath, NettingConfirmationRules) {
     struct Case {
         std::size_t buys, sells;

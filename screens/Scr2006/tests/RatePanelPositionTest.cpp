@@ -1,6 +1,6 @@
-// The position panel against the simulated broker: valuation and average price, the paged
-// reload after an execution, close after cancelling the working settle orders, the close of
-// every position beside another working settle order, netting with and without its
+// The position panel against the simulated broker: valuation and average price, the position
+// manager's paged reload after an execution, close after cancelling the working settle orders, the
+// close of every position beside another working settle order, netting with and without its
 // confirmation screen and as a list request, and the error code that is recorded without a
 // message box.
 
@@ -100,52 +100,56 @@ TEST_F(RatePanelTest, APairQuotedInDollarsIsValuedThroughItsYenRate) {
     EXPECT_EQ("600", positions.CellText(4, 3));  // 5 x 120.001
 }
 
-TEST_F(RatePanelTest, AnExecutionReloadsThePairInPagesEvenWhenTheReplyRepeatsItsPageNumber) {
+TEST_F(RatePanelTest, AnExecutionShowsThePositionManagersReloadInPagesAndOnlyThen) {
     Scr2006Form& panel = Open("USD/JPY");
-    // 2,500 buy positions in pages of 1,000 for the panel's own requests (the position
-    // manager's, without a product, are the broker's); every page claims to be page "0". The
-    // first page comes late, so the buttons are seen off while the reload runs.
+    const std::size_t listsBefore = Requests(kOpenContracts).size();
+    // 2,500 buy positions in pages of 1,000 for each of the position manager's two reloads after
+    // a notice (at once and after its delay). The first page comes late, so the buttons are seen
+    // off while the reload runs.
     std::string pages = R"({"replies": {"reference/GetOpenContractList": [)";
-    int32_t id = 0;
-    for (int32_t page = 0; page < 3; ++page) {
-        pages += page ? "," : "";
-        pages += R"({"match": {"productId": "SPOT_USD/JPY"},)";
-        pages += page ? "" : R"( "delay_ms": 500,)";
-        pages += R"( "body": {"pageNo": "0", "pageSize": "1000", "totalCount": "2500",)"
-                 R"( "openContractList": [)";
-        const int32_t rows = page < 2 ? 1000 : 500;
-        for (int32_t r = 0; r < rows; ++r, ++id) {
-            pages += r ? "," : "";
-            pages += R"({"cContractId": "C)" + std::to_string(id) +
-                     R"(", "cSubNo": "1", "version": "1", "productId": "SPOT_USD/JPY",)"
-                     R"( "currencyPair": "USD/JPY", "buySellType": "3",)"
-                     R"( "executionDateTime": "20261214100000", "noSettledAmount": "10000",)"
-                     R"( "possibleOrderAmount": "10000", "executionPrice": "150.000",)"
-                     R"( "baseSpotPl": "10", "baseSwapInterest": "1"})";
+    for (int32_t series = 0; series < 2; ++series) {
+        int32_t id = 0;
+        for (int32_t page = 0; page < 3; ++page) {
+            pages += series || page ? "," : "";
+            pages += R"({"match": {"pageNo": ")" + std::to_string(page) + R"("},)";
+            pages += series || page ? "" : R"( "delay_ms": 500,)";
+            pages += R"( "body": {"pageNo": "{req:pageNo}", "pageSize": "1000",)"
+                     R"( "totalCount": "2500", "openContractList": [)";
+            const int32_t rows = page < 2 ? 1000 : 500;
+            for (int32_t r = 0; r < rows; ++r, ++id) {
+                pages += r ? "," : "";
+                pages += R"({"cContractId": "C)" + std::to_string(id) +
+                         R"(", "cSubNo": "1", "version": "1", "productId": "SPOT_USD/JPY",)"
+                         R"( "currencyPair": "USD/JPY", "buySellType": "3",)"
+                         R"( "executionDateTime": "20261214100000", "noSettledAmount": "10000",)"
+                         R"( "possibleOrderAmount": "10000", "executionPrice": "150.000",)"
+                         R"( "baseSpotPl": "10", "baseSwapInterest": "1"})";
+            }
+            pages += "]}}";
         }
-        pages += "]}}";
     }
     pages += "]}}";
     AdminLarge("script", pages);
     Notify("execution", "EXECUTION",
            R"({"orderId": "E1", "productId": "SPOT_USD/JPY", "buySellType": "3",)"
            R"( "compositeType": "0", "orderType": "2", "isCloseOrder": "false"})");
-    ASSERT_TRUE(kxtest::PumpUntil(
-        [&] { return !PanelListRequests(Requests(kOpenContracts)).empty(); }, 10000));
+    ASSERT_TRUE(
+        kxtest::PumpUntil([&] { return Requests(kOpenContracts).size() > listsBefore; }, 10000));
     EXPECT_FALSE(panel.IsOrderButtonsEnabled());
     ASSERT_TRUE(kxtest::PumpUntil([&] { return panel.GetPositionForm()->CellText(2, 3) == "2500"; },
                                   20000));
-    const std::vector<std::string> asked = PanelListRequests(Requests(kOpenContracts));
-    std::vector<std::string> numbers;
-    for (const std::string& line : asked) {
-        numbers.push_back(kxtest::JsonText(line, "pageNo"));
-        EXPECT_EQ("3", kxtest::JsonText(line, "buySellType"));
-    }
-    EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}), numbers);
     EXPECT_TRUE(panel.IsOrderButtonsEnabled());
     EXPECT_EQ(2500u, panel.GetPositionForm()->PositionSum().buyPositions.size());
+    // Every list request was the manager's: the panel asks for no list of its own.
+    EXPECT_TRUE(PanelListRequests(Requests(kOpenContracts)).empty());
+    // The manager's second reload shows the same positions.
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return Requests(kOpenContracts).size() >= listsBefore + 6; }, 10000));
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return !PositionManager()->PositionLoader().IsRequesting(); }, 10000));
     Settle();
-    EXPECT_EQ(3u, PanelListRequests(Requests(kOpenContracts)).size());  // and no more
+    EXPECT_EQ(2500u, panel.GetPositionForm()->PositionSum().buyPositions.size());
+    EXPECT_TRUE(panel.IsOrderButtonsEnabled());
 }
 
 // A working limit order that settles one lot of the pair's only buy position, placed at the
@@ -227,6 +231,7 @@ TEST_F(RatePanelTest, CloseAfterCancelWaitsForTheCancelReplyAndItsNotice) {
         }
 
         // Yes: the cancel goes out, then the close of all three lots.
+        const std::size_t listsBefore = Requests(kOpenContracts).size();
         boxes_.answerNext(platform::ui::kIdYes);
         Click(positions.Button(CPositionForm::IDC_CLOSE_BUY));
         EXPECT_FALSE(panel.IsOrderButtonsEnabled());
@@ -234,10 +239,11 @@ TEST_F(RatePanelTest, CloseAfterCancelWaitsForTheCancelReplyAndItsNotice) {
         const std::string close = Requests(kSettlePath).back();
         EXPECT_EQ("2", kxtest::JsonText(close, "orderType"));
         EXPECT_EQ("30000", kxtest::JsonText(close, "orderAmount"));
-        // The list was asked for both sides before the close.
-        const std::vector<std::string> lists = PanelListRequests(Requests(kOpenContracts));
-        ASSERT_FALSE(lists.empty());
+        // The positions were read again (both sides, by the position manager) before the close.
+        const std::vector<std::string> lists = Requests(kOpenContracts);
+        ASSERT_GT(lists.size(), listsBefore);
         EXPECT_EQ("", kxtest::JsonText(lists.back(), "buySellType"));
+        EXPECT_TRUE(PanelListRequests(lists).empty());
         EXPECT_FALSE(positions.IsWaitCancelAccepted());
         // The close's execution brings the buttons back with nothing left open.
         ASSERT_TRUE(kxtest::PumpUntil(

@@ -33,25 +33,17 @@ TEST_F(RatePanelTest, APriceNoticeRepaintsOnlyWhatItChanged) {
     panel.ChangeTheme(0);
     host_.resize(panel.size());
     host_.show();
-    // The positions placed while the panel is open, so both executions' notices reach it. Each
-    // reloads the side it names and the order buttons come back with the reply: once both
-    // reloads are answered, no reload of the list can fall into the notice's paint.
+    // The positions placed while the panel is open, so both executions' notices reach it. The
+    // order buttons come back with the position manager's reload after each.
     Place("USD/JPY", "3", 3);
     Place("USD/JPY", "1", 2);
-    const auto sideReloads = [&] {
-        std::size_t count = 0;
-        for (const std::string& line : Requests(kPathGetOpenContractList))
-            count += kxtest::JsonText(line, "buySellType").empty() ? 0 : 1;
-        return count;
-    };
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] {
-            return sideReloads() >= 2 && panel.IsOrderButtonsEnabled() &&
+            return panel.IsOrderButtonsEnabled() &&
                    panel.GetPositionForm()->CellText(2, 3) == "3" &&
                    panel.GetPositionForm()->CellText(2, 1) == "2";
         },
-        10000))
-        << sideReloads() << " reloads of a side";
+        10000));
     // The position manager reloads its list at each notice and once more a little later: the
     // list settled once no request of it has gone out for well over that delay.
     std::size_t listRequests = Requests(kPathGetOpenContractList).size();
