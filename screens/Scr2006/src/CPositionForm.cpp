@@ -26,7 +26,6 @@
 #include "KXGridEx/CKXGrid.h"
 #include "QuickOrderMath.h"
 #include "RatePanelReplies.h"
-#include "Scr2006Form.h"
 #include "platform/ui/MessageBoxLayout.h"
 #include "platform/ui/WindowOps.h"
 #include "tradeagent-api/ListDataImpl.h"
@@ -77,9 +76,9 @@ CPositionForm::~CPositionForm() {
     m_Netting.ClearItem();
 }
 
-bool CPositionForm::CreateForm(Scr2006Form* ratePanel) {
-    m_pRatePanel = ratePanel;
-    if (!Create(ratePanel, platform::ui::Rect{0, 0, kDesignWidth, kDesignHeight}))
+bool CPositionForm::CreateForm(RatePanelHost& ratePanel) {
+    m_pRatePanel = &ratePanel;
+    if (!Create(ratePanel.PanelWindow(), platform::ui::Rect{0, 0, kDesignWidth, kDesignHeight}))
         return false;
     CreateControls();
     return true;
@@ -572,8 +571,10 @@ void CPositionForm::ClearSettleOrderLists() {
 }
 
 QWidget* CPositionForm::MessageOwner() const {
-    QWidget* owner = m_pRatePanel ? m_pRatePanel->GetParentWnd() : nullptr;
-    return owner ? owner : m_pRatePanel;
+    if (!m_pRatePanel)
+        return nullptr;
+    QWidget* owner = m_pRatePanel->PanelFrame();
+    return owner ? owner : m_pRatePanel->PanelWindow();
 }
 
 void CPositionForm::OnClickCloseSell() {
@@ -876,7 +877,7 @@ void CPositionForm::OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZever
     std::snprintf(line, sizeof line, "%s %sの受付にエラーが発生しました。",
                   m_Netting.nettingText.c_str(), "建玉整理登録");
     AddOrderMessageText(line);
-    KXMessageBox(m_pRatePanel, ReplyErrorText(lastCode, lastText), std::string(),
+    KXMessageBox(m_pRatePanel->PanelWindow(), ReplyErrorText(lastCode, lastText), std::string(),
                  platform::ui::kMessageBoxOk);
 }
 
@@ -908,8 +909,9 @@ bool CPositionForm::HandleFailure(const ReplyOutcome& outcome,
     }
     SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     onUnanswered();
-    KXMessageBox(m_pRatePanel, MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
-                 std::string(), platform::ui::kMessageBoxOk);
+    KXMessageBox(m_pRatePanel->PanelWindow(),
+                 MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice, std::string(),
+                 platform::ui::kMessageBoxOk);
     // Whatever the request, nothing more will bring the buttons back.
     m_pRatePanel->EnableOrderButtons(true);
     if (error)

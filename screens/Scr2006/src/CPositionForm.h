@@ -20,9 +20,9 @@
 // before a close is confirmed, the panel asks the manager for a reload and builds the close from
 // the positions it brings, whose closable quantities the cancel has freed.
 //
-// The panel is a child form of the rate panel (never a screen of its own); the rate panel
-// forwards font, theme and auto-netting changes and the price feed's quotes of its pairs. UI
-// thread only.
+// The panel is a child form of the rate panel (never a screen of its own), which it knows only
+// through RatePanelHost.h; the rate panel forwards font, theme and auto-netting changes and the
+// price feed's quotes of its pairs. UI thread only.
 
 #include <cstdint>
 #include <functional>
@@ -38,10 +38,10 @@
 #include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/ReplyOutcome.h"
 #include "QuickSplitOrder.h"
+#include "RatePanelHost.h"
 
 class CKXButton;
 class CKXGrid;
-class Scr2006Form;
 
 class CPositionForm : public CKXFormView {
 public:
@@ -60,8 +60,8 @@ public:
     CPositionForm();
     ~CPositionForm() override;
 
-    // Makes the panel as a child of the rate panel (no initial update).
-    bool CreateForm(Scr2006Form* ratePanel);
+    // Makes the panel as a child of the rate panel's window (no initial update).
+    bool CreateForm(RatePanelHost& ratePanel);
 
     // --- for the rate panel ---
     void OnInitialUpdate() override;
@@ -164,7 +164,7 @@ private:
     bool IsOneOfTheCancelledOrders(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) const;
     QWidget* MessageOwner() const;
 
-    Scr2006Form* m_pRatePanel = nullptr;
+    RatePanelHost* m_pRatePanel = nullptr;
     CLinkRegisterOrderInfo m_CloseOrder;
     std::vector<COrderInfo*> m_CancelOrders;       // owned copies
     std::vector<COrderInfo*> m_OtherSettleOrders;  // owned copies

@@ -350,7 +350,7 @@ void Scr2006Form::OnInitialUpdate() {
                static_cast<int>(m_rcPanelDesign.height() * GetSizeRatio()));
     } else {
         m_pPositionForm = new CPositionForm();
-        m_pPositionForm->CreateForm(this);
+        m_pPositionForm->CreateForm(*this);
         m_pPositionForm->OnInitialUpdate();
         m_pPositionForm->hide();
     }

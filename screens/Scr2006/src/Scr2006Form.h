@@ -35,6 +35,7 @@
 #include "KXCommonLib/ReplyOutcome.h"
 #include "OrderNoticeWait.h"
 #include "QuickSplitOrder.h"
+#include "RatePanelHost.h"
 
 class CKXButton;
 class CKXMaskedEdit;
@@ -45,7 +46,7 @@ class QComboBox;
 class QuickRateButton;
 class QuickQtySpin;
 
-class Scr2006Form : public CKXFormView, public BoardHostedPanel {
+class Scr2006Form : public CKXFormView, public BoardHostedPanel, public RatePanelHost {
 public:
     // Control ids of the panel.
     enum : int32_t {
@@ -126,20 +127,18 @@ public:
     // Enables or disables the four rate buttons (and the position panel's three buttons when the
     // account does not net automatically). Nothing on a board-hosted panel. Disabling arms the
     // notice wait; enabling ends it.
-    void EnableOrderButtons(bool enable);
-    // What becomes of one part's request, for the sender of the parts.
-    using SplitPartOutcome = std::function<void(const SplitPartKey& part, const ReplyOutcome&)>;
+    void EnableOrderButtons(bool enable) override;
     // Sends the order as parts of at most the pair's maximum quantity through sender (the panel
     // or the position panel); each part's outcome goes to onPart. m_nOrderQty holds the total.
     void SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOrderInfo& order,
-                         SplitPartOutcome onPart);
+                         SplitPartOutcome onPart) override;
     // A split part's answer, from this form or from the position panel: records it (a refused
     // part also in the order messages; a part without a reply is unknown and is not reported as
     // refused) and, once every part is answered, opens the mass-order receipt (always when a part
     // was refused or is unknown; after acceptances only when receipts are in use). False when
     // the key names no open part.
     bool AnswerSplitPart(const SplitPartKey& part, const std::string& orderId,
-                         SplitPartResult result);
+                         SplitPartResult result) override;
     bool IsSplitOrder() const;
 
     // The wait for an order's notices after which the rate buttons come back (default 30 s).
@@ -148,7 +147,10 @@ public:
     // --- state, for the position panel and tests ---
     CPositionForm* GetPositionForm() const { return m_pPositionForm; }
     int32_t GetOrderQty() const { return m_nOrderQty; }
-    void SetOrderQty(int32_t quantity) { m_nOrderQty = quantity; }
+    void SetOrderQty(int32_t quantity) override { m_nOrderQty = quantity; }
+    // --- RatePanelHost ---
+    QWidget* PanelWindow() override { return this; }
+    QWidget* PanelFrame() override { return GetParentWnd(); }
     QuickSplitBook& SplitBook() { return m_SplitOrders; }
     CLinkRegisterOrderInfo& OrderInfo() { return m_OrderInfo; }
     bool IsShowPosition() const { return m_bShowPosition; }
