@@ -267,16 +267,12 @@ TEST_F(PositionBrokerTest, AFilledOrderShowsInPositionsExecutionsAndMargin) {
     const CPositionData open = *manager->Positions()[0];
     EXPECT_EQ(3, open.noSettledAmount);
     EXPECT_EQ("3", open.buySellType);
-    CPositionSumData sum;
-    CPositionManager::PositionList copies;
-    manager->GetPositionData("USD/JPY", copies, sum);
-    EXPECT_EQ(3, sum.buyAmount);
+    const PositionSet copies = manager->GetPositionData("USD/JPY");
+    ASSERT_EQ(1u, copies.sums.size());
+    EXPECT_EQ(3, copies.sums[0]->buyAmount);
     const std::string state = Admin("state", R"({"loginId": "tr01"})");
     EXPECT_NE(std::string::npos, state.find("\"price\": \"" + open.executionPrice + "\""))
         << open.executionPrice << " " << state;
-    CPositionManager::PositionSumList none;
-    CPositionManager::PositionSumMap noMap;
-    CPositionManager::DeletePositionInfo(copies, none, noMap);
 
     // Close one lot higher: a closing execution with a profit.
     Admin("price", R"({"product": "USD/JPY", "bid": "151.000"})");

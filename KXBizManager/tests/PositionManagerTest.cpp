@@ -68,9 +68,7 @@ protected:
     ~PositionManagerTest() override { DestroyPositionManager(); }
 
     kxtest::FakeMasterData master_;
-    CPositionManager::PositionList positions_;
-    CPositionManager::PositionSumList sums_;
-    CPositionManager::PositionSumMap map_;
+    PositionSet set_;
 };
 
 TEST_F(PositionManagerTest, PagingFollowsTheCountsOfEachPage) {
@@ -90,15 +88,15 @@ TEST_F(PositionManagerTest, PagingFollowsTheCountsOfEachPage) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.next, CPositionManager::onReplyPositionInfo(
-                              PositionReply(c.fields, "openContractList"), positions_, sums_, map_))
+                              PositionReply(c.fields, "openContractList"), set_))
             << c.fields.at("totalCount") << " page " << c.fields.at("pageNo");
     }
     // A page without the list ends the series, whatever its counts say.
-    EXPECT_EQ("",
-              CPositionManager::onReplyPositionInfo(
-                  PositionReply({{"pageSize", "1000"}, {"totalCount", "2500"}, {"pageNo", "0"}}),
-                  positions_, sums_, map_));
-    EXPECT_EQ("", CPositionManager::onReplyPositionInfo(MessagePtr(), positions_, sums_, map_));
+    EXPECT_EQ(
+        "",
+        CPositionManager::onReplyPositionInfo(
+            PositionReply({{"pageSize", "1000"}, {"totalCount", "2500"}, {"pageNo", "0"}}), set_));
+    EXPECT_EQ("", CPositionManager::onReplyPositionInfo(MessagePtr(), set_));
 }
 
 TEST_F(PositionManagerTest, PagesBuildOneSummaryPerPairAndPageZeroReplacesThem) {
@@ -111,27 +109,27 @@ TEST_F(PositionManagerTest, PagesBuildOneSummaryPerPairAndPageZeroReplacesThem) 
         PositionReply(first, "openContractList",
                       {Contract("C1", "USD/JPY", "3", "20000", "110.12"),
                        Contract("C2", "EUR/USD", "1", "10000", "1.18")}),
-        positions_, sums_, map_);
+        set_);
     Row noAmount = Contract("C3", "USD/JPY", "1", "", "110.5");
     noAmount.erase("noSettledAmount");
     noAmount["executionDateTime"] = " 2026121409300012 ";  // not the compact form
     CPositionManager::onReplyPositionInfo(PositionReply(second, "openContractList", {noAmount}),
-                                          positions_, sums_, map_);
+                                          set_);
 
-    ASSERT_EQ(3u, positions_.size());
-    ASSERT_EQ(2u, sums_.size());
-    const CPositionData& c1 = *positions_[0];
+    ASSERT_EQ(3u, set_.positions.size());
+    ASSERT_EQ(2u, set_.sums.size());
+    const CPositionData& c1 = *set_.positions[0];
     EXPECT_EQ("2026/12/14 09:30:00", c1.executionDateTime);
     EXPECT_EQ(2, c1.noSettledAmount);
     EXPECT_EQ("110.120", c1.executionPrice);
     EXPECT_EQ("", c1.quoteCurrency);
-    EXPECT_EQ("USD", positions_[1]->quoteCurrency);
-    EXPECT_EQ("1.18000", positions_[1]->executionPrice);
-    EXPECT_EQ(0, positions_[2]->noSettledAmount);  // missing amount counts 0 lots
-    EXPECT_EQ("2026/12/14 09:30:00", positions_[2]->executionDateTime);
+    EXPECT_EQ("USD", set_.positions[1]->quoteCurrency);
+    EXPECT_EQ("1.18000", set_.positions[1]->executionPrice);
+    EXPECT_EQ(0, set_.positions[2]->noSettledAmount);  // missing amount counts 0 lots
+    EXPECT_EQ("2026/12/14 09:30:00", set_.positions[2]->executionDateTime);
 
-    const CPositionSumData& usd = *map_.at("USD/JPY");
-    EXPECT_EQ(sums_[0], &usd);
+    const CPositionSumData& usd = *set_.sumMap.at("USD/JPY");
+    EXPECT_EQ(set_.sums[0].get(), &usd);
     EXPECT_EQ(2, usd.buyAmount);
     EXPECT_EQ(2 * 110120, usd.buyAmountPriceSum);
     EXPECT_EQ(0, usd.sellAmount);
@@ -140,18 +138,17 @@ TEST_F(PositionManagerTest, PagesBuildOneSummaryPerPairAndPageZeroReplacesThem) 
     EXPECT_EQ(40, usd.totalSwapInterest);
     ASSERT_EQ(1u, usd.buyPositions.size());
     ASSERT_EQ(1u, usd.sellPositions.size());
-    EXPECT_EQ(positions_[2], usd.sellPositions[0]);
-    EXPECT_EQ("USD", map_.at("EUR/USD")->quoteCurrency);
+    EXPECT_EQ(set_.positions[2].get(), usd.sellPositions[0]);
+    EXPECT_EQ("USD", set_.sumMap.at("EUR/USD")->quoteCurrency);
 
     // A new page "0" starts over.
     CPositionManager::onReplyPositionInfo(
         PositionReply(first, "openContractList", {Contract("C9", "EUR/USD", "3", "10000", "1.2")}),
-        positions_, sums_, map_);
-    ASSERT_EQ(1u, positions_.size());
-    EXPECT_EQ("C9", positions_[0]->cContractId);
-    EXPECT_EQ(1u, sums_.size());
-    EXPECT_EQ(0u, map_.count("USD/JPY"));
-    CPositionManager::DeletePositionInfo(positions_, sums_, map_);
+        set_);
+    ASSERT_EQ(1u, set_.positions.size());
+    EXPECT_EQ("C9", set_.positions[0]->cContractId);
+    EXPECT_EQ(1u, set_.sums.size());
+    EXPECT_EQ(0u, set_.sumMap.count("USD/JPY"));
 }
 
 TEST_F(PositionManagerTest, CopiesHoldEachPositionOnceEvenWhenKeysRepeatOrRunTogether) {
@@ -166,33 +163,34 @@ TEST_F(PositionManagerTest, CopiesHoldEachPositionOnceEvenWhenKeysRepeatOrRunTog
                       {a, Contract("C1", "USD/JPY", "3", "20000", "110"), b, repeated}));
     ASSERT_EQ(4u, manager->Positions().size());
 
-    manager->GetAllPositionData(positions_, sums_, map_);
-    ASSERT_EQ(4u, positions_.size());
-    ASSERT_EQ(1u, sums_.size());
+    const PositionSet copies = manager->GetAllPositionData();
+    ASSERT_EQ(4u, copies.positions.size());
+    ASSERT_EQ(1u, copies.sums.size());
+    EXPECT_EQ(copies.sums[0].get(), copies.FindSum("USD/JPY"));
     std::vector<int32_t> lots;
-    for (std::size_t i = 0; i < positions_.size(); ++i) {
-        EXPECT_NE(manager->Positions()[i], positions_[i]);
-        lots.push_back(positions_[i]->noSettledAmount);
+    std::vector<CPositionData*> listed;
+    for (std::size_t i = 0; i < copies.positions.size(); ++i) {
+        EXPECT_NE(manager->Positions()[i], copies.positions[i].get());
+        lots.push_back(copies.positions[i]->noSettledAmount);
+        listed.push_back(copies.positions[i].get());
     }
     // In the manager's order, each copy once ("12"/"3" and "1"/"23" stay apart).
     EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 1}), lots);
-    std::vector<CPositionData*> inSums = sums_[0]->buyPositions;
-    inSums.insert(inSums.end(), sums_[0]->sellPositions.begin(), sums_[0]->sellPositions.end());
+    std::vector<CPositionData*> inSums = copies.sums[0]->buyPositions;
+    inSums.insert(inSums.end(), copies.sums[0]->sellPositions.begin(),
+                  copies.sums[0]->sellPositions.end());
     std::sort(inSums.begin(), inSums.end());
-    std::vector<CPositionData*> listed = positions_;
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, inSums);
-    CPositionManager::DeletePositionInfo(positions_, sums_, map_);
 
-    CPositionSumData sum;
-    manager->GetPositionData("USD/JPY", positions_, sum);
-    EXPECT_EQ(4u, positions_.size());
-    EXPECT_EQ(3u, sum.buyPositions.size());
-    EXPECT_EQ(6, sum.buyAmount);
-    CPositionManager::DeletePositionInfo(positions_, sums_, map_);
-    manager->GetPositionData("EUR/JPY", positions_, sum);
-    EXPECT_TRUE(positions_.empty());
-    EXPECT_EQ("", sum.currencyPair);
+    const PositionSet pair = manager->GetPositionData("USD/JPY");
+    EXPECT_EQ(4u, pair.positions.size());
+    ASSERT_EQ(1u, pair.sums.size());
+    EXPECT_EQ(3u, pair.sums[0]->buyPositions.size());
+    EXPECT_EQ(6, pair.sums[0]->buyAmount);
+    const PositionSet none = manager->GetPositionData("EUR/JPY");
+    EXPECT_TRUE(none.positions.empty());
+    EXPECT_TRUE(none.sums.empty());
     EXPECT_TRUE(manager->IsExistPosition("USD/JPY"));
     EXPECT_FALSE(manager->IsExistPosition("EUR/JPY"));
 }

@@ -107,20 +107,19 @@ void MakeToolbar(Fixture& f) {
     if (f.toolbar == nullptr)
         return;
     f.toolbar->resize(1114, 80);
-    CPositionManager::PositionList all;
-    CPositionManager::PositionSumList sums;
+    PositionSet held;
     for (int i = 0; i < kSummaries; ++i) {
-        auto* buy = new CPositionData();
+        auto buy = std::make_unique<CPositionData>();
         buy->buySellType = "3";
         buy->executionPrice = "149.500";
         buy->noSettledAmount = 1 + i % 3;
-        auto* sum = new CPositionSumData();
+        auto sum = std::make_unique<CPositionSumData>();
         sum->currencyPair = PairName(i % kPairs);
-        sum->buyPositions.push_back(buy);
-        all.push_back(buy);
-        sums.push_back(sum);
+        sum->buyPositions.push_back(buy.get());
+        held.positions.push_back(std::move(buy));
+        held.sums.push_back(std::move(sum));
     }
-    f.toolbar->Account().SetPositionSums(std::move(all), std::move(sums));
+    f.toolbar->Account().SetPositionSums(std::move(held));
     f.toolbar->SubscribePrices(true);
 }
 

@@ -161,15 +161,11 @@ void BM_DecodeReplyBody(benchmark::State& state) {
 
 void BM_ParseIntoRecords(benchmark::State& state) {
     const auto reply = Decode(Body());
-    CPositionManager::PositionList positions;
-    CPositionManager::PositionSumList sums;
-    CPositionManager::PositionSumMap map;
+    PositionSet records;
     for (auto _ : state) {
         // Page "0": every run first frees the previous run's records, as the manager does.
-        benchmark::DoNotOptimize(
-            CPositionManager::onReplyPositionInfo(reply, positions, sums, map));
+        benchmark::DoNotOptimize(CPositionManager::onReplyPositionInfo(reply, records));
     }
-    CPositionManager::DeletePositionInfo(positions, sums, map);
 }
 
 struct SortInput {
@@ -226,13 +222,11 @@ bool Check() {
         std::fprintf(stderr, "the reply body does not decode\n");
         return false;
     }
-    CPositionManager::PositionList positions;
-    CPositionManager::PositionSumList sums;
-    CPositionManager::PositionSumMap map;
-    CPositionManager::onReplyPositionInfo(reply, positions, sums, map);
-    const bool parsed = positions.size() == kRecords && sums.size() == std::size(kPairs) &&
-                        positions[1]->noSettledAmount == 2 && positions[8]->quoteCurrency == "USD";
-    CPositionManager::DeletePositionInfo(positions, sums, map);
+    PositionSet records;
+    CPositionManager::onReplyPositionInfo(reply, records);
+    const bool parsed =
+        records.positions.size() == kRecords && records.sums.size() == std::size(kPairs) &&
+        records.positions[1]->noSettledAmount == 2 && records.positions[8]->quoteCurrency == "USD";
     if (!parsed) {
         std::fprintf(stderr, "the page did not parse into its records\n");
         return false;

@@ -247,17 +247,7 @@ TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
     EXPECT_NE(state.find("USD/JPY"), std::string::npos) << state;
     // The execution notice reloads the positions: the sold lot shows in the position manager.
     EXPECT_TRUE(kxtest::PumpUntil(
-        [&] {
-            CPositionManager::PositionList positions;
-            CPositionSumData sum;
-            PositionManager()->GetPositionData("USD/JPY", positions, sum);
-            const bool found = !positions.empty();
-            for (CPositionData* position : positions) {
-                delete position;
-            }
-            return found;
-        },
-        20000));
+        [&] { return !PositionManager()->GetPositionData("USD/JPY").positions.empty(); }, 20000));
 
     // The board's panel display: one rate panel per product inside the board's frame, none
     // offering the pairs the board leaves out.

@@ -262,14 +262,16 @@ TEST_F(ToolbarForm, PriceNoticesMoveTheSummaryWhileSubscribed) {
     EXPECT_EQ("2500.00%", Value(CMainDlg::kIdEffectiveRatio));
     EXPECT_EQ("1,000,000 円", Value(CMainDlg::kIdEffectiveMargin));
 
-    auto* buy = new CPositionData();
+    PositionSet held;
+    CPositionData* buy = held.positions.emplace_back(std::make_unique<CPositionData>()).get();
     buy->buySellType = "3";
     buy->executionPrice = "110.000";
     buy->noSettledAmount = 1;
-    auto* sum = new CPositionSumData();
+    CPositionSumData* sum = held.sums.emplace_back(std::make_unique<CPositionSumData>()).get();
     sum->currencyPair = "USD/JPY";
     sum->buyPositions.push_back(buy);
-    form->Account().SetPositionSums({buy}, {sum});
+    held.sumMap[sum->currencyPair] = sum;
+    form->Account().SetPositionSums(std::move(held));
 
     kxl::RefCountedPtr<kxl::MappedMessage> notice(new kxl::MappedMessage());
     notice->header().setMessageTypeId("price");

@@ -146,11 +146,10 @@ protected:
         master_.Add("USD/JPY", 3, 10000);
         master_.Add("EUR/USD", 5, 10000);
         master_.Add("GBP/JPY", 3, 10000);
-        CPositionManager::PositionList positions;
-        CPositionManager::PositionSumList sums;
-        sums.push_back(Sum("EUR/USD", "USD", Position("3", "1.18000", 1, "110.0000"), positions));
-        sums.push_back(Sum("USD/JPY", "", Position("1", "110.500", 2, ""), positions));
-        summary_.SetPositionSums(std::move(positions), std::move(sums));
+        PositionSet copies;
+        AddSum(copies, "EUR/USD", "USD", Position("3", "1.18000", 1, "110.0000"));
+        AddSum(copies, "USD/JPY", "", Position("1", "110.500", 2, ""));
+        summary_.SetPositionSums(std::move(copies));
 
         CShokokinJyokyoData s;
         s.receivedMargin = "1000000";
@@ -167,23 +166,26 @@ protected:
         summary_.SetMarginProducts(products);
     }
 
-    static CPositionData* Position(const char* side, const char* price, int32_t lots,
-                                   const char* conversion) {
-        auto* p = new CPositionData();
+    static std::unique_ptr<CPositionData> Position(const char* side, const char* price,
+                                                   int32_t lots, const char* conversion) {
+        auto p = std::make_unique<CPositionData>();
         p->buySellType = side;
         p->executionPrice = price;
         p->noSettledAmount = lots;
         p->conversionPriceToBaseCurrency = conversion;
         return p;
     }
-    static CPositionSumData* Sum(const char* pair, const char* quote, CPositionData* position,
-                                 CPositionManager::PositionList& positions) {
-        auto* sum = new CPositionSumData();
+    // A summary of the pair holding the one position.
+    static void AddSum(PositionSet& copies, const char* pair, const char* quote,
+                       std::unique_ptr<CPositionData> position) {
+        auto sum = std::make_unique<CPositionSumData>();
         sum->currencyPair = pair;
         sum->quoteCurrency = quote;
-        (position->buySellType == "3" ? sum->buyPositions : sum->sellPositions).push_back(position);
-        positions.push_back(position);
-        return sum;
+        (position->buySellType == "3" ? sum->buyPositions : sum->sellPositions)
+            .push_back(position.get());
+        copies.positions.push_back(std::move(position));
+        copies.sumMap[pair] = sum.get();
+        copies.sums.push_back(std::move(sum));
     }
     static CPriceInfo Price(const char* pair, const char* bid, const char* ask) {
         CPriceInfo price;

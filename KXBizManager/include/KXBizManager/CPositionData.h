@@ -1,13 +1,15 @@
 #pragma once
 // Open positions and what is built from them: one position (CPositionData), a position as a
 // netting unit (CPositionNettingUnit), the positions of one currency pair taken together
-// (CPositionSumData), the lists handed between screens (CLinkPositionInfo,
-// CLinkPositionSumInfo) and a position-netting request (CPositionNetting).
+// (CPositionSumData), positions owned together with their summaries (PositionSet), the lists
+// handed between screens (CLinkPositionInfo, CLinkPositionSumInfo) and a position-netting request
+// (CPositionNetting).
 // A buySellType of "3" is a buy, every other value a sell.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #pragma GCC visibility push(default)
@@ -78,35 +80,51 @@ public:
     std::vector<CPositionData*> sellPositions;  // not owned
 };
 
+// Positions owned together with their summaries, one per currency pair: each summary's buy and
+// sell lists point at positions of this set. Moving the set keeps every such pointer valid (the
+// records stay where they are); it is not copyable, since a copy's summaries would point into
+// the original.
+struct PositionSet {
+    PositionSet() = default;
+    PositionSet(PositionSet&&) noexcept = default;
+    PositionSet& operator=(PositionSet&&) noexcept = default;
+    PositionSet(const PositionSet&) = delete;
+    PositionSet& operator=(const PositionSet&) = delete;
+
+    // Frees every position and summary.
+    void Clear();
+    // The pair's summary, or null.
+    const CPositionSumData* FindSum(const std::string& currencyPair) const;
+
+    std::vector<std::unique_ptr<CPositionData>> positions;      // in the gateway's list order
+    std::vector<std::unique_ptr<CPositionSumData>> sums;        // in the order pairs first appear
+    std::unordered_map<std::string, CPositionSumData*> sumMap;  // pair to its summary in sums
+};
+
 // A list of positions handed between screens; owns the positions.
 class CLinkPositionInfo {
 public:
-    CLinkPositionInfo() = default;
-    CLinkPositionInfo(const CLinkPositionInfo&) = delete;
-    CLinkPositionInfo& operator=(const CLinkPositionInfo&) = delete;
-    ~CLinkPositionInfo() { ClearAll(); }
+    // Frees every listed position and empties the list.
+    void ClearAll() { positions.clear(); }
+    // The listed positions for code that reads them; the list keeps owning them.
+    std::vector<CPositionData*> View() const {
+        std::vector<CPositionData*> view;
+        view.reserve(positions.size());
+        for (const auto& position : positions)
+            view.push_back(position.get());
+        return view;
+    }
 
-    // Deletes every listed position and empties the list.
-    void ClearAll();
-    // Empties the list without deleting the positions.
-    void ClearItem() { positions.clear(); }
-
-    std::vector<CPositionData*> positions;
+    std::vector<std::unique_ptr<CPositionData>> positions;
 };
 
 // A list of summaries handed between screens; owns the summaries, not their positions.
 class CLinkPositionSumInfo {
 public:
-    CLinkPositionSumInfo() = default;
-    CLinkPositionSumInfo(const CLinkPositionSumInfo&) = delete;
-    CLinkPositionSumInfo& operator=(const CLinkPositionSumInfo&) = delete;
-    ~CLinkPositionSumInfo() { ClearAll(); }
+    // Frees every listed summary (the positions they list stay alive) and empties the list.
+    void ClearAll() { positionSums.clear(); }
 
-    // Deletes every listed summary (the positions they list stay alive) and empties the list.
-    void ClearAll();
-    void ClearItem() { positionSums.clear(); }
-
-    std::vector<CPositionSumData*> positionSums;
+    std::vector<std::unique_ptr<CPositionSumData>> positionSums;
 };
 
 // A position-netting request; it owns its units.

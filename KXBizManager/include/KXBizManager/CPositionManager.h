@@ -20,10 +20,10 @@
 // CPositionMargin.h) that the manager owns: it sends their requests, routes their replies to
 // them and keeps the accessors below, which hand over to them.
 //
-// Ownership: the manager owns its records. Accessors named Get...Data that copy hand the caller
-// records it owns (positions freed with DeletePositionInfo; margin products in an owning list);
-// those documented as handing out the manager's own records point into lists the next page "0"
-// replaces. Everything runs on the UI thread.
+// Ownership: the manager owns its records (a PositionSet). Accessors named Get...Data that copy
+// hand the caller an owning copy (a PositionSet; margin products in an owning list), so nothing
+// is left for the caller to free; those documented as handing out the manager's own records
+// point into lists the next page "0" replaces. Everything runs on the UI thread.
 
 #include <cstdint>
 #include <memory>
@@ -54,10 +54,9 @@ inline constexpr const char* kLinkReserveInfoReal = "LINK_RESERVE_INFO_REAL";
 class CPositionManager : public CVodavoZeverWnd {
 public:
     using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
+    // Views of the manager's own records (not to be freed).
     using PositionList = std::vector<CPositionData*>;
     using PositionSumList = std::vector<CPositionSumData*>;
-    // currencyPair to its summary; does not own the summaries.
-    using PositionSumMap = std::unordered_map<std::string, CPositionSumData*>;
     using ExecutionList = CPositionExecutions::ExecutionList;
     using ExecutionView = CPositionExecutions::ExecutionView;
     using MarginProductList = CPositionMargin::MarginProductList;
@@ -100,10 +99,9 @@ public:
                           const kxl::ErrorInfo& error);
 
     // --- parsing good replies ---
-    // One page of positions into the containers (page "0" empties them first); the next page,
-    // or "" after the last page and when the page has no list.
-    static std::string onReplyPositionInfo(const MessagePtr& reply, PositionList& positions,
-                                           PositionSumList& sums, PositionSumMap& sumMap);
+    // One page of positions into the set (page "0" empties it first); the next page, or ""
+    // after the last page and when the page has no list.
+    static std::string onReplyPositionInfo(const MessagePtr& reply, PositionSet& into);
     std::string onReplyPositionInfo(const MessagePtr& reply);
     // One page of closing executions into the executions part.
     std::string onReplyExecutionHistoryData(const MessagePtr& reply) {
@@ -115,16 +113,12 @@ public:
     // --- positions ---
     const PositionList& Positions() const { return m_arrPositionData; }
     const PositionSumList& PositionSums() const { return m_arrPositionSumData; }
-    // Copies of every summary (each listing copies of its positions), entered in the map, and the
-    // same position copies in the manager's list order. Free with DeletePositionInfo.
-    void GetAllPositionData(PositionList& positions, PositionSumList& sums,
-                            PositionSumMap& sumMap) const;
-    // The summary copies only; their positions are reachable through the summaries' lists.
-    void GetAllPositionSumData(PositionSumList& sums) const;
-    // The pair's summary copied into `sum` with copies of its positions, which are also appended
-    // to `positions` (the caller owns them). A pair without positions leaves `sum` cleared.
-    void GetPositionData(const std::string& currencyPair, PositionList& positions,
-                         CPositionSumData& sum) const;
+    // A copy of every position and summary, owned by the caller: the positions in the manager's
+    // list order, each summary listing the copies of its positions.
+    PositionSet GetAllPositionData() const;
+    // The same for one pair: its positions and its one summary; empty for a pair without
+    // positions.
+    PositionSet GetPositionData(const std::string& currencyPair) const;
     // The manager's own positions a new order of the side would settle, oldest first
     // (SelectPositionsToSettle); true when the quantity is covered (always for 0).
     bool GetPositionData(const std::string& currencyPair, const std::string& buySellType,
@@ -132,9 +126,6 @@ public:
     // Refreshes each condition from the position with its contract id and sub number.
     void GetPositionData(CloseConditionList* conditions) const;
     bool IsExistPosition(const std::string& currencyPair) const;
-    // Deletes every position of the list and every summary, and empties the three containers.
-    static void DeletePositionInfo(PositionList& positions, PositionSumList& sums,
-                                   PositionSumMap& sumMap);
 
     // --- executions (CPositionExecutions.h) ---
     CPositionExecutions& ExecutionHistory() { return *m_pExecutions; }
@@ -181,16 +172,19 @@ private:
     CPositionManager();
     MessagePtr BuildPositionListRequest(const std::string& pageNo) const;
     MessagePtr BuildExecutionListRequest(const std::string& pageNo) const;
-    void CopySums(PositionList* positions, PositionSumList& sums, PositionSumMap* sumMap) const;
+    // Copies of the positions and summaries of the pair (every pair for null).
+    PositionSet CopyPositions(const std::string* currencyPair) const;
+    // Points the views at the records of m_Positions.
+    void RefreshViews();
     void AddNoticeHandlers();
     void RemoveNoticeHandlers();
 
     platform::MessageWindow m_Window;
     // The window's timers: the position list's delay timer.
     platform::WindowTimers m_Timers{m_Window.handle(), 1};
-    PositionList m_arrPositionData;
-    PositionSumList m_arrPositionSumData;
-    PositionSumMap m_mapPositionSumData;
+    PositionSet m_Positions;
+    PositionList m_arrPositionData;        // views of m_Positions
+    PositionSumList m_arrPositionSumData;  // views of m_Positions
     std::unique_ptr<CPositionExecutions> m_pExecutions = std::make_unique<CPositionExecutions>();
     std::unique_ptr<CPositionMargin> m_pMargin = std::make_unique<CPositionMargin>();
     bool m_bNoticeHandlerAdded = false;

@@ -210,7 +210,6 @@ CPositionManager::~CPositionManager() {
     // The agent must not call a destroyed handler.
     RemoveNoticeHandlers();
     cancelAsyncRequestsByHandler(this);
-    DeletePositionInfo(m_arrPositionData, m_arrPositionSumData, m_mapPositionSumData);
 }
 
 CPositionManager* PositionManager() {
@@ -319,18 +318,27 @@ void CPositionManager::ShowInitRetryWnd(const std::string& path, const std::stri
 // --- positions ---
 
 std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply) {
-    return onReplyPositionInfo(reply, m_arrPositionData, m_arrPositionSumData,
-                               m_mapPositionSumData);
+    std::string next = onReplyPositionInfo(reply, m_Positions);
+    RefreshViews();
+    return next;
 }
 
-std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply, PositionList& positions,
-                                                  PositionSumList& sums, PositionSumMap& sumMap) {
+void CPositionManager::RefreshViews() {
+    m_arrPositionData.clear();
+    for (const auto& position : m_Positions.positions)
+        m_arrPositionData.push_back(position.get());
+    m_arrPositionSumData.clear();
+    for (const auto& sum : m_Positions.sums)
+        m_arrPositionSumData.push_back(sum.get());
+}
+
+std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply, PositionSet& into) {
     if (!reply)
         return std::string();
     const std::string next = NextListPageNo(reply);
     const std::string page = GetStringValue(reply, "pageNo", true);
     if (page.empty() || page == "0")
-        DeletePositionInfo(positions, sums, sumMap);
+        into.Clear();
     if (!HasField(*reply, "openContractList"))
         return std::string();
     PageFormats formats;
@@ -363,9 +371,8 @@ std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply, Posit
         p.baseSpotPl = ToInt64(text(ContractField::SpotPl));
         p.baseSwapInterest = ToInt64(text(ContractField::SwapInterest));
 
-        CPositionData* stored = position.release();
-        positions.push_back(stored);
-        CPositionSumData*& sum = sumMap[stored->currencyPair];
+        CPositionData* stored = into.positions.emplace_back(std::move(position)).get();
+        CPositionSumData*& sum = into.sumMap[stored->currencyPair];
         if (sum == nullptr) {
             auto fresh = std::make_unique<CPositionSumData>();
             fresh->Clear();
@@ -374,89 +381,56 @@ std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply, Posit
             fresh->conversionPriceToBaseCurrency = stored->conversionPriceToBaseCurrency;
             fresh->conversionPriceDecimalToBaseCurrency =
                 stored->conversionPriceDecimalToBaseCurrency;
-            sums.push_back(fresh.get());
-            sum = fresh.release();
+            sum = into.sums.emplace_back(std::move(fresh)).get();
         }
         AddToSide(*sum, stored);
     });
     return next;
 }
 
-void CPositionManager::DeletePositionInfo(PositionList& positions, PositionSumList& sums,
-                                          PositionSumMap& sumMap) {
-    for (CPositionData* position : positions)
-        delete position;
-    positions.clear();
-    for (CPositionSumData* sum : sums)
-        delete sum;
-    sums.clear();
-    sumMap.clear();
-}
-
-void CPositionManager::CopySums(PositionList* positions, PositionSumList& sums,
-                                PositionSumMap* sumMap) const {
+PositionSet CPositionManager::CopyPositions(const std::string* currencyPair) const {
+    PositionSet set;
     // Copies by position key; a key the gateway repeats gets its copies in turn, so every copy
-    // lands in the caller's list exactly once.
-    std::map<PositionKey, std::deque<CPositionData*>> copies;
-    for (const CPositionSumData* source : m_arrPositionSumData) {
-        auto* sum = new CPositionSumData();
+    // lands in the set's list exactly once.
+    std::map<PositionKey, std::deque<std::unique_ptr<CPositionData>>> copies;
+    for (const auto& source : m_Positions.sums) {
+        if (currencyPair != nullptr && source->currencyPair != *currencyPair)
+            continue;
+        auto sum = std::make_unique<CPositionSumData>();
         sum->DataCopy(*source);
-        sums.push_back(sum);
-        if (sumMap)
-            (*sumMap)[sum->currencyPair] = sum;
         for (auto [from, to] : {std::pair{&source->buyPositions, &sum->buyPositions},
                                 std::pair{&source->sellPositions, &sum->sellPositions}}) {
             for (const CPositionData* position : *from) {
-                auto* copy = new CPositionData();
+                auto copy = std::make_unique<CPositionData>();
                 copy->DataCopy(*position);
-                to->push_back(copy);
-                copies[PositionKey::Of(*position)].push_back(copy);
+                to->push_back(copy.get());
+                copies[PositionKey::Of(*position)].push_back(std::move(copy));
             }
         }
+        set.sumMap[sum->currencyPair] = sum.get();
+        set.sums.push_back(std::move(sum));
     }
-    if (positions == nullptr)
-        return;
-    for (const CPositionData* position : m_arrPositionData) {
+    for (const auto& position : m_Positions.positions) {
         const auto it = copies.find(PositionKey::Of(*position));
         if (it == copies.end() || it->second.empty())
             continue;
-        positions->push_back(it->second.front());
+        set.positions.push_back(std::move(it->second.front()));
         it->second.pop_front();
     }
+    // Every summary's position is in the list, so nothing is left; were anything left, it stays
+    // owned by the set, since a summary lists it.
+    for (auto& [key, left] : copies)
+        for (auto& copy : left)
+            set.positions.push_back(std::move(copy));
+    return set;
 }
 
-void CPositionManager::GetAllPositionData(PositionList& positions, PositionSumList& sums,
-                                          PositionSumMap& sumMap) const {
-    CopySums(&positions, sums, &sumMap);
+PositionSet CPositionManager::GetAllPositionData() const {
+    return CopyPositions(nullptr);
 }
 
-void CPositionManager::GetAllPositionSumData(PositionSumList& sums) const {
-    CopySums(nullptr, sums, nullptr);
-}
-
-void CPositionManager::GetPositionData(const std::string& currencyPair, PositionList& positions,
-                                       CPositionSumData& sum) const {
-    sum.Clear();
-    const auto found = m_mapPositionSumData.find(currencyPair);
-    if (found == m_mapPositionSumData.end())
-        return;
-    const CPositionSumData& source = *found->second;
-    sum.DataCopy(source);
-    std::map<const CPositionData*, CPositionData*> copies;
-    for (auto [from, to] : {std::pair{&source.buyPositions, &sum.buyPositions},
-                            std::pair{&source.sellPositions, &sum.sellPositions}}) {
-        for (const CPositionData* position : *from) {
-            auto* copy = new CPositionData();
-            copy->DataCopy(*position);
-            to->push_back(copy);
-            copies[position] = copy;
-        }
-    }
-    for (const CPositionData* position : m_arrPositionData) {
-        const auto it = copies.find(position);
-        if (it != copies.end())
-            positions.push_back(it->second);
-    }
+PositionSet CPositionManager::GetPositionData(const std::string& currencyPair) const {
+    return CopyPositions(&currencyPair);
 }
 
 bool CPositionManager::GetPositionData(const std::string& currencyPair,
@@ -490,7 +464,7 @@ void CPositionManager::GetPositionData(CloseConditionList* conditions) const {
 }
 
 bool CPositionManager::IsExistPosition(const std::string& currencyPair) const {
-    return m_mapPositionSumData.count(currencyPair) != 0;
+    return m_Positions.sumMap.count(currencyPair) != 0;
 }
 
 // --- callbacks ---

@@ -338,18 +338,17 @@ TEST(RecordOwnership, ParameterBlocksDeleteOnClearAllAndHandBackOnClearItem) {
 }
 
 TEST(RecordOwnership, PositionListsOwnWhatTheySay) {
-    auto* buy = new CPositionData();
-    buy->buySellType = "3";
-    auto* sell = new CPositionData();
     CLinkPositionInfo positions;
-    positions.positions = {buy, sell};
+    CPositionData* buy = positions.positions.emplace_back(std::make_unique<CPositionData>()).get();
+    buy->buySellType = "3";
+    CPositionData* sell = positions.positions.emplace_back(std::make_unique<CPositionData>()).get();
 
     {
         CLinkPositionSumInfo sums;
-        auto* sum = new CPositionSumData();
+        CPositionSumData* sum =
+            sums.positionSums.emplace_back(std::make_unique<CPositionSumData>()).get();
         sum->buyPositions = {buy};
         sum->sellPositions = {sell};
-        sums.positionSums = {sum};
         sums.ClearAll();  // deletes the summary, not its positions
         EXPECT_TRUE(sums.positionSums.empty());
     }

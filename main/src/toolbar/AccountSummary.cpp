@@ -115,15 +115,13 @@ void CAccountSummary::SetLossCut(double rate, bool known, std::string line) {
     m_lossCutLine = std::move(line);
 }
 
-void CAccountSummary::SetPositionSums(CPositionManager::PositionList positions,
-                                      CPositionManager::PositionSumList sums) {
+void CAccountSummary::SetPositionSums(PositionSet copies) {
     ReleaseSums();
-    m_positionCopies = std::move(positions);
-    m_sumCopies = std::move(sums);
-    m_sums.reserve(m_sumCopies.size());
-    for (CPositionSumData* data : m_sumCopies) {
+    m_copies = std::move(copies);
+    m_sums.reserve(m_copies.sums.size());
+    for (const auto& data : m_copies.sums) {
         PositionSum sum;
-        sum.data = data;
+        sum.data = data.get();
         if (!data->quoteCurrency.empty())
             sum.conversionPair = data->quoteCurrency + "/JPY";
         m_sums.push_back(std::move(sum));
@@ -136,8 +134,7 @@ void CAccountSummary::ClearPositionSums() {
 
 void CAccountSummary::ReleaseSums() {
     m_sums.clear();
-    CPositionManager::PositionSumMap unused;
-    CPositionManager::DeletePositionInfo(m_positionCopies, m_sumCopies, unused);
+    m_copies.Clear();
 }
 
 std::vector<std::string> CAccountSummary::PricePairs() const {

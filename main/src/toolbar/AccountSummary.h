@@ -87,10 +87,9 @@ public:
     const std::string& LossCutLine() const { return m_lossCutLine; }
 
     // --- positions ---
-    // Takes ownership of the summary copies and of the positions they list (the position
-    // manager's GetAllPositionData), replacing the ones held before.
-    void SetPositionSums(CPositionManager::PositionList positions,
-                         CPositionManager::PositionSumList sums);
+    // Takes the copies of the summaries and of the positions they list (the position manager's
+    // GetAllPositionData), replacing the ones held before.
+    void SetPositionSums(PositionSet copies);
     void ClearPositionSums();
     const std::vector<PositionSum>& PositionSums() const { return m_sums; }
     // The pairs whose prices move the summaries: every summary's pair, then each conversion
@@ -126,7 +125,6 @@ private:
     double m_lossCutRate = 0;
     std::string m_lossCutRateText = "-";
     std::string m_lossCutLine = "0";
-    CPositionManager::PositionList m_positionCopies;
-    CPositionManager::PositionSumList m_sumCopies;
+    PositionSet m_copies;
     std::vector<PositionSum> m_sums;
 };

@@ -604,11 +604,7 @@ void CMainDlg::CopyMarginFromManager() {
 }
 
 void CMainDlg::CopyPositionsFromManager() {
-    CPositionManager::PositionList positions;
-    CPositionManager::PositionSumList sums;
-    CPositionManager::PositionSumMap map;
-    PositionManager()->GetAllPositionData(positions, sums, map);
-    m_account.SetPositionSums(std::move(positions), std::move(sums));
+    m_account.SetPositionSums(PositionManager()->GetAllPositionData());
 }
 
 void CMainDlg::SetValue(int32_t id, const std::string& text) {

@@ -389,7 +389,7 @@ void COCOOrderDlg::HideSettlementList() {
 }
 
 void COCOOrderDlg::FillSettlementList() {
-    const std::vector<CPositionData*>& positions = Host()->HandedOverPositions().positions;
+    const std::vector<CPositionData*> positions = Host()->HandedOverPositions().View();
     if (positions.empty()) {
         HideSettlementList();
         return;

@@ -421,7 +421,7 @@ void COneOrderDlg::HideSettlementList() {
 }
 
 void COneOrderDlg::FillSettlementList() {
-    const std::vector<CPositionData*>& positions = Host()->HandedOverPositions().positions;
+    const std::vector<CPositionData*> positions = Host()->HandedOverPositions().View();
     if (positions.empty()) {
         HideSettlementList();
         return;

@@ -397,12 +397,12 @@ void COrderFormBase::TakeHandedOverPositions(const CLinkPositionInfo* positions)
         return;
     CLinkPositionInfo& list = m_pHost->HandedOverPositions();
     list.ClearAll();
-    for (const CPositionData* position : positions->positions) {
+    for (const auto& position : positions->positions) {
         if (position == nullptr)
             continue;
-        auto* copy = new CPositionData();
+        auto copy = std::make_unique<CPositionData>();
         copy->DataCopy(*position);
-        list.positions.push_back(copy);
+        list.positions.push_back(std::move(copy));
     }
     m_pHost->EnableTabs({Scr2001Form::kTabIfDone, Scr2001Form::kTabIfDoneOco}, false);
 }

@@ -470,7 +470,7 @@ void CStreamingOrderDlg::HideSettlementList() {
 }
 
 void CStreamingOrderDlg::FillSettlementList() {
-    const std::vector<CPositionData*>& positions = Host()->HandedOverPositions().positions;
+    const std::vector<CPositionData*> positions = Host()->HandedOverPositions().View();
     if (positions.empty()) {
         HideSettlementList();
         return;

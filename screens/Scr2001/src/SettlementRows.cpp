@@ -114,7 +114,7 @@ int32_t SumSettleQuantities(const CKXGrid& grid, size_t rows) {
 
 std::string BuildOrderSettlement(CKXFormView& form, Scr2001Form& host, const CKXGrid& grid) {
     CLinkRegisterOrderInfo& record = host.OrderRecord();
-    const std::vector<CPositionData*>& handed = host.HandedOverPositions().positions;
+    const std::vector<CPositionData*> handed = host.HandedOverPositions().View();
     if (!handed.empty()) {
         form.SetLinkDataItemPtr("LINK_POSITION_INFO", &host.HandedOverPositions(), 1, 0);
         const std::string code =
@@ -137,11 +137,11 @@ std::string BuildOrderSettlement(CKXFormView& form, Scr2001Form& host, const CKX
     if (!PositionManager()->GetPositionData(record.currencyPair, record.buySellType, total, &found))
         return MasterManager()->GetErrorMessage("4053");
     for (const CPositionData* position : found) {
-        auto* copy = new CPositionData();
+        auto copy = std::make_unique<CPositionData>();
         copy->DataCopy(*position);
-        looked.positions.push_back(copy);
+        looked.positions.push_back(std::move(copy));
     }
     form.SetLinkDataItemPtr("LINK_POSITION_INFO", &looked, 1, 0);
-    CloseConditionsFromLookedUp(looked.positions, total, record);
+    CloseConditionsFromLookedUp(looked.View(), total, record);
     return std::string();
 }

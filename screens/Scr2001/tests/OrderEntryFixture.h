@@ -141,9 +141,9 @@ protected:
     const CLinkPositionInfo& HandOverPositions() {
         handed_.ClearAll();
         for (const CPositionData* position : PositionManager()->Positions()) {
-            auto* copy = new CPositionData();
+            auto copy = std::make_unique<CPositionData>();
             copy->DataCopy(*position);
-            handed_.positions.push_back(copy);
+            handed_.positions.push_back(std::move(copy));
         }
         DataLinkManager()->SetLinkDataItemPtr(0, "LINK_POSITION_INFO", &handed_, 1, 0);
         return handed_;

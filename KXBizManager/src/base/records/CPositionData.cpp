@@ -36,18 +36,16 @@ void CPositionSumData::DataCopy(const CPositionSumData& source) {
     sellPositions = std::move(keptSell);
 }
 
-void CLinkPositionInfo::ClearAll() {
-    for (CPositionData* position : positions) {
-        delete position;
-    }
+void PositionSet::Clear() {
+    // The summaries' lists point at the positions: they go first.
+    sumMap.clear();
+    sums.clear();
     positions.clear();
 }
 
-void CLinkPositionSumInfo::ClearAll() {
-    for (CPositionSumData* sum : positionSums) {
-        delete sum;
-    }
-    positionSums.clear();
+const CPositionSumData* PositionSet::FindSum(const std::string& currencyPair) const {
+    const auto found = sumMap.find(currencyPair);
+    return found == sumMap.end() ? nullptr : found->second;
 }
 
 void CPositionNetting::ClearItem() {
