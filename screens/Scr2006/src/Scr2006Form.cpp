@@ -81,8 +81,6 @@ namespace {
 constexpr const char* kPathGetLatestPrice = "price/GetLatestPrice";
 constexpr const char* kSideSell = "1";
 constexpr const char* kSideBuy = "3";
-constexpr const char* kHighPrefix = "高値 : ";
-constexpr const char* kLowSuffix = " : 安値";
 constexpr const char* kCaptionBid = "買気配";
 constexpr const char* kCaptionAsk = "売気配";
 
@@ -189,6 +187,7 @@ void Scr2006Form::CreateControls() {
     m_pPositionBar = Make<CKXButton>(this, IDC_POSITION_BAR, Rect{0, 159, 271, 169});
     // The spread lies over the inner edges of the two price buttons.
     m_pSpread->raise();
+    m_rates.Attach({m_pBidAmount, m_pBid, m_pAskAmount, m_pAsk, m_pSpread, m_pHigh, m_pLow});
 
     QObject::connect(m_pChart, &QAbstractButton::clicked, this, [this] { OnClickChart(); });
     QObject::connect(m_pOrderSetting, &QAbstractButton::clicked, this,
@@ -294,7 +293,7 @@ void Scr2006Form::OnInitialUpdate() {
     if (!m_bBoardHosted)
         OnOrderQtyButtonChange();
 
-    SetHighLowTexts("", "", false);
+    m_rates.ClearHighLow();
 
     m_pBidAmount->SetRealEffectType(QuickRateButton::kKindAmount);
     m_pBidAmount->SetUseBidAskSize(true);
@@ -500,14 +499,11 @@ void Scr2006Form::SubscribeCurrency(const std::string& pair, bool on) {
         m_subscribed.push_back(pair);
         takeTicks(pair);
         if (CPriceInfo* cached = GetPriceInfo(pair)) {
-            m_strHigh = cached->tradingSessionHighPrice;
-            m_strLow = cached->tradingSessionLowPrice;
-            SetHighLowTexts(m_strHigh, m_strLow, false);
-            m_strBid = cached->bidStreamingPrice;
-            m_strAsk = cached->askStreamingPrice;
-            m_strBidAmount = cached->bidLimit;
-            m_strAskAmount = cached->askLimit;
-            FillButtonsFromPrices(true);
+            m_rates.SetHighLow(cached->tradingSessionHighPrice, cached->tradingSessionLowPrice,
+                               false);
+            m_rates.SetQuote(cached->bidStreamingPrice, cached->bidLimit, cached->askStreamingPrice,
+                             cached->askLimit);
+            m_rates.Fill(true);
         }
         const std::string conversion = ConversionPair();
         if (!conversion.empty()) {
@@ -532,60 +528,12 @@ void Scr2006Form::SubscribeCurrency(const std::string& pair, bool on) {
     }
 }
 
-void Scr2006Form::FillButtonsFromPrices(bool reset) {
-    // While the real-time service is down the buttons show no price: it could be stale.
-    const bool blank = m_bRealTimeStopped;
-    const std::string empty;
-    if (reset) {
-        for (QuickRateButton* button : {m_pBidAmount, m_pBid, m_pAskAmount, m_pAsk})
-            button->SetInit(0);
-    }
-    m_pBidAmount->SetBidAskSize(blank ? empty : m_strBid, blank ? empty : m_strBidAmount);
-    m_pBid->SetBidAsk(blank ? empty : m_strBid);
-    m_pAskAmount->SetBidAskSize(blank ? empty : m_strAsk, blank ? empty : m_strAskAmount);
-    m_pAsk->SetBidAsk(blank ? empty : m_strAsk);
-    UpdateSpread();
-}
-
-void Scr2006Form::UpdateSpread() {
-    if (m_bRealTimeStopped) {
-        m_pSpread->SetSpread("-");
-        return;
-    }
-    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(m_strCurrencyPair);
-    m_pSpread->SetSpread(QuickSpreadText(master, m_strBid, m_strAsk));
-}
-
-void Scr2006Form::SetHighLowTexts(const std::string& high, const std::string& low, bool commas) {
-    // Every trade-price notice comes here: a figure that did not move is not repainted.
-    const auto show = [](CKXStatic* figure, const std::string& text) {
-        if (figure->GetWindowText() != text)
-            figure->SetWindowText(text);
-    };
-    show(m_pHigh, kHighPrefix + (commas ? GetCommaString(high) : high));
-    show(m_pLow, (commas ? GetCommaString(low) : low) + kLowSuffix);
-}
-
 const std::string& Scr2006Form::GetHighText() const {
-    return m_pHigh->GetWindowText();
+    return m_rates.HighText();
 }
 
 const std::string& Scr2006Form::GetLowText() const {
-    return m_pLow->GetWindowText();
-}
-
-void Scr2006Form::ClearPrices() {
-    m_strBid.clear();
-    m_strAsk.clear();
-    m_strBidAmount.clear();
-    m_strAskAmount.clear();
-    for (QuickRateButton* button : {m_pBidAmount, m_pBid, m_pAskAmount, m_pAsk})
-        button->SetInit(0);
-    m_pBidAmount->SetBidAskSize("", "");
-    m_pBid->SetBidAsk("");
-    m_pAskAmount->SetBidAskSize("", "");
-    m_pAsk->SetBidAsk("");
-    m_pSpread->SetSpread("-");
+    return m_rates.LowText();
 }
 
 void Scr2006Form::RequestLatestPrice() {
@@ -626,19 +574,14 @@ void Scr2006Form::UpdatePriceInfo(const std::vector<CPriceInfo>& prices) {
     });
     if (own == prices.end() || m_strCurrencyPair.empty())
         return;
-    m_strHigh = own->tradingSessionHighPrice;
-    m_strLow = own->tradingSessionLowPrice;
-    m_strBid = own->bidStreamingPrice;
-    m_strBidAmount = own->bidLimit;
-    m_strAsk = own->askStreamingPrice;
-    m_strAskAmount = own->askLimit;
-    SetHighLowTexts(m_strHigh, m_strLow, true);
+    m_rates.SetHighLow(own->tradingSessionHighPrice, own->tradingSessionLowPrice, true);
+    m_rates.SetQuote(own->bidStreamingPrice, own->bidLimit, own->askStreamingPrice, own->askLimit);
     if (m_pPositionForm) {
         m_pPositionForm->CalcPositionHyokaSoneki(
-            m_strCurrencyPair, m_strBid, m_strAsk,
-            CalcMidPrice(m_strCurrencyPair, m_strBid, m_strAsk));
+            m_strCurrencyPair, m_rates.Bid(), m_rates.Ask(),
+            CalcMidPrice(m_strCurrencyPair, m_rates.Bid(), m_rates.Ask()));
     }
-    FillButtonsFromPrices(true);
+    m_rates.Fill(true);
     const std::string conversion = ConversionPair();
     if (!conversion.empty() && m_pPositionForm) {
         const auto other = std::find_if(prices.begin(), prices.end(), [&](const CPriceInfo& p) {
@@ -650,60 +593,52 @@ void Scr2006Form::UpdatePriceInfo(const std::vector<CPriceInfo>& prices) {
                 CalcMidPrice(conversion, other->bidStreamingPrice, other->askStreamingPrice));
         }
     }
-    if (!QuickPriceIsSet(own->tradePrice)) {
-        m_strHigh.clear();
-        m_strLow.clear();
-        SetHighLowTexts("", "", false);
-    }
+    if (!QuickPriceIsSet(own->tradePrice))
+        m_rates.ClearHighLow();
 }
 
 void Scr2006Form::OnPriceTick(const PriceTick& tick) {
     const bool own = tick.pair == m_strCurrencyPair && !m_strCurrencyPair.empty();
     if (tick.topic == PriceTopic::Quote) {
-        if (own && !m_bRealTimeStopped) {
-            m_strBid = tick.bid.text;
-            m_strAsk = tick.ask.text;
+        if (own && !m_rates.IsStopped()) {
             const auto amount = [](const TickAmount& a) {
                 return a.digits.empty() ? std::string("-") : a.digits;
             };
-            m_strBidAmount = amount(tick.bidAmount);
-            m_strAskAmount = amount(tick.askAmount);
-            FillButtonsFromPrices(false);
+            m_rates.SetQuote(tick.bid.text, amount(tick.bidAmount), tick.ask.text,
+                             amount(tick.askAmount));
+            m_rates.Fill(false);
         }
         if (m_pPositionForm)
             m_pPositionForm->OnQuoteTick(tick);
     } else if (own) {
-        m_strHigh = std::string(TrimBlanks(tick.high.text));
-        m_strLow = std::string(TrimBlanks(tick.low.text));
-        SetHighLowTexts(m_strHigh, m_strLow, true);
+        m_rates.SetHighLow(std::string(TrimBlanks(tick.high.text)),
+                           std::string(TrimBlanks(tick.low.text)), true);
     }
 }
 
 void Scr2006Form::TradingSessionStatus(const std::string& status) {
     if (status != "12")
         return;
-    ClearPrices();
-    m_strHigh.clear();
-    m_strLow.clear();
-    SetHighLowTexts("", "", false);
+    m_rates.Clear();
+    m_rates.ClearHighLow();
 }
 
 void Scr2006Form::onRealTimeServiceStarted(kxl::VodavoZever* agent, bool started) {
     CKXFormView::onRealTimeServiceStarted(agent, started);
-    if (!started || !m_bRealTimeStopped)
+    if (!started || !m_rates.IsStopped())
         return;
-    m_bRealTimeStopped = false;
-    FillButtonsFromPrices(true);
+    m_rates.SetStopped(false);
+    m_rates.Fill(true);
 }
 
 void Scr2006Form::onRealTimeServiceStopped(kxl::VodavoZever* agent, const kxl::ErrorInfo* error) {
     CKXFormView::onRealTimeServiceStopped(agent, error);
-    m_bRealTimeStopped = true;
-    FillButtonsFromPrices(true);
+    m_rates.SetStopped(true);
+    m_rates.Fill(true);
 }
 
 void Scr2006Form::onRealTimeServiceStarted() {
-    m_bRealTimeStopped = false;
+    m_rates.SetStopped(false);
     if (!m_strCurrencyPair.empty())
         RequestLatestPrice();
 }
@@ -748,7 +683,7 @@ void Scr2006Form::OnChangeCurrencyList() {
         return;
     SubscribeCurrency(pair, false);
     m_strCurrencyPair.clear();
-    ClearPrices();
+    m_rates.Clear();
     if (!m_bBoardHosted)
         SetMainTabLabel(GetParentWnd(), std::string(), 0);
 }
@@ -1019,7 +954,7 @@ void Scr2006Form::OnClickSide(const std::string& side) {
     else if (m_pCloseOrder->GetCheck())
         m_nOrderKind = 1;
     const QuickRateButton* label = side == kSideSell ? m_pBidAmount : m_pAskAmount;
-    if (m_bRealTimeStopped || !QuickPriceIsSet(label->GetBidAsk()))
+    if (m_rates.IsStopped() || !QuickPriceIsSet(label->GetBidAsk()))
         return;
     EnableOrderButtons(false);
     SendQuickOrder(side);
@@ -1118,12 +1053,12 @@ std::string Scr2006Form::MakeQuickOrderInfo() {
             continue;
         auto pick = std::make_unique<CPositionData>();
         pick->DataCopy(*position);
-        m_ClosePicks.positions.push_back(std::move(pick));
+        m_ClosePicks.positions.push_back(pick.release());
         total += position->possibleOrderAmount;
         if (wanted != 0 && total >= wanted) {
             int32_t before = 0;
             for (std::size_t i = 0; i < m_ClosePicks.positions.size(); ++i) {
-                const CPositionData* picked = m_ClosePicks.positions[i].get();
+                const CPositionData* picked = m_ClosePicks.positions[i];
                 const bool last = i + 1 == m_ClosePicks.positions.size();
                 const int32_t quantity = last ? wanted - before : picked->possibleOrderAmount;
                 before += picked->possibleOrderAmount;

@@ -35,6 +35,7 @@
 #include "KXCommonLib/ReplyOutcome.h"
 #include "OrderNoticeWait.h"
 #include "QuickSplitOrder.h"
+#include "RateDisplay.h"
 #include "RatePanelHost.h"
 
 class CKXButton;
@@ -154,7 +155,7 @@ public:
     QuickSplitBook& SplitBook() { return m_SplitOrders; }
     CLinkRegisterOrderInfo& OrderInfo() { return m_OrderInfo; }
     bool IsShowPosition() const { return m_bShowPosition; }
-    bool IsRealTimeStopped() const { return m_bRealTimeStopped; }
+    bool IsRealTimeStopped() const { return m_rates.IsStopped(); }
     int32_t GetOrderKind() const { return m_nOrderKind; }
     void SetOrderKind(int32_t kind);
     void SetQuantityText(const std::string& text);
@@ -162,8 +163,8 @@ public:
     QuickRateButton* RateButton(int32_t id) const;
     const std::string& GetHighText() const;
     const std::string& GetLowText() const;
-    const std::string& GetBid() const { return m_strBid; }
-    const std::string& GetAsk() const { return m_strAsk; }
+    const std::string& GetBid() const { return m_rates.Bid(); }
+    const std::string& GetAsk() const { return m_rates.Ask(); }
     // The pair of the yen conversion ("USD/JPY" for EUR/USD with positions); empty when none.
     std::string ConversionPair() const;
     // The pairs the panel subscribed, for tests.
@@ -183,10 +184,6 @@ private:
     void SubscribeCurrency(const std::string& pair, bool on);
     // A tick of a subscribed pair: the pair's own prices, and every quote to the position panel.
     void OnPriceTick(const PriceTick& tick);
-    void FillButtonsFromPrices(bool reset);
-    void UpdateSpread();
-    void SetHighLowTexts(const std::string& high, const std::string& low, bool commas);
-    void ClearPrices();
     void RequestLatestPrice();
     void RefillPositionPanel();
     void SetFrameCaption();
@@ -238,10 +235,10 @@ private:
     CKXButton* m_pPositionBar = nullptr;
 
     std::string m_strCurrencyPair;
+    RateDisplay m_rates{m_strCurrencyPair};
     CPositionForm* m_pPositionForm = nullptr;  // child window; null when board-hosted
     int32_t m_bBoardHosted = 0;
     int32_t m_bSkipPriceRequest = 0;
-    std::string m_strBid, m_strBidAmount, m_strAsk, m_strAskAmount, m_strHigh, m_strLow;
     bool m_bShowPosition = false;
     bool m_bFontSizeMode = false;
     bool m_bFontReset = false;
@@ -250,7 +247,6 @@ private:
     int32_t m_nQtyButtonIndex = 0;
     int32_t m_bFocusFirst = 1;
     int32_t m_bTabMove = 0;
-    bool m_bRealTimeStopped = false;
     platform::ui::Rect m_rcPanelDesign{0, 0, kDesignWidth, kDesignHeight};
 
     CLinkRegisterOrderInfo m_OrderInfo;
