@@ -820,10 +820,6 @@ void CMainDlg::OnPriceTick(const PriceTick& tick) {
 
 // --- agent callbacks ----------------------------------------------------------------------------
 
-void CMainDlg::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    PriceFeed().Publish(notice);
-}
-
 void CMainDlg::onError(kxl::VodavoZever* /*agent*/, const kxl::ErrorInfo& error) {
     EnableRefresh(true);
     showError(error);

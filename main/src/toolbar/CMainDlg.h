@@ -13,9 +13,9 @@
 // At its bottom edge it owns the tab control of the open screens.
 //
 // Live prices: the form subscribes "price" for every pair that moves a position summary (its own
-// pairs and the yen pairs of their quote currencies) with itself as notice handler, and takes
-// those pairs' quotes from the price feed (KXBizManager/kit/PriceFeed.h), to which
-// onNoticeMessage passes what the agent delivers. OnPriceTick is cheap: one pass over the
+// pairs and the yen pairs of their quote currencies) at the agent, and takes those pairs' quotes
+// from the price feed (KXBizManager/kit/PriceFeed.h), which the process's one price-notice
+// handler feeds. OnPriceTick is cheap: one pass over the
 // summaries comparing pair texts, the valuation of the summaries the pair moves, and a redisplay
 // only when the margin figures changed.
 //
@@ -95,7 +95,6 @@ public:
     void RemoveVodavoZeverInfo() override;
     platform::MessageResult WindowProc(platform::Message& message) override;
     void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
-    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override;
 
     // --- menu bars ---
     const MenuBarList& SystemMenuBars() const { return m_systemBars; }
