@@ -4,8 +4,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -51,30 +49,6 @@
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
-
-// The quantity spin: an up and a down arrow beside the quantity edit.
-class QuickQtySpin : public QWidget {
-public:
-    explicit QuickQtySpin(QWidget* parent, std::function<void(int32_t)> onStep)
-        : QWidget(parent), onStep_(std::move(onStep)) {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        for (int32_t delta : {1, -1}) {
-            auto* arrow = new QToolButton(this);
-            arrow->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
-            arrow->setAutoRepeat(true);
-            arrow->setFocusPolicy(Qt::NoFocus);
-            arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-            QObject::connect(arrow, &QToolButton::clicked, this, [this, delta] { onStep_(delta); });
-            layout->addWidget(arrow);
-        }
-    }
-    void Step(int32_t delta) { onStep_(delta); }
-
-private:
-    std::function<void(int32_t)> onStep_;
-};
 
 namespace {
 
@@ -172,7 +146,7 @@ void Scr2006Form::CreateControls() {
     m_pQtyLabel = Make<CKXStatic>(this, IDC_QTY_LABEL, Rect{13, 134, 53, 152});
     m_pQtyLabel->SetWindowText("数量");
     m_pQty = Make<CKXMaskedEdit>(this, IDC_QTY, Rect{56, 134, 100, 152});
-    m_pQtySpin = new QuickQtySpin(this, [this](int32_t delta) { OnQtySpin(delta); });
+    m_pQtySpin = new QuickQtySpin(this, [this](int32_t delta) { m_qtyEntry.Step(delta); });
     platform::ui::SetControlId(m_pQtySpin, IDC_QTY_SPIN);
     m_pQtySpin->setGeometry(101, 134, 13, 18);
     m_pQtyMode = Make<CKXButton>(this, IDC_QTY_MODE, Rect{120, 135, 136, 153});
@@ -207,10 +181,12 @@ void Scr2006Form::CreateControls() {
         m_nOrderKind = 1;
         m_pKindMark->hide();
     });
-    QObject::connect(m_pQtyMode, &QAbstractButton::clicked, this, [this] { OnClickQtyMode(); });
+    m_qtyEntry.Attach({m_pQtyLabel, m_pQty, m_pQtyMode, m_qtyPresets});
+    QObject::connect(m_pQtyMode, &QAbstractButton::clicked, this,
+                     [this] { m_qtyEntry.ToggleMode(); });
     for (int32_t i = 0; i < 4; ++i) {
         QObject::connect(m_qtyPresets[static_cast<std::size_t>(i)], &QAbstractButton::clicked, this,
-                         [this, i] { OnClickQtyPreset(i); });
+                         [this, i] { m_qtyEntry.ChoosePreset(i); });
     }
     m_pQty->installEventFilter(this);
     m_pCombo->installEventFilter(this);
@@ -284,12 +260,7 @@ void Scr2006Form::OnInitialUpdate() {
     m_pOrderSetting->SetFlatStyle(CKXButton::kNoBorder);
     m_pOrderSetting->setToolTip(QString::fromUtf8("注文設定へ"));
 
-    if (COrderQtyButtonInfo* buttons = LoginInfoManager()->GetOrderQtyButtonInfo()) {
-        if (buttons->plusButtonUse)
-            m_nQtyButtonMode = 0;
-        else if (buttons->multiplyButtonUse)
-            m_nQtyButtonMode = 1;
-    }
+    m_qtyEntry.TakeModeFromSettings();
     if (!m_bBoardHosted)
         OnOrderQtyButtonChange();
 
@@ -791,7 +762,7 @@ bool Scr2006Form::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == m_pQty) {
         if (event->type() == QEvent::FocusOut)
-            OnKillfocusQty();
+            m_qtyEntry.OnEdited();
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             m_bTabMove = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) ? 1 : 0;
@@ -802,7 +773,7 @@ bool Scr2006Form::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-                OnQtySpin(key->key() == Qt::Key_Up ? 1 : -1);
+                m_qtyEntry.Step(key->key() == Qt::Key_Up ? 1 : -1);
                 return true;
             }
         }
@@ -813,55 +784,8 @@ bool Scr2006Form::eventFilter(QObject* watched, QEvent* event) {
 // --- quantity entry ------------------------------------------------------------------------------
 
 void Scr2006Form::OnOrderQtyButtonChange() {
-    if (m_bBoardHosted)
-        return;
-    const COrderQtyButtonInfo* buttons = LoginInfoManager()->GetOrderQtyButtonInfo();
-    const bool plus = buttons && buttons->plusButtonUse;
-    const bool multiply = buttons && buttons->multiplyButtonUse;
-    if (plus && !multiply)
-        m_nQtyButtonMode = 0;
-    else if (multiply && !plus)
-        m_nQtyButtonMode = 1;
-    else if (!plus && !multiply)
-        m_nQtyButtonMode = -1;
-    SetOrderQtyButton(this, m_nQtyButtonMode, m_pQtyMode, m_qtyPresets, 4);
-    const int32_t index = std::min<int32_t>(m_nQtyButtonIndex, 3);
-    for (int32_t i = 0; i < 4; ++i) {
-        CKXButton* preset = m_qtyPresets[static_cast<std::size_t>(i)];
-        preset->setChecked(i == index && preset->isEnabled());
-    }
-}
-
-void Scr2006Form::OnClickQtyMode() {
-    const COrderQtyButtonInfo* buttons = LoginInfoManager()->GetOrderQtyButtonInfo();
-    if (!buttons || !buttons->plusButtonUse || !buttons->multiplyButtonUse)
-        return;
-    m_nQtyButtonMode = m_nQtyButtonMode == 0 ? 1 : 0;
-    OnOrderQtyButtonChange();
-}
-
-void Scr2006Form::OnClickQtyPreset(int32_t index) {
-    m_nQtyButtonIndex = index;
-    for (int32_t i = 0; i < 4; ++i)
-        m_qtyPresets[static_cast<std::size_t>(i)]->setChecked(i == index);
-}
-
-void Scr2006Form::OnQtySpin(int32_t delta) {
-    GetSpinQtyValue(m_pQty, delta, m_nQtyButtonMode, m_nQtyButtonIndex);
-    OnKillfocusQty();
-}
-
-void Scr2006Form::OnKillfocusQty() {
-    if (TrimBlanks(m_pQty->GetWindowText()).empty())
-        return;
-    SetQtyLabelError(false);
-}
-
-void Scr2006Form::SetQtyLabelError(bool error) {
-    m_pQtyLabel->SetWindowText("数量");
-    m_pQtyLabel->SetPostFix(error ? "*" : "", 186);
-    SetCtrlColorInfo(IDC_QTY_LABEL, error ? 186 : 16, m_bBoardHosted ? 94 : 11, -1);
-    m_pQtyLabel->update();
+    if (!m_bBoardHosted)
+        m_qtyEntry.ApplyButtonSettings();
 }
 
 void Scr2006Form::SetOrderKind(int32_t kind) {
@@ -1089,7 +1013,7 @@ std::string Scr2006Form::CheckQuickOrderInfo() {
         if (qty.empty())
             qty = CheckQtyLimit(std::string(), m_OrderInfo.currencyPair, "数量", lots);
     }
-    SetQtyLabelError(!qty.empty());
+    m_qtyEntry.SetLabelError(!qty.empty());
     return error + qty;
 }
 

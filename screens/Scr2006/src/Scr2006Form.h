@@ -34,6 +34,7 @@
 #include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/ReplyOutcome.h"
 #include "OrderNoticeWait.h"
+#include "QuickQtyEntry.h"
 #include "QuickSplitOrder.h"
 #include "RateDisplay.h"
 #include "RatePanelHost.h"
@@ -45,7 +46,6 @@ class CKXStatic;
 class CPositionForm;
 class QComboBox;
 class QuickRateButton;
-class QuickQtySpin;
 
 class Scr2006Form : public CKXFormView, public BoardHostedPanel, public RatePanelHost {
 public:
@@ -191,11 +191,6 @@ private:
     void SendQuickOrder(const std::string& side);
     std::string MakeQuickOrderInfo();
     std::string CheckQuickOrderInfo();
-    void SetQtyLabelError(bool error);
-    void OnClickQtyMode();
-    void OnClickQtyPreset(int32_t index);
-    void OnQtySpin(int32_t delta);
-    void OnKillfocusQty();
     void OnClickChart();
     void OnClickOrderSetting();
     void ShowReplyError(const std::string& errorCode, const std::string& errorText);
@@ -236,6 +231,7 @@ private:
 
     std::string m_strCurrencyPair;
     RateDisplay m_rates{m_strCurrencyPair};
+    QuickQtyEntry m_qtyEntry{*this, IDC_QTY_LABEL, m_bBoardHosted};
     CPositionForm* m_pPositionForm = nullptr;  // child window; null when board-hosted
     int32_t m_bBoardHosted = 0;
     int32_t m_bSkipPriceRequest = 0;
@@ -243,8 +239,6 @@ private:
     bool m_bFontSizeMode = false;
     bool m_bFontReset = false;
     int32_t m_nOrderKind = -1;
-    int32_t m_nQtyButtonMode = -1;
-    int32_t m_nQtyButtonIndex = 0;
     int32_t m_bFocusFirst = 1;
     int32_t m_bTabMove = 0;
     platform::ui::Rect m_rcPanelDesign{0, 0, kDesignWidth, kDesignHeight};
