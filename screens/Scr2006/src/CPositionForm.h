@@ -131,7 +131,6 @@ public:
 
 private:
     void CreateControls();
-    void BuildGridTable();
     void LayButtonsOverGrid();
     void SetCell(int32_t row, int32_t col, const std::string& text, bool blink);
     void DispExecutionRow();
