@@ -36,6 +36,7 @@
 #include "KXCommonLib/KXScreenMessages.h"
 #include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "QuickOrderMath.h"
+#include "QuickOrderSender.h"
 #include "QuickRateButton.h"
 #include "RatePanelReplies.h"
 #include "platform/core/IniFile.h"
@@ -931,22 +932,7 @@ void Scr2006Form::SendQuickOrder(const std::string& side) {
         EnableOrderButtons(true);
         return;
     }
-    m_nOrderQty = static_cast<int32_t>(LeadingInteger(m_OrderInfo.orderQty));
-    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(m_strCurrencyPair);
-    if (master && m_nOrderQty > master->maxOrderQtyValue) {
-        SendSplitOrders(this, m_OrderInfo, [this](const SplitPartKey& part, const ReplyOutcome& o) {
-            OnSplitPartOutcome(part, o);
-        });
-        return;
-    }
-    const OrderSubmitResult sent = SubmitRegisterOrderRequest_Imp(
-        this, &m_OrderInfo,
-        ReplyContinuation([this](const ReplyOutcome& outcome) { OnOrderOutcome(outcome); }),
-        std::string());
-    if (!sent.sent) {
-        KXMessageBox(GetParentWnd(), sent.error, std::string(), platform::ui::kMessageBoxOk);
-        EnableOrderButtons(true);
-    }
+    m_sender.Send();
 }
 
 std::string Scr2006Form::MakeQuickOrderInfo() {
@@ -1017,92 +1003,6 @@ std::string Scr2006Form::CheckQuickOrderInfo() {
     return error + qty;
 }
 
-bool Scr2006Form::IsSplitOrder() const {
-    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(m_strCurrencyPair);
-    return master && m_nOrderQty > master->maxOrderQtyValue;
-}
-
-void Scr2006Form::SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOrderInfo& order,
-                                  SplitPartOutcome onPart) {
-    m_SplitOrders.Reset();
-    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(order.currencyPair);
-    if (!master)
-        return;
-    const int32_t max = master->maxOrderQtyValue;
-    std::vector<std::unique_ptr<CLinkRegisterOrderInfo>> parts;
-    if (order.isCloseOrder == "0" || order.isCloseOrder.empty()) {
-        for (int32_t quantity : SplitNewOrderQuantities(m_nOrderQty, max)) {
-            auto part = std::make_unique<CLinkRegisterOrderInfo>();
-            BuildPartOrder(order, quantity, nullptr, *part);
-            parts.push_back(std::move(part));
-        }
-    } else if (order.isCloseOrder == "1") {
-        SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-        for (const SplitPart& piece : SplitCloseConditions(order.closeConditions, max)) {
-            auto part = std::make_unique<CLinkRegisterOrderInfo>();
-            BuildPartOrder(order, piece.quantity, &piece.closeList, *part);
-            parts.push_back(std::move(part));
-        }
-    }
-    for (const auto& part : parts)
-        m_SplitOrders.AddPart(*part);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const SplitPartKey part = m_SplitOrders.KeyOf(i);
-        const OrderSubmitResult sent = SubmitRegisterOrderRequest_Imp(
-            sender, parts[i].get(), ReplyContinuation([onPart, part](const ReplyOutcome& outcome) {
-                onPart(part, outcome);
-            }),
-            std::string());
-        if (!sent.sent)
-            AnswerSplitPart(part, std::string(), SplitPartResult::Refused);
-    }
-}
-
-bool Scr2006Form::AnswerSplitPart(const SplitPartKey& key, const std::string& orderId,
-                                  SplitPartResult result) {
-    CLinkOrderInfo* part = m_SplitOrders.OpenPartOf(key);
-    if (!part)
-        return false;
-    QuickSplitBook::Answer(*part, orderId, result);
-    if (result == SplitPartResult::Refused) {
-        AddOrderMessage(part->currencyPair, part->buySellType, part->compositeType, part->orderType,
-                        part->isCloseOrder);
-    }
-    if (!m_SplitOrders.AllAnswered())
-        return true;
-    const std::vector<CLinkOrderInfo*>& parts = m_SplitOrders.Parts();
-    const bool allAccepted = std::all_of(parts.begin(), parts.end(), [](const CLinkOrderInfo* p) {
-        return p->spareText3 == kSplitResultSuccess;
-    });
-    if (allAccepted && LoginInfoManager()->IsOrderAcceptNotUse()) {
-        SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-        return true;
-    }
-    OpenMassOrderReceipt();
-    return true;
-}
-
-void Scr2006Form::OpenMassOrderReceipt() {
-    SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "2", 1, 0);
-    SetLinkDataItemPtr("LINK_MASS_ORDER_INFO", m_SplitOrders.PartList(), 1, 0);
-    OpenDialog("2035", std::string(), kDialogCentredInWorkArea);
-}
-
-void Scr2006Form::AddOrderMessage(const std::string& pair, const std::string& side,
-                                  const std::string& compositeType, const std::string& orderType,
-                                  const std::string& closeFlag) {
-    tagOrderMsgInfo message;
-    message.strDateTime = MasterManager()->GetServerTimeString();
-    message.strMessage =
-        MakeErrLogMsg("注文", pair, side, compositeType, orderType, closeFlag, std::string());
-    AddOrderMsgDataFromScreen(&message, kOrderMsgShow);
-}
-
-void Scr2006Form::ShowReplyError(const std::string& errorCode, const std::string& errorText) {
-    KXMessageBox(GetParentWnd(), ReplyErrorText(errorCode, errorText), std::string(),
-                 platform::ui::kMessageBoxOk);
-}
-
 void Scr2006Form::OnLatestPriceOutcome(const ReplyOutcome& outcome) {
     switch (outcome.kind) {
         case ReplyKind::Good: {
@@ -1113,7 +1013,8 @@ void Scr2006Form::OnLatestPriceOutcome(const ReplyOutcome& outcome) {
         }
         case ReplyKind::Ng:
             SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-            ShowReplyError(outcome.code, outcome.text);
+            KXMessageBox(GetParentWnd(), ReplyErrorText(outcome.code, outcome.text), std::string(),
+                         platform::ui::kMessageBoxOk);
             return;
         case ReplyKind::Timeout:
             SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
@@ -1135,80 +1036,18 @@ void Scr2006Form::OnLatestPriceOutcome(const ReplyOutcome& outcome) {
     }
 }
 
-void Scr2006Form::OnOrderOutcome(const ReplyOutcome& outcome) {
-    switch (outcome.kind) {
-        case ReplyKind::Good:
-            m_OrderInfo.tailText1 = "EXCEPTION";
-            m_OrderInfo.tailText3 = GetStringValue(outcome.reply, "cOrderId", true);
-            if (LoginInfoManager()->IsOrderAcceptNotUse()) {
-                SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-            } else {
-                SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
-                OpenDialog("2017", std::string(), kDialogCentredInWorkArea);
-            }
-            // The buttons stay disabled until the position panel has the order's execution (or
-            // the notice wait runs out).
-            return;
-        case ReplyKind::Ng:
-            SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-            EnableOrderButtons(true);
-            // The side and the rest come from what the request carried.
-            AddOrderMessage(
-                m_OrderInfo.currencyPair, GetStringValue(outcome.request, "buySellType", true),
-                m_OrderInfo.compositeType, m_OrderInfo.orderType, m_OrderInfo.isCloseOrder);
-            ShowReplyError(outcome.code, outcome.text);
-            return;
-        case ReplyKind::Timeout:
-        case ReplyKind::AgentError:
-            OnOrderUnanswered(outcome, nullptr);
-            return;
-        case ReplyKind::SessionError:  // the main frame takes over
-        case ReplyKind::Canceled:
-            return;
-    }
+bool Scr2006Form::IsSplitOrder() const {
+    return m_sender.IsSplitOrder();
 }
 
-void Scr2006Form::OnSplitPartOutcome(const SplitPartKey& part, const ReplyOutcome& outcome) {
-    switch (outcome.kind) {
-        case ReplyKind::Good:
-            // A part's answer; one that comes after its time-out is already recorded.
-            AnswerSplitPart(part, GetStringValue(outcome.reply, "cOrderId", true),
-                            SplitPartResult::Accepted);
-            return;
-        case ReplyKind::Ng:
-            SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-            EnableOrderButtons(true);
-            AnswerSplitPart(part, GetStringValue(outcome.reply, "cOrderId", true),
-                            SplitPartResult::Refused);
-            ShowReplyError(outcome.code, outcome.text);
-            return;
-        case ReplyKind::Timeout:
-        case ReplyKind::AgentError:
-            OnOrderUnanswered(outcome, &part);
-            return;
-        case ReplyKind::SessionError:  // the main frame takes over
-        case ReplyKind::Canceled:
-            return;
-    }
+void Scr2006Form::SendSplitOrders(CVodavoZeverWnd* sender, const CLinkRegisterOrderInfo& order,
+                                  SplitPartOutcome onPart) {
+    m_sender.SendSplitOrders(sender, order, std::move(onPart));
 }
 
-void Scr2006Form::OnOrderUnanswered(const ReplyOutcome& outcome, const SplitPartKey* part) {
-    const bool error = outcome.kind == ReplyKind::AgentError;
-    // A redirect without a location is an ordinary failure; a maintenance redirect ends the
-    // session, and either way the panel stays usable.
-    if (error && IsInitRedirectError(outcome.error)) {
-        EnableOrderButtons(true);
-        return;
-    }
-    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-    // No reply: the gateway may have taken the part.
-    if (part)
-        AnswerSplitPart(*part, std::string(), SplitPartResult::Unknown);
-    KXMessageBox(GetParentWnd(), MasterManager()->GetErrorMessage("99993") + kCheckListsAdvice,
-                 std::string(), platform::ui::kMessageBoxOk);
-    EnableOrderButtons(true);
-    if (error)
-        showError(outcome.error);
+bool Scr2006Form::AnswerSplitPart(const SplitPartKey& part, const std::string& orderId,
+                                  SplitPartResult result) {
+    return m_sender.AnswerSplitPart(part, orderId, result);
 }
 
 void Scr2006Form::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
@@ -1219,5 +1058,5 @@ void Scr2006Form::onError(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& req
     outcome.kind = ReplyKind::AgentError;
     outcome.request = request;
     outcome.error = error;
-    OnOrderOutcome(outcome);
+    m_sender.OnOrderOutcome(outcome);
 }

@@ -18,7 +18,11 @@
 // A panel hosted by the rate board (BoardHostedPanel.h) shows only the rate area and, on a
 // click, opens the user's order screen with the pair, side and price instead of ordering.
 //
-// The form is its own reply handler; its prices come from the price feed. UI thread only.
+// The form owns its parts: the price figures (RateDisplay.h), the quantity entry
+// (QuickQtyEntry.h), the sending of its orders and what their outcomes do (QuickOrderSender.h) and
+// the wait for an order's notices (OrderNoticeWait.h); the position panel knows it only through
+// RatePanelHost.h. Its requests carry their continuations; its prices come from the price feed.
+// UI thread only.
 
 #include <QPointer>
 #include <cstdint>
@@ -34,6 +38,7 @@
 #include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/ReplyOutcome.h"
 #include "OrderNoticeWait.h"
+#include "QuickOrderSender.h"
 #include "QuickQtyEntry.h"
 #include "QuickSplitOrder.h"
 #include "RateDisplay.h"
@@ -147,12 +152,12 @@ public:
 
     // --- state, for the position panel and tests ---
     CPositionForm* GetPositionForm() const { return m_pPositionForm; }
-    int32_t GetOrderQty() const { return m_nOrderQty; }
-    void SetOrderQty(int32_t quantity) override { m_nOrderQty = quantity; }
+    int32_t GetOrderQty() const { return m_sender.OrderQty(); }
+    void SetOrderQty(int32_t quantity) override { m_sender.SetOrderQty(quantity); }
     // --- RatePanelHost ---
     QWidget* PanelWindow() override { return this; }
     QWidget* PanelFrame() override { return GetParentWnd(); }
-    QuickSplitBook& SplitBook() { return m_SplitOrders; }
+    QuickSplitBook& SplitBook() { return m_sender.SplitBook(); }
     CLinkRegisterOrderInfo& OrderInfo() { return m_OrderInfo; }
     bool IsShowPosition() const { return m_bShowPosition; }
     bool IsRealTimeStopped() const { return m_rates.IsStopped(); }
@@ -193,19 +198,8 @@ private:
     std::string CheckQuickOrderInfo();
     void OnClickChart();
     void OnClickOrderSetting();
-    void ShowReplyError(const std::string& errorCode, const std::string& errorText);
-    void AddOrderMessage(const std::string& pair, const std::string& side,
-                         const std::string& compositeType, const std::string& orderType,
-                         const std::string& closeFlag);
-    void OpenMassOrderReceipt();
     void OnOrderNoticeWaitOver();
     void OnLatestPriceOutcome(const ReplyOutcome& outcome);
-    // The outcome of the panel's single order, and of a part of its split order.
-    void OnOrderOutcome(const ReplyOutcome& outcome);
-    void OnSplitPartOutcome(const SplitPartKey& part, const ReplyOutcome& outcome);
-    // An order or split part (when part is given) that had no reply: the gateway may have taken
-    // it.
-    void OnOrderUnanswered(const ReplyOutcome& outcome, const SplitPartKey* part);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Controls (children of the form).
@@ -245,8 +239,8 @@ private:
 
     CLinkRegisterOrderInfo m_OrderInfo;
     CLinkPositionInfo m_ClosePicks;
-    int32_t m_nOrderQty = 0;
-    QuickSplitBook m_SplitOrders;
+    QuickOrderSender m_sender{*this, m_OrderInfo, m_strCurrencyPair,
+                              [this](bool enable) { EnableOrderButtons(enable); }};
     OrderNoticeWait m_OrderNoticeWait{[this] { OnOrderNoticeWaitOver(); }};
     std::vector<std::string> m_subscribed;
     std::string m_strSubscribedConversion;
