@@ -49,15 +49,6 @@ std::string Int64Text(int64_t value) {
     return text;
 }
 
-double NumberOf(const std::string& text) {
-    std::string plain;
-    for (char c : text) {
-        if (c != ',')
-            plain.push_back(c);
-    }
-    return std::atof(plain.c_str());
-}
-
 void DeleteAll(std::vector<CPositionData*>& positions) {
     for (CPositionData* position : positions)
         delete position;
@@ -185,19 +176,6 @@ void CPositionForm::RemoveVodavoZeverInfo() {
 
 // --- positions -----------------------------------------------------------------------------------
 
-const std::vector<int64_t>& CPositionForm::ScaledExecutionPrices(
-    ScaledPrices& cache, const std::vector<CPositionData*>& positions, int32_t decimals) {
-    if (!cache.valid || cache.decimals != decimals || cache.values.size() != positions.size()) {
-        cache.values.clear();
-        cache.values.reserve(positions.size());
-        for (const CPositionData* p : positions)
-            cache.values.push_back(QuickPriceToScaled(p->executionPrice, decimals));
-        cache.decimals = decimals;
-        cache.valid = true;
-    }
-    return cache.values;
-}
-
 void CPositionForm::ClearPositionList() {
     PositionsChanged();
     DeleteAll(m_PositionList);
@@ -301,69 +279,8 @@ void CPositionForm::WriteValuationRow() {
 
 void CPositionForm::CalcPositionHyokaSoneki(const std::string& currencyPair, const std::string& bid,
                                             const std::string& ask, const std::string& mid) {
-    CMasterManager* masters = MasterManager();
-    const tagMASTER_INFO* master = masters->GetCurrencyInfo(currencyPair);
-    if (!master)
-        return;
-    CPositionSumData& sum = m_PositionSum;
-    const int32_t d = master->priceDecimals;
-    const int64_t midScaled = QuickPriceToScaled(mid, d + 1);
-    const std::string conversionPair =
-        sum.quoteCurrency.empty() ? std::string() : sum.quoteCurrency + "/JPY";
-
-    if (!sum.currencyPair.empty() && currencyPair == sum.currencyPair) {
-        if (midScaled != 0)
-            sum.valuationRate = NumberOf(mid);
-        const tagMASTER_INFO* conversion =
-            conversionPair.empty() ? nullptr : masters->GetCurrencyInfo(conversionPair);
-        const int64_t unit = master->tradeUnitValue;
-        const auto value = [&](std::vector<CPositionData*>& positions, ScaledPrices& cache,
-                               int64_t price, bool buy) {
-            const std::vector<int64_t>& executions = ScaledExecutionPrices(cache, positions, d);
-            int64_t total = 0;
-            for (std::size_t i = 0; i < positions.size(); ++i) {
-                CPositionData* p = positions[i];
-                p->valuationRate = sum.valuationRate;
-                const int64_t quote =
-                    QuickPositionPl(price, executions[i], p->noSettledAmount, unit, d, buy);
-                p->baseSpotPl = quote;
-                const int64_t yen = sum.quoteCurrency.empty() || !conversion
-                                        ? quote
-                                        : CalcKessaiTsukaHyokaSonekiKIN_Imp(p, conversion);
-                total += yen;
-            }
-            return total;
-        };
-        if (const int64_t bidScaled = QuickPriceToScaled(bid, d); bidScaled != 0)
-            sum.buySpotPl = value(sum.buyPositions, m_buyScaled, bidScaled, true);
-        if (const int64_t askScaled = QuickPriceToScaled(ask, d); askScaled != 0)
-            sum.sellSpotPl = value(sum.sellPositions, m_sellScaled, askScaled, false);
+    if (m_valuation.Revalue(m_PositionSum, currencyPair, bid, ask, mid))
         WriteValuationRow();
-        return;
-    }
-    if (conversionPair.empty() || currencyPair != conversionPair)
-        return;
-    // The yen rate of the quote currency: only a changed rate revalues, and only once the pair
-    // itself has been valued.
-    if (NumberOf(sum.conversionPriceToBaseCurrency) == NumberOf(mid) || sum.valuationRate == 0 ||
-        midScaled == 0)
-        return;
-    sum.conversionPriceToBaseCurrency = mid;
-    if (!masters->GetCurrencyInfo(sum.currencyPair))
-        return;
-    const int64_t scale = PowerOfTen(d + 1);
-    const auto convert = [&](std::vector<CPositionData*>& positions) {
-        int64_t total = 0;
-        for (CPositionData* p : positions) {
-            p->conversionPriceToBaseCurrency = mid;
-            total += CalcKessaiTsukaHyokaSonekiKIN2_Imp(p, static_cast<int32_t>(midScaled),
-                                                        static_cast<int32_t>(scale));
-        }
-        return total;
-    };
-    sum.buySpotPl = convert(sum.buyPositions);
-    sum.sellSpotPl = convert(sum.sellPositions);
-    WriteValuationRow();
 }
 
 // --- notices ------------------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 #include "KXBizManager/kit/PriceTick.h"
 #include "KXCommonLib/CKXFormView.h"
 #include "KXCommonLib/ReplyOutcome.h"
+#include "PositionPanelValuation.h"
 #include "QuickSplitOrder.h"
 #include "RatePanelHost.h"
 
@@ -185,18 +186,7 @@ private:
     // cancel); with m_bCloseAfterReload the close waiting for its cancel goes out then.
     bool m_bAwaitingReload = false;
     bool m_bCloseAfterReload = false;
-    // The execution prices of each side as integers at the pair's decimals, parsed once per
-    // change of the positions rather than at every price (a panel may hold thousands).
-    struct ScaledPrices {
-        bool valid = false;
-        int32_t decimals = -1;
-        std::vector<int64_t> values;
-    };
-    const std::vector<int64_t>& ScaledExecutionPrices(ScaledPrices& cache,
-                                                      const std::vector<CPositionData*>& positions,
-                                                      int32_t decimals);
-    void PositionsChanged() { m_buyScaled.valid = m_sellScaled.valid = false; }
-    ScaledPrices m_buyScaled;
-    ScaledPrices m_sellScaled;
+    void PositionsChanged() { m_valuation.PositionsChanged(); }
+    PositionPanelValuation m_valuation;
     bool m_bNoticesRegistered = false;
 };
