@@ -963,12 +963,12 @@ std::string Scr2006Form::MakeQuickOrderInfo() {
             continue;
         auto pick = std::make_unique<CPositionData>();
         pick->DataCopy(*position);
-        m_ClosePicks.positions.push_back(pick.release());
+        m_ClosePicks.positions.push_back(std::move(pick));
         total += position->possibleOrderAmount;
         if (wanted != 0 && total >= wanted) {
             int32_t before = 0;
             for (std::size_t i = 0; i < m_ClosePicks.positions.size(); ++i) {
-                const CPositionData* picked = m_ClosePicks.positions[i];
+                const CPositionData* picked = m_ClosePicks.positions[i].get();
                 const bool last = i + 1 == m_ClosePicks.positions.size();
                 const int32_t quantity = last ? wanted - before : picked->possibleOrderAmount;
                 before += picked->possibleOrderAmount;
