@@ -119,7 +119,8 @@ FEATURES = {
             OrderFormHelpersTest CurrencyComboTest OrderFormStepsTest""",
         "lists": """
             BizGridLayouts PagedListLoader ReplyTextSource TradeNotices RelayOrderRowText
-            BizGridLayoutTest PagedListLoaderTest PagedListTestSupport RelayOrderRowTextTest""",
+            BizGridLayoutTest PagedListLoaderTest PagedListTestSupport RelayOrderRowTextTest
+            ListKitBrokerTest""",
         "popup": """
             COrderContractDlg OrderMsgPopup OrderMsgDailyLog OrderLogText
             OrderMessagePopupTest DailyLogTest OrderLogTextTest""",
@@ -189,6 +190,7 @@ OLD_MODEL_FILES = {
 OLD_SPLIT_FOLDERS = {"KXBizManager/src/kit", "KXBizManager/tests/kit"}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp", ".cc")
+HEADER_MENTION = re.compile(r"(?<![\w/])(%s)/(\w+\.h)\b" % "|".join(FEATURES))
 INCLUDE_LINE = re.compile(r'^(\s*#\s*include\s*)([<"])([^>"]+)([>"])', re.MULTILINE)
 
 
@@ -375,6 +377,29 @@ def rewrite_includes(repo, moves, dirty, old_files, report):
     """Rewrites the #include lines that name a moved header, or that a moved file spells
     relative to its old folder. Returns the files changed."""
     old_of = {target: source for source, target in moves.items()}
+    # Where each file of the three libraries is once this run's moves are done, by file name:
+    # an include that names a header where it no longer is (a file committed in the old layout
+    # after an earlier run moved that header) is pointed at the one file of that name.
+    placed = {}
+    for old in old_files:
+        new = moves.get(old, old)
+        if new.split("/")[0] in FEATURES and new.endswith(SOURCE_SUFFIXES):
+            placed.setdefault(os.path.basename(new), []).append(new)
+
+    def relocated(including, spelled):
+        match = re.fullmatch(r"(%s)/(\w+\.h)" % "|".join(FEATURES), spelled)
+        if match:
+            library, name = match.groups()
+            found = [p for p in placed.get(name, [])
+                     if p.startswith(f"{library}/include/{library}/")]
+        elif including.split("/")[0] in FEATURES:
+            library = including.split("/")[0]
+            found = [p for p in placed.get(os.path.basename(spelled), [])
+                     if p.startswith((f"{library}/src/", f"{library}/tests/"))]
+        else:
+            return None
+        return found[0] if len(found) == 1 else None
+
     changed = []
     for path in git(repo, "ls-files").splitlines():
         if not path.endswith(SOURCE_SUFFIXES):
@@ -390,15 +415,34 @@ def rewrite_includes(repo, moves, dirty, old_files, report):
         def replace(match):
             lead, opening, spelled, closing = match.groups()
             header = resolve(old_path, opening, spelled, old_files)
-            if header is None or (header not in moves and not moved_file):
+            if header is None:
+                new_header = relocated(path, spelled)
+                if new_header is None:
+                    return match.group(0)
+            elif header in moves or moved_file:
+                new_header = moves.get(header, header)
+            else:
                 return match.group(0)
-            spelling = new_spelling(path, moves.get(header, header), spelled)
+            spelling = new_spelling(path, new_header, spelled)
             if spelling is None:
                 report["unrewritten"].append(f"{path}: {spelled}")
                 return match.group(0)
             return f"{lead}{opening}{spelling}{closing}"
 
+        def replace_mention(match):
+            library, name = match.groups()
+            header = f"{library}/include/{library}/{name}"
+            if header in moves:
+                return os.path.relpath(moves[header], f"{library}/include")
+            if header not in old_files:
+                new_header = relocated(path, match.group(0))
+                if new_header:
+                    return os.path.relpath(new_header, f"{library}/include")
+            return match.group(0)
+
         new_text = INCLUDE_LINE.sub(replace, text)
+        # Comments that name a public header by its include path.
+        new_text = HEADER_MENTION.sub(replace_mention, new_text)
         if new_text != text and path in dirty:
             report["stale"].append(path)
         elif new_text != text:
@@ -518,6 +562,12 @@ def check_layers(repo, layers, report):
                 report["layering"].append(f"{path} includes {header} (Qt layer)")
 
 
+def write_paths(filename, paths):
+    if filename:
+        with open(filename, "w", encoding="utf-8") as f:
+            f.writelines(f"{path}\n" for path in sorted(set(paths)))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--repo", default=os.path.dirname(os.path.dirname(
@@ -528,6 +578,9 @@ def main():
     parser.add_argument("--layer-notes", action="store_true",
                         help="instead of moving: end each public header's opening comment with "
                              "its layer rule")
+    parser.add_argument("--paths-out", metavar="FILE",
+                        help="write every path the run moved or edited to FILE, one a line, for "
+                             "git commit --pathspec-from-file")
     parser.add_argument("--check", action="store_true",
                         help="instead of moving: report includes that cross the layer rule")
     args = parser.parse_args()
@@ -546,6 +599,7 @@ def main():
                 print(f"layer note: {path}")
             if changed:
                 git(repo, "add", "--", *changed)
+            write_paths(args.paths_out, changed)
             for path in report["no layer"]:
                 print(f"layer unknown, no note: {path}")
         if args.check:
@@ -570,6 +624,7 @@ def main():
             print(f"includes rewritten: {path}")
         if changed:
             git(repo, "add", "--", *changed)
+        write_paths(args.paths_out, [*moves, *moves.values(), *changed])
 
     for line in report["by folder"]:
         print(f"not in the table, feature taken from its folder or tested file: {line}")
