@@ -28,7 +28,7 @@ public:
             m->setFieldValue("pageNo", page);
             return MessagePtr(m.get());
         };
-        config.parsePage = [this](const MessagePtr& reply) {
+        config.parsePage = [this](const MessagePtr& reply, const MessagePtr&) {
             parsed.push_back(Text(*reply, "pageNo"));
             return NextListPageNo(reply);
         };

@@ -101,13 +101,15 @@ protected:
     }};
 };
 
-// A gateway script that answers the position list with `total` rows in pages of 1000.
-std::string PagedPositionsScript(int total) {
+// A gateway script that answers the position list with `total` rows in pages of 1000; with
+// echoPageZero every page says it is page "0", as some peers do.
+std::string PagedPositionsScript(int total, bool echoPageZero = false) {
     std::ostringstream script;
     script << "{\"replies\": {\"reference/GetOpenContractList\": [";
     for (int page = 0; page * 1000 < total; ++page) {
-        script << (page ? "," : "") << "{\"body\": {\"pageSize\": \"1000\", \"pageNo\": \"" << page
-               << "\", \"totalCount\": \"" << total << "\", \"openContractList\": [";
+        script << (page ? "," : "") << "{\"body\": {\"pageSize\": \"1000\", \"pageNo\": \""
+               << (echoPageZero ? 0 : page) << "\", \"totalCount\": \"" << total
+               << "\", \"openContractList\": [";
         for (int i = page * 1000; i < std::min(total, page * 1000 + 1000); ++i)
             script << (i % 1000 ? "," : "") << "{\"cContractId\": \"C" << i
                    << "\", \"cSubNo\": \"1\", \"version\": \"1\", \"currencyPair\": \""
@@ -157,6 +159,26 @@ TEST_F(PositionPagesTest, StartUpLoadsEveryPageAndAScreenRefreshFiresOnceWithIts
     ASSERT_TRUE(kxtest::PumpUntil([&] { return Links(kLinkPositionInfoReal) == 2; }, 10000));
     EXPECT_EQ(static_cast<void*>(static_cast<kxl::AsyncReplyHandler*>(VodavoZeverWnd())), data);
     EXPECT_FALSE(manager->PositionLoader().IsRequesting());
+}
+
+class PositionEchoedPagesTest : public PositionBrokerTest {
+protected:
+    std::string GatewayScript() const override {
+        const std::string path = app_.file("script.json");
+        kxtest::WriteFile(path, PagedPositionsScript(2500, true));
+        return path;
+    }
+};
+
+TEST_F(PositionEchoedPagesTest, PagesFollowTheRequestWhenThePeerSaysPageZeroEachTime) {
+    CPositionManager* manager = PositionManager();
+    manager->RequestPositionInfo(true, "0");
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return Links(kLinkPositionInfoReal) == 1; }, 10000))
+        << "pages asked: " << RequestedPages(kPathGetOpenContractList).size();
+    EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}), RequestedPages(kPathGetOpenContractList));
+    ASSERT_EQ(2500u, manager->Positions().size());
+    EXPECT_EQ("C0", manager->Positions().front()->cContractId);
+    EXPECT_EQ("C2499", manager->Positions().back()->cContractId);
 }
 
 class PositionNoticeTest : public PositionBrokerTest {

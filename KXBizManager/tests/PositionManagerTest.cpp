@@ -87,16 +87,17 @@ TEST_F(PositionManagerTest, PagingFollowsTheCountsOfEachPage) {
         {{{"pageSize", "-5"}, {"totalCount", "1001"}, {"pageNo", "0"}}, ""},  // never endless
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.next, CPositionManager::onReplyPositionInfo(
-                              PositionReply(c.fields, "openContractList"), set_))
+        EXPECT_EQ(c.next,
+                  CPositionManager::onReplyPositionInfo(PositionReply(c.fields, "openContractList"),
+                                                        c.fields.at("pageNo"), set_))
             << c.fields.at("totalCount") << " page " << c.fields.at("pageNo");
     }
     // A page without the list ends the series, whatever its counts say.
     EXPECT_EQ(
-        "",
-        CPositionManager::onReplyPositionInfo(
-            PositionReply({{"pageSize", "1000"}, {"totalCount", "2500"}, {"pageNo", "0"}}), set_));
-    EXPECT_EQ("", CPositionManager::onReplyPositionInfo(MessagePtr(), set_));
+        "", CPositionManager::onReplyPositionInfo(
+                PositionReply({{"pageSize", "1000"}, {"totalCount", "2500"}, {"pageNo", "0"}}), "0",
+                set_));
+    EXPECT_EQ("", CPositionManager::onReplyPositionInfo(MessagePtr(), "0", set_));
 }
 
 TEST_F(PositionManagerTest, PagesBuildOneSummaryPerPairAndPageZeroReplacesThem) {
@@ -109,12 +110,12 @@ TEST_F(PositionManagerTest, PagesBuildOneSummaryPerPairAndPageZeroReplacesThem) 
         PositionReply(first, "openContractList",
                       {Contract("C1", "USD/JPY", "3", "20000", "110.12"),
                        Contract("C2", "EUR/USD", "1", "10000", "1.18")}),
-        set_);
+        "0", set_);
     Row noAmount = Contract("C3", "USD/JPY", "1", "", "110.5");
     noAmount.erase("noSettledAmount");
     noAmount["executionDateTime"] = " 2026121409300012 ";  // not the compact form
     CPositionManager::onReplyPositionInfo(PositionReply(second, "openContractList", {noAmount}),
-                                          set_);
+                                          "1", set_);
 
     ASSERT_EQ(3u, set_.positions.size());
     ASSERT_EQ(2u, set_.sums.size());
@@ -144,7 +145,7 @@ TEST_F(PositionManagerTest, PagesBuildOneSummaryPerPairAndPageZeroReplacesThem) 
     // A new page "0" starts over.
     CPositionManager::onReplyPositionInfo(
         PositionReply(first, "openContractList", {Contract("C9", "EUR/USD", "3", "10000", "1.2")}),
-        set_);
+        "0", set_);
     ASSERT_EQ(1u, set_.positions.size());
     EXPECT_EQ("C9", set_.positions[0]->cContractId);
     EXPECT_EQ(1u, set_.sums.size());
@@ -160,7 +161,8 @@ TEST_F(PositionManagerTest, CopiesHoldEachPositionOnceEvenWhenKeysRepeatOrRunTog
     b["cSubNo"] = "23";
     manager->onReplyPositionInfo(
         PositionReply({{"pageNo", "0"}, {"totalCount", "4"}}, "openContractList",
-                      {a, Contract("C1", "USD/JPY", "3", "20000", "110"), b, repeated}));
+                      {a, Contract("C1", "USD/JPY", "3", "20000", "110"), b, repeated}),
+        "0");
     ASSERT_EQ(4u, manager->Positions().size());
 
     const PositionSet copies = manager->GetAllPositionData();

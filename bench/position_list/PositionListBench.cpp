@@ -164,7 +164,7 @@ void BM_ParseIntoRecords(benchmark::State& state) {
     PositionSet records;
     for (auto _ : state) {
         // Page "0": every run first frees the previous run's records, as the manager does.
-        benchmark::DoNotOptimize(CPositionManager::onReplyPositionInfo(reply, records));
+        benchmark::DoNotOptimize(CPositionManager::onReplyPositionInfo(reply, "0", records));
     }
 }
 
@@ -223,7 +223,7 @@ bool Check() {
         return false;
     }
     PositionSet records;
-    CPositionManager::onReplyPositionInfo(reply, records);
+    CPositionManager::onReplyPositionInfo(reply, "0", records);
     const bool parsed =
         records.positions.size() == kRecords && records.sums.size() == std::size(kPairs) &&
         records.positions[1]->noSettledAmount == 2 && records.positions[8]->quoteCurrency == "USD";

@@ -99,10 +99,12 @@ public:
                           const kxl::ErrorInfo& error);
 
     // --- parsing good replies ---
-    // One page of positions into the set (page "0" empties it first); the next page, or ""
-    // after the last page and when the page has no list.
-    static std::string onReplyPositionInfo(const MessagePtr& reply, PositionSet& into);
-    std::string onReplyPositionInfo(const MessagePtr& reply);
+    // One page of positions, the answer to the request for requestedPage, into the set (a
+    // request for page "0" empties it first); the page after the requested one, or "" after the
+    // last page and when the page has no list. The page number the reply carries is not used.
+    static std::string onReplyPositionInfo(const MessagePtr& reply,
+                                           const std::string& requestedPage, PositionSet& into);
+    std::string onReplyPositionInfo(const MessagePtr& reply, const std::string& requestedPage);
     // One page of closing executions into the executions part.
     std::string onReplyExecutionHistoryData(const MessagePtr& reply) {
         return m_pExecutions->onReplyExecutionHistoryData(reply);

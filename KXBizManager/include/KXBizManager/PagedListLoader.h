@@ -61,9 +61,10 @@ public:
         std::string silentErrorCode;      // an NG with this exact code shows no message box
         // The request of one page (header path and kind, body fields). Required.
         std::function<MessagePtr(const std::string& pageNo)> buildRequest;
-        // Stores one good reply page; returns the next page number, or "" after the last page.
-        // Required.
-        std::function<std::string(const MessagePtr& reply)> parsePage;
+        // Stores one good reply page, given with the request it answers (a peer may echo any
+        // page number, so the page asked for is the one the request names); returns the next
+        // page number, or "" after the last page. Required.
+        std::function<std::string(const MessagePtr& reply, const MessagePtr& request)> parsePage;
         // An NG reply that is not retried, before its message box (orders drop their list).
         std::function<void()> onFailed;
         // A blocking series failed: (path, error text, error). A redirect arrives here too.

@@ -56,8 +56,8 @@ bool PagedListLoader::RunBlocking(std::string pageNo, void* user) {
         if (m_Config.clearInitOnRequest)
             m_bInit = false;
         kxl::ErrorInfo error;
-        const MessagePtr reply =
-            m_Owner.request(m_Config.buildRequest(pageNo), &error, false, false);
+        const MessagePtr request = m_Config.buildRequest(pageNo);
+        const MessagePtr reply = m_Owner.request(request, &error, false, false);
         if (!reply) {
             m_bRequesting = false;
             if (error.hasError() && m_Config.onStartupFailure)
@@ -74,7 +74,7 @@ bool PagedListLoader::RunBlocking(std::string pageNo, void* user) {
                                           kxl::ErrorInfo());
             break;
         }
-        pageNo = CompletePage(m_Config.parsePage(reply), user);
+        pageNo = CompletePage(m_Config.parsePage(reply, request), user);
     }
     return m_bInit;
 }
@@ -99,7 +99,7 @@ bool PagedListLoader::OnReply(const MessagePtr& reply, const MessagePtr& request
         return false;
     const ReplyOutcome outcome = ReadReplyOutcome(reply, request);
     if (outcome.IsGood()) {
-        const std::string next = CompletePage(m_Config.parsePage(reply), user);
+        const std::string next = CompletePage(m_Config.parsePage(reply, request), user);
         if (next == "0")
             SendAsync(next, nullptr, false);
         else if (!next.empty())

@@ -88,7 +88,8 @@ COrderInfoManager::COrderInfoManager()
            .maxAutoRetries = 3,
            .silentErrorCode = kSilentOrderListErrorCode,
            .buildRequest = [this](const std::string& page) { return BuildOrderListRequest(page); },
-           .parsePage = [this](const MessagePtr& reply) { return onReplyOrderInfo(reply); },
+           .parsePage = [this](const MessagePtr& reply,
+                               const MessagePtr&) { return onReplyOrderInfo(reply); },
            .onFailed = [this] { DeleteOrderInfo(); },
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
@@ -102,7 +103,8 @@ COrderInfoManager::COrderInfoManager()
            .silentErrorCode = kSilentOrderListErrorCode,
            .buildRequest =
                [this](const std::string& page) { return BuildRelayOrderListRequest(page); },
-           .parsePage = [this](const MessagePtr& reply) { return onReplyRelayOrderInfo(reply); },
+           .parsePage = [this](const MessagePtr& reply,
+                               const MessagePtr&) { return onReplyRelayOrderInfo(reply); },
            .onFailed = [this] { DeleteRelayOrderInfo(); },
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,

@@ -167,7 +167,10 @@ CPositionManager::CPositionManager()
            .silentErrorCode = {},
            .buildRequest =
                [this](const std::string& page) { return BuildPositionListRequest(page); },
-           .parsePage = [this](const MessagePtr& reply) { return onReplyPositionInfo(reply); },
+           .parsePage =
+               [this](const MessagePtr& reply, const MessagePtr& request) {
+                   return onReplyPositionInfo(reply, GetStringValue(request, "pageNo", true));
+               },
            .onFailed = {},
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
@@ -180,8 +183,8 @@ CPositionManager::CPositionManager()
            .silentErrorCode = {},
            .buildRequest =
                [this](const std::string& page) { return BuildExecutionListRequest(page); },
-           .parsePage =
-               [this](const MessagePtr& reply) { return onReplyExecutionHistoryData(reply); },
+           .parsePage = [this](const MessagePtr& reply,
+                               const MessagePtr&) { return onReplyExecutionHistoryData(reply); },
            .onFailed = {},
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
@@ -194,7 +197,7 @@ CPositionManager::CPositionManager()
            .silentErrorCode = {},
            .buildRequest = [](const std::string&) { return CPositionMargin::BuildRequest(); },
            .parsePage =
-               [this](const MessagePtr& reply) {
+               [this](const MessagePtr& reply, const MessagePtr&) {
                    m_pMargin->onReplyMarginInfo(reply);
                    return std::string();  // one page
                },
@@ -317,8 +320,9 @@ void CPositionManager::ShowInitRetryWnd(const std::string& path, const std::stri
 
 // --- positions ---
 
-std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply) {
-    std::string next = onReplyPositionInfo(reply, m_Positions);
+std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply,
+                                                  const std::string& requestedPage) {
+    std::string next = onReplyPositionInfo(reply, requestedPage, m_Positions);
     RefreshViews();
     return next;
 }
@@ -332,12 +336,15 @@ void CPositionManager::RefreshViews() {
         m_arrPositionSumData.push_back(sum.get());
 }
 
-std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply, PositionSet& into) {
+std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply,
+                                                  const std::string& requestedPage,
+                                                  PositionSet& into) {
     if (!reply)
         return std::string();
-    const std::string next = NextListPageNo(reply);
-    const std::string page = GetStringValue(reply, "pageNo", true);
-    if (page.empty() || page == "0")
+    // The page asked for decides, not the number the reply carries: a peer that echoes "0" on
+    // every page would otherwise empty the list at each page and keep only the last.
+    const std::string next = NextListPageNo(reply, requestedPage);
+    if (requestedPage.empty() || requestedPage == "0")
         into.Clear();
     if (!HasField(*reply, "openContractList"))
         return std::string();

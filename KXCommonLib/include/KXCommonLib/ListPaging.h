@@ -39,4 +39,11 @@ std::string NextListPage(const ListPageFields& page, int64_t maxPages = 0);
 // for a null reply.
 std::string NextListPageNo(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
 
+// The next page by NextListPage after the page that was asked for (the "pageNo" of the request
+// the reply answers), with the reply's "pageSize" and "totalCount". A peer may echo any page
+// number, so a reader that keeps its own request follows the request, not the reply. An empty
+// text after the last page and for a null reply.
+std::string NextListPageNo(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                           std::string_view requestedPage);
+
 #pragma GCC visibility pop

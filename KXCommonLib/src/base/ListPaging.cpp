@@ -48,3 +48,12 @@ std::string NextListPageNo(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& re
     const std::string totalCount = FieldText(*reply, "totalCount");
     return NextListPage({pageNo, pageSize, totalCount});
 }
+
+std::string NextListPageNo(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                           std::string_view requestedPage) {
+    if (!reply)
+        return std::string();
+    const std::string pageSize = FieldText(*reply, "pageSize");
+    const std::string totalCount = FieldText(*reply, "totalCount");
+    return NextListPage({requestedPage, pageSize, totalCount});
+}
