@@ -49,12 +49,6 @@ std::string Int64Text(int64_t value) {
     return text;
 }
 
-void DeleteAll(std::vector<CPositionData*>& positions) {
-    for (CPositionData* position : positions)
-        delete position;
-    positions.clear();
-}
-
 }  // namespace
 
 CPositionForm::CPositionForm() {
@@ -178,8 +172,8 @@ void CPositionForm::RemoveVodavoZeverInfo() {
 
 void CPositionForm::ClearPositionList() {
     PositionsChanged();
-    DeleteAll(m_PositionList);
-    m_PositionSum.Clear();
+    m_PositionSum.Clear();  // its side lists point into the list
+    m_PositionList.clear();
 }
 
 void CPositionForm::LoadFromManager(const std::string& currencyPair) {
@@ -192,7 +186,7 @@ void CPositionForm::LoadFromManager(const std::string& currencyPair) {
     else
         m_PositionSum.Clear();
     for (auto& position : copies.positions)
-        m_PositionList.push_back(position.release());
+        m_PositionList.push_back(std::move(position));
     PositionManager()->GetYakuJyoHistorySum(currencyPair, m_ExecutionSum);
 }
 
@@ -381,10 +375,10 @@ void CPositionForm::CompleteAwaitedReload() {
         TellWhatStaysOpen();
 }
 
-void CPositionForm::AppendPosition(CPositionData* p) {
+void CPositionForm::AppendPosition(std::unique_ptr<CPositionData> position) {
     PositionsChanged();
     CPositionSumData& s = m_PositionSum;
-    m_PositionList.push_back(p);
+    CPositionData* p = m_PositionList.emplace_back(std::move(position)).get();
     s.currencyPair = p->currencyPair;
     s.quoteCurrency = p->quoteCurrency;
     s.conversionPriceToBaseCurrency = p->conversionPriceToBaseCurrency;

@@ -113,10 +113,12 @@ public:
     bool SubmitPositionNetting(CPositionNetting& netting);
 
     // Takes the position into the list and its side of the summary (totals added).
-    void AppendPosition(CPositionData* position);
+    void AppendPosition(std::unique_ptr<CPositionData> position);
 
     // --- state, for tests ---
-    const std::vector<CPositionData*>& PositionList() const { return m_PositionList; }
+    const std::vector<std::unique_ptr<CPositionData>>& PositionList() const {
+        return m_PositionList;
+    }
     CPositionSumData& PositionSum() { return m_PositionSum; }
     CYakuJyoHistorySumInfo& ExecutionSum() { return m_ExecutionSum; }
     CLinkRegisterOrderInfo& CloseOrder() { return m_CloseOrder; }
@@ -173,8 +175,9 @@ private:
     // The cancel's notice came before its reply: the reply goes on at once.
     bool m_bCancelAcceptedEarly = false;
     bool m_bCancelPending = false;
-    int32_t m_nLeftOpenLots = 0;                 // of the side, after the last BuildCloseOrder
-    std::vector<CPositionData*> m_PositionList;  // owned copies; the summary lists the same
+    int32_t m_nLeftOpenLots = 0;  // of the side, after the last BuildCloseOrder
+    // Owned copies of the pair's positions; the summary's side lists point at them.
+    std::vector<std::unique_ptr<CPositionData>> m_PositionList;
     CPositionSumData m_PositionSum;
     CPositionNetting m_Netting;
     CYakuJyoHistorySumInfo m_ExecutionSum;

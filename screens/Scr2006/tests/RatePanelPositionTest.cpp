@@ -4,6 +4,8 @@
 // confirmation screen and as a list request, and the error code that is recorded without a
 // message box.
 
+#include <utility>
+
 #include "KXBizManager/COrderContractDlg.h"
 #include "KXBizManager/OrderSubmit.h"
 #include "KXGridEx/CKXGrid.h"
@@ -58,8 +60,8 @@ TEST_F(RatePanelTest, ValuationAndAveragePriceOfEachSide) {
     EXPECT_EQ("-", positions.CellText(5, 3));  // no closing execution today
 
     // 2 lots bought at 110.123 and 1 lot sold at 110.300; 3 decimals, 10,000 a lot.
-    positions.AppendPosition(Position("USD/JPY", "3", 2, "110.123", "B1").release());
-    positions.AppendPosition(Position("USD/JPY", "1", 1, "110.300", "S1").release());
+    positions.AppendPosition(Position("USD/JPY", "3", 2, "110.123", "B1"));
+    positions.AppendPosition(Position("USD/JPY", "1", 1, "110.300", "S1"));
     positions.CalcPositionHyokaSoneki("USD/JPY", "110.150", "110.200", "110.1750");
     EXPECT_EQ("540", positions.CellText(4, 3));
     EXPECT_EQ("1000", positions.CellText(4, 1));
@@ -70,8 +72,8 @@ TEST_F(RatePanelTest, ValuationAndAveragePriceOfEachSide) {
 
     // 3 lots at 110.123 and 2 at 110.456 average 110.256 (truncated).
     positions.ClearPositionList();
-    positions.AppendPosition(Position("USD/JPY", "3", 3, "110.123", "B1").release());
-    positions.AppendPosition(Position("USD/JPY", "3", 2, "110.456", "B2").release());
+    positions.AppendPosition(Position("USD/JPY", "3", 3, "110.123", "B1"));
+    positions.AppendPosition(Position("USD/JPY", "3", 2, "110.456", "B2"));
     positions.DispPositionSum(false);
     EXPECT_EQ("5", positions.CellText(2, 3));
     EXPECT_EQ("110.256", positions.CellText(3, 3));
@@ -85,7 +87,7 @@ TEST_F(RatePanelTest, APairQuotedInDollarsIsValuedThroughItsYenRate) {
     positions.ClearPositionList();
     auto buy = Position("EUR/USD", "3", 1, "1.10000", "B1");
     buy->conversionPriceToBaseCurrency = "110.1234";
-    positions.AppendPosition(buy.release());
+    positions.AppendPosition(std::move(buy));
     // Before the pair's own first price a yen-rate price changes nothing.
     positions.PositionSum().valuationRate = 0;
     positions.CalcPositionHyokaSoneki("USD/JPY", "110.000", "110.002", "110.0010");
