@@ -1,5 +1,4 @@
-// How orders above the product's maximum quantity are cut into parts, and how a part's reply is
-// found again from its request context.
+// How orders above the product's maximum quantity are cut into parts.
 #include "KXBizManager/SplitOrderParts.h"
 
 #include <gtest/gtest.h>
@@ -65,20 +64,6 @@ TEST(SplitOrderTest, SettlingPositionsAreDealtIntoPartsInListOrder) {
                 EXPECT_EQ(condition.contractIdSubNo, "1");
                 EXPECT_EQ(condition.version, "7");
             }
-        }
-    }
-}
-
-TEST(SplitOrderTest, ContextCarriesEpochAndIndexAndNeverLooksLikeNone) {
-    EXPECT_FALSE(ReadSplitContext(nullptr).valid);
-    for (uint32_t epoch : {0u, 1u, 0x7FFFFFFFu}) {
-        for (uint32_t index : {0u, 2u, 99998u}) {
-            void* context = MakeSplitContext(epoch, index);
-            ASSERT_NE(context, nullptr);
-            const SplitContext read = ReadSplitContext(context);
-            EXPECT_TRUE(read.valid);
-            EXPECT_EQ(read.epoch, epoch);
-            EXPECT_EQ(read.index, index);
         }
     }
 }

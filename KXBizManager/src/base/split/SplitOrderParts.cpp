@@ -43,21 +43,3 @@ std::vector<SplitPart> SplitCloseConditions(const CloseConditionList& conditions
     }
     return parts;
 }
-
-namespace {
-// Bit 63 marks a split context, bits 32-62 the epoch, bits 0-31 the index.
-constexpr uintptr_t kSplitTag = uintptr_t{1} << 63;
-}  // namespace
-
-void* MakeSplitContext(uint32_t epoch, uint32_t index) {
-    const uintptr_t value = kSplitTag | (uintptr_t{epoch & 0x7FFFFFFFu} << 32) | index;
-    return reinterpret_cast<void*>(value);
-}
-
-SplitContext ReadSplitContext(const void* context) {
-    const auto value = reinterpret_cast<uintptr_t>(context);
-    if ((value & kSplitTag) == 0)
-        return {};
-    return {true, static_cast<uint32_t>((value >> 32) & 0x7FFFFFFFu),
-            static_cast<uint32_t>(value & 0xFFFFFFFFu)};
-}
