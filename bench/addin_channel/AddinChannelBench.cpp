@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "GbenchRounds.h"
-#include "KXBizManager/AddinChannel.h"
-#include "KXBizManager/AddinChannelLayout.h"
+#include "KXBizManager/addin/AddinChannel.h"
+#include "KXBizManager/addin/AddinChannelLayout.h"
 #include "Rounds.h"
 #include "platform/core/IpcWindowChannel.h"
 #include "platform/core/MessageWindow.h"

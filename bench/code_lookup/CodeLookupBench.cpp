@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "KXBizManager/CodeInfoTable.h"
+#include "KXBizManager/master/CodeInfoTable.h"
 #include "Rounds.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "KXBizManager/CAccountInfo.h"
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/records/CAccountInfo.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "tradeagent-api/MappedMessage.h"
 
 // False, with the error's text, when the login request failed; the account is then not set.

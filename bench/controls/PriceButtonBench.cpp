@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/ControlMessages.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/ControlMessages.h"
 #include "Rounds.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/FontCache.h"

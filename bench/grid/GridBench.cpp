@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "KXGridEx/CKXGrid.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "Rounds.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "KXCommonLib/kit/PagedListSearch.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "KXGridEx/kit/ListGridFill.h"
 #include "KXGridEx/kit/ListRecordLayout.h"
 #include "platform/grid/GridView.h"

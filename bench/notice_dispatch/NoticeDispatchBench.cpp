@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "GbenchRounds.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/CPositionData.h"
-#include "KXBizManager/CPositionManager.h"
-#include "KXBizManager/PagedListLoader.h"
 #include "KXBizManager/kit/PriceFeed.h"
+#include "KXBizManager/lists/PagedListLoader.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXBizManager/records/CPositionData.h"
 #include "Rounds.h"
 #include "kxtest/FakeMasterData.h"
 #include "kxtest/TestVodavoZever.h"

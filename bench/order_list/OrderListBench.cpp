@@ -16,8 +16,8 @@
 #include <string>
 
 #include "GbenchRounds.h"
-#include "KXBizManager/COrderInfoManager.h"
-#include "KXBizManager/MasterDataLookup.h"
+#include "KXBizManager/master/MasterDataLookup.h"
+#include "KXBizManager/orders/COrderInfoManager.h"
 #include "Rounds.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"

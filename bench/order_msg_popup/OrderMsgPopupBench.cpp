@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/COrderContractDlg.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXBizManager/popup/COrderContractDlg.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "Rounds.h"
 
 namespace {

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "GbenchRounds.h"
-#include "KXBizManager/CPositionManager.h"
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/PositionSettlement.h"
+#include "KXBizManager/master/MasterDataLookup.h"
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXBizManager/positions/PositionSettlement.h"
 #include "Rounds.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"

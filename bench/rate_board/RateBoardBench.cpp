@@ -39,11 +39,11 @@
 #include <thread>
 #include <vector>
 
-#include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXBizManager/kit/PriceFeed.h"
-#include "KXCommonLib/ScreenLoader.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXCommonLib/screens/ScreenLoader.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "Rounds.h"
 #include "Scr3001Form.h"
 #include "dde/CKXDDEServer.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "GbenchRounds.h"
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/RateFormat.h"
+#include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/master/MasterDataLookup.h"
 #include "Rounds.h"
 
 namespace {

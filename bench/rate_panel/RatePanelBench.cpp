@@ -31,10 +31,10 @@
 #include <vector>
 
 #include "CPositionForm.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/CThemeManager.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "QuickOrderMath.h"
 #include "QuickRateButton.h"
 #include "Scr2006Form.h"

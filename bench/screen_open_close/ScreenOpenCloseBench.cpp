@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "GbenchRounds.h"
-#include "KXCommonLib/CKXMDIChildWnd.h"
-#include "KXCommonLib/CKXMDIFrameWnd.h"
-#include "KXCommonLib/CMenuManager.h"
-#include "KXCommonLib/CScreenManager.h"
+#include "KXCommonLib/frames/CKXMDIChildWnd.h"
+#include "KXCommonLib/frames/CKXMDIFrameWnd.h"
+#include "KXCommonLib/menus/CMenuManager.h"
+#include "KXCommonLib/screens/CScreenManager.h"
 #include "Rounds.h"
 #include "platform/core/AppPath.h"
 

@@ -1,5 +1,5 @@
 // The benchmark's tiny screen: an empty 300 x 200 form.
-#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 
 #define KX_SCREEN_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXCommonLib/CThemeManager.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "MainFrameTestSupport.h"
 #include "dialogs/ConnSettingDlg.h"
 #include "frame/MainFrame.h"

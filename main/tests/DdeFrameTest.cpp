@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
 #include "MainFrameTestSupport.h"
 #include "dde/CKXDDEServer.h"
 #include "frame/ShellMessages.h"

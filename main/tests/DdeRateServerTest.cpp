@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/LatestPrice.h"
+#include "KXBizManager/format/LatestPrice.h"
 #include "KXBizManager/kit/PriceFeed.h"
+#include "KXBizManager/master/CMasterManager.h"
 #include "MainFrameTestSupport.h"
 #include "dde/CKXDDEServer.h"
 #include "kxtest/FakeMasterData.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "MainFrameTestSupport.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"

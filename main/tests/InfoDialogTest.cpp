@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "MainFrameTestSupport.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/ConnSettingDlg.h"

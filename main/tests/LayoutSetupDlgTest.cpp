@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "MainFrameTestSupport.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"

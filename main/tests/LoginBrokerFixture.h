@@ -18,12 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/COrderInfoManager.h"
-#include "KXBizManager/CPositionManager.h"
-#include "KXCommonLib/CKXMsgDlg.h"
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/orders/COrderInfoManager.h"
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/msgbox/CKXMsgDlg.h"
 #include "kxtest/BrokerSession.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "KXCommonLib/CHtmlCtrl.h"
-#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/controls/CHtmlCtrl.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "agreement/AgreeDocDlg.h"
 #include "dialogs/WebLink.h"
 #include "kxtest/TempDir.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/master/CMasterManager.h"
 #include "MainFrameTestSupport.h"
 #include "frame/ServerClock.h"
 #include "kxtest/TestApp.h"

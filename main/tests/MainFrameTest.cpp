@@ -13,11 +13,11 @@
 #include <QScreen>
 #include <filesystem>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/COrderContractDlg.h"
-#include "KXCommonLib/CDataLinkManager.h"
-#include "KXCommonLib/CThemeManager.h"
-#include "KXCommonLib/KXScreenMessages.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/popup/COrderContractDlg.h"
+#include "KXCommonLib/link/CDataLinkManager.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "MainFrameTestSupport.h"
 #include "dialogs/AboutDlg.h"
 #include "frame/MdiKeyFilter.h"

@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "KXCommonLib/CKXMDIChildWnd.h"
-#include "KXCommonLib/CMenuManager.h"
-#include "KXCommonLib/CScreenManager.h"
-#include "KXCommonLib/ScreenLoader.h"
+#include "KXCommonLib/frames/CKXMDIChildWnd.h"
+#include "KXCommonLib/menus/CMenuManager.h"
+#include "KXCommonLib/screens/CScreenManager.h"
+#include "KXCommonLib/screens/ScreenLoader.h"
 #include "frame/MainFrame.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"

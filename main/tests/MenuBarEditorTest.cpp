@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "MainFrameTestSupport.h"
 #include "menubar/CMenuBarSetupDlg.h"
 #include "platform/ui/MessageBoxLayout.h"

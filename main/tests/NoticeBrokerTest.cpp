@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "FrameBrokerFixture.h"
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
 #include "LoginBrokerFixture.h"
 #include "MainFrameTestSupport.h"
 #include "kxtest/QtLoop.h"

@@ -10,11 +10,11 @@
 #include <map>
 #include <optional>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/OrderMsgPopup.h"
-#include "KXBizManager/RateFormat.h"
+#include "KXBizManager/format/RateFormat.h"
 #include "KXBizManager/kit/PriceFeed.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/popup/OrderMsgPopup.h"
 #include "MainFrameTestSupport.h"
 #include "kxtest/Messages.h"
 #include "kxtest/TestVodavoZever.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
 #include "MainFrameTestSupport.h"
 #include "kxtest/FakeMasterData.h"
 #include "kxtest/PythonRunner.h"

@@ -15,9 +15,9 @@
 #include <optional>
 
 #include "FrameBrokerFixture.h"
-#include "KXBizManager/CCommManager.h"
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/addin/CCommManager.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/reply/ReplyStatus.h"
 #include "MainFrameTestSupport.h"
 #include "frame/ShellMessages.h"
 #include "kxtest/BrokerSession.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FrameBrokerFixture.h"
-#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
 #include "MainFrameTestSupport.h"
 #include "frame/ServerClock.h"
 #include "kxtest/BrokerSession.h"

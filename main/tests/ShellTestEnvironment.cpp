@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "KXCommonLib/CMenuManager.h"
-#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/menus/CMenuManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "MainFrameTestSupport.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-#include "KXBizManager/CInitRetryDlg.h"
-#include "KXCommonLib/KXScreenMessages.h"
+#include "KXBizManager/startup/CInitRetryDlg.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
 #include "LoginBrokerFixture.h"
 #include "frame/ShellMessages.h"
 #include "startup/CInitProgressDialog.h"

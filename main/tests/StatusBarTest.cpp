@@ -9,10 +9,10 @@
 #include <QMouseEvent>
 #include <filesystem>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/CThemeManager.h"
-#include "KXCommonLib/KXScreenMessages.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "MainFrameTestSupport.h"
 #include "frame/CMdiClient.h"
 #include "platform/core/MessageWindow.h"

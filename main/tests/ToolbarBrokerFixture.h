@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/CKXStatic.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/controls/CKXStatic.h"
 #include "LoginBrokerFixture.h"
 #include "platform/ui/WindowOps.h"
 #include "startup/StartupLoad.h"

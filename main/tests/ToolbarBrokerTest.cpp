@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "KXBizManager/CPositionManager.h"
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/CKXStatic.h"
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/controls/CKXStatic.h"
 #include "ToolbarBrokerFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOps.h"

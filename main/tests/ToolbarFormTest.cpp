@@ -10,14 +10,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CPositionManager.h"
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/CKXStatic.h"
-#include "KXCommonLib/CKXTabCtrl.h"
-#include "KXCommonLib/CThemeManager.h"
-#include "KXCommonLib/FontManager.h"
-#include "KXCommonLib/KXScreenMessages.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/controls/CKXTabCtrl.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "MainFrameTestSupport.h"
 #include "kxtest/FakeMasterData.h"
 #include "layout/CLayoutSetupDlg.h"

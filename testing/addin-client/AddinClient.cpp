@@ -66,7 +66,7 @@
 #include <thread>
 #include <vector>
 
-#include "KXBizManager/AddinChannel.h"
+#include "KXBizManager/addin/AddinChannel.h"
 #include "platform/core/IpcWindowChannel.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/NumericLocale.h"

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 #include "platform/core/IniFile.h"
 
 #define KX_SCREEN_EXPORT extern "C" __attribute__((visibility("default")))

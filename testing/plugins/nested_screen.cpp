@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 
 #define KX_SCREEN_EXPORT extern "C" __attribute__((visibility("default")))
 

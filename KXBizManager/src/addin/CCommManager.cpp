@@ -1,16 +1,16 @@
-#include "KXBizManager/CCommManager.h"
+#include "KXBizManager/addin/CCommManager.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/COrderInfoManager.h"
-#include "KXBizManager/CPositionManager.h"
-#include "KXBizManager/OrderSubmit.h"
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/CDataLinkManager.h"
-#include "KXCommonLib/KXScreenMessages.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/orders/COrderInfoManager.h"
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXBizManager/submit/OrderSubmit.h"
+#include "KXCommonLib/link/CDataLinkManager.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
 #include "master/ReplyFields.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/UiThread.h"

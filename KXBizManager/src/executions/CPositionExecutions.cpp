@@ -1,11 +1,11 @@
-#include "KXBizManager/CPositionExecutions.h"
+#include "KXBizManager/executions/CPositionExecutions.h"
 
 #include <memory>
 #include <utility>
 
 #include "../positions/PositionReplyFields.h"
-#include "KXBizManager/RateFormat.h"
-#include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/reply/ReplyStatus.h"
 #include "tradeagent-api/MappedMessage.h"
 
 using namespace positionreply;

@@ -1,19 +1,19 @@
-#include "KXBizManager/OrderFormHelpers.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/CurrencyPairUtil.h"
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/OrderFormSteps.h"
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/CKXMDIChildWnd.h"
-#include "KXCommonLib/CKXTabCtrl.h"
+#include "KXBizManager/forms/OrderFormSteps.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/master/CurrencyPairUtil.h"
+#include "KXBizManager/master/MasterDataLookup.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXTabCtrl.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/frames/CKXMDIChildWnd.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
 

@@ -1,11 +1,11 @@
-#include "KXBizManager/PagedListLoader.h"
+#include "KXBizManager/lists/PagedListLoader.h"
 
 #include <chrono>
 #include <cstdio>
 #include <utility>
 
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/CDataLinkManager.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/link/CDataLinkManager.h"
 #include "master/ReplyFields.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/UiThread.h"

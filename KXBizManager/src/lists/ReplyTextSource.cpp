@@ -2,9 +2,9 @@
 // ReplyOutcome.h): the status reader with its re-login hand-over, and the master data's error
 // texts. Registered when this library is loaded, so every screen, frame and manager reads replies
 // the same way.
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/ReplyOutcome.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/reply/ReplyOutcome.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
 
 #include <QAction>
 #include <QMenu>
@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "../master/ReplyFields.h"
-#include "KXBizManager/BusinessDates.h"
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/ReplyOutcome.h"
+#include "KXBizManager/master/BusinessDates.h"
+#include "KXBizManager/master/MasterDataLookup.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/reply/ReplyOutcome.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/UiThread.h"
 #include "platform/ui/MessageBox.h"

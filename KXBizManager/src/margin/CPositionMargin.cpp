@@ -1,4 +1,4 @@
-#include "KXBizManager/CPositionMargin.h"
+#include "KXBizManager/margin/CPositionMargin.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "../positions/PositionReplyFields.h"
-#include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/reply/ReplyStatus.h"
 #include "tradeagent-api/MappedMessage.h"
 
 using namespace positionreply;

@@ -1,15 +1,15 @@
-#include "KXBizManager/COrderInfoManager.h"
+#include "KXBizManager/orders/COrderInfoManager.h"
 
 #include <algorithm>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
 
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/InitRetry.h"
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/RateFormat.h"
-#include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/master/MasterDataLookup.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXBizManager/startup/InitRetry.h"
 #include "ReplyRowReader.h"
 #include "lists/TradeNotices.h"
 #include "master/ReplyFields.h"

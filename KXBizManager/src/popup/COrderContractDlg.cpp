@@ -1,4 +1,4 @@
-#include "KXBizManager/COrderContractDlg.h"
+#include "KXBizManager/popup/COrderContractDlg.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/OrderMsgDailyLog.h"
-#include "KXCommonLib/CThemeManager.h"
-#include "KXCommonLib/CVodavoZeverWnd.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/popup/OrderMsgDailyLog.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/ui/Icon.h"

@@ -1,4 +1,4 @@
-#include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/positions/CPositionManager.h"
 
 #include <algorithm>
 #include <array>
@@ -8,13 +8,13 @@
 #include <memory>
 #include <string_view>
 
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/COrderInfoManager.h"
-#include "KXBizManager/InitRetry.h"
-#include "KXBizManager/PositionSettlement.h"
-#include "KXBizManager/RateFormat.h"
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/KXCommonUtil.h"
+#include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/orders/COrderInfoManager.h"
+#include "KXBizManager/positions/PositionSettlement.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXBizManager/startup/InitRetry.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 #include "PositionReplyFields.h"
 #include "lists/TradeNotices.h"
 #include "master/ReplyFields.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/RateFormat.h"
+#include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/master/MasterDataLookup.h"
 #include "master/ReplyFields.h"
 #include "tradeagent-api/FieldValue.h"
 #include "tradeagent-api/ListData.h"

@@ -1,11 +1,11 @@
-#include "KXBizManager/CInitRetryDlg.h"
+#include "KXBizManager/startup/CInitRetryDlg.h"
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
 
-#include "KXCommonLib/CVodavoZeverWnd.h"
-#include "KXCommonLib/KXScreenMessages.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"

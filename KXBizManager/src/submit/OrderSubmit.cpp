@@ -1,14 +1,14 @@
-#include "KXBizManager/OrderSubmit.h"
+#include "KXBizManager/submit/OrderSubmit.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "KXBizManager/AddinChannelLayout.h"
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/RateFormat.h"
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXBizManager/addin/AddinChannelLayout.h"
+#include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/master/MasterDataLookup.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "platform/core/UiThread.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"

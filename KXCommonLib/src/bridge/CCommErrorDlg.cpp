@@ -1,6 +1,6 @@
-#include "KXCommonLib/CCommErrorDlg.h"
+#include "KXCommonLib/bridge/CCommErrorDlg.h"
 
-#include "KXCommonLib/CKXMsgDlg.h"
+#include "KXCommonLib/msgbox/CKXMsgDlg.h"
 
 using platform::ui::ControlKind;
 using platform::ui::DialogTemplate;

@@ -1,4 +1,4 @@
-#include "KXCommonLib/CRequestTimerEventWnd.h"
+#include "KXCommonLib/bridge/CRequestTimerEventWnd.h"
 
 #include <limits>
 #include <utility>

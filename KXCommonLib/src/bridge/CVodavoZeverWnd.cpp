@@ -1,12 +1,12 @@
 // The bridge object: the process-wide instance and its two collaborators (the communication
 // stack and the request pacer), subscriptions, requests, the wait state and the default
 // callbacks.
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 
 #include <array>
 #include <iostream>
 
-#include "KXCommonLib/CRequestTimerEventWnd.h"
+#include "KXCommonLib/bridge/CRequestTimerEventWnd.h"
 #include "bridge/CommStack.h"
 #include "bridge/ReplyContinuation.h"
 #include "bridge/RequestPacer.h"

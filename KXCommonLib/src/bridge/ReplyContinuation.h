@@ -8,7 +8,7 @@
 // reports the cancellation at once) and drops it from the pacing queues, and an orphaned handler
 // does nothing, so the continuation, and whatever it captured, is never called. UI thread only.
 
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 
 namespace bridge {
 

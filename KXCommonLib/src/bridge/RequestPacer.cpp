@@ -6,7 +6,7 @@
 #include <iostream>
 #include <utility>
 
-#include "KXCommonLib/RequestPathTable.h"
+#include "KXCommonLib/bridge/RequestPathTable.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/UiThread.h"
 #include "tradeagent-api/VodavoZeverListener.h"

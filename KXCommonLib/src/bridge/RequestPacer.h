@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "KXCommonLib/CAPIRequestDataInfo.h"
-#include "KXCommonLib/CRequestTimerEventWnd.h"
+#include "KXCommonLib/bridge/CAPIRequestDataInfo.h"
+#include "KXCommonLib/bridge/CRequestTimerEventWnd.h"
 
 namespace kxl {
 class AsyncReplyHandler;

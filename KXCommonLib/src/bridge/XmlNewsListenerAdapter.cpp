@@ -1,4 +1,4 @@
-#include "KXCommonLib/XmlNewsListenerAdapter.h"
+#include "KXCommonLib/bridge/XmlNewsListenerAdapter.h"
 
 // Every callback drops what it is given; a listener overrides the ones it needs.
 

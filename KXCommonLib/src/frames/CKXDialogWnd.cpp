@@ -1,4 +1,4 @@
-#include "KXCommonLib/CKXDialogWnd.h"
+#include "KXCommonLib/frames/CKXDialogWnd.h"
 
 #include <QEvent>
 #include <QFile>
@@ -6,12 +6,12 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "KXCommonLib/CKXBaseTabCtrl.h"
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/CMenuManager.h"
-#include "KXCommonLib/FontManager.h"
-#include "KXCommonLib/MenuRecord.h"
-#include "KXCommonLib/ScreenLoader.h"
+#include "KXCommonLib/controls/CKXBaseTabCtrl.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/menus/CMenuManager.h"
+#include "KXCommonLib/menus/MenuRecord.h"
+#include "KXCommonLib/screens/ScreenLoader.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/ui/MdiGeometry.h"

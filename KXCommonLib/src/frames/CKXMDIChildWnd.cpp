@@ -1,4 +1,4 @@
-#include "KXCommonLib/CKXMDIChildWnd.h"
+#include "KXCommonLib/frames/CKXMDIChildWnd.h"
 
 #include <QIcon>
 #include <QResizeEvent>
@@ -6,18 +6,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "KXCommonLib/CKXDialogWnd.h"
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/CKXMDIFrameWnd.h"
-#include "KXCommonLib/CKXTabCtrl.h"
-#include "KXCommonLib/CMenuManager.h"
-#include "KXCommonLib/CScreenManager.h"
-#include "KXCommonLib/CThemeManager.h"
-#include "KXCommonLib/FontManager.h"
-#include "KXCommonLib/KXScreenMessages.h"
-#include "KXCommonLib/MenuRecord.h"
-#include "KXCommonLib/ScreenLayout.h"
-#include "KXCommonLib/ScreenLoader.h"
+#include "KXCommonLib/controls/CKXTabCtrl.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/frames/CKXDialogWnd.h"
+#include "KXCommonLib/frames/CKXMDIFrameWnd.h"
+#include "KXCommonLib/menus/CMenuManager.h"
+#include "KXCommonLib/menus/MenuRecord.h"
+#include "KXCommonLib/screens/CScreenManager.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
+#include "KXCommonLib/screens/ScreenLayout.h"
+#include "KXCommonLib/screens/ScreenLoader.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/MdiClient.h"

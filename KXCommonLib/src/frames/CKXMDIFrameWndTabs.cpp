@@ -1,7 +1,7 @@
 // The main frame's screen tab control, kept apart from the child frame's declarations.
 #include "frames/CKXMDIFrameWndTabs.h"
 
-#include "KXCommonLib/CKXTabCtrl.h"
+#include "KXCommonLib/controls/CKXTabCtrl.h"
 
 namespace kxframes {
 

@@ -3,8 +3,8 @@
 #include <QDateTimeEdit>
 #include <QWidget>
 
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/CKXStatic.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/kit/DialogButtonLook.h"
 #include "KXCommonLib/kit/ListSearchTexts.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "KXCommonLib/ListPaging.h"
+#include "KXCommonLib/reply/ListPaging.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/StringData.h"
 

@@ -1,15 +1,15 @@
-#include "KXCommonLib/CScreenManager.h"
+#include "KXCommonLib/screens/CScreenManager.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/CKXMDIChildWnd.h"
-#include "KXCommonLib/CKXTabCtrl.h"
-#include "KXCommonLib/CMenuManager.h"
-#include "KXCommonLib/FontManager.h"
+#include "KXCommonLib/controls/CKXTabCtrl.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/frames/CKXMDIChildWnd.h"
+#include "KXCommonLib/menus/CMenuManager.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/UiThread.h"
 #include "platform/ui/MdiClient.h"

@@ -1,6 +1,6 @@
 #include "KXGridEx/kit/ListGridFill.h"
 
-#include "KXGridEx/ScopedGridUpdateLock.h"
+#include "KXGridEx/grid/ScopedGridUpdateLock.h"
 
 void FillListGrid(CKXGrid& grid, const std::vector<ListGridRecordTexts>& records) {
     ScopedGridUpdateLock lock(grid);

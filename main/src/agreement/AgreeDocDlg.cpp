@@ -7,9 +7,9 @@
 #include <QTableWidget>
 #include <QUrl>
 
-#include "KXBizManager/KXDateTime.h"
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/CKXMsgDlg.h"
+#include "KXBizManager/master/KXDateTime.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/msgbox/CKXMsgDlg.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FontCache.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 
 class QLabel;
 class QPushButton;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/CCommManager.h"
-#include "KXCommonLib/CScreenManager.h"
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXBizManager/addin/CCommManager.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/screens/CScreenManager.h"
 #include "app/KXMainApp.h"
 #include "frame/MainFrame.h"
 #include "login/CLoginDlg.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/LatestPrice.h"
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/format/LatestPrice.h"
 #include "KXBizManager/kit/PriceFeed.h"
-#include "KXCommonLib/KXCommonUtil.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/master/MasterDataLookup.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 #include "platform/core/Text.h"
 #include "platform/dde/DdeProtocol.h"
 #include "tradeagent-api/ListData.h"

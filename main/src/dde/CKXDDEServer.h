@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "KXBizManager/kit/PriceFeed.h"
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "platform/dde/DdeServer.h"
 
 class CKXDDEServer : public CVodavoZeverWnd, public platform::dde::DdeServerHandler {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/CThemeManager.h"
-#include "KXCommonLib/KXCommonUtil.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "platform/core/Text.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/ProductNotices.h"
 #include "platform/core/AppPath.h"

@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/CKXMDIFrameWnd.h"
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/frames/CKXMDIFrameWnd.h"
 #include "frame/CMdiClient.h"
 #include "frame/ServerClock.h"
 #include "notice/NoticeDispatcher.h"

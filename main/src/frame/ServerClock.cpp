@@ -3,7 +3,7 @@
 #include <cctype>
 #include <chrono>
 
-#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/master/CMasterManager.h"
 #include "platform/core/Clock.h"
 
 namespace {

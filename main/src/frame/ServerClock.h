@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "KXBizManager/KXDateTime.h"
+#include "KXBizManager/master/KXDateTime.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/WindowTimers.h"
 

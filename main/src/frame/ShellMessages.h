@@ -3,15 +3,15 @@
 
 #include <cstdint>
 
-#include "KXBizManager/InitRetry.h"
-#include "KXCommonLib/CKXBaseTabCtrl.h"
-#include "KXCommonLib/CThemeManager.h"
-#include "KXCommonLib/CVodavoZeverWnd.h"
-#include "KXCommonLib/KXMessageNumbers.h"
+#include "KXBizManager/startup/InitRetry.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/controls/CKXBaseTabCtrl.h"
+#include "KXCommonLib/messages/KXMessageNumbers.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "platform/core/MessageQueue.h"
 
 // The shell's window messages (WM_KX_LOGIN_FINISHED, kFontChangeMessage, kDdeLinkRequestMessage,
-// ...) are in the message registry, KXCommonLib/KXMessageNumbers.h.
+// ...) are in the message registry, KXCommonLib/messages/KXMessageNumbers.h.
 
 // The system menu's close command (wParam of kSysCommandMessage).
 inline constexpr platform::WParam kSysCommandClose = 0xF060;

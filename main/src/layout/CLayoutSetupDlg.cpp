@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "KXCommonLib/KXCommonUtil.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 #include "dialogs/SetupDialogParts.h"
 #include "layout/LayoutFiles.h"
 #include "platform/core/MessageWindow.h"

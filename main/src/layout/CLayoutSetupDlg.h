@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "KXCommonLib/KXMessageNumbers.h"
+#include "KXCommonLib/messages/KXMessageNumbers.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/TemplateDialog.h"
 

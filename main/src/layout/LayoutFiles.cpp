@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "KXCommonLib/ScreenLayout.h"
+#include "KXCommonLib/screens/ScreenLayout.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/Text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The user's screen layouts as files: the name list User/<login id>/Layout.dat (one name per
 // line, in menu order) and each layout's pair of files User/<login id>/_<name>.dat and .ini,
-// which the screen manager writes and reads (KXCommonLib/ScreenLayout.h).
+// which the screen manager writes and reads (KXCommonLib/screens/ScreenLayout.h).
 //
 // Layout names are trimmed, not empty, at most kLayoutNameLimit CP932 bytes (the width the files
 // and the name field were made for), and hold none of the characters of kLayoutNameBadChars

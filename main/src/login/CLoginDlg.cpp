@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/CHtmlCtrl.h"
-#include "KXCommonLib/CKXMsgDlg.h"
-#include "KXCommonLib/FontManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/controls/CHtmlCtrl.h"
+#include "KXCommonLib/msgbox/CKXMsgDlg.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "agreement/AgreeDocDlg.h"
 #include "dialogs/ConnSettingDlg.h"
 #include "dialogs/WebLink.h"

@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "platform/core/MessageWindow.h"
 
 class CHtmlCtrl;

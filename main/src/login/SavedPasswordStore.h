@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "KXBizManager/SavedPassword.h"
+#include "KXBizManager/login/SavedPassword.h"
 
 // The longest Password.dat that is read; longer files are refused.
 inline constexpr std::size_t kSavedPasswordFileMaxBytes = kSavedPasswordMaxBytes;

@@ -6,9 +6,9 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXCommonLib/CMenuManager.h"
-#include "KXCommonLib/KXCommonUtil.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXCommonLib/menus/CMenuManager.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 #include "dialogs/SetupDialogParts.h"
 #include "platform/core/Text.h"
 #include "platform/ui/MessageBox.h"

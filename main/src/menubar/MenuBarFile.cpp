@@ -1,7 +1,7 @@
 #include "menubar/MenuBarFile.h"
 
-#include "KXCommonLib/KXCommonUtil.h"
-#include "KXCommonLib/ScreenLayout.h"
+#include "KXCommonLib/screens/ScreenLayout.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/Files.h"
 

@@ -1,7 +1,7 @@
 #include "notice/NoticeDispatcher.h"
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/OrderMsgPopup.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/popup/OrderMsgPopup.h"
 #include "notice/OrderNotice.h"
 #include "platform/core/AppPath.h"
 #include "platform/sound/SoundPlayer.h"

@@ -1,8 +1,8 @@
 #include "notice/OrderNotice.h"
 
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/CSoundInfo.h"
-#include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/records/CSoundInfo.h"
+#include "KXBizManager/reply/ReplyStatus.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "KXBizManager/OrderMsgPopup.h"
+#include "KXBizManager/popup/OrderMsgPopup.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 
 class CSoundInfo;

@@ -1,6 +1,6 @@
 #include "notice/SystemNotice.h"
 
-#include "KXBizManager/ReplyStatus.h"
+#include "KXBizManager/reply/ReplyStatus.h"
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
 namespace {

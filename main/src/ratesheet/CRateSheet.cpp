@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/MasterDataLookup.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/master/MasterDataLookup.h"
 #include "dde/CKXDDEServer.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/MessageBox.h"

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <cmath>
 
-#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Dialog.h"
 

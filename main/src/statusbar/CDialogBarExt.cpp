@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "platform/ui/PainterContext.h"
 
 CDialogBarExt::CDialogBarExt(QWidget* parent) : QWidget(parent) {}

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "KXCommonLib/CKXStatic.h"
-#include "KXCommonLib/KXScreenMessages.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/ui/DrawingContext.h"
 #include "platform/ui/PainterContext.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "KXBizManager/PositionValuation.h"
-#include "KXBizManager/RateFormat.h"
-#include "KXCommonLib/KXCommonUtil.h"
+#include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/positions/PositionValuation.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "KXBizManager/CPositionData.h"
-#include "KXBizManager/CPositionManager.h"
-#include "KXBizManager/CShokokinJyokyoData.h"
-#include "KXCommonLib/CPriceInfo.h"
-#include "KXCommonLib/PriceInfoTable.h"
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXBizManager/records/CPositionData.h"
+#include "KXBizManager/records/CShokokinJyokyoData.h"
+#include "KXCommonLib/prices/CPriceInfo.h"
+#include "KXCommonLib/prices/PriceInfoTable.h"
 
 // What the summary shows, control by control.
 struct AccountSummaryTexts {

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "KXBizManager/kit/PriceFeed.h"
-#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 #include "menubar/MenuBarFile.h"
 #include "toolbar/AccountSummary.h"
 #include "toolbar/LayoutLists.h"

@@ -1,6 +1,6 @@
 #include "toolbar/LayoutLists.h"
 
-#include "KXCommonLib/KXCommonUtil.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"

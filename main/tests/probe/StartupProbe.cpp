@@ -23,8 +23,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "KXBizManager/OrderDisplayFormat.h"
-#include "KXBizManager/RateFormat.h"
+#include "KXBizManager/checks/OrderDisplayFormat.h"
+#include "KXBizManager/format/RateFormat.h"
 #include "app/ProgramMain.h"
 #include "login/CLoginDlg.h"
 #include "platform/core/AppPath.h"

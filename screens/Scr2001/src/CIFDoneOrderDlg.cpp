@@ -2,9 +2,9 @@
 
 #include <QComboBox>
 
-#include "KXBizManager/CAccountInfo.h"
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/OrderFormHelpers.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/records/CAccountInfo.h"
 #include "OrderFormGeometry.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"

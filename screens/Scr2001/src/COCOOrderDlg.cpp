@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 
-#include "KXBizManager/CAccountInfo.h"
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/OrderFormHelpers.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/records/CAccountInfo.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "OcoOrderRecord.h"
 #include "OrderFormGeometry.h"
 #include "OrderPresets.h"

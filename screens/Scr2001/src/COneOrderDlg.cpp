@@ -3,13 +3,13 @@
 #include <QComboBox>
 #include <cstdlib>
 
-#include "KXBizManager/BizGridLayouts.h"
-#include "KXBizManager/CAccountInfo.h"
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/CPositionManager.h"
-#include "KXBizManager/OrderFormHelpers.h"
-#include "KXBizManager/OrderInputChecks.h"
+#include "KXBizManager/checks/OrderInputChecks.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/lists/BizGridLayouts.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXBizManager/records/CAccountInfo.h"
 #include "OrderFormGeometry.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"

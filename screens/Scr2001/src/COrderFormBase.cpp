@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "KXBizManager/CAccountInfo.h"
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/CSoundInfo.h"
-#include "KXBizManager/OrderFormHelpers.h"
-#include "KXCommonLib/CThemeManager.h"
-#include "KXCommonLib/KXScreenMessages.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/records/CAccountInfo.h"
+#include "KXBizManager/records/CSoundInfo.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
 #include "SettlementPanel.h"

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/CKXMaskedEdit.h"
-#include "KXCommonLib/CKXStatic.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXMaskedEdit.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 #include "OrderLabelGrid.h"
 #include "OrderSpinButton.h"
 

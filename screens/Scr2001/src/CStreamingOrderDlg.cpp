@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "KXBizManager/CAccountInfo.h"
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/OrderFormHelpers.h"
-#include "KXBizManager/ReplyStatus.h"
-#include "KXCommonLib/FontManager.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/records/CAccountInfo.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/theme/FontManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "Scr2001Form.h"
 #include "StreamingOrderRecord.h"
 #include "platform/ui/WindowOps.h"

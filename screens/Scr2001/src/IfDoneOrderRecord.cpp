@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/OrderInputChecks.h"
+#include "KXBizManager/checks/OrderInputChecks.h"
+#include "KXBizManager/master/CMasterManager.h"
 #include "OrderPresets.h"
 
 namespace {

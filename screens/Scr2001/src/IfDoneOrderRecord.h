@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "KXBizManager/CLinkRegisterOrderInfo.h"
+#include "KXBizManager/records/CLinkRegisterOrderInfo.h"
 
 struct IfDoneLegInput {
     int32_t side = -1;  // 0 buy, 1 sell, -1 none

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "KXBizManager/CLinkRegisterOrderInfo.h"
-#include "KXBizManager/OrderInputChecks.h"
+#include "KXBizManager/checks/OrderInputChecks.h"
+#include "KXBizManager/records/CLinkRegisterOrderInfo.h"
 #include "OcoOrderRecord.h"
 #include "OrderPresets.h"
 

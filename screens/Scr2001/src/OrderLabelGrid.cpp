@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "KXCommonLib/CThemeManager.h"
-#include "KXCommonLib/FontManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXCommonLib/theme/FontManager.h"
 
 namespace {
 constexpr int16_t kLabelText = 141;

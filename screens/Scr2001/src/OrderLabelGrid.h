@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "KXGridEx/CKXGrid.h"
+#include "KXGridEx/grid/CKXGrid.h"
 
 class OrderLabelGrid {
 public:

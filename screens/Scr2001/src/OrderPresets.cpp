@@ -1,6 +1,6 @@
 #include "OrderPresets.h"
 
-#include "KXBizManager/CMasterManager.h"
+#include "KXBizManager/master/CMasterManager.h"
 
 int32_t PresetExpiryButtonIndex(const std::string& presetCode) {
     if (presetCode.empty())

@@ -1,6 +1,6 @@
 // The screen library's exports: the framework makes and destroys the order entry screen
 // through them.
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "Scr2001Form.h"
 
 extern "C" __attribute__((visibility("default"))) int CreateScreen(void* parent, void** outScreen,

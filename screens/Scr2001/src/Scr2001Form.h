@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/CLinkOrderInfo.h"
-#include "KXBizManager/CLinkRegisterOrderInfo.h"
-#include "KXBizManager/CPositionData.h"
 #include "KXBizManager/kit/PriceFeed.h"
-#include "KXCommonLib/CKXFormView.h"
+#include "KXBizManager/records/CLinkOrderInfo.h"
+#include "KXBizManager/records/CLinkRegisterOrderInfo.h"
+#include "KXBizManager/records/CPositionData.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 
 class CKXButton;
 class CKXTabCtrl;

@@ -1,8 +1,8 @@
 #include "SettlementPanel.h"
 
 #include "COrderFormBase.h"
-#include "KXCommonLib/CKXStatic.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "Scr2001Form.h"
 #include "SettlementRows.h"
 

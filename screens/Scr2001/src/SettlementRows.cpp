@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdlib>
 
-#include "KXBizManager/BizGridLayouts.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/CPositionManager.h"
-#include "KXCommonLib/CKXFormView.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXBizManager/lists/BizGridLayouts.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "Scr2001Form.h"
 #include "platform/grid/GridCore.h"
 #include "platform/ui/Color.h"

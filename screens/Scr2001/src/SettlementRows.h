@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/CLinkRegisterOrderInfo.h"
-#include "KXBizManager/CPositionData.h"
+#include "KXBizManager/records/CLinkRegisterOrderInfo.h"
+#include "KXBizManager/records/CPositionData.h"
 
 class CKXGrid;
 class CKXFormView;

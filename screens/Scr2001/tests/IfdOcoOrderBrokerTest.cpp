@@ -7,8 +7,8 @@
 #include <QJsonObject>
 
 #include "CIFDOCOOrderDlg.h"
-#include "KXBizManager/CAccountInfo.h"
-#include "KXBizManager/OrderFormHelpers.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/records/CAccountInfo.h"
 #include "OrderEntryFixture.h"
 
 namespace ordertest {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "CStreamingOrderDlg.h"
-#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "OrderEntryFixture.h"
 
 namespace ordertest {

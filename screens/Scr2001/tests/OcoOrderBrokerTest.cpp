@@ -10,7 +10,7 @@
 
 #include "COCOOrderDlg.h"
 #include "CStreamingOrderDlg.h"
-#include "KXBizManager/OrderFormHelpers.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
 #include "OrderEntryFixture.h"
 
 namespace ordertest {

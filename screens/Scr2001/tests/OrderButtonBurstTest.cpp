@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
 #include "OrderEntryFixture.h"
 #include "kxtest/DirectClick.h"
 

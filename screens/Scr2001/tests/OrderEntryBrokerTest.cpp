@@ -13,7 +13,7 @@
 #include <map>
 
 #include "CIFDoneOrderDlg.h"
-#include "KXBizManager/SplitOrderParts.h"
+#include "KXBizManager/submit/SplitOrderParts.h"
 #include "OrderEntryFixture.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
 
@@ -664,8 +664,8 @@ TEST_F(OrderEntryTest, HandedOverRateWithThePresetDistance) {
 }  // namespace
 }  // namespace ordertest
 
-#include "KXCommonLib/CKXMDIChildWnd.h"
-#include "KXCommonLib/CKXTabCtrl.h"
+#include "KXCommonLib/controls/CKXTabCtrl.h"
+#include "KXCommonLib/frames/CKXMDIChildWnd.h"
 #include "kxtest/WindowInput.h"
 #include "platform/ui/MdiClient.h"
 

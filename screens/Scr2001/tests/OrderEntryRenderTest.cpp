@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "CIFDoneOrderDlg.h"
-#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "OrderEntryFixture.h"
 
 namespace ordertest {
@@ -60,7 +60,7 @@ TEST_F(OrderEntryTest, DISABLED_SingleAndIfDoneTabsInBothThemes) {
 }  // namespace
 }  // namespace ordertest
 
-#include "KXCommonLib/FontManager.h"
+#include "KXCommonLib/theme/FontManager.h"
 
 namespace ordertest {
 namespace {

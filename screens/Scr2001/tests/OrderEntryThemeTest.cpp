@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "COrderFormBase.h"
-#include "KXCommonLib/CKXTabCtrl.h"
-#include "KXCommonLib/CThemeManager.h"
+#include "KXCommonLib/controls/CKXTabCtrl.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "OrderEntryFixture.h"
 
 namespace ordertest {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "KXBizManager/CLinkRegisterOrderInfo.h"
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/OrderCheckSource.h"
+#include "KXBizManager/checks/OrderCheckSource.h"
+#include "KXBizManager/master/MasterDataLookup.h"
+#include "KXBizManager/records/CLinkRegisterOrderInfo.h"
 
 namespace ordertest {
 

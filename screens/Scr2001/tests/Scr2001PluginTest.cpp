@@ -5,9 +5,9 @@
 
 #include <QWidget>
 
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/CKXTabCtrl.h"
-#include "KXCommonLib/ScreenLoader.h"
+#include "KXCommonLib/controls/CKXTabCtrl.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/screens/ScreenLoader.h"
 #include "Scr2001Form.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "CStreamingOrderDlg.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "OrderEntryFixture.h"
 #include "SettlementRows.h"
 

@@ -30,13 +30,13 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/CLinkRegisterOrderInfo.h"
-#include "KXBizManager/COrderInfo.h"
-#include "KXBizManager/CPositionData.h"
-#include "KXBizManager/CYakuJyoHistoryInfo.h"
 #include "KXBizManager/kit/PriceTick.h"
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/ReplyOutcome.h"
+#include "KXBizManager/records/CLinkRegisterOrderInfo.h"
+#include "KXBizManager/records/COrderInfo.h"
+#include "KXBizManager/records/CPositionData.h"
+#include "KXBizManager/records/CYakuJyoHistoryInfo.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/reply/ReplyOutcome.h"
 #include "PositionPanelValuation.h"
 #include "QuickSplitOrder.h"
 #include "RatePanelHost.h"

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/PositionValuation.h"
-#include "KXBizManager/RateFormat.h"
+#include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/positions/PositionValuation.h"
 #include "QuickOrderMath.h"
 
 namespace {

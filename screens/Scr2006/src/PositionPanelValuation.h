@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/CPositionData.h"
+#include "KXBizManager/records/CPositionData.h"
 
 class PositionPanelValuation {
 public:

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "KXCommonLib/CKXButton.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXGridEx/grid/CKXGrid.h"
 
 namespace position_sum_grid {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "KXBizManager/PositionValuation.h"
+#include "KXBizManager/positions/PositionValuation.h"
 
 namespace {
 

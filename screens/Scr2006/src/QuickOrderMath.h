@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "KXBizManager/CPositionData.h"
-#include "KXBizManager/MasterInfo.h"
+#include "KXBizManager/master/MasterInfo.h"
+#include "KXBizManager/records/CPositionData.h"
 
 // A price text at `decimals` decimals as an integer; commas ignored, the fraction padded or cut
 // to `decimals` digits. 0 for an empty text, "-" or a text without digits.

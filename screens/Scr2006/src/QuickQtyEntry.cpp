@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/OrderFormHelpers.h"
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/CKXMaskedEdit.h"
-#include "KXCommonLib/CKXStatic.h"
-#include "KXCommonLib/KXCommonUtil.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXMaskedEdit.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 
 QuickQtySpin::QuickQtySpin(QWidget* parent, std::function<void(int32_t)> onStep)
     : QWidget(parent), onStep_(std::move(onStep)) {

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <utility>
 
-#include "KXCommonLib/KXCommonUtil.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 #include "platform/ui/DrawingContext.h"
 #include "platform/ui/Font.h"
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "KXCommonLib/CKXButton.h"
+#include "KXCommonLib/controls/CKXButton.h"
 
 class QuickRateButton : public CKXButton {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "KXBizManager/OrderRegisterCopy.h"
+#include "KXBizManager/submit/OrderRegisterCopy.h"
 
 void BuildPartOrder(const CLinkRegisterOrderInfo& order, int32_t quantity,
                     const std::vector<CCloseCondition>* conditions, CLinkRegisterOrderInfo& part) {

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/CCloseCondition.h"
-#include "KXBizManager/CLinkOrderInfo.h"
-#include "KXBizManager/CLinkRegisterOrderInfo.h"
-#include "KXBizManager/SplitOrderParts.h"
+#include "KXBizManager/records/CCloseCondition.h"
+#include "KXBizManager/records/CLinkOrderInfo.h"
+#include "KXBizManager/records/CLinkRegisterOrderInfo.h"
+#include "KXBizManager/submit/SplitOrderParts.h"
 
 inline constexpr const char* kSplitResultSuccess = "成功";
 inline constexpr const char* kSplitResultFailure = "失敗";

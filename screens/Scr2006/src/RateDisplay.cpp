@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "KXBizManager/CMasterManager.h"
-#include "KXCommonLib/CKXStatic.h"
-#include "KXCommonLib/KXCommonUtil.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 #include "QuickOrderMath.h"
 #include "QuickRateButton.h"
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "KXBizManager/CLinkRegisterOrderInfo.h"
-#include "KXCommonLib/ReplyOutcome.h"
+#include "KXBizManager/records/CLinkRegisterOrderInfo.h"
+#include "KXCommonLib/reply/ReplyOutcome.h"
 #include "QuickSplitOrder.h"
 
 class CVodavoZeverWnd;

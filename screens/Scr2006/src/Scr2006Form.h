@@ -31,12 +31,12 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/CLinkRegisterOrderInfo.h"
-#include "KXBizManager/CPositionData.h"
 #include "KXBizManager/kit/BoardHostedPanel.h"
 #include "KXBizManager/kit/PriceFeed.h"
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/ReplyOutcome.h"
+#include "KXBizManager/records/CLinkRegisterOrderInfo.h"
+#include "KXBizManager/records/CPositionData.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/reply/ReplyOutcome.h"
 #include "OrderNoticeWait.h"
 #include "QuickOrderSender.h"
 #include "QuickQtyEntry.h"

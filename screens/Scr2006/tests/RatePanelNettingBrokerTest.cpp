@@ -2,7 +2,7 @@
 // the panel and the position manager as soon as the broker's execution notices arrive, and the
 // position that is left can be closed from the panel afterwards.
 
-#include "KXBizManager/CLoginInfoManager.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
 #include "RatePanelFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "KXCommonLib/CKXMDIChildWnd.h"
+#include "KXCommonLib/frames/CKXMDIChildWnd.h"
 #include "RatePanelFixture.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/MdiGeometry.h"

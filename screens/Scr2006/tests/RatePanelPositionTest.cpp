@@ -6,9 +6,9 @@
 
 #include <utility>
 
-#include "KXBizManager/COrderContractDlg.h"
-#include "KXBizManager/OrderSubmit.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXBizManager/popup/COrderContractDlg.h"
+#include "KXBizManager/submit/OrderSubmit.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "RatePanelFixture.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedRecordData.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <set>
 
-#include "KXCommonLib/CThemeManager.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "RatePanelFixture.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/RecordingContext.h"

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "KXBizManager/kit/BoardHostedPanel.h"
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/ScreenLoader.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/screens/ScreenLoader.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
 

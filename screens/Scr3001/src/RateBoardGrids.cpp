@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/CAccountInfo.h"
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/LatestPrice.h"
-#include "KXBizManager/MasterDataLookup.h"
-#include "KXBizManager/RateFormat.h"
-#include "KXCommonLib/FontManager.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXBizManager/format/LatestPrice.h"
+#include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/MasterDataLookup.h"
+#include "KXBizManager/records/CAccountInfo.h"
+#include "KXCommonLib/theme/FontManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "RateBoardRules.h"
 
 namespace {

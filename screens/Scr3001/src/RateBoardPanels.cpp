@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "KXBizManager/CurrencyPairUtil.h"
 #include "KXBizManager/kit/BoardHostedPanel.h"
-#include "KXCommonLib/CKXFormView.h"
-#include "KXCommonLib/ScreenLoader.h"
+#include "KXBizManager/master/CurrencyPairUtil.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/screens/ScreenLoader.h"
 #include "RateBoardRules.h"
 
 namespace {

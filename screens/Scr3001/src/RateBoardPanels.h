@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "KXCommonLib/ScreenLibrary.h"
+#include "KXCommonLib/screens/ScreenLibrary.h"
 #include "platform/ui/Geometry.h"
 
 class BoardHostedPanel;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "KXBizManager/MasterInfo.h"
+#include "KXBizManager/master/MasterInfo.h"
 
 namespace rateboard {
 

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 #include "RateBoardGrids.h"
 #include "RateBoardPanels.h"
 #include "platform/ui/DialogTemplate.h"

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "KXBizManager/CAccountInfo.h"
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/KXScreenMessages.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/records/CAccountInfo.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "RateBoardRules.h"
 #include "RateBoardTestSupport.h"
 #include "platform/core/IniFile.h"

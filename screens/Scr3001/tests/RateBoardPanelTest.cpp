@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "KXBizManager/kit/BoardHostedPanel.h"
-#include "KXCommonLib/CKXButton.h"
-#include "KXCommonLib/ScreenLoader.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/screens/ScreenLoader.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "RateBoardTestSupport.h"
 #include "platform/core/IniFile.h"
 

@@ -6,11 +6,11 @@
 #include <QString>
 #include <cstdlib>
 
-#include "KXBizManager/CMasterManager.h"
 #include "KXBizManager/kit/BoardHostedPanel.h"
-#include "KXCommonLib/CThemeManager.h"
-#include "KXCommonLib/ScreenLoader.h"
-#include "KXGridEx/CKXGrid.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXCommonLib/screens/ScreenLoader.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "RateBoardTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "Scr3001Form.h"
 #include "kxtest/FakeMasterData.h"
 #include "kxtest/TempDir.h"

@@ -28,7 +28,7 @@
 #include <string_view>
 
 #include "KXBizManager/kit/PriceTick.h"
-#include "KXCommonLib/PriceInfoTable.h"
+#include "KXCommonLib/prices/PriceInfoTable.h"
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 

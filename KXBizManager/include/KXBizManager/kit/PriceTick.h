@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "KXCommonLib/PriceInfoTable.h"
+#include "KXCommonLib/prices/PriceInfoTable.h"
 #include "tradeagent-api/RecordData.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
 

@@ -3,7 +3,7 @@
 // (normal) and 101 (under the pointer), no border, and theme colour 23 for the text under the
 // pointer. UI thread only.
 
-#include "KXCommonLib/CKXButton.h"
+#include "KXCommonLib/controls/CKXButton.h"
 
 #pragma GCC visibility push(default)
 

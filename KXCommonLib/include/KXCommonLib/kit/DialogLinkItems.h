@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 
 #pragma GCC visibility push(default)
 

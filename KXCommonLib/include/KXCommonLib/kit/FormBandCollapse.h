@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 #include "KXCommonLib/kit/FormBandCut.h"
 
 #pragma GCC visibility push(default)

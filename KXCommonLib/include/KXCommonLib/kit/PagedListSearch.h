@@ -21,8 +21,8 @@
 #include <memory>
 #include <string>
 
-#include "KXCommonLib/CVodavoZeverWnd.h"
-#include "KXCommonLib/ReplyOutcome.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/reply/ReplyOutcome.h"
 
 #pragma GCC visibility push(default)
 

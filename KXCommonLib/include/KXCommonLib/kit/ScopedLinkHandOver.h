@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 
 #pragma GCC visibility push(default)
 

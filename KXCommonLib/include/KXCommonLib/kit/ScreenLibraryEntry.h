@@ -21,7 +21,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "KXCommonLib/CKXFormView.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 
 namespace kxkit {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "KXGridEx/GridInfo.h"
+#include "KXGridEx/grid/GridInfo.h"
 
 #pragma GCC visibility push(default)
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "KXGridEx/CKXGrid.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "KXGridEx/kit/ListRecordLayout.h"
 
 #pragma GCC visibility push(default)

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/MasterDataLookup.h"
 #include "KXBizManager/kit/BoardHostedPanel.h"
-#include "KXCommonLib/CKXFormView.h"
+#include "KXBizManager/master/MasterDataLookup.h"
+#include "KXCommonLib/forms/CKXFormView.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "KXCommonLib/CVodavoZeverWnd.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 
 namespace kxtest {
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "KXBizManager/MasterDataLookup.h"
+#include "KXBizManager/master/MasterDataLookup.h"
 
 namespace kxtest {
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "KXBizManager/CLoginInfoManager.h"
-#include "KXBizManager/CMasterManager.h"
-#include "KXBizManager/COrderInfoManager.h"
-#include "KXBizManager/CPositionManager.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/orders/COrderInfoManager.h"
+#include "KXBizManager/positions/CPositionManager.h"
 #include "kxtest/Messages.h"
 
 namespace kxtest {

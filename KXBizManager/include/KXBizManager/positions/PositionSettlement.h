@@ -1,0 +1,56 @@
+#pragma once
+// Which positions a closing order settles, and in which order: oldest first, by execution
+// date-time, then by contract id (both compared as text, byte by byte), keeping the received
+// order of positions that tie. Plus the identity of one position across copies.
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "KXBizManager/records/CCloseCondition.h"
+#include "KXBizManager/records/CPositionData.h"
+
+#pragma GCC visibility push(default)
+
+// One position across copies: contract id, sub number and version taken as a tuple, so ids of
+// different lengths never run into each other ("12", "3" is not "1", "23").
+struct PositionKey {
+    std::string cContractId;
+    std::string cSubNo;
+    std::string version;
+
+    static PositionKey Of(const CPositionData& position) {
+        return {position.cContractId, position.cSubNo, position.version};
+    }
+    friend bool operator==(const PositionKey&, const PositionKey&) = default;
+    friend bool operator<(const PositionKey& a, const PositionKey& b) {
+        return std::tie(a.cContractId, a.cSubNo, a.version) <
+               std::tie(b.cContractId, b.cSubNo, b.version);
+    }
+};
+
+// True when `a` settles before `b`: earlier executionDateTime, or the same and a smaller
+// cContractId.
+bool SettlesBefore(const CPositionData& a, const CPositionData& b);
+
+// Sorts oldest first (SettlesBefore); positions that tie keep their order. Null entries go last.
+void SortForSettlement(std::vector<CPositionData*>& positions);
+
+// The same order by repeated passes that swap neighbours, until a pass swaps nothing. Quadratic;
+// kept as the reference the faster sort is checked and measured against.
+void SortForSettlementByPasses(std::vector<CPositionData*>& positions);
+
+// The positions a new order of side `buySellType` for `quantity` lots would settle: the
+// positions of the pair on the other side with a settleable quantity, oldest first, appended to
+// `out` (the records themselves, not copies) until their settleable lots cover the quantity.
+// Quantity 0 takes them all and gives true; otherwise true when the quantity was covered.
+bool SelectPositionsToSettle(const std::vector<CPositionData*>& positions,
+                             const std::string& currencyPair, const std::string& buySellType,
+                             int32_t quantity, std::vector<CPositionData*>& out);
+
+// The close condition that settles `quantity` lots of the position: its contract id, sub number,
+// version, execution date-time, side and execution price.
+CCloseCondition CloseConditionFor(const CPositionData& position, int32_t quantity);
+
+#pragma GCC visibility pop

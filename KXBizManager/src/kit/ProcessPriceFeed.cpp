@@ -1,0 +1,57 @@
+#include "KXBizManager/kit/PriceFeed.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "tradeagent-api/VodavoZever.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+
+namespace {
+
+// The process's one price-notice handler: what the agent delivers goes to the feed.
+class PriceNoticeFeeder : public kxl::VodavoZeverNoticeMessageHandler {
+public:
+    explicit PriceNoticeFeeder(CPriceFeed& feed) : m_feed(feed) {}
+    void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override {
+        m_feed.Publish(notice);
+    }
+
+private:
+    CPriceFeed& m_feed;
+};
+
+CPriceFeed& ProcessFeed() {
+    static CPriceFeed* const feed =
+        new CPriceFeed([] { return CVodavoZeverWnd::GetMainFrame().priceTable; });
+    return *feed;
+}
+
+PriceNoticeFeeder& ProcessFeeder() {
+    static PriceNoticeFeeder* const feeder = new PriceNoticeFeeder(ProcessFeed());
+    return *feeder;
+}
+
+// Made the bridge's price-notice handler once, and attached to the agent that runs then (a
+// consumer may have subscribed its pairs before it first asked for the feed).
+bool MadePriceNoticeHandler() {
+    CVodavoZeverWnd::SetPriceNoticeAttach(&AttachPriceFeed);
+    const kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
+    if (kxl::VodavoZever* agent = container != nullptr ? container->getVodavoZever() : nullptr) {
+        AttachPriceFeed(*agent);
+    }
+    return true;
+}
+
+}  // namespace
+
+void AttachPriceFeed(kxl::VodavoZever& agent) {
+    PriceNoticeFeeder& feeder = ProcessFeeder();
+    for (std::string_view type : {kQuoteNoticeType, kTradeNoticeType}) {
+        const std::string name(type);
+        if (!agent.hasMessageHandler(name, "*", &feeder)) {
+            agent.addMessageHandler(name, "*", &feeder);
+        }
+    }
+}
+
+CPriceFeed& PriceFeed() {
+    [[maybe_unused]] static const bool handler = MadePriceNoticeHandler();
+    return ProcessFeed();
+}

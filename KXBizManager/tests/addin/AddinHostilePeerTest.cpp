@@ -1,0 +1,322 @@
+// The add-in broker against add-ins that misbehave as real ones do, each run as a process of its
+// own (kx-addin-client): one that stops reading while prices flow (a spreadsheet busy
+// recalculating), one that floods requests, one that truncates the shared areas, and one that
+// asks again from inside its reply handler. None may freeze, bloat or end the program.
+
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "CommManagerTestSupport.h"
+#include "KXBizManager/addin/AddinNotices.h"
+#include "KXBizManager/format/LatestPrice.h"
+
+namespace hostilepeer {
+
+using commtest::ClientRun;
+using commtest::CommManagerTest;
+using commtest::Decode;
+using commtest::Event;
+using commtest::Hex;
+using namespace std::chrono_literals;
+
+std::string Pair(const char* pair) {
+    RssPairCodeRequest request{};
+    kxtest::PutFixedText(request.currencyPair, pair);
+    return Hex(request);
+}
+
+long long Millis(const Event& e) {
+    return std::atoll(e["ms"].c_str());
+}
+
+// Guards against the add-in's next request, sent from inside its reply handler, waiting out the
+// broker's reply time limit: the broker serves it at once.
+TEST_F(CommManagerTest, ARequestFromInsideTheReplyHandlerIsServedAtOnce) {
+    LoadLists();
+    CommManager();
+    const ClientRun run = RunClient(
+        "register\nwait replies=1\nonreply 20\nreq 26\nwait replies=3 ms=10000\n"
+        "onreply 23\nreq 27 hex=" +
+        Pair("USD/JPY") + "\nwait replies=5 ms=10000\n");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const auto replies = RepliesBySeq(run);
+    ASSERT_EQ(5u, replies.size()) << run.output;
+    for (const char* seq : {"1", "2", "4"})  // the asynchronous kinds' heads
+        EXPECT_EQ("OK", replies.at(seq)["status"]) << seq << "\n" << run.output;
+    std::vector<Event> nested;
+    for (const Event& e : run.Of("SENT"))
+        if (!e["in"].empty())
+            nested.push_back(e);
+    ASSERT_EQ(2u, nested.size()) << run.output;
+    for (const Event& e : nested) {
+        EXPECT_EQ("Answered", e["status"]) << run.output;
+        EXPECT_LT(Millis(e), 1000) << "held until the reply's time limit\n" << run.output;
+    }
+    // Each answer is its own: the account record and the position list.
+    EXPECT_EQ("tr01", Decode("20", nested[0]["file"])["first.loginId"]) << run.output;
+    EXPECT_EQ(std::to_string(PositionManager()->Positions().size()),
+              Decode("23", nested[1]["file"])["count"]);
+}
+
+// Guards against SIGBUS: a same-user process that truncates the shared areas would take their
+// pages from under the program's mappings. The areas cannot be shrunk, and the program serves
+// the add-in on, reading the request area and writing the reply and real-time areas.
+TEST_F(CommManagerTest, AnAddinThatTruncatesTheAreasCannotEndTheProgram) {
+    LoadLists();
+    CCommManager* broker = CommManager();
+    ASSERT_TRUE(broker->IsServing());
+    bool priced = false;
+    const ClientRun run = RunClient(
+        "register\nwait replies=1\nshrink rq\nshrink rp\nshrink real\nreq 20\nreq 22\n"
+        "req 1 w=1 hex=" +
+            Pair("USD/JPY") + "\nwait notices=1 ms=20000\n",
+        [&](const Event& e) {
+            if (e.kind == "SENT" && e["kind"] == "1" && !priced) {
+                priced = true;
+                Admin("price", R"({"product": "USD/JPY", "bid": "150.321"})");
+            }
+        });
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const std::vector<Event> shrunk = run.Of("SHRINK");
+    ASSERT_EQ(3u, shrunk.size()) << run.output;
+    for (const Event& e : shrunk)
+        EXPECT_EQ("refused", e["result"]) << e["area"];
+    const std::vector<Event> sent = run.Of("SENT");
+    ASSERT_GE(sent.size(), 3u) << run.output;
+    EXPECT_EQ("tr01", Decode("20", sent[1]["file"])["first.loginId"]) << run.output;
+    EXPECT_EQ(std::to_string(OrderInfoManager()->Orders().size()),
+              Decode("22", sent[2]["file"])["count"]);
+    const std::vector<Event> notices = run.Of("NOTICE");
+    ASSERT_FALSE(notices.empty()) << run.output;
+    EXPECT_EQ("USD/JPY", Decode("real", notices.back()["file"])["first.currencyPair"]);
+}
+
+// Guards against a flood of posted latest-price requests: every stage stays bounded (the
+// requests pending, the pacing queue of the path), requests past the bounds are answered "NG"
+// at once, and the program's own latest-price request is not delayed by the flood.
+TEST_F(CommManagerTest, AFloodOfRequestsStaysBoundedAndTheProgramsOwnRequestGoesFirst) {
+    LoadLists();
+    CCommManager* broker = CommManager();
+    std::size_t maxPending = 0;
+    std::size_t maxPeerQueued = 0;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        maxPending = std::max(maxPending, broker->Dispatch()->pendingCount());
+        if (const CAPIRequestDataInfo* path =
+                VodavoZeverWnd()->FindRequestDataInfo("price/GetLatestPrice"))
+            maxPeerQueued = std::max(maxPeerQueued, path->queue.size() - path->ownQueued());
+    });
+    sampler.start(5);
+    std::chrono::milliseconds ownTook{-1};
+    bool ownOk = false;
+    const ClientRun run = RunClient(
+        "register\nwait replies=1\nflood 27 3000 hex=" + Pair("USD/JPY") + "\npump 7000\n",
+        [&](const Event& e) {
+            if (e.kind != "FLOODED")
+                return;
+            // The program asks for a latest price while the flood waits in the broker.
+            const auto start = std::chrono::steady_clock::now();
+            kxl::ErrorInfo error;
+            const auto reply = VodavoZeverWnd()->request(MakeGetLatestPriceRequest("SPOT_USD/JPY"),
+                                                         &error, false, false);
+            ownTook = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            ownOk = static_cast<bool>(reply);
+        },
+        60s);
+    sampler.stop();
+    ASSERT_EQ(0, run.exitCode) << run.output.substr(0, 4000);
+    ASSERT_EQ(1u, run.Of("FLOODED").size());
+    const std::size_t posted = std::stoul(run.Of("FLOODED")[0]["posted"]);
+    EXPECT_GT(posted, platform::IpcWindowChannel::kMaxQueuedPostsPerConnection);
+
+    EXPECT_TRUE(ownOk);
+    EXPECT_GE(ownTook.count(), 0);
+    EXPECT_LT(ownTook, 2000ms) << "the program's own request waited behind the flood";
+    EXPECT_LE(maxPending, kRssMaxPendingPerWindow);
+    EXPECT_LE(maxPeerQueued, kMaxPeerRequestsQueuedPerPath);
+    EXPECT_TRUE(
+        platform::RunEventLoopUntil([&] { return broker->Dispatch()->pendingCount() == 0; }, 10s))
+        << "every request is answered in the end";
+
+    std::size_t ok = 0;
+    std::size_t busy = 0;
+    for (const Event& e : run.Of("REPLY")) {
+        if (e["status"] == "OK") {
+            ++ok;
+        } else {
+            ASSERT_EQ("NG", e["status"]);
+            ++busy;
+        }
+    }
+    EXPECT_GE(ok, 1u);
+    EXPECT_GE(busy, 1u);
+    EXPECT_LE(ok + busy, posted + 1);
+}
+
+// Guards against an add-in that floods requests and then stops reading: each reply once waited
+// its full time limit on the UI thread. After one reply is not taken, that window's replies are
+// dropped for a while, so the UI thread waits on it at most once, for one reply's limit (the
+// channel keeps a send's limit). The add-in reads nothing after its registration's reply, so the
+// broker's channel counts every wait on the stuck add-in from then on.
+TEST_F(CommManagerTest, AnAddinThatFloodsAndStopsReadingHoldsTheUiAtMostOneReplyLimit) {
+    CCommManager* broker = CommManager();
+    ASSERT_NE(nullptr, broker->Channel());
+    std::optional<uint64_t> waitsBefore;
+    // Latest-price requests without a pair: each is answered "NG" at once.
+    const ClientRun run =
+        RunClient("register\nwait replies=1\nflood 27 200\nsleep 7000\n", [&](const Event& e) {
+            if (e.kind == "WAITED")
+                waitsBefore = broker->Channel()->waitCount();
+        });
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    ASSERT_TRUE(waitsBefore.has_value()) << run.output;
+    EXPECT_LE(broker->Channel()->waitCount() - *waitsBefore, 1u)
+        << "the UI thread waited on the stuck add-in more than once";
+    EXPECT_GT(broker->DroppedReplies(), 0u);
+}
+
+// The notice side without the broker: this process plays the broker's window for
+// registrations, the add-in is a process of its own that stops reading (a spreadsheet busy
+// recalculating), and a window of this process reads every notice at once.
+class SlowNoticeWindowTest : public CommManagerTest {
+protected:
+    void SetUp() override {
+        CommManagerTest::SetUp();
+        platform::IpcError error;
+        channel_ = platform::IpcWindowChannel::Open(&error);
+        ASSERT_TRUE(channel_) << error.text;
+        areas_ = RssSharedAreas::Create();
+        ASSERT_NE(nullptr, areas_->request());
+        ASSERT_NE(nullptr, areas_->real());
+        windows_ = std::make_unique<RssNoticeWindows>(channel_.get(), 300ms, 3000ms);
+        ASSERT_TRUE(WriteRssChannelHeader(areas_->request(),
+                                          channel_->handleOf(brokerWindow_.handle()), app_.path()));
+        windows_->add(channel_->handleOf(fastWindow_.handle()));
+    }
+    void TearDown() override {
+        windows_.reset();
+        areas_.reset();
+        channel_.reset();
+        CommManagerTest::TearDown();
+    }
+
+    RssRealPriceRecord Record(const std::string& pair, int tick) const {
+        RssRealPriceRecord record{};
+        PutRssText(record.currencyPair, pair);
+        PutRssText(record.bidPrice, "150." + std::to_string(100 + tick));
+        return record;
+    }
+
+    std::unique_ptr<platform::IpcWindowChannel> channel_;
+    std::unique_ptr<RssSharedAreas> areas_;
+    std::unique_ptr<RssNoticeWindows> windows_;
+    platform::ProcessWindowHandle addin_ = 0;
+    // What the fast window read in the real area, notice by notice.
+    std::vector<std::string> fastBids_;
+    platform::MessageWindow fastWindow_{[this](platform::Message& m) {
+        if (m.message == WM_RSS_NOTICE && m.wParam == RSS_NOTICE_PRICE) {
+            RssRealPriceRecord record;
+            std::memcpy(&record, areas_->real()->data(), sizeof record);
+            fastBids_.push_back(GetRssText(record.currencyPair) + " " +
+                                GetRssText(record.bidPrice));
+        }
+        return platform::MessageResult(0);
+    }};
+    // Registrations of the add-in: kind 0 adds the window in lParam.
+    platform::MessageWindow brokerWindow_{[this](platform::Message& m) {
+        if (m.message == WM_RSS_REQUEST) {
+            const RssRequest request = TakeRssRequest(*areas_->request());
+            if (request.kind() == RSS_REQ_REGISTER && m.wParam == 1) {
+                addin_ = static_cast<platform::ProcessWindowHandle>(m.lParam);
+                windows_->add(addin_);
+            }
+        }
+        return platform::MessageResult(0);
+    }};
+};
+
+// Guards against a stuck add-in freezing the program: every price notice once waited for every
+// registered window. Publishing never waits; the window on time reads every record; the slow
+// one, when it reads again, gets the latest record of each pair and no backlog; one that stays
+// behind is dropped.
+TEST_F(SlowNoticeWindowTest, ASlowWindowHoldsNothingAndGetsTheLatestPriceOfEachPair) {
+    const std::vector<std::string> pairs{"USD/JPY", "EUR/JPY", "GBP/JPY"};
+    constexpr int kRecords = 60;
+    uint64_t publishWaits = 0;
+    int published = 0;
+    QTimer burst;
+    QObject::connect(&burst, &QTimer::timeout, [&] {
+        if (published == kRecords) {
+            burst.stop();
+            return;
+        }
+        const uint64_t waits = channel_->waitCount();
+        windows_->publish(*areas_->real(), Record(pairs[published % 3], published), 1);
+        publishWaits += channel_->waitCount() - waits;
+        ++published;
+    });
+    std::chrono::steady_clock::time_point lastSent{};
+    std::chrono::steady_clock::duration droppedAfter{};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto& list = windows_->windows();
+        if (droppedAfter == std::chrono::steady_clock::duration{} &&
+            std::find(list.begin(), list.end(), addin_) == list.end()) {
+            droppedAfter = std::chrono::steady_clock::now() - lastSent;
+            watch.stop();
+        }
+    });
+    const ClientRun run = RunClient(
+        "register\nsleep 2000\nwait notices=4 ms=5000\nsleep 6000\n",
+        [&](const Event& e) {
+            if (e.kind == "SENT" && e["kind"] == "0")
+                burst.start(20);  // 60 records in 1.2 s, while the add-in sleeps
+            if (e.kind == "WAITED" && lastSent == std::chrono::steady_clock::time_point{}) {
+                // One more record while the add-in sleeps again, this time past the drop limit.
+                lastSent = std::chrono::steady_clock::now();
+                windows_->publish(*areas_->real(), Record("USD/JPY", 99), 1);
+                watch.start(20);
+            }
+        },
+        30s);
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_EQ(kRecords, published);
+    EXPECT_EQ(0u, publishWaits) << "a publish waited for the sleeping window";
+    // The window of this process read the first record, the latest of each pair while the
+    // area was kept for the sleeping window's read, then every record as it was published.
+    ASSERT_GE(fastBids_.size(), 40u);
+    ASSERT_LE(fastBids_.size(), static_cast<std::size_t>(kRecords + 1));
+    EXPECT_EQ("USD/JPY 150.100", fastBids_.front());
+    EXPECT_EQ("USD/JPY 150.199", fastBids_.back());
+    for (int i = kRecords - 30; i < kRecords; ++i)
+        EXPECT_EQ(pairs[i % 3] + " 150." + std::to_string(100 + i),
+                  fastBids_[fastBids_.size() - 1 - (kRecords - i)]);
+
+    // The sleeping add-in: the notice it held, then the latest record of each pair once.
+    const std::vector<Event> notices = run.Of("NOTICE");
+    ASSERT_EQ(4u, notices.size()) << run.output;
+    std::map<std::string, std::string> latest;
+    for (std::size_t i = 1; i < notices.size(); ++i) {
+        auto record = Decode("real", notices[i]["file"]);
+        ASSERT_EQ("", record["error"]);
+        latest[record["first.currencyPair"]] = record["first.bidPrice"];
+    }
+    ASSERT_EQ(3u, latest.size()) << run.output;
+    for (int i = kRecords - 3; i < kRecords; ++i)
+        EXPECT_EQ("150." + std::to_string(100 + i), latest[pairs[i % 3]]) << pairs[i % 3];
+
+    // It slept past the drop limit with a notice in hand: dropped then, while it still ran; the
+    // other window stays.
+    EXPECT_GE(droppedAfter, 2900ms);
+    EXPECT_LT(droppedAfter, 4500ms) << "dropped only when the add-in ended";
+    EXPECT_EQ(std::vector<platform::ProcessWindowHandle>{channel_->handleOf(fastWindow_.handle())},
+              windows_->windows());
+}
+
+}  // namespace hostilepeer

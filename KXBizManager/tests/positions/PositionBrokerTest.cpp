@@ -1,0 +1,329 @@
+// The position manager against the simulated broker: start-up loads, pages, notices that fold
+// into one fresh download, refused refreshes, and a filled order seen in the positions, the
+// closing executions and the margin the broker reports.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXCommonLib/link/CDataLinkManager.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
+#include "kxtest/Messages.h"
+#include "kxtest/PythonRunner.h"
+#include "master/MasterDataBrokerFixture.h"
+#include "platform/ui/MessageBox.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedRecordData.h"
+
+namespace {
+
+using MessagePtr = CPositionManager::MessagePtr;
+
+class PositionBrokerTest : public masterdatatest::MasterDataBrokerTest {
+protected:
+    void SetUp() override {
+        MasterDataBrokerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A short second download after a notice keeps the tests quick.
+        std::ofstream(app_.file("Config/System.ini"), std::ios::app)
+            << "[REQUEST_DELAY]\nPOSITIONINFO_DELAY=300\n";
+        ASSERT_TRUE(MasterManager()->RequestGetCurrentFrontDate(false));
+        ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
+        for (const char* key : {kLinkPositionInfoReal, kLinkExecutionHisReal, kLinkReserveInfoReal})
+            DataLinkManager()->SubscribeLinkItem(key, links_.handle());
+    }
+
+    void TearDown() override {
+        DestroyPositionManager();
+        MasterDataBrokerTest::TearDown();
+    }
+
+    // The pageNo of each recorded gateway request of the path.
+    std::vector<std::string> RequestedPages(const std::string& path) {
+        return broker_->RequestedPages(path);
+    }
+
+    // True once the push channel has subscribed the order and execution notices (a notice sent
+    // before that reaches nobody).
+    bool PushSubscribed() {
+        std::ifstream in(app_.file("push.jsonl"));
+        std::string frames;
+        for (std::string line; std::getline(in, line);)
+            if (line.find("\"ev\": \"frame\"") != std::string::npos &&
+                line.find("subscribe") != std::string::npos)
+                frames += line;
+        return frames.find("execution") != std::string::npos &&
+               frames.find("order") != std::string::npos;
+    }
+
+    int Links(const std::string& key) const {
+        return static_cast<int>(std::count(fired_.begin(), fired_.end(), key));
+    }
+
+    // An admin command of the broker; its JSON answer.
+    std::string Admin(const std::string& command, const std::string& json) {
+        std::string failure;
+        const std::string answer = broker_->Admin(command, json, &failure);
+        EXPECT_EQ("", failure);
+        return answer;
+    }
+
+    MessagePtr Order(const std::string& path,
+                     const std::vector<std::pair<std::string, std::string>>& body,
+                     const CPositionData* close = nullptr, int32_t closeLots = 0) {
+        MessagePtr message = kxtest::RequestMessage(path, body);
+        if (close != nullptr) {
+            kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("contractList"));
+            kxl::RefCountedPtr<kxl::MappedRecordData> row(new kxl::MappedRecordData());
+            row->setFieldValue("contractId", close->cContractId);
+            row->setFieldValue("contractIdSubNo", close->cSubNo);
+            row->setFieldValue("orderAmount", std::to_string(closeLots * 10000));
+            row->setFieldValue("version", close->version);
+            list->addElement(row.get());
+            static_cast<kxl::MappedMessage*>(message.get())->setFieldValue("contractList", list);
+        }
+        kxl::ErrorInfo error;
+        MessagePtr reply = VodavoZeverWnd()->request(message, &error, false, false);
+        EXPECT_TRUE(reply) << error.toString();
+        EXPECT_EQ("OK", reply ? reply->header().getFieldValue("status")->toString() : "") << path;
+        return reply;
+    }
+
+    std::vector<std::string> fired_;
+    platform::MessageWindow links_{[this](platform::Message& m) {
+        if (m.message == kLinkDataMessage)
+            fired_.emplace_back(reinterpret_cast<const char*>(m.wParam));
+        return platform::MessageResult(0);
+    }};
+};
+
+// A gateway script that answers the position list with `total` rows in pages of 1000; with
+// echoPageZero every page says it is page "0", as some peers do.
+std::string PagedPositionsScript(int total, bool echoPageZero = false) {
+    std::ostringstream script;
+    script << "{\"replies\": {\"reference/GetOpenContractList\": [";
+    for (int page = 0; page * 1000 < total; ++page) {
+        script << (page ? "," : "") << "{\"body\": {\"pageSize\": \"1000\", \"pageNo\": \""
+               << (echoPageZero ? 0 : page) << "\", \"totalCount\": \"" << total
+               << "\", \"openContractList\": [";
+        for (int i = page * 1000; i < std::min(total, page * 1000 + 1000); ++i)
+            script << (i % 1000 ? "," : "") << "{\"cContractId\": \"C" << i
+                   << "\", \"cSubNo\": \"1\", \"version\": \"1\", \"currencyPair\": \""
+                   << (i % 2 ? "USD/JPY" : "EUR/JPY")
+                   << "\", \"buySellType\": \"3\", \"noSettledAmount\": \"10000\", "
+                      "\"possibleOrderAmount\": \"10000\", \"executionPrice\": \"150.000\", "
+                      "\"executionDateTime\": \"20261214090000\"}";
+        script << "]}}";
+    }
+    script << "]}}";
+    return script.str();
+}
+
+class PositionPagesTest : public PositionBrokerTest {
+protected:
+    std::string GatewayScript() const override {
+        const std::string path = app_.file("script.json");
+        kxtest::WriteFile(path, PagedPositionsScript(2500));
+        return path;
+    }
+};
+
+TEST_F(PositionPagesTest, StartUpLoadsEveryPageAndAScreenRefreshFiresOnceWithItsHandler) {
+    CPositionManager* manager = PositionManager();
+    manager->RequestPositionInfo(false, "0");
+    EXPECT_TRUE(manager->GetInitResultPositionInfo());
+    EXPECT_FALSE(manager->PositionLoader().IsRequesting());
+    EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}), RequestedPages(kPathGetOpenContractList));
+    ASSERT_EQ(2500u, manager->Positions().size());
+    EXPECT_EQ("C2499", manager->Positions().back()->cContractId);
+    ASSERT_EQ(2u, manager->PositionSums().size());
+    EXPECT_EQ(1250, manager->PositionSums()[0]->buyAmount);
+    kxtest::PumpUntil([&] { return Links(kLinkPositionInfoReal) == 1; }, 2000);
+    EXPECT_EQ(1, Links(kLinkPositionInfoReal));
+
+    // The script's pages repeat from the last one, so a refresh reads page "2" again: a page
+    // that is not "0" adds to what is there. Here it only has to fire once, with the handler.
+    void* data = nullptr;
+    platform::MessageWindow screen([&](platform::Message& m) {
+        if (m.message == kLinkDataMessage)
+            data = reinterpret_cast<void*>(m.lParam);
+        return platform::MessageResult(0);
+    });
+    DataLinkManager()->SubscribeLinkItem(kLinkPositionInfoReal, screen.handle());
+    manager->UserRequestPositionInfo(VodavoZeverWnd());
+    EXPECT_TRUE(manager->PositionLoader().IsRequesting());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return Links(kLinkPositionInfoReal) == 2; }, 10000));
+    EXPECT_EQ(static_cast<void*>(static_cast<kxl::AsyncReplyHandler*>(VodavoZeverWnd())), data);
+    EXPECT_FALSE(manager->PositionLoader().IsRequesting());
+}
+
+class PositionEchoedPagesTest : public PositionBrokerTest {
+protected:
+    std::string GatewayScript() const override {
+        const std::string path = app_.file("script.json");
+        kxtest::WriteFile(path, PagedPositionsScript(2500, true));
+        return path;
+    }
+};
+
+TEST_F(PositionEchoedPagesTest, PagesFollowTheRequestWhenThePeerSaysPageZeroEachTime) {
+    CPositionManager* manager = PositionManager();
+    manager->RequestPositionInfo(true, "0");
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return Links(kLinkPositionInfoReal) == 1; }, 10000))
+        << "pages asked: " << RequestedPages(kPathGetOpenContractList).size();
+    EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}), RequestedPages(kPathGetOpenContractList));
+    ASSERT_EQ(2500u, manager->Positions().size());
+    EXPECT_EQ("C0", manager->Positions().front()->cContractId);
+    EXPECT_EQ("C2499", manager->Positions().back()->cContractId);
+}
+
+class PositionNoticeTest : public PositionBrokerTest {
+protected:
+    MessagePtr Notice(const std::string& topic, const std::string& type,
+                      const std::vector<std::pair<std::string, std::string>>& body) {
+        MessagePtr notice = kxtest::RequestMessage(topic, body);
+        static_cast<kxl::MappedMessage*>(notice.get())
+            ->header()
+            .setFieldValue("notificationType", type);
+        return notice;
+    }
+};
+
+TEST_F(PositionNoticeTest, NoticesDuringADownloadFoldIntoOneFreshDownload) {
+    CPositionManager* manager = PositionManager();
+    manager->RequestPositionInfo(false, "0");
+    manager->RequestExecutionHistoryData(false, "0");
+    manager->RequestMarginInfoData(false);
+    ASSERT_TRUE(manager->GetInitResultPositionInfo() && manager->GetInitResultExecutionHistory() &&
+                manager->GetInitResultMarginInfoData());
+    kxtest::PumpUntil([&] { return Links(kLinkReserveInfoReal) == 1; }, 2000);
+    fired_.clear();
+
+    // Filtered notices start nothing.
+    manager->onNoticeMessage(Notice("order", "ORDER_CREATED", {{"compositeType", "4"}}));
+    manager->onNoticeMessage(Notice("price", "EXECUTION", {}));
+    manager->onNoticeMessage(Notice("order", "ORDER_CHANGED", {}));
+    EXPECT_FALSE(manager->PositionLoader().IsRequesting());
+    EXPECT_FALSE(manager->MarginLoader().IsRequesting());
+
+    // An execution refreshes all three; two more arrive while the downloads are out.
+    manager->onNoticeMessage(Notice("execution", "EXECUTION", {{"isCloseOrder", "false"}}));
+    EXPECT_TRUE(manager->PositionLoader().IsRequesting());
+    EXPECT_TRUE(manager->ExecutionLoader().IsRequesting());
+    EXPECT_TRUE(manager->MarginLoader().IsRequesting());
+    manager->onNoticeMessage(Notice("execution", "EXECUTION", {}));
+    manager->onNoticeMessage(Notice("order", "ORDER_CREATED", {{"isCloseOrder", "true"}}));
+    EXPECT_TRUE(manager->PositionLoader().IsReRequest());
+
+    // Restart, then the delayed second position download.
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            return Links(kLinkPositionInfoReal) == 2 && Links(kLinkExecutionHisReal) == 1 &&
+                   Links(kLinkReserveInfoReal) == 1;
+        },
+        10000));
+    EXPECT_EQ((std::vector<std::string>{"0", "0", "0", "0"}),
+              RequestedPages(kPathGetOpenContractList));
+    EXPECT_EQ(3u, RequestedPages(kPathGetExecutionList).size());
+    EXPECT_EQ(3u, RequestedPages(kPathGetAccountMargin).size());
+    kxtest::PumpUntil([] { return false; }, 700);
+    EXPECT_EQ(2, Links(kLinkPositionInfoReal));
+    EXPECT_EQ(4u, RequestedPages(kPathGetOpenContractList).size());
+}
+
+class PositionRefusedTest : public PositionBrokerTest {
+protected:
+    std::string GatewayScript() const override {
+        return R"({"replies": {"reference/GetOpenContractList": [{"simulate": true},
+            {"status": "NG", "errors": [{"errorLevelType": "2", "errorCode": "BTM-00000001",
+             "errorMessage": "busy"}]}, {"simulate": true}]}})";
+    }
+};
+
+TEST_F(PositionRefusedTest, ARefusedRefreshIsShownOnceAndTheNextNoticeLoadsAgain) {
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner scoped(boxes);
+    CPositionManager* manager = PositionManager();
+    manager->RequestPositionInfo(false, "0");
+    ASSERT_TRUE(manager->GetInitResultPositionInfo());
+
+    manager->RequestPositionInfo(true, "0");
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !manager->PositionLoader().IsRequesting(); }, 5000));
+    ASSERT_EQ(1u, boxes.shown().size());
+    EXPECT_EQ("busy", boxes.shown()[0].request.text);
+    EXPECT_FALSE(manager->GetInitResultPositionInfo());
+    EXPECT_EQ(2u, RequestedPages(kPathGetOpenContractList).size());  // not retried
+
+    manager->onNoticeMessage([&] {
+        MessagePtr notice = kxtest::RequestMessage("execution");
+        static_cast<kxl::MappedMessage*>(notice.get())
+            ->header()
+            .setFieldValue("notificationType", std::string("EXECUTION"));
+        return notice;
+    }());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return manager->GetInitResultPositionInfo(); }, 5000));
+    EXPECT_EQ(1u, boxes.shown().size());
+}
+
+TEST_F(PositionBrokerTest, AFilledOrderShowsInPositionsExecutionsAndMargin) {
+    CPositionManager* manager = PositionManager();
+    manager->RequestPositionInfo(false, "0");
+    manager->RequestExecutionHistoryData(false, "0");
+    manager->RequestMarginInfoData(false);
+    ASSERT_TRUE(manager->GetInitResultPositionInfo() && manager->GetInitResultExecutionHistory() &&
+                manager->GetInitResultMarginInfoData());
+    EXPECT_TRUE(manager->Positions().empty());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return PushSubscribed(); }, 10000));
+
+    Admin("price", R"({"product": "USD/JPY", "bid": "150.000"})");
+    Order("order/neworder/NewOrderSingle", {{"productId", "SPOT_USD/JPY"},
+                                            {"buySellType", "3"},
+                                            {"orderType", "2"},
+                                            {"orderAmount", "30000"}});
+    // The push channel's notices bring the position in.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return manager->Positions().size() == 1; }, 10000));
+    const CPositionData open = *manager->Positions()[0];
+    EXPECT_EQ(3, open.noSettledAmount);
+    EXPECT_EQ("3", open.buySellType);
+    const PositionSet copies = manager->GetPositionData("USD/JPY");
+    ASSERT_EQ(1u, copies.sums.size());
+    EXPECT_EQ(3, copies.sums[0]->buyAmount);
+    const std::string state = Admin("state", R"({"loginId": "tr01"})");
+    EXPECT_NE(std::string::npos, state.find("\"price\": \"" + open.executionPrice + "\""))
+        << open.executionPrice << " " << state;
+
+    // Close one lot higher: a closing execution with a profit.
+    Admin("price", R"({"product": "USD/JPY", "bid": "151.000"})");
+    Order("order/close/CloseOrderSingle",
+          {{"productId", "SPOT_USD/JPY"}, {"buySellType", "1"}, {"orderType", "2"}}, &open, 1);
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            CYakuJyoHistorySumInfo totals;
+            manager->GetYakuJyoHistorySum("USD/JPY", totals);
+            return totals.sellCount == 1 && manager->Positions().size() == 1 &&
+                   manager->Positions()[0]->noSettledAmount == 2 &&
+                   !manager->MarginLoader().IsRequesting();
+        },
+        10000));
+    CYakuJyoHistorySumInfo totals;
+    manager->GetYakuJyoHistorySum("USD/JPY", totals);
+    EXPECT_GT(totals.sellSettlePl, 0);
+    EXPECT_EQ(0, totals.buyCount);
+    ASSERT_EQ(1u, manager->Executions().size());
+
+    // The margin the broker reports now.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !manager->MarginLoader().IsRequesting(); }, 5000));
+    const std::string after = Admin("state", R"({"loginId": "tr01"})");
+    const CShokokinJyokyoData& margin = *manager->GetShokokinJyokyoData();
+    EXPECT_NE(std::string::npos,
+              after.find("\"position_required\": " + margin.positionRequiredMargin))
+        << margin.positionRequiredMargin << " " << after;
+    EXPECT_NE("0", margin.positionRequiredMargin);
+    EXPECT_TRUE(manager->IsExistPositionDataInMarginProduct());
+}
+
+}  // namespace

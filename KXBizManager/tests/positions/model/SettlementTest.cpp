@@ -1,0 +1,104 @@
+// Which positions a closing order settles and in which order, and the position key.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "KXBizManager/positions/PositionSettlement.h"
+
+namespace {
+
+struct Book {
+    CPositionData* Add(const std::string& pair, const std::string& side, const std::string& time,
+                       const std::string& id, int32_t possible) {
+        auto& p = owned.emplace_back(std::make_unique<CPositionData>());
+        p->currencyPair = pair;
+        p->buySellType = side;
+        p->executionDateTime = time;
+        p->cContractId = id;
+        p->possibleOrderAmount = possible;
+        list.push_back(p.get());
+        return p.get();
+    }
+    std::vector<std::unique_ptr<CPositionData>> owned;
+    std::vector<CPositionData*> list;
+};
+
+std::vector<std::string> Ids(const std::vector<CPositionData*>& positions) {
+    std::vector<std::string> ids;
+    for (const CPositionData* p : positions)
+        ids.push_back(p->cContractId);
+    return ids;
+}
+
+TEST(Settlement, OldestOppositePositionsFirstUntilTheQuantityIsCovered) {
+    Book book;
+    book.Add("USD/JPY", "1", "2026/12/10 09:00:00", "C5", 2);
+    book.Add("USD/JPY", "3", "2026/12/01 09:00:00", "C1", 9);  // same side as the order
+    book.Add("USD/JPY", "1", "2026/12/02 09:00:00", "C9", 0);  // nothing settleable
+    book.Add("EUR/JPY", "1", "2026/12/01 09:00:00", "C2", 4);  // another pair
+    book.Add("USD/JPY", "1", "2026/12/03 10:00:00", "C40", 1);
+    book.Add("USD/JPY", "1", "2026/12/03 10:00:00", "C4", 3);  // same time: by id text
+
+    struct Case {
+        int32_t quantity;
+        bool covered;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {0, true, {"C4", "C40", "C5"}},
+        {1, true, {"C4"}},
+        {3, true, {"C4"}},
+        {4, true, {"C4", "C40"}},
+        {5, true, {"C4", "C40", "C5"}},
+        {6, true, {"C4", "C40", "C5"}},
+        {7, false, {"C4", "C40", "C5"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CPositionData*> out;
+        EXPECT_EQ(c.covered, SelectPositionsToSettle(book.list, "USD/JPY", "3", c.quantity, out))
+            << c.quantity;
+        EXPECT_EQ(c.ids, Ids(out)) << c.quantity;
+        // The records themselves are handed out.
+        if (!out.empty()) {
+            EXPECT_EQ(book.owned[5].get(), out.front());
+        }
+    }
+}
+
+TEST(Settlement, FastSortGivesTheSameOrderAsNeighbourSwapping) {
+    std::mt19937 random(7);
+    Book book;
+    // Few distinct times and ids, so many positions tie and stability matters.
+    for (int i = 0; i < 600; ++i) {
+        const std::string time = "2026/12/0" + std::to_string(1 + random() % 3) + " 10:00:0" +
+                                 std::to_string(random() % 2);
+        book.Add("USD/JPY", "1", time, "C" + std::to_string(random() % 20), i);
+    }
+    std::vector<CPositionData*> fast = book.list;
+    std::vector<CPositionData*> passes = book.list;
+    SortForSettlement(fast);
+    SortForSettlementByPasses(passes);
+    EXPECT_EQ(passes, fast);
+    for (std::size_t i = 1; i < fast.size(); ++i)
+        ASSERT_FALSE(SettlesBefore(*fast[i], *fast[i - 1])) << i;
+}
+
+TEST(Settlement, PositionKeyKeepsItsPartsApart) {
+    CPositionData a;
+    a.cContractId = "12";
+    a.cSubNo = "3";
+    a.version = "1";
+    CPositionData b = a;
+    b.cContractId = "1";
+    b.cSubNo = "23";
+    EXPECT_FALSE(PositionKey::Of(a) == PositionKey::Of(b));
+    EXPECT_TRUE(PositionKey::Of(a) < PositionKey::Of(b) || PositionKey::Of(b) < PositionKey::Of(a));
+    CPositionData c = a;
+    c.executionPrice = "110.000";  // other fields are not part of the key
+    EXPECT_TRUE(PositionKey::Of(a) == PositionKey::Of(c));
+}
+
+}  // namespace

@@ -1,0 +1,649 @@
+#include "KXCommonLib/controls/CKXButton.h"
+
+#include <QEnterEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+
+#include "KXCommonLib/controls/CCtrlManager.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/controls/ControlMessages.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/FontCache.h"
+#include "platform/ui/MdiChildFrame.h"
+#include "platform/ui/MdiClient.h"
+#include "platform/ui/PainterContext.h"
+#include "platform/ui/WindowOps.h"
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr int16_t kRiseColorIndex = 24;
+constexpr int16_t kFlatColorIndex = 25;
+constexpr int16_t kFallColorIndex = 26;
+constexpr int16_t kButtonFrameColorIndex = 238;
+constexpr platform::WindowTimers::TimerId kFirstAllocatedTimer = 0x10000;
+
+const Bitmap* Raw(const ThemeImage& image) {
+    return image.get();
+}
+
+}  // namespace
+
+CKXButton::CKXButton(QWidget* parent)
+    : QAbstractButton(parent),
+      binding_(this, [this](platform::Message& m) { return OnMessage(m); }),
+      timers_(binding_.handle(), kFirstAllocatedTimer) {
+    // Pointer motion without a button decides the hover look (IsHoverAllowed).
+    setMouseTracking(true);
+}
+
+CKXButton::~CKXButton() {
+    timers_.killAll();
+}
+
+void CKXButton::SetWindowText(std::string_view utf8) {
+    caption_ = std::string(utf8);
+    RecheckFullTextTooltip();
+    update();
+}
+
+void CKXButton::EnableFullTextTooltip(bool on) {
+    fullTextTooltip_ = on;
+    fullTextTip_.clear();
+    RecheckFullTextTooltip();
+    update();
+}
+
+void CKXButton::LoadPictures() {
+    CThemeManager* themes = ThemeManager();
+    normal_ = themes->GetImageHandle(images_[0]);
+    hot_ = themes->GetImageHandle(images_[1]);
+    // The pushed picture is used only together with a normal one.
+    pushed_ = normal_ ? themes->GetImageHandle(images_[2]) : nullptr;
+    disabled_ = themes->GetImageHandle(images_[3]);
+    up_ = unchanged_ = down_ = nullptr;
+    if (ThemeImage up = themes->GetImageHandle(realImages_[0])) {
+        up_ = std::move(up);
+        unchanged_ = themes->GetImageHandle(realImages_[1]);
+        down_ = themes->GetImageHandle(realImages_[2]);
+    }
+}
+
+void CKXButton::SetImageFile(int32_t normal, int32_t hot, int32_t pushed, int32_t disabled) {
+    images_[0] = normal;
+    images_[1] = hot;
+    images_[2] = pushed;
+    images_[3] = disabled;
+    LoadPictures();
+}
+
+void CKXButton::SetRealImageFile(int32_t up, int32_t unchanged, int32_t down) {
+    realImages_[0] = up;
+    realImages_[1] = unchanged;
+    realImages_[2] = down;
+    LoadPictures();
+    if (up_)
+        SetRealEffectType(3);
+}
+
+void CKXButton::SetIconImageFile(int32_t index) {
+    icon_ = index == -1 ? nullptr : ThemeManager()->GetImageHandle(index);
+    RecheckFullTextTooltip();
+}
+
+void CKXButton::SetColorIndex(int16_t text, int16_t face, int32_t theme) {
+    textColor_ = ThemeManager()->GetColor(text, theme);
+    faceColor_ = ThemeManager()->GetColor(face, theme);
+}
+
+void CKXButton::SetTextHotColorIndex(int16_t index, int32_t theme) {
+    textHotIndex_ = index;
+    hotColor_.reset();
+    if (index != -1)
+        hotColor_ = ThemeManager()->GetColor(index, theme);
+}
+
+void CKXButton::SetRadioSelectedColorIndex(int16_t index, int32_t theme) {
+    radioSelectedIndex_ = index;
+    radioSelectedColor_.reset();
+    if (index != -1)
+        radioSelectedColor_ = ThemeManager()->GetColor(index, theme);
+}
+
+void CKXButton::SetRealEffectType(int32_t mode) {
+    mode_ = mode;
+    RecheckFullTextTooltip();
+    SetWidgetCursor(this, mode >= 3 && mode <= 5 ? CursorShape::Hand : CursorShape::Arrow);
+}
+
+void CKXButton::SetUseBidAskSize(bool on) {
+    enlarge_ = on;
+    DeriveFonts();
+    RecheckFullTextTooltip();
+}
+
+void CKXButton::SetInit(int32_t tailLength) {
+    parts_ = {};
+    wholePrice_.clear();
+    tailLength_ = tailLength;
+    RecheckFullTextTooltip();
+}
+
+void CKXButton::SetButtonDrawCurrency(std::string_view currencyPair) {
+    layoutKind_ = PriceLayoutKind(currencyPair);
+}
+
+void CKXButton::SetBidAsk(std::string_view price) {
+    const std::string_view trimmed = TrimBlanks(price);
+    const int32_t oldDirection = direction_;
+    direction_ = PriceDirection(wholePrice_, trimmed);
+    // Separators already in the text are dropped first, so none is doubled.
+    std::string plain;
+    for (char c : trimmed) {
+        if (c != ',')
+            plain.push_back(c);
+    }
+    const std::string text = GetCommaString(plain);
+    const PriceParts oldParts = parts_;
+    SplitPriceText(text, layoutKind_, tailLength_, parts_);
+    const bool textChanged = text != wholePrice_ || !(parts_ == oldParts);
+    if (text != wholePrice_)
+        RecheckFullTextTooltip();
+    wholePrice_ = text;
+    timers_.kill(kPriceDirectionTimerId);
+    if (direction_ != 0)
+        timers_.start(kPriceDirectionTimerId, std::chrono::milliseconds(1000));
+    if (direction_ != oldDirection)
+        update();
+    else if (textChanged)
+        OnPriceTextChanged();
+}
+
+void CKXButton::OnPriceTextChanged() {
+    if (mode_ == 1 || mode_ == 3) {
+        // The old text's area (as last painted) and the new one's, laid out in the same
+        // rectangle; before the first paint, the whole button.
+        if (!lastPriceRect_ || !smallFont_ || !bigFont_) {
+            update();
+            return;
+        }
+        const Rect area =
+            lastPriceInk_.unitedWith(LayOutPrice(*lastPriceRect_, MeasurePrice()).ink);
+        if (!area.isEmpty())
+            update(area.left, area.top, area.width(), area.height());
+        return;
+    }
+    if (mode_ == 4 || mode_ == 5)
+        update();
+}
+
+void CKXButton::DeriveFonts() {
+    smallFont_.reset();
+    bigFont_.reset();
+    const Font* font = Font::fromHandle(font_);
+    if (!font)
+        return;
+    LogicalFont small = font->logical();
+    small.weight = 700;
+    small.face = "メイリオ";
+    small.charSet = 238;
+    LogicalFont big = small;
+    big.weight = 800;
+    if (enlarge_)
+        small.height = static_cast<int32_t>(small.height * 1.2);
+    big.height = static_cast<int32_t>(big.height * 2.4);
+    smallFont_ = small;
+    bigFont_ = big;
+}
+
+platform::MessageResult CKXButton::OnMessage(platform::Message& message) {
+    switch (message.message) {
+        case kThemeChangeMessage: {
+            theme_ = static_cast<int32_t>(message.lParam);
+            if (const auto* info = reinterpret_cast<const CColorInfo*>(message.wParam))
+                SetColorIndex(info->nColor1, info->nColor2, -1);
+            SetRadioSelectedColorIndex(radioSelectedIndex_);
+            SetTextHotColorIndex(textHotIndex_);
+            LoadPictures();
+            return 0;
+        }
+        case kSetFontMessage:
+            font_ = static_cast<FontHandle>(message.wParam);
+            DeriveFonts();
+            RecheckFullTextTooltip();
+            if ((message.lParam & 0xFFFF) != 0)
+                update();
+            return 0;
+        case kGetFontMessage:
+            return static_cast<platform::MessageResult>(font_);
+        case platform::kTimerMessage:
+            if (message.wParam == kPriceDirectionTimerId) {
+                timers_.kill(kPriceDirectionTimerId);
+                direction_ = 0;
+                update();
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+bool CKXButton::IsPressedLook() const {
+    return isDown() || (isCheckable() && isChecked());
+}
+
+ColorRef CKXButton::ContentTextColor() const {
+    if (!isEnabled())
+        return GetSystemColor(SystemColor::GrayText);
+    const bool checkedRadio = radioStyle_ && isChecked();
+    if (radioSelectedColor_ && ((checkedRadio && !pointerOver_) || isDown()))
+        return *radioSelectedColor_;
+    if (pointerOver_ && hotColor_)
+        return *hotColor_;
+    return textColor_.value_or(GetSystemColor(SystemColor::ButtonText));
+}
+
+void CKXButton::Draw(DrawingContext& dc) {
+    ScopedDrawingState state(dc);
+    const Rect client = ClientRectOf(this);
+    dc.fillRect(client, faceColor_.value_or(GetSystemColor(SystemColor::ButtonFace)));
+
+    // Pictures, stretched over the whole button.
+    const bool pushedLook = isDown() || (radioStyle_ && isChecked());
+    if (mode_ == 2 || mode_ == 3 || mode_ == 5) {
+        const ThemeImage& picture = direction_ > 0 ? up_ : (direction_ < 0 ? down_ : unchanged_);
+        dc.drawBitmap(Raw(picture), client);
+    } else if (normal_) {
+        const Bitmap* picture = Raw(normal_);
+        ImageState look = ImageState::Normal;
+        if (!isEnabled()) {
+            if (disabled_)
+                picture = Raw(disabled_);
+            else
+                look = ImageState::Grayed;
+        } else if (pointerOver_ && hot_) {
+            picture = Raw(hot_);
+        }
+        if (pushedLook && pushed_)
+            picture = Raw(pushed_);
+        dc.drawBitmap(picture, client, look);
+    }
+
+    // Border.
+    Rect content = client;
+    if (flatStyle_ != kNoBorder) {
+        if (IsPressedLook()) {
+            content = dc.drawEdge(content, Edge::Sunken);
+        } else {
+            dc.frameRect(content, ThemeManager()->GetColor(kButtonFrameColorIndex));
+            content = content.deflatedBy(1, 1);
+            if (flatStyle_ == k3D || (flatStyle_ == kSemiFlat && pointerOver_))
+                content = dc.drawEdge(content, Edge::RaisedInner);
+        }
+    }
+
+    // Icon at the left, the caption after it.
+    if (icon_) {
+        const Size size = icon_->size();
+        const int32_t x = content.left + kImageHorzMargin / 2 - 1;
+        dc.drawBitmapAt(Raw(icon_), {x, content.top + (content.height() - size.cy) / 2});
+        content.left = x + size.cx;
+    }
+    if (clickShift_ && flatStyle_ == kNoBorder && isDown())
+        content = content.offsetBy(1, 1);
+
+    dc.setTextColor(ContentTextColor());
+    dc.setBackgroundMode(BackgroundMode::Transparent);
+    if (mode_ == 1 || mode_ == 4) {
+        dc.setTextColor(ThemeManager()->GetColor(
+            direction_ > 0 ? kRiseColorIndex
+                           : (direction_ < 0 ? kFallColorIndex : kFlatColorIndex)));
+    }
+    const std::string_view caption = (mode_ == 4 || mode_ == 5) ? wholePrice_ : caption_;
+    if (fullTextTipPending_)
+        DecideFullTextTooltip(dc, content, caption);
+    TextFormat format = TextFormat::EndEllipsis;
+    if (align_ == kAlignLeft)
+        format = format | TextFormat::Left;
+    else if (align_ == kAlignRight)
+        format = format | TextFormat::Right;
+    else
+        format = format | TextFormat::Center;
+    OnDrawText(dc, content, caption, format);
+}
+
+void CKXButton::OnDrawText(DrawingContext& dc, const Rect& rect, std::string_view caption,
+                           TextFormat format) {
+    if (mode_ == 1 || mode_ == 3) {
+        DrawPrice(dc, rect);
+        return;
+    }
+    const Font* font = Font::fromHandle(font_);
+    ScopedFont scopedFont(dc, font ? font->logical() : DefaultGuiFont());
+    if (caption.find('\n') == std::string_view::npos) {
+        dc.drawText(caption, rect, format | TextFormat::SingleLine | TextFormat::VCenter);
+    } else {
+        dc.drawText(caption, rect.deflatedBy(0, kVertMargin / 2), format);
+    }
+}
+
+void CKXButton::DecideFullTextTooltip(DrawingContext& dc, const Rect& rect,
+                                      std::string_view caption) {
+    fullTextTipPending_ = false;
+    fullTextTip_.clear();
+    const bool threeParts = mode_ == 1 || mode_ == 3;
+    const std::string_view shown = threeParts ? std::string_view(wholePrice_) : caption;
+    if (shown.empty() || shown.find('\n') != std::string_view::npos)
+        return;
+    ScopedDrawingState state(dc);
+    int32_t width = 0;
+    if (threeParts) {
+        width = PriceWidth(dc);
+    } else {
+        const Font* font = Font::fromHandle(font_);
+        dc.selectFont(font ? font->logical() : DefaultGuiFont());
+        width = dc.textExtent(shown).cx;
+    }
+    if (width > rect.width())
+        fullTextTip_ = std::string(shown);
+}
+
+int32_t CKXButton::PriceWidth(DrawingContext& dc) {
+    if (!smallFont_ || !bigFont_)
+        return 0;
+    dc.selectFont(*smallFont_);
+    const int32_t small = dc.textExtent(parts_.head).cx + dc.textExtent(parts_.tail).cx;
+    dc.selectFont(*bigFont_);
+    return small + dc.textExtent(parts_.big).cx;
+}
+
+CKXButton::PriceLayout CKXButton::LayOutPrice(const Rect& r, const PriceMeasures& m) const {
+    const int32_t h = r.height();
+    const int32_t hb = m.bigHeight;
+    const int32_t d = m.bigDescent;
+    const int32_t x0 = r.left + (r.width() - m.big - m.tail - m.head) / 2;
+    const int32_t bs = enlarge_ ? r.bottom - d / 2 : r.bottom - (h - hb) / 2 - d / 2;
+    const int32_t bb = enlarge_ ? r.bottom : r.bottom - (h - hb) / 2;
+    const int32_t bigLeft = (x0 - 2) + m.head + 1;
+
+    PriceLayout layout;
+    layout.head = {x0 - 2, r.top, x0 - 2 + m.head, bs};
+    layout.big = {bigLeft, r.top, r.right, bb};
+    layout.tail = layoutKind_ == 1
+                      ? Rect{bigLeft + m.big, r.top, r.right, bs}
+                      : Rect{r.left, r.top, r.right - kImageHorzMargin, r.bottom - kVertMargin};
+    // Each part's line: bottom-aligned in its rectangle, as wide as its text (the tail of layout
+    // kind 0 right-aligned). A pixel of slack on each side covers glyphs that overhang their
+    // advance.
+    const auto line = [&](const Rect& in, int32_t width, int32_t height, bool right) {
+        if (width <= 0)
+            return Rect{};
+        const Rect text = right ? Rect{in.right - width, in.bottom - height, in.right, in.bottom}
+                                : Rect{in.left, in.bottom - height, in.left + width, in.bottom};
+        return text.intersectedWith(in).inflatedBy(2, 1);
+    };
+    layout.ink = line(layout.head, m.head, m.smallHeight, false)
+                     .unitedWith(line(layout.big, m.big, m.bigHeight, false))
+                     .unitedWith(line(layout.tail, m.tail, m.smallHeight, layoutKind_ != 1))
+                     .intersectedWith(r);
+    return layout;
+}
+
+int32_t CKXButton::PriceLinesTop(const Rect& r) const {
+    if (!smallFont_ || !bigFont_)
+        return r.bottom;
+    PriceMeasures m;
+    m.bigHeight = ResolveFont(*bigFont_).measurer.metrics().height;
+    m.bigDescent = ResolveFont(*bigFont_).measurer.metrics().descent;
+    m.smallHeight = ResolveFont(*smallFont_).measurer.metrics().height;
+    const PriceLayout layout = LayOutPrice(r, m);
+    return std::min(layout.big.bottom - m.bigHeight, layout.head.bottom - m.smallHeight);
+}
+
+CKXButton::PriceMeasures CKXButton::MeasurePrice() const {
+    const auto width = [](const LogicalFont& font, const std::string& text) {
+        // Prices are ASCII (digits, separators, the point, "-").
+        const std::u16string wide(text.begin(), text.end());
+        return ResolveFont(font).measurer.width(wide);
+    };
+    const TextMetrics& small = ResolveFont(*smallFont_).measurer.metrics();
+    const TextMetrics& big = ResolveFont(*bigFont_).measurer.metrics();
+    PriceMeasures m;
+    m.head = width(*smallFont_, parts_.head);
+    m.tail = width(*smallFont_, parts_.tail);
+    m.big = width(*bigFont_, parts_.big);
+    m.bigHeight = big.height;
+    m.bigDescent = big.descent;
+    m.smallHeight = small.height;
+    return m;
+}
+
+void CKXButton::DrawPrice(DrawingContext& dc, const Rect& r) {
+    if (!smallFont_ || !bigFont_)
+        return;
+    const TextFormat bottomLine = TextFormat::Bottom | TextFormat::SingleLine |
+                                  TextFormat::EndEllipsis | TextFormat::NoPrefix;
+    PriceMeasures m;
+    dc.selectFont(*smallFont_);
+    m.head = dc.textExtent(parts_.head).cx;
+    m.tail = dc.textExtent(parts_.tail).cx;
+    m.smallHeight = dc.textMetrics().height;
+    dc.selectFont(*bigFont_);
+    const Size big = dc.textExtent(parts_.big);
+    m.big = big.cx;
+    m.bigHeight = big.cy;
+    m.bigDescent = dc.textMetrics().descent;
+    const PriceLayout layout = LayOutPrice(r, m);
+    lastPriceRect_ = r;
+    lastPriceInk_ = layout.ink;
+
+    dc.selectFont(*smallFont_);
+    dc.drawText(parts_.head, layout.head, bottomLine | TextFormat::Right);
+    dc.selectFont(*bigFont_);
+    dc.drawText(parts_.big, layout.big, bottomLine | TextFormat::Left);
+    dc.selectFont(*smallFont_);
+    dc.drawText(parts_.tail, layout.tail,
+                bottomLine | (layoutKind_ == 1 ? TextFormat::Left : TextFormat::Right));
+}
+
+void CKXButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PainterContext dc(painter, ClientRectOf(this));
+    Draw(dc);
+}
+
+bool CKXButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && fullTextTooltip_) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (fullTextTip_.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromStdString(fullTextTip_), this);
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
+void CKXButton::resizeEvent(QResizeEvent* event) {
+    RecheckFullTextTooltip();
+    QAbstractButton::resizeEvent(event);
+}
+
+bool CKXButton::IsHoverAllowed() const {
+    // Within a screen: only the active screen's buttons follow the pointer.
+    if (MdiChildFrame* frame = FrameOfWidget(const_cast<CKXButton*>(this))) {
+        if (frame->isFloating())
+            return frame->isActiveWindow();
+        return frame->mdiClient() && frame->mdiClient()->activeFrame() == frame;
+    }
+    // Outside a screen (a dialog, the toolbar): while its window is the foreground one.
+    return isActiveWindow();
+}
+
+void CKXButton::SetPointerOverLook(bool over) {
+    if (over == pointerOver_)
+        return;
+    pointerOver_ = over;
+    update();
+}
+
+void CKXButton::enterEvent(QEnterEvent* event) {
+    SetPointerOverLook(IsHoverAllowed());
+    QAbstractButton::enterEvent(event);
+}
+
+void CKXButton::leaveEvent(QEvent* event) {
+    SetPointerOverLook(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void CKXButton::mouseMoveEvent(QMouseEvent* event) {
+    QAbstractButton::mouseMoveEvent(event);
+    // The screen may have become active, or stopped being so, since the pointer came in.
+    SetPointerOverLook(rect().contains(event->position().toPoint()) && IsHoverAllowed());
+    event->accept();
+}
+
+void CKXButton::mousePressEvent(QMouseEvent* event) {
+    // A press on an inactive screen's button has activated the screen by now.
+    SetPointerOverLook(rect().contains(event->position().toPoint()) && IsHoverAllowed());
+    QAbstractButton::mousePressEvent(event);
+}
+
+// --- radio and check boxes ----------------------------------------------------------------------
+
+CKXCheckBoxBase::CKXCheckBoxBase(QWidget* parent, bool radio)
+    : QAbstractButton(parent),
+      radio_(radio),
+      binding_(this, [this](platform::Message& m) { return OnMessage(m); }) {
+    connect(this, &QAbstractButton::clicked, this, [this] { OnClicked(); });
+}
+
+void CKXCheckBoxBase::SetWindowText(std::string_view utf8) {
+    caption_ = std::string(utf8);
+    update();
+}
+
+void CKXCheckBoxBase::SetColorIndex(int16_t text, int16_t background, int32_t theme) {
+    textColor_ = ThemeManager()->GetColor(text, theme);
+    backgroundColor_ = ThemeManager()->GetColor(background, theme);
+}
+
+void CKXCheckBoxBase::SetCheck(int32_t check) {
+    check_ = check;
+    update();
+}
+
+platform::MessageResult CKXCheckBoxBase::OnMessage(platform::Message& message) {
+    switch (message.message) {
+        case kThemeChangeMessage:
+            if (message.lParam != -1)
+                theme_ = static_cast<int32_t>(message.lParam);
+            if (const auto* info = reinterpret_cast<const CColorInfo*>(message.wParam))
+                SetColorIndex(info->nColor1, info->nColor2, -1);
+            return 0;
+        case kGetCheckMessage:
+            return check_;
+        case kSetCheckMessage:
+            SetCheck(static_cast<int32_t>(message.wParam));
+            return 0;
+        case kSetFontMessage:
+            font_ = static_cast<FontHandle>(message.wParam);
+            if ((message.lParam & 0xFFFF) != 0)
+                update();
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void CKXCheckBoxBase::Draw(DrawingContext& dc) {
+    ScopedDrawingState state(dc);
+    const Rect item = ClientRectOf(this);
+    dc.fillRect(item, backgroundColor_);
+    // The glyph: 13 pixels square, centred 8 pixels from the left edge.
+    const int32_t cy = item.top + item.height() / 2;
+    const Rect glyph{item.left + 8 - 6, cy - 6, item.left + 8 + 7, cy + 7};
+    const ColorRef ink = isEnabled() ? GetSystemColor(SystemColor::WindowText)
+                                     : GetSystemColor(SystemColor::GrayText);
+    const ColorRef face =
+        isEnabled() ? GetSystemColor(SystemColor::Window) : GetSystemColor(SystemColor::ButtonFace);
+    if (radio_) {
+        ScopedPen pen(dc, Pen::solid(GetSystemColor(SystemColor::ButtonShadow)));
+        ScopedBrush brush(dc, Brush::solid(face));
+        dc.ellipse(glyph);
+        if (check_ != 0) {
+            ScopedPen dotPen(dc, Pen::solid(ink));
+            ScopedBrush dot(dc, Brush::solid(ink));
+            dc.ellipse(glyph.deflatedBy(4, 4));
+        }
+    } else {
+        ScopedPen pen(dc, Pen::solid(GetSystemColor(SystemColor::ButtonShadow)));
+        ScopedBrush brush(dc, Brush::solid(face));
+        dc.rectangle(glyph);
+        if (check_ != 0) {
+            ScopedPen mark(dc, Pen::solid(ink));
+            for (int32_t dy = 0; dy < 3; ++dy) {
+                dc.moveTo({glyph.left + 3, glyph.top + 5 + dy});
+                dc.lineTo({glyph.left + 5, glyph.top + 7 + dy});
+                dc.lineTo({glyph.left + 10, glyph.top + 2 + dy});
+            }
+        }
+    }
+    const Font* font = Font::fromHandle(font_);
+    dc.selectFont(font ? font->logical() : DefaultGuiFont());
+    dc.setTextColor(isEnabled() ? textColor_ : GetSystemColor(SystemColor::GrayText));
+    dc.setBackgroundMode(BackgroundMode::Transparent);
+    dc.drawText(caption_, item.offsetBy(17, 0),
+                TextFormat::SingleLine | TextFormat::VCenter | TextFormat::EndEllipsis);
+}
+
+void CKXCheckBoxBase::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PainterContext dc(painter, ClientRectOf(this));
+    Draw(dc);
+}
+
+CKXRadioButton::CKXRadioButton(QWidget* parent) : CKXCheckBoxBase(parent, true) {}
+
+std::vector<CKXRadioButton*> CKXRadioButton::Group() const {
+    std::vector<CKXRadioButton*> group;
+    bool inGroup = false;
+    for (QWidget* sibling : ChildWindows(ParentWindow(this))) {
+        auto* radio = dynamic_cast<CKXRadioButton*>(sibling);
+        if (!radio || radio->IsGroupStart()) {
+            if (inGroup)
+                break;
+            group.clear();
+        }
+        if (radio)
+            group.push_back(radio);
+        if (radio == this)
+            inGroup = true;
+    }
+    return group;
+}
+
+void CKXRadioButton::OnClicked() {
+    for (CKXRadioButton* other : Group()) {
+        if (other != this && other->GetCheck() != 0)
+            other->SetCheck(0);
+    }
+    SetCheck(1);
+}
+
+CKXCheckButton::CKXCheckButton(QWidget* parent) : CKXCheckBoxBase(parent, false) {}
+
+void CKXCheckButton::SetCheck(int32_t check) {
+    CKXCheckBoxBase::SetCheck(check == 1 ? 1 : 0);
+}
+
+void CKXCheckButton::OnClicked() {
+    SetCheck(check_ == 1 ? 0 : 1);
+}

@@ -1,0 +1,106 @@
+#include "KXCommonLib/text/KXCommonUtil.h"
+
+#include <cstddef>
+
+#include "platform/core/AppPath.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+
+// Byte offsets of the characters of text, plus text.size() at the end.
+std::vector<std::size_t> CharacterStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t pos = 0; pos < text.size(); pos = platform::NextUtf8CharPos(text, pos))
+        starts.push_back(pos);
+    starts.push_back(text.size());
+    return starts;
+}
+
+// Inserts the given texts before the characters at the given character positions (ascending);
+// a position past the end appends.
+std::string InsertAtCharacters(std::string_view text,
+                               const std::vector<std::pair<std::size_t, std::string_view>>& marks) {
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    const std::size_t count = starts.size() - 1;
+    std::string out;
+    out.reserve(text.size() + marks.size() * 2);
+    std::size_t copied = 0;  // bytes of text already copied
+    for (const auto& [position, insert] : marks) {
+        const std::size_t byte = starts[position < count ? position : count];
+        out.append(text.substr(copied, byte - copied));
+        out.append(insert);
+        copied = byte;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+}  // namespace
+
+const std::string& GetAppPath() {
+    return platform::GetAppPath();
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+void GetStringParse(std::string_view text, std::string_view separator,
+                    std::vector<std::string>& out) {
+    if (!separator.empty()) {
+        for (std::size_t at = text.find(separator); at != std::string_view::npos;
+             at = text.find(separator)) {
+            out.emplace_back(TrimBlanks(text.substr(0, at)));
+            text.remove_prefix(at + separator.size());
+        }
+    }
+    const std::string_view rest = TrimBlanks(text);
+    if (!rest.empty())
+        out.emplace_back(rest);
+}
+
+std::string GetCommaString(std::string_view number) {
+    const std::string_view text = TrimBlanks(number);
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    const std::size_t length = starts.size() - 1;
+    const std::size_t point = text.find('.');
+    // Position (in characters) of the decimal point, or the length without one.
+    std::size_t n = length;
+    if (point != std::string_view::npos) {
+        n = 0;
+        while (starts[n] < point)
+            ++n;
+    }
+    std::size_t digits = n;
+    if (n > 0 && (text[0] == '+' || text[0] == '-'))
+        --digits;
+    std::size_t commas = digits / 3;
+    if (commas > 0 && digits % 3 == 0)
+        --commas;
+    std::vector<std::pair<std::size_t, std::string_view>> marks;
+    for (std::size_t i = commas; i > 0; --i)
+        marks.emplace_back(n - 3 * i, ",");
+    return InsertAtCharacters(text, marks);
+}
+
+std::string GetDateString(std::string_view date) {
+    const std::string_view text = TrimBlanks(date);
+    if (CharacterStarts(text).size() - 1 < 8)
+        return std::string(text);
+    return InsertAtCharacters(text, {{4, "/"}, {6, "/"}});
+}
+
+std::string GetDateTimeString(std::string_view timeStamp) {
+    std::string_view text = TrimBlanks(timeStamp);
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    if (starts.size() - 1 <= 13)
+        return std::string(text);
+    text = text.substr(0, starts[14]);
+    return InsertAtCharacters(text, {{4, "/"}, {6, "/"}, {8, " "}, {10, ":"}, {12, ":"}});
+}

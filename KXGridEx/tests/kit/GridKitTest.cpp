@@ -1,0 +1,151 @@
+// What the list and dialog screens ask of the grid beside its descriptions: a cell's screen
+// point after a scroll, header captions set later, nested update locks, and the locked fill of
+// two-row records.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KXGridEx/grid/CKXGrid.h"
+#include "KXGridEx/grid/ScopedGridUpdateLock.h"
+#include "KXGridEx/kit/ListGridFill.h"
+#include "kxtest/TestApp.h"
+
+namespace gridkittest {
+
+GridEnvironment PlainEnvironment() {
+    GridEnvironment env;
+    env.color = [](int index, int) { return static_cast<platform::ui::ColorRef>(index); };
+    env.font = [](int) { return platform::ui::LogicalFont::fromPoints("DejaVu Sans", 9); };
+    env.textHeight = [](int) { return 14; };
+    env.fontRate = [](int) { return 1.0; };
+    env.image = [](int) { return nullptr; };
+    env.flagImage = [](const std::string&) { return nullptr; };
+    return env;
+}
+
+// A list grid of one header row, records of subRows rows, sortable on every column.
+std::unique_ptr<CKXGrid> ListGrid(int cols, int subRows, int initRows = 0) {
+    auto grid = std::make_unique<CKXGrid>(nullptr, PlainEnvironment());
+    grid->Initialize(0, false, "");
+    tagGridHeaderInfo& header = grid->SetGridHeaderInfo(1, cols);
+    for (int c = 0; c < cols; ++c) {
+        header.ppCells[0][c].szTitle = "C" + std::to_string(c);
+        header.ppCells[0][c].bSort = true;
+    }
+    grid->ApplyGridHeaderInfo(false);
+    grid->SetGridBodyInfo(subRows, cols);
+    tagGridStyleInfo& style = grid->GetGridStyleInfo(true);
+    style.bSort = true;
+    style.nInitRows = initRows;
+    grid->ApplyGridStyleInfo();
+    grid->ApplyGridBodyInfo(0, -1, false);
+    return grid;
+}
+
+// Guards: a detail dialog placed where the clicked cell was before the list scrolled.
+TEST(GridKit, ACellsScreenPointFollowsAScrollAtOnce) {
+    kxtest::TestApp();
+    auto grid = ListGrid(3, 1);
+    grid->resize(300, 200);
+    grid->move(40, 30);
+    grid->show();
+    grid->SetDataCount(100, true, false);
+    for (uint32_t r = 0; r < 100; ++r)
+        grid->SetCellValue(r, 1, std::to_string(r));
+    const int h = grid->GetHeaderRows();
+
+    grid->setTopRow(h + 50);
+    const std::optional<QPoint> point = grid->CellScreenPoint(55, 2);
+    ASSERT_TRUE(point.has_value());
+    const QPoint local = grid->viewport()->mapFromGlobal(*point);
+    const platform::grid::CellHit hit = grid->hitTest(local);
+    EXPECT_EQ(h + 55, hit.row);
+    EXPECT_EQ(3, hit.col);
+    const platform::grid::Rect cell = grid->cellRect(h + 55, 3);
+    EXPECT_EQ(cell.left, local.x());
+    EXPECT_EQ(cell.top + cell.height() / 2, local.y());
+    EXPECT_FALSE(grid->CellScreenPoint(10, 2).has_value()) << "scrolled out of view";
+}
+
+// Guards: a caption set later lost again when a sort mark comes and goes.
+TEST(GridKit, AHeaderCaptionSetLaterKeepsItsSortMarkAndSurvivesTheReset) {
+    kxtest::TestApp();
+    auto grid = ListGrid(2, 1);
+    grid->SetDataCount(2, true, false);
+    grid->SetCellValue(0, 1, "b");
+    grid->SetCellValue(1, 1, "a");
+    grid->Sort(0, 1, ESORT_ASC);
+    EXPECT_EQ("C1△", grid->GetHeaderText(0, 1));
+    grid->SetHeaderText(0, 1, "価格");
+    EXPECT_EQ("価格△", grid->GetHeaderText(0, 1));
+    grid->Sort(0, 1, ESORT_NONE);
+    EXPECT_EQ("価格", grid->GetHeaderText(0, 1));
+    grid->SetHeaderText(0, 0, "注文");
+    grid->Sort(0, 1, ESORT_DESC);
+    EXPECT_EQ("注文", grid->GetHeaderText(0, 0));
+    EXPECT_EQ("価格▽", grid->GetHeaderText(0, 1));
+}
+
+// Guards: an inner lock that repaints (and unlocks) in the middle of an outer fill.
+TEST(GridKit, NestedUpdateLocksReleaseOnlyWithTheOutermost) {
+    kxtest::TestApp();
+    auto grid = ListGrid(2, 1);
+    {
+        ScopedGridUpdateLock outer(*grid);
+        {
+            ScopedGridUpdateLock inner(*grid);
+            EXPECT_TRUE(grid->isUpdateLocked());
+        }
+        EXPECT_TRUE(grid->isUpdateLocked());
+    }
+    EXPECT_FALSE(grid->isUpdateLocked());
+}
+
+TEST(GridKit, TheFillWritesEachRecordOverItsTwoRowsAndShrinksForFewerRecords) {
+    kxtest::TestApp();
+    auto grid = ListGrid(26, 2);
+    std::vector<ListGridRecordTexts> records;
+    for (int r = 0; r < 3; ++r) {
+        ListGridRecordTexts record(2, std::vector<std::string>(26));
+        for (int c = 0; c < 26; ++c) {
+            record[0][c] = "r" + std::to_string(r) + "c" + std::to_string(c);
+            record[1][c] = "s" + std::to_string(r) + "c" + std::to_string(c);
+        }
+        records.push_back(record);
+    }
+    FillListGrid(*grid, records);
+    EXPECT_FALSE(grid->isUpdateLocked());
+    EXPECT_EQ("r0c0", grid->GetCellValue(0, 0));
+    EXPECT_EQ("s0c25", grid->GetCellValue(1, 25));
+    EXPECT_EQ("r2c7", grid->GetCellValue(4, 7));
+    EXPECT_EQ("s2c7", grid->GetCellValue(5, 7));
+    EXPECT_EQ(3, grid->GetDataCount(0));
+
+    records.resize(1);
+    records[0][1][3].clear();
+    FillListGrid(*grid, records);
+    EXPECT_EQ(1, grid->GetDataCount(0));
+    EXPECT_EQ("", grid->GetCellValue(1, 3)) << "an empty text clears what the cell held";
+}
+
+// Guards: the grid's initial empty rows keeping the texts of a longer fill before.
+TEST(GridKit, RowsBeyondTheRecordsOfAShorterFillAreEmptied) {
+    kxtest::TestApp();
+    auto grid = ListGrid(3, 2, 10);
+    std::vector<ListGridRecordTexts> records(4, ListGridRecordTexts{{"a", "b", "c"}, {"d"}});
+    FillListGrid(*grid, records);
+    EXPECT_EQ(4, grid->GetDataCount(0));
+    grid->HideRows(2, 3);
+    records.resize(1);
+    FillListGrid(*grid, records);
+    EXPECT_EQ(1, grid->GetDataCount(0));
+    EXPECT_EQ("d", grid->GetCellValue(1, 0));
+    EXPECT_EQ("", grid->GetCellValue(1, 1));
+    for (uint32_t row = 2; row < 8; ++row)
+        EXPECT_EQ("", grid->GetCellValue(row, 0) + grid->GetCellValue(row, 2)) << row;
+    EXPECT_FALSE(grid->core().isRowHidden(grid->GetHeaderRows() + 2));
+}
+
+}  // namespace gridkittest
