@@ -3,6 +3,12 @@
 # Each library keeps its public headers in <dir>/include/<name>/, its sources in <dir>/src/ and
 # its tests in <dir>/tests/. Sources and tests are collected by pattern so that adding a file
 # needs no edit here.
+#
+# The screen framework, the grid wrapper and the business library are laid out by feature and
+# layer: src/<feature>/ holds a feature's Qt part and src/<feature>/model/ its Qt-free part, the
+# tests mirror that (tests/<feature>/, tests/<feature>/model/), and the public headers are in
+# include/<name>/<feature>/. LAYER model builds a library (or test program) from every model/
+# folder, LAYER view from everything else, so a new feature folder needs no edit here.
 
 set(KX_PEERS_DIR ${CMAKE_SOURCE_DIR}/testing/peers)
 set(KX_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
@@ -61,18 +67,36 @@ function(kx_test_definitions target)
     endwhile()
 endfunction()
 
+# The path pattern of a feature's Qt-free folder below src/ or tests/.
+set(KX_MODEL_FOLDER_REGEX "/(src|tests)/[^/]+/model/")
+
+# kx_filter_layer(<list variable> <model|view|"">): keeps the files of one layer (see above).
+function(kx_filter_layer list_var layer)
+    set(files ${${list_var}})
+    if(layer STREQUAL "model")
+        list(FILTER files INCLUDE REGEX "${KX_MODEL_FOLDER_REGEX}")
+    elseif(layer STREQUAL "view")
+        list(FILTER files EXCLUDE REGEX "${KX_MODEL_FOLDER_REGEX}")
+    elseif(NOT layer STREQUAL "")
+        message(FATAL_ERROR "LAYER must be model or view, not ${layer}")
+    endif()
+    set(${list_var} ${files} PARENT_SCOPE)
+endfunction()
+
 # kx_add_library(<target> <SHARED|STATIC> [HIDDEN] [SOURCE_DIR <dir>] [EXCLUDE <dirs...>]
-#                [LINK <libs...>])
+#                [LAYER <model|view>] [LINK <libs...>])
 # Sources are every .cpp/.c below <dir> (default src/), leaving out the folders named in EXCLUDE
 # (relative to the library folder), so one library folder can hold a plain-logic library in a
 # sub-folder of src/ beside the library that uses it.
+# LAYER model: only the sources of the feature folders' model/ parts (src/*/model/); LAYER view:
+# every source below src/ but those.
 # The sources are compiled once into <target>-objects, which makes the library and is what the
 # library's own tests link, so tests reach internals that the library does not export.
 # HIDDEN: the library exports only what its public headers declare (each public header wraps its
 # declarations in "#pragma GCC visibility push(default)" ... "pop"); everything in src/, test
 # seams included, stays inside it.
 function(kx_add_library target kind)
-    cmake_parse_arguments(ARG "HIDDEN" "SOURCE_DIR" "LINK;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "HIDDEN" "SOURCE_DIR;LAYER" "LINK;EXCLUDE" ${ARGN})
     if(NOT ARG_SOURCE_DIR)
         set(ARG_SOURCE_DIR src)
     endif()
@@ -81,6 +105,7 @@ function(kx_add_library target kind)
     foreach(excluded ${ARG_EXCLUDE})
         list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
     endforeach()
+    kx_filter_layer(sources "${ARG_LAYER}")
     if(NOT sources)
         message(STATUS "${target}: no sources yet, skipped")
         return()
@@ -111,21 +136,31 @@ function(kx_add_gui_library target kind)
     endif()
 endfunction()
 
-# kx_add_tests(<library target> [GUI] [TEST_DIR <dir>] [LINK <libs...>])
+# kx_add_tests(<library target> [GUI] [TEST_DIR <dir>] [LAYER <model|view>] [LINK <libs...>])
 # One GoogleTest program per library, <library target>-tests, from every <dir>/*.cpp (default
-# tests/, not recursive), compiled in unity batches and without optimisation. Tests find their
-# data, peers and install folder through KX_SOURCE_DIR, KX_PEERS_DIR, KX_RESOURCES_DIR, KX_DIST_DIR
-# and KX_PYTHON of the generated kxtest/TestPaths.h (kx_test_definitions adds more).
+# tests/, not recursive), compiled in unity batches and without optimisation. With LAYER the
+# program is made of one layer's tests below tests/ instead (model: every tests/*/model/; view:
+# the rest but tests/data/), and the test sources include their shared headers relative to
+# tests/. Tests find their data, peers and install folder through KX_SOURCE_DIR, KX_PEERS_DIR,
+# KX_RESOURCES_DIR, KX_DIST_DIR and KX_PYTHON of the generated kxtest/TestPaths.h
+# (kx_test_definitions adds more).
 # Every program links kx-test-support (testing/support: temporary folders, peer processes, test
 # certificates, the Python runner).
 # GUI: the program's main() comes from kx-test-support-gui (testing/support), which makes the Qt
 # application before the first test; otherwise it is GoogleTest's own.
 function(kx_add_tests libtarget)
-    cmake_parse_arguments(ARG "GUI" "TEST_DIR" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "TEST_DIR;LAYER" "LINK" ${ARGN})
     if(NOT ARG_TEST_DIR)
         set(ARG_TEST_DIR tests)
     endif()
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR}/*.cpp)
+    if(ARG_LAYER)
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/data/")
+        kx_filter_layer(sources "${ARG_LAYER}")
+        set(ARG_TEST_DIR tests)
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR}/*.cpp)
+    endif()
     if(NOT sources OR NOT TARGET ${libtarget})
         return()
     endif()
