@@ -16,6 +16,9 @@
 //   character boundary to leave room for their terminator, and NUL-padded. A list's count is
 //   the number of rows actually written, at most KX_RSS_MAX_ROWS.
 // UI thread only (the areas are shared with the add-in's process, not with other threads).
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <chrono>
 #include <cstddef>

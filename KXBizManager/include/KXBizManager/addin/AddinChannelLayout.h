@@ -18,6 +18,8 @@
  * - Reply rows: every text field is terminated within its field, so a field of N bytes holds
  *   at most N - 1 text bytes, cut on a CP932 character boundary. The exceptions are named where
  *   they occur (the per-product lists behind the margin record).
+ *
+ * Layer: header only and Qt-free; the model and the Qt layer both include it.
  */
 #ifndef KXBIZMANAGER_ADDINCHANNELLAYOUT_H
 #define KXBIZMANAGER_ADDINCHANNELLAYOUT_H

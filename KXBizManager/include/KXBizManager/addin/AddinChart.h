@@ -6,6 +6,9 @@
 // with the rows of every fetch in delivery order; other periods fetch once. Prices arrive as
 // digit strings; a point is inserted so that the pair's decimals follow it.
 // UI thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <optional>

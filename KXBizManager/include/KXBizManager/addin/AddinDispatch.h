@@ -14,6 +14,9 @@
 // - A reply whose list is missing answers "NG"; no reply leaves bytes of an earlier reply as its
 //   rows (the count is written with the rows).
 // UI thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <map>

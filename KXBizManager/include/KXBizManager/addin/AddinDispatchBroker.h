@@ -15,6 +15,9 @@
 // - Reply handling never waits: work that needs another gateway round trip (further pages, the
 //   loss-cut request, re-reading the account) is sent and handled when its own reply arrives.
 // UI thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -2,6 +2,9 @@
 // The add-in replies the broker writes from the running program's own records (the account
 // record, the product master rows) and the route a gateway reply takes back to its request.
 // UI thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <functional>

@@ -7,6 +7,9 @@
 // Rules as in AddinOrderRows.h: rows zero-filled, texts CP932 cut on a character boundary and
 // terminated, counts counting only the rows written, nothing past the reply area.
 // UI thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,9 @@
 // items (posted), price and trade-price records through the real area (sent, each window with a
 // time limit), the trading-session notice and the closing notice.
 // UI thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <string_view>
 

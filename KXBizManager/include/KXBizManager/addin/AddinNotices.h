@@ -16,6 +16,9 @@
 //   time has read the record before the next overwrites it, and a slow window gets the latest
 //   record of each pair when it has caught up.
 // UI thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <chrono>
 #include <cstdint>

@@ -11,6 +11,9 @@
 //   that would pass the reply area or KX_RSS_MAX_ROWS are left out.
 // - Code texts come from the registered master data (MasterDataLookup.h), "-" when missing.
 // UI thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <functional>

@@ -19,6 +19,8 @@
 // DestroyCommManager() (the main frame's tear-down) answers every pending request "NG", posts
 // the closing notice to every registered window and closes the channel and the areas.
 // UI thread only.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <map>

@@ -6,6 +6,9 @@
 // registers null before they are destroyed). Until one is registered every error text is empty
 // (a failed check still gives its line, a bare newline) and split ordering is off.
 // User-interface thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,9 @@
 #pragma once
 // Display forms of dates, expiries and prices from the gateway, for the list and detail
 // screens. Every function accepts any text.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <string>
 

@@ -20,6 +20,9 @@
 // change; "5004" price or trigger price with too many decimals or a second point; "5015" the
 // same for a trail width; "4056" the same for a permitted slippage; "7003" ("8") price text
 // longer than 8; "7018" (label) expiry time not a valid HHMM.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

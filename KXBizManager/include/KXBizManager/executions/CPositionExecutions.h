@@ -7,6 +7,8 @@
 //
 // Ownership: the part owns its records; the views it hands out point into its list and are
 // valid until the next page "0" or DeleteExecutionHistoryInfo. Everything runs on the UI thread.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <map>
 #include <memory>

@@ -2,6 +2,9 @@
 // The latest prices of products: the "price/GetLatestPrice" request and the reading of its
 // reply into latest-price records. Product ids are "SPOT_" followed by the currency pair;
 // "SPOT_ALL" asks for every product.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <string>
 #include <vector>

@@ -6,6 +6,9 @@
 // Every function accepts any text: a text without a number reads as 0, and a product missing from
 // the master data (MasterDataLookup.h) falls back as stated. User-interface thread only (the
 // master data is read without locks).
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

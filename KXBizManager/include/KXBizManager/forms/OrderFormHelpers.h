@@ -9,6 +9,8 @@
 // CKXFormView reads; an entry without data (a blank first entry) is never a product.
 // A spin button's buddy is the line edit it steps; the spin helpers take that edit and the
 // step's direction (delta >= 0 up, < 0 down). UI thread only.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <string>

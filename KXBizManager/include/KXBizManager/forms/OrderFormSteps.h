@@ -4,6 +4,9 @@
 //
 // Quantities are whole lots from kMinOrderQty to kMaxOrderQty; every step result is held in
 // that range. Prices step by the product's tick.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <optional>

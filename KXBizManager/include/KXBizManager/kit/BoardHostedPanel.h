@@ -24,6 +24,8 @@
 // virtual operations as for any screen.
 //
 // UI thread only.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <string>

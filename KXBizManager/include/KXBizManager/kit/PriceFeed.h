@@ -20,6 +20,9 @@
 // - Ending a subscription after its feed is gone does nothing.
 //
 // UI thread only: the agent delivers notices there, and handlers run there.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <functional>

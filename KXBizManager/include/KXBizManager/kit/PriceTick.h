@@ -18,6 +18,9 @@
 // - A notice without a pair code decodes to nothing.
 //
 // UI thread only (the master data is read without locks).
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <optional>

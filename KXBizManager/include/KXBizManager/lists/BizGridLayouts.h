@@ -8,6 +8,8 @@
 //   kBizGridRelayOrders      4  the relay legs of an order
 // The screens fill the rows themselves; SetRelayOrderDataToGridRow writes one relay order into
 // the two rows of its record in a type-4 grid. UI thread only.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <span>

@@ -29,6 +29,8 @@
 // - A blocking series that fails calls the owner's onStartupFailure (the start-up retry dialog),
 //   which may call Start(Blocking) again.
 // UI thread only; no locks.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <functional>

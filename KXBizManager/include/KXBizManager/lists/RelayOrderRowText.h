@@ -1,6 +1,9 @@
 #pragma once
 // The texts of one relay order in the two grid rows of the relay-leg list (BizGridLayouts.h),
 // apart from the grid so they can be checked without a screen.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -9,6 +9,8 @@
 // requester window of its requests. The login id becomes a folder name only once it is known to
 // be one (platform::IsSafePathComponent); an unsafe id has no user folder.
 // Everything runs on the UI thread.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <string>

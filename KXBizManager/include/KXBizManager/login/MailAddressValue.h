@@ -4,6 +4,9 @@
 //
 // Texts are UTF-8. Only printable ASCII can form a valid address, so every byte from 0x80 up
 // makes an address invalid.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <string>
 #include <string_view>

@@ -3,6 +3,9 @@
 // out (each filter is given the next one as its inner filter, which it does not own); calling
 // Flitering on the outermost filter runs the chain from the outside in. The account screen
 // shows addresses through Hyphen -> Masking -> Truncation.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <functional>

@@ -13,6 +13,9 @@
 // The file is written to a temporary file in the same folder, with mode 0600, and renamed over
 // the old one, so it is never left half written and never readable by other users. Every
 // failure leaves the old file as it was and is reported in the result.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstddef>
 #include <optional>

@@ -14,6 +14,9 @@
 //   empty or unsafe id has no user folder: reads use the shipped files, writes fail.
 // - Flags read as true only when the stored integer is exactly 1 (the quantity-button and sound
 //   switches: when it is not 0); they are written as 1 or 0.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <memory>

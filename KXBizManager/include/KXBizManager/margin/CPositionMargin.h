@@ -7,6 +7,8 @@
 // Ownership: the status record lives as long as the part and every reply overwrites it; the
 // product list is rebuilt by every reply. Lists handed to callers own their records.
 // Everything runs on the UI thread.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <memory>
 #include <string>

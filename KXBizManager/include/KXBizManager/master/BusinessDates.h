@@ -1,6 +1,9 @@
 #pragma once
 // The business (front) dates the server gives as eight-digit texts (yyyymmdd), and the server
 // time, in the forms the screens show and request them.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <string>
 #include <string_view>

@@ -13,6 +13,8 @@
 // sent synchronously by the main program, each only after the one before succeeded; a failure
 // runs the start-up retry protocol (ShowInitRetryWnd). Asynchronous replies arrive in onReply.
 // Everything runs on the UI thread.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <initializer_list>
 #include <string>

@@ -14,6 +14,9 @@
 //
 // Lookups never fail: an absent group or code gives "-". The table is filled once and then only
 // read; lookups of two texts cost one hash of each, without allocation.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <bit>
 #include <cstdint>

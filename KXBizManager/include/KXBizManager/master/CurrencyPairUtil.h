@@ -2,6 +2,9 @@
 // Checks on currency pairs against the master data (MasterDataLookup.h): is a pair tradable,
 // is it shown in the user's list, which pair a screen starts with; and the choice of the product
 // an order screen opens with (OrderProductInitializer). User-interface thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -9,6 +9,9 @@
 // Texts come from a file, so they are never used as a printf format: formatting replaces each
 // "%s" with the next argument (an empty text once the arguments run out) and "%%" with "%", and
 // leaves every other "%" as it stands.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <initializer_list>

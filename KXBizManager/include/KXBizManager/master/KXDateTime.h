@@ -2,6 +2,9 @@
 // A calendar date and time with a status, as the server time and the business dates are kept:
 // a value is valid only when its fields name a real moment (years 100 to 9999); any other value
 // is invalid, and its fields then read as -1.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 

@@ -1,6 +1,9 @@
 #pragma once
 // The DDE item list (Data/DDEItemInfo.dat) and the default sounds (Data/SoundInfo.ini) that the
 // master data manager loads when it is created.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <memory>
 #include <string>

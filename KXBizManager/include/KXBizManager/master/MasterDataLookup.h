@@ -7,6 +7,9 @@
 // is registered, every product counts as missing from the master list and every code as
 // missing from the code tables, so the helpers give their documented fallbacks.
 // User-interface thread only, like the manager itself.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <string>
 #include <string_view>

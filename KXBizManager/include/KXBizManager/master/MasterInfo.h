@@ -4,6 +4,9 @@
 //
 // The master data manager creates, fills and deletes these records; the product lists hold
 // pointers to them (MasterInfoList), and combo boxes keep those pointers as item data.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -10,6 +10,9 @@
 // Placement: pairs "INR/JPY", "KRW/JPY" and "CNY/JPY" are left out. A new "MXN/JPY" is placed
 // directly after "TRY/JPY" (at the end when there is no "TRY/JPY"), but it is entered in the
 // maps like every other record. UI thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <memory>
 #include <string>

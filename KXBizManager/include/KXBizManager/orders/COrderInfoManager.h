@@ -17,6 +17,8 @@
 // Records handed out by FindOrderInfo, FindRelayOrderInfo and GetChildOrderInfo point into the
 // manager's lists and stay valid until the next page "0" of that list; every other query hands
 // out copies the caller owns. Everything runs on the UI thread.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <map>

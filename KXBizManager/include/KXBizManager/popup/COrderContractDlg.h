@@ -16,6 +16,8 @@
 // the pop-up has nothing left to write.
 //
 // UI thread only.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <QMargins>
 #include <QPoint>

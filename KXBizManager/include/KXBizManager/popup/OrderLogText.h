@@ -8,6 +8,9 @@
 // type code, (6) the close flag ("1" adds "決済"), (7) the order number.
 // Composite type 0: the order type's name; 1: "IfDone" (no side); 3: "OCO"; 5: "IfDoneOCO"
 // (no side); any other: no kind. Any input is accepted.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <string>
 

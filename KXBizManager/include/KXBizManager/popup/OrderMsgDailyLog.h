@@ -6,6 +6,9 @@
 // on, so a crash loses nothing and a program run across midnight writes each message to the
 // file of its own day. Files are only ever appended to (never truncated); the Log folder is made
 // at login, not here. Plain file access, no Qt.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -6,6 +6,8 @@
 //
 // Show commands: 0 hides the pop-up, 5 shows it, any other value leaves it as it is.
 // UI thread only.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <string>

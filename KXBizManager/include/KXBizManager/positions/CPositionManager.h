@@ -24,6 +24,8 @@
 // hand the caller an owning copy (a PositionSet; margin products in an owning list), so nothing
 // is left for the caller to free; those documented as handing out the manager's own records
 // point into lists the next page "0" replaces. Everything runs on the UI thread.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,9 @@
 // Which positions a closing order settles, and in which order: oldest first, by execution
 // date-time, then by contract id (both compared as text, byte by byte), keeping the received
 // order of positions that tie. Plus the identity of one position across copies.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

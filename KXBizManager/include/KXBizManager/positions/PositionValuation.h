@@ -8,6 +8,9 @@
 //
 // Master records (decimals, trade unit) come from the registered master data
 // (MasterDataLookup.h). User-interface thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -2,6 +2,8 @@
 // The account and what the login manager keeps with it: the account record with its mail
 // addresses (CAccountInfo, CMailAddressInfo), the order preset (CPreSetInfo) and a small block
 // of three texts handed between screens (CLinkCurrencyInfo).
+//
+// Layer: header only and Qt-free; the model and the Qt layer both include it.
 
 #include <string>
 #include <vector>

@@ -1,6 +1,9 @@
 #pragma once
 // The positions chosen for a closing order: CClosePositionCondition (carried by a link order)
 // and CCloseCondition (carried by the order parameter blocks, with the quantity to close).
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,9 @@
 #pragma once
 // An order handed between screens: a complete order record followed by the second and third
 // legs of a composite order and the positions it closes, which it owns.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -2,6 +2,9 @@
 // The parameter blocks an order screen fills: a new or closing order (CLinkRegisterOrderInfo)
 // and an order change (CLinkModifyOrderInfo). Both own their close conditions. A new block has
 // empty texts; its creator calls ClearAll for the defaults.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -9,6 +9,9 @@
 // - A list a record owns holds unique_ptr (its records go with the list); a list it does not own
 //   holds plain pointers to records that live elsewhere, and copies of the record copy those
 //   pointers, never the records.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -5,6 +5,9 @@
 // handed between screens (CLinkPositionInfo, CLinkPositionSumInfo) and a position-netting request
 // (CPositionNetting).
 // A buySellType of "3" is a buy, every other value a sell.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <memory>

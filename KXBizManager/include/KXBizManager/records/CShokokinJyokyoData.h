@@ -1,6 +1,8 @@
 #pragma once
 // Margin figures: the account's margin status (CShokokinJyokyoData), the margin of one product
 // (CMarginProductData) and a margin inquiry block (CShokokinShokaiData).
+//
+// Layer: header only and Qt-free; the model and the Qt layer both include it.
 
 #include <cstdint>
 #include <string>

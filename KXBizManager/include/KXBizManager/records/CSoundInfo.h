@@ -2,6 +2,8 @@
 // Settings records: the notification sounds (CSoundInfo), the order-quantity buttons
 // (COrderQtyButtonInfo), one DDE item (CDDELinkInfo) and one daily bar for the spreadsheet
 // add-in (CMarketInfoData).
+//
+// Layer: header only and Qt-free; the model and the Qt layer both include it.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,8 @@
 #pragma once
 // Executions: one execution (CYakuJyoHistoryInfo) and the closing executions of one currency
 // pair taken together (CYakuJyoHistorySumInfo).
+//
+// Layer: header only and Qt-free; the model and the Qt layer both include it.
 
 #include <cstdint>
 #include <string>

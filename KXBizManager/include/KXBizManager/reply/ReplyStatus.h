@@ -19,6 +19,9 @@
 //   empty status is never "OK", so no caller reads the error reply as data; the main frame
 //   tells the user.
 // User-interface thread only.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <string>
 

@@ -7,6 +7,8 @@
 //
 // The managers that load start-up data reach it through AskInitRetry (InitRetry.h), which runs
 // it; only code that looks at the dialog itself includes this header. UI thread only.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <string>

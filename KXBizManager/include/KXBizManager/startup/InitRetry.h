@@ -8,6 +8,8 @@
 //   from its start. For giving up it first posts WM_KX_CLOSE_INIT_PROGRESS and then WM_COMMAND
 //   ID_APP_EXIT to the main window, in this order.
 // UI thread only. No Qt Widgets here, so a manager does not parse them.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,9 @@
 #pragma once
 // The order record of a just-submitted order, made from the parameter block the order screen
 // sent, so the receipt and list screens can show it before the order list comes back.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include "KXBizManager/records/CLinkOrderInfo.h"
 #include "KXBizManager/records/CLinkRegisterOrderInfo.h"

@@ -13,6 +13,8 @@
 // pair missing from the master data (the request would carry an empty product and amount 0), a
 // composite type the dispatch does not know, no entries to cancel, or a netting side without
 // positions. UI thread only; the sender must be a live bridge object.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,9 @@
 // its close conditions, in list order, into parts of at most `max` lots: a condition that does
 // not fit the open part is cut, its rest opening the next part (as often as needed, so a position
 // larger than twice the maximum still gives parts of at most `max`).
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,8 @@
 #pragma once
 // The pacing state of the client-agent bridge: one record per request path ever sent, with the
 // requests of that path that wait for their turn. UI thread only.
+//
+// Layer: header only and Qt-free; the model and the Qt layer both include it.
 
 #include <chrono>
 #include <cstddef>

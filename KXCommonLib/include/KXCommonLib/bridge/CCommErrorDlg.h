@@ -3,6 +3,8 @@
 // connection is being restored. The frame shows it modeless while the real-time service is
 // down and ends it (end code 1) when the session is given up. No handlers of its own. UI thread
 // only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 

@@ -3,6 +3,8 @@
 // fixed id (RequestPathTable.h): each tick goes to the callback with the timer id. Destroying
 // the window kills every pacing timer, and none can start afterwards. The window knows nothing of
 // the bridge; the bridge's request pacer owns it. UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <chrono>
 #include <cstdint>

@@ -47,6 +47,8 @@
 //   cancelled at the agent and released from the pacing queues, and no outcome reaches them.
 //
 // Threads: everything runs on the UI thread, where the agent delivers its callbacks.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,9 @@
 #pragma once
 // The request paths the client paces (at most one request of a path every 600 ms) and the id of
 // each: the id names the path's pacing timer. Paths outside the table are never paced.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <array>
 #include <cstdint>

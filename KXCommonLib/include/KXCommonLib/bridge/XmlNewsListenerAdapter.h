@@ -8,6 +8,8 @@
 //
 // The bridge itself is not a news listener, so code that never hears news does not parse the
 // news service's header.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <string>
 

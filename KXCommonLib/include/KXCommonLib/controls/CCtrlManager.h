@@ -14,6 +14,8 @@
 // - A control that does not exist has no window: messages and moves to it do nothing.
 // The manager owns every entry and rule copy; the screen's tables are read only while
 // registering. UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QPointer>
 #include <QWidget>

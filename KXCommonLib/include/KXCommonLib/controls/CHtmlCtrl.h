@@ -4,6 +4,8 @@
 // given to SetHTML is shown. A click on an http or https link opens it in the desktop's browser;
 // other links do nothing. The zoom follows the user's font size. After each document it posts
 // kHtmlDocumentCompleteMessage (wParam 0, lParam 0) to its parent's handle. UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QTextBrowser>
 #include <QUrl>

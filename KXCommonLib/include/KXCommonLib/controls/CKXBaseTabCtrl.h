@@ -21,6 +21,8 @@
 // While any data is dragged over the strip (from this program or another), the enabled tab
 // under the pointer becomes active through the veto protocol, so the user can bring the window
 // to drop on to the front; the strip itself takes no drop. UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QPointer>
 #include <QWidget>

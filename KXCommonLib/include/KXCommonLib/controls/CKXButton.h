@@ -34,6 +34,8 @@
 //
 // All three take the theme message (kThemeChangeMessage) with their colour entry; repainting is
 // left to the sender. Colours and pictures are theme indexes. UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QAbstractButton>
 #include <cstdint>

@@ -16,6 +16,8 @@
 // - Outside those events, a program's edit through the line edit (insert, paste, undo) is
 //   validated the same way at once, and a program's setText sets the text by the set-text rules,
 //   as SetWindowText does; a refused text is put back at once.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QLineEdit>
 #include <functional>

@@ -9,6 +9,8 @@
 // Coloured by the theme message (kThemeChangeMessage) with its colour entry, or directly with
 // SetColorIndex and SetColor; repainting after a colour change is left to the caller. Takes the
 // set-font and get-font messages (ControlMessages.h). UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QWidget>
 #include <cstdint>

@@ -18,6 +18,8 @@
 // so what lies under the strip stays usable.
 // The right-click menu (active-tab close button on) runs through the current pop-up menu runner
 // and carries the chosen command out at once (OnRClickMenu). UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QAbstractButton>
 #include <array>

@@ -1,6 +1,8 @@
 #pragma once
 // The window messages the program's controls take and send besides the theme message
 // (kThemeChangeMessage, CThemeManager.h), and the helpers that send them to a control's handle.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 

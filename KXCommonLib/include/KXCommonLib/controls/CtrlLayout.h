@@ -17,6 +17,9 @@
 //          any other mode puts the edge at 0.
 // A rule may refer only to the form or to a control whose rule comes earlier in the table, so one
 // pass in table order computes every rectangle. CheckLayoutRules refuses any other table.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstddef>
 #include <cstdint>

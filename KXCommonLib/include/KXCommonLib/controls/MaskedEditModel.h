@@ -18,6 +18,9 @@
 //
 // Positions count characters (not bytes); texts are UTF-8 at the interface. Refusals leave the
 // value unchanged; the caller beeps.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <optional>

@@ -2,6 +2,9 @@
 // How a price button shows a live price: the price text split into a small head, two big digits
 // and a small tail, the direction of the last change, and the layout kind of a currency pair.
 // Plain text arithmetic; CKXButton (CKXButton.h) draws the result.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -18,6 +18,8 @@
 //
 // The form has a handle on the process-wide message queue (GetSafeHwnd) for as long as it lives.
 // UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QPointer>
 #include <QWidget>

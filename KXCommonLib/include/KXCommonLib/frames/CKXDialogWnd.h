@@ -22,6 +22,8 @@
 // (RunDialogScreen does).
 //
 // UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QPointer>
 #include <memory>

@@ -14,6 +14,8 @@
 // are handed on to the form.
 //
 // UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QPointer>
 #include <functional>

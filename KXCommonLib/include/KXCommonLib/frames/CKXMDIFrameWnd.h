@@ -20,6 +20,8 @@
 // overriding WindowProc.
 //
 // UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QMainWindow>
 #include <QPointer>

@@ -4,6 +4,8 @@
 // dialog that asked the store twice would find nothing the second time: it reads each key here,
 // which asks the store on the first call only and answers every later call from what it read.
 // Pointer items stay the opener's (ScopedLinkHandOver.h). UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <map>
 #include <string>

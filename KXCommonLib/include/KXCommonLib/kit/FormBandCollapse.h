@@ -8,6 +8,8 @@
 // entries that SetControlInfo will get: their positions follow the controls, and the control
 // manager then records the places after the cut. Bands are taken out bottom first, so each
 // band's top is a place in the form as designed. UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <vector>
 

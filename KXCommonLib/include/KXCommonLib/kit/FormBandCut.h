@@ -4,6 +4,9 @@
 // the band from above (the table whose rows were left out) loses the part inside it, a control
 // wholly inside the band is hidden, and the form is that much shorter. Plain arithmetic on
 // rectangles (client pixels), any thread; kit/FormBandCollapse.h applies it to a form.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <optional>

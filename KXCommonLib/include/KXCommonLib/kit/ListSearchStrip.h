@@ -7,6 +7,8 @@
 // drawn over it; the screen keeps owning every control. A search reads both dates as codes and
 // is refused, with the error-table code "0016" handed to the screen's box, when "From" lies
 // after "To" (ListSearchTexts.h); nothing is then sent. UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QDate>
 #include <ctime>

@@ -2,6 +2,9 @@
 // The texts of a list screen's search row: the date codes its request carries, the check that
 // refuses a search whose first date lies after its last, and the label that tells when the list
 // was searched. Plain logic, any thread.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <ctime>
 #include <string>

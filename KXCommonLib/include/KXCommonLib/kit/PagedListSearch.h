@@ -15,6 +15,8 @@
 //   goes to onFailed (a Canceled outcome of the running series too; a cancelled older one is
 //   silent).
 // UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <functional>

@@ -14,6 +14,8 @@
 //     OpenScreen(screen, "LINK_CURRENCY_INFO");
 //
 // The item is stored clear-on-read and without firing the key. UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <string>
 

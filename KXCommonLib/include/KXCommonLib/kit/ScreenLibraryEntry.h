@@ -17,6 +17,8 @@
 // not read: screens take their opening data from link data.
 // DestroyScreen runs the form's teardown (CKXFormView::OnDestroy) and deletes it; a null form
 // is nothing to do. Both return as the loader expects and run on the UI thread.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QWidget>
 #include <memory>

@@ -17,6 +17,9 @@
 //   manager goes is freed with its deleter, exactly once.
 //
 // Keys and subscriptions are never removed. UI thread only.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <map>

@@ -14,6 +14,9 @@
 // no record, or whose sub-menu is not there yet (a parent later in the file), adds nothing.
 //
 // UI thread only. Records and menus live as long as the manager; pointers to them stay valid.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <map>
 #include <memory>

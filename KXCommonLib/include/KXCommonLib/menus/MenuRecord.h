@@ -22,6 +22,9 @@
 // A line shorter than a field gives an empty or shorter field. Each field is trimmed on the right
 // only (leading spaces stay). A double-byte character that a column boundary would split belongs
 // to neither field: the partial character is dropped. Fields are converted to UTF-8.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -9,6 +9,8 @@
 //
 // What each message carries is described at its definition; they are sent (not posted) unless
 // noted.
+//
+// Layer: header only and Qt-free; the model and the Qt layer both include it.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,8 @@
 // white, on top of other windows, centred on its owner inside the work area. Runs go through the
 // UI layer's modal runner (platform/ui Dialog.h), so tests answer them without a modal loop.
 // UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <string>

@@ -17,6 +17,9 @@
 // button in that corner and the first 10 pixels to its left, the exclamation icon; 4 (Yes/No):
 // placed as for 1, labelled "はい" and "いいえ", the question icon. Other styles keep the
 // template's buttons and no icon.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

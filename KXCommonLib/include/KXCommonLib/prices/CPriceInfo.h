@@ -2,6 +2,8 @@
 // The latest price of one product as the business data library keeps it and the screens read it:
 // sixteen texts, prices already formatted with the pair's decimals. Header-only, so the library
 // and every screen compile the same layout without an export.
+//
+// Layer: header only and Qt-free; the model and the Qt layer both include it.
 
 #include <string>
 

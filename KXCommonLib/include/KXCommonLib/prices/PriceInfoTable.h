@@ -3,6 +3,8 @@
 // owns it and its records; the client-agent bridge adds an empty record when a pair is first
 // subscribed and empties its price fields when the last subscription ends; forms read it.
 // UI thread only.
+//
+// Layer: header only and Qt-free; the model and the Qt layer both include it.
 
 #include <map>
 #include <memory>

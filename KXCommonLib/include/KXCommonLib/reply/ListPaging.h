@@ -8,6 +8,9 @@
 // counts are read (leading decimal digits; anything else counts as 0), and no text can make the
 // series divide by zero or run for ever.
 // Plain logic, any thread.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -16,6 +16,8 @@
 // code, else the reply's own message. ShowReplyError puts it in one message box; a session
 // error, a good reply or an empty text shows nothing.
 // UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <functional>
 #include <string>

@@ -18,6 +18,8 @@
 // main window rectangle and restore no screens.
 //
 // UI thread only. One instance per process (ScreenManager()), never destroyed before exit.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <functional>
 #include <map>

@@ -4,6 +4,8 @@
 //
 // Forms, child frames, dialog windows and the main frame each own a handle on the process-wide
 // message queue (platform/ui Window.h); these messages are sent (not posted) unless noted.
+//
+// Layer: header only and Qt-free; the model and the Qt layer both include it.
 
 #include <cstdint>
 #include <string>

@@ -23,6 +23,9 @@
 //
 // Writing goes to a temporary file beside the target, renamed over it, so a crash leaves the old
 // file or the new one, never half of one. Plain logic, no Qt; any thread.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <optional>

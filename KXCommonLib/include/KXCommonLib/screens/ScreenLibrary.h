@@ -11,6 +11,9 @@
 // screen it created lives; ScreenLoader unloads it at shutdown only (ScreenLoader.h).
 //
 // UI thread only.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <string>
 #include <utility>

@@ -18,6 +18,9 @@
 // UI thread only. One instance per process (Instance()), never destroyed: the program calls
 // Shutdown once every screen is closed, while its application object still lives. Tests make
 // their own loaders.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <functional>
 #include <memory>

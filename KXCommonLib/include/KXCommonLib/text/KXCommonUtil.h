@@ -5,6 +5,9 @@
 // Texts are UTF-8. "Trimmed" means without leading and trailing blanks, tabs, carriage returns,
 // line feeds, vertical tabs and form feeds. Positions count characters, so a helper never splits
 // a multi-byte character. Every function accepts any text and never fails.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <string>
 #include <string_view>

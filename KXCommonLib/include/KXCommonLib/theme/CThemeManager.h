@@ -13,6 +13,8 @@
 // file that cannot be read is reported with an OK box ("ColorInfo.dat ファイルオープンエラー",
 // "ImageInfo.dat ファイルオープンエラー") and leaves its table empty: colours read 0, pictures
 // null. The box is shown after the paint when the manager is made inside one. UI thread only.
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <map>

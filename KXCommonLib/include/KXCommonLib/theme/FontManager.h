@@ -13,6 +13,8 @@
 // their design size.
 //
 // UI thread only; one instance per process, made on first use by FontManager().
+//
+// Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <functional>
 #include <memory>

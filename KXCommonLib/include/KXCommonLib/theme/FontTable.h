@@ -7,6 +7,9 @@
 // accepted lines only), the size reads as a C atoi reads it. Entry 2 is the reference entry: a
 // screen designed at entry 2 is drawn unscaled, and every ratio is a text height divided by
 // entry 2's.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -6,6 +6,9 @@
 // split at ':' (GetStringParse); lines with too few fields are skipped, numbers read as a C atoi
 // reads them (leading digits, anything else 0), and a later line with the same index replaces the
 // earlier one. Blank lines and notes without a ':' are therefore ignored.
+//
+// Layer: model. Qt-free, built into KXCommonLib-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <map>

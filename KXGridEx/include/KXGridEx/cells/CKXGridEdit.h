@@ -16,6 +16,8 @@
 //
 // Losing the focus calls the grid's handler (which stores the text and sends the edit-lost-focus
 // message to the screen) before the next click reaches anyone. UI thread only.
+//
+// Layer: Qt. Built into KXGridEx over Qt Widgets; model code never includes it.
 
 #include <QLineEdit>
 #include <cstdint>

@@ -33,6 +33,8 @@
 // The collaborators know nothing of each other; only the input calls back into the grid.
 //
 // UI thread only.
+//
+// Layer: Qt. Built into KXGridEx over Qt Widgets; model code never includes it.
 
 #include <chrono>
 #include <cstdint>

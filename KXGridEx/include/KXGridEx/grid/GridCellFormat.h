@@ -2,6 +2,9 @@
 // How CKXGrid turns a cell's stored value and its cell record into what is shown, without a
 // window: number formatting, value colouring, the change highlight's colours, the sort key, the
 // edit filters and the layout of radio buttons. Stored values are never changed by any of these.
+//
+// Layer: model. Qt-free, built into KXGridEx-base and tested under the sanitizer build; it includes
+// no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <optional>

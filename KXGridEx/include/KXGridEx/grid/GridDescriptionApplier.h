@@ -22,6 +22,9 @@
 //   of its own cell.
 // It runs on the caller's thread and calls the colour function there (for CKXGrid, the UI
 // thread); the descriptions must not change while an apply runs.
+//
+// Layer: model. Qt-free, built into KXGridEx-base and tested under the sanitizer build; it includes
+// no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <functional>

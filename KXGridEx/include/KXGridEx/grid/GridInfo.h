@@ -8,6 +8,9 @@
 // a longer text at a character boundary, so no write can run past a field.
 // Cell tables are owned by their description (ppCells[row][column]); a Set operation of
 // CKXGrid replaces the table.
+//
+// Layer: model. Qt-free, built into KXGridEx-base and tested under the sanitizer build; it includes
+// no Qt header and no header of the Qt layer.
 
 #include <array>
 #include <cstdint>

@@ -3,6 +3,8 @@
 // sending them, and the grid repaints once when the outermost lock ends. Locks nest: each one
 // puts back the state it found, so an inner lock ending inside an outer one repaints nothing.
 // UI thread only.
+//
+// Layer: Qt. Built into KXGridEx over Qt Widgets; model code never includes it.
 
 #include "platform/grid/GridView.h"
 

@@ -8,6 +8,9 @@
 // Spans: a row with fewer values than value columns stretches its last value over the rest; a
 // heading row's text covers the whole row in the label colours; a label may cover the label
 // cells of the rows after it (labelRows). Plain logic, any thread.
+//
+// Layer: model. Qt-free, built into KXGridEx-base and tested under the sanitizer build; it includes
+// no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,8 @@
 // written without change marking, and the grid repaints once when the fill ends (one update
 // lock over the whole fill), with the block colours worked out for the new rows.
 // UI thread only.
+//
+// Layer: Qt. Built into KXGridEx over Qt Widgets; model code never includes it.
 
 #include <string>
 #include <vector>

@@ -3,6 +3,9 @@
 // one or more places (sub-row, column). Reading a record walks its fields once, beside the
 // layout's names in the same (sorted) order, so a record of many fields costs one pass rather
 // than one search per field. Plain logic, any thread.
+//
+// Layer: model. Qt-free, built into KXGridEx-base and tested under the sanitizer build; it includes
+// no Qt header and no header of the Qt layer.
 
 #include <cstdint>
 #include <string>
