@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
         p->executionPrice = price;
         executions.push_back(QuickPriceToScaled(price, 3));
         lots.push_back(p->noSettledAmount);
-        positions->AppendPosition(p.release());
+        positions->AppendPosition(std::move(p));
     }
     positions->DispPositionSum(true);
     host.show();
