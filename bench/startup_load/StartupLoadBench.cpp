@@ -224,7 +224,6 @@ int main(int argc, char** argv) {
     const auto loadOnce = [&] {
         if (RunStartupLoad(frame) != StartupLoadResult::Loaded)
             Fail("the start-up load failed");
-        platform::MessageQueue::ui().killTimer(frame.window, kTimerBusinessDate);
         QCoreApplication::processEvents();
     };
 

@@ -189,6 +189,7 @@ TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
             steps.window = frame.handle();
             steps.hideAtPlacement = [&frame] { frame.hide(); };
             steps.postStartupSetup = [&frame] { frame.OnPostStartupSetup(); };
+            steps.startBusinessDateTimer = [&frame] { frame.StartBusinessDateTimer(); };
             steps.restoreLayout = [&frame, &loaded] {
                 frame.ShowAtNormalPlacement();
                 loaded = true;

@@ -184,7 +184,11 @@ TEST_F(ReloginBrokerTest, CommunicationUpThenTheLossOfTheLoginEndsTheProgram) {
     ASSERT_TRUE(frame->Create(true));
     ASSERT_TRUE(VodavoZeverWnd()->IsCommInitialized());
 
-    platform::SendWindowMessage(frame->handle(), platform::kTimerMessage, kTimerBusinessDate, 0);
+    frame->StartBusinessDateTimer();
+    ASSERT_TRUE(frame->BusinessDateTimer().isRunning());
+    // One tick of the timer, as the message queue delivers it.
+    platform::SendWindowMessage(frame->handle(), platform::kTimerMessage,
+                                frame->BusinessDateTimer().id(), 0);
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] { return !broker->Requests("util/GetCurrentFrontDate").empty(); }, 10000));
 
@@ -195,6 +199,7 @@ TEST_F(ReloginBrokerTest, CommunicationUpThenTheLossOfTheLoginEndsTheProgram) {
     EXPECT_EQ(boxes.shown()[0].request.text, CMainFrame::kDisconnectedText);
     EXPECT_EQ(launches, 1);
     EXPECT_FALSE(VodavoZeverWnd()->IsCommInitialized());
+    EXPECT_FALSE(frame->BusinessDateTimer().isRunning()) << "the re-login stops the timer";
 }
 
 // The order-message pop-up a notice opened is a modeless window: when the broker ends the

@@ -36,6 +36,7 @@ protected:
             steps_.push_back("hide after " + std::to_string(StartupRequests().size()));
         };
         frame.postStartupSetup = [this] { steps_.push_back("setup"); };
+        frame.startBusinessDateTimer = [this] { steps_.push_back("business-date timer"); };
         frame.restoreLayout = [this] {
             // The progress dialog was asked to close before the layout shows the frame.
             kxtest::PumpUntil([] { return false; }, 20);
@@ -62,10 +63,8 @@ protected:
 TEST_F(StartupLoadTest, LoadsInOrderThenFinishesTheFrame) {
     EXPECT_EQ(RunStartupLoad(Frame()), StartupLoadResult::Loaded);
     EXPECT_EQ(StartupRequests(), kLoadOrder);
-    EXPECT_EQ(steps_,
-              (std::vector<std::string>{"hide after 1", "setup", "layout after close", "broker"}));
-    EXPECT_TRUE(platform::MessageQueue::ui().killTimer(mainWindow_.handle(), kTimerBusinessDate))
-        << "the business-date timer runs";
+    EXPECT_EQ(steps_, (std::vector<std::string>{"hide after 1", "setup", "business-date timer",
+                                                "layout after close", "broker"}));
     EXPECT_TRUE(runner_.boxes.empty());
 }
 

@@ -48,6 +48,7 @@ int RunQuorvexZentiq(int argc, char** argv) {
             steps.window = frame.handle();
             steps.hideAtPlacement = [&frame] { frame.HideAtNormalPlacement(); };
             steps.postStartupSetup = [&frame] { frame.OnPostStartupSetup(); };
+            steps.startBusinessDateTimer = [&frame] { frame.StartBusinessDateTimer(); };
             // The user's last arrangement places and shows the frame (maximised without one).
             steps.restoreLayout = [] { ScreenManager()->CreateScreenLayout({}, false); };
             // The spreadsheet add-in's request broker serves from here on.

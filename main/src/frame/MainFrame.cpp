@@ -229,7 +229,7 @@ void* CMainFrame::BusinessExport(const char* name) {
 }
 
 void CMainFrame::StartBusinessDateTimer() {
-    platform::SetWindowTimer(handle(), kTimerBusinessDate, kBusinessDatePeriod);
+    m_businessDateTimer.start(kBusinessDatePeriod);
 }
 
 void CMainFrame::StartShowFrameTimer() {
@@ -529,19 +529,14 @@ void CMainFrame::OnReloginExitTimer() {
 }
 
 void CMainFrame::OnTimer(uintptr_t id) {
-    if (m_timers.dispatch(id))
-        return;
-    switch (id) {
-        case kTimerBusinessDate: {
-            kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-            message->header().setMessageTypeId(kPathGetCurrentFrontDate);
-            message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-            asyncRequest(message, this, nullptr, false);
-            return;
-        }
-        default:
-            return;
-    }
+    m_timers.dispatch(id);
+}
+
+void CMainFrame::RequestBusinessDate() {
+    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+    message->header().setMessageTypeId(kPathGetCurrentFrontDate);
+    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    asyncRequest(message, this, nullptr, false);
 }
 
 // --- client agent -------------------------------------------------------------------------------
@@ -647,7 +642,7 @@ platform::MessageResult CMainFrame::OnRelogin(platform::WParam wParam, platform:
 
     DataLinkManager()->FireLinkDataEvent(handle(), "LINK_RELOGIN_EVENT", nullptr);
     // Neither the frame nor the add-in broker keeps its session alive any more.
-    platform::KillWindowTimer(handle(), kTimerBusinessDate);
+    m_businessDateTimer.stop();
     if (CCommManager* broker = CCommManager::m_pCommManager)
         broker->StopKeepAlive();
     if (m_bCommUp)
@@ -716,7 +711,7 @@ void CMainFrame::Teardown() {
     m_clock.Stop();
     m_showFrameTimer.stop();
     m_reloginExitTimer.stop();
-    platform::KillWindowTimer(handle(), kTimerBusinessDate);
+    m_businessDateTimer.stop();
     if (m_pKeyFilter) {
         qApp->removeEventFilter(m_pKeyFilter);
         delete m_pKeyFilter;

@@ -86,6 +86,8 @@ public:
     void OnPostStartupSetup();
     // The business-date timer (30 minutes), started at the end of the start-up load.
     void StartBusinessDateTimer();
+    // The running business-date timer (its id is that of the timer messages it sends).
+    const platform::ScopedTimer& BusinessDateTimer() const { return m_businessDateTimer; }
     // Before the login: in 10 ms the frame parks itself off-screen and shows (once).
     void StartShowFrameTimer();
     // After the login: in 500 ms the start-up load runs (once).
@@ -160,6 +162,7 @@ private:
     bool AcceptQuickOrder();
     void OpenMainSetup(int32_t pageId);
     void OnTimer(uintptr_t id);
+    void RequestBusinessDate();
     void OnShowFrameTimer();
     void OnStartupLoadTimer();
     void OnReloginExitTimer();
@@ -187,12 +190,13 @@ private:
     void EndLoginByNotice(const SystemNoticeAction& action) override;
     bool LoadLibraryOnce(platform::SharedLibrary& library, const char* file);
 
-    // The frame's own timers. The business-date timer keeps its fixed id below the allocated
-    // range: the start-up load starts it on the frame's window.
+    // The frame's own timers, each with an allocated id.
     static constexpr platform::WindowTimers::TimerId kFirstAllocatedTimer = 6000;
     platform::WindowTimers m_timers{handle(), kFirstAllocatedTimer};
     platform::ScopedTimer m_showFrameTimer{m_timers, [this] { OnShowFrameTimer(); }};
     platform::ScopedTimer m_startupLoadTimer{m_timers, [this] { OnStartupLoadTimer(); }};
+    // Asks the gateway for the current business date every 30 minutes, keeping the session alive.
+    platform::ScopedTimer m_businessDateTimer{m_timers, [this] { RequestBusinessDate(); }};
     // Waits for the open dialogs after the loss of the login, then exits.
     platform::ScopedTimer m_reloginExitTimer{m_timers, [this] { OnReloginExitTimer(); }};
     CServerClock m_clock;

@@ -16,9 +16,6 @@
 // The system menu's close command (wParam of kSysCommandMessage).
 inline constexpr platform::WParam kSysCommandClose = 0xF060;
 
-// The main frame's fixed-id timer: the 30-minute business-date request, started by the start-up
-// load on the frame's window. The frame's other timers are ScopedTimers of its own.
-inline constexpr uint32_t kTimerBusinessDate = 5002;
 inline constexpr uint32_t kTimerNotificationPages = 5210;  // ends the wait for the login pages
 
 // Menu commands with their own action.

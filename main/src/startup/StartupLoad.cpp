@@ -65,7 +65,7 @@ StartupLoadResult RunStartupLoad(const StartupFrame& frame) {
     }
     platform::PostWindowMessage(frame.window, WM_KX_CLOSE_INIT_PROGRESS, 0, 0);
     Call(frame.postStartupSetup);
-    platform::MessageQueue::ui().setTimer(frame.window, kTimerBusinessDate, kBusinessDatePeriod);
+    Call(frame.startBusinessDateTimer);
     FontManager()->ChangeFont(LoginInfoManager()->GetFontIdx());
     Call(frame.restoreLayout);
     Call(frame.createAddinBroker);

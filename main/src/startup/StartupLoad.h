@@ -16,16 +16,14 @@
 
 // The frame's part of the load.
 struct StartupFrame {
-    platform::WindowHandle window = 0;  // receives the close and exit messages and the timer
+    platform::WindowHandle window = 0;  // receives the close and exit messages
     std::function<void()> hideAtPlacement;
     std::function<void()> postStartupSetup;
+    std::function<void()> startBusinessDateTimer;
     std::function<void()> restoreLayout;
     std::function<void()> createAddinBroker;
 };
 
 enum class StartupLoadResult { Loaded, Failed };
-
-// The period of the business-date timer.
-inline constexpr std::chrono::milliseconds kBusinessDatePeriod{1'800'000};
 
 StartupLoadResult RunStartupLoad(const StartupFrame& frame);
