@@ -317,14 +317,13 @@ TEST_F(ReloginAddinTest, AddinBrokersKeepAliveStopsWithTheLogin) {
     // The add-in registers: the broker logs its own session in and keeps it alive from then on.
     const std::string client = RunAddinClient("register\nwait replies=1\n", ipc.path());
     ASSERT_NE(client.find("REPLY seq=1 status=OK"), std::string::npos) << client;
+    ASSERT_TRUE(addinBroker->IsKeepingAlive());
 
     QDialog open;
     open.show();
     frame->onReloginRequired(nullptr, kxl::ErrorInfo());
     EXPECT_EQ(exits, 0) << "the exit waits for the open dialog";
-    EXPECT_FALSE(
-        platform::KillWindowTimer(addinBroker->GetOwnWindowHandle(), RSS_FRONT_DATE_TIMER_ID))
-        << "the add-in broker's keep-alive still runs";
+    EXPECT_FALSE(addinBroker->IsKeepingAlive()) << "the add-in broker's keep-alive still runs";
     open.hide();
     ASSERT_TRUE(kxtest::PumpUntil([&] { return exits == 1; }, 10000));
 }

@@ -60,7 +60,7 @@ CCommManager::CCommManager()
                   return 0;
               }
               case platform::kTimerMessage:
-                  OnTimer(static_cast<std::uintptr_t>(message.wParam));
+                  m_Timers.dispatch(static_cast<std::uintptr_t>(message.wParam));
                   return 0;
               default:
                   return 0;
@@ -169,10 +169,8 @@ void CCommManager::OnLinkDataEvent(const std::string& key) {
                            positions != nullptr && positions->GetInitResultPositionInfo());
 }
 
-void CCommManager::OnTimer(std::uintptr_t timerId) {
-    if (timerId == RSS_FRONT_DATE_TIMER_ID) {
-        asyncRequest(AsMessage(MakeRssFrontDateRequest()), this, nullptr, false);
-    }
+void CCommManager::SendKeepAlive() {
+    asyncRequest(AsMessage(MakeRssFrontDateRequest()), this, nullptr, false);
 }
 
 void CCommManager::OnDestroy() {
@@ -459,11 +457,11 @@ RssGatewayInputs CCommManager::gatewayInputs() {
 }
 
 void CCommManager::startKeepAlive() {
-    platform::SetWindowTimer(m_Window.handle(), RSS_FRONT_DATE_TIMER_ID, kRssFrontDatePeriod);
+    m_KeepAlive.start(kRssFrontDatePeriod);
 }
 
 void CCommManager::StopKeepAlive() {
-    platform::KillWindowTimer(m_Window.handle(), RSS_FRONT_DATE_TIMER_ID);
+    m_KeepAlive.stop();
 }
 
 IRssBrokerPort::DataOutcome CCommManager::writeData(RssReplyRoute route, RssPendingRequest& pending,

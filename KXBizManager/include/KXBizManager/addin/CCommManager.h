@@ -36,12 +36,12 @@
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/WindowTimers.h"
 #include "tradeagent-api/ChartService.h"
 
 #pragma GCC visibility push(default)
 
-// The keep-alive timer of the broker's own log-in and its period.
-inline constexpr std::uintptr_t RSS_FRONT_DATE_TIMER_ID = 5002;
+// The keep-alive period of the broker's own log-in.
 inline constexpr std::chrono::milliseconds kRssFrontDatePeriod{1'800'000};
 // How long a reply (WM_RSS_REPLY) waits for the add-in's window to take it.
 inline constexpr std::chrono::milliseconds kRssReplySendLimit{2000};
@@ -68,8 +68,6 @@ public:
     platform::MessageResult OnRequestData(platform::WParam wParam, platform::LParam lParam);
     // The link-data message of the subscribed keys: the data-changed notices.
     void OnLinkDataEvent(const std::string& key);
-    // Timer RSS_FRONT_DATE_TIMER_ID sends the keep-alive request.
-    void OnTimer(std::uintptr_t timerId);
     // Stops the keep-alive of the broker's own session (the login is lost).
     void StopKeepAlive();
     // Answers every pending request "NG" and posts the closing notice to every registered
@@ -90,6 +88,8 @@ public:
     // Replies dropped because their window had not taken an earlier one.
     std::size_t DroppedReplies() const { return m_nDroppedReplies; }
     platform::WindowHandle GetOwnWindowHandle() const override { return m_Window.handle(); }
+    // True while the keep-alive of the broker's own session runs.
+    bool IsKeepingAlive() const { return m_KeepAlive.isRunning(); }
 
     // --- bridge overrides ---
     // Requests of the broker's own paths carry the header field "rss" = "1".
@@ -132,6 +132,7 @@ private:
     void credentials(std::string& loginId, std::string& password) override;
     RssGatewayInputs gatewayInputs() override;
     void startKeepAlive() override;
+    void SendKeepAlive();
     DataOutcome writeData(RssReplyRoute route, RssPendingRequest& pending,
                           const kxl::VodavoZeverMessage& reply, RssReplyArea& area,
                           RssMessageRef& next) override;
@@ -149,6 +150,9 @@ private:
     void EndWaitOf(void* user);
 
     platform::MessageWindow m_Window;
+    platform::WindowTimers m_Timers{m_Window.handle(), 1};
+    // Sends the keep-alive request of the broker's own session.
+    platform::ScopedTimer m_KeepAlive{m_Timers, [this] { SendKeepAlive(); }};
     std::unique_ptr<platform::IpcWindowChannel> m_pChannel;
     std::unique_ptr<RssSharedAreas> m_pAreas;
     std::unique_ptr<RssReplyArea> m_pReplyArea;
