@@ -1,6 +1,7 @@
 // The screen library's exports: the framework makes and destroys the order entry screen
 // through them.
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2001Form.h"
 
 extern "C" __attribute__((visibility("default"))) int CreateScreen(void* parent, void** outScreen,
@@ -21,10 +22,5 @@ extern "C" __attribute__((visibility("default"))) int CreateScreen(void* parent,
 }
 
 extern "C" __attribute__((visibility("default"))) int DestroyScreen(void* screen) {
-    if (screen != nullptr) {
-        auto* form = static_cast<CKXFormView*>(screen);
-        form->OnDestroy();
-        delete form;
-    }
-    return 1;
+    return kxkit::DestroyScreenForm(screen);
 }
