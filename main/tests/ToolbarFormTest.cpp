@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/positions/CPositionManager.h"
 #include "KXCommonLib/controls/CKXButton.h"
@@ -280,11 +281,11 @@ TEST_F(ToolbarForm, PriceNoticesMoveTheSummaryWhileSubscribed) {
     notice->setFieldValue("askPrice", std::string("108.010"));
     const kxl::RefCountedPtr<kxl::VodavoZeverMessage> message(notice.get());
 
-    form->OnPriceNotice(message);  // not subscribed: ignored
+    PriceFeed().Publish(message);  // not subscribed: ignored
     EXPECT_EQ("0 円", Value(CMainDlg::kIdTotalPL));
     form->SubscribePrices(true);
     EXPECT_EQ((std::vector<std::string>{"USD/JPY"}), form->SubscribedPairs());
-    form->OnPriceNotice(message);
+    PriceFeed().Publish(message);
     // (108.005 - 110.000) x 10,000 = -19,950 yen.
     EXPECT_EQ("-19,950 円", Value(CMainDlg::kIdTotalPL));
     EXPECT_EQ("980,050 円", Value(CMainDlg::kIdEffectiveMargin));
@@ -297,7 +298,7 @@ TEST_F(ToolbarForm, PriceNoticesMoveTheSummaryWhileSubscribed) {
     notice->header().setMessageTypeId("tradeprice");
     notice->setFieldValue("bidPrice", std::string("120.000"));
     notice->setFieldValue("askPrice", std::string("120.010"));
-    form->OnPriceNotice(message);
+    PriceFeed().Publish(message);
     EXPECT_EQ("-19,950 円", Value(CMainDlg::kIdTotalPL));
     form->SubscribePrices(false);
     EXPECT_FALSE(form->IsPriceSubscribed());

@@ -803,14 +803,6 @@ void CMainDlg::OnMarginReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& 
     FireLinkDataEvent(kLinkReserveInfoReal);
 }
 
-void CMainDlg::OnPriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) {
-    if (!m_bPriceSubscribed || !notice)
-        return;
-    const std::optional<PriceTick> tick = DecodePriceNotice(*notice);
-    if (tick && tick->topic == PriceTopic::Quote)
-        OnPriceTick(*tick);
-}
-
 void CMainDlg::OnPriceTick(const PriceTick& tick) {
     // A price the notice lacks, or one that is no number, values nothing.
     const auto price = [](const TickRate& rate) { return rate.number ? rate.text : std::string(); };

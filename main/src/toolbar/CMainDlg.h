@@ -75,10 +75,6 @@ public:
     bool Create(QWidget* parent);
 
     // --- what the frame calls ---
-    // A "price" notice handed over directly rather than through the feed: decoded by the feed's
-    // rules and valued as OnPriceTick does. Nothing while the form holds no price subscription,
-    // and nothing for other notice types.
-    void OnPriceNotice(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice);
     // A quote of a subscribed pair: values the summaries the pair moves (see above).
     void OnPriceTick(const PriceTick& tick);
     // A command of the form's range (32000-34999); the frame sends 32000 and 33000 for its
