@@ -17,6 +17,7 @@
 
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Rounds.h"
+#include "kxtest/GridEnvironment.h"
 
 namespace {
 
@@ -32,16 +33,11 @@ std::string ValueOf(int row, int col) {
 }
 
 GridEnvironment Environment() {
-    GridEnvironment env;
+    GridEnvironment env = kxtest::PlainGridEnvironment();
     env.color = [](int index, int) {
         return platform::ui::Rgb(static_cast<uint8_t>(200 + index % 50),
                                  static_cast<uint8_t>(220 + index % 30), 240);
     };
-    env.font = [](int) { return platform::ui::LogicalFont::fromPoints("DejaVu Sans", 9); };
-    env.textHeight = [](int) { return 14; };
-    env.fontRate = [](int) { return 1.0; };
-    env.image = [](int) { return nullptr; };
-    env.flagImage = [](const std::string&) { return nullptr; };
     return env;
 }
 

@@ -19,6 +19,8 @@
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXGridEx/kit/ListGridFill.h"
 #include "KXGridEx/kit/ListRecordLayout.h"
+#include "kxtest/CpuTime.h"
+#include "kxtest/GridEnvironment.h"
 #include "platform/grid/GridView.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -34,9 +36,7 @@ constexpr int kRuns = 15;
 
 // The processor time of this thread, in milliseconds.
 double ThreadMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    return std::chrono::duration<double, std::milli>(kxtest::ThreadCpuTime()).count();
 }
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
@@ -48,16 +48,11 @@ std::string FieldText(int order, int field) {
 }
 
 GridEnvironment Environment() {
-    GridEnvironment env;
+    GridEnvironment env = kxtest::PlainGridEnvironment();
     env.color = [](int index, int) {
         return platform::ui::Rgb(static_cast<uint8_t>(200 + index % 50),
                                  static_cast<uint8_t>(220 + index % 30), 240);
     };
-    env.font = [](int) { return platform::ui::LogicalFont::fromPoints("DejaVu Sans", 9); };
-    env.textHeight = [](int) { return 14; };
-    env.fontRate = [](int) { return 1.0; };
-    env.image = [](int) { return nullptr; };
-    env.flagImage = [](const std::string&) { return nullptr; };
     return env;
 }
 

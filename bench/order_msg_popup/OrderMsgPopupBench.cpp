@@ -18,6 +18,7 @@
 #include "KXBizManager/popup/COrderContractDlg.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Rounds.h"
+#include "kxtest/GridEnvironment.h"
 
 namespace {
 
@@ -27,15 +28,10 @@ constexpr int kRuns = 5;
 using Clock = std::chrono::steady_clock;
 
 GridEnvironment Environment() {
-    GridEnvironment env;
+    GridEnvironment env = kxtest::PlainGridEnvironment();
     env.color = [](int index, int) {
         return platform::ui::Rgb(static_cast<uint8_t>(200 + index % 50), 230, 240);
     };
-    env.font = [](int) { return platform::ui::LogicalFont::fromPoints("DejaVu Sans", 9); };
-    env.textHeight = [](int) { return 14; };
-    env.fontRate = [](int) { return 1.0; };
-    env.image = [](int) { return nullptr; };
-    env.flagImage = [](const std::string&) { return nullptr; };
     return env;
 }
 

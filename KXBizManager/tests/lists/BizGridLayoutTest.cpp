@@ -11,19 +11,13 @@
 #include "KXBizManager/lists/BizGridLayouts.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "kxtest/FakeMasterData.h"
+#include "kxtest/GridEnvironment.h"
 #include "kxtest/TestApp.h"
 
 namespace {
 
 GridEnvironment FakeEnvironment() {
-    GridEnvironment env;
-    env.color = [](int index, int) { return static_cast<platform::ui::ColorRef>(index); };
-    env.font = [](int) { return platform::ui::LogicalFont::fromPoints("DejaVu Sans", 9); };
-    env.textHeight = [](int) { return 14; };
-    env.fontRate = [](int) { return 1.0; };
-    env.image = [](int) { return nullptr; };
-    env.flagImage = [](const std::string&) { return nullptr; };
-    return env;
+    return kxtest::PlainGridEnvironment();
 }
 
 std::unique_ptr<CKXGrid> NewGrid() {

@@ -25,6 +25,7 @@
 
 #include "KXGridEx/grid/CKXGrid.h"
 #include "cells/GridRadioPictures.h"
+#include "kxtest/GridEnvironment.h"
 #include "kxtest/PaintCounter.h"
 #include "kxtest/TestApp.h"
 #include "platform/ui/Bitmap.h"
@@ -52,11 +53,7 @@ struct Pictures {
 };
 
 GridEnvironment Environment(const Pictures& pictures) {
-    GridEnvironment env;
-    env.color = [](int index, int) { return static_cast<platform::ui::ColorRef>(index); };
-    env.font = [](int) { return platform::ui::LogicalFont::fromPoints("DejaVu Sans", 9); };
-    env.textHeight = [](int) { return 14; };
-    env.fontRate = [](int) { return 1.0; };
+    GridEnvironment env = kxtest::PlainGridEnvironment();
     env.image = [&pictures](int index) -> std::shared_ptr<const platform::ui::Bitmap> {
         switch (index) {
             case 1:
@@ -69,7 +66,6 @@ GridEnvironment Environment(const Pictures& pictures) {
                 return nullptr;
         }
     };
-    env.flagImage = [](const std::string&) { return nullptr; };
     return env;
 }
 

@@ -19,6 +19,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "QueuePump.h"
+#include "kxtest/GridEnvironment.h"
 #include "kxtest/TestApp.h"
 
 namespace blockcolortest {
@@ -27,13 +28,8 @@ constexpr int kCols = 2;
 const platform::ui::ColorRef kOwnBack = platform::ui::Rgb(10, 200, 30);
 
 GridEnvironment BlockThemeEnvironment(CThemeManager& themes) {
-    GridEnvironment env;
+    GridEnvironment env = kxtest::PlainGridEnvironment();
     env.color = [&themes](int index, int theme) { return themes.GetColor(index, theme); };
-    env.font = [](int) { return platform::ui::LogicalFont::fromPoints("DejaVu Sans", 9); };
-    env.textHeight = [](int) { return 14; };
-    env.fontRate = [](int) { return 1.0; };
-    env.image = [](int) { return nullptr; };
-    env.flagImage = [](const std::string&) { return nullptr; };
     return env;
 }
 

@@ -14,6 +14,7 @@
 
 #include "KXGridEx/grid/CKXGrid.h"
 #include "QueuePump.h"
+#include "kxtest/GridEnvironment.h"
 #include "kxtest/TestApp.h"
 #include "platform/ui/Menu.h"
 
@@ -21,13 +22,8 @@ namespace {
 
 // Colour index n is the colour n; fonts are 12-pixel DejaVu; rate 1 (or 2 for entry 3).
 GridEnvironment FakeEnvironment() {
-    GridEnvironment env;
-    env.color = [](int index, int) { return static_cast<platform::ui::ColorRef>(index); };
-    env.font = [](int) { return platform::ui::LogicalFont::fromPoints("DejaVu Sans", 9); };
-    env.textHeight = [](int) { return 14; };
+    GridEnvironment env = kxtest::PlainGridEnvironment();
     env.fontRate = [](int entry) { return entry == 3 ? 2.0 : 1.0; };
-    env.image = [](int) { return nullptr; };
-    env.flagImage = [](const std::string&) { return nullptr; };
     return env;
 }
 

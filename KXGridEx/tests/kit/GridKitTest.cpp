@@ -10,19 +10,13 @@
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXGridEx/grid/ScopedGridUpdateLock.h"
 #include "KXGridEx/kit/ListGridFill.h"
+#include "kxtest/GridEnvironment.h"
 #include "kxtest/TestApp.h"
 
 namespace gridkittest {
 
 GridEnvironment PlainEnvironment() {
-    GridEnvironment env;
-    env.color = [](int index, int) { return static_cast<platform::ui::ColorRef>(index); };
-    env.font = [](int) { return platform::ui::LogicalFont::fromPoints("DejaVu Sans", 9); };
-    env.textHeight = [](int) { return 14; };
-    env.fontRate = [](int) { return 1.0; };
-    env.image = [](int) { return nullptr; };
-    env.flagImage = [](const std::string&) { return nullptr; };
-    return env;
+    return kxtest::PlainGridEnvironment();
 }
 
 // A list grid of one header row, records of subRows rows, sortable on every column.
