@@ -61,6 +61,9 @@ public:
         fs::create_directories(root / "User" / "tester");
         for (const char* file : {"FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat"})
             fs::copy_file(fs::path(KX_RESOURCES_DIR) / "Data" / file, root / "Data" / file);
+        // The shipped pictures too: the process-wide theme manager reads its pictures from the
+        // install folder that is current when it is first used, which may be this one.
+        fs::create_directory_symlink(fs::path(KX_RESOURCES_DIR) / "Image", root / "Image");
         fs::create_directory_symlink(fs::path(KX_FIXTURE_DIR) / "Screen", root / "Screen");
     }
     const std::string& path() const { return dir_.path(); }
