@@ -56,4 +56,16 @@ bool SelectPositionsToSettle(const std::vector<CPositionData*>& positions,
 // version, execution date-time, side and execution price.
 CCloseCondition CloseConditionFor(const CPositionData& position, int32_t quantity);
 
+// A netting of one buy unit against one sell unit keeps one of them open: the one with the larger
+// settleable quantity, the buy unit when both are equal. The request's open contract and the
+// netting confirmation's first row ("新規") both follow this rule.
+inline bool NettingBuyStaysOpen(int32_t buySettleable, int32_t sellSettleable) {
+    return buySettleable >= sellSettleable;
+}
+
+// The side whose units a netting confirmation lists first (the open side): the side with a single
+// unit when only one side has one; one unit on each side as NettingBuyStaysOpen; otherwise the
+// side with the larger settleable total, the sells when the totals are equal.
+bool NettingBuyUnitsFirst(const CPositionNetting& netting);
+
 #pragma GCC visibility pop

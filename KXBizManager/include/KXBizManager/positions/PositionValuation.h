@@ -32,6 +32,16 @@ int64_t ScaledRate(std::string_view text, int32_t decimals);
 // amount * part / whole, rounded half away from zero; the amount unchanged when whole is 0.
 int64_t MulDivRoundHalfAway(int64_t amount, int64_t part, int64_t whole);
 
+// The profit of one position at a price, in quote-currency units: (price - execution price) x
+// lots x trade unit / scale for a buy, (execution price - price) x ... for a sell, truncated
+// toward zero. Both prices are integers scaled by the same 10^d and scale is that 10^d. Formed in
+// 128 bits and saturated, so a huge position never wraps; 0 when scale is not above 0.
+int64_t PositionProfitAt(int64_t scaledPrice, int64_t scaledExecutionPrice, int32_t lots,
+                         int32_t tradeUnit, int64_t scale, bool buy);
+
+// a + b, held to the 64-bit range.
+int64_t AddSaturating(int64_t a, int64_t b);
+
 // Values the summary's positions at the mid price of `currencyPair` and returns the summary's
 // total P/L in yen (also stored in totalSpotPl). Bid and ask are accepted and not used.
 // - the summary's own pair: each position's baseSpotPl becomes trade unit x (rate - execution

@@ -76,3 +76,20 @@ CCloseCondition CloseConditionFor(const CPositionData& position, int32_t quantit
     condition.closeQty = quantity;
     return condition;
 }
+
+bool NettingBuyUnitsFirst(const CPositionNetting& netting) {
+    const std::size_t buys = netting.buyUnits.size();
+    const std::size_t sells = netting.sellUnits.size();
+    if (buys == 1 && sells == 1)
+        return NettingBuyStaysOpen(netting.buyUnits.front()->possibleOrderAmount,
+                                   netting.sellUnits.front()->possibleOrderAmount);
+    if (buys == 1 || sells == 1)
+        return buys == 1;
+    int64_t buyTotal = 0;
+    int64_t sellTotal = 0;
+    for (const auto& unit : netting.buyUnits)
+        buyTotal += unit->possibleOrderAmount;
+    for (const auto& unit : netting.sellUnits)
+        sellTotal += unit->possibleOrderAmount;
+    return buyTotal > sellTotal;
+}

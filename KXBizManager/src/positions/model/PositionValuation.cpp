@@ -133,6 +133,20 @@ int64_t MulDivRoundHalfAway(int64_t amount, int64_t part, int64_t whole) {
     return Saturate(quotient);
 }
 
+int64_t PositionProfitAt(int64_t scaledPrice, int64_t scaledExecutionPrice, int32_t lots,
+                         int32_t tradeUnit, int64_t scale, bool buy) {
+    if (scale <= 0)
+        return 0;
+    const __int128 move = buy ? static_cast<__int128>(scaledPrice) - scaledExecutionPrice
+                              : static_cast<__int128>(scaledExecutionPrice) - scaledPrice;
+    // |move| < 2^64 and |lots x unit| < 2^62: the product fits in 128 bits.
+    return Saturate(move * (static_cast<__int128>(lots) * tradeUnit) / scale);
+}
+
+int64_t AddSaturating(int64_t a, int64_t b) {
+    return Saturate(static_cast<__int128>(a) + b);
+}
+
 int64_t CalcKessaiTsukaHyokaSonekiKIN_Imp(const CPositionData* position,
                                           const tagMASTER_INFO* conversionMaster) {
     if (position == nullptr)

@@ -102,3 +102,36 @@ TEST(Settlement, PositionKeyKeepsItsPartsApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which side a netting lists first and keeps open: one unit each by the larger settleable
+// quantity (the buy on a tie), a single unit against several, else the larger total (the sells
+// on a tie).
+TEST(NettingOpenSide, FollowsTheUnitCountsAndQuantities) {
+    struct Case {
+        std::vector<int32_t> buys;
+        std::vector<int32_t> sells;
+        bool buyFirst;
+    };
+    const Case cases[] = {
+        {{5}, {3}, true},        {{3}, {3}, true},        {{3}, {5}, false},
+        {{1}, {4, 4}, true},     {{4, 4}, {9}, false},    {{2, 2}, {1, 1}, true},
+        {{1, 1}, {1, 1}, false}, {{1, 1}, {2, 2}, false},
+    };
+    for (const Case& c : cases) {
+        CPositionNetting netting;
+        for (int32_t q : c.buys) {
+            netting.buyUnits.push_back(std::make_unique<CPositionNettingUnit>());
+            netting.buyUnits.back()->possibleOrderAmount = q;
+        }
+        for (int32_t q : c.sells) {
+            netting.sellUnits.push_back(std::make_unique<CPositionNettingUnit>());
+            netting.sellUnits.back()->possibleOrderAmount = q;
+        }
+        EXPECT_EQ(c.buyFirst, NettingBuyUnitsFirst(netting))
+            << c.buys.size() << " buys, " << c.sells.size() << " sells";
+    }
+}
+
+}  // namespace
