@@ -40,6 +40,9 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
   clock          {}                       the simulated time and the business date
   bulk           {"loginId", "kind": "orders" | "executions" | "cash" | "news", "count": N}
                                           N records at once (broker/bulk.py), no notices
+  portfolio      {}                       play the demo customer's starting portfolio
+                                          (broker/portfolio.py) from the current business day on
+                                          the simulated clock, before 09:05 of that day
 
 --demo DIR runs on the wall clock with a price step every tickIntervalMs of the scenario (or
 --tick-ms), on the client's paths ("/fxcommongw-ex/", "/fxpushgw/"). DIR is an install folder:
@@ -115,6 +118,9 @@ class Admin:
         if command == "bulk":
             return {"added": bulk.add(b, args.get("loginId", ""), args.get("kind", ""),
                                       args.get("count", 0), args.get("product", "USD/JPY"))}
+        if command == "portfolio":
+            portfolio.apply(b, api.GatewayApi(b), portfolio.load())
+            return {"clock": self._clock()}
         raise ValueError(f"unknown admin command {command}")
 
     def _clock(self):
