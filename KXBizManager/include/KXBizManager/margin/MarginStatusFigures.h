@@ -1,0 +1,58 @@
+#pragma once
+// The arithmetic of the margin status screen on the account's margin figures
+// (CShokokinJyokyoData): the effective-margin ratio, the loss-cut amount, and moving the
+// valuation-dependent figures by a change of the positions' valuation.
+//
+// Amounts are whole yen held as texts; they are read as signed 64-bit numbers (ReadWholeAmount)
+// and every sum saturates at the ends of that range, so no figure wraps around and flips its sign.
+// Plain logic, any thread.
+//
+// Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
+// includes no Qt header and no header of the Qt layer.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "KXBizManager/records/CShokokinJyokyoData.h"
+
+#pragma GCC visibility push(default)
+
+// The whole number a text starts with (after blanks and one sign; separators "," skipped; reading
+// stops at the first other character, so "123456.78" gives 123456). 0 for a text without digits;
+// a number past the 64-bit range gives the nearest end of it.
+int64_t ReadWholeAmount(std::string_view text);
+// The number as decimal digits (with "-" when negative), no separators.
+std::string WholeAmountText(int64_t value);
+
+// a + b and a - b, held at the ends of the 64-bit range.
+int64_t SaturatingAdd(int64_t a, int64_t b);
+int64_t SaturatingSub(int64_t a, int64_t b);
+
+// The effective-margin ratio in percent with two decimals, truncated toward zero ("123.45%" for
+// 1234567 over 1000000); "-" when the required margin is 0.
+std::string MarginRatioText(std::string_view effectiveMargin,
+                            std::string_view positionRequiredMargin);
+
+// The loss-cut rate text of a selected loss-cut record: its rate times 100 with two decimals
+// ("%.2f"), "100.00" for "1.0".
+std::string LossCutRateText(double rate);
+// The loss-cut amount worked out from the required margin: required x (the whole part of the
+// rate text) / 100, truncated; "-" when that is 0.
+std::string LossCutAmountText(std::string_view positionRequiredMargin, std::string_view rateText);
+// A loss-cut amount as the gateway gives it, shown without its decimals (cut before the first
+// ".").
+std::string CutAtPoint(std::string_view text);
+
+// Moves the figures by a change of the positions' valuation:
+// - effectiveMargin, marginBuyingPower and unsettledPL by the change;
+// - withdrawalLimit := the smaller of
+//     cap  = receivedMargin - registeredCashOut - unrealizedCommission and
+//     free = receivedMargin - positionRequiredMargin - orderingRequiredMargin - registeredCashOut
+//            - unrealizedCommission + plUnrealizedCashflowValue, plus unsettledSwap + unsettledPL
+//            (the new one) when that sum is negative,
+//   and 0 when that is negative.
+// Each changed figure is written back as WholeAmountText.
+void ApplyValuationChange(CShokokinJyokyoData& status, int64_t change);
+
+#pragma GCC visibility pop
