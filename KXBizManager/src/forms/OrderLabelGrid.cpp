@@ -1,4 +1,4 @@
-#include "OrderLabelGrid.h"
+#include "KXBizManager/forms/OrderLabelGrid.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "OrderSpinButton.h"
+#include "KXBizManager/forms/OrderSpinButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

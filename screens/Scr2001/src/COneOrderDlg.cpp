@@ -115,17 +115,14 @@ void COneOrderDlg::BuildControls() {
     });
     MakeQtyButtons(15168, 15169, R(kCol1 + 92, OneOrderRowTop(kRowQuantity) + 1, 44, 21),
                    m_pQuantity);
-    m_expiry = {MakeRadio(12014, "当日", R(kCol1 + 4, y(kRowExpiry), 44, 17), true,
-                          [this] {
-                              if (!TabInProgress())
-                                  OnExpiryClicked(0);
-                          }),
-                MakeRadio(12015, "今週末", R(kCol1 + 50, y(kRowExpiry), 56, 17), false,
-                          [this] { OnExpiryClicked(1); }),
-                MakeRadio(12016, "無期限", R(kCol1 + 108, y(kRowExpiry), 56, 17), false,
-                          [this] { OnExpiryClicked(2); }),
-                MakeRadio(12020, "日時指定", R(kCol1 + 166, y(kRowExpiry), 68, 17), false,
-                          [this] { OnExpiryClicked(3); })};
+    MakeExpiryRadios(m_expiryGroup, {12014, 12015, 12016, 12020},
+                     {R(kCol1 + 4, y(kRowExpiry), 44, 17), R(kCol1 + 50, y(kRowExpiry), 56, 17),
+                      R(kCol1 + 108, y(kRowExpiry), 56, 17), R(kCol1 + 166, y(kRowExpiry), 68, 17)},
+                     [this](int32_t choice) {
+                         if (choice != 0 || !TabInProgress())
+                             OnExpiryClicked(choice);
+                     });
+    m_expiry = m_expiryGroup.Buttons();
     m_pDateLabel = MakeStatic(15192, "日付", R(kCol1 + 238, y(kRowExpiry), 34, 17));
     m_pDate = MakeDatePicker(15276, R(kCol1 + 273, OneOrderRowTop(kRowExpiry) + 2, 96, 19));
     m_pTimeLabel = MakeStatic(15194, "時刻", R(kCol1 + 371, y(kRowExpiry), 34, 17));

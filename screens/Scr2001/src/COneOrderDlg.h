@@ -94,6 +94,7 @@ private:
     std::vector<CKXRadioButton*> m_newSettle;
     std::vector<CKXRadioButton*> m_condition;
     std::vector<CKXRadioButton*> m_trail;
+    ExpiryRadioGroup m_expiryGroup;
     std::vector<CKXRadioButton*> m_expiry;
     CKXMaskedEdit* m_pTrigger = nullptr;
     CKXMaskedEdit* m_pPrice = nullptr;

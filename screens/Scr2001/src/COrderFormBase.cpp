@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "KXBizManager/forms/ExpiryRadioGroup.h"
 #include "KXBizManager/forms/OrderFormHelpers.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/master/CMasterManager.h"
@@ -441,56 +442,33 @@ void COrderFormBase::ShowSettledProduct(const std::string& product) {
 
 void COrderFormBase::MakeQtyButtons(int32_t modeId, int32_t firstValueId, platform::ui::Rect first,
                                     CKXMaskedEdit* quantity) {
-    const int32_t w = first.width();
-    m_pQtyMode = MakeButton(modeId, "+", first, [this] {
-        const COrderQtyButtonInfo& info = *LoginInfoManager()->GetOrderQtyButtonInfo();
-        if (info.plusButtonUse && info.multiplyButtonUse) {
-            m_pHost->SetQtyButtonMode(m_pHost->QtyButtonMode() == 0 ? 1 : 0);
-            m_pHost->OnOrderQtyButtonChange();
-        }
-    });
-    for (int32_t i = 0; i < 4; ++i) {
-        const platform::ui::Rect rect{first.left + (i + 1) * (w + 2), first.top,
-                                      first.left + (i + 1) * (w + 2) + w, first.bottom};
-        m_pQtyValues[i] = MakeButton(firstValueId + i, "", rect, [this, i] {
-            m_pHost->SetQtyButtonIndex(i);
-            for (int32_t k = 0; k < 4; ++k)
-                m_pQtyValues[k]->setChecked(k == i);
-        });
-        m_pQtyValues[i]->setCheckable(true);
-        m_pQtyValues[i]->SetRadioStyle(true);
-    }
+    m_qtyButtons.Make(
+        [this](int32_t id, const char* text, platform::ui::Rect rect, std::function<void()> click) {
+            return MakeButton(id, text, rect, std::move(click));
+        },
+        modeId, firstValueId, first, m_pHost->QtyButtonState(),
+        [this] { m_pHost->OnOrderQtyButtonChange(); });
     (void)quantity;
 }
 
+void COrderFormBase::MakeExpiryRadios(ExpiryRadioGroup& group, const std::array<int32_t, 4>& ids,
+                                      const std::array<platform::ui::Rect, 4>& rects,
+                                      std::function<void(int32_t)> onChoice) {
+    group.Make(
+        [this](int32_t id, const char* text, platform::ui::Rect rect, bool groupStart,
+               std::function<void()> click) {
+            return MakeRadio(id, text, rect, groupStart, std::move(click));
+        },
+        ids, rects, std::move(onChoice));
+}
+
 void COrderFormBase::InitQtyButtonMode() {
-    if (m_pHost->QtyButtonMode() == -1) {
-        const COrderQtyButtonInfo& info = *LoginInfoManager()->GetOrderQtyButtonInfo();
-        if (info.plusButtonUse)
-            m_pHost->SetQtyButtonMode(0);
-        else if (info.multiplyButtonUse)
-            m_pHost->SetQtyButtonMode(1);
-    }
+    m_qtyButtons.InitMode();
     OnOrderQtyButtonChange();
 }
 
 void COrderFormBase::OnOrderQtyButtonChange() {
-    const COrderQtyButtonInfo& info = *LoginInfoManager()->GetOrderQtyButtonInfo();
-    int32_t mode = m_pHost->QtyButtonMode();
-    if (!info.plusButtonUse && !info.multiplyButtonUse)
-        mode = -1;
-    else if (!(info.plusButtonUse && info.multiplyButtonUse))
-        mode = info.plusButtonUse ? 0 : 1;
-    m_pHost->SetQtyButtonMode(mode);
-    if (!m_pQtyMode)
-        return;
-    std::vector<CKXButton*> buttons(m_pQtyValues.begin(), m_pQtyValues.end());
-    SetOrderQtyButton(this, mode, m_pQtyMode, buttons, 4);
-    int32_t index = m_pHost->QtyButtonIndex();
-    if (index < 0 || index > 3)
-        index = 3;
-    for (int32_t k = 0; k < 4; ++k)
-        m_pQtyValues[k]->setChecked(k == index && m_pQtyValues[k]->isEnabled());
+    m_qtyButtons.Update();
 }
 
 void COrderFormBase::StepQuantity(CKXMaskedEdit& quantity, int32_t delta) {
@@ -612,18 +590,11 @@ void COrderFormBase::ApplyButtonLook(CKXButton* button) {
 }
 
 int32_t COrderFormBase::CheckedIndex(const std::vector<CKXRadioButton*>& group) {
-    for (size_t i = 0; i < group.size(); ++i) {
-        if (group[i] && group[i]->GetCheck() == 1)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
+    return ExpiryRadioGroup::CheckedIn(group);
 }
 
 void COrderFormBase::CheckOnly(const std::vector<CKXRadioButton*>& group, int32_t index) {
-    for (size_t i = 0; i < group.size(); ++i) {
-        if (group[i])
-            group[i]->SetCheck(static_cast<int32_t>(i) == index ? 1 : 0);
-    }
+    ExpiryRadioGroup::CheckOnlyIn(group, index);
 }
 
 std::string COrderFormBase::Trimmed(const std::string& text) {

@@ -25,12 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "KXBizManager/forms/ExpiryRadioGroup.h"
+#include "KXBizManager/forms/OrderLabelGrid.h"
+#include "KXBizManager/forms/OrderQtyButtonGroup.h"
+#include "KXBizManager/forms/OrderSpinButton.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CKXMaskedEdit.h"
 #include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/forms/CKXFormView.h"
-#include "OrderLabelGrid.h"
-#include "OrderSpinButton.h"
 
 class Scr2001Form;
 class SettlementPanel;
@@ -178,6 +180,10 @@ protected:
     void OnKeepScreenClicked();
     void SetConfirmCaption(bool skip);
 
+    // The four expiry radios of a group (ExpiryRadioGroup.h), made like the form's other radios.
+    void MakeExpiryRadios(ExpiryRadioGroup& group, const std::array<int32_t, 4>& ids,
+                          const std::array<platform::ui::Rect, 4>& rects,
+                          std::function<void(int32_t choice)> onChoice);
     // Quantity buttons: "+" (or "X") and four value buttons.
     void MakeQtyButtons(int32_t modeId, int32_t firstValueId, platform::ui::Rect first,
                         CKXMaskedEdit* quantity);
@@ -266,8 +272,7 @@ private:
     CKXCheckButton* m_pKeepScreen = nullptr;
     CKXButton* m_pConfirm = nullptr;
     CKXButton* m_pClear = nullptr;
-    CKXButton* m_pQtyMode = nullptr;
-    std::array<CKXButton*, 4> m_pQtyValues{};
+    OrderQtyButtonGroup m_qtyButtons;
     std::vector<std::pair<int32_t, QWidget*>> m_controls;
     std::vector<std::unique_ptr<QObject>> m_filters;
 };

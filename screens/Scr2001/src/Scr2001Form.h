@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "KXBizManager/forms/OrderQtyButtonGroup.h"
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXBizManager/records/CLinkOrderInfo.h"
 #include "KXBizManager/records/CLinkRegisterOrderInfo.h"
@@ -154,10 +155,12 @@ public:
     int32_t ActiveTab() const { return m_nActiveTab; }
     COrderFormBase* Form(int32_t tab) const;
     COrderFormBase* ActiveForm() const { return Form(m_nActiveTab); }
-    int32_t QtyButtonMode() const { return m_nQtyButtonMode; }
-    void SetQtyButtonMode(int32_t mode) { m_nQtyButtonMode = mode; }
-    int32_t QtyButtonIndex() const { return m_nQtyButtonIndex; }
-    void SetQtyButtonIndex(int32_t index) { m_nQtyButtonIndex = index; }
+    int32_t QtyButtonMode() const { return m_qtyButtons.mode; }
+    void SetQtyButtonMode(int32_t mode) { m_qtyButtons.mode = mode; }
+    int32_t QtyButtonIndex() const { return m_qtyButtons.index; }
+    void SetQtyButtonIndex(int32_t index) { m_qtyButtons.index = index; }
+    // The quantity-button choice the five forms share.
+    OrderQtyButtonState& QtyButtonState() { return m_qtyButtons; }
     int32_t SkipConfirmState() const { return m_nSkipConfirm; }
     void SetSkipConfirmState(int32_t state) { m_nSkipConfirm = state; }
     int32_t KeepScreenState() const { return m_nKeepScreen; }
@@ -241,8 +244,7 @@ private:
     int32_t m_nActiveTab = 0;
     std::array<COrderFormBase*, kTabCount> m_pForms{};
     std::array<bool, kTabCount> m_bFormInitialised{};
-    int32_t m_nQtyButtonMode = -1;
-    int32_t m_nQtyButtonIndex = 0;
+    OrderQtyButtonState m_qtyButtons;
     int32_t m_nSkipConfirm = -1;
     int32_t m_nKeepScreen = -1;
     bool m_bShiftHeld = false;

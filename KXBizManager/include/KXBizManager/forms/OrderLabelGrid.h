@@ -5,6 +5,8 @@
 //
 // The texts and marks are kept here as well as in the grid, so the form (and tests) read a
 // label's state without going through the drawing. UI thread only.
+//
+// Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
 #include <map>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "KXGridEx/grid/CKXGrid.h"
+
+#pragma GCC visibility push(default)
 
 class OrderLabelGrid {
 public:
@@ -79,3 +83,5 @@ private:
     std::map<std::pair<int32_t, int32_t>, State> cells_;
     int32_t height_ = 0;
 };
+
+#pragma GCC visibility pop
