@@ -2,7 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
+#include <QProcess>
 
 #include "KXCommonLib/theme/FontManager.h"
 #include "platform/ui/Window.h"
@@ -13,7 +13,12 @@ using namespace platform::ui;
 namespace {
 
 LinkOpener& Opener() {
-    static LinkOpener opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static LinkOpener opener = [](const QUrl& url) {
+        if (!IsOpenableWebLink(url))
+            return;
+        const DesktopOpenCommand command = DesktopOpenerCommand(url);
+        QProcess::startDetached(command.program, command.arguments);
+    };
     return opener;
 }
 
@@ -21,6 +26,15 @@ LinkOpener& Opener() {
 
 void SetLinkOpenerForTesting(LinkOpener opener) {
     Opener() = std::move(opener);
+}
+
+bool IsOpenableWebLink(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
+DesktopOpenCommand DesktopOpenerCommand(const QUrl& url) {
+    return {QStringLiteral("xdg-open"), {QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded))}};
 }
 
 int32_t HtmlZoomForFontEntry(int32_t entry) {
@@ -42,8 +56,7 @@ CHtmlCtrl::CHtmlCtrl(QWidget* parent) : QTextBrowser(parent) {
     setUndoRedoEnabled(false);
     basePointSize_ = font().pointSizeF();
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-        const QString scheme = url.scheme().toLower();
-        if (scheme == "http" || scheme == "https")
+        if (IsOpenableWebLink(url))
             Opener()(url);
     });
 }

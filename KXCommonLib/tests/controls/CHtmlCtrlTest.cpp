@@ -52,6 +52,22 @@ TEST(CHtmlCtrl, LoadsNothingAndOpensOnlyWebLinks) {
     SetLinkOpenerForTesting([](const QUrl&) {});
 }
 
+TEST(CHtmlCtrl, TheDesktopOpenerGetsTheLinkAsItsOneArgument) {
+    // Quotes, blanks and shell words stay inside the one encoded argument: no shell sees them.
+    const QUrl url(QString::fromUtf8("https://example.com/a b?q=\"x\";rm -rf ~&t=お知らせ"));
+    ASSERT_TRUE(IsOpenableWebLink(url));
+    const DesktopOpenCommand command = DesktopOpenerCommand(url);
+    EXPECT_EQ("xdg-open", command.program);
+    ASSERT_EQ(1, command.arguments.size());
+    const QString argument = command.arguments[0];
+    EXPECT_TRUE(argument.startsWith("https://example.com/a%20b?q=%22x%22;rm%20-rf%20~&t=%E3"))
+        << argument.toStdString();
+    EXPECT_FALSE(argument.contains(' ') || argument.contains('"'));
+    for (const char* link : {"javascript:alert(1)", "file:///etc/passwd", "mailto:a@b",
+                             "ftp://example.com/c", "https://", "http:relative", "-x", ""})
+        EXPECT_FALSE(IsOpenableWebLink(QUrl(link))) << link;
+}
+
 TEST(CHtmlCtrl, PostsCompletionAndZoomsByFontEntry) {
     Host h;
     CHtmlCtrl view(&h.form);

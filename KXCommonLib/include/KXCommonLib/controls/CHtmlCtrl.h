@@ -1,12 +1,15 @@
 #pragma once
 // A view of HTML text given by the program, used as an ordinary child control of a dialog or a
 // form. It runs no scripts and loads nothing: no remote resource, no local file; only the text
-// given to SetHTML is shown. A click on an http or https link opens it in the desktop's browser;
-// other links do nothing. The zoom follows the user's font size. After each document it posts
-// kHtmlDocumentCompleteMessage (wParam 0, lParam 0) to its parent's handle. UI thread only.
+// given to SetHTML is shown. A click on an http or https link opens it in the desktop's browser
+// (the desktop's opener, started with the link as its one argument, never through a shell);
+// other links (javascript:, file:, mailto:, ...) do nothing. The zoom follows the user's font size.
+// After each document it posts kHtmlDocumentCompleteMessage (wParam 0, lParam 0) to its parent's
+// handle. UI thread only.
 //
 // Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
+#include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
 #include <cstdint>
@@ -22,6 +25,16 @@
 // Opens a link outside the program; the desktop's browser unless a test replaced it.
 using LinkOpener = std::function<void(const QUrl&)>;
 void SetLinkOpenerForTesting(LinkOpener opener);
+
+// True for a link the view hands to the opener: http or https with a host.
+bool IsOpenableWebLink(const QUrl& url);
+// The program and argument vector that open a web link in the desktop's browser: "xdg-open" and
+// the link, fully percent-encoded, as its only argument.
+struct DesktopOpenCommand {
+    QString program;
+    QStringList arguments;
+};
+DesktopOpenCommand DesktopOpenerCommand(const QUrl& url);
 
 class CHtmlCtrl : public QTextBrowser {
 public:
