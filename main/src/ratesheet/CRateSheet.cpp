@@ -1,28 +1,18 @@
 #include "ratesheet/CRateSheet.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 #include <cstdio>
 #include <filesystem>
 
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/master/MasterDataLookup.h"
+#include "KXCommonLib/workbook/WorkbookOpener.h"
 #include "dde/CKXDDEServer.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/MessageBox.h"
 #include "ratesheet/RateSheet.h"
 
 namespace {
-
-CRateSheet::Opener& CurrentSheetOpener() {
-    static CRateSheet::Opener opener;
-    return opener;
-}
-
-bool OpenWithDesktop(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-}
 
 std::string SheetDateText(const CKXDateTime& time) {
     char text[16];
@@ -45,7 +35,7 @@ std::string RateSheetSavedText(const std::string& path) {
 }
 
 void CRateSheet::SetOpener(Opener opener) {
-    CurrentSheetOpener() = std::move(opener);
+    SetWorkbookOpener(std::move(opener));
 }
 
 std::string CRateSheet::Create(QWidget* owner, CKXDDEServer* server) {
@@ -87,8 +77,7 @@ std::string CRateSheet::Create(QWidget* owner, CKXDDEServer* server) {
                        kMessageBoxOk | kMessageBoxIconStop);
         return {};
     }
-    const Opener& opener = CurrentSheetOpener();
-    if (!(opener ? opener(path) : OpenWithDesktop(path))) {
+    if (!OpenWorkbook(path)) {
         // The sheet is written and only the opening failed: the user is told where it is, so
         // it can be opened by hand, rather than that the export failed.
         ShowMessageBox(owner, RateSheetSavedText(path), {},

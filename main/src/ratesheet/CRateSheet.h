@@ -17,7 +17,8 @@ std::string RateSheetSavedText(const std::string& path);
 class CRateSheet {
 public:
     // Opens a written sheet; true when a program took it. The desktop's default program unless
-    // a test put another in place (empty: the default again).
+    // a test put another in place (empty: the default again). The same opener as the list
+    // exports' (WorkbookOpener.h).
     using Opener = std::function<bool(const std::string& path)>;
     static void SetOpener(Opener opener);
 

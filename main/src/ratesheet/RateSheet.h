@@ -11,7 +11,7 @@
 //   of rows is boxed. Column A is 11 wide, the others take their item's width.
 //
 // The file is written beside its final name and renamed over it, so a reader never sees half a
-// file. Plain logic over libxlsxwriter, no Qt; any thread.
+// file. Plain logic over the program's workbook writer (KXCommonLib/workbook), no Qt; any thread.
 
 #include <cstdint>
 #include <functional>
