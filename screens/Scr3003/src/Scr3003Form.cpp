@@ -1,0 +1,671 @@
+#include "Scr3003Form.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <iterator>
+
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/MasterDataLookup.h"
+#include "KXBizManager/orders/COrderInfoManager.h"
+#include "KXBizManager/records/CAccountInfo.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
+#include "KXGridEx/grid/CKXGrid.h"
+#include "KXGridEx/grid/ScopedGridUpdateLock.h"
+#include "WorkingOrderRows.h"
+#include "platform/core/IniFile.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/WindowOps.h"
+
+namespace {
+
+using namespace workingorder;
+using platform::ui::ControlKind;
+using platform::ui::DialogItem;
+
+constexpr const char* kLinkOrderInfo = "LINK_ORDER_INFO";
+constexpr const char* kLinkRelayOrderId = "LINK_RELAYORDERID";
+constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
+constexpr int kAlignLeft = 0;
+constexpr int kAlignCenter = 1;
+constexpr int kAlignRight = 2;
+
+DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                uint32_t style, const char* text) {
+    DialogItem i;
+    i.id = id;
+    i.kind = kind;
+    i.x = x;
+    i.y = y;
+    i.cx = cx;
+    i.cy = cy;
+    i.style = style;
+    i.text = text;
+    return i;
+}
+
+// One column of the list: its two header texts, width, whether it shows, whether its header's
+// two rows are one cell, the alignment of its two sub-rows and whether sub-row 1 covers both.
+struct Column {
+    const char* title1;
+    const char* title2;
+    int width;
+    bool shown;
+    bool headerJoined;
+    int align1;
+    int align2;
+    bool bodyJoined;
+};
+
+// clang-format off
+const Column kColumnsTable[kColumns] = {
+    {"階層", "", 20, false, true, kAlignCenter, kAlignCenter, true},
+    {"", "", 20, false, false, kAlignCenter, kAlignCenter, true},
+    {"連続\n注文", "", 40, false, true, kAlignCenter, kAlignCenter, true},
+    {"変更", "", 40, true, true, kAlignCenter, kAlignCenter, true},
+    {"取消", "", 40, true, true, kAlignCenter, kAlignCenter, true},
+    {"注文状況", "注文手法", 92, true, false, kAlignCenter, kAlignCenter, false},
+    {"商品", "", 25, true, true, kAlignCenter, kAlignCenter, true},
+    {"", "", 60, true, false, kAlignCenter, kAlignCenter, true},
+    {"売\n買", "", 30, true, true, kAlignCenter, kAlignCenter, true},
+    {"新規\n決済", "", 40, true, true, kAlignCenter, kAlignCenter, true},
+    {"執行条件", "", 60, true, true, kAlignCenter, kAlignCenter, true},
+    {"価格", "発注中数量", 75, true, false, kAlignRight, kAlignRight, false},
+    {"執行基準値", "トレール値幅", 75, true, false, kAlignRight, kAlignRight, false},
+    {"トリガ価格", "", 65, true, true, kAlignRight, kAlignRight, true},
+    {"期限", "", 85, true, true, kAlignCenter, kAlignCenter, true},
+    {"約定\n数量", "", 60, true, true, kAlignRight, kAlignRight, true},
+    {"注文受付日時", "", 85, true, true, kAlignCenter, kAlignCenter, true},
+    {"注文受付番号", "", 85, true, true, kAlignCenter, kAlignCenter, true},
+    {"相手約定\n情報", "", 65, true, true, kAlignCenter, kAlignCenter, true},
+    {"履歴", "", 65, true, true, kAlignCenter, kAlignCenter, true},
+    {"備考", "", 61, false, true, kAlignLeft, kAlignLeft, true},
+    {"相手約定", "表示区分", 0, false, true, kAlignLeft, kAlignLeft, true},
+    {"取消", "表示行", 0, false, true, kAlignLeft, kAlignLeft, true},
+    {"連続注文", "", 65, true, true, kAlignLeft, kAlignLeft, true},
+    {"枝番", "", 0, false, false, kAlignLeft, kAlignLeft, false},
+    {"詳細表示", "", 0, false, false, kAlignLeft, kAlignLeft, false},
+};
+// clang-format on
+
+// The button cells: column, caption, and the cell (column, sub-row) whose text shows the button.
+struct ButtonCell {
+    int32_t col;
+    const char* caption;
+    int32_t conditionCol;
+    int32_t conditionSubRow;
+    const char* condition;
+};
+const ButtonCell kButtons[] = {
+    {kColChange, "変更", kColState, 1, "単一"},
+    {kColCancel, "取消", kColCancelFlag, 0, "1"},
+    {kColCounterpart, "表示", kColCounterpartFlag, 0, "決済"},
+    {kColHistory, "表示", kColHistoryFlag, 0, "1"},
+    {kColRelay, "表示", kColRelayFlag, 0, "1"},
+};
+
+// The columns whose cells join over the rows of a whole group.
+const int32_t kGroupJoinedColumns[] = {kColChange, kColCancel, kColCounterpart};
+
+// The sort key of a header cell (header row, column after its covered range is resolved).
+bool SortKeyOf(int32_t headerRow, int32_t col, OrderSortKey& key) {
+    switch (col) {
+        case kColFlag:
+            key = OrderSortKey::CurrencyPair;
+            return true;
+        case kColSide:
+            key = OrderSortKey::BuySell;
+            return true;
+        case kColNewSettle:
+            key = OrderSortKey::NewSettle;
+            return true;
+        case kColCondition:
+            key = OrderSortKey::ExecutionCondition;
+            return true;
+        case kColPrice:
+            key = headerRow == 0 ? OrderSortKey::Price : OrderSortKey::OrderAmount;
+            return true;
+        case kColTrigger:
+            key = OrderSortKey::TriggerPrice;
+            return true;
+        case kColExpiry:
+            key = OrderSortKey::Expiry;
+            return true;
+        case kColExecuted:
+            key = OrderSortKey::ExecutionAmount;
+            return true;
+        case kColOrderTime:
+            key = OrderSortKey::OrderDatetime;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The header cell a click lands on: the first row and column of its covered range.
+void ResolveHeaderCell(int32_t& headerRow, int32_t& col) {
+    if (col == kColPair || col == 1)
+        --col;
+    if (col >= 0 && col < kColumns && kColumnsTable[col].headerJoined)
+        headerRow = 0;
+}
+
+std::string PlainHeaderText(int32_t headerRow, int32_t col) {
+    if (col < 0 || col >= kColumns)
+        return {};
+    return headerRow == 0 ? kColumnsTable[col].title1 : kColumnsTable[col].title2;
+}
+
+}  // namespace
+
+Scr3003Form::Scr3003Form() = default;
+
+Scr3003Form::~Scr3003Form() {
+    OnDestroy();
+}
+
+platform::ui::DialogTemplate Scr3003Form::Template() {
+    using platform::ui::kStyleDisabled;
+    using platform::ui::kStyleHidden;
+    using platform::ui::kStyleNone;
+    platform::ui::DialogTemplate t;
+    t.id = 3003;
+    t.cx = 1137;
+    t.cy = 181;
+    t.fontFace = "MS UI Gothic";
+    t.fontPoints = 6;
+    t.items = {
+        Item(kIdStrip, ControlKind::Static, 3, 3, 818, 30, kStyleNone, ""),
+        Item(kIdPairCombo, ControlKind::ComboBox, 10, 7, 198, 300, kStyleNone, ""),
+        Item(kIdOrderNoLabel, ControlKind::Static, 216, 8, 80, 20, kStyleNone, "注文受付番号"),
+        Item(kIdOrderNoEdit, ControlKind::Edit, 300, 5, 130, 22, kStyleNone, ""),
+        Item(kIdNewSettleLabel, ControlKind::Static, 438, 8, 58, 20, kStyleNone, "新規決済"),
+        Item(kIdNewSettleCombo, ControlKind::ComboBox, 499, 7, 56, 100, kStyleNone, ""),
+        Item(kIdSideLabel, ControlKind::Static, 560, 8, 32, 20, kStyleNone, "売買"),
+        Item(kIdSideCombo, ControlKind::ComboBox, 594, 7, 50, 100, kStyleNone, ""),
+        Item(kIdSearch, ControlKind::PushButton, 650, 8, 80, 22, kStyleNone, "検索/更新"),
+        Item(kIdCancelAll, ControlKind::PushButton, 736, 8, 80, 22, kStyleNone, "全注文取消"),
+        Item(kIdRelayStatic, ControlKind::Static, 830, 8, 10, 20, kStyleHidden | kStyleDisabled,
+             ""),
+        Item(kIdRelayLabel, ControlKind::Static, 840, 8, 80, 20, kStyleHidden | kStyleDisabled,
+             "連続注文登録"),
+        Item(kIdRelayCombo, ControlKind::ComboBox, 920, 7, 60, 100, kStyleHidden | kStyleDisabled,
+             ""),
+        Item(kIdOrderEntry, ControlKind::PushButton, 990, 8, 70, 22, kStyleHidden | kStyleDisabled,
+             "注文入力へ"),
+        Item(kIdSettleEntry, ControlKind::PushButton, 1062, 8, 70, 22,
+             kStyleHidden | kStyleDisabled, "決済指定へ"),
+        Item(kIdGrid, ControlKind::Custom, 3, 38, 1131, 140, kStyleNone, "GRID"),
+    };
+    return t;
+}
+
+bool Scr3003Form::CreateForm(QWidget* parent) {
+    platform::ui::ControlFactory factory;
+    factory.setCreator(kIdGrid,
+                       [](QWidget* p, const DialogItem&) -> QWidget* { return new CKXGrid(p); });
+    factory.setKindCreator(ControlKind::Static, [](QWidget* p, const DialogItem& item) -> QWidget* {
+        auto* label = new CKXStatic(p);
+        label->SetWindowText(item.text);
+        return label;
+    });
+    factory.setKindCreator(ControlKind::PushButton,
+                           [](QWidget* p, const DialogItem& item) -> QWidget* {
+                               auto* button = new CKXButton(p);
+                               button->SetWindowText(item.text);
+                               return button;
+                           });
+    if (!Create(parent, Template(), factory))
+        return false;
+    for (QWidget* child : platform::ui::ChildWindows(this)) {
+        switch (platform::ui::ControlIdOf(child)) {
+            case kIdGrid:
+                m_pGrid = static_cast<CKXGrid*>(child);
+                break;
+            case kIdStrip:
+                m_pStrip = static_cast<CKXStatic*>(child);
+                break;
+            case kIdPairCombo:
+                m_pPairCombo = static_cast<QComboBox*>(child);
+                break;
+            case kIdOrderNoEdit:
+                m_pOrderNoEdit = static_cast<QLineEdit*>(child);
+                break;
+            case kIdNewSettleCombo:
+                m_pNewSettleCombo = static_cast<QComboBox*>(child);
+                break;
+            case kIdSideCombo:
+                m_pSideCombo = static_cast<QComboBox*>(child);
+                break;
+            case kIdSearch:
+                m_pSearch = static_cast<CKXButton*>(child);
+                break;
+            case kIdCancelAll:
+                m_pCancelAll = static_cast<CKXButton*>(child);
+                break;
+            case kIdOrderEntry:
+                m_pOrderEntry = static_cast<CKXButton*>(child);
+                break;
+            case kIdSettleEntry:
+                m_pSettleEntry = static_cast<CKXButton*>(child);
+                break;
+            default:
+                break;
+        }
+    }
+    return m_pGrid && m_pStrip && m_pPairCombo && m_pOrderNoEdit && m_pNewSettleCombo &&
+           m_pSideCombo && m_pSearch && m_pCancelAll && m_pOrderEntry && m_pSettleEntry;
+}
+
+void Scr3003Form::OnInitialUpdate() {
+    CKXFormView::OnInitialUpdate();
+    for (CKXButton* button : {m_pSearch, m_pOrderEntry, m_pSettleEntry}) {
+        button->SetFlatStyle(CKXButton::kNoBorder);
+        button->SetImageFile(100, 101, -1, -1);
+        button->SetTextHotColorIndex(23);
+    }
+    m_pCancelAll->SetFlatStyle(CKXButton::kNoBorder);
+    m_pCancelAll->SetImageFile(109, 110, -1, -1);
+    m_pCancelAll->SetTextHotColorIndex(93);
+    SetUpControls();
+    SetUpGrid();
+    SubscribeLinkItem(kLinkOrderInfoReal);
+}
+
+void Scr3003Form::SetUpControls() {
+    const CColorInfo colors[] = {
+        {kIdStrip, 1, -1, 18, 19, 3, 3},
+        {kIdPairCombo, 0, -1, -1, -1, 10, 7},
+        {kIdOrderNoLabel, 1, 29, 18, -1, 216, 8},
+        {kIdOrderNoEdit, 0, 14, 15, -1, 300, 5},
+        {kIdNewSettleLabel, 1, 29, 18, -1, 438, 8},
+        {kIdNewSettleCombo, 0, -1, -1, -1, 499, 7},
+        {kIdSideLabel, 1, 29, 18, -1, 560, 8},
+        {kIdSideCombo, 0, -1, -1, -1, 594, 7},
+        {kIdSearch, 1, 21, -1, -1, 650, 8},
+        {kIdCancelAll, 1, 93, -1, -1, 736, 8},
+        {kIdGrid, 1, -1, -1, -1, 3, 38},
+    };
+    const CCtrlManager::CBorderInfo anchor{
+        kIdGrid, {1, 0, kEdgeLeft}, {1, 0, kEdgeTop}, {1, 0, kEdgeRight}, {1, 0, kEdgeBottom}};
+    SetControlInfo(colors, static_cast<int32_t>(std::size(colors)), nullptr, 0, &anchor, 1, true);
+
+    // The order-number edit sits on the strip, where the template's position puts it.
+    const QPoint at = m_pOrderNoEdit->pos() - m_pStrip->pos();
+    m_pOrderNoEdit->setParent(m_pStrip);
+    m_pOrderNoEdit->move(at);
+    m_pOrderNoEdit->show();
+    m_pOrderNoEdit->setMaxLength(20);
+
+    InitCodeCombo(this, m_pPairCombo, true, true);
+    m_pNewSettleCombo->clear();
+    m_pNewSettleCombo->addItems({"", "決済", "新規"});
+    m_pNewSettleCombo->setCurrentIndex(0);
+    m_pSideCombo->clear();
+    m_pSideCombo->addItems({"", "買", "売"});
+    m_pSideCombo->setCurrentIndex(0);
+    m_pSettleEntry->setEnabled(!LoginInfoManager()->IsOrderAutoNetting());
+    // The hidden order-entry buttons keep their template state and have no action.
+    QObject::connect(m_pSearch, &QAbstractButton::clicked, this, [this] { Search(); });
+    QObject::connect(m_pCancelAll, &QAbstractButton::clicked, this, [this] { CancelAllOrders(); });
+}
+
+void Scr3003Form::SetUpGrid() {
+    m_pGrid->Initialize(0, false, "");
+    ScopedGridUpdateLock lock(*m_pGrid);
+    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(2, kColumns);
+    for (int32_t c = 0; c < kColumns; ++c) {
+        const Column& column = kColumnsTable[c];
+        for (int32_t r = 0; r < 2; ++r) {
+            tagGridHeaderCellInfo& cell = header.ppCells[r][c];
+            cell.bVisible = column.shown;
+            cell.nWidth = column.width;
+            cell.szTitle = r == 0 ? column.title1 : column.title2;
+            OrderSortKey key;
+            cell.bSort = SortKeyOf(r, c == kColPair ? kColFlag : c, key);
+        }
+        tagGridHeaderCellInfo& top = header.ppCells[0][c];
+        if (column.headerJoined) {
+            top.bCover = true;
+            top.nCoverRows = 1;
+        }
+        if (c == 0 || c == kColFlag)
+            top.nCoverCols = 1, top.bCover = true;
+    }
+    m_pGrid->ApplyGridHeaderInfo(false);
+
+    tagGridStyleInfo& style = m_pGrid->GetGridStyleInfo(true);
+    style.nInitRows = kInitialRows;
+    style.bSort = false;
+    m_pGrid->ApplyGridStyleInfo();
+
+    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(2, kColumns);
+    for (int32_t c = 0; c < kColumns; ++c) {
+        const Column& column = kColumnsTable[c];
+        for (int32_t r = 0; r < 2; ++r) {
+            tagGridBaseCellInfo& cell = body.ppCells[r][c];
+            cell.bVisible = column.shown;
+            cell.nWidth = column.width;
+            cell.nHorzAlign = r == 0 ? column.align1 : column.align2;
+            cell.bFormat = false;
+        }
+        if (column.bodyJoined) {
+            body.ppCells[0][c].bCover = true;
+            body.ppCells[0][c].nCoverRows = 1;
+        }
+    }
+    // Buy and sell in their colours.
+    tagGridBaseCellInfo& side = body.ppCells[0][kColSide];
+    side.nColorKind = 1;
+    side.nCompareMode = 3;
+    side.nCompareCol = kColSide;
+    side.nRefCol = -1;
+    side.szValueList = "買|売";
+    side.nListColors[0] = 181;
+    side.nListColors[1] = 182;
+    // Number columns.
+    for (int32_t c : {kColPrice, kColTrigger, kColExecuted}) {
+        body.ppCells[0][c].nInputKind = 1;
+        body.ppCells[1][c].nInputKind = 1;
+    }
+    // The pair opens the order screen on a double-click; beside it its flag.
+    body.ppCells[0][kColPair].nCursor = 1;
+    tagGridBaseCellInfo& flag = body.ppCells[0][kColFlag];
+    flag.wControl = kControlBitmapButton;
+    flag.ctrl.nRefCol = kColPair;
+    flag.ctrl.szCondition = "国旗";
+    body.ppCells[0][kColExpiry].bWrapText = true;
+    body.ppCells[0][kColOrderTime].bWrapText = true;
+    for (const ButtonCell& button : kButtons) {
+        tagGridBaseCellInfo& cell = body.ppCells[0][button.col];
+        cell.wControl = kControlBitmapButton;
+        cell.ctrl.bCondition = true;
+        cell.ctrl.nRefCol = button.conditionCol;
+        cell.ctrl.nRefRow = button.conditionSubRow;
+        cell.ctrl.nImageNormal = 100;
+        cell.ctrl.nImagePressed = 101;
+        cell.ctrl.nImageFocus = -1;
+        cell.ctrl.szText = button.caption;
+        cell.ctrl.szCondition = button.condition;
+        cell.ctrl.nCaptionColor = 21;
+    }
+    m_pGrid->ApplyGridBodyInfo(0, -1, false);
+}
+
+void Scr3003Form::OnChangeCurrencyList() {
+    InitCodeCombo(this, m_pPairCombo, true, true);
+    if (!m_filter.currencyPair.empty())
+        SelCodeCombo(m_pPairCombo, m_filter.currencyPair);
+}
+
+void Scr3003Form::OnChangeAutoNetting() {
+    m_pSettleEntry->setEnabled(!LoginInfoManager()->IsOrderAutoNetting());
+}
+
+void Scr3003Form::SaveScreenData(const std::string& iniPath, const std::string& section) {
+    platform::IniFile ini(iniPath);
+    const std::vector<platform::IniFile::Entry> entries{{section, "CURRENCY", ""},
+                                                        {section, "ORDERNO", ""}};
+    ini.WriteEntries(entries);
+}
+
+bool Scr3003Form::LoadScreenData(const std::string& iniPath, const std::string& section) {
+    // The keys are read and left unused: a reopened list never restores a filter.
+    const platform::IniFile ini(iniPath);
+    (void)ini.GetString(section, "CURRENCY", "");
+    (void)ini.GetString(section, "ORDERNO", "");
+    m_filter.currencyPair.clear();
+    m_filter.cOrderId.clear();
+    SelCodeCombo(m_pPairCombo, "");
+    m_pOrderNoEdit->clear();
+    RefreshOrderList();
+    return true;
+}
+
+void Scr3003Form::OnLinkDataEvent(const std::string& key) {
+    if (key == kLinkOrderInfoReal)
+        RefreshOrderList();
+}
+
+void Scr3003Form::RemoveVodavoZeverInfo() {
+    UnsubscribeLinkItem(kLinkOrderInfoReal);
+    CKXFormView::RemoveVodavoZeverInfo();
+}
+
+void Scr3003Form::RefreshOrderList() {
+    platform::ui::WaitCursorCount wait;
+    wait.begin();
+    std::vector<COrderInfo*> copies;
+    OrderInfoManager()->GetAllOrderInfoData(copies);
+    m_shown.clear();
+    m_sorted.clear();
+    m_groups.clear();
+    m_byId.clear();
+    m_orders.clear();
+    m_orders.reserve(copies.size());
+    for (COrderInfo* copy : copies) {
+        if (copy == nullptr)
+            continue;
+        m_orders.emplace_back(copy);
+        PrepareWorkingOrder(*copy);
+        m_byId.try_emplace(copy->cOrderId, copy);
+    }
+    m_groups = ArrangeOrderGroups(m_orders);
+    ClearSortMarker();
+    FillOrderGrid(m_groups);
+    wait.end();
+}
+
+void Scr3003Form::ClearSortMarker() {
+    if (m_nSortRow >= 0 && m_nSortCol >= 0)
+        m_pGrid->SetHeaderText(static_cast<uint32_t>(m_nSortRow), static_cast<uint32_t>(m_nSortCol),
+                               PlainHeaderText(m_nSortRow, m_nSortCol));
+    m_nSortRow = -1;
+    m_nSortCol = -1;
+    m_sortMode = SortMode::Arranged;
+}
+
+void Scr3003Form::FillOrderGrid(const OrderGroupList& groups) {
+    ScopedGridUpdateLock lock(*m_pGrid);
+    const std::string newSettleText = m_pNewSettleCombo->currentText().toStdString();
+    if (!newSettleText.empty())
+        m_filter.isCloseOrder = MasterDataLookup().CodeToStr("新規決済", newSettleText);
+    m_filter.buySellType = m_nSideSelection == 1 ? "3" : m_nSideSelection == 2 ? "1" : "";
+    m_shown = FilterOrderGroups(groups, m_filter);
+    std::size_t records = 0;
+    for (const OrderGroup* group : m_shown)
+        records += group->members.size();
+    // The data count is the orders shown (a filter leaves no empty rows behind them); the grid
+    // keeps its initial empty rows below a shorter list.
+    m_pGrid->SetDataCount(static_cast<uint32_t>(records), true, true);
+    int32_t row = 0;
+    for (const OrderGroup* group : m_shown) {
+        const int32_t first = row;
+        bool head = true;
+        for (const COrderInfo* order : group->members) {
+            SetOrderRow(row, *order, head);
+            head = false;
+            row += 2;
+        }
+        if (group->members.size() > 1) {
+            for (int32_t col : kGroupJoinedColumns)
+                m_pGrid->SetCoveredCells(static_cast<uint32_t>(first), static_cast<uint32_t>(col),
+                                         static_cast<uint32_t>(row - 1),
+                                         static_cast<uint32_t>(col));
+        }
+    }
+    m_pGrid->RedrawBlockColor();
+    m_pGrid->setTopRow(0);
+}
+
+void Scr3003Form::SetOrderRow(int32_t row, const COrderInfo& order, bool groupHead) {
+    const WorkingOrderRow texts = MakeWorkingOrderRow(order, groupHead);
+    const auto r1 = static_cast<uint32_t>(row);
+    for (int32_t c = 0; c < kColumns; ++c) {
+        if (!texts.first[c].empty())
+            m_pGrid->SetCellValue(r1, static_cast<uint32_t>(c), texts.first[c], false, true, true);
+        if (!texts.second[c].empty())
+            m_pGrid->SetCellValue(r1 + 1, static_cast<uint32_t>(c), texts.second[c], false, true,
+                                  true);
+    }
+    const auto plain = [&](int32_t col) {
+        m_pGrid->SetCellControl(row, col, platform::grid::kControlStatic);
+    };
+    if (!texts.historyButton)
+        plain(kColHistory);
+    if (!texts.relayButton)
+        plain(kColRelay);
+    if (!texts.cancelButton)
+        plain(kColCancel);
+    if (!texts.counterpartButton)
+        plain(kColCounterpart);
+    if (!texts.changeButton)
+        plain(kColChange);
+}
+
+void Scr3003Form::OnGridClickedHeader(QWidget* grid, int32_t row, int32_t col) {
+    if (grid != m_pGrid)
+        return;
+    ResolveHeaderCell(row, col);
+    OrderSortKey key;
+    if (!SortKeyOf(row, col, key))
+        return;
+    const bool sameCell = row == m_nSortRow && col == m_nSortCol;
+    if (!sameCell && m_nSortRow >= 0)
+        m_pGrid->SetHeaderText(static_cast<uint32_t>(m_nSortRow), static_cast<uint32_t>(m_nSortCol),
+                               PlainHeaderText(m_nSortRow, m_nSortCol));
+    SortMode mode = SortMode::Ascending;
+    if (sameCell) {
+        mode = m_sortMode == SortMode::Ascending    ? SortMode::Descending
+               : m_sortMode == SortMode::Descending ? SortMode::Arranged
+                                                    : SortMode::Ascending;
+    }
+    const std::string plainText = PlainHeaderText(row, col);
+    if (mode == SortMode::Arranged) {
+        m_pGrid->SetHeaderText(static_cast<uint32_t>(row), static_cast<uint32_t>(col), plainText);
+        FillOrderGrid(m_groups);
+    } else {
+        m_sorted = m_groups;
+        SortOrderGroups(
+            m_sorted, key,
+            mode == SortMode::Ascending ? SortDirection::Ascending : SortDirection::Descending);
+        m_pGrid->SetHeaderText(static_cast<uint32_t>(row), static_cast<uint32_t>(col),
+                               plainText + (mode == SortMode::Ascending ? "△" : "▽"));
+        FillOrderGrid(m_sorted);
+    }
+    m_nSortRow = row;
+    m_nSortCol = col;
+    m_sortMode = mode;
+}
+
+void Scr3003Form::Search() {
+    platform::ui::WaitCursorCount wait;
+    wait.begin();
+    const QVariant pair = m_pPairCombo->currentData(Qt::UserRole);
+    m_filter.currencyPair = pair.isValid() ? pair.toString().toStdString() : std::string();
+    m_filter.cOrderId = m_pOrderNoEdit->text().toStdString();
+    m_filter.isCloseOrder.clear();
+    const std::string newSettleText = m_pNewSettleCombo->currentText().toStdString();
+    if (!newSettleText.empty())
+        m_filter.isCloseOrder = MasterDataLookup().CodeToStr("新規決済", newSettleText);
+    if (m_pSideCombo->currentIndex() >= 0)
+        m_nSideSelection = m_pSideCombo->currentIndex();
+    OrderInfoManager()->UserRequestOrderInfo(this);
+    wait.end();
+}
+
+COrderInfo* Scr3003Form::FindOrderById(const std::string& cOrderId) const {
+    if (cOrderId.empty())
+        return nullptr;
+    const auto it = m_byId.find(cOrderId);
+    return it == m_byId.end() ? nullptr : it->second;
+}
+
+COrderInfo* Scr3003Form::OrderOfRow(int32_t row) const {
+    if (row < 0)
+        return nullptr;
+    const int32_t first = row - row % 2;
+    return FindOrderById(
+        m_pGrid->GetCellValue(static_cast<uint32_t>(first), static_cast<uint32_t>(kColOrderNo)));
+}
+
+void Scr3003Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t col) {
+    if (grid != m_pGrid)
+        return;
+    COrderInfo* order = OrderOfRow(row);
+    if (order == nullptr)
+        return;
+    switch (col) {
+        case kColChange:
+            ChangeOrder(*order, row - row % 2);
+            break;
+        case kColCancel:
+            CancelOrder(*order, row - row % 2);
+            break;
+        case kColCounterpart:
+            OpenContracts(*order, row, col);
+            break;
+        case kColHistory:
+            OpenHistory(*order);
+            break;
+        case kColRelay:
+            if (!order->cRelayOrderId.empty() && order->cRelayOrderId != "-") {
+                SetLinkDataItem(kLinkRelayOrderId, order->cRelayOrderId, 1, 0);
+                OpenScreen("3010", "");
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Scr3003Form::OpenContracts(const COrderInfo& order, int32_t row, int32_t col) {
+    m_linkOrder.Clear();
+    m_linkOrder.currencyPair = order.currencyPair;
+    m_linkOrder.cOrderId = order.cOrderId;
+    // The dialog opens beside the clicked cell: its left edge, its vertical middle, where the
+    // cell lies now (after any scroll).
+    const std::optional<QPoint> at =
+        m_pGrid->CellScreenPoint(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
+    const platform::ui::Point point =
+        at ? platform::ui::Point{at->x(), at->y()} : platform::ui::Point{-1, -1};
+    ScopedLinkHandOver handOver(*this, kLinkOrderInfo, &m_linkOrder);
+    OpenDialog("3013", "", kDialogPopup, nullptr, point);
+}
+
+void Scr3003Form::OpenHistory(const COrderInfo& order) {
+    m_linkOrder.Clear();
+    m_linkOrder.currencyPair = order.currencyPair;
+    m_linkOrder.cOrderId = order.cOrderId;
+    ScopedLinkHandOver handOver(*this, kLinkOrderInfo, &m_linkOrder);
+    OpenDialog("3016", "", kDialogCentredInWorkArea);
+}
+
+void Scr3003Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t col) {
+    if (grid != m_pGrid || col != kColPair || row < 0)
+        return;
+    const std::string pair =
+        m_pGrid->GetCellValue(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
+    CLoginInfoManager* login = LoginInfoManager();
+    if (pair.empty() || !login->IsCurrencyDblClickOrderScreen())
+        return;
+    CLinkCurrencyInfo info;
+    info.firstText = pair;
+    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo, &info);
+    OpenScreen(std::to_string(login->GetCurrencyDblClickOrderScreen()), kLinkCurrencyInfo);
+}
+
+void Scr3003Form::ChangeOrder(COrderInfo& /*order*/, int32_t /*row*/) {
+    // The order change screen opens from here.
+}
+
+void Scr3003Form::CancelOrder(COrderInfo& /*order*/, int32_t /*row*/) {
+    // The cancel confirmation and request start here.
+}
+
+void Scr3003Form::CancelAllOrders() {
+    // The mass cancel of the displayed cancelable orders starts here.
+}
