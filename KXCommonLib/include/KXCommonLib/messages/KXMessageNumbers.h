@@ -90,6 +90,10 @@ inline constexpr uint32_t kGridEditKillFocusMessage = platform::kUserMessage + 3
 inline constexpr uint32_t kGridDoubleClickedMessage = platform::kUserMessage + 3004;  // 4028
 // To the main window: a grid's "Excel連動" or a screen's DDE link request.
 inline constexpr uint32_t kDdeLinkRequestMessage = platform::kUserMessage + 3005;  // 4029
+// To the grid's parent, posted with (0, 0): "Excelへエクスポート" was chosen in the grid's
+// context menu; the list screens that export handle it. It is the menu command's number, above
+// the range of a window's own messages, so the list below does not hold it.
+inline constexpr uint32_t kGridExcelExportMessage = 40002;
 
 // --- The registry ------------------------------------------------------------------------------
 

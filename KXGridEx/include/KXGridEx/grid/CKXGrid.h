@@ -64,7 +64,7 @@ class GridCellComposer;
 class GridCellInput;
 class GridHighlightTracker;
 
-inline constexpr uint32_t kGridExcelExport = 40002;
+inline constexpr uint32_t kGridExcelExport = kGridExcelExportMessage;
 inline constexpr int32_t kGridMenuSetup = 40000;
 inline constexpr int32_t kGridMenuDdeUse = 40001;
 inline constexpr int32_t kGridMenuExcelUse = 40002;
