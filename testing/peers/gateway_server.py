@@ -32,7 +32,8 @@ used up. A type without a list gets "default". An entry is an object; its keys c
   "pdf": true                 a small PDF document as the body (raw bytes)
   "delay_ms": N               wait this long before answering (a slow reply)
   "simulate": true            the simulation's answer (with a simulation only; combines with
-                              delay_ms)
+                              delay_ms, and with "http": the simulation acts on the request
+                              but that HTTP status is sent instead of its answer)
   "match": {name: value}      the entry answers only a request whose body fields have these
                               values (a missing field reads as ""); a request it does not match
                               is answered as a type without entries would be, and the entry
@@ -167,6 +168,9 @@ class Gateway:
             entry = self.next_entry(type_id, record["body"])
             if self.simulation is not None and (entry is None or entry.get("simulate")):
                 simulated = self.simulation.answer(type_id, record["head"], record["body"])
+                if entry and "http" in entry:
+                    # The request took effect, but its answer is lost on the way back.
+                    simulated = {"http": entry["http"]}
                 if entry and "delay_ms" in entry:
                     simulated = dict(simulated, delay_ms=entry["delay_ms"])
                 entry = simulated
