@@ -9,6 +9,7 @@
 
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr2099Form.h"
 #include "kxtest/DialogScreens.h"
 #include "kxtest/ScreenOnBroker.h"
@@ -21,6 +22,12 @@ using kxtest::DialogAnswer;
 class ReceiptDialogTest : public kxtest::ScreenOnBrokerTest {
 protected:
     void SetUp() override {
+        // The theme manager reads its tables and pictures from the folder of the first test that
+        // asks for it and keeps them for the process: made from the built install, which outlives
+        // every test's own folder, the buttons have their pictures in every test.
+        kxtest::TestApp();
+        platform::SetAppPathForTesting(KX_DIST_DIR);
+        ThemeManager();
         ScreenOnBrokerTest::SetUp();
         ASSERT_TRUE(kxtest::UseBuiltScreens(app_.path()));
         ASSERT_TRUE(opener_->CreateIn(&frame_));

@@ -7,7 +7,9 @@
 // builder counts them, so the screen takes their band out of the form (FormBandCollapse.h).
 // Spans: a row with fewer values than value columns stretches its last value over the rest; a
 // heading row's text covers the whole row in the label colours; a label may cover the label
-// cells of the rows after it (labelRows). Plain logic, any thread.
+// cells of the rows after it (labelRows). A value may be drawn as a label (a second label column
+// of a table, the leg headings of a chained order), and a value may take a text colour of its
+// own (the buy/sell side, a changed value). Plain logic, any thread.
 //
 // Layer: model. Qt-free, built into KXGridEx-base and tested under the sanitizer build; it includes
 // no Qt header and no header of the Qt layer.
@@ -22,10 +24,12 @@
 
 struct LabelValueRow {
     std::string label;
-    std::vector<std::string> values;  // one per value column; fewer: the last spans the rest
-    int valueAlign = 0;               // 0 left, 1 centred, 2 right
-    bool heading = false;             // the label covers the whole row
-    int labelRows = 1;                // rows whose label cell this label covers (from its own)
+    std::vector<std::string> values;   // one per value column; fewer: the last spans the rest
+    int valueAlign = 0;                // 0 left, 1 centred, 2 right
+    bool heading = false;              // the label covers the whole row
+    int labelRows = 1;                 // rows whose label cell this label covers (from its own)
+    uint32_t labelValues = 0;          // bit i set: value i is drawn in the label colours
+    std::vector<int> valueTextColors;  // per value: its text colour index; -1 or none: default
 };
 
 class LabelValueTableBuilder {

@@ -51,8 +51,16 @@ void LabelValueTableBuilder::Build(tagGridTableInfo& table) const {
         const int given = std::min<int>(static_cast<int>(row.values.size()), valueCols);
         for (int i = 0; i < given; ++i) {
             tagGridTableCellInfo& cell = cells[static_cast<size_t>(i) + 1];
+            if (row.labelValues & (1u << i)) {
+                const int width = cell.nWidth;
+                cell.SetTableDefaults(true);
+                cell.nWidth = width;
+            }
             cell.szText = row.values[static_cast<size_t>(i)];
             cell.nHorzAlign = row.valueAlign;
+            if (static_cast<size_t>(i) < row.valueTextColors.size() &&
+                row.valueTextColors[static_cast<size_t>(i)] != -1)
+                cell.nTextColor = row.valueTextColors[static_cast<size_t>(i)];
         }
         if (given > 0 && given < valueCols) {
             tagGridTableCellInfo& last = cells[static_cast<size_t>(given)];

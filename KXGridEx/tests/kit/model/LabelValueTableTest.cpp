@@ -45,4 +45,31 @@ TEST(LabelValueTable, LabelsAndValuesTakeTheirColoursAndShortRowsSpan) {
     EXPECT_EQ(90, cells[3][0].nWidth);
 }
 
+// A second label column and a coloured value: "売買" between two values is a label cell, the
+// side after it keeps the value background in its own text colour; a text past the table
+// record's 51 CP932 bytes is cut before the character that would cross it.
+TEST(LabelValueTable, ValuesDrawnAsLabelsAndInTheirOwnColours) {
+    LabelValueTableBuilder builder({107, 107, 107, 107});
+    const std::string longText = std::string(24, 'x') + "あいうえおかきくけこ";  // 44 bytes
+    builder
+        .Add({.label = "商品",
+              .values = {"USD/JPY", "売買", "買"},
+              .labelValues = 1u << 1,
+              .valueTextColors = {-1, -1, 181}})
+        .Add({.label = "数量", .values = {longText + "さしすせそ"}});
+    tagGridTableInfo table;
+    builder.Build(table);
+    const auto& cells = table.ppCells;
+    EXPECT_EQ(147, cells[0][1].nTextColor);
+    EXPECT_EQ(141, cells[0][2].nTextColor);
+    EXPECT_EQ(142, cells[0][2].nBackColor);
+    EXPECT_EQ(146, cells[0][2].nBottomColor);
+    EXPECT_EQ(107, cells[0][2].nWidth);
+    EXPECT_EQ("売買", cells[0][2].szText.view());
+    EXPECT_EQ(181, cells[0][3].nTextColor);
+    EXPECT_EQ(148, cells[0][3].nBackColor);
+    // 44 + 3 * 2 = 50 bytes fit; the fourth kana after them would make 52.
+    EXPECT_EQ(longText + "さしす", cells[1][1].szText.view());
+}
+
 }  // namespace labelvaluetabletest

@@ -28,12 +28,13 @@
 namespace kxtest {
 
 // Makes the built screen libraries the screen folder of the install at appPath (the app path).
-// The menu definition of that install is loaded (as the main program loads it at start-up).
+// The menu definition is loaded from that install (as the main program loads it at start-up)
+// unless the process's menu manager, made once for the first install, has it already.
 inline bool UseBuiltScreens(const std::string& appPath) {
     std::error_code ignored;
     std::filesystem::create_directory_symlink(std::string(KX_DIST_DIR) + "/Screen",
                                               appPath + "/Screen", ignored);
-    return MenuManager()->LoadMenuFile() != 0;
+    return !MenuManager()->GetMenuInfoAll().empty() || MenuManager()->LoadMenuFile() != 0;
 }
 
 // What a dialog screen did: its number, and each value it reported to the opener in order (the
