@@ -36,7 +36,8 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
                                           the kept ones in their order
   hold-market    {"on": true | false}     market orders stay working instead of filling at once;
                                           off fills the waiting ones at the market
-  state          {"loginId": id}          the account's cash, orders, positions and margin
+  state          {"loginId": id}          the account's cash, orders, positions, margin and
+                                          withdrawal instructions
   clock          {}                       the simulated time and the business date
   bulk           {"loginId", "kind": "orders" | "executions" | "cash" | "news", "count": N}
                                           N records at once (broker/bulk.py), no notices
@@ -145,6 +146,8 @@ class Admin:
                                "product": c.product.product_id} for c in account.contracts],
                 "margin": {k: (str(v) if k == "ratio" else v) for k, v in m.items()
                            if k != "products"},
+                "withdrawals": [{"withdrawalId": w.withdrawal_id, "status": w.status,
+                                 "amount": w.amount} for w in account.withdrawals],
             }
 
 
