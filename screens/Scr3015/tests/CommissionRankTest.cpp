@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QString>
 #include <cstdlib>
-#include <filesystem>
 
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
@@ -101,8 +100,6 @@ TEST_F(CommissionRankTest, AFailedReplyShowsItsTextAndLeavesTheTablesEmpty) {
 }
 
 TEST_F(CommissionRankTest, DrawsInBothThemes) {
-    std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.path() + "/Image",
-                          std::filesystem::copy_options::recursive);
     for (const int32_t theme : {0, 1}) {
         SCOPED_TRACE("theme " + std::to_string(theme));
         ThemeManager()->ChangeTheme(theme);

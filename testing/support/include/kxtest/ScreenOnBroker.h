@@ -4,8 +4,8 @@
 // date and the product master loaded, and the screen made in a stand-in frame as the framework
 // makes it. Message boxes are answered by a script and recorded; the screens the form asks the
 // main frame to open are recorded with the LINK_CURRENCY_INFO item the link store held while the
-// open call ran. Header only; the test program links kx-test-support-biz and the screen's
-// objects. UI thread only.
+// open call ran. The test program defines KX_DIST_DIR (the built install). Header only; the test
+// program links kx-test-support-biz and the screen's objects. UI thread only.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -58,6 +59,10 @@ protected:
                                      "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
                                      "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat", "Menu.dat"});
         ASSERT_EQ("", broker_->error());
+        // The shipped pictures (buttons, flags): the process-wide theme manager reads them from
+        // the install it was first made in, whichever test that was.
+        std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.path() + "/Image",
+                              std::filesystem::copy_options::recursive);
         platform::SetAppPathForTesting(app_.path());
         ASSERT_NO_FATAL_FAILURE(StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
         ASSERT_NO_FATAL_FAILURE(LogIn());
