@@ -55,7 +55,8 @@ public:
     static constexpr int32_t kIdRelayCombo = 12041;
     static constexpr int32_t kIdOrderEntry = 12018;
     static constexpr int32_t kIdSettleEntry = 12019;
-    // The empty data rows the list shows before any data (and at least after a fill).
+    // The empty grid rows (ten orders) the list shows before any data, and at least after a
+    // fill.
     static constexpr int32_t kInitialRows = 20;
 
     enum class SortMode { Ascending = 1, Descending = 2, Arranged = 3 };
