@@ -180,11 +180,11 @@ platform::ui::DialogTemplate Scr3003Form::Template() {
     t.items = {
         Item(kIdStrip, ControlKind::Static, 3, 3, 818, 30, kStyleNone, ""),
         Item(kIdPairCombo, ControlKind::ComboBox, 10, 7, 198, 300, kStyleNone, ""),
-        Item(kIdOrderNoLabel, ControlKind::Static, 216, 8, 80, 20, kStyleNone, "注文受付番号"),
+        Item(kIdOrderNoLabel, ControlKind::Static, 216, 8, 84, 20, kStyleNone, "注文受付番号"),
         Item(kIdOrderNoEdit, ControlKind::Edit, 300, 5, 130, 22, kStyleNone, ""),
         Item(kIdNewSettleLabel, ControlKind::Static, 438, 8, 58, 20, kStyleNone, "新規決済"),
         Item(kIdNewSettleCombo, ControlKind::ComboBox, 499, 7, 56, 100, kStyleNone, ""),
-        Item(kIdSideLabel, ControlKind::Static, 560, 8, 32, 20, kStyleNone, "売買"),
+        Item(kIdSideLabel, ControlKind::Static, 560, 8, 34, 20, kStyleNone, "売買"),
         Item(kIdSideCombo, ControlKind::ComboBox, 594, 7, 50, 100, kStyleNone, ""),
         Item(kIdSearch, ControlKind::PushButton, 650, 8, 80, 22, kStyleNone, "検索/更新"),
         Item(kIdCancelAll, ControlKind::PushButton, 736, 8, 80, 22, kStyleNone, "全注文取消"),

@@ -172,5 +172,25 @@ TEST_F(WorkingOrderTest, HeaderClicksSortWholeGroupsThenRestoreTheArrangement) {
     EXPECT_EQ(arranged, ShownOrders());
 }
 
+TEST_F(WorkingOrderTest, DrawsInBothThemes) {
+    for (const int32_t theme : {0, 1}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        Scr3003Form& form = Open();
+        form.ChangeTheme(theme);
+        Show();
+        kxtest::PumpUntil([] { return false; }, 300);
+        const QImage shot = frame_.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            shot.save(QString("%1/working-orders-theme%2.png").arg(dir).arg(theme));
+        Close();
+        frame_.hide();
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
+}
+
 }  // namespace
 }  // namespace workingordertest
