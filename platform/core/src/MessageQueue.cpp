@@ -238,6 +238,15 @@ std::size_t MessageQueue::timerCount(WindowHandle window) const {
     return count;
 }
 
+std::optional<MessageQueue::TimerSchedule> MessageQueue::timerSchedule(WindowHandle window,
+                                                                       std::uintptr_t id) const {
+    std::lock_guard lock(mutex_);
+    const auto timer = timers_.find({window, id});
+    if (timer == timers_.end())
+        return std::nullopt;
+    return TimerSchedule{timer->second.interval, timer->second.slot->first};
+}
+
 void MessageQueue::scheduleLocked(const TimerKey& key, std::chrono::milliseconds interval,
                                   Clock::time_point due) {
     auto [timer, fresh] = timers_.try_emplace(key);

@@ -220,6 +220,13 @@ TEST_F(MessageQueueTest, TimersFireByWindowAndIdAndDieWithTheirWindow) {
     EXPECT_EQ(queue.dispatchPending(), 0u);
     ASSERT_TRUE(queue.nextTimerDeadline().has_value());
     EXPECT_GT(*queue.nextTimerDeadline(), MessageQueue::Clock::now() + 59min);
+    // A running timer's schedule; none for a killed one or another window's.
+    const auto schedule = queue.timerSchedule(w, 8);
+    ASSERT_TRUE(schedule.has_value());
+    EXPECT_EQ(schedule->interval, 1h);
+    EXPECT_EQ(schedule->due, *queue.nextTimerDeadline());
+    EXPECT_FALSE(queue.timerSchedule(w, 7).has_value());
+    EXPECT_FALSE(queue.timerSchedule(other, 7).has_value());
 
     EXPECT_TRUE(queue.setTimer(w, 8, 20ms));  // same id: restarted with the new interval
     const auto start = MessageQueue::Clock::now();

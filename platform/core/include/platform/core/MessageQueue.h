@@ -172,6 +172,12 @@ public:
     std::optional<Clock::time_point> nextTimerDeadline() const;
     // The timers running for the window.
     std::size_t timerCount(WindowHandle window) const;
+    // The interval and the next due time of a running timer; nullopt when it does not run.
+    struct TimerSchedule {
+        std::chrono::milliseconds interval;
+        Clock::time_point due;
+    };
+    std::optional<TimerSchedule> timerSchedule(WindowHandle window, std::uintptr_t id) const;
 
     // UI thread. The hook every filtered loop without an idle hook of its own runs between its
     // passes, at most once per interval (a progress animation repaints from it while the program
