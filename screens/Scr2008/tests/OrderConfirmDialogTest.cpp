@@ -3,16 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "ConfirmDialogFixture.h"
 #include "KXBizManager/records/CLinkOrderInfo.h"
 #include "KXBizManager/records/CLinkRegisterOrderInfo.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/theme/FontManager.h"
 #include "Scr2008Form.h"
+#include "kxtest/DialogScreenTest.h"
 
 namespace confirmtest {
 namespace {
+
+using ConfirmDialogTest = kxtest::DialogScreenTest;
 
 using kxtest::DialogAnswer;
 

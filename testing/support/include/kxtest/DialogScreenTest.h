@@ -1,9 +1,10 @@
 #pragma once
-// The order confirmation run from its built library as the framework runs a dialog screen,
-// against the simulated broker's install (product master and code tables as the program has
-// them): an opener form in a frame stores the link items and opens the screen; each test looks
-// at the shown dialog and clicks as a person would. With KX_RENDER_DIR set the dialogs are kept
-// there as pictures.
+// A confirmation or receipt screen run from its built library as the framework runs a dialog
+// screen, against the simulated broker's install (product master and code tables as the program
+// has them): an opener form in a frame stores the link items and opens the screen; each test
+// looks at the shown dialog and clicks as a person would. With KX_RENDER_DIR set the dialogs are
+// kept there as pictures in both themes. Header only; the test program links
+// kx-test-support-biz.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -21,19 +22,19 @@
 #include "kxtest/ScreenOnBroker.h"
 #include "kxtest/WindowInput.h"
 
-namespace confirmtest {
+namespace kxtest {
 
-class ConfirmDialogTest : public kxtest::ScreenOnBrokerTest {
+class DialogScreenTest : public ScreenOnBrokerTest {
 protected:
     void SetUp() override {
         // The theme manager reads its tables and pictures from the folder of the first test that
         // asks for it and keeps them for the process: made from the built install, which outlives
         // every test's own folder, the buttons have their pictures in every test.
-        kxtest::TestApp();
+        TestApp();
         platform::SetAppPathForTesting(KX_DIST_DIR);
         ThemeManager();
         ScreenOnBrokerTest::SetUp();
-        ASSERT_TRUE(kxtest::UseBuiltScreens(app_.path()));
+        ASSERT_TRUE(UseBuiltScreens(app_.path()));
         ASSERT_TRUE(opener_->CreateIn(&frame_));
         frame_.show();
     }
@@ -41,7 +42,7 @@ protected:
     static void Click(QWidget* button) {
         ASSERT_NE(nullptr, button);
         ASSERT_TRUE(button->isVisible());
-        kxtest::MouseClick(button, QPoint(button->width() / 2, button->height() / 2));
+        MouseClick(button, QPoint(button->width() / 2, button->height() / 2));
     }
 
     // Opens the screen from the opener; look runs on the shown dialog.
@@ -65,7 +66,7 @@ protected:
             ThemeManager()->ChangeTheme(theme);
             ThemeManager()->ChangeThemeImage(theme);
             dialog.GetForm()->ChangeTheme(theme);
-            kxtest::PumpUntil([] { return false; }, 50);
+            PumpUntil([] { return false; }, 50);
             dialog.grab().save(QString::fromStdString(std::string(dir) + "/" + name + "-theme" +
                                                       std::to_string(theme) + ".png"));
         }
@@ -102,8 +103,8 @@ protected:
         return position;
     }
 
-    kxtest::DialogScreenFrame frame_;
-    kxtest::RecordingOpener* opener_ = new kxtest::RecordingOpener;  // owned by frame_
+    DialogScreenFrame frame_;
+    RecordingOpener* opener_ = new RecordingOpener;  // owned by frame_
 };
 
-}  // namespace confirmtest
+}  // namespace kxtest
