@@ -2,7 +2,7 @@
 """Static HTTPS news server with HTTP basic authentication, for the news service's tests.
 
   news_server.py --cert C --key K --root DIR --user U --password P [--record FILE]
-                 [--lifetime S]
+                 [--lifetime S] [--stall-file NAME ...]
 Prints "PORT <n>". GET /<mount>/<file path> serves DIR/<file path> byte for byte, with every
 "@PORT@" in it replaced by the server's port (so a file can point back at this server).
 Mounts:
@@ -19,6 +19,8 @@ Mounts:
                     the number of replies of that key in progress, this one included
   release-<key>     releases the stalled replies of that key (200 "released")
   any other name    the body goes out at once
+--stall-file NAME (repeatable): a file of that name is stalled under any mount, as under
+"stall-NAME/", until "release-NAME".
 Replies:
   401               no or wrong basic credentials (with a WWW-Authenticate challenge)
   404               no such file, or a path that leaves DIR
@@ -60,6 +62,10 @@ class Handler(peerlib.QuietHandler):
             return
         if parts[0].startswith("stall-"):
             self.stall_reply(parts[0][len("stall-"):], body)
+            return
+        name = os.path.basename(parts[1]) if len(parts) == 2 else ""
+        if name in self.server.stall_files:
+            self.stall_reply(name, body)
             return
         if parts[0].startswith("oversized-"):
             status = int(parts[0][len("oversized-"):])
@@ -135,11 +141,13 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--record", default="")
     parser.add_argument("--lifetime", type=float, default=60.0)
+    parser.add_argument("--stall-file", action="append", default=[])
     args = parser.parse_args()
     server = peerlib.TlsHttpServer(Handler, args.cert, args.key)
     server.root = args.root
     server.user = args.user
     server.password = args.password
+    server.stall_files = set(args.stall_file)
     releases = {}
     actives = {}
     lock = threading.Lock()

@@ -1,0 +1,148 @@
+// The news list's feed rules: categories, file names, dates, and the merge of headline files
+// refresh after refresh.
+
+#include "KXBizManager/news/NewsFeedMerge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KXBizManager/news/NoticeFiling.h"
+
+namespace {
+
+NewsHeadlineElement Element(const std::string& action, const std::string& ldate,
+                            const std::string& ltime, const std::string& headline,
+                            const std::string& filenm = "f.xml",
+                            const std::string& refcd = "1FX0001") {
+    return {action, ldate, ltime, refcd, headline, filenm};
+}
+
+std::vector<std::string> Titles(const std::vector<CNewsInfo>& items) {
+    std::vector<std::string> titles;
+    for (const CNewsInfo& item : items)
+        titles.push_back(item.title);
+    return titles;
+}
+
+TEST(NewsFeedRules, CategoryOfEachReferenceCode) {
+    const struct {
+        const char* refcd;
+        const char* category;
+    } cases[] = {
+        {"1G", "市況ニュース"},   {"1GA0101", "市況ニュース"},
+        {"1GMM", "市況ニュース"}, {"0MM123", "金融市場"},
+        {"1MM", "金融市場"},      {"1EC0003", "経済"},
+        {"1EN", "エネルギー"},    {"1FN9", "金融"},
+        {"1FX0001", "外為"},      {"1PT", "原油"},
+        {"1SB", "穀物"},          {"1SQ7", "株式"},
+        {"", "金融経済"},         {"1", "金融経済"},
+        {"2MM", "金融経済"},      {"1S", "金融経済"},
+        {"1sq", "金融経済"},      {"X1G", "金融経済"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.category, NewsFeedCategory(c.refcd)) << c.refcd;
+}
+
+TEST(NewsFeedRules, OnlyPlainFileNamesMayBeRequested) {
+    for (const char* name : {"N0000000101.xml", "a", "x-y_z.1.xml", "A9"})
+        EXPECT_TRUE(IsPlainNewsFileName(name)) << name;
+    for (const char* name : {"", "../x", "a/b", "/etc/passwd", "..", ".hidden", "a\\b", "a b",
+                             "a\nb", "a%2Fb", "a?b", "a#b", "ａ.xml"})
+        EXPECT_FALSE(IsPlainNewsFileName(name)) << name;
+    EXPECT_TRUE(IsPlainNewsFileName(std::string(128, 'a')));
+    EXPECT_FALSE(IsPlainNewsFileName(std::string(129, 'a')));
+}
+
+TEST(NewsFeedRules, DateShowsSlashesForDashes) {
+    EXPECT_EQ("2026/12/15", NewsFeedDate("2026-12-15"));
+    EXPECT_EQ("20261215", NewsFeedDate("20261215"));
+    EXPECT_EQ("//", NewsFeedDate("--"));
+}
+
+TEST(NewsHeadlineMerge, AddsOldestFirstOnlyAddElementsWithTheirTexts) {
+    NewsHeadlineMerge merge;
+    merge.Add({Element("add", "2026-12-15", "09:00:00", "b", "B.xml", "1SQ1"),
+               Element("del", "2026-12-15", "08:00:00", "withdrawn"),
+               Element("add", "2026-12-14", "23:00:00", "a", "A.xml", "1G"),
+               Element("ADD", "2026-12-15", "10:00:00", "not add")});
+    const std::vector<CNewsInfo> items = merge.Merge();
+    ASSERT_EQ(2u, items.size());
+    EXPECT_EQ("A.xml", items[0].key);
+    EXPECT_EQ("2026/12/14 23:00:00", items[0].dateTime);
+    EXPECT_EQ("1G", items[0].category);
+    EXPECT_EQ("a", items[0].title);
+    EXPECT_EQ("", items[0].body);
+    EXPECT_EQ("B.xml", items[1].key);
+    EXPECT_EQ("2026/12/1509:00:00", merge.NewestStamp());
+    EXPECT_EQ(0u, merge.PendingCount());
+}
+
+TEST(NewsHeadlineMerge, LaterFilesAddOnlyWhatIsNewer) {
+    NewsHeadlineMerge merge;
+    merge.Add({Element("add", "2026-12-15", "09:00:00", "x"),
+               Element("add", "2026-12-15", "09:00:00", "y")});
+    EXPECT_EQ((std::vector<std::string>{"x", "y"}), Titles(merge.Merge()));
+
+    // The next refresh lists the day again, with one older latecomer and two new items.
+    merge.Add({Element("add", "2026-12-15", "09:00:00", "x"),
+               Element("add", "2026-12-15", "09:00:00", "y"),
+               Element("add", "2026-12-15", "08:59:59", "late"),
+               Element("add", "2026-12-15", "09:00:00", "z"),
+               Element("add", "2026-12-15", "09:30:00", "w")});
+    EXPECT_EQ((std::vector<std::string>{"z", "w"}), Titles(merge.Merge()));
+
+    // Nothing new: nothing added, however often the same file comes.
+    for (int i = 0; i < 3; ++i) {
+        merge.Add({Element("add", "2026-12-15", "09:00:00", "x"),
+                   Element("add", "2026-12-15", "09:30:00", "w")});
+        EXPECT_TRUE(merge.Merge().empty());
+    }
+}
+
+TEST(NewsHeadlineMerge, TwoFilesOfOneRefreshMergeTogether) {
+    NewsHeadlineMerge merge;
+    merge.Add({Element("add", "2026-12-15", "09:00:00", "today")});
+    merge.Add({Element("add", "2026-12-14", "09:00:00", "yesterday")});
+    EXPECT_EQ(2u, merge.PendingCount());
+    EXPECT_EQ((std::vector<std::string>{"yesterday", "today"}), Titles(merge.Merge()));
+}
+
+TEST(NewsHeadlineMerge, KeepsNothingOfWhatItWalked) {
+    NewsHeadlineMerge merge;
+    for (int refresh = 0; refresh < 50; ++refresh) {
+        std::vector<NewsHeadlineElement> file;
+        for (int i = 0; i <= refresh; ++i) {
+            char time[16];
+            std::snprintf(time, sizeof time, "09:%02d:00", i);
+            file.push_back(Element("add", "2026-12-15", time, "n" + std::to_string(i)));
+        }
+        merge.Add(std::move(file));
+        const std::vector<CNewsInfo> added = merge.Merge();
+        ASSERT_EQ(1u, added.size()) << refresh;
+        EXPECT_EQ("n" + std::to_string(refresh), added[0].title);
+        EXPECT_EQ(0u, merge.PendingCount());
+    }
+}
+
+TEST(NoticeFiling, EachTypeToItsList) {
+    const struct {
+        const char* subSystem;
+        const char* type;
+        NoticeList list;
+    } cases[] = {
+        {"1", "1", NoticeList::Company},  {"1", "2", NoticeList::Company},
+        {"1", "3", NoticeList::Company},  {"1", "4", NoticeList::Company},
+        {"1", "5", NoticeList::Company},  {"1", "9", NoticeList::Company},
+        {"1", "6", NoticeList::Exchange}, {"1", "7", NoticeList::ExchangeSystem},
+        {"1", "8", NoticeList::None},     {"1", "0", NoticeList::None},
+        {"1", "10", NoticeList::None},    {"1", "", NoticeList::None},
+        {"1", "-", NoticeList::None},     {"2", "1", NoticeList::None},
+        {"", "6", NoticeList::None},      {"11", "7", NoticeList::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.list, NoticeListOf(c.subSystem, c.type)) << c.subSystem << "/" << c.type;
+}
+
+}  // namespace
