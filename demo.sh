@@ -24,7 +24,7 @@ program_files=(Config/CommInfo.ini User log)
 user_files=(Data/MainEnv.ini)
 
 # DEST gets DIST's files and the demo's settings: no update check, the demo login id saved, order
-# confirmation windows off. What the program wrote into DEST on an earlier run is never replaced
+# confirmation and receipt windows on. What the program wrote into DEST on an earlier run is never replaced
 # by the built copy, and what a program run from DIST wrote there never reaches DEST.
 layout() {
     local dist=$1 dest=$2 name

@@ -454,8 +454,8 @@ class DemoMode(unittest.TestCase):
                 self.assertEqual("; kept\n[proxy]\nTYPE=0\n[login]\nSAVE=1\nID=zq100001\n",
                                  f.read())
             env = read_ini(os.path.join(folder, "Data", "MainEnv.ini"))
-            self.assertEqual("1", env["order_confirm_notuse"]["check"])
-            self.assertEqual("1", env["order_accept_notuse"]["check"])
+            self.assertEqual("0", env["order_confirm_notuse"]["check"])
+            self.assertEqual("0", env["order_accept_notuse"]["check"])
             self.assertEqual("1", env["order_leave_notuse"]["check"])
             self.assertEqual("2001", env["currency_dblclick"]["screen"])
             # The demo layout is the install's default screen layout.

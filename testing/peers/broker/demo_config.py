@@ -10,7 +10,7 @@ chart service at this machine, where no chart feed runs).
 
 write_install_defaults (the "install" command, run by demo.sh on its copy of the install folder)
 sets what a demo user starts with: no update check ([VERSION] DOWNLOAD=0), the demo login id
-saved in Config/CommInfo.ini, order confirmation and acceptance windows off in the default
+saved in Config/CommInfo.ini, order confirmation and acceptance windows on in the default
 user settings (Data/MainEnv.ini), and the shipped demo layout (rate board, rate panel, order
 entry) as the install's default screen layout (Data/ScreenLayoutinfo1.dat and its _.ini), which a
 user without a layout of their own starts with.
@@ -108,8 +108,8 @@ def write_install_defaults(folder, login_id=DEMO_LOGIN_ID):
     set_ini_values(os.path.join(folder, "Config", "CommInfo.ini"),
                    {"LOGIN": {"SAVE": "1", "ID": login_id}})
     set_ini_values(os.path.join(folder, "Data", "MainEnv.ini"), {
-        "ORDER_CONFIRM_NOTUSE": {"CHECK": "1"},
-        "ORDER_ACCEPT_NOTUSE": {"CHECK": "1"},
+        "ORDER_CONFIRM_NOTUSE": {"CHECK": "0"},
+        "ORDER_ACCEPT_NOTUSE": {"CHECK": "0"},
     })
     data = os.path.join(folder, "Data")
     for source, target in (("DemoLayout1.dat", "ScreenLayoutinfo1.dat"),
