@@ -62,7 +62,15 @@ bool CKXFormView::Create(QWidget* parent, const platform::ui::DialogTemplate& di
         if (!control)
             continue;
         platform::ui::SetControlId(control, item.id);
-        control->setGeometry(platform::ui::QRectOf(dialogTemplate.itemRect(item)));
+        platform::ui::Rect rect = dialogTemplate.itemRect(item);
+        const int32_t dropped = rect.height();
+        auto* combo = qobject_cast<QComboBox*>(control);
+        // On screen a combo box keeps its closed height; the template's height is its list.
+        if (combo)
+            rect.bottom = rect.top + combo->sizeHint().height();
+        control->setGeometry(platform::ui::QRectOf(rect));
+        if (combo)
+            platform::ui::SetDroppedHeight(combo, dropped);
         control->setVisible((item.style & platform::ui::kStyleHidden) == 0);
     }
     return Create(parent, platform::ui::Rect{0, 0, size.cx, size.cy});
