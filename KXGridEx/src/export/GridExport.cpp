@@ -33,7 +33,7 @@ GridExportSheet ReadGridExportSheet(CKXGrid& grid, const GridExportSpec& spec,
         column.text = spec.text.count(col) > 0;
         sheet.columns.push_back(std::move(column));
     }
-    const int rows = std::max(grid.GetBodyRows() - 1, 0);
+    const int rows = std::max(grid.GetBodyRows(), 0);
     for (int row = 0; row < rows; ++row) {
         std::vector<std::string> line;
         line.reserve(spec.columns.size());

@@ -138,6 +138,18 @@ TEST_F(GridExportTest, AnUnsafeLoginIdWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/User"));
 }
 
+// Guards the last row of a grid without padding rows, once left out of the export.
+TEST_F(GridExportTest, AFullGridExportsEveryRow) {
+    auto grid = ListGrid(4, 0);
+    grid->SetDataCount(3, false, true);
+    for (uint32_t r = 0; r < 3; ++r)
+        grid->SetCellValue(r, 0, "row" + std::to_string(r));
+    const std::string path = ExportGridToWorkbook(nullptr, *grid, spec_, target_);
+    const kxtest::ReadBackSheet sheet = kxtest::ReadWorkbookBack(path);
+    EXPECT_EQ(sheet.maxRow, 5);
+    EXPECT_EQ(sheet.at("A5").text, "row2");
+}
+
 TEST_F(GridExportTest, AFileNoProgramOpensIsReportedWithItsPlace) {
     auto grid = ListGrid(4, 2);
     opens_ = false;

@@ -1,0 +1,515 @@
+#include "Scr3006Form.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <iterator>
+
+#include "ExecutionHistoryRows.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/lists/ListExportTarget.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/records/CAccountInfo.h"
+#include "KXBizManager/reply/ReplyList.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/kit/ListSearchStrip.h"
+#include "KXCommonLib/kit/PagedListSearch.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
+#include "KXCommonLib/reply/ListPaging.h"
+#include "KXGridEx/grid/CKXGrid.h"
+#include "KXGridEx/grid/ScopedGridUpdateLock.h"
+#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/WindowOps.h"
+#include "tradeagent-api/ListData.h"
+#include "tradeagent-api/MappedMessage.h"
+
+namespace {
+
+using namespace executionhistory;
+using platform::ui::ControlKind;
+using platform::ui::DialogItem;
+
+constexpr const char* kExecutionsPath = "reference/GetExecutionList";
+constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
+constexpr int kAlignCenter = 1;
+constexpr int kAlignRight = 2;
+
+DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                const char* text = "") {
+    DialogItem i;
+    i.id = id;
+    i.kind = kind;
+    i.x = x;
+    i.y = y;
+    i.cx = cx;
+    i.cy = cy;
+    i.style = platform::ui::kStyleNone;
+    i.text = text;
+    return i;
+}
+
+// One column of the list grid.
+struct Column {
+    const char* title;
+    int width;
+    int align;
+    bool sortable;
+};
+
+// clang-format off
+const Column kColumnTable[kColumns] = {
+    {"約定成立\n番号", 90, kAlignCenter, true},
+    {"約定成立\n日時", 120, kAlignCenter, true},
+    {"注文手法", 0, kAlignCenter, false},
+    {"商品", 25, kAlignCenter, true},
+    {"商品", 60, kAlignCenter, true},
+    {"売\n買", 30, kAlignCenter, true},
+    {"新規\n決済", 45, kAlignCenter, true},
+    {"約定\n数量", 55, kAlignRight, true},
+    {"執行\n条件", 90, kAlignCenter, true},
+    {"約定\n価格", 55, kAlignRight, true},
+    {"決済相手\n約定価格", 65, kAlignRight, true},
+    {"決済通貨", 78, kAlignCenter, false},
+    {"為替\n差損益", 65, kAlignRight, true},
+    {"ｽﾜｯﾌﾟ\nﾎﾟｲﾝﾄ", 65, kAlignRight, true},
+    {"手数料\n(税込)", 65, kAlignRight, false},
+};
+// clang-format on
+
+// A number cell with thousands separators, its text coloured by the sign of its own value.
+template <typename Cell>
+void SignedAmountCell(Cell& cell, int col) {
+    cell.bFormat = true;
+    cell.bComma = true;
+    cell.nDecimals = 0;
+    cell.nColorKind = 1;
+    cell.nCompareMode = 1;
+    cell.nCompareCol = col;
+    cell.nRefCol = -1;
+    cell.nUpColor = 187;
+    cell.nZeroColor = 187;
+    cell.nDownColor = 186;
+}
+
+QDate QDateOf(const CKXDateTime& time) {
+    return QDate(time.GetYear(), time.GetMonth(), time.GetDay());
+}
+
+std::tm TmOf(const CKXDateTime& time) {
+    std::tm tm{};
+    tm.tm_year = time.GetYear() - 1900;
+    tm.tm_mon = time.GetMonth() - 1;
+    tm.tm_mday = time.GetDay();
+    tm.tm_hour = time.GetHour();
+    tm.tm_min = time.GetMinute();
+    tm.tm_sec = time.GetSecond();
+    return tm;
+}
+
+}  // namespace
+
+Scr3006Form::Scr3006Form() = default;
+
+Scr3006Form::~Scr3006Form() {
+    OnDestroy();
+}
+
+platform::ui::DialogTemplate Scr3006Form::Template() {
+    platform::ui::DialogTemplate t;
+    t.id = 3006;
+    t.cx = 920;
+    t.cy = 400;
+    t.fontFace = "MS UI Gothic";
+    t.fontPoints = 6;
+    t.items = {
+        Item(kIdPanel, ControlKind::Static, 3, 3, 914, 30),
+        Item(kIdProductCombo, ControlKind::ComboBox, 7, 4, 205, 300),
+        Item(kIdNewSettleLabel, ControlKind::Static, 222, 8, 60, 18, "新規決済"),
+        Item(kIdNewSettleCombo, ControlKind::ComboBox, 287, 4, 80, 100),
+        Item(kIdSideLabel, ControlKind::Static, 374, 8, 36, 18, "売買"),
+        Item(kIdSideCombo, ControlKind::ComboBox, 414, 4, 52, 100),
+        Item(kIdFromLabel, ControlKind::Static, 472, 8, 38, 18, "From"),
+        Item(kIdFrom, ControlKind::Custom, 514, 5, 95, 22),
+        Item(kIdToLabel, ControlKind::Static, 613, 8, 26, 18, "To"),
+        Item(kIdTo, ControlKind::Custom, 643, 5, 95, 22),
+        Item(kIdSearch, ControlKind::PushButton, 745, 8, 80, 22, "検索/更新"),
+        Item(kIdExport, ControlKind::PushButton, 830, 8, 85, 22, "エクスポート"),
+        Item(kIdTimeLabel, ControlKind::Static, 671, 42, 246, 16),
+        Item(kIdTotals, ControlKind::Custom, 3, 38, 603, 22, "GRID"),
+        Item(kIdList, ControlKind::Custom, 3, 64, 914, 333, "GRID"),
+    };
+    return t;
+}
+
+bool Scr3006Form::CreateForm(QWidget* parent) {
+    platform::ui::ControlFactory factory;
+    for (int32_t id : {kIdTotals, kIdList}) {
+        factory.setCreator(
+            id, [](QWidget* p, const DialogItem&) -> QWidget* { return new CKXGrid(p); });
+    }
+    for (int32_t id : {kIdFrom, kIdTo}) {
+        factory.setCreator(id, [](QWidget* p, const DialogItem&) -> QWidget* {
+            auto* picker = new QDateTimeEdit(p);
+            picker->setDisplayFormat("yyyy/MM/dd");
+            picker->setCalendarPopup(true);
+            return picker;
+        });
+    }
+    factory.setKindCreator(ControlKind::Static, [](QWidget* p, const DialogItem& item) -> QWidget* {
+        auto* label = new CKXStatic(p);
+        label->SetWindowText(item.text);
+        return label;
+    });
+    factory.setKindCreator(ControlKind::PushButton,
+                           [](QWidget* p, const DialogItem& item) -> QWidget* {
+                               auto* button = new CKXButton(p);
+                               button->SetWindowText(item.text);
+                               return button;
+                           });
+    if (!Create(parent, Template(), factory))
+        return false;
+    for (QWidget* child : platform::ui::ChildWindows(this)) {
+        switch (platform::ui::ControlIdOf(child)) {
+            case kIdPanel:
+                m_pPanel = static_cast<CKXStatic*>(child);
+                break;
+            case kIdProductCombo:
+                m_pProductCombo = static_cast<QComboBox*>(child);
+                break;
+            case kIdNewSettleCombo:
+                m_pNewSettleCombo = static_cast<QComboBox*>(child);
+                break;
+            case kIdSideCombo:
+                m_pSideCombo = static_cast<QComboBox*>(child);
+                break;
+            case kIdFrom:
+                m_pFrom = static_cast<QDateTimeEdit*>(child);
+                break;
+            case kIdTo:
+                m_pTo = static_cast<QDateTimeEdit*>(child);
+                break;
+            case kIdTimeLabel:
+                m_pTimeLabel = static_cast<CKXStatic*>(child);
+                break;
+            case kIdSearch:
+                m_pSearch = static_cast<CKXButton*>(child);
+                break;
+            case kIdExport:
+                m_pExport = static_cast<CKXButton*>(child);
+                break;
+            case kIdTotals:
+                m_pTotals = static_cast<CKXGrid*>(child);
+                break;
+            case kIdList:
+                m_pList = static_cast<CKXGrid*>(child);
+                break;
+            default:
+                break;
+        }
+    }
+    return m_pPanel && m_pProductCombo && m_pNewSettleCombo && m_pSideCombo && m_pFrom && m_pTo &&
+           m_pTimeLabel && m_pSearch && m_pExport && m_pTotals && m_pList;
+}
+
+GridExportSpec Scr3006Form::ExportSpec() {
+    GridExportSpec spec;
+    spec.title = "約定照会";
+    for (uint32_t c = 0; c < static_cast<uint32_t>(kColumns); ++c) {
+        if (c != static_cast<uint32_t>(kColFlag))
+            spec.columns.push_back(c);
+    }
+    spec.numeric = {kColAmount, kColSettlePl, kColSwap, kColCommission};
+    spec.centred = {kColExecutionId, kColDatetime,  kColPair,          kColSide,
+                    kColNewSettle,   kColCondition, kColSettleCurrency};
+    spec.text = {kColExecutionId, kColDatetime};
+    return spec;
+}
+
+void Scr3006Form::OnInitialUpdate() {
+    CKXFormView::OnInitialUpdate();
+    for (CKXButton* button : {m_pSearch, m_pExport}) {
+        button->SetFlatStyle(CKXButton::kNoBorder);
+        button->SetTextHotColorIndex(23);
+    }
+    m_pSearch->SetImageFile(100, 101, -1, -1);
+    m_pExport->SetImageFile(100, 101, 102, -1);
+    m_pExport->SetIconImageFile(112);
+    SetUpControls();
+    m_pTotals->Initialize(1, false, "");
+    SetUpTotals();
+    m_pList->Initialize(0, false, "");
+    m_pList->SetExcelUse(true);
+    SetUpList();
+    m_search = std::make_unique<PagedListSearch>(
+        PagedListChannel::Of(*this),
+        PagedListSearch::Handlers{
+            .onPage = [this](const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                             bool first) { OnPage(reply, first); },
+            .onDone = [this] { OnSearchDone(); },
+            .onFailed = [this](const ReplyOutcome& outcome) { OnSearchFailed(outcome); }});
+    m_strip->SetDates(
+        QDateOf(MasterManager()->GetBusinessDateEx(MasterManager()->GetServerTime())));
+    ShowServerTime();
+    Search();
+}
+
+void Scr3006Form::SetUpControls() {
+    const CColorInfo colors[] = {
+        {kIdPanel, 1, -1, 18, 19, 3, 3},
+        {kIdProductCombo, 0, -1, -1, -1, 7, 4},
+        {kIdNewSettleLabel, 1, 29, 18, -1, 222, 8},
+        {kIdNewSettleCombo, 0, -1, -1, -1, 287, 4},
+        {kIdSideLabel, 1, 29, 18, -1, 374, 8},
+        {kIdSideCombo, 0, -1, -1, -1, 414, 4},
+        {kIdFromLabel, 1, 29, 18, -1, 472, 8},
+        {kIdFrom, 0, 14, 15, -1, 514, 5},
+        {kIdToLabel, 1, 29, 18, -1, 613, 8},
+        {kIdTo, 0, 14, 15, -1, 643, 5},
+        {kIdSearch, 1, 21, -1, -1, 745, 8},
+        {kIdExport, 1, 21, -1, -1, 830, 8},
+        {kIdTimeLabel, 1, 16, 11, -1, 671, 42},
+        {kIdTotals, 1, -1, -1, -1, 3, 38},
+        {kIdList, 1, -1, -1, -1, 3, 64},
+    };
+    const CCtrlManager::CBorderInfo anchor{
+        kIdList, {1, 0, kEdgeLeft}, {1, 0, kEdgeTop}, {1, 0, kEdgeRight}, {1, 0, kEdgeBottom}};
+    SetControlInfo(colors, static_cast<int32_t>(std::size(colors)), nullptr, 0, &anchor, 1, true);
+
+    // The pickers (by the search strip) and the combo boxes stand on the header panel.
+    m_strip = std::make_unique<ListSearchStrip>(
+        ListSearchStrip::Controls{m_pPanel, m_pFrom, m_pTo, m_pSearch, m_pTimeLabel});
+    for (QComboBox* combo : {m_pProductCombo, m_pNewSettleCombo, m_pSideCombo}) {
+        const QPoint at = combo->pos() - m_pPanel->pos();
+        combo->setParent(m_pPanel);
+        combo->move(at);
+        combo->show();
+    }
+
+    InitCodeCombo(this, m_pProductCombo, true, true);
+    m_pNewSettleCombo->clear();
+    m_pNewSettleCombo->addItems({"", "決済", "新規"});
+    m_pNewSettleCombo->setCurrentIndex(-1);
+    m_pSideCombo->clear();
+    m_pSideCombo->addItems({"", "買", "売"});
+    m_pSideCombo->setCurrentIndex(-1);
+    QObject::connect(m_pSearch, &QAbstractButton::clicked, this, [this] { Search(); });
+    QObject::connect(m_pExport, &QAbstractButton::clicked, this, [this] { Export(); });
+}
+
+void Scr3006Form::SetUpTotals() {
+    ScopedGridUpdateLock lock(*m_pTotals);
+    tagGridTableInfo& table = m_pTotals->SetGridTableInfo(1, 6);
+    static const char* const kLabels[6] = {"為替差損益合計",   "", "ｽﾜｯﾌﾟﾎﾟｲﾝﾄ合計", "",
+                                           "手数料(税込)合計", ""};
+    for (int c = 0; c < 6; ++c) {
+        tagGridTableCellInfo& cell = table.ppCells[0][c];
+        const bool label = c % 2 == 0;
+        cell.SetTableDefaults(label);
+        const int base = label ? 141 : 147;
+        cell.nTextColor = base;
+        cell.nBackColor = base + 1;
+        cell.nLeftStyle = cell.nTopStyle = cell.nRightStyle = cell.nBottomStyle = 0;
+        cell.nLeftColor = base + 2;
+        cell.nTopColor = base + 3;
+        cell.nRightColor = base + 4;
+        cell.nBottomColor = base + 5;
+        cell.nWidth = 100;
+        cell.nHorzAlign = label ? kAlignCenter : kAlignRight;
+        cell.szText = kLabels[c];
+        if (!label)
+            SignedAmountCell(cell, c);
+    }
+    m_pTotals->ApplyGridTableInfo(false);
+}
+
+void Scr3006Form::SetUpList() {
+    ScopedGridUpdateLock lock(*m_pList);
+    tagGridHeaderInfo& header = m_pList->SetGridHeaderInfo(1, kColumns);
+    header.nRowHeight = 40;
+    for (int c = 0; c < kColumns; ++c) {
+        const Column& column = kColumnTable[c];
+        tagGridHeaderCellInfo& cell = header.ppCells[0][c];
+        cell.bVisible = column.width > 0;
+        cell.nWidth = column.width;
+        cell.szTitle = column.title;
+        cell.nHorzAlign = kAlignCenter;
+        cell.bSort = column.sortable;
+    }
+    header.ppCells[0][kColFlag].bCover = true;
+    header.ppCells[0][kColFlag].nCoverCols = 1;
+    m_pList->ApplyGridHeaderInfo(false);
+
+    tagGridStyleInfo& style = m_pList->GetGridStyleInfo(true);
+    style.nInitRows = kInitialRows;
+    style.bSort = true;
+    m_pList->ApplyGridStyleInfo();
+
+    tagGridBodyInfo& body = m_pList->SetGridBodyInfo(1, kColumns);
+    body.nRowHeight = 20;
+    for (int c = 0; c < kColumns; ++c) {
+        tagGridBaseCellInfo& cell = body.ppCells[0][c];
+        cell.bVisible = kColumnTable[c].width > 0;
+        cell.nWidth = kColumnTable[c].width;
+        cell.nHorzAlign = kColumnTable[c].align;
+    }
+    body.ppCells[0][kColDatetime].bWrapText = true;
+    body.ppCells[0][kColSettleCurrency].bWrapText = true;
+    tagGridBaseCellInfo& flag = body.ppCells[0][kColFlag];
+    flag.wControl = kControlBitmapButton;
+    flag.ctrl.nRefCol = kColPair;
+    flag.ctrl.szCondition = "国旗";
+    body.ppCells[0][kColPair].nCursor = 1;
+    tagGridBaseCellInfo& side = body.ppCells[0][kColSide];
+    side.nColorKind = 1;
+    side.nCompareMode = 3;
+    side.nCompareCol = kColSide;
+    side.nRefCol = -1;
+    side.szValueList = "買|売";
+    side.nListColors[0] = 181;
+    side.nListColors[1] = 182;
+    body.ppCells[0][kColContractPrice].nInputKind = 2;
+    SignedAmountCell(body.ppCells[0][kColSettlePl], kColSettlePl);
+    body.ppCells[0][kColSettlePl].nInputKind = 1;
+    SignedAmountCell(body.ppCells[0][kColSwap], kColSwap);
+    body.ppCells[0][kColSwap].nInputKind = 1;
+    body.ppCells[0][kColCommission].bFormat = true;
+    body.ppCells[0][kColCommission].bComma = true;
+    m_pList->ApplyGridBodyInfo(0, -1, false);
+}
+
+void Scr3006Form::OnSelchangeCodeCombo(const std::string& currencyPair) {
+    m_strPair = currencyPair.substr(0, 7);
+}
+
+void Scr3006Form::OnChangeCurrencyList() {
+    InitCodeCombo(this, m_pProductCombo, true, true);
+    if (!m_strPair.empty())
+        SelCodeCombo(m_pProductCombo, m_strPair);
+}
+
+void Scr3006Form::ShowServerTime() {
+    m_strip->ShowSearchTime(TmOf(MasterManager()->GetServerTime()));
+}
+
+void Scr3006Form::Search() {
+    std::string newSettle = m_pNewSettleCombo->currentText().toStdString();
+    if (!newSettle.empty())
+        newSettle = MasterManager()->GetCodeToStr("新規決済", newSettle);
+    std::string side = m_pSideCombo->currentText().toStdString();
+    if (!side.empty())
+        side = MasterManager()->GetCodeToStr("売買", side);
+    std::string from, to;
+    const bool dated = m_strip->ReadDates(from, to, [this](const std::string& code) {
+        KXMessageBox(GetParentWnd(), MasterManager()->GetErrorMessage(code), "", 0);
+    });
+    if (dated) {
+        kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+        message->header().setMessageTypeId(kExecutionsPath);
+        message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+        message->setFieldValue("pageSize", kListPageSize);
+        message->setFieldValue("pageNo", "0");
+        if (!m_strPair.empty())
+            message->setFieldValue("productId", "SPOT_" + m_strPair);
+        if (!newSettle.empty())
+            message->setFieldValue("isCloseOrder", newSettle);
+        if (!side.empty())
+            message->setFieldValue("buySellType", side);
+        message->setFieldValue("fromExecutionYmdDate", from);
+        message->setFieldValue("toExecutionYmdDate", to);
+        m_search->Start(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()));
+    }
+    ShowServerTime();
+}
+
+void Scr3006Form::OnPage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply, bool firstPage) {
+    if (firstPage)
+        m_pending.clear();
+    // Every page carries the totals of the whole result; the last page's are shown.
+    m_strPendingSettle = GetStringValue(reply, "settlePlSummary", true);
+    m_strPendingSwap = GetStringValue(reply, "swapPlSummary", true);
+    m_strPendingCommission = GetStringValue(reply, "commissionAmountSummary", true);
+    // A page without a list ends nothing by itself: the paging counts decide the last page.
+    const kxl::ListData* entries = ReplyListOf(*reply, "executionList");
+    if (entries == nullptr)
+        return;
+    m_pending.reserve(m_pending.size() + static_cast<std::size_t>(entries->getCount()));
+    ForEachReplyRecord(*entries, [this](const kxl::RecordData& entry) {
+        m_pending.push_back(ReadExecution(entry));
+    });
+}
+
+void Scr3006Form::OnSearchDone() {
+    m_records = std::move(m_pending);
+    m_pending.clear();
+    m_strSettleTotal = m_strPendingSettle;
+    m_strSwapTotal = m_strPendingSwap;
+    m_strCommissionTotal = m_strPendingCommission;
+    ShowTotals();
+    FillList();
+}
+
+void Scr3006Form::OnSearchFailed(const ReplyOutcome& outcome) {
+    // The shown list and totals stay as they were.
+    m_pending.clear();
+    ReplyFailureScreen screen;
+    screen.box = [this](const std::string& text) { KXMessageBox(GetParentWnd(), text, "", 0); };
+    HandleReplyFailure(outcome, screen);
+}
+
+void Scr3006Form::ShowTotals() {
+    ScopedGridUpdateLock lock(*m_pTotals);
+    m_pTotals->SetCellValue(0, 1, m_strSettleTotal, false, true, true);
+    m_pTotals->SetCellValue(0, 3, m_strSwapTotal, false, true, true);
+    m_pTotals->SetCellValue(0, 5, m_strCommissionTotal, false, true, true);
+    m_pTotals->RedrawBlockColor();
+}
+
+void Scr3006Form::FillList() {
+    ScopedGridUpdateLock lock(*m_pList);
+    m_pList->SetDataCount(static_cast<uint32_t>(m_records.size()), false, true);
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        const std::array<std::string, kColumns> texts = ExecutionRowTexts(m_records[i]);
+        for (int c = 0; c < kColumns; ++c) {
+            if (c == kColMethod || c == kColFlag)
+                continue;
+            m_pList->SetCellValue(static_cast<uint32_t>(i), static_cast<uint32_t>(c), texts[c],
+                                  false, true, true);
+        }
+    }
+    m_pList->RedrawBlockColor();
+    m_pList->setTopRow(m_pList->GetHeaderRows());
+}
+
+std::string Scr3006Form::Export() {
+    return ExportGridToWorkbook(GetParentWnd(), *m_pList, ExportSpec(), CurrentListExportTarget());
+}
+
+void Scr3006Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t col) {
+    if (grid != m_pList || col != kColPair || !LoginInfoManager()->IsCurrencyDblClickOrderScreen())
+        return;
+    const std::string pair =
+        m_pList->GetCellValue(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
+    if (pair.empty())
+        return;
+    CLinkCurrencyInfo info;
+    info.firstText = pair;
+    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo, &info);
+    OpenScreen(std::to_string(LoginInfoManager()->GetCurrencyDblClickOrderScreen()),
+               kLinkCurrencyInfo);
+}
+
+platform::MessageResult Scr3006Form::WindowProc(platform::Message& message) {
+    if (message.message == kGridExcelExport) {
+        Export();
+        return 0;
+    }
+    return CKXFormView::WindowProc(message);
+}
+
+void Scr3006Form::RemoveVodavoZeverInfo() {
+    if (m_search)
+        m_search->Stop();
+    CKXFormView::RemoveVodavoZeverInfo();
+}
