@@ -127,6 +127,7 @@ public:
     bool PricesReady() const { return m_valuation.Ready(); }
     const PositionSet& Positions() const { return m_set; }
     const CPositionNetting& Netting() const { return m_Netting; }
+    const CLinkPositionSumInfo& AllSettlement() const { return m_AllSettlement; }
     const std::string& CurrencyFilter() const { return m_strCurrencyFilter; }
     int32_t SideFilter() const { return m_nSideFilter; }
 
