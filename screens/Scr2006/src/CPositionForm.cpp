@@ -702,17 +702,10 @@ void CPositionForm::OnNettingListReply(const kxl::RefCountedPtr<kxl::VodavoZever
     }
     if (!refused && !allOk)
         return;
-    if (allOk)
-        PositionManager()->OnPositionsChanged();
-    if (allOk && LoginInfoManager()->IsOrderAcceptNotUse()) {
-        SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
-        return;
-    }
     if (allOk) {
-        SetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", "2", 1, 0);
-        SetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", "2", 1, 0);
-        SetLinkDataItemPtr("LINK_POSITION_NETTING", &m_Netting, 1, 0);
-        OpenDialog("2031", std::string(), kDialogCentredInWorkArea);
+        // The netting receipt is the order receipt's "2031": it reads its button kind alone.
+        PositionManager()->OnPositionsChanged();
+        OpenReceipt("2031");
         return;
     }
     m_pRatePanel->EnableOrderButtons(true);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KXBizManager/master/MasterInfo.h"
+#include "KXBizManager/positions/PositionSettlement.h"
 #include "KXBizManager/records/CPositionData.h"
 
 // A price text at `decimals` decimals as an integer; commas ignored, the fraction padded or cut
@@ -48,8 +49,4 @@ bool NettingNeedsConfirmation(std::size_t buyCount, std::size_t sellCount, int32
 int32_t FillDirectNettingQuantities(CPositionNetting::UnitList& buyUnits,
                                     CPositionNetting::UnitList& sellUnits);
 
-// One buy against one sell: true when the buy unit stays open (its closable quantity is not
-// below the sell unit's).
-inline bool NettingBuyStaysOpen(int32_t buyClosable, int32_t sellClosable) {
-    return buyClosable >= sellClosable;
-}
+// One buy against one sell keeps one of them open: NettingBuyStaysOpen (PositionSettlement.h).

@@ -298,7 +298,7 @@ TEST_F(RatePanelTest, NettingNeedsBothSides) {
 }
 
 // The panel's handling of a list reply ("[]"): a netting sent as one sub-request per buy
-// position against the sell. All accepted: the netting receipt with the netting handed over.
+// position against the sell. All accepted: the netting receipt "2031" with its button kind "2".
 // One refused: the order messages say so and the box shows the refusal (the last refused
 // sub-reply's error, not the empty error of an accepted one after it).
 TEST_F(RatePanelTest, ANettingListReplyOpensTheReceiptOrShowsTheRefusal) {
@@ -329,6 +329,14 @@ TEST_F(RatePanelTest, ANettingListReplyOpensTheReceiptOrShowsTheRefusal) {
         dialogs_.clear();
         positions.OnClickNetting();
         ASSERT_EQ((std::vector<std::string>{"2030"}), dialogs_);
+        {
+            // The confirmation reads its items as it opens (the host here only records it).
+            std::string text;
+            void* pointer = nullptr;
+            panel.GetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", text);
+            panel.GetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", text);
+            panel.GetLinkDataItemPtr("LINK_POSITION_NETTING", pointer);
+        }
         const std::size_t boxesBefore = boxes_.shown().size();
         const std::size_t sentBefore = Requests("SubmitRegisterPositionNettingRequest").size();
         const OrderSubmitResult sent =
@@ -338,14 +346,19 @@ TEST_F(RatePanelTest, ANettingListReplyOpensTheReceiptOrShowsTheRefusal) {
         if (c.accepted) {
             ASSERT_TRUE(kxtest::PumpUntil([&] { return dialogs_.size() == 2; }, 10000));
             EXPECT_EQ("2031", dialogs_[1]);
-            std::string origin, layout;
+            // "2031" is the order receipt: it gets its button kind ("約定照会へ" and
+            // "建玉一覧へ") and nothing of the netting, which would stay in the link store
+            // with no reader.
+            std::string buttonType, origin, layout;
             void* netting = nullptr;
-            EXPECT_TRUE(panel.GetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", origin));
-            EXPECT_TRUE(panel.GetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", layout));
-            EXPECT_TRUE(panel.GetLinkDataItemPtr("LINK_POSITION_NETTING", netting));
-            EXPECT_EQ("2", origin);
-            EXPECT_EQ("2", layout);
-            EXPECT_EQ(&positions.Netting(), netting);
+            EXPECT_TRUE(panel.GetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", buttonType));
+            EXPECT_EQ("2", buttonType);
+            panel.GetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", origin);
+            panel.GetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", layout);
+            panel.GetLinkDataItemPtr("LINK_POSITION_NETTING", netting);
+            EXPECT_EQ("", origin);
+            EXPECT_EQ("", layout);
+            EXPECT_EQ(nullptr, netting);
             EXPECT_EQ(boxesBefore, boxes_.shown().size());
             continue;
         }
