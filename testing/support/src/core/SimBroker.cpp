@@ -71,16 +71,17 @@ SimBrokerInstall::SimBrokerInstall(const TempDir& app, const std::vector<std::st
 
 std::string SimBrokerInstall::Admin(const std::string& command, const std::string& json,
                                     std::string* failure) const {
-    const PythonResult result =
-        runPython({"-c",
-                   "import json,ssl,sys,urllib.request\n"
-                   "ctx=ssl.create_default_context(cafile=sys.argv[1])\n"
-                   "r=urllib.request.urlopen(urllib.request.Request(sys.argv[2],data=sys.argv[3]."
-                   "encode(),method='POST'),context=ctx,timeout=20)\n"
-                   "print(r.read().decode())\n",
-                   app_.file("ca.pem"),
-                   "https://localhost:" + std::to_string(port()) + "/admin/" + command, json},
-                  "");
+    const PythonResult result = runPython(
+        {"-c",
+         "import json,ssl,sys,urllib.request\n"
+         "ctx=ssl.create_default_context(cafile=sys.argv[1])\n"
+         "r=urllib.request.urlopen(urllib.request.Request(sys.argv[2],"
+         "data=sys.stdin.buffer.read(),method='POST'),context=ctx,timeout=20)\n"
+         "print(r.read().decode())\n",
+         app_.file("ca.pem"), "https://localhost:" + std::to_string(port()) + "/admin/" + command},
+        // On standard input: a command line argument holds at most 128 KiB, and a
+        // script of long list pages is more.
+        json);
     if (result.exitCode != 0) {
         if (failure)
             *failure = "admin " + command + " failed: " + result.errors;

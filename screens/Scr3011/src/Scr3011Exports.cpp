@@ -1,0 +1,7 @@
+// The screen library's exports: the daily prices' form, made and destroyed for the screen
+// framework.
+
+#include "KXCommonLib/kit/ScreenLibraryEntry.h"
+#include "Scr3011Form.h"
+
+KX_SCREEN_LIBRARY(Scr3011Form)
