@@ -339,13 +339,29 @@ void Scr2030Form::FillRow(uint32_t row, const CPositionNettingUnit& unit) {
     grid.SetCellValue(row, kColAvailable, std::to_string(unit.possibleOrderAmount));
 }
 
+void Scr2030Form::ChangeTheme(int32_t theme) {
+    CKXFormView::ChangeTheme(theme);
+    if (m_pGrid == nullptr)
+        return;
+    ScopedGridUpdateLock hold(*m_pGrid);
+    for (std::size_t row = 0; row < m_openRows.size(); ++row) {
+        if (m_openRows[row])
+            OpenQuantity(static_cast<uint32_t>(row));
+    }
+}
+
 void Scr2030Form::OpenQuantity(uint32_t row) {
+    if (m_openRows.size() <= row)
+        m_openRows.resize(row + 1, false);
+    m_openRows[row] = true;
     m_pGrid->SetCellControl(static_cast<int>(row), kColQuantity, kControlBorderEdit);
     m_pGrid->SetCellBackColor(row, kColQuantity, row, kColQuantity, kInputBack);
     m_pGrid->SetCellTextColor(row, kColQuantity, row, kColQuantity, kInputText);
 }
 
 void Scr2030Form::CloseQuantity(uint32_t row) {
+    if (row < m_openRows.size())
+        m_openRows[row] = false;
     m_pGrid->SetCellValue(row, kColQuantity, "");
     m_pGrid->SetCellControl(static_cast<int>(row), kColQuantity, kStaticCell);
     // The row takes the grid's row colours again.

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "KXBizManager/records/CPositionData.h"
 #include "KXCommonLib/forms/CKXFormView.h"
@@ -53,6 +54,8 @@ public:
     bool CreateForm(QWidget* parent);
 
     void OnInitialUpdate() override;
+    // The quantity cells that take input keep their white look in every theme.
+    void ChangeTheme(int32_t theme) override;
     void OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t col) override;
     void OnGridEditKillFocus(QWidget* grid) override;
 
@@ -91,4 +94,6 @@ private:
     CKXButton* m_pPositionList = nullptr;
     CKXButton* m_pSelectAll = nullptr;
     CKXButton* m_pDeselectAll = nullptr;
+    // The rows whose quantity cell takes input.
+    std::vector<bool> m_openRows;
 };
