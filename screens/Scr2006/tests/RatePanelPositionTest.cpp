@@ -542,3 +542,69 @@ TEST_F(RatePanelTest, ThePositionButtonsOpenAReceiptOnlyWhenReceiptsAreOn) {
 }
 
 }  // namespace
+
+#include "KXCommonLib/controls/CKXButton.h"
+#include "kxtest/DialogScreens.h"
+#include "kxtest/WindowInput.h"
+
+namespace {
+
+using namespace ratepaneltest;
+
+// The panel's receipts run from the built library as its frame runs them: the close's receipt
+// "2017" and the netting's "2031" are order receipts with "約定照会へ" and "建玉一覧へ", and the
+// button clicked brings its list forward through the panel.
+TEST_F(RatePanelTest, TheCloseAndNettingReceiptsLeadToTheirLists) {
+    ASSERT_TRUE(kxtest::UseBuiltScreens(app_.path()));
+    kxtest::DialogScreenFrame frame;
+    frame.resize(300, 400);
+    Place("USD/JPY", "1", 2);
+    Scr2006Form& panel = Open("USD/JPY", true, &frame);
+    frame.show();
+    CPositionForm& positions = *panel.GetPositionForm();
+    ASSERT_NE("-", positions.CellText(2, 1));
+    LoginInfoManager()->SetOrderConfirmNotUse(true);
+    LoginInfoManager()->SetOrderAcceptNotUse(false);
+    std::vector<std::vector<std::string>> captions;
+    // Each receipt: its two list buttons' captions, then a click on the one given.
+    const auto answer = [&](int32_t id) {
+        return [&, id](CKXDialogWnd& dialog) {
+            std::vector<std::string> shown;
+            for (int32_t button : {12032, 12033})
+                shown.push_back(kxtest::DialogControl<CKXButton>(dialog, button)->GetWindowText());
+            captions.push_back(shown);
+            QWidget* clicked = kxtest::DialogControl<QWidget>(dialog, id);
+            kxtest::MouseClick(clicked, QPoint(clicked->width() / 2, clicked->height() / 2));
+        };
+    };
+    frame.Then(answer(12032));
+    Click(positions.Button(CPositionForm::IDC_CLOSE_SELL));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return frame.Opened().size() == 1; }, 10000));
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return panel.IsOrderButtonsEnabled() && positions.CellText(2, 1) == "-"; }, 10000));
+
+    Place("USD/JPY", "3", 3);
+    Place("USD/JPY", "1", 5);
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            return panel.IsOrderButtonsEnabled() && positions.CellText(2, 3) == "3" &&
+                   positions.CellText(2, 1) == "5";
+        },
+        10000));
+    frame.Then(answer(12033));
+    Click(positions.Button(CPositionForm::IDC_NETTING));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return frame.Opened().size() == 2; }, 10000));
+    EXPECT_EQ((std::vector<std::string>{"2017", "2031"}), frame.Opened());
+    const std::vector<std::string> both = {"約定照会へ", "建玉一覧へ"};
+    EXPECT_EQ((std::vector<std::vector<std::string>>{both, both}), captions);
+    std::vector<std::string> activated;
+    for (const auto& [message, screen] : screens_) {
+        if (message == kActiveScreenMessage)
+            activated.push_back(screen);
+    }
+    EXPECT_EQ((std::vector<std::string>{"3006", "3006", "3004", "3004"}), activated);
+    EXPECT_TRUE(boxes_.shown().empty());
+    panel_.reset();
+}
+
+}  // namespace

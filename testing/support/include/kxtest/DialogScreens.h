@@ -34,6 +34,11 @@ inline bool UseBuiltScreens(const std::string& appPath) {
     std::error_code ignored;
     std::filesystem::create_directory_symlink(std::string(KX_DIST_DIR) + "/Screen",
                                               appPath + "/Screen", ignored);
+    // The shipped menu definition, unless the install has one of its own.
+    std::filesystem::create_directories(appPath + "/Data", ignored);
+    std::filesystem::copy_file(std::string(KX_DIST_DIR) + "/Data/Menu.dat",
+                               appPath + "/Data/Menu.dat",
+                               std::filesystem::copy_options::skip_existing, ignored);
     return !MenuManager()->GetMenuInfoAll().empty() || MenuManager()->LoadMenuFile() != 0;
 }
 
