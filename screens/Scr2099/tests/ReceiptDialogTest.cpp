@@ -11,38 +11,15 @@
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr2099Form.h"
+#include "kxtest/DialogScreenTest.h"
 #include "kxtest/DialogScreens.h"
-#include "kxtest/ScreenOnBroker.h"
 #include "kxtest/WindowInput.h"
 
 namespace {
 
 using kxtest::DialogAnswer;
 
-class ReceiptDialogTest : public kxtest::ScreenOnBrokerTest {
-protected:
-    void SetUp() override {
-        // The theme manager reads its tables and pictures from the folder of the first test that
-        // asks for it and keeps them for the process: made from the built install, which outlives
-        // every test's own folder, the buttons have their pictures in every test.
-        kxtest::TestApp();
-        platform::SetAppPathForTesting(KX_DIST_DIR);
-        ThemeManager();
-        ScreenOnBrokerTest::SetUp();
-        ASSERT_TRUE(kxtest::UseBuiltScreens(app_.path()));
-        ASSERT_TRUE(opener_->CreateIn(&frame_));
-        frame_.show();
-    }
-
-    static void Click(QWidget* button) {
-        ASSERT_NE(nullptr, button);
-        ASSERT_TRUE(button->isVisible());
-        kxtest::MouseClick(button, QPoint(button->width() / 2, button->height() / 2));
-    }
-
-    kxtest::DialogScreenFrame frame_;
-    kxtest::RecordingOpener* opener_ = new kxtest::RecordingOpener;  // owned by frame_
-};
+using ReceiptDialogTest = kxtest::DialogScreenTest;
 
 // Per button kind: the captions of the two list buttons (empty: hidden) and the screens they
 // answer; "閉じる" answers 1 once, a list button its screen at once and again at the end.
@@ -85,6 +62,9 @@ TEST_F(ReceiptDialogTest, EachButtonKindLeadsToItsListScreens) {
                 EXPECT_EQ(!c.second.empty(), second->isVisible());
                 EXPECT_EQ(c.second, second->GetWindowText());
                 looked = true;
+                if (clicked == Scr2099Form::kIdClose)
+                    Picture(dialog, std::string("receipt-") + c.screenNo + "-kind" +
+                                        (c.buttonType ? c.buttonType : "none"));
                 Click(kxtest::DialogControl<QWidget>(dialog, clicked));
             });
             opener_->OpenDialog(c.screenNo, std::string(), kDialogCentredInWorkArea);
