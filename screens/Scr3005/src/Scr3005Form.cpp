@@ -1,0 +1,545 @@
+#include "Scr3005Form.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <cstdlib>
+#include <iterator>
+
+#include "InquiryOrderRows.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/records/CAccountInfo.h"
+#include "KXBizManager/records/CLinkOrderInfo.h"
+#include "KXBizManager/reply/ReplyList.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/kit/ListSearchStrip.h"
+#include "KXCommonLib/kit/PagedListSearch.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
+#include "KXCommonLib/reply/ListPaging.h"
+#include "KXGridEx/grid/CKXGrid.h"
+#include "KXGridEx/grid/ScopedGridUpdateLock.h"
+#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/WindowOps.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
+
+namespace {
+
+using namespace inquiryorders;
+using platform::ui::ControlKind;
+using platform::ui::DialogItem;
+
+constexpr const char* kOrdersPath = "reference/GetOrderList";
+constexpr const char* kLinkOrderInfo = "LINK_ORDER_INFO";
+constexpr const char* kLinkRelayOrderId = "LINK_RELAYORDERID";
+constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
+constexpr int kAlignLeft = 0;
+constexpr int kAlignCenter = 1;
+constexpr int kAlignRight = 2;
+
+DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                const char* text = "", uint32_t style = platform::ui::kStyleNone) {
+    DialogItem i;
+    i.id = id;
+    i.kind = kind;
+    i.x = x;
+    i.y = y;
+    i.cx = cx;
+    i.cy = cy;
+    i.style = style;
+    i.text = text;
+    return i;
+}
+
+struct Column {
+    const char* title1;
+    const char* title2;
+    int width;
+    bool shown;
+    bool sortable;
+    bool joined;  // the header's and the body's two rows are one cell
+    int align1;
+    int align2;
+};
+
+// clang-format off
+const Column kColumnTable[kColumns] = {
+    {"注文状況", "", 80, true, false, true, kAlignCenter, kAlignCenter},
+    {"注文手法", "", 92, true, false, true, kAlignCenter, kAlignCenter},
+    {"商品", "", 25, true, true, true, kAlignCenter, kAlignCenter},
+    {"", "", 60, true, true, true, kAlignCenter, kAlignCenter},
+    {"売\n買", "", 30, true, true, true, kAlignCenter, kAlignCenter},
+    {"新規\n決済", "", 40, true, true, true, kAlignCenter, kAlignCenter},
+    {"執行\n条件", "", 67, true, true, true, kAlignCenter, kAlignCenter},
+    {"価格", "発注数量", 65, true, true, false, kAlignRight, kAlignRight},
+    {"スリッページ\n許容値", "", 0, false, false, true, kAlignRight, kAlignRight},
+    {"執行基準値", "トレール値幅", 75, true, false, false, kAlignRight, kAlignRight},
+    {"トリガ価格", "", 65, true, true, true, kAlignRight, kAlignRight},
+    {"期限", "", 80, true, true, true, kAlignCenter, kAlignCenter},
+    {"約定価格", "数量", 65, true, true, false, kAlignRight, kAlignRight},
+    {"注文受付/\n約定日時", "", 80, true, true, true, kAlignCenter, kAlignCenter},
+    {"注文受付番号", "", 85, true, false, true, kAlignCenter, kAlignCenter},
+    {"相手約定\n情報", "", 65, true, false, true, kAlignCenter, kAlignCenter},
+    {"履歴", "", 65, true, false, true, kAlignCenter, kAlignCenter},
+    {"連続注文", "", 65, true, false, true, kAlignCenter, kAlignCenter},
+    {"ボタン表示フラグ", "", 0, false, false, true, kAlignLeft, kAlignLeft},
+    {"連続注文ID", "", 0, false, false, true, kAlignLeft, kAlignLeft},
+};
+// clang-format on
+
+QDate QDateOf(const CKXDateTime& time) {
+    return QDate(time.GetYear(), time.GetMonth(), time.GetDay());
+}
+
+std::tm TmOf(const CKXDateTime& time) {
+    std::tm tm{};
+    tm.tm_year = time.GetYear() - 1900;
+    tm.tm_mon = time.GetMonth() - 1;
+    tm.tm_mday = time.GetDay();
+    tm.tm_hour = time.GetHour();
+    tm.tm_min = time.GetMinute();
+    tm.tm_sec = time.GetSecond();
+    return tm;
+}
+
+}  // namespace
+
+Scr3005Form::Scr3005Form() = default;
+
+Scr3005Form::~Scr3005Form() {
+    OnDestroy();
+}
+
+platform::ui::DialogTemplate Scr3005Form::Template() {
+    platform::ui::DialogTemplate t;
+    t.id = 3005;
+    t.cx = 1127;
+    t.cy = 481;
+    t.fontFace = "MS UI Gothic";
+    t.fontPoints = 6;
+    t.items = {
+        Item(kIdStrip, ControlKind::Static, 3, 3, 970, 30),
+        Item(kIdPairCombo, ControlKind::ComboBox, 10, 8, 198, 300),
+        Item(kIdStateLabel, ControlKind::Static, 213, 8, 62, 18, "注文状況"),
+        Item(kIdStateCombo, ControlKind::ComboBox, 278, 8, 98, 200),
+        Item(kIdNewSettleLabel, ControlKind::Static, 381, 8, 60, 18, "新規決済"),
+        Item(kIdNewSettleCombo, ControlKind::ComboBox, 445, 8, 68, 100),
+        Item(kIdSideLabel, ControlKind::Static, 519, 8, 32, 18, "売買"),
+        Item(kIdSideCombo, ControlKind::ComboBox, 555, 8, 60, 100),
+        Item(kIdFromLabel, ControlKind::Static, 622, 8, 40, 18, "From"),
+        Item(kIdFrom, ControlKind::Custom, 666, 5, 92, 22),
+        Item(kIdToLabel, ControlKind::Static, 762, 8, 24, 18, "To"),
+        Item(kIdTo, ControlKind::Custom, 789, 5, 92, 22),
+        Item(kIdSearch, ControlKind::PushButton, 889, 8, 80, 22, "検索/更新"),
+        Item(kIdTimeLabel, ControlKind::Static, 977, 18, 147, 16, "現在日時",
+             platform::ui::kStyleRight),
+        Item(kIdGrid, ControlKind::Custom, 3, 38, 1121, 440, "GRID"),
+    };
+    return t;
+}
+
+bool Scr3005Form::CreateForm(QWidget* parent) {
+    platform::ui::ControlFactory factory;
+    factory.setCreator(kIdGrid,
+                       [](QWidget* p, const DialogItem&) -> QWidget* { return new CKXGrid(p); });
+    for (int32_t id : {kIdFrom, kIdTo}) {
+        factory.setCreator(id, [](QWidget* p, const DialogItem&) -> QWidget* {
+            auto* picker = new QDateTimeEdit(p);
+            picker->setDisplayFormat("yyyy/MM/dd");
+            picker->setCalendarPopup(true);
+            return picker;
+        });
+    }
+    factory.setKindCreator(ControlKind::Static, [](QWidget* p, const DialogItem& item) -> QWidget* {
+        auto* label = new CKXStatic(p);
+        label->SetWindowText(item.text);
+        return label;
+    });
+    factory.setKindCreator(ControlKind::PushButton,
+                           [](QWidget* p, const DialogItem& item) -> QWidget* {
+                               auto* button = new CKXButton(p);
+                               button->SetWindowText(item.text);
+                               return button;
+                           });
+    if (!Create(parent, Template(), factory))
+        return false;
+    for (QWidget* child : platform::ui::ChildWindows(this)) {
+        switch (platform::ui::ControlIdOf(child)) {
+            case kIdStrip:
+                m_pStrip = static_cast<CKXStatic*>(child);
+                break;
+            case kIdTimeLabel:
+                m_pTimeLabel = static_cast<CKXStatic*>(child);
+                break;
+            case kIdSearch:
+                m_pSearch = static_cast<CKXButton*>(child);
+                break;
+            case kIdPairCombo:
+                m_pPairCombo = static_cast<QComboBox*>(child);
+                break;
+            case kIdStateCombo:
+                m_pStateCombo = static_cast<QComboBox*>(child);
+                break;
+            case kIdNewSettleCombo:
+                m_pNewSettleCombo = static_cast<QComboBox*>(child);
+                break;
+            case kIdSideCombo:
+                m_pSideCombo = static_cast<QComboBox*>(child);
+                break;
+            case kIdFrom:
+                m_pFrom = static_cast<QDateTimeEdit*>(child);
+                break;
+            case kIdTo:
+                m_pTo = static_cast<QDateTimeEdit*>(child);
+                break;
+            case kIdGrid:
+                m_pGrid = static_cast<CKXGrid*>(child);
+                break;
+            default:
+                break;
+        }
+    }
+    return m_pStrip && m_pTimeLabel && m_pSearch && m_pPairCombo && m_pStateCombo &&
+           m_pNewSettleCombo && m_pSideCombo && m_pFrom && m_pTo && m_pGrid;
+}
+
+void Scr3005Form::OnInitialUpdate() {
+    CKXFormView::OnInitialUpdate();
+    m_pSearch->SetFlatStyle(CKXButton::kNoBorder);
+    m_pSearch->SetImageFile(100, 101, -1, -1);
+    m_pSearch->SetTextHotColorIndex(23);
+    SetUpControls();
+    m_pGrid->Initialize(0, false, "");
+    SetUpGrid();
+    m_search = std::make_unique<PagedListSearch>(
+        PagedListChannel::Of(*this),
+        PagedListSearch::Handlers{
+            .onPage = [this](const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                             bool first) { OnPage(reply, first); },
+            .onDone = [this] { OnSearchDone(); },
+            .onFailed = [this](const ReplyOutcome& outcome) { OnSearchFailed(outcome); }});
+    m_strip->SetDates(
+        QDateOf(MasterManager()->GetBusinessDateEx(MasterManager()->GetServerTime())));
+    ShowServerTime();
+    Search();
+}
+
+void Scr3005Form::SetUpControls() {
+    const CColorInfo colors[] = {
+        {kIdStrip, 1, -1, 18, 19, 3, 3},
+        {kIdPairCombo, 0, -1, -1, -1, 10, 8},
+        {kIdStateLabel, 1, 29, 18, -1, 213, 8},
+        {kIdStateCombo, 0, -1, -1, -1, 278, 8},
+        {kIdNewSettleLabel, 1, 29, 18, -1, 381, 8},
+        {kIdNewSettleCombo, 0, -1, -1, -1, 445, 8},
+        {kIdSideLabel, 1, 29, 18, -1, 519, 8},
+        {kIdSideCombo, 0, -1, -1, -1, 555, 8},
+        {kIdFromLabel, 1, 29, 18, -1, 622, 8},
+        {kIdFrom, 0, 14, 15, -1, 666, 5},
+        {kIdToLabel, 1, 29, 18, -1, 762, 8},
+        {kIdTo, 0, 14, 15, -1, 789, 5},
+        {kIdSearch, 1, 21, -1, -1, 889, 8},
+        {kIdTimeLabel, 1, 16, 11, -1, 977, 18},
+        {kIdGrid, 1, -1, -1, -1, 3, 38},
+    };
+    const CCtrlManager::CBorderInfo anchor{
+        kIdGrid, {1, 0, kEdgeLeft}, {1, 0, kEdgeTop}, {1, 0, kEdgeRight}, {1, 0, kEdgeBottom}};
+    SetControlInfo(colors, static_cast<int32_t>(std::size(colors)), nullptr, 0, &anchor, 1, true);
+    m_strip = std::make_unique<ListSearchStrip>(
+        ListSearchStrip::Controls{m_pStrip, m_pFrom, m_pTo, m_pSearch, m_pTimeLabel});
+
+    InitCodeCombo(this, m_pPairCombo, true, true);
+    m_pStateCombo->clear();
+    m_pStateCombo->addItems(
+        {"", "待機中", "有効", "取消済", "約定済", "取消中", "変更中", "注文中"});
+    m_pStateCombo->setCurrentIndex(0);
+    m_pNewSettleCombo->clear();
+    m_pNewSettleCombo->addItems({"", "決済", "新規"});
+    m_pNewSettleCombo->setCurrentIndex(0);
+    m_pSideCombo->clear();
+    m_pSideCombo->addItems({"", "買", "売"});
+    m_pSideCombo->setCurrentIndex(0);
+    QObject::connect(m_pSearch, &QAbstractButton::clicked, this, [this] { Search(); });
+}
+
+void Scr3005Form::SetUpGrid() {
+    ScopedGridUpdateLock lock(*m_pGrid);
+    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(2, kColumns);
+    for (int c = 0; c < kColumns; ++c) {
+        const Column& column = kColumnTable[c];
+        for (int r = 0; r < 2; ++r) {
+            tagGridHeaderCellInfo& cell = header.ppCells[r][c];
+            cell.bVisible = column.shown;
+            cell.nWidth = column.width;
+            cell.szTitle = r == 0 ? column.title1 : column.title2;
+            cell.nHorzAlign = kAlignCenter;
+            cell.bSort = column.sortable;
+        }
+        tagGridHeaderCellInfo& top = header.ppCells[0][c];
+        if (c != kColPair && c != kColPrice && c != kColTrail && c != kColExecution) {
+            top.bCover = true;
+            top.nCoverRows = 1;
+        }
+        if (c == kColFlag)
+            top.nCoverCols = 1;
+    }
+    m_pGrid->ApplyGridHeaderInfo(false);
+
+    tagGridStyleInfo& style = m_pGrid->GetGridStyleInfo(true);
+    style.nInitRows = kInitialRows;
+    style.bSort = true;
+    m_pGrid->ApplyGridStyleInfo();
+
+    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(2, kColumns);
+    body.nRowHeight = 20;
+    for (int c = 0; c < kColumns; ++c) {
+        const Column& column = kColumnTable[c];
+        for (int r = 0; r < 2; ++r) {
+            tagGridBaseCellInfo& cell = body.ppCells[r][c];
+            cell.bVisible = column.shown;
+            cell.nWidth = column.width;
+            cell.nHorzAlign = r == 0 ? column.align1 : column.align2;
+            cell.nBackColor = 18;
+        }
+        if (column.joined) {
+            body.ppCells[0][c].bCover = true;
+            body.ppCells[0][c].nCoverRows = 1;
+        }
+    }
+    for (int c : {kColState, kColExpiry, kColOrderTime})
+        body.ppCells[0][c].bWrapText = true;
+    tagGridBaseCellInfo& state = body.ppCells[0][kColState];
+    state.nColorKind = 1;
+    state.nCompareMode = 3;
+    state.nCompareCol = kColState;
+    state.nRefCol = -1;
+    state.szValueList =
+        "失効|連続注文失効|特別約定申請却下|注文受付エラー|変更受付エラー|取消受付エラー|"
+        "発注エラー|"
+        "変更|取消|変更完了|取消完了";
+    for (int i = 0; i < 11; ++i)
+        state.nListColors[static_cast<std::size_t>(i)] = i < 7 ? 181 : 182;
+    tagGridBaseCellInfo& side = body.ppCells[0][kColSide];
+    side.nColorKind = 1;
+    side.nCompareMode = 3;
+    side.nCompareCol = kColSide;
+    side.nRefCol = -1;
+    side.szValueList = "買|売";
+    side.nListColors[0] = 181;
+    side.nListColors[1] = 182;
+    for (int c : {kColPrice, kColTrigger, kColExecution}) {
+        body.ppCells[0][c].nInputKind = 2;
+        body.ppCells[1][c].nInputKind = 1;
+    }
+    for (int c : {kColPrice, kColTrail, kColExecution}) {
+        body.ppCells[0][c].nBottomColor = 17;
+        body.ppCells[1][c].nTopStyle = 0;
+        body.ppCells[1][c].nTopColor = 17;
+    }
+    body.ppCells[1][kColTrigger].nTopStyle = 0;
+    body.ppCells[1][kColTrigger].nTopColor = 17;
+    body.ppCells[0][kColPair].nCursor = 1;
+    tagGridBaseCellInfo& flag = body.ppCells[0][kColFlag];
+    flag.wControl = kControlBitmapButton;
+    flag.ctrl.nRefCol = kColPair;
+    flag.ctrl.szCondition = "国旗";
+    const struct {
+        int col;
+        int conditionCol;
+    } buttons[] = {
+        {kColCounterpart, kColCounterpartFlag}, {kColHistory, kColHistory}, {kColRelay, kColRelay}};
+    for (const auto& button : buttons) {
+        tagGridBaseCellInfo& cell = body.ppCells[0][button.col];
+        cell.wControl = kControlBitmapButton;
+        cell.ctrl.bCondition = true;
+        cell.ctrl.nRefCol = button.conditionCol;
+        cell.ctrl.nRefRow = 0;
+        cell.ctrl.nImageNormal = 100;
+        cell.ctrl.nImagePressed = 101;
+        cell.ctrl.nImageFocus = -1;
+        cell.ctrl.szText = kShowText;
+        cell.ctrl.szCondition = kShowText;
+        cell.ctrl.nCaptionColor = 21;
+    }
+    m_pGrid->ApplyGridBodyInfo(0, -1, false);
+}
+
+void Scr3005Form::OnSelchangeCodeCombo(const std::string& currencyPair) {
+    m_strPair = currencyPair.substr(0, 7);
+}
+
+void Scr3005Form::OnChangeCurrencyList() {
+    InitCodeCombo(this, m_pPairCombo, true, true);
+    if (!m_strPair.empty())
+        SelCodeCombo(m_pPairCombo, m_strPair);
+}
+
+void Scr3005Form::ShowServerTime() {
+    m_strip->ShowSearchTime(TmOf(MasterManager()->GetServerTime()));
+}
+
+void Scr3005Form::Search() {
+    const std::string stateText = m_pStateCombo->currentText().toStdString();
+    const std::string state = stateText.empty()
+                                  ? std::string(kAllStates)
+                                  : MasterManager()->GetCodeToStr("注文種別", stateText);
+    std::string side = m_pSideCombo->currentText().toStdString();
+    if (!side.empty())
+        side = MasterManager()->GetCodeToStr("売買", side);
+    std::string from, to;
+    const bool dated = m_strip->ReadDates(from, to, [this](const std::string& code) {
+        KXMessageBox(GetParentWnd(), MasterManager()->GetErrorMessage(code), "", 0);
+    });
+    if (dated) {
+        const std::string newSettle = m_pNewSettleCombo->currentText().toStdString();
+        m_strSearchNewSettle = newSettle.empty()
+                                   ? std::string()
+                                   : MasterManager()->GetCodeToStr("新規決済", newSettle);
+        kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+        message->header().setMessageTypeId(kOrdersPath);
+        message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+        message->setFieldValue("pageSize", kListPageSize);
+        message->setFieldValue("pageNo", "0");
+        kxl::RefCountedPtr<kxl::ListDataImpl> states(new kxl::ListDataImpl());
+        kxl::RefCountedPtr<kxl::MappedRecordData> stateRecord(new kxl::MappedRecordData());
+        stateRecord->setFieldValue("orderStatusType", state);
+        states->addElement(stateRecord.get());
+        message->setFieldValue("orderStatusTypeList",
+                               kxl::RefCountedPtr<kxl::FieldValue>(states.get()));
+        if (!m_strPair.empty())
+            message->setFieldValue("productId", "SPOT_" + m_strPair);
+        if (!side.empty())
+            message->setFieldValue("buySellType", side);
+        message->setFieldValue("fromOrderYmdDate", from);
+        message->setFieldValue("toOrderYmdDate", to);
+        kxl::RefCountedPtr<kxl::ListDataImpl> trails(new kxl::ListDataImpl());
+        message->setFieldValue("trailStatusTypeList",
+                               kxl::RefCountedPtr<kxl::FieldValue>(trails.get()));
+        m_search->Start(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()));
+    }
+    ShowServerTime();
+}
+
+void Scr3005Form::OnPage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply, bool firstPage) {
+    if (firstPage)
+        m_pending.clear();
+    const kxl::ListData* orders = ReplyListOf(*reply, "orderList");
+    if (orders == nullptr)
+        return;
+    ForEachReplyRecord(*orders, [this](const kxl::RecordData& entry) {
+        auto order = std::make_unique<COrderInfo>(ReadInquiryOrder(entry));
+        if (!DroppedByNewSettle(*order, m_strSearchNewSettle))
+            m_pending.push_back(std::move(order));
+    });
+}
+
+void Scr3005Form::OnSearchDone() {
+    m_received = std::move(m_pending);
+    m_pending.clear();
+    for (const std::unique_ptr<COrderInfo>& order : m_received)
+        ClearMarketPrice(*order);
+    m_groups = ArrangeOrderGroups(m_received);
+    m_displayed = FlattenOrderGroups(m_groups);
+    FillGrid();
+}
+
+void Scr3005Form::OnSearchFailed(const ReplyOutcome& outcome) {
+    m_pending.clear();
+    if (outcome.kind == ReplyKind::Ng) {
+        // A refused search shows no list: what was shown belonged to other conditions.
+        m_groups.clear();
+        m_displayed.clear();
+        m_received.clear();
+        FillGrid();
+    }
+    ReplyFailureScreen screen;
+    screen.box = [this](const std::string& text) { KXMessageBox(GetParentWnd(), text, "", 0); };
+    HandleReplyFailure(outcome, screen);
+}
+
+void Scr3005Form::FillGrid() {
+    ++m_nFills;
+    ScopedGridUpdateLock lock(*m_pGrid);
+    m_pGrid->SetDataCount(static_cast<uint32_t>(m_displayed.size()), false, true);
+    for (std::size_t i = 0; i < m_displayed.size(); ++i) {
+        const InquiryRowTexts texts = InquiryOrderTexts(*m_displayed[i]);
+        const auto r = static_cast<uint32_t>(i * 2);
+        for (uint32_t sub = 0; sub < 2; ++sub) {
+            for (int c = 0; c < kColumns; ++c) {
+                const std::string& text = texts[sub][static_cast<std::size_t>(c)];
+                if (!text.empty())
+                    m_pGrid->SetCellValue(r + sub, static_cast<uint32_t>(c), text, false, true,
+                                          true);
+            }
+        }
+    }
+    m_pGrid->RedrawBlockColor();
+    m_pGrid->setTopRow(m_pGrid->GetHeaderRows());
+}
+
+std::string Scr3005Form::RecordText(int32_t row, int32_t col, int32_t subRow) const {
+    const int32_t first = row - row % 2;
+    return m_pGrid->GetCellValue(static_cast<uint32_t>(first + subRow), static_cast<uint32_t>(col));
+}
+
+void Scr3005Form::OpenOrderDialog(const std::string& screenNo, int32_t mode, CLinkOrderInfo& block,
+                                  int32_t row, int32_t col) {
+    const std::optional<QPoint> at =
+        m_pGrid->CellScreenPoint(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
+    const platform::ui::Point point =
+        at ? platform::ui::Point{at->x(), at->y()} : platform::ui::Point{-1, -1};
+    ScopedLinkHandOver handOver(*this, kLinkOrderInfo, &block);
+    OpenDialog(screenNo, "", mode, nullptr, point);
+}
+
+void Scr3005Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t col) {
+    if (grid != m_pGrid)
+        return;
+    const std::string orderNo = RecordText(row, kColOrderNo);
+    if (col == kColCounterpart && RecordText(row, kColCounterpartFlag) == kShowText &&
+        !orderNo.empty()) {
+        CLinkOrderInfo block;
+        block.Clear();
+        block.cOrderId = orderNo;
+        block.currencyPair = RecordText(row, kColPair);
+        block.orderAmount =
+            RecordText(row, RecordText(row, kColState) == "約定済" ? kColExecution : kColPrice, 1);
+        block.orderAmountValue = std::atoi(block.orderAmount.c_str());
+        OpenOrderDialog("3013", 1, block, row, col);
+    } else if (col == kColHistory && RecordText(row, kColHistory) == kShowText &&
+               !orderNo.empty()) {
+        CLinkOrderInfo block;
+        block.Clear();
+        block.cOrderId = orderNo;
+        block.currencyPair = RecordText(row, kColPair);
+        OpenOrderDialog("3016", 3, block, row, col);
+    } else if (col == kColRelay && RecordText(row, kColRelay) == kShowText) {
+        const std::string relayId = RecordText(row, kColRelayId);
+        if (relayId.empty())
+            return;
+        SetLinkDataItem(kLinkRelayOrderId, relayId, 1, 0);
+        OpenScreen("3010", "");
+    }
+}
+
+void Scr3005Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t col) {
+    if (grid != m_pGrid || col != kColPair || !LoginInfoManager()->IsCurrencyDblClickOrderScreen())
+        return;
+    const std::string pair = RecordText(row, kColPair);
+    if (pair.empty())
+        return;
+    CLinkCurrencyInfo info;
+    info.firstText = pair;
+    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo, &info);
+    OpenScreen(std::to_string(LoginInfoManager()->GetCurrencyDblClickOrderScreen()),
+               kLinkCurrencyInfo);
+}
+
+void Scr3005Form::RemoveVodavoZeverInfo() {
+    if (m_search)
+        m_search->Stop();
+    CKXFormView::RemoveVodavoZeverInfo();
+}
