@@ -145,8 +145,10 @@ void Scr7001Form::SetUpGrid(CKXGrid& grid, int32_t initialRows) {
         bool sort;
         int align;
     } columns[kColumns] = {
-        {"日時", 130, true, 1},
-        {"タイトル", 350, false, 0},
+        // Wide enough for "yyyy/mm/dd hh:mm:ss" in the substituted UI face, which runs wider
+        // than the face the grids were laid out for; the title gives the room up.
+        {"日時", 140, true, 1},
+        {"タイトル", 340, false, 0},
         {"DataIndex", 0, false, 0},
     };
     tagGridHeaderInfo& header = grid.SetGridHeaderInfo(1, kColumns);

@@ -13,6 +13,7 @@
 #include "KXBizManager/news/NewsRecords.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr7001Form.h"
 #include "kxtest/BrokerSession.h"
@@ -161,6 +162,24 @@ TEST_F(NoticeListTest, AfterAHeaderSortADoubleClickOpensThatRowsNotice) {
                 Scr7001Form::kCompany)[static_cast<std::size_t>(std::stoi(grid.GetCellValue(0, 2)))]
             .messageId,
         kxtest::JsonText(asked[0], "messageId"));
+}
+
+TEST_F(NoticeListTest, PicturesInBothThemes) {
+    for (int32_t theme : {0, 1}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        form_->ChangeTheme(theme);
+        kxtest::PumpUntil([] { return false; }, 50);
+        const QImage shot = form_->grab().toImage();
+        const platform::ui::ColorRef back = ThemeManager()->GetColor(11, theme);
+        EXPECT_EQ(QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF),
+                  shot.pixelColor(form_->width() - 4, 4));
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            shot.save(QString("%1/notices-theme%2.png").arg(dir).arg(theme));
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
 }
 
 class LongTitleNotices : public NoticeListTest {

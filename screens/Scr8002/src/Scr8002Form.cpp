@@ -183,9 +183,12 @@ void Scr8002Form::OnInitialUpdate() {
         bool sort;
         int align;
     } columns[kColumns] = {
-        {"日時", 120, true, kAlignCenter},
-        {"カテゴリー", 75, true, kAlignCenter},
-        {"タイトル", 565, false, kAlignLeft},
+        // Wide enough for "yyyy/mm/dd hh:mm:ss" and "DOd24ニュース" in the substituted UI
+        // face, which runs wider than the face the list was laid out for; the title gives the
+        // room up, so the list keeps its width.
+        {"日時", 140, true, kAlignCenter},
+        {"カテゴリー", 90, true, kAlignCenter},
+        {"タイトル", 530, false, kAlignLeft},
         {"", 0, false, kAlignLeft},
     };
     for (uint32_t c = 0; c < kColumns; ++c) {

@@ -3,6 +3,7 @@
 // hand-over with a cancelled first request, file names that are never asked for, and the news
 // service left without the list once it closes.
 
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "NewsListFixture.h"
 
 namespace newstest {
@@ -168,6 +169,31 @@ TEST_F(NewsFeedTest, ClosingTheListTakesItOffTheNewsService) {
     // What the service still hears goes nowhere.
     News()->asyncRequestMasterIndex(nullptr);
     kxtest::PumpUntil([] { return false; }, 600);
+}
+
+TEST_F(NewsFeedTest, PicturesOfBothSourcesInBothThemes) {
+    const auto shoot = [&](const char* source) {
+        for (int32_t theme : {0, 1}) {
+            SCOPED_TRACE(std::string(source) + " theme " + std::to_string(theme));
+            ThemeManager()->ChangeTheme(theme);
+            ThemeManager()->ChangeThemeImage(theme);
+            form_->ChangeTheme(theme);
+            kxtest::PumpUntil([] { return false; }, 50);
+            const QImage shot = form_->grab().toImage();
+            // The form's background beside the source buttons, in the theme's colour.
+            const platform::ui::ColorRef back = ThemeManager()->GetColor(11, theme);
+            EXPECT_EQ(QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF),
+                      shot.pixelColor(form_->width() - 4, 10));
+            if (const char* dir = std::getenv("KX_RENDER_DIR"))
+                shot.save(QString("%1/news-list-%2-theme%3.png").arg(dir, source).arg(theme));
+        }
+        ThemeManager()->ChangeTheme(0);
+        ThemeManager()->ChangeThemeImage(0);
+        form_->ChangeTheme(0);
+    };
+    shoot("gateway");
+    ASSERT_NO_FATAL_FAILURE(ChooseFeed());
+    shoot("feed");
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(NewsListTest, TheRefreshIsDueEveryThreeMinutesUntilTheSessionIsLost) {
 class SlowNewsList : public NewsListTest {
 protected:
     std::string GatewayScript() const override {
-        return R"({"replies": {"news/GetNx24NewsList": [{"simulate": true, "delay_ms": 400}]}})";
+        return R"({"replies": {"news/GetNx24NewsList": [{"simulate": true, "delay_ms": 1000}]}})";
     }
 };
 
@@ -182,10 +182,11 @@ TEST_F(SlowNewsList, ARefreshWhilePagesStillArriveNeverMixesWithThem) {
 class FailingNewsList : public NewsListTest {
 protected:
     std::string GatewayScript() const override {
+        // Each answer comes long after the clicks that follow its request at once.
         return R"({"replies": {"news/GetNx24NewsList": [
-            {"delay_ms": 600, "status": "NG", "errors": [{"errorLevelType": "2",
+            {"delay_ms": 2000, "status": "NG", "errors": [{"errorLevelType": "2",
              "errorCode": "XX-9990001", "errorMessage": "ニュースを取得できません"}]},
-            {"simulate": true}]}})";
+            {"simulate": true, "delay_ms": 2000}]}})";
     }
 };
 
@@ -203,7 +204,7 @@ TEST_F(FailingNewsList, AnErrorShowsEvenWhileTheFeedIsShownAndAGoodListThenChang
     kxtest::MouseClick(form_->SourceButton(Scr8002Form::kSourceFeed), QPoint(10, 10));
     ASSERT_TRUE(
         kxtest::PumpUntil([&] { return broker_->RequestedPages(kListPath).size() >= 2; }, 15000));
-    kxtest::PumpUntil([] { return false; }, 800);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->PendingContinuations() == 0; }, 15000));
     EXPECT_TRUE(form_->GatewayItems().empty());
     EXPECT_EQ(fills, form_->FillCount());
     EXPECT_EQ(1u, boxes_.shown().size());
