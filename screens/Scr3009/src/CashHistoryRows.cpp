@@ -1,0 +1,120 @@
+#include "CashHistoryRows.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <limits>
+
+#include "KXBizManager/reply/ReplyList.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
+
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? kMax : kMin;
+    return sum;
+}
+
+int64_t SaturatingSub(int64_t a, int64_t b) {
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? kMax : kMin;
+    return difference;
+}
+
+}  // namespace
+
+int64_t CashHistoryTotals::Difference() const {
+    return SaturatingSub(deposit, withdrawal);
+}
+
+int64_t CashAmountYen(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    // The magnitude as an unsigned number, stopped at the range of the sign.
+    const uint64_t limit = negative ? static_cast<uint64_t>(kMax) + 1 : static_cast<uint64_t>(kMax);
+    uint64_t magnitude = 0;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = true;
+        const uint64_t digit = static_cast<uint64_t>(text[i] - '0');
+        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+    }
+    if (i < text.size() && text[i] == '.' && i + 1 < text.size() && text[i + 1] >= '0' &&
+        text[i + 1] <= '9') {
+        digits = true;
+        if (text[i + 1] >= '5' && magnitude < limit)
+            ++magnitude;
+    }
+    if (!digits)
+        return 0;
+    if (negative)
+        return magnitude == static_cast<uint64_t>(kMax) + 1 ? kMin
+                                                            : -static_cast<int64_t>(magnitude);
+    return static_cast<int64_t>(magnitude);
+}
+
+std::string CashAmountText(const std::string& text) {
+    if (text.find('.') == std::string::npos)
+        return text;
+    return CashTotalText(CashAmountYen(text));
+}
+
+std::string CashflowPartnerType(const std::string& type) {
+    if (type == "4")
+        return "5";
+    if (type == "6")
+        return "7";
+    if (type == "20")
+        return "21";
+    return {};
+}
+
+void AppendCashRows(const kxl::RecordData& page, const std::string& sideFilter,
+                    std::vector<CNyuSyutsuKINHistoryInfo>& rows, CashHistoryTotals& totals) {
+    const kxl::ListData* list = ReplyListOf(page, "cashBalanceInfoList");
+    if (!list)
+        return;
+    ForEachReplyRecord(*list, [&](const kxl::RecordData& record) {
+        CNyuSyutsuKINHistoryInfo row;
+        row.isPaymentSide = GetStringValue(record, "isPaymentSide");
+        if (!sideFilter.empty() && sideFilter != row.isPaymentSide)
+            return;
+        row.valueDate = GetDateString(GetStringValue(record, "valueYmdDate"));
+        row.eventDateTime = GetDateTimeString(GetStringValue(record, "eventDatetime"));
+        row.cashflowType = GetStringValue(record, "cashflowType");
+        row.amount = CashAmountText(GetStringValue(record, "cashflowAmount"));
+        const int64_t yen = CashAmountYen(row.amount);
+        if (row.isPaymentSide == "0")
+            totals.deposit = SaturatingAdd(totals.deposit, yen);
+        else
+            totals.withdrawal = SaturatingSub(totals.withdrawal, yen);
+        rows.push_back(std::move(row));
+    });
+}
+
+std::vector<std::string> CashHistoryCells(const CNyuSyutsuKINHistoryInfo& row,
+                                          const CashflowTypeText& typeText) {
+    const bool deposit = row.isPaymentSide == "0";
+    std::string withdrawal = row.amount;
+    if (!deposit && !withdrawal.empty() && withdrawal.front() == '-' && withdrawal != "-")
+        withdrawal.erase(0, 1);
+    return {row.valueDate, row.eventDateTime,
+            typeText ? typeText(row.cashflowType) : row.cashflowType,
+            deposit ? row.amount : std::string("-"), deposit ? std::string("-") : withdrawal};
+}
+
+std::string CashTotalText(int64_t total) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%" PRId64, total);
+    return text;
+}
