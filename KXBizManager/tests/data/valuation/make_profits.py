@@ -75,7 +75,8 @@ def main():
         price = text(base * rng.uniform(0.95, 1.05), decimals)
         if decimals == 5 and rng.random() < 0.7:
             conv_decimals = 3
-            conv_mid = text(rng.uniform(80.0, 200.0), conv_decimals + 1)
+            # A mid of two quotes with the conversion pair's decimals ends in 0 or 5.
+            conv_mid = text(round(rng.uniform(80.0, 200.0) * 2000) / 2000, conv_decimals + 1)
             rows.append(case(decimals, unit, side, lots, execution, price, conv_decimals,
                              conv_mid))
         else:
