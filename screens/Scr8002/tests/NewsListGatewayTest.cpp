@@ -99,6 +99,25 @@ TEST_F(ScriptedNewsList, ShortStampsShowAsReceivedAndAKeylessRowOpensNothing) {
     EXPECT_TRUE(opened_.empty());
 }
 
+class EmptyNewsList : public NewsListTest {
+protected:
+    std::string GatewayScript() const override {
+        return R"({"replies": {"news/GetNx24NewsList": [{"body": {"pageNo": "0",
+            "pageSize": "1000", "totalCount": "0", "nx24NewsList": []}}]}})";
+    }
+};
+
+TEST_F(EmptyNewsList, NoNewsIsOnePageAndAnEmptyGrid) {
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    // The list is complete when its refresh starts.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->IsRefreshRunning(); }, 15000));
+    EXPECT_EQ((std::vector<std::string>{"0"}), broker_->RequestedPages(kListPath));
+    EXPECT_TRUE(form_->GatewayItems().empty());
+    for (int row = 0; row < Grid().GetDataCount(0); ++row)
+        EXPECT_EQ("", Cell(static_cast<uint32_t>(row), 2));
+    EXPECT_TRUE(boxes_.shown().empty());
+}
+
 TEST_F(NewsListTest, ADoubleClickHandsTheArticleToTheViewer) {
     ASSERT_NO_FATAL_FAILURE(OpenScreen());
     ASSERT_TRUE(WaitForFills(1));
