@@ -1,8 +1,8 @@
 #include "Scr7002Form.h"
 
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QResizeEvent>
+#include <QTextDocument>
 
 #include "KXBizManager/news/NewsRecords.h"
 #include "KXCommonLib/controls/CHtmlCtrl.h"
@@ -104,10 +104,15 @@ bool Scr7002Form::CreateForm(QWidget* parent) {
 
 // --- opening -------------------------------------------------------------------------------------
 
+bool Scr7002Form::IsNewsFrame() const {
+    const auto* frame = dynamic_cast<const CKXMDIChildWnd*>(GetParentWnd());
+    return frame != nullptr && frame->GetScreenNo() == kNewsScreen;
+}
+
 void Scr7002Form::OnInitialUpdate() {
     CKXFormView::OnInitialUpdate();
-    const auto* frame = dynamic_cast<const CKXMDIChildWnd*>(GetParentWnd());
-    m_bNewsMode = frame != nullptr && frame->GetScreenNo() == kNewsScreen;
+    m_bNewsMode = IsNewsFrame();
+    m_bOpened = true;
 
     m_pGrid->Initialize(1, false, "");
     BuildHeadingTable();
@@ -133,6 +138,9 @@ void Scr7002Form::OnInitialUpdate() {
         m_pHtml = new CHtmlCtrl(this);
         m_pHtml->SetHideContextMenu(1);
         m_pHtml->show();
+        // A notice handed over before the view existed shows now.
+        if (!m_strHtml.empty())
+            m_pHtml->SetHTML(m_strHtml);
     }
     Layout();
     ShowHandedOver();
@@ -178,6 +186,13 @@ void Scr7002Form::OnLinkDataEvent(const std::string&) {
 void Scr7002Form::ShowHandedOver() {
     void* item = nullptr;
     GetLinkDataItemPtr(kHandOverKey, item);
+    if (!m_bOpened) {
+        // Before the opening only a notice's body can be kept: the view shows it when it is
+        // made. The mode is not known yet, so nothing else is read.
+        if (item != nullptr && !IsNewsFrame())
+            m_strHtml = static_cast<const CAnnouncementInfo*>(item)->body;
+        return;
+    }
     {
         ScopedGridUpdateLock lock(*m_pGrid);
         m_pGrid->SetCellValue(0, 0, "日時", false, true, true);

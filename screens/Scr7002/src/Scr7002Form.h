@@ -58,11 +58,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // True when the hosting frame is the news viewer's ("8004").
+    bool IsNewsFrame() const;
     void BuildHeadingTable();
     void ShowHandedOver();
     void Layout();
 
     bool m_bNewsMode = false;
+    bool m_bOpened = false;  // OnInitialUpdate has run
     std::string m_strHtml;
     CKXGrid* m_pGrid = nullptr;
     QWidget* m_pPlaceholder = nullptr;

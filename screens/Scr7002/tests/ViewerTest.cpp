@@ -184,6 +184,22 @@ TEST_F(ViewerTest, ANoticeShowsItsHtmlWithoutRunningScriptsAndNoBrowserCheck) {
     EXPECT_TRUE(opened_.empty());
 }
 
+TEST_F(ViewerTest, ANoticeHandedOverBeforeTheViewExistsShowsOnceItIsMade) {
+    frame_ = std::make_unique<CKXMDIChildWnd>(nullptr);
+    frame_->Create("お知らせ詳細", 0x40CF0000, platform::ui::Rect{0, 0, 900, 600});
+    frame_->SetScreenNo("7002");
+    form_ = new Scr7002Form();
+    ASSERT_TRUE(form_->CreateForm(frame_.get()));
+    frame_->show();
+    // An opener reaches the viewer before its first update.
+    CAnnouncementInfo notice = Notice("先に届いたお知らせ", "<p>先に届いた本文</p>");
+    HandOver(&notice);
+    EXPECT_EQ(nullptr, form_->HtmlView());
+    form_->OnInitialUpdate();
+    ASSERT_NE(nullptr, form_->HtmlView());
+    EXPECT_TRUE(form_->HtmlView()->toPlainText().contains("先に届いた本文"));
+}
+
 TEST_F(ViewerTest, OnlyWebLinksTheUserClicksOpenThroughTheOpener) {
     CAnnouncementInfo notice =
         Notice("リンク",
