@@ -52,6 +52,10 @@ TEST_F(PositionListTest, SettleOpensTheOrderScreenWithTheTickedPositionsAndLeave
     ASSERT_EQ(1u, opened_.size());
     EXPECT_EQ("2001", opened_[0].screenNo);
     EXPECT_EQ("", opened_[0].parameter);
+    // The order screen finds the ticked buy while it opens.
+    const std::size_t at = std::strtoul(Cell(buy, Scr3004Form::kColIndex).c_str(), nullptr, 10);
+    EXPECT_EQ(std::vector<std::string>{list.Positions().positions[at]->cContractId},
+              opened_[0].positions);
     // No order screen took the block: nothing of the list's stack is left in the link store.
     EXPECT_EQ(nullptr, LinkPointer("LINK_POSITION_INFO"));
 

@@ -3,8 +3,8 @@
 // install folder with the shipped data files, the bridge logged in as "tr01" with the business
 // date and the product master loaded, and the screen made in a stand-in frame as the framework
 // makes it. Message boxes are answered by a script and recorded; the screens the form asks the
-// main frame to open are recorded with the LINK_CURRENCY_INFO item the link store held while the
-// open call ran. The test program defines KX_DIST_DIR (the built install). Header only; the test
+// main frame to open are recorded with the LINK_CURRENCY_INFO and LINK_POSITION_INFO items the
+// link store held while the open call ran (taken, as the opened screen takes them). The test program defines KX_DIST_DIR (the built install). Header only; the test
 // program links kx-test-support-biz and the screen's objects. UI thread only.
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/records/CAccountInfo.h"
+#include "KXBizManager/records/CPositionData.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
@@ -47,6 +48,8 @@ struct OpenedScreen {
     std::string parameter;
     bool currencyItem = false;  // LINK_CURRENCY_INFO held a record during the call
     std::string pair;           // its first text
+    // The contract ids of the LINK_POSITION_INFO block held during the call, in its order.
+    std::vector<std::string> positions;
 };
 
 class ScreenOnBrokerTest : public ::testing::Test {
@@ -135,6 +138,12 @@ protected:
             if (item) {
                 shown.currencyItem = true;
                 shown.pair = static_cast<CLinkCurrencyInfo*>(item)->firstText;
+            }
+            void* block = nullptr;
+            DataLinkManager()->GetLinkDataItemPtr("LINK_POSITION_INFO", block);
+            if (block) {
+                for (const auto& position : static_cast<CLinkPositionInfo*>(block)->positions)
+                    shown.positions.push_back(position->cContractId);
             }
             opened_.push_back(shown);
         }
