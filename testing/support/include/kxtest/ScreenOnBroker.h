@@ -4,8 +4,9 @@
 // date and the product master loaded, and the screen made in a stand-in frame as the framework
 // makes it. Message boxes are answered by a script and recorded; the screens the form asks the
 // main frame to open are recorded with the LINK_CURRENCY_INFO and LINK_POSITION_INFO items the
-// link store held while the open call ran (taken, as the opened screen takes them). The test program defines KX_DIST_DIR (the built install). Header only; the test
-// program links kx-test-support-biz and the screen's objects. UI thread only.
+// link store held while the open call ran (taken, as the opened screen takes them). The test
+// program defines KX_DIST_DIR (the built install). Header only; the test program links
+// kx-test-support-biz and the screen's objects. UI thread only.
 
 #include <gtest/gtest.h>
 
