@@ -118,7 +118,8 @@ platform::ui::DialogTemplate Scr3007Form::Template() {
              "GRID"),
         Item(kIdRefresh, ControlKind::PushButton, 685, 125, 80, 20, platform::ui::kStyleTabStop,
              "更新"),
-        Item(kIdTime, ControlKind::Static, 633, 158, 151, 15, platform::ui::kStyleRight,
+        // Wide enough for the whole date and time in the substituted Japanese face.
+        Item(kIdTime, ControlKind::Static, 633, 158, 190, 15, platform::ui::kStyleRight,
              "現在日時"),
     };
     return t;

@@ -42,6 +42,9 @@ constexpr const char* kAmountLabel = "出金指示額";
 constexpr int16_t kLabelColor = 141;
 constexpr int16_t kErrorColor = 186;
 constexpr int32_t kNoteStep = 18;
+// The notes take the whole width of the form: the substituted Japanese face is wider than the
+// one the screen was drawn for, and the longest note just fits.
+constexpr int32_t kNoteWidth = Scr4001Form::kTemplateWidth - 2;
 
 DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
                 const char* text) {
@@ -101,18 +104,19 @@ platform::ui::DialogTemplate Scr4001Form::Template() {
         Item(kIdConfirm, ControlKind::PushButton, 10, 289, 80, 20, "確認"),
         Item(kIdClear, ControlKind::PushButton, 97, 289, 80, 20, "クリア"),
         Item(kIdCancel, ControlKind::PushButton, 185, 289, 80, 20, "取消"),
-        Item(12031, ControlKind::Static, 1, 71, 275, 18,
+        Item(12031, ControlKind::Static, 1, 71, kNoteWidth, 18,
              "※同日中に出金指示の内容を変更される場合は、"),
-        Item(12032, ControlKind::Static, 1, 89, 275, 18,
+        Item(12032, ControlKind::Static, 1, 89, kNoteWidth, 18,
              "　一度出金指示を取消した後に再度出金指示を行って"),
-        Item(12033, ControlKind::Static, 1, 107, 275, 18, "　ください。"),
-        Item(12034, ControlKind::Static, 1, 130, 275, 18,
+        Item(12033, ControlKind::Static, 1, 107, kNoteWidth, 18, "　ください。"),
+        Item(12034, ControlKind::Static, 1, 130, kNoteWidth, 18,
              "※出金予定日とは、実際にお客さまの証券総合取引口"),
-        Item(12035, ControlKind::Static, 1, 148, 275, 18, "　座に振替を行う予定日です。"),
-        Item(12036, ControlKind::Static, 1, 3, 275, 18, "下記の内容にて、出金指示受付済です。"),
-        Item(12037, ControlKind::Static, 1, 21, 275, 18,
+        Item(12035, ControlKind::Static, 1, 148, kNoteWidth, 18, "　座に振替を行う予定日です。"),
+        Item(12036, ControlKind::Static, 1, 3, kNoteWidth, 18,
+             "下記の内容にて、出金指示受付済です。"),
+        Item(12037, ControlKind::Static, 1, 21, kNoteWidth, 18,
              "出金指示内容を変更される場合は、一度出金指示を"),
-        Item(12038, ControlKind::Static, 1, 39, 275, 18,
+        Item(12038, ControlKind::Static, 1, 39, kNoteWidth, 18,
              "取消した後に再度出金指示を行ってください。"),
     };
     return t;

@@ -50,7 +50,7 @@ public:
     static constexpr int32_t kIdCancel = 12019;
     static constexpr int32_t kIdFirstNote = 12031;
     static constexpr int32_t kIdRegisteredNote = 12036;
-    static constexpr int32_t kTemplateWidth = 277;
+    static constexpr int32_t kTemplateWidth = 300;
     static constexpr int32_t kTemplateHeight = 312;
 
     Scr4001Form();
