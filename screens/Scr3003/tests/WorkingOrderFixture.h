@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -57,6 +58,10 @@ protected:
         Admin("portfolio", "{}");
         platform::SetAppPathForTesting(app_.path());
         ASSERT_TRUE(kxtest::UseBuiltScreens(app_.path()));
+        // The pictures (the grid's buttons among them) are read from the install's Image folder.
+        std::error_code ignored;
+        std::filesystem::create_directory_symlink(std::string(KX_DIST_DIR) + "/Image",
+                                                  app_.file("Image"), ignored);
         ASSERT_NO_FATAL_FAILURE(
             kxtest::StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
         ASSERT_NO_FATAL_FAILURE(kxtest::LogIn(kDemoLogin, kDemoPassword));

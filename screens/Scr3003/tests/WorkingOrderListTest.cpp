@@ -5,11 +5,15 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QString>
 #include <cstdlib>
 
+#include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXStatic.h"
 #include "WorkingOrderFixture.h"
+#include "kxtest/Messages.h"
 #include "kxtest/WindowInput.h"
 
 namespace workingordertest {
@@ -31,6 +35,16 @@ constexpr const char* kIfdOco7 = "1000000018";
 void ClickGridCell(CKXGrid& grid, int gridRow, int gridCol) {
     const platform::grid::Rect r = grid.cellRect(gridRow, gridCol);
     kxtest::MouseClick(grid.viewport(), QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+// A click on the picture of a record's button (its first sub-row; the cell covers both rows).
+void ClickRecordButton(CKXGrid& grid, int gridRow, int gridCol) {
+    const tagGridCtrlInfo* ctrl = grid.GetGridCellCtrlInfo(gridRow, gridCol);
+    ASSERT_NE(nullptr, ctrl);
+    ASSERT_FALSE(ctrl->rcImage.isEmpty()) << "the button was never drawn";
+    const platform::grid::Rect first = grid.cellRect(gridRow, gridCol);
+    kxtest::MouseClick(grid.viewport(), QPoint((ctrl->rcImage.left + ctrl->rcImage.right) / 2,
+                                               (first.top + first.bottom) / 2 + 4));
 }
 
 void ClickHeader(CKXGrid& grid, int headerRow, int col) {
@@ -170,6 +184,133 @@ TEST_F(WorkingOrderTest, HeaderClicksSortWholeGroupsThenRestoreTheArrangement) {
     form.RefreshOrderList();
     EXPECT_EQ("発注中数量", grid.GetHeaderText(1, 11));
     EXPECT_EQ(arranged, ShownOrders());
+}
+
+// A scripted order-list reply of one page with the rows given (JSON objects).
+std::string OrderListScript(const std::string& rows) {
+    return R"({"replies":{"reference/GetOrderList":[{"status":"OK","body":{"pageSize":"1000",)"
+           R"("pageNo":"0","totalCount":"9","orderList":[)" +
+           rows + "]}}]}}";
+}
+
+std::string OrderRow(const std::string& id, const std::string& composite,
+                     const std::string& parent = "", const std::string& oco = "") {
+    return R"({"cOrderId":")" + id +
+           R"(","version":"1","orderStatusType":"0",)"
+           R"("compositeType":")" +
+           composite +
+           R"(","productId":"SPOT_USD/JPY","currencyPair":"USD/JPY","buySellType":"3",)"
+           R"("isCloseOrder":"0","isFifo":"0","orderType":"0","orderPrice":"150.000",)"
+           R"("orderAmount":"10000","expirationType":"2","executionAmount":"0",)"
+           R"("orderDatetime":"20240308091000","parentOrderId":")" +
+           parent + R"(","ocoOrderId":")" + oco + R"(","isChangeable":"1","isCancelable":"1"})";
+}
+
+// Guards the list that went empty when one composite order arrived incomplete (an OCO leg
+// without its partner, an If-Done first order without its second, an If-Done-OCO first order
+// with one leg): the members that arrived show, and so does every other order.
+TEST_F(WorkingOrderTest, IncompleteCompositeOrdersShowTheMembersThatArrived) {
+    Scr3003Form& form = Open();
+    Show();
+    Admin("script", OrderListScript(OrderRow("S1", "0") + "," + OrderRow("O1", "3", "", "O9") +
+                                    "," + OrderRow("I1", "1") + "," + OrderRow("D1", "5") + "," +
+                                    OrderRow("D2", "6", "D1", "D9") + "," + OrderRow("S2", "0")));
+    kxtest::MouseClick(form.SearchButton(), form.SearchButton()->rect().center());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return RowOf("S2") >= 0; }, 10000));
+    EXPECT_EQ((std::vector<std::string>{"S1", "O1", "I1", "D1", "D2", "S2"}), ShownOrders());
+    EXPECT_EQ(4, SpanOf(RowOf("D1"), 4));  // the If-Done-OCO's two members share their cancel
+    // A filter tests the members present: the lone OCO leg passes on its own number.
+    form.OrderNoEdit()->setFocus();
+    kxtest::MouseClick(form.OrderNoEdit(), form.OrderNoEdit()->rect().center());
+    for (const char* key : {"O", "1"})
+        kxtest::KeyClick(form.OrderNoEdit(), key[0] == 'O' ? Qt::Key_O : Qt::Key_1,
+                         key[0] == 'O' ? Qt::ShiftModifier : Qt::NoModifier, QString(key));
+    Admin("script", OrderListScript(OrderRow("S1", "0") + "," + OrderRow("O1", "3", "", "O9")));
+    kxtest::MouseClick(form.SearchButton(), form.SearchButton()->rect().center());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ShownOrders().size() == 1; }, 10000))
+        << form.Filter().cOrderId;
+    EXPECT_EQ("O1", ShownOrders()[0]);
+}
+
+TEST_F(WorkingOrderTest, AnEmptyListHasNoRecords) {
+    Scr3003Form& form = Open();
+    Show();
+    Admin("script", OrderListScript(""));
+    kxtest::MouseClick(form.SearchButton(), form.SearchButton()->rect().center());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form.Groups().empty(); }, 10000));
+    EXPECT_EQ(0, form.Grid()->GetDataCount(17));
+    EXPECT_EQ(Scr3003Form::kInitialRows, form.Grid()->GetBodyRows());
+}
+
+TEST_F(WorkingOrderTest, AnOrderPlacedElsewhereRefreshesTheList) {
+    Open();
+    const std::size_t before = ShownOrders().size();
+    // A limit order placed at the broker as the order entry screen places it: the broker's order
+    // notice makes the manager fetch the list again, and its link event refreshes the screen.
+    kxl::ErrorInfo error;
+    const auto reply = VodavoZeverWnd()->request(
+        kxtest::RequestMessage("order/neworder/NewOrderSingle", {{"productId", "SPOT_USD/JPY"},
+                                                                 {"buySellType", "3"},
+                                                                 {"orderType", "0"},
+                                                                 {"orderPrice", "149.500"},
+                                                                 {"orderAmount", "10000"},
+                                                                 {"expirationType", "2"}}),
+        &error, false, false);
+    ASSERT_TRUE(reply) << error.toString();
+    const std::string id = GetStringValue(reply, "cOrderId", true);
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return RowOf(id) >= 0; }, 10000));
+    EXPECT_EQ(before + 1, ShownOrders().size());
+}
+
+// The counterpart button opens the executed contracts beside the clicked cell: the cell's left
+// edge and vertical middle on the screen, also once the list has scrolled.
+TEST_F(WorkingOrderTest, TheContractsDialogOpensAtTheClickedCell) {
+    Scr3003Form& form = Open();
+    Show();
+    // A list lower than its rows, so the last ones lie below the view.
+    form.resize(form.width(), 200);
+    kxtest::PumpUntil([] { return false; }, 100);
+    CKXGrid& grid = *form.Grid();
+    // Ascending prices put the settling order (152.000) last, below the rows in view.
+    ClickHeader(grid, 0, 11);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form.SortCol() == 11; }, 5000));
+    const int row = RowOf(kFilledIfdSecond);
+    ASSERT_GT(row, 8);
+    const int gridBottom = grid.viewport()->mapToGlobal(QPoint(0, grid.viewport()->height())).y();
+    const std::optional<QPoint> before = grid.CellScreenPoint(static_cast<uint32_t>(row), 18);
+    ASSERT_TRUE(!before || before->y() > gridBottom) << "the order's row is in view already";
+    // The scroll bar dragged to its end.
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    kxtest::PumpUntil([] { return false; }, 100);
+    const std::optional<QPoint> at = grid.CellScreenPoint(static_cast<uint32_t>(row), 18);
+    ASSERT_TRUE(at.has_value() && at->y() < gridBottom) << "top row " << grid.topRow();
+    QPoint opened(-1, -1);
+    std::string screenNo;
+    frame_.Then([&](CKXDialogWnd& dialog) {
+        opened = dialog.pos();
+        screenNo = dialog.GetForm() ? "made" : "";
+    });
+    kxtest::PumpUntil([] { return false; }, 200);  // painted: the buttons' pictures are placed
+    ClickRecordButton(grid, row + 2, 19);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !frame_.Opened().empty(); }, 10000));
+    EXPECT_EQ("3013", frame_.Opened()[0]);
+    EXPECT_EQ("made", screenNo);
+    EXPECT_EQ(*at, opened);
+}
+
+TEST_F(WorkingOrderTest, TheHistoryButtonOpensTheStateHistoryOfTheOrder) {
+    Scr3003Form& form = Open();
+    Show();
+    std::string caption;
+    frame_.Then([&](CKXDialogWnd& dialog) {
+        auto* label = kxtest::DialogControl<CKXStatic>(dialog, 15167);
+        caption = label ? label->GetWindowText() : "";
+    });
+    kxtest::PumpUntil([] { return false; }, 200);  // painted: the buttons' pictures are placed
+    ClickRecordButton(*form.Grid(), RowOf(kFilledIfdSecond) + 2, 20);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !frame_.Opened().empty(); }, 10000));
+    EXPECT_EQ(std::string("注文受付番号：") + kFilledIfdSecond, caption);
 }
 
 TEST_F(WorkingOrderTest, DrawsInBothThemes) {
