@@ -95,6 +95,12 @@ void CKXFormView::ShrinkDesignHeight(int32_t pixels) {
     platform::ui::ResizeWindow(this, {width(), m_rcDesign.height()});
 }
 
+void CKXFormView::ShrinkDesignWidth(int32_t pixels) {
+    m_rcDesign.right = std::max(m_rcDesign.left, m_rcDesign.right - pixels);
+    m_ctrlManager.SetReferenceRect(m_rcDesign);
+    platform::ui::ResizeWindow(this, {m_rcDesign.width(), height()});
+}
+
 void CKXFormView::OnCreate() {
     m_pParentWnd = parentWidget();
     m_ctrlManager.SetReferenceRect(m_rcDesign);

@@ -86,6 +86,8 @@ public:
     // the band of rows it hides) and the form with it; the hosting frame fits itself to the
     // design size after OnInitialUpdate.
     void ShrinkDesignHeight(int32_t pixels);
+    // The same for the width (a dialog that leaves columns out of its list).
+    void ShrinkDesignWidth(int32_t pixels);
     double GetSizeRatio() const { return m_dSizeRatio; }
     CCtrlManager& GetCtrlManager() { return m_ctrlManager; }
     int32_t GetBackgroundColorIndex() const { return m_nBkColorIndex; }
