@@ -67,9 +67,11 @@ TEST_F(PositionListTest, AConversionNoticeRescalesANonYenProfit) {
         << Cell(0, 9);
     // The conversion text is the mid price with four decimals.
     const std::string rate = Cell(0, 9).substr(4, Cell(0, 9).size() - 5);
-    const double mid = std::stod(rate);
-    const double yen = static_cast<double>(quote) * mid;
-    const int64_t rounded = static_cast<int64_t>(yen < 0 ? yen - 0.5 : yen + 0.5);
+    // quote x mid, rounded half away from zero, in integers (the mid has four decimals).
+    const auto point = rate.find('.');
+    const int64_t mid = std::stoll(rate.substr(0, point) + rate.substr(point + 1));
+    const int64_t product = quote * mid;
+    const int64_t rounded = (product + (product < 0 ? -5000 : 5000)) / 10000;
     EXPECT_EQ(std::to_string(rounded), Cell(0, 10)) << rate;
     EXPECT_EQ(Cell(0, 10), Total(0, 6));
     (void)quoteProfitBefore;
