@@ -358,11 +358,8 @@ void Scr3007Form::OnFailure(const ReplyOutcome& outcome) {
 void Scr3007Form::OnMarginReply(const MessagePtr& reply) {
     CPositionManager& manager = *PositionManager();
     manager.onReplyMarginInfo(reply);
-    m_status.DataCopy(*manager.GetShokokinJyokyoData());
     TakeProducts();
-    FillMarginTable();
-    FillRequirementTable("", "");
-    FillProductList();
+    ShowMargin(*manager.GetShokokinJyokyoData());
     if (manager.IsExistPositionDataInMarginProduct()) {
         manager.UserRequestPositionInfo(this);
         return;
@@ -371,6 +368,27 @@ void Scr3007Form::OnMarginReply(const MessagePtr& reply) {
         Subscribe(false);
     m_positions.Clear();
     EnableRefresh(true);
+}
+
+void Scr3007Form::ShowMargin(const CShokokinJyokyoData& status) {
+    m_status.DataCopy(status);
+    FillMarginTable();
+    FillRequirementTable("", "");
+    FillProductList();
+}
+
+void Scr3007Form::ShowMargin(const CShokokinJyokyoData& status,
+                             CPositionMargin::MarginProductList products) {
+    m_products = std::move(products);
+    std::erase_if(m_products, [](const auto& product) { return IsLeftOut(product->currencyPair); });
+    ShowMargin(status);
+}
+
+void Scr3007Form::ShowPositions(PositionSet positions) {
+    if (m_bPricesSubscribed)
+        Subscribe(false);
+    m_positions = std::move(positions);
+    m_bPricesReady = false;
 }
 
 void Scr3007Form::TakeProducts() {
@@ -400,9 +418,13 @@ void Scr3007Form::OnLossCutReply(const MessagePtr& reply) {
 }
 
 void Scr3007Form::OnLatestPriceReply(const MessagePtr& reply) {
-    FillProductList();
     std::vector<CPriceInfo> prices;
     ReplyProcessGetLatestPrice(reply, prices);
+    ApplyLatestPrices(prices);
+}
+
+void Scr3007Form::ApplyLatestPrices(const std::vector<CPriceInfo>& prices) {
+    FillProductList();
     bool applied = false;
     for (const CPriceInfo& price : prices) {
         for (const auto& summary : m_positions.sums) {
@@ -453,10 +475,9 @@ void Scr3007Form::OnPositionsArrived() {
 }
 
 bool Scr3007Form::TakePositions() {
-    m_positions = PositionManager()->GetAllPositionData();
+    ShowPositions(PositionManager()->GetAllPositionData());
     if (m_positions.sums.empty())
         return false;
-    m_bPricesReady = false;
     RequestLatestPrices();
     Subscribe(true);
     return true;

@@ -62,6 +62,15 @@ public:
     // Revalues the summaries one price concerns (a price notice's tick).
     void OnPriceTick(const PriceTick& tick);
 
+    // The steps of the reply handling, each on data already read:
+    // the margin figures and the product records (without the pairs no list shows) shown;
+    void ShowMargin(const CShokokinJyokyoData& status, CPositionMargin::MarginProductList products);
+    // the position summaries taken (prices unsubscribed, not ready until prices are applied);
+    void ShowPositions(PositionSet positions);
+    // the latest prices applied: every summary valued, the figures moved by the list's total,
+    // prices ready and subscribed, "更新" back.
+    void ApplyLatestPrices(const std::vector<CPriceInfo>& prices);
+
     CKXButton* RefreshButton() const { return m_pRefresh; }
     CKXGrid* MarginGrid() const { return m_pMarginGrid; }
     CKXGrid* RequirementGrid() const { return m_pRequirementGrid; }
@@ -81,6 +90,7 @@ private:
     void OnLatestPriceReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
     void OnFailure(const ReplyOutcome& outcome);
     void OnPositionsArrived();
+    void ShowMargin(const CShokokinJyokyoData& status);
     // The manager's product records (copies), without the pairs no product list shows.
     void TakeProducts();
     // Takes the manager's summaries (copies) and asks for their prices; false when there is none.
