@@ -127,14 +127,16 @@ platform::ui::DialogTemplate Scr3005Form::Template() {
         Item(kIdStateCombo, ControlKind::ComboBox, 278, 8, 98, 200),
         Item(kIdNewSettleLabel, ControlKind::Static, 381, 8, 60, 18, "新規決済"),
         Item(kIdNewSettleCombo, ControlKind::ComboBox, 445, 8, 68, 100),
-        Item(kIdSideLabel, ControlKind::Static, 519, 8, 32, 18, "売買"),
+        Item(kIdSideLabel, ControlKind::Static, 519, 8, 36, 18, "売買"),
         Item(kIdSideCombo, ControlKind::ComboBox, 555, 8, 60, 100),
         Item(kIdFromLabel, ControlKind::Static, 622, 8, 40, 18, "From"),
         Item(kIdFrom, ControlKind::Custom, 666, 5, 92, 22),
         Item(kIdToLabel, ControlKind::Static, 762, 8, 24, 18, "To"),
         Item(kIdTo, ControlKind::Custom, 789, 5, 92, 22),
         Item(kIdSearch, ControlKind::PushButton, 889, 8, 80, 22, "検索/更新"),
-        Item(kIdTimeLabel, ControlKind::Static, 977, 18, 147, 16, "現在日時",
+        // Wider to the left than the design's 147 pixels, so the whole time shows in the
+        // substituted face; its right edge stays where the design has it.
+        Item(kIdTimeLabel, ControlKind::Static, 955, 18, 169, 16, "現在日時",
              platform::ui::kStyleRight),
         Item(kIdGrid, ControlKind::Custom, 3, 38, 1121, 440, "GRID"),
     };
@@ -242,7 +244,7 @@ void Scr3005Form::SetUpControls() {
         {kIdToLabel, 1, 29, 18, -1, 762, 8},
         {kIdTo, 0, 14, 15, -1, 789, 5},
         {kIdSearch, 1, 21, -1, -1, 889, 8},
-        {kIdTimeLabel, 1, 16, 11, -1, 977, 18},
+        {kIdTimeLabel, 1, 16, 11, -1, 955, 18},
         {kIdGrid, 1, -1, -1, -1, 3, 38},
     };
     const CCtrlManager::CBorderInfo anchor{

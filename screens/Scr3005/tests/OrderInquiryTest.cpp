@@ -4,8 +4,10 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QImage>
 #include <QJsonArray>
 #include <QString>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "KXBizManager/records/CLinkOrderInfo.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3005Form.h"
 #include "kxtest/ScreenOnBroker.h"
@@ -330,6 +333,52 @@ TEST_F(OrderInquiryTest, DoubleClickingAPairHandsItOverOnlyWhileTheScreenOpens) 
     void* left = reinterpret_cast<void*>(1);
     DataLinkManager()->GetLinkDataItemPtr("LINK_CURRENCY_INFO", left);
     EXPECT_EQ(nullptr, left);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderInquiryTest, DrawsInBothThemes) {
+    for (const int32_t theme : {0, 1}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        Answer({OrderJson({{"cOrderId", "15"}, {"compositeType", "5"}, {"cRelayOrderId", "15"}}),
+                OrderJson({{"cOrderId", "16"},
+                           {"compositeType", "6"},
+                           {"parentOrderId", "15"},
+                           {"isCloseOrder", "1"},
+                           {"buySellType", "1"},
+                           {"orderType", "1"}}),
+                OrderJson({{"cOrderId", "17"},
+                           {"compositeType", "7"},
+                           {"parentOrderId", "15"},
+                           {"isCloseOrder", "1"},
+                           {"buySellType", "1"},
+                           {"triggerPrice", "149.5"},
+                           {"orderType", "1"}}),
+                OrderJson({{"cOrderId", "30"},
+                           {"isCloseOrder", "1"},
+                           {"orderStatusType", "3"},
+                           {"executionAmount", "20000"},
+                           {"executionPrice", "150.25"},
+                           {"currencyPair", "EUR/USD"},
+                           {"orderPrice", "1.1"}})});
+        Scr3005Form& form = OpenAndWait();
+        Settle(200);
+        const QImage shot = frame_.grab().toImage();
+        const QPoint strip = form.mapTo(&frame_, QPoint(960, 6));
+        const platform::ui::ColorRef back = ThemeManager()->GetColor(18, theme);
+        EXPECT_EQ(QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF).name(),
+                  shot.pixelColor(strip).name());
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            shot.save(QString("%1/order-inquiry-theme%2.png").arg(dir).arg(theme));
+        Close();
+        frame_.hide();
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
 }
 
 }  // namespace

@@ -58,10 +58,13 @@ struct Column {
     bool sortable;
 };
 
+// The date-time and settlement-currency columns are a little wider than the design's 120 and 78
+// pixels: with the substituted Japanese face a whole "YYYY/MM/DD hh:mm:ss" and a "USD[155.123]"
+// would not fit their cells.
 // clang-format off
 const Column kColumnTable[kColumns] = {
     {"約定成立\n番号", 90, kAlignCenter, true},
-    {"約定成立\n日時", 120, kAlignCenter, true},
+    {"約定成立\n日時", 136, kAlignCenter, true},
     {"注文手法", 0, kAlignCenter, false},
     {"商品", 25, kAlignCenter, true},
     {"商品", 60, kAlignCenter, true},
@@ -71,7 +74,7 @@ const Column kColumnTable[kColumns] = {
     {"執行\n条件", 90, kAlignCenter, true},
     {"約定\n価格", 55, kAlignRight, true},
     {"決済相手\n約定価格", 65, kAlignRight, true},
-    {"決済通貨", 78, kAlignCenter, false},
+    {"決済通貨", 90, kAlignCenter, false},
     {"為替\n差損益", 65, kAlignRight, true},
     {"ｽﾜｯﾌﾟ\nﾎﾟｲﾝﾄ", 65, kAlignRight, true},
     {"手数料\n(税込)", 65, kAlignRight, false},
@@ -354,8 +357,8 @@ void Scr3006Form::SetUpList() {
         cell.nWidth = kColumnTable[c].width;
         cell.nHorzAlign = kColumnTable[c].align;
     }
-    body.ppCells[0][kColDatetime].bWrapText = true;
-    body.ppCells[0][kColSettleCurrency].bWrapText = true;
+    // The design wraps the date-time and the settlement currency, but a one-row record shows
+    // one line: a wrapped time would be cut in half, so both stay on their line.
     tagGridBaseCellInfo& flag = body.ppCells[0][kColFlag];
     flag.wControl = kControlBitmapButton;
     flag.ctrl.nRefCol = kColPair;

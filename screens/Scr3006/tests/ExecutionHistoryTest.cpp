@@ -360,3 +360,41 @@ TEST_F(ExecutionHistoryTest, DoubleClickingAPairOpensTheOrderScreenWithThePair) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExecutionHistoryTest, DrawsInBothThemes) {
+    for (const int32_t theme : {0, 1}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        Answer(R"({"pageSize":"1000","pageNo":"0","totalCount":"2","settlePlSummary":"-4000",
+          "swapPlSummary":"12","commissionAmountSummary":"0","executionList":[
+          {"cExecutionId":"0012","executionDatetime":"20261215093000","currencyPair":"USD/JPY",
+           "buySellType":"1","isCloseOrder":"1","executionAmount":"10000","orderType":"0",
+           "specialExecutionType":"0","executionPrice":"150.5","contractPrice":"150.1",
+           "plConversionPrice":"0","baseSettlePl":"-4000","baseSwapPl":"12",
+           "commissionAmount":"0"},
+          {"cExecutionId":"0013","executionDatetime":"20261215093100","currencyPair":"EUR/USD",
+           "buySellType":"3","isCloseOrder":"0","executionAmount":"10000","orderType":"2",
+           "specialExecutionType":"0","executionPrice":"1.10005","contractPrice":"0",
+           "plConversionPrice":"155.123","baseSettlePl":"0","baseSwapPl":"0",
+           "commissionAmount":"0"}]})");
+        Scr3006Form& form = OpenAndWait();
+        Settle(200);
+        const QImage shot = frame_.grab().toImage();
+        // A label cell of the totals in the label background of the theme.
+        const QPoint label = form.TotalsGrid()->mapTo(&frame_, QPoint(10, 4));
+        const platform::ui::ColorRef back = ThemeManager()->GetColor(142, theme);
+        EXPECT_EQ(QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF).name(),
+                  shot.pixelColor(label).name());
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            shot.save(QString("%1/execution-history-theme%2.png").arg(dir).arg(theme));
+        Close();
+        frame_.hide();
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
+}
+
+}  // namespace

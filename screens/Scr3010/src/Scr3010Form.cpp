@@ -91,7 +91,7 @@ platform::ui::DialogTemplate Scr3010Form::Template() {
     t.items = {
         Item(kIdPanel, ControlKind::Static, 3, 3, 620, 30),
         Item(kIdProductCombo, ControlKind::ComboBox, 10, 7, 198, 300),
-        Item(kIdRelayNoLabel, ControlKind::Static, 217, 8, 80, 18, "連続注文番号"),
+        Item(kIdRelayNoLabel, ControlKind::Static, 217, 8, 84, 18, "連続注文番号"),
         Item(kIdRelayNoEdit, ControlKind::Edit, 301, 5, 95, 22),
         Item(kIdSideLabel, ControlKind::Static, 404, 8, 40, 18, "売買"),
         Item(kIdSideCombo, ControlKind::ComboBox, 448, 7, 80, 100),

@@ -3,8 +3,10 @@
 // child column, FIFO settlements, the dialogs it opens from a row and the pair's double-click.
 
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QString>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "KXBizManager/records/CLinkOrderInfo.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3010Form.h"
 #include "kxtest/ScreenOnBroker.h"
@@ -290,6 +293,33 @@ TEST_F(RelayOrderListTest, DoubleClickingAPairHandsItOverOnlyWhileTheScreenOpens
     void* left = reinterpret_cast<void*>(1);
     DataLinkManager()->GetLinkDataItemPtr("LINK_CURRENCY_INFO", left);
     EXPECT_EQ(nullptr, left);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RelayOrderListTest, DrawsInBothThemes) {
+    ASSERT_NO_FATAL_FAILURE(LoadRelays(kChains));
+    for (const int32_t theme : {0, 1}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        Scr3010Form& form = OpenList();
+        Settle(200);
+        const QImage shot = frame_.grab().toImage();
+        // The header panel in its theme colour.
+        const QPoint panel = form.mapTo(&frame_, QPoint(630 - 20, 6));
+        const platform::ui::ColorRef back = ThemeManager()->GetColor(18, theme);
+        EXPECT_EQ(QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF).name(),
+                  shot.pixelColor(panel).name());
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            shot.save(QString("%1/relay-orders-theme%2.png").arg(dir).arg(theme));
+        Close();
+        frame_.hide();
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
 }
 
 }  // namespace
