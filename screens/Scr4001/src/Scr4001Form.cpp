@@ -241,7 +241,6 @@ void Scr4001Form::OnInitialUpdate() {
 
     {
         ScopedGridUpdateLock hold(*m_pInputGrid);
-        m_pInputGrid->SetCellTextColor(2, 0, 2, 0, kLabelColor);
         m_pInputGrid->SetCellValue(0, 0, "出金予定日");
         m_pInputGrid->SetCellValue(1, 0, "出金可能額");
         m_pInputGrid->SetCellValue(2, 0, kAmountLabel);
@@ -437,7 +436,6 @@ void Scr4001Form::Display() {
         m_pRegisteredGrid->show();
         {
             ScopedGridUpdateLock hold(*m_pRegisteredGrid);
-            m_pRegisteredGrid->SetCellTextColor(0, 0, 0, 0, kLabelColor);
             const char* labels[] = {"出金予定日", "受渡日", "出金指示番号", kAmountLabel,
                                     "出金指示受付日時"};
             for (uint32_t row = 0; row < 5; ++row)
@@ -469,7 +467,6 @@ void Scr4001Form::Display() {
     m_pInputGrid->show();
     {
         ScopedGridUpdateLock hold(*m_pInputGrid);
-        m_pInputGrid->SetCellTextColor(2, 0, 2, 0, kLabelColor);
         m_pInputGrid->SetCellValue(0, 0, "出金予定日");
         m_pInputGrid->SetCellValue(0, 1, GetDateString(m_strExpectDate));
         m_pInputGrid->SetCellValue(1, 0, "出金可能額");
@@ -521,9 +518,20 @@ void Scr4001Form::ChangeFont(int32_t entry, bool scale) {
 // --- buttons and dialogs -------------------------------------------------------------------------
 
 void Scr4001Form::SetAmountLabel(bool error) {
-    m_pInputGrid->SetCellTextColor(2, 0, 2, 0, error ? kErrorColor : kLabelColor);
+    // The colour is the label cell's theme index in the table's description, so a theme change
+    // draws it in the new theme's colour.
+    tagGridTableCellInfo& label = m_pInputGrid->GetGridTableInfo().ppCells[2][0];
+    const int wanted = error ? kErrorColor : kLabelColor;
+    if (label.nTextColor != wanted) {
+        label.nTextColor = wanted;
+        m_pInputGrid->ApplyGridTableInfo(true);
+    }
     m_pInputGrid->SetCellValue(2, 0, error ? std::string(kAmountLabel) + "*" : kAmountLabel);
     m_pInputGrid->update();
+}
+
+int Scr4001Form::AmountLabelColor() const {
+    return m_pInputGrid->GetGridTableInfo().ppCells[2][0].nTextColor;
 }
 
 void Scr4001Form::OnConfirm() {

@@ -73,6 +73,8 @@ public:
     CKXButton* Button(int32_t id) const;
     CKXStatic* Static(int32_t id) const;
     const std::string& AmountText() const { return m_strAmount; }
+    // The theme colour index of the amount label (141, or 186 after a refused entry).
+    int AmountLabelColor() const;
     const std::vector<std::unique_ptr<CWithdrawalData>>& Withdrawals() const {
         return m_arrWithdrawals;
     }

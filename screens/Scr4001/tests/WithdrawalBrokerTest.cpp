@@ -105,6 +105,7 @@ TEST_F(WithdrawalTest, EntryChecksShowTheirMessagesAndMarkTheLabel) {
         ASSERT_EQ(shown + 1, Boxes().size());
         EXPECT_EQ(range, Boxes().back());
         EXPECT_EQ("出金指示額*", Label());
+        EXPECT_EQ(186, form_->AmountLabelColor());
         EXPECT_TRUE(dialogFrame_.Opened().empty());
         EXPECT_TRUE(Enabled(kConfirm));
     }
@@ -112,11 +113,20 @@ TEST_F(WithdrawalTest, EntryChecksShowTheirMessagesAndMarkTheLabel) {
     Click(kClear);
     EXPECT_EQ("", Entry());
     EXPECT_EQ("出金指示額", Label());
+    EXPECT_EQ(141, form_->AmountLabelColor());
     // The cell takes digits only: a typed point never reaches it.
     TypeAmount("1.5");
     Click(kConfirm);
     EXPECT_EQ("15", form_->AmountText());
     EXPECT_EQ(0u, Count("asset/RequestFxEWithdrawal"));
+    // A point can reach the cell only as the program's own value; it is refused with both
+    // messages, in their order.
+    form_->InputGrid()->SetCellValue(2, 1, ".");
+    const size_t shown = Boxes().size();
+    Click(kConfirm);
+    ASSERT_EQ(shown + 1, Boxes().size());
+    EXPECT_EQ(MasterManager()->GetErrorMessage("7012", "出金指示額") + "\n" + range,
+              Boxes().back());
 }
 
 TEST_F(WithdrawalTest, ElevenNinesAreSentAndTheBrokersOverLimitAnswerGivesTheButtonBack) {

@@ -24,6 +24,9 @@ TEST_F(WithdrawalTest, BothLayoutsDrawnInBothThemes) {
              "withdrawDuePlus1Date": "20261218", "withdrawalType": "1"}]}}]}})"));
     for (const char* layout : {"input", "registered"}) {
         ASSERT_NO_FATAL_FAILURE(OpenScreen());
+        // The input layout is drawn with its refused entry: the label marked in 186.
+        if (std::string(layout) == "input")
+            Click(Scr4001Form::kIdConfirm);
         for (const int theme : {0, 1}) {
             SCOPED_TRACE(std::string(layout) + " theme " + std::to_string(theme));
             ThemeManager()->ChangeTheme(theme);
