@@ -33,7 +33,7 @@ struct Column {
     int align;
 };
 const Column kColumnTable[Scr3013Form::kColumns] = {
-    {"約定成立日時", 130, kAlignCenter},
+    {"約定成立日時", 170, kAlignCenter},
     {"売買", 40, kAlignCenter},
     {"数量", 70, kAlignRight},
     {"約定価格", 65, kAlignRight},
@@ -76,13 +76,13 @@ Scr3013Form::~Scr3013Form() {
 platform::ui::DialogTemplate Scr3013Form::Template() {
     platform::ui::DialogTemplate t;
     t.id = 3013;
-    t.cx = 332;
+    t.cx = 390;
     t.cy = 154;
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
         Item(kIdCaption, ControlKind::Static, 3, 0, 200, 22, "■決済相手情報"),
-        Item(kIdGrid, ControlKind::Custom, 3, 26, 326, 125, "GRID"),
+        Item(kIdGrid, ControlKind::Custom, 3, 26, 384, 125, "GRID"),
     };
     return t;
 }

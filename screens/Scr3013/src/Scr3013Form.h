@@ -29,7 +29,8 @@ public:
     Scr3013Form();
     ~Scr3013Form() override;
 
-    // The dialog template 3013 (332 x 154 dialog units, "MS UI Gothic" 6).
+    // The dialog template 3013 (390 x 154 dialog units, "MS UI Gothic" 6): wide enough for a time
+    // with milliseconds.
     static platform::ui::DialogTemplate Template();
     bool CreateForm(QWidget* parent);
 

@@ -2,10 +2,14 @@
 // contract list (times, sides, the quantity and its fall-back, prices), the "DUMMY-0" row, a list
 // longer than the first rows, and a failed reply.
 
+#include <QImage>
+#include <QString>
+#include <cstdlib>
 #include <string>
 
 #include "KXBizManager/records/CLinkOrderInfo.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3013Form.h"
 #include "kxtest/ScreenOnBroker.h"
@@ -91,6 +95,28 @@ TEST_F(ExecutedContractsTest, AFailedReplyShowsItsText) {
     OpenFor("A1", "1");
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !Boxes().empty(); }, 10000));
     EXPECT_EQ("建玉がありません", Boxes()[0]);
+}
+
+TEST_F(ExecutedContractsTest, DrawsInBothThemes) {
+    for (const int32_t theme : {0, 1}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        Answer(Contract("C1", "20240305101500123") + "," + Contract("C2", "20240305101500"));
+        OpenFor("A1", "1");
+        ASSERT_TRUE(WaitFilled());
+        frame_.resize(Form().size());
+        frame_.show();
+        Settle(200);
+        const QImage shot = frame_.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            shot.save(QString("%1/executed-contracts-theme%2.png").arg(dir).arg(theme));
+        Close();
+        frame_.hide();
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct Column {
     int align;
 };
 const Column kColumns[kStatusHistoryColumns] = {
-    {"更新日時", 130, kAlignCenter}, {"イベント", 90, kAlignCenter},
+    {"更新日時", 170, kAlignCenter}, {"イベント", 90, kAlignCenter},
     {"注文状況", 100, kAlignCenter}, {"価格", 65, kAlignRight},
     {"発注数量", 65, kAlignRight},   {"約定累計", 65, kAlignRight},
     {"約定価格", 65, kAlignRight},   {"失効数量", 65, kAlignRight},
@@ -59,13 +59,13 @@ Scr3016Form::~Scr3016Form() {
 platform::ui::DialogTemplate Scr3016Form::Template() {
     platform::ui::DialogTemplate t;
     t.id = 3016;
-    t.cx = 850;
-    t.cy = 150;
+    t.cx = 900;
+    t.cy = 162;
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
         Item(kIdCaption, ControlKind::Static, 3, 0, 300, 22, kCaptionText),
-        Item(kIdGrid, ControlKind::Custom, 3, 26, 844, 122, "GRID"),
+        Item(kIdGrid, ControlKind::Custom, 3, 26, 894, 132, "GRID"),
     };
     return t;
 }

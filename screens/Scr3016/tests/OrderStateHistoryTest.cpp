@@ -1,13 +1,16 @@
 // The order state history against the simulated broker: what it asks for, how the entries of
 // the order fill the grid, and the replies that fail.
 
+#include <QImage>
 #include <QString>
+#include <cstdlib>
 #include <string>
 
 #include "KXBizManager/records/CLinkOrderInfo.h"
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3016Form.h"
 #include "kxtest/Messages.h"
@@ -144,6 +147,28 @@ TEST_F(OrderStateHistoryTest, ARedirectWithoutALocationEndsTheWaitAndShowsTheErr
     EXPECT_EQ("サーバからの応答がありません。", Boxes()[0]);
     EXPECT_FALSE(platform::ui::IsWaitCursorShown());
     EXPECT_EQ(0u, Form().PendingContinuations());
+}
+
+TEST_F(OrderStateHistoryTest, DrawsInBothThemes) {
+    for (const int32_t theme : {0, 1}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        Answer(Entry("A1", "20240305101500", "0") + "," + Entry("A1", "20240305101501123", "2"));
+        OpenFor("A1");
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return Form().History().size() == 2; }, 10000));
+        frame_.resize(Form().size());
+        frame_.show();
+        Settle(200);
+        const QImage shot = frame_.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            shot.save(QString("%1/order-state-history-theme%2.png").arg(dir).arg(theme));
+        Close();
+        frame_.hide();
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
 }
 
 }  // namespace

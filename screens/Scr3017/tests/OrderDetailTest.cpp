@@ -1,11 +1,15 @@
 // The order history detail against the simulated broker: the child-order list, and the trail
 // width and trigger price from the link block or from the order's history.
 
+#include <QImage>
+#include <QString>
+#include <cstdlib>
 #include <string>
 
 #include "KXBizManager/records/CLinkOrderInfo.h"
 #include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3017Form.h"
 #include "kxtest/ScreenOnBroker.h"
@@ -99,6 +103,26 @@ TEST_F(OrderDetailTest, AHistoryWithoutTheValueLeavesTheCellEmpty) {
     OpenWith("トレール");
     ASSERT_TRUE(kxtest::PumpUntil([&] { return Form().Answered(); }, 10000));
     EXPECT_EQ("", Cell(0));
+}
+
+TEST_F(OrderDetailTest, DrawsInBothThemes) {
+    for (const int32_t theme : {0, 1}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        OpenWith("1001,1002,1003,");
+        frame_.resize(Form().size());
+        frame_.show();
+        Settle(200);
+        const QImage shot = frame_.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            shot.save(QString("%1/order-detail-theme%2.png").arg(dir).arg(theme));
+        Close();
+        frame_.hide();
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
 }
 
 }  // namespace
