@@ -7,6 +7,7 @@
 #include "KXBizManager/reply/ReplyList.h"
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
+#include "KXGridEx/kit/ListRecordLayout.h"
 
 namespace {
 
@@ -84,15 +85,28 @@ void AppendCashRows(const kxl::RecordData& page, const std::string& sideFilter,
     const kxl::ListData* list = ReplyListOf(page, "cashBalanceInfoList");
     if (!list)
         return;
+    // One walk over each record's fields; a missing field reads as "-".
+    static const ListRecordLayout layout = [] {
+        ListRecordLayout fields(1, 5, "-");
+        fields.Place("valueYmdDate", 0, 0)
+            .Place("eventDatetime", 0, 1)
+            .Place("cashflowType", 0, 2)
+            .Place("isPaymentSide", 0, 3)
+            .Place("cashflowAmount", 0, 4);
+        return fields;
+    }();
+    rows.reserve(rows.size() + static_cast<std::size_t>(list->getCount()));
     ForEachReplyRecord(*list, [&](const kxl::RecordData& record) {
-        CNyuSyutsuKINHistoryInfo row;
-        row.isPaymentSide = GetStringValue(record, "isPaymentSide");
-        if (!sideFilter.empty() && sideFilter != row.isPaymentSide)
+        ListGridRecordTexts texts = layout.Texts(record);
+        std::vector<std::string>& field = texts[0];
+        if (!sideFilter.empty() && sideFilter != field[3])
             return;
-        row.valueDate = GetDateString(GetStringValue(record, "valueYmdDate"));
-        row.eventDateTime = GetDateTimeString(GetStringValue(record, "eventDatetime"));
-        row.cashflowType = GetStringValue(record, "cashflowType");
-        row.amount = CashAmountText(GetStringValue(record, "cashflowAmount"));
+        CNyuSyutsuKINHistoryInfo row;
+        row.valueDate = GetDateString(field[0]);
+        row.eventDateTime = GetDateTimeString(field[1]);
+        row.cashflowType = std::move(field[2]);
+        row.isPaymentSide = std::move(field[3]);
+        row.amount = CashAmountText(field[4]);
         const int64_t yen = CashAmountYen(row.amount);
         if (row.isPaymentSide == "0")
             totals.deposit = SaturatingAdd(totals.deposit, yen);

@@ -239,7 +239,9 @@ void Scr3009Form::OnInitialUpdate() {
             KXMessageBox(GetParentWnd() ? GetParentWnd() : this, text, "", 0);
         });
     };
-    m_search = std::make_unique<PagedListSearch>(PagedListChannel::Of(*this), std::move(handlers));
+    if (!m_channel.send)
+        m_channel = PagedListChannel::Of(*this);
+    m_search = std::make_unique<PagedListSearch>(m_channel, std::move(handlers));
     StartSearch();
 }
 
@@ -283,7 +285,9 @@ void Scr3009Form::SetUpList() {
 
     tagGridStyleInfo& style = m_pList->GetGridStyleInfo(true);
     style.nInitRows = 10;
-    style.bSort = true;
+    // No header cell sorts, so the grid keeps no sort positions (renumbering them for every
+    // fill of thousands of rows would be work for nothing).
+    style.bSort = false;
     style.bTrackColWidth = false;
     m_pList->ApplyGridStyleInfo();
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CNyuSyutsuKINHistoryInfo.h"
@@ -52,6 +53,10 @@ public:
     static platform::ui::DialogTemplate Template();
     bool CreateForm(QWidget* parent);
 
+    // Where the searches go: the form's own requests unless another channel is given before
+    // OnInitialUpdate (the benchmark answers with pages it made).
+    void SetListChannel(PagedListChannel channel) { m_channel = std::move(channel); }
+
     void OnInitialUpdate() override;
     // The search button.
     void OnSearch();
@@ -86,6 +91,7 @@ private:
     CKXGrid* m_pTotals = nullptr;
     CKXGrid* m_pList = nullptr;
     std::unique_ptr<ListSearchStrip> m_strip;
+    PagedListChannel m_channel;
     std::unique_ptr<PagedListSearch> m_search;
     std::vector<CNyuSyutsuKINHistoryInfo> m_rows;
     CashHistoryTotals m_totals;

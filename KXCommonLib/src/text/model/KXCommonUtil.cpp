@@ -18,17 +18,30 @@ std::vector<std::size_t> CharacterStarts(std::string_view text) {
     return starts;
 }
 
+// True when every byte is ASCII: each byte is then a character, and character positions are
+// byte positions (the dates, times and numbers of replies, read by the thousand per list page).
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // Inserts the given texts before the characters at the given character positions (ascending);
 // a position past the end appends.
 std::string InsertAtCharacters(std::string_view text,
                                const std::vector<std::pair<std::size_t, std::string_view>>& marks) {
-    const std::vector<std::size_t> starts = CharacterStarts(text);
-    const std::size_t count = starts.size() - 1;
+    const bool ascii = IsAscii(text);
+    const std::vector<std::size_t> starts =
+        ascii ? std::vector<std::size_t>() : CharacterStarts(text);
+    const std::size_t count = ascii ? text.size() : starts.size() - 1;
     std::string out;
     out.reserve(text.size() + marks.size() * 2);
     std::size_t copied = 0;  // bytes of text already copied
     for (const auto& [position, insert] : marks) {
-        const std::size_t byte = starts[position < count ? position : count];
+        const std::size_t character = position < count ? position : count;
+        const std::size_t byte = ascii ? character : starts[character];
         out.append(text.substr(copied, byte - copied));
         out.append(insert);
         copied = byte;
@@ -91,6 +104,15 @@ std::string GetCommaString(std::string_view number) {
 
 std::string GetDateString(std::string_view date) {
     const std::string_view text = TrimBlanks(date);
+    if (IsAscii(text)) {
+        if (text.size() < 8)
+            return std::string(text);
+        std::string out;
+        out.reserve(text.size() + 2);
+        out.append(text.substr(0, 4)).append("/").append(text.substr(4, 2)).append("/");
+        out.append(text.substr(6));
+        return out;
+    }
     if (CharacterStarts(text).size() - 1 < 8)
         return std::string(text);
     return InsertAtCharacters(text, {{4, "/"}, {6, "/"}});
@@ -98,6 +120,16 @@ std::string GetDateString(std::string_view date) {
 
 std::string GetDateTimeString(std::string_view timeStamp) {
     std::string_view text = TrimBlanks(timeStamp);
+    if (IsAscii(text)) {
+        if (text.size() <= 13)
+            return std::string(text);
+        std::string out;
+        out.reserve(19);
+        out.append(text.substr(0, 4)).append("/").append(text.substr(4, 2)).append("/");
+        out.append(text.substr(6, 2)).append(" ").append(text.substr(8, 2)).append(":");
+        out.append(text.substr(10, 2)).append(":").append(text.substr(12, 2));
+        return out;
+    }
     const std::vector<std::size_t> starts = CharacterStarts(text);
     if (starts.size() - 1 <= 13)
         return std::string(text);
