@@ -309,9 +309,7 @@ void WorkingOrderActions::OnCancelOutcome(const ReplyOutcome& outcome) {
         AddOrderMsgDataFromScreen(&info, 1);
     }
     ReplyFailureScreen screen;
-    screen.errorText = [](const std::string& key) {
-        return MasterManager()->GetErrorMessage(key);
-    };
+    screen.errorText = [](const std::string& key) { return MasterManager()->GetErrorMessage(key); };
     screen.box = [this](const std::string& text) { ShowBox(text); };
     screen.restore = [this] { EnableList(true); };
     screen.timeoutLine = kTimeoutLine;
@@ -329,4 +327,28 @@ void WorkingOrderActions::OnCloseDialog(const std::string& screenNo, int32_t res
     if (kReceipts.count(screenNo) && (result == 3003 || result == 3004 || result == 3005))
         m_form.ActiveScreen(std::to_string(result), std::string());
     EnableList(true);
+}
+
+// --- the list's hooks ---------------------------------------------------------------------------
+
+WorkingOrderActions& Scr3003Form::Actions() {
+    if (!m_pActions)
+        m_pActions = std::make_shared<WorkingOrderActions>(*this);
+    return *m_pActions;
+}
+
+void Scr3003Form::ChangeOrder(COrderInfo& order, int32_t /*row*/) {
+    Actions().Change(order);
+}
+
+void Scr3003Form::CancelOrder(COrderInfo& order, int32_t /*row*/) {
+    Actions().Cancel(order);
+}
+
+void Scr3003Form::CancelAllOrders() {
+    Actions().CancelAll();
+}
+
+void Scr3003Form::OnCloseDialog(const std::string& screenNo, int32_t result) {
+    Actions().OnCloseDialog(screenNo, result);
 }

@@ -658,14 +658,4 @@ void Scr3003Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t 
     OpenScreen(std::to_string(login->GetCurrencyDblClickOrderScreen()), kLinkCurrencyInfo);
 }
 
-void Scr3003Form::ChangeOrder(COrderInfo& /*order*/, int32_t /*row*/) {
-    // The order change screen opens from here.
-}
-
-void Scr3003Form::CancelOrder(COrderInfo& /*order*/, int32_t /*row*/) {
-    // The cancel confirmation and request start here.
-}
-
-void Scr3003Form::CancelAllOrders() {
-    // The mass cancel of the displayed cancelable orders starts here.
-}
+// ChangeOrder, CancelOrder, CancelAllOrders and OnCloseDialog: OrderActions.cpp.

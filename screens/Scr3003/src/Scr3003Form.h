@@ -31,6 +31,7 @@
 #include "platform/ui/DialogTemplate.h"
 
 class CKXButton;
+class WorkingOrderActions;
 class CKXGrid;
 class CKXStatic;
 class QComboBox;
@@ -95,6 +96,9 @@ public:
     void CancelOrder(COrderInfo& order, int32_t row);
     // The "全注文取消" button: every displayed cancelable order.
     void CancelAllOrders();
+    // The answers of the confirmations and receipts the actions opened (OrderActions.h).
+    void OnCloseDialog(const std::string& screenNo, int32_t result) override;
+    WorkingOrderActions& Actions();
 
     // --- state, for the program's tests and the order actions ---
     CKXGrid* Grid() const { return m_pGrid; }
@@ -154,4 +158,6 @@ private:
     int32_t m_nSortRow = -1;
     int32_t m_nSortCol = -1;
     SortMode m_sortMode = SortMode::Arranged;
+    // The change and cancel actions, made on first use.
+    std::shared_ptr<WorkingOrderActions> m_pActions;
 };

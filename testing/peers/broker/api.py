@@ -507,10 +507,14 @@ class GatewayApi:
             if account.fifo and any(e.order_id == order.order_id and e.is_close
                                     for e in account.executions):
                 contracts.append(self._auto_settled_row(order))
+            # The positions a waiting close order holds count as its own.
+            held = [c for c, _ in order.reservation.closes] if (
+                order.reservation is not None and order.reservation.held) else []
             for c in account.contracts:
-                touched = c.order_id == order.order_id or not account.fifo and any(
-                    e.contract_id == c.contract_id and e.order_id == order.order_id
-                    for e in account.executions)
+                touched = c.order_id == order.order_id or any(c is h for h in held) or (
+                    not account.fifo and any(
+                        e.contract_id == c.contract_id and e.order_id == order.order_id
+                        for e in account.executions))
                 if touched:
                     contracts.append({
                         "fxEContractPK": c.contract_id, "contractId": c.contract_id,

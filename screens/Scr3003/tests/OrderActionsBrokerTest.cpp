@@ -1,0 +1,308 @@
+// The change and cancel actions of the working-order list on the demo customer's portfolio at
+// the simulated broker: a cancel of each composite kind through its confirmation and receipt
+// (the dialog screens run from their built libraries), the mass cancel, and the order change
+// screen opened with the order; each cancel checked in the broker's state.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "KXBizManager/forms/OrderCancelConfirm.h"
+#include "KXBizManager/records/OrderLegs.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "OrderActions.h"
+#include "WorkingOrderFixture.h"
+#include "WorkingOrderRows.h"
+#include "kxtest/WindowInput.h"
+
+namespace orderactionstest {
+using workingordertest::WorkingOrderTest;
+namespace {
+
+constexpr const char* kSettlingIfdSecond = "1000000010";
+constexpr const char* kIfdFirst = "1000000012";
+constexpr const char* kIfdSecond = "1000000013";
+constexpr const char* kOco3 = "1000000014";
+constexpr const char* kOco4 = "1000000015";
+constexpr const char* kIfdOco5 = "1000000016";
+constexpr const char* kIfdOco6 = "1000000017";
+constexpr const char* kIfdOco7 = "1000000018";
+
+void ClickButton(CKXDialogWnd& dialog, int32_t id) {
+    auto* button = kxtest::DialogControl<CKXButton>(dialog, id);
+    ASSERT_NE(nullptr, button) << id;
+    kxtest::MouseClick(button, button->rect().center());
+}
+
+class OrderActionsTest : public WorkingOrderTest {
+protected:
+    // The broker's status of each order ("2": cancelled).
+    std::map<std::string, std::string> BrokerStatus() {
+        const QJsonObject state =
+            QJsonDocument::fromJson(
+                QByteArray::fromStdString(Admin("state", R"({"loginId":"zq100001"})")))
+                .object();
+        std::map<std::string, std::string> status;
+        for (const QJsonValue& order : state["orders"].toArray())
+            status[order.toObject()["orderId"].toString().toStdString()] =
+                order.toObject()["status"].toString().toStdString();
+        return status;
+    }
+    // The cancel button of the order's record, clicked as the grid reports it.
+    void ClickCancel(const std::string& id) {
+        const int row = RowOf(id);
+        ASSERT_GE(row, 0) << id;
+        form_->OnGridClickedButtonRowCol(form_->Grid(), row, workingorder::kColCancel);
+    }
+    std::vector<std::string> CancelRequestIds() {
+        std::vector<std::string> ids;
+        const auto lines = broker_->Requests("order/cancel/CancelOrder");
+        if (lines.empty())
+            return ids;
+        const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(lines.back()))
+                                     .object()["body"]
+                                     .toObject();
+        for (const QJsonValue& row : body["orderList"].toArray())
+            ids.push_back(row.toObject()["orderId"].toString().toStdString());
+        return ids;
+    }
+    std::string FirstSingleNewOrder() {
+        for (const std::string& id : ShownOrders()) {
+            const COrderInfo* order = form_->FindOrderById(id);
+            if (order && order->compositeType == "0" && order->isCloseOrder == "0")
+                return id;
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+// One cancel per composite kind: the confirmation of the kind with the related legs, "取消",
+// one request naming the order, the receipt of the kind; the broker cancels the order with its
+// legs.
+TEST_F(OrderActionsTest, EachCompositeKindCancelsThroughItsConfirmationAndReceipt) {
+    LoginInfoManager()->SetOrderConfirmNotUse(false);
+    LoginInfoManager()->SetOrderAcceptNotUse(false);
+    Open();
+    Show();
+    struct Case {
+        std::string id;
+        const char* confirmation;
+        const char* receipt;
+        std::vector<std::string> cancelled;  // at the broker afterwards
+        std::string leg2, leg3;              // the related legs handed over
+    };
+    const std::string single = FirstSingleNewOrder();
+    ASSERT_NE("", single);
+    const std::vector<Case> cases = {
+        {single, "2020", "2021", {single}, "", ""},
+        {kIfdFirst, "2022", "2023", {kIfdFirst, kIfdSecond}, kIfdSecond, ""},
+        {kSettlingIfdSecond, "2022", "2027", {kSettlingIfdSecond}, "", ""},
+        {kOco3, "2024", "2025", {kOco3, kOco4}, kOco4, ""},
+        {kIfdOco5, "2026", "2027", {kIfdOco5, kIfdOco6, kIfdOco7}, kIfdOco6, kIfdOco7},
+    };
+    size_t requests = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string shownLeg2;
+        frame_.Then([&](CKXDialogWnd& dialog) {
+            auto* form = dynamic_cast<OrderCancelConfirmForm*>(dialog.GetForm());
+            ASSERT_NE(nullptr, form);
+            shownLeg2 = LegOf(form_->Actions().Block(), 2).cOrderId;
+            ClickButton(dialog, 12031);
+        });
+        frame_.Then([&](CKXDialogWnd& dialog) { ClickButton(dialog, 12031); });
+        const size_t opened = frame_.Opened().size();
+        ClickCancel(c.id);
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.Opened().size() >= opened + 2; }, 15000))
+            << testing::PrintToString(frame_.Opened());
+        EXPECT_EQ(c.confirmation, frame_.Opened()[opened]);
+        EXPECT_EQ(c.receipt, frame_.Opened()[opened + 1]);
+        EXPECT_EQ(c.leg2, shownLeg2);
+        EXPECT_EQ(c.leg3, LegOf(form_->Actions().Block(), 3).cOrderId);
+        ASSERT_EQ(++requests, broker_->Requests("order/cancel/CancelOrder").size());
+        EXPECT_EQ(std::vector<std::string>{c.id}, CancelRequestIds());
+        const auto status = BrokerStatus();
+        for (const std::string& id : c.cancelled)
+            EXPECT_EQ("2", status.at(id)) << id;
+    }
+}
+
+// A settling order's positions come from the history request; an answer with an error still
+// opens the confirmation, without positions.
+TEST_F(OrderActionsTest, SettlingOrderTakesItsPositionsFromTheHistory) {
+    LoginInfoManager()->SetOrderConfirmNotUse(false);
+    Open();
+    Show();
+    size_t positions = 99;
+    frame_.Then([&](CKXDialogWnd& dialog) {
+        positions = form_->Actions().Block().closeConditions.size();
+        ClickButton(dialog, 12032);
+    });
+    ClickCancel(kSettlingIfdSecond);
+    EXPECT_EQ(1u, broker_->Requests("reference/GetOrderStateHistory").size());
+    EXPECT_EQ(1u, positions);
+    Admin("script", R"({"replies": {"reference/GetOrderStateHistory": [{"status": "NG",
+        "errors": [{"errorCode": "OR-0001009", "errorMessage": "no order"}]}]}})");
+    frame_.Then([&](CKXDialogWnd& dialog) {
+        positions = form_->Actions().Block().closeConditions.size();
+        ClickButton(dialog, 12032);
+    });
+    const size_t opened = frame_.Opened().size();
+    ClickCancel(kSettlingIfdSecond);
+    ASSERT_EQ(opened + 1, frame_.Opened().size());
+    EXPECT_EQ("2022", frame_.Opened().back());
+    EXPECT_EQ(0u, positions);
+    EXPECT_TRUE(broker_->Requests("order/cancel/CancelOrder").empty());
+}
+
+// The second leg of an OCO and the OCO legs of an If-Done-OCO have no cancel of their own.
+TEST_F(OrderActionsTest, SecondOcoLegsHaveNoCancel) {
+    LoginInfoManager()->SetOrderConfirmNotUse(false);
+    Open();
+    for (const char* id : {kOco4, kIfdOco7}) {
+        COrderInfo* order = form_->FindOrderById(id);
+        ASSERT_NE(nullptr, order);
+        form_->CancelOrder(*order, RowOf(id));
+    }
+    EXPECT_TRUE(frame_.Opened().empty());
+    EXPECT_TRUE(broker_->Requests("order/cancel/CancelOrder").empty());
+}
+
+// Confirmations off: the request goes at once; receipts off: nothing opens after it.
+TEST_F(OrderActionsTest, WithoutConfirmationAndReceiptTheCancelGoesAtOnce) {
+    LoginInfoManager()->SetOrderConfirmNotUse(true);
+    LoginInfoManager()->SetOrderAcceptNotUse(true);
+    Open();
+    Show();
+    ClickCancel(kOco3);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return BrokerStatus()[kOco3] == "2"; }, 10000));
+    kxtest::PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(frame_.Opened().empty());
+    EXPECT_EQ(std::vector<std::string>{kOco3}, CancelRequestIds());
+}
+
+// The mass cancel: one request naming each group head once; "戻る" of 2032 gives the grid and
+// the button back and cancels nothing; "取消" cancels and the receipt 2033 follows.
+TEST_F(OrderActionsTest, MassCancelNamesEachGroupHeadOnce) {
+    LoginInfoManager()->SetOrderConfirmNotUse(false);
+    LoginInfoManager()->SetOrderAcceptNotUse(false);
+    Open();
+    Show();
+    std::vector<std::string> heads;
+    for (const OrderGroup* group : form_->ShownGroups()) {
+        if (group->Head().isCancelable == "1")
+            heads.push_back(group->Head().cOrderId);
+    }
+    bool disabledWhileOpen = false;
+    frame_.Then([&](CKXDialogWnd& dialog) {
+        disabledWhileOpen = !form_->Grid()->isEnabled() && !form_->CancelAllButton()->isEnabled();
+        ClickButton(dialog, 12032);
+    });
+    kxtest::MouseClick(form_->CancelAllButton(), form_->CancelAllButton()->rect().center());
+    EXPECT_TRUE(disabledWhileOpen);
+    EXPECT_TRUE(form_->Grid()->isEnabled());
+    EXPECT_TRUE(form_->CancelAllButton()->isEnabled());
+    EXPECT_TRUE(broker_->Requests("order/cancel/CancelOrder").empty());
+
+    frame_.Then([&](CKXDialogWnd& dialog) { ClickButton(dialog, 12031); });
+    frame_.Then([&](CKXDialogWnd& dialog) { ClickButton(dialog, 12031); });
+    kxtest::MouseClick(form_->CancelAllButton(), form_->CancelAllButton()->rect().center());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.Opened().size() >= 3; }, 15000))
+        << testing::PrintToString(frame_.Opened());
+    EXPECT_EQ((std::vector<std::string>{"2032", "2032", "2033"}), frame_.Opened());
+    EXPECT_EQ(heads, CancelRequestIds());
+    const auto status = BrokerStatus();
+    for (const std::string& id : heads)
+        EXPECT_EQ("2", status.at(id)) << id;
+}
+
+// Guards the mass-cancel hand-over: the confirmation reads copies, so a refresh of the list
+// while it is open (an order notice) leaves what it shows intact.
+TEST_F(OrderActionsTest, MassCancelHandOverSurvivesARefreshWhileTheConfirmationIsOpen) {
+    LoginInfoManager()->SetOrderConfirmNotUse(false);
+    Open();
+    Show();
+    std::vector<std::string> before, after;
+    bool copies = true;
+    frame_.Then([&](CKXDialogWnd& dialog) {
+        for (const COrderInfo* order : form_->Actions().HandOverList()) {
+            before.push_back(order->cOrderId);
+            copies = copies && order != form_->FindOrderById(order->cOrderId);
+        }
+        // An order placed elsewhere: the list is fetched again and replaces its records while
+        // the confirmation is open.
+        const size_t groups = form_->Groups().size();
+        Admin("bulk", R"({"loginId":"zq100001","kind":"orders","count":1})");
+        form_->Search();
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->Groups().size() != groups; }, 10000));
+        for (const COrderInfo* order : form_->Actions().HandOverList())
+            after.push_back(order->cOrderId);
+        ClickButton(dialog, 12032);
+    });
+    kxtest::MouseClick(form_->CancelAllButton(), form_->CancelAllButton()->rect().center());
+    EXPECT_TRUE(copies);
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(before, after);
+}
+
+// Guards the mass cancel of rows none of which heads a group: the user is told there is nothing
+// to cancel (1001) rather than the button doing nothing. The gateway lists an If-Done whose
+// first order can no longer be cancelled while its second order can.
+TEST_F(OrderActionsTest, MassCancelWithoutAGroupHeadSaysSo) {
+    Open();
+    Show();
+    const auto row = [](const std::string& id, const std::string& composite,
+                        const std::string& parent, const std::string& cancelable) {
+        return R"({"cOrderId":")" + id + R"(","version":"1","orderStatusType":"0",)" +
+               R"("compositeType":")" + composite +
+               R"(","productId":"SPOT_USD/JPY","currencyPair":"USD/JPY","buySellType":"3",)"
+               R"("isCloseOrder":"0","isFifo":"0","orderType":"0","orderPrice":"150.000",)"
+               R"("orderAmount":"10000","expirationType":"2","executionAmount":"0",)"
+               R"("orderDatetime":"20240308091000","parentOrderId":")" +
+               parent + R"(","ocoOrderId":"","isChangeable":"1","isCancelable":")" + cancelable +
+               R"("})";
+    };
+    Admin("script", R"({"replies":{"reference/GetOrderList":[{"status":"OK","body":{)"
+                    R"("pageSize":"1000","pageNo":"0","totalCount":"2","orderList":[)" +
+                        row("I1", "1", "", "0") + "," + row("I2", "2", "I1", "1") + "]}}]}}");
+    kxtest::MouseClick(form_->SearchButton(), form_->SearchButton()->rect().center());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ShownOrders().size() == 2; }, 10000));
+    const size_t boxes = boxes_.shown().size();
+    kxtest::MouseClick(form_->CancelAllButton(), form_->CancelAllButton()->rect().center());
+    ASSERT_EQ(boxes + 1, boxes_.shown().size());
+    EXPECT_EQ(MasterManager()->GetErrorMessage("1001"), boxes_.shown().back().request.text);
+    EXPECT_TRUE(form_->CancelAllButton()->isEnabled());
+    EXPECT_TRUE(form_->Grid()->isEnabled());
+    EXPECT_TRUE(frame_.Opened().empty());
+    EXPECT_TRUE(broker_->Requests("order/cancel/CancelOrder").empty());
+}
+
+// Guards the mass cancel answered by a bare redirect (a 302 without a location): nothing for the
+// maintenance handling to do, so the list takes its grid and button back.
+TEST_F(OrderActionsTest, BareRedirectOfTheCancelGivesTheListBack) {
+    LoginInfoManager()->SetOrderConfirmNotUse(true);
+    Open();
+    Show();
+    Admin("script", R"({"replies":{"order/cancel/CancelOrder":[{"http":302}]}})");
+    kxtest::MouseClick(form_->CancelAllButton(), form_->CancelAllButton()->rect().center());
+    EXPECT_FALSE(form_->CancelAllButton()->isEnabled());
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return !broker_->Requests("order/cancel/CancelOrder").empty(); }, 10000));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->CancelAllButton()->isEnabled(); }, 10000));
+    EXPECT_TRUE(form_->Grid()->isEnabled());
+}
+
+// The change button opens 2007 with the order; a settling order carries its positions.
+TEST_F(OrderActionsTest, ChangeOpensTheChangeScreenWithTheOrder) {
+    Open();
+    const std::string single = FirstSingleNewOrder();
+    COrderInfo* order = form_->FindOrderById(single);
+    ASSERT_NE(nullptr, order);
+    form_->ChangeOrder(*order, RowOf(single));
+    EXPECT_EQ(single, form_->Actions().Block().cOrderId);
+    EXPECT_EQ(std::atoi(order->orderAmount.c_str()), form_->Actions().Block().orderAmountValue);
+    EXPECT_TRUE(broker_->Requests("reference/GetOrderStateHistory").empty());
+}
+
+}  // namespace orderactionstest
