@@ -371,7 +371,7 @@ void Scr3009Form::FillList() {
     std::vector<ListGridRecordTexts> records;
     records.reserve(m_rows.size());
     for (const CNyuSyutsuKINHistoryInfo& row : m_rows)
-        records.push_back({CashHistoryCells(row, typeText)});
+        records.emplace_back().push_back(CashHistoryCells(row, typeText));
     FillListGrid(*m_pList, records);
     m_pList->setTopRow(0);
 }

@@ -292,7 +292,7 @@ void Scr3011Form::FillGrid() {
     std::vector<ListGridRecordTexts> records;
     records.reserve(m_rows.size());
     for (const CMarketInfoData& row : m_rows)
-        records.push_back({DailyPriceCells(row, businessDate)});
+        records.emplace_back().push_back(DailyPriceCells(row, businessDate));
     FillListGrid(*m_pGrid, records);
     m_pGrid->setTopRow(0);
 }

@@ -168,7 +168,7 @@ void Scr3012Form::FillGrid() {
     for (const CProductInfoData& row : m_rows) {
         std::vector<std::string> line = ProductSpecCells(row);
         line.insert(line.begin(), std::string());  // the flag picture
-        records.push_back({std::move(line)});
+        records.emplace_back().push_back(std::move(line));
     }
     FillListGrid(*m_pGrid, records);
     m_pGrid->setTopRow(0);

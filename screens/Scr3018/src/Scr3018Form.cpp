@@ -291,7 +291,7 @@ void Scr3018Form::FillGrid() {
     records.reserve(m_rows.size());
     int selected = -1;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        records.push_back({CalendarCells(m_rows[i])});
+        records.emplace_back().push_back(CalendarCells(m_rows[i]));
         if (m_rows[i].isBusinessDate)
             selected = static_cast<int>(i);
     }
