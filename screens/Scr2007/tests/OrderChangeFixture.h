@@ -35,7 +35,9 @@
 #include "platform/core/QtMessagePump.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
 
 namespace changetest {
 

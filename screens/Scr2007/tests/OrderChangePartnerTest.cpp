@@ -1,0 +1,153 @@
+// The order change screen with a closing order: the positions it settles in the partner list,
+// their quantities summed into the quantity, the remainder rule, the plain layout for a
+// "DUMMY-0" partner, and a reopen that switches between a new and a closing order.
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
+#include "OrderChangeFixture.h"
+#include "kxtest/WindowInput.h"
+
+namespace changetest {
+
+namespace {
+
+class OrderChangePartnerTest : public OrderChangeTest {
+protected:
+    // A bought position of `lots` and a waiting limit order that sells `closeLots` of it.
+    void PlaceClosingOrder(int lots, int closeLots) {
+        ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
+                                     {"orderType", "2"},
+                                     {"orderAmount", std::to_string(lots * 10000)}}));
+        PositionManager()->RequestPositionInfo(false, "0");
+        ASSERT_FALSE(PositionManager()->Positions().empty());
+        position_ = *PositionManager()->Positions().front();
+        kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+        message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+        message->header().setMessageTypeId("order/close/CloseOrderSingle");
+        message->setFieldValue("productId", "SPOT_USD/JPY");
+        message->setFieldValue("buySellType", "1");
+        message->setFieldValue("orderType", "0");
+        message->setFieldValue("orderPrice", "152.000");
+        message->setFieldValue("expirationType", "2");
+        kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("contractList"));
+        kxl::RefCountedPtr<kxl::MappedRecordData> row(new kxl::MappedRecordData());
+        row->setFieldValue("contractId", position_.cContractId);
+        row->setFieldValue("contractIdSubNo", position_.cSubNo);
+        row->setFieldValue("orderAmount", std::to_string(closeLots * 10000));
+        row->setFieldValue("version", position_.version);
+        list->addElement(row.get());
+        message->setFieldValue("contractList", list);
+        kxl::ErrorInfo error;
+        const auto reply =
+            CVodavoZeverWnd::VodavoZeverWnd()->request(message, &error, false, false);
+        std::string status, code, text;
+        GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "");
+        ASSERT_EQ("OK", status) << code << text;
+        PositionManager()->RequestPositionInfo(false, "0");
+        position_ = *PositionManager()->Positions().front();
+    }
+    // The closing order handed over with its position as the working-order list hands it.
+    void HandOverClosing(const std::string& key, bool hasParent) {
+        const COrderInfo* order = NewestOrder();
+        ASSERT_NE(nullptr, order);
+        HandOver(*order);
+        auto partner = std::make_unique<CClosePositionCondition>();
+        partner->contractId = key;
+        partner->conditionText4 = position_.executionDateTime;
+        partner->conditionValue2 = position_.possibleOrderAmount;
+        partner->conditionText6 = position_.executionPrice;
+        link_.closeConditions.push_back(std::move(partner));
+        link_.linkFlag = hasParent;
+        DataLinkManager()->SetLinkDataItemPtr(0, "LINK_ORDER_INFO", &link_, 1, 0);
+    }
+    CPositionData position_;
+};
+
+}  // namespace
+
+// The remainder counts the order's own units (it holds them now); the sum of the partner
+// quantities is the quantity; taking more than a remainder is refused with 5020; a smaller
+// quantity goes to the broker.
+TEST_F(OrderChangePartnerTest, PartnerListDrivesTheQuantityAndItsRemainderBoundsIt) {
+    LoginInfoManager()->SetOrderConfirmNotUse(true);
+    LoginInfoManager()->SetOrderAcceptNotUse(true);
+    ASSERT_NO_FATAL_FAILURE(PlaceClosingOrder(5, 2));
+    ASSERT_NO_FATAL_FAILURE(HandOverClosing(position_.cContractId, false));
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    EXPECT_TRUE(form_->ShowsPartnerSection());
+    EXPECT_TRUE(form_->PartnerCaption().isVisible());
+    CKXGrid& grid = form_->PartnerGrid();
+    EXPECT_EQ(std::to_string(position_.possibleOrderAmount + 2), grid.GetCellValue(0, 1));
+    EXPECT_EQ("2", grid.GetCellValue(0, 2));
+    EXPECT_EQ("2", form_->QuantityEdit().GetWindowText());
+    EXPECT_FALSE(form_->QuantityEdit().isEnabled());
+
+    const std::string remainder = grid.GetCellValue(0, 1);
+    grid.SetCellValue(0, 2, std::to_string(std::atoi(remainder.c_str()) + 1));
+    form_->OnGridEditKillFocus(&grid);
+    const size_t boxes = Boxes().size();
+    form_->OnConfirmClicked();
+    ASSERT_EQ(boxes + 1, Boxes().size());
+    EXPECT_EQ(MasterManager()->GetErrorMessage("5020"), Boxes().back());
+    EXPECT_TRUE(broker_->Requests("order/change/ChangeOrder").empty());
+
+    grid.SetCellValue(0, 2, "1");
+    form_->OnGridEditKillFocus(&grid);
+    EXPECT_EQ("1", form_->QuantityEdit().GetWindowText());
+    form_->OnConfirmClicked();
+    ASSERT_TRUE(WaitForRequests("order/change/ChangeOrder", 1)) << testing::PrintToString(Boxes());
+    EXPECT_EQ("10000", Body(broker_->Requests("order/change/ChangeOrder").back())["orderAmount"]
+                           .toString()
+                           .toStdString());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.closes > 0; }, 10000))
+        << testing::PrintToString(Boxes());
+}
+
+// An order with a parent holds none of its position yet: the remainder is the position's alone.
+TEST_F(OrderChangePartnerTest, RemainderOfAnOrderWithAParentLeavesItsOwnUnitsOut) {
+    ASSERT_NO_FATAL_FAILURE(PlaceClosingOrder(5, 2));
+    ASSERT_NO_FATAL_FAILURE(HandOverClosing(position_.cContractId, true));
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    EXPECT_EQ(std::to_string(position_.possibleOrderAmount),
+              form_->PartnerGrid().GetCellValue(0, 1));
+}
+
+// A "DUMMY-0" partner: the plain layout (no partner section), the rows still drive the quantity.
+TEST_F(OrderChangePartnerTest, DummyPartnerGivesThePlainLayout) {
+    ASSERT_NO_FATAL_FAILURE(PlaceClosingOrder(5, 2));
+    ASSERT_NO_FATAL_FAILURE(HandOverClosing("DUMMY-0", false));
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    EXPECT_FALSE(form_->ShowsPartnerSection());
+    EXPECT_FALSE(form_->PartnerCaption().isVisible());
+    EXPECT_EQ("2", form_->QuantityEdit().GetWindowText());
+    EXPECT_LT(form_->ConfirmButton().y(), form_->PartnerGrid().y());
+}
+
+// Reopening the open screen with a closing order after a new one brings the partner section
+// back and makes the frame taller; back to a new order, it goes again.
+TEST_F(OrderChangePartnerTest, ReopenSwitchesThePartnerSectionAndResizesTheFrame) {
+    ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
+                                 {"orderType", "0"},
+                                 {"orderPrice", "149.000"},
+                                 {"orderAmount", "10000"}}));
+    const std::string newOrder = NewestOrder()->cOrderId;
+    HandOver(*NewestOrder());
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    EXPECT_FALSE(form_->ShowsPartnerSection());
+    const int plainHeight = frame_.height();
+
+    ASSERT_NO_FATAL_FAILURE(PlaceClosingOrder(5, 2));
+    ASSERT_NO_FATAL_FAILURE(HandOverClosing(position_.cContractId, false));
+    form_->OnLinkDataEvent("LINK_ORDER_INFO");
+    EXPECT_TRUE(form_->ShowsPartnerSection());
+    EXPECT_TRUE(form_->PartnerCaption().isVisible());
+    EXPECT_GT(frame_.height(), plainHeight);
+    EXPECT_GT(form_->ConfirmButton().y(), form_->PartnerGrid().y());
+
+    OrderInfoManager()->RequestOrderInfo(false, "0");
+    HandOver(*OrderInfoManager()->FindOrderInfo(newOrder));
+    form_->OnLinkDataEvent("LINK_ORDER_INFO");
+    EXPECT_FALSE(form_->ShowsPartnerSection());
+    EXPECT_EQ(plainHeight, frame_.height());
+}
+
+}  // namespace changetest
