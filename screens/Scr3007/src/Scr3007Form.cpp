@@ -8,6 +8,7 @@
 #include "KXBizManager/format/RateFormat.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/margin/MarginStatusFigures.h"
+#include "KXBizManager/margin/MarginValuationPairs.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/positions/CPositionManager.h"
 #include "KXBizManager/positions/PositionValuation.h"
@@ -84,11 +85,6 @@ void SignColour(tagGridBaseCellInfo& cell, int column, int row) {
 // Pairs left out of every product list.
 bool IsLeftOut(const std::string& pair) {
     return pair == "INR/JPY" || pair == "KRW/JPY" || pair == "CNY/JPY";
-}
-
-// The pair that converts the summary's quote currency into yen; empty for a yen pair.
-std::string ConversionPair(const CPositionSumData& summary) {
-    return summary.quoteCurrency.empty() ? std::string() : summary.quoteCurrency + "/JPY";
 }
 
 bool IsZeroRate(const std::string& text) {
@@ -428,8 +424,7 @@ void Scr3007Form::ApplyLatestPrices(const std::vector<CPriceInfo>& prices) {
     bool applied = false;
     for (const CPriceInfo& price : prices) {
         for (const auto& summary : m_positions.sums) {
-            if (summary->currencyPair != price.currencyPair &&
-                ConversionPair(*summary) != price.currencyPair)
+            if (!PriceConcerns(*summary, price.currencyPair))
                 continue;
             const std::string& bid = price.bidStreamingPrice;
             const std::string& ask = price.askStreamingPrice;
@@ -522,19 +517,10 @@ void Scr3007Form::Subscribe(bool on) {
         m_bPricesSubscribed = false;
         return;
     }
-    std::set<std::string> own;
-    for (const auto& summary : m_positions.sums)
-        own.insert(summary->currencyPair);
-    for (const auto& summary : m_positions.sums) {
+    for (const std::string& pair : PriceSubscriptionPairs(m_positions)) {
         m_bPricesSubscribed = true;
-        std::vector<std::string> pairs{summary->currencyPair};
-        const std::string conversion = ConversionPair(*summary);
-        if (!conversion.empty() && own.count(conversion) == 0)
-            pairs.push_back(conversion);
-        for (const std::string& pair : pairs) {
-            if (m_subscribed.insert(pair).second)
-                subscribe("price", pair);
-        }
+        if (m_subscribed.insert(pair).second)
+            subscribe("price", pair);
     }
 }
 
@@ -543,7 +529,7 @@ void Scr3007Form::OnPriceTick(const PriceTick& tick) {
         IsZeroRate(tick.mid))
         return;
     for (const auto& summary : m_positions.sums) {
-        if (summary->currencyPair == tick.pair || ConversionPair(*summary) == tick.pair)
+        if (PriceConcerns(*summary, tick.pair))
             Revalue(*summary, tick.pair, tick.bid.text, tick.ask.text, tick.mid, true);
     }
 }
