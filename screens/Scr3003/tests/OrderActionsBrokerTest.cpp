@@ -128,6 +128,34 @@ TEST_F(OrderActionsTest, EachCompositeKindCancelsThroughItsConfirmationAndReceip
     }
 }
 
+// An If-Done-OCO whose first order filled: its "6" leg heads the group and opens 2026 with the
+// "7" leg as the second order; the receipt is 2027.
+TEST_F(OrderActionsTest, OcoLegOfAFilledIfDoneOcoCancelsThroughTheThreeLegConfirmation) {
+    LoginInfoManager()->SetOrderConfirmNotUse(false);
+    LoginInfoManager()->SetOrderAcceptNotUse(false);
+    Open();
+    Show();
+    // The If-Done-OCO buys at 149.300: a bid below it fills the first order.
+    Admin("price", R"({"product": "USD/JPY", "bid": "149.250"})");
+    kxtest::MouseClick(form_->SearchButton(), form_->SearchButton()->rect().center());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return RowOf(kIfdOco5) < 0; }, 10000));
+    std::string shownLeg2;
+    frame_.Then([&](CKXDialogWnd& dialog) {
+        shownLeg2 = LegOf(form_->Actions().Block(), 2).cOrderId;
+        ClickButton(dialog, 12031);
+    });
+    frame_.Then([&](CKXDialogWnd& dialog) { ClickButton(dialog, 12031); });
+    ClickCancel(kIfdOco6);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.Opened().size() >= 2; }, 15000))
+        << testing::PrintToString(frame_.Opened());
+    EXPECT_EQ((std::vector<std::string>{"2026", "2027"}), frame_.Opened());
+    EXPECT_EQ(kIfdOco7, shownLeg2);
+    EXPECT_EQ(std::vector<std::string>{kIfdOco6}, CancelRequestIds());
+    const auto status = BrokerStatus();
+    EXPECT_EQ("2", status.at(kIfdOco6));
+    EXPECT_EQ("2", status.at(kIfdOco7));
+}
+
 // A settling order's positions come from the history request; an answer with an error still
 // opens the confirmation, without positions.
 TEST_F(OrderActionsTest, SettlingOrderTakesItsPositionsFromTheHistory) {
