@@ -46,12 +46,13 @@ struct Install {
         root = ::mkdtemp(pattern);
         fs::create_directories(root / "Data");
         fs::create_directories(root / "Screen");
-        for (const char* file : {"FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat", "CodeInfo.dat",
-                                 "ErrorMessage.dat", "DDEItemInfo.dat", "SoundInfo.ini",
-                                 "SystemErrors.txt"})
+        for (const char* file :
+             {"FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat", "CodeInfo.dat", "ErrorMessage.dat",
+              "DDEItemInfo.dat", "SoundInfo.ini", "SystemErrors.txt"})
             fs::copy_file(fs::path(KX_RESOURCES_DIR) / "Data" / file, root / "Data" / file);
         fs::create_directory_symlink(fs::path(KX_RESOURCES_DIR) / "Image", root / "Image");
-        fs::create_symlink(fs::path(KX_DIST_SCREENS) / "Scr2014.so", root / "Screen" / "Scr2014.so");
+        fs::create_symlink(fs::path(KX_DIST_SCREENS) / "Scr2014.so",
+                           root / "Screen" / "Scr2014.so");
         fs::create_symlink(fs::path(KX_BENCH_SCREENS) / "Scr9932.so",
                            root / "Screen" / "Scr9932.so");
         auto pad = [](std::string text, std::size_t width) {
@@ -71,9 +72,7 @@ struct Install {
 // The opener: a form in a frame that only takes the dialog's answer.
 class Opener : public CKXFormView {
 public:
-    void OnCloseDialog(const std::string& /*screenNo*/, int32_t result) override {
-        last = result;
-    }
+    void OnCloseDialog(const std::string& /*screenNo*/, int32_t result) override { last = result; }
     int32_t last = 0;
 };
 
@@ -172,8 +171,7 @@ int main(int argc, char** argv) {
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kCycles; ++i)
                 failed |= !once();
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                       .count() /
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                    kCycles;
         };
     };
