@@ -1,6 +1,7 @@
 #include "Scr2007Form.h"
 
 #include <QEvent>
+#include <QPalette>
 #include <QWidget>
 #include <array>
 #include <cstdlib>
@@ -31,6 +32,8 @@ constexpr int32_t kPartnerTop = 286;
 constexpr int32_t kPartnerHeight = 84;
 constexpr int32_t kButtonHeight = 24;
 constexpr int32_t kNoteHeight = 14;
+// The notes run past the table: the second one is the longest line of the form.
+constexpr int32_t kNoteWidth = Scr2007Form::kDesignWidth - 6;
 
 constexpr int16_t kLabelText = 141;
 constexpr int16_t kBuyText = 181;
@@ -116,8 +119,10 @@ CKXButton* Scr2007Form::MakeButton(int32_t id, const char* text, platform::ui::R
                                    std::function<void()> onClick) {
     auto* button = new CKXButton(this);
     button->SetWindowText(text);
-    button->SetImageFile(100, 101, 102);
-    button->SetColorIndex(kDialogButtonHotTextColor, -1);
+    ApplyDialogButtonLook(*button);
+    // The quantity buttons show their chosen one in the third picture.
+    if (id >= 15168 && id <= 15172)
+        button->SetImageFile(100, 101, 102, -1);
     button->setFocusPolicy(Qt::StrongFocus);
     Place(button, rect);
     if (onClick)
@@ -191,13 +196,13 @@ void Scr2007Form::BuildControls() {
         {12014, 12015, 12016, 12020},
         {R(220, 190, 48, 17), R(270, 190, 58, 17), R(330, 190, 58, 17), R(220, 213, 70, 17)},
         [this](int32_t choice) { OnExpiryClicked(choice); });
-    m_pDateLabel = MakeStatic(15192, "日付", R(220, 238, 30, 17));
+    m_pDateLabel = MakeStatic(15192, "日付", R(220, 238, 34, 17));
     m_pDate = new QDateTimeEdit(this);
     m_pDate->setDisplayFormat("yyyy/MM/dd");
     m_pDate->setCalendarPopup(true);
     Place(m_pDate, R(251, 236, 90, 19));
     Register(15276, m_pDate);
-    m_pTimeLabel = MakeStatic(15194, "時刻", R(344, 238, 30, 17));
+    m_pTimeLabel = MakeStatic(15194, "時刻", R(344, 238, 34, 17));
     m_pTime = MakeEdit(15195, R(377, 236, 44, 19), "1234567890", 4);
     m_pTime->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -213,10 +218,10 @@ void Scr2007Form::BuildControls() {
     m_pConfirm =
         MakeButton(12017, "確認", R(341, 375, 90, kButtonHeight), [this] { OnConfirmClicked(); });
     m_pNote1 = MakeStatic(12052, "※価格と発注数量を同時変更することは可能です。",
-                          R(3, 400, 428, kNoteHeight));
+                          R(3, 400, kNoteWidth, kNoteHeight));
     m_pNote2 = MakeStatic(
         12053, "※期限は、他の項目と同時に変更できません。変更時は期限のみを変更してください。",
-        R(3, 415, 428, kNoteHeight));
+        R(3, 415, kNoteWidth, kNoteHeight));
 
     for (CKXMaskedEdit* edit : {m_pTrigger, m_pPrice, m_pQuantity, m_pTime}) {
         const int32_t row = edit == m_pTrigger    ? kRowTrigger
@@ -292,12 +297,31 @@ void Scr2007Form::OnInitialUpdate() {
     m_pSkipConfirm->SetColorIndex(16, 11);
     m_qtyButtons.InitMode();
     OnOrderQtyButtonChange();
+    // The colours of every control, in the theme now and after each change of theme; the
+    // places stay where the controls were made (-1).
+    const auto entry = [](int32_t id, int32_t kind, int16_t text, int16_t back) {
+        return CColorInfo{id, kind, text, back, -1, -1, -1};
+    };
+    std::vector<CColorInfo> colors = {
+        entry(12010, 0, 14, 15),  entry(15034, 1, -1, -1),  entry(15037, 1, 21, -1),
+        entry(12009, 0, 14, 15),  entry(15033, 1, -1, -1),  entry(15036, 1, 21, -1),
+        entry(12013, 0, 14, 15),  entry(15035, 1, -1, -1),  entry(15168, 1, 21, -1),
+        entry(15169, 1, 21, -1),  entry(15170, 1, 21, -1),  entry(15171, 1, 21, -1),
+        entry(15172, 1, 21, -1),  entry(12014, 1, 16, 148), entry(12015, 1, 16, 148),
+        entry(12016, 1, 16, 148), entry(12020, 1, 16, 148), entry(15192, 1, 16, 148),
+        entry(15276, 0, 14, 15),  entry(15194, 1, 16, 148), entry(15195, 0, 14, 15),
+        entry(12051, 1, 16, 11),  entry(8021, 1, -1, -1),   entry(8022, 1, -1, -1),
+        entry(15061, 1, 16, 11),  entry(12017, 1, 21, -1),  entry(12052, 1, 16, 11),
+        entry(12053, 1, 16, 11),
+    };
     std::vector<int32_t> ids;
     for (const auto& [id, widget] : m_controls)
         ids.push_back(id);
     ids.push_back(8021);
-    SetControlInfo(nullptr, 0, ids.data(), static_cast<int32_t>(ids.size()), nullptr, 0, true);
+    SetControlInfo(colors.data(), static_cast<int32_t>(colors.size()), ids.data(),
+                   static_cast<int32_t>(ids.size()), nullptr, 0, true);
 
+    ApplyEditColours(-1);
     TakeHandedOverOrder();
     m_pSkipConfirm->SetCheck(LoginInfoManager()->IsOrderConfirmNotUse() ? 1 : 0);
     OnSkipConfirmClicked();
@@ -497,8 +521,31 @@ void Scr2007Form::ChangeFont(int32_t entry, bool scale) {
     }
 }
 
+void Scr2007Form::ApplyEditColours(int32_t theme) {
+    // The input colours while enabled; the disabled text on the form's background while
+    // disabled, so a row that takes no input reads as part of the table.
+    const auto colour = [theme](int32_t index) {
+        const platform::ui::ColorRef c = ThemeManager()->GetColor(index, theme);
+        return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                      static_cast<int>((c >> 16) & 0xFF));
+    };
+    for (QWidget* edit : {static_cast<QWidget*>(m_pTrigger), static_cast<QWidget*>(m_pPrice),
+                          static_cast<QWidget*>(m_pQuantity), static_cast<QWidget*>(m_pTime),
+                          static_cast<QWidget*>(m_pDate)}) {
+        QPalette palette = edit->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Text, colour(14));
+            palette.setColor(group, QPalette::Base, colour(15));
+        }
+        palette.setColor(QPalette::Disabled, QPalette::Text, colour(88));
+        palette.setColor(QPalette::Disabled, QPalette::Base, colour(GetBackgroundColorIndex()));
+        edit->setPalette(palette);
+    }
+}
+
 void Scr2007Form::ChangeTheme(int32_t theme) {
     CKXFormView::ChangeTheme(theme);
+    ApplyEditColours(theme);
     if (m_pLabels)
         m_pLabels->ApplyTheme();
     const auto count = static_cast<uint32_t>(m_order.closeConditions.size());

@@ -47,7 +47,7 @@ public:
         kRowQuantity = 7,
         kRowExpiry = 8,
     };
-    static constexpr int32_t kDesignWidth = 434;
+    static constexpr int32_t kDesignWidth = 476;
     static constexpr int32_t kDesignHeight = 432;
 
     Scr2007Form();
@@ -113,6 +113,7 @@ private:
     void FillPartners();
     void EnableByCondition();
     void ResetLabel(int32_t row);
+    void ApplyEditColours(int32_t theme);
     void ApplyLayout(bool partnerMode);
     void StartPrices();
     void StopPrices();

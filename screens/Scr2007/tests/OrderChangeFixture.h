@@ -25,6 +25,7 @@
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/screens/KXScreenMessages.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr2007Form.h"
 #include "kxtest/BrokerSession.h"
 #include "kxtest/SimBroker.h"
@@ -71,17 +72,24 @@ class OrderChangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kxtest::TestApp();
+        // The theme manager reads its tables and pictures from the folder of the first test that
+        // asks for it and keeps them for the process: made from the built install, which
+        // outlives every test's own folder, the buttons have their pictures in every test.
+        platform::SetAppPathForTesting(KX_DIST_DIR);
+        ThemeManager();
         broker_ = std::make_unique<kxtest::SimBrokerInstall>(
-            app_,
-            std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
-                                     "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
-                                     "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat", "Menu.dat"});
+            app_, std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
+                                           "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
+                                           "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat",
+                                           "Menu.dat", "OrderQtyButton.ini"});
         ASSERT_EQ("", broker_->error());
         platform::SetAppPathForTesting(app_.path());
         ASSERT_NO_FATAL_FAILURE(
             kxtest::StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
         ASSERT_NO_FATAL_FAILURE(kxtest::LogIn());
         ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
+        // The shipped quantity buttons: add 1, 5, 10, 50 or multiply by 2, 3, 5, 10.
+        LoginInfoManager()->LoadOrderQtyButtonInfo_Imp(app_.path() + "/Data/OrderQtyButton.ini");
         LoginInfoManager()->SetOrderConfirmNotUse(false);
         LoginInfoManager()->SetOrderAcceptNotUse(false);
         ASSERT_NE("", broker_->Admin("price", R"({"product":"USD/JPY","bid":"150.000"})"));

@@ -1,7 +1,10 @@
 // The order change screen with a closing order: the positions it settles in the partner list,
 // their quantities summed into the quantity, the remainder rule, the plain layout for a
 // "DUMMY-0" partner, and a reopen that switches between a new and a closing order.
+#include <QImage>
+
 #include "KXBizManager/positions/CPositionManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "OrderChangeFixture.h"
 #include "kxtest/WindowInput.h"
@@ -148,6 +151,52 @@ TEST_F(OrderChangePartnerTest, ReopenSwitchesThePartnerSectionAndResizesTheFrame
     form_->OnLinkDataEvent("LINK_ORDER_INFO");
     EXPECT_FALSE(form_->ShowsPartnerSection());
     EXPECT_EQ(plainHeight, frame_.height());
+}
+
+}  // namespace changetest
+
+namespace changetest {
+
+// The screen drawn in both themes after its quantity buttons were used as a person would: a
+// value button is chosen and the spin steps by it; the mode button swaps add and multiply. With
+// KX_RENDER_DIR set the pictures are kept there.
+TEST_F(OrderChangePartnerTest, DrawsInBothThemesWithItsQuantityButtons) {
+    ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
+                                 {"orderType", "0"},
+                                 {"orderPrice", "149.000"},
+                                 {"orderAmount", "10000"}}));
+    HandOver(*NewestOrder());
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    OrderQtyButtonGroup& buttons = form_->QtyButtons();
+    ASSERT_TRUE(buttons.IsMade());
+    const std::string mode = buttons.ModeButton()->GetWindowText();
+    kxtest::MouseClick(buttons.ValueButton(1), buttons.ValueButton(1)->rect().center());
+    EXPECT_EQ(1, buttons.Index());
+    EXPECT_TRUE(buttons.ValueButton(1)->isChecked());
+    const std::string step = buttons.ValueButton(1)->GetWindowText();
+    auto* spin = form_->Control(15035);
+    ASSERT_NE(nullptr, spin);
+    kxtest::MouseClick(spin, QPoint(spin->width() / 2, 2));
+    EXPECT_EQ("+", mode);
+    EXPECT_EQ("5", step);
+    // The edit starts empty (no change yet): one step gives the step.
+    EXPECT_EQ("5", form_->QuantityEdit().GetWindowText());
+    kxtest::MouseClick(buttons.ModeButton(), buttons.ModeButton()->rect().center());
+    EXPECT_EQ("X", buttons.ModeButton()->GetWindowText());
+    EXPECT_EQ("3", buttons.ValueButton(1)->GetWindowText());
+    for (const int theme : {0, 1}) {
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        form_->ChangeTheme(theme);
+        kxtest::PumpUntil([] { return false; }, 50);
+        const QImage image = frame_.grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            image.save(QString::fromStdString(std::string(dir) + "/change-2007-theme" +
+                                              std::to_string(theme) + ".png"));
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
 }
 
 }  // namespace changetest
