@@ -112,6 +112,7 @@ void GridCore::setColCount(int32_t count) {
     }
     colWidths_.resize(static_cast<size_t>(count) + 1, -1);
     colHidden_.resize(static_cast<size_t>(count) + 1, false);
+    compactCovered();
     std::erase_if(covered_, [count](const GridRange& r) { return r.right > count; });
     std::erase_if(selection_, [count](const GridRange& r) { return r.left > count; });
     ++layoutVersion_;
@@ -133,6 +134,7 @@ void GridCore::removeRows(int32_t from, int32_t to) {
         return;
     }
     rows_.erase(rows_.begin() + from, rows_.begin() + to + 1);
+    compactCovered();
     // Ranges that touch the removed rows go with them; the ones below move up.
     std::erase_if(covered_, [&](const GridRange& r) { return r.bottom >= from && r.top <= to; });
     shiftCoveredRows(to + 1, -(to - from + 1));
@@ -150,6 +152,7 @@ void GridCore::insertCols(int32_t at, int32_t count) {
     }
     colWidths_.insert(colWidths_.begin() + at, static_cast<size_t>(count), -1);
     colHidden_.insert(colHidden_.begin() + at, static_cast<size_t>(count), false);
+    compactCovered();
     for (GridRange& r : covered_) {
         if (r.left >= at) {
             r.left += count;
@@ -162,6 +165,7 @@ void GridCore::insertCols(int32_t at, int32_t count) {
 }
 
 void GridCore::shiftCoveredRows(int32_t at, int32_t delta) {
+    compactCovered();
     for (GridRange& r : covered_) {
         if (r.top >= at) {
             r.top += delta;
@@ -295,18 +299,102 @@ int32_t GridCore::shownColWidth(int32_t col) const {
     return isColHidden(col) ? 0 : colWidth(col);
 }
 
+namespace {
+constexpr GridRange kBlankRange{-1, -1, -1, -1};
+}  // namespace
+
+void GridCore::compactCovered() const {
+    if (coveredBlanks_ != 0) {
+        std::erase(covered_, kBlankRange);
+        coveredBlanks_ = 0;
+    }
+    coveredIndexed_ = false;
+}
+
+void GridCore::indexRange(uint32_t at) const {
+    const GridRange& r = covered_[at];
+    const int32_t last = std::min(r.bottom, coveredIndexRows_);
+    if (r.top < 0 || last < r.top) {
+        return;
+    }
+    if (coveredByRow_.size() <= static_cast<size_t>(last)) {
+        coveredByRow_.resize(static_cast<size_t>(last) + 1);
+    }
+    for (int32_t row = r.top; row <= last; ++row) {
+        coveredByRow_[static_cast<size_t>(row)].push_back(at);
+    }
+}
+
+void GridCore::indexCovered() const {
+    if (coveredIndexed_ && coveredIndexRows_ == rowCount()) {
+        return;
+    }
+    if (coveredBlanks_ != 0) {
+        std::erase(covered_, kBlankRange);
+        coveredBlanks_ = 0;
+    }
+    coveredByRow_.clear();
+    coveredIndexRows_ = rowCount();
+    for (uint32_t i = 0; i < covered_.size(); ++i) {
+        indexRange(i);
+    }
+    coveredIndexed_ = true;
+}
+
 void GridCore::setCoveredCells(const GridRange& range) {
-    std::erase_if(covered_, [&](const GridRange& r) { return r.intersects(range); });
+    indexCovered();
+    // The ranges it overlaps lie over its rows: the indexed ones, and any that reach past the
+    // indexed rows (only ranges below the row count, which nobody asks about).
+    const auto blank = [&](uint32_t at) {
+        GridRange& r = covered_[at];
+        if (r != kBlankRange && r.intersects(range)) {
+            r = kBlankRange;
+            ++coveredBlanks_;
+        }
+    };
+    const int32_t first = std::max(range.top, 0);
+    const int32_t last = std::min(range.bottom, coveredIndexRows_);
+    for (int32_t row = first; row <= last && static_cast<size_t>(row) < coveredByRow_.size();
+         ++row) {
+        for (uint32_t at : coveredByRow_[static_cast<size_t>(row)]) {
+            blank(at);
+        }
+    }
+    if (range.bottom > coveredIndexRows_) {
+        for (uint32_t at = 0; at < covered_.size(); ++at) {
+            if (covered_[at].bottom > coveredIndexRows_) {
+                blank(at);
+            }
+        }
+    }
     const bool oneCell = range.top == range.bottom && range.left == range.right;
     if (!oneCell && range.top <= range.bottom && range.left <= range.right && range.top >= 0 &&
         range.left >= 0) {
         covered_.push_back(range);
+        indexRange(static_cast<uint32_t>(covered_.size() - 1));
+    }
+    // Blanks stay while they are few, so the places in the index stay right.
+    if (coveredBlanks_ > 256 && coveredBlanks_ * 2 > covered_.size()) {
+        compactCovered();
     }
 }
 
 std::optional<GridRange> GridCore::coveredCells(int32_t row, int32_t col) const {
+    if (row >= 0 && row <= rowCount()) {
+        indexCovered();
+        if (static_cast<size_t>(row) >= coveredByRow_.size()) {
+            return std::nullopt;
+        }
+        for (uint32_t at : coveredByRow_[static_cast<size_t>(row)]) {
+            const GridRange& r = covered_[at];
+            if (r != kBlankRange && r.contains(row, col)) {
+                return r;
+            }
+        }
+        return std::nullopt;
+    }
     for (const GridRange& r : covered_) {
-        if (r.contains(row, col)) {
+        if (r != kBlankRange && r.contains(row, col)) {
             return r;
         }
     }
@@ -406,6 +494,7 @@ std::vector<int32_t> GridCore::sortRows(int32_t from, int32_t to, int32_t keyCol
     }
     std::move(moved.begin(), moved.end(), rows_.begin() + from);
     // Covered ranges that lie wholly inside one row move with it; others stay.
+    compactCovered();
     std::vector<int32_t> newIndexOf(n);
     for (size_t i = 0; i < n; ++i) {
         newIndexOf[static_cast<size_t>(orderOut[i])] = static_cast<int32_t>(i);

@@ -120,6 +120,71 @@ TEST(GridCoreRows, InsertAndRemoveCarryCellsCoveredRangesAndSelectionStaysInside
     EXPECT_EQ("", core.value(99, 1));
 }
 
+// The covered ranges are found through an index by row: after any mix of new ranges, row and
+// column changes and sorts, every cell's covering range is the one a plain walk of the ranges in
+// setting order finds; and each of thousands of two-row records finds its own ranges.
+TEST(GridCoreCovered, TheRowIndexAgreesWithAWalkOfTheRanges) {
+    GridCore core;
+    core.setColCount(8);
+    core.setRowCount(60);
+    uint32_t seed = 7;
+    const auto next = [&](int32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(bound));
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int32_t kind = next(100);
+        if (kind < 80) {
+            const int32_t top = next(66), left = next(9);
+            core.setCoveredCells({top, left, top + next(3), left + next(2)});
+        } else if (kind < 85) {
+            core.insertRows(1 + next(core.rowCount()), 1 + next(2));
+        } else if (kind < 90 && core.rowCount() > 20) {
+            const int32_t from = 1 + next(core.rowCount() - 3);
+            core.removeRows(from, from + next(2));
+        } else if (kind < 93) {
+            core.insertCols(1 + next(core.colCount()), 1);
+        } else if (kind < 95) {
+            core.sortRows(1, core.rowCount(), 1, SortOrder::Ascending);
+        } else {
+            core.setRowCount(40 + next(30));
+        }
+        if (step % 97 != 0)
+            continue;
+        const std::vector<GridRange> ranges = core.coveredRanges();
+        for (int32_t r = 0; r <= core.rowCount() + 2; ++r) {
+            for (int32_t c = 0; c <= core.colCount(); ++c) {
+                std::optional<GridRange> walked;
+                for (const GridRange& range : ranges) {
+                    if (range.contains(r, c)) {
+                        walked = range;
+                        break;
+                    }
+                }
+                ASSERT_EQ(walked, core.coveredCells(r, c))
+                    << "step " << step << " cell " << r << "," << c;
+            }
+        }
+    }
+}
+
+TEST(GridCoreCovered, ThousandsOfTwoRowRecordsEachFindTheirRanges) {
+    GridCore core;
+    core.setColCount(26);
+    core.setRowCount(8000);
+    for (int32_t row = 1; row < 8000; row += 2) {
+        for (int32_t col = 1; col <= 20; ++col)
+            core.setCoveredCells({row, col, row + 1, col});
+    }
+    EXPECT_EQ(4000u * 20u, core.coveredRanges().size());
+    int32_t found = 0;
+    for (int32_t row = 1; row <= 8000; ++row) {
+        for (int32_t col = 1; col <= 26; ++col)
+            found += core.coveredCells(row, col).has_value() ? 1 : 0;
+    }
+    EXPECT_EQ(8000 * 20, found);
+}
+
 TEST(GridCoreStyles, ComposedStyleLayersStandardHeaderAndCellAndOverrideKeepsUnsetFields) {
     GridCore core;
     core.setColCount(1);

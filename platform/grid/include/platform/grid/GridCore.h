@@ -175,10 +175,15 @@ public:
     void setFrozenCols(int32_t cols) { frozenCols_ = cols < 0 ? 0 : cols; }
 
     // --- Covered ranges. A new range replaces every range it overlaps; a one-cell range only
-    // removes. The covering range of a cell, when it lies in one.
+    // removes. The covering range of a cell, when it lies in one. Both look only at the ranges
+    // over the rows concerned (an index by row), so a list of thousands of two-row records,
+    // each with covered cells, costs the same per call as a short one.
     void setCoveredCells(const GridRange& range);
     std::optional<GridRange> coveredCells(int32_t row, int32_t col) const;
-    const std::vector<GridRange>& coveredRanges() const { return covered_; }
+    const std::vector<GridRange>& coveredRanges() const {
+        compactCovered();
+        return covered_;
+    }
 
     // --- Selection: a list of ranges.
     void addSelection(const GridRange& range) { selection_.push_back(range); }
@@ -207,6 +212,13 @@ private:
     }
     Row makeRow() const;
     void shiftCoveredRows(int32_t at, int32_t delta);
+    // Drops the ranges setCoveredCells removed (kept as blanks meanwhile, so their neighbours keep
+    // their places in the row index); the index is built again when next needed. Every change of
+    // the ranges other than setCoveredCells starts with it and leaves the index to be rebuilt.
+    void compactCovered() const;
+    // Builds the row index when the ranges or the row count changed since it was built.
+    void indexCovered() const;
+    void indexRange(uint32_t at) const;
 
     std::vector<Row> rows_;
     int32_t colCount_ = 0;
@@ -218,7 +230,15 @@ private:
     int32_t defaultColWidth_ = 64;
     int32_t frozenRows_ = 0;
     int32_t frozenCols_ = 0;
-    std::vector<GridRange> covered_;
+    // The covered ranges in the order they were set; a removed one is blank (all -1) until the
+    // next compaction.
+    mutable std::vector<GridRange> covered_;
+    mutable std::size_t coveredBlanks_ = 0;
+    // For each row, the places in covered_ of the ranges over it (ascending); rows past the row
+    // count at indexing time are not indexed.
+    mutable std::vector<std::vector<uint32_t>> coveredByRow_;
+    mutable bool coveredIndexed_ = false;
+    mutable int32_t coveredIndexRows_ = -1;
     std::vector<GridRange> selection_;
     uint64_t layoutVersion_ = 0;
 };
