@@ -31,6 +31,13 @@ constexpr uint32_t kActivateOnAnyClick =
 
 GridCellInput::GridCellInput(CKXGrid& grid) : grid_(grid) {}
 
+platform::grid::CellHit GridCellInput::CoveringCell(const platform::grid::CellHit& hit) const {
+    if (const auto covering = grid_.core().coveredCells(hit.row, hit.col)) {
+        return {covering->top, covering->left};
+    }
+    return hit;
+}
+
 void GridCellInput::OnLButtonDown(const platform::grid::CellHit& hit, QPoint point) {
     if (!hit.onCell()) {
         return;
@@ -56,11 +63,13 @@ void GridCellInput::OnLButtonDown(const platform::grid::CellHit& hit, QPoint poi
     if (previous.onCell() && (previous.row != hit.row || previous.col != hit.col)) {
         grid_.redrawRange(GridRange::cell(previous.row, previous.col));
     }
-    const CellStyle style = grid_.composeStyle(core, hit.row, hit.col);
+    // A button cell covering several rows is pressed anywhere on its picture, as one cell.
+    const platform::grid::CellHit button = CoveringCell(hit);
+    const CellStyle style = grid_.composeStyle(core, button.row, button.col);
     if (style.control.value_or(platform::grid::kControlStatic) == kControlBitmapButton &&
-        InBitmapButtonImage(hit.row, hit.col, point)) {
-        buttonPressed_ = hit;
-        grid_.redrawRange(GridRange::cell(hit.row, hit.col));
+        InBitmapButtonImage(button.row, button.col, point)) {
+        buttonPressed_ = button;
+        grid_.redrawRange(GridRange::cell(button.row, button.col));
     }
     if (grid_.m_bRowSelection && hit.col <= static_cast<int32_t>(grid_.m_desc.body.nCols)) {
         lastClickedRow_ = hit.row;
@@ -111,7 +120,11 @@ bool GridCellInput::InBitmapButtonImage(int32_t row, int32_t col, QPoint point) 
     if (!ctrl || ctrl->rcImage.isEmpty() || ctrl->nImageHeight <= 0) {
         return false;
     }
-    const Rect cell = grid_.cellRect(row, col);
+    // The picture is drawn over the whole covered range when the cell covers one.
+    Rect cell = grid_.cellRect(row, col);
+    if (const auto covering = grid_.core().coveredCells(row, col)) {
+        cell = grid_.geometry().rangeRect(*covering);
+    }
     const CellStyle style = grid_.core().composedStyle(row, col);
     int32_t top = cell.top;
     if (style.vertAlign.value_or(platform::grid::kAlignTop) == platform::grid::kAlignVCenter) {
@@ -155,9 +168,15 @@ void GridCellInput::OnCellClicked(const platform::grid::CellHit& hit, QPoint poi
     const CellStyle style = grid_.composeStyle(core, hit.row, hit.col);
     const uint16_t control = style.control.value_or(platform::grid::kControlStatic);
     const platform::WParam cellParam = MakeLong(hit.row - grid_.m_desc.headerRows, hit.col - 1);
-    if (control == kControlBitmapButton) {
-        if (InBitmapButtonImage(hit.row, hit.col, point)) {
-            grid_.PostToParent(kGridClickedButtonMessage, cellParam, self);
+    // A button cell covering several rows is clicked anywhere on its picture, and reported as
+    // its covering cell (the first row of the range).
+    const platform::grid::CellHit button = CoveringCell(hit);
+    const CellStyle buttonStyle = grid_.composeStyle(core, button.row, button.col);
+    if (buttonStyle.control.value_or(platform::grid::kControlStatic) == kControlBitmapButton) {
+        if (InBitmapButtonImage(button.row, button.col, point)) {
+            grid_.PostToParent(kGridClickedButtonMessage,
+                               MakeLong(button.row - grid_.m_desc.headerRows, button.col - 1),
+                               self);
         }
     } else if (control == kControlTabbedCombo) {
         DropTabbedCombo(hit.row, hit.col, point);

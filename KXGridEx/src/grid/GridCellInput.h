@@ -48,6 +48,8 @@ public:
 
 private:
     void ShowContextMenu(QPoint globalPoint);
+    // The top-left cell of the covered range the hit lies in (the hit itself when none).
+    platform::grid::CellHit CoveringCell(const platform::grid::CellHit& hit) const;
     bool InBitmapButtonImage(int32_t row, int32_t col, QPoint point);
     void DropTabbedCombo(int32_t row, int32_t col, QPoint point);
 

@@ -333,6 +333,34 @@ TEST(CKXGridBitmapButton, OnlyTheDrawnPictureOfTheClickedRowIsTheButton) {
     EXPECT_NE(screen.pictures().pressed.get(), released[0].bitmap);
 }
 
+// Guards the button joined over several rows (a list's group of orders) that answered only a
+// click on the part of its picture in its first row, and reported a click on a later row as that
+// row's own: the whole picture is the button, reported as the range's first row.
+TEST(CKXGridBitmapButton, AButtonCoveringSeveralRowsIsOneButtonReportedAtItsFirstRow) {
+    GridScreen screen(2, 6, [](tagGridBodyInfo& body) {
+        body.ppCells[0][0].wControl = kControlBitmapButton;
+        body.ppCells[0][0].ctrl.nImageNormal = 1;
+        body.ppCells[0][0].ctrl.nImagePressed = 2;
+        body.ppCells[0][0].ctrl.nImageFocus = -1;
+    });
+    CKXGrid& grid = screen.grid();
+    grid.SetCoveredCells(1, 0, 4, 0);  // rows 1 to 4 share one button, its picture in the middle
+    grid.renderToImage();
+    screen.takeMessages();
+    const Rect first = screen.rect(1, 0);
+    const Rect last = screen.rect(4, 0);
+    const int middle = (first.top + last.bottom) / 2;
+    for (const int y : {middle - 4, middle + 4}) {
+        SCOPED_TRACE(y);
+        screen.click({(first.left + first.right) / 2, y});
+        EXPECT_EQ(std::vector<platform::WParam>{Cell(1, 0)},
+                  screen.messagesOf(kGridClickedButtonMessage));
+    }
+    // The covered rows away from the picture are no button.
+    screen.click({(first.left + first.right) / 2, first.top + 3});
+    EXPECT_TRUE(screen.messagesOf(kGridClickedButtonMessage).empty());
+}
+
 TEST(CKXGridBitmapButton, TheCurrentButtonShowsTheFocusPictureWhileTheGridHasTheFocus) {
     GridScreen screen(2, 2, [](tagGridBodyInfo& body) {
         body.ppCells[0][0].wControl = kControlBitmapButton;
