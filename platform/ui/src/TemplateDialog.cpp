@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -156,20 +157,66 @@ QWidget* TemplateDialog::control(int32_t id) const {
 
 int32_t TemplateDialog::runModal() {
     onInitDialog();
+    updateData(ExchangeDirection::ToControls);
     return CurrentModalRunner().run(*this);
 }
 
 void TemplateDialog::endDialog(int32_t code) {
     endCode_ = code;
-    done(code);
+    if (!childPage_)
+        done(code);
+}
+
+void TemplateDialog::makeChildPage(QWidget* parent) {
+    childPage_ = true;
+    setParent(parent, Qt::Widget);
+    move(0, 0);
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+    if (!childPage_) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        int32_t id = kIdOkButton;
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisible() && ControlIdOf(button) != 0) {
+                id = ControlIdOf(button);
+                break;
+            }
+        }
+        event->accept();
+        onCommand(id);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        onCommand(kIdCancelButton);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TemplateDialog::updateData(ExchangeDirection direction) {
+    DataExchange dx(*this, direction);
+    return exchange(dx) && dx.ok();
 }
 
 void TemplateDialog::onCommand(int32_t id) {
+    if (id == kIdOkButton && !updateData(ExchangeDirection::FromControls))
+        return;
     if (id == kIdOkButton || id == kIdCancelButton)
         endDialog(id);
 }
 
 void TemplateDialog::reject() {
+    if (childPage_) {
+        onCommand(kIdCancelButton);
+        return;
+    }
     endDialog(kIdCancelButton);
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -49,23 +50,39 @@ public:
     // The control made for the id; null when the template has none.
     QWidget* control(int32_t id) const;
 
-    // Runs the dialog modally through the current runner; returns the end code.
+    // Runs the dialog modally through the current runner; returns the end code. The controls
+    // show the members (exchange ToControls) after onInitDialog.
     int32_t runModal();
+    // Runs the dialog's exchange in the direction; false when it failed (its message was shown
+    // and the focus put in the field).
+    bool updateData(ExchangeDirection direction);
     // Ends the dialog with the code: a running modal loop returns it.
     void endDialog(int32_t code);
     int32_t endCode() const { return endCode_; }
-    // Escape and the close button: ends with Cancel.
+    // Escape and the close button: ends with Cancel (on a child page: onCommand with Cancel).
     void reject() override;
+
+    // Makes the dialog a frameless child page of parent (a property page, a pane): it shows
+    // inside parent and is never ended; Enter and Escape pressed in it reach its own onCommand
+    // (with the id of its visible default push button or OK, and with Cancel) instead of the
+    // parent's, and endDialog only keeps the code.
+    void makeChildPage(QWidget* parent);
+    bool isChildPage() const { return childPage_; }
 
 protected:
     // Called by runModal before the dialog is shown, after the controls exist.
     virtual void onInitDialog() {}
-    // A push button was clicked. Base: OK and Cancel end the dialog with their id.
+    // The dialog's data exchange (DataExchange.h); returns dx.ok(). Base: nothing to exchange.
+    virtual bool exchange(DataExchange& dx) { return dx.ok(); }
+    // A push button was clicked. Base: OK reads the controls (exchange FromControls) and ends
+    // the dialog only when that succeeded; Cancel ends it.
     virtual void onCommand(int32_t id);
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     DialogTemplate template_;
     int32_t endCode_ = 0;
+    bool childPage_ = false;
 };
 
 // Combo boxes keep their closed height on screen; the dropped-down height of the template item
