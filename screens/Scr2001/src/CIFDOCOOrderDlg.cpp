@@ -127,17 +127,14 @@ void CIFDOCOOrderDlg::BuildControls() {
         // The If column is narrower: 日時指定 goes to the next row there.
         const int32_t dated = which == 0 ? kRowExpiry2 : kRowExpiry;
         const int32_t datedX = which == 0 ? x + 4 : x + 170;
-        m_expiry[which] = {MakeRadio(ids[0], "当日", R(x + 4, y(kRowExpiry), 44, 17), true,
-                                     [this, which] {
-                                         if (!TabInProgress())
-                                             OnExpiryClicked(which, 0);
-                                     }),
-                           MakeRadio(ids[1], "今週末", R(x + 50, y(kRowExpiry), 56, 17), false,
-                                     [this, which] { OnExpiryClicked(which, 1); }),
-                           MakeRadio(ids[2], "無期限", R(x + 108, y(kRowExpiry), 56, 17), false,
-                                     [this, which] { OnExpiryClicked(which, 2); }),
-                           MakeRadio(ids[3], "日時指定", R(datedX, y(dated), 68, 17), false,
-                                     [this, which] { OnExpiryClicked(which, 3); })};
+        MakeExpiryRadios(m_expiryGroups[which], {ids[0], ids[1], ids[2], ids[3]},
+                         {R(x + 4, y(kRowExpiry), 44, 17), R(x + 50, y(kRowExpiry), 56, 17),
+                          R(x + 108, y(kRowExpiry), 56, 17), R(datedX, y(dated), 68, 17)},
+                         [this, which](int32_t choice) {
+                             if (choice != 0 || !TabInProgress())
+                                 OnExpiryClicked(which, choice);
+                         });
+        m_expiry[which] = m_expiryGroups[which].Buttons();
         const int32_t* dateIds = kDateIds[which];
         if (which == 0) {
             m_pTimeLabel[0] = MakeStatic(dateIds[2], "時刻", R(x + 76, y(kRowExpiry2), 36, 17));

@@ -105,6 +105,7 @@ private:
     CKXMaskedEdit* m_pOco1Price = nullptr;
     CKXMaskedEdit* m_pOco2Price = nullptr;
     CKXMaskedEdit* m_pQuantity = nullptr;
+    ExpiryRadioGroup m_expiryGroups[2];
     std::vector<CKXRadioButton*> m_expiry[2];
     CKXStatic* m_pDateLabel[2] = {};
     QDateTimeEdit* m_pDate[2] = {};

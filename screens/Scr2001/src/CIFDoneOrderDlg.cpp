@@ -104,17 +104,16 @@ void CIFDoneOrderDlg::BuildControls() {
             MakeQtyButtons(15246, 15247, R(x + 88, OneHeadingRowTop(kRowQuantity) + 1, 40, 21),
                            m_pQuantity);
         }
-        m_expiry[leg] = {MakeRadio(expiryIds[leg][0], "当日", R(x, y(kRowExpiry), 44, 17), true,
-                                   [this, leg] {
-                                       if (!TabInProgress())
-                                           OnExpiryClicked(leg, 0);
-                                   }),
-                         MakeRadio(expiryIds[leg][1], "今週末", R(x + 48, y(kRowExpiry), 56, 17),
-                                   false, [this, leg] { OnExpiryClicked(leg, 1); }),
-                         MakeRadio(expiryIds[leg][2], "無期限", R(x + 108, y(kRowExpiry), 56, 17),
-                                   false, [this, leg] { OnExpiryClicked(leg, 2); }),
-                         MakeRadio(expiryIds[leg][3], "日時指定", R(x, y(kRowExpiry2), 70, 17),
-                                   false, [this, leg] { OnExpiryClicked(leg, 3); })};
+        MakeExpiryRadios(
+            m_expiryGroups[leg],
+            {expiryIds[leg][0], expiryIds[leg][1], expiryIds[leg][2], expiryIds[leg][3]},
+            {R(x, y(kRowExpiry), 44, 17), R(x + 48, y(kRowExpiry), 56, 17),
+             R(x + 108, y(kRowExpiry), 56, 17), R(x, y(kRowExpiry2), 70, 17)},
+            [this, leg](int32_t choice) {
+                if (choice != 0 || !TabInProgress())
+                    OnExpiryClicked(leg, choice);
+            });
+        m_expiry[leg] = m_expiryGroups[leg].Buttons();
         m_pDateLabel[leg] = MakeStatic(dateIds[leg][0], "日付", R(x, y(kRowExpiry3), 34, 17));
         m_pDate[leg] =
             MakeDatePicker(dateIds[leg][1], R(x + 35, OneHeadingRowTop(kRowExpiry3) + 2, 92, 19));

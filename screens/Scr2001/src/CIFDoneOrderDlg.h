@@ -94,6 +94,7 @@ private:
     std::array<std::vector<CKXRadioButton*>, 2> m_side;
     std::array<std::vector<CKXRadioButton*>, 2> m_newSettle;
     std::array<std::vector<CKXRadioButton*>, 2> m_condition;
+    std::array<ExpiryRadioGroup, 2> m_expiryGroups;
     std::array<std::vector<CKXRadioButton*>, 2> m_expiry;
     std::array<CKXMaskedEdit*, 2> m_pTrigger{};
     std::array<OrderSpinButton*, 2> m_pTriggerSpin{};

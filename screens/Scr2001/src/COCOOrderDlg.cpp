@@ -91,17 +91,14 @@ void COCOOrderDlg::BuildControls() {
     MakeQtyButtons(15031, 15181, R(x + 92, OneHeadingRowTop(kRowQuantity) + 1, 44, 21),
                    m_pQuantity);
 
-    m_expiry = {MakeRadio(15049, "当日", R(x + 4, y(kRowExpiry), 44, 17), true,
-                          [this] {
-                              if (!TabInProgress())
-                                  OnExpiryClicked(0);
-                          }),
-                MakeRadio(15051, "今週末", R(x + 50, y(kRowExpiry), 56, 17), false,
-                          [this] { OnExpiryClicked(1); }),
-                MakeRadio(15054, "無期限", R(x + 108, y(kRowExpiry), 56, 17), false,
-                          [this] { OnExpiryClicked(2); }),
-                MakeRadio(15208, "日時指定", R(x + 166, y(kRowExpiry), 68, 17), false,
-                          [this] { OnExpiryClicked(3); })};
+    MakeExpiryRadios(m_expiryGroup, {15049, 15051, 15054, 15208},
+                     {R(x + 4, y(kRowExpiry), 44, 17), R(x + 50, y(kRowExpiry), 56, 17),
+                      R(x + 108, y(kRowExpiry), 56, 17), R(x + 166, y(kRowExpiry), 68, 17)},
+                     [this](int32_t choice) {
+                         if (choice != 0 || !TabInProgress())
+                             OnExpiryClicked(choice);
+                     });
+    m_expiry = m_expiryGroup.Buttons();
     m_pDateLabel = MakeStatic(15210, "日付", R(x + 4, y(kRowExpiry2), 36, 17));
     m_pDate = MakeDatePicker(13064, R(x + 42, OneHeadingRowTop(kRowExpiry2) + 2, 100, 19));
     m_pTimeLabel = MakeStatic(15212, "時刻", R(x + 148, y(kRowExpiry2), 36, 17));

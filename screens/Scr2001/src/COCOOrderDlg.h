@@ -106,6 +106,7 @@ private:
     OrderSpinButton* m_pPriceSpin[2] = {};
     CKXButton* m_pPriceLatest[2] = {};
     CKXMaskedEdit* m_pQuantity = nullptr;
+    ExpiryRadioGroup m_expiryGroup;
     std::vector<CKXRadioButton*> m_expiry;
     CKXStatic* m_pDateLabel = nullptr;
     QDateTimeEdit* m_pDate = nullptr;
