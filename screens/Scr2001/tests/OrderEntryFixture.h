@@ -21,6 +21,7 @@
 #include "KXBizManager/positions/CPositionManager.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
+#include "KXCommonLib/menus/CMenuManager.h"
 #include "KXCommonLib/screens/KXScreenMessages.h"
 #include "Scr2001Form.h"
 #include "kxtest/BrokerSession.h"
@@ -80,6 +81,11 @@ class OrderEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kxtest::TestApp();
+        // The process's menu manager keeps the menu file of the install it was first made in
+        // (the screen asks it for its tabs' captions): made from the built install, which
+        // outlives every test's own folder, it can still load the menu for a later test.
+        platform::SetAppPathForTesting(KX_DIST_DIR);
+        MenuManager();
         broker_ = std::make_unique<kxtest::SimBrokerInstall>(
             app_,
             std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
