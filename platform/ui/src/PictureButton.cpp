@@ -1,0 +1,55 @@
+#include "platform/ui/PictureButton.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+
+namespace platform::ui {
+
+PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void PictureButton::setImage(PictureState state, const QImage& image) {
+    images_[static_cast<int>(state)] = image;
+    update();
+}
+
+PictureState PictureButton::drawnState() const {
+    if (!isEnabled())
+        return PictureState::Disabled;
+    if (isDown())
+        return PictureState::Pressed;
+    return hot_ ? PictureState::Hot : PictureState::Normal;
+}
+
+const QImage& PictureButton::imageFor(PictureState state) const {
+    const QImage& image = images_[static_cast<int>(state)];
+    return image.isNull() ? images_[static_cast<int>(PictureState::Normal)] : image;
+}
+
+QSize PictureButton::sizeHint() const {
+    const QImage& normal = images_[static_cast<int>(PictureState::Normal)];
+    return normal.isNull() ? QSize(16, 16) : normal.size();
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QImage& image = imageFor(drawnState());
+    if (!image.isNull())
+        painter.drawImage(QPoint(0, 0), image);
+}
+
+void PictureButton::enterEvent(QEnterEvent* event) {
+    hot_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void PictureButton::leaveEvent(QEvent* event) {
+    hot_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+}  // namespace platform::ui
