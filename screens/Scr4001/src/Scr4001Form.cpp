@@ -428,7 +428,6 @@ bool Scr4001Form::IsRegistered() const {
 }
 
 void Scr4001Form::Display() {
-    const double rate = FontManager()->GetFontRate(-1);
     if (IsRegistered()) {
         m_pInputGrid->hide();
         for (int32_t id : {12036, 12037, 12038})
@@ -456,6 +455,10 @@ void Scr4001Form::Display() {
         EnableButton(kIdConfirm, false);
         EnableButton(kIdClear, false);
         EnableButton(kIdCancel, true);
+        // The whole form again: an instruction found after the input layout had shortened the
+        // frame (a withdrawal whose answer was lost) needs the notes and buttons below it.
+        const platform::ui::Rect design = GetDesignRect();
+        ChangeParentSize(platform::ui::Rect{0, 0, design.width(), design.height()});
         return;
     }
     // The input layout (also after an instruction went away while the screen was open).
@@ -486,14 +489,9 @@ void Scr4001Form::Display() {
     EnableButton(kIdConfirm, true);
     EnableButton(kIdClear, true);
     EnableButton(kIdCancel, false);
-    if (QWidget* frame = GetParentWnd()) {
-        const platform::ui::Rect design = GetDesignRect();
-        const QSize client(static_cast<int>(design.width() * rate),
-                           static_cast<int>((design.height() - 110) * rate));
-        // The frame's borders stay as they are: the client area takes the new size.
-        frame->resize(frame->size() - size() + client);
-        resize(client);
-    }
+    // The input layout has no registered table: the frame's client area loses its height.
+    const platform::ui::Rect design = GetDesignRect();
+    ChangeParentSize(platform::ui::Rect{0, 0, design.width(), design.height() - 110});
 }
 
 void Scr4001Form::RestackNotes() {

@@ -216,6 +216,10 @@ TEST_F(WithdrawalTest, ALostAnswerReadsTheListAgainAndShowsWhatWentThrough) {
     EXPECT_EQ("50,000 円", form_->RegisteredGrid()->GetCellValue(3, 1));
     EXPECT_FALSE(Enabled(kConfirm));
     EXPECT_TRUE(Enabled(kCancel));
+    // The input layout had shortened the frame; the registered layout has it whole again, so
+    // "取消" is in view.
+    CKXButton* cancel = form_->Button(kCancel);
+    EXPECT_LE(cancel->geometry().bottom(), dialogFrame_.height());
 }
 
 TEST_F(WithdrawalTest, ALostCancelAnswerReadsTheListAgain) {

@@ -45,6 +45,8 @@ protected:
         const size_t lists = Count("asset/GetWithdrawalList");
         form_ = std::make_unique<Scr4001Form>();
         ASSERT_TRUE(form_->CreateForm(&dialogFrame_));
+        // Each screen opens in a frame of its own size.
+        dialogFrame_.resize(form_->size());
         form_->OnInitialUpdate();
         form_->OnOpenScreenAfter();
         dialogFrame_.show();
