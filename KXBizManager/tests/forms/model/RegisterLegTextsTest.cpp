@@ -45,9 +45,9 @@ TEST(RegisterLegTexts, EachLegReadsItsOwnFieldsAndCode) {
         RegisterLegTexts expected;
     };
     const Case cases[] = {
-        {0, {"買", kBuySideColor, "決済", "指値", "0.000", "150.100", "2枚", "2026/12/18 15:30"}},
+        {0, {"買", kBuySideColor, "決済", "指値", "-", "150.100", "2枚", "2026/12/18 15:30"}},
         {1, {"売", kSellSideColor, "新規", "逆指値", "149.000", "0.000", "4枚", "無期限"}},
-        {2, {"売", kSellSideColor, "決済", "指値", "0.000", "151.250", "6枚", "当日"}},
+        {2, {"売", kSellSideColor, "決済", "指値", "-", "151.250", "6枚", "当日"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leg);
