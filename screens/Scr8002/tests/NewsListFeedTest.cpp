@@ -3,6 +3,8 @@
 // hand-over with a cancelled first request, file names that are never asked for, and the news
 // service left without the list once it closes.
 
+#include <set>
+
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "NewsListFixture.h"
 
@@ -70,8 +72,12 @@ protected:
 
 TEST_F(NewsFeedTest, TheTwoNewestDaysFirstThenOnlyTheNewestOnARefresh) {
     ASSERT_NO_FATAL_FAILURE(ChooseFeed());
-    EXPECT_EQ((std::vector<std::string>{"index.xml", "index_20261215.xml", "index_20261214.xml"}),
-              FeedRequests());
+    // The index, then the two newest days' files, which travel side by side.
+    std::vector<std::string> asked = FeedRequests();
+    ASSERT_EQ(3u, asked.size());
+    EXPECT_EQ("index.xml", asked[0]);
+    EXPECT_EQ((std::set<std::string>{"index_20261215.xml", "index_20261214.xml"}),
+              std::set<std::string>(asked.begin() + 1, asked.end()));
     // Newest first; only "add" elements; ldate with "/"; the category of each code.
     EXPECT_EQ((std::vector<std::string>{"金融E", "経済D", "株式C", "外へ", "金融B", "市況A"}),
               Column(2));
@@ -96,7 +102,7 @@ TEST_F(NewsFeedTest, TheTwoNewestDaysFirstThenOnlyTheNewestOnARefresh) {
                       "</headlines>");
     ASSERT_NO_FATAL_FAILURE(TickRefresh());
     ASSERT_TRUE(WaitForFills(3));
-    const std::vector<std::string> asked = FeedRequests();
+    asked = FeedRequests();
     EXPECT_EQ((std::vector<std::string>{"index.xml", "index_20261215.xml"}),
               std::vector<std::string>(asked.begin() + 3, asked.end()));
     EXPECT_EQ(8u, form_->FeedItems().size());
@@ -134,7 +140,10 @@ TEST_F(NewsFeedTest, TwoQuickDoubleClicksHandOverOnlyTheSecondArticle) {
     ASSERT_NO_FATAL_FAILURE(DoubleClickRow(4));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !opened_.empty(); }, 15000));
     kxtest::PumpUntil([] { return false; }, 600);
-    ASSERT_EQ(1u, opened_.size());
+    std::string titles;
+    for (const Opened& open : opened_)
+        titles += open.article.title + " " + open.article.dateTime + "; ";
+    ASSERT_EQ(1u, opened_.size()) << titles << kxtest::ReadFile(app_.file("news.jsonl"));
     EXPECT_EQ("8004", opened_[0].screenNo);
     ASSERT_TRUE(opened_[0].handedOver);
     EXPECT_EQ("見出しB", opened_[0].article.title);
