@@ -27,7 +27,14 @@ Result<void> DataExchange::result() const {
 QWidget* DataExchange::controlFor(int32_t id, const char* kind) {
     if (!ok())
         return nullptr;
-    QWidget* control = ChildWindowById(&dialog_, id);
+    if (!controlsRead_) {
+        controlsRead_ = true;
+        // The first control with an id wins, as ChildWindowById finds it.
+        for (QWidget* child : ChildWindows(&dialog_))
+            controls_.emplace(ControlIdOf(child), child);
+    }
+    const auto found = controls_.find(id);
+    QWidget* control = found == controls_.end() ? nullptr : found->second;
     if (!control) {
         failure_ =
             Error{"no control " + std::to_string(id) + " for a " + kind + " binding", ENOENT};

@@ -30,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/Result.h"
 #include "platform/ui/Color.h"
@@ -74,6 +75,9 @@ private:
     T* typed(int32_t id, const char* kind);
 
     QWidget& dialog_;
+    // The dialog's controls by id, read once on the first binding (a binding list names many).
+    std::unordered_map<int32_t, QWidget*> controls_;
+    bool controlsRead_ = false;
     ExchangeDirection direction_;
     std::optional<Error> failure_;
     QPointer<QWidget> failedField_;
