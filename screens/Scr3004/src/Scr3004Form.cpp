@@ -749,5 +749,3 @@ platform::MessageResult Scr3004Form::WindowProc(platform::Message& message) {
     }
     return CKXFormView::WindowProc(message);
 }
-
-void Scr3004Form::OnClickExport() {}

@@ -32,6 +32,7 @@
 #include "KXBizManager/records/CPositionData.h"
 #include "KXCommonLib/forms/CKXFormView.h"
 #include "KXCommonLib/reply/ReplyOutcome.h"
+#include "KXGridEx/export/GridExport.h"
 #include "PositionListValuation.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -115,9 +116,10 @@ public:
     void OnClickSettle();
     void OnClickSettleAll();
     void OnClickNetting();
-    // The export of the list ("エクスポート" and the grids' "Excelへエクスポート"): the grid export
-    // to a spreadsheet hooks in here; nothing is exported yet.
+    // The export of the list grid to a workbook ("エクスポート" and the grids'
+    // "Excelへエクスポート"), with the columns of the view shown (Scr3004Export.cpp).
     void OnClickExport();
+    static GridExportSpec ExportSpec(bool singleView);
 
     // --- state, for the program's tests ---
     CKXGrid* ListGrid() const { return m_pList; }
