@@ -57,7 +57,9 @@ protected:
             GatewayScript());
         ASSERT_EQ("", broker_->error());
         // The news peer serves the feed folder under the news service's path with the
-        // service's own account, on the broker's certificates.
+        // service's own account, on the broker's certificates; it holds back the reply of the
+        // slow article until the test ends, so a request for it is still open when the next
+        // one starts.
         WriteFeedFile("index.xml", "<newsindex/>");
         newsPeer_ = std::make_unique<kxtest::PeerProcess>(
             "news_server.py",
@@ -65,7 +67,7 @@ protected:
                 "--cert", app_.file("localhost.pem"), "--key", app_.file("localhost.key"), "--root",
                 feed_.path(), "--user", kxl::VarendaVuzadiFxConstants::DEFAULT_NEWS_USER_NAME,
                 "--password", kxl::VarendaVuzadiFxConstants::DEFAULT_NEWS_PASSWORD, "--record",
-                app_.file("news.jsonl"), "--lifetime", "600"});
+                app_.file("news.jsonl"), "--lifetime", "600", "--stall-file", kSlowFile});
         ASSERT_NE(0, newsPeer_->port());
         std::string system = kxtest::ReadFile(app_.file("Config/System.ini"));
         system.replace(system.find("[SERVER]\n"), 9,
