@@ -335,7 +335,30 @@ std::size_t Cp932ByteLength(std::string_view utf8) {
     return total;
 }
 
+namespace {
+
+// True when no character of the text takes more CP932 bytes than UTF-8 bytes: a character
+// outside ASCII has two UTF-8 bytes or more and at most two CP932 bytes, and so has an ill-formed
+// sequence of two bytes or more against its two-byte replacement; only a lone ill-formed byte
+// grows.
+bool Cp932NoLongerThanUtf8(std::string_view utf8) {
+    for (size_t pos = 0; pos < utf8.size();) {
+        const Utf8Char ch = DecodeUtf8Sequence(utf8, pos);
+        if (!ch.valid && ch.length < ReplacementChar::kCp932.size()) {
+            return false;
+        }
+        pos += ch.length;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string_view TruncateToCp932Bytes(std::string_view utf8, std::size_t maxBytes) {
+    // Text that fits in UTF-8 fits in CP932 as well: kept whole without converting a character.
+    if (utf8.size() <= maxBytes && Cp932NoLongerThanUtf8(utf8)) {
+        return utf8;
+    }
     size_t total = 0;
     size_t pos = 0;
     while (pos < utf8.size()) {

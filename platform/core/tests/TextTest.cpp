@@ -184,6 +184,13 @@ TEST(Text, CountsAndCutsCp932Bytes) {
         {"abc", 100, "abc"},
         {"a\xE3\x81", 2, "a"},
         {"a\xE3\x81", 3, "a\xE3\x81"},  // an ill-formed sequence is cut as a whole
+        // A lone ill-formed byte takes the two-byte replacement: the text fits the limit in
+        // UTF-8 bytes but not in CP932 bytes.
+        {"a\xFF", 2, "a"},
+        {"a\xFF", 3, "a\xFF"},
+        {"\xFF\xFF", 2, "\xFF"},
+        {"a€", 4, "a€"},
+        {"a€", 2, "a"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TruncateToCp932Bytes(c.text, c.limit), c.cut) << c.text << " " << c.limit;
