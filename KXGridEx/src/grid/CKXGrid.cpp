@@ -303,14 +303,16 @@ void CKXGrid::SetCellValue(uint32_t row, uint32_t col, std::string_view text, bo
     if (const auto covering = core().coveredCells(gridRow, gridCol)) {
         gridRow = covering->top;
     }
-    std::string trimmed(TrimCellText(text));
+    const std::string_view kept = TrimCellText(text);
     const bool editing = m_edit && m_editRow == gridRow && m_editCol == gridCol;
     if (!blink && !editing) {
-        // A plain write (a list's fill): the text moves into the cell.
-        core().setValue(gridRow, gridCol, std::move(trimmed));
+        // A plain write (a list's fill): the text is copied over the cell's present text, whose
+        // storage serves again, so a list filled anew allocates nothing for texts that fit.
+        core().assignValue(gridRow, gridCol, kept);
         redrawRange(GridRange::cell(gridRow, gridCol));
         return;
     }
+    const std::string trimmed(kept);
     const std::string old = blink ? core().value(gridRow, gridCol) : std::string();
     core().setValue(gridRow, gridCol, trimmed);
     if (editing) {

@@ -218,6 +218,19 @@ void GridCore::setValue(int32_t row, int32_t col, std::string value) {
     rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].value = std::move(value);
 }
 
+void GridCore::assignValue(int32_t row, int32_t col, std::string_view value) {
+    if (!validCell(row, col)) {
+        return;
+    }
+    std::optional<std::string>& cell =
+        rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].value;
+    if (cell) {
+        cell->assign(value);
+    } else {
+        cell.emplace(value);
+    }
+}
+
 void GridCore::clearCells(const GridRange& range) {
     storeStyleRange(range, CellStyle{}, StyleMode::Replace);
 }

@@ -143,6 +143,9 @@ public:
     // The cell's value alone (empty when none).
     const std::string& value(int32_t row, int32_t col) const;
     void setValue(int32_t row, int32_t col, std::string value);
+    // setValue with a copy of the text, written over the cell's present value so that its
+    // storage serves again (a list filled anew allocates nothing for texts that fit).
+    void assignValue(int32_t row, int32_t col, std::string_view value);
     // Clears value and every other field of the cells in the range.
     void clearCells(const GridRange& range);
     CellStyle& standardStyle() { return standard_; }
