@@ -31,6 +31,10 @@ public:
     // The record's texts; cells no field is placed in are empty.
     ListGridRecordTexts Texts(const kxl::RecordData& record) const;
 
+    // The same texts written over `texts`, which keeps its storage: a reader of many records
+    // passes one buffer and pays for no new lines or texts per record.
+    void ReadInto(const kxl::RecordData& record, ListGridRecordTexts& texts) const;
+
 private:
     struct Slot {
         uint32_t subRow;

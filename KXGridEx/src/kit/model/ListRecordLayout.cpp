@@ -20,8 +20,19 @@ ListRecordLayout& ListRecordLayout::Place(const std::string& field, uint32_t sub
 }
 
 ListGridRecordTexts ListRecordLayout::Texts(const kxl::RecordData& record) const {
-    ListGridRecordTexts texts(m_nSubRows, std::vector<std::string>(m_nCols));
-    std::vector<bool> found(m_fields.size(), false);
+    ListGridRecordTexts texts;
+    ReadInto(record, texts);
+    return texts;
+}
+
+void ListRecordLayout::ReadInto(const kxl::RecordData& record, ListGridRecordTexts& texts) const {
+    // Every cell starts empty; clearing keeps each text's storage for the next record.
+    texts.resize(m_nSubRows);
+    for (std::vector<std::string>& line : texts) {
+        line.resize(m_nCols);
+        for (std::string& text : line)
+            text.clear();
+    }
     const std::vector<kxl::RecordData::Field> fields = record.getAllFields();
     const bool sorted =
         std::is_sorted(fields.begin(), fields.end(),
@@ -38,9 +49,16 @@ ListGridRecordTexts ListRecordLayout::Texts(const kxl::RecordData& record) const
             for (const Slot& slot : m_fields[i].places)
                 texts[slot.subRow][slot.col] = text ? value->asString() : m_strMissing;
         }
-        return texts;
+        return;
     }
-    // Both lists are in name order: walk them side by side.
+    // Both lists are in name order: walk them side by side. The fields not found are marked in
+    // a word per 64 fields, held on the stack for a layout of up to 256 fields.
+    constexpr std::size_t kWordBits = 64;
+    constexpr std::size_t kStackWords = 4;
+    const std::size_t words = (m_fields.size() + kWordBits - 1) / kWordBits;
+    uint64_t stackFound[kStackWords] = {};
+    std::vector<uint64_t> heapFound(words > kStackWords ? words : 0);
+    uint64_t* found = words > kStackWords ? heapFound.data() : stackFound;
     auto next = fields.begin();
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const std::string& name = m_fields[i].name;
@@ -56,15 +74,14 @@ ListGridRecordTexts ListRecordLayout::Texts(const kxl::RecordData& record) const
         const std::string& text = next->value->asString();
         for (const Slot& slot : m_fields[i].places)
             texts[slot.subRow][slot.col] = text;
-        found[i] = true;
+        found[i / kWordBits] |= uint64_t{1} << (i % kWordBits);
     }
     if (!m_strMissing.empty()) {
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            if (found[i])
+            if (found[i / kWordBits] & (uint64_t{1} << (i % kWordBits)))
                 continue;
             for (const Slot& slot : m_fields[i].places)
                 texts[slot.subRow][slot.col] = m_strMissing;
         }
     }
-    return texts;
 }

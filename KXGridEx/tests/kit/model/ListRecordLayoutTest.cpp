@@ -37,4 +37,35 @@ TEST(ListRecordLayout, EachFieldGoesToItsPlacesAndAMissingOneShowsTheMissingText
     EXPECT_EQ((ListGridRecordTexts{{"", "150.125"}}), plain.Texts(*record));
 }
 
+// Guards: a reader reusing one buffer for many records showing a field the next record lacks,
+// or a text, line or cell the buffer held from a record of another shape.
+TEST(ListRecordLayout, ReadingIntoAUsedBufferGivesTheSameTextsAsAFreshRead) {
+    ListRecordLayout layout(2, 3);
+    layout.Place("orderPrice", 0, 0).Place("currencyPair", 1, 2).Place("orderAmount", 0, 2);
+    kxl::RefCountedPtr<kxl::MappedRecordData> full(new kxl::MappedRecordData());
+    full->setFieldValue("orderPrice", std::string("150.125000000000000000"));
+    full->setFieldValue("currencyPair", std::string("USD/JPY"));
+    full->setFieldValue("orderAmount", std::string("10000"));
+    kxl::RefCountedPtr<kxl::MappedRecordData> partial(new kxl::MappedRecordData());
+    partial->setFieldValue("orderAmount", std::string("5"));
+
+    const struct {
+        const char* what;
+        ListGridRecordTexts before;
+    } cases[] = {
+        {"empty", {}},
+        {"the full record's texts", layout.Texts(*full)},
+        {"more lines and texts", ListGridRecordTexts(4, std::vector<std::string>(6, "old text"))},
+        {"fewer lines and texts", {{"x"}}},
+    };
+    for (const auto& c : cases) {
+        for (const kxl::MappedRecordData* record : {full.get(), partial.get()}) {
+            ListGridRecordTexts texts = c.before;
+            layout.ReadInto(*record, texts);
+            EXPECT_EQ(layout.Texts(*record), texts) << c.what;
+        }
+    }
+    EXPECT_EQ((ListGridRecordTexts{{"", "", "5"}, {"", "", ""}}), layout.Texts(*partial));
+}
+
 }  // namespace listrecordlayouttest
