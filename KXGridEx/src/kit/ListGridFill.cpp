@@ -2,10 +2,16 @@
 
 #include "KXGridEx/grid/ScopedGridUpdateLock.h"
 
-void FillListGrid(CKXGrid& grid, const std::vector<ListGridRecordTexts>& records) {
+namespace {
+
+// Both fills: the data-row count set once, every cell of the `count` records written (the
+// record's text, or an empty one where its line or text is missing), the grid's rows beyond the
+// records emptied. `recordAt(r)` gives record r's texts.
+template <typename RecordAt>
+void Fill(CKXGrid& grid, std::size_t count, RecordAt recordAt) {
     ScopedGridUpdateLock lock(grid);
     // Every cell of every record row is written below, so the rows need not be emptied first.
-    grid.SetDataCount(static_cast<uint32_t>(records.size()), false, false);
+    grid.SetDataCount(static_cast<uint32_t>(count), false, false);
     const uint32_t subRows = static_cast<uint32_t>(grid.GetGridBodySubRows());
     const uint32_t cols = static_cast<uint32_t>(grid.GetGridBodyInfo().nCols);
     const int32_t headerRows = grid.GetHeaderRows();
@@ -13,8 +19,8 @@ void FillListGrid(CKXGrid& grid, const std::vector<ListGridRecordTexts>& records
     if (bodyRows > 0)
         grid.HideRows(0, static_cast<uint32_t>(bodyRows - 1), false);
     static const std::string kNone;
-    for (uint32_t r = 0; r < records.size(); ++r) {
-        const ListGridRecordTexts& record = records[r];
+    for (uint32_t r = 0; r < count; ++r) {
+        const ListGridRecordTexts& record = recordAt(r);
         for (uint32_t k = 0; k < subRows; ++k) {
             const std::vector<std::string>* line = k < record.size() ? &record[k] : nullptr;
             for (uint32_t c = 0; c < cols; ++c) {
@@ -24,11 +30,26 @@ void FillListGrid(CKXGrid& grid, const std::vector<ListGridRecordTexts>& records
         }
     }
     // Rows the grid keeps beyond the records (its initial empty rows) lose what they showed.
-    for (int32_t row = static_cast<int32_t>(records.size() * subRows); row < bodyRows; ++row) {
+    for (int32_t row = static_cast<int32_t>(count * subRows); row < bodyRows; ++row) {
         for (uint32_t c = 0; c < cols; ++c) {
             if (!grid.core().value(row + headerRows, static_cast<int32_t>(c) + 1).empty())
                 grid.SetCellValue(static_cast<uint32_t>(row), c, kNone, false, true, true);
         }
     }
     grid.RedrawBlockColor();
+}
+
+}  // namespace
+
+void FillListGrid(CKXGrid& grid, const std::vector<ListGridRecordTexts>& records) {
+    Fill(grid, records.size(),
+         [&records](std::size_t r) -> const ListGridRecordTexts& { return records[r]; });
+}
+
+void FillListGrid(CKXGrid& grid, std::size_t count, const ListGridRecordReader& read) {
+    ListGridRecordTexts texts;
+    Fill(grid, count, [&](std::size_t r) -> const ListGridRecordTexts& {
+        read(r, texts);
+        return texts;
+    });
 }

@@ -142,4 +142,40 @@ TEST(GridKit, RowsBeyondTheRecordsOfAShorterFillAreEmptied) {
     EXPECT_FALSE(grid->core().isRowHidden(grid->GetHeaderRows() + 2));
 }
 
+// Guards: the fill that reads its records one at a time into one buffer leaving a text of the
+// record before, or a cell keeping the longer text of the fill before.
+TEST(GridKit, TheReadFillShowsEachRecordAsTheListFillDoes) {
+    kxtest::TestApp();
+    const std::vector<ListGridRecordTexts> records{
+        {{"a long first text of row zero", "b", "c"}, {"d", "e", "f"}},
+        {{"g"}, {"h", "i", "j"}},  // short line: the rest of its row is empty
+        {{"k", "l", "m"}},         // no second line: that row is empty
+    };
+    const auto read = [&records](std::size_t index, ListGridRecordTexts& texts) {
+        texts = records[index];
+    };
+    auto byList = ListGrid(3, 2, 10);
+    auto byRead = ListGrid(3, 2, 10);
+    // A longer fill first, so that every cell holds a text the second fill writes over.
+    const std::vector<ListGridRecordTexts> longer(
+        4, ListGridRecordTexts(2, std::vector<std::string>(3, "an earlier, longer text")));
+    FillListGrid(*byList, longer);
+    FillListGrid(*byRead, longer.size(), [&longer](std::size_t index, ListGridRecordTexts& texts) {
+        texts = longer[index];
+    });
+    FillListGrid(*byList, records);
+    FillListGrid(*byRead, records.size(), read);
+    EXPECT_FALSE(byRead->isUpdateLocked());
+    EXPECT_EQ(3, byRead->GetDataCount(0));
+    for (uint32_t row = 0; row < 10; ++row) {
+        for (uint32_t col = 0; col < 3; ++col)
+            EXPECT_EQ(byList->GetCellValue(row, col), byRead->GetCellValue(row, col))
+                << row << "," << col;
+    }
+    EXPECT_EQ("a long first text of row zero", byRead->GetCellValue(0, 0));
+    EXPECT_EQ("", byRead->GetCellValue(2, 1));
+    EXPECT_EQ("", byRead->GetCellValue(5, 0));
+    EXPECT_EQ("", byRead->GetCellValue(6, 2));
+}
+
 }  // namespace gridkittest

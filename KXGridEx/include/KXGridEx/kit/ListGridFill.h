@@ -6,6 +6,8 @@
 //
 // Layer: Qt. Built into KXGridEx over Qt Widgets; model code never includes it.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,5 +20,13 @@
 // grid's body, one text per column; a shorter line leaves the rest of its row empty); no records
 // leaves the grid's empty rows.
 void FillListGrid(CKXGrid& grid, const std::vector<ListGridRecordTexts>& records);
+
+// Writes the texts of record `index` over `texts` (whatever it held before: the fill passes one
+// buffer to every record, so texts that fit its storage cost no allocation).
+using ListGridRecordReader = std::function<void(std::size_t index, ListGridRecordTexts& texts)>;
+
+// The same fill for `count` records read one at a time, so that no list of every record's texts
+// is built beside the grid.
+void FillListGrid(CKXGrid& grid, std::size_t count, const ListGridRecordReader& read);
 
 #pragma GCC visibility pop
