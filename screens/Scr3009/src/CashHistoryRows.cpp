@@ -1,5 +1,6 @@
 #include "CashHistoryRows.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
@@ -95,9 +96,15 @@ void AppendCashRows(const kxl::RecordData& page, const std::string& sideFilter,
             .Place("cashflowAmount", 0, 4);
         return fields;
     }();
-    rows.reserve(rows.size() + static_cast<std::size_t>(list->getCount()));
+    // Room for the page, grown at least twofold so that five pages move the earlier rows no more
+    // than a couple of times.
+    const std::size_t needed = rows.size() + static_cast<std::size_t>(list->getCount());
+    if (needed > rows.capacity())
+        rows.reserve(std::max(needed, rows.capacity() * 2));
+    // One buffer for every record's texts: reading a record allocates no lines.
+    ListGridRecordTexts texts;
     ForEachReplyRecord(*list, [&](const kxl::RecordData& record) {
-        ListGridRecordTexts texts = layout.Texts(record);
+        layout.ReadInto(record, texts);
         std::vector<std::string>& field = texts[0];
         if (!sideFilter.empty() && sideFilter != field[3])
             return;
@@ -116,15 +123,26 @@ void AppendCashRows(const kxl::RecordData& page, const std::string& sideFilter,
     });
 }
 
-std::vector<std::string> CashHistoryCells(const CNyuSyutsuKINHistoryInfo& row,
-                                          const CashflowTypeText& typeText) {
+void CashHistoryCells(const CNyuSyutsuKINHistoryInfo& row, const CashflowTypeText& typeText,
+                      std::vector<std::string>& cells) {
     const bool deposit = row.isPaymentSide == "0";
-    std::string withdrawal = row.amount;
-    if (!deposit && !withdrawal.empty() && withdrawal.front() == '-' && withdrawal != "-")
-        withdrawal.erase(0, 1);
-    return {row.valueDate, row.eventDateTime,
-            typeText ? typeText(row.cashflowType) : row.cashflowType,
-            deposit ? row.amount : std::string("-"), deposit ? std::string("-") : withdrawal};
+    cells.resize(5);
+    cells[0].assign(row.valueDate);
+    cells[1].assign(row.eventDateTime);
+    if (typeText)
+        cells[2] = typeText(row.cashflowType);
+    else
+        cells[2].assign(row.cashflowType);
+    cells[3].assign(deposit ? std::string_view(row.amount) : std::string_view("-"));
+    if (deposit) {
+        cells[4].assign("-");
+        return;
+    }
+    // A withdrawal shows its amount without the minus sign ("-" alone stays).
+    std::string_view withdrawal = row.amount;
+    if (!withdrawal.empty() && withdrawal.front() == '-' && withdrawal != "-")
+        withdrawal.remove_prefix(1);
+    cells[4].assign(withdrawal);
 }
 
 std::string CashTotalText(int64_t total) {

@@ -40,9 +40,10 @@ void AppendCashRows(const kxl::RecordData& page, const std::string& sideFilter,
 // The text of a movement type code (the code table's "摘要"); "-" without one.
 using CashflowTypeText = std::function<std::string(const std::string& code)>;
 
-// The texts of the list's first five columns (the sixth is never written).
-std::vector<std::string> CashHistoryCells(const CNyuSyutsuKINHistoryInfo& row,
-                                          const CashflowTypeText& typeText);
+// The texts of the list's first five columns (the sixth is never written), written over
+// `cells` (a buffer kept from row to row keeps its storage).
+void CashHistoryCells(const CNyuSyutsuKINHistoryInfo& row, const CashflowTypeText& typeText,
+                      std::vector<std::string>& cells);
 
 // "%lld" of a total.
 std::string CashTotalText(int64_t total);

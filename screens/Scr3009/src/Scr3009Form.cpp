@@ -4,6 +4,7 @@
 #include <QDateTimeEdit>
 #include <ctime>
 #include <iterator>
+#include <map>
 
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/controls/CKXButton.h"
@@ -365,13 +366,18 @@ void Scr3009Form::ShowTotals() {
 }
 
 void Scr3009Form::FillList() {
-    const CashflowTypeText typeText = [](const std::string& code) {
-        return MasterManager()->GetCodeToStr(kTypeKind, code);
+    // A list holds a handful of movement types: each code's text is looked up once per fill.
+    std::map<std::string, std::string, std::less<>> typeTexts;
+    const CashflowTypeText typeText = [&typeTexts](const std::string& code) {
+        auto it = typeTexts.find(code);
+        if (it == typeTexts.end())
+            it = typeTexts.emplace(code, MasterManager()->GetCodeToStr(kTypeKind, code)).first;
+        return it->second;
     };
-    std::vector<ListGridRecordTexts> records;
-    records.reserve(m_rows.size());
-    for (const CNyuSyutsuKINHistoryInfo& row : m_rows)
-        records.emplace_back().push_back(CashHistoryCells(row, typeText));
-    FillListGrid(*m_pList, records);
+    // Each row's texts are written into the fill's one buffer and from there into the grid.
+    FillListGrid(*m_pList, m_rows.size(), [&](std::size_t index, ListGridRecordTexts& texts) {
+        texts.resize(1);
+        CashHistoryCells(m_rows[index], typeText, texts[0]);
+    });
     m_pList->setTopRow(0);
 }
