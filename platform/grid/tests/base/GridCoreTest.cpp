@@ -120,6 +120,37 @@ TEST(GridCoreRows, InsertAndRemoveCarryCellsCoveredRangesAndSelectionStaysInside
     EXPECT_EQ("", core.value(99, 1));
 }
 
+// Guards: a text copied over a cell's longer or empty text keeping a tail of the old one, a
+// write outside the grid landing anywhere, or the copy losing the cell's other style fields.
+TEST(GridCoreCells, AnAssignedTextReplacesTheCellsTextWhateverItHeld) {
+    GridCore core;
+    core.setColCount(2);
+    core.setRowCount(2);
+    CellStyle bold;
+    bold.value = "a text long enough to live outside the string itself";
+    bold.fontWeight = 700;
+    core.storeStyle(1, 1, bold);
+    const struct {
+        int32_t row;
+        int32_t col;
+        const char* text;
+    } cases[] = {
+        {1, 1, "short"},  // over a longer text
+        {1, 1, ""},       // emptied
+        {1, 1, "again a text long enough to live outside the string"},
+        {2, 2, "first"},  // a cell that held no text
+    };
+    for (const auto& c : cases) {
+        core.assignValue(c.row, c.col, c.text);
+        EXPECT_EQ(c.text, core.value(c.row, c.col)) << c.text;
+    }
+    EXPECT_EQ(700, core.style(1, 1).fontWeight);
+    core.assignValue(3, 1, "outside");
+    core.assignValue(1, 3, "outside");
+    EXPECT_EQ("", core.value(3, 1));
+    EXPECT_EQ("", core.value(1, 3));
+}
+
 // The covered ranges are found through an index by row: after any mix of new ranges, row and
 // column changes and sorts, every cell's covering range is the one a plain walk of the ranges in
 // setting order finds; and each of thousands of two-row records finds its own ranges.
