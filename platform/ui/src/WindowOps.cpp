@@ -56,9 +56,12 @@ std::vector<QWidget*> ChildWindows(const QWidget* parent) {
 }
 
 QWidget* ChildWindowById(const QWidget* parent, int32_t id) {
-    for (QWidget* child : ChildWindows(parent)) {
-        if (ControlIdOf(child) == id)
-            return child;
+    // Walks the children in place: forms look controls up by id once per control they lay out.
+    if (!parent)
+        return nullptr;
+    for (QObject* child : parent->children()) {
+        if (child->isWidgetType() && ControlIdOf(static_cast<QWidget*>(child)) == id)
+            return static_cast<QWidget*>(child);
     }
     return nullptr;
 }

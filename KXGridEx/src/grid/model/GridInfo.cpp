@@ -60,12 +60,12 @@ void ResetGridTableInfo(tagGridTableInfo& info, uint32_t rows, uint32_t cols) {
     info.nRowHeight = 20;
     info.nBlinkTextColor = 123;
     info.nBlinkBackColor = 124;
-    info.ppCells.assign(rows, std::vector<tagGridTableCellInfo>(cols));
-    for (auto& row : info.ppCells) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            row[c].SetTableDefaults(c == 0);
-        }
+    // One row is set to the defaults and copied to every row.
+    std::vector<tagGridTableCellInfo> row(cols);
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        row[c].SetTableDefaults(c == 0);
     }
+    info.ppCells.assign(rows, row);
 }
 
 int32_t GridDescriptions::SubRows() const {
