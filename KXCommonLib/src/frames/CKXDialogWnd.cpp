@@ -1,13 +1,13 @@
 #include "KXCommonLib/frames/CKXDialogWnd.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QIcon>
 #include <QResizeEvent>
 #include <algorithm>
 
 #include "KXCommonLib/controls/CKXBaseTabCtrl.h"
 #include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/frames/ProductWindowIcon.h"
 #include "KXCommonLib/menus/CMenuManager.h"
 #include "KXCommonLib/menus/MenuRecord.h"
 #include "KXCommonLib/screens/ScreenLoader.h"
@@ -89,10 +89,8 @@ void CKXDialogWnd::onInitDialog() {
     LoadScreen();
     if (!m_pForm)
         return;
-    const std::string icon =
-        platform::JoinPath(platform::GetAppPath(), platform::kImageFolder, "varenda.ico");
-    if (QFile::exists(QString::fromStdString(icon)))
-        setWindowIcon(QIcon(QString::fromStdString(icon)));
+    if (const QIcon icon = ProductWindowIcon(); !icon.isNull())
+        setWindowIcon(icon);
     m_pForm->SetScreenParameter(m_params.parameter);
     m_pForm->SetDialogHost(parentWidget());
     platform::SendWindowMessage(m_pForm->GetSafeHwnd(), kInitialUpdateMessage, 0, 0);

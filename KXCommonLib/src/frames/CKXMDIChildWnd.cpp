@@ -10,6 +10,7 @@
 #include "KXCommonLib/forms/CKXFormView.h"
 #include "KXCommonLib/frames/CKXDialogWnd.h"
 #include "KXCommonLib/frames/CKXMDIFrameWnd.h"
+#include "KXCommonLib/frames/ProductWindowIcon.h"
 #include "KXCommonLib/menus/CMenuManager.h"
 #include "KXCommonLib/menus/MenuRecord.h"
 #include "KXCommonLib/screens/CScreenManager.h"
@@ -187,7 +188,7 @@ int CKXMDIChildWnd::CreateScreen(const tagMENU_INFO* menu, const std::string& pa
     ui::SetControlId(m_pForm, ui::kPaneControlId);
     placePane();
 
-    setWindowIcon(QIcon(QString::fromStdString(platform::GetAppPath() + "/Image/varenda.ico")));
+    setWindowIcon(ProductWindowIcon());
 
     m_pForm->SetScreenParameter(parameter);
     platform::MessageQueue::ui().send(m_pForm->GetSafeHwnd(), kInitialUpdateMessage, 0, 0);
