@@ -4,7 +4,9 @@
 // loaded as at start-up, the push channel subscribed to the order and execution notices, and the
 // list made in a frame that runs the dialog screens it opens from the built libraries (2028,
 // 2029, 2030, 2031) through scripted steps. Positions are placed directly at the broker as market
-// orders. With KX_RENDER_DIR set, pictures of the list are kept there in both themes.
+// orders. DemoPositionListTest instead plays the demo customer's starting portfolio at the broker
+// (testing/peers/broker/data/demo_portfolio.json) and logs in as that customer. With
+// KX_RENDER_DIR set, pictures of the list are kept there in both themes.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,10 @@
 
 namespace positionlisttest {
 
+// The simulated broker's demo customer (testing/peers/broker/data/accounts.json).
+inline constexpr const char* kDemoLogin = "zq100001";
+inline constexpr const char* kDemoPassword = "Zentiq2024";
+
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
 class PositionListTest : public kxtest::ScreenOnBrokerTest {
@@ -43,6 +49,9 @@ protected:
         platform::SetAppPathForTesting(KX_DIST_DIR);
         ThemeManager();
         ScreenOnBrokerTest::SetUp();
+        if (demoPortfolio_) {
+            ASSERT_NO_FATAL_FAILURE(PlayDemoPortfolio());
+        }
         std::filesystem::copy_file(std::string(KX_RESOURCES_DIR) + "/Data/OrderScreen.ini",
                                    app_.file("Data/OrderScreen.ini"));
         std::ofstream(app_.file("Config/System.ini"), std::ios::app)
@@ -63,6 +72,26 @@ protected:
             list_ = nullptr;
         }
         ScreenOnBrokerTest::TearDown();
+    }
+
+    // The broker plays the demo customer's starting portfolio over the business days from its
+    // current one on; the client, logged in as the default test account by the install, starts
+    // afresh and logs in as the demo customer on the broker's new business date. The install's
+    // requests have moved the broker's clock past the portfolio's first moment (09:00 of its
+    // first day), so the portfolio starts on the next business day.
+    void PlayDemoPortfolio() {
+        std::string failure;
+        ASSERT_NE("", broker_->Admin("advance-day", "{}", &failure)) << failure;
+        ASSERT_NE("", broker_->Admin("portfolio", "{}", &failure)) << failure;
+        kxtest::EndBrokerSession();
+        std::ifstream in(app_.file("push.jsonl"));
+        for (std::string line; std::getline(in, line);)
+            ++pushFrom_;
+        ASSERT_NO_FATAL_FAILURE(
+            kxtest::StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
+        ASSERT_NO_FATAL_FAILURE(kxtest::LogIn(kDemoLogin, kDemoPassword));
+        ASSERT_TRUE(MasterManager()->RequestGetCurrentFrontDate(false));
+        ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
     }
 
     // A market order placed directly at the broker; the position list is read again.
@@ -160,11 +189,13 @@ protected:
         ASSERT_TRUE(WaitForRequests("reference/GetOpenContractList", before + 1));
         Settle(400);
     }
-    // True once the push channel has sent a subscription naming the topic.
+    // True once the push channel has sent a subscription naming the topic (since the client's
+    // last start).
     bool PushSubscribed(const std::string& topic) const {
         std::ifstream in(app_.file("push.jsonl"));
+        std::size_t n = 0;
         for (std::string line; std::getline(in, line);) {
-            if (line.find("\"ev\": \"frame\"") != std::string::npos &&
+            if (n++ >= pushFrom_ && line.find("\"ev\": \"frame\"") != std::string::npos &&
                 line.find("subscribe") != std::string::npos &&
                 line.find(topic) != std::string::npos)
                 return true;
@@ -198,6 +229,15 @@ protected:
 
     kxtest::DialogScreenFrame dialogFrame_;
     Scr3004Form* list_ = nullptr;
+    bool demoPortfolio_ = false;
+    // The push log's lines written before the client's last start.
+    std::size_t pushFrom_ = 0;
+};
+
+// The list on the demo customer's starting portfolio.
+class DemoPositionListTest : public PositionListTest {
+protected:
+    DemoPositionListTest() { demoPortfolio_ = true; }
 };
 
 }  // namespace positionlisttest

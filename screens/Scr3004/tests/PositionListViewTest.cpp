@@ -2,39 +2,29 @@
 // rows, the filters, the totals table, the check boxes, what survives a refresh and what a
 // reopened screen restores.
 
+#include <algorithm>
+
 #include "PositionListFixture.h"
 
 namespace positionlisttest {
 namespace {
 
-// The demo customer's open positions: two USD/JPY buys, one of them held in full by the close
-// leg of an If-Done, and two lots of EUR/USD.
-TEST_F(PositionListTest, BothViewsShowTheDemoPositions) {
-    Place("USD/JPY", "3", 1);
-    Place("EUR/USD", "3", 2);
-    // The If-Done's first order opens a USD/JPY buy that its close order holds in full.
-    kxl::ErrorInfo error;
-    const MessagePtr ifd = VodavoZeverWnd()->request(
-        kxtest::RequestMessage("order/neworder/NewOrderIfd", {{"productId", "SPOT_USD/JPY"},
-                                                              {"buySellType1", "3"},
-                                                              {"orderType1", "2"},
-                                                              {"orderAmount1", "10000"},
-                                                              {"buySellType2", "1"},
-                                                              {"orderType2", "0"},
-                                                              {"orderPrice2", "152.000"},
-                                                              {"orderAmount2", "10000"},
-                                                              {"expirationType2", "2"}}),
-        &error, false, false);
-    ASSERT_TRUE(ifd) << error.toString();
-    const ReplyOutcome outcome = ReadReplyOutcome(ifd);
-    ASSERT_TRUE(outcome.IsGood()) << outcome.code << " " << outcome.text;
-    PositionManager()->RequestPositionInfo(false, "0");
-
+// The demo customer's open positions, as its starting portfolio leaves them: of the day-0 buy of
+// three USD/JPY lots, one closed and one netted against a later sell, one lot left; the day-0
+// buy of two EUR/USD lots; and the USD/JPY lot bought by the day-3 If-Done's first order, held
+// in full by its close order. Every other position of the portfolio is closed. Buys fill at the
+// ask, the bid the portfolio last set plus the pair's spread (products.json: 2 ticks for USD/JPY,
+// 3 for EUR/USD): USD/JPY 150.000 + 0.002 on day 0 and 150.800 + 0.002 on day 3, EUR/USD
+// 1.08000 + 0.00003. They are valued at the bids of day 4 (150.000, 1.08000): -20 and -8,020 yen;
+// the EUR/USD buy loses 0.6 dollars, truncated to 0.
+TEST_F(DemoPositionListTest, BothViewsShowTheDemoPositions) {
     Scr3004Form& list = OpenList();
     ASSERT_TRUE(list.IsSingleView());
     ASSERT_EQ(3u, list.Positions().positions.size());
     // One row per position; the held one shows nothing to settle and no check box.
     int held = 0;
+    // Pair, side, lots, lots to settle, execution price and profit of each row.
+    std::vector<std::string> rows;
     for (uint32_t row = 0; row < 3; ++row) {
         EXPECT_FALSE(Cell(row, Scr3004Form::kColPair).empty());
         if (Cell(row, Scr3004Form::kColSettleable) == "0") {
@@ -44,14 +34,23 @@ TEST_F(PositionListTest, BothViewsShowTheDemoPositions) {
             EXPECT_EQ(kControlCheckBox, CellControl(row, Scr3004Form::kColCheck));
         }
         EXPECT_NE("", Cell(row, 8)) << "no valuation price in row " << row;
+        std::string shown;
+        for (uint32_t col : {Scr3004Form::kColPair, 4u, 5u, Scr3004Form::kColSettleable, 7u, 10u})
+            shown += (shown.empty() ? "" : " ") + Cell(row, col);
+        rows.push_back(shown);
     }
     EXPECT_EQ(1, held);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ((std::vector<std::string>{"EUR/USD 買 2 2 1.08003 0", "USD/JPY 買 1 0 150.802 -8020",
+                                        "USD/JPY 買 1 1 150.002 -20"}),
+              rows);
     // Rows below the positions: no check box.
     EXPECT_NE(kControlCheckBox, CellControl(3, Scr3004Form::kColCheck));
     EXPECT_EQ("4", Total(0, 1));
     // Two pairs: no average price.
     EXPECT_EQ("-", Total(0, 4));
     EXPECT_EQ("-", Total(1, 4));
+    EXPECT_EQ("-8040", Total(0, 6));
     Picture(list, "position-list-single");
 
     ClickButton(Scr3004Form::kIdSummaryView);
