@@ -15,6 +15,7 @@
 #include "KXBizManager/popup/OrderLogText.h"
 #include "KXBizManager/popup/OrderMsgPopup.h"
 #include "KXBizManager/positions/CPositionManager.h"
+#include "KXBizManager/positions/ContractNettingRequest.h"
 #include "KXBizManager/positions/PositionSettlement.h"
 #include "KXBizManager/positions/PositionValuation.h"
 #include "KXBizManager/reply/ReplyStatus.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr const char* kPathContractNetting = "order/close/ContractNettingOrder";
 constexpr const char* kSilentErrorCode = "BTM-00000007";
 constexpr const char* kCancelBeforeClose = "注文中の指値注文を取り消して、決済注文を実行しますか？";
 constexpr const char* kLeftOpenText =
@@ -585,52 +585,9 @@ void CPositionForm::BuildPositionNetting() {
 }
 
 bool CPositionForm::SubmitPositionNetting(CPositionNetting& netting) {
-    const CPositionNetting::UnitList& buys = netting.buyUnits;
-    const CPositionNetting::UnitList& sells = netting.sellUnits;
-    if (buys.empty() || sells.empty())
+    const kxl::RefCountedPtr<kxl::MappedMessage> message = MakeContractNettingRequest(netting);
+    if (!message)
         return false;
-    const CPositionNettingUnit* open = nullptr;
-    std::vector<const CPositionNettingUnit*> closed;
-    std::string productId;
-    if (buys.size() == 1 && sells.size() == 1) {
-        const bool buyOpen = NettingBuyStaysOpen(buys.front()->possibleOrderAmount,
-                                                 sells.front()->possibleOrderAmount);
-        open = buyOpen ? buys.front().get() : sells.front().get();
-        closed.push_back(buyOpen ? sells.front().get() : buys.front().get());
-        productId = buys.front()->productId;
-    } else if (buys.size() == 1) {
-        open = buys.front().get();
-        for (const auto& unit : sells)
-            closed.push_back(unit.get());
-        productId = buys.front()->productId;
-    } else {
-        open = sells.front().get();
-        for (const auto& unit : buys)
-            closed.push_back(unit.get());
-        productId = sells.front()->productId;
-    }
-    kxl::RefCountedPtr<kxl::ListDataImpl> list(
-        new kxl::ListDataImpl(closed.size(), "contractNettingList"));
-    for (const CPositionNettingUnit* unit : closed) {
-        // A unit without a quantity nets nothing: it is left out rather than sent as 0.
-        if (std::atoi(unit->unitText.c_str()) <= 0)
-            continue;
-        kxl::RefCountedPtr<kxl::MappedRecordData> record(new kxl::MappedRecordData());
-        record->setFieldValue("closeContractId", unit->cContractId);
-        record->setFieldValue("closeContractSubNo", unit->cSubNo);
-        record->setFieldValue("organizeAmount",
-                              CalcOrderAmount(unit->currencyPair, unit->unitText));
-        list->addElement(record.get());
-    }
-    if (list->getCount() == 0)
-        return false;
-    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-    message->header().setMessageTypeId(kPathContractNetting);
-    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    message->setFieldValue("productId", productId);
-    message->setFieldValue("openContractId", open->cContractId);
-    message->setFieldValue("openContractSubNo", open->cSubNo);
-    message->setFieldValue("contractNettingList", list);
     asyncRequestWith(
         kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()),
         [this](const ReplyOutcome& outcome) { OnNettingOutcome(outcome); }, true);

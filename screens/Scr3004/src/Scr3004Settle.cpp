@@ -10,6 +10,7 @@
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/popup/OrderMsgPopup.h"
 #include "KXBizManager/positions/CPositionManager.h"
+#include "KXBizManager/positions/ContractNettingRequest.h"
 #include "KXBizManager/positions/PositionSettlement.h"
 #include "KXBizManager/positions/PositionValuation.h"
 #include "KXBizManager/submit/OrderSubmit.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kPathContractNetting = "order/close/ContractNettingOrder";
 constexpr const char* kTimeoutLine = "注文一覧または建玉一覧をご確認ください。";
 constexpr int32_t kDialogMode = 3;
 
@@ -308,48 +308,9 @@ void Scr3004Form::OnClickNetting() {
 }
 
 void Scr3004Form::SendNettingOrder() {
-    const CPositionNetting::UnitList& buys = m_Netting.buyUnits;
-    const CPositionNetting::UnitList& sells = m_Netting.sellUnits;
-    if (buys.empty() || sells.empty())
+    const kxl::RefCountedPtr<kxl::MappedMessage> message = MakeContractNettingRequest(m_Netting);
+    if (!message)
         return;
-    const CPositionNettingUnit* open = nullptr;
-    std::vector<const CPositionNettingUnit*> closed;
-    std::string productId;
-    if (buys.size() == 1 && sells.size() == 1) {
-        // The same rule puts the open unit first in the confirmation, labelled "新規".
-        const bool buyOpen = NettingBuyStaysOpen(buys.front()->possibleOrderAmount,
-                                                 sells.front()->possibleOrderAmount);
-        open = buyOpen ? buys.front().get() : sells.front().get();
-        closed.push_back(buyOpen ? sells.front().get() : buys.front().get());
-        productId = buys.front()->productId;
-    } else if (buys.size() == 1) {
-        open = buys.front().get();
-        for (const auto& unit : sells)
-            closed.push_back(unit.get());
-        productId = buys.front()->productId;
-    } else {
-        open = sells.front().get();
-        for (const auto& unit : buys)
-            closed.push_back(unit.get());
-        productId = sells.front()->productId;
-    }
-    const std::string& pair = buys.front()->currencyPair;
-    kxl::RefCountedPtr<kxl::ListDataImpl> list(
-        new kxl::ListDataImpl(static_cast<unsigned>(closed.size()), "contractNettingList"));
-    for (const CPositionNettingUnit* unit : closed) {
-        kxl::RefCountedPtr<kxl::MappedRecordData> record(new kxl::MappedRecordData());
-        record->setFieldValue("closeContractId", unit->cContractId);
-        record->setFieldValue("closeContractSubNo", unit->cSubNo);
-        record->setFieldValue("organizeAmount", CalcOrderAmount(pair, unit->unitText));
-        list->addElement(record.get());
-    }
-    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-    message->header().setMessageTypeId(kPathContractNetting);
-    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    message->setFieldValue("productId", productId);
-    message->setFieldValue("openContractId", open->cContractId);
-    message->setFieldValue("openContractSubNo", open->cSubNo);
-    message->setFieldValue("contractNettingList", list);
     asyncRequestWith(
         kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()),
         [this](const ReplyOutcome& outcome) { OnNettingOutcome(outcome); }, true);

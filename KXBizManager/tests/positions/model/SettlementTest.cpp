@@ -6,7 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "KXBizManager/positions/ContractNettingRequest.h"
 #include "KXBizManager/positions/PositionSettlement.h"
+#include "tradeagent-api/ListData.h"
+#include "tradeagent-api/RecordData.h"
 
 namespace {
 
@@ -131,6 +134,61 @@ TEST(NettingOpenSide, FollowsTheUnitCountsAndQuantities) {
         }
         EXPECT_EQ(c.buyFirst, NettingBuyUnitsFirst(netting))
             << c.buys.size() << " buys, " << c.sells.size() << " sells";
+    }
+}
+
+// The netting request: which contract stays open and which close against it, whatever screen
+// makes it (the open-position list and the rate panel send the same request).
+TEST(ContractNettingRequest, OpenContractClosingContractsAndUnitsWithoutQuantity) {
+    struct Unit {
+        const char* id;
+        int32_t settleable;
+        const char* lots;
+    };
+    struct Case {
+        std::vector<Unit> buys, sells;
+        std::string open;                 // empty: no request
+        std::vector<std::string> closed;  // in request order
+    } cases[] = {
+        {{{"B1", 3, "3"}}, {{"S1", 3, "3"}}, "B1", {"S1"}},  // a tie keeps the buy open
+        {{{"B1", 2, "2"}}, {{"S1", 5, "2"}}, "S1", {"B1"}},
+        {{{"B1", 9, "9"}}, {{"S1", 2, "2"}, {"S2", 4, "4"}}, "B1", {"S1", "S2"}},
+        {{{"B1", 2, "2"}, {"B2", 4, "0"}}, {{"S1", 9, "6"}}, "S1", {"B1"}},  // 0 lots nets nothing
+        {{{"B1", 2, "2"}, {"B2", 4, ""}}, {{"S1", 9, "6"}}, "S1", {"B1"}},
+        {{{"B1", 9, "9"}}, {{"S1", 2, "0"}, {"S2", 1, ""}}, "", {}},  // nothing left to close
+        {{}, {{"S1", 9, "9"}}, "", {}},
+        {{{"B1", 2, "2"}}, {}, "", {}},
+    };
+    for (const Case& c : cases) {
+        CPositionNetting netting;
+        const auto add = [](CPositionNetting::UnitList& units, const Unit& u) {
+            units.push_back(std::make_unique<CPositionNettingUnit>());
+            units.back()->cContractId = u.id;
+            units.back()->cSubNo = "1";
+            units.back()->productId = "P1";
+            units.back()->possibleOrderAmount = u.settleable;
+            units.back()->unitText = u.lots;
+        };
+        for (const Unit& u : c.buys)
+            add(netting.buyUnits, u);
+        for (const Unit& u : c.sells)
+            add(netting.sellUnits, u);
+        const auto message = MakeContractNettingRequest(netting);
+        SCOPED_TRACE(c.open + " over " + std::to_string(c.buys.size()) + " buys");
+        if (c.open.empty()) {
+            EXPECT_FALSE(message);
+            continue;
+        }
+        ASSERT_TRUE(message);
+        EXPECT_EQ(kContractNettingPath, message->header().getMessageTypeId());
+        EXPECT_EQ(c.open, message->getFieldValue("openContractId")->asString());
+        EXPECT_EQ("P1", message->getFieldValue("productId")->asString());
+        const kxl::ListData& list = message->getFieldValue("contractNettingList")->asList();
+        std::vector<std::string> closed;
+        for (int32_t i = 0; i < list.getCount(); ++i)
+            closed.push_back(
+                list.getElement(i)->asRecord().getFieldValue("closeContractId")->asString());
+        EXPECT_EQ(c.closed, closed);
     }
 }
 
