@@ -114,9 +114,12 @@ void ApplyColumns(CKXGrid& grid, const Column (&columns)[N], int headerCover, bo
 }  // namespace
 
 void ApplySinglePositionLayout(CKXGrid& grid) {
+    // The date-time, conversion and swap columns are wider than the designed 120, 83 and 82 so
+    // that a full date-time, a price with its currency and the swap header are not cut in the
+    // substitute fonts.
     static const Column kColumns[] = {
         {"選択", 36, true, 1, false, kCheck, 14},
-        {"約定成立日時", 120, true, 1, true, kText, 0},
+        {"約定成立日時", 136, true, 1, true, kText, 0},
         {"商品", 25, true, 1, true, kFlag, 3},
         {"商品", 60, true, 1, true, kText, 0},
         {"売買", 36, true, 1, true, kSideText, 0},
@@ -124,9 +127,9 @@ void ApplySinglePositionLayout(CKXGrid& grid) {
         {"決済可能", 66, true, 2, true, kNumber, 0},
         {"約定価格", 66, true, 2, true, kText, 0},
         {"評価価格", 66, true, 2, true, kText, 0},
-        {"決済通貨", 83, true, 1, true, kText, 0},
+        {"決済通貨", 110, true, 1, true, kText, 0},
         {"評価損益", 90, true, 2, true, kSigned, 0},
-        {"スワップポイント", 82, true, 2, true, kSigned, 0},
+        {"スワップポイント", 96, true, 2, true, kSigned, 0},
         {"決済通貨", 0, false, 0, true, kText, 0},
         {"Index", 0, false, 0, true, kText, 0},
         {"CheckFlg", 0, false, 0, true, kText, 0},
