@@ -1,5 +1,5 @@
 #pragma once
-// One product of the product specifications, its texts as the list shows them before the
+// One product of the product terms, its texts as the list shows them before the
 // column formatting.
 
 #include <string>

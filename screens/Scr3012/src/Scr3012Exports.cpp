@@ -1,4 +1,4 @@
-// The screen library's exports: the product specifications' form, made and destroyed for the
+// The screen library's exports: the product terms' form, made and destroyed for the
 // screen framework.
 
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"

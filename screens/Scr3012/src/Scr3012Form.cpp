@@ -9,7 +9,7 @@
 #include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXGridEx/kit/ListGridFill.h"
-#include "ProductSpecRows.h"
+#include "ProductTermsRows.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -166,7 +166,7 @@ void Scr3012Form::FillGrid() {
     std::vector<ListGridRecordTexts> records;
     records.reserve(m_rows.size());
     for (const CProductInfoData& row : m_rows) {
-        std::vector<std::string> line = ProductSpecCells(row);
+        std::vector<std::string> line = ProductTermsCells(row);
         line.insert(line.begin(), std::string());  // the flag picture
         records.emplace_back().push_back(std::move(line));
     }

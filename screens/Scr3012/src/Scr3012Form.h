@@ -1,5 +1,5 @@
 #pragma once
-// The product specifications (screen "3012"): every tradable product with its trade unit, tick,
+// The product terms (screen "3012"): every tradable product with its trade unit, tick,
 // the margin per trade unit for the customer's margin group and the base margin within it, the
 // order limit in trading units and the price limit. It fills itself at opening by a chain of
 // three requests: the account (for the margin group, which it also writes into the logged-in

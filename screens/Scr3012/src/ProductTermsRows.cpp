@@ -1,4 +1,4 @@
-#include "ProductSpecRows.h"
+#include "ProductTermsRows.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -96,7 +96,7 @@ bool ApplyMarginRows(const kxl::RecordData& reply, const std::string& marginGrou
     return true;
 }
 
-std::vector<std::string> ProductSpecCells(const CProductInfoData& row) {
+std::vector<std::string> ProductTermsCells(const CProductInfoData& row) {
     const std::string base = row.currencyPair.substr(0, 3);
     const std::string quote =
         row.currencyPair.size() >= 3 ? row.currencyPair.substr(row.currencyPair.size() - 3) : "";

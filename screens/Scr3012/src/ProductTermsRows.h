@@ -1,5 +1,5 @@
 #pragma once
-// The rows of the product specifications: read from the product list and completed from the
+// The rows of the product terms: read from the product list and completed from the
 // margin list, and the texts of the grid's columns. Plain logic, Qt-free.
 //
 // The order limit in trading units is the order maximum divided by the trade unit, both read
@@ -32,4 +32,4 @@ bool ApplyMarginRows(const kxl::RecordData& reply, const std::string& marginGrou
                      std::vector<CProductInfoData>& rows);
 
 // The texts of grid columns 1 to 8 of a row (column 0 is the flag picture).
-std::vector<std::string> ProductSpecCells(const CProductInfoData& row);
+std::vector<std::string> ProductTermsCells(const CProductInfoData& row);

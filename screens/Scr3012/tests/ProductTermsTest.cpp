@@ -1,4 +1,4 @@
-// The product specifications against the simulated broker: the chain of account, products and
+// The product terms against the simulated broker: the chain of account, products and
 // margins, the column texts, products without margins or without a trade unit, and the pair
 // double-click that opens the user's order screen.
 
@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kMarginPath = "market/GetFxEMarginProductMasterList";
 
-class ProductSpecTest : public kxtest::ScreenOnBrokerTest {
+class ProductTermsTest : public kxtest::ScreenOnBrokerTest {
 protected:
     Scr3012Form* OpenAndWait() {
         form = Open<Scr3012Form>();
@@ -53,7 +53,7 @@ protected:
     Scr3012Form* form = nullptr;
 };
 
-TEST_F(ProductSpecTest, ChainsAccountProductsAndMarginsAndShowsEveryProduct) {
+TEST_F(ProductTermsTest, ChainsAccountProductsAndMarginsAndShowsEveryProduct) {
     LoginInfoManager()->GetAccountInfo()->marginGroupId = "";
     OpenAndWait();
     EXPECT_EQ(1u, Count("account/GetAccountInfo"));
@@ -82,7 +82,7 @@ TEST_F(ProductSpecTest, ChainsAccountProductsAndMarginsAndShowsEveryProduct) {
 
 // Guards the order limit that divided by the trade unit whatever it was: a zero or missing unit
 // has no limit in trading units and shows "-" in the unit and limit columns.
-TEST_F(ProductSpecTest, FormatsUnitsAndNeverDividesByAMissingTradeUnit) {
+TEST_F(ProductTermsTest, FormatsUnitsAndNeverDividesByAMissingTradeUnit) {
     Script(R"js({"replies":{"util/GetAllProductList":[{"body":{"allProductList":[
         {"currencyPair":"USD/JPY","productName":"米ドル/円","tradeRuleTradeUnit":"10000",
          "tickPrice":"0.001","tradeRuleOrderMaxQuantity":"5000000","tradeRulePriceLimit":"10"},
@@ -118,7 +118,7 @@ TEST_F(ProductSpecTest, FormatsUnitsAndNeverDividesByAMissingTradeUnit) {
     }
 }
 
-TEST_F(ProductSpecTest, AFailedStepEndsTheChainWithItsText) {
+TEST_F(ProductTermsTest, AFailedStepEndsTheChainWithItsText) {
     Script(R"({"replies":{"util/GetAllProductList":[{"status":"NG","errors":[
         {"errorLevelType":"2","errorCode":"XX-0000001","errorMessage":"商品一覧がありません"}]}]}})");
     form = Open<Scr3012Form>();
@@ -128,7 +128,7 @@ TEST_F(ProductSpecTest, AFailedStepEndsTheChainWithItsText) {
     EXPECT_EQ(std::vector<std::string>{"商品一覧がありません"}, Boxes());
 }
 
-TEST_F(ProductSpecTest, DoubleClickingAPairHandsItToTheOrderScreen) {
+TEST_F(ProductTermsTest, DoubleClickingAPairHandsItToTheOrderScreen) {
     LoginInfoManager()->SetCurrencyDblClickOrderScreen(true, 2001);
     OpenAndWait();
     const int usd = RowOf("USD/JPY");
@@ -151,7 +151,7 @@ TEST_F(ProductSpecTest, DoubleClickingAPairHandsItToTheOrderScreen) {
     EXPECT_EQ(1u, opened_.size());
 }
 
-TEST_F(ProductSpecTest, DrawsInBothThemes) {
+TEST_F(ProductTermsTest, DrawsInBothThemes) {
     for (const int32_t theme : {0, 1}) {
         SCOPED_TRACE("theme " + std::to_string(theme));
         ThemeManager()->ChangeTheme(theme);
@@ -163,7 +163,7 @@ TEST_F(ProductSpecTest, DrawsInBothThemes) {
         const QImage shot = frame_.grab().toImage();
         EXPECT_FALSE(shot.isNull());
         if (const char* dir = std::getenv("KX_RENDER_DIR"))
-            shot.save(QString("%1/product-spec-theme%2.png").arg(dir).arg(theme));
+            shot.save(QString("%1/product-terms-theme%2.png").arg(dir).arg(theme));
         Close();
         frame_.hide();
     }
