@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QMoveEvent>
-#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -16,11 +15,11 @@
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/popup/OrderMsgDailyLog.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/frames/ProductWindowIcon.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
-#include "platform/ui/Icon.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -213,11 +212,8 @@ void COrderContractDlg::SetGridDesign() {
 }
 
 void COrderContractDlg::CreateAfter() {
-    const std::shared_ptr<const platform::ui::Icon> icon = platform::ui::Icon::load(
-        platform::JoinPath(platform::GetAppPath(), "Image", "varenda.ico"));
-    if (icon) {
-        setWindowIcon(QIcon(QPixmap::fromImage(icon->image())));
-    }
+    if (const QIcon icon = ProductWindowIcon(); !icon.isNull())
+        setWindowIcon(icon);
 }
 
 void COrderContractDlg::AddMsgData(const tagOrderMsgInfo* info, int32_t) {
