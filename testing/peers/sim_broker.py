@@ -137,6 +137,7 @@ class Admin:
             m = b.margin(account)
             return {
                 "cash": account.cash,
+                "isFifo": account.is_fifo,
                 "orders": [{"orderId": o.order_id, "status": o.status, "composite": o.composite,
                             "side": o.side, "type": o.order_type, "amount": o.amount,
                             "product": o.product.product_id, "version": o.version,

@@ -383,6 +383,31 @@ class AccountSettings(unittest.TestCase):
                                              for b in bases["marginCutBaseList"]
                                              if b["marginCutSelected"] == "1"])
 
+    def test_settlement_designation_is_refused_with_working_orders_or_todays_executions(self):
+        def set_fifo(value):
+            version = self.sim.ok("account/GetAccountInfo")["version"]
+            return self.sim.call("account/SetTargetContract", {"isFifo": value, "version": version})
+
+        order = self.sim.ok("order/neworder/NewOrderSingle",
+                            {"productId": "SPOT_USD/JPY", "buySellType": "3", "orderType": "0",
+                             "orderPrice": "149.000", "orderAmount": "10000",
+                             "expirationType": "2"})["cOrderId"]
+        refused = set_fifo("1")
+        self.assertEqual(("NG", "AC-0003007"), (refused.status, refused.code))
+        # The same value as the account's is no change and is accepted.
+        self.assertEqual("OK", set_fifo("0").status)
+        version = self.sim.ok("reference/GetOrderList")["orderList"][0]["version"]
+        self.sim.ok("order/cancel/CancelOrder",
+                    {"orderList": [{"orderId": order, "version": version}]})
+        self.sim.ok("order/neworder/NewOrderSingle",
+                    {"productId": "SPOT_USD/JPY", "buySellType": "3", "orderType": "2",
+                     "orderAmount": "10000"})
+        refused = set_fifo("1")
+        self.assertEqual(("NG", "AC-0003008"), (refused.status, refused.code))
+        self.sim.broker.advance_day()
+        self.assertEqual("OK", set_fifo("1").status)
+        self.assertEqual("1", self.sim.ok("account/GetAccountInfo")["isFifo"])
+
     def test_password_change(self):
         cases = [({"password": "x", "newPassword1": "abc123", "newPassword2": "abc123"},
                   "AC-0003001"),

@@ -826,6 +826,16 @@ class GatewayApi:
             self._check_version(body.get("version", ""), account.version)
             if value not in ("0", "1"):
                 raise BrokerError("AC-0003004", field="isFifo", value=value or "-")
+            if value != account.is_fifo:
+                # The settlement designation may change only without working orders and
+                # without executions of the current business day.
+                working = sum(1 for o in account.orders if o.active)
+                if working:
+                    raise BrokerError("AC-0003007", count=working)
+                today = sum(1 for e in account.executions if self.broker._day_of(e.at) ==
+                            self.broker.front)
+                if today:
+                    raise BrokerError("AC-0003008", count=today)
             account.is_fifo = value
             account.version += 1
             return {"version": str(account.version)}
