@@ -61,6 +61,12 @@ inline constexpr uint32_t kNoActionMessage1 = platform::kUserMessage + 2610;    
 inline constexpr uint32_t kBackgroundChangeMessage = platform::kUserMessage + 2611;    // 3635
 inline constexpr uint32_t kNoActionMessage2 = platform::kUserMessage + 2635;           // 3659
 
+// --- Inside the settings dialog ------------------------------------------------------------------
+
+// A settings page to the settings dialog: Escape was pressed in the page, so the whole dialog
+// closes as its Cancel button closes it (wParam 0, lParam 0).
+inline constexpr uint32_t WM_KX_SETUP_CANCEL = platform::kUserMessage + 2631;  // 3655
+
 // --- Login, start-up and session --------------------------------------------------------------
 
 // The login dialog to itself when the login finished.
