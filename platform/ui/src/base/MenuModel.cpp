@@ -1,5 +1,7 @@
 #include "platform/ui/MenuModel.h"
 
+#include <algorithm>
+
 #include "platform/core/Text.h"
 
 namespace platform::ui {
@@ -41,6 +43,40 @@ MenuModel& MenuModel::appendPopup(std::string text) {
     return *items_.back().submenu;
 }
 
+void MenuModel::insertCommand(std::size_t position, int32_t id, std::string text) {
+    MenuItem item;
+    item.kind = MenuItem::Kind::Command;
+    item.id = id;
+    item.text = std::move(text);
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(position, items_.size())),
+                  std::move(item));
+}
+
+void MenuModel::insertSeparator(std::size_t position) {
+    MenuItem item;
+    item.kind = MenuItem::Kind::Separator;
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(position, items_.size())),
+                  std::move(item));
+}
+
+MenuModel& MenuModel::insertPopup(std::size_t position, std::string text) {
+    MenuItem item;
+    item.kind = MenuItem::Kind::Popup;
+    item.text = std::move(text);
+    item.submenu = std::make_unique<MenuModel>();
+    MenuModel& submenu = *item.submenu;
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(position, items_.size())),
+                  std::move(item));
+    return submenu;
+}
+
+bool MenuModel::removeAt(std::size_t position) {
+    if (position >= items_.size())
+        return false;
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
+    return true;
+}
+
 MenuModel* MenuModel::findSubMenu(std::string_view text) {
     for (MenuItem& item : items_) {
         if (!item.submenu)
@@ -80,6 +116,13 @@ bool MenuModel::setEnabled(int32_t id, bool enabled) {
     MenuItem* item = findCommand(id);
     if (item)
         item->enabled = enabled;
+    return item != nullptr;
+}
+
+bool MenuModel::setText(int32_t id, std::string text) {
+    MenuItem* item = findCommand(id);
+    if (item)
+        item->text = std::move(text);
     return item != nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,46 @@ TEST(MenuModel, CommandsAreFoundCheckedAndEnabledAnywhereBelow) {
     EXPECT_FALSE(bar.findCommand(2001)->enabled);
     EXPECT_FALSE(bar.setChecked(9999, true));
     EXPECT_EQ(nullptr, bar.findCommand(0));  // separators and pop-ups carry no command id
+}
+
+std::vector<std::string> Texts(const MenuModel& menu) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < menu.count(); ++i)
+        texts.push_back(menu.item(i).kind == MenuItem::Kind::Separator ? "-" : menu.item(i).text);
+    return texts;
+}
+
+// A context menu trimmed by position, as the chart's is: removals shift the later items up, so
+// the same position removed twice takes two neighbours.
+TEST(MenuModel, ItemsAreInsertedAndRemovedByPosition) {
+    MenuModel menu;
+    for (int i = 0; i < 6; ++i)
+        menu.appendCommand(100 + i, "item" + std::to_string(i));
+    menu.insertSeparator(2);
+    menu.insertCommand(0, 99, "first");
+    menu.insertCommand(1000, 200, "last");  // past the end: appended
+    menu.insertPopup(3, "sub").appendCommand(300, "inner");
+    EXPECT_EQ((std::vector<std::string>{"first", "item0", "item1", "sub", "-", "item2", "item3",
+                                        "item4", "item5", "last"}),
+              Texts(menu));
+
+    EXPECT_TRUE(menu.removeAt(5));
+    EXPECT_TRUE(menu.removeAt(5));
+    EXPECT_TRUE(menu.removeAt(3));  // the pop-up goes with its menu
+    EXPECT_FALSE(menu.removeAt(7));
+    EXPECT_EQ((std::vector<std::string>{"first", "item0", "item1", "-", "item4", "item5", "last"}),
+              Texts(menu));
+    EXPECT_EQ(nullptr, menu.findCommand(300));
+    EXPECT_EQ(nullptr, menu.findCommand(102));
+    ASSERT_NE(nullptr, menu.findCommand(104));
+}
+
+TEST(MenuModel, CommandTextIsReplacedAnywhereBelow) {
+    MenuModel bar = SampleBar();
+    EXPECT_TRUE(bar.setText(3005, "注文照会 (全件)"));
+    EXPECT_EQ("注文照会 (全件)", bar.findCommand(3005)->text);
+    EXPECT_FALSE(bar.setText(4242, "x"));
+    EXPECT_EQ("新規注文", bar.findCommand(2001)->text);
 }
 
 }  // namespace

@@ -42,6 +42,15 @@ public:
     MenuModel& appendPopup(std::string text);
     void clear() { items_.clear(); }
 
+    // Insert before the item at position (at the end when position is count() or more).
+    void insertCommand(std::size_t position, int32_t id, std::string text);
+    void insertSeparator(std::size_t position);
+    // Inserts a pop-up item and returns its (empty) menu.
+    MenuModel& insertPopup(std::size_t position, std::string text);
+    // Removes the item at position (a pop-up with its sub-menu); false, changing nothing, when
+    // there is no item there.
+    bool removeAt(std::size_t position);
+
     std::size_t count() const { return items_.size(); }
     const MenuItem& item(std::size_t position) const { return items_.at(position); }
 
@@ -58,6 +67,9 @@ public:
     // when there is no command with the id.
     bool setChecked(int32_t id, bool checked);
     bool setEnabled(int32_t id, bool enabled);
+    // Replaces the text of a command (anywhere below this menu); false when there is no command
+    // with the id.
+    bool setText(int32_t id, std::string text);
 
 private:
     std::vector<MenuItem> items_;
