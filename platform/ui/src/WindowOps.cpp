@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <utility>
 
 namespace platform::ui {
 
@@ -13,6 +14,34 @@ constexpr const char* kControlIdProperty = "kxControlId";
 // Placement of a child widget that its frame keeps (its own maximise inside the main window).
 constexpr const char* kNormalRectProperty = "kxNormalRect";
 constexpr const char* kShowStateProperty = "kxShowState";
+
+// The fake monitors of the innermost ScopedFakeMonitors, when one is alive.
+std::optional<std::vector<Rect>>& FakeMonitors() {
+    static std::optional<std::vector<Rect>> monitors;
+    return monitors;
+}
+
+// The squared distance from a point to a rectangle (0 inside it).
+int64_t DistanceSquared(Point p, const Rect& r) {
+    const int64_t dx = p.x < r.left ? r.left - p.x : (p.x >= r.right ? p.x - (r.right - 1) : 0);
+    const int64_t dy = p.y < r.top ? r.top - p.y : (p.y >= r.bottom ? p.y - (r.bottom - 1) : 0);
+    return dx * dx + dy * dy;
+}
+
+// Of the monitors (full rectangle, work area), the work area of the one that holds the point or
+// lies nearest; nullopt when there are none.
+std::optional<Rect> NearestWorkArea(Point p, const std::vector<std::pair<Rect, Rect>>& monitors) {
+    std::optional<Rect> best;
+    int64_t bestDistance = 0;
+    for (const auto& [full, work] : monitors) {
+        const int64_t distance = DistanceSquared(p, full);
+        if (!best || distance < bestDistance) {
+            best = work;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
 
 Point PointOf(const QPoint& p) {
     return {p.x(), p.y()};
@@ -337,6 +366,31 @@ Rect WorkArea() {
 Rect DesktopRect() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? RectOf(screen->geometry()) : Rect{};
+}
+
+Rect WorkAreaAt(Point screenPoint) {
+    std::vector<std::pair<Rect, Rect>> monitors;
+    if (const auto& fake = FakeMonitors()) {
+        for (const Rect& work : *fake)
+            monitors.emplace_back(work, work);
+    } else {
+        for (const QScreen* screen : QGuiApplication::screens())
+            monitors.emplace_back(RectOf(screen->geometry()), RectOf(screen->availableGeometry()));
+    }
+    return NearestWorkArea(screenPoint, monitors).value_or(DesktopRect());
+}
+
+QWidget* WindowAtPoint(Point screenPoint) {
+    return QApplication::widgetAt(QPointOf(screenPoint));
+}
+
+ScopedFakeMonitors::ScopedFakeMonitors(std::vector<Rect> workAreas)
+    : previous_(std::move(FakeMonitors())) {
+    FakeMonitors() = std::move(workAreas);
+}
+
+ScopedFakeMonitors::~ScopedFakeMonitors() {
+    FakeMonitors() = std::move(previous_);
 }
 
 }  // namespace platform::ui

@@ -13,6 +13,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/Geometry.h"
@@ -111,6 +112,27 @@ void ActivateWindow(QWidget* widget);
 // The primary screen's area that windows may cover (without panels) and its whole rectangle.
 Rect WorkArea();
 Rect DesktopRect();
+// The work area of the monitor that holds the screen point, or of the nearest monitor when none
+// holds it (a point between or beyond the monitors); the desktop rectangle when there is no
+// monitor at all.
+Rect WorkAreaAt(Point screenPoint);
+// The deepest visible widget under the screen point, of any top-level window of the program
+// (pop-ups included); null when no window of the program is there.
+QWidget* WindowAtPoint(Point screenPoint);
+
+// For tests: while alive, WorkAreaAt answers from these work areas (one per fake monitor, in
+// screen coordinates) instead of the screens Qt reports, so a layout with a second monitor can be
+// tested on the one offscreen screen. Guards nest; the innermost wins.
+class ScopedFakeMonitors {
+public:
+    explicit ScopedFakeMonitors(std::vector<Rect> workAreas);
+    ~ScopedFakeMonitors();
+    ScopedFakeMonitors(const ScopedFakeMonitors&) = delete;
+    ScopedFakeMonitors& operator=(const ScopedFakeMonitors&) = delete;
+
+private:
+    std::optional<std::vector<Rect>> previous_;
+};
 
 // Conversions between the layer's rectangles and Qt's (QRect's right edge is inclusive).
 QRect QRectOf(const Rect& rect);
