@@ -4,7 +4,8 @@
 This script is the one place a picture is defined: each entry of PICTURES names its image index,
 whether it is themed (one file per theme in Image/<theme>/) or shared (Image/), its key (the
 currency pair of a flag picture) and the function that draws it. Running it rewrites the bitmaps
-under resources/Image/, resources/Image/varenda.ico and resources/Data/ImageInfo.dat.
+under resources/Image/, resources/Image/varenda.ico and resources/Data/ImageInfo.dat, and the
+pictures the launcher and ConnSetting carry inside them (TOOL_FILES, in tools/*/res/).
 
     python3 resources/tools/make_images.py             # write the pictures
     python3 resources/tools/make_images.py --preview DIR
@@ -1140,6 +1141,116 @@ def build_table():
     return table
 
 
+# --- the launcher and the proxy tool ------------------------------------------------------------
+# The stand-alone tools carry their pictures inside the program (Qt resources), as bitmaps of the
+# resource ids they were designed with; the start-up window is white in every theme.
+
+LAUNCHER_BLUE = (0, 78, 162)
+LAUNCHER_BUTTON = (86, 20)
+
+
+def tool_glyph_gear(c, cx, cy, color):
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        a = math.atan2(y - cy, x - cx)
+        return (d <= 4.0 or (math.cos(a * 8) > 0.35 and d <= 5.6)) and d >= 1.8
+
+    c.shape(inside, (cx - 6.5, cy - 6.5, cx + 6.5, cy + 6.5), color)
+
+
+def tool_glyph_retry(c, cx, cy, color):
+    c.ring(cx, cy, 5.2, 3.6, color, start=-200, end=90)
+    c.polygon([(cx - 0.6, cy - 7.6), (cx + 3.0, cy - 4.4), (cx - 0.6, cy - 1.4)], color)
+
+
+def tool_glyph_exit(c, cx, cy, color):
+    c.ring(cx, cy + 0.6, 5.2, 3.7, color, start=120, end=60 + 360)
+    c.ring(cx, cy + 0.6, 5.2, 3.7, color, start=-240, end=60)
+    c.line(cx, cy - 6.0, cx, cy - 0.2, 1.6, color)
+
+
+TOOL_GLYPHS = {"proxy": tool_glyph_gear, "retry": tool_glyph_retry, "exit": tool_glyph_exit}
+
+
+def launcher_button(glyph, state):
+    """137-148: the start-up window's picture buttons (exit, proxy settings, retry) in the states
+    normal, hot, pressed and disabled. The caption is drawn over the picture by the button."""
+
+    def draw(t):
+        w, h = LAUNCHER_BUTTON
+        c = Canvas(w, h, (255, 255, 255))
+        if state == "normal":
+            face, edge, ink = (255, 255, 255), LAUNCHER_BLUE, LAUNCHER_BLUE
+        elif state == "hot":
+            face, edge, ink = (226, 236, 248), LAUNCHER_BLUE, LAUNCHER_BLUE
+        elif state == "pressed":
+            face, edge, ink = LAUNCHER_BLUE, (0, 52, 112), (255, 255, 255)
+        else:
+            face, edge, ink = (244, 244, 244), (196, 196, 196), (170, 170, 170)
+        c.round_rect(0.5, 0.5, w - 0.5, h - 0.5, 3.5, edge)
+        if state == "hot":
+            c.round_rect_gradient(1.5, 1.5, w - 1.5, h - 1.5, 2.5, (240, 246, 253), face)
+        else:
+            c.round_rect(1.5, 1.5, w - 1.5, h - 1.5, 2.5, face)
+        shift = 0.5 if state == "pressed" else 0.0
+        TOOL_GLYPHS[glyph](c, 12.5 + shift, h / 2 + shift, ink)
+        return c
+
+    return draw
+
+
+def launcher_background(t):
+    """130: the start-up window's background (398 x 180): the band that drags the window, with
+    the program's mark, over a white face with a thin rule under the buttons."""
+    w, h = 398, 180
+    c = Canvas(w, h, (255, 255, 255))
+    c.vgradient(0, 0, w, 26, (18, 104, 196), LAUNCHER_BLUE)
+    c.fill_rect(0, 26, w, 28, (226, 236, 248))
+    mark = program_icon(20)
+    c.paste(mark, 6, 3)
+    c.fill_rect(14, 148, w - 14, 149, (226, 232, 240))
+    # A faint mark in the lower right corner.
+    draw_mark(c, w - 44, h - 56, 26, LAUNCHER_BLUE, LAUNCHER_BLUE, 0.06)
+    for x, y in ((0, 0), (w - 1, 0)):
+        c.fill_rect(x, y, x + 1, h, (0, 52, 112))
+    c.fill_rect(0, h - 1, w, h, (0, 52, 112))
+    return c
+
+
+def launcher_icon(t):
+    """128: the launcher's icon."""
+    return program_icon(48)
+
+
+def connsetting_icon(t):
+    """ConnSetting's icon 128: the program's colours with a connection (two linked nodes)."""
+    size = 48
+    s = size / 16.0
+    c = Canvas(size, size, alpha=0.0)
+    c.round_rect(0.5 * s, 0.5 * s, 15.5 * s, 15.5 * s, 3.5 * s, (24, 70, 140))
+    c.round_rect_gradient(1.0 * s, 1.0 * s, 15.0 * s, 15.0 * s, 3.0 * s, (70, 140, 228),
+                          (26, 76, 156))
+    white, gold = (255, 255, 255), (255, 200, 70)
+    c.line(4.2 * s, 11.6 * s, 11.8 * s, 4.4 * s, 1.2 * s, white)
+    c.circle(4.2 * s, 11.6 * s, 2.2 * s, white)
+    c.circle(11.8 * s, 4.4 * s, 2.2 * s, white)
+    c.circle(8.0 * s, 8.0 * s, 1.7 * s, gold)
+    return c
+
+
+TOOLS_DIR = os.path.join(os.path.dirname(RESOURCES), "tools")
+# (folder below tools/, file name, drawing): written as 24-bit bitmaps, or 32-bit with alpha
+# where the picture has transparent parts (the icons).
+TOOL_FILES = [("launcher/res", "bitmap128.bmp", launcher_icon),
+              ("launcher/res", "bitmap130.bmp", launcher_background)]
+for _first, _glyph in ((137, "exit"), (141, "proxy"), (145, "retry")):
+    # Per button: normal, hot, pressed, disabled.
+    for _k, _state in enumerate(("normal", "hot", "pressed", "disabled")):
+        TOOL_FILES.append(("launcher/res", "bitmap%d.bmp" % (_first + _k),
+                           launcher_button(_glyph, _state)))
+TOOL_FILES.append(("connsetting/res", "icon128.bmp", connsetting_icon))
+
+
 # Files the program names directly (not through ImageInfo.dat), all shared.
 EXTRA_FILES = [
     ("logo_back.bmp", mdi_background),
@@ -1282,6 +1393,12 @@ def main(argv):
         canvas = draw(THEMES[0])
         write_bmp(os.path.join(image_dir, name), canvas)
         shared.append((name, canvas))
+    tool_items = []
+    for folder, name, draw in TOOL_FILES:
+        os.makedirs(os.path.join(TOOLS_DIR, folder), exist_ok=True)
+        canvas = draw(THEMES[1])
+        write_bmp(os.path.join(TOOLS_DIR, folder, name), canvas)
+        tool_items.append((name, canvas))
     with open(os.path.join(image_dir, "varenda.ico"), "wb") as out:
         out.write(ico([16, 24, 32, 48]))
     lines = [IMAGE_INFO_HEADER]
@@ -1304,8 +1421,11 @@ def main(argv):
         sheet = contact_sheet(shared, (128, 128, 128), 2, 6)
         with open(os.path.join(preview, "shared.png"), "wb") as out:
             out.write(sheet.png())
+        sheet = contact_sheet(tool_items, (200, 200, 200), 2, 4)
+        with open(os.path.join(preview, "tools.png"), "wb") as out:
+            out.write(sheet.png())
     print("%d pictures, %d files" % (len(table), sum(2 if e[1] else 1 for e in table) +
-                                      len(EXTRA_FILES) + 1))
+                                      len(EXTRA_FILES) + 1 + len(TOOL_FILES)))
 
 
 if __name__ == "__main__":
