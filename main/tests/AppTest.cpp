@@ -74,7 +74,7 @@ TEST_F(AppStartTest, WithoutTheArgumentTheLauncherStartsAndTheProgramEnds) {
 }
 
 TEST_F(AppStartTest, ProxySettingLeftByTheProxyToolIsTakenOver) {
-    const fs::path left = fs::path(UserAppDataFolder()) / "Config" / "CommInfo.ini";
+    const fs::path left = fs::path(platform::UserAppDataFolder()) / "Config" / "CommInfo.ini";
     // Without the file the settings are not touched.
     TakeOverProxySetting();
     EXPECT_FALSE(fs::exists(CConnSettingDlg::SettingsPath()));

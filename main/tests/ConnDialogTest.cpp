@@ -12,25 +12,6 @@
 
 namespace {
 
-TEST(ProxyInputTest, HostNamesAndAddresses) {
-    for (const char* good : {"proxy", "proxy.example.co.jp", "a-b.c1", "127.0.0.1", "10.0.0.254",
-                             "::1", "[fe80::1]", "2001:db8::8a2e:370:7334", "xn--eckwd4c7c.jp"})
-        EXPECT_TRUE(IsValidProxyHost(good)) << good;
-    const std::string longLabel(64, 'a');
-    for (const std::string& bad : std::vector<std::string>{
-             "", " proxy", "proxy host", "proxy\nSERVER=evil", "http://proxy", "proxy:8080",
-             "-proxy", "proxy-.com", "a..b", "proxy.", "1.2.3.999", "256.0.0.1", "[proxy]",
-             longLabel + ".com", "prox;y", "ぷろきし"})
-        EXPECT_FALSE(IsValidProxyHost(bad)) << bad;
-}
-
-TEST(ProxyInputTest, Ports) {
-    for (const char* good : {"1", "80", "8080", "65535", "00080"})
-        EXPECT_TRUE(IsValidProxyPort(good)) << good;
-    for (const char* bad : {"", "0", "65536", "99999", "-1", "+80", " 80", "80a", "123456", "8.0"})
-        EXPECT_FALSE(IsValidProxyPort(bad)) << bad;
-}
-
 class ConnDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -122,8 +103,8 @@ TEST_F(ConnDialogTest, ProxyServerAndPortAreCheckedBeforeAnythingIsWritten) {
     CConnSettingDlg dialog;
     EXPECT_EQ(dialog.runModal(), platform::ui::kIdOkButton);
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[0].request.text, kProxyServerInvalidText);
-    EXPECT_EQ(boxes.shown()[1].request.text, kProxyPortInvalidText);
+    EXPECT_EQ(boxes.shown()[0].request.text, platform::kProxyServerInvalidText);
+    EXPECT_EQ(boxes.shown()[1].request.text, platform::kProxyPortInvalidText);
     EXPECT_EQ(Value("TYPE"), "1");
     EXPECT_EQ(Value("SERVER"), "proxy.example.jp");
     EXPECT_EQ(Value("PORT"), "8080");

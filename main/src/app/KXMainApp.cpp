@@ -22,6 +22,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/ProxySettings.h"
 #include "platform/ui/MessageBox.h"
 #include "relogin/Launcher.h"
 #include "toolbar/CMainDlg.h"
@@ -57,42 +58,19 @@ bool WriteDesktopEntry(const fs::path& file) {
 
 }  // namespace
 
-std::string UserAppDataFolder() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (dataHome && dataHome[0] == '/') {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = platform::JoinPath(home ? home : "", ".local/share");
-    }
-    return platform::JoinPath(base, "VarendaVuzadiSecurities", "Quorvex Zentiq");
-}
-
 bool IsStartedByLauncher(const std::vector<std::string>& arguments) {
     return arguments.size() == 1 && arguments[0] == kLaunchedByLauncherArgument;
 }
 
 void TakeOverProxySetting() {
-    const std::string left =
-        platform::JoinPath(UserAppDataFolder(), platform::kConfigFolder, "CommInfo.ini");
+    const std::string left = platform::UserCommInfoPath();
     std::error_code error;
     if (!fs::is_regular_file(left, error))
         return;
-    const platform::IniFile from(left);
-    const std::string type = from.GetString("PROXY", "TYPE", "0", 128);
-    const std::string server = from.GetString("PROXY", "SERVER", "", 128);
-    const std::string port = from.GetString("PROXY", "PORT", "", 128);
     // The file is the user's to edit: only a proper setting reaches the program's settings.
-    const bool proper = (type == "0" || type == "1") &&
-                        (server.empty() || IsValidProxyHost(server)) &&
-                        (port.empty() || IsValidProxyPort(port));
-    if (proper) {
-        platform::IniFile to(CConnSettingDlg::SettingsPath());
-        to.WriteString("PROXY", "TYPE", type);
-        to.WriteString("PROXY", "SERVER", server);
-        to.WriteString("PROXY", "PORT", port);
-    }
+    const platform::ProxySetting setting = platform::ReadProxySetting(left);
+    if (platform::IsProperProxySetting(setting))
+        (void)platform::WriteProxySetting(CConnSettingDlg::SettingsPath(), setting);
     fs::remove(left, error);
 }
 
@@ -148,7 +126,7 @@ bool CKXMainApp::InitInstance() {
 
     ApplySavedTheme();
     std::error_code error;
-    fs::create_directories(platform::JoinPath(UserAppDataFolder(), "RSS"), error);
+    fs::create_directories(platform::JoinPath(platform::UserAppDataFolder(), "RSS"), error);
     GXGridInit();
     LoginInfoManager()->CreateUserDirectory();
 

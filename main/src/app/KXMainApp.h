@@ -26,10 +26,6 @@ struct LoginOutcome {
     std::string responseDateTime;  // the login reply's server time
 };
 
-// The user's folder of the program: $XDG_DATA_HOME (or ~/.local/share) followed by
-// "VarendaVuzadiSecurities/Quorvex Zentiq".
-std::string UserAppDataFolder();
-
 // True when the arguments after the program name are exactly the launcher's "/OK".
 bool IsStartedByLauncher(const std::vector<std::string>& arguments);
 

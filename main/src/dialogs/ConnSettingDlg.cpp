@@ -1,11 +1,8 @@
 #include "dialogs/ConnSettingDlg.h"
 
-#include <arpa/inet.h>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
-
-#include <cctype>
 
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
@@ -16,9 +13,6 @@ namespace {
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::DialogTemplate;
-
-constexpr const char* kSection = "PROXY";
-constexpr std::size_t kValueLimit = 128;  // the buffers the settings are read into
 
 DialogTemplate ConnSettingTemplate() {
     using namespace platform::ui;
@@ -56,16 +50,6 @@ DialogTemplate ConnSettingTemplate() {
     return t;
 }
 
-bool IsHostLabel(std::string_view label) {
-    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
-        return false;
-    for (char c : label) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-')
-            return false;
-    }
-    return true;
-}
-
 template <class Control>
 Control* ControlAs(const platform::ui::TemplateDialog& dialog, int32_t id) {
     return qobject_cast<Control*>(dialog.control(id));
@@ -73,66 +57,17 @@ Control* ControlAs(const platform::ui::TemplateDialog& dialog, int32_t id) {
 
 }  // namespace
 
-bool IsValidProxyHost(const std::string& host) {
-    if (host.empty() || host.size() > 253)
-        return false;
-    std::string_view address = host;
-    if (address.size() > 2 && address.front() == '[' && address.back() == ']')
-        address = address.substr(1, address.size() - 2);
-    const std::string text(address);
-    unsigned char ip[16];
-    if (inet_pton(AF_INET, text.c_str(), ip) == 1 || inet_pton(AF_INET6, text.c_str(), ip) == 1)
-        return true;
-    if (address != host)
-        return false;
-    // Not an address: a host name, whose last label is not all digits (that would be a
-    // malformed address such as "1.2.3.999").
-    std::size_t start = 0;
-    std::string_view last;
-    while (true) {
-        const std::size_t dot = host.find('.', start);
-        const std::string_view label =
-            std::string_view(host).substr(start, dot == std::string::npos ? dot : dot - start);
-        if (!IsHostLabel(label))
-            return false;
-        last = label;
-        if (dot == std::string::npos)
-            break;
-        start = dot + 1;
-    }
-    for (char c : last) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return true;
-    }
-    return false;
-}
-
-bool IsValidProxyPort(const std::string& port) {
-    if (port.empty() || port.size() > 5)
-        return false;
-    int value = 0;
-    for (char c : port) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return value >= 1 && value <= 65535;
-}
-
 CConnSettingDlg::CConnSettingDlg(QWidget* parent) : TemplateDialog(ConnSettingTemplate(), parent) {}
 
 std::string CConnSettingDlg::SettingsPath() {
-    return platform::JoinPath(platform::GetAppPath(), platform::kConfigFolder, "CommInfo.ini");
+    return platform::InstallCommInfoPath(platform::GetAppPath());
 }
 
 void CConnSettingDlg::onInitDialog() {
-    const platform::IniFile ini(SettingsPath());
-    const std::string type = ini.GetString(kSection, "TYPE", "0", kValueLimit);
-    m_strServer = ini.GetString(kSection, "SERVER", "", kValueLimit);
-    m_strPort = ini.GetString(kSection, "PORT", "", kValueLimit);
-    ControlAs<QLineEdit>(*this, kIdProxyServerEdit)->setText(QString::fromStdString(m_strServer));
-    ControlAs<QLineEdit>(*this, kIdProxyPortEdit)->setText(QString::fromStdString(m_strPort));
-    const bool proxy = type == "1";
+    m_read = platform::ReadProxySetting(SettingsPath());
+    ControlAs<QLineEdit>(*this, kIdProxyServerEdit)->setText(QString::fromStdString(m_read.server));
+    ControlAs<QLineEdit>(*this, kIdProxyPortEdit)->setText(QString::fromStdString(m_read.port));
+    const bool proxy = m_read.UsesProxy();
     ControlAs<QRadioButton>(*this, proxy ? kIdProxyRadio : kIdNoProxyRadio)->setChecked(true);
     EnableProxyFields(proxy);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -168,32 +103,31 @@ void CConnSettingDlg::onCommand(int32_t id) {
 
 bool CConnSettingDlg::Save() {
     const bool proxy = !ControlAs<QRadioButton>(*this, kIdNoProxyRadio)->isChecked();
-    std::string server = m_strServer;
-    std::string port = m_strPort;
+    platform::ProxySetting setting = m_read;
+    setting.type = proxy ? "1" : "0";
     if (proxy) {
-        server = ControlAs<QLineEdit>(*this, kIdProxyServerEdit)->text().trimmed().toStdString();
-        port = ControlAs<QLineEdit>(*this, kIdProxyPortEdit)->text().trimmed().toStdString();
-        if (!IsValidProxyHost(server)) {
-            platform::ui::ShowMessageBox(this, kProxyServerInvalidText, {},
+        setting.server =
+            ControlAs<QLineEdit>(*this, kIdProxyServerEdit)->text().trimmed().toStdString();
+        setting.port =
+            ControlAs<QLineEdit>(*this, kIdProxyPortEdit)->text().trimmed().toStdString();
+        if (!platform::IsValidProxyHost(setting.server)) {
+            platform::ui::ShowMessageBox(this, platform::kProxyServerInvalidText, {},
                                          platform::ui::kMessageBoxOk);
             control(kIdProxyServerEdit)->setFocus();
             return false;
         }
-        if (!IsValidProxyPort(port)) {
-            platform::ui::ShowMessageBox(this, kProxyPortInvalidText, {},
+        if (!platform::IsValidProxyPort(setting.port)) {
+            platform::ui::ShowMessageBox(this, platform::kProxyPortInvalidText, {},
                                          platform::ui::kMessageBoxOk);
             control(kIdProxyPortEdit)->setFocus();
             return false;
         }
     }
-    platform::IniFile ini(SettingsPath());
-    std::string error;
-    const bool written = ini.WriteString(kSection, "TYPE", proxy ? "1" : "0", &error) &&
-                         ini.WriteString(kSection, "SERVER", server, &error) &&
-                         ini.WriteString(kSection, "PORT", port, &error);
+    const platform::Result<void> written = platform::WriteProxySetting(SettingsPath(), setting);
     if (!written) {
-        platform::ui::ShowMessageBox(this, "接続設定を保存できませんでした。\n" + error, {},
-                                     platform::ui::kMessageBoxOk);
+        platform::ui::ShowMessageBox(this,
+                                     "接続設定を保存できませんでした。\n" + written.error().message,
+                                     {}, platform::ui::kMessageBoxOk);
         return false;
     }
     return true;

@@ -5,10 +5,12 @@
 //
 // OK writes the three keys: without a proxy the server and port read at opening stay as they
 // were. With a proxy the server must be a host name or an IP address and the port a number from
-// 1 to 65535; otherwise the dialog says so and stays open, and nothing is written.
+// 1 to 65535 (the checks of platform/core ProxySettings.h); otherwise the dialog says so and stays
+// open, and nothing is written.
 
 #include <string>
 
+#include "platform/core/ProxySettings.h"
 #include "platform/ui/TemplateDialog.h"
 
 inline constexpr int32_t kConnSettingTemplateId = 332;
@@ -19,18 +21,6 @@ inline constexpr int32_t kIdProxyPortEdit = 13006;
 inline constexpr int32_t kIdProxyAuthCheck = 13007;
 inline constexpr int32_t kIdProxyLoginEdit = 13008;
 inline constexpr int32_t kIdProxyPasswordEdit = 13009;
-
-inline constexpr const char* kProxyServerInvalidText =
-    "プロキシサーバーにはホスト名またはIPアドレスを入力してください。";
-inline constexpr const char* kProxyPortInvalidText =
-    "ポートには1から65535までの数値を入力してください。";
-
-// A host name (letters, digits and hyphens in dot-separated labels of at most 63 characters,
-// none starting or ending with a hyphen, 253 characters in all), an IPv4 address or an IPv6
-// address (with or without brackets).
-bool IsValidProxyHost(const std::string& host);
-// A decimal number from 1 to 65535 without sign or blanks.
-bool IsValidProxyPort(const std::string& port);
 
 class CConnSettingDlg : public platform::ui::TemplateDialog {
 public:
@@ -47,6 +37,5 @@ private:
     void EnableProxyFields(bool proxy);
     bool Save();
 
-    std::string m_strServer;
-    std::string m_strPort;
+    platform::ProxySetting m_read;
 };
