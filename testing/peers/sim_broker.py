@@ -1,18 +1,22 @@
 #!/usr/bin/python3
-"""The simulated broker: the trading gateway and the push service of one broker state.
+"""The simulated broker: the trading gateway, the push service and the chart data of one broker
+state.
 
   sim_broker.py --cert C --key K [--scenario FILE|JSON] [--script FILE|JSON] [--defs FILE]
                 [--base /gw/] [--push-base /push/] [--port N] [--push-port N]
                 [--record FILE] [--push-record FILE] [--ports-file FILE] [--tick-ms N]
-                [--lifetime S]
+                [--lifetime S] [--chart-base /hist/] [--feed-port N] [--feed-heartbeat S]
+                [--feed-record FILE]
   sim_broker.py --demo DIR [--lifetime S] ...
 
 One process on 127.0.0.1 serves the gateway (HTTPS POST <base><message type>, the wire codec of
 gwwire.py and the message-definition file, as gateway_server.py) and the push channel (form
-login, socket.io handshake and WebSocket, broker/push.py) from one broker state (broker/). It
-prints "PORT <gateway port>" and then "PUSH <push port>" (and, with --ports-file, writes both to
-that file first, as "gateway <n>" and "push <n>" lines), and stops by itself after --lifetime
-seconds or on SIGTERM/SIGINT. Prices move only when a test says so, unless --tick-ms asks for a
+login, socket.io handshake and WebSocket, broker/push.py) from one broker state (broker/), and the
+chart-data vendor's history files (GET <chart base><code>_<period><page>.dat on the gateway's
+port) and real-time feed (its own TCP port) from the same market (broker/chart.py). It prints
+"PORT <gateway port>", "PUSH <push port>" and "FEED <feed port>" (and, with --ports-file, writes
+them to that file first, as "gateway <n>", "push <n>" and "feed <n>" lines), and stops by itself
+after --lifetime seconds or on SIGTERM/SIGINT. Prices move only when a test says so, unless --tick-ms asks for a
 price step every N milliseconds.
 
 Accounts, products, holidays and starting prices are the data files in broker/data; a scenario
@@ -44,6 +48,12 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
   portfolio      {}                       play the demo customer's starting portfolio
                                           (broker/portfolio.py) from the current business day on
                                           the simulated clock, before 09:05 of that day
+  chart-error    {"infoNum": "ERR00201"}  an "ERR" with that number to every feed connection
+  chart-drop     {}                       every feed connection cut without a word
+  chart-history  {"code": code or "", "mode": "" | "empty" | "delay" | "hang" | status,
+                  "delayMs": N}           the history files of a request code (of every code with
+                                          ""): served as made, empty, after delayMs (2000), never,
+                                          or answered with that HTTP status
 
 --demo DIR runs on the wall clock with a price step every tickIntervalMs of the scenario (or
 --tick-ms), on the client's paths ("/fxcommongw-ex/", "/fxpushgw/"). DIR is an install folder:
@@ -71,7 +81,7 @@ import gateway_server  # noqa: E402
 import gwwire  # noqa: E402
 import peerlib  # noqa: E402
 import websockets  # noqa: E402
-from broker import api, bulk, demo_config, master, news_feed, portfolio, push  # noqa: E402
+from broker import api, bulk, chart, demo_config, master, news_feed, portfolio, push  # noqa: E402
 from broker.clock import STAMP, Calendar  # noqa: E402
 from broker.state import Broker, BrokerError  # noqa: E402
 
@@ -79,9 +89,11 @@ from broker.state import Broker, BrokerError  # noqa: E402
 class Admin:
     """The test-facing commands; each returns a JSON-able dict or raises BrokerError/ValueError."""
 
-    def __init__(self, broker, gateway):
+    def __init__(self, broker, gateway, history=None, feed=None):
         self.broker = broker
         self.gateway = gateway
+        self.history = history
+        self.feed = feed
 
     def run(self, command, args):
         b = self.broker
@@ -122,6 +134,13 @@ class Admin:
         if command == "portfolio":
             portfolio.apply(b, api.GatewayApi(b), portfolio.load())
             return {"clock": self._clock()}
+        if command == "chart-error":
+            return {"connections": self.feed.send_error(args.get("infoNum", ""))}
+        if command == "chart-drop":
+            return {"connections": self.feed.drop()}
+        if command == "chart-history":
+            return {"mode": self.history.set_mode(args.get("code", ""), args.get("mode", ""),
+                                                  args.get("delayMs", 2000))}
         raise ValueError(f"unknown admin command {command}")
 
     def _clock(self):
@@ -154,6 +173,12 @@ class Admin:
 
 class BrokerHandler(gateway_server.Handler):
     def do_GET(self):
+        history = self.server.history
+        if history is not None and self.path.startswith(history.base):
+            status, body = history.answer(self.path)
+            self.server.recorder.write(ev="chart", path=self.path, status=status)
+            self.reply(status, body, [("Content-Type", "application/octet-stream")])
+            return
         news = self.server.news
         if news is not None and self.path.startswith(news_feed.BASE):
             status, headers, body = news.answer(self.path, self.headers.get("Authorization"))
@@ -185,6 +210,7 @@ class GatewayServer(peerlib.TlsHttpServer):
     def __init__(self, cert, key, port):
         self.wanted_port = port
         self.news = None
+        self.history = None
         super().__init__(BrokerHandler, cert, key)
 
     def server_bind(self):
@@ -226,6 +252,10 @@ async def serve(args, scenario):
         broker.use_wall_clock()
     hub.broker = broker
     hub.loop = asyncio.get_running_loop()
+    # Made once the broker stands on its clock: its seeded past ends at this moment.
+    chart_market = chart.ChartMarket(broker)
+    feed = chart.Feed(chart_market, peerlib.Recorder(args.feed_record), args.feed_heartbeat)
+    feed_port = await feed.start(args.feed_port)
 
     gateway = GatewayServer(args.cert, args.key, args.port)
     gateway.base = args.base
@@ -233,7 +263,8 @@ async def serve(args, scenario):
     gateway.gateway = gateway_server.Gateway(gwwire.Definitions.load(args.defs),
                                              gateway_server.load_script(args.script),
                                              lambda: gateway.port, api.GatewayApi(broker))
-    gateway.admin = Admin(broker, gateway.gateway)
+    gateway.history = chart.HistoryFiles(chart_market, args.chart_base, gateway_server.STOPPING)
+    gateway.admin = Admin(broker, gateway.gateway, gateway.history, feed)
     gateway.recorder = peerlib.Recorder(args.record)
     if args.demo:
         gateway.news = news_feed.load(broker.now().date())
@@ -252,13 +283,14 @@ async def serve(args, scenario):
                                 compression=None, backlog=128, max_size=None) as ws_server:
         push_port = ws_server.sockets[0].getsockname()[1]
         if args.demo:
-            demo_config.write_server_config(args.demo, gateway.port, push_port, ca_file)
+            demo_config.write_server_config(args.demo, gateway.port, push_port, ca_file,
+                                            feed_port, args.chart_base)
         if args.ports_file:
             with open(args.ports_file + ".tmp", "w", encoding="utf-8") as f:
-                f.write(f"gateway {gateway.port}\npush {push_port}\n")
+                f.write(f"gateway {gateway.port}\npush {push_port}\nfeed {feed_port}\n")
             os.replace(args.ports_file + ".tmp", args.ports_file)
-        # Both lines in one write: a test may stop reading once it has the first.
-        sys.stdout.write(f"PORT {gateway.port}\nPUSH {push_port}\n")
+        # The lines in one write: a test may stop reading once it has the first.
+        sys.stdout.write(f"PORT {gateway.port}\nPUSH {push_port}\nFEED {feed_port}\n")
         sys.stdout.flush()
         threads = [threading.Thread(target=gateway.serve_forever,
                                     kwargs={"poll_interval": 0.05}, daemon=True)]
@@ -281,6 +313,7 @@ async def serve(args, scenario):
         finally:
             stop_ticker.set()
             gateway_server.STOPPING.set()
+            feed.close()
             await asyncio.get_running_loop().run_in_executor(None, gateway.shutdown)
             gateway.server_close()
             for c in list(hub.connections):
@@ -304,6 +337,10 @@ def main():
     parser.add_argument("--ports-file", default="")
     parser.add_argument("--tick-ms", type=int, default=0)
     parser.add_argument("--demo", default="")
+    parser.add_argument("--chart-base", default="/hist/")
+    parser.add_argument("--feed-port", type=int, default=0)
+    parser.add_argument("--feed-heartbeat", type=float, default=30.0)
+    parser.add_argument("--feed-record", default="")
     args = parser.parse_args()
     if not args.base:
         args.base = "/fxcommongw-ex/" if args.demo else "/gw/"

@@ -303,8 +303,11 @@ class DemoMode(unittest.TestCase):
                                    "/fxcommongw-ex/", "/fxpushgw/")
             try:
                 with open(ports, encoding="utf-8") as f:
-                    self.assertEqual(f"gateway {broker.port}\npush {broker.push_port}\n",
-                                     f.read())
+                    lines = f.read().splitlines()
+                self.assertEqual([f"gateway {broker.port}", f"push {broker.push_port}"],
+                                 lines[:2])
+                feed_port = int(lines[2].split()[1])
+                self.assertEqual(f"feed {feed_port}", lines[2])
                 # The test environment on the broker's addresses; every other key is kept.
                 want = read_ini(shipped)
                 want["sysenv"]["type"] = "1"
@@ -312,9 +315,9 @@ class DemoMode(unittest.TestCase):
                 want["server"]["testpushhost"] = f"localhost:{broker.push_port}"
                 want["server"]["testmaintenancehost"] = f"localhost:{broker.port}"
                 want["server"]["newshost"] = f"localhost:{broker.port}"
-                # No chart feed runs beside it: the chart service is aimed at this machine.
-                want["server"]["defaultchartserviceurl"] = f"https://localhost:{broker.port}/hist/"
-                want["server"]["defaultchartrealserver"] = "localhost"
+                # The chart service at the history files and the feed of the same broker.
+                want["server"]["defaultchartserviceurl"] = f"https://localhost:{broker.port}/hist"
+                want["server"]["defaultchartrealserver"] = f"localhost:{feed_port}"
                 self.assertEqual(want, read_ini(os.path.join(folder, "Config", "System.ini")))
                 header, _ = broker.post("login/Login", {"loginId": "demo",
                                                         "password": "demo1234"}, "demo")

@@ -5,8 +5,8 @@
 write_server_config (called by sim_broker.py --demo once it listens) points the install folder at
 the broker: the broker's authority as Data/g-cacert.pem, the test environment ([SYSENV] TYPE=1,
 which also gives the main window its test-environment title) and the broker's two addresses as
-the test gateway, push and maintenance hosts and the news host of Config/System.ini (and the
-chart service at this machine, where no chart feed runs).
+the test gateway, push and maintenance hosts and the news host of Config/System.ini, and the chart
+service at the broker's history files and feed.
 
 write_install_defaults (the "install" command, run by demo.sh on its copy of the install folder)
 sets what a demo user starts with: no update check ([VERSION] DOWNLOAD=0), the demo login id
@@ -75,7 +75,7 @@ def _set_one(lines, section, key, value):
     return lines[:section_end] + [entry] + lines[section_end:]
 
 
-def write_server_config(folder, gateway_port, push_port, ca_file):
+def write_server_config(folder, gateway_port, push_port, ca_file, feed_port, chart_base="/hist/"):
     """Points the install folder at a broker listening on 127.0.0.1 (as "localhost", the name its
     certificate holds)."""
     for sub in ("Config", "Data"):
@@ -90,11 +90,10 @@ def write_server_config(folder, gateway_port, push_port, ca_file):
                    "TestMaintenanceHost": f"localhost:{int(gateway_port)}",
                    # The XML news feed is served on the gateway's port.
                    "NewsHost": f"localhost:{int(gateway_port)}",
-                   # No chart-data feed runs beside the broker: the chart service is aimed at
-                   # this machine, where its connection is refused at once, instead of at the
-                   # real feed's name, which a machine without a network may take long to look up.
-                   "DefaultChartServiceUrl": f"https://localhost:{int(gateway_port)}/hist/",
-                   "DefaultChartRealServer": "localhost"},
+                   # The history files on the gateway's port, the feed on its own.
+                   "DefaultChartServiceUrl":
+                       f"https://localhost:{int(gateway_port)}/{chart_base.strip('/')}",
+                   "DefaultChartRealServer": f"localhost:{int(feed_port)}"},
     })
 
 

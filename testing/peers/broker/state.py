@@ -90,11 +90,21 @@ class Broker:
         self.loss_cut = bool(scenario.get("lossCut", True))
         self.listener = listener or Listener()
         self.session_count = 0
+        # Called with the moment of every price step, the lock held (broker/chart.py).
+        self.observers = []
 
     # ---- basics ---------------------------------------------------------------------------
 
     def _day_of(self, moment):
         return mkt.day_of(moment, self.calendar, ROLL_HOUR)
+
+    def front_of(self, moment):
+        """The business date a moment belongs to."""
+        return self._day_of(moment)
+
+    def _stepped(self, moment):
+        for observer in self.observers:
+            observer(moment)
 
     def _next_id(self, kind):
         self.counters[kind] += 1
@@ -179,9 +189,11 @@ class Broker:
         with self.lock:
             seconds = max(0, int(seconds))
             steps = min(seconds, MAX_WALK_STEPS)
-            for _ in range(steps):
+            start = self.clock.now()
+            for n in range(steps):
                 self.market.step()
                 self._match_all()
+                self._stepped(start + datetime.timedelta(seconds=n + 1))
             self._clock_moved(self.clock.tick(seconds))
             if steps:
                 self.listener.prices(list(self.market.quotes.values()))
@@ -192,6 +204,7 @@ class Broker:
         with self.lock:
             self.market.step()
             self._match_all()
+            self._stepped(self.clock.now())
             self._clock_moved(self.clock.now())
             self.listener.prices(list(self.market.quotes.values()))
 
@@ -209,6 +222,7 @@ class Broker:
             quote = self.market.quote(product.product_id)
             if volume is not None:
                 quote.volume = int(volume)
+            self._stepped(self.clock.now())
             self.listener.prices([quote])
             return quote
 
