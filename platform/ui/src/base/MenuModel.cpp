@@ -1,6 +1,7 @@
 #include "platform/ui/MenuModel.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/core/Text.h"
 
@@ -18,7 +19,47 @@ std::string_view MenuTextPrefix(std::string_view text) {
     return text.substr(0, pos);
 }
 
+// The handles of the living menus; menus are made and destroyed on the UI thread.
+std::unordered_set<MenuHandle>& LiveMenus() {
+    static std::unordered_set<MenuHandle> live;
+    return live;
+}
+
+MenuHandle NewMenuHandle() {
+    static MenuHandle next = 0;
+    const MenuHandle handle = ++next;
+    LiveMenus().insert(handle);
+    return handle;
+}
+
 }  // namespace
+
+std::string_view MenuItemLabel(std::string_view text) {
+    return text.substr(0, text.find('\t'));
+}
+
+std::string_view MenuItemShortcut(std::string_view text) {
+    const std::size_t tab = text.find('\t');
+    return tab == std::string_view::npos ? std::string_view{} : text.substr(tab + 1);
+}
+
+bool IsMenuHandle(MenuHandle handle) {
+    return LiveMenus().count(handle) != 0;
+}
+
+MenuModel::MenuModel() : handle_(NewMenuHandle()) {}
+
+MenuModel::~MenuModel() {
+    LiveMenus().erase(handle_);
+}
+
+MenuModel::MenuModel(MenuModel&& other) noexcept
+    : items_(std::move(other.items_)), handle_(NewMenuHandle()) {}
+
+MenuModel& MenuModel::operator=(MenuModel&& other) noexcept {
+    items_ = std::move(other.items_);
+    return *this;
+}
 
 void MenuModel::appendCommand(int32_t id, std::string text) {
     MenuItem item;

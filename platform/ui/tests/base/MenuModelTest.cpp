@@ -99,3 +99,64 @@ TEST(MenuModel, CommandTextIsReplacedAnywhereBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform::ui;
+
+TEST(MenuModel, LabelAndShortcutAreSplitAtTheFirstTab) {
+    struct Case {
+        std::string_view text, label, shortcut;
+    };
+    const Case cases[] = {
+        {"Copy\tCtrl+C", "Copy", "Ctrl+C"},
+        {"C\tDel", "C", "Del"},  // a one-character label keeps its shortcut
+        {"Plain", "Plain", ""},
+        {"\tF5", "", "F5"},
+        {"A\tB\tC", "A", "B\tC"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.label, MenuItemLabel(c.text)) << c.text;
+        EXPECT_EQ(c.shortcut, MenuItemShortcut(c.text)) << c.text;
+    }
+}
+
+TEST(MenuModel, EveryMenuHasItsOwnHandleWhileItLives) {
+    MenuHandle outer = 0;
+    MenuHandle inner = 0;
+    {
+        MenuModel menu;
+        MenuModel& sub = menu.appendPopup("Sub");
+        outer = menu.handle();
+        inner = sub.handle();
+        EXPECT_NE(outer, inner);
+        EXPECT_TRUE(IsMenuHandle(outer));
+        EXPECT_TRUE(IsMenuHandle(inner));
+        ASSERT_TRUE(menu.removeAt(0));
+        EXPECT_FALSE(IsMenuHandle(inner));  // the removed pop-up's menu is gone
+        MenuModel moved(std::move(menu));
+        EXPECT_NE(outer, moved.handle());
+        EXPECT_TRUE(IsMenuHandle(outer));
+    }
+    EXPECT_FALSE(IsMenuHandle(outer));
+    MenuModel later;
+    EXPECT_NE(outer, later.handle());  // never reused
+    EXPECT_NE(inner, later.handle());
+}
+
+TEST(MenuModel, ItemsKeepRadioPictureAndPaintHookData) {
+    MenuModel menu;
+    menu.appendCommand(7, "Dot");
+    MenuItem& item = menu.itemAt(0);
+    EXPECT_FALSE(item.radio);
+    EXPECT_TRUE(item.picture.isNone());
+    EXPECT_FALSE(item.ownerDrawn);
+    item.radio = true;
+    item.ownerDrawn = true;
+    item.itemData = 0x00120A16;
+    EXPECT_TRUE(menu.findCommand(7)->radio);
+    EXPECT_EQ(0x00120A16u, menu.item(0).itemData);
+}
+
+}  // namespace

@@ -6,6 +6,13 @@
 //
 // Texts are UTF-8. A menu owns its sub-menus; pointers to them stay valid while the menu lives
 // and the item is not removed.
+//
+// An item's text may carry its shortcut after a tab ("Copy\tCtrl+C"): MenuItemLabel and
+// MenuItemShortcut split it. A command may have a picture (an image of a tool bar's image list,
+// ImageList.h in platform-ui) and a radio check (a dot instead of a check mark). An owner-drawn
+// item is measured and drawn by the menu's paint hook (Menu.h), which keeps what it needs in the
+// item's 32-bit item data. Every menu has a handle, a number that names it while it lives and is
+// never reused, so a table keyed by menus can tell which of its keys are gone.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +24,25 @@
 namespace platform::ui {
 
 class MenuModel;
+class ImageList;  // ImageList.h (platform-ui)
+
+// One picture of an image list; none when images is null or index is -1.
+struct MenuPicture {
+    std::shared_ptr<const ImageList> images;
+    int32_t index = -1;
+    bool isNone() const { return !images || index < 0; }
+    friend bool operator==(const MenuPicture&, const MenuPicture&) = default;
+};
+
+using MenuHandle = uint64_t;
+
+// The text before the first tab (the whole text without one), and the text after it (empty
+// without one).
+std::string_view MenuItemLabel(std::string_view text);
+std::string_view MenuItemShortcut(std::string_view text);
+
+// True while a menu with the handle lives.
+bool IsMenuHandle(MenuHandle handle);
 
 struct MenuItem {
     enum class Kind : uint8_t { Command, Separator, Popup };
@@ -25,16 +51,24 @@ struct MenuItem {
     std::string text;
     bool checked = false;
     bool enabled = true;
+    bool radio = false;                  // a checked command shows a dot, not a check mark
+    MenuPicture picture;                 // commands and pop-ups
+    bool ownerDrawn = false;             // measured and drawn by the menu's paint hook
+    uint32_t itemData = 0;               // the paint hook's own word
     std::unique_ptr<MenuModel> submenu;  // pop-ups only
 };
 
 class MenuModel {
 public:
-    MenuModel() = default;
+    MenuModel();
+    ~MenuModel();
     MenuModel(const MenuModel&) = delete;
     MenuModel& operator=(const MenuModel&) = delete;
-    MenuModel(MenuModel&&) = default;
-    MenuModel& operator=(MenuModel&&) = default;
+    // The items move; each menu keeps its own handle.
+    MenuModel(MenuModel&& other) noexcept;
+    MenuModel& operator=(MenuModel&& other) noexcept;
+
+    MenuHandle handle() const { return handle_; }
 
     void appendCommand(int32_t id, std::string text);
     void appendSeparator();
@@ -53,6 +87,8 @@ public:
 
     std::size_t count() const { return items_.size(); }
     const MenuItem& item(std::size_t position) const { return items_.at(position); }
+    // For those that change an item in place (its flags, picture, paint hook data).
+    MenuItem& itemAt(std::size_t position) { return items_.at(position); }
 
     // The sub-menu of the first item, depth first in position order, whose text equals text:
     // an item with that text and a sub-menu is the answer; otherwise the search goes on inside
@@ -73,6 +109,7 @@ public:
 
 private:
     std::vector<MenuItem> items_;
+    MenuHandle handle_;
 };
 
 }  // namespace platform::ui
