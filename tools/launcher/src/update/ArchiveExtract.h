@@ -1,0 +1,27 @@
+#pragma once
+// Extraction of an update archive: a zip archive that holds exactly one regular file, stored
+// under the name of its record.
+//
+// Refused as a whole, with nothing left on disk: an archive that does not open, holds no entry or
+// more than one, an entry named otherwise (any folder part, "..", an absolute name, a
+// backslash), a link, device or folder entry (by its Unix mode, when the archive records one),
+// an entry that announces or inflates to more than the limit (a bomb stops at the limit), and
+// one whose CRC does not match. The file is created new (O_EXCL, O_NOFOLLOW: an existing name
+// or a planted link is never written through) with mode 0755 when the entry is executable,
+// 0644 otherwise.
+//
+// Plain code over minizip, no Qt; any thread.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Result.h"
+
+namespace launcher::update {
+
+// Extracts the single entry of the archive at archivePath into folder/name, as above; the
+// error names the archive and the reason.
+platform::Result<void> ExtractSingleFile(const std::string& archivePath, const std::string& folder,
+                                         const std::string& name, int64_t maxBytes);
+
+}  // namespace launcher::update
