@@ -4,10 +4,13 @@
 #include <QPen>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "platform/core/Text.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Icon.h"
+#include "platform/ui/Surfaces.h"
 
 namespace platform::ui {
 
@@ -33,7 +36,10 @@ QString LineText(const std::u16string& text) {
 }  // namespace
 
 PainterContext::PainterContext(QImage& image)
-    : DrawingContext(ImageRect(image)), owned_(std::in_place, &image), painter_(&*owned_) {
+    : DrawingContext(ImageRect(image)),
+      owned_(std::in_place, &image),
+      painter_(&*owned_),
+      image_(&image) {
     setUp();
 }
 
@@ -54,7 +60,148 @@ void PainterContext::setUp() {
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->setRenderHint(QPainter::TextAntialiasing, true);
     painter_->setClipping(false);
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    appliedComposition_ = QPainter::CompositionMode_SourceOver;
     appliedClipVersion_ = clipVersion();
+}
+
+void PainterContext::useComposition(QPainter::CompositionMode mode) {
+    if (appliedComposition_ != mode) {
+        painter_->setCompositionMode(mode);
+        appliedComposition_ = mode;
+    }
+}
+
+void PainterContext::useCopy() {
+    useComposition(QPainter::CompositionMode_SourceOver);
+}
+
+namespace {
+
+QPainter::CompositionMode CompositionOf(RasterOp op) {
+    switch (op) {
+        case RasterOp::XorPen:
+            return QPainter::RasterOp_SourceXorDestination;
+        case RasterOp::NotXorPen:
+            return QPainter::RasterOp_NotSourceXorDestination;
+        case RasterOp::Not:
+            return QPainter::RasterOp_NotDestination;
+        case RasterOp::CopyPen:
+            break;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+
+QPainter::CompositionMode CompositionOf(BlitOp op) {
+    switch (op) {
+        case BlitOp::Invert:
+            return QPainter::RasterOp_SourceXorDestination;
+        case BlitOp::And:
+            return QPainter::RasterOp_SourceAndDestination;
+        case BlitOp::Or:
+            return QPainter::RasterOp_SourceOrDestination;
+        case BlitOp::Copy:
+            break;
+    }
+    return QPainter::CompositionMode_Source;
+}
+
+// One pixel (0xAARRGGBB) combined with an RGB colour (0x00RRGGBB); the alpha byte is kept.
+inline uint32_t Combine(uint32_t pixel, uint32_t rgb, RasterOp op) {
+    switch (op) {
+        case RasterOp::CopyPen:
+            return (pixel & 0xFF000000u) | rgb;
+        case RasterOp::XorPen:
+            return pixel ^ rgb;
+        case RasterOp::NotXorPen:
+            return (pixel & 0xFF000000u) | (~(pixel ^ rgb) & 0x00FFFFFFu);
+        case RasterOp::Not:
+            return (pixel & 0xFF000000u) | (~pixel & 0x00FFFFFFu);
+    }
+    return pixel;
+}
+
+}  // namespace
+
+void PainterContext::useRasterOp() {
+    useComposition(CompositionOf(rasterOp()));
+}
+
+QImage* PainterContext::directImage() {
+    if (image_ == nullptr) {
+        return nullptr;
+    }
+    const QImage::Format format = image_->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        return nullptr;
+    }
+    return image_;
+}
+
+void PainterContext::ropFill(const Rect& rect, ColorRef color) {
+    if (!rect.isEmpty()) {
+        useRasterOp();
+        painter_->fillRect(ToQRect(rect), ToQColor(color));
+    }
+}
+
+void PainterContext::fillSpans(const std::vector<PolygonRegion::Span>& spans, ColorRef color,
+                               RasterOp op) {
+    const Rect box = clipBox();
+    if (box.isEmpty() || spans.empty()) {
+        return;
+    }
+    if (QImage* image = directImage()) {
+        const uint32_t rgb = ToQColor(color).rgb() & 0x00FFFFFFu;
+        const uint32_t opaque = op == RasterOp::CopyPen ? 0xFF000000u : 0u;
+        for (const PolygonRegion::Span& span : spans) {
+            if (span.y < box.top || span.y >= box.bottom) {
+                continue;
+            }
+            const int32_t left = std::max(span.left, box.left);
+            const int32_t right = std::min(span.right, box.right);
+            if (left >= right) {
+                continue;
+            }
+            auto* line = reinterpret_cast<uint32_t*>(image->scanLine(span.y));
+            for (int32_t x = left; x < right; ++x) {
+                line[x] = Combine(line[x], rgb, op) | opaque;
+            }
+        }
+        return;
+    }
+    syncClip();
+    useComposition(CompositionOf(op));
+    const QColor qcolor = ToQColor(color);
+    for (const PolygonRegion::Span& span : spans) {
+        painter_->fillRect(span.left, span.y, span.right - span.left, 1, qcolor);
+    }
+}
+
+void PainterContext::invertChecker(const Rect& area) {
+    const Rect rect = area.intersectedWith(clipBox());
+    if (rect.isEmpty()) {
+        return;
+    }
+    QImage* image = directImage();
+    if (image == nullptr) {
+        syncClip();
+        useComposition(QPainter::RasterOp_NotDestination);
+    }
+    for (int32_t y = rect.top; y < rect.bottom; ++y) {
+        int32_t x = rect.left + ((rect.left + y) & 1);
+        if (image != nullptr) {
+            auto* line = reinterpret_cast<uint32_t*>(image->scanLine(y));
+            for (; x < rect.right; x += 2) {
+                line[x] = Combine(line[x], 0, RasterOp::Not);
+            }
+        } else {
+            for (; x < rect.right; x += 2) {
+                painter_->fillRect(x, y, 1, 1, Qt::black);
+            }
+        }
+    }
 }
 
 void PainterContext::syncClip() {
@@ -93,6 +240,10 @@ void PainterContext::usePen(const Pen& pen) {
         qpen.setDashPattern({6.0, 2.0});
     } else if (pen.style == PenStyle::Dot) {
         qpen.setDashPattern({1.0, 1.0});
+    } else if (pen.style == PenStyle::DashDot) {
+        qpen.setDashPattern({6.0, 2.0, 1.0, 2.0});
+    } else if (pen.style == PenStyle::DashDotDot) {
+        qpen.setDashPattern({6.0, 2.0, 1.0, 2.0, 1.0, 2.0});
     }
     painter_->setPen(qpen);
 }
@@ -111,6 +262,7 @@ void PainterContext::useBrush(const Brush& brush) {
 
 void PainterContext::solidFill(const Rect& rect, ColorRef color) {
     if (!rect.isEmpty()) {
+        useCopy();
         painter_->fillRect(ToQRect(rect), ToQColor(color));
     }
 }
@@ -125,6 +277,7 @@ void PainterContext::doFrameRect(const Rect& rect, ColorRef color) {
         return;
     }
     syncClip();
+    useCopy();
     const QColor c = ToQColor(color);
     const int w = rect.width();
     const int h = rect.height();
@@ -149,27 +302,51 @@ void PainterContext::doRectangle(const Rect& rect) {
     const Brush& b = brush();
     if (p.style == PenStyle::Null) {
         if (b.style == BrushStyle::Solid) {
-            solidFill({rect.left, rect.top, rect.right - 1, rect.bottom - 1}, b.color);
+            ropFill({rect.left, rect.top, rect.right - 1, rect.bottom - 1}, b.color);
         }
         return;
     }
     if (p.style == PenStyle::Solid) {
         const int32_t w = std::max<int32_t>(1, p.width);
         if (b.style == BrushStyle::Solid) {
-            solidFill(rect.deflatedBy(w, w), b.color);
+            ropFill(rect.deflatedBy(w, w), b.color);
         }
+        // Each ring as four runs that share no pixel, so XOR touches every pixel once.
         for (int32_t i = 0; i < w; ++i) {
-            const Rect ring = rect.deflatedBy(i, i);
-            if (ring.isEmpty()) {
+            const Rect r = rect.deflatedBy(i, i);
+            if (r.isEmpty()) {
                 break;
             }
-            frameRect(ring, p.color);
+            ropFill({r.left, r.top, r.right, r.top + 1}, p.color);
+            if (r.height() > 1) {
+                ropFill({r.left, r.bottom - 1, r.right, r.bottom}, p.color);
+            }
+            if (r.height() > 2) {
+                ropFill({r.left, r.top + 1, r.left + 1, r.bottom - 1}, p.color);
+                if (r.width() > 1) {
+                    ropFill({r.right - 1, r.top + 1, r.right, r.bottom - 1}, p.color);
+                }
+            }
         }
         return;
     }
-    usePen(p);
-    useBrush(b);
-    painter_->drawRect(QRect(rect.left, rect.top, rect.width() - 1, rect.height() - 1));
+    // Styled pens: the brush inside the outline, then the outline as four edges from the
+    // top-left corner, each without its end point, so each edge's pattern starts at a corner
+    // and no pixel is drawn twice.
+    if (b.style == BrushStyle::Solid) {
+        ropFill(rect.deflatedBy(1, 1), b.color);
+    }
+    const Point corners[] = {{rect.left, rect.top},
+                             {rect.right - 1, rect.top},
+                             {rect.right - 1, rect.bottom - 1},
+                             {rect.left, rect.bottom - 1}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Point from = corners[i];
+        const Point to = corners[(i + 1) % 4];
+        if (from != to) {
+            drawLine(from, to);
+        }
+    }
 }
 
 void PainterContext::doEllipse(const Rect& rect) {
@@ -179,6 +356,7 @@ void PainterContext::doEllipse(const Rect& rect) {
     syncClip();
     usePen(pen());
     useBrush(brush());
+    useRasterOp();
     painter_->drawEllipse(QRect(rect.left, rect.top, rect.width() - 1, rect.height() - 1));
 }
 
@@ -232,6 +410,7 @@ void PainterContext::doDrawBitmap(const Bitmap* bitmap, const Rect& dest, ImageS
         return;
     }
     syncClip();
+    useCopy();
     const QImage& image = state == ImageState::Grayed ? bitmap->grayedImage() : bitmap->image();
     painter_->drawImage(ToQRect(dest), image);
 }
@@ -241,6 +420,7 @@ void PainterContext::doDrawBitmapAt(const Bitmap* bitmap, Point origin, ImageSta
         return;
     }
     syncClip();
+    useCopy();
     const QImage& image = state == ImageState::Grayed ? bitmap->grayedImage() : bitmap->image();
     painter_->drawImage(QPoint(origin.x, origin.y), image);
 }
@@ -250,6 +430,7 @@ void PainterContext::doDrawIcon(const Icon* icon, const Rect& dest) {
         return;
     }
     syncClip();
+    useCopy();
     const QImage& image = icon->image();
     if (image.width() == dest.width() && image.height() == dest.height()) {
         painter_->drawImage(QPoint(dest.left, dest.top), image);
@@ -265,6 +446,7 @@ void PainterContext::doDrawStandardIcon(StandardIcon icon, const Rect& dest) {
         return;
     }
     syncClip();
+    useCopy();
     const int32_t size = std::min(dest.width(), dest.height());
     const Point origin{dest.left + (dest.width() - size) / 2,
                        dest.top + (dest.height() - size) / 2};
@@ -279,8 +461,49 @@ const TextMeasurer& PainterContext::measurerFor(const LogicalFont& font) {
 void PainterContext::drawLine(Point from, Point to) {
     syncClip();
     const Pen& p = pen();
+    if (p.style != PenStyle::Solid && p.width <= 1 && (from.x == to.x || from.y == to.y)) {
+        // Styled one-pixel lines along an axis: the pattern starts with its first dash at the
+        // start point, as the Windows design's styled pens do (Qt's starts it a pixel later).
+        const int32_t* pattern = nullptr;
+        std::size_t length = 0;
+        static constexpr int32_t kDash[] = {6, 2};
+        static constexpr int32_t kDot[] = {1, 1};
+        static constexpr int32_t kDashDot[] = {6, 2, 1, 2};
+        static constexpr int32_t kDashDotDot[] = {6, 2, 1, 2, 1, 2};
+        switch (p.style) {
+            case PenStyle::Dash:
+                pattern = kDash, length = std::size(kDash);
+                break;
+            case PenStyle::Dot:
+                pattern = kDot, length = std::size(kDot);
+                break;
+            case PenStyle::DashDot:
+                pattern = kDashDot, length = std::size(kDashDot);
+                break;
+            default:
+                pattern = kDashDotDot, length = std::size(kDashDotDot);
+                break;
+        }
+        const int32_t stepX = to.x > from.x ? 1 : to.x < from.x ? -1 : 0;
+        const int32_t stepY = to.y > from.y ? 1 : to.y < from.y ? -1 : 0;
+        const int32_t count = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+        int32_t done = 0;
+        for (std::size_t part = 0; done < count; part = (part + 1) % length) {
+            const int32_t run = std::min(pattern[part], count - done);
+            if (part % 2 == 0) {
+                const Point a{from.x + stepX * done, from.y + stepY * done};
+                const Point b{from.x + stepX * (done + run - 1), from.y + stepY * (done + run - 1)};
+                ropFill({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                         std::max(a.y, b.y) + 1},
+                        p.color);
+            }
+            done += run;
+        }
+        return;
+    }
     if (p.style != PenStyle::Solid || p.width > 1) {
         usePen(p);
+        useRasterOp();
         painter_->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
         return;
     }
@@ -294,7 +517,7 @@ void PainterContext::drawLine(Point from, Point to) {
             run = from.y < to.y ? Rect{from.x, from.y, from.x + 1, to.y}
                                 : Rect{from.x, to.y + 1, from.x + 1, from.y + 1};
         }
-        solidFill(run, p.color);
+        ropFill(run, p.color);
         return;
     }
     // Other one-pixel lines. QPainter's flat-ended line leaves out the end point only when the
@@ -305,6 +528,7 @@ void PainterContext::drawLine(Point from, Point to) {
     const int32_t dx = to.x - from.x;
     const int32_t dy = to.y - from.y;
     const bool wide = std::abs(dx) >= std::abs(dy);
+    useRasterOp();
     if ((wide && dx > 0) || (!wide && dy > 0)) {
         usePen(p);
         painter_->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
@@ -352,6 +576,7 @@ void PainterContext::drawTextLayout(std::string_view, const Rect& rect, TextForm
         if (line.text.empty()) {
             continue;
         }
+        useCopy();
         const int baseline = line.origin.y + metrics.ascent;
         painter_->drawText(QPoint(line.origin.x, baseline), LineText(line.text));
         if (line.underline >= 0 && static_cast<std::size_t>(line.underline) < line.text.size()) {
@@ -362,6 +587,164 @@ void PainterContext::drawTextLayout(std::string_view, const Rect& rect, TextForm
             solidFill({line.origin.x + x0, baseline + 1, line.origin.x + x1, baseline + 2},
                       textColor());
         }
+    }
+}
+
+void PainterContext::doArc(const Rect& rect, Point start, Point end) {
+    if (rect.isEmpty() || pen().style == PenStyle::Null) {
+        return;
+    }
+    syncClip();
+    usePen(pen());
+    useRasterOp();
+    // Qt measures arc angles on the ellipse's parameter (the angle before the circle is
+    // stretched to the ellipse), so each ray's angle is turned into that parameter.
+    const double a = (rect.width() - 1) / 2.0;
+    const double b = (rect.height() - 1) / 2.0;
+    const double cx = rect.left + a;
+    const double cy = rect.top + b;
+    auto parameter = [&](Point p) {
+        const double dx = p.x - cx;
+        const double dy = cy - p.y;  // y up, as angles run
+        return std::atan2(dy * a, dx * b);
+    };
+    const double from = parameter(start);
+    double span = parameter(end) - from;
+    constexpr double kTurn = 2.0 * 3.14159265358979323846;
+    while (span <= 0.0) {
+        span += kTurn;
+    }
+    const auto sixteenths = [](double radians) {
+        return static_cast<int>(std::lround(radians * 180.0 * 16.0 / 3.14159265358979323846));
+    };
+    painter_->setBrush(Qt::NoBrush);
+    appliedBrush_.reset();
+    painter_->drawArc(QRect(rect.left, rect.top, rect.width() - 1, rect.height() - 1),
+                      sixteenths(from), sixteenths(span));
+}
+
+void PainterContext::doPolygon(const Point* points, std::size_t count) {
+    const Brush& b = brush();
+    if (b.style == BrushStyle::Solid) {
+        const PolygonRegion region = PolygonRegion::FromPolygon(points, count, clipBox());
+        fillSpans(region.spans(), b.color, rasterOp());
+    }
+    if (pen().style == PenStyle::Null) {
+        return;
+    }
+    // The outline is the closed chain of edges, each without its end point, so no pixel of a
+    // corner is drawn twice.
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point from = points[i];
+        const Point to = points[(i + 1) % count];
+        if (from != to) {
+            drawLine(from, to);
+        }
+    }
+}
+
+void PainterContext::doFillRegion(const PolygonRegion& region, const Brush& brush) {
+    if (brush.style == BrushStyle::Solid) {
+        fillSpans(region.spans(), brush.color, rasterOp());
+    }
+}
+
+void PainterContext::doFrameRegion(const PolygonRegion& region, const Brush& brush, int32_t width,
+                                   int32_t height) {
+    if (brush.style == BrushStyle::Solid) {
+        fillSpans(region.frame(width, height).spans(), brush.color, rasterOp());
+    }
+}
+
+void PainterContext::doFocusRect(const Rect& rect) {
+    if (rect.isEmpty()) {
+        return;
+    }
+    invertChecker({rect.left, rect.top, rect.right, rect.top + 1});
+    if (rect.height() > 1) {
+        invertChecker({rect.left, rect.bottom - 1, rect.right, rect.bottom});
+    }
+    if (rect.height() > 2) {
+        invertChecker({rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1});
+        if (rect.width() > 1) {
+            invertChecker({rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1});
+        }
+    }
+}
+
+void PainterContext::doSetPixel(Point at, ColorRef color) {
+    syncClip();
+    solidFill({at.x, at.y, at.x + 1, at.y + 1}, color);
+}
+
+void PainterContext::doTextOut(Point origin, std::string_view utf8) {
+    if (resolved_ == nullptr || resolved_->logical != font()) {
+        resolved_ = &ResolveFont(font());
+    }
+    const ResolvedFont& resolved = *resolved_;
+    const std::u16string text = platform::Utf8ToUtf16Lossy(utf8);
+    const TextMetrics& metrics = resolved.measurer.metrics();
+    syncClip();
+    if (backgroundMode() == BackgroundMode::Opaque) {
+        solidFill(Rect::fromPointSize(origin, {resolved.measurer.width(text), metrics.height}),
+                  backgroundColor());
+    }
+    if (text.empty()) {
+        return;
+    }
+    if (appliedFont_ != &resolved) {
+        painter_->setFont(resolved.font);
+        appliedFont_ = &resolved;
+    }
+    useCopy();
+    painter_->setPen(ToQColor(textColor()));
+    appliedPen_.reset();
+    painter_->drawText(QPoint(origin.x, origin.y + metrics.ascent), LineText(text));
+}
+
+void PainterContext::doDrawSilhouette(const Bitmap* bitmap, Point origin, ColorRef color) {
+    if (bitmap == nullptr) {
+        return;
+    }
+    const QImage source = bitmap->image().convertToFormat(QImage::Format_ARGB32);
+    QImage shape(source.size(), QImage::Format_ARGB32);
+    const QRgb ink = ToQColor(color).rgb() | 0xFF000000u;
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(shape.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            out[x] = qAlpha(in[x]) != 0 ? ink : 0u;
+        }
+    }
+    syncClip();
+    useCopy();
+    painter_->drawImage(QPoint(origin.x, origin.y), shape);
+}
+
+void PainterContext::doBitBlt(const Rect& dest, const MemorySurface* surface, const Bitmap* bitmap,
+                              Point sourceOrigin, BlitOp op) {
+    const QImage* source = surface != nullptr  ? &surface->image()
+                           : bitmap != nullptr ? &bitmap->image()
+                                               : nullptr;
+    if (source == nullptr || dest.isEmpty()) {
+        return;
+    }
+    // The part of dest the source covers.
+    const Rect sourceRect = Rect::fromPointSize(sourceOrigin, {dest.width(), dest.height()})
+                                .intersectedWith({0, 0, source->width(), source->height()});
+    if (sourceRect.isEmpty()) {
+        return;
+    }
+    const Point to{dest.left + sourceRect.left - sourceOrigin.x,
+                   dest.top + sourceRect.top - sourceOrigin.y};
+    syncClip();
+    useComposition(CompositionOf(op));
+    const QRect from = ToQRect(sourceRect);
+    if (image_ != nullptr && source->constBits() == image_->constBits()) {
+        // A blit within one image reads a copy, so the source is not changed while it is read.
+        painter_->drawImage(QPoint(to.x, to.y), source->copy(from));
+    } else {
+        painter_->drawImage(QPoint(to.x, to.y), *source, from);
     }
 }
 

@@ -36,6 +36,16 @@ BackgroundMode DrawingContext::setBackgroundMode(BackgroundMode mode) {
     return std::exchange(backgroundMode_, mode);
 }
 
+RasterOp DrawingContext::setRasterOp(RasterOp op) {
+    return std::exchange(rasterOp_, op);
+}
+
+void DrawingContext::polygon(const Point* points, std::size_t count) {
+    if (points != nullptr && count >= 2) {
+        doPolygon(points, count);
+    }
+}
+
 void DrawingContext::intersectClip(const Rect& rect) {
     clip_ = clip_ ? clip_->intersectedWith(rect) : rect.intersectedWith(rect);
     ++clipVersion_;
@@ -98,6 +108,7 @@ ScopedDrawingState::ScopedDrawingState(DrawingContext& dc)
       textColor_(dc.textColor()),
       backgroundColor_(dc.backgroundColor()),
       backgroundMode_(dc.backgroundMode()),
+      rasterOp_(dc.rasterOp()),
       clip_(dc.clip()),
       position_(dc.currentPosition()) {}
 
@@ -108,6 +119,7 @@ ScopedDrawingState::~ScopedDrawingState() {
     dc_.setTextColor(textColor_);
     dc_.setBackgroundColor(backgroundColor_);
     dc_.setBackgroundMode(backgroundMode_);
+    dc_.setRasterOp(rasterOp_);
     dc_.setClip(clip_);
     dc_.moveTo(position_);
 }

@@ -12,7 +12,8 @@ namespace platform::ui {
 namespace {
 
 std::ostream& operator<<(std::ostream& out, const Pen& pen) {
-    static constexpr const char* kStyles[] = {"solid", "dash", "dot", "null"};
+    static constexpr const char* kStyles[] = {"solid", "dash",    "dot",
+                                              "null",  "dashdot", "dashdotdot"};
     return out << "pen(" << kStyles[static_cast<int>(pen.style)] << ' ' << pen.width << " #"
                << std::hex << pen.color << std::dec << ')';
 }
@@ -84,6 +85,36 @@ std::ostream& operator<<(std::ostream& out, const DrawCall& call) {
             } else if constexpr (std::is_same_v<T, IconCall>) {
                 out << "icon " << static_cast<const void*>(c.icon) << " standard "
                     << static_cast<int>(c.standard) << ' ' << c.dest;
+            } else if constexpr (std::is_same_v<T, ArcCall>) {
+                out << "arc " << c.rect << ' ' << c.start << " -> " << c.end << ' ' << c.pen;
+            } else if constexpr (std::is_same_v<T, PolygonCall>) {
+                out << "polygon";
+                for (const Point& p : c.points) {
+                    out << ' ' << p;
+                }
+                out << ' ' << c.pen << ' ' << c.brush;
+            } else if constexpr (std::is_same_v<T, RegionCall>) {
+                out << (c.frameWidth > 0 ? "frameRegion " : "fillRegion ") << c.spans.size()
+                    << " runs " << c.brush;
+                if (c.frameWidth > 0) {
+                    out << " frame " << c.frameWidth << 'x' << c.frameHeight;
+                }
+            } else if constexpr (std::is_same_v<T, FocusRectCall>) {
+                out << "focusRect " << c.rect;
+            } else if constexpr (std::is_same_v<T, PixelCall>) {
+                out << "pixel " << c.at << " #" << std::hex << c.color << std::dec;
+            } else if constexpr (std::is_same_v<T, TextOutCall>) {
+                out << "textOut \"" << c.text << "\" at " << c.origin << " font " << c.font.face
+                    << ' ' << c.font.height << " colour #" << std::hex << c.textColor << std::dec;
+            } else if constexpr (std::is_same_v<T, SilhouetteCall>) {
+                out << "silhouette " << static_cast<const void*>(c.bitmap) << " at " << c.origin
+                    << " #" << std::hex << c.color << std::dec;
+            } else if constexpr (std::is_same_v<T, BlitCall>) {
+                static constexpr const char* kOps[] = {"copy", "invert", "and", "or"};
+                out << "blit " << c.dest << " from "
+                    << (c.surface != nullptr ? static_cast<const void*>(c.surface)
+                                             : static_cast<const void*>(c.bitmap))
+                    << " at " << c.sourceOrigin << ' ' << kOps[static_cast<int>(c.op)];
             }
         },
         call);
@@ -104,13 +135,17 @@ std::string RecordingContext::dump() const {
         if (recorded.clip) {
             out << " clip " << *recorded.clip;
         }
+        static constexpr const char* kRops[] = {"copy", "xor", "notxor", "not"};
+        if (recorded.rasterOp != RasterOp::CopyPen) {
+            out << " rop " << kRops[static_cast<int>(recorded.rasterOp)];
+        }
         out << '\n';
     }
     return out.str();
 }
 
 void RecordingContext::record(DrawCall call) {
-    calls_.push_back({std::move(call), clip()});
+    calls_.push_back({std::move(call), clip(), rasterOp()});
 }
 
 void RecordingContext::doFillRect(const Rect& rect, ColorRef color) {
@@ -168,6 +203,53 @@ void RecordingContext::drawTextLayout(std::string_view utf8, const Rect& rect, T
                                       const TextLayout& layout) {
     record(TextCall{std::string(utf8), rect, format, font(), textColor(), backgroundMode(),
                     backgroundColor(), layout.lines});
+}
+
+void RecordingContext::doArc(const Rect& rect, Point start, Point end) {
+    if (pen().style != PenStyle::Null) {
+        record(ArcCall{rect, start, end, pen()});
+    }
+}
+
+void RecordingContext::doPolygon(const Point* points, std::size_t count) {
+    record(PolygonCall{std::vector<Point>(points, points + count), pen(), brush()});
+}
+
+void RecordingContext::doFillRegion(const PolygonRegion& region, const Brush& brush) {
+    record(RegionCall{region.spans(), brush, 0, 0});
+}
+
+void RecordingContext::doFrameRegion(const PolygonRegion& region, const Brush& brush, int32_t width,
+                                     int32_t height) {
+    if (width >= 1 && height >= 1) {
+        record(RegionCall{region.spans(), brush, width, height});
+    }
+}
+
+void RecordingContext::doFocusRect(const Rect& rect) {
+    record(FocusRectCall{rect});
+}
+
+void RecordingContext::doSetPixel(Point at, ColorRef color) {
+    record(PixelCall{at, color});
+}
+
+void RecordingContext::doTextOut(Point origin, std::string_view utf8) {
+    record(TextOutCall{std::string(utf8), origin, font(), textColor(), backgroundMode(),
+                       backgroundColor()});
+}
+
+void RecordingContext::doDrawSilhouette(const Bitmap* bitmap, Point origin, ColorRef color) {
+    if (bitmap != nullptr) {
+        record(SilhouetteCall{bitmap, origin, color});
+    }
+}
+
+void RecordingContext::doBitBlt(const Rect& dest, const MemorySurface* surface,
+                                const Bitmap* bitmap, Point sourceOrigin, BlitOp op) {
+    if (surface != nullptr || bitmap != nullptr) {
+        record(BlitCall{dest, surface, bitmap, sourceOrigin, op});
+    }
 }
 
 }  // namespace platform::ui

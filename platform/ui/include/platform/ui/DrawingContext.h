@@ -10,6 +10,14 @@
 //   - A line stops one pixel short of its end point: moveTo(0, 0), lineTo(5, 0) paints x 0..4.
 //   - ellipse() fits inside the half-open rectangle.
 //   - Shapes and lines are not antialiased; text is drawn with greyscale antialiasing.
+//   - Polygons and regions fill with the alternate (even-odd) rule: a pixel is inside when its
+//     centre is; a centre exactly on a left or top edge is inside, on a right or bottom edge
+//     outside (PolygonRegion.h holds the rule, so hit tests agree with the fill).
+// Raster operations: the raster operation (setRasterOp) combines what the pen and the brush draw
+// with what is there: lines, rectangle(), ellipse(), arc(), polygon() and the region fills and
+// frames. XorPen drawn twice leaves the pixels as they were, which is what rubber bands and
+// selection marks rely on. fillRect, frameRect, text, pictures and setPixel always copy, as the
+// Windows design's rectangle fills do. Blits (bitBlt) name their own operation per call.
 // State is selected into the context and stays until changed: pen, brush, font, text colour,
 // background colour and mode, clip rectangle, current position. The Scoped* guards below select
 // a value for a scope and put the previous one back, so no caller restores by hand.
@@ -20,6 +28,7 @@
 //
 // One context belongs to one thread (the UI thread for widgets).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -31,10 +40,13 @@
 
 namespace platform::ui {
 
-class Bitmap;  // Bitmap.h (platform-ui)
-class Icon;    // Icon.h (platform-ui)
+class Bitmap;         // Bitmap.h (platform-ui)
+class Icon;           // Icon.h (platform-ui)
+class MemorySurface;  // Surfaces.h (platform-ui)
+class PolygonRegion;  // PolygonRegion.h
 
-enum class PenStyle : uint8_t { Solid, Dash, Dot, Null };
+// Styled pens (Dash, Dot, DashDot, DashDotDot) repeat their pattern along each line.
+enum class PenStyle : uint8_t { Solid, Dash, Dot, Null, DashDot, DashDotDot };
 
 struct Pen {
     PenStyle style = PenStyle::Solid;
@@ -89,6 +101,22 @@ enum class ImageState : uint8_t {
     Grayed,  // desaturated and lightened: the look of a disabled picture
 };
 
+// How pen and brush drawing combines with the pixels there (see the top of this file).
+enum class RasterOp : uint8_t {
+    CopyPen,    // the pen or brush colour
+    XorPen,     // colour XOR pixel
+    NotXorPen,  // NOT (colour XOR pixel)
+    Not,        // NOT pixel
+};
+
+// How a blit combines the source's pixels with the destination's.
+enum class BlitOp : uint8_t {
+    Copy,    // source
+    Invert,  // source XOR destination
+    And,     // source AND destination
+    Or,      // source OR destination
+};
+
 // The standard message glyphs.
 enum class StandardIcon : uint8_t { Exclamation, Question };
 
@@ -116,6 +144,8 @@ public:
     ColorRef textColor() const { return textColor_; }
     ColorRef backgroundColor() const { return backgroundColor_; }
     BackgroundMode backgroundMode() const { return backgroundMode_; }
+    RasterOp setRasterOp(RasterOp op);
+    RasterOp rasterOp() const { return rasterOp_; }
 
     // --- Clip. Drawing outside the clip rectangle (when one is set) and outside the surface has
     // no effect.
@@ -140,6 +170,30 @@ public:
         return doDrawEdge(rect, edge, sides);
     }
 
+    // Outlines the part of the ellipse fitted in rect that runs counter-clockwise from where the
+    // ray from its centre through start meets it to where the ray through end does; start and
+    // end on one ray draw the whole ellipse. Pen only.
+    void arc(const Rect& rect, Point start, Point end) { doArc(rect, start, end); }
+    // Fills the closed polygon with the brush (alternate fill) and outlines it with the pen, each
+    // edge without its end point. Fewer than two points draw nothing.
+    void polygon(const Point* points, std::size_t count);
+    // Fills a region with a brush, in the raster operation.
+    void fillRegion(const PolygonRegion& region, const Brush& brush) {
+        doFillRegion(region, brush);
+    }
+    // Paints the region's pixels that lie within width pixels of its outside horizontally or
+    // height pixels vertically, with the brush, in the raster operation. Widths below 1 draw
+    // nothing.
+    void frameRegion(const PolygonRegion& region, const Brush& brush, int32_t width,
+                     int32_t height) {
+        doFrameRegion(region, brush, width, height);
+    }
+    // The focus outline: the rectangle's outer ring of pixels, every other pixel inverted (those
+    // whose x + y is even), so drawing it twice removes it.
+    void focusRect(const Rect& rect) { doFocusRect(rect); }
+    // One pixel in the colour (copied).
+    void setPixel(Point at, ColorRef color) { doSetPixel(at, color); }
+
     // --- Lines in the current pen, from the current position; the end point is not painted and
     // becomes the current position.
     Point moveTo(Point to);
@@ -153,6 +207,9 @@ public:
     // Width and height of one line of text, no prefix processing.
     Size textExtent(std::string_view utf8);
     const TextMetrics& textMetrics();
+    // One line of text with its top-left at origin, in the current font, text colour and
+    // background mode; no layout and no prefix processing, clipped only by the clip.
+    void textOut(Point origin, std::string_view utf8) { doTextOut(origin, utf8); }
 
     // --- Pictures. A null picture draws nothing.
     // Stretched (nearest pixel) over dest.
@@ -167,6 +224,21 @@ public:
     void drawIcon(const Icon* icon, const Rect& dest) { doDrawIcon(icon, dest); }
     // Square, as large as fits, centred in dest.
     void drawStandardIcon(StandardIcon icon, const Rect& dest) { doDrawStandardIcon(icon, dest); }
+    // The picture's silhouette at its own size: every pixel that is not fully transparent
+    // painted in color (the disabled look of a menu picture).
+    void drawSilhouette(const Bitmap* bitmap, Point origin, ColorRef color) {
+        doDrawSilhouette(bitmap, origin, color);
+    }
+
+    // --- Blits: the source's pixels from sourceOrigin, as large as dest, combined with the
+    // destination's by op. The destination's clip holds; parts outside the source are left out.
+    // A null source blits nothing.
+    void bitBlt(const Rect& dest, const MemorySurface* source, Point sourceOrigin, BlitOp op) {
+        doBitBlt(dest, source, nullptr, sourceOrigin, op);
+    }
+    void bitBlt(const Rect& dest, const Bitmap* source, Point sourceOrigin, BlitOp op) {
+        doBitBlt(dest, nullptr, source, sourceOrigin, op);
+    }
 
 protected:
     explicit DrawingContext(const Rect& surface);
@@ -181,6 +253,19 @@ protected:
     virtual void doDrawBitmapAt(const Bitmap* bitmap, Point origin, ImageState state) = 0;
     virtual void doDrawIcon(const Icon* icon, const Rect& dest) = 0;
     virtual void doDrawStandardIcon(StandardIcon icon, const Rect& dest) = 0;
+    virtual void doArc(const Rect& rect, Point start, Point end) = 0;
+    // points holds at least two points.
+    virtual void doPolygon(const Point* points, std::size_t count) = 0;
+    virtual void doFillRegion(const PolygonRegion& region, const Brush& brush) = 0;
+    virtual void doFrameRegion(const PolygonRegion& region, const Brush& brush, int32_t width,
+                               int32_t height) = 0;
+    virtual void doFocusRect(const Rect& rect) = 0;
+    virtual void doSetPixel(Point at, ColorRef color) = 0;
+    virtual void doTextOut(Point origin, std::string_view utf8) = 0;
+    virtual void doDrawSilhouette(const Bitmap* bitmap, Point origin, ColorRef color) = 0;
+    // Exactly one of surface and bitmap is given (or neither: nothing to blit).
+    virtual void doBitBlt(const Rect& dest, const MemorySurface* surface, const Bitmap* bitmap,
+                          Point sourceOrigin, BlitOp op) = 0;
 
     // The measure of a font, alive as long as the context.
     virtual const TextMeasurer& measurerFor(const LogicalFont& font) = 0;
@@ -203,6 +288,7 @@ private:
     ColorRef textColor_ = 0;
     ColorRef backgroundColor_ = Rgb(255, 255, 255);
     BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
+    RasterOp rasterOp_ = RasterOp::CopyPen;
     std::optional<Rect> clip_;
     uint64_t clipVersion_ = 0;
     Point position_;
@@ -262,7 +348,21 @@ private:
     std::optional<Rect> old_;
 };
 
-// Saves every selected value (pen, brush, font, colours, background mode, clip, position) and
+// Sets the raster operation for a scope and puts the previous one back, on every path.
+class ScopedRasterOp {
+public:
+    ScopedRasterOp(DrawingContext& dc, RasterOp op) : dc_(dc), old_(dc.setRasterOp(op)) {}
+    ~ScopedRasterOp() { dc_.setRasterOp(old_); }
+    ScopedRasterOp(const ScopedRasterOp&) = delete;
+    ScopedRasterOp& operator=(const ScopedRasterOp&) = delete;
+
+private:
+    DrawingContext& dc_;
+    RasterOp old_;
+};
+
+// Saves every selected value (pen, brush, font, colours, background mode, raster operation, clip,
+// position) and
 // restores them all on exit.
 class ScopedDrawingState {
 public:
@@ -279,6 +379,7 @@ private:
     ColorRef textColor_;
     ColorRef backgroundColor_;
     BackgroundMode backgroundMode_;
+    RasterOp rasterOp_;
     std::optional<Rect> clip_;
     Point position_;
 };

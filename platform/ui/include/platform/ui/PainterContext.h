@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QPainter>
 #include <optional>
+#include <vector>
 
 #include "platform/ui/DrawingContext.h"
 #include "platform/ui/FontCache.h"
+#include "platform/ui/PolygonRegion.h"
 
 namespace platform::ui {
 
@@ -39,16 +41,40 @@ protected:
     void drawLine(Point from, Point to) override;
     void drawTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
                         const TextLayout& layout) override;
+    void doArc(const Rect& rect, Point start, Point end) override;
+    void doPolygon(const Point* points, std::size_t count) override;
+    void doFillRegion(const PolygonRegion& region, const Brush& brush) override;
+    void doFrameRegion(const PolygonRegion& region, const Brush& brush, int32_t width,
+                       int32_t height) override;
+    void doFocusRect(const Rect& rect) override;
+    void doSetPixel(Point at, ColorRef color) override;
+    void doTextOut(Point origin, std::string_view utf8) override;
+    void doDrawSilhouette(const Bitmap* bitmap, Point origin, ColorRef color) override;
+    void doBitBlt(const Rect& dest, const MemorySurface* surface, const Bitmap* bitmap,
+                  Point sourceOrigin, BlitOp op) override;
 
 private:
     void setUp();
     void syncClip();
     void usePen(const Pen& pen);
     void useBrush(const Brush& brush);
+    // Copy for what always copies; the raster operation for pen and brush drawing.
+    void useCopy();
+    void useRasterOp();
+    void useComposition(QPainter::CompositionMode mode);
     void solidFill(const Rect& rect, ColorRef color);
+    // Fills in the raster operation (pen and brush drawing).
+    void ropFill(const Rect& rect, ColorRef color);
+    void fillSpans(const std::vector<PolygonRegion::Span>& spans, ColorRef color, RasterOp op);
+    // Inverts the pixels of rect whose x + y is even.
+    void invertChecker(const Rect& rect);
+    // The image painted on when its pixels can be written directly (32-bit, no transform).
+    QImage* directImage();
 
     std::optional<QPainter> owned_;
     QPainter* painter_;
+    QImage* image_ = nullptr;  // the image painted on, when the context made the painter
+    QPainter::CompositionMode appliedComposition_ = QPainter::CompositionMode_SourceOver;
     uint64_t appliedClipVersion_ = ~uint64_t{0};
     // What the painter holds now, so unchanged state is not set again.
     std::optional<Pen> appliedPen_;

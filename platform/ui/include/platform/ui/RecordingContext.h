@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ui/DrawingContext.h"
+#include "platform/ui/PolygonRegion.h"
 
 namespace platform::ui {
 
@@ -76,12 +77,70 @@ struct IconCall {
     friend bool operator==(const IconCall&, const IconCall&) = default;
 };
 
-using DrawCall = std::variant<FillRectCall, FrameRectCall, RectangleCall, EllipseCall, EdgeCall,
-                              LineCall, TextCall, BitmapCall, IconCall>;
+struct ArcCall {
+    Rect rect;
+    Point start;
+    Point end;
+    Pen pen;
+    friend bool operator==(const ArcCall&, const ArcCall&) = default;
+};
+struct PolygonCall {
+    std::vector<Point> points;
+    Pen pen;
+    Brush brush;
+    friend bool operator==(const PolygonCall&, const PolygonCall&) = default;
+};
+struct RegionCall {
+    std::vector<PolygonRegion::Span> spans;
+    Brush brush;
+    int32_t frameWidth = 0;  // 0 for a fill
+    int32_t frameHeight = 0;
+    friend bool operator==(const RegionCall&, const RegionCall&) = default;
+};
+struct FocusRectCall {
+    Rect rect;
+    friend bool operator==(const FocusRectCall&, const FocusRectCall&) = default;
+};
+struct PixelCall {
+    Point at;
+    ColorRef color = 0;
+    friend bool operator==(const PixelCall&, const PixelCall&) = default;
+};
+struct TextOutCall {
+    std::string text;
+    Point origin;
+    LogicalFont font;
+    ColorRef textColor = 0;
+    BackgroundMode backgroundMode = BackgroundMode::Opaque;
+    ColorRef backgroundColor = 0;
+    friend bool operator==(const TextOutCall&, const TextOutCall&) = default;
+};
+struct SilhouetteCall {
+    const Bitmap* bitmap = nullptr;
+    Point origin;
+    ColorRef color = 0;
+    friend bool operator==(const SilhouetteCall&, const SilhouetteCall&) = default;
+};
+struct BlitCall {
+    Rect dest;
+    const MemorySurface* surface = nullptr;  // the source: a surface or a picture
+    const Bitmap* bitmap = nullptr;
+    Point sourceOrigin;
+    BlitOp op = BlitOp::Copy;
+    friend bool operator==(const BlitCall&, const BlitCall&) = default;
+};
+
+using DrawCall =
+    std::variant<FillRectCall, FrameRectCall, RectangleCall, EllipseCall, EdgeCall, LineCall,
+                 TextCall, BitmapCall, IconCall, ArcCall, PolygonCall, RegionCall, FocusRectCall,
+                 PixelCall, TextOutCall, SilhouetteCall, BlitCall>;
 
 struct RecordedCall {
     DrawCall call;
     std::optional<Rect> clip;  // clip in effect
+    // The raster operation in effect (what pen and brush drawing used; the calls that always
+    // copy carry it too, so a test sees the state they were made in).
+    RasterOp rasterOp = RasterOp::CopyPen;
 };
 
 // Gives the measure of a font; the result must outlive the recorder.
@@ -123,6 +182,17 @@ protected:
     void drawLine(Point from, Point to) override;
     void drawTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
                         const TextLayout& layout) override;
+    void doArc(const Rect& rect, Point start, Point end) override;
+    void doPolygon(const Point* points, std::size_t count) override;
+    void doFillRegion(const PolygonRegion& region, const Brush& brush) override;
+    void doFrameRegion(const PolygonRegion& region, const Brush& brush, int32_t width,
+                       int32_t height) override;
+    void doFocusRect(const Rect& rect) override;
+    void doSetPixel(Point at, ColorRef color) override;
+    void doTextOut(Point origin, std::string_view utf8) override;
+    void doDrawSilhouette(const Bitmap* bitmap, Point origin, ColorRef color) override;
+    void doBitBlt(const Rect& dest, const MemorySurface* surface, const Bitmap* bitmap,
+                  Point sourceOrigin, BlitOp op) override;
 
 private:
     void record(DrawCall call);

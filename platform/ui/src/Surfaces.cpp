@@ -1,0 +1,81 @@
+#include "platform/ui/Surfaces.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/ui/PainterContext.h"
+
+namespace platform::ui {
+
+namespace {
+
+QImage FilledImage(Size size, ColorRef fill) {
+    QImage image(std::max(size.cx, 0), std::max(size.cy, 0), QImage::Format_RGB32);
+    image.fill(QColor(RedOf(fill), GreenOf(fill), BlueOf(fill)));
+    return image;
+}
+
+}  // namespace
+
+MemorySurface::MemorySurface(Size size, ColorRef fill)
+    : image_(FilledImage(size, fill)), dc_(std::make_unique<PainterContext>(image_)) {}
+
+MemorySurface::~MemorySurface() = default;
+
+DrawingContext& MemorySurface::dc() {
+    return *dc_;
+}
+
+void MemorySurface::resize(Size size, ColorRef fill) {
+    dc_.reset();
+    QImage next = FilledImage(size, fill);
+    if (!image_.isNull() && !next.isNull()) {
+        QPainter copy(&next);
+        copy.setCompositionMode(QPainter::CompositionMode_Source);
+        copy.drawImage(QPoint(0, 0), image_);
+    }
+    image_ = std::move(next);
+    dc_ = std::make_unique<PainterContext>(image_);
+}
+
+WindowSurface::WindowSurface(QWidget& widget, ColorRef fill)
+    : widget_(widget), fill_(fill), image_({widget.width(), widget.height()}, fill) {
+    widget_.setAttribute(Qt::WA_OpaquePaintEvent);
+    widget_.setAttribute(Qt::WA_NoSystemBackground);
+    widget_.setAutoFillBackground(false);
+    widget_.installEventFilter(this);
+}
+
+WindowSurface::~WindowSurface() {
+    widget_.removeEventFilter(this);
+}
+
+void WindowSurface::flush(const Rect& rect) {
+    const Rect shown = rect.intersectedWith({0, 0, widget_.width(), widget_.height()});
+    if (!shown.isEmpty()) {
+        widget_.update(QRect(shown.left, shown.top, shown.width(), shown.height()));
+    }
+}
+
+void WindowSurface::paint(QPaintEvent& event) {
+    QPainter painter(&widget_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect area = event.rect();
+    painter.drawImage(area.topLeft(), image_.image(), area);
+}
+
+bool WindowSurface::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &widget_ && event->type() == QEvent::Resize) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        if (size.width() != image_.size().cx || size.height() != image_.size().cy) {
+            image_.resize({size.width(), size.height()}, fill_);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,170 @@
+#include "platform/ui/PolygonRegion.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace platform::ui {
+
+namespace {
+
+// floor(n / d) for d > 0.
+int64_t FloorDiv(int64_t n, int64_t d) {
+    const int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+// ceil(n / d) for d > 0.
+int64_t CeilDiv(int64_t n, int64_t d) {
+    return -FloorDiv(-n, d);
+}
+
+struct Crossing {
+    // The crossing's x is num / den (den > 0); the first pixel whose centre lies at or right of
+    // it is ceil(x - 0.5) = ceil((2 num - den) / (2 den)).
+    int64_t firstPixel = 0;
+    bool operator<(const Crossing& other) const { return firstPixel < other.firstPixel; }
+};
+
+}  // namespace
+
+PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
+                                         const Rect& limit) {
+    PolygonRegion region;
+    if (points == nullptr || count < 3 || limit.isEmpty()) {
+        return region;
+    }
+    int64_t minY = std::numeric_limits<int64_t>::max();
+    int64_t maxY = std::numeric_limits<int64_t>::min();
+    for (std::size_t i = 0; i < count; ++i) {
+        minY = std::min<int64_t>(minY, points[i].y);
+        maxY = std::max<int64_t>(maxY, points[i].y);
+    }
+    const int64_t top = std::max<int64_t>(minY, limit.top);
+    const int64_t bottom = std::min<int64_t>(maxY, limit.bottom);
+    std::vector<int64_t> xs;
+    for (int64_t y = top; y < bottom; ++y) {
+        xs.clear();
+        // The row's centre line is y + 0.5; all arithmetic is doubled to stay in integers.
+        const int64_t yc2 = 2 * y + 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Point a = points[i];
+            const Point b = points[(i + 1) % count];
+            if (a.y == b.y) {
+                continue;
+            }
+            const int64_t y0 = std::min(a.y, b.y);
+            const int64_t y1 = std::max(a.y, b.y);
+            if (yc2 < 2 * y0 || yc2 >= 2 * y1) {
+                continue;
+            }
+            // x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y), as num / den with den > 0.
+            int64_t num = (yc2 - 2 * int64_t{a.y}) * (int64_t{b.x} - a.x);
+            int64_t den = 2 * (int64_t{b.y} - a.y);
+            if (den < 0) {
+                num = -num;
+                den = -den;
+            }
+            num += int64_t{a.x} * den;
+            xs.push_back(CeilDiv(2 * num - den, 2 * den));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+            const int64_t left = std::max<int64_t>(xs[i], limit.left);
+            const int64_t right = std::min<int64_t>(xs[i + 1], limit.right);
+            if (left < right) {
+                region.spans_.push_back({static_cast<int32_t>(y), static_cast<int32_t>(left),
+                                         static_cast<int32_t>(right)});
+            }
+        }
+    }
+    region.index();
+    return region;
+}
+
+void PolygonRegion::index() {
+    rowFirst_.clear();
+    if (spans_.empty()) {
+        bounds_ = {};
+        return;
+    }
+    int32_t left = spans_.front().left;
+    int32_t right = spans_.front().right;
+    for (const Span& span : spans_) {
+        left = std::min(left, span.left);
+        right = std::max(right, span.right);
+    }
+    bounds_ = {left, spans_.front().y, right, spans_.back().y + 1};
+    rowFirst_.assign(static_cast<std::size_t>(bounds_.height()) + 1, 0);
+    std::size_t next = 0;
+    for (int32_t row = 0; row <= bounds_.height(); ++row) {
+        while (next < spans_.size() && spans_[next].y < bounds_.top + row) {
+            ++next;
+        }
+        rowFirst_[static_cast<std::size_t>(row)] = static_cast<uint32_t>(next);
+    }
+}
+
+bool PolygonRegion::contains(Point point) const {
+    if (!bounds_.contains(point)) {
+        return false;
+    }
+    const auto row = static_cast<std::size_t>(point.y - bounds_.top);
+    for (uint32_t i = rowFirst_[row]; i < rowFirst_[row + 1]; ++i) {
+        if (point.x >= spans_[i].left && point.x < spans_[i].right) {
+            return true;
+        }
+    }
+    return false;
+}
+
+PolygonRegion PolygonRegion::FromRows(int32_t top, int32_t left, int32_t width,
+                                      const std::vector<uint8_t>& mask, int32_t rows) {
+    PolygonRegion region;
+    for (int32_t r = 0; r < rows; ++r) {
+        const uint8_t* row = mask.data() + static_cast<std::size_t>(r) * width;
+        int32_t x = 0;
+        while (x < width) {
+            while (x < width && row[x] == 0) {
+                ++x;
+            }
+            const int32_t start = x;
+            while (x < width && row[x] != 0) {
+                ++x;
+            }
+            if (start < x) {
+                region.spans_.push_back({top + r, left + start, left + x});
+            }
+        }
+    }
+    region.index();
+    return region;
+}
+
+PolygonRegion PolygonRegion::frame(int32_t width, int32_t height) const {
+    if (isEmpty() || width < 1 || height < 1) {
+        return {};
+    }
+    const int32_t w = bounds_.width();
+    const int32_t h = bounds_.height();
+    std::vector<uint8_t> inside(static_cast<std::size_t>(w) * h, 0);
+    for (const Span& span : spans_) {
+        uint8_t* row = inside.data() + static_cast<std::size_t>(span.y - bounds_.top) * w;
+        std::fill(row + (span.left - bounds_.left), row + (span.right - bounds_.left), 1);
+    }
+    auto in = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < w && y < h &&
+               inside[static_cast<std::size_t>(y) * w + x] != 0;
+    };
+    std::vector<uint8_t> ring(inside.size(), 0);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            if (in(x, y) &&
+                !(in(x - width, y) && in(x + width, y) && in(x, y - height) && in(x, y + height))) {
+                ring[static_cast<std::size_t>(y) * w + x] = 1;
+            }
+        }
+    }
+    return FromRows(bounds_.top, bounds_.left, w, ring, h);
+}
+
+}  // namespace platform::ui
