@@ -1,15 +1,14 @@
 #include "relogin/Launcher.h"
 
-#include <QProcess>
 #include <QString>
 
 #include "platform/core/AppPath.h"
+#include "platform/core/ProgramStart.h"
 
 bool StartLauncherProcess() {
     const std::string folder = platform::GetAppPath();
     const std::string program = platform::JoinPath(folder, kLauncherFileName);
-    return QProcess::startDetached(QString::fromStdString(program), QStringList{},
-                                   QString::fromStdString(folder));
+    return platform::StartDetachedProgram(program, {}, folder);
 }
 
 LauncherStarter& CurrentLauncherStarter() {
