@@ -63,7 +63,6 @@ using AddOrderMsgDataFn = int (*)(const void* record, int showCommand);
 using VoidFn = void (*)();
 using HideOrderMsgDlgFn = int (*)();
 using ThemeFn = int (*)(int theme);
-using OpenMainSetupFn = void (*)(int pageId);
 
 bool IsFrontDateRequest(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request) {
     return request && request->header().getMessageTypeId() == kPathGetCurrentFrontDate;
@@ -486,7 +485,7 @@ void CMainFrame::OnCommand(int32_t id) {
 void CMainFrame::OpenMainSetup(int32_t pageId) {
     if (!m_settingsLibrary.isLoaded())
         return;
-    if (auto open = m_settingsLibrary.function<void(int)>("OpenMainSetup"))
+    if (auto open = m_settingsLibrary.function<int(int)>("OpenMainSetup"))
         open(pageId);
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// The look the settings dialog and its pages share: every push button of their templates is a
+// themed button (pictures 100 and 101, no border, text colour 21, theme colour 23 under the
+// pointer), and the dialog and its pages take the theme's form, label and input colours.
+// UI thread only.
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "platform/ui/TemplateDialog.h"
+
+// A control factory whose push buttons are the themed buttons.
+platform::ui::ControlFactory SetupControlFactory();
+
+// Gives the dialog or page the theme's colours of the current theme.
+void ApplySetupColors(QWidget& widget);
+
+// Calls onCommand with the id of every themed button and check box of the dialog when clicked.
+void ConnectSetupCommands(platform::ui::TemplateDialog& dialog,
+                          std::function<void(int32_t id)> onCommand);

@@ -1,0 +1,31 @@
+#include "setup/SetupPageTable.h"
+
+#include <iterator>
+
+#include "pages/CCurrencyDispDlg.h"
+#include "pages/CExcelDlg.h"
+#include "pages/CUserInfoDlg.h"
+
+namespace {
+
+template <class Page>
+std::unique_ptr<CSetupBaseDlg> MakePage() {
+    return std::make_unique<Page>();
+}
+
+// menu id, keeps the settings dialog, sends its own requests, maker
+const SetupPageRow kSetupPages[] = {
+    {6002, true, false, &MakePage<CCurrencyDispDlg>},
+    {6003, true, true, &MakePage<CUserInfoDlg>},
+    {6013, true, false, &MakePage<CExcelDlg>},
+};
+
+}  // namespace
+
+const SetupPageRow* FindSetupPageRow(int32_t menuId) {
+    for (const SetupPageRow& row : kSetupPages) {
+        if (row.menuId == menuId)
+            return &row;
+    }
+    return nullptr;
+}
