@@ -1,31 +1,39 @@
 #include "KXDodivIdDlg.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
+#include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <future>
 #include <system_error>
 
+#include "KXButtonS.h"
+#include "ProxyDlg.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/ProgramStart.h"
+#include "platform/core/ProxySettings.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowOps.h"
 
 namespace {
 
 constexpr const char* kProgramName = "Quorvex Zentiq";
+constexpr const char* kRestartToolName = "VARENDA VodazarEv";
 constexpr const char* kLaunchArgument = "/OK";
-constexpr const char* kStartingText = "クオルヴェクスZentiqを起動中...";
-constexpr const char* kStartFailedText = "[Quorvex Zentiq.exe] 起動に失敗しました。";
-constexpr const char* kRunFailedText = "バージョン処理に失敗しました。";
-constexpr const char* kCancelledText = "ファイルのダウンロード処理を中断しました。";
-constexpr const char* kRetryText = "バージョン処理を再実施します。";
 
 constexpr int kWidth = 398;
 constexpr int kHeight = 180;
@@ -34,7 +42,7 @@ constexpr int kDragBandHeight = 26;
 const QColor kBarColor(0, 78, 162);
 
 // The progress bar: a solid bar on white with the percentage centred, white over the filled
-// part and in the bar's colour over the empty part.
+// part and in the bar's colour over the empty part ("%d%%", "Arial" 10 pixels, weight 100).
 class LauncherProgressBar final : public QProgressBar {
 public:
     using QProgressBar::QProgressBar;
@@ -45,13 +53,11 @@ protected:
         const QRect area = rect();
         painter.fillRect(area, Qt::white);
         const int span = maximum() - minimum();
-        const int filled = span > 0 ? area.width() * (value() - minimum()) / span : 0;
+        const int done = std::clamp(value() - minimum(), 0, std::max(span, 0));
+        const int filled = span > 0 ? area.width() * done / span : 0;
         const QRect bar(area.left(), area.top(), filled, area.height());
         painter.fillRect(bar, kBarColor);
-        const QString text =
-            QString::asprintf("%d%%", span > 0 ? 100 * (value() - minimum()) / span : 0);
-        painter.setPen(kBarColor);
-        painter.drawRect(area.adjusted(0, 0, -1, -1));
+        const QString text = QString::asprintf("%d%%", span > 0 ? 100 * done / span : 0);
         painter.setFont(font());
         painter.setClipRect(bar);
         painter.setPen(Qt::white);
@@ -63,40 +69,46 @@ protected:
     }
 };
 
-QPushButton* MakeButton(QWidget* parent, const char* text, int dialogX, int dialogY,
-                        const platform::ui::DialogBaseUnits& units) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setFlat(true);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(
-        "QPushButton { background: white; border: 1px solid rgb(0, 78, 162); border-radius: 3px;"
-        " color: rgb(0, 78, 162); }"
-        "QPushButton:hover { background: rgb(230, 238, 248); }"
-        "QPushButton:pressed { background: rgb(0, 78, 162); color: white; }"
-        "QPushButton:disabled { color: rgb(160, 160, 160); border-color: rgb(190, 190, 190); }");
-    button->setGeometry(platform::ui::DialogXToPixels(units, dialogX),
-                        platform::ui::DialogYToPixels(units, dialogY), 86, 20);
-    return button;
+// The percentage of the archive bytes received; 0 while the total is not known.
+int PercentOf(uint64_t received, uint64_t total) {
+    if (total == 0)
+        return 0;
+    return static_cast<int>(
+        std::min<uint64_t>(100, received / total * 100 + (received % total) * 100 / total));
+}
+
+bool IsConnectionError(int32_t code) {
+    return code == kNetErrorNameNotResolved || code == kNetErrorCannotConnect ||
+           code == kNetErrorConnectStep;
 }
 
 }  // namespace
 
-bool StartDetachedProgram(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::string& workingFolder) {
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    return QProcess::startDetached(QString::fromStdString(program), list,
-                                   QString::fromStdString(workingFolder));
+int ProgressPercent(uint64_t received, uint64_t total) {
+    if (total == 0)
+        return 0;
+    if (received >= total)
+        return 100;
+    // received < total: the quotient is below 100 and the remainder's product cannot overflow
+    // for totals below 2^57; larger totals are scaled down first.
+    while (total >= (uint64_t{1} << 57)) {
+        total >>= 7;
+        received >>= 7;
+    }
+    return total == 0 ? 0 : static_cast<int>(received * 100 / total);
 }
 
 CKXDodivIdDlg::CKXDodivIdDlg(std::string installFolder, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_installFolder(std::move(installFolder)) {
+      CVersionProcess(std::move(installFolder)),
+      m_startProgram(platform::StartDetachedProgram),
+      m_moveWindow([](QWindow* window) { return window && window->startSystemMove(); }) {
     setWindowTitle(QStringLiteral("VARENDA DodivId"));
+    setWindowIcon(QIcon(LauncherBitmapPath(128)));
     setFixedSize(kWidth, kHeight);
-    setAutoFillBackground(false);
+    QFont dialogFont(QStringLiteral("MS Shell Dlg"));
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
 
     // Positions come from the window's template in dialog units ("MS Shell Dlg" 8).
     const platform::ui::DialogBaseUnits units = platform::ui::BaseUnitsFor("MS Shell Dlg", 8);
@@ -105,11 +117,21 @@ CKXDodivIdDlg::CKXDodivIdDlg(std::string installFolder, QWidget* parent)
         widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     };
 
+    m_background = new CKXButtonS(this);
+    m_background->SetButtonImages(130, 0, 0, 0);
+    m_background->setGeometry(0, 0, kWidth, kHeight);
+    platform::ui::SetControlId(m_background, kIdBackgroundButton);
+
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_status->setStyleSheet("QLabel { background: white; color: black; }");
+    m_status->setAutoFillBackground(true);
+    QPalette statusColours = m_status->palette();
+    statusColours.setColor(QPalette::Window, Qt::white);
+    statusColours.setColor(QPalette::WindowText, Qt::black);
+    m_status->setPalette(statusColours);
     place(m_status, 10, 49, 245, 20);
+    platform::ui::SetControlId(m_status, kIdStatusStatic);
 
     m_progress = new LauncherProgressBar(this);
     QFont barFont(QStringLiteral("Arial"));
@@ -119,26 +141,102 @@ CKXDodivIdDlg::CKXDodivIdDlg(std::string installFolder, QWidget* parent)
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     place(m_progress, 10, 71, 245, 10);
+    platform::ui::SetControlId(m_progress, kIdProgressBar);
 
-    m_proxy = MakeButton(this, "接続設定", 76, 92, units);
-    m_retry = MakeButton(this, "再試行", 138, 92, units);
-    m_exit = MakeButton(this, "終了", 200, 92, units);
-    // The proxy dialog is not part of this build: its button stays hidden.
+    const auto makeButton = [this, &units](int32_t id, const char* caption, int x,
+                                           std::array<int32_t, 4> bitmaps) {
+        auto* button = new CKXButtonS(this);
+        button->setText(QString::fromUtf8(caption));
+        button->SetButtonImages(bitmaps[0], bitmaps[1], bitmaps[2], bitmaps[3]);
+        button->setGeometry(platform::ui::DialogXToPixels(units, x),
+                            platform::ui::DialogYToPixels(units, 92), 86, 20);
+        platform::ui::SetControlId(button, id);
+        return button;
+    };
+    m_proxy = makeButton(kIdProxyButton, "接続設定", 76, {141, 142, 144, 143});
+    m_retry = makeButton(kIdRetryButton, "再試行", 138, {145, 146, 148, 147});
+    m_exit = makeButton(kIdExitButton, "終了", 200, {137, 138, 140, 139});
     m_proxy->hide();
     m_retry->setEnabled(false);
     m_exit->setEnabled(false);
-    connect(m_retry, &QPushButton::clicked, this, [this] {
+    connect(m_retry, &QAbstractButton::clicked, this, [this] {
         m_retry->setEnabled(false);
         m_exit->setEnabled(false);
         QTimer::singleShot(0, this, [this] { OnRetry(); });
     });
-    connect(m_exit, &QPushButton::clicked, this, [this] { OnExitClicked(); });
+    connect(m_exit, &QAbstractButton::clicked, this, [this] { OnExitClicked(); });
+    connect(m_proxy, &QAbstractButton::clicked, this, [this] { OnProxyClicked(); });
+
+    // Presses on any part of the window reach the drag check first.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 CKXDodivIdDlg::~CKXDodivIdDlg() {
-    m_cancelRequested = true;
-    JoinWorker();
+    // The run ends within a fraction of a second once asked to exit; it waits for nothing of
+    // the window's.
+    RequestExit();
+    if (m_worker.joinable())
+        m_worker.join();
 }
+
+void CKXDodivIdDlg::PostToWindow(std::function<void()> fn) {
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+// --- notifications of the run (worker thread) ----------------------------------------------------
+
+void CKXDodivIdDlg::SetStatusText(const std::string& text) {
+    PostToWindow([this, text] { ShowStatus(text); });
+}
+
+void CKXDodivIdDlg::ReportError(int32_t messageId, int32_t /*errorCode*/) {
+    std::string text = VersionMessageText(messageId);
+    PostToWindow([this, text = std::move(text)] { m_strError = text; });
+}
+
+void CKXDodivIdDlg::OnInternetStatus(int32_t status) {
+    if (status != kStatusConnecting && status != kStatusConnected)
+        return;
+    PostToWindow([this, status] {
+        if (m_bConnectionShown)
+            return;
+        ShowStatus(
+            VersionMessageText(status == kStatusConnecting ? kMsgConnecting : kMsgConnected));
+        m_bConnectionShown = true;
+    });
+}
+
+void CKXDodivIdDlg::OnProgress(uint64_t received, bool show, uint64_t total) {
+    if (!show)
+        return;
+    const int percent = ProgressPercent(received, total);
+    PostToWindow([this, percent] {
+        if (percent == m_nLastPercent)
+            return;
+        m_progress->setValue(percent);
+        m_nLastPercent = percent;
+    });
+}
+
+void CKXDodivIdDlg::ShowNotice(NoticeKind kind, const std::string& caption,
+                               const std::string& text) {
+    (void)kind;
+    auto shown = std::make_shared<std::promise<void>>();
+    std::future<void> closed = shown->get_future();
+    PostToWindow([this, shown, caption, text] {
+        platform::ui::ShowMessageBox(this, text, caption, platform::ui::kMessageBoxOk);
+        shown->set_value();
+    });
+    // The worker waits for the box only while the window wants the run: an exit ends the wait.
+    while (closed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (IsCancelRequested())
+            return;
+    }
+}
+
+// --- runs (UI thread) ----------------------------------------------------------------------------
 
 void CKXDodivIdDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -149,87 +247,168 @@ void CKXDodivIdDlg::showEvent(QShowEvent* event) {
 }
 
 void CKXDodivIdDlg::StartFirstRun() {
+    m_strError.clear();
+    m_nLastPercent = -1;
     const platform::IniFile system(
-        platform::JoinPath(m_installFolder, platform::kConfigFolder, "System.ini"));
+        platform::JoinPath(InstallFolder(), platform::kConfigFolder, "System.ini"));
     if (system.GetString("VERSION", "DOWNLOAD", "1") == "1") {
         m_progress->setValue(0);
         StartWorker();
         return;
     }
     // No update check: the install counts as current.
-    QTimer::singleShot(0, this, [this] { OnVersionFinished(true); });
+    PostToWindow([this] { OnVersionFinished(true); });
 }
 
 void CKXDodivIdDlg::StartWorker() {
+    m_strError.clear();
+    m_running = true;
     const auto work = [this] {
-        const bool result = m_versionRun ? m_versionRun(*this) : false;
-        QMetaObject::invokeMethod(
-            this,
-            [this, result] {
-                if (!result)
-                    SetStatusText(kRunFailedText);
-                OnVersionFinished(result);
-            },
-            Qt::QueuedConnection);
+        const bool result = m_versionRun ? m_versionRun(*this) : RunVersionProcess();
+        PostToWindow([this, result] { OnVersionFinished(result); });
     };
     try {
         m_worker = std::thread(work);
     } catch (const std::system_error&) {
         // No thread for the run: the launcher ends without starting anything.
+        m_running = false;
         done(platform::ui::kIdCancelButton);
     }
 }
 
-void CKXDodivIdDlg::JoinWorker() {
+void CKXDodivIdDlg::OnVersionFinished(bool result) {
+    // The worker's last act was posting this: joining it waits for nothing.
     if (m_worker.joinable())
         m_worker.join();
-}
+    m_running = false;
+    m_bResult = result;
+    m_bRunReported = true;
+    if (result)
+        m_strError.clear();
+    else
+        ShowStatus(IsConnectionError(LastNetworkError()) ? kConnectionFailedText : kRunFailedText);
 
-void CKXDodivIdDlg::OnVersionFinished(bool result) {
-    JoinWorker();
-    m_runReported = true;
-    if (m_cancelRequested) {
+    if (m_bExitRequested) {
         ShowFailedState();
-        SetStatusText(kCancelledText);
-        if (m_exitRequested)
-            done(platform::ui::kIdCancelButton);
+        ShowStatus(VersionMessageText(kMsgCancelled));
+        done(platform::ui::kIdCancelButton);
+        return;
+    }
+    if (m_retryPending) {
+        // A retry asked for while the run went on (a changed proxy): it starts now.
+        m_retryPending = false;
+        BeginRetry();
+        return;
+    }
+    if (!m_strError.empty()) {
+        ShowFailedState();
+        platform::ui::ShowMessageBox(this, m_strError, {}, platform::ui::kMessageBoxOk);
         return;
     }
     if (!result) {
         ShowFailedState();
+        if (MaintenanceShown())
+            done(platform::ui::kIdCancelButton);
         return;
     }
-    SetStatusText(kStartingText);
-    const std::string program = platform::JoinPath(m_installFolder, kProgramName);
-    if (!m_startProgram(program, {kLaunchArgument}, m_installFolder))
-        platform::ui::ShowMessageBox(this, kStartFailedText, "", platform::ui::kMessageBoxOk);
+    StartNextProgram();
+}
+
+void CKXDodivIdDlg::StartNextProgram() {
+    ShowStatus(kStartingText);
+    if (LauncherReplaced()) {
+        const std::string tool = platform::JoinPath(InstallFolder(), kRestartToolName);
+        if (!m_startProgram(tool, {kLaunchArgument}, InstallFolder()))
+            platform::ui::ShowMessageBox(this, kRestartToolStartFailedText, {},
+                                         platform::ui::kMessageBoxOk);
+        done(platform::ui::kIdOkButton);
+        return;
+    }
+    const std::string program = platform::JoinPath(InstallFolder(), kProgramName);
+    if (!m_startProgram(program, {kLaunchArgument}, InstallFolder()))
+        platform::ui::ShowMessageBox(this, kProgramStartFailedText, {},
+                                     platform::ui::kMessageBoxOk);
     QTimer::singleShot(m_delayMs, this, [this] { done(platform::ui::kIdOkButton); });
 }
 
 void CKXDodivIdDlg::OnRetry() {
-    JoinWorker();
-    SetStatusText(kRetryText);
+    if (m_pausing)
+        return;  // a run starts in a moment anyway
+    if (m_running) {
+        m_retryPending = true;
+        return;
+    }
+    BeginRetry();
+}
+
+void CKXDodivIdDlg::BeginRetry() {
+    ShowStatus(kRetryText);
     m_progress->setValue(0);
-    QTimer::singleShot(m_delayMs, this, [this] { StartWorker(); });
+    m_nLastPercent = -1;
+    m_pausing = true;
+    QTimer::singleShot(m_delayMs, this, [this] {
+        m_pausing = false;
+        if (m_bExitRequested) {
+            done(platform::ui::kIdCancelButton);
+            return;
+        }
+        StartWorker();
+    });
 }
 
 void CKXDodivIdDlg::OnExitClicked() {
-    m_exitRequested = true;
-    if (m_runReported) {
+    m_bExitRequested = true;
+    if (m_pausing)
+        return;  // the pause's end closes the window
+    if (!m_running) {
         done(platform::ui::kIdCancelButton);
         return;
     }
-    // The running worker sees the request and ends; its report then closes the window.
-    m_cancelRequested = true;
+    // The run ends within a fraction of a second; its report closes the window.
+    RequestExit();
+}
+
+void CKXDodivIdDlg::OnProxyClicked() {
+    const std::string path = platform::InstallCommInfoPath(InstallFolder());
+    const platform::ProxySetting stored = platform::ReadProxySetting(path);
+    CProxyDlg dialog(this);
+    dialog.m_strProxyType = stored.type;
+    dialog.m_strProxyServer = stored.server;
+    dialog.m_strProxyPort = stored.port;
+    if (dialog.runModal() != platform::ui::kIdOkButton)
+        return;
+    const platform::ProxySetting chosen{dialog.m_strProxyType, dialog.m_strProxyServer,
+                                        dialog.m_strProxyPort};
+    const platform::Result<void> written = platform::WriteProxySetting(path, chosen);
+    if (!written) {
+        platform::ui::ShowMessageBox(this,
+                                     "接続設定を保存できませんでした。\n" + written.error().message,
+                                     {}, platform::ui::kMessageBoxOk);
+        return;
+    }
+    if (m_pausing)
+        return;  // the run about to start reads the new setting
+    if (m_running) {
+        // The run in progress still uses the old proxy: it stops, and the retry follows its
+        // report (the next run starts without the cancel).
+        RequestCancel();
+        m_retryPending = true;
+        return;
+    }
+    OnRetry();
 }
 
 void CKXDodivIdDlg::ShowFailedState() {
+    m_proxy->show();
     m_retry->setEnabled(true);
     m_exit->setEnabled(true);
 }
 
-void CKXDodivIdDlg::SetStatusText(const std::string& text) {
+void CKXDodivIdDlg::ShowStatus(const std::string& text) {
     m_status->setText(QString::fromStdString(text));
+    if (m_statusHistory.size() == 64)
+        m_statusHistory.erase(m_statusHistory.begin());
+    m_statusHistory.push_back(text);
 }
 
 void CKXDodivIdDlg::done(int result) {
@@ -239,34 +418,40 @@ void CKXDodivIdDlg::done(int result) {
     QDialog::done(result);
 }
 
+void CKXDodivIdDlg::closeEvent(QCloseEvent* event) {
+    // Only the window's own paths end it.
+    event->ignore();
+}
+
 void CKXDodivIdDlg::keyPressEvent(QKeyEvent* event) {
     // Enter and Escape do nothing: only the buttons end the window.
     event->accept();
 }
 
-void CKXDodivIdDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && event->position().y() < kDragBandHeight) {
-        if (QWindow* window = windowHandle())
-            window->startSystemMove();
-        event->accept();
-        return;
-    }
-    QDialog::mousePressEvent(event);
+bool CKXDodivIdDlg::DragFromPress(QPoint inWindow) {
+    if (inWindow.y() >= kDragBandHeight)
+        return false;
+    QApplication::setOverrideCursor(Qt::SizeAllCursor);
+    m_moveWindow(windowHandle());
+    QApplication::restoreOverrideCursor();
+    return true;
 }
 
-void CKXDodivIdDlg::paintEvent(QPaintEvent*) {
+bool CKXDodivIdDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (press->button() == Qt::LeftButton && widget &&
+            (widget == this || isAncestorOf(widget))) {
+            const QPoint inWindow = widget->mapTo(this, press->position().toPoint());
+            if (DragFromPress(inWindow))
+                return true;  // the press is the drag's
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CKXDodivIdDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    // The background picture: the product name on a band that is also the drag handle.
-    const QRect band(0, 0, kWidth, kDragBandHeight);
-    painter.fillRect(band, kBarColor);
-    QFont title = font();
-    title.setPixelSize(14);
-    title.setBold(true);
-    painter.setFont(title);
-    painter.setPen(Qt::white);
-    painter.drawText(band.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromUtf8(kProgramName));
-    painter.setPen(kBarColor);
-    painter.drawRect(0, 0, kWidth - 1, kHeight - 1);
+    painter.fillRect(event->rect().adjusted(-1, -1, 1, 1), Qt::white);
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "KXButtonS.h"
 #include "KXDodivIdDlg.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
