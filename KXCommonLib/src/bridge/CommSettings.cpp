@@ -37,9 +37,32 @@ std::string ServerSetting(const platform::IniFile& ini, const ServerKey& key) {
     return ini.GetString(kServerSection, key.key, key.fallback, kValueBuffer);
 }
 
+// The chart feed's host and port of a "host" or "host:port" text; the port is the feed's 443
+// unless the text names one.
+struct FeedAddress {
+    std::string host;
+    std::string port = "443";
+};
+
+platform::Result<FeedAddress> ParseFeedAddress(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos)
+        return FeedAddress{text};
+    const std::string port = text.substr(colon + 1);
+    // Digits only, and at most five of them: no sign, no blank, no overflow past int.
+    const bool digits = !port.empty() && port.size() <= 5 &&
+                        port.find_first_not_of("0123456789") == std::string::npos;
+    const int number = digits ? std::atoi(port.c_str()) : 0;
+    if (number < 1 || number > 65535)
+        return platform::Error{"[" + std::string(kServerSection) + "] " + kChartRealServer.key +
+                               "=" + text + ": the port \"" + port +
+                               "\" is not a number from 1 to 65535"};
+    return FeedAddress{text.substr(0, colon), std::to_string(number)};
+}
+
 }  // namespace
 
-CommSettings ReadCommSettings(const std::string& appPath) {
+platform::Result<CommSettings> ReadCommSettings(const std::string& appPath) {
     const platform::IniFile system(platform::JoinPath(appPath, "Config", "System.ini"));
     const platform::IniFile comm(platform::JoinPath(appPath, "Config", "CommInfo.ini"));
 
@@ -96,22 +119,25 @@ CommSettings ReadCommSettings(const std::string& appPath) {
     news->setProperty(Constants::PROP_CACERT_FILE, caFile);
     out.news = kxl::RefCountedPtr<kxl::PropertySet>(news.get());
 
-    kxl::RefCountedPtr<kxl::SimplePropertySet> chart(new kxl::SimplePropertySet());
-    chart->setProperty(Constants::PROP_CHART_REAL_PORT, "443");
     const std::string chartUrl = ServerSetting(system, kChartServiceUrl);
-    const std::string chartServer = ServerSetting(system, kChartRealServer);
+    platform::Result<FeedAddress> feed = ParseFeedAddress(ServerSetting(system, kChartRealServer));
+    if (!feed)
+        return feed.error();
+    kxl::RefCountedPtr<kxl::SimplePropertySet> chart(new kxl::SimplePropertySet());
     if (out.chartFromSysenv) {
         chart->setProperty(Constants::PROP_CHART_REQUEST_BASE_URL,
                            system.GetString("SYSENV", "ChartServiceUrl", chartUrl, kValueBuffer));
-        chart->setProperty(
-            Constants::PROP_CHART_REAL_SERVER,
-            system.GetString("SYSENV", "ChartRealServer", chartServer, kValueBuffer));
+        chart->setProperty(Constants::PROP_CHART_REAL_SERVER,
+                           system.GetString("SYSENV", "ChartRealServer", feed->host, kValueBuffer));
         chart->setProperty(Constants::PROP_CHART_REAL_PORT,
-                           system.GetString("SYSENV", "ChartRealPort", "443", kValueBuffer));
+                           system.GetString("SYSENV", "ChartRealPort", feed->port, kValueBuffer));
     } else {
         chart->setProperty(Constants::PROP_CHART_REQUEST_BASE_URL, chartUrl);
-        chart->setProperty(Constants::PROP_CHART_REAL_SERVER, chartServer);
+        chart->setProperty(Constants::PROP_CHART_REAL_SERVER, feed->host);
+        chart->setProperty(Constants::PROP_CHART_REAL_PORT, feed->port);
     }
+    // The history files come over HTTPS from a peer verified like every other.
+    chart->setProperty(Constants::PROP_CACERT_FILE, caFile);
     chart->setProperty(Constants::PROP_CHART_REQUEST_TIMEOUT, kxl::StringUtil::toString(60));
     chart->setProperty(Constants::PROP_CHART_REAL_HEARTBEAT_INTERVAL,
                        kxl::StringUtil::toString(90));

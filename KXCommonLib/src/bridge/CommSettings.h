@@ -3,11 +3,14 @@
 // (environment, logs, server addresses), Config/CommInfo.ini (proxy) and the fixed files of the
 // Data folder. Every server address has a built-in default and may be overridden in System.ini's
 // "SERVER" section, so a test or demo install points the client at local peers without code
-// changes. The certificate check cannot be switched off here.
+// changes; "DefaultChartRealServer" may carry a port ("host:port") in place of the feed's 443.
+// The certificate check cannot be switched off here: every service, the chart service's history
+// transfers included, verifies its peers against the install's Data/g-cacert.pem.
 
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "tradeagent-api/PropertySet.h"
 #include "tradeagent-api/RefCountedPtr.h"
 #include "tradeagent-api/VodavoZeverConfig.h"
@@ -26,7 +29,8 @@ struct CommSettings {
     std::vector<std::string> maintenanceUrls;
 };
 
-// Reads the settings under appPath. Missing files and keys give the defaults.
-CommSettings ReadCommSettings(const std::string& appPath);
+// Reads the settings under appPath. Missing files and keys give the defaults. Fails, naming the
+// setting, when "DefaultChartRealServer" gives a port that is not a number from 1 to 65535.
+platform::Result<CommSettings> ReadCommSettings(const std::string& appPath);
 
 }  // namespace kxbridge

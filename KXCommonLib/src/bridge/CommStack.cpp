@@ -3,6 +3,7 @@
 #include "bridge/CommStack.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "bridge/CommSettings.h"
 #include "platform/core/UiThread.h"
@@ -34,7 +35,16 @@ bool CommStack::Init(const std::string& appPath, const kxl::ErrorAlertDialogFact
     KX_CHECK_UI_THREAD();
     if (stack_)
         return true;
-    const kxbridge::CommSettings settings = kxbridge::ReadCommSettings(appPath);
+    const platform::Result<kxbridge::CommSettings> read = kxbridge::ReadCommSettings(appPath);
+    if (!read) {
+        if (error != nullptr) {
+            error->setDomain(kxl::ErrorInfo::ErrorDomain_POSIX);
+            error->setErrorCode(EINVAL);
+            error->setErrorMessage(read.error().message);
+        }
+        return false;
+    }
+    const kxbridge::CommSettings& settings = *read;
     kxl::AgentStackSettings stackSettings;
     stackSettings.agentConfig = settings.agent;
     stackSettings.newsProperties = settings.news;

@@ -44,8 +44,8 @@ public:
 
     // Builds the stack from Config/System.ini, Config/CommInfo.ini and the Data folder under
     // appPath, with the error display's alerts. True at once when it runs already. False, with
-    // the cause in *error and nothing left running, when the error-text table cannot be read or
-    // the agent refuses its configuration.
+    // the cause in *error and nothing left running, when a setting is refused (the message names
+    // it), the error-text table cannot be read or the agent refuses its configuration.
     bool Init(const std::string& appPath, const kxl::ErrorAlertDialogFactory& alerts,
               kxl::ErrorInfo* error);
     bool IsInitialized() const { return stack_ != nullptr; }

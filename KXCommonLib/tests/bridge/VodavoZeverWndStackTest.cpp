@@ -194,4 +194,20 @@ TEST_F(InstalledStack, WithoutItsErrorTextsTheStackDoesNotStart) {
     EXPECT_FALSE(VodavoZeverWnd()->IsCommInitialized());
 }
 
+// A chart feed port out of range in System.ini is refused at start-up, with the setting named in
+// the error dialog, instead of a connection to some other port.
+TEST_F(InstalledStack, ARefusedChartFeedPortStopsTheStartNamingTheSetting) {
+    std::ofstream(app_.file("Config/System.ini"), std::ios::app)
+        << "DefaultChartRealServer=localhost:70000\n";
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner scope(boxes);
+    EXPECT_FALSE(VodavoZeverWnd()->initComm());
+    ASSERT_EQ(1u, boxes.shown().size());
+    EXPECT_NE(std::string::npos,
+              boxes.shown()[0].request.text.find("[SERVER] DefaultChartRealServer=localhost:70000"))
+        << boxes.shown()[0].request.text;
+    EXPECT_EQ(nullptr, Agent());
+    EXPECT_FALSE(VodavoZeverWnd()->IsCommInitialized());
+}
+
 }  // namespace

@@ -51,7 +51,10 @@ TEST(CommSettings, TheEnvironmentTypeSelectsServersAndTheChartSource) {
                 "-feed\nChartRealPort=9443\n[SERVER]\nNO_CA_CHECK=1\n"
                 "TestGatewayHost=127.0.0.1:4431\nProductionGatewayHost=gw.example:443\n"
                 "TestPushHost=127.0.0.1:4432\nDefaultChartRealServer=default-feed\n");
-        const kxbridge::CommSettings s = kxbridge::ReadCommSettings(app.path());
+        const platform::Result<kxbridge::CommSettings> read =
+            kxbridge::ReadCommSettings(app.path());
+        ASSERT_TRUE(read) << read.error().message;
+        const kxbridge::CommSettings& s = *read;
         const kxl::PropertySet& agent = *s.agent;
         EXPECT_EQ(c.test ? "https://127.0.0.1:4431/fxcommongw-ex/"
                          : "https://gw.example:443/fxcommongw-ex/",
@@ -72,6 +75,58 @@ TEST(CommSettings, TheEnvironmentTypeSelectsServersAndTheChartSource) {
         EXPECT_EQ(c.chartFromSysenv ? "sysenv-feed" : "default-feed",
                   Property(*s.chart, Fx::PROP_CHART_REAL_SERVER));
         EXPECT_EQ(c.chartFromSysenv ? "9443" : "443", Property(*s.chart, Fx::PROP_CHART_REAL_PORT));
+        // The history files are verified against the install's authority, not the system's.
+        EXPECT_EQ(app.file("Data/g-cacert.pem"), Property(*s.chart, "cacert-file"));
+    }
+}
+
+// The feed's address of "DefaultChartRealServer": a port after the host replaces the 443 of the
+// test environment (and is the default of "ChartRealPort" where the chart comes from "SYSENV");
+// a port that is not a number from 1 to 65535 is refused, naming the setting.
+TEST(CommSettings, DefaultChartRealServerTakesAPort) {
+    struct Case {
+        const char* type;    // "TYPE" of "SYSENV"
+        const char* server;  // the "DefaultChartRealServer" value
+        const char* host;    // the feed's host and port, or empty when refused
+        const char* port;
+    };
+    const Case cases[] = {
+        {"1", "feed.example", "feed.example", "443"},
+        {"1", "localhost:40123", "localhost", "40123"},
+        {"1", "127.0.0.1:1", "127.0.0.1", "1"},
+        {"1", "localhost:65535", "localhost", "65535"},
+        {"1", "localhost:007", "localhost", "7"},
+        {"0", "localhost:40123", "localhost", "40123"},
+        {"1", "localhost:0", "", ""},
+        {"1", "localhost:65536", "", ""},
+        {"1", "localhost:99999999999", "", ""},
+        {"1", "localhost:", "", ""},
+        {"1", "localhost:-5", "", ""},
+        {"1", "localhost:+5", "", ""},
+        {"1", "localhost:80x", "", ""},
+        {"1", "localhost: 80", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.server);
+        kxtest::TempDir app;
+        mkdir(app.file("Config").c_str(), 0700);
+        kxtest::WriteFile(app.file("Config/System.ini"),
+                          std::string("[SYSENV]\nTYPE=") + c.type +
+                              "\n[SERVER]\nDefaultChartRealServer=" + c.server + "\n");
+        const platform::Result<kxbridge::CommSettings> read =
+            kxbridge::ReadCommSettings(app.path());
+        if (*c.host == '\0') {
+            ASSERT_FALSE(read);
+            EXPECT_NE(std::string::npos,
+                      read.error().message.find("[SERVER] DefaultChartRealServer"))
+                << read.error().message;
+            EXPECT_NE(std::string::npos, read.error().message.find("1 to 65535"))
+                << read.error().message;
+            continue;
+        }
+        ASSERT_TRUE(read) << read.error().message;
+        EXPECT_EQ(c.host, Property(*read->chart, Fx::PROP_CHART_REAL_SERVER));
+        EXPECT_EQ(c.port, Property(*read->chart, Fx::PROP_CHART_REAL_PORT));
     }
 }
 
@@ -91,7 +146,10 @@ TEST(CommSettings, ProxyTextAndNewsServiceSettings) {
         kxtest::TempDir app;
         mkdir(app.file("Config").c_str(), 0700);
         kxtest::WriteFile(app.file("Config/CommInfo.ini"), c.commInfo);
-        const kxbridge::CommSettings s = kxbridge::ReadCommSettings(app.path());
+        const platform::Result<kxbridge::CommSettings> read =
+            kxbridge::ReadCommSettings(app.path());
+        ASSERT_TRUE(read) << read.error().message;
+        const kxbridge::CommSettings& s = *read;
         EXPECT_EQ(c.proxy, Property(*s.agent, "proxy-info"));
         EXPECT_EQ(c.proxy, Property(*s.news, "proxy-info"));
         EXPECT_EQ(c.proxy, Property(*s.chart, "proxy-info"));

@@ -27,6 +27,9 @@
 // and are ignored in another one; socket notifications go to a window that lives only as long as
 // its connection. Nothing of an old connection touches a later one.
 //
+// Historical files: fetched from the "chart_request_base_url" over HTTP(S); an HTTPS peer is
+// verified against the "cacert-file" of the properties (the system's authorities without one).
+//
 // Process-wide wiring: the historical files are fetched on the worker pool of the container
 // (VodavoZeverContainer::getThreadPool) and their transfer events are posted to the transfer
 // event window, the gateway agent's window. Both come from the process start-up (AgentStack);

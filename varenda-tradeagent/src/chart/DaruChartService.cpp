@@ -128,6 +128,11 @@ void DaruChartService::initialize(const RefCountedPtr<PropertySet>& properties) 
         if (VarendaVuzadiFxUtil::parseProxyInfo(proxy, proxyHost, proxyPort) == 2) {
             clientInfo_.setProxy(proxy);
         }
+        // The history files are verified against the install's authorities, like every peer.
+        const std::string certFile = p.getProperty(Props::PROP_CACERT_FILE);
+        if (!certFile.empty()) {
+            clientInfo_.setCertFile(certFile);
+        }
         historicalBaseUrl_ = p.getProperty(Props::PROP_CHART_REQUEST_BASE_URL);
         requestTimeout_ = propertyInt(p, Props::PROP_CHART_REQUEST_TIMEOUT, 60);
         realServer_ = p.getProperty(Props::PROP_CHART_REAL_SERVER);

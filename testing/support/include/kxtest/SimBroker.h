@@ -1,7 +1,8 @@
 #pragma once
 // The simulated broker (testing/peers/sim_broker.py) behind a test's install folder: the folder
 // laid out as the program expects it, the broker started on 127.0.0.1 recording what it receives,
-// and the test environment's server settings pointing at it.
+// and the test environment's server settings pointing at it (the gateway, the push channel and
+// the chart service's history files and feed).
 
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ public:
     const std::string& error() const { return error_; }
     int port() const { return broker_ ? broker_->port() : 0; }
     int pushPort() const { return pushPort_; }
+    // The chart-data feed's port.
+    int feedPort() const { return feedPort_; }
 
     // The JSON answer of the broker's admin command (POST /admin/<command> with the JSON body);
     // empty, with the cause in *failure when given, when the command fails.
@@ -42,6 +45,7 @@ private:
     const TempDir& app_;
     std::unique_ptr<PeerProcess> broker_;
     int pushPort_ = 0;
+    int feedPort_ = 0;
     std::string error_;
 };
 

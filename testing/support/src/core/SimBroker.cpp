@@ -57,15 +57,18 @@ SimBrokerInstall::SimBrokerInstall(const TempDir& app, const std::vector<std::st
         return;
     }
     pushPort_ = std::atoi(ports.c_str() + at + 5);
+    const auto feedAt = ports.find("feed ");
+    if (feedAt == std::string::npos) {
+        error_ = "the simulated broker named no feed port: " + ports;
+        return;
+    }
+    feedPort_ = std::atoi(ports.c_str() + feedAt + 5);
     const std::string gateway = "localhost:" + std::to_string(broker_->port());
     WriteFile(app.file("Config/System.ini"),
               "[SYSENV]\nTYPE=1\n[SERVER]\nTestGatewayHost=" + gateway +
                   "\nTestPushHost=localhost:" + std::to_string(pushPort_) +
-                  "\nProductionMaintenanceHost=" + gateway +
-                  // No chart feed runs beside the broker: aimed at this machine, the chart
-                  // service's connection is refused at once instead of looking up the real feed.
-                  "\nDefaultChartServiceUrl=https://" + gateway +
-                  "/hist/\nDefaultChartRealServer=localhost" +
+                  "\nProductionMaintenanceHost=" + gateway + "\nDefaultChartServiceUrl=https://" +
+                  gateway + "/hist\nDefaultChartRealServer=localhost:" + std::to_string(feedPort_) +
                   "\n[INIT_ERRMSG]\n01=データの取得に失敗しました。\n");
 }
 
