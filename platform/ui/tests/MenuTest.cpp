@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
+#include <QImage>
 #include <vector>
+
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/ImageList.h"
 
 #include "kxtest/TestApp.h"
 
@@ -68,6 +73,90 @@ TEST(Menu, PopUpsGoThroughTheScriptedRunner) {
     ASSERT_EQ(2u, script.shown().size());
     EXPECT_EQ((std::vector<std::string>{"大", "[x] 中", "小"}), script.shown()[0].items);
     EXPECT_EQ((Point{120, 40}), script.shown()[0].at);
+}
+
+// A hook that owner-draws every item: 120 x 20, red when selected, else green, and remembers
+// what it was asked.
+struct FlatHook final : MenuPaintHook {
+    void initMenu(MenuModel& menu) override {
+        ++inits;
+        for (std::size_t i = 0; i < menu.count(); ++i)
+            menu.itemAt(i).ownerDrawn = true;
+    }
+    Size measureItem(const MenuItem&) override { return {120, 20}; }
+    void drawItem(DrawingContext& dc, const MenuModel&, std::size_t position, const Rect& rect,
+                  uint32_t state) override {
+        drawn.push_back(position);
+        rects.push_back(rect);
+        dc.fillRect(rect, (state & kMenuItemSelected) ? Rgb(255, 0, 0) : Rgb(0, 255, 0));
+    }
+    int inits = 0;
+    std::vector<std::size_t> drawn;
+    std::vector<Rect> rects;
+};
+
+TEST(Menu, RadioRunsPicturesAndShortcutsInThePlainLook) {
+    kxtest::TestApp();
+    QImage strip(32, 16, QImage::Format_ARGB32);
+    strip.fill(Qt::blue);
+    auto images = std::make_shared<const ImageList>(Bitmap::fromImage(strip), Size{16, 16});
+    ASSERT_EQ(2, images->count());
+    MenuModel model;
+    model.appendCommand(1, "One\tCtrl+1");
+    model.appendCommand(2, "Two");
+    model.appendCommand(3, "Three");
+    model.appendSeparator();
+    model.appendCommand(4, "Four");
+    model.itemAt(1).radio = true;
+    model.itemAt(2).radio = true;
+    model.itemAt(2).checked = true;
+    model.itemAt(4).picture = {images, 1};
+    QMenu menu;
+    FillMenu(menu, model, nullptr);
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(5, actions.size());
+    EXPECT_EQ(QString("One\tCtrl+1"), actions[0]->text());  // Qt right-aligns after the tab
+    ASSERT_NE(nullptr, actions[1]->actionGroup());
+    EXPECT_EQ(actions[1]->actionGroup(), actions[2]->actionGroup());
+    EXPECT_TRUE(actions[1]->actionGroup()->isExclusive());
+    EXPECT_TRUE(actions[2]->isChecked());
+    EXPECT_EQ(nullptr, actions[0]->actionGroup());
+    EXPECT_FALSE(actions[4]->icon().isNull());
+    EXPECT_TRUE(actions[0]->icon().isNull());
+
+    ScriptedPopupMenuRunner runner;
+    ScopedPopupMenuRunner scoped(runner);
+    FlatHook hook;
+    EXPECT_EQ(0, TrackPopupMenu(model, {5, 5}, nullptr, hook));
+    EXPECT_EQ(1, hook.inits);  // the hook saw the menu before it showed
+    ASSERT_EQ(1u, runner.shown().size());
+    EXPECT_EQ("(o) Three", runner.shown()[0].items[2]);
+}
+
+TEST(Menu, AHookMeasuresAndDrawsItsOwnerDrawnItems) {
+    kxtest::TestApp();
+    MenuModel model;
+    model.appendCommand(1, "Alpha\tF1");
+    model.appendCommand(2, "Beta");
+    MenuModel& sub = model.appendPopup("More");
+    sub.appendCommand(3, "Gamma");
+    FlatHook hook;
+    std::unique_ptr<QMenu> menu = MakeHookedMenu(model, hook, nullptr, nullptr);
+    menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return menu->isVisible(); }));
+    EXPECT_EQ(1, hook.inits);
+    EXPECT_TRUE(model.item(0).ownerDrawn);
+    const QRect first = menu->actionGeometry(menu->actions()[0]);
+    EXPECT_EQ(20, first.height());
+    EXPECT_EQ(QSize(122, 62), menu->sizeHint());  // three items in a one-pixel frame
+    menu->setActiveAction(menu->actions()[1]);
+    const QImage shot = menu->grab().toImage();
+    EXPECT_EQ(QColor(0, 255, 0), shot.pixelColor(10, 10));  // item 0
+    EXPECT_EQ(QColor(255, 0, 0), shot.pixelColor(10, 30));  // item 1, selected
+    ASSERT_FALSE(hook.rects.empty());
+    EXPECT_EQ(0, hook.rects.front().left);  // items start at x = 0 inside the frame
+    EXPECT_EQ(QString("Alpha"), menu->actions()[0]->text());  // the hook draws the shortcut
+    menu->hide();
 }
 
 }  // namespace
