@@ -1,0 +1,217 @@
+#pragma once
+// CDataCell: the numbers of one chart series: a price series (open, high, low, close), a volume
+// series, an indicator computed from other series, or the data of a derived chart. Every cell is
+// bound to one time axis (CTimeDataCell) and shares its slots index for index.
+//
+// Values:
+// - 32-bit fixed point: the real value times the multiplier, shown with m_nDecimal decimals. A
+//   price series carries two digits more than are shown.
+// - 99999999 marks a slot without a value in price data (feed blanks, gaps); indicator cells
+//   fill their arrays with 2147483647. Searches for extremes skip both (and m_lNoValue when
+//   m_bUseNoValue is set) and answer -2147483648 / 2147483647 when nothing is left.
+// - Arrays run newest first: index 0 is the first empty future slot, the newest bar stands at
+//   the index equal to the axis's feed-blank count, higher indexes are older bars.
+// - The last value array of a price or volume series may carry m_nLeadIn older values behind
+//   the last bar for calculations that need a warm-up.
+//
+// Data kinds: 0 price, 1 and 3 volume-like (accumulating within a bar), 2-75 indicators,
+// 1005-1012 derived charts, 1013 signal series, 1014 companion series.
+//
+// Real time, as the chart window drives it: SetRealData opens a bar in every cell (moving the
+// arrays in step with the time axis when no feed blank is left), then AddGeneralRealData writes
+// each update into the newest bar of its series. After a successful update the cell counts its
+// newest bar as updated (m_nRealDataValid, m_bLastDataValid), so the next update extends the
+// bar instead of starting it.
+//
+// Averaged candles: a price series keeps an averaged open and close per slot; every average is
+// stored rounded to the nearest display unit (100 stored units, halves away from zero), so the
+// rounding of one bar never biases the next.
+//
+// The cell owns its value, mark and averaged-candle arrays; it owns neither its time axis, nor
+// its sources, signal or companion cells, nor the calculation object or the chart options.
+//
+// Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ChartEngineEx/records/StyleRecords.h"
+
+class CCalculater;
+class CProperties;
+class CTimeDataCell;
+
+#pragma GCC visibility push(default)
+
+class CDataCell {
+public:
+    static constexpr int32_t kMaxArrays = 7;
+    static constexpr int32_t kEmptySlot = 99999999;
+    static constexpr int32_t kNoValue = 2147483647;
+    static constexpr int32_t kNothingMax = -2147483647 - 1;
+    static constexpr int32_t kNothingMin = 2147483647;
+    enum DataKind : int32_t {
+        kPrice = 0,
+        kVolume = 1,
+        kVolumeLike = 3,
+        kFibonacci = 8,
+        kVolumeByPrice = 21,
+        kIchimoku = 31,
+        kMaWeave = 37,
+        kRci = 72,
+        kSignal = 1013,
+        kCompanion = 1014,
+    };
+
+    CDataCell();
+    CDataCell(const CDataCell&) = delete;
+    CDataCell& operator=(const CDataCell&) = delete;
+    virtual ~CDataCell();
+
+    unsigned int AddReference() { return ++m_nReference; }
+    // Never deletes: the chart window deletes the cell when the count comes back to 0.
+    unsigned int ReleaseReference() { return m_nReference == 0 ? 0 : --m_nReference; }
+    unsigned int GetReference() const { return m_nReference; }
+
+    // Loads value array arrayIndex (0-6): the axis's feed blanks (or, with withBlank 1 and
+    // count <= total, total - count blanks) as 99999999, then count + leadIn values. Array 0
+    // also makes the four mark arrays; for a price series arrays 0 and 3 also fill the averaged
+    // open and close. Returns the slots allocated (0 when refused).
+    int32_t AddData(const int32_t* values, int32_t count, int32_t leadIn, int32_t arrayIndex,
+                    int32_t withBlank, int32_t total);
+
+    // Opens n new bars ahead of the time axis (see the header comment); targetCount is the main
+    // axis's slot count.
+    void SetRealData(int32_t n, int32_t targetCount);
+    // Writes one update into the newest bar: 1 done, 0 refused (a count other than the number
+    // of arrays, an axis kind beyond 4, no room).
+    int32_t AddGeneralRealData(const int32_t* values, int32_t count, int32_t replace);
+    // Rewrites a finished bar of a four-array series: 1 done, 0 refused.
+    int32_t ModifyData(int32_t index, int32_t open, int32_t high, int32_t low, int32_t close);
+    int32_t ModifyData(int32_t open, int32_t high, int32_t low, int32_t close, int32_t time,
+                       int32_t date, bool useDate, bool previous);
+
+    // Move every per-slot array in step with the time axis.
+    void SetFeedBlank(int32_t targetCount);
+    void SetFeedBlankEx(int32_t targetCount);
+
+    // Raises max to value when higher, else lowers min when lower.
+    static void CheckMinMax(int32_t value, int32_t& max, int32_t& min);
+    // The stored extremes of the first count slots of every array (the RCI kind: its fixed
+    // range).
+    void SetMinMax(int32_t count, int32_t unused1 = 0, int32_t unused2 = 0);
+    int32_t GetMax(int32_t useRange, int32_t count, int32_t start) const;
+    int32_t GetMin(int32_t useRange, int32_t count, int32_t start) const;
+    // The least-squares line through count slots from start of the close array: first and last
+    // are the line at the oldest and newest slot; the result is the upper band of a mode (1 the
+    // largest distance, 2 two standard deviations, 3 two standard errors), 0 for other modes
+    // and for count < 1.
+    int32_t GetLRTBound(int32_t count, int32_t start, int32_t& first, int32_t& last,
+                        int32_t mode) const;
+
+    DJIPYOPARAM* GetParam() { return &m_Param; }
+    void SetParam(const DJIPYOPARAM& param) { m_Param = param; }
+    int32_t CompareParam(const DJIPYOPARAM* param) const;
+    int32_t GetMaParam() const;
+    void SetCalculater(void* calculater) { m_pCalculater = static_cast<CCalculater*>(calculater); }
+
+    int32_t AddSignalIndex(CDataCell* signal);
+    int32_t RemoveSignalIndex(CDataCell* signal);
+    void AddRightIndex(CDataCell* companion);
+    void RemoveRightIndex();
+    int32_t SetSignalCell(int32_t index, int32_t mark);
+    void SetFrontBackIndex(int32_t front, int32_t back);
+
+    void SetTimeDataCell(CTimeDataCell* axis) { m_pTimeDataCell = axis; }
+    void SetPropSavePlace(CProperties* properties) { m_pPropSavePlace = properties; }
+    void SetDataKind(int32_t kind) { m_nDataKind = kind; }
+    void SetMainKeyValue(std::string key, int32_t value);
+    // The multiplier (0 is stored as 1) and the decimals shown.
+    void SetScale(int32_t multiplier, int32_t decimals);
+
+    int32_t** GetData() { return m_pData.data(); }
+    int32_t* GetAvgOpen() { return m_AvgOpen.empty() ? nullptr : m_AvgOpen.data(); }
+    int32_t* GetAvgClose() { return m_AvgClose.empty() ? nullptr : m_AvgClose.data(); }
+    int32_t** GetNewsData() { return m_pNewsData.data(); }
+    // Slots of value array i (0 when it does not exist).
+    int32_t GetArrayLength(int32_t arrayIndex) const;
+    int32_t GetDataArrayCnt() const { return m_nDataArrayCnt; }
+    int32_t GetDataCnt() const { return m_nDataCnt; }
+    int32_t GetDataKind() const { return m_nDataKind; }
+    int32_t GetFrontIndex() const { return m_nFrontIndex; }
+    int32_t GetBackIndex() const { return m_nBackIndex; }
+    int32_t GetTimeDataIndex() const { return m_nTimeDataIndex; }
+    CTimeDataCell* GetTimeDataCell() const { return m_pTimeDataCell; }
+    std::vector<CDataCell*>* GetSignalArray() { return &m_arSignal; }
+    CDataCell* GetRightCell() const { return m_pRightCell; }
+    CProperties* GetPropSavePlace() const { return m_pPropSavePlace; }
+    int32_t GetRealDataValid() const { return m_nRealDataValid; }
+    int32_t GetLastDataValid() const { return m_bLastDataValid ? 1 : 0; }
+    const std::string& GetMainKey() const { return m_strMainKey; }
+    int32_t GetMainKeyValue() const { return m_lMainKeyValue; }
+    // The current feed-blank count of this cell's axis / of the main axis (1 without one).
+    int32_t GetFeedBlankCnt() const;
+    int32_t GetCurFeedBlankCnt() const;
+
+    // Fields the chart window and the indicator builders set after loading.
+    bool m_bLastDataValid = true;
+    int32_t m_bSignal = 0;
+    int32_t m_bRight = 0;
+    DJIPYOPARAM m_Param;
+    int32_t m_nSrcKey1 = -1;
+    int32_t m_nSrcKey2 = -1;
+    CDataCell* m_pSrcCell1 = nullptr;
+    CDataCell* m_pSrcCell2 = nullptr;
+    std::array<std::string, kMaxArrays> m_strLabel;
+    std::string m_strTitle;
+    int32_t m_nDataArrayCnt = 0;
+    int32_t m_nDataCnt = 0;  // slots (feed blanks and bars, lead-in excluded)
+    int32_t m_nLeadIn = 0;
+    int32_t m_nTimeDataIndex = 0;
+    int32_t m_lNoValue = kEmptySlot;
+    int32_t m_bUseNoValue = 0;
+    int32_t m_nDecimal = 0;
+    int32_t m_nMultiplier = 1;
+    int32_t m_bOscFlag = 0;
+    int32_t m_bDotFlag = 0;
+    std::string m_strUnit;
+    std::array<int32_t, kMaxArrays> m_lMin;
+    std::array<int32_t, kMaxArrays> m_lMax;
+    int32_t m_nRealDataValid = 1;
+
+private:
+    bool HistoryGrowth() const;
+    bool BarEnd() const;
+    // Index of the close array (the last of four or three, else the first).
+    int32_t CloseArray() const;
+    bool HasSlot(int32_t arrayIndex, int32_t slot) const;
+    bool HasAveraged(int32_t slot) const;
+    // An average stored as the nearest display unit.
+    static int32_t AveragedValue(double sum, int32_t parts);
+    // Returns the blank slots in front after the move.
+    int32_t MoveArrays(int32_t targetCount, bool grow);
+    void RefreshPointers();
+    int32_t RangeExtreme(int32_t arrayIndex, int32_t count, int32_t start, bool max) const;
+
+    std::array<std::vector<int32_t>, 4> m_News;
+    std::array<int32_t*, 4> m_pNewsData{};
+    std::vector<CDataCell*> m_arSignal;
+    CDataCell* m_pRightCell = nullptr;
+    CProperties* m_pPropSavePlace = nullptr;
+    CTimeDataCell* m_pTimeDataCell = nullptr;
+    int32_t m_nDataKind = 0;
+    CCalculater* m_pCalculater = nullptr;
+    unsigned int m_nReference = 0;
+    std::array<std::vector<int32_t>, kMaxArrays> m_Data;
+    std::array<int32_t*, kMaxArrays> m_pData{};
+    std::vector<int32_t> m_AvgOpen;
+    std::vector<int32_t> m_AvgClose;
+    int32_t m_nFrontIndex = 0;
+    int32_t m_nBackIndex = 0;
+    std::string m_strMainKey;
+    int32_t m_lMainKeyValue = 0;
+};
+
+#pragma GCC visibility pop
