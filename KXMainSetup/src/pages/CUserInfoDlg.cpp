@@ -291,6 +291,9 @@ bool CUserInfoDlg::RequestSetTargetContract(const std::string& isFifo) {
 }
 
 int CUserInfoDlg::ApplyData(bool /*apply*/) {
+    // A quantity still being typed into a cell counts: the edit ends with the focus.
+    if (m_pQtyGrid != nullptr && m_pQtyGrid->GetActiveEdit() != nullptr)
+        m_pQtyGrid->setFocus(Qt::OtherFocusReason);
     CLoginInfoManager* login = LoginInfoManager();
     const bool massOrder = Check(kIdUserInfoMassOrder)->isChecked();
     const std::string massQty = m_pMassOrderQty->GetWindowText();
