@@ -1251,6 +1251,97 @@ for _first, _glyph in ((137, "exit"), (141, "proxy"), (145, "retry")):
 TOOL_FILES.append(("connsetting/res", "icon128.bmp", connsetting_icon))
 
 
+# --- chart cursors (Image/chart/) ----------------------------------------------------------------
+
+# The chart library's cursors, by resource id: (hot spot, drawing). Each is a 32 x 32 PNG with an
+# alpha channel whose text "HotSpot" holds the hot spot as "x,y".
+def _cursor_outlined(shapes, fill, outline=(0, 0, 0)):
+    """Polygons filled with fill and outlined in one pixel of outline, on a clear 32 x 32."""
+    c = Canvas(32, 32, alpha=0.0)
+    for points in shapes:
+        c.polygon(points, fill)
+    for points in shapes:
+        c.polyline(points + [points[0]], 1.0, outline)
+    return c
+
+
+def cursor_resize_horizontal():
+    cx, cy = 9.5, 6.5
+    return _cursor_outlined([[(0.5, cy), (6, cy - 5.5), (6, cy - 1.5), (13, cy - 1.5),
+                              (13, cy - 5.5), (18.5, cy), (13, cy + 5.5), (13, cy + 1.5),
+                              (6, cy + 1.5), (6, cy + 5.5)]], (255, 255, 255))
+
+
+def cursor_split():
+    cx, cy = 9.5, 9.5
+    up = [(cx, 0.5), (cx + 4.5, 5), (cx + 1.5, 5), (cx + 1.5, 6), (cx - 1.5, 6), (cx - 1.5, 5),
+          (cx - 4.5, 5)]
+    down = [(x, 2 * cy - y) for x, y in up]
+    bar_top = [(0.5, 5.5), (18.5, 5.5), (18.5, 9), (0.5, 9)]
+    bar_bottom = [(x, 2 * cy - y) for x, y in bar_top]
+    return _cursor_outlined([up, down, bar_top, bar_bottom], (255, 255, 255))
+
+
+def cursor_move():
+    cx, cy = 9.5, 9.5
+    # One arm from the shaft corner on its left to the one on its right, turned a quarter at a
+    # time around the centre.
+    arm = [(-1.5, -1.5), (-1.5, -5.5), (-4, -5.5), (0, -9), (4, -5.5), (1.5, -5.5)]
+    points = []
+    for k in range(4):
+        for dx, dy in arm:
+            for _ in range(k):
+                dx, dy = -dy, dx
+            points.append((cx + dx, cy + dy))
+    return _cursor_outlined([points], (52, 132, 230))
+
+
+def cursor_hand():
+    c = Canvas(32, 32, alpha=0.0)
+    parts = [(10.5, 0.5, 14.5, 15, 2.0), (14.5, 8.5, 17.5, 15, 1.5), (17.5, 9.5, 20.5, 15, 1.5),
+             (20.5, 10.5, 23.5, 16, 1.5), (8.5, 12, 23.5, 25.5, 4.0)]
+    for x0, y0, x1, y1, r in parts:
+        c.round_rect(x0 - 1, y0 - 1, x1 + 1, y1 + 1, r + 1, (0, 0, 0))
+    c.line(5.5, 14.5, 10.5, 20.5, 5.0, (0, 0, 0))
+    for x0, y0, x1, y1, r in parts:
+        c.round_rect(x0, y0, x1, y1, r, (255, 255, 255))
+    c.line(5.5, 14.5, 10.5, 20.5, 3.0, (255, 255, 255))
+    for x in (14.5, 17.5, 20.5):
+        c.line(x, 12, x, 15, 0.8, (90, 90, 90))
+    return c
+
+
+def cursor_blank():
+    return Canvas(32, 32, alpha=0.0)
+
+
+CHART_CURSORS = {
+    130: ((12, 1), cursor_hand),
+    134: ((9, 9), cursor_split),
+    150: ((9, 6), cursor_resize_horizontal),
+    151: ((9, 9), cursor_move),
+    5047: ((15, 16), cursor_blank),
+}
+
+
+def cursor_png(c, hot_spot):
+    """An RGBA PNG with the hot spot as its text "HotSpot"."""
+    raw = bytearray()
+    for y in range(c.h):
+        raw.append(0)
+        for x in range(c.w):
+            a = max(0, min(255, int(round(c.px[y][x][3] * 255))))
+            raw += bytes(c.rgb_bytes(x, y) if a else (0, 0, 0)) + bytes((a,))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", c.w, c.h, 8, 6, 0, 0, 0)) +
+            chunk(b"tEXt", b"HotSpot\0" + ("%d,%d" % hot_spot).encode("ascii")) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
 # Files the program names directly (not through ImageInfo.dat), all shared.
 EXTRA_FILES = [
     ("logo_back.bmp", mdi_background),
@@ -1399,6 +1490,14 @@ def main(argv):
         canvas = draw(THEMES[1])
         write_bmp(os.path.join(TOOLS_DIR, folder, name), canvas)
         tool_items.append((name, canvas))
+    chart_dir = os.path.join(image_dir, "chart")
+    os.makedirs(chart_dir, exist_ok=True)
+    chart_items = []
+    for resource, (hot_spot, draw) in sorted(CHART_CURSORS.items()):
+        canvas = draw()
+        with open(os.path.join(chart_dir, "cursor%d.png" % resource), "wb") as out:
+            out.write(cursor_png(canvas, hot_spot))
+        chart_items.append((resource, canvas))
     with open(os.path.join(image_dir, "varenda.ico"), "wb") as out:
         out.write(ico([16, 24, 32, 48]))
     lines = [IMAGE_INFO_HEADER]
@@ -1421,11 +1520,16 @@ def main(argv):
         sheet = contact_sheet(shared, (128, 128, 128), 2, 6)
         with open(os.path.join(preview, "shared.png"), "wb") as out:
             out.write(sheet.png())
+        for ground, label in (((30, 32, 36), "dark"), ((236, 238, 241), "light")):
+            sheet = contact_sheet(chart_items, ground, 4, 5)
+            with open(os.path.join(preview, "chart_cursors_%s.png" % label), "wb") as out:
+                out.write(sheet.png())
         sheet = contact_sheet(tool_items, (200, 200, 200), 2, 4)
         with open(os.path.join(preview, "tools.png"), "wb") as out:
             out.write(sheet.png())
     print("%d pictures, %d files" % (len(table), sum(2 if e[1] else 1 for e in table) +
-                                      len(EXTRA_FILES) + 1 + len(TOOL_FILES)))
+                                      len(EXTRA_FILES) + 1 + len(TOOL_FILES) +
+                                      len(CHART_CURSORS)))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QWidget>
+#include <map>
 
 namespace platform::ui {
 
@@ -72,6 +76,70 @@ bool WaitCursorCount::end() {
 
 bool IsWaitCursorShown() {
     return g_waitOverrides > 0;
+}
+
+namespace {
+
+struct PictureCursor {
+    QCursor cursor;
+    Point hotSpot;
+};
+
+std::optional<PictureCursor> ReadPictureCursor(const std::string& path, std::string* error) {
+    QImageReader reader(QString::fromStdString(path));
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (error != nullptr) {
+            *error = path + ": " + reader.errorString().toStdString();
+        }
+        return std::nullopt;
+    }
+    Point hot;
+    const QString text = image.text(QStringLiteral("HotSpot"));
+    const auto parts = text.split(QLatin1Char(','));
+    if (parts.size() == 2) {
+        bool okX = false;
+        bool okY = false;
+        const int x = parts[0].trimmed().toInt(&okX);
+        const int y = parts[1].trimmed().toInt(&okY);
+        if (okX && okY && x >= 0 && y >= 0 && x < image.width() && y < image.height()) {
+            hot = {x, y};
+        }
+    }
+    const QPixmap pixmap =
+        QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    return PictureCursor{QCursor(pixmap, hot.x, hot.y), hot};
+}
+
+const PictureCursor* CachedPictureCursor(const std::string& path, std::string* error) {
+    static std::map<std::string, PictureCursor> cache;
+    auto found = cache.find(path);
+    if (found == cache.end()) {
+        std::optional<PictureCursor> read = ReadPictureCursor(path, error);
+        if (!read) {
+            return nullptr;
+        }
+        found = cache.emplace(path, std::move(*read)).first;
+    }
+    return &found->second;
+}
+
+}  // namespace
+
+std::optional<QCursor> LoadPictureCursor(const std::string& path, std::string* error) {
+    const PictureCursor* cursor = CachedPictureCursor(path, error);
+    if (cursor == nullptr) {
+        return std::nullopt;
+    }
+    return cursor->cursor;
+}
+
+std::optional<Point> PictureCursorHotSpot(const std::string& path) {
+    const PictureCursor* cursor = CachedPictureCursor(path, nullptr);
+    if (cursor == nullptr) {
+        return std::nullopt;
+    }
+    return cursor->hotSpot;
 }
 
 }  // namespace platform::ui

@@ -7,7 +7,12 @@
 // at 0 changes nothing. Counts of several objects nest, because each shows and takes away its
 // own override. UI thread only.
 
+#include <QCursor>
 #include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Geometry.h"
 
 class QWidget;
 
@@ -44,5 +49,14 @@ private:
 
 // True while any object shows the wait cursor.
 bool IsWaitCursorShown();
+
+// A cursor drawn from a picture file: a PNG with an alpha channel whose text "HotSpot" holds the
+// hot spot as "x,y" (the top-left pixel when it has none, or one outside the picture). A fully
+// transparent picture makes a blank cursor. nullopt when the file is missing or not a picture;
+// *error (when given) then names the file and the reason. Loaded files are kept, so every
+// later load of the same path is the same cursor.
+std::optional<QCursor> LoadPictureCursor(const std::string& path, std::string* error = nullptr);
+// The hot spot a picture cursor file names, as LoadPictureCursor reads it.
+std::optional<Point> PictureCursorHotSpot(const std::string& path);
 
 }  // namespace platform::ui
