@@ -21,3 +21,37 @@ inline constexpr uint32_t WM_COLOURPICKER_SELENDCANCEL = platform::kUserMessage 
 inline constexpr uint32_t WM_TOOLTIP_HIDE = platform::kUserMessage + 1003;
 // Posted by the line-style pop-up: wParam the chosen row (-1 none), lParam 0.
 inline constexpr uint32_t WM_LINESTYLE_SELECTED = platform::kUserMessage + 29;  // 0x41D
+
+// The standard mouse and key messages the chart tooltip forwards to the window under it: a click
+// in the client area as the button-down message with the client point (x in the low 16 bits of
+// lParam, y in the high 16 bits), elsewhere as the non-client message with the hit-test code in
+// wParam and the screen point in lParam; keys with their key code in wParam.
+inline constexpr uint32_t WM_NCHITTEST = 0x0084;
+inline constexpr uint32_t WM_NCMOUSEMOVE = 0x00A0;
+inline constexpr uint32_t WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr uint32_t WM_NCRBUTTONDOWN = 0x00A4;
+inline constexpr uint32_t WM_NCMBUTTONDOWN = 0x00A7;
+inline constexpr uint32_t WM_KEYDOWN = 0x0100;
+inline constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+inline constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+inline constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
+// Hit-test codes: nowhere, the client area.
+inline constexpr int32_t HTNOWHERE = 0;
+inline constexpr int32_t HTCLIENT = 1;
+
+// A point packed as a message's lParam: x in the low 16 bits, y in the high 16 bits, each as a
+// signed 16-bit value.
+constexpr platform::LParam MakePointLParam(int32_t x, int32_t y) {
+    return static_cast<platform::LParam>((static_cast<uint32_t>(static_cast<uint16_t>(x))) |
+                                         (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+}
+// The point of such an lParam, read as signed values (a monitor left of or above the primary
+// one has negative coordinates).
+constexpr int32_t PointXOf(platform::LParam lParam) {
+    return static_cast<int16_t>(static_cast<uint16_t>(lParam & 0xFFFF));
+}
+constexpr int32_t PointYOf(platform::LParam lParam) {
+    return static_cast<int16_t>(static_cast<uint16_t>((lParam >> 16) & 0xFFFF));
+}
