@@ -89,13 +89,8 @@ int ProgressPercent(uint64_t received, uint64_t total) {
         return 0;
     if (received >= total)
         return 100;
-    // received < total: the quotient is below 100 and the remainder's product cannot overflow
-    // for totals below 2^57; larger totals are scaled down first.
-    while (total >= (uint64_t{1} << 57)) {
-        total >>= 7;
-        received >>= 7;
-    }
-    return total == 0 ? 0 : static_cast<int>(received * 100 / total);
+    // 128 bits: received * 100 cannot overflow.
+    return static_cast<int>(static_cast<unsigned __int128>(received) * 100 / total);
 }
 
 CKXDodivIdDlg::CKXDodivIdDlg(std::string installFolder, QWidget* parent)
