@@ -167,3 +167,29 @@ TEST_F(CurrencyPageTest, APairWithAPositionCannotBeHidden) {
 
 }  // namespace
 }  // namespace setuptest
+
+namespace setuptest {
+namespace {
+
+// A file that cannot be written is reported and the save refused: the dialog stays open, the
+// product list and the main window are left as they were.
+TEST_F(CurrencyPageTest, AFailedWriteIsShownAndTheSaveRefused) {
+    // A folder in the file's place: the new file cannot be renamed over it.
+    std::filesystem::create_directories(UserFile("UserCurrency.ini"));
+    const std::vector<std::string> before = UserPairs();
+    EXPECT_EQ(2, Open(kCurrencyPage, [&](QDialog& dialog) {
+                  ClickRow(dialog, kShownList, 0);
+                  Click(PageControl(dialog, kHide));
+                  ClickButton(dialog, 1);
+                  EXPECT_TRUE(dialog.isVisible());
+                  ClickButton(dialog, 2);
+              }));
+    ASSERT_EQ(1u, Boxes().size());
+    EXPECT_NE(std::string::npos, Boxes()[0].find("UserCurrency.ini")) << Boxes()[0];
+    EXPECT_EQ(before, UserPairs());
+    EXPECT_EQ(0u, SentCount(kCurrencyListChangeMessage));
+    EXPECT_TRUE(std::filesystem::is_directory(UserFile("UserCurrency.ini")));
+}
+
+}  // namespace
+}  // namespace setuptest

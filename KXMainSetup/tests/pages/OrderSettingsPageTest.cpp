@@ -115,3 +115,21 @@ TEST_F(OrderSettingsPageTest, TheQuantityButtonsReachTheUsersFile) {
 
 }  // namespace
 }  // namespace setuptest
+
+namespace setuptest {
+namespace {
+
+// The preset controls are hidden and never filled: saving the page must not register their
+// empty values over the preset the account has stored.
+TEST_F(OrderSettingsPageTest, AStoredPresetIsNeverOverwritten) {
+    CPreSetInfo& preset = *LoginInfoManager()->GetPreSetInfo();
+    preset.ShohinCD = "SPOT_USD/JPY";
+    preset.PresetNUM = "3";
+    EXPECT_EQ(1, Open(kOrderPage, [&](QDialog& dialog) { ClickButton(dialog, 1); }));
+    EXPECT_EQ(0u, Count("SubmitRegisterPresetInfoRequest"));
+    EXPECT_EQ("SPOT_USD/JPY", preset.ShohinCD);
+    EXPECT_EQ("3", preset.PresetNUM);
+}
+
+}  // namespace
+}  // namespace setuptest
