@@ -16,10 +16,12 @@
 
 #include "ChartEngineEx/records/StyleRecords.h"
 
+#pragma GCC visibility push(default)
+
+// Declared inside the exported region: a class's visibility is fixed where it is first
+// declared.
 class CTimeDataCell;
 class CDataCell;
-
-#pragma GCC visibility push(default)
 
 class CProperties {
 public:

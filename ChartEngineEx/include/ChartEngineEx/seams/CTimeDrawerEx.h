@@ -24,10 +24,12 @@ class DrawingContext;
 class MemorySurface;
 }  // namespace platform::ui
 
+#pragma GCC visibility push(default)
+
+// Declared inside the exported region: a class's visibility is fixed where it is first
+// declared.
 class CTimeDataCell;
 class CProperties;
-
-#pragma GCC visibility push(default)
 
 class CTimeDrawerEx {
 public:

@@ -39,11 +39,13 @@
 
 #include "ChartEngineEx/records/StyleRecords.h"
 
+#pragma GCC visibility push(default)
+
+// Declared inside the exported region: a class's visibility is fixed where it is first
+// declared.
 class CCalculater;
 class CProperties;
 class CTimeDataCell;
-
-#pragma GCC visibility push(default)
 
 class CDataCell {
 public:
@@ -111,7 +113,7 @@ public:
     int32_t GetLRTBound(int32_t count, int32_t start, int32_t& first, int32_t& last,
                         int32_t mode) const;
 
-    DJIPYOPARAM* GetParam() { return &m_Param; }
+    DJIPYOPARAM* GetParam();  // out of line: an entry point of the chart screen
     void SetParam(const DJIPYOPARAM& param) { m_Param = param; }
     int32_t CompareParam(const DJIPYOPARAM* param) const;
     int32_t GetMaParam() const;

@@ -33,9 +33,11 @@
 #include "ChartEngineEx/seams/CSearchData.h"
 #include "ChartEngineEx/seams/CTimeDrawerEx.h"
 
-class CProperties;
-
 #pragma GCC visibility push(default)
+
+// Declared inside the exported region: a class's visibility is fixed where it is first
+// declared.
+class CProperties;
 
 class CTimeDataCell {
 public:
@@ -137,11 +139,12 @@ public:
     void GetSearchInfo(int32_t index, CSearchDataList* rows) const;
     void GetSearchDataList(CSearchDataList* rows) const;
 
-    int32_t GetDataCnt() const { return m_nDataCnt; }
-    int32_t* GetTimeData() { return m_TimeData.empty() ? nullptr : m_TimeData.data(); }
-    const int32_t* GetTimeData() const { return m_TimeData.empty() ? nullptr : m_TimeData.data(); }
-    int32_t* GetDateData() { return m_DateData.empty() ? nullptr : m_DateData.data(); }
-    const int32_t* GetDateData() const { return m_DateData.empty() ? nullptr : m_DateData.data(); }
+    // The chart screen's entry points (out of line, so the library exports them).
+    int32_t GetDataCnt() const;
+    int32_t* GetTimeData();
+    const int32_t* GetTimeData() const;
+    int32_t* GetDateData();
+    const int32_t* GetDateData() const;
     int32_t IsDateDataUse() const { return m_bDateData; }
     int32_t GetTimeKind() const { return m_nTimeKind; }
     int32_t GetTimeTerm() const { return m_nTimeTerm; }

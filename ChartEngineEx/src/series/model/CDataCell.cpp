@@ -577,6 +577,10 @@ int32_t CDataCell::GetLRTBound(int32_t count, int32_t start, int32_t& first, int
     }
 }
 
+DJIPYOPARAM* CDataCell::GetParam() {
+    return &m_Param;
+}
+
 int32_t CDataCell::CompareParam(const DJIPYOPARAM* param) const {
     if (param == nullptr) {
         return 0;

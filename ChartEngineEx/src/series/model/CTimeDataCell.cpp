@@ -168,6 +168,26 @@ int32_t CTimeDataCell::AddDateData(const int32_t* dates, int32_t count, int32_t 
     return static_cast<int32_t>(m_DateData.size());
 }
 
+int32_t CTimeDataCell::GetDataCnt() const {
+    return m_nDataCnt;
+}
+
+int32_t* CTimeDataCell::GetTimeData() {
+    return m_TimeData.empty() ? nullptr : m_TimeData.data();
+}
+
+const int32_t* CTimeDataCell::GetTimeData() const {
+    return m_TimeData.empty() ? nullptr : m_TimeData.data();
+}
+
+int32_t* CTimeDataCell::GetDateData() {
+    return m_DateData.empty() ? nullptr : m_DateData.data();
+}
+
+const int32_t* CTimeDataCell::GetDateData() const {
+    return m_DateData.empty() ? nullptr : m_DateData.data();
+}
+
 void CTimeDataCell::SetBasicLackIndex() {
     m_nLackEnd = m_nDataCnt - 1;
     m_nLackStart = 0;
