@@ -4,9 +4,10 @@ and the start of the bar a time falls into, worked out with Python's datetime fr
 they are written:
 
 - CalcuTimeNeed (intraday): bars of `term` seconds; the newest bar starts at `newest`. A tick
-  earlier in the day than the newest bar came after midnight: one new bar (and the day-change
-  flag) once the bar it falls into lies past the newest one. With the bar-end option a new bar
-  is counted from the first second after a bar's start. 199900 and 999900 stand for a slot
+  earlier in the day than the newest bar came after midnight (the day-change flag is set): one
+  new bar once it lies a term or more past the newest bar's start. With the bar-end option a new
+  bar is counted from the first second after a bar's start, across midnight too (a tick less
+  than a term before the newest bar's time still falls into that bar). 199900 and 999900 stand for a slot
   without a time of day: a real tick after one needs one bar, a tick without a time one bar
   after a real bar, and none after another slot without a time.
 - GetCurTime: the start of the bar; bars of an hour or less start at multiples of the term
@@ -49,15 +50,18 @@ def time_need(newest, tick, term, bar_end):
     if tick in NO_TIME:
         return 1, 0
     start, at = clock(newest), clock(tick)
+    day_changed = 0
+    # The tick came after midnight, on the next day (with the bar-end option a bar's time is its
+    # end, so a tick up to a term before it still falls into it).
+    if at < start and (not bar_end or (start - at).total_seconds() >= term):
+        at += dt.timedelta(days=1)
+        day_changed = 1
     seconds = (at - start).total_seconds()
     if bar_end:
-        return (0 if seconds <= 0 else math.ceil(seconds / term)), 0
-    if at < start:
-        # The tick came after midnight, on the next day.
-        span = (at + dt.timedelta(days=1) - start).total_seconds()
-        if span > term:
-            return 1, 1
-        return int(seconds / term), 0
+        return (0 if seconds <= 0 else math.ceil(seconds / term)), day_changed
+    if day_changed:
+        # One bar once the tick lies a term or more past the newest bar's start.
+        return (1, 1) if seconds >= term else (0, 0)
     return int(seconds // term), 0
 
 
@@ -114,8 +118,10 @@ def main():
         # One-minute bars from 10:00:00.
         (100000, 100059, 60, 0), (100000, 100100, 60, 0), (100000, 100230, 60, 0),
         (100000, 95959, 60, 0), (100000, 100000, 60, 0),
-        # Midnight.
-        (235900, 30, 60, 0), (235900, 235959, 60, 0), (230000, 1500, 3600, 0),
+        # Midnight: a tick at 00:00:00 opens the bar of 00:00 as any tick at a minute's start
+        # does.
+        (235900, 0, 60, 0), (235900, 30, 60, 0), (235900, 0, 60, 1), (235900, 30, 60, 1),
+        (233000, 0, 3600, 0), (233000, 2959, 3600, 0), (233000, 3000, 3600, 0), (235900, 235959, 60, 0), (230000, 1500, 3600, 0),
         (235500, 100, 300, 0),
         # Slots without a time of day.
         (199900, 100000, 60, 0), (999900, 100000, 60, 0), (199900, 999900, 60, 0),

@@ -309,12 +309,23 @@ int32_t CTimeDataCell::CalcuTimeNeed(int32_t time) {
         m_lLastRealTime = time;
         return 1;
     }
-    const int32_t difference = ConvertSecUnit(time) - ConvertSecUnit(newest);
+    int32_t difference = ConvertSecUnit(time) - ConvertSecUnit(newest);
+    // A time earlier in the day than the newest bar came after midnight.
+    const bool pastMidnight = newest > time;
     int32_t need = 0;
     if (BarEnd()) {
+        // A bar's time is its end here: a time less than a term before it still falls into it.
+        if (pastMidnight && -difference >= m_nTimeTerm) {
+            difference += kSecondsPerDay;
+            m_bDayChanged = 1;
+        }
         need = difference <= 0 ? 0 : (difference - 1) / m_nTimeTerm + 1;
-    } else if (newest > time && difference + kSecondsPerDay > m_nTimeTerm) {
-        // The clock passed midnight.
+    } else if (pastMidnight) {
+        // A tick at 00:00:00 after a 23:59:00 bar opens the next bar, as a tick at any other
+        // bar start does.
+        if (difference + kSecondsPerDay < m_nTimeTerm) {
+            return 0;
+        }
         m_lLastRealTime = time;
         m_bDayChanged = 1;
         return 1;
