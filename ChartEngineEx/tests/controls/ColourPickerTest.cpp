@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t kPickerId = 1201;
 
-CColourPopup* OpenPopup() {
+CColourPopup* OpenColourPopup() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* popup = dynamic_cast<CColourPopup*>(w); popup && !popup->hasEnded())
             return popup;
@@ -46,13 +46,13 @@ struct PickerOnParent {
     }
     CColourPopup* click() {
         kxtest::MouseClick(picker, {20, 10});
-        return OpenPopup();
+        return OpenColourPopup();
     }
     RecordingParent parent;
     CColourPicker* picker = nullptr;
 };
 
-ColorRef Pixel(const QImage& image, QPoint p) {
+ColorRef PixelAt(const QImage& image, QPoint p) {
     return ColorRefOf(image.pixelColor(p));
 }
 
@@ -67,7 +67,7 @@ TEST(ColourPopup, CellsShowTheTableAndTheInitialColourMarksItsCell) {
     const QImage shot = popup->grab().toImage();
     for (int32_t i = 0; i < kColourCount; ++i)
         EXPECT_EQ(s_ColourTable[size_t(i)].crColour,
-                  Pixel(shot, CellCentre(*popup, {i / 8, i % 8})))
+                  PixelAt(shot, CellCentre(*popup, {i / 8, i % 8})))
             << s_ColourTable[size_t(i)].szName;
     const std::vector<Received> dropped = f.parent.of(WM_COLOURPICKER_DROPDOWN);
     ASSERT_EQ(1u, dropped.size());
@@ -84,7 +84,7 @@ TEST(ColourPopup, CellsShowTheTableAndTheInitialColourMarksItsCell) {
     for (int32_t i = 0; i < kColourCount; ++i) {
         Rect r;
         popup->palette().calcCellRect({i / 8, i % 8}, r);
-        EXPECT_EQ(GetSystemColor(SystemColor::ButtonFace), Pixel(plain, {r.left + 2, r.top + 2}))
+        EXPECT_EQ(GetSystemColor(SystemColor::ButtonFace), PixelAt(plain, {r.left + 2, r.top + 2}))
             << i;
     }
     kxtest::KeyClick(popup, Qt::Key_Escape);
@@ -182,7 +182,7 @@ TEST(ColourPopup, OwnerGetsTheEndMessageWithLParamZero) {
     owner.setGeometry(50, 50, 200, 100);
     owner.show();
     ASSERT_TRUE(CColourPopup::Open(60, 60, Rgb(0, 0, 0), owner.handle(), 10, "More..."));
-    CColourPopup* popup = OpenPopup();
+    CColourPopup* popup = OpenColourPopup();
     ASSERT_NE(nullptr, popup);
     kxtest::KeyClick(popup, Qt::Key_Right);
     kxtest::KeyClick(popup, Qt::Key_Right);
@@ -209,7 +209,7 @@ TEST(ColourPopup, StaysOnTheScreenAndOpensAboveItsOwnerNearTheBottom) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(CColourPopup::Open(c.at.x, c.at.y, 0, owner.handle(), 10, "More..."));
-        CColourPopup* popup = OpenPopup();
+        CColourPopup* popup = OpenColourPopup();
         ASSERT_NE(nullptr, popup);
         const Rect r = popup->screenRect();
         if (c.at.x > 0 && c.at.y == 100) {
@@ -272,7 +272,7 @@ TEST(ColourPopup, AReleaseAtNegativeScreenCoordinatesInsideChooses) {
     owner.setGeometry(100, -400, 200, 40);
     owner.show();
     ASSERT_TRUE(CColourPopup::Open(120, -300, Rgb(1, 2, 3), owner.handle(), 10, "More..."));
-    CColourPopup* popup = OpenPopup();
+    CColourPopup* popup = OpenColourPopup();
     ASSERT_NE(nullptr, popup);
     ASSERT_LT(popup->screenRect().top, 0);
     const QPoint cell = CellCentre(*popup, {4, 7});
@@ -292,7 +292,7 @@ TEST(ColourPicker, DrawsTheSwatchTheCaptionAndTheDisabledLook) {
     QImage shot = f.picker->grab().toImage();
     // Without a caption the swatch is all swatch colour.
     for (int32_t x = 4; x < arrow.left - 3; ++x)
-        EXPECT_EQ(red, Pixel(shot, {x, shot.height() / 2})) << x;
+        EXPECT_EQ(red, PixelAt(shot, {x, shot.height() / 2})) << x;
 
     f.picker->SetTextColour(Rgb(0, 0, 255));
     f.picker->setText("Abc");
@@ -300,16 +300,16 @@ TEST(ColourPicker, DrawsTheSwatchTheCaptionAndTheDisabledLook) {
     int32_t captionPixels = 0;
     for (int32_t x = 4; x < arrow.left - 3; ++x)
         for (int32_t y = 4; y < shot.height() - 4; ++y)
-            captionPixels += Pixel(shot, {x, y}) != red;
+            captionPixels += PixelAt(shot, {x, y}) != red;
     EXPECT_GT(captionPixels, 5);
 
     f.picker->setEnabled(false);
     shot = f.picker->grab().toImage();
-    EXPECT_EQ(GetSystemColor(SystemColor::ButtonFace), Pixel(shot, {5, shot.height() / 2}));
+    EXPECT_EQ(GetSystemColor(SystemColor::ButtonFace), PixelAt(shot, {5, shot.height() / 2}));
     bool blackArrow = false;
     for (int32_t x = arrow.left; x < arrow.right; ++x)
         for (int32_t y = arrow.top; y < arrow.bottom; ++y)
-            blackArrow = blackArrow || Pixel(shot, {x, y}) == Rgb(0, 0, 0);
+            blackArrow = blackArrow || PixelAt(shot, {x, y}) == Rgb(0, 0, 0);
     EXPECT_FALSE(blackArrow);  // the inactive arrow
 }
 
