@@ -6,8 +6,8 @@
 #                        agreement documents the program saves open on the screen
 #   kx_build             configure and build everything into build/ (Release)
 
-# What building and testing need. The HTTP and agent benchmarks, run by hand, also need nginx-light
-# (testing/install-packages.sh nginx-light): their run scripts say so when it is missing.
+# What building and testing need. nginx-light serves the releases of the launcher's update tests
+# (testing/peers/update_server.py); the HTTP and agent benchmarks, run by hand, use it too.
 kx_install_missing() {
     local packages=(
         build-essential cmake ninja-build pkg-config clang-format
@@ -20,6 +20,7 @@ kx_install_missing() {
         fonts-ipafont-gothic fonts-dejavu-core
         qt6-multimedia-dev libxlsxwriter-dev
         python3 python3-websockets python3-openpyxl
+        nginx-light
         # the locale sources: the program's start-up is tested under a decimal-comma locale
         locales
     )

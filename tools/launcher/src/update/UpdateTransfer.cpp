@@ -135,6 +135,7 @@ struct UpdateConnection::State {
     bool badStatus = false;
     int writeError = 0;
     const std::function<void(int64_t)>* received = nullptr;
+    std::chrono::steady_clock::time_point lastReceived;
 
     ~State() {
         if (multi != nullptr)
@@ -168,6 +169,7 @@ struct UpdateConnection::State {
             done += static_cast<size_t>(n);
         }
         self->written += static_cast<int64_t>(bytes);
+        self->lastReceived = std::chrono::steady_clock::now();
         if (self->received != nullptr && *self->received)
             (*self->received)(static_cast<int64_t>(bytes));
         return bytes;
@@ -219,11 +221,6 @@ platform::Result<std::unique_ptr<UpdateConnection>> UpdateConnection::Open(
         curl_easy_setopt(easy, CURLOPT_PROXY, ("http://" + state->settings.proxy).c_str());
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(state->settings.connectTimeout.count()));
-    // A stall: less than one byte a second for the whole stall time.
-    const long stallSeconds =
-        std::max<long>(1, static_cast<long>((state->settings.stallTimeout.count() + 999) / 1000));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds);
     curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &State::OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
@@ -268,9 +265,15 @@ TransferOutcome UpdateConnection::Fetch(const std::string& target, const std::st
     bool cancelled = false;
     CURLcode result = CURLE_OK;
     bool finished = false;
+    // A stall: nothing received for the stall time, before the answer or within its body.
+    s.lastReceived = std::chrono::steady_clock::now();
     while (!finished) {
         if (s.events.cancelled && s.events.cancelled()) {
             cancelled = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() - s.lastReceived > s.settings.stallTimeout) {
+            result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
         int running = 0;

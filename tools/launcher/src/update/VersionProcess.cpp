@@ -171,8 +171,8 @@ bool CVersionProcess::RunCheck() {
         if (!Install())
             return false;
         DeleteUnlisted();
-        RemoveTempFolder();
     }
+    RemoveTempFolder();
     ::unlink(platform::JoinPath(m_installFolder, kStrayAddinCopy).c_str());
     return true;
 }
@@ -579,7 +579,8 @@ bool CVersionProcess::Install() {
         }
         if (!S_ISREG(info.st_mode))
             return abandon(EISDIR);
-        if (auto made = EnsureFolderBelow(backupRoot, step.folder); !made)
+        if (auto made = EnsureFolderBelow(tempRoot, "/" + std::string(kBackupFolder) + step.folder);
+            !made)
             return abandon(made.error().code);
         if (auto copied = CopyFileExact(step.target, step.backup); !copied)
             return abandon(copied.error().code);
@@ -632,6 +633,17 @@ void CVersionProcess::DeleteUnlisted() {
     }
 }
 
+bool CVersionProcess::LauncherAwaitsSwap() const {
+    // A new launcher that the restart tool has not swapped in yet, when the installed manifest
+    // vouches for it.
+    auto installed = ReadInstallManifest(m_installFolder, m_settings->publicKey);
+    if (!installed)
+        return false;
+    const ManifestEntry* entry = installed->FindFile("/", kLauncherName);
+    return entry != nullptr &&
+           CheckFileAgainst(*entry, TempPath("/", std::string(kLauncherName))).ok();
+}
+
 void CVersionProcess::PrepareTempFolder() {
     const std::string tempRoot = platform::JoinPath(m_installFolder, kTempFolder);
     struct stat info {};
@@ -639,14 +651,8 @@ void CVersionProcess::PrepareTempFolder() {
         ::unlink(tempRoot.c_str());
     ::mkdir(tempRoot.c_str(), 0755);
     std::vector<std::string> keep;
-    // A new launcher that the restart tool has not swapped in yet, when the installed
-    // manifest vouches for it.
-    if (auto installed = ReadInstallManifest(m_installFolder, m_settings->publicKey)) {
-        if (const ManifestEntry* entry = installed->FindFile("/", kLauncherName)) {
-            if (CheckFileAgainst(*entry, RecordPath(tempRoot, "/", kLauncherName)))
-                keep.emplace_back(kLauncherName);
-        }
-    }
+    if (LauncherAwaitsSwap())
+        keep.emplace_back(kLauncherName);
     // The backups of an install that could not be restored.
     const std::string mark = platform::JoinPath(tempRoot, kBackupFolder, kRestorePendingMark);
     if (::lstat(mark.c_str(), &info) == 0)
@@ -657,7 +663,7 @@ void CVersionProcess::PrepareTempFolder() {
 void CVersionProcess::RemoveTempFolder() {
     const std::string tempRoot = platform::JoinPath(m_installFolder, kTempFolder);
     std::vector<std::string> keep;
-    if (m_launcherReplaced.load())
+    if (LauncherAwaitsSwap())
         keep.emplace_back(kLauncherName);
     EmptyFolderExcept(tempRoot, keep);
     ::rmdir(tempRoot.c_str());

@@ -191,6 +191,7 @@ private:
     bool FetchModules();
     bool Install();
     void DeleteUnlisted();
+    bool LauncherAwaitsSwap() const;
     void PrepareTempFolder();
     void RemoveTempFolder();
     void AddProgress(int64_t bytes);
