@@ -1,0 +1,284 @@
+// The buffered drawing context and the flat owner-drawn menus: conversion and measurement of a
+// menu, pictures lent by a tool bar, the plain look without the XP look, and the drawing of each
+// kind of item.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "ChartEngineEx/controls/CBufferDC.h"
+#include "ChartEngineEx/controls/GdiHelpers.h"
+#include "ChartEngineEx/controls/Menu2XP.h"
+#include "ControlsTestSupport.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/FontCache.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/RecordingContext.h"
+#include "platform/ui/Surfaces.h"
+
+using namespace platform::ui;
+
+namespace {
+
+TEST(CBufferDC, CopiesOnlyItsRectangleInTheDestinationsCoordinates) {
+    kxtest::TestApp();
+    MemorySurface surface({60, 40}, Rgb(255, 255, 255));
+    {
+        CBufferDC buffer(surface.dc(), {10, 5, 30, 20});
+        EXPECT_EQ(Rect({10, 5, 30, 20}), buffer.rect());
+        buffer.dc().fillRect({0, 0, 60, 40}, Rgb(255, 0, 0));  // spills everywhere
+        buffer.dc().fillRect({10, 5, 11, 6}, Rgb(0, 0, 255));  // the rectangle's first pixel
+    }
+    const QImage& image = surface.image();
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 60; ++x) {
+            const bool inside = Rect{10, 5, 30, 20}.contains({x, y});
+            const QColor expected = !inside               ? QColor(255, 255, 255)
+                                    : (x == 10 && y == 5) ? QColor(0, 0, 255)
+                                                          : QColor(255, 0, 0);
+            ASSERT_EQ(expected, image.pixelColor(x, y)) << x << "," << y;
+        }
+}
+
+TEST(CBufferDC, AnEmptyRectangleFallsBackToTheClipBox) {
+    kxtest::TestApp();
+    MemorySurface surface({60, 40}, Rgb(255, 255, 255));
+    surface.dc().setClip(Rect{5, 6, 25, 16});
+    {
+        CBufferDC buffer(surface.dc(), {});
+        EXPECT_EQ(Rect({5, 6, 25, 16}), buffer.rect());
+        buffer.dc().fillRect({0, 0, 60, 40}, Rgb(0, 128, 0));
+    }
+    EXPECT_EQ(QColor(0, 128, 0), surface.image().pixelColor(5, 6));
+    EXPECT_EQ(QColor(255, 255, 255), surface.image().pixelColor(4, 6));
+    EXPECT_EQ(QColor(255, 255, 255), surface.image().pixelColor(25, 10));
+}
+
+// A tool bar with buttons 32790 (picture 0) and 32791 (no picture).
+class FakeToolBar final : public CMenuToolBar {
+public:
+    FakeToolBar() {
+        QImage strip(32, 16, QImage::Format_ARGB32);
+        strip.fill(QColor(200, 30, 30));
+        images = std::make_shared<const ImageList>(Bitmap::fromImage(strip), Size{16, 16});
+    }
+    CImgDesc2 ButtonImage(int32_t commandId) const override {
+        if (commandId == 32790)
+            return CImgDesc2{{images, 0}};
+        if (commandId == 32791)
+            return CImgDesc2{{images, -1}};
+        return {};
+    }
+    std::shared_ptr<const ImageList> images;
+};
+
+int32_t GuiFontHeight() {
+    return ResolveFont(StockFont(DEFAULT_GUI_FONT)).measurer.metrics().height;
+}
+
+MenuModel ChartMenu() {
+    MenuModel menu;
+    menu.appendCommand(32790, "&Trend line\tCtrl+T");
+    menu.appendCommand(32791, "Fibonacci");
+    menu.appendSeparator();
+    menu.appendCommand(32792, "Cross cursor");
+    MenuModel& sub = menu.appendPopup("Colour");
+    sub.appendCommand(32793, "Red");
+    return menu;
+}
+
+TEST(Menu2XP, ConvertsAndMeasuresEveryItemWithTheXPLook) {
+    kxtest::TestApp();
+    QWidget frame;
+    auto* chart = new QWidget(&frame);
+    Menu2XP_SetXPLook(chart, true);
+    EXPECT_TRUE(Menu2XP_IsXPLook(chart));
+    FakeToolBar bar;
+    Menu2XP_AttachToolBar(&frame, &bar);
+    MenuModel menu = ChartMenu();
+    Menu2XP_InitMenuPopup(chart, menu, Menu2XP_IsXPLook(chart), false);
+
+    const int32_t tm = GuiFontHeight();
+    const int32_t itemHeight = std::max(tm + 2, 10) + 4;
+    const int32_t separatorHeight = tm / 2 + 2;  // half the line height, not a fixed 4 pixels
+    RecordingContext dc({0, 0, 1, 1}, QtMeasurerSource());
+    dc.selectFont(StockFont(DEFAULT_GUI_FONT));
+    int32_t labelWidth = 0;  // the widest label, measured without its '&'
+    for (const char* label : {"Trend line", "Fibonacci", "Cross cursor", "Colour"})
+        labelWidth = std::max(labelWidth, dc.textExtent(label).cx);
+    const int32_t shortcutWidth = dc.textExtent("Ctrl+T").cx;
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        const MenuItem& item = menu.item(i);
+        EXPECT_TRUE(item.ownerDrawn) << i;
+        if (item.kind == MenuItem::Kind::Separator) {
+            EXPECT_EQ(uint32_t(separatorHeight), item.itemData);
+            EXPECT_EQ((Size{48, separatorHeight}), Menu2XP_MeasureItem(item));
+        } else {
+            EXPECT_EQ(Menu2XPItemData(labelWidth, shortcutWidth, itemHeight), item.itemData) << i;
+            EXPECT_EQ((Size{labelWidth + 48 + shortcutWidth, itemHeight}),
+                      Menu2XP_MeasureItem(item));
+        }
+    }
+    // The button with a picture lends it; the one without lends none.
+    EXPECT_FALSE(CMenuItem2XP(menu, 0).m_img().isNone());
+    EXPECT_EQ(0, CMenuItem2XP(menu, 0).m_img().m_picture.index);
+    EXPECT_TRUE(CMenuItem2XP(menu, 1).m_img().isNone());
+    Menu2XP_DetachToolBar(&frame, &bar);
+}
+
+TEST(Menu2XP, WithoutTheXPLookNothingIsConvertedAndTheMenuKeepsThePlainLook) {
+    kxtest::TestApp();
+    QWidget chart;
+    MenuModel menu = ChartMenu();
+    ScriptedPopupMenuRunner runner;
+    ScopedPopupMenuRunner scoped(runner);
+    runner.chooseNext(32792);
+    EXPECT_EQ(32792, Menu2XP_TrackPopupMenu(menu, 10, 20, &chart, 0));
+    for (std::size_t i = 0; i < menu.count(); ++i)
+        EXPECT_FALSE(menu.item(i).ownerDrawn) << i;
+    ASSERT_EQ(1u, runner.shown().size());
+    EXPECT_EQ((Point{10, 20}), runner.shown()[0].at);
+    EXPECT_EQ(0, Menu2XP_TrackPopupMenu(menu, 10, 20, nullptr, 0));  // no owner: nothing
+    Menu2XP_SetXPLook(&chart, true);
+    Menu2XP_TrackPopupMenu(menu, 10, 20, &chart, 0);
+    EXPECT_TRUE(menu.item(0).ownerDrawn);
+    Menu2XP_SetXPLook(&chart, false);
+    EXPECT_FALSE(Menu2XP_IsXPLook(&chart));
+}
+
+struct DrawnItem {
+    RecordingContext dc{Rect{0, 0, 300, 40}, QtMeasurerSource()};
+};
+
+// Draws item `position` of the menu (converted with the XP look) into (0, 0, 200, 22).
+std::unique_ptr<DrawnItem> DrawItemOf(MenuModel& menu, std::size_t position, uint32_t state) {
+    QWidget chart;
+    Menu2XP_InitMenuPopup(&chart, menu, true, false);
+    auto drawn = std::make_unique<DrawnItem>();
+    Menu2XP_DrawItemUnbuffered(drawn->dc, menu, position, {0, 0, 200, 22}, state);
+    return drawn;
+}
+
+ColorRef Light(SystemColor c, int32_t l, int32_t s) {
+    return AdjustColorHLS(GetSystemColor(c), l, s);
+}
+
+TEST(Menu2XP, DrawsTheColumnsTheTextsAndTheShortcut) {
+    kxtest::TestApp();
+    MenuModel menu = ChartMenu();
+    auto drawn = DrawItemOf(menu, 0, 0);
+    const auto fills = drawn->dc.callsOf<FillRectCall>();
+    ASSERT_GE(fills.size(), 2u);
+    EXPECT_EQ((FillRectCall{{0, 0, 28, 22}, Light(SystemColor::ButtonFace, 20, 0)}), fills[0]);
+    EXPECT_EQ((FillRectCall{{28, 0, 200, 22}, Light(SystemColor::ButtonFace, 75, 0)}), fills[1]);
+    const auto texts = drawn->dc.callsOf<TextCall>();
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ("&Trend line", texts[0].text);
+    EXPECT_EQ(Rect({36, 0, 200, 22}), texts[0].rect);
+    EXPECT_EQ("Ctrl+T", texts[1].text);
+    EXPECT_EQ(Rect({36, 0, 188, 22}), texts[1].rect);
+    EXPECT_TRUE(HasFlag(texts[1].format, TextFormat::Right));
+    EXPECT_EQ(kWeightNormal, texts[0].font.weight);
+
+    drawn = DrawItemOf(menu, 2, 0);  // the separator
+    const auto lines = drawn->dc.callsOf<LineCall>();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ((Point{36, 11}), lines[0].from);
+    EXPECT_EQ((Point{199, 11}), lines[0].to);
+    EXPECT_TRUE(drawn->dc.callsOf<TextCall>().empty());
+
+    drawn = DrawItemOf(menu, 3, kMenuItemSelected);  // highlighted, enabled
+    const auto boxes = drawn->dc.callsOf<RectangleCall>();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(Rect({0, 0, 200, 22}), boxes[0].rect);
+    EXPECT_EQ(Pen::solid(GetSystemColor(SystemColor::Highlight)), boxes[0].pen);
+    EXPECT_EQ(Brush::solid(Light(SystemColor::Highlight, 70, -57)), boxes[0].brush);
+}
+
+TEST(Menu2XP, ChecksRadioDotsAndDisabledItems) {
+    kxtest::TestApp();
+    MenuModel menu;
+    menu.appendCommand(1, "Checked");
+    menu.appendCommand(2, "Radio");
+    menu.appendCommand(3, "Disabled");
+    menu.itemAt(0).checked = true;
+    menu.itemAt(1).checked = true;
+    menu.itemAt(1).radio = true;
+    menu.itemAt(2).enabled = false;
+    const ColorRef box = Light(SystemColor::Highlight, 70, -57);
+
+    auto drawn = DrawItemOf(menu, 0, 0);
+    auto boxes = drawn->dc.callsOf<RectangleCall>();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(Rect({1, 1, 26, 21}), boxes[0].rect);
+    EXPECT_EQ(Brush::solid(box), boxes[0].brush);
+    EXPECT_TRUE(drawn->dc.callsOf<EllipseCall>().empty());
+
+    drawn = DrawItemOf(menu, 1, 0);
+    const auto dots = drawn->dc.callsOf<EllipseCall>();
+    ASSERT_EQ(1u, dots.size());
+    const int32_t cx = (2 * 6 + 21) / 2;
+    EXPECT_EQ(Rect({cx - 4, 11 - 3, cx + 3, 11 + 4}), dots[0].rect);
+    const auto pixels = drawn->dc.callsOf<PixelCall>();
+    ASSERT_EQ(1u, pixels.size());
+    EXPECT_EQ((PixelCall{{cx + 1, 13}, box}), pixels[0]);
+
+    drawn = DrawItemOf(menu, 2, kMenuItemSelected);
+    boxes = drawn->dc.callsOf<RectangleCall>();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(Brush::solid(Light(SystemColor::ButtonFace, 73, 0)), boxes[0].brush);
+    EXPECT_EQ(Light(SystemColor::ButtonFace, -18, 0), drawn->dc.callsOf<TextCall>()[0].textColor);
+}
+
+TEST(Menu2XP, PicturesStandOutWhenSelectedAndAreSilhouettesWhenDisabled) {
+    kxtest::TestApp();
+    QWidget frame;
+    FakeToolBar bar;
+    Menu2XP_AttachToolBar(&frame, &bar);
+    MenuModel menu;
+    menu.appendCommand(32790, "Trend line");
+    Menu2XP_InitMenuPopup(&frame, menu, true, false);
+    const Bitmap* picture = bar.images->image(0);
+
+    RecordingContext plain({0, 0, 300, 40}, QtMeasurerSource());
+    Menu2XP_DrawItemUnbuffered(plain, menu, 0, {0, 0, 200, 22}, 0);
+    auto bitmaps = plain.callsOf<BitmapCall>();
+    ASSERT_EQ(1u, bitmaps.size());
+    EXPECT_EQ(picture, bitmaps[0].bitmap);
+    EXPECT_EQ((Point{3, 3}), bitmaps[0].dest.topLeft());
+
+    RecordingContext selected({0, 0, 300, 40}, QtMeasurerSource());
+    Menu2XP_DrawItemUnbuffered(selected, menu, 0, {0, 0, 200, 22}, kMenuItemSelected);
+    const auto shadows = selected.callsOf<SilhouetteCall>();
+    ASSERT_EQ(1u, shadows.size());
+    EXPECT_EQ((SilhouetteCall{picture, {4, 4}, Light(SystemColor::Highlight, 50, -66)}),
+              shadows[0]);
+    bitmaps = selected.callsOf<BitmapCall>();
+    ASSERT_EQ(1u, bitmaps.size());
+    EXPECT_EQ((Point{2, 2}), bitmaps[0].dest.topLeft());
+
+    menu.itemAt(0).enabled = false;
+    RecordingContext disabled({0, 0, 300, 40}, QtMeasurerSource());
+    Menu2XP_DrawItemUnbuffered(disabled, menu, 0, {0, 0, 200, 22}, 0);
+    EXPECT_TRUE(disabled.callsOf<BitmapCall>().empty());
+    ASSERT_EQ(1u, disabled.callsOf<SilhouetteCall>().size());
+    EXPECT_EQ(Light(SystemColor::ButtonFace, -27, 0), disabled.callsOf<SilhouetteCall>()[0].color);
+    Menu2XP_DetachToolBar(&frame, &bar);
+}
+
+// Through the buffer the item reaches the menu in one copy, pixel for pixel as drawn directly.
+TEST(Menu2XP, TheBufferedItemEqualsTheDirectDrawing) {
+    kxtest::TestApp();
+    MenuModel menu = ChartMenu();
+    QWidget chart;
+    Menu2XP_InitMenuPopup(&chart, menu, true, false);
+    MemorySurface buffered({220, 60}, Rgb(1, 2, 3));
+    MemorySurface direct({220, 60}, Rgb(1, 2, 3));
+    const Rect item{0, 20, 200, 42};
+    ASSERT_TRUE(Menu2XP_DrawItem(buffered.dc(), menu, 0, item, kMenuItemSelected));
+    Menu2XP_DrawItemUnbuffered(direct.dc(), menu, 0, item, kMenuItemSelected);
+    EXPECT_EQ(direct.image(), buffered.image());
+    EXPECT_FALSE(Menu2XP_DrawItem(buffered.dc(), menu, 99, item, 0));
+}
+
+}  // namespace
