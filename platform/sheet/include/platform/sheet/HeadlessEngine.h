@@ -1,0 +1,137 @@
+#pragma once
+// A spreadsheet without a window: one workbook of sheets whose cells hold constants or formulas
+// that call registered functions (see SheetHost.h for the contract it keeps). It is the add-in's
+// test double and the contract's reference: what passes here must pass in Calc.
+//
+// Rules:
+// - A cell's formula is parsed when it is entered (the grammar is in src/Formula.h: numbers,
+//   "texts", TRUE/FALSE, references A1, $A$1, Sheet2!A1, 'A sheet'!A1:B3, and calls NAME(a, b)).
+//   A formula that does not parse is refused and the cell keeps what it held.
+// - In automatic mode entering a cell recalculates the cells that depend on it, directly or
+//   through others, each once, precedents first; cells calling a volatile function are
+//   recalculated by every calculation. In manual mode nothing is recalculated until calculate().
+// - A function body may queue writes (deferWrite) and publish topics; both wait until the
+//   calculation has ended, then run in order, each recalculating what it changed. Writes that keep
+//   causing writes stop after kMaxDeferredRounds rounds (the rest is dropped), so two functions
+//   that write each other's inputs cannot run for ever.
+// - A circular reference gives #VALUE! in the cell that closes the circle.
+// - Events go to the one handler after the calculation they caused has ended.
+//
+// One thread: the caller's. Layer: model.
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "platform/sheet/SheetHost.h"
+
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
+namespace platform::sheet {
+
+struct FormulaNode;
+
+class HeadlessEngine final : public SheetHost {
+public:
+    static constexpr size_t kMaxDeferredRounds = 64;
+
+    explicit HeadlessEngine(std::string workbook = "Book1",
+                            std::vector<std::string> sheets = {"Sheet1"});
+    ~HeadlessEngine() override;
+
+    // What a user does. enter: "=..." is a formula, a text that reads wholly as a number is a
+    // number, "" clears the cell, anything else is a text. Fails for a sheet that does not exist or
+    // a formula that does not parse; the cell is then unchanged.
+    platform::Result<void> enter(const CellRef& cell, std::string_view input);
+    void calculate();  // recalculates every formula (F9)
+    bool addSheet(std::string name);
+    bool activateSheet(std::string_view name);  // raises SheetActivate
+    void openWorkbook();                        // raises WorkbookOpen (the load has finished)
+    void closeWorkbook();                       // raises WorkbookBeforeClose
+    // Runs the command of the bar's button at position (from 1); false when there is none.
+    bool pressButton(size_t position);
+
+    CellValue value(const CellRef& cell) const;
+    std::string workbook() const { return workbook_; }
+    const std::vector<CommandButton>& commandBar() const { return commandBar_; }
+    ScreenUpdating screenUpdating() const { return screenUpdating_; }
+    // How many formula evaluations ran since the engine was made (a test's measure of work).
+    size_t evaluations() const { return evaluations_; }
+    bool calculating() const { return calculating_; }
+
+    // SheetHost
+    bool registerFunction(FunctionSpec spec, FunctionBody body) override;
+    bool registerCommand(std::string name, std::function<void()> command) override;
+    void setCommandBar(std::vector<CommandButton> buttons) override;
+    void deferWrite(CellWrite write) override;
+    std::optional<CellContents> readCell(const CellRef& cell) const override;
+    std::vector<CellRef> findFormulas(std::string_view text) const override;
+    std::optional<CellRef> findCall(std::string_view function,
+                                    const std::vector<RangeRef>& references) const override;
+    std::string activeSheet() const override { return activeSheet_; }
+    std::vector<std::string> visibleSheets() const override { return sheetOrder_; }
+    void setCalculationMode(CalculationMode mode) override;
+    CalculationMode calculationMode() const override { return mode_; }
+    void setScreenUpdating(ScreenUpdating updating) override { screenUpdating_ = updating; }
+    void setEventHandler(std::function<void(const SheetEvent&)> handler) override;
+    CellValue listenTopic(const std::string& topic) override;
+    void publishTopic(const std::string& topic, CellValue value) override;
+    void setTopicHandlers(TopicHandlers handlers) override;
+
+private:
+    struct Cell;
+    struct Function;
+
+    std::string canonicalSheet(std::string_view name) const;
+    Cell* findCell(const CellRef& cell);
+    const Cell* findCell(const CellRef& cell) const;
+    platform::Result<void> store(const CellRef& cell, CellContents contents);
+    void linkPrecedents(const CellRef& cell, const Cell& contents, bool add);
+    void markDependents(const CellRef& changed, std::set<CellRef>& dirty) const;
+    void recalculate(std::set<CellRef> roots);
+    void evaluateCell(const CellRef& ref);
+    CellValue evaluate(const FormulaNode& node, const std::string& ownSheet);
+    CellValue callFunction(const FormulaNode& node, const std::string& ownSheet);
+    CellValue valueForRead(const CellRef& ref);
+    void setListenedTopics(const CellRef& cell, std::vector<std::string> topics);
+    void finishCalculation();
+    void raise(SheetEvent event);
+
+    std::string workbook_;
+    std::vector<std::string> sheetOrder_;
+    std::string activeSheet_;
+    // Cells by sheet, each sheet by (row, column) so a walk goes by rows from the top.
+    std::map<std::string, std::map<std::pair<int32_t, int32_t>, std::unique_ptr<Cell>>> sheets_;
+    // Single-cell precedents: cell -> the formula cells that read it; ranges kept apart.
+    std::map<CellRef, std::vector<CellRef>> dependents_;
+    std::vector<std::pair<RangeRef, CellRef>> rangeDependents_;
+    std::set<CellRef> volatileCells_;
+    std::map<std::string, std::unique_ptr<Function>> functions_;  // by upper-case name
+    std::map<std::string, std::function<void()>> commands_;       // by upper-case name
+    std::vector<CommandButton> commandBar_;
+    std::map<std::string, CellValue> topicValues_;
+    std::map<std::string, std::set<CellRef>> topicListeners_;
+    TopicHandlers topicHandlers_;
+    std::function<void(const SheetEvent&)> eventHandler_;
+    CalculationMode mode_ = CalculationMode::Automatic;
+    ScreenUpdating screenUpdating_ = ScreenUpdating::On;
+
+    bool calculating_ = false;
+    std::set<CellRef> dirty_;
+    std::set<CellRef> inProgress_;
+    const CellRef* caller_ = nullptr;
+    std::vector<std::string> callerTopics_;
+    std::vector<CellWrite> deferred_;
+    std::vector<std::pair<std::string, CellValue>> deferredPublishes_;
+    std::vector<SheetEvent> deferredEvents_;
+    size_t evaluations_ = 0;
+};
+
+}  // namespace platform::sheet
+
+#pragma GCC visibility pop

@@ -1,0 +1,157 @@
+#pragma once
+// The spreadsheet host the add-in (RSSZentiq) is written against. The add-in registers its
+// worksheet functions and commands here, is called back for each calculated cell, and reaches the
+// sheets only through this interface; two hosts implement it: HeadlessEngine (tests, no window)
+// and the add-in process's link to LibreOffice Calc (RSSZentiq/src/calc/), where a small Python
+// UNO extension inside Calc forwards every call over a same-user socket.
+//
+// What maps to what, for the add-in's Parts written against Excel's kit:
+//   kit function registration (descriptor list, type texts)  -> registerFunction: a name, one
+//       ArgumentKind per argument, Volatility. In Calc the names are declared by the extension's
+//       function table (RSSZentiq/calc/functions.json), which the process's registrations answer.
+//   kit argument conversion ("C%", "B", "U", "Q" types)       -> Argument (Text, Date, Reference
+//       with address and value, Table, Missing)
+//   Excel C API xlfCaller                                     -> CallContext::caller. Calc's
+//       add-in interface gives no caller: the extension finds the cell whose formula calls the
+//       function with the same references and caches it; a call that names no reference has
+//       no caller.
+//   writes after calculation (the add-in's cell queue)        -> deferWrite: applied once the
+//       running calculation has ended, never inside it
+//   Range.Value2, Range.Formula, GET.CELL 49                  -> readCell / CellContents
+//   FORMULA.FIND over the sheets                              -> findFormulas, findCall
+//   ActiveSheet, visible sheets                               -> activeSheet, visibleSheets
+//   Calculation mode, ECHO / ScreenUpdating                   -> setCalculationMode,
+//       setScreenUpdating
+//   SheetActivate, SheetChange, WorkbookOpen,
+//       WorkbookBeforeClose                                   -> SheetEvent via setEventHandler
+//   the RTD server (ConnectTopic, DisconnectTopic,
+//       UpdateTopic)                                          -> listenTopic (a cell listens while
+//       its function is called with the topic), TopicHandlers::firstListener and lastListener,
+//       publishTopic (recalculates the listening cells). In Calc a live function returns a
+//       volatile result that the extension updates when the process publishes.
+//   the command bar (ADD.TOOL, button faces, Execute)         -> setCommandBar, registerCommand;
+//       in Calc an Addons toolbar whose buttons dispatch "vnd.zentiq.rss:<command>".
+//
+// Gaps against Excel, which the add-in's Parts work around:
+//   - argument choice lists are not offered by Calc's Function Wizard: they come from the add-in's
+//     own function chooser (its input dialogs);
+//   - button faces are fixed: Calc's toolbar shows each command's caption as declared in the
+//     extension and cannot change it or its picture at run time, so the bar does not show the
+//     order-enable, connection and message states (the add-in shows them in its own windows);
+//   - Calc shows an add-in function by its plain name (as typed); its API formula (Formula)
+//     names it "COM.ZENTIQ.RSS.FUNCTIONS.<NAME>": read FormulaLocal to see what the user typed;
+//   - order functions do nothing while a document loads: the extension refuses them until the
+//     document's load event has passed, so a file saved with input-complete cells set does not
+//     trade when it is opened.
+//
+// Threads: every call, callback and handler runs on the host's one thread (the add-in process's
+// UI thread for Calc, the test's thread for the engine). Layer: model.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sheet/SheetValue.h"
+
+// Everything declared below is this library's exported interface.
+#pragma GCC visibility push(default)
+
+namespace platform::sheet {
+
+enum class Volatility { Stable, Volatile };
+
+struct FunctionSpec {
+    std::string name;  // as users write it, for example "FXORDERINFO"
+    std::vector<ArgumentKind> arguments;
+    Volatility volatility = Volatility::Stable;
+};
+
+// One call of a worksheet function.
+struct CallContext {
+    std::optional<CellRef> caller;    // the calculated cell; none when the host cannot tell
+    std::vector<Argument> arguments;  // one per declared argument, Missing where not written
+};
+
+using FunctionBody = std::function<CellValue(const CallContext&)>;
+
+struct CellWrite {
+    enum class Kind { Value, Formula, ArrayFormula };
+    CellRef cell;
+    Kind kind = Kind::Value;
+    CellValue value;      // Kind::Value
+    std::string formula;  // Kind::Formula and ArrayFormula, "=..."
+};
+
+enum class CalculationMode { Automatic, Manual };
+enum class ScreenUpdating { On, Off };
+
+struct SheetEvent {
+    enum class Kind { SheetActivate, SheetChange, WorkbookOpen, WorkbookBeforeClose };
+    Kind kind = Kind::SheetActivate;
+    std::string workbook;
+    std::string sheet;
+    std::optional<CellRef> cell;  // SheetChange: the changed cell
+};
+
+// Called when the first cell starts listening to a topic and when the last one stops.
+struct TopicHandlers {
+    std::function<void(const std::string& topic)> firstListener;
+    std::function<void(const std::string& topic)> lastListener;
+};
+
+struct CommandButton {
+    std::string command;  // a registered command's name
+    std::string caption;  // tool tip and status text
+};
+
+class SheetHost {
+public:
+    virtual ~SheetHost() = default;
+
+    // Adds a worksheet function; false (and nothing changes) when the name, compared without
+    // regard to case, is already registered or is empty.
+    virtual bool registerFunction(FunctionSpec spec, FunctionBody body) = 0;
+    // Adds a command the command bar's buttons run; false when the name is taken or empty.
+    virtual bool registerCommand(std::string name, std::function<void()> command) = 0;
+    // The bar's buttons in order, replacing the ones before.
+    virtual void setCommandBar(std::vector<CommandButton> buttons) = 0;
+
+    // Queues a write that the host applies after the running calculation has ended (at once when
+    // none runs). Writes are applied in the order queued; a write into a sheet that no longer
+    // exists is dropped.
+    virtual void deferWrite(CellWrite write) = 0;
+    // What a cell holds; nullopt when its sheet does not exist.
+    virtual std::optional<CellContents> readCell(const CellRef& cell) const = 0;
+    // The cells whose formula contains text (without regard to case), sheet by sheet in the
+    // workbook's order, each sheet by rows from the top.
+    virtual std::vector<CellRef> findFormulas(std::string_view text) const = 0;
+    // The first cell (in findFormulas order) that calls function with exactly these references as
+    // its reference arguments, in order; nullopt when none does.
+    virtual std::optional<CellRef> findCall(std::string_view function,
+                                            const std::vector<RangeRef>& references) const = 0;
+
+    virtual std::string activeSheet() const = 0;
+    virtual std::vector<std::string> visibleSheets() const = 0;
+    virtual void setCalculationMode(CalculationMode mode) = 0;
+    virtual CalculationMode calculationMode() const = 0;
+    virtual void setScreenUpdating(ScreenUpdating updating) = 0;
+
+    // The one receiver of sheet and workbook events; called after the host has finished the
+    // calculation the event caused.
+    virtual void setEventHandler(std::function<void(const SheetEvent&)> handler) = 0;
+
+    // Live topics. Called from inside a function body: ties the calling cell to topic and gives
+    // the topic's latest value (#N/A until the first publishTopic). A cell listens to the topics
+    // its last calculation asked for; a cell that stops asking, or is cleared, stops listening.
+    virtual CellValue listenTopic(const std::string& topic) = 0;
+    // Stores the topic's value and recalculates the cells listening to it (after the running
+    // calculation when one runs). A topic nobody listens to keeps the value for its first cell.
+    virtual void publishTopic(const std::string& topic, CellValue value) = 0;
+    virtual void setTopicHandlers(TopicHandlers handlers) = 0;
+};
+
+}  // namespace platform::sheet
+
+#pragma GCC visibility pop

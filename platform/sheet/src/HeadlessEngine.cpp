@@ -1,0 +1,666 @@
+#include "platform/sheet/HeadlessEngine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <exception>
+
+#include "Formula.h"
+
+namespace platform::sheet {
+
+namespace {
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return upper;
+}
+
+std::optional<double> ReadNumber(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+struct HeadlessEngine::Cell {
+    CellContents contents;
+    std::optional<FormulaNode> parsed;
+    std::vector<RangeRef> precedents;  // sheets filled in
+    std::vector<std::string> topics;   // listened to by the last calculation
+    bool callsVolatile = false;
+};
+
+struct HeadlessEngine::Function {
+    FunctionSpec spec;
+    FunctionBody body;
+};
+
+HeadlessEngine::HeadlessEngine(std::string workbook, std::vector<std::string> sheets)
+    : workbook_(std::move(workbook)) {
+    for (std::string& name : sheets) {
+        addSheet(std::move(name));
+    }
+    if (!sheetOrder_.empty()) {
+        activeSheet_ = sheetOrder_.front();
+    }
+}
+
+HeadlessEngine::~HeadlessEngine() = default;
+
+bool HeadlessEngine::addSheet(std::string name) {
+    if (name.empty() || !canonicalSheet(name).empty()) {
+        return false;
+    }
+    sheets_[name];
+    sheetOrder_.push_back(std::move(name));
+    return true;
+}
+
+std::string HeadlessEngine::canonicalSheet(std::string_view name) const {
+    const std::string upper = Upper(name);
+    for (const std::string& sheet : sheetOrder_) {
+        if (Upper(sheet) == upper) {
+            return sheet;
+        }
+    }
+    return {};
+}
+
+HeadlessEngine::Cell* HeadlessEngine::findCell(const CellRef& cell) {
+    auto sheet = sheets_.find(cell.sheet);
+    if (sheet == sheets_.end()) {
+        return nullptr;
+    }
+    auto found = sheet->second.find({cell.row, cell.column});
+    return found == sheet->second.end() ? nullptr : found->second.get();
+}
+
+const HeadlessEngine::Cell* HeadlessEngine::findCell(const CellRef& cell) const {
+    return const_cast<HeadlessEngine*>(this)->findCell(cell);
+}
+
+platform::Result<void> HeadlessEngine::enter(const CellRef& cell, std::string_view input) {
+    CellContents contents;
+    if (!input.empty() && input.front() == '=') {
+        contents.formula = std::string(input);
+    } else if (auto number = ReadNumber(input)) {
+        contents.value = CellValue::Number(*number);
+    } else if (!input.empty()) {
+        contents.value = CellValue::Text(std::string(input));
+    }
+    return store(cell, std::move(contents));
+}
+
+platform::Result<void> HeadlessEngine::store(const CellRef& target, CellContents contents) {
+    CellRef cell = target;
+    cell.sheet = canonicalSheet(target.sheet);
+    if (cell.sheet.empty()) {
+        return platform::Error{"there is no sheet " + target.sheet + " in " + workbook_};
+    }
+    if (cell.column < 0 || cell.column > kMaxColumn || cell.row < 0 || cell.row > kMaxRow) {
+        return platform::Error{"the cell " + std::to_string(cell.column) + "," +
+                               std::to_string(cell.row) + " lies outside the sheet"};
+    }
+    auto fresh = std::make_unique<Cell>();
+    if (!contents.formula.empty()) {
+        auto parsed = ParseFormula(contents.formula);
+        if (!parsed) {
+            return parsed.error();
+        }
+        for (const FormulaCall& call : CallsIn(*parsed, cell.sheet)) {
+            auto function = functions_.find(Upper(call.function));
+            if (function != functions_.end() &&
+                function->second->spec.volatility == Volatility::Volatile) {
+                fresh->callsVolatile = true;
+            }
+        }
+        // Every reference in the tree is a precedent, wherever it stands.
+        std::vector<const FormulaNode*> walk{&*parsed};
+        while (!walk.empty()) {
+            const FormulaNode* node = walk.back();
+            walk.pop_back();
+            if (node->kind == FormulaNode::Kind::Reference) {
+                RangeRef range = node->range;
+                const std::string sheet =
+                    node->sheet.empty() ? cell.sheet : canonicalSheet(node->sheet);
+                range.first.sheet = sheet.empty() ? node->sheet : sheet;
+                fresh->precedents.push_back(std::move(range));
+            }
+            for (const FormulaNode& argument : node->arguments) {
+                walk.push_back(&argument);
+            }
+        }
+        fresh->parsed = std::move(*parsed);
+        contents.value = CellValue::Error(SheetError::NotAvailable);
+    }
+    fresh->contents = std::move(contents);
+
+    auto& sheet = sheets_[cell.sheet];
+    auto slot = sheet.find({cell.row, cell.column});
+    if (slot != sheet.end()) {
+        linkPrecedents(cell, *slot->second, false);
+        volatileCells_.erase(cell);
+        if (!slot->second->topics.empty()) {
+            setListenedTopics(cell, {});
+        }
+    }
+    const bool empty =
+        fresh->contents.formula.empty() && fresh->contents.value.kind == CellValue::Kind::Empty;
+    if (empty) {
+        if (slot != sheet.end()) {
+            sheet.erase(slot);
+        }
+    } else {
+        linkPrecedents(cell, *fresh, true);
+        if (fresh->callsVolatile) {
+            volatileCells_.insert(cell);
+        }
+        sheet[{cell.row, cell.column}] = std::move(fresh);
+    }
+    if (!calculating_) {
+        if (mode_ == CalculationMode::Automatic) {
+            recalculate({cell});
+        } else if (findCell(cell) != nullptr && findCell(cell)->parsed) {
+            dirty_.insert(cell);
+        }
+        deferredEvents_.push_back(
+            SheetEvent{SheetEvent::Kind::SheetChange, workbook_, cell.sheet, cell});
+        finishCalculation();
+    }
+    return {};
+}
+
+void HeadlessEngine::linkPrecedents(const CellRef& cell, const Cell& contents, bool add) {
+    for (const RangeRef& range : contents.precedents) {
+        if (range.isSingleCell()) {
+            auto& list = dependents_[range.first];
+            if (add) {
+                list.push_back(cell);
+            } else {
+                list.erase(std::remove(list.begin(), list.end(), cell), list.end());
+                if (list.empty()) {
+                    dependents_.erase(range.first);
+                }
+            }
+        } else if (add) {
+            rangeDependents_.emplace_back(range, cell);
+        } else {
+            std::erase_if(rangeDependents_,
+                          [&](const auto& entry) { return entry.second == cell; });
+        }
+    }
+}
+
+void HeadlessEngine::markDependents(const CellRef& changed, std::set<CellRef>& dirty) const {
+    std::vector<CellRef> work{changed};
+    while (!work.empty()) {
+        const CellRef cell = work.back();
+        work.pop_back();
+        auto direct = dependents_.find(cell);
+        if (direct != dependents_.end()) {
+            for (const CellRef& dependent : direct->second) {
+                if (dirty.insert(dependent).second) {
+                    work.push_back(dependent);
+                }
+            }
+        }
+        for (const auto& [range, dependent] : rangeDependents_) {
+            if (range.contains(cell) && dirty.insert(dependent).second) {
+                work.push_back(dependent);
+            }
+        }
+    }
+}
+
+void HeadlessEngine::recalculate(std::set<CellRef> roots) {
+    for (const CellRef& cell : volatileCells_) {
+        roots.insert(cell);
+    }
+    for (const CellRef& root : roots) {
+        const Cell* cell = findCell(root);
+        if (cell != nullptr && cell->parsed) {
+            dirty_.insert(root);
+        }
+        markDependents(root, dirty_);
+    }
+    calculating_ = true;
+    while (!dirty_.empty()) {
+        evaluateCell(*dirty_.begin());
+    }
+    calculating_ = false;
+}
+
+void HeadlessEngine::calculate() {
+    std::set<CellRef> all;
+    for (const auto& [sheet, cells] : sheets_) {
+        for (const auto& [position, cell] : cells) {
+            if (cell->parsed) {
+                all.insert(CellRef{sheet, position.second, position.first});
+            }
+        }
+    }
+    recalculate(std::move(all));
+    finishCalculation();
+}
+
+void HeadlessEngine::evaluateCell(const CellRef& ref) {
+    Cell* cell = findCell(ref);
+    if (cell == nullptr || !cell->parsed) {
+        dirty_.erase(ref);
+        return;
+    }
+    if (!inProgress_.insert(ref).second) {
+        cell->contents.value = CellValue::Error(SheetError::Value);  // circular
+        dirty_.erase(ref);
+        return;
+    }
+    const CellRef* outerCaller = caller_;
+    std::vector<std::string> outerTopics = std::move(callerTopics_);
+    callerTopics_.clear();
+    caller_ = &ref;
+    ++evaluations_;
+    CellValue result = evaluate(*cell->parsed, ref.sheet);
+    std::vector<std::string> topics = std::move(callerTopics_);
+    caller_ = outerCaller;
+    callerTopics_ = std::move(outerTopics);
+    inProgress_.erase(ref);
+    cell = findCell(ref);
+    if (cell != nullptr) {
+        if (result.kind == CellValue::Kind::Empty) {
+            result = CellValue::Number(0);  // a formula shows 0 for an empty result
+        }
+        cell->contents.value = std::move(result);
+        setListenedTopics(ref, std::move(topics));
+    }
+    dirty_.erase(ref);
+}
+
+CellValue HeadlessEngine::valueForRead(const CellRef& ref) {
+    if (dirty_.count(ref) != 0) {
+        evaluateCell(ref);
+    } else if (inProgress_.count(ref) != 0) {
+        return CellValue::Error(SheetError::Value);
+    }
+    const Cell* cell = findCell(ref);
+    return cell == nullptr ? CellValue::Empty() : cell->contents.value;
+}
+
+CellValue HeadlessEngine::evaluate(const FormulaNode& node, const std::string& ownSheet) {
+    switch (node.kind) {
+        case FormulaNode::Kind::Missing:
+            return CellValue::Empty();
+        case FormulaNode::Kind::Number:
+            return CellValue::Number(node.number);
+        case FormulaNode::Kind::Text:
+            return CellValue::Text(node.text);
+        case FormulaNode::Kind::Boolean:
+            return CellValue::Number(node.boolean ? 1 : 0);
+        case FormulaNode::Kind::Reference: {
+            if (!node.range.isSingleCell()) {
+                return CellValue::Error(SheetError::Value);
+            }
+            CellRef ref = node.range.first;
+            ref.sheet = node.sheet.empty() ? ownSheet : canonicalSheet(node.sheet);
+            if (ref.sheet.empty()) {
+                return CellValue::Error(SheetError::Reference);
+            }
+            return valueForRead(ref);
+        }
+        case FormulaNode::Kind::Call:
+            return callFunction(node, ownSheet);
+    }
+    return CellValue::Error(SheetError::Value);
+}
+
+CellValue HeadlessEngine::callFunction(const FormulaNode& node, const std::string& ownSheet) {
+    auto found = functions_.find(Upper(node.text));
+    if (found == functions_.end()) {
+        return CellValue::Error(SheetError::Name);
+    }
+    const Function& function = *found->second;
+    if (node.arguments.size() > function.spec.arguments.size()) {
+        return CellValue::Error(SheetError::Value);
+    }
+    CallContext context;
+    if (caller_ != nullptr) {
+        context.caller = *caller_;
+    }
+    for (size_t i = 0; i < function.spec.arguments.size(); ++i) {
+        Argument argument;
+        if (i >= node.arguments.size() || node.arguments[i].kind == FormulaNode::Kind::Missing) {
+            context.arguments.push_back(std::move(argument));
+            continue;
+        }
+        const FormulaNode& written = node.arguments[i];
+        const ArgumentKind kind = function.spec.arguments[i];
+        RangeRef range;
+        const bool isReference = written.kind == FormulaNode::Kind::Reference;
+        if (isReference) {
+            range = written.range;
+            range.first.sheet = written.sheet.empty() ? ownSheet : canonicalSheet(written.sheet);
+            if (range.first.sheet.empty()) {
+                return CellValue::Error(SheetError::Reference);
+            }
+        }
+        if (kind == ArgumentKind::Table) {
+            argument.kind = Argument::Kind::Table;
+            if (isReference) {
+                for (int32_t row = range.first.row; row <= range.lastRow; ++row) {
+                    auto& line = argument.rows.emplace_back();
+                    for (int32_t column = range.first.column; column <= range.lastColumn;
+                         ++column) {
+                        line.push_back(
+                            valueForRead(CellRef{range.first.sheet, column, row}).asText());
+                    }
+                }
+            } else {
+                argument.rows.push_back({evaluate(written, ownSheet).asText()});
+            }
+            context.arguments.push_back(std::move(argument));
+            continue;
+        }
+        const CellValue value =
+            isReference ? valueForRead(range.first) : evaluate(written, ownSheet);
+        if (kind == ArgumentKind::Reference) {
+            argument.kind = isReference ? Argument::Kind::Reference : Argument::Kind::Value;
+            argument.reference = range;
+            argument.value = value;
+            context.arguments.push_back(std::move(argument));
+            continue;
+        }
+        if (value.isError()) {
+            return value;  // an error argument is not passed to a body
+        }
+        switch (kind) {
+            case ArgumentKind::Text:
+                argument.kind = Argument::Kind::Text;
+                argument.text = value.asText();
+                break;
+            case ArgumentKind::Number:
+            case ArgumentKind::Date: {
+                std::optional<double> number;
+                if (value.kind == CellValue::Kind::Number) {
+                    number = value.number;
+                } else if (value.kind == CellValue::Kind::Empty) {
+                    number = 0;
+                } else {
+                    number = ReadNumber(value.text);
+                }
+                if (!number) {
+                    return CellValue::Error(SheetError::Value);
+                }
+                argument.kind =
+                    kind == ArgumentKind::Date ? Argument::Kind::Date : Argument::Kind::Number;
+                argument.number = *number;
+                break;
+            }
+            default:
+                argument.kind = Argument::Kind::Value;
+                argument.value = value;
+                break;
+        }
+        context.arguments.push_back(std::move(argument));
+    }
+    try {
+        return function.body(context);
+    } catch (const std::exception&) {
+        return CellValue::Error(SheetError::Value);
+    }
+}
+
+void HeadlessEngine::setListenedTopics(const CellRef& cell, std::vector<std::string> topics) {
+    std::sort(topics.begin(), topics.end());
+    topics.erase(std::unique(topics.begin(), topics.end()), topics.end());
+    Cell* stored = findCell(cell);
+    std::vector<std::string> old = stored != nullptr ? stored->topics : std::vector<std::string>{};
+    for (const std::string& topic : old) {
+        if (std::binary_search(topics.begin(), topics.end(), topic)) {
+            continue;
+        }
+        auto listeners = topicListeners_.find(topic);
+        if (listeners == topicListeners_.end()) {
+            continue;
+        }
+        listeners->second.erase(cell);
+        if (listeners->second.empty()) {
+            topicListeners_.erase(listeners);
+            if (topicHandlers_.lastListener) {
+                topicHandlers_.lastListener(topic);
+            }
+        }
+    }
+    for (const std::string& topic : topics) {
+        auto& listeners = topicListeners_[topic];
+        const bool first = listeners.empty();
+        if (listeners.insert(cell).second && first && topicHandlers_.firstListener) {
+            topicHandlers_.firstListener(topic);
+        }
+    }
+    if (stored != nullptr) {
+        stored->topics = std::move(topics);
+    }
+}
+
+void HeadlessEngine::finishCalculation() {
+    for (size_t round = 0; round < kMaxDeferredRounds; ++round) {
+        if (deferred_.empty() && deferredPublishes_.empty()) {
+            break;
+        }
+        std::vector<CellWrite> writes = std::move(deferred_);
+        deferred_.clear();
+        std::vector<std::pair<std::string, CellValue>> publishes = std::move(deferredPublishes_);
+        deferredPublishes_.clear();
+        std::set<CellRef> changed;
+        calculating_ = true;  // store() only records; one recalculation per round
+        for (CellWrite& write : writes) {
+            CellContents contents;
+            if (write.kind == CellWrite::Kind::Value) {
+                contents.value = std::move(write.value);
+            } else {
+                contents.formula = std::move(write.formula);
+                contents.arrayFormula = write.kind == CellWrite::Kind::ArrayFormula;
+            }
+            CellRef cell = write.cell;
+            cell.sheet = canonicalSheet(cell.sheet);
+            if (store(cell, std::move(contents))) {
+                changed.insert(cell);
+                deferredEvents_.push_back(
+                    SheetEvent{SheetEvent::Kind::SheetChange, workbook_, cell.sheet, cell});
+            }
+        }
+        for (auto& [topic, value] : publishes) {
+            topicValues_[topic] = std::move(value);
+            auto listeners = topicListeners_.find(topic);
+            if (listeners != topicListeners_.end()) {
+                changed.insert(listeners->second.begin(), listeners->second.end());
+            }
+        }
+        calculating_ = false;
+        if (mode_ == CalculationMode::Automatic) {
+            recalculate(std::move(changed));
+        } else {
+            for (const CellRef& cell : changed) {
+                markDependents(cell, dirty_);
+                if (const Cell* stored = findCell(cell); stored != nullptr && stored->parsed) {
+                    dirty_.insert(cell);
+                }
+            }
+        }
+    }
+    deferred_.clear();
+    deferredPublishes_.clear();
+    std::vector<SheetEvent> events = std::move(deferredEvents_);
+    deferredEvents_.clear();
+    for (const SheetEvent& event : events) {
+        if (eventHandler_) {
+            eventHandler_(event);
+        }
+    }
+}
+
+void HeadlessEngine::raise(SheetEvent event) {
+    if (calculating_) {
+        deferredEvents_.push_back(std::move(event));
+        return;
+    }
+    deferredEvents_.push_back(std::move(event));
+    finishCalculation();
+}
+
+bool HeadlessEngine::activateSheet(std::string_view name) {
+    const std::string sheet = canonicalSheet(name);
+    if (sheet.empty()) {
+        return false;
+    }
+    activeSheet_ = sheet;
+    raise(SheetEvent{SheetEvent::Kind::SheetActivate, workbook_, sheet, std::nullopt});
+    return true;
+}
+
+void HeadlessEngine::openWorkbook() {
+    raise(SheetEvent{SheetEvent::Kind::WorkbookOpen, workbook_, activeSheet_, std::nullopt});
+}
+
+void HeadlessEngine::closeWorkbook() {
+    raise(SheetEvent{SheetEvent::Kind::WorkbookBeforeClose, workbook_, activeSheet_, std::nullopt});
+}
+
+bool HeadlessEngine::pressButton(size_t position) {
+    if (position == 0 || position > commandBar_.size()) {
+        return false;
+    }
+    auto command = commands_.find(Upper(commandBar_[position - 1].command));
+    if (command == commands_.end()) {
+        return false;
+    }
+    command->second();
+    finishCalculation();
+    return true;
+}
+
+CellValue HeadlessEngine::value(const CellRef& cell) const {
+    CellRef ref = cell;
+    ref.sheet = canonicalSheet(cell.sheet);
+    const Cell* stored = findCell(ref);
+    return stored == nullptr ? CellValue::Empty() : stored->contents.value;
+}
+
+bool HeadlessEngine::registerFunction(FunctionSpec spec, FunctionBody body) {
+    const std::string key = Upper(spec.name);
+    if (key.empty() || functions_.count(key) != 0 || !body) {
+        return false;
+    }
+    functions_[key] = std::make_unique<Function>(Function{std::move(spec), std::move(body)});
+    return true;
+}
+
+bool HeadlessEngine::registerCommand(std::string name, std::function<void()> command) {
+    const std::string key = Upper(name);
+    if (key.empty() || commands_.count(key) != 0 || !command) {
+        return false;
+    }
+    commands_[key] = std::move(command);
+    return true;
+}
+
+void HeadlessEngine::setCommandBar(std::vector<CommandButton> buttons) {
+    commandBar_ = std::move(buttons);
+}
+
+void HeadlessEngine::deferWrite(CellWrite write) {
+    deferred_.push_back(std::move(write));
+    if (!calculating_) {
+        finishCalculation();
+    }
+}
+
+std::optional<CellContents> HeadlessEngine::readCell(const CellRef& cell) const {
+    CellRef ref = cell;
+    ref.sheet = canonicalSheet(cell.sheet);
+    if (ref.sheet.empty()) {
+        return std::nullopt;
+    }
+    const Cell* stored = findCell(ref);
+    return stored == nullptr ? CellContents{} : stored->contents;
+}
+
+std::vector<CellRef> HeadlessEngine::findFormulas(std::string_view text) const {
+    const std::string needle = Upper(text);
+    std::vector<CellRef> found;
+    for (const std::string& sheet : sheetOrder_) {
+        for (const auto& [position, cell] : sheets_.at(sheet)) {
+            if (cell->parsed && Upper(cell->contents.formula).find(needle) != std::string::npos) {
+                found.push_back(CellRef{sheet, position.second, position.first});
+            }
+        }
+    }
+    return found;
+}
+
+std::optional<CellRef> HeadlessEngine::findCall(std::string_view function,
+                                                const std::vector<RangeRef>& references) const {
+    const std::string name = Upper(function);
+    std::vector<RangeRef> wanted = references;
+    for (RangeRef& range : wanted) {
+        range.first.sheet = canonicalSheet(range.first.sheet);
+    }
+    for (const CellRef& cell : findFormulas(name + "(")) {
+        const Cell* stored = findCell(cell);
+        for (const FormulaCall& call : CallsIn(*stored->parsed, cell.sheet)) {
+            if (Upper(call.function) != name) {
+                continue;
+            }
+            std::vector<RangeRef> written = call.references;
+            for (RangeRef& range : written) {
+                range.first.sheet = canonicalSheet(range.first.sheet);
+            }
+            if (written == wanted) {
+                return cell;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void HeadlessEngine::setCalculationMode(CalculationMode mode) {
+    mode_ = mode;
+    if (mode == CalculationMode::Automatic && !calculating_ && !dirty_.empty()) {
+        recalculate({});
+        finishCalculation();
+    }
+}
+
+void HeadlessEngine::setEventHandler(std::function<void(const SheetEvent&)> handler) {
+    eventHandler_ = std::move(handler);
+}
+
+CellValue HeadlessEngine::listenTopic(const std::string& topic) {
+    if (caller_ != nullptr) {
+        callerTopics_.push_back(topic);
+    }
+    auto value = topicValues_.find(topic);
+    return value == topicValues_.end() ? CellValue::Error(SheetError::NotAvailable) : value->second;
+}
+
+void HeadlessEngine::publishTopic(const std::string& topic, CellValue value) {
+    deferredPublishes_.emplace_back(topic, std::move(value));
+    if (!calculating_) {
+        finishCalculation();
+    }
+}
+
+void HeadlessEngine::setTopicHandlers(TopicHandlers handlers) {
+    topicHandlers_ = std::move(handlers);
+}
+
+}  // namespace platform::sheet
