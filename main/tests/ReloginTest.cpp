@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <QApplication>
 #include <QDialog>
 #include <chrono>
@@ -14,6 +9,7 @@
 #include <fstream>
 #include <optional>
 
+#include "AddinClientRunner.h"
 #include "FrameBrokerFixture.h"
 #include "KXBizManager/addin/CCommManager.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
@@ -27,8 +23,6 @@
 #include "platform/core/QtMessagePump.h"
 #include "relogin/Launcher.h"
 #include "relogin/OpenDialogs.h"
-
-extern char** environ;
 
 namespace {
 
@@ -246,40 +240,6 @@ TEST_F(ReloginBrokerTest, OrderMessagePopupNeitherHoldsTheExitNorOutlivesTheFram
     EXPECT_FALSE(popupShown());
 }
 
-// Runs the add-in's side of the add-in channel (testing/addin-client) with the script while this
-// process's event loop serves it; what it printed and how it ended.
-std::string RunAddinClient(const std::string& script, const std::string& folder) {
-    const std::string scriptFile = folder + "/script.txt";
-    const std::string outputFile = folder + "/client.txt";
-    if (!kxtest::WriteFile(scriptFile, script))
-        return "cannot write " + scriptFile;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, scriptFile.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string program = KX_ADDIN_CLIENT;
-    std::string flag = "--out";
-    std::string out = folder;
-    char* argv[] = {program.data(), flag.data(), out.data(), nullptr};
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return program + ": " + std::strerror(spawned);
-    int status = 0;
-    const bool ended = platform::RunEventLoopUntil(
-        [&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(30));
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    const std::string end = !ended              ? "killed at the deadline"
-                            : WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
-                                                : "signal " + std::to_string(WTERMSIG(status));
-    return kxtest::ReadFile(outputFile) + end + "\n";
-}
-
 // The add-in broker beside the frame: its channel in a private IPC folder, the add-in's side run
 // as a process of its own, and no manager left for the next test.
 class ReloginAddinTest : public shelltest::FrameBrokerTest {
@@ -315,7 +275,7 @@ TEST_F(ReloginAddinTest, AddinBrokersKeepAliveStopsWithTheLogin) {
     ASSERT_TRUE(addinBroker->IsServing());
 
     // The add-in registers: the broker logs its own session in and keeps it alive from then on.
-    const std::string client = RunAddinClient("register\nwait replies=1\n", ipc.path());
+    const std::string client = shelltest::RunAddinClient("register\nwait replies=1\n", ipc.path());
     ASSERT_NE(client.find("REPLY seq=1 status=OK"), std::string::npos) << client;
     ASSERT_TRUE(addinBroker->IsKeepingAlive());
 

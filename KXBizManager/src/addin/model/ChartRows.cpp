@@ -15,6 +15,13 @@ bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// A number field of a history record without the spaces that pad it to its width (the records
+// keep every field as it arrived, padding included).
+std::string Unpadded(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 bool IsDayOrLonger(std::string_view period) {
     return period == "DY" || period == "WK" || period == "MN";
 }
@@ -81,20 +88,21 @@ bool MakeRssChartRow(const kxl::ChartHistoricalDataRec& bar, const RssChartReque
     if (date == "ZZZZZZZZ") {
         return false;
     }
-    const std::string open = bar.getOpenPrice();
-    if (open == "99999999" && bar.getVolume() == "99999999") {
+    const std::string open = Unpadded(bar.getOpenPrice());
+    if (open == "99999999" && Unpadded(bar.getVolume()) == "99999999") {
         return false;
     }
     const std::string time = bar.getDataTime();
     PutRssText(row.barTime,
                time == "999999" ? GetDateString(date) : GetDateTimeString(date + time));
     PutRssText(row.openPrice, InsertRssDecimalPoint(open, decimals));
-    PutRssText(row.highPrice, InsertRssDecimalPoint(bar.getHighPrice(), decimals));
-    PutRssText(row.lowPrice, InsertRssDecimalPoint(bar.getLowPrice(), decimals));
-    PutRssText(row.closePrice, InsertRssDecimalPoint(bar.getClosePrice(), decimals));
+    PutRssText(row.highPrice, InsertRssDecimalPoint(Unpadded(bar.getHighPrice()), decimals));
+    PutRssText(row.lowPrice, InsertRssDecimalPoint(Unpadded(bar.getLowPrice()), decimals));
+    PutRssText(row.closePrice, InsertRssDecimalPoint(Unpadded(bar.getClosePrice()), decimals));
     if (RssChartPriceKind(request) == 0) {
         const std::string period = GetRssText(request.period);
-        PutRssText(row.volume, IsDayOrLonger(period) ? bar.getVolume() : bar.getCurrVolume());
+        PutRssText(row.volume,
+                   Unpadded(IsDayOrLonger(period) ? bar.getVolume() : bar.getCurrVolume()));
     }
     return true;
 }

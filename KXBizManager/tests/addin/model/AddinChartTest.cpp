@@ -120,6 +120,16 @@ TEST(AddinChart, BarsBecomeRowsInDeliveryOrderAndOneReply) {
     EXPECT_EQ(GetRssText(row.volume), "9");
     EXPECT_EQ(RssChartPriceKind(quoteTicks), 1);
 
+    // The history file pads its number fields with spaces to their width: a six-digit price
+    // still gets its point, the volume its digits (the padded text once went out unconverted).
+    const Bar padded{"20261214", "999999", "150123  ", "150456  ", "520     ", "7       "};
+    ASSERT_TRUE(MakeRssChartRow(*MakeBar(padded), ChartRequest("USD/JPY", "1", "DY"), 3, row));
+    EXPECT_EQ(GetRssText(row.openPrice), "150.123");
+    EXPECT_EQ(GetRssText(row.closePrice), "150.456");
+    EXPECT_EQ(GetRssText(row.volume), "520");
+    ASSERT_TRUE(MakeRssChartRow(*MakeBar(padded), ChartRequest("USD/JPY", "1", "01"), 3, row));
+    EXPECT_EQ(GetRssText(row.volume), "7");
+
     RssPendingRequest notChart;
     EXPECT_FALSE(AppendRssChartRows(notChart, {MakeBar(day1)}));
 
