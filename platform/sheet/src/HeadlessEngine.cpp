@@ -462,6 +462,22 @@ void HeadlessEngine::finishCalculation() {
         deferredPublishes_.clear();
         std::set<CellRef> changed;
         calculating_ = true;  // store() only records; one recalculation per round
+        // A block is its cells' writes, row by row.
+        std::vector<CellWrite> expanded;
+        for (CellWrite& write : writes) {
+            if (write.kind != CellWrite::Kind::Block) {
+                expanded.push_back(std::move(write));
+                continue;
+            }
+            for (size_t row = 0; row < write.rows.size(); ++row) {
+                for (size_t column = 0; column < write.rows[row].size(); ++column) {
+                    CellRef cell{write.cell.sheet, write.cell.column + static_cast<int32_t>(column),
+                                 write.cell.row + static_cast<int32_t>(row)};
+                    expanded.push_back(CellWrite::Value(cell, std::move(write.rows[row][column])));
+                }
+            }
+        }
+        writes = std::move(expanded);
         for (CellWrite& write : writes) {
             CellContents contents;
             if (write.kind == CellWrite::Kind::Value) {

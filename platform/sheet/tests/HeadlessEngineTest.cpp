@@ -216,9 +216,8 @@ TEST_F(EngineTest, DeferredWritesWaitForTheEndOfTheCalculation) {
             const Argument& orderOk = call.arguments[1];
             seenDuringCall.push_back(Show(engine.readCell(orderOk.reference.first)->value));
             if (orderOk.value.kind == CellValue::Kind::Number && orderOk.value.number != 0) {
-                engine.deferWrite(CellWrite{
-                    orderOk.reference.first, CellWrite::Kind::Value, CellValue::Number(0), {}});
-                engine.deferWrite(CellWrite{At("C1"), CellWrite::Kind::Formula, {}, "=PROBE(B1)"});
+                engine.deferWrite(CellWrite::Value(orderOk.reference.first, CellValue::Number(0)));
+                engine.deferWrite(CellWrite::Formula(At("C1"), "=PROBE(B1)"));
                 // Nothing is written while the calculation runs.
                 seenDuringCall.push_back(Show(engine.readCell(orderOk.reference.first)->value));
                 seenDuringCall.push_back(engine.readCell(At("C1"))->formula);
@@ -245,10 +244,8 @@ TEST_F(EngineTest, WritesThatKeepCausingWritesStopAfterTheBound) {
     engine.registerFunction({"BOUNCE", {ArgumentKind::Reference}}, [&](const CallContext& call) {
         ++bounceCalls;
         CellRef other = call.caller->row == 0 ? At("B2") : At("B1");
-        engine.deferWrite(CellWrite{other,
-                                    CellWrite::Kind::Value,
-                                    CellValue::Number(call.arguments[0].value.number + 1),
-                                    {}});
+        engine.deferWrite(
+            CellWrite::Value(other, CellValue::Number(call.arguments[0].value.number + 1)));
         return CellValue::Number(0);
     });
     Enter("A1", "=BOUNCE(B1)");
@@ -257,13 +254,20 @@ TEST_F(EngineTest, WritesThatKeepCausingWritesStopAfterTheBound) {
 }
 
 TEST_F(EngineTest, ArrayFormulaWritesReadBackWithTheirFlag) {
-    engine.deferWrite(CellWrite{At("A1"), CellWrite::Kind::ArrayFormula, {}, "=PROBE(\"x\")"});
-    engine.deferWrite(CellWrite{At("A2"), CellWrite::Kind::Value, CellValue::Text("plain"), {}});
+    engine.deferWrite(CellWrite::ArrayFormula(At("A1"), "=PROBE(\"x\")"));
+    engine.deferWrite(CellWrite::Value(At("A2"), CellValue::Text("plain")));
     EXPECT_TRUE(engine.readCell(At("A1"))->arrayFormula);
     EXPECT_EQ(engine.readCell(At("A1"))->formula, "=PROBE(\"x\")");
     EXPECT_FALSE(engine.readCell(At("A2"))->arrayFormula);
     EXPECT_EQ(engine.readCell(At("A2"))->value, CellValue::Text("plain"));
     EXPECT_FALSE(engine.readCell(At("A1", "Gone")).has_value());
+
+    engine.deferWrite(CellWrite::Block(At("B2"), {{CellValue::Number(1), CellValue::Text("a")},
+                                                  {CellValue::Number(2), CellValue::Empty()}}));
+    EXPECT_EQ(engine.value(At("B2")), CellValue::Number(1));
+    EXPECT_EQ(engine.value(At("C2")), CellValue::Text("a"));
+    EXPECT_EQ(engine.value(At("B3")), CellValue::Number(2));
+    EXPECT_EQ(engine.value(At("C3")), CellValue::Empty());
 }
 
 // A live function listens to its topic; an update recalculates exactly the listening cells, and

@@ -77,11 +77,26 @@ struct CallContext {
 using FunctionBody = std::function<CellValue(const CallContext&)>;
 
 struct CellWrite {
-    enum class Kind { Value, Formula, ArrayFormula };
+    // Block: rows of values written from cell rightwards and downwards in one go (a result table).
+    enum class Kind { Value, Formula, ArrayFormula, Block };
     CellRef cell;
     Kind kind = Kind::Value;
-    CellValue value;      // Kind::Value
-    std::string formula;  // Kind::Formula and ArrayFormula, "=..."
+    CellValue value;                           // Kind::Value
+    std::string formula;                       // Kind::Formula and ArrayFormula, "=..."
+    std::vector<std::vector<CellValue>> rows;  // Kind::Block
+
+    static CellWrite Value(CellRef cell, CellValue value) {
+        return {std::move(cell), Kind::Value, std::move(value), {}, {}};
+    }
+    static CellWrite Formula(CellRef cell, std::string formula) {
+        return {std::move(cell), Kind::Formula, {}, std::move(formula), {}};
+    }
+    static CellWrite ArrayFormula(CellRef cell, std::string formula) {
+        return {std::move(cell), Kind::ArrayFormula, {}, std::move(formula), {}};
+    }
+    static CellWrite Block(CellRef cell, std::vector<std::vector<CellValue>> rows) {
+        return {std::move(cell), Kind::Block, {}, {}, std::move(rows)};
+    }
 };
 
 enum class CalculationMode { Automatic, Manual };
