@@ -271,6 +271,7 @@ class ChartMarket:
         self.broker = broker
         self.lock = broker.lock
         self.codes = {}  # request code -> (Series, kind)
+        self._older_records = {}  # request code -> the daily file's records of the seeded days
         self.series = []
         with self.lock:
             now = broker.now()
@@ -346,25 +347,34 @@ class ChartMarket:
             series, kind = entry
             now = self.broker.now()
             if period == "TK":
-                records = [self.tick_record(series, kind, t)
-                           for t in series.day_ticks(self.broker.front)]
+                items = series.day_ticks(self.broker.front)
                 after = now + datetime.timedelta(seconds=1)
                 marker = (after.strftime("%Y%m%d"), after.strftime("%H%M%S"))
             else:
-                bars = series.bars(period, self.broker.front)
                 if period in DAY_PERIODS:
                     current = series.current_bar(period, now, self.broker.front).start
                     marker = (clk.ymd(current), "000000")
-                    whole = [b for b in bars if b.start < current]
                 else:
                     current = period_start(now, PERIOD_MINUTES[period])
                     marker = (current.strftime("%Y%m%d"), current.strftime("%H%M%S"))
-                    whole = [b for b in bars if b.start < current]
-                records = [self.history_record(series, kind, period, b) for b in whole]
+                items = [b for b in series.bars(period, self.broker.front) if b.start < current]
             if paged:
-                n = int(page)
-                end = len(records) - (n - 1) * PAGE_BARS
-                records = records[max(0, end - PAGE_BARS):max(0, end)]
+                # Only the page's own records are written.
+                end = len(items) - (int(page) - 1) * PAGE_BARS
+                items = items[max(0, end - PAGE_BARS):max(0, end)]
+            if period == "TK":
+                records = [self.tick_record(series, kind, t) for t in items]
+            elif period == "DY":
+                # The seeded days never change: their records are written once.
+                older = self._older_records.get(code)
+                if older is None:
+                    older = b"".join(self.history_record(series, kind, period, b)
+                                     for b in series.older)
+                    self._older_records[code] = older
+                records = [older] + [self.history_record(series, kind, period, b)
+                                     for b in items[len(series.older):]]
+            else:
+                records = [self.history_record(series, kind, period, b) for b in items]
             if page in ("", "1"):
                 records.insert(0, _record([MARKER, marker[1], marker[0]] + [MISSING] * 10))
             return b"".join(records)
