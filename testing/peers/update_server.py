@@ -8,7 +8,8 @@ Prints "PORT <n>". With --certs (make_test_certs.py's files) it speaks TLS with 
 Requests for "/prod", "/test" and "/demo" followed by ROOT are served from DIR/files/ when they
 carry "production=", "testcert=" or "democert=" with the access value, and get 403 otherwise.
 Whatever the environment, ROOTs below these prefixes answer as named, for the failure tests:
-  /status403/, /status404/, /status500/  that status for every file
+  /status403/, /status404/, /status500/, /status204/, /status301/
+                                         that status for every file
   /truncate/                             200 with a Content-Length of 1000 and 10 bytes, then the
                                          connection closes
   /hang/                                 200 with a Content-Length of 1000, 10 bytes, then nothing
@@ -103,6 +104,8 @@ def config(args, work, port, fault_port):
         location ^~ /{prefix}/status403/ {{ return 403; }}
         location ^~ /{prefix}/status404/ {{ return 404; }}
         location ^~ /{prefix}/status500/ {{ return 500; }}
+        location ^~ /{prefix}/status204/ {{ return 204; }}
+        location ^~ /{prefix}/status301/ {{ return 301 /elsewhere; }}
         location ~ ^/{prefix}/(truncate|hang|flaky)/ {{
             proxy_pass http://127.0.0.1:{fault_port};
             proxy_buffering off;

@@ -170,6 +170,9 @@ TEST_F(VersionProcessTest, FailuresEndTheRunWithTheirReport) {
         {"403", "", "/status403", 104, 403, 4},
         {"404", "", "/status404", 104, 404, 4},
         {"500", "", "/status500", 104, 500, 4},
+        // Only 200 passes: an empty 204 and a redirect once counted as a fetched file.
+        {"204", "", "/status204", 104, 204, 4},
+        {"301", "", "/status301", 104, 301, 4},
         {"closed port", "https://localhost:" + std::to_string(closedPort), "", 104, 12029, -1},
         {"unknown host", "https://no-such-host.invalid", "", 104, 12007, -1},
         {"truncated body", "", "/truncate", 114, 0, 4},
@@ -225,6 +228,19 @@ TEST_F(VersionProcessTest, ACancelEndsAHangingRunWithinOneSecondAndLeavesNoParti
     EXPECT_FALSE(run.get());
     EXPECT_FALSE(std::filesystem::exists(world.Install() + "/TEMP_DOWNLOAD/Data/maintenance.dat"));
     EXPECT_TRUE(process->Reports().empty());
+}
+
+// Files left in TEMP_DOWNLOAD by an earlier run were once taken for fetched ones.
+TEST_F(VersionProcessTest, TheWorkFolderIsEmptiedAtEachStartEvenWhenTheRunFails) {
+    kxtest::WriteFile(world.Install() + "/TEMP_DOWNLOAD/Data/Version.dat", "1\t0\t0\n");
+    kxtest::WriteFile(world.Install() + "/TEMP_DOWNLOAD/Screen/stale.so", "old");
+    ReleaseSpec spec = SecondRelease();
+    spec.maintenance = "2";
+    ASSERT_TRUE(world.Publish(spec));
+    auto process = MakeProcess();
+    EXPECT_FALSE(Run(*process));
+    EXPECT_FALSE(std::filesystem::exists(world.Install() + "/TEMP_DOWNLOAD/Data/Version.dat"));
+    EXPECT_FALSE(std::filesystem::exists(world.Install() + "/TEMP_DOWNLOAD/Screen"));
 }
 
 TEST_F(VersionProcessTest, ACancelLeftFromAnEarlierRunIsClearedButAnExitIsNot) {
