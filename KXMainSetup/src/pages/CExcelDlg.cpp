@@ -1,5 +1,7 @@
 #include "pages/CExcelDlg.h"
 
+#include <QPalette>
+
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
@@ -45,6 +47,11 @@ CExcelDlg::CExcelDlg() : CSetupBaseDlg(ExcelTemplate(), ExcelFactory()) {
 }
 
 void CExcelDlg::OnInitDialog() {
+    // The check boxes' frames are drawn in a shade of the window colour: on the dark theme's
+    // ground they would vanish, so the list takes its text colour for them.
+    QPalette colors = m_pItems->palette();
+    colors.setColor(QPalette::Window, colors.color(QPalette::Text));
+    m_pItems->setPalette(colors);
     for (const auto& item : *MasterManager()->GetDDEItemInfo()) {
         const int32_t row = m_pItems->addString(item->displayName);
         m_pItems->setItemData(row, reinterpret_cast<int64_t>(item.get()));

@@ -245,7 +245,9 @@ void CUserInfoDlg::InitQtyButtonGrid() {
     for (int32_t r : {kQtyPlusRow, kQtyMultiplyRow}) {
         tagGridTableCellInfo& use = *table.At(r, 0);
         use.wControl = kControlCheckBox;
-        use.szText = r == kQtyPlusRow ? "+ 使用" : "X 使用";
+        // A check box cell's caption is its control text; its value is the check.
+        use.ctrl.szText = r == kQtyPlusRow ? "+ 使用" : "X 使用";
+        use.nHorzAlign = 0;
     }
     m_pQtyGrid->ApplyGridTableInfo(false);
 
