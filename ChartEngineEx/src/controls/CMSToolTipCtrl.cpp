@@ -214,6 +214,8 @@ void CMSToolTipCtrl::ShowPositionTip(int32_t x, int32_t y, std::string_view text
     };
     for (const std::string& line : lines)
         widen(line);
+    // The window's one-pixel border takes a pixel on each side of the text's room.
+    maxWidth += 2 * kBorder;
     int32_t totalHeight = 0;
     if (rest.empty()) {
         totalHeight = (lastHeight + 2) * static_cast<int32_t>(lines.size());

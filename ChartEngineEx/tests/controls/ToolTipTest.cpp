@@ -107,7 +107,9 @@ TEST(ChartToolTip, PositionTipsBesideThePointAndTallerWhenTheTextEndsWithALineFe
     const LogicalFont lf = LogicalFont::fromPoints("MS UI Gothic", 9);
     const Size a = Extent(lf, "Buy 1.2345");
     const Size b = Extent(lf, "Sell 10");
-    const int32_t width = std::max(int32_t(10 * 0.1 + 2.0 + a.cx), int32_t(7 * 0.1 + 2.0 + b.cx));
+    // Each line's rule, and the border's two pixels.
+    const int32_t width =
+        std::max(int32_t(10 * 0.1 + 2.0 + a.cx), int32_t(7 * 0.1 + 2.0 + b.cx)) + 2;
     f.tip.ShowPositionTip(200, 150, "Buy 1.2345\nSell 10", 1, 0, Rgb(255, 255, 200), lf);
     const int32_t plainHeight = 2 * b.cy;
     EXPECT_EQ(Rect({100 + 200 - width - 5, 100 + 150 - plainHeight / 2 - 2, 100 + 199,

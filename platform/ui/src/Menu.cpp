@@ -100,6 +100,16 @@ void ClearActions(QWidget& target) {
     }
 }
 
+// The right-pointing arrow of an item that opens a sub-menu, at the item's right end.
+void DrawSubMenuArrow(DrawingContext& dc, const Rect& item, bool enabled) {
+    const ColorRef colour =
+        GetSystemColor(enabled ? SystemColor::WindowText : SystemColor::GrayText);
+    const int32_t x = item.right - 10;
+    const int32_t y = (item.top + item.bottom) / 2;
+    for (int32_t i = 0; i < 4; ++i)
+        dc.fillRect({x + i, y - 3 + i, x + i + 1, y + 4 - i}, colour);
+}
+
 // A menu whose owner-drawn items its hook measures and draws. Qt asks the style for each item's
 // size and drawing right after the menu described that item in initStyleOption, so the menu notes
 // which item it described last and the style asks the menu for it.
@@ -174,6 +184,10 @@ public:
                         if (option->state & State_Selected)
                             state |= kMenuItemSelected;
                         menu->hook().drawItem(dc, menu->model(), position, item, state);
+                        // As the system does for owner-drawn items, the arrow of a sub-menu is
+                        // drawn over the hook's drawing.
+                        if (menu->model().item(position).kind == MenuItem::Kind::Popup)
+                            DrawSubMenuArrow(dc, item, menu->model().item(position).enabled);
                     }
                     painter->restore();
                     return;
