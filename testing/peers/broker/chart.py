@@ -23,7 +23,7 @@ bar that is not.
 The feed (Feed): fixed-width records over TCP. "CON" is answered with "ACP", "HEL" goes out every
 heartbeat interval and must come back unchanged before the next one (else the connection is
 cut), "REQ" replays the period's bars (ticks for TK) from its date and time and subscribes the
-code, "DEL" ends a code's subscription, "CLS" is answered with "TRM". At every price step each
+code (one of a code or period without chart data is ignored), "DEL" ends a code's subscription, "CLS" is answered with "TRM". At every price step each
 subscribed code gets a "211" tick and a "241" bar of each period it asked for (TK: the tick only).
 
 Prices travel as digit strings with the pair's decimals implied (150.123 is 150123); bars of
@@ -578,7 +578,7 @@ class FeedConnection(asyncio.Protocol):
             date, time = text[37:45].rstrip(), text[45:51].rstrip()
             with self.feed.chart.lock:
                 if code not in self.feed.chart.codes or period not in PERIODS:
-                    self.write(generic("ERR", self.user_id, "ERR00202"))
+                    self.feed.record(ev="ignored", why=f"no chart data of {code!r} {period!r}")
                     return
                 periods = self.subscriptions.setdefault(code, [])
                 if period not in periods:
