@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <future>
 #include <system_error>
 
 #include "KXButtonS.h"
+#include "KXMsgDlg.h"
 #include "ProxyDlg.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
@@ -217,18 +217,9 @@ void CKXDodivIdDlg::OnProgress(uint64_t received, bool show, uint64_t total) {
 
 void CKXDodivIdDlg::ShowNotice(NoticeKind kind, const std::string& caption,
                                const std::string& text) {
-    (void)kind;
-    auto shown = std::make_shared<std::promise<void>>();
-    std::future<void> closed = shown->get_future();
-    PostToWindow([this, shown, caption, text] {
-        platform::ui::ShowMessageBox(this, text, caption, platform::ui::kMessageBoxOk);
-        shown->set_value();
-    });
-    // The worker waits for the box only while the window wants the run: an exit ends the wait.
-    while (closed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        if (IsCancelRequested())
-            return;
-    }
+    // The worker waits for the notice only while the window wants the run: an exit ends the
+    // wait.
+    ShowNoticeOnUiThread(this, kind, caption, text, [this] { return IsCancelRequested(); });
 }
 
 // --- runs (UI thread) ----------------------------------------------------------------------------

@@ -151,11 +151,15 @@ TEST_P(LauncherPicturesTest, EachStateOfTheWindow) {
     EXPECT_LT(std::abs(qBlue(disabledEdge) - qRed(disabledEdge)), 8)
         << "a disabled button's grey edge";
 
+    // The maintenance notice is the launcher's message dialog, run modally over the window.
     bool pictured = false;
-    boxes.whileUp = [&] {
+    modals.then([&](QDialog& notice) {
+        notice.show();
         Keep(Shot(dialog), Name("maintenance"));
+        Keep(Shot(notice), Name("maintenance-notice"));
         pictured = true;
-    };
+        return platform::ui::kIdOkButton;
+    });
     release = true;
     ASSERT_TRUE(kxtest::PumpUntil([&] { return pictured && dialog.RetryButton()->isEnabled(); },
                                   kPictureDeadlineMs));
