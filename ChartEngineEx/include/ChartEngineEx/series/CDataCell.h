@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "ChartEngineEx/records/StyleRecords.h"
+#include "ChartEngineEx/series/SlotArray.h"
 
 #pragma GCC visibility push(default)
 
@@ -100,7 +101,13 @@ public:
     void SetFeedBlankEx(int32_t targetCount);
 
     // Raises max to value when higher, else lowers min when lower.
-    static void CheckMinMax(int32_t value, int32_t& max, int32_t& min);
+    static void CheckMinMax(int32_t value, int32_t& max, int32_t& min) {
+        if (value > max) {
+            max = value;
+        } else if (value < min) {
+            min = value;
+        }
+    }
     // The stored extremes of the first count slots of every array (the RCI kind: its fixed
     // range).
     void SetMinMax(int32_t count, int32_t unused1 = 0, int32_t unused2 = 0);
@@ -188,16 +195,34 @@ private:
     bool BarEnd() const;
     // Index of the close array (the last of four or three, else the first).
     int32_t CloseArray() const;
-    bool HasSlot(int32_t arrayIndex, int32_t slot) const;
-    bool HasAveraged(int32_t slot) const;
-    // An average stored as the nearest display unit.
-    static int32_t AveragedValue(double sum, int32_t parts);
+    // The small helpers of the real-time path are defined here so that they are inlined.
+    bool HasSlot(int32_t arrayIndex, int32_t slot) const {
+        return arrayIndex >= 0 && arrayIndex < kMaxArrays && slot >= 0 &&
+               static_cast<size_t>(slot) < m_Data[static_cast<size_t>(arrayIndex)].size();
+    }
+    bool HasAveraged(int32_t slot) const {
+        return slot >= 0 && static_cast<size_t>(slot) < m_AvgOpen.size() &&
+               static_cast<size_t>(slot) < m_AvgClose.size();
+    }
+    // The average of `parts` values stored as the nearest display unit (prices carry two
+    // digits more than are shown), halves away from zero as CCalculater::Round rounds, in exact
+    // integer arithmetic.
+    template <int32_t parts>
+    static int32_t AveragedValue(int64_t sum) {
+        constexpr int64_t unit = static_cast<int64_t>(parts) * 100;
+        const int64_t magnitude = sum < 0 ? -sum : sum;
+        const int64_t units = (magnitude + unit / 2) / unit;
+        const int64_t value = (sum < 0 ? -units : units) * 100;
+        return value > 2147483647        ? 2147483647
+               : value < -2147483647 - 1 ? -2147483647 - 1
+                                         : static_cast<int32_t>(value);
+    }
     // Returns the blank slots in front after the move.
     int32_t MoveArrays(int32_t targetCount, bool grow);
     void RefreshPointers();
     int32_t RangeExtreme(int32_t arrayIndex, int32_t count, int32_t start, bool max) const;
 
-    std::array<std::vector<int32_t>, 4> m_News;
+    std::array<SlotArray, 4> m_News;
     std::array<int32_t*, 4> m_pNewsData{};
     std::vector<CDataCell*> m_arSignal;
     CDataCell* m_pRightCell = nullptr;
@@ -206,10 +231,10 @@ private:
     int32_t m_nDataKind = 0;
     CCalculater* m_pCalculater = nullptr;
     unsigned int m_nReference = 0;
-    std::array<std::vector<int32_t>, kMaxArrays> m_Data;
+    std::array<SlotArray, kMaxArrays> m_Data;
     std::array<int32_t*, kMaxArrays> m_pData{};
-    std::vector<int32_t> m_AvgOpen;
-    std::vector<int32_t> m_AvgClose;
+    SlotArray m_AvgOpen;
+    SlotArray m_AvgClose;
     int32_t m_nFrontIndex = 0;
     int32_t m_nBackIndex = 0;
     std::string m_strMainKey;

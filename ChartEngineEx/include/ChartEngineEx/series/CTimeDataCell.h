@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/seams/CSearchData.h"
 #include "ChartEngineEx/seams/CTimeDrawerEx.h"
 
@@ -93,7 +94,9 @@ public:
                   platform::ui::DrawingContext* secondDC);
 
     // Conversions.
-    static int32_t ConvertSecUnit(int32_t hhmmss);
+    static int32_t ConvertSecUnit(int32_t hhmmss) {
+        return (hhmmss / 10000) * 3600 + ((hhmmss % 10000) / 100) * 60 + hhmmss % 100;
+    }
     static bool IsNoTimeOfDay(int32_t time) {
         return time == kNoTimeOfDay1 || time == kNoTimeOfDay2;
     }
@@ -169,11 +172,17 @@ public:
     const int32_t* GetEquiLeft() const { return m_EquiLeft.empty() ? nullptr : m_EquiLeft.data(); }
 
 private:
-    bool HistoryGrowth() const;
-    bool BarEnd() const;
+    bool HistoryGrowth() const {
+        return m_pProperties != nullptr && m_pProperties->m_nDataReservedOpt != 0;
+    }
+    bool BarEnd() const { return m_pProperties != nullptr && m_pProperties->m_nRealMode != 0; }
     bool DatesInUse() const { return m_bDateData != 0 && m_DateData.size() == m_TimeData.size(); }
     // The index of the newest bar, or -1 when the axis holds none.
-    int32_t NewestIndex() const;
+    int32_t NewestIndex() const {
+        return m_nFeedBlankCnt >= 0 && static_cast<size_t>(m_nFeedBlankCnt) < m_TimeData.size()
+                   ? m_nFeedBlankCnt
+                   : -1;
+    }
     void MoveArrays(int32_t targetCount, bool grow);
     int64_t MomentKey(int32_t index, bool dates) const;
 

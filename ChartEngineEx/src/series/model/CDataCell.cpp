@@ -66,22 +66,6 @@ int32_t CDataCell::CloseArray() const {
     return 0;
 }
 
-bool CDataCell::HasSlot(int32_t arrayIndex, int32_t slot) const {
-    return arrayIndex >= 0 && arrayIndex < kMaxArrays && slot >= 0 &&
-           static_cast<size_t>(slot) < m_Data[static_cast<size_t>(arrayIndex)].size();
-}
-
-bool CDataCell::HasAveraged(int32_t slot) const {
-    return slot >= 0 && static_cast<size_t>(slot) < m_AvgOpen.size() &&
-           static_cast<size_t>(slot) < m_AvgClose.size();
-}
-
-int32_t CDataCell::AveragedValue(double sum, int32_t parts) {
-    // To the nearest display unit: prices carry two digits more than are shown.
-    const int64_t units = CCalculater::Round(sum / parts / 100.0);
-    return Clamp32(units * 100);
-}
-
 int32_t CDataCell::GetArrayLength(int32_t arrayIndex) const {
     if (arrayIndex < 0 || arrayIndex >= kMaxArrays) {
         return 0;
@@ -117,7 +101,8 @@ int32_t CDataCell::AddData(const int32_t* values, int32_t count, int32_t leadIn,
     }
     const size_t size = static_cast<size_t>(slots);
     const auto loaded = [&] {
-        std::vector<int32_t> array(size, kEmptySlot);
+        SlotArray array;
+        array.assign(size, kEmptySlot);
         std::copy_n(values, count + leadIn, array.begin() + blanks);
         return array;
     };
@@ -231,9 +216,8 @@ int32_t CDataCell::AddGeneralRealData(const int32_t* values, int32_t count, int3
         }
         m_AvgOpen[at] =
             HasAveraged(prev)
-                ? AveragedValue(static_cast<double>(m_AvgOpen[static_cast<size_t>(prev)]) +
-                                    m_AvgClose[static_cast<size_t>(prev)],
-                                2)
+                ? AveragedValue<2>(static_cast<int64_t>(m_AvgOpen[static_cast<size_t>(prev)]) +
+                                   m_AvgClose[static_cast<size_t>(prev)])
                 : values[0];
     };
     const bool priced = m_nDataKind == kPrice;
@@ -242,9 +226,8 @@ int32_t CDataCell::AddGeneralRealData(const int32_t* values, int32_t count, int3
         if (priced && HasAveraged(idx)) {
             m_AvgOpen[at] =
                 HasAveraged(prev) && HasSlot(0, prev)
-                    ? AveragedValue(static_cast<double>(m_Data[0][static_cast<size_t>(prev)]) +
-                                        m_AvgOpen[static_cast<size_t>(prev)],
-                                    2)
+                    ? AveragedValue<2>(static_cast<int64_t>(m_Data[0][static_cast<size_t>(prev)]) +
+                                       m_AvgOpen[static_cast<size_t>(prev)])
                     : values[0];
             m_AvgClose[at] = values[0];
         }
@@ -278,9 +261,9 @@ int32_t CDataCell::AddGeneralRealData(const int32_t* values, int32_t count, int3
             }
         }
         if (fourPrices && HasAveraged(idx)) {
-            const double sum =
-                static_cast<double>(m_Data[0][at]) + m_Data[1][at] + m_Data[2][at] + m_Data[3][at];
-            m_AvgClose[at] = AveragedValue(sum, 4);
+            const int64_t sum =
+                static_cast<int64_t>(m_Data[0][at]) + m_Data[1][at] + m_Data[2][at] + m_Data[3][at];
+            m_AvgClose[at] = AveragedValue<4>(sum);
         }
     } else if (m_nDataKind == kVolume || m_nDataKind == kVolumeLike) {
         // Volume accumulates within a bar.
@@ -317,13 +300,13 @@ int32_t CDataCell::ModifyData(int32_t index, int32_t open, int32_t high, int32_t
     if (older < m_nDataCnt && HasAveraged(index) && HasAveraged(older) && HasSlot(3, older)) {
         const size_t o = static_cast<size_t>(older);
         if (older != m_nDataCnt - 1) {
-            m_AvgOpen[at] = AveragedValue(static_cast<double>(m_AvgOpen[o]) + m_AvgClose[o], 2);
+            m_AvgOpen[at] = AveragedValue<2>(static_cast<int64_t>(m_AvgOpen[o]) + m_AvgClose[o]);
         } else {
-            m_AvgOpen[at] = AveragedValue(
-                static_cast<double>(m_Data[0][o]) + m_Data[1][o] + m_Data[2][o] + m_Data[3][o], 4);
+            m_AvgOpen[at] = AveragedValue<4>(static_cast<int64_t>(m_Data[0][o]) + m_Data[1][o] +
+                                             m_Data[2][o] + m_Data[3][o]);
         }
         m_AvgClose[at] =
-            AveragedValue(static_cast<double>(open) + high + low + static_cast<double>(close), 4);
+            AveragedValue<4>(static_cast<int64_t>(open) + high + low + static_cast<int64_t>(close));
     }
     const int32_t newest = GetFeedBlankCnt();
     if (index == newest + 1 && HasSlot(0, newest)) {
@@ -331,7 +314,7 @@ int32_t CDataCell::ModifyData(int32_t index, int32_t open, int32_t high, int32_t
         m_Data[0][static_cast<size_t>(newest)] = close;
         if (HasAveraged(newest) && HasAveraged(index)) {
             m_AvgOpen[static_cast<size_t>(newest)] =
-                AveragedValue(static_cast<double>(m_AvgOpen[at]) + m_AvgClose[at], 2);
+                AveragedValue<2>(static_cast<int64_t>(m_AvgOpen[at]) + m_AvgClose[at]);
         }
     }
     return 1;
@@ -388,7 +371,9 @@ int32_t CDataCell::MoveArrays(int32_t targetCount, bool grow) {
     int32_t extra = 0;
     if (g <= 0) {
         if (!grow) {
-            eachArray([total](std::vector<int32_t>& a) { slot_moves::ShiftTowardOld(a, total); });
+            eachArray([total](SlotArray& a) {
+                a.ShiftTowardOld(static_cast<size_t>(total), kEmptySlot);
+            });
             return total;
         }
         extra = total;
@@ -399,7 +384,9 @@ int32_t CDataCell::MoveArrays(int32_t targetCount, bool grow) {
         extra = std::max(m_pTimeDataCell->GetLackStart(), 0) +
                 slot_moves::ShortAxisGrowth(g, total, grow);
     }
-    eachArray([extra](std::vector<int32_t>& a) { slot_moves::GrowAtFront(a, extra); });
+    eachArray([extra](SlotArray& a) {
+        a.GrowFront(static_cast<size_t>(std::max(extra, 0)), kEmptySlot);
+    });
     RefreshPointers();
     const bool leadInKind =
         m_nDataKind == kPrice || m_nDataKind == kVolume || m_nDataKind == kVolumeLike;
@@ -407,14 +394,6 @@ int32_t CDataCell::MoveArrays(int32_t targetCount, bool grow) {
     m_nBackIndex = 0;
     m_nFrontIndex = m_nDataCnt + (leadInKind ? m_nLeadIn : 0) - 1;
     return extra;
-}
-
-void CDataCell::CheckMinMax(int32_t value, int32_t& max, int32_t& min) {
-    if (value > max) {
-        max = value;
-    } else if (value < min) {
-        min = value;
-    }
 }
 
 void CDataCell::SetMinMax(int32_t count, int32_t, int32_t) {
@@ -526,7 +505,7 @@ int32_t CDataCell::GetLRTBound(int32_t count, int32_t start, int32_t& first, int
     double sxy = 0;
     double syy = 0;
     // x = 1 at the oldest slot of the range up to count at the newest.
-    const auto xOf = [count](int32_t k) { return static_cast<double>(count - k); };
+    const auto xOf = [count](int32_t k) { return static_cast<int64_t>(count - k); };
     const auto& closes = m_Data[static_cast<size_t>(close)];
     for (int32_t k = 0; k < count; ++k) {
         const double x = xOf(k);

@@ -230,24 +230,6 @@ void CTimeDataCell::DrawTime(const platform::ui::Rect& timeRect,
     }
 }
 
-bool CTimeDataCell::HistoryGrowth() const {
-    return m_pProperties != nullptr && m_pProperties->m_nDataReservedOpt != 0;
-}
-
-bool CTimeDataCell::BarEnd() const {
-    return m_pProperties != nullptr && m_pProperties->m_nRealMode != 0;
-}
-
-int32_t CTimeDataCell::NewestIndex() const {
-    return m_nFeedBlankCnt >= 0 && static_cast<size_t>(m_nFeedBlankCnt) < m_TimeData.size()
-               ? m_nFeedBlankCnt
-               : -1;
-}
-
-int32_t CTimeDataCell::ConvertSecUnit(int32_t hhmmss) {
-    return (hhmmss / 10000) * 3600 + ((hhmmss % 10000) / 100) * 60 + hhmmss % 100;
-}
-
 int32_t CTimeDataCell::ConvertY2k(int32_t value) const {
     if (m_nTimeKind == kMonthly) {
         return value + (value >= 8000 ? 190000 : 200000);
@@ -329,6 +311,8 @@ int32_t CTimeDataCell::CalcuTimeNeed(int32_t time) {
         m_lLastRealTime = time;
         m_bDayChanged = 1;
         return 1;
+    } else if (difference < m_nTimeTerm) {
+        need = 0;  // most ticks fall into the newest bar: no division
     } else {
         need = difference / m_nTimeTerm;
     }
