@@ -3,14 +3,14 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace calculater_detail {
 
 bool Skipped(int32_t value, int32_t useExcluded, int32_t excluded) {
     return value == CCalculater::kNoValue || value == CCalculater::kEmptySlot ||
            (useExcluded != 0 && value == excluded);
 }
 
-}  // namespace
+}  // namespace calculater_detail
 
 int32_t CCalculater::Round(double x) {
     double rounded = 0;
@@ -37,7 +37,7 @@ int32_t CCalculater::DibMax(const int32_t* values, int32_t n, int32_t useExclude
     int32_t best = kNothingMax;
     bool found = false;
     for (int32_t i = 0; values != nullptr && i < n; ++i) {
-        if (Skipped(values[i], useExcluded, excluded)) {
+        if (calculater_detail::Skipped(values[i], useExcluded, excluded)) {
             continue;
         }
         if (!found || values[i] > best) {
@@ -53,7 +53,7 @@ int32_t CCalculater::DibMin(const int32_t* values, int32_t n, int32_t useExclude
     int32_t best = kNothingMin;
     bool found = false;
     for (int32_t i = 0; values != nullptr && i < n; ++i) {
-        if (Skipped(values[i], useExcluded, excluded)) {
+        if (calculater_detail::Skipped(values[i], useExcluded, excluded)) {
             continue;
         }
         if (!found || values[i] < best) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace {
+namespace style_records_detail {
 
 // "ＭＳ Ｐゴシック" in CP932, the face the order and position line labels are saved with.
 constexpr std::string_view kDefaultFaceCp932 =
@@ -18,7 +18,7 @@ DLINEGROUP LineGroup(COLORREF line, int32_t style, COLORREF labelBack, COLORREF 
     return group;
 }
 
-}  // namespace
+}  // namespace style_records_detail
 
 DBASELINE& DBASELINE::operator=(const DBASELINE& other) {
     m_fValue = other.m_fValue;
@@ -112,15 +112,16 @@ void DALLPROPNPARAM::SetParamName(const std::string& n0, const std::string& n1,
 }
 
 CHARTLOGFONT::CHARTLOGFONT() {
-    std::copy(kDefaultFaceCp932.begin(), kDefaultFaceCp932.end(), lfFaceName.begin());
+    std::copy(style_records_detail::kDefaultFaceCp932.begin(),
+              style_records_detail::kDefaultFaceCp932.end(), lfFaceName.begin());
 }
 
 DORDERLINEPROP::DORDERLINEPROP()
-    : m_Sell(LineGroup(0x00FFFF00, 1, 0x00FFFFC0, 0x00282828)),
-      m_Buy(LineGroup(0x00FF00FF, 1, 0x00CBC0FF, 0x00282828)),
-      m_SellSettle(LineGroup(0x00FF0000, 1, 0x00FFFFC0, 0x00FF0000)),
-      m_BuySettle(LineGroup(0x000000FF, 1, 0x00CBC0FF, 0x000000FF)) {}
+    : m_Sell(style_records_detail::LineGroup(0x00FFFF00, 1, 0x00FFFFC0, 0x00282828)),
+      m_Buy(style_records_detail::LineGroup(0x00FF00FF, 1, 0x00CBC0FF, 0x00282828)),
+      m_SellSettle(style_records_detail::LineGroup(0x00FF0000, 1, 0x00FFFFC0, 0x00FF0000)),
+      m_BuySettle(style_records_detail::LineGroup(0x000000FF, 1, 0x00CBC0FF, 0x000000FF)) {}
 
 DCONTRACTLINEPROP::DCONTRACTLINEPROP()
-    : m_Sell(LineGroup(0x00FFFF00, 5, 0x00FFFFC0, 0x00282828)),
-      m_Buy(LineGroup(0x00FF00FF, 1, 0x00CBC0FF, 0x00282828)) {}
+    : m_Sell(style_records_detail::LineGroup(0x00FFFF00, 5, 0x00FFFFC0, 0x00282828)),
+      m_Buy(style_records_detail::LineGroup(0x00FF00FF, 1, 0x00CBC0FF, 0x00282828)) {}

@@ -9,7 +9,7 @@
 #include "ChartEngineEx/series/CTimeDataCell.h"
 #include "series/model/SlotMoves.h"
 
-namespace {
+namespace data_cell_detail {
 
 int32_t Clamp32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -28,7 +28,7 @@ int32_t HalfUp(double x) {
     return static_cast<int32_t>(shifted);
 }
 
-}  // namespace
+}  // namespace data_cell_detail
 
 CDataCell::CDataCell() {
     m_lMin.fill(kNothingMin);
@@ -272,7 +272,7 @@ int32_t CDataCell::AddGeneralRealData(const int32_t* values, int32_t count, int3
             const int32_t held = m_Data[0][at];
             volume += held == kEmptySlot || held == kNoValue ? 0 : held;
         }
-        write(0, Clamp32(std::min<int64_t>(volume, kEmptySlot - 1)));
+        write(0, data_cell_detail::Clamp32(std::min<int64_t>(volume, kEmptySlot - 1)));
     } else if (m_nDataKind == kSignal || m_nDataKind == kCompanion) {
         writeAll();
     }
@@ -520,8 +520,8 @@ int32_t CDataCell::GetLRTBound(int32_t count, int32_t start, int32_t& first, int
     const double slope = spread != 0 ? (n * sxy - sx * sy) / spread : 0;
     const double intercept = (sy - slope * sx) / n;
     const auto line = [&](double x) { return intercept + slope * x; };
-    first = HalfUp(line(1));
-    last = HalfUp(line(n));
+    first = data_cell_detail::HalfUp(line(1));
+    last = data_cell_detail::HalfUp(line(n));
     switch (mode) {
         case 1: {
             double largest = 0;
@@ -535,11 +535,12 @@ int32_t CDataCell::GetLRTBound(int32_t count, int32_t start, int32_t& first, int
                     largest = std::max(largest, std::fabs(closes[at] - atLine));
                 }
             }
-            return Clamp32(static_cast<int64_t>(first + largest));
+            return data_cell_detail::Clamp32(static_cast<int64_t>(first + largest));
         }
         case 2: {
             const double variance = std::max(syy / n - (sy / n) * (sy / n), 0.0);
-            return Clamp32(static_cast<int64_t>(first + 2 * std::sqrt(variance) + 1));
+            return data_cell_detail::Clamp32(
+                static_cast<int64_t>(first + 2 * std::sqrt(variance) + 1));
         }
         case 3: {
             double standardError = 0;
@@ -549,7 +550,7 @@ int32_t CDataCell::GetLRTBound(int32_t count, int32_t start, int32_t& first, int
                 const double residual = (n * syy - sy * sy - explained) / (n * (n - 2));
                 standardError = residual > 0 ? std::sqrt(residual) : 0;
             }
-            return Clamp32(first + 2 * static_cast<int64_t>(standardError + 0.5));
+            return data_cell_detail::Clamp32(first + 2 * static_cast<int64_t>(standardError + 0.5));
         }
         default:
             return 0;

@@ -7,7 +7,7 @@
 #include "ChartEngineEx/records/CProperties.h"
 #include "series/model/SlotMoves.h"
 
-namespace {
+namespace time_data_cell_detail {
 
 constexpr int32_t kSecondsPerDay = 86400;
 
@@ -63,7 +63,7 @@ int32_t Packed(std::chrono::sys_days day) {
            static_cast<int32_t>(static_cast<unsigned>(date.day()));
 }
 
-}  // namespace
+}  // namespace time_data_cell_detail
 
 CTimeDataCell::CTimeDataCell(const CTimeDataCell& other)
     : m_pVolumeInfo(other.m_pVolumeInfo),
@@ -131,7 +131,7 @@ void CTimeDataCell::Initialize() {
     m_nVolumeInfoId = -1;
 }
 
-namespace {
+namespace time_data_cell_detail {
 
 // The slots AddData and AddDateData lay out: leading blanks, then the values.
 std::vector<int32_t> LoadSlots(const int32_t* values, int32_t count, int32_t withBlank,
@@ -150,12 +150,12 @@ std::vector<int32_t> LoadSlots(const int32_t* values, int32_t count, int32_t wit
     return loaded;
 }
 
-}  // namespace
+}  // namespace time_data_cell_detail
 
 int32_t CTimeDataCell::AddData(const int32_t* times, int32_t count, int32_t withBlank,
                                int32_t total) {
     int32_t blanks = 0;
-    m_TimeData = LoadSlots(times, count, withBlank, total, blanks);
+    m_TimeData = time_data_cell_detail::LoadSlots(times, count, withBlank, total, blanks);
     m_nFeedBlankCnt = blanks;
     m_nDataCnt = static_cast<int32_t>(m_TimeData.size());
     return m_nDataCnt;
@@ -164,7 +164,7 @@ int32_t CTimeDataCell::AddData(const int32_t* times, int32_t count, int32_t with
 int32_t CTimeDataCell::AddDateData(const int32_t* dates, int32_t count, int32_t withBlank,
                                    int32_t total) {
     int32_t blanks = 0;
-    m_DateData = LoadSlots(dates, count, withBlank, total, blanks);
+    m_DateData = time_data_cell_detail::LoadSlots(dates, count, withBlank, total, blanks);
     return static_cast<int32_t>(m_DateData.size());
 }
 
@@ -244,13 +244,13 @@ int32_t CTimeDataCell::GetNextTime(int32_t time, int32_t term, int32_t flag) con
         if (IsNoTimeOfDay(m_lLastRealTime)) {
             return m_lLastRealTime;
         }
-        return ToHhmmss(static_cast<int64_t>(ConvertSecUnit(time)) + term);
+        return time_data_cell_detail::ToHhmmss(static_cast<int64_t>(ConvertSecUnit(time)) + term);
     }
     if (IsNoTimeOfDay(m_lLastRealTime) || term <= 0) {
         return m_lLastRealTime;
     }
     const int32_t seconds = ConvertSecUnit(m_lLastRealTime);
-    return ToHhmmss(seconds - seconds % term);
+    return time_data_cell_detail::ToHhmmss(seconds - seconds % term);
 }
 
 int32_t CTimeDataCell::GetCurTime(int32_t time, int32_t prev, int32_t term, int32_t flag) const {
@@ -260,7 +260,7 @@ int32_t CTimeDataCell::GetCurTime(int32_t time, int32_t prev, int32_t term, int3
     if (term > 3600) {
         // Bars longer than an hour start at multiples of the term counted from midnight.
         const int32_t seconds = ConvertSecUnit(time);
-        return ToHhmmss(seconds - seconds % term);
+        return time_data_cell_detail::ToHhmmss(seconds - seconds % term);
     }
     if (term == 3600) {
         return (time / 10000) * 10000;
@@ -298,14 +298,14 @@ int32_t CTimeDataCell::CalcuTimeNeed(int32_t time) {
     if (BarEnd()) {
         // A bar's time is its end here: a time less than a term before it still falls into it.
         if (pastMidnight && -difference >= m_nTimeTerm) {
-            difference += kSecondsPerDay;
+            difference += time_data_cell_detail::kSecondsPerDay;
             m_bDayChanged = 1;
         }
         need = difference <= 0 ? 0 : (difference - 1) / m_nTimeTerm + 1;
     } else if (pastMidnight) {
         // A tick at 00:00:00 after a 23:59:00 bar opens the next bar, as a tick at any other
         // bar start does.
-        if (difference + kSecondsPerDay < m_nTimeTerm) {
+        if (difference + time_data_cell_detail::kSecondsPerDay < m_nTimeTerm) {
             return 0;
         }
         m_lLastRealTime = time;
@@ -325,11 +325,13 @@ int32_t CTimeDataCell::CalcuTimeNeed(int32_t time) {
 int32_t CTimeDataCell::CalcuDayNeed(int32_t date) const {
     const int32_t newestIndex = NewestIndex();
     const auto newest =
-        newestIndex < 0 ? std::nullopt : CalendarDay(m_TimeData[static_cast<size_t>(newestIndex)]);
+        newestIndex < 0
+            ? std::nullopt
+            : time_data_cell_detail::CalendarDay(m_TimeData[static_cast<size_t>(newestIndex)]);
     if (!newest) {
         return 1;
     }
-    const auto target = CalendarDay(date);
+    const auto target = time_data_cell_detail::CalendarDay(date);
     if (!target || *target <= *newest) {
         return -1;
     }
@@ -339,28 +341,37 @@ int32_t CTimeDataCell::CalcuDayNeed(int32_t date) const {
 int32_t CTimeDataCell::CalcuWeekNeed(int32_t date) const {
     const int32_t newestIndex = NewestIndex();
     const auto newest =
-        newestIndex < 0 ? std::nullopt : CalendarDay(m_TimeData[static_cast<size_t>(newestIndex)]);
+        newestIndex < 0
+            ? std::nullopt
+            : time_data_cell_detail::CalendarDay(m_TimeData[static_cast<size_t>(newestIndex)]);
     if (!newest) {
         return 1;
     }
     // Weeks start on Monday and are compared by that Monday's date, so a week that runs over
     // New Year is one week.
-    const auto target = CalendarDay(date);
-    return target && WeekStart(*target) > WeekStart(*newest) ? 1 : -1;
+    const auto target = time_data_cell_detail::CalendarDay(date);
+    return target && time_data_cell_detail::WeekStart(*target) >
+                         time_data_cell_detail::WeekStart(*newest)
+               ? 1
+               : -1;
 }
 
 int32_t CTimeDataCell::CalcuMonthNeed(int32_t date) const {
     const int32_t newestIndex = NewestIndex();
     const auto newest =
-        newestIndex < 0 ? std::nullopt : CalendarDay(m_TimeData[static_cast<size_t>(newestIndex)]);
+        newestIndex < 0
+            ? std::nullopt
+            : time_data_cell_detail::CalendarDay(m_TimeData[static_cast<size_t>(newestIndex)]);
     if (!newest) {
         return 1;
     }
-    const auto target = CalendarDay(date);
+    const auto target = time_data_cell_detail::CalendarDay(date);
     if (!target) {
         return -1;
     }
-    const auto month = [](std::chrono::sys_days day) { return Packed(day) / 100; };
+    const auto month = [](std::chrono::sys_days day) {
+        return time_data_cell_detail::Packed(day) / 100;
+    };
     return month(*target) > month(*newest) ? 1 : -1;
 }
 
@@ -459,8 +470,8 @@ void CTimeDataCell::MoveArrays(int32_t targetCount, bool grow) {
     m_nFeedBlankCnt = std::min({total, blanks, m_nDataCnt});
     if (dates && m_bDayChanged != 0) {
         if (!m_DateData.empty() && m_DateData[0] != kEmptySlot) {
-            if (const auto day = CalendarDay(m_DateData[0])) {
-                m_DateData[0] = Packed(*day + std::chrono::days{1});
+            if (const auto day = time_data_cell_detail::CalendarDay(m_DateData[0])) {
+                m_DateData[0] = time_data_cell_detail::Packed(*day + std::chrono::days{1});
             }
         }
         m_bDayChanged = 0;

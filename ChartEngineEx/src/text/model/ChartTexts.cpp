@@ -10,7 +10,7 @@
 
 #include "text/model/ChartTextsInternal.h"
 
-namespace {
+namespace chart_texts_detail {
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -54,7 +54,7 @@ std::optional<std::string> FractionText(double scaled, int32_t unit, int32_t dig
     return std::string(text, static_cast<size_t>(length));
 }
 
-}  // namespace
+}  // namespace chart_texts_detail
 
 std::optional<int32_t> Gl_Format32Fraction(double value, int32_t unit, int32_t digits) {
     if (unit < 1 || digits < 0 || !std::isfinite(value)) {
@@ -70,14 +70,15 @@ std::optional<int32_t> Gl_Format32Fraction(double value, int32_t unit, int32_t d
     // One whole unit in the scale of the printed number.
     const double fullUnit = unit == 8 ? 8.0 : (unit == 32 && digits == 4) ? 3200.0 : unit * 10.0;
     const double scaled = unit == 8 ? fraction * 8 : fullUnit * fraction;
-    std::optional<std::string> fractionText = FractionText(scaled, unit, digits);
+    std::optional<std::string> fractionText =
+        chart_texts_detail::FractionText(scaled, unit, digits);
     if (!fractionText) {
         return std::nullopt;
     }
     // A fraction just under a unit prints as the whole unit ("8.0" eighths): carry it.
     if (std::strtod(fractionText->c_str(), nullptr) >= fullUnit) {
         ++whole;
-        fractionText = FractionText(0.0, unit, digits);
+        fractionText = chart_texts_detail::FractionText(0.0, unit, digits);
     }
     char combined[19];
     const int length = std::snprintf(combined, sizeof combined, "%lld%.*s",
@@ -127,16 +128,19 @@ std::string GetDayString(int32_t value, int32_t kind) {
     switch (kind) {
         case 2:
         case 3:
-            return Format("%02d/%02d/%02d", value / 10000, (value % 10000) / 100, value % 100);
+            return chart_texts_detail::Format("%02d/%02d/%02d", value / 10000,
+                                              (value % 10000) / 100, value % 100);
         case 4:
-            return Format("%02d/%02d月", (value / 10000) % 100, (value % 10000) / 100);
+            return chart_texts_detail::Format("%02d/%02d月", (value / 10000) % 100,
+                                              (value % 10000) / 100);
         case 0:
         case 1:
             if (value > 999999) {
-                return Format("%02d:%02d:%02d", value / 1000000, (value % 1000000) / 10000,
-                              (value % 10000) / 100);
+                return chart_texts_detail::Format("%02d:%02d:%02d", value / 1000000,
+                                                  (value % 1000000) / 10000, (value % 10000) / 100);
             }
-            return Format("%02d:%02d:%02d", value / 10000, (value % 10000) / 100, value % 100);
+            return chart_texts_detail::Format("%02d:%02d:%02d", value / 10000,
+                                              (value % 10000) / 100, value % 100);
         default:
             return {};
     }
@@ -146,12 +150,17 @@ std::string GetTimeString(const std::string& stamp, int32_t kind) {
     switch (kind) {
         case 2:
         case 3:
-            return Mid(stamp, 2, 2) + "/" + Mid(stamp, 4, 2) + "/" + Mid(stamp, 6, 2);
+            return chart_texts_detail::Mid(stamp, 2, 2) + "/" +
+                   chart_texts_detail::Mid(stamp, 4, 2) + "/" +
+                   chart_texts_detail::Mid(stamp, 6, 2);
         case 4:
-            return Mid(stamp, 2, 2) + "/" + Mid(stamp, 4, 2) + "月";
+            return chart_texts_detail::Mid(stamp, 2, 2) + "/" +
+                   chart_texts_detail::Mid(stamp, 4, 2) + "月";
         case 0:
         case 1:
-            return Mid(stamp, 8, 2) + ":" + Mid(stamp, 10, 2) + ":" + Mid(stamp, 12, 2);
+            return chart_texts_detail::Mid(stamp, 8, 2) + ":" +
+                   chart_texts_detail::Mid(stamp, 10, 2) + ":" +
+                   chart_texts_detail::Mid(stamp, 12, 2);
         default:
             return {};
     }
@@ -160,7 +169,7 @@ std::string GetTimeString(const std::string& stamp, int32_t kind) {
 std::string Gl_Format32String(int32_t value, int32_t fraction, int32_t width, int32_t decimals,
                               uint32_t divisor) {
     if (fraction < 0 || width < 0 || decimals < 0) {
-        return Format("%d", value);
+        return chart_texts_detail::Format("%d", value);
     }
     if (value == 0) {
         if (fraction == 1) {
@@ -177,7 +186,7 @@ std::string Gl_Format32String(int32_t value, int32_t fraction, int32_t width, in
     std::string text;
     if (fraction == 32 || fraction == 8) {
         if (const std::optional<int32_t> packed = Gl_Format32Fraction(units, fraction, width)) {
-            std::string digits = Format("%d", *packed);
+            std::string digits = chart_texts_detail::Format("%d", *packed);
             if (digits.size() < static_cast<size_t>(width)) {
                 digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
             }
@@ -206,7 +215,7 @@ std::string Gl_GetMaskedString(int32_t value, const std::string& suffix, uint32_
     if (divisor >= 10) {
         shown /= static_cast<double>(divisor);
     }
-    return Format("%.*f", decimals, shown) + suffix;
+    return chart_texts_detail::Format("%.*f", decimals, shown) + suffix;
 }
 
 int32_t Gl_GetValidPoint(int32_t value, int32_t unit) {

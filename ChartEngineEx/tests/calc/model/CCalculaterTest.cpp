@@ -8,7 +8,7 @@
 
 #include "ChartEngineEx/calc/CCalculater.h"
 
-namespace {
+namespace calculater_test {
 
 constexpr int32_t kEmpty = 99999999;
 constexpr int32_t kNone = 2147483647;
@@ -59,4 +59,4 @@ TEST(CCalculaterTest, ExtremesSkipTheMarkers) {
     EXPECT_EQ(CCalculater::DibMin(one, -1, 0, 0), kNone);
 }
 
-}  // namespace
+}  // namespace calculater_test

@@ -8,7 +8,7 @@
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "platform/core/Text.h"
 
-namespace {
+namespace style_records_test {
 
 TEST(StyleRecordsTest, DefaultSeriesStyle) {
     const DALLPROP prop;
@@ -287,4 +287,4 @@ TEST(ChartOptionsTest, IndexWidth) {
     }
 }
 
-}  // namespace
+}  // namespace style_records_test

@@ -10,7 +10,7 @@
 #include "ChartEngineEx/series/CTimeDataCell.h"
 #include "series/model/RealTimeFeed.h"
 
-namespace {
+namespace data_cell_test {
 
 constexpr int32_t kGap = 99999999;
 constexpr int32_t kNoValue = 2147483647;
@@ -471,4 +471,4 @@ TEST(CDataCellTest, ParametersCountsAndAxisLinks) {
     EXPECT_EQ(cell.GetBackIndex(), 10);
 }
 
-}  // namespace
+}  // namespace data_cell_test

@@ -6,7 +6,7 @@
 
 #include "ChartEngineEx/series/CMapIntToOb.h"
 
-namespace {
+namespace map_int_to_ob_test {
 
 std::vector<int32_t> Order(const CMapIntToOb& map) {
     return map.GetOrder();
@@ -176,4 +176,4 @@ TEST(CMapIntToObTest, PositionsOutsideTheOrderChangeNothing) {
     EXPECT_EQ(map.GetSize(), 3);
 }
 
-}  // namespace
+}  // namespace map_int_to_ob_test

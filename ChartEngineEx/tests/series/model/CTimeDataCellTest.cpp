@@ -14,7 +14,7 @@
 #include "kit/model/RecordingTimeDrawer.h"
 #include "series/model/RealTimeFeed.h"
 
-namespace {
+namespace time_data_cell_test {
 
 constexpr int32_t kBlankSlot = 99999999;
 using chart_cases::Case;
@@ -542,4 +542,4 @@ TEST(CTimeDataCellTest, ReferenceCount) {
     EXPECT_EQ(axis.ReleaseReference(), 0u);
 }
 
-}  // namespace
+}  // namespace time_data_cell_test

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace {
+namespace series_exports_test {
 
 struct LibraryCloser {
     void operator()(void* handle) const { dlclose(handle); }
@@ -46,4 +46,4 @@ TEST(SeriesExportsTest, ChartScreenEntryPointsAreExported) {
     }
 }
 
-}  // namespace
+}  // namespace series_exports_test

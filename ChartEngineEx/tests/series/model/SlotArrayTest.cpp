@@ -6,7 +6,7 @@
 
 #include "ChartEngineEx/series/SlotArray.h"
 
-namespace {
+namespace slot_array_test {
 
 std::vector<int32_t> Values(const SlotArray& array) {
     return std::vector<int32_t>(array.begin(), array.end());
@@ -38,4 +38,4 @@ TEST(SlotArrayTest, GrowsInFrontAndShiftsWithinItsLength) {
     EXPECT_EQ(Values(array), (std::vector<int32_t>{9, 9, 4, 4}));
 }
 
-}  // namespace
+}  // namespace slot_array_test

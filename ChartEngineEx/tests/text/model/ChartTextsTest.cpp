@@ -9,7 +9,7 @@
 #include "kit/model/CaseTable.h"
 #include "text/model/ChartTextsInternal.h"
 
-namespace {
+namespace chart_texts_test {
 
 using chart_cases::Case;
 
@@ -83,4 +83,4 @@ TEST(ChartTextsTest, ValidPointRefusesNegativeRatios) {
     EXPECT_EQ(Gl_GetValidPoint(-2147483647 - 1, 3), 0);
 }
 
-}  // namespace
+}  // namespace chart_texts_test
