@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdlib>
@@ -260,6 +262,34 @@ TEST_F(ConnSettingTest, TheContextMenuOpensTheAboutBox) {
     ASSERT_EQ(runner.titles().size(), 2u);
     EXPECT_EQ(runner.titles()[1], kAboutCaption);
     EXPECT_NE(aboutText.find(kAboutText), std::string::npos) << aboutText;
+}
+
+// The window under a light and a dark application palette, kept in KX_RENDER_DIR; and the icon
+// the program carries.
+TEST_F(ConnSettingTest, PicturesAndIcon) {
+    EXPECT_FALSE(QImage(QStringLiteral(":/connsetting/icon128.bmp")).isNull());
+    const QPalette saved = QApplication::palette();
+    for (int theme : {0, 1}) {
+        if (theme == 1) {
+            QPalette dark;
+            dark.setColor(QPalette::Window, QColor(30, 32, 36));
+            dark.setColor(QPalette::WindowText, QColor(232, 235, 240));
+            dark.setColor(QPalette::Base, QColor(38, 41, 46));
+            dark.setColor(QPalette::Text, QColor(232, 235, 240));
+            dark.setColor(QPalette::Button, QColor(50, 54, 61));
+            dark.setColor(QPalette::ButtonText, QColor(232, 235, 240));
+            QApplication::setPalette(dark);
+        }
+        WriteSettings("[PROXY]\nTYPE=1\nSERVER=proxy.example.jp\nPORT=8080\n");
+        Run([theme](QDialog& dialog) {
+            if (const char* dir = std::getenv("KX_RENDER_DIR"))
+                dialog.grab().save(QString::fromStdString(std::string(dir) + "/connsetting-theme" +
+                                                          std::to_string(theme) + ".png"));
+            kxtest::KeyClick(&dialog, Qt::Key_Escape);
+            return EndCode(dialog);
+        });
+    }
+    QApplication::setPalette(saved);
 }
 
 }  // namespace
