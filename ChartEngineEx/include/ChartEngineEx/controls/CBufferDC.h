@@ -7,6 +7,8 @@
 // draw at on the destination. Only the rectangle is copied back; an empty rectangle stands for the
 // destination's clip box. The buffer starts black: the caller paints every pixel of its
 // rectangle. It lives on the stack of one drawing function. UI thread only.
+//
+// Layer: view.
 
 #include <QImage>
 #include <QPainter>

@@ -18,6 +18,8 @@
 // coordinates, so monitors left of or above the primary one work.
 //
 // UI thread only.
+//
+// Layer: view.
 
 #include <QAbstractButton>
 #include <cstdint>

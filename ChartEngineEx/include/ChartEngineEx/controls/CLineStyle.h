@@ -14,6 +14,8 @@
 // itself; a pop-up whose window cannot be made is freed at once.
 //
 // UI thread only.
+//
+// Layer: view.
 
 #include <cstdint>
 #include <vector>

@@ -16,6 +16,8 @@
 //
 // Data, position and summary tips that would reach past the right edge of the work area of their
 // monitor are moved left to end there. Fonts come from the font cache. UI thread only.
+//
+// Layer: view.
 
 #include <QWidget>
 #include <cstdint>

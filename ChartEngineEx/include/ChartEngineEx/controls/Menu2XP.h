@@ -15,6 +15,8 @@
 // order that has the button with a picture.
 //
 // UI thread only.
+//
+// Layer: view.
 
 #include <QWidget>
 #include <cstdint>
