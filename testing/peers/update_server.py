@@ -118,6 +118,7 @@ def config(args, work, port, fault_port):
     return f"""
 worker_processes {args.workers};
 {"master_process off;" if args.workers == 1 else ""}
+{"user root;" if os.geteuid() == 0 else ""}
 daemon off;
 pid {work}/nginx.pid;
 error_log {work}/error.log warn;

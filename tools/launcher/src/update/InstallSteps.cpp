@@ -92,6 +92,16 @@ platform::Result<void> CopyFileExact(const std::string& from, const std::string&
     return {};
 }
 
+platform::Result<void> BackUpFile(const std::string& from, const std::string& to) {
+    ::unlink(to.c_str());
+    if (::link(from.c_str(), to.c_str()) == 0)
+        return {};
+    if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != ENOTSUP &&
+        errno != EOPNOTSUPP)
+        return platform::ErrnoError("cannot back up " + from);
+    return CopyFileExact(from, to);
+}
+
 void EmptyFolderExcept(const std::string& folder, const std::vector<std::string>& keep) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);

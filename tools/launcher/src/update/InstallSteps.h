@@ -20,6 +20,11 @@ platform::Result<void> EnsureFolderBelow(const std::string& base, const std::str
 // permission bits, and flushes it. Fails when from is not a regular file (a link included).
 platform::Result<void> CopyFileExact(const std::string& from, const std::string& to);
 
+// Keeps the regular file at from under the name to as well (an old to is replaced): a second
+// link to the same file when the file system allows one, which costs no copying and survives
+// a rename over from; else an exact copy (CopyFileExact).
+platform::Result<void> BackUpFile(const std::string& from, const std::string& to);
+
 // Removes everything inside folder but the names in keep; a link is removed, never followed.
 void EmptyFolderExcept(const std::string& folder, const std::vector<std::string>& keep);
 

@@ -582,7 +582,7 @@ bool CVersionProcess::Install() {
         if (auto made = EnsureFolderBelow(tempRoot, "/" + std::string(kBackupFolder) + step.folder);
             !made)
             return abandon(made.error().code);
-        if (auto copied = CopyFileExact(step.target, step.backup); !copied)
+        if (auto copied = BackUpFile(step.target, step.backup); !copied)
             return abandon(copied.error().code);
         step.existed = true;
     }
