@@ -522,6 +522,49 @@ TEST_F(VersionProcessTest, AFailureMidwayRestoresTheInstallByteForByte) {
     EXPECT_FALSE(std::filesystem::exists(world.Install() + "/TEMP_DOWNLOAD/Backup"));
 }
 
+// Sets or clears the append-only flag: files can be added to such a folder but not removed.
+bool SetAppendOnly(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+// A restore that failed once emptied the backup list all the same and said nothing.
+TEST_F(VersionProcessTest, AFailedRestoreKeepsTheBackupsAndSaysSo) {
+    // Sound/Alert.wav is new and lands in a folder that keeps what is added to it; the
+    // read-only Screen folder then refuses Scr9999.so, and the new sound cannot be taken back.
+    ReleaseSpec spec = SecondRelease();
+    spec.files.push_back({"/Screen/", "Scr9999.so", "new screen", "2"});
+    ASSERT_TRUE(world.Publish(spec));
+    const std::string sounds = world.Install() + "/Sound";
+    const std::string screens = world.Install() + "/Screen";
+    std::filesystem::create_directories(sounds);
+    if (!SetAppendOnly(sounds, true) || !SetImmutable(screens, true)) {
+        SetAppendOnly(sounds, false);
+        GTEST_SKIP() << "cannot set file attributes here";
+    }
+    auto process = MakeProcess();
+    const bool result = Run(*process);
+    SetImmutable(screens, false);
+    SetAppendOnly(sounds, false);
+    EXPECT_FALSE(result);
+    const auto reports = process->Reports();
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports[reports.size() - 2].first, kMsgInstallFailed);
+    EXPECT_EQ(reports.back().first, kMsgRestoreFailed);
+    // What could be put back was put back; the backups stay, marked, for the next run.
+    EXPECT_EQ(InstallFile("Quorvex Zentiq"), "program 1");
+    EXPECT_EQ(InstallFile("Data/Menu.dat"), "menu 1");
+    EXPECT_TRUE(std::filesystem::exists(world.Install() + "/TEMP_DOWNLOAD/Backup/RESTORE_PENDING"));
+    EXPECT_FALSE(VersionMessageText(kMsgRestoreFailed).empty());
+}
+
 // A backup that failed once went on to replace the files all the same.
 TEST_F(VersionProcessTest, AFailedBackupAbortsBeforeAnyReplacement) {
     // Sound/Alert.wav is new in the second release; a folder in its place cannot be backed up.
