@@ -138,7 +138,7 @@ void CDataCell::SetRealData(int32_t n, int32_t targetCount) {
         if (blanks <= 0) {
             // As the axis will: at most the total, at most the blanks in front.
             const int32_t inFront = MoveArrays(targetCount, HistoryGrowth());
-            blanks = std::min(m_pTimeDataCell->GetTotalFeedBlankCnt(), inFront);
+            blanks = std::min({m_pTimeDataCell->GetTotalFeedBlankCnt(), inFront, m_nDataCnt});
             if (blanks <= 0) {
                 return;
             }
