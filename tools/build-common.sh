@@ -20,6 +20,10 @@ kx_install_missing() {
         fonts-ipafont-gothic fonts-dejavu-core
         qt6-multimedia-dev libxlsxwriter-dev
         python3 python3-websockets python3-openpyxl
+        # the spreadsheet add-in's host and its test: Calc with Python UNO, the SDK that builds the
+        # extension's type library, and Draw's graphic filters for the sheet's PNG export
+        libreoffice-calc python3-uno libreoffice-script-provider-python libreoffice-dev
+        libreoffice-draw
         nginx-light
         # the locale sources: the program's start-up is tested under a decimal-comma locale
         locales

@@ -1,0 +1,692 @@
+# RSSZentiq for LibreOffice Calc: the small part of the spreadsheet add-in that runs inside Calc.
+#
+# Every worksheet function of functions.json is forwarded over a same-user Unix socket to the add-in
+# process RSSZentiq, which holds the bodies, the dialogs and the channel to the trading program.
+# Nothing here shows a window or runs Qt: a call that the process does not answer in time, or a
+# process that is gone, gives the cell an error value and Calc goes on.
+#
+# Rules of this file:
+# - Calc calls the functions on its main thread while it calculates. A value function waits for the
+#   process's answer (at most CALL_TIMEOUT); an order function sends its call and returns its own
+#   call text at once, so a confirmation window in the process never blocks Calc.
+# - Order functions do nothing until the calling document's load event has passed: a document saved
+#   with its input-complete cells set must not trade when it is opened and recalculated.
+# - One reader thread reads the socket. It answers waiting calls and queues what the process pushes
+#   (live values, deferred cell writes, the end of the connection); the queue is drained on Calc's
+#   main thread through an asynchronous callback, outside the calculation. The reader never calls
+#   into Calc itself, so a call waiting under Calc's lock can never dead-lock with it.
+# - Calc does not tell an add-in function which cell called it. The caller is found by searching
+#   the calling sheet for the formula that calls the function with the same references, and the
+#   answer is cached until that cell's formula changes.
+# - Every line read from the process is bounded (MAX_LINE); a longer one ends the connection.
+
+import json
+import os
+import re
+import socket
+import stat
+import struct
+import threading
+import time
+
+import uno
+import unohelper
+from com.sun.star.awt import XCallback
+from com.sun.star.document import XDocumentEventListener
+from com.sun.star.frame import XDispatch, XDispatchProvider
+from com.sun.star.lang import XInitialization, XServiceInfo, XServiceName
+from com.sun.star.sheet import XVolatileResult
+from com.zentiq.rss import XZentiqFunctions
+
+MAX_LINE = 1 << 20
+CALL_TIMEOUT = 3.0
+CONNECT_TIMEOUT = 0.5
+CONNECT_RETRY = 2.0
+FUNCTIONS_SERVICE = "com.zentiq.rss.Functions"
+COMMANDS_SERVICE = "com.zentiq.rss.Commands"
+COMMAND_PROTOCOL = "vnd.zentiq.rss:"
+# Calc's API formula (Formula) names an add-in function by its service and method in capitals; a
+# user, and FormulaLocal, see the plain name.
+PROGRAMMATIC_PREFIX = FUNCTIONS_SERVICE.upper() + "."
+
+with open(os.path.join(os.path.dirname(__file__), "functions.json"), encoding="utf-8") as _f:
+    TABLE = json.load(_f)
+
+
+def socket_path():
+    """The add-in process's socket: RSSZENTIQ_SOCKET, else RSSZentiq.sock in the user's private
+    IPC folder (the one the trading program's channels use)."""
+    path = os.environ.get("RSSZENTIQ_SOCKET")
+    if path:
+        return path
+    runtime = os.environ.get("XDG_RUNTIME_DIR", "")
+    folder = runtime + "/kx-ipc" if runtime.startswith("/") else "/tmp/kx-ipc-%d" % os.geteuid()
+    return folder + "/RSSZentiq.sock"
+
+
+def folder_is_private(path):
+    info = os.lstat(os.path.dirname(path))
+    return (stat.S_ISDIR(info.st_mode) and info.st_uid == os.geteuid()
+            and (info.st_mode & 0o077) == 0)
+
+
+def peer_is_this_user(sock):
+    creds = sock.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, struct.calcsize("3i"))
+    _pid, uid, _gid = struct.unpack("3i", creds)
+    return uid == os.geteuid()
+
+
+class Link:
+    """The one connection of this Calc process to the add-in process."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.sock = None
+        self.next_id = 1
+        self.waiting = {}  # id -> [threading.Event, reply]
+        self.retry_after = 0.0
+        self.pushed = []  # (op, message) for the main thread
+        self.drain = None  # set by the component that owns the main-thread callback
+        self.epoch = 0
+
+    def connected(self):
+        with self.lock:
+            return self.sock is not None
+
+    def _connect_locked(self):
+        if self.sock is not None:
+            return True
+        # A process that is not running refuses at once; one that listens but does not accept
+        # would hold every call up to the connect time-out, so after a time-out calls wait
+        # CONNECT_RETRY before trying again.
+        if time.monotonic() < self.retry_after:
+            return False
+        path = socket_path()
+        sock = None
+        try:
+            if not folder_is_private(path):
+                return False
+            sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            sock.settimeout(CONNECT_TIMEOUT)
+            sock.connect(path)
+            if not peer_is_this_user(sock):
+                sock.close()
+                return False
+            sock.settimeout(None)
+        except socket.timeout:
+            sock.close()
+            self.retry_after = time.monotonic() + CONNECT_RETRY
+            return False
+        except OSError:
+            if sock is not None:
+                sock.close()
+            return False
+        self.sock = sock
+        self.epoch += 1
+        threading.Thread(target=self._read, args=(sock, self.epoch), daemon=True).start()
+        return True
+
+    def _send_locked(self, message):
+        data = (json.dumps(message, ensure_ascii=False) + "\n").encode("utf-8")
+        try:
+            self.sock.sendall(data)
+            return True
+        except OSError:
+            self._drop_locked()
+            return False
+
+    def _drop_locked(self):
+        if self.sock is None:
+            return
+        try:
+            self.sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        self.sock.close()
+        self.sock = None
+        for entry in self.waiting.values():
+            entry[0].set()
+        self.waiting.clear()
+        self.pushed.append(("down", {}))
+
+    def send(self, message):
+        """Sends without waiting; False when there is no connection."""
+        with self.lock:
+            if not self._connect_locked():
+                return False
+            return self._send_locked(message)
+
+    def request(self, message, timeout=CALL_TIMEOUT):
+        """Sends and waits for the answer with the same id; None on time-out or lost link."""
+        with self.lock:
+            if not self._connect_locked():
+                return None
+            ident = self.next_id
+            self.next_id += 1
+            message = dict(message, id=ident)
+            entry = [threading.Event(), None]
+            self.waiting[ident] = entry
+            if not self._send_locked(message):
+                self.waiting.pop(ident, None)
+                return None
+        entry[0].wait(timeout)
+        with self.lock:
+            self.waiting.pop(ident, None)
+        return entry[1]
+
+    def _read(self, sock, epoch):
+        buffer = b""
+        while True:
+            try:
+                chunk = sock.recv(65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            buffer += chunk
+            while b"\n" in buffer:
+                line, buffer = buffer.split(b"\n", 1)
+                self._handle(line)
+            if len(buffer) > MAX_LINE:
+                break
+        with self.lock:
+            if self.epoch == epoch and self.sock is sock:
+                self._drop_locked()
+        self._wake()
+
+    def _handle(self, line):
+        try:
+            message = json.loads(line.decode("utf-8"))
+        except ValueError:
+            return
+        if not isinstance(message, dict):
+            return
+        if "reply" in message:
+            with self.lock:
+                entry = self.waiting.get(message["reply"])
+                if entry is not None:
+                    entry[1] = message
+                    entry[0].set()
+            return
+        op = message.get("op")
+        if op in ("update", "write"):
+            with self.lock:
+                self.pushed.append((op, message))
+            self._wake()
+
+    def _wake(self):
+        drain = self.drain
+        if drain is not None:
+            drain()
+
+    def take_pushed(self):
+        with self.lock:
+            pushed, self.pushed = self.pushed, []
+        return pushed
+
+
+LINK = Link()
+
+
+# --- values ---------------------------------------------------------------------------------
+
+def number_text(value):
+    return str(int(value)) if float(value).is_integer() else repr(float(value))
+
+
+def encode_value(value):
+    """A Calc argument value as the wire's typed value."""
+    if value is None:
+        return {"kind": "missing"}
+    if isinstance(value, bool):
+        return {"kind": "number", "value": 1.0 if value else 0.0}
+    if isinstance(value, (int, float)):
+        return {"kind": "number", "value": float(value)}
+    if isinstance(value, str):
+        return {"kind": "text", "value": value}
+    if isinstance(value, tuple):
+        rows = [[("" if c is None else c if isinstance(c, str) else number_text(c)) for c in row]
+                for row in value]
+        return {"kind": "table", "rows": rows}
+    return {"kind": "missing"}
+
+
+def decode_value(value):
+    """The wire's result value as what Calc takes; None shows #N/A."""
+    if not isinstance(value, dict):
+        return None
+    kind = value.get("kind")
+    if kind == "number":
+        return float(value.get("value", 0.0))
+    if kind == "text":
+        return str(value.get("value", ""))
+    if kind == "table":
+        return tuple(tuple(str(c) for c in row) for row in value.get("rows", []))
+    return None
+
+
+def cell_value(cell):
+    """The value of one cell as the wire's typed value (a formula gives its result)."""
+    from com.sun.star.table.CellContentType import EMPTY, FORMULA, TEXT
+    kind = cell.getType()
+    if kind == EMPTY:
+        return {"kind": "empty"}
+    if kind == FORMULA:
+        if cell.getError() != 0:
+            return {"kind": "error", "value": cell.getError()}
+        # FormulaResultType2: 1 VALUE, 2 TEXT (com.sun.star.sheet.FormulaResult)
+        if cell.getPropertyValue("FormulaResultType2") == 2:
+            return {"kind": "text", "value": cell.getString()}
+        return {"kind": "number", "value": cell.getValue()}
+    if kind == TEXT:
+        return {"kind": "text", "value": cell.getString()}
+    return {"kind": "number", "value": cell.getValue()}
+
+
+def column_name(index):
+    name = ""
+    index += 1
+    while index:
+        index, rest = divmod(index - 1, 26)
+        name = chr(65 + rest) + name
+    return name
+
+
+def absolute_address(column, row):
+    return "$%s$%d" % (column_name(column), row + 1)
+
+
+def encode_reference(document, cell_range):
+    address = cell_range.getRangeAddress()
+    sheet = document.Sheets.getByIndex(address.Sheet).Name
+    text = absolute_address(address.StartColumn, address.StartRow)
+    if address.EndColumn != address.StartColumn or address.EndRow != address.StartRow:
+        text += ":" + absolute_address(address.EndColumn, address.EndRow)
+    return {"kind": "reference", "sheet": sheet, "address": text,
+            "value": cell_value(cell_range.getCellByPosition(0, 0))}
+
+
+# --- caller cell ----------------------------------------------------------------------------
+
+REFERENCE = re.compile(
+    r"(?:(\$?'(?:[^']|'')+'|\$?[A-Za-z_][\w]*)\.)?(\$?[A-Za-z]{1,3}\$?\d+)"
+    r"(?::(?:\$?'(?:[^']|'')+'\.|\$?[A-Za-z_][\w]*\.)?(\$?[A-Za-z]{1,3}\$?\d+))?")
+
+
+def plain_cell(text):
+    match = re.fullmatch(r"\$?([A-Za-z]{1,3})\$?(\d+)", text)
+    return "$%s$%s" % (match.group(1).upper(), match.group(2))
+
+
+def sheet_name(text, own_sheet):
+    if not text:
+        return own_sheet
+    text = text.lstrip("$")
+    if text.startswith("'"):
+        text = text[1:-1].replace("''", "'")
+    return text
+
+
+def call_references(formula, function, own_sheet):
+    """The references named in each call of function in formula: a list per call, each
+    (sheet, absolute address). Text in double quotes is skipped."""
+    calls = []
+    upper = formula.upper()
+    needle = function.upper() + "("
+    start = 0
+    while True:
+        at = upper.find(needle, start)
+        if at < 0:
+            return calls
+        if at > 0 and (upper[at - 1].isalnum() or upper[at - 1] in "_."):
+            start = at + 1
+            continue
+        i = at + len(needle)
+        depth, quoted, body_start = 1, False, i
+        while i < len(formula) and depth:
+            c = formula[i]
+            if c == '"':
+                quoted = not quoted
+            elif not quoted and c == "(":
+                depth += 1
+            elif not quoted and c == ")":
+                depth -= 1
+            i += 1
+        body = re.sub(r'"[^"]*"', '""', formula[body_start:i - 1])
+        refs = []
+        for m in REFERENCE.finditer(body):
+            address = plain_cell(m.group(2))
+            if m.group(3):
+                address += ":" + plain_cell(m.group(3))
+            refs.append((sheet_name(m.group(1), own_sheet), address))
+        calls.append(refs)
+        start = i
+
+
+class CallerLocator:
+    """Finds the cell whose formula calls a function with given references, and caches it."""
+
+    def __init__(self):
+        self.cache = {}
+
+    def _matches(self, cell, sheet, function, refs):
+        formula = cell.getFormula()
+        return any(r == refs for r in call_references(formula, PROGRAMMATIC_PREFIX + function,
+                                                         sheet))
+
+    def locate(self, document, uid, function, refs):
+        if not refs:
+            return None
+        key = (uid, function, tuple(refs))
+        known = self.cache.get(key)
+        sheets = document.Sheets
+        if known is not None and sheets.hasByName(known[0]):
+            sheet = sheets.getByName(known[0])
+            cell = sheet.getCellRangeByName(known[1])
+            if self._matches(cell, known[0], function, refs):
+                return known
+        order = [refs[0][0]] + [n for n in sheets.ElementNames if n != refs[0][0]]
+        for name in order:
+            if not sheets.hasByName(name):
+                continue
+            sheet = sheets.getByName(name)
+            ranges = sheet.queryContentCells(16)  # com.sun.star.sheet.CellFlags.FORMULA
+            cells = ranges.getCells().createEnumeration()
+            while cells.hasMoreElements():
+                cell = cells.nextElement()
+                if PROGRAMMATIC_PREFIX + function.upper() + "(" not in cell.getFormula().upper():
+                    continue
+                if self._matches(cell, name, function, refs):
+                    address = cell.getCellAddress()
+                    found = (name, absolute_address(address.Column, address.Row))
+                    self.cache[key] = found
+                    return found
+        return None
+
+
+# --- document load state --------------------------------------------------------------------
+
+LOAD_EVENTS = ("OnLoadFinished", "OnLoad", "OnCreate", "OnNew")
+
+
+class Documents(unohelper.Base, XDocumentEventListener):
+    """Which documents have passed their load event; forwards workbook events to the process."""
+
+    def __init__(self, ctx):
+        self.loaded = set()
+        desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+        components = desktop.getComponents().createEnumeration()
+        while components.hasMoreElements():
+            model = components.nextElement()
+            uid = runtime_uid(model)
+            if uid and hasattr(model, "getCurrentController") and model.getCurrentController():
+                self.loaded.add(uid)
+        broadcaster = ctx.getValueByName(
+            "/singletons/com.sun.star.frame.theGlobalEventBroadcaster")
+        broadcaster.addDocumentEventListener(self)
+
+    def documentEventOccured(self, event):
+        uid = runtime_uid(event.Source)
+        if not uid:
+            return
+        # OnLoadFinished comes after everything Calc calculates while it loads (a recalculation
+        # on load included); OnLoad and OnNew follow only once a visible view is up, so a hidden
+        # document never sees them. A new document has nothing to recalculate: OnCreate.
+        if event.EventName in LOAD_EVENTS and uid not in self.loaded:
+            self.loaded.add(uid)
+            LINK.send({"op": "event", "name": "WorkbookOpen", "document": uid,
+                       "url": document_url(event.Source)})
+        elif event.EventName == "OnPrepareUnload":
+            LINK.send({"op": "event", "name": "WorkbookBeforeClose", "document": uid})
+        elif event.EventName == "OnUnload":
+            self.loaded.discard(uid)
+
+    def disposing(self, source):
+        pass
+
+
+def document_url(model):
+    try:
+        return model.getURL()
+    except Exception:
+        return ""
+
+
+_DOCUMENTS = []
+
+
+def documents(ctx):
+    """The one load-state listener of this Calc process (Calc makes more than one component)."""
+    if not _DOCUMENTS:
+        _DOCUMENTS.append(Documents(ctx))
+    return _DOCUMENTS[0]
+
+
+def runtime_uid(model):
+    try:
+        return str(model.getPropertyValue("RuntimeUID"))
+    except Exception:
+        return ""
+
+
+# --- live values ----------------------------------------------------------------------------
+
+class LiveResult(unohelper.Base, XVolatileResult):
+    """One live topic as Calc sees it: the cells that show it listen here."""
+
+    def __init__(self, owner, topic):
+        self.owner = owner
+        self.topic = topic
+        self.listeners = []
+        self.value = None
+
+    def addResultListener(self, listener):
+        self.listeners.append(listener)
+        if len(self.listeners) == 1:
+            answer = LINK.request({"op": "subscribe", "topic": self.topic})
+            self.value = decode_value(answer.get("value")) if answer else None
+        listener.modified(self.event())
+
+    def removeResultListener(self, listener):
+        self.listeners = [l for l in self.listeners if l != listener]
+        if not self.listeners:
+            LINK.send({"op": "unsubscribe", "topic": self.topic})
+            self.owner.live.pop(self.topic, None)
+
+    def event(self):
+        event = uno.createUnoStruct("com.sun.star.sheet.ResultEvent")
+        event.Source = self
+        event.Value = self.value
+        return event
+
+    def publish(self, value):
+        self.value = value
+        for listener in list(self.listeners):
+            listener.modified(self.event())
+
+
+class MainThreadDrain(unohelper.Base, XCallback):
+    """Runs on Calc's main thread, outside any calculation: applies what the process pushed."""
+
+    def __init__(self, owner):
+        self.owner = owner
+
+    def notify(self, data):
+        self.owner.apply_pushed()
+
+
+# --- the functions component ----------------------------------------------------------------
+
+class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
+    def __init__(self, ctx):
+        self.ctx = ctx
+        self.live = {}
+        self.callers = CallerLocator()
+        self.documents = documents(ctx)
+        self.async_callback = ctx.ServiceManager.createInstanceWithContext(
+            "com.sun.star.awt.AsyncCallback", ctx)
+        self.drain = MainThreadDrain(self)
+        self.scheduled = threading.Lock()
+        self.pending = False
+        LINK.drain = self.schedule
+
+    def schedule(self):
+        with self.scheduled:
+            if self.pending:
+                return
+            self.pending = True
+        self.async_callback.addCallback(self.drain, None)
+
+    def apply_pushed(self):
+        with self.scheduled:
+            self.pending = False
+        for op, message in LINK.take_pushed():
+            if op == "update":
+                live = self.live.get(message.get("topic"))
+                if live is not None:
+                    live.publish(decode_value(message.get("value")))
+            elif op == "write":
+                self.write_cell(message)
+            elif op == "down":
+                for live in list(self.live.values()):
+                    live.publish(None)
+
+    def write_cell(self, message):
+        desktop = self.ctx.ServiceManager.createInstanceWithContext(
+            "com.sun.star.frame.Desktop", self.ctx)
+        components = desktop.getComponents().createEnumeration()
+        while components.hasMoreElements():
+            model = components.nextElement()
+            if runtime_uid(model) != message.get("document"):
+                continue
+            sheets = model.Sheets
+            if not sheets.hasByName(message.get("sheet", "")):
+                return
+            sheet = sheets.getByName(message["sheet"])
+            cell = sheet.getCellRangeByName(message["address"])
+            if "rows" in message:
+                rows = tuple(tuple(("" if v is None else v) for v in map(decode_value, row))
+                             for row in message["rows"])
+                width = max((len(r) for r in rows), default=0)
+                if not rows or not width or any(len(r) != width for r in rows):
+                    return
+                start = cell.getCellAddress()
+                block = sheet.getCellRangeByPosition(start.Column, start.Row,
+                                                     start.Column + width - 1,
+                                                     start.Row + len(rows) - 1)
+                block.setDataArray(rows)
+            elif "formula" in message:
+                if message.get("array"):
+                    cell.setArrayFormula(message["formula"])
+                else:
+                    cell.setFormula(message["formula"])
+            else:
+                value = decode_value(message.get("value"))
+                if isinstance(value, float):
+                    cell.setValue(value)
+                elif value is None:
+                    cell.setString("")
+                else:
+                    cell.setString(value)
+            return
+
+    def call(self, spec, document, args):
+        uid = runtime_uid(document)
+        if spec["kind"] == "order" and uid not in self.documents.loaded:
+            return spec["name"] + "()"
+        encoded, refs = [], []
+        for arg, value in zip(spec["args"], args):
+            if arg["type"] == "reference" and value is not None:
+                reference = encode_reference(document, value)
+                refs.append((reference["sheet"], reference["address"]))
+                encoded.append(reference)
+            else:
+                encoded.append(encode_value(value))
+        caller = self.callers.locate(document, uid, spec["name"], refs)
+        message = {"op": "call", "function": spec["name"], "args": encoded, "document": uid,
+                   "caller": {"sheet": caller[0], "address": caller[1]} if caller else None}
+        if spec["kind"] == "order":
+            LINK.send(message)
+            return spec["name"] + "()"
+        answer = LINK.request(message)
+        return decode_value(answer.get("value")) if answer else None
+
+    def call_live(self, spec, document, args):
+        topic = json.dumps([spec["name"]] + [encode_value(a) for a in args], ensure_ascii=False)
+        live = self.live.get(topic)
+        if live is None:
+            live = LiveResult(self, topic)
+            self.live[topic] = live
+        return live
+
+    # XServiceName, XServiceInfo
+    def getServiceName(self):
+        return FUNCTIONS_SERVICE
+
+    def getImplementationName(self):
+        return FUNCTIONS_SERVICE
+
+    def supportsService(self, name):
+        return name in self.getSupportedServiceNames()
+
+    def getSupportedServiceNames(self):
+        return (FUNCTIONS_SERVICE, "com.sun.star.sheet.AddIn")
+
+
+def _make_function(spec):
+    if spec["kind"] == "live":
+        def function(self, document, *args):
+            return self.call_live(spec, document, args)
+    else:
+        def function(self, document, *args):
+            return self.call(spec, document, args)
+    function.__name__ = spec["name"]
+    return function
+
+
+for _spec in TABLE["functions"]:
+    setattr(Functions, _spec["name"], _make_function(_spec))
+
+
+# --- the toolbar commands -------------------------------------------------------------------
+
+class Commands(unohelper.Base, XInitialization, XDispatchProvider, XDispatch, XServiceInfo):
+    """The toolbar's protocol handler: each button's command goes to the add-in process."""
+
+    def __init__(self, ctx):
+        self.ctx = ctx
+
+    def initialize(self, arguments):
+        pass
+
+    def queryDispatch(self, url, target, flags):
+        return self if url.Protocol == COMMAND_PROTOCOL else None
+
+    def queryDispatches(self, requests):
+        return tuple(self.queryDispatch(r.FeatureURL, r.FrameName, r.SearchFlags)
+                     for r in requests)
+
+    def dispatch(self, url, arguments):
+        LINK.request({"op": "command", "name": url.Path})
+
+    def addStatusListener(self, listener, url):
+        pass
+
+    def removeStatusListener(self, listener, url):
+        pass
+
+    def getImplementationName(self):
+        return COMMANDS_SERVICE
+
+    def supportsService(self, name):
+        return name in self.getSupportedServiceNames()
+
+    def getSupportedServiceNames(self):
+        return ("com.sun.star.frame.ProtocolHandler",)
+
+
+g_ImplementationHelper = unohelper.ImplementationHelper()
+g_ImplementationHelper.addImplementation(Functions, FUNCTIONS_SERVICE,
+                                         (FUNCTIONS_SERVICE, "com.sun.star.sheet.AddIn"))
+g_ImplementationHelper.addImplementation(Commands, COMMANDS_SERVICE,
+                                         ("com.sun.star.frame.ProtocolHandler",))

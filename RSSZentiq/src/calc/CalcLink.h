@@ -1,0 +1,74 @@
+#pragma once
+// The add-in process's end of the socket to the RSSZentiq extension inside LibreOffice Calc.
+//
+// The process listens on a Unix stream socket, RSSZentiq.sock in the user's private IPC folder
+// (platform::IpcRuntimeFolder, mode 0700; the socket is 0600) or at a path given for tests. A
+// connection whose peer is another user is closed at once. A second process of the same user
+// refuses to start while the first one listens; a socket left by a dead one is taken over.
+//
+// Messages are JSON objects, one per line, UTF-8. A line longer than kMaxLine, or one that is not
+// a JSON object, ends that connection: Calc is a peer we do not trust for sizes. Calc's messages:
+//   {"op":"call", "id":n?, "function", "args":[value...], "document", "caller":{sheet,address}?}
+//       with "id": answer {"reply":n, "value":value}; without: the call's body runs, nothing is
+//       answered (order functions, which Calc has already answered with their call text)
+//   {"op":"subscribe", "id":n, "topic"}  answered with the topic's latest value
+//   {"op":"unsubscribe", "topic"}
+//   {"op":"command", "id":n, "name"}      answered when the command has run
+//   {"op":"event", "name", "document", ...}
+// and what the process sends:
+//   {"op":"update", "topic", "value"}     a live value changed
+//   {"op":"write", "document", "sheet", "address", "value"|"formula"(+"array")|"rows"}
+// Values are {"kind":"number"|"text"|"empty"|"error"|"missing"|"reference"|"table", ...}.
+//
+// Threads: the UI thread (Qt's event loop delivers the socket's readiness). Every handler call
+// runs from the event loop.
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace rss::calc {
+
+class CalcLink : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kMaxLine = 1 << 20;
+    static constexpr qint64 kMaxPendingOutput = 64 << 20;
+
+    // A message from Calc; reply answers it (a no-op for a message without "id").
+    using Handler =
+        std::function<void(const QJsonObject& message, std::function<void(QJsonObject)> reply)>;
+
+    explicit CalcLink(Handler handler, QObject* parent = nullptr);
+    ~CalcLink() override;
+
+    // The default socket path; empty when the private folder cannot be made (error says why).
+    static std::string DefaultSocketPath(std::string* error);
+    // Starts listening; false with *error filled when another process listens there or the
+    // socket cannot be made.
+    bool listen(const std::string& path, std::string* error);
+    // Sends to every connected Calc (there is one in practice).
+    void broadcast(const QJsonObject& message);
+    int connectionCount() const;
+    // Called after a connection has ended (closed by Calc, dropped for breaking the rules).
+    void setDropped(std::function<void()> dropped) { dropped_ = std::move(dropped); }
+
+private:
+    void accept();
+    void read(QLocalSocket* socket);
+    void drop(QLocalSocket* socket);
+    static void send(QLocalSocket* socket, const QJsonObject& message);
+
+    Handler handler_;
+    std::function<void()> dropped_;
+    std::unique_ptr<QLocalServer> server_;
+};
+
+}  // namespace rss::calc

@@ -1,0 +1,378 @@
+#include "calc/CalcSheetHost.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cctype>
+#include <charconv>
+
+namespace rss::calc {
+
+using platform::sheet::Argument;
+using platform::sheet::ArgumentKind;
+using platform::sheet::CellRef;
+using platform::sheet::CellValue;
+using platform::sheet::SheetError;
+
+namespace {
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return upper;
+}
+
+std::optional<platform::sheet::RangeRef> RangeFromWire(const QJsonObject& value) {
+    const std::string address = value.value("address").toString().toStdString();
+    const size_t colon = address.find(':');
+    auto first = platform::sheet::ParseA1(address.substr(0, colon));
+    if (!first) {
+        return std::nullopt;
+    }
+    first->sheet = value.value("sheet").toString().toStdString();
+    platform::sheet::RangeRef range{*first, first->column, first->row};
+    if (colon != std::string::npos) {
+        auto last = platform::sheet::ParseA1(address.substr(colon + 1));
+        if (!last) {
+            return std::nullopt;
+        }
+        range.lastColumn = last->column;
+        range.lastRow = last->row;
+    }
+    return range;
+}
+
+}  // namespace
+
+QJsonObject ToWire(const CellValue& value) {
+    switch (value.kind) {
+        case CellValue::Kind::Empty:
+            return {{"kind", "empty"}};
+        case CellValue::Kind::Number:
+            return {{"kind", "number"}, {"value", value.number}};
+        case CellValue::Kind::Text:
+            return {{"kind", "text"}, {"value", QString::fromStdString(value.text)}};
+        case CellValue::Kind::Error:
+            break;
+    }
+    return {{"kind", "error"},
+            {"value", QString::fromUtf8(platform::sheet::ErrorText(value.error).data())}};
+}
+
+CellValue CellValueFromWire(const QJsonObject& value) {
+    const QString kind = value.value("kind").toString();
+    if (kind == "number") {
+        return CellValue::Number(value.value("value").toDouble());
+    }
+    if (kind == "text") {
+        return CellValue::Text(value.value("value").toString().toStdString());
+    }
+    if (kind == "reference") {
+        return CellValueFromWire(value.value("value").toObject());
+    }
+    if (kind == "error") {
+        return CellValue::Error(SheetError::Value);
+    }
+    return CellValue::Empty();
+}
+
+Argument ArgumentFromWire(const QJsonObject& value, ArgumentKind kind) {
+    Argument argument;
+    const QString wireKind = value.value("kind").toString();
+    if (wireKind.isEmpty() || wireKind == "missing") {
+        return argument;
+    }
+    if (kind == ArgumentKind::Table || wireKind == "table") {
+        argument.kind = Argument::Kind::Table;
+        if (wireKind == "table") {
+            for (const QJsonValue& row : value.value("rows").toArray()) {
+                auto& line = argument.rows.emplace_back();
+                for (const QJsonValue& cell : row.toArray()) {
+                    line.push_back(cell.toString().toStdString());
+                }
+            }
+        } else {
+            argument.rows.push_back({CellValueFromWire(value).asText()});
+        }
+        return argument;
+    }
+    const CellValue cell = CellValueFromWire(value);
+    switch (kind) {
+        case ArgumentKind::Reference:
+            if (auto range = RangeFromWire(value); wireKind == "reference" && range) {
+                argument.kind = Argument::Kind::Reference;
+                argument.reference = *range;
+            } else {
+                argument.kind = Argument::Kind::Value;
+            }
+            argument.value = cell;
+            break;
+        case ArgumentKind::Text:
+            argument.kind = Argument::Kind::Text;
+            argument.text = cell.asText();
+            break;
+        case ArgumentKind::Number:
+        case ArgumentKind::Date: {
+            double number = cell.number;
+            if (cell.kind == CellValue::Kind::Text) {
+                const auto [end, ec] =
+                    std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), number);
+                if (ec != std::errc() || end != cell.text.data() + cell.text.size()) {
+                    argument.kind = Argument::Kind::Value;
+                    argument.value = cell;
+                    break;
+                }
+            }
+            argument.kind =
+                kind == ArgumentKind::Date ? Argument::Kind::Date : Argument::Kind::Number;
+            argument.number = number;
+            break;
+        }
+        default:
+            argument.kind = Argument::Kind::Value;
+            argument.value = cell;
+            break;
+    }
+    return argument;
+}
+
+CalcSheetHost::CalcSheetHost()
+    : link_(std::make_unique<CalcLink>(
+          [this](const QJsonObject& message, std::function<void(QJsonObject)> reply) {
+              handle(message, std::move(reply));
+          })) {
+    link_->setDropped([this] {
+        // The Calc that subscribed is gone: its results no longer listen.
+        if (link_->connectionCount() == 0) {
+            std::vector<QString> keys;
+            for (const auto& [key, topic] : calcTopics_) {
+                keys.push_back(key);
+            }
+            for (const QString& key : keys) {
+                unsubscribe(key);
+            }
+        }
+    });
+}
+
+CalcSheetHost::~CalcSheetHost() = default;
+
+bool CalcSheetHost::listen(const std::string& socketPath, std::string* error) {
+    return link_->listen(socketPath, error);
+}
+
+bool CalcSheetHost::registerFunction(platform::sheet::FunctionSpec spec,
+                                     platform::sheet::FunctionBody body) {
+    const std::string key = Upper(spec.name);
+    if (key.empty() || !body || functions_.count(key) != 0) {
+        return false;
+    }
+    functions_[key] = Function{std::move(spec), std::move(body)};
+    return true;
+}
+
+bool CalcSheetHost::registerCommand(std::string name, std::function<void()> command) {
+    const std::string key = Upper(name);
+    if (key.empty() || !command || commands_.count(key) != 0) {
+        return false;
+    }
+    commands_[key] = std::move(command);
+    return true;
+}
+
+void CalcSheetHost::setCommandBar(std::vector<platform::sheet::CommandButton> buttons) {
+    // Calc's toolbar is declared by the extension with fixed faces; the order is kept here only.
+    commandBar_ = std::move(buttons);
+}
+
+void CalcSheetHost::deferWrite(platform::sheet::CellWrite write) {
+    QJsonObject message{{"op", "write"},
+                        {"document", document_},
+                        {"sheet", QString::fromStdString(write.cell.sheet)},
+                        {"address", QString::fromStdString(platform::sheet::FormatA1(
+                                        write.cell.column, write.cell.row))}};
+    using Kind = platform::sheet::CellWrite::Kind;
+    switch (write.kind) {
+        case Kind::Value:
+            message.insert("value", ToWire(write.value));
+            break;
+        case Kind::Formula:
+        case Kind::ArrayFormula:
+            message.insert("formula", QString::fromStdString(write.formula));
+            message.insert("array", write.kind == Kind::ArrayFormula);
+            break;
+        case Kind::Block: {
+            QJsonArray rows;
+            for (const auto& row : write.rows) {
+                QJsonArray line;
+                for (const CellValue& cell : row) {
+                    line.append(ToWire(cell));
+                }
+                rows.append(line);
+            }
+            message.insert("rows", rows);
+            break;
+        }
+    }
+    link_->broadcast(message);
+}
+
+std::optional<platform::sheet::CellContents> CalcSheetHost::readCell(const CellRef&) const {
+    return std::nullopt;
+}
+
+std::vector<CellRef> CalcSheetHost::findFormulas(std::string_view) const {
+    return {};
+}
+
+std::optional<CellRef> CalcSheetHost::findCall(
+    std::string_view, const std::vector<platform::sheet::RangeRef>&) const {
+    return std::nullopt;
+}
+
+void CalcSheetHost::setEventHandler(
+    std::function<void(const platform::sheet::SheetEvent&)> handler) {
+    eventHandler_ = std::move(handler);
+}
+
+CellValue CalcSheetHost::listenTopic(const std::string& topic) {
+    if (listening_ != nullptr) {
+        listening_->push_back(topic);
+    }
+    auto value = topicValues_.find(topic);
+    return value == topicValues_.end() ? CellValue::Error(SheetError::NotAvailable) : value->second;
+}
+
+void CalcSheetHost::publishTopic(const std::string& topic, CellValue value) {
+    topicValues_[topic] = value;
+    auto results = topicResults_.find(topic);
+    if (results == topicResults_.end()) {
+        return;
+    }
+    for (const QString& key : results->second) {
+        link_->broadcast(QJsonObject{{"op", "update"}, {"topic", key}, {"value", ToWire(value)}});
+    }
+}
+
+void CalcSheetHost::setTopicHandlers(platform::sheet::TopicHandlers handlers) {
+    topicHandlers_ = std::move(handlers);
+}
+
+void CalcSheetHost::handle(const QJsonObject& message, std::function<void(QJsonObject)> reply) {
+    const QString op = message.value("op").toString();
+    if (message.contains("document")) {
+        document_ = message.value("document").toString();
+    }
+    if (trace_) {
+        trace_(QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString());
+    }
+    if (op == "call") {
+        const CellValue result = call(message);
+        reply(QJsonObject{{"value", ToWire(result)}});
+    } else if (op == "subscribe") {
+        subscribe(message.value("topic").toString(), std::move(reply), message);
+    } else if (op == "unsubscribe") {
+        unsubscribe(message.value("topic").toString());
+    } else if (op == "command") {
+        auto command = commands_.find(Upper(message.value("name").toString().toStdString()));
+        if (command != commands_.end()) {
+            command->second();
+        }
+        reply(QJsonObject{{"value", ToWire(CellValue::Number(command != commands_.end()))}});
+    } else if (op == "event") {
+        const QString name = message.value("name").toString();
+        platform::sheet::SheetEvent event;
+        if (name == "WorkbookOpen") {
+            event.kind = platform::sheet::SheetEvent::Kind::WorkbookOpen;
+        } else if (name == "WorkbookBeforeClose") {
+            event.kind = platform::sheet::SheetEvent::Kind::WorkbookBeforeClose;
+        } else {
+            return;
+        }
+        event.workbook = message.value("url").toString().toStdString();
+        if (eventHandler_) {
+            eventHandler_(event);
+        }
+    }
+}
+
+CellValue CalcSheetHost::call(const QJsonObject& message) {
+    auto found = functions_.find(Upper(message.value("function").toString().toStdString()));
+    if (found == functions_.end()) {
+        return CellValue::Error(SheetError::Name);
+    }
+    const Function& function = found->second;
+    platform::sheet::CallContext context;
+    const QJsonObject caller = message.value("caller").toObject();
+    if (auto cell = platform::sheet::ParseA1(caller.value("address").toString().toStdString())) {
+        cell->sheet = caller.value("sheet").toString().toStdString();
+        context.caller = *cell;
+    }
+    const QJsonArray args = message.value("args").toArray();
+    for (size_t i = 0; i < function.spec.arguments.size(); ++i) {
+        const QJsonObject wire = i < static_cast<size_t>(args.size())
+                                     ? args[static_cast<qsizetype>(i)].toObject()
+                                     : QJsonObject{};
+        context.arguments.push_back(ArgumentFromWire(wire, function.spec.arguments[i]));
+    }
+    try {
+        return function.body(context);
+    } catch (const std::exception&) {
+        return CellValue::Error(SheetError::Value);
+    }
+}
+
+void CalcSheetHost::subscribe(const QString& calcTopic, std::function<void(QJsonObject)> reply,
+                              const QJsonObject& message) {
+    // Calc's result key is the function and its arguments: [name, value, ...].
+    const QJsonArray key = QJsonDocument::fromJson(calcTopic.toUtf8()).array();
+    QJsonArray args;
+    for (qsizetype i = 1; i < key.size(); ++i) {
+        args.append(key[i]);
+    }
+    QJsonObject asCall;
+    asCall.insert("op", "call");
+    asCall.insert("function", key.isEmpty() ? QString() : key.first().toString());
+    asCall.insert("args", args);
+    asCall.insert("document", message.value("document"));
+    std::vector<std::string> topics;
+    listening_ = &topics;
+    const CellValue value = call(asCall);
+    listening_ = nullptr;
+    unsubscribe(calcTopic);  // a repeated subscribe of one result replaces the old tie
+    if (!topics.empty()) {
+        const std::string& topic = topics.front();
+        calcTopics_[calcTopic] = topic;
+        auto& results = topicResults_[topic];
+        const bool first = results.empty();
+        results.insert(calcTopic);
+        if (first && topicHandlers_.firstListener) {
+            topicHandlers_.firstListener(topic);
+        }
+    }
+    reply(QJsonObject{{"value", ToWire(value)}});
+}
+
+void CalcSheetHost::unsubscribe(const QString& calcTopic) {
+    auto tie = calcTopics_.find(calcTopic);
+    if (tie == calcTopics_.end()) {
+        return;
+    }
+    const std::string topic = tie->second;
+    calcTopics_.erase(tie);
+    auto results = topicResults_.find(topic);
+    if (results == topicResults_.end()) {
+        return;
+    }
+    results->second.erase(calcTopic);
+    if (results->second.empty()) {
+        topicResults_.erase(results);
+        if (topicHandlers_.lastListener) {
+            topicHandlers_.lastListener(topic);
+        }
+    }
+}
+
+}  // namespace rss::calc

@@ -1,0 +1,96 @@
+#pragma once
+// The spreadsheet host (platform/sheet/SheetHost.h) as LibreOffice Calc gives it to the add-in
+// process: calls, subscriptions, commands and events arrive over the CalcLink; deferred writes and
+// live values go back over it.
+//
+// What Calc gives and what it does not (yet) over this link:
+// - a call carries its converted arguments and the caller cell the extension found by searching
+//   for the formula that names the call's references (none for a call without a reference);
+// - a live function's cells are one volatile result in Calc per function and argument list; the
+//   process runs the function's body when the first cell subscribes, the topic the body listens to
+//   is tied to that result, and every publishTopic of that topic is pushed to Calc;
+// - deferred writes go to the document of the call or event being handled (or the last one seen)
+//   and Calc applies them on its main thread after the calculation;
+// - readCell, findFormulas, findCall, the active and visible sheets, the calculation mode and
+//   screen updating are not carried over the link yet: readCell answers nullopt, the searches
+//   answer nothing, and the switches are kept here only.
+//
+// Threads: the UI thread. Layer: view.
+
+#include <QJsonObject>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "calc/CalcLink.h"
+#include "platform/sheet/SheetHost.h"
+
+namespace rss::calc {
+
+// Wire values (see CalcLink.h) to and from the host's values.
+QJsonObject ToWire(const platform::sheet::CellValue& value);
+platform::sheet::CellValue CellValueFromWire(const QJsonObject& value);
+platform::sheet::Argument ArgumentFromWire(const QJsonObject& value,
+                                           platform::sheet::ArgumentKind kind);
+
+class CalcSheetHost final : public platform::sheet::SheetHost {
+public:
+    CalcSheetHost();
+    ~CalcSheetHost() override;
+
+    bool listen(const std::string& socketPath, std::string* error);
+    // What arrived, for the process's log: called with a one-line summary of every message.
+    void setTrace(std::function<void(const std::string&)> trace) { trace_ = std::move(trace); }
+    CalcLink& link() { return *link_; }
+
+    bool registerFunction(platform::sheet::FunctionSpec spec,
+                          platform::sheet::FunctionBody body) override;
+    bool registerCommand(std::string name, std::function<void()> command) override;
+    void setCommandBar(std::vector<platform::sheet::CommandButton> buttons) override;
+    void deferWrite(platform::sheet::CellWrite write) override;
+    std::optional<platform::sheet::CellContents> readCell(
+        const platform::sheet::CellRef& cell) const override;
+    std::vector<platform::sheet::CellRef> findFormulas(std::string_view text) const override;
+    std::optional<platform::sheet::CellRef> findCall(
+        std::string_view function,
+        const std::vector<platform::sheet::RangeRef>& references) const override;
+    std::string activeSheet() const override { return {}; }
+    std::vector<std::string> visibleSheets() const override { return {}; }
+    void setCalculationMode(platform::sheet::CalculationMode mode) override { mode_ = mode; }
+    platform::sheet::CalculationMode calculationMode() const override { return mode_; }
+    void setScreenUpdating(platform::sheet::ScreenUpdating) override {}
+    void setEventHandler(std::function<void(const platform::sheet::SheetEvent&)> handler) override;
+    platform::sheet::CellValue listenTopic(const std::string& topic) override;
+    void publishTopic(const std::string& topic, platform::sheet::CellValue value) override;
+    void setTopicHandlers(platform::sheet::TopicHandlers handlers) override;
+
+private:
+    struct Function {
+        platform::sheet::FunctionSpec spec;
+        platform::sheet::FunctionBody body;
+    };
+
+    void handle(const QJsonObject& message, std::function<void(QJsonObject)> reply);
+    platform::sheet::CellValue call(const QJsonObject& message);
+    void subscribe(const QString& calcTopic, std::function<void(QJsonObject)> reply,
+                   const QJsonObject& message);
+    void unsubscribe(const QString& calcTopic);
+
+    std::unique_ptr<CalcLink> link_;
+    std::map<std::string, Function> functions_;  // by upper-case name
+    std::map<std::string, std::function<void()>> commands_;
+    std::vector<platform::sheet::CommandButton> commandBar_;
+    std::function<void(const platform::sheet::SheetEvent&)> eventHandler_;
+    platform::sheet::TopicHandlers topicHandlers_;
+    std::function<void(const std::string&)> trace_;
+    platform::sheet::CalculationMode mode_ = platform::sheet::CalculationMode::Automatic;
+
+    QString document_;  // of the message being handled, or the last one
+    std::map<std::string, platform::sheet::CellValue> topicValues_;
+    std::map<QString, std::string> calcTopics_;              // Calc's result key -> topic
+    std::map<std::string, std::set<QString>> topicResults_;  // topic -> Calc's result keys
+    std::vector<std::string>* listening_ = nullptr;          // topics the running body listens to
+};
+
+}  // namespace rss::calc

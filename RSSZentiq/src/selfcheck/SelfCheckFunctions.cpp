@@ -1,0 +1,47 @@
+#include "selfcheck/SelfCheckFunctions.h"
+
+namespace rss::selfcheck {
+
+using platform::sheet::Argument;
+using platform::sheet::ArgumentKind;
+using platform::sheet::CallContext;
+using platform::sheet::CellValue;
+
+void RegisterSelfCheckFunctions(platform::sheet::SheetHost& host,
+                                std::function<void(const std::string&)> report) {
+    host.registerFunction({"RSSECHO", {ArgumentKind::Any}}, [](const CallContext& call) {
+        const Argument& value = call.arguments[0];
+        if (value.kind == Argument::Kind::Table) {
+            return CellValue::Text(value.rows.empty() || value.rows[0].empty() ? ""
+                                                                               : value.rows[0][0]);
+        }
+        return value.isMissing() ? CellValue::Empty() : value.value;
+    });
+    host.registerFunction({"RSSCALLER", {ArgumentKind::Reference}}, [](const CallContext& call) {
+        if (!call.caller) {
+            return CellValue::Error(platform::sheet::SheetError::NotAvailable);
+        }
+        return CellValue::Text(call.caller->sheet + "!" +
+                               platform::sheet::FormatA1(call.caller->column, call.caller->row));
+    });
+    host.registerFunction({"RSSLIVE", {ArgumentKind::Text}}, [&host](const CallContext& call) {
+        return host.listenTopic(call.arguments[0].text);
+    });
+    host.registerFunction(
+        {"RSSORDERPROBE", {ArgumentKind::Text, ArgumentKind::Reference}},
+        [&host, report](const CallContext& call) {
+            const Argument& orderOk = call.arguments[1];
+            const bool set =
+                orderOk.kind == Argument::Kind::Reference &&
+                ((orderOk.value.kind == CellValue::Kind::Number && orderOk.value.number != 0) ||
+                 (orderOk.value.kind == CellValue::Kind::Text && orderOk.value.text == "1"));
+            if (set) {
+                report("order " + call.arguments[0].text);
+                host.deferWrite(platform::sheet::CellWrite::Value(orderOk.reference.first,
+                                                                  CellValue::Number(0)));
+            }
+            return CellValue::Text("RSSORDERPROBE()");
+        });
+}
+
+}  // namespace rss::selfcheck

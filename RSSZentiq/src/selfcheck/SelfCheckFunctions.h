@@ -1,0 +1,23 @@
+#pragma once
+// The extension's own check functions, answered by the add-in process: they let a user (and the
+// tests) see that Calc reaches the process, that live values arrive and that an order-like
+// function runs only after calculation and never while a document loads.
+//   RSSECHO(value)             the value as the process received it
+//   RSSCALLER(cell)            the calling cell as "<sheet>!$A$1" (#N/A when Calc gave none)
+//   RSSLIVE(topic)             the topic's latest published value, live
+//   RSSORDERPROBE(symbol, ok)  stands for an order function: when its input-complete cell is set
+//                              it reports "order <symbol>" and resets the cell to 0 afterwards
+// Layer: view (registered on the Calc host of the process's UI thread).
+
+#include <functional>
+#include <string>
+
+#include "platform/sheet/SheetHost.h"
+
+namespace rss::selfcheck {
+
+// report receives one line per order the probe would place.
+void RegisterSelfCheckFunctions(platform::sheet::SheetHost& host,
+                                std::function<void(const std::string&)> report);
+
+}  // namespace rss::selfcheck

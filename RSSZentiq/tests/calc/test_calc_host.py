@@ -1,0 +1,355 @@
+#!/usr/bin/python3
+"""The RSSZentiq extension in a real LibreOffice Calc, against the real add-in process.
+
+    test_calc_host.py --oxt RSSZentiq.oxt --addin RSSZentiq --soffice soffice [--pictures DIR]
+
+Installs the extension with unopkg into a throw-away user profile under a temporary folder (as
+root unopkg refuses a user profile, so it runs as "nobody" and the profile is taken over
+afterwards), starts headless soffice on it and drives it over UNO from this process, an outside
+program as a user's script would be. Checks, in order:
+  - a function returns the value the add-in process computed, with its calling cell;
+  - formula text and function names read back as typed (FormulaLocal) and in the API's form;
+  - a live function follows three values the process publishes;
+  - a toolbar command reaches the process;
+  - killing the process leaves Calc running, and the function and live cells show #N/A;
+  - a document saved with an order function and its input-complete cell set, opened with
+    recalculation on load, calls nothing before its load event; the order runs only after an
+    input changes, after the calculation, and its input cell is reset to 0;
+  - killing Calc leaves the add-in process running and accepting.
+Every wait has a deadline; soffice and the process are killed at the end whatever happened. The
+sheet is exported to PNG (--pictures) for a person to look at.
+"""
+import argparse
+import json
+import os
+import pwd
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import uno
+from com.sun.star.beans import PropertyValue
+
+STEP_TIMEOUT = 20.0
+START_TIMEOUT = 60.0
+
+
+def wait_for(what, predicate, timeout=STEP_TIMEOUT, poll=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(poll)
+
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name = name
+    p.Value = value
+    return p
+
+
+class AddInProcess:
+    """The add-in process with its test control: lines it prints are kept for the checks."""
+
+    def __init__(self, program, socket_path):
+        self.proc = subprocess.Popen([program, "--socket", socket_path, "--test-control"],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, text=True, bufsize=1)
+        self.lines = []
+        self.lock = threading.Lock()
+        threading.Thread(target=self._read, daemon=True).start()
+        wait_for("the add-in process to listen", lambda: self.seen("listening"), START_TIMEOUT)
+
+    def _read(self):
+        for line in self.proc.stdout:
+            with self.lock:
+                self.lines.append(line.rstrip("\n"))
+
+    def seen(self, prefix, contains=""):
+        with self.lock:
+            return [l for l in self.lines if l.startswith(prefix) and contains in l]
+
+    def calls(self, function):
+        found = []
+        for line in self.seen("calc "):
+            message = json.loads(line[5:])
+            if message.get("function") == function:
+                found.append(message)
+        return found
+
+    def control(self, line):
+        done = len(self.seen("done "))
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        wait_for("the process to run " + line, lambda: len(self.seen("done ")) > done)
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait(10)
+
+
+class Office:
+    def __init__(self, soffice, folder, oxt):
+        self.folder = folder
+        self.profile = os.path.join(folder, "profile")
+        self.soffice = soffice
+        self.proc = None
+        self.pipe = "rsszentiq-test-%d" % os.getpid()
+        self.install(oxt)
+
+    def install(self, oxt):
+        unopkg = os.path.join(os.path.dirname(self.soffice), "unopkg")
+        command = [unopkg, "add", "--suppress-license",
+                   "-env:UserInstallation=" + uno.systemPathToFileUrl(self.profile), oxt]
+        env = dict(os.environ, HOME=self.folder)
+        if os.geteuid() == 0:
+            # unopkg refuses a user profile as root: install as nobody, then take it over.
+            nobody = pwd.getpwnam("nobody")
+            staged = os.path.join(self.folder, "staged")
+            os.mkdir(staged)
+            shutil.copy(oxt, staged)
+            os.chmod(self.folder, 0o755)
+            os.chown(staged, nobody.pw_uid, nobody.pw_gid)
+            command[-1] = os.path.join(staged, os.path.basename(oxt))
+            os.chown(command[-1], nobody.pw_uid, nobody.pw_gid)
+            os.mkdir(self.profile)
+            os.chown(self.profile, nobody.pw_uid, nobody.pw_gid)
+            command = ["runuser", "-u", "nobody", "--", "env", "HOME=" + staged] + command
+        result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=180)
+        if os.geteuid() == 0:
+            for root, dirs, files in os.walk(self.folder):
+                for name in dirs + files:
+                    os.lchown(os.path.join(root, name), 0, 0)
+            os.chmod(self.folder, 0o700)
+        if result.returncode != 0:
+            raise AssertionError("unopkg failed (%d): %s%s" % (result.returncode, result.stdout,
+                                                               result.stderr))
+
+    def start(self, socket_path):
+        env = dict(os.environ, HOME=self.folder, RSSZENTIQ_SOCKET=socket_path,
+                   SAL_USE_VCLPLUGIN="svp")
+        self.proc = subprocess.Popen(
+            [self.soffice, "-env:UserInstallation=" + uno.systemPathToFileUrl(self.profile),
+             "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
+             "--nolockcheck", "--accept=pipe,name=%s;urp;" % self.pipe],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext(
+            "com.sun.star.bridge.UnoUrlResolver", local)
+
+        def connect():
+            try:
+                return resolver.resolve(
+                    "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe)
+            except Exception:
+                if self.proc.poll() is not None:
+                    raise AssertionError("soffice ended with %d" % self.proc.returncode)
+                return None
+
+        self.ctx = wait_for("soffice to accept", connect, START_TIMEOUT, poll=0.2)
+        self.smgr = self.ctx.ServiceManager
+        self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop",
+                                                           self.ctx)
+
+    def set_recalculation_on_load(self, always):
+        provider = self.smgr.createInstanceWithContext(
+            "com.sun.star.configuration.ConfigurationProvider", self.ctx)
+        access = provider.createInstanceWithArguments(
+            "com.sun.star.configuration.ConfigurationUpdateAccess",
+            (prop("nodepath", "/org.openoffice.Office.Calc/Formula/Load"),))
+        access.setPropertyValue("ODFRecalcMode", 0 if always else 1)
+        access.commitChanges()
+
+    def new_sheet(self):
+        return self.desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0,
+                                                 (prop("Hidden", True),))
+
+    def open(self, path):
+        return self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
+                                                 (prop("Hidden", True),))
+
+    def dispatch(self, document, url):
+        helper = self.smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper",
+                                                     self.ctx)
+        frame = document.getCurrentController().getFrame()
+        helper.executeDispatch(frame, url, "", 0, ())
+
+    def alive(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def kill(self):
+        if self.proc is None:
+            return
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait(20)
+
+
+def cell(document, name, sheet=0):
+    return document.Sheets.getByIndex(sheet).getCellRangeByName(name)
+
+
+def check(condition, text):
+    if not condition:
+        raise AssertionError(text)
+
+
+def shown(c):
+    return c.getString()
+
+
+def export_png(document, path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    document.storeToURL(uno.systemPathToFileUrl(path), (prop("FilterName", "calc_png_Export"),))
+
+
+def accepts(socket_path):
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+        probe.settimeout(2.0)
+        try:
+            probe.connect(socket_path)
+            return True
+        except OSError:
+            return False
+
+
+def run(args, folder):
+    sockets = tempfile.mkdtemp(prefix="rss-sock-")  # 0700, as the extension requires
+    socket_path = os.path.join(sockets, "RSSZentiq.sock")
+    office = Office(args.soffice, folder, args.oxt)
+    addin = AddInProcess(args.addin, socket_path)
+    addins = [addin]
+    try:
+        office.start(socket_path)
+        doc = office.new_sheet()
+
+        # A value computed in the add-in process, with its calling cell.
+        cell(doc, "B1").setValue(21)
+        cell(doc, "A1").setFormula("=RSSECHO(B1)")
+        cell(doc, "A2").setFormula("=RSSCALLER(B1)")
+        check(cell(doc, "A1").getValue() == 21 and cell(doc, "A1").getError() == 0,
+              "RSSECHO shows %r" % shown(cell(doc, "A1")))
+        echo = addin.calls("RSSECHO")
+        check(echo and echo[-1]["args"][0] == {"kind": "number", "value": 21.0},
+              "the process saw %r" % echo)
+        check(shown(cell(doc, "A2")) == "Sheet1!$A$2", "RSSCALLER shows %r" % shown(cell(doc, "A2")))
+
+        # Formula text as typed, and the API's programmatic name.
+        check(cell(doc, "A1").getPropertyValue("FormulaLocal") == "=RSSECHO(B1)",
+              "FormulaLocal is %r" % cell(doc, "A1").getPropertyValue("FormulaLocal"))
+        check(cell(doc, "A1").getFormula() == "=COM.ZENTIQ.RSS.FUNCTIONS.RSSECHO(B1)",
+              "Formula is %r" % cell(doc, "A1").getFormula())
+
+        # A live value follows what the process publishes.
+        cell(doc, "A3").setFormula('=RSSLIVE("USDJPY")')
+        check(cell(doc, "A3").getError() != 0, "a live cell before any value shows %r"
+              % shown(cell(doc, "A3")))
+        wait_for("the live cell to subscribe", lambda: addin.seen("calc ", '"subscribe"'))
+        for value in (150.25, 150.5, 150.75):
+            addin.control("publish USDJPY %r" % value)
+            wait_for("the live cell to show %r" % value,
+                     lambda: cell(doc, "A3").getError() == 0 and cell(doc, "A3").getValue() == value)
+
+        # A toolbar command reaches the process.
+        office.dispatch(doc, "vnd.zentiq.rss:Refresh")
+        wait_for("the Refresh command", lambda: addin.seen("calc ", '"command"'))
+        check('"Refresh"' in addin.seen("calc ", '"command"')[-1], "command %r"
+              % addin.seen("calc ", '"command"'))
+
+        # A block written by the process lands after the calculation, through the extension.
+        addin.control("write Sheet1 C5 3 2")
+        wait_for("the written block", lambda: cell(doc, "D7").getValue() == 2001)
+
+        export_png(doc, os.path.join(args.pictures, "calc-functions.png"))
+
+        # Killing the add-in process leaves Calc running; the cells show an error value.
+        addin.kill()
+        wait_for("the live cell to show #N/A", lambda: cell(doc, "A3").getError() != 0)
+        cell(doc, "B1").setValue(22)
+        check(cell(doc, "A1").getError() != 0, "RSSECHO without a process shows %r"
+              % shown(cell(doc, "A1")))
+        check(office.alive(), "Calc ended with the add-in process")
+
+        # A document saved with its input-complete cell set (built while no process runs, so
+        # nothing ordered) must not order when it is opened and recalculated.
+        order_doc = office.new_sheet()
+        cell(order_doc, "B1").setValue(1)
+        cell(order_doc, "A1").setFormula('=RSSORDERPROBE("USD/JPY";B1)')
+        saved = os.path.join(folder, "order.ods")
+        order_doc.storeToURL(uno.systemPathToFileUrl(saved), ())
+        order_doc.close(True)
+        addin = AddInProcess(args.addin, socket_path)
+        addins.append(addin)
+        office.set_recalculation_on_load(True)
+        reopened = office.open(saved)
+        wait_for("the load event", lambda: addin.seen("calc ", '"WorkbookOpen"'))
+        check(not addin.calls("RSSORDERPROBE"), "an order call arrived while the document "
+              "loaded: %r" % addin.calls("RSSORDERPROBE"))
+        check(cell(reopened, "B1").getValue() == 1, "the input cell changed on load")
+        # After the load an input change orders once, after the calculation, and the input
+        # cell is reset.
+        # (Calc calculates a changed cell when it is shown; headless, reading it stands for that.)
+        cell(reopened, "B1").setValue(2)
+        check(shown(cell(reopened, "A1")) == "RSSORDERPROBE()", "the order cell shows %r"
+              % shown(cell(reopened, "A1")))
+        wait_for("the probe's order", lambda: addin.seen("order USD/JPY"))
+        wait_for("the input cell reset", lambda: cell(reopened, "B1").getValue() == 0)
+        probe_calls = addin.calls("RSSORDERPROBE")
+        check(probe_calls and probe_calls[0]["caller"] == {"sheet": "Sheet1", "address": "$A$1"},
+              "the order call %r" % probe_calls)
+        export_png(reopened, os.path.join(args.pictures, "calc-order-reopened.png"))
+
+        # Killing Calc leaves the add-in process running and accepting.
+        office.kill()
+        time.sleep(0.5)
+        check(addin.proc.poll() is None, "the add-in process ended with Calc")
+        check(accepts(socket_path), "the add-in process no longer accepts")
+    except AssertionError:
+        for number, process in enumerate(addins, 1):
+            print("add-in process %d said:" % number)
+            for line in process.lines[-20:]:
+                print("  " + line[:400])
+        raise
+    finally:
+        office.kill()
+        for process in addins:
+            process.kill()
+        shutil.rmtree(sockets, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--oxt", required=True)
+    parser.add_argument("--addin", required=True)
+    parser.add_argument("--soffice", required=True)
+    parser.add_argument("--pictures", default=None)
+    args = parser.parse_args()
+    folder = tempfile.mkdtemp(prefix="rss-calc-")
+    if args.pictures is None:
+        args.pictures = os.path.join(folder, "pictures")
+    try:
+        run(args, folder)
+    except AssertionError as failure:
+        print("FAILED:", failure)
+        return 1
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
