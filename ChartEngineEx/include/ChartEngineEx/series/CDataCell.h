@@ -200,10 +200,7 @@ private:
         return arrayIndex >= 0 && arrayIndex < kMaxArrays && slot >= 0 &&
                static_cast<size_t>(slot) < m_Data[static_cast<size_t>(arrayIndex)].size();
     }
-    bool HasAveraged(int32_t slot) const {
-        return slot >= 0 && static_cast<size_t>(slot) < m_AvgOpen.size() &&
-               static_cast<size_t>(slot) < m_AvgClose.size();
-    }
+    bool HasAveraged(int32_t slot) const { return slot >= 0 && slot < m_nAveragedLimit; }
     // The average of `parts` values stored as the nearest display unit (prices carry two
     // digits more than are shown), halves away from zero as CCalculater::Round rounds, in exact
     // integer arithmetic.
@@ -224,6 +221,11 @@ private:
 
     std::array<SlotArray, 4> m_News;
     std::array<int32_t*, 4> m_pNewsData{};
+    // Kept by RefreshPointers: the leading value arrays that exist, the slots all of them hold,
+    // the slots both averaged-candle arrays hold.
+    int32_t m_nFilledArrays = 0;
+    int32_t m_nSlotLimit = 0;
+    int32_t m_nAveragedLimit = 0;
     std::vector<CDataCell*> m_arSignal;
     CDataCell* m_pRightCell = nullptr;
     CProperties* m_pPropSavePlace = nullptr;

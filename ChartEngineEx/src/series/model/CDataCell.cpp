@@ -46,6 +46,16 @@ void CDataCell::RefreshPointers() {
     for (size_t i = 0; i < m_News.size(); ++i) {
         m_pNewsData[i] = m_News[i].empty() ? nullptr : m_News[i].data();
     }
+    // The bounds the real-time path checks once per update instead of once per array.
+    m_nFilledArrays = 0;
+    m_nSlotLimit = 0;
+    while (m_nFilledArrays < kMaxArrays && !m_Data[static_cast<size_t>(m_nFilledArrays)].empty()) {
+        const int32_t length =
+            static_cast<int32_t>(m_Data[static_cast<size_t>(m_nFilledArrays)].size());
+        m_nSlotLimit = m_nFilledArrays == 0 ? length : std::min(m_nSlotLimit, length);
+        ++m_nFilledArrays;
+    }
+    m_nAveragedLimit = static_cast<int32_t>(std::min(m_AvgOpen.size(), m_AvgClose.size()));
 }
 
 bool CDataCell::HistoryGrowth() const {
@@ -193,15 +203,14 @@ int32_t CDataCell::AddGeneralRealData(const int32_t* values, int32_t count, int3
         return 0;
     }
     const int32_t idx = m_pTimeDataCell->GetFeedBlankCnt();
-    for (int32_t a = 0; a < count; ++a) {
-        if (!HasSlot(a, idx)) {
-            return 0;
-        }
+    if (idx < 0 || count > m_nFilledArrays || idx >= m_nSlotLimit) {
+        return 0;  // no room for the update in some array
     }
     const size_t at = static_cast<size_t>(idx);
     const int32_t prev = idx + 1;
+    // Every array holds the slot (checked above): written through the cached slot pointers.
     const auto write = [&](int32_t a, int32_t value) {
-        m_Data[static_cast<size_t>(a)][at] = value;
+        m_pData[static_cast<size_t>(a)][at] = value;
         CheckMinMax(value, m_lMax[static_cast<size_t>(a)], m_lMin[static_cast<size_t>(a)]);
     };
     const auto writeAll = [&] {
@@ -243,9 +252,9 @@ int32_t CDataCell::AddGeneralRealData(const int32_t* values, int32_t count, int3
         } else if (!fourPrices) {
             writeAll();
         } else {
-            int32_t& open = m_Data[0][at];
-            int32_t& high = m_Data[1][at];
-            int32_t& low = m_Data[2][at];
+            int32_t& open = m_pData[0][at];
+            int32_t& high = m_pData[1][at];
+            int32_t& low = m_pData[2][at];
             if (!m_bLastDataValid || open == kEmptySlot) {
                 write(0, values[0]);
                 averagedOpenFromPrevious();
@@ -261,8 +270,8 @@ int32_t CDataCell::AddGeneralRealData(const int32_t* values, int32_t count, int3
             }
         }
         if (fourPrices && HasAveraged(idx)) {
-            const int64_t sum =
-                static_cast<int64_t>(m_Data[0][at]) + m_Data[1][at] + m_Data[2][at] + m_Data[3][at];
+            const int64_t sum = static_cast<int64_t>(m_pData[0][at]) + m_pData[1][at] +
+                                m_pData[2][at] + m_pData[3][at];
             m_AvgClose[at] = AveragedValue<4>(sum);
         }
     } else if (m_nDataKind == kVolume || m_nDataKind == kVolumeLike) {

@@ -291,6 +291,11 @@ int32_t CTimeDataCell::CalcuTimeNeed(int32_t time) {
         m_lLastRealTime = time;
         return 1;
     }
+    // Most ticks come in the newest bar's minute: less than a minute after it, so no new bar
+    // for bars of a minute or more.
+    if (!BarEnd() && m_nTimeTerm >= 60 && time >= newest && time / 100 == newest / 100) {
+        return 0;
+    }
     int32_t difference = ConvertSecUnit(time) - ConvertSecUnit(newest);
     // A time earlier in the day than the newest bar came after midnight.
     const bool pastMidnight = newest > time;
