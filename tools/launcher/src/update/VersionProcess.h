@@ -120,8 +120,8 @@ public:
     bool LauncherReplaced() const { return m_launcherReplaced.load(); }
     // The maintenance notice was shown in this or an earlier run. Never cleared once set.
     bool MaintenanceShown() const { return m_maintenanceShown.load(); }
-    // 12007, 12029 (and the other kNetError codes) of the last report, 1 when the connect step
-    // failed on its own, 0 otherwise; reset at each connect.
+    // 12007 or 12029 when a report of the run carried that code, 1 when the connect step could
+    // not make a session, 0 otherwise; reset at each connect.
     int32_t LastNetworkError() const { return m_lastNetworkError.load(); }
 
     const std::string& InstallFolder() const { return m_installFolder; }
