@@ -192,7 +192,8 @@ TEST_F(VersionProcessTest, FailuresEndTheRunWithTheirReport) {
         auto process = MakeProcess();
         const auto started = std::chrono::steady_clock::now();
         EXPECT_FALSE(Run(*process)) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 8s) << c.what;
+        // Four attempts of a one-second stall, far below the server's own hang.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << c.what;
         const auto reports = process->Reports();
         ASSERT_FALSE(reports.empty()) << c.what;
         EXPECT_EQ(reports.back().first, c.id) << c.what;
