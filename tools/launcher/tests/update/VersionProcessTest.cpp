@@ -231,6 +231,30 @@ TEST_F(VersionProcessTest, ACancelEndsAHangingRunWithinOneSecondAndLeavesNoParti
     EXPECT_TRUE(process->Reports().empty());
 }
 
+TEST_F(VersionProcessTest, AServerWhoseCertificateTheInstallDoesNotTrustIsRefused) {
+    kxtest::TempDir other;
+    ASSERT_TRUE(kxtest::MakeTestCertificates(other.path()));
+    kxtest::WriteFile(world.Install() + "/Data/g-cacert.pem",
+                      kxtest::ReadFile(other.file("ca.pem")));
+    auto process = MakeProcess();
+    EXPECT_FALSE(Run(*process));
+    ASSERT_FALSE(process->Reports().empty());
+    EXPECT_EQ(process->Reports().back(),
+              std::make_pair(int32_t{kMsgRequestFailed}, kNetErrorInvalidCertificate));
+    EXPECT_EQ(world.CountRequests("maintenance.dat"), 0);
+}
+
+TEST_F(VersionProcessTest, ABodyLongerThanItsManifestEntryIsCutOff) {
+    const std::string archive = world.Root() + "/release/files/Data/Version.zip";
+    ASSERT_TRUE(kxtest::WriteFile(archive, kxtest::ReadFile(archive) + std::string(4096, 'x')));
+    auto process = MakeProcess();
+    EXPECT_FALSE(Run(*process));
+    ASSERT_FALSE(process->Reports().empty());
+    EXPECT_EQ(process->Reports().back(), std::make_pair(int32_t{kMsgTransferFailed}, EFBIG));
+    EXPECT_EQ(InstallFile("Data/Menu.dat"), "menu 1");
+    EXPECT_FALSE(std::filesystem::exists(world.Install() + "/TEMP_DOWNLOAD/Data/Version.zip"));
+}
+
 // Files left in TEMP_DOWNLOAD by an earlier run were once taken for fetched ones.
 TEST_F(VersionProcessTest, TheWorkFolderIsEmptiedAtEachStartEvenWhenTheRunFails) {
     kxtest::WriteFile(world.Install() + "/TEMP_DOWNLOAD/Data/Version.dat", "1\t0\t0\n");
