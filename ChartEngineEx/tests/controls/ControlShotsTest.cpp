@@ -27,14 +27,14 @@ using namespace platform::ui;
 
 namespace {
 
-struct Host {
+struct ShotHost {
     const char* name;
     ColorRef back;
 };
-constexpr Host kHosts[] = {{"light", Rgb(215, 216, 218)}, {"dark", Rgb(0, 0, 0)}};
+constexpr ShotHost kShotHosts[] = {{"light", Rgb(215, 216, 218)}, {"dark", Rgb(0, 0, 0)}};
 
 // Saves the picture (when asked) and checks that it holds more than one colour.
-void Shot(const QImage& image, const std::string& name, const Host& host) {
+void SaveControlShot(const QImage& image, const std::string& name, const ShotHost& host) {
     ASSERT_FALSE(image.isNull()) << name;
     bool varied = false;
     const QRgb first = image.pixel(0, 0);
@@ -47,7 +47,7 @@ void Shot(const QImage& image, const std::string& name, const Host& host) {
                                           ".png"));
 }
 
-QImage OnHost(const QImage& content, const Host& host, int32_t margin = 8) {
+QImage OnShotHost(const QImage& content, const ShotHost& host, int32_t margin = 8) {
     QImage out(content.width() + 2 * margin, content.height() + 2 * margin, QImage::Format_RGB32);
     out.fill(QColorOf(host.back));
     QPainter painter(&out);
@@ -55,9 +55,9 @@ QImage OnHost(const QImage& content, const Host& host, int32_t margin = 8) {
     return out;
 }
 
-class PictureBar final : public CMenuToolBar {
+class ShotPictureBar final : public CMenuToolBar {
 public:
-    PictureBar() {
+    ShotPictureBar() {
         QImage strip(32, 16, QImage::Format_ARGB32);
         strip.fill(Qt::transparent);
         QPainter p(&strip);
@@ -80,7 +80,7 @@ public:
 
 TEST(ChartControlShots, PickersPopupsCombosMenusAndTips) {
     kxtest::TestApp();
-    for (const Host& host : kHosts) {
+    for (const ShotHost& host : kShotHosts) {
         SCOPED_TRACE(host.name);
         controls_test::RecordingParent parent;
         parent.setGeometry(60, 60, 420, 300);
@@ -110,7 +110,7 @@ TEST(ChartControlShots, PickersPopupsCombosMenusAndTips) {
         combo->setCurrentIndex(2);
         parent.show();
         kxtest::PumpUntil([&] { return parent.isVisible(); });
-        Shot(parent.grab().toImage(), "pickers_and_combo", host);
+        SaveControlShot(parent.grab().toImage(), "pickers_and_combo", host);
 
         // The combo's list: every item of option 3, item 1 selected.
         QImage list(100, 5 * 16, QImage::Format_RGB32);
@@ -121,7 +121,7 @@ TEST(ChartControlShots, PickersPopupsCombosMenusAndTips) {
             for (int32_t i = 0; i < 5; ++i)
                 combo->DrawItem(dc, {0, 16 * i, 100, 16 * i + 16}, i, i == 1);
         }
-        Shot(OnHost(list, host), "line_combo_list", host);
+        SaveControlShot(OnShotHost(list, host), "line_combo_list", host);
 
         // The colour pop-up over the picker, a cell highlighted, the initial colour marked.
         kxtest::MouseClick(plain, {20, 10});
@@ -133,11 +133,11 @@ TEST(ChartControlShots, PickersPopupsCombosMenusAndTips) {
         kxtest::KeyClick(popup, Qt::Key_Down);
         kxtest::KeyClick(popup, Qt::Key_Down);
         kxtest::KeyClick(popup, Qt::Key_Right);
-        Shot(OnHost(popup->grab().toImage(), host), "colour_popup", host);
+        SaveControlShot(OnShotHost(popup->grab().toImage(), host), "colour_popup", host);
         kxtest::KeyClick(popup, Qt::Key_Up);
         kxtest::KeyClick(popup, Qt::Key_Up);
         kxtest::KeyClick(popup, Qt::Key_Up);
-        Shot(OnHost(popup->grab().toImage(), host), "colour_popup_more", host);
+        SaveControlShot(OnShotHost(popup->grab().toImage(), host), "colour_popup_more", host);
         kxtest::KeyClick(popup, Qt::Key_Escape);
 
         // The line-style pop-up with row 5 selected.
@@ -148,11 +148,11 @@ TEST(ChartControlShots, PickersPopupsCombosMenusAndTips) {
                 lines = p;
         ASSERT_NE(nullptr, lines);
         kxtest::MouseMove(lines, {30, 3 + 18 * 5 + 6});
-        Shot(OnHost(lines->grab().toImage(), host), "line_popup", host);
+        SaveControlShot(OnShotHost(lines->grab().toImage(), host), "line_popup", host);
         kxtest::KeyClick(lines, Qt::Key_Escape);
 
         // A flat menu with pictures, check, radio, shortcut, disabled items and a sub-menu.
-        PictureBar bar;
+        ShotPictureBar bar;
         Menu2XP_AttachToolBar(&parent, &bar);
         Menu2XP_SetXPLook(&parent, true);
         MenuModel menu;
@@ -178,7 +178,7 @@ TEST(ChartControlShots, PickersPopupsCombosMenusAndTips) {
         shown->popup(QPoint(100, 100));
         ASSERT_TRUE(kxtest::PumpUntil([&] { return shown->isVisible(); }));
         shown->setActiveAction(shown->actions()[1]);
-        Shot(OnHost(shown->grab().toImage(), host), "menu", host);
+        SaveControlShot(OnShotHost(shown->grab().toImage(), host), "menu", host);
         shown->hide();
         Menu2XP_DetachToolBar(&parent, &bar);
 
@@ -191,25 +191,25 @@ TEST(ChartControlShots, PickersPopupsCombosMenusAndTips) {
                             "157.123" + valueEnd + rowEnd + "高値" + labelEnd + "157.456" +
                             valueEnd + rowEnd + "終値" + labelEnd + "156.987" + valueEnd + rowEnd,
                         20);
-        Shot(OnHost(tip.grab().toImage(), host), "data_tip", host);
+        SaveControlShot(OnShotHost(tip.grab().toImage(), host), "data_tip", host);
         tip.hide();
         const LogicalFont lf = LogicalFont::fromPoints("ＭＳ Ｐゴシック", 9);
         tip.ShowPositionTip(200, 100, "157.123 買 新規 10枚\n指値 有効期限 当日", 2,
                             Rgb(40, 40, 40), Rgb(255, 192, 203), lf);
-        Shot(OnHost(tip.grab().toImage(), host), "position_tip", host);
+        SaveControlShot(OnShotHost(tip.grab().toImage(), host), "position_tip", host);
         tip.hide();
         const std::string summary =
             "買" + rowEnd + "10" + rowEnd + "157.123" + rowEnd + labelEnd + "売" + rowEnd + "3" +
             rowEnd + "157.456" + rowEnd + labelEnd + "建玉1" + valueEnd + "5" + rowEnd + "157.000" +
             rowEnd + labelEnd + "建玉2" + valueEnd + "5" + rowEnd + "157.246" + rowEnd + labelEnd;
         tip.ShowPositionSummaryTip(100, 60, summary, 2, Rgb(40, 40, 40), Rgb(230, 240, 255), lf);
-        Shot(OnHost(tip.grab().toImage(), host), "summary_tip", host);
+        SaveControlShot(OnShotHost(tip.grab().toImage(), host), "summary_tip", host);
         tip.hide();
         tip.ShowToolTip({60, 90, 85, 115}, "トレンドライン", 20, 0);
-        Shot(OnHost(tip.grab().toImage(), host), "tool_tip", host);
+        SaveControlShot(OnShotHost(tip.grab().toImage(), host), "tool_tip", host);
         tip.hide();
         tip.ShowValueTip({300, 150, 380, 151}, "157.123", 1);
-        Shot(OnHost(tip.grab().toImage(), host), "value_tip", host);
+        SaveControlShot(OnShotHost(tip.grab().toImage(), host), "value_tip", host);
         tip.hide();
     }
 }

@@ -55,9 +55,9 @@ TEST(CBufferDC, AnEmptyRectangleFallsBackToTheClipBox) {
 }
 
 // A tool bar with buttons 32790 (picture 0) and 32791 (no picture).
-class FakeToolBar final : public CMenuToolBar {
+class LendingToolBar final : public CMenuToolBar {
 public:
-    FakeToolBar() {
+    LendingToolBar() {
         QImage strip(32, 16, QImage::Format_ARGB32);
         strip.fill(QColor(200, 30, 30));
         images = std::make_shared<const ImageList>(Bitmap::fromImage(strip), Size{16, 16});
@@ -76,7 +76,7 @@ int32_t GuiFontHeight() {
     return ResolveFont(StockFont(DEFAULT_GUI_FONT)).measurer.metrics().height;
 }
 
-MenuModel ChartMenu() {
+MenuModel XPChartMenu() {
     MenuModel menu;
     menu.appendCommand(32790, "&Trend line\tCtrl+T");
     menu.appendCommand(32791, "Fibonacci");
@@ -93,9 +93,9 @@ TEST(Menu2XP, ConvertsAndMeasuresEveryItemWithTheXPLook) {
     auto* chart = new QWidget(&frame);
     Menu2XP_SetXPLook(chart, true);
     EXPECT_TRUE(Menu2XP_IsXPLook(chart));
-    FakeToolBar bar;
+    LendingToolBar bar;
     Menu2XP_AttachToolBar(&frame, &bar);
-    MenuModel menu = ChartMenu();
+    MenuModel menu = XPChartMenu();
     Menu2XP_InitMenuPopup(chart, menu, Menu2XP_IsXPLook(chart), false);
 
     const int32_t tm = GuiFontHeight();
@@ -129,7 +129,7 @@ TEST(Menu2XP, ConvertsAndMeasuresEveryItemWithTheXPLook) {
 TEST(Menu2XP, WithoutTheXPLookNothingIsConvertedAndTheMenuKeepsThePlainLook) {
     kxtest::TestApp();
     QWidget chart;
-    MenuModel menu = ChartMenu();
+    MenuModel menu = XPChartMenu();
     ScriptedPopupMenuRunner runner;
     ScopedPopupMenuRunner scoped(runner);
     runner.chooseNext(32792);
@@ -146,31 +146,31 @@ TEST(Menu2XP, WithoutTheXPLookNothingIsConvertedAndTheMenuKeepsThePlainLook) {
     EXPECT_FALSE(Menu2XP_IsXPLook(&chart));
 }
 
-struct DrawnItem {
+struct XPDrawnItem {
     RecordingContext dc{Rect{0, 0, 300, 40}, QtMeasurerSource()};
 };
 
 // Draws item `position` of the menu (converted with the XP look) into (0, 0, 200, 22).
-std::unique_ptr<DrawnItem> DrawItemOf(MenuModel& menu, std::size_t position, uint32_t state) {
+std::unique_ptr<XPDrawnItem> XPDrawItemOf(MenuModel& menu, std::size_t position, uint32_t state) {
     QWidget chart;
     Menu2XP_InitMenuPopup(&chart, menu, true, false);
-    auto drawn = std::make_unique<DrawnItem>();
+    auto drawn = std::make_unique<XPDrawnItem>();
     Menu2XP_DrawItemUnbuffered(drawn->dc, menu, position, {0, 0, 200, 22}, state);
     return drawn;
 }
 
-ColorRef Light(SystemColor c, int32_t l, int32_t s) {
+ColorRef XPLight(SystemColor c, int32_t l, int32_t s) {
     return AdjustColorHLS(GetSystemColor(c), l, s);
 }
 
 TEST(Menu2XP, DrawsTheColumnsTheTextsAndTheShortcut) {
     kxtest::TestApp();
-    MenuModel menu = ChartMenu();
-    auto drawn = DrawItemOf(menu, 0, 0);
+    MenuModel menu = XPChartMenu();
+    auto drawn = XPDrawItemOf(menu, 0, 0);
     const auto fills = drawn->dc.callsOf<FillRectCall>();
     ASSERT_GE(fills.size(), 2u);
-    EXPECT_EQ((FillRectCall{{0, 0, 28, 22}, Light(SystemColor::ButtonFace, 20, 0)}), fills[0]);
-    EXPECT_EQ((FillRectCall{{28, 0, 200, 22}, Light(SystemColor::ButtonFace, 75, 0)}), fills[1]);
+    EXPECT_EQ((FillRectCall{{0, 0, 28, 22}, XPLight(SystemColor::ButtonFace, 20, 0)}), fills[0]);
+    EXPECT_EQ((FillRectCall{{28, 0, 200, 22}, XPLight(SystemColor::ButtonFace, 75, 0)}), fills[1]);
     const auto texts = drawn->dc.callsOf<TextCall>();
     ASSERT_EQ(2u, texts.size());
     EXPECT_EQ("&Trend line", texts[0].text);
@@ -180,19 +180,19 @@ TEST(Menu2XP, DrawsTheColumnsTheTextsAndTheShortcut) {
     EXPECT_TRUE(HasFlag(texts[1].format, TextFormat::Right));
     EXPECT_EQ(kWeightNormal, texts[0].font.weight);
 
-    drawn = DrawItemOf(menu, 2, 0);  // the separator
+    drawn = XPDrawItemOf(menu, 2, 0);  // the separator
     const auto lines = drawn->dc.callsOf<LineCall>();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ((Point{36, 11}), lines[0].from);
     EXPECT_EQ((Point{199, 11}), lines[0].to);
     EXPECT_TRUE(drawn->dc.callsOf<TextCall>().empty());
 
-    drawn = DrawItemOf(menu, 3, kMenuItemSelected);  // highlighted, enabled
+    drawn = XPDrawItemOf(menu, 3, kMenuItemSelected);  // highlighted, enabled
     const auto boxes = drawn->dc.callsOf<RectangleCall>();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(Rect({0, 0, 200, 22}), boxes[0].rect);
     EXPECT_EQ(Pen::solid(GetSystemColor(SystemColor::Highlight)), boxes[0].pen);
-    EXPECT_EQ(Brush::solid(Light(SystemColor::Highlight, 70, -57)), boxes[0].brush);
+    EXPECT_EQ(Brush::solid(XPLight(SystemColor::Highlight, 70, -57)), boxes[0].brush);
 }
 
 TEST(Menu2XP, ChecksRadioDotsAndDisabledItems) {
@@ -205,16 +205,16 @@ TEST(Menu2XP, ChecksRadioDotsAndDisabledItems) {
     menu.itemAt(1).checked = true;
     menu.itemAt(1).radio = true;
     menu.itemAt(2).enabled = false;
-    const ColorRef box = Light(SystemColor::Highlight, 70, -57);
+    const ColorRef box = XPLight(SystemColor::Highlight, 70, -57);
 
-    auto drawn = DrawItemOf(menu, 0, 0);
+    auto drawn = XPDrawItemOf(menu, 0, 0);
     auto boxes = drawn->dc.callsOf<RectangleCall>();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(Rect({1, 1, 26, 21}), boxes[0].rect);
     EXPECT_EQ(Brush::solid(box), boxes[0].brush);
     EXPECT_TRUE(drawn->dc.callsOf<EllipseCall>().empty());
 
-    drawn = DrawItemOf(menu, 1, 0);
+    drawn = XPDrawItemOf(menu, 1, 0);
     const auto dots = drawn->dc.callsOf<EllipseCall>();
     ASSERT_EQ(1u, dots.size());
     const int32_t cx = (2 * 6 + 21) / 2;
@@ -223,17 +223,17 @@ TEST(Menu2XP, ChecksRadioDotsAndDisabledItems) {
     ASSERT_EQ(1u, pixels.size());
     EXPECT_EQ((PixelCall{{cx + 1, 13}, box}), pixels[0]);
 
-    drawn = DrawItemOf(menu, 2, kMenuItemSelected);
+    drawn = XPDrawItemOf(menu, 2, kMenuItemSelected);
     boxes = drawn->dc.callsOf<RectangleCall>();
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(Brush::solid(Light(SystemColor::ButtonFace, 73, 0)), boxes[0].brush);
-    EXPECT_EQ(Light(SystemColor::ButtonFace, -18, 0), drawn->dc.callsOf<TextCall>()[0].textColor);
+    EXPECT_EQ(Brush::solid(XPLight(SystemColor::ButtonFace, 73, 0)), boxes[0].brush);
+    EXPECT_EQ(XPLight(SystemColor::ButtonFace, -18, 0), drawn->dc.callsOf<TextCall>()[0].textColor);
 }
 
 TEST(Menu2XP, PicturesStandOutWhenSelectedAndAreSilhouettesWhenDisabled) {
     kxtest::TestApp();
     QWidget frame;
-    FakeToolBar bar;
+    LendingToolBar bar;
     Menu2XP_AttachToolBar(&frame, &bar);
     MenuModel menu;
     menu.appendCommand(32790, "Trend line");
@@ -251,7 +251,7 @@ TEST(Menu2XP, PicturesStandOutWhenSelectedAndAreSilhouettesWhenDisabled) {
     Menu2XP_DrawItemUnbuffered(selected, menu, 0, {0, 0, 200, 22}, kMenuItemSelected);
     const auto shadows = selected.callsOf<SilhouetteCall>();
     ASSERT_EQ(1u, shadows.size());
-    EXPECT_EQ((SilhouetteCall{picture, {4, 4}, Light(SystemColor::Highlight, 50, -66)}),
+    EXPECT_EQ((SilhouetteCall{picture, {4, 4}, XPLight(SystemColor::Highlight, 50, -66)}),
               shadows[0]);
     bitmaps = selected.callsOf<BitmapCall>();
     ASSERT_EQ(1u, bitmaps.size());
@@ -262,14 +262,15 @@ TEST(Menu2XP, PicturesStandOutWhenSelectedAndAreSilhouettesWhenDisabled) {
     Menu2XP_DrawItemUnbuffered(disabled, menu, 0, {0, 0, 200, 22}, 0);
     EXPECT_TRUE(disabled.callsOf<BitmapCall>().empty());
     ASSERT_EQ(1u, disabled.callsOf<SilhouetteCall>().size());
-    EXPECT_EQ(Light(SystemColor::ButtonFace, -27, 0), disabled.callsOf<SilhouetteCall>()[0].color);
+    EXPECT_EQ(XPLight(SystemColor::ButtonFace, -27, 0),
+              disabled.callsOf<SilhouetteCall>()[0].color);
     Menu2XP_DetachToolBar(&frame, &bar);
 }
 
 // Through the buffer the item reaches the menu in one copy, pixel for pixel as drawn directly.
 TEST(Menu2XP, TheBufferedItemEqualsTheDirectDrawing) {
     kxtest::TestApp();
-    MenuModel menu = ChartMenu();
+    MenuModel menu = XPChartMenu();
     QWidget chart;
     Menu2XP_InitMenuPopup(&chart, menu, true, false);
     MemorySurface buffered({220, 60}, Rgb(1, 2, 3));

@@ -18,18 +18,18 @@ using controls_test::RecordingParent;
 
 namespace {
 
-Size Extent(const LogicalFont& font, const std::string& text) {
+Size TipExtent(const LogicalFont& font, const std::string& text) {
     const ResolvedFont& resolved = ResolveFont(font);
     return {resolved.measurer.width(QString::fromStdString(text).toStdU16String()),
             resolved.measurer.metrics().height};
 }
 
-const std::string kRowEnd("\x16\x16", 2);
-const std::string kLabelEnd("\x14\x14", 2);
-const std::string kValueEnd("\x15\x15", 2);
+const std::string kTipRowEnd("\x16\x16", 2);
+const std::string kTipLabelEnd("\x14\x14", 2);
+const std::string kTipValueEnd("\x15\x15", 2);
 
-struct TipOnOwner {
-    TipOnOwner() {
+struct TipOnOwnerWindow {
+    TipOnOwnerWindow() {
         kxtest::TestApp();
         owner.setGeometry(100, 100, 400, 300);
         owner.show();
@@ -43,10 +43,10 @@ struct TipOnOwner {
 };
 
 TEST(ChartToolTip, AShowWhileVisibleIsIgnoredAndAnEmptyRectangleShowsNothing) {
-    TipOnOwner f;
+    TipOnOwnerWindow f;
     f.tip.ShowToolTip({0, 0, 0, 25}, "x", 20, 0);
     f.tip.ShowValueTip({5, 5, 5, 6}, "x", 0);
-    f.tip.ShowDataTip({5, 5, 15, 5}, "a" + kLabelEnd + "b" + kValueEnd + kRowEnd, 20);
+    f.tip.ShowDataTip({5, 5, 15, 5}, "a" + kTipLabelEnd + "b" + kTipValueEnd + kTipRowEnd, 20);
     EXPECT_FALSE(f.tip.isVisible());
     f.tip.ShowToolTip({60, 90, 85, 115}, "First", 20, 0);
     ASSERT_TRUE(f.tip.isVisible());
@@ -59,9 +59,9 @@ TEST(ChartToolTip, AShowWhileVisibleIsIgnoredAndAnEmptyRectangleShowsNothing) {
 }
 
 TEST(ChartToolTip, ToolTipAboveOrLeftOfItsRectangle) {
-    TipOnOwner f;
+    TipOnOwnerWindow f;
     const std::string text = "Trend line";
-    const Size size = Extent(CMSToolTipCtrl::TipFont(), text);
+    const Size size = TipExtent(CMSToolTipCtrl::TipFont(), text);
     f.tip.ShowToolTip({60, 90, 85, 115}, text, 20, 0);
     EXPECT_EQ(Rect({160, 172, 160 + size.cx + 3, 190}), f.placed());
     EXPECT_EQ(Rect({-21, -1, 5, 26}), f.tip.hoverZone());
@@ -75,9 +75,9 @@ TEST(ChartToolTip, ToolTipAboveOrLeftOfItsRectangle) {
 }
 
 TEST(ChartToolTip, ValueTipsStretchOverTheirStrip) {
-    TipOnOwner f;
+    TipOnOwnerWindow f;
     const std::string text = "1.2345";
-    const Size size = Extent(CMSToolTipCtrl::TipFont(), text);
+    const Size size = TipExtent(CMSToolTipCtrl::TipFont(), text);
     f.tip.ShowValueTip({350, 150, 400, 151}, text, 1);
     EXPECT_EQ(Rect({450, 250 - 4 - size.cy / 2, 500, 251 + 4 + size.cy / 2}), f.placed());
     f.tip.hide();
@@ -86,27 +86,29 @@ TEST(ChartToolTip, ValueTipsStretchOverTheirStrip) {
 }
 
 TEST(ChartToolTip, DataTipRowsSplitAtTheSeparatorPairs) {
-    TipOnOwner f;
-    const std::string text = "Open" + kLabelEnd + "1.2345" + kValueEnd + "ignored" + kRowEnd +
-                             "High" + kLabelEnd + "1.24" + kValueEnd + kRowEnd + "after the end";
+    TipOnOwnerWindow f;
+    const std::string text = "Open" + kTipLabelEnd + "1.2345" + kTipValueEnd + "ignored" +
+                             kTipRowEnd + "High" + kTipLabelEnd + "1.24" + kTipValueEnd +
+                             kTipRowEnd + "after the end";
     const LogicalFont font = CMSToolTipCtrl::TipFont();
-    const int32_t width = std::max(Extent(font, "Open  1.2345").cx, Extent(font, "High  1.24").cx);
-    const int32_t line = Extent(font, "High  1.24").cy;
+    const int32_t width =
+        std::max(TipExtent(font, "Open  1.2345").cx, TipExtent(font, "High  1.24").cx);
+    const int32_t line = TipExtent(font, "High  1.24").cy;
     f.tip.ShowDataTip({295, 295, 305, 305}, text, 20);
     EXPECT_EQ(Rect({315, 325, 315 + width + 6, 325 + 2 * line + 9}), f.placed());
     std::vector<std::string> rows;
-    EXPECT_EQ(2, CMSToolTipCtrl::SplitToArray(text, kRowEnd, rows));
+    EXPECT_EQ(2, CMSToolTipCtrl::SplitToArray(text, kTipRowEnd, rows));
     std::string rest = rows[0], head;
-    ASSERT_TRUE(CMSToolTipCtrl::SplitHead(rest, head, kLabelEnd));
+    ASSERT_TRUE(CMSToolTipCtrl::SplitHead(rest, head, kTipLabelEnd));
     EXPECT_EQ("Open", head);
     EXPECT_FALSE(CMSToolTipCtrl::SplitHead(rest, head, "~~"));
 }
 
 TEST(ChartToolTip, PositionTipsBesideThePointAndTallerWhenTheTextEndsWithALineFeed) {
-    TipOnOwner f;
+    TipOnOwnerWindow f;
     const LogicalFont lf = LogicalFont::fromPoints("MS UI Gothic", 9);
-    const Size a = Extent(lf, "Buy 1.2345");
-    const Size b = Extent(lf, "Sell 10");
+    const Size a = TipExtent(lf, "Buy 1.2345");
+    const Size b = TipExtent(lf, "Sell 10");
     // Each line's rule, and the border's two pixels.
     const int32_t width =
         std::max(int32_t(10 * 0.1 + 2.0 + a.cx), int32_t(7 * 0.1 + 2.0 + b.cx)) + 2;
@@ -125,41 +127,41 @@ TEST(ChartToolTip, PositionTipsBesideThePointAndTallerWhenTheTextEndsWithALineFe
 }
 
 TEST(ChartToolTip, SummaryTipCountsEveryRowAndLeavesNoBlankAfterSP) {
-    TipOnOwner f;
+    TipOnOwnerWindow f;
     const LogicalFont lf = LogicalFont::fromPoints("MS UI Gothic", 9);
     auto row = [&](std::vector<std::string> columns) {
         std::string r;
         for (const std::string& c : columns)
-            r += c + kRowEnd;
-        return r + kLabelEnd;
+            r += c + kTipRowEnd;
+        return r + kTipLabelEnd;
     };
     const std::string plainRows = row({"Buy", "10", "1.2345"}) + row({"Sell", "3", "1.2400", "x"});
-    const std::string detail =
-        "Pos 1" + kValueEnd + kRowEnd.substr(0, 0) + "5" + kRowEnd + "1.2300" + kRowEnd + kLabelEnd;
+    const std::string detail = "Pos 1" + kTipValueEnd + kTipRowEnd.substr(0, 0) + "5" + kTipRowEnd +
+                               "1.2300" + kTipRowEnd + kTipLabelEnd;
     const std::string text = plainRows + detail;
-    const Size space = Extent(lf, " ");
-    const int32_t plainWidth = std::max(Extent(lf, "Buy").cx, Extent(lf, "Sell").cx) +
-                               std::max(Extent(lf, "10").cx, Extent(lf, "3").cx) +
-                               std::max(Extent(lf, "1.2345").cx, Extent(lf, "1.2400").cx) +
+    const Size space = TipExtent(lf, " ");
+    const int32_t plainWidth = std::max(TipExtent(lf, "Buy").cx, TipExtent(lf, "Sell").cx) +
+                               std::max(TipExtent(lf, "10").cx, TipExtent(lf, "3").cx) +
+                               std::max(TipExtent(lf, "1.2345").cx, TipExtent(lf, "1.2400").cx) +
                                2 * space.cx;
-    const int32_t detailWidth =
-        Extent(lf, "Pos 1").cx + Extent(lf, "5").cx + Extent(lf, "1.2300").cx + 2 * space.cx;
+    const int32_t detailWidth = TipExtent(lf, "Pos 1").cx + TipExtent(lf, "5").cx +
+                                TipExtent(lf, "1.2300").cx + 2 * space.cx;
     f.tip.ShowPositionSummaryTip(10, 20, text, 2, 0, Rgb(230, 230, 255), lf);
     EXPECT_EQ(Rect({130, 140, 136 + std::max(plainWidth, detailWidth), 146 + 3 * space.cy}),
               f.placed());
     f.tip.hide();
     // A plain row with "SP" takes one blank off the width.
     const std::string withSP = row({"SP", "10"}) + row({"Buy", "3"});
-    const int32_t spWidth = std::max(Extent(lf, "SP").cx, Extent(lf, "Buy").cx) +
-                            std::max(Extent(lf, "10").cx, Extent(lf, "3").cx);
+    const int32_t spWidth = std::max(TipExtent(lf, "SP").cx, TipExtent(lf, "Buy").cx) +
+                            std::max(TipExtent(lf, "10").cx, TipExtent(lf, "3").cx);
     f.tip.ShowPositionSummaryTip(10, 20, withSP, 2, 0, Rgb(230, 230, 255), lf);
     EXPECT_EQ(136 + spWidth, f.placed().right);
 }
 
 TEST(ChartToolTip, RightEdgeCorrectedOnASecondMonitor) {
-    TipOnOwner f;
+    TipOnOwnerWindow f;
     ScopedFakeMonitors monitors({{0, 0, 800, 600}, {800, 0, 1600, 900}});
-    const std::string text = "Open" + kLabelEnd + "1.2345" + kValueEnd + kRowEnd;
+    const std::string text = "Open" + kTipLabelEnd + "1.2345" + kTipValueEnd + kTipRowEnd;
     f.tip.ShowDataTip({1580, 500, 1590, 510}, text, 20);
     EXPECT_EQ(1600, f.placed().right);
     f.tip.hide();
@@ -172,7 +174,7 @@ TEST(ChartToolTip, RightEdgeCorrectedOnASecondMonitor) {
 }
 
 TEST(ChartToolTip, AClickOnTheTipReachesTheOwnerAsAClientOrNonClientButton) {
-    TipOnOwner f;
+    TipOnOwnerWindow f;
     // Over the owner's client area: the same button message in owner client coordinates.
     f.tip.ShowPositionTip(200, 150, "Buy 1.2345", 2, 0, Rgb(255, 255, 200),
                           LogicalFont::fromPoints("MS UI Gothic", 9));
@@ -199,7 +201,7 @@ TEST(ChartToolTip, AClickOnTheTipReachesTheOwnerAsAClientOrNonClientButton) {
 }
 
 TEST(ChartToolTip, LeavingTheHoverZoneTellsTheWindowBeforeTheMoveAndKeysGoToTheOwner) {
-    TipOnOwner f;
+    TipOnOwnerWindow f;
     f.tip.ShowPositionTip(200, 150, "Buy 1.2345\nSell 10", 2, 0, Rgb(255, 255, 200),
                           LogicalFont::fromPoints("MS UI Gothic", 9));
     kxtest::MouseMove(&f.tip, {3, 3});  // inside the zone: nothing

@@ -18,59 +18,59 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr uint32_t kReleased = platform::kUserMessage + 1;
-constexpr uint32_t kEscaped = platform::kUserMessage + 2;
+constexpr uint32_t kPopupReleased = platform::kUserMessage + 1;
+constexpr uint32_t kPopupEscaped = platform::kUserMessage + 2;
 
 // A message window that keeps what it receives.
-struct OwnerWindow {
+struct PopupOwnerWindow {
     struct Received {
         uint32_t message;
         platform::WParam wParam;
     };
-    OwnerWindow() {
+    PopupOwnerWindow() {
         handle = platform::MessageQueue::ui().createWindow([this](platform::Message& m) {
             received.push_back({m.message, m.wParam});
             return platform::MessageResult{0};
         });
     }
-    ~OwnerWindow() { platform::MessageQueue::ui().destroyWindow(handle); }
+    ~PopupOwnerWindow() { platform::MessageQueue::ui().destroyWindow(handle); }
     platform::WindowHandle handle = 0;
     std::vector<Received> received;
 };
 
 // Tells its owner how it ended: a release (wParam 1 inside, 0 outside) or Escape.
-class TestPopup final : public CapturingPopup {
+class EndingPopup final : public CapturingPopup {
 public:
-    explicit TestPopup(platform::WindowHandle owner) : CapturingPopup(owner) {}
+    explicit EndingPopup(platform::WindowHandle owner) : CapturingPopup(owner) {}
 
 protected:
     void leftButtonReleased(Point, bool inside) override {
-        sendToOwner(kReleased, inside ? 1 : 0, 0);
+        sendToOwner(kPopupReleased, inside ? 1 : 0, 0);
         end();
     }
     void escapePressed() override {
-        sendToOwner(kEscaped, 0, 0);
+        sendToOwner(kPopupEscaped, 0, 0);
         end();
     }
 };
 
-bool PopupsFreed(int32_t before) {
+bool AllPopupsFreed(int32_t before) {
     return kxtest::PumpUntil([&] { return CapturingPopup::liveCount() == before; });
 }
 
 TEST(CapturingPopup, OpeningFailsWithoutALivingOwnerOrUnderAFaultAndFreesThePopup) {
     kxtest::TestApp();
     const int32_t before = CapturingPopup::liveCount();
-    OwnerWindow owner;
+    PopupOwnerWindow owner;
     const platform::WindowHandle gone = platform::MessageQueue::ui().createWindow(
         [](platform::Message&) { return platform::MessageResult{0}; });
     platform::MessageQueue::ui().destroyWindow(gone);
 
-    EXPECT_FALSE(CapturingPopup::open(new TestPopup(gone), {10, 10, 60, 40}));
+    EXPECT_FALSE(CapturingPopup::open(new EndingPopup(gone), {10, 10, 60, 40}));
     EXPECT_EQ(before, CapturingPopup::liveCount());
     {
         ScopedPopupCreationFault fault;
-        EXPECT_FALSE(CapturingPopup::open(new TestPopup(owner.handle), {10, 10, 60, 40}));
+        EXPECT_FALSE(CapturingPopup::open(new EndingPopup(owner.handle), {10, 10, 60, 40}));
     }
     EXPECT_EQ(before, CapturingPopup::liveCount());
     EXPECT_EQ(nullptr, CaptureWindow());
@@ -87,14 +87,14 @@ TEST(CapturingPopup, HoldsTheCaptureUntilAReleaseInsideOrOutsideOrEscapeEndsIt) 
         platform::WParam wParam;
     };
     const Case cases[] = {
-        {"inside", {20, 10}, kReleased, 1},
-        {"outside", {200, 150}, kReleased, 0},
-        {"escape", {-1, -1}, kEscaped, 0},
+        {"inside", {20, 10}, kPopupReleased, 1},
+        {"outside", {200, 150}, kPopupReleased, 0},
+        {"escape", {-1, -1}, kPopupEscaped, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OwnerWindow owner;
-        auto* popup = new TestPopup(owner.handle);
+        PopupOwnerWindow owner;
+        auto* popup = new EndingPopup(owner.handle);
         QPointer<QWidget> alive(popup);
         ASSERT_TRUE(CapturingPopup::open(popup, {100, 80, 160, 120}));
         EXPECT_EQ(Rect({100, 80, 160, 120}), popup->screenRect());
@@ -113,7 +113,7 @@ TEST(CapturingPopup, HoldsTheCaptureUntilAReleaseInsideOrOutsideOrEscapeEndsIt) 
         EXPECT_EQ(c.message, owner.received[0].message);
         EXPECT_EQ(c.wParam, owner.received[0].wParam);
         EXPECT_EQ(nullptr, CaptureWindow());
-        EXPECT_TRUE(PopupsFreed(before));
+        EXPECT_TRUE(AllPopupsFreed(before));
         EXPECT_TRUE(alive.isNull());
     }
 }

@@ -77,7 +77,7 @@ TEST(Menu, PopUpsGoThroughTheScriptedRunner) {
 
 // A hook that owner-draws every item: 120 x 20, red when selected, else green, and remembers
 // what it was asked.
-struct FlatHook final : MenuPaintHook {
+struct FlatMenuHook final : MenuPaintHook {
     void initMenu(MenuModel& menu) override {
         ++inits;
         for (std::size_t i = 0; i < menu.count(); ++i)
@@ -126,7 +126,7 @@ TEST(Menu, RadioRunsPicturesAndShortcutsInThePlainLook) {
 
     ScriptedPopupMenuRunner runner;
     ScopedPopupMenuRunner scoped(runner);
-    FlatHook hook;
+    FlatMenuHook hook;
     EXPECT_EQ(0, TrackPopupMenu(model, {5, 5}, nullptr, hook));
     EXPECT_EQ(1, hook.inits);  // the hook saw the menu before it showed
     ASSERT_EQ(1u, runner.shown().size());
@@ -140,7 +140,7 @@ TEST(Menu, AHookMeasuresAndDrawsItsOwnerDrawnItems) {
     model.appendCommand(2, "Beta");
     MenuModel& sub = model.appendPopup("More");
     sub.appendCommand(3, "Gamma");
-    FlatHook hook;
+    FlatMenuHook hook;
     std::unique_ptr<QMenu> menu = MakeHookedMenu(model, hook, nullptr, nullptr);
     menu->popup(QPoint(100, 100));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return menu->isVisible(); }));

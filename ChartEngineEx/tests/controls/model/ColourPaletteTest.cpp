@@ -9,8 +9,8 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr Size kText{40, 12};
-constexpr Size kScreen{1024, 768};
+constexpr Size kPaletteText{40, 12};
+constexpr Size kPaletteScreen{1024, 768};
 
 TEST(ColourPalette, TableHoldsFortyNamedColoursRowByRow) {
     EXPECT_EQ(Rgb(0, 0, 0), s_ColourTable[0].crColour);
@@ -21,7 +21,7 @@ TEST(ColourPalette, TableHoldsFortyNamedColoursRowByRow) {
     EXPECT_EQ(Rgb(104, 131, 139), s_ColourTable[37].crColour);
     EXPECT_EQ(Rgb(255, 255, 255), s_ColourTable[39].crColour);
     ColourPalette palette;
-    palette.layout({0, 0}, kText, kScreen, 20);
+    palette.layout({0, 0}, kPaletteText, kPaletteScreen, 20);
     for (int32_t i = 0; i < kColourCount; ++i)
         EXPECT_EQ(s_ColourTable[size_t(i)].crColour, palette.colourAt({i / 8, i % 8})) << i;
 }
@@ -41,17 +41,17 @@ TEST(ColourPalette, LayoutKeepsThePopupOnTheScreen) {
     };
     for (const Case& c : cases) {
         ColourPalette palette;
-        EXPECT_EQ(c.expected, palette.layout(c.origin, kText, kScreen, 20)) << c.name;
+        EXPECT_EQ(c.expected, palette.layout(c.origin, kPaletteText, kPaletteScreen, 20)) << c.name;
     }
     ColourPalette palette;
-    palette.layout({0, 0}, {300, 12}, kScreen, 20);  // a wide custom text widens the pop-up
+    palette.layout({0, 0}, {300, 12}, kPaletteScreen, 20);  // a wide custom text widens the pop-up
     EXPECT_EQ(304, palette.windowRect().width());
     EXPECT_EQ(Rect({2, 2, 302, 24}), palette.customBoxRect());
 }
 
 TEST(ColourPalette, CellUnderAPointTruncatesTowardZero) {
     ColourPalette palette;
-    palette.layout({0, 0}, kText, kScreen, 20);
+    palette.layout({0, 0}, kPaletteText, kPaletteScreen, 20);
     const int32_t box = palette.customBoxRect().height();  // 22
     Rect cell;
     ASSERT_TRUE(palette.calcCellRect({0, 0}, cell));
@@ -69,7 +69,7 @@ TEST(ColourPalette, CellUnderAPointTruncatesTowardZero) {
 
 TEST(ColourPalette, ArrowsWrapInTheRowAndReachTheCustomBox) {
     ColourPalette palette;
-    palette.layout({0, 0}, kText, kScreen, 20);
+    palette.layout({0, 0}, kPaletteText, kPaletteScreen, 20);
     struct Case {
         PaletteKey key;
         PaletteCell from, to;
@@ -90,7 +90,7 @@ TEST(ColourPalette, ArrowsWrapInTheRowAndReachTheCustomBox) {
 
 TEST(ColourPalette, InitialColourMarksItsCellOrNone) {
     ColourPalette palette;
-    palette.layout({0, 0}, kText, kScreen, 20);
+    palette.layout({0, 0}, kPaletteText, kPaletteScreen, 20);
     EXPECT_EQ((PaletteCell{1, 1}), palette.locate(Rgb(255, 104, 32)));
     EXPECT_EQ(kCustomBoxCell, palette.locate(Rgb(1, 2, 3)));
 

@@ -8,13 +8,13 @@ using namespace platform::ui;
 
 namespace {
 
-const FixedPitchMeasurer& Measure() {
+const FixedPitchMeasurer& LineMeasure() {
     static const FixedPitchMeasurer measure(6, 12);
     return measure;
 }
 
 // The rows the item's line segments cover, and the pen of the first.
-struct Sample {
+struct LineSample {
     int32_t lines = 0;
     int32_t top = 0;
     int32_t bottom = 0;
@@ -23,10 +23,10 @@ struct Sample {
     bool focus = false;
 };
 
-Sample Draw(int32_t option, int32_t index, int32_t value, bool selected = false) {
-    RecordingContext dc({0, 0, 100, 40}, Measure());
+LineSample DrawLineItem(int32_t option, int32_t index, int32_t value, bool selected = false) {
+    RecordingContext dc({0, 0, 100, 40}, LineMeasure());
     DrawLineStyleItem(dc, {0, 10, 80, 26}, option, index, value, selected);
-    Sample s;
+    LineSample s;
     s.drawn = !dc.calls().empty();
     const auto lines = dc.callsOf<LineCall>();
     s.lines = static_cast<int32_t>(lines.size());
@@ -42,7 +42,7 @@ Sample Draw(int32_t option, int32_t index, int32_t value, bool selected = false)
 TEST(LineStyleItem, WidthsAndTheDottedLineByOption) {
     for (int32_t option : {0, 1, 3}) {
         for (int32_t i = 0; i < 4; ++i) {
-            const Sample s = Draw(option, i, i);
+            const LineSample s = DrawLineItem(option, i, i);
             EXPECT_TRUE(s.drawn) << option << " " << i;
             EXPECT_EQ(i + 1, s.lines) << option << " " << i;  // a line i + 1 pixels thick
             EXPECT_EQ((10 + 1 + 26 - i) / 2, s.top);
@@ -50,14 +50,14 @@ TEST(LineStyleItem, WidthsAndTheDottedLineByOption) {
         }
     }
     // Item 4: nothing under options 0 to 2, the dotted double line under option 3.
-    EXPECT_FALSE(Draw(0, 4, 4).drawn);
-    EXPECT_FALSE(Draw(2, 4, 4).drawn);
-    const Sample dotted = Draw(3, 4, 4);
+    EXPECT_FALSE(DrawLineItem(0, 4, 4).drawn);
+    EXPECT_FALSE(DrawLineItem(2, 4, 4).drawn);
+    const LineSample dotted = DrawLineItem(3, 4, 4);
     EXPECT_EQ(PenStyle::Dot, dotted.pen.style);
     EXPECT_EQ(18, dotted.top);  // rows mid and mid + 1
     EXPECT_EQ(19, dotted.bottom);
     // Option 2: pen styles two pixels wide.
-    const Sample dash = Draw(2, 1, 1);
+    const LineSample dash = DrawLineItem(2, 1, 1);
     EXPECT_EQ(PenStyle::Dash, dash.pen.style);
     EXPECT_EQ(2, dash.pen.width);
 }
@@ -66,13 +66,13 @@ TEST(LineStyleItem, WidthsAndTheDottedLineByOption) {
 // option 3 that (and any index past the five items) draws nothing instead of failing.
 TEST(LineStyleItem, OptionThreeOutsideItsItemsDrawsNothing) {
     for (int32_t index : {-1, 5, 100}) {
-        EXPECT_FALSE(Draw(3, index, 0).drawn) << index;
-        EXPECT_FALSE(Draw(1, index, 0).drawn) << index;
+        EXPECT_FALSE(DrawLineItem(3, index, 0).drawn) << index;
+        EXPECT_FALSE(DrawLineItem(1, index, 0).drawn) << index;
     }
 }
 
 TEST(LineStyleItem, SelectedItemHasAFocusRectangleUnderItsFrame) {
-    RecordingContext dc({0, 0, 100, 40}, Measure());
+    RecordingContext dc({0, 0, 100, 40}, LineMeasure());
     DrawLineStyleItem(dc, {0, 10, 80, 26}, 1, 0, 0, true);
     const auto frames = dc.callsOf<FrameRectCall>();
     ASSERT_EQ(1u, frames.size());
@@ -99,7 +99,7 @@ TEST(LineStylePopup, RowUnderThePointNeverPassesTheLastRow) {
 // the chart applies for them (line-style codes 2, 3, 4: dash, dot, dash-dot).
 TEST(LineStylePopup, EverySevenRowsShowsItsSample) {
     for (int32_t row = 0; row < 4; ++row) {
-        RecordingContext dc({0, 0, 80, 140}, Measure());
+        RecordingContext dc({0, 0, 80, 140}, LineMeasure());
         DrawLineStyleSample(dc, {6, 5 + 18 * row}, row);
         const auto fills = dc.callsOf<FillRectCall>();
         ASSERT_EQ(1u, fills.size()) << row;
@@ -108,14 +108,14 @@ TEST(LineStylePopup, EverySevenRowsShowsItsSample) {
     }
     int32_t previousSegments = 0;
     for (int32_t row = 4; row < 7; ++row) {
-        RecordingContext dc({0, 0, 80, 140}, Measure());
+        RecordingContext dc({0, 0, 80, 140}, LineMeasure());
         DrawLineStyleSample(dc, {6, 5 + 18 * row}, row);
         const auto lines = dc.callsOf<LineCall>();
         EXPECT_GT(lines.size(), 3u) << row;  // broken into segments
         EXPECT_NE(previousSegments, static_cast<int32_t>(lines.size())) << row;
         previousSegments = static_cast<int32_t>(lines.size());
     }
-    RecordingContext dc({0, 0, 66, 128}, Measure());
+    RecordingContext dc({0, 0, 66, 128}, LineMeasure());
     DrawLineStylePopup(dc, {0, 0, 66, 128}, 6);
     const auto edges = dc.callsOf<EdgeCall>();
     ASSERT_EQ(1u, edges.size());

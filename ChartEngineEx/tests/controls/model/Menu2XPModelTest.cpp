@@ -39,7 +39,7 @@ TEST(Menu2XPMeasure, WidthsBeyondTheirBitsAreClampedNotWrapped) {
             << c.text << " " << c.shortcut << " " << c.height;
 }
 
-MenuModel MenuOf(std::initializer_list<std::pair<int32_t, std::string>> items) {
+MenuModel XPMenuOf(std::initializer_list<std::pair<int32_t, std::string>> items) {
     MenuModel menu;
     for (const auto& [id, text] : items) {
         if (id < 0) {
@@ -53,7 +53,7 @@ MenuModel MenuOf(std::initializer_list<std::pair<int32_t, std::string>> items) {
 }
 
 TEST(CMenuItem2XP, ReadsTextAndShortcutFromTheTablesByCommand) {
-    MenuModel menu = MenuOf({{40001, "&Copy\tCtrl+C"}, {-1, ""}, {40002, "X\tDel"}});
+    MenuModel menu = XPMenuOf({{40001, "&Copy\tCtrl+C"}, {-1, ""}, {40002, "X\tDel"}});
     const FixedPitchMeasurer measure(6, 12);
     RecordingContext dc({0, 0, 10, 10}, measure);
     std::string label, shortcut;
@@ -73,7 +73,7 @@ TEST(CMenuItem2XP, ReadsTextAndShortcutFromTheTablesByCommand) {
 }
 
 TEST(CMenuItem2XP, TwoItemsOfOneCommandShareTheTextConvertedLast) {
-    MenuModel menu = MenuOf({{40010, "First"}, {40010, "Second"}});
+    MenuModel menu = XPMenuOf({{40010, "First"}, {40010, "Second"}});
     std::string a, b;
     CMenuItem2XP(menu, 0).GetText(a);
     CMenuItem2XP(menu, 1).GetText(b);
@@ -83,14 +83,14 @@ TEST(CMenuItem2XP, TwoItemsOfOneCommandShareTheTextConvertedLast) {
 
 TEST(CMenuItem2XP, StoredTextIsCutToItsFirst255Bytes) {
     const std::string longText(300, 'a');
-    MenuModel menu = MenuOf({{40020, longText}});
+    MenuModel menu = XPMenuOf({{40020, longText}});
     std::string label;
     EXPECT_EQ(255u, CMenuItem2XP(menu, 0).GetText(label));
     // Two-byte characters are never split: 127 of them fill 254 bytes.
     std::string kana;
     for (int i = 0; i < 200; ++i)
         kana += "ア";
-    MenuModel japanese = MenuOf({{40021, kana}});
+    MenuModel japanese = XPMenuOf({{40021, kana}});
     CMenuItem2XP(japanese, 0).GetText(label);
     EXPECT_EQ(127u * 3u, label.size());
 }
@@ -122,10 +122,10 @@ TEST(Menu2XP_MenuChar, MnemonicsWithTheAmpersandRules) {
         {"&Z & Y", 'z', 0x20000},
     };
     for (const Case& c : cases) {
-        MenuModel menu = MenuOf({{40100, c.label}});
+        MenuModel menu = XPMenuOf({{40100, c.label}});
         EXPECT_EQ(c.expected, Menu2XP_MenuChar(menu, uint32_t(c.typed), 0x10)) << c.label;
     }
-    MenuModel menu = MenuOf({{40101, "One"}, {40102, "&Two"}, {40103, "T&hree"}});
+    MenuModel menu = XPMenuOf({{40101, "One"}, {40102, "&Two"}, {40103, "T&hree"}});
     EXPECT_EQ(0x20001, Menu2XP_MenuChar(menu, 't', 0));
     EXPECT_EQ(0x20002, Menu2XP_MenuChar(menu, 'h', 0x10));
     EXPECT_EQ(0, Menu2XP_MenuChar(menu, 't', 0x2010));  // a system menu
