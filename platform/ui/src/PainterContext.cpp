@@ -140,10 +140,28 @@ QImage* PainterContext::directImage() {
 }
 
 void PainterContext::ropFill(const Rect& rect, ColorRef color) {
-    if (!rect.isEmpty()) {
-        useRasterOp();
-        painter_->fillRect(ToQRect(rect), ToQColor(color));
+    if (rect.isEmpty()) {
+        return;
     }
+    if (rasterOp() != RasterOp::CopyPen) {
+        if (QImage* image = directImage()) {
+            // Qt's raster operations on fills go pixel by pixel through a generic path; on our
+            // own image the operation is a plain loop.
+            const Rect area = rect.intersectedWith(clipBox());
+            const uint32_t rgb = ToQColor(color).rgb() & 0x00FFFFFFu;
+            const RasterOp op = rasterOp();
+            for (int32_t y = area.top; y < area.bottom; ++y) {
+                auto* line = reinterpret_cast<uint32_t*>(image->scanLine(y));
+                for (int32_t x = area.left; x < area.right; ++x) {
+                    line[x] = Combine(line[x], rgb, op);
+                }
+            }
+            return;
+        }
+    }
+    syncClip();
+    useRasterOp();
+    painter_->fillRect(ToQRect(rect), ToQColor(color));
 }
 
 void PainterContext::fillSpans(const std::vector<PolygonRegion::Span>& spans, ColorRef color,
