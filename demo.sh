@@ -10,6 +10,11 @@
 #                                DIST with the demo's settings (no build, no broker, no window)
 #   ./demo.sh end-session [ID]   while a demo runs: the broker ends the sessions of login ID
 #                                (default zq100001), so the program asks for a new login
+#   ./demo.sh update             as ./demo.sh, but the launcher finds a new release on an update
+#                                server on 127.0.0.1 (every file of the build again, the launcher
+#                                among them): it downloads and installs it with its progress bar,
+#                                hands over to the restart tool, which swaps in the new launcher,
+#                                and the program starts
 set -euo pipefail
 cd "$(dirname "$0")"
 repo=$(pwd -P)
@@ -65,7 +70,12 @@ with urllib.request.urlopen(request, context=ssl.create_default_context(cafile=c
 PY
     exit 0
 fi
-[[ $# -eq 0 ]] || { echo "usage: $0 [layout DIST DEST | end-session [ID]]" >&2; exit 2; }
+update=no
+if [[ ${1:-} == update && $# -eq 1 ]]; then
+    update=yes
+    shift
+fi
+[[ $# -eq 0 ]] || { echo "usage: $0 [layout DIST DEST | end-session [ID] | update]" >&2; exit 2; }
 
 source tools/build-common.sh
 kx_install_missing
@@ -80,7 +90,15 @@ rm -f "$ports"
 "$python" testing/peers/sim_broker.py --demo "$install" --lifetime 86400 --ports-file "$ports" \
     >"$demo/broker.log" 2>&1 &
 broker=$!
-trap 'kill "$broker" 2>/dev/null || true; wait "$broker" 2>/dev/null || true; rm -f "$ports"' EXIT
+updater=""
+stop_servers() {
+    for pid in $broker $updater; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -f "$ports"
+}
+trap stop_servers EXIT
 for _ in $(seq 300); do
     [[ -s $ports ]] && break
     kill -0 "$broker" 2>/dev/null || { cat "$demo/broker.log" >&2; exit 1; }
@@ -89,13 +107,35 @@ done
 [[ -s $ports ]] || { echo "the simulated broker did not start (see $demo/broker.log)" >&2; exit 1; }
 echo "Simulated broker on 127.0.0.1: $(tr '\n' ' ' <"$ports")(log: $demo/broker.log)"
 
+if [[ $update == yes ]]; then
+    # A new release on an update server that speaks TLS with the broker's certificate, which
+    # the install trusts; the install's update check points at it.
+    key=$("$python" testing/peers/update_demo.py prepare "$repo/build/dist" "$install" \
+        "$demo/update")
+    rm -f "$demo/update.log"
+    "$python" testing/peers/update_server.py --release "$demo/update/release" \
+        --access 20240401731qz-vodarenupdate --certs "$install/certs" --lifetime 3600 \
+        --log "$demo/update-requests.log" >"$demo/update.log" 2>&1 &
+    updater=$!
+    for _ in $(seq 300); do
+        grep -q '^PORT ' "$demo/update.log" 2>/dev/null && break
+        kill -0 "$updater" 2>/dev/null || { cat "$demo/update.log" >&2; exit 1; }
+        sleep 0.1
+    done
+    port=$(awk '$1 == "PORT" {print $2; exit}' "$demo/update.log")
+    [[ -n $port ]] || { echo "the update server did not start (see $demo/update.log)" >&2; exit 1; }
+    "$python" testing/peers/update_demo.py point "$install" "$port" "$key"
+    echo "Update server on 127.0.0.1:$port (requests: $demo/update-requests.log)"
+fi
+
 # True while the launcher or the program of this install folder runs (a re-login ends the
 # program and starts it again through the launcher).
 running() {
     local p exe
     for p in /proc/[0-9]*; do
         exe=$(readlink "$p/exe" 2>/dev/null) || continue
-        [[ $exe == "$install/Quorvex Zentiq" || $exe == "$install/VARENDA DodivId" ]] && return 0
+        [[ $exe == "$install/Quorvex Zentiq" || $exe == "$install/VARENDA DodivId" ||
+            $exe == "$install/VARENDA VodazarEv" ]] && return 0
     done
     return 1
 }
