@@ -129,19 +129,37 @@ TEST_F(VersionProcessTest, AWrongAccessValueGets403AndEndsIn104AfterFourAttempts
     EXPECT_EQ(process->Reports().back(), std::make_pair(int32_t{104}, int32_t{403}));
 }
 
-TEST_F(VersionProcessTest, FetchesThroughTheProxyOfCommInfo) {
+TEST_F(VersionProcessTest, FetchesThroughTheProxyOfCommInfoInEachEnvironment) {
     const std::string record = world.Root() + "/proxy.jsonl";
     kxtest::PeerProcess proxy("connect_proxy.py", {"--record", record, "--lifetime", "60"});
     ASSERT_GT(proxy.port(), 0);
-    kxtest::WriteFile(
-        world.Install() + "/Config/CommInfo.ini",
-        "[PROXY]\nTYPE=1\nSERVER=127.0.0.1\nPORT=" + std::to_string(proxy.port()) + "\n");
-    auto process = MakeProcess();
-    EXPECT_TRUE(Run(*process));
-    EXPECT_NE(kxtest::ReadFile(record).find(
-                  "\"target\": \"localhost:" + std::to_string(world.Port()) + "\""),
-              std::string::npos);
-    EXPECT_EQ(InstallFile("Data/Menu.dat"), "menu 2 is longer");
+    struct Case {
+        std::string type;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", "/prod/download/VarendaVuzadiFX/Data/Version.zip?production="},
+        {"1", "/test/download/VarendaVuzadiFX/Data/Version.zip?testcert="},
+        {"0", "/demo/download/VarendaVuzadiFX/Data/Version.zip?democert="},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(world.MakeInstall(FirstRelease()));
+        world.WriteSystemIni("", "TYPE=" + c.type + "\n");
+        kxtest::WriteFile(
+            world.Install() + "/Config/CommInfo.ini",
+            "[PROXY]\nTYPE=1\nSERVER=127.0.0.1\nPORT=" + std::to_string(proxy.port()) + "\n");
+        std::ofstream(record, std::ios::trunc);  // the proxy keeps appending to it
+        world.ClearRequests();
+        auto process = MakeProcess();
+        EXPECT_TRUE(Run(*process)) << "TYPE " << c.type << " " << lastReports;
+        // One tunnel for the whole run, and the environment's folder and key through it.
+        const std::string tunnel = "\"target\": \"localhost:" + std::to_string(world.Port()) + "\"";
+        const std::string tunnels = kxtest::ReadFile(record);
+        EXPECT_NE(tunnels.find(tunnel), std::string::npos) << "TYPE " << c.type;
+        EXPECT_EQ(tunnels.find(tunnel), tunnels.rfind(tunnel)) << "TYPE " << c.type;
+        EXPECT_EQ(world.CountRequests(c.expected + kAccessValue + " 200"), 1) << "TYPE " << c.type;
+        EXPECT_EQ(InstallFile("Data/Menu.dat"), "menu 2 is longer") << "TYPE " << c.type;
+    }
 }
 
 TEST_F(VersionProcessTest, FailuresEndTheRunWithTheirReport) {
