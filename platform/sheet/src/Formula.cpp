@@ -154,6 +154,9 @@ private:
         FormulaNode node;
         node.kind = FormulaNode::Kind::Call;
         node.text = std::string(name);
+        for (char c : name) {
+            node.key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
         skipSpace();
         if (at(')')) {
             ++pos_;

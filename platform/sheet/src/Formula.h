@@ -24,6 +24,10 @@ struct FormulaNode {
     Kind kind = Kind::Missing;
     double number = 0;
     std::string text;  // Text; Call: the function name as written
+    std::string key;   // Call: the name in capitals, as functions are looked up
+    // Call: the host's function once found (functions are never removed), so a formula looks its
+    // function up once; opaque here.
+    mutable const void* resolved = nullptr;
     bool boolean = false;
     std::string sheet;                   // Reference: "" for the formula's own sheet
     RangeRef range;                      // Reference (range.first.sheet is left empty here)

@@ -30,14 +30,22 @@ std::optional<double> ReadNumber(std::string_view text) {
     return value;
 }
 
+// Row-major key of a cell within its sheet.
+int64_t CellKey(int32_t column, int32_t row) {
+    return static_cast<int64_t>(row) * (kMaxColumn + 1) + column;
+}
+
 }  // namespace
 
 struct HeadlessEngine::Cell {
+    CellRef ref;
     CellContents contents;
     std::optional<FormulaNode> parsed;
     std::vector<RangeRef> precedents;  // sheets filled in
     std::vector<std::string> topics;   // listened to by the last calculation
     bool callsVolatile = false;
+    bool dirty = false;
+    bool inProgress = false;
 };
 
 struct HeadlessEngine::Function {
@@ -77,11 +85,16 @@ std::string HeadlessEngine::canonicalSheet(std::string_view name) const {
 }
 
 HeadlessEngine::Cell* HeadlessEngine::findCell(const CellRef& cell) {
-    auto sheet = sheets_.find(cell.sheet);
+    return findCell(cell.sheet, cell.column, cell.row);
+}
+
+HeadlessEngine::Cell* HeadlessEngine::findCell(const std::string& sheetName, int32_t column,
+                                               int32_t row) {
+    auto sheet = sheets_.find(sheetName);
     if (sheet == sheets_.end()) {
         return nullptr;
     }
-    auto found = sheet->second.find({cell.row, cell.column});
+    auto found = sheet->second.find(CellKey(column, row));
     return found == sheet->second.end() ? nullptr : found->second.get();
 }
 
@@ -90,6 +103,11 @@ const HeadlessEngine::Cell* HeadlessEngine::findCell(const CellRef& cell) const 
 }
 
 platform::Result<void> HeadlessEngine::enter(const CellRef& cell, std::string_view input) {
+    if (calculating_) {
+        return platform::Error{
+            "a cell cannot be entered while the workbook calculates; a "
+            "function writes through deferWrite"};
+    }
     CellContents contents;
     if (!input.empty() && input.front() == '=') {
         contents.formula = std::string(input);
@@ -145,33 +163,43 @@ platform::Result<void> HeadlessEngine::store(const CellRef& target, CellContents
     }
     fresh->contents = std::move(contents);
 
+    fresh->ref = cell;
     auto& sheet = sheets_[cell.sheet];
-    auto slot = sheet.find({cell.row, cell.column});
+    auto slot = sheet.find(CellKey(cell.column, cell.row));
     if (slot != sheet.end()) {
-        linkPrecedents(cell, *slot->second, false);
+        Cell& old = *slot->second;
+        linkPrecedents(old, false);
         volatileCells_.erase(cell);
-        if (!slot->second->topics.empty()) {
-            setListenedTopics(cell, {});
+        if (!old.topics.empty()) {
+            setListenedTopics(old, {});
+        }
+        if (old.dirty) {
+            dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), &old), dirty_.end());
         }
     }
     const bool empty =
         fresh->contents.formula.empty() && fresh->contents.value.kind == CellValue::Kind::Empty;
+    Cell* stored = nullptr;
     if (empty) {
         if (slot != sheet.end()) {
             sheet.erase(slot);
         }
     } else {
-        linkPrecedents(cell, *fresh, true);
-        if (fresh->callsVolatile) {
+        stored = fresh.get();
+        linkPrecedents(*stored, true);
+        if (stored->callsVolatile) {
             volatileCells_.insert(cell);
         }
-        sheet[{cell.row, cell.column}] = std::move(fresh);
+        sheet[CellKey(cell.column, cell.row)] = std::move(fresh);
     }
     if (!calculating_) {
         if (mode_ == CalculationMode::Automatic) {
             recalculate({cell});
-        } else if (findCell(cell) != nullptr && findCell(cell)->parsed) {
-            dirty_.insert(cell);
+        } else {
+            if (stored != nullptr && stored->parsed) {
+                markDirty(*stored);
+            }
+            markDependents(cell);
         }
         deferredEvents_.push_back(
             SheetEvent{SheetEvent::Kind::SheetChange, workbook_, cell.sheet, cell});
@@ -180,43 +208,52 @@ platform::Result<void> HeadlessEngine::store(const CellRef& target, CellContents
     return {};
 }
 
-void HeadlessEngine::linkPrecedents(const CellRef& cell, const Cell& contents, bool add) {
-    for (const RangeRef& range : contents.precedents) {
+void HeadlessEngine::linkPrecedents(Cell& cell, bool add) {
+    for (const RangeRef& range : cell.precedents) {
         if (range.isSingleCell()) {
             auto& list = dependents_[range.first];
             if (add) {
-                list.push_back(cell);
+                list.push_back(&cell);
             } else {
-                list.erase(std::remove(list.begin(), list.end(), cell), list.end());
+                list.erase(std::remove(list.begin(), list.end(), &cell), list.end());
                 if (list.empty()) {
                     dependents_.erase(range.first);
                 }
             }
         } else if (add) {
-            rangeDependents_.emplace_back(range, cell);
+            rangeDependents_.emplace_back(range, &cell);
         } else {
             std::erase_if(rangeDependents_,
-                          [&](const auto& entry) { return entry.second == cell; });
+                          [&](const auto& entry) { return entry.second == &cell; });
         }
     }
 }
 
-void HeadlessEngine::markDependents(const CellRef& changed, std::set<CellRef>& dirty) const {
-    std::vector<CellRef> work{changed};
+void HeadlessEngine::markDirty(Cell& cell) {
+    if (!cell.dirty) {
+        cell.dirty = true;
+        dirty_.push_back(&cell);
+    }
+}
+
+void HeadlessEngine::markDependents(const CellRef& changed) {
+    std::vector<const CellRef*> work{&changed};
     while (!work.empty()) {
-        const CellRef cell = work.back();
+        const CellRef& cell = *work.back();
         work.pop_back();
         auto direct = dependents_.find(cell);
         if (direct != dependents_.end()) {
-            for (const CellRef& dependent : direct->second) {
-                if (dirty.insert(dependent).second) {
-                    work.push_back(dependent);
+            for (Cell* dependent : direct->second) {
+                if (!dependent->dirty) {
+                    markDirty(*dependent);
+                    work.push_back(&dependent->ref);
                 }
             }
         }
         for (const auto& [range, dependent] : rangeDependents_) {
-            if (range.contains(cell) && dirty.insert(dependent).second) {
-                work.push_back(dependent);
+            if (!dependent->dirty && range.contains(cell)) {
+                markDirty(*dependent);
+                work.push_back(&dependent->ref);
             }
         }
     }
@@ -227,25 +264,28 @@ void HeadlessEngine::recalculate(std::set<CellRef> roots) {
         roots.insert(cell);
     }
     for (const CellRef& root : roots) {
-        const Cell* cell = findCell(root);
-        if (cell != nullptr && cell->parsed) {
-            dirty_.insert(root);
+        if (Cell* cell = findCell(root); cell != nullptr && cell->parsed) {
+            markDirty(*cell);
         }
-        markDependents(root, dirty_);
+        markDependents(root);
     }
     calculating_ = true;
-    while (!dirty_.empty()) {
-        evaluateCell(*dirty_.begin());
+    // Precedents are evaluated on demand (valueAt), so the order here does not matter.
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+        if (dirty_[i]->dirty) {
+            evaluateCell(*dirty_[i]);
+        }
     }
+    dirty_.clear();
     calculating_ = false;
 }
 
 void HeadlessEngine::calculate() {
     std::set<CellRef> all;
     for (const auto& [sheet, cells] : sheets_) {
-        for (const auto& [position, cell] : cells) {
+        for (const auto& [key, cell] : cells) {
             if (cell->parsed) {
-                all.insert(CellRef{sheet, position.second, position.first});
+                all.insert(cell->ref);
             }
         }
     }
@@ -253,46 +293,47 @@ void HeadlessEngine::calculate() {
     finishCalculation();
 }
 
-void HeadlessEngine::evaluateCell(const CellRef& ref) {
-    Cell* cell = findCell(ref);
-    if (cell == nullptr || !cell->parsed) {
-        dirty_.erase(ref);
+void HeadlessEngine::evaluateCell(Cell& cell) {
+    if (cell.inProgress) {
+        cell.contents.value = CellValue::Error(SheetError::Value);  // circular
+        cell.dirty = false;
         return;
     }
-    if (!inProgress_.insert(ref).second) {
-        cell->contents.value = CellValue::Error(SheetError::Value);  // circular
-        dirty_.erase(ref);
-        return;
-    }
+    cell.inProgress = true;
     const CellRef* outerCaller = caller_;
     std::vector<std::string> outerTopics = std::move(callerTopics_);
     callerTopics_.clear();
-    caller_ = &ref;
+    caller_ = &cell.ref;
     ++evaluations_;
-    CellValue result = evaluate(*cell->parsed, ref.sheet);
+    CellValue result = evaluate(*cell.parsed, cell.ref.sheet);
     std::vector<std::string> topics = std::move(callerTopics_);
     caller_ = outerCaller;
     callerTopics_ = std::move(outerTopics);
-    inProgress_.erase(ref);
-    cell = findCell(ref);
-    if (cell != nullptr) {
-        if (result.kind == CellValue::Kind::Empty) {
-            result = CellValue::Number(0);  // a formula shows 0 for an empty result
-        }
-        cell->contents.value = std::move(result);
-        setListenedTopics(ref, std::move(topics));
+    cell.inProgress = false;
+    if (result.kind == CellValue::Kind::Empty) {
+        result = CellValue::Number(0);  // a formula shows 0 for an empty result
     }
-    dirty_.erase(ref);
+    cell.contents.value = std::move(result);
+    if (!topics.empty() || !cell.topics.empty()) {
+        setListenedTopics(cell, std::move(topics));
+    }
+    cell.dirty = false;
 }
 
-CellValue HeadlessEngine::valueForRead(const CellRef& ref) {
-    if (dirty_.count(ref) != 0) {
-        evaluateCell(ref);
-    } else if (inProgress_.count(ref) != 0) {
-        return CellValue::Error(SheetError::Value);
+const CellValue& HeadlessEngine::valueAt(const std::string& sheet, int32_t column, int32_t row) {
+    static const CellValue kEmpty;
+    static const CellValue kCircular = CellValue::Error(SheetError::Value);
+    Cell* cell = findCell(sheet, column, row);
+    if (cell == nullptr) {
+        return kEmpty;
     }
-    const Cell* cell = findCell(ref);
-    return cell == nullptr ? CellValue::Empty() : cell->contents.value;
+    if (cell->inProgress) {
+        return kCircular;
+    }
+    if (cell->dirty) {
+        evaluateCell(*cell);
+    }
+    return cell->contents.value;
 }
 
 CellValue HeadlessEngine::evaluate(const FormulaNode& node, const std::string& ownSheet) {
@@ -309,12 +350,14 @@ CellValue HeadlessEngine::evaluate(const FormulaNode& node, const std::string& o
             if (!node.range.isSingleCell()) {
                 return CellValue::Error(SheetError::Value);
             }
-            CellRef ref = node.range.first;
-            ref.sheet = node.sheet.empty() ? ownSheet : canonicalSheet(node.sheet);
-            if (ref.sheet.empty()) {
+            if (node.sheet.empty()) {
+                return valueAt(ownSheet, node.range.first.column, node.range.first.row);
+            }
+            const std::string sheet = canonicalSheet(node.sheet);
+            if (sheet.empty()) {
                 return CellValue::Error(SheetError::Reference);
             }
-            return valueForRead(ref);
+            return valueAt(sheet, node.range.first.column, node.range.first.row);
         }
         case FormulaNode::Kind::Call:
             return callFunction(node, ownSheet);
@@ -323,59 +366,102 @@ CellValue HeadlessEngine::evaluate(const FormulaNode& node, const std::string& o
 }
 
 CellValue HeadlessEngine::callFunction(const FormulaNode& node, const std::string& ownSheet) {
-    auto found = functions_.find(Upper(node.text));
-    if (found == functions_.end()) {
-        return CellValue::Error(SheetError::Name);
+    if (node.resolved == nullptr) {
+        auto found = functions_.find(node.key);
+        if (found == functions_.end()) {
+            return CellValue::Error(SheetError::Name);
+        }
+        node.resolved = found->second.get();
     }
-    const Function& function = *found->second;
+    const Function& function = *static_cast<const Function*>(node.resolved);
     if (node.arguments.size() > function.spec.arguments.size()) {
         return CellValue::Error(SheetError::Value);
     }
-    CallContext context;
-    if (caller_ != nullptr) {
+    // One context per nesting depth, kept between calls: a body only borrows it for the call, so
+    // its argument buffers are reused instead of made anew for every cell.
+    if (callDepth_ == contexts_.size()) {
+        contexts_.push_back(std::make_unique<CallContext>());
+    }
+    CallContext& context = *contexts_[callDepth_];
+    struct Depth {
+        size_t& depth;
+        explicit Depth(size_t& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(callDepth_);
+    if (caller_ == nullptr) {
+        context.caller.reset();
+    } else if (context.caller && context.caller->sheet == caller_->sheet) {
+        context.caller->column = caller_->column;
+        context.caller->row = caller_->row;
+    } else {
         context.caller = *caller_;
     }
-    for (size_t i = 0; i < function.spec.arguments.size(); ++i) {
-        Argument argument;
-        if (i >= node.arguments.size() || node.arguments[i].kind == FormulaNode::Kind::Missing) {
-            context.arguments.push_back(std::move(argument));
+    context.arguments.resize(function.spec.arguments.size());
+    for (Argument& argument : context.arguments) {
+        switch (argument.kind) {  // clear what the last call filled in
+            case Argument::Kind::Text:
+                argument.text.clear();
+                break;
+            case Argument::Kind::Reference:
+                argument.reference = RangeRef{};
+                argument.value = CellValue{};
+                break;
+            case Argument::Kind::Value:
+                argument.value = CellValue{};
+                break;
+            case Argument::Kind::Table:
+                argument.rows.clear();
+                break;
+            default:
+                break;
+        }
+        argument.kind = Argument::Kind::Missing;
+        argument.number = 0;
+    }
+    std::string namedSheet;
+    for (size_t i = 0; i < node.arguments.size(); ++i) {
+        const FormulaNode& written = node.arguments[i];
+        if (written.kind == FormulaNode::Kind::Missing) {
             continue;
         }
-        const FormulaNode& written = node.arguments[i];
+        Argument& argument = context.arguments[i];
         const ArgumentKind kind = function.spec.arguments[i];
-        RangeRef range;
         const bool isReference = written.kind == FormulaNode::Kind::Reference;
-        if (isReference) {
-            range = written.range;
-            range.first.sheet = written.sheet.empty() ? ownSheet : canonicalSheet(written.sheet);
-            if (range.first.sheet.empty()) {
+        const std::string* sheet = &ownSheet;
+        if (isReference && !written.sheet.empty()) {
+            namedSheet = canonicalSheet(written.sheet);
+            if (namedSheet.empty()) {
                 return CellValue::Error(SheetError::Reference);
             }
+            sheet = &namedSheet;
         }
         if (kind == ArgumentKind::Table) {
             argument.kind = Argument::Kind::Table;
             if (isReference) {
+                const RangeRef& range = written.range;
                 for (int32_t row = range.first.row; row <= range.lastRow; ++row) {
                     auto& line = argument.rows.emplace_back();
                     for (int32_t column = range.first.column; column <= range.lastColumn;
                          ++column) {
-                        line.push_back(
-                            valueForRead(CellRef{range.first.sheet, column, row}).asText());
+                        line.push_back(valueAt(*sheet, column, row).asText());
                     }
                 }
             } else {
                 argument.rows.push_back({evaluate(written, ownSheet).asText()});
             }
-            context.arguments.push_back(std::move(argument));
             continue;
         }
-        const CellValue value =
-            isReference ? valueForRead(range.first) : evaluate(written, ownSheet);
+        CellValue computed;
+        const CellValue& value =
+            isReference ? valueAt(*sheet, written.range.first.column, written.range.first.row)
+                        : (computed = evaluate(written, ownSheet));
         if (kind == ArgumentKind::Reference) {
             argument.kind = isReference ? Argument::Kind::Reference : Argument::Kind::Value;
-            argument.reference = range;
+            if (isReference) {
+                argument.reference = written.range;
+                argument.reference.first.sheet = *sheet;
+            }
             argument.value = value;
-            context.arguments.push_back(std::move(argument));
             continue;
         }
         if (value.isError()) {
@@ -409,7 +495,6 @@ CellValue HeadlessEngine::callFunction(const FormulaNode& node, const std::strin
                 argument.value = value;
                 break;
         }
-        context.arguments.push_back(std::move(argument));
     }
     try {
         return function.body(context);
@@ -418,11 +503,10 @@ CellValue HeadlessEngine::callFunction(const FormulaNode& node, const std::strin
     }
 }
 
-void HeadlessEngine::setListenedTopics(const CellRef& cell, std::vector<std::string> topics) {
+void HeadlessEngine::setListenedTopics(Cell& cell, std::vector<std::string> topics) {
     std::sort(topics.begin(), topics.end());
     topics.erase(std::unique(topics.begin(), topics.end()), topics.end());
-    Cell* stored = findCell(cell);
-    std::vector<std::string> old = stored != nullptr ? stored->topics : std::vector<std::string>{};
+    const std::vector<std::string> old = std::move(cell.topics);
     for (const std::string& topic : old) {
         if (std::binary_search(topics.begin(), topics.end(), topic)) {
             continue;
@@ -431,7 +515,7 @@ void HeadlessEngine::setListenedTopics(const CellRef& cell, std::vector<std::str
         if (listeners == topicListeners_.end()) {
             continue;
         }
-        listeners->second.erase(cell);
+        listeners->second.erase(cell.ref);
         if (listeners->second.empty()) {
             topicListeners_.erase(listeners);
             if (topicHandlers_.lastListener) {
@@ -442,13 +526,11 @@ void HeadlessEngine::setListenedTopics(const CellRef& cell, std::vector<std::str
     for (const std::string& topic : topics) {
         auto& listeners = topicListeners_[topic];
         const bool first = listeners.empty();
-        if (listeners.insert(cell).second && first && topicHandlers_.firstListener) {
+        if (listeners.insert(cell.ref).second && first && topicHandlers_.firstListener) {
             topicHandlers_.firstListener(topic);
         }
     }
-    if (stored != nullptr) {
-        stored->topics = std::move(topics);
-    }
+    cell.topics = std::move(topics);
 }
 
 void HeadlessEngine::finishCalculation() {
@@ -506,10 +588,10 @@ void HeadlessEngine::finishCalculation() {
             recalculate(std::move(changed));
         } else {
             for (const CellRef& cell : changed) {
-                markDependents(cell, dirty_);
-                if (const Cell* stored = findCell(cell); stored != nullptr && stored->parsed) {
-                    dirty_.insert(cell);
+                if (Cell* stored = findCell(cell); stored != nullptr && stored->parsed) {
+                    markDirty(*stored);
                 }
+                markDependents(cell);
             }
         }
     }
@@ -614,10 +696,15 @@ std::vector<CellRef> HeadlessEngine::findFormulas(std::string_view text) const {
     const std::string needle = Upper(text);
     std::vector<CellRef> found;
     for (const std::string& sheet : sheetOrder_) {
-        for (const auto& [position, cell] : sheets_.at(sheet)) {
+        std::vector<std::pair<int64_t, const Cell*>> matches;
+        for (const auto& [key, cell] : sheets_.at(sheet)) {
             if (cell->parsed && Upper(cell->contents.formula).find(needle) != std::string::npos) {
-                found.push_back(CellRef{sheet, position.second, position.first});
+                matches.emplace_back(key, cell.get());
             }
+        }
+        std::sort(matches.begin(), matches.end());
+        for (const auto& [key, cell] : matches) {
+            found.push_back(cell->ref);
         }
     }
     return found;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Result.h"
@@ -89,27 +90,31 @@ private:
 
     std::string canonicalSheet(std::string_view name) const;
     Cell* findCell(const CellRef& cell);
+    Cell* findCell(const std::string& sheet, int32_t column, int32_t row);
     const Cell* findCell(const CellRef& cell) const;
     platform::Result<void> store(const CellRef& cell, CellContents contents);
-    void linkPrecedents(const CellRef& cell, const Cell& contents, bool add);
-    void markDependents(const CellRef& changed, std::set<CellRef>& dirty) const;
+    void linkPrecedents(Cell& cell, bool add);
+    void markDirty(Cell& cell);
+    void markDependents(const CellRef& changed);
     void recalculate(std::set<CellRef> roots);
-    void evaluateCell(const CellRef& ref);
+    void evaluateCell(Cell& cell);
     CellValue evaluate(const FormulaNode& node, const std::string& ownSheet);
     CellValue callFunction(const FormulaNode& node, const std::string& ownSheet);
-    CellValue valueForRead(const CellRef& ref);
-    void setListenedTopics(const CellRef& cell, std::vector<std::string> topics);
+    // The value of a cell a formula reads, calculated first when it is dirty.
+    const CellValue& valueAt(const std::string& sheet, int32_t column, int32_t row);
+    void setListenedTopics(Cell& cell, std::vector<std::string> topics);
     void finishCalculation();
     void raise(SheetEvent event);
 
     std::string workbook_;
     std::vector<std::string> sheetOrder_;
     std::string activeSheet_;
-    // Cells by sheet, each sheet by (row, column) so a walk goes by rows from the top.
-    std::map<std::string, std::map<std::pair<int32_t, int32_t>, std::unique_ptr<Cell>>> sheets_;
-    // Single-cell precedents: cell -> the formula cells that read it; ranges kept apart.
-    std::map<CellRef, std::vector<CellRef>> dependents_;
-    std::vector<std::pair<RangeRef, CellRef>> rangeDependents_;
+    // Cells by sheet, each sheet hashed by CellKey (row-major, so sorting keys walks by rows).
+    std::map<std::string, std::unordered_map<int64_t, std::unique_ptr<Cell>>> sheets_;
+    // Single-cell precedents: cell -> the formula cells that read it; ranges kept apart. A formula
+    // cell is linked here exactly while it is stored, so the pointers stay valid.
+    std::map<CellRef, std::vector<Cell*>> dependents_;
+    std::vector<std::pair<RangeRef, Cell*>> rangeDependents_;
     std::set<CellRef> volatileCells_;
     std::map<std::string, std::unique_ptr<Function>> functions_;  // by upper-case name
     std::map<std::string, std::function<void()>> commands_;       // by upper-case name
@@ -122,10 +127,11 @@ private:
     ScreenUpdating screenUpdating_ = ScreenUpdating::On;
 
     bool calculating_ = false;
-    std::set<CellRef> dirty_;
-    std::set<CellRef> inProgress_;
+    std::vector<Cell*> dirty_;  // cells marked dirty, in marking order (flag on the cell)
     const CellRef* caller_ = nullptr;
     std::vector<std::string> callerTopics_;
+    std::vector<std::unique_ptr<CallContext>> contexts_;  // by call depth
+    size_t callDepth_ = 0;
     std::vector<CellWrite> deferred_;
     std::vector<std::pair<std::string, CellValue>> deferredPublishes_;
     std::vector<SheetEvent> deferredEvents_;
