@@ -15,27 +15,6 @@ namespace {
 
 using namespace platform::ui;
 
-DialogTemplate CurrencyDispTemplate() {
-    DialogTemplate t;
-    t.id = kCurrencyDispTemplateId;
-    t.cx = 330;
-    t.cy = 295;
-    t.items = {
-        {0, ControlKind::Static, 8, 4, 120, 10, kStyleNone, "非表示", ""},
-        {kIdCurrencyHiddenList, ControlKind::Custom, 8, 16, 120, 250, kStyleTabStop | kStyleBorder,
-         "", "ListBox"},
-        {kIdCurrencyShow, ControlKind::PushButton, 136, 90, 50, 14, kStyleTabStop, "表示", ""},
-        {kIdCurrencyHide, ControlKind::PushButton, 136, 110, 50, 14, kStyleTabStop, "非表示", ""},
-        {0, ControlKind::Static, 194, 4, 120, 10, kStyleNone, "表示", ""},
-        {kIdCurrencyShownList, ControlKind::Custom, 194, 16, 120, 250, kStyleTabStop | kStyleBorder,
-         "", "ListBox"},
-        {kIdCurrencyUp, ControlKind::PushButton, 194, 272, 28, 14, kStyleTabStop, "▲", ""},
-        {kIdCurrencyDown, ControlKind::PushButton, 226, 272, 28, 14, kStyleTabStop, "▼", ""},
-        {kIdCurrencyReset, ControlKind::PushButton, 264, 272, 50, 14, kStyleTabStop, "初期化", ""},
-    };
-    return t;
-}
-
 ControlFactory CurrencyDispFactory() {
     ControlFactory factory = SetupControlFactory();
     for (int32_t id : {kIdCurrencyHiddenList, kIdCurrencyShownList}) {
@@ -60,10 +39,32 @@ void FillList(ListBox& box, const MasterInfoList& list) {
 
 }  // namespace
 
+platform::ui::DialogTemplate CurrencyDispTemplate() {
+    using namespace platform::ui;
+    DialogTemplate t;
+    t.id = kCurrencyDispTemplateId;
+    t.cx = 330;
+    t.cy = 295;
+    t.items = {
+        {0, ControlKind::Static, 8, 4, 120, 10, kStyleNone, "非表示", ""},
+        {kIdCurrencyHiddenList, ControlKind::Custom, 8, 16, 120, 250, kStyleTabStop | kStyleBorder,
+         "", "ListBox"},
+        {kIdCurrencyShow, ControlKind::PushButton, 136, 90, 50, 14, kStyleTabStop, "表示", ""},
+        {kIdCurrencyHide, ControlKind::PushButton, 136, 110, 50, 14, kStyleTabStop, "非表示", ""},
+        {0, ControlKind::Static, 194, 4, 120, 10, kStyleNone, "表示", ""},
+        {kIdCurrencyShownList, ControlKind::Custom, 194, 16, 120, 250, kStyleTabStop | kStyleBorder,
+         "", "ListBox"},
+        {kIdCurrencyUp, ControlKind::PushButton, 194, 272, 28, 14, kStyleTabStop, "▲", ""},
+        {kIdCurrencyDown, ControlKind::PushButton, 226, 272, 28, 14, kStyleTabStop, "▼", ""},
+        {kIdCurrencyReset, ControlKind::PushButton, 264, 272, 50, 14, kStyleTabStop, "初期化", ""},
+    };
+    return t;
+}
+
 CCurrencyDispDlg::CCurrencyDispDlg()
     : CSetupBaseDlg(CurrencyDispTemplate(), CurrencyDispFactory()) {
-    m_pHidden = dynamic_cast<ListBox*>(control(kIdCurrencyHiddenList));
-    m_pShown = dynamic_cast<ListBox*>(control(kIdCurrencyShownList));
+    m_pHidden = dynamic_cast<ListBox*>(Control(kIdCurrencyHiddenList));
+    m_pShown = dynamic_cast<ListBox*>(Control(kIdCurrencyShownList));
 }
 
 void CCurrencyDispDlg::OnInitDialog() {

@@ -22,6 +22,9 @@ inline constexpr int32_t kIdCurrencyUp = 1030;
 inline constexpr int32_t kIdCurrencyDown = 1031;
 inline constexpr int32_t kIdCurrencyReset = 1034;
 
+// The page's template (12002).
+platform::ui::DialogTemplate CurrencyDispTemplate();
+
 class CCurrencyDispDlg : public CSetupBaseDlg {
 public:
     CCurrencyDispDlg();

@@ -14,7 +14,20 @@ using namespace platform::ui;
 
 constexpr int32_t kExcelItemHeight = 18;
 
-DialogTemplate ExcelTemplate() {
+ControlFactory ExcelFactory() {
+    ControlFactory factory = SetupControlFactory();
+    factory.setCreator(kIdExcelItems, [](QWidget* parent, const DialogItem&) {
+        auto* items = new CheckListBox(parent, CheckStates::Two);
+        items->setItemHeight(kExcelItemHeight);
+        return static_cast<QWidget*>(items);
+    });
+    return factory;
+}
+
+}  // namespace
+
+platform::ui::DialogTemplate ExcelTemplate() {
+    using namespace platform::ui;
     DialogTemplate t;
     t.id = kExcelTemplateId;
     t.cx = 330;
@@ -30,20 +43,8 @@ DialogTemplate ExcelTemplate() {
     return t;
 }
 
-ControlFactory ExcelFactory() {
-    ControlFactory factory = SetupControlFactory();
-    factory.setCreator(kIdExcelItems, [](QWidget* parent, const DialogItem&) {
-        auto* items = new CheckListBox(parent, CheckStates::Two);
-        items->setItemHeight(kExcelItemHeight);
-        return static_cast<QWidget*>(items);
-    });
-    return factory;
-}
-
-}  // namespace
-
 CExcelDlg::CExcelDlg() : CSetupBaseDlg(ExcelTemplate(), ExcelFactory()) {
-    m_pItems = dynamic_cast<CheckListBox*>(control(kIdExcelItems));
+    m_pItems = dynamic_cast<CheckListBox*>(Control(kIdExcelItems));
 }
 
 void CExcelDlg::OnInitDialog() {

@@ -14,6 +14,9 @@ class CheckListBox;
 inline constexpr int32_t kExcelTemplateId = 12011;
 inline constexpr int32_t kIdExcelItems = 12084;
 
+// The page's template (12011).
+platform::ui::DialogTemplate ExcelTemplate();
+
 class CExcelDlg : public CSetupBaseDlg {
 public:
     CExcelDlg();

@@ -45,7 +45,40 @@ constexpr int32_t kQtyGridColumns = 5;
 constexpr int32_t kQtyPlusRow = 2;
 constexpr int32_t kQtyMultiplyRow = 3;
 
-DialogTemplate UserInfoTemplate() {
+ControlFactory UserInfoFactory() {
+    ControlFactory factory = SetupControlFactory();
+    // The preset grid stays the template's plain, hidden placeholder: nothing shows or reads it.
+    factory.setCreator(kIdUserInfoQtyGrid, [](QWidget* parent, const DialogItem&) {
+        return static_cast<QWidget*>(new CKXGrid(parent));
+    });
+    factory.setCreator(kIdUserInfoMassOrderQty, [](QWidget* parent, const DialogItem&) {
+        auto* edit = new CKXMaskedEdit(parent);
+        edit->SetValidChars(std::string_view("1234567890"));
+        edit->setMaxLength(5);
+        return static_cast<QWidget*>(edit);
+    });
+    struct LabelColors {
+        int32_t id;
+        int16_t text, background, border;
+    };
+    for (const LabelColors& label :
+         {LabelColors{kIdSettlementLabel, 95, 96, 91}, LabelColors{kIdProductLabel, 95, 96, 91},
+          LabelColors{kIdSettlementFrame, 95, 93, 91}, LabelColors{kIdProductFrame, 95, 93, 91},
+          LabelColors{kIdPresetUnit, 95, 93, -1}}) {
+        factory.setCreator(label.id, [label](QWidget* parent, const DialogItem& item) {
+            auto* text = new CKXStatic(parent, CKXStatic::kAlignCenter);
+            text->SetWindowText(item.text);
+            text->SetColorIndex(label.text, label.background, label.border);
+            return static_cast<QWidget*>(text);
+        });
+    }
+    return factory;
+}
+
+}  // namespace
+
+platform::ui::DialogTemplate UserInfoTemplate() {
+    using namespace platform::ui;
     DialogTemplate t;
     t.id = kUserInfoTemplateId;
     t.cx = 330;
@@ -115,50 +148,17 @@ DialogTemplate UserInfoTemplate() {
     return t;
 }
 
-ControlFactory UserInfoFactory() {
-    ControlFactory factory = SetupControlFactory();
-    for (int32_t id : {kIdUserInfoQtyGrid, kIdUserInfoPresetGrid}) {
-        factory.setCreator(id, [](QWidget* parent, const DialogItem&) {
-            return static_cast<QWidget*>(new CKXGrid(parent));
-        });
-    }
-    factory.setCreator(kIdUserInfoMassOrderQty, [](QWidget* parent, const DialogItem&) {
-        auto* edit = new CKXMaskedEdit(parent);
-        edit->SetValidChars(std::string_view("1234567890"));
-        edit->setMaxLength(5);
-        return static_cast<QWidget*>(edit);
-    });
-    struct LabelColors {
-        int32_t id;
-        int16_t text, background, border;
-    };
-    for (const LabelColors& label :
-         {LabelColors{kIdSettlementLabel, 95, 96, 91}, LabelColors{kIdProductLabel, 95, 96, 91},
-          LabelColors{kIdSettlementFrame, 95, 93, 91}, LabelColors{kIdProductFrame, 95, 93, 91},
-          LabelColors{kIdPresetUnit, 95, 93, -1}}) {
-        factory.setCreator(label.id, [label](QWidget* parent, const DialogItem& item) {
-            auto* text = new CKXStatic(parent, CKXStatic::kAlignCenter);
-            text->SetWindowText(item.text);
-            text->SetColorIndex(label.text, label.background, label.border);
-            return static_cast<QWidget*>(text);
-        });
-    }
-    return factory;
-}
-
-}  // namespace
-
 CUserInfoDlg::CUserInfoDlg() : CSetupBaseDlg(UserInfoTemplate(), UserInfoFactory()) {
-    m_pQtyGrid = dynamic_cast<CKXGrid*>(control(kIdUserInfoQtyGrid));
-    m_pMassOrderQty = dynamic_cast<CKXMaskedEdit*>(control(kIdUserInfoMassOrderQty));
+    m_pQtyGrid = dynamic_cast<CKXGrid*>(Control(kIdUserInfoQtyGrid));
+    m_pMassOrderQty = dynamic_cast<CKXMaskedEdit*>(Control(kIdUserInfoMassOrderQty));
 }
 
 QComboBox* CUserInfoDlg::Combo(int32_t id) const {
-    return qobject_cast<QComboBox*>(control(id));
+    return qobject_cast<QComboBox*>(Control(id));
 }
 
 QCheckBox* CUserInfoDlg::Check(int32_t id) const {
-    return qobject_cast<QCheckBox*>(control(id));
+    return qobject_cast<QCheckBox*>(Control(id));
 }
 
 void CUserInfoDlg::OnInitDialog() {
@@ -194,13 +194,16 @@ void CUserInfoDlg::OnInitDialog() {
         m_pMassOrderQty->setEnabled(false);
     }
 
-    SetOrderScreenCombo(Combo(kIdUserInfoCurrencyScreen), "ORDERSCREEN_ALL",
-                        login->GetCurrencyDblClickOrderScreen());
-    SetOrderScreenCombo(Combo(kIdUserInfoRateScreen), "ORDERSCREEN_ALL",
-                        login->GetRateDblClickOrderScreen());
-    for (int32_t id : {kIdUserInfoCurrencyScreen, kIdUserInfoRateScreen}) {
-        if (Combo(id)->currentIndex() < 0 && Combo(id)->count() > 0)
-            Combo(id)->setCurrentIndex(0);
+    // Both combos list the same screens: the file is read once and the list copied.
+    QComboBox* currencyScreen = Combo(kIdUserInfoCurrencyScreen);
+    QComboBox* rateScreen = Combo(kIdUserInfoRateScreen);
+    SetOrderScreenCombo(currencyScreen, "ORDERSCREEN_ALL", login->GetCurrencyDblClickOrderScreen());
+    for (int i = 0; i < currencyScreen->count(); ++i)
+        rateScreen->addItem(currencyScreen->itemText(i), currencyScreen->itemData(i));
+    rateScreen->setCurrentIndex(rateScreen->findData(login->GetRateDblClickOrderScreen()));
+    for (QComboBox* combo : {currencyScreen, rateScreen}) {
+        if (combo->currentIndex() < 0 && combo->count() > 0)
+            combo->setCurrentIndex(0);
     }
     Check(kIdUserInfoCurrencyDblClick)->setChecked(login->IsCurrencyDblClickOrderScreen());
     Check(kIdUserInfoRateDblClick)->setChecked(login->IsRateDblClickOrderScreen());

@@ -33,6 +33,9 @@ inline constexpr int32_t kIdUserInfoRateDblClick = 12083;
 inline constexpr int32_t kIdUserInfoRateScreen = 12054;
 inline constexpr int32_t kIdUserInfoPresetGrid = 12085;
 
+// The page's template (12003).
+platform::ui::DialogTemplate UserInfoTemplate();
+
 class CUserInfoDlg : public CSetupBaseDlg {
 public:
     CUserInfoDlg();

@@ -21,7 +21,18 @@ namespace {
 
 using namespace platform::ui;
 
-DialogTemplate MainSetupTemplate() {
+ControlFactory MainSetupFactory() {
+    ControlFactory factory = SetupControlFactory();
+    factory.setCreator(kIdSetupTree, [](QWidget* parent, const DialogItem&) {
+        return static_cast<QWidget*>(new CTreeCtrlEx(parent));
+    });
+    return factory;
+}
+
+}  // namespace
+
+platform::ui::DialogTemplate MainSetupTemplate() {
+    using namespace platform::ui;
     DialogTemplate t;
     t.id = kMainSetupTemplateId;
     t.caption = "設定画面";
@@ -44,16 +55,6 @@ DialogTemplate MainSetupTemplate() {
     return t;
 }
 
-ControlFactory MainSetupFactory() {
-    ControlFactory factory = SetupControlFactory();
-    factory.setCreator(kIdSetupTree, [](QWidget* parent, const DialogItem&) {
-        return static_cast<QWidget*>(new CTreeCtrlEx(parent));
-    });
-    return factory;
-}
-
-}  // namespace
-
 CTreeCtrlEx::CTreeCtrlEx(QWidget* parent) : FlatTree(parent) {
     // The selection moves only by mouse: the four arrow keys are swallowed.
     setKeyFilter([](int key) {
@@ -70,7 +71,8 @@ CMainSetupDlg::CMainSetupDlg(int32_t pageId, QWidget* parent)
               OnBnClickedCancel();
           return platform::MessageResult(0);
       }) {
-    m_pTree = dynamic_cast<CTreeCtrlEx*>(control(kIdSetupTree));
+    m_Controls = ControlsById(*this);
+    m_pTree = dynamic_cast<CTreeCtrlEx*>(Control(kIdSetupTree));
 }
 
 CMainSetupDlg::~CMainSetupDlg() {
@@ -88,7 +90,7 @@ void CMainSetupDlg::onInitDialog() {
     for (const tagMENU_INFO* entry : pages.entries)
         m_pTree->insertItem(entry->menuText, reinterpret_cast<int64_t>(entry));
 
-    QWidget* title = control(kIdSetupTitle);
+    QWidget* title = Control(kIdSetupTitle);
     QFont bold(QStringLiteral("MS UI Gothic"));
     bold.setPixelSize(13);
     bold.setWeight(QFont::Bold);
@@ -133,8 +135,8 @@ void CMainSetupDlg::CreatePage() {
             m_pCurrentPage->SetSetupDialog(this);
         if (row->sendsRequests)
             m_pCurrentPage->SetRequesterWindow(m_pCurrentPage->GetOwnWindowHandle());
-        m_pCurrentPage->Create(control(kIdSetupFrame));
-        static_cast<QLabel*>(control(kIdSetupTitle))
+        m_pCurrentPage->Create(Control(kIdSetupFrame));
+        static_cast<QLabel*>(Control(kIdSetupTitle))
             ->setText(QString::fromStdString(record->menuText));
         if (m_nCurrentPageId == kMailAddressPageId) {
             for (int32_t id : {kIdOkButton, kIdCancelButton, kIdSetupApply})
@@ -229,12 +231,17 @@ void CMainSetupDlg::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&
     ShowSetupText(this, MasterManager()->GetErrorMessage(kSetupTimeoutCode));
 }
 
+QWidget* CMainSetupDlg::Control(int32_t id) const {
+    const auto found = m_Controls.find(id);
+    return found == m_Controls.end() ? nullptr : found->second;
+}
+
 void CMainSetupDlg::SetButtonVisible(int32_t id, bool visible) {
-    if (QWidget* button = control(id))
+    if (QWidget* button = Control(id))
         button->setVisible(visible);
 }
 
 void CMainSetupDlg::SetButtonEnabled(int32_t id, bool enabled) {
-    if (QWidget* button = control(id))
+    if (QWidget* button = Control(id))
         button->setEnabled(enabled);
 }

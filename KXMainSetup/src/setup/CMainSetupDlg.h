@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "KXBizManager/records/CShokokinJyokyoData.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
@@ -31,6 +32,9 @@ inline constexpr int32_t kIdSetupFrame = 1359;
 inline constexpr int32_t kIdSetupApply = 1001;
 inline constexpr int32_t kIdSetupAuthCode = 1002;
 inline constexpr int32_t kIdSetupCancel2 = 1003;
+
+// The dialog's template (320).
+platform::ui::DialogTemplate MainSetupTemplate();
 
 // The page list: a flat tree whose selection moves by mouse only.
 class CTreeCtrlEx : public platform::ui::FlatTree {
@@ -70,10 +74,12 @@ private:
     void OnBnClickedCancel();
     void SetButtonVisible(int32_t id, bool visible);
     void SetButtonEnabled(int32_t id, bool enabled);
+    QWidget* Control(int32_t id) const;
 
     int32_t m_nCurrentPageId = 0;
     std::unique_ptr<CSetupBaseDlg> m_pCurrentPage;
     CShokokinJyokyoData m_MarginStatus;
+    std::unordered_map<int32_t, QWidget*> m_Controls;
     CTreeCtrlEx* m_pTree = nullptr;
     platform::ui::MessageWindowBinding m_Binding;
 };

@@ -12,7 +12,13 @@
 CSetupBaseDlg::CSetupBaseDlg(platform::ui::DialogTemplate dialogTemplate,
                              const platform::ui::ControlFactory& factory)
     : TemplateDialog(std::move(dialogTemplate), nullptr, factory),
-      m_Binding(this, [](platform::Message&) { return platform::MessageResult(0); }) {}
+      m_Binding(this, [](platform::Message&) { return platform::MessageResult(0); }),
+      m_Controls(ControlsById(*this)) {}
+
+QWidget* CSetupBaseDlg::Control(int32_t id) const {
+    const auto found = m_Controls.find(id);
+    return found == m_Controls.end() ? nullptr : found->second;
+}
 
 CSetupBaseDlg::~CSetupBaseDlg() {
     // Nothing of this page may answer once it is gone.
@@ -22,7 +28,8 @@ CSetupBaseDlg::~CSetupBaseDlg() {
 bool CSetupBaseDlg::Create(QWidget* pageFrame) {
     m_pParent = pageFrame;
     makeChildPage(pageFrame);
-    ApplySetupColors(*this);
+    // The page takes the settings dialog's theme colours from its parent and paints its ground.
+    setAutoFillBackground(true);
     ConnectSetupCommands(*this, [this](int32_t id) { onCommand(id); });
     OnInitDialog();
     return true;

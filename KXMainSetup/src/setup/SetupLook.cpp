@@ -7,6 +7,7 @@
 #include "KXCommonLib/kit/DialogButtonLook.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/WindowOps.h"
 
 namespace {
 
@@ -24,6 +25,16 @@ QColor SetupThemeColor(int16_t index) {
 }
 
 }  // namespace
+
+std::unordered_map<int32_t, QWidget*> ControlsById(const QWidget& dialog) {
+    std::unordered_map<int32_t, QWidget*> controls;
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const int32_t id = ControlIdOf(child);
+        if (id != 0)
+            controls.emplace(id, child);
+    }
+    return controls;
+}
 
 ControlFactory SetupControlFactory() {
     ControlFactory factory;
@@ -50,15 +61,16 @@ void ApplySetupColors(QWidget& widget) {
 }
 
 void ConnectSetupCommands(TemplateDialog& dialog, std::function<void(int32_t id)> onCommand) {
-    for (const DialogItem& item : dialog.dialogTemplate().items) {
-        QWidget* control = dialog.control(item.id);
-        const int32_t id = item.id;
-        if (auto* button = dynamic_cast<CKXButton*>(control)) {
+    // One pass over the dialog's own controls: looking each template item up by id would walk
+    // the children once per item.
+    for (QAbstractButton* button :
+         dialog.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+        if (dynamic_cast<CKXButton*>(button) == nullptr &&
+            qobject_cast<QCheckBox*>(button) == nullptr)
+            continue;
+        const int32_t id = ControlIdOf(button);
+        if (id != 0)
             QObject::connect(button, &QAbstractButton::clicked, &dialog,
                              [onCommand, id] { onCommand(id); });
-        } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-            QObject::connect(check, &QAbstractButton::clicked, &dialog,
-                             [onCommand, id] { onCommand(id); });
-        }
     }
 }

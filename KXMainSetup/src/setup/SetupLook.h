@@ -7,13 +7,18 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 #include "platform/ui/TemplateDialog.h"
+
+// The dialog's own controls by id, found in one pass over its children (looking each one up by
+// id walks the children every time).
+std::unordered_map<int32_t, QWidget*> ControlsById(const QWidget& dialog);
 
 // A control factory whose push buttons are the themed buttons.
 platform::ui::ControlFactory SetupControlFactory();
 
-// Gives the dialog or page the theme's colours of the current theme.
+// Gives the dialog the theme's colours of the current theme; its pages inherit them.
 void ApplySetupColors(QWidget& widget);
 
 // Calls onCommand with the id of every themed button and check box of the dialog when clicked.

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "platform/ui/TemplateDialog.h"
@@ -68,6 +69,10 @@ protected:
     // A push button or check box of the page's template was clicked.
     virtual void OnPageCommand(int32_t /*id*/) {}
 
+    // The page's control of the template id; null when the template has none. Looked up in a
+    // table made once with the page.
+    QWidget* Control(int32_t id) const;
+
     // The shared request routine with this page as the bridge and the owner of its boxes.
     bool SendSetupRequest(const MessagePtr& request);
     // The text in a message box over the page with an OK button.
@@ -86,6 +91,7 @@ private:
     QWidget* m_pParent = nullptr;
     CMainSetupDlg* m_pSetupDlg = nullptr;
     platform::ui::MessageWindowBinding m_Binding;
+    std::unordered_map<int32_t, QWidget*> m_Controls;
 };
 
 #pragma GCC visibility pop

@@ -1,0 +1,221 @@
+// The settings dialog as the program opens it: libKXMainSetup.so loaded by name and
+// OpenMainSetup called with the first settings command, the dialog shown and painted with its
+// first entry, then the order (6003), currency-pair (6002) and rate-output (6013) pages each
+// chosen in the page list and painted once, and the dialog cancelled. The reference creates bare
+// template dialogs of the same templates and paints them the same way: the dialog's template,
+// then each page's template as a child page of its frame, each control made as the template
+// names it (the kit's tree, list boxes, check list and grid for the window classes, the themed
+// button for push buttons, hidden placeholders plain) with no data, theme or page behaviour.
+// What is left between the two is the dialog's and the pages' own work. Both run
+// against the simulated broker's data (products, account, the user's settings) in one process
+// after a warm-up of each, round by round; prints min, median and max per cycle and the ratio of
+// the medians (ours over the reference).
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QDialog>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchLogin.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/menus/CMenuManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
+#include "Rounds.h"
+#include "kxtest/SimBroker.h"
+#include "kxtest/TempDir.h"
+#include "pages/CCurrencyDispDlg.h"
+#include "pages/CExcelDlg.h"
+#include "pages/CUserInfoDlg.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/QtMessagePump.h"
+#include "platform/ui/CheckListBox.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/FlatTree.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/WindowOps.h"
+#include "setup/CMainSetupDlg.h"
+
+namespace {
+
+constexpr int kCycles = 20;
+constexpr int kFirstCommand = 6001;
+const char* const kPageTexts[] = {"注文設定", "通貨ペア表示設定", "Excel/DDE出力設定"};
+
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::exit(1);
+}
+
+// Each modal run: the dialog shown and painted, then each page chosen and painted, then ended.
+class PageWalkRunner final : public platform::ui::ModalRunner {
+public:
+    int32_t run(QDialog& dialog) override {
+        dialog.show();
+        dialog.repaint();
+        auto* tree = dialog.findChild<platform::ui::FlatTree*>();
+        for (const char* text : kPageTexts) {
+            for (int32_t i = 0; tree != nullptr && i < tree->itemCount(); ++i) {
+                if (tree->text(i) == text) {
+                    tree->selectItem(i);
+                    dialog.repaint();
+                    ++pages;
+                }
+            }
+        }
+        dialog.hide();
+        return platform::ui::kIdCancelButton;
+    }
+    int pages = 0;
+};
+
+using OpenFn = int (*)(int);
+
+// The controls of a bare template dialog: what each item's kind and window class name.
+platform::ui::ControlFactory BareFactory() {
+    using namespace platform::ui;
+    ControlFactory factory;
+    factory.setKindCreator(ControlKind::Custom, [](QWidget* parent, const DialogItem& item) {
+        if ((item.style & kStyleHidden) == 0) {
+            if (item.className == "SysTreeView32")
+                return static_cast<QWidget*>(new FlatTree(parent));
+            if (item.className == "ListBox")
+                return static_cast<QWidget*>(new ListBox(parent));
+            if (item.className == "CheckListBox")
+                return static_cast<QWidget*>(new CheckListBox(parent));
+            if (item.className == "GXWND")
+                return static_cast<QWidget*>(new CKXGrid(parent));
+        }
+        return CreatePlainControl(parent, item);
+    });
+    factory.setKindCreator(ControlKind::PushButton, [](QWidget* parent, const DialogItem& item) {
+        auto* button = new CKXButton(parent);
+        button->SetWindowText(item.text);
+        return static_cast<QWidget*>(button);
+    });
+    return factory;
+}
+
+struct World {
+    PageWalkRunner runner;
+    platform::ui::ScopedModalRunner useRunner{runner};
+    OpenFn open = nullptr;
+    std::vector<platform::ui::DialogTemplate> pageTemplates = {
+        UserInfoTemplate(), CurrencyDispTemplate(), ExcelTemplate()};
+    platform::ui::DialogTemplate mainTemplate = MainSetupTemplate();
+    platform::ui::ControlFactory bare = BareFactory();
+};
+
+World* world = nullptr;
+
+bool OursOnce() {
+    const int before = world->runner.pages;
+    world->open(kFirstCommand);
+    return world->runner.pages == before + 3;
+}
+
+bool ReferenceOnce() {
+    platform::ui::TemplateDialog dialog(world->mainTemplate, nullptr, world->bare);
+    dialog.show();
+    dialog.repaint();
+    QWidget* frame = dialog.control(kIdSetupFrame);
+    for (const platform::ui::DialogTemplate& page : world->pageTemplates) {
+        auto shown = std::make_unique<platform::ui::TemplateDialog>(page, nullptr, world->bare);
+        shown->makeChildPage(frame);
+        shown->show();
+        dialog.repaint();
+    }
+    dialog.hide();
+    return frame != nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    kxtest::TempDir app;
+    kxtest::SimBrokerInstall broker(
+        app, {"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat", "SoundInfo.ini",
+              "gwmessagedef.txt", "SystemErrors.txt", "FontInfo.dat", "ColorInfo.dat",
+              "ImageInfo.dat", "Menu.dat", "MainEnv.ini", "OrderScreen.ini", "OrderQtyButton.ini"});
+    if (!broker.error().empty())
+        Fail(broker.error());
+    std::filesystem::create_directory_symlink(std::string(KX_DIST_DIR) + "/Image",
+                                              app.path() + "/Image");
+    platform::SetAppPathForTesting(app.path());
+    platform::QtMessagePump pump;
+    platform::MessageWindow frameWindow(
+        [](platform::Message&) { return platform::MessageResult(0); });
+    CPriceInfoTable prices;
+    std::string reloginText;
+    CVodavoZeverWnd::SetMainFrame({frameWindow.handle(), &prices, &reloginText});
+    if (!VodavoZeverWnd()->initComm())
+        Fail("the communication stack did not start");
+    VodavoZeverWnd()->startComm();
+    if (std::string error; !BenchLogin("tr01", "Pw&s3cret=+x", error))
+        Fail("login failed: " + error);
+    if (!MasterManager()->RequestGetAllProductList(false))
+        Fail("the product list did not load");
+    MenuManager()->LoadMenuFile();
+    CLoginInfoManager* login = LoginInfoManager();
+    login->RequestAccountInfo(false, true);
+    login->LoadUserDDEItemInfo();
+    login->LoadAllUserInfo();
+    MasterManager()->LoadUserCurrency();
+    ThemeManager()->ChangeTheme(login->GetThemeIdx());
+    ThemeManager()->ChangeThemeImage(login->GetThemeIdx());
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner useBoxes(boxes);
+
+    World instance;
+    world = &instance;
+    void* library = dlopen(KX_MAINSETUP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        Fail(std::string("the settings library did not load: ") + dlerror());
+    instance.open = reinterpret_cast<OpenFn>(dlsym(library, "OpenMainSetup"));
+    if (instance.open == nullptr)
+        Fail("the settings library has no OpenMainSetup");
+    for (int i = 0; i < 5; ++i) {
+        if (!OursOnce() || !ReferenceOnce())
+            Fail("warm-up failed: a page did not open");
+    }
+    bool failed = false;
+    const auto cycles = [&failed](bool (*once)()) {
+        return [&failed, once] {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kCycles; ++i)
+                failed |= !once();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                   kCycles;
+        };
+    };
+    kxbench::Rounds rounds("real time per open, three pages and close", "ms", 1e3);
+    rounds.add("settings dialog", cycles(&OursOnce));
+    rounds.add("bare templates", cycles(&ReferenceOnce));
+    rounds.run(7);
+    if (failed)
+        Fail("a cycle failed");
+    if (!boxes.shown().empty())
+        Fail("a message box was shown: " + boxes.shown().front().request.text);
+    rounds.print();
+    rounds.printRatio("settings dialog", "bare templates", "(goal <= 1.3)");
+    world = nullptr;
+    return 0;
+}

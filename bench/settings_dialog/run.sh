@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The settings dialog benchmark: OpenMainSetup to its first page painted and the order,
+# currency-pair and rate-output pages each opened and painted once, against bare template dialogs
+# of the same templates, round by round against the simulated broker, which the benchmark starts
+# on 127.0.0.1 itself. Prints min, median and max of both and their ratio. Builds nothing: the
+# test command builds the benchmarks (configured with -DPython3_EXECUTABLE=/usr/bin/python3).
+#   bench/settings_dialog/run.sh [build-dir]     (default: build)
+set -euo pipefail
+# The simulated broker's modules leave no compiled copies in the tree.
+export PYTHONDONTWRITEBYTECODE=1
+cd "$(dirname "$0")/../.."
+build="${1:-build}"
+[[ -x "$build/bench/bench-settings-dialog" ]] ||
+    { echo "build bench-settings-dialog first ($build/bench/bench-settings-dialog)"; exit 1; }
+# Qt's runtime folder lives only as long as the run.
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/kx-bench-settings-dialog-XXXXXX")
+trap 'rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen "$build/bench/bench-settings-dialog"
