@@ -217,8 +217,11 @@ platform::Result<std::unique_ptr<UpdateConnection>> UpdateConnection::Open(
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!state->settings.caFile.empty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, state->settings.caFile.c_str());
-    if (!state->settings.proxy.empty())
+    if (!state->settings.proxy.empty()) {
+        // The named proxy serves every request, whatever the environment's no_proxy says.
         curl_easy_setopt(easy, CURLOPT_PROXY, ("http://" + state->settings.proxy).c_str());
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(state->settings.connectTimeout.count()));
     curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
