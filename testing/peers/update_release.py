@@ -161,8 +161,12 @@ def dist(source, version):
             path = os.path.join(folder, name)
             if os.path.islink(path) or not os.path.isfile(path):
                 continue
+            # The version list and the release's own files, and the user's settings, which an
+            # update neither replaces nor deletes.
             if record_folder == "/Data/" and name in ("Version.dat", "Version.manifest",
-                                                      "Version.manifest.sig"):
+                                                      "Version.manifest.sig", "MainEnv.ini"):
+                continue
+            if record_folder.split("/")[1] in ("Config", "User", "log", "TEMP_DOWNLOAD"):
                 continue
             mode = 0o755 if os.access(path, os.X_OK) else 0o644
             files.append({"folder": record_folder, "name": name, "versions": [version, "0", "0"],

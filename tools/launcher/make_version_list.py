@@ -2,8 +2,9 @@
 """Writes the install image's version list Data/Version.dat from the files of the image.
 
   make_version_list.py DIST VERSION
-The header is VERSION, "0", "0"; each file below DIST (Linux names, links and the version list,
-manifest and signature themselves left out) becomes one record: name, folder ("/", "/Data/",
+The header is VERSION, "0", "0"; each file below DIST (Linux names; links, the version list,
+manifest and signature themselves, and the files that hold the user's settings, Config/ and
+Data/MainEnv.ini, left out: an update neither replaces nor deletes them) becomes one record: name, folder ("/", "/Data/",
 ...), VERSION, "0", "0", its size and 0 for the archive size, which only a release has (the
 release builder, testing/peers/update_release.py, writes the served list with its archives'
 sizes). UTF-8, tab-separated, one record a line, sorted by folder and name; written to a
@@ -14,7 +15,7 @@ import os
 import sys
 
 SKIPPED = {("/Data/", "Version.dat"), ("/Data/", "Version.manifest"),
-           ("/Data/", "Version.manifest.sig")}
+           ("/Data/", "Version.manifest.sig"), ("/Data/", "MainEnv.ini")}
 
 
 def main():
@@ -24,7 +25,7 @@ def main():
         dirs.sort()
         relative = os.path.relpath(folder, dist)
         record_folder = "/" if relative == "." else "/" + relative.replace(os.sep, "/") + "/"
-        if record_folder.split("/")[1] in ("TEMP_DOWNLOAD", "User", "log"):
+        if record_folder.split("/")[1] in ("TEMP_DOWNLOAD", "User", "log", "Config"):
             dirs.clear()
             continue
         for name in sorted(names):
