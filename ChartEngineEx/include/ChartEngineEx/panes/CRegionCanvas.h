@@ -1,0 +1,204 @@
+#pragma once
+// CRegionCanvas: one pane of the chart window (the price pane or an indicator pane): its draw
+// objects (CDrawObject), its two value scales and its rectangles. The base CTrend carries the
+// links every pane gets from the chart window (main time axis, chart options, owning window) and
+// the operations the drawing tools place themselves through.
+//
+// Scales:
+// - Each series has a scale mode: 0 starts a right scale group, 1 joins the current one, 2 and
+//   3 the same on the left, 4 a scale of its own shown on neither axis. A logarithmic (style 4)
+//   or averaged-candle (style 8) series always starts a new group. What the pane's scale
+//   members hold after a pass (SetAutoRegionScale) is the range of the last group of each side.
+// - Ranges are fixed-point; -2147483648 / 2147483647 mark an unset maximum / minimum, and the
+//   getters then fall back to the other side.
+// - Series with different divisors share a scale in the finer divisor (MergeMinMax).
+// - The price range of candles is rounded to a readable range (GetIndexRoundUnit) and kept one
+//   round unit away from the current price.
+//
+// Draw objects: AddDrawObject copies the template into a new object the pane owns; the map's
+// keys are the draw-object ids; walks go in the order objects were added.
+//
+// Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ChartEngineEx/records/StyleRecords.h"
+#include "ChartEngineEx/series/CMapIntToOb.h"
+#include "platform/ui/Geometry.h"
+
+#pragma GCC visibility push(default)
+
+class CDataCell;
+class CDrawObject;
+class CProperties;
+class CTimeDataCell;
+
+// The drawing-tool side of a pane: the links set when the pane is added, and the operations the
+// tools place themselves through (a pane answers them from its scales).
+class CTrend {
+public:
+    CTrend() = default;
+    CTrend(const CTrend&) = delete;
+    CTrend& operator=(const CTrend&) = delete;
+    virtual ~CTrend() = default;
+
+    virtual platform::ui::Rect GetRealRegionRect() const { return {0, 0, 1, 1}; }
+    virtual platform::ui::Rect GetDrawRegionRect(int32_t /*withTitle*/) const {
+        return {0, 0, 1, 1};
+    }
+    virtual float GetYScale() const { return 0.0f; }
+    virtual float GetXScale() const { return 0.0f; }
+    virtual int32_t GetLogFlag() const { return 0; }
+    virtual int32_t GetMax() const { return 0; }
+    virtual int32_t GetMin() const { return 0; }
+    virtual int32_t GetLMax() const { return 0; }
+    virtual int32_t GetLMin() const { return 0; }
+    virtual void GetRegionInfo(float& /*yScale*/, int32_t& /*mask*/, int32_t& /*decimals*/) const {}
+    virtual void GetRegionLInfo(float& /*yScale*/, int32_t& /*mask*/, int32_t& /*decimals*/) const {
+    }
+    virtual int32_t GetMask() const { return 0; }
+    virtual int32_t GetReverseUse() const { return 0; }
+
+    CTimeDataCell* m_pMainTimeData = nullptr;  // the chart's main time axis (not owned)
+    CProperties* m_pProperties = nullptr;      // the chart window's options (not owned)
+    void* m_pCanvas = nullptr;                 // the owning chart window (not owned)
+};
+
+class CRegionCanvas : public CTrend {
+public:
+    static constexpr int32_t kUnsetMax = -2147483647 - 1;
+    static constexpr int32_t kUnsetMin = 2147483647;
+
+    CRegionCanvas();
+    ~CRegionCanvas() override;
+
+    // Geometry.
+    void SetRegionRect(const platform::ui::Rect& rect);
+    platform::ui::Rect GetRegionRect() const { return m_rcRegion; }
+    platform::ui::Rect GetCalcuRegionRect() const;
+    platform::ui::Rect GetRealRegionRect() const override { return GetCalcuRegionRect(); }
+    platform::ui::Rect GetDrawRegionRect(int32_t withTitle) const override;
+    platform::ui::Rect GetDrawLIndexRect() const;
+    platform::ui::Rect GetDrawRIndexRect() const;
+    void SetScreenPercent(float share) { m_fScreenPercent = share; }
+    float GetScreenScale() const { return m_fScreenPercent; }
+
+    // Scale getters of the drawing tools (see the header comment for the fallbacks).
+    float GetYScale() const override;
+    float GetXScale() const override { return m_fDrawXScale; }
+    int32_t GetLogFlag() const override { return m_bLogR; }
+    int32_t GetMax() const override;
+    int32_t GetMin() const override;
+    int32_t GetLMax() const override;
+    int32_t GetLMin() const override;
+    void GetRegionInfo(float& yScale, int32_t& mask, int32_t& decimals) const override;
+    void GetRegionLInfo(float& yScale, int32_t& mask, int32_t& decimals) const override;
+    int32_t GetMask() const override;
+    int32_t GetReverseUse() const override { return m_bReverseR; }
+
+    // Settings.
+    void DisplayTitle(int32_t on) { m_bDisplayTitle = on; }
+    void SetShowCloseBtn(int32_t on) { m_bShowCloseBtn = on; }
+    void SetIndicatorOpt(int32_t option) { m_nIndicatorOpt = option; }
+    void SetIndicatorColor(COLORREF first, COLORREF second);
+    void SetMinMaxOpt(int32_t option);
+    void GetRegionMainKey(int32_t& kind, int32_t& p1, int32_t& p2, int32_t& multiplier) const;
+    void SetJapanRegionReverse(int32_t on);
+
+    // Draw objects.
+    int32_t AddDrawObject(const CDrawObject& drawObject);
+    void ModifyDrawObject(int32_t key, int32_t scaleMode, CDataCell* dataCell, int32_t chartStyle);
+    int32_t RemoveDrawObject(int32_t key);
+    void RemoveDrawObjectAll();
+    CDrawObject* GetDrawObject(int32_t key) const;
+    int32_t GetDataCellIndex(int32_t key) const;
+    int32_t IsExistDrawObject(int32_t key) const;
+    int32_t GetSizeDrawObject() const;
+    int32_t GetFirstDataKind() const;
+    int32_t GetDrawObjectIndex(int32_t kind) const;
+    const CMapIntToOb& GetDrawObjectMap() const { return m_mapDrawObject; }
+
+    // Hit tests over the calculation rectangle: the key of the first series under pt, or -1;
+    // and the state over all series with the keys visited (emptied when nothing is hit).
+    int32_t IsSeletedDrawObject(platform::ui::Point pt);
+    int32_t IsSeletedDrawObject(std::vector<uint32_t>& keys, platform::ui::Point pt);
+
+    // Scales.
+    void InitMinMax(char side);
+    void MergeMinMax(char side, int32_t max, int32_t min, int32_t divisor, int32_t decimals,
+                     const std::string& unit, int32_t reverse);
+    void SetIndexData(int32_t key);
+    void SetDrawObject(char side, CMapIntToOb* group);
+    void SetAutoRegionScale();
+    void SetAutoRegionXScale(float xScale, int32_t start, int32_t count, int32_t timeCount);
+    float CalcuIndexScale(int32_t max, int32_t min) const;
+    static int32_t CheckExceptJipyo(int32_t kind);
+    static int32_t GetIndexRoundUnit(int32_t range);
+
+    int32_t m_bNewsArea = 0;
+    platform::ui::Rect m_rcNews;
+    int32_t m_bCandleData = 0;
+    int32_t m_bShowCurValue = 1;
+    int32_t m_bSmallTop = 0;
+    int32_t m_bZeroBase = 0;
+    int32_t m_bCurPriceHighLight = 0;
+    int32_t m_bCurPricePart = 0;
+    std::string m_strKey;
+    int32_t m_bDisplayTitle = 1;
+    int32_t m_bRegionMove = 1;
+    int32_t m_bReverseR = 0;
+    int32_t m_bReverseL = 0;
+    int32_t m_bLogR = 0;
+    int32_t m_bLogL = 0;
+    platform::ui::Rect m_rcRIndex;
+    platform::ui::Rect m_rcLIndex;
+    platform::ui::Rect m_rcRegion;
+    int32_t m_bIndicatorScaleR = 0;
+    int32_t m_lMaxR = kUnsetMax;
+    int32_t m_lMinR = kUnsetMin;
+    int32_t m_nMinMaxOptR = 1;
+    int32_t m_nMaskR = 1;
+    std::string m_strUnitR;
+    int32_t m_nValidPointR = 0;
+    int32_t m_lMaxL = kUnsetMax;
+    int32_t m_lMinL = kUnsetMin;
+    int32_t m_nMinMaxOptL = 1;
+    int32_t m_nMaskL = 1;
+    std::string m_strUnitL;
+    int32_t m_nValidPointL = 0;
+    float m_fYScaleL = 0.0f;
+    float m_fYScaleR = 0.0f;
+    float m_fDrawXScale = 0.0f;
+    int32_t m_nDrawStart = 0;
+    int32_t m_nDrawCount = 0;
+    std::array<int32_t, 4> m_nMainKey = {1, 0, 0, 1};
+    std::string m_strTitle;
+    platform::ui::Rect m_rcCloseBtn;
+    int32_t m_bShowCloseBtn = 0;
+    float m_fScreenPercent = 1.0f;
+    int32_t m_nIndicatorOpt = 0;
+    COLORREF m_clrIndicator1 = 0x00F0F0F0;
+    COLORREF m_clrIndicator2 = 0x00F0F0F0;
+    int32_t m_bIndicatorDisp = 1;
+    int32_t m_bGridDrawn = 0;
+    int32_t m_bScaleSetR = 0;
+    int32_t m_bScaleSetL = 0;
+
+private:
+    // The left scale width L and the right Rw of the options (defaults without options).
+    int32_t LeftWidth() const;
+    int32_t RightWidth() const;
+    int32_t TopMargin() const;
+    int32_t BottomMargin() const;
+    // Fixes the readable range of a candle series on the right scale (automatic Y scale on).
+    void RoundCandleRange(int32_t& hi, int32_t& lo);
+    // Replaces the right range with hi and lo of one series (modes 0 and the option-2 overlay).
+    void TakeRightRange(int32_t hi, int32_t lo, const CDrawObject& object);
+
+    CMapIntToOb m_mapDrawObject;
+};
+
+#pragma GCC visibility pop
