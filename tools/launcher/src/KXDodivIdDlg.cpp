@@ -77,12 +77,12 @@ int PercentOf(uint64_t received, uint64_t total) {
         std::min<uint64_t>(100, received / total * 100 + (received % total) * 100 / total));
 }
 
-bool IsConnectionError(int32_t code) {
-    return code == kNetErrorNameNotResolved || code == kNetErrorCannotConnect ||
-           code == kNetErrorConnectStep;
-}
-
 }  // namespace
+
+bool IsConnectionFailure(int32_t networkError) {
+    return networkError == kNetErrorNameNotResolved || networkError == kNetErrorCannotConnect ||
+           networkError == kNetErrorConnectStep;
+}
 
 int ProgressPercent(uint64_t received, uint64_t total) {
     if (total == 0)
@@ -272,7 +272,8 @@ void CKXDodivIdDlg::OnVersionFinished(bool result) {
     if (result)
         m_strError.clear();
     else
-        ShowStatus(IsConnectionError(LastNetworkError()) ? kConnectionFailedText : kRunFailedText);
+        ShowStatus(IsConnectionFailure(LastNetworkError()) ? kConnectionFailedText
+                                                           : kRunFailedText);
 
     if (m_bExitRequested) {
         ShowFailedState();

@@ -60,6 +60,10 @@ inline constexpr const char* kProgramStartFailedText = "[Quorvex Zentiq.exe] 起
 inline constexpr const char* kRestartToolStartFailedText =
     "[VARENDA VodazarEv.exe] 起動に失敗しました。";
 
+// True for the last network errors a failed run's status line names as a connection failure:
+// the name not resolved (12007), no connection (12029) and the connect step failing (1).
+bool IsConnectionFailure(int32_t networkError);
+
 // The bar's position for received of total bytes: 0 to 100, 0 while the total is unknown (0).
 int ProgressPercent(uint64_t received, uint64_t total);
 

@@ -105,6 +105,16 @@ TEST(LauncherProgressTest, PercentagesStayWithinTheBar) {
             << c.received << " of " << c.total;
 }
 
+// The connection text is for these codes only; the real runs of LauncherUpdateRunTest produce
+// 12007 and 12029, the connect step's own failure (1) cannot be provoked from outside.
+TEST(LauncherStatusTest, ConnectionFailureCodes) {
+    for (int32_t code : {kNetErrorNameNotResolved, kNetErrorCannotConnect, kNetErrorConnectStep})
+        EXPECT_TRUE(IsConnectionFailure(code)) << code;
+    for (int32_t code :
+         {0, kNetErrorTimeout, kNetErrorConnectionAborted, kNetErrorInvalidCertificate, 404, 2})
+        EXPECT_FALSE(IsConnectionFailure(code)) << code;
+}
+
 TEST_F(LauncherWindowTest, TheWindowIsTheTemplatesAndItsPicturesAreLoaded) {
     EXPECT_EQ(dialog.size(), QSize(398, 180));
     EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
