@@ -7,23 +7,20 @@ namespace platform::ui {
 
 namespace {
 
+// Crossing arithmetic is done in 128 bits: with coordinates anywhere in the 32-bit range the
+// products of doubled coordinate differences need up to 66 bits.
+using Wide = __int128;
+
 // floor(n / d) for d > 0.
-int64_t FloorDiv(int64_t n, int64_t d) {
-    const int64_t q = n / d;
+Wide FloorDiv(Wide n, Wide d) {
+    const Wide q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
 // ceil(n / d) for d > 0.
-int64_t CeilDiv(int64_t n, int64_t d) {
+Wide CeilDiv(Wide n, Wide d) {
     return -FloorDiv(-n, d);
 }
-
-struct Crossing {
-    // The crossing's x is num / den (den > 0); the first pixel whose centre lies at or right of
-    // it is ceil(x - 0.5) = ceil((2 num - den) / (2 den)).
-    int64_t firstPixel = 0;
-    bool operator<(const Crossing& other) const { return firstPixel < other.firstPixel; }
-};
 
 }  // namespace
 
@@ -58,14 +55,15 @@ PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
                 continue;
             }
             // x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y), as num / den with den > 0.
-            int64_t num = (yc2 - 2 * int64_t{a.y}) * (int64_t{b.x} - a.x);
-            int64_t den = 2 * (int64_t{b.y} - a.y);
+            Wide num = Wide{yc2 - 2 * int64_t{a.y}} * (int64_t{b.x} - a.x);
+            Wide den = 2 * (int64_t{b.y} - a.y);
             if (den < 0) {
                 num = -num;
                 den = -den;
             }
-            num += int64_t{a.x} * den;
-            xs.push_back(CeilDiv(2 * num - den, 2 * den));
+            num += Wide{a.x} * den;
+            // The crossing lies between a.x and b.x, so the pixel fits in 64 bits.
+            xs.push_back(static_cast<int64_t>(CeilDiv(2 * num - den, 2 * den)));
         }
         std::sort(xs.begin(), xs.end());
         for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
