@@ -87,8 +87,8 @@ bool WaitForEnd(const std::vector<ProcessHandle>& handles, std::chrono::millisec
         }
         if (waiting.empty())
             return true;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // Rounded up, so the wait never ends before its deadline.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return false;
         // Wakes when one of them ends; the loop then looks at the others.
