@@ -10,10 +10,14 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "KXCommonLib/frames/CKXMDIChildWnd.h"
 #include "KXCommonLib/msgbox/CKXMsgDlg.h"
 #include "KXCommonLib/screens/CScreenManager.h"
+#include "KXCommonLib/screens/KXScreenMessages.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "app/KXMainApp.h"
 #include "dialogs/NoticeDlg.h"
@@ -35,8 +40,10 @@
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
+#include "kxtest/WindowInput.h"
 #include "login/CLoginDlg.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
@@ -72,6 +79,10 @@ public:
         if (dynamic_cast<CQuickAgreeDlg*>(&dialog) != nullptr) {
             return platform::ui::kIdOkButton;
         }
+        if (settings && dialog.windowTitle() == QString("設定画面")) {
+            seen.push_back("settings");
+            return settings(dialog);
+        }
         if (auto* box = dynamic_cast<CKXMsgDlg*>(&dialog)) {
             seen.push_back("box: " + box->textStatic()->text().toStdString());
             return platform::ui::kIdOkButton;
@@ -80,6 +91,8 @@ public:
         return platform::ui::kIdOkButton;
     }
     std::vector<std::string> seen;
+    // What the user does in the settings dialog (the dialog, shown by the step itself).
+    std::function<int32_t(QDialog&)> settings;
 };
 
 class DemoEndToEndTest : public ::testing::Test {
@@ -149,6 +162,40 @@ protected:
             app.GetMainFrame()->grab().save(QString("%1/%2.png").arg(dir, name));
         }
     }
+    // The program started and logged in through its dialogs, its start-up data loaded.
+    void StartProgram(CKXMainApp& app, InitProgress& progress, bool& loaded, bool& ended) {
+        app.runLogin = [](CMainFrame& frame) -> std::optional<LoginOutcome> {
+            CLoginDlg login(&frame);
+            if (login.DoModal() != platform::ui::kIdOkButton) {
+                return std::nullopt;
+            }
+            return LoginOutcome{login.GetLoginId(), login.GetPassword(),
+                                login.GetResponseDateTime()};
+        };
+        app.prepareStartupLoad = [&](CMainFrame& frame) {
+            frame.quitApplication = [&] { ended = true; };
+            frame.runInitProgress = [&progress, &frame] { progress.Run(&frame); };
+            frame.closeInitProgress = [&progress] { progress.Close(); };
+            frame.isStartupProgress = [&progress](const QDialog* dialog) {
+                return dialog == progress.Current();
+            };
+            frame.startupLoad = [&frame, &loaded] {
+                StartupFrame steps;
+                steps.window = frame.handle();
+                steps.hideAtPlacement = [&frame] { frame.hide(); };
+                steps.postStartupSetup = [&frame] { frame.OnPostStartupSetup(); };
+                steps.startBusinessDateTimer = [&frame] { frame.StartBusinessDateTimer(); };
+                steps.restoreLayout = [&frame, &loaded] {
+                    frame.ShowAtNormalPlacement();
+                    loaded = true;
+                };
+                RunStartupLoad(steps);
+            };
+        };
+        ASSERT_TRUE(app.InitInstance()) << ::testing::PrintToString(user_.seen);
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return loaded; }, 60000))
+            << ::testing::PrintToString(user_.seen);
+    }
     CKXFormView* Form(const std::string& screenNo) {
         CKXMDIChildWnd* frame = ScreenManager()->GetChildFrm(screenNo, 0);
         return frame ? frame->GetForm() : nullptr;
@@ -170,36 +217,7 @@ TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
     CKXMainApp app({"/OK"});
     bool loaded = false;
     bool ended = false;
-    app.runLogin = [](CMainFrame& frame) -> std::optional<LoginOutcome> {
-        CLoginDlg login(&frame);
-        if (login.DoModal() != platform::ui::kIdOkButton) {
-            return std::nullopt;
-        }
-        return LoginOutcome{login.GetLoginId(), login.GetPassword(), login.GetResponseDateTime()};
-    };
-    app.prepareStartupLoad = [&](CMainFrame& frame) {
-        frame.quitApplication = [&] { ended = true; };
-        frame.runInitProgress = [&progress, &frame] { progress.Run(&frame); };
-        frame.closeInitProgress = [&progress] { progress.Close(); };
-        frame.isStartupProgress = [&progress](const QDialog* dialog) {
-            return dialog == progress.Current();
-        };
-        frame.startupLoad = [&frame, &loaded] {
-            StartupFrame steps;
-            steps.window = frame.handle();
-            steps.hideAtPlacement = [&frame] { frame.hide(); };
-            steps.postStartupSetup = [&frame] { frame.OnPostStartupSetup(); };
-            steps.startBusinessDateTimer = [&frame] { frame.StartBusinessDateTimer(); };
-            steps.restoreLayout = [&frame, &loaded] {
-                frame.ShowAtNormalPlacement();
-                loaded = true;
-            };
-            RunStartupLoad(steps);
-        };
-    };
-    ASSERT_TRUE(app.InitInstance()) << ::testing::PrintToString(user_.seen);
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return loaded; }, 60000))
-        << ::testing::PrintToString(user_.seen);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
     EXPECT_EQ(LoginInfoManager()->GetLoginID(), kLoginId);
 
     // The demo layout: the board, the panel and the order entry screen.
@@ -285,6 +303,129 @@ TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_EQ(app.GetMainFrame(), nullptr);
+}
+
+// The settings commands from the running program: the settings library loads at login without
+// a box, and each command opens "設定画面" through OpenMainSetup with its entry selected. A pair
+// hidden on the currency-pair page leaves the rate board; a quantity button changed on the order
+// page shows on the rate panel.
+TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CMainFrame* frame = app.GetMainFrame();
+    EXPECT_TRUE(frame->HasSettingsLibrary());
+    for (const std::string& text : Boxes()) {
+        EXPECT_EQ(text.find("読み込みエラー"), std::string::npos) << text;
+    }
+
+    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
+    CKXFormView* board = Form("3001");
+    CKXFormView* panel = Form("2006");
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(panel, nullptr);
+    auto* grid = dynamic_cast<CKXGrid*>(Control(board, 8005));
+    ASSERT_NE(grid, nullptr);
+    const auto boardPairs = [&] {
+        std::vector<std::string> pairs;
+        for (int row = 0; row < grid->GetBodyRows(); ++row) {
+            pairs.push_back(grid->GetCellValue(row, 2));
+        }
+        return pairs;
+    };
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !boardPairs().empty(); }, 20000));
+    std::vector<std::string> expected = boardPairs();
+    ASSERT_NE(std::find(expected.begin(), expected.end(), "USD/JPY"), expected.end());
+    std::erase(expected, "USD/JPY");
+
+    // The page of a settings dialog shown by the modal step, and its control of the id.
+    const auto pageControl = [](QDialog& dialog, int32_t id) -> QWidget* {
+        QWidget* frameStatic = nullptr;
+        for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (platform::ui::ControlIdOf(child) == 1359) {
+                frameStatic = child;
+            }
+        }
+        QWidget* page = frameStatic ? frameStatic->findChild<QDialog*>() : nullptr;
+        return page ? platform::ui::ChildWindowById(page, id) : nullptr;
+    };
+    const auto pressOk = [](QDialog& dialog) {
+        for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (platform::ui::ControlIdOf(child) == platform::ui::kIdOkButton) {
+                kxtest::MouseClick(child, child->rect().center());
+            }
+        }
+        return dialog.isVisible() ? 0 : dialog.result();
+    };
+    const auto selectedEntry = [](QDialog& dialog) {
+        auto* tree = dialog.findChild<QTreeWidget*>();
+        return tree && tree->currentItem() ? tree->currentItem()->text(0).toStdString()
+                                           : std::string();
+    };
+
+    // The currency-pair page: USD/JPY hidden.
+    std::string entry;
+    user_.settings = [&](QDialog& dialog) {
+        dialog.show();
+        kxtest::PumpUntil([&] { return dialog.isVisible(); });
+        entry = selectedEntry(dialog);
+        auto* shown = dynamic_cast<QListWidget*>(pageControl(dialog, 1026));
+        if (shown == nullptr) {
+            return 0;
+        }
+        for (int row = 0; row < shown->count(); ++row) {
+            if (shown->item(row)->text().startsWith("USD/JPY(")) {
+                kxtest::MouseClick(shown->viewport(),
+                                   shown->visualItemRect(shown->item(row)).center());
+            }
+        }
+        QWidget* hide = pageControl(dialog, 1033);
+        kxtest::MouseClick(hide, hide->rect().center());
+        return pressOk(dialog);
+    };
+    platform::SendWindowMessage(frame->handle(), kCommandMessage, 6002, 0);
+    EXPECT_EQ(entry, "通貨ペア表示設定");
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return boardPairs() == expected; }, 20000))
+        << ::testing::PrintToString(boardPairs());
+    Picture(app, "demo-settings-pairs");
+
+    // The order page: the second plus button becomes 7, and the panel shows it.
+    auto* secondPreset = dynamic_cast<CKXButton*>(Control(panel, 15028));
+    ASSERT_NE(secondPreset, nullptr);
+    ASSERT_NE(secondPreset->GetWindowText(), "7");
+    user_.settings = [&](QDialog& dialog) {
+        dialog.show();
+        kxtest::PumpUntil([&] { return dialog.isVisible(); });
+        entry = selectedEntry(dialog);
+        dialog.activateWindow();
+        kxtest::PumpUntil([&] { return dialog.isActiveWindow(); });
+        auto* quantities = dynamic_cast<CKXGrid*>(pageControl(dialog, 8006));
+        if (quantities == nullptr) {
+            return 0;
+        }
+        const platform::ui::Rect cell =
+            quantities->cellRect(2 + quantities->GetHeaderRows(), 2 + 1);
+        kxtest::MouseClick(quantities->viewport(),
+                           QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+        if (QWidget* editor = quantities->GetActiveEdit()) {
+            kxtest::KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            kxtest::KeyClick(editor, Qt::Key_7, Qt::NoModifier, "7");
+        }
+        return pressOk(dialog);
+    };
+    platform::SendWindowMessage(frame->handle(), kCommandMessage, 6003, 0);
+    EXPECT_EQ(entry, "注文設定");
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return secondPreset->GetWindowText() == "7"; }, 5000))
+        << secondPreset->GetWindowText();
+    if (const char* dir = std::getenv("KX_RENDER_DIR")) {
+        panel->grab().save(QString("%1/demo-settings-panel.png").arg(dir));
+    }
+
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 }  // namespace
