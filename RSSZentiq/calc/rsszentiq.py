@@ -565,8 +565,8 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             sheet = sheets.getByName(message["sheet"])
             cell = sheet.getCellRangeByName(message["address"])
             if "rows" in message:
-                rows = tuple(tuple(("" if v is None else v) for v in map(decode_value, row))
-                             for row in message["rows"])
+                rows = tuple(tuple(float(v) if isinstance(v, (int, float)) else str(v)
+                                   for v in row) for row in message["rows"])
                 width = max((len(r) for r in rows), default=0)
                 if not rows or not width or any(len(r) != width for r in rows):
                     return

@@ -18,6 +18,7 @@
 // and what the process sends:
 //   {"op":"update", "topic", "value"}     a live value changed
 //   {"op":"write", "document", "sheet", "address", "value"|"formula"(+"array")|"rows"}
+//       where "rows" is a block of plain JSON numbers and texts written from the address
 // Values are {"kind":"number"|"text"|"empty"|"error"|"missing"|"reference"|"table", ...}.
 //
 // Threads: the UI thread (Qt's event loop delivers the socket's readiness). Every handler call

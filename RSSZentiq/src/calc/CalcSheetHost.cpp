@@ -204,11 +204,17 @@ void CalcSheetHost::deferWrite(platform::sheet::CellWrite write) {
             message.insert("array", write.kind == Kind::ArrayFormula);
             break;
         case Kind::Block: {
+            // A block travels as plain numbers and texts (an empty cell as "", an error as its
+            // text): Calc takes such rows as they stand with setDataArray.
             QJsonArray rows;
             for (const auto& row : write.rows) {
                 QJsonArray line;
                 for (const CellValue& cell : row) {
-                    line.append(ToWire(cell));
+                    if (cell.kind == CellValue::Kind::Number) {
+                        line.append(cell.number);
+                    } else {
+                        line.append(QString::fromStdString(cell.asText()));
+                    }
                 }
                 rows.append(line);
             }
