@@ -69,14 +69,6 @@ protected:
     }
 };
 
-// The percentage of the archive bytes received; 0 while the total is not known.
-int PercentOf(uint64_t received, uint64_t total) {
-    if (total == 0)
-        return 0;
-    return static_cast<int>(
-        std::min<uint64_t>(100, received / total * 100 + (received % total) * 100 / total));
-}
-
 }  // namespace
 
 bool IsConnectionFailure(int32_t networkError) {
@@ -267,8 +259,6 @@ void CKXDodivIdDlg::OnVersionFinished(bool result) {
     if (m_worker.joinable())
         m_worker.join();
     m_running = false;
-    m_bResult = result;
-    m_bRunReported = true;
     if (result)
         m_strError.clear();
     else

@@ -154,15 +154,12 @@ private:
 
     // UI thread state.
     bool m_bConnectionShown = false;  // a connecting or connected text was shown
-    bool m_bResult = false;           // result of the last run
     std::string m_strError;           // text of the last report of the run
-    bool m_bRunReported = false;      // a run has reported its end
     int m_nLastPercent = -1;          // the bar's last position
     bool m_bExitRequested = false;
     bool m_running = false;  // a worker runs
     bool m_pausing = false;  // the pause before a retry's run
     bool m_retryPending = false;
-    bool m_cancelRequestedByUser = false;
     bool m_started = false;
     bool m_ended = false;
 
