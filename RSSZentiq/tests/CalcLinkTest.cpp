@@ -1,0 +1,236 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include "calc/CalcSheetHost.h"
+
+#include <functional>
+
+#include "kxtest/TempDir.h"
+
+namespace rss::calc {
+namespace {
+
+using platform::sheet::Argument;
+using platform::sheet::ArgumentKind;
+using platform::sheet::CellValue;
+
+QJsonObject Json(const char* text) {
+    return QJsonDocument::fromJson(text).object();
+}
+
+// The Qt event loop of these tests, run until a condition holds or a deadline passes.
+class Loop {
+public:
+    Loop() {
+        if (QCoreApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "RSSZentiq-tests";
+            static char* argv[] = {name, nullptr};
+            static QCoreApplication app(argc, argv);
+        }
+    }
+    bool runUntil(const std::function<bool()>& done, int deadlineMs = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > deadlineMs) {
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+};
+
+std::string Show(const Argument& argument) {
+    switch (argument.kind) {
+        case Argument::Kind::Missing:
+            return "missing";
+        case Argument::Kind::Text:
+            return "text:" + argument.text;
+        case Argument::Kind::Number:
+            return "number:" + CellValue::Number(argument.number).asText();
+        case Argument::Kind::Date:
+            return "date:" + CellValue::Number(argument.number).asText();
+        case Argument::Kind::Reference:
+            return "ref:" + argument.reference.first.sheet + "!" +
+                   platform::sheet::FormatRange(argument.reference) + "=" + argument.value.asText();
+        case Argument::Kind::Value:
+            return "value:" + argument.value.asText();
+        case Argument::Kind::Table: {
+            std::string text = "table:";
+            for (const auto& row : argument.rows) {
+                for (const auto& cell : row) {
+                    text += cell + ";";
+                }
+                text += "/";
+            }
+            return text;
+        }
+    }
+    return "?";
+}
+
+TEST(CalcWireTest, ArgumentsConvertAsTheFunctionDeclaresThem) {
+    struct Case {
+        const char* wire;
+        ArgumentKind kind;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"kind":"text","value":"USD/JPY"})", ArgumentKind::Text, "text:USD/JPY"},
+        {R"({"kind":"number","value":100})", ArgumentKind::Text, "text:100"},
+        {R"({"kind":"text","value":"12.5"})", ArgumentKind::Number, "number:12.5"},
+        {R"({"kind":"text","value":"abc"})", ArgumentKind::Number, "value:abc"},
+        {R"({"kind":"number","value":45000})", ArgumentKind::Date, "date:45000"},
+        {R"({"kind":"missing"})", ArgumentKind::Text, "missing"},
+        {R"({})", ArgumentKind::Reference, "missing"},
+        {R"({"kind":"reference","sheet":"Sheet1","address":"$B$2:$C$3",)"
+         R"("value":{"kind":"number","value":1}})",
+         ArgumentKind::Reference, "ref:Sheet1!$B$2:$C$3=1"},
+        // A reference whose address does not read is taken as its value.
+        {R"({"kind":"reference","sheet":"S","address":"B0","value":{"kind":"text","value":"x"}})",
+         ArgumentKind::Reference, "value:x"},
+        {R"({"kind":"number","value":3})", ArgumentKind::Reference, "value:3"},
+        {R"({"kind":"table","rows":[["a","b"],["c",""]]})", ArgumentKind::Table, "table:a;b;/c;;/"},
+        {R"({"kind":"text","value":"one"})", ArgumentKind::Table, "table:one;/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Show(ArgumentFromWire(Json(c.wire), c.kind)), c.expected) << c.wire;
+    }
+}
+
+// A Calc stand-in on the process's socket: sends lines, collects what comes back.
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(host.listen(socketPath, &error)) << error;
+        host.registerFunction({"TWICE", {ArgumentKind::Number}}, [](const auto& call) {
+            return CellValue::Number(call.arguments[0].number * 2);
+        });
+        host.registerFunction({"LIVE", {ArgumentKind::Text}}, [this](const auto& call) {
+            return host.listenTopic(call.arguments[0].text);
+        });
+        host.setTopicHandlers({[this](const std::string& t) { topics.push_back("+" + t); },
+                               [this](const std::string& t) { topics.push_back("-" + t); }});
+        connect(calc);
+    }
+
+    void connect(QLocalSocket& socket) {
+        socket.connectToServer(QString::fromStdString(socketPath));
+        ASSERT_TRUE(loop.runUntil([&] {
+            return socket.state() == QLocalSocket::ConnectedState &&
+                   host.link().connectionCount() > 0;
+        }));
+    }
+
+    void send(QLocalSocket& socket, const QByteArray& line) {
+        socket.write(line);
+        socket.flush();
+    }
+
+    QJsonObject receive(QLocalSocket& socket) {
+        if (!loop.runUntil([&] { return socket.canReadLine(); })) {
+            return {};
+        }
+        return QJsonDocument::fromJson(socket.readLine()).object();
+    }
+
+    Loop loop;
+    kxtest::TempDir folder;
+    std::string socketPath = folder.file("RSSZentiq.sock");
+    CalcSheetHost host;
+    QLocalSocket calc;
+    std::vector<std::string> topics;
+};
+
+TEST_F(LinkTest, ACallIsAnsweredWithTheBodysValue) {
+    send(calc, R"({"op":"call","id":7,"function":"twice","args":[{"kind":"number","value":21}]})"
+               "\n");
+    const QJsonObject answer = receive(calc);
+    EXPECT_EQ(answer.value("reply").toInt(), 7);
+    EXPECT_EQ(answer.value("value").toObject().value("value").toDouble(), 42);
+    send(calc, R"({"op":"call","id":8,"function":"NOSUCH","args":[]})"
+               "\n");
+    EXPECT_EQ(receive(calc).value("value").toObject().value("value").toString(), "#NAME?");
+}
+
+TEST_F(LinkTest, LiveResultsFollowTheirTopicUntilTheLastLetsGo) {
+    const QByteArray key = R"([\"LIVE\", {\"kind\": \"text\", \"value\": \"USDJPY\"}])";
+    send(calc, R"({"op":"subscribe","id":1,"topic":")" + key + "\"}\n");
+    EXPECT_EQ(receive(calc).value("value").toObject().value("value").toString(), "#N/A");
+    EXPECT_EQ(topics, (std::vector<std::string>{"+USDJPY"}));
+    for (double price : {150.25, 150.5, 150.75}) {
+        host.publishTopic("USDJPY", CellValue::Number(price));
+        const QJsonObject update = receive(calc);
+        EXPECT_EQ(update.value("op").toString(), "update");
+        EXPECT_EQ(update.value("value").toObject().value("value").toDouble(), price);
+    }
+    send(calc, R"({"op":"unsubscribe","topic":")" + key + "\"}\n");
+    ASSERT_TRUE(loop.runUntil([&] { return topics.size() == 2; }));
+    EXPECT_EQ(topics.back(), "-USDJPY");
+}
+
+// A Calc that goes away lets go of its live results, as if each had been unsubscribed.
+TEST_F(LinkTest, ALostCalcLetsGoOfItsTopics) {
+    send(calc,
+         "{\"op\":\"subscribe\",\"id\":1,\"topic\":\"[\\\"LIVE\\\", {\\\"kind\\\": "
+         "\\\"text\\\", \\\"value\\\": \\\"EURUSD\\\"}]\"}\n");
+    receive(calc);
+    calc.abort();
+    ASSERT_TRUE(loop.runUntil([&] { return topics.size() == 2; }));
+    EXPECT_EQ(topics, (std::vector<std::string>{"+EURUSD", "-EURUSD"}));
+}
+
+// Calc is a peer we do not trust for sizes or format: a line past the limit, or one that is not
+// a JSON object, ends that connection, and the process goes on serving others.
+TEST_F(LinkTest, AnOverlongOrMalformedLineEndsThatConnectionOnly) {
+    const QByteArray cases[] = {
+        QByteArray(CalcLink::kMaxLine + 10, 'x'),
+        QByteArray("not json\n"),
+        QByteArray("[1,2,3]\n"),
+    };
+    for (const QByteArray& bad : cases) {
+        QLocalSocket rogue;
+        connect(rogue);
+        send(rogue, bad);
+        EXPECT_TRUE(loop.runUntil([&] { return rogue.state() == QLocalSocket::UnconnectedState; }))
+            << bad.left(20).toStdString();
+    }
+    send(calc, R"({"op":"call","id":3,"function":"TWICE","args":[{"kind":"number","value":1}]})"
+               "\n");
+    EXPECT_EQ(receive(calc).value("reply").toInt(), 3);
+}
+
+TEST_F(LinkTest, ASecondProcessOnTheSameSocketIsRefused) {
+    CalcSheetHost second;
+    std::string error;
+    EXPECT_FALSE(second.listen(socketPath, &error));
+    EXPECT_NE(error.find("already listens"), std::string::npos) << error;
+}
+
+TEST_F(LinkTest, CommandsAndDeferredWritesTravel) {
+    bool refreshed = false;
+    host.registerCommand("Refresh", [&] { refreshed = true; });
+    send(calc, R"({"op":"command","id":4,"name":"Refresh","document":"9"})"
+               "\n");
+    EXPECT_EQ(receive(calc).value("reply").toInt(), 4);
+    EXPECT_TRUE(refreshed);
+    host.deferWrite(platform::sheet::CellWrite::Block(
+        {"Sheet1", 2, 4}, {{CellValue::Number(1), CellValue::Text("a")}, {CellValue::Empty()}}));
+    const QJsonObject write = receive(calc);
+    EXPECT_EQ(write.value("op").toString(), "write");
+    EXPECT_EQ(write.value("document").toString(), "9");  // the document last heard of
+    EXPECT_EQ(write.value("address").toString(), "$C$5");
+    EXPECT_EQ(QJsonDocument(write.value("rows").toArray()).toJson(QJsonDocument::Compact),
+              R"([[1,"a"],[""]])");
+}
+
+}  // namespace
+}  // namespace rss::calc
