@@ -104,7 +104,10 @@ std::vector<pid_t> FindInstallLaunchers(const std::string& installFolder) {
         IdentityOf(platform::JoinPath(installFolder, kLauncherFileName));
     if (!launcher)
         return found;
-    std::unique_ptr<DIR, decltype(&closedir)> proc(::opendir("/proc"), &closedir);
+    struct DirCloser {
+        void operator()(DIR* dir) const { ::closedir(dir); }
+    };
+    std::unique_ptr<DIR, DirCloser> proc(::opendir("/proc"));
     if (!proc)
         return found;
     const pid_t self = ::getpid();

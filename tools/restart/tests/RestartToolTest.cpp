@@ -286,8 +286,9 @@ TEST_F(RestartToolTest, OnlyThisInstallsLauncherOfThisUserIsEndedWithinTheDeadli
     EXPECT_LT(took, milliseconds(2400)) << "bounded by the three deadlines";
     EXPECT_GE(took, milliseconds(400)) << "SIGKILL only after the grace and SIGTERM deadlines";
     EXPECT_TRUE(otherInstall->Alive()) << "another install's launcher is left alone";
-    if (otherUser)
+    if (otherUser) {
         EXPECT_TRUE(otherUser->Alive()) << "another user's launcher is left alone";
+    }
 }
 
 TEST_F(RestartToolTest, ALauncherThatHeedsSigtermIsNotKilled) {
