@@ -8,7 +8,8 @@
 // --test-control: also read commands from standard input, one per line, so a test can drive what
 //   the process publishes and writes: "publish <topic> <number>", "write <sheet> <cell> <rows>
 //   <columns>" (a block of numbers row*1000+column from the cell). Every message from Calc is then
-//   printed on standard output as "calc <json>", every probe order as "order <symbol>".
+//   printed on standard output as "calc <json>", every probe order as "order <symbol>". The end of
+//   standard input ends the process, so a test that dies leaves nothing behind.
 
 #include <unistd.h>
 
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
             char buffer[4096];
             const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
             if (got <= 0) {
-                input->setEnabled(false);  // the test closed its end; keep serving Calc
+                app.quit();  // the test has ended (or died): so does its process
                 return;
             }
             pending.append(buffer, static_cast<size_t>(got));

@@ -104,6 +104,7 @@ class Office:
         self.profile = os.path.join(folder, "profile")
         self.soffice = soffice
         self.proc = None
+        self.watchdog = None
         self.pipe = "rsszentiq-test-%d" % os.getpid()
         self.install(oxt)
 
@@ -157,6 +158,12 @@ class Office:
                     raise AssertionError("soffice ended with %d" % self.proc.returncode)
                 return None
 
+        # Should this program die without its finally (killed on a time-out), a watchdog ends
+        # soffice's whole process group once this process is gone.
+        self.watchdog = subprocess.Popen(
+            ["/bin/sh", "-c", "while kill -0 %d 2>/dev/null; do sleep 1; done; "
+             "kill -9 -%d 2>/dev/null" % (os.getpid(), self.proc.pid)],
+            start_new_session=True)
         self.ctx = wait_for("soffice to accept", connect, START_TIMEOUT, poll=0.2)
         self.smgr = self.ctx.ServiceManager
         self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop",
@@ -170,6 +177,12 @@ class Office:
             (prop("nodepath", "/org.openoffice.Office.Calc/Formula/Load"),))
         access.setPropertyValue("ODFRecalcMode", 0 if always else 1)
         access.commitChanges()
+
+    def configuration(self, path):
+        provider = self.smgr.createInstanceWithContext(
+            "com.sun.star.configuration.ConfigurationProvider", self.ctx)
+        return provider.createInstanceWithArguments(
+            "com.sun.star.configuration.ConfigurationAccess", (prop("nodepath", path),))
 
     def new_sheet(self):
         return self.desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0,
@@ -189,13 +202,18 @@ class Office:
         return self.proc is not None and self.proc.poll() is None
 
     def kill(self):
-        if self.proc is None:
+        if self.proc is None or self.watchdog is None:
+            if self.proc is not None:
+                self.proc.kill()
             return
         try:
             os.killpg(self.proc.pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
         self.proc.wait(20)
+        if self.watchdog.poll() is None:
+            self.watchdog.kill()
+        self.watchdog.wait(10)
 
 
 def cell(document, name, sheet=0):
@@ -263,7 +281,15 @@ def run(args, folder):
             wait_for("the live cell to show %r" % value,
                      lambda: cell(doc, "A3").getError() == 0 and cell(doc, "A3").getValue() == value)
 
-        # A toolbar command reaches the process.
+        # The toolbar holds the add-in's five commands, and a command reaches the process.
+        toolbar = office.configuration(
+            "/org.openoffice.Office.Addons/AddonUI/OfficeToolBar/com.zentiq.rss.toolbar")
+        urls = [toolbar.getByName(name).getPropertyValue("URL")
+                for name in sorted(toolbar.getElementNames())]
+        check(urls == ["vnd.zentiq.rss:" + c for c in ("FunctionInput", "SetOrderEnable",
+                                                        "Refresh", "ConnectionStatus",
+                                                        "MessageShowOnOff")],
+              "the toolbar holds %r" % urls)
         office.dispatch(doc, "vnd.zentiq.rss:Refresh")
         wait_for("the Refresh command", lambda: addin.seen("calc ", '"command"'))
         check('"Refresh"' in addin.seen("calc ", '"command"')[-1], "command %r"
