@@ -5,9 +5,9 @@
 // itself with SetTimeDataCell, passes the chart options with SetPropPoint, forwards every
 // DrawTime to it and deletes it with itself. The drawer owns neither pointer.
 //
-// The concrete drawer is registered by the chart window's library (SetTimeDrawerFactory); until
-// one is, MakeTimeDrawer answers a drawer that draws nothing. Tests put a recording drawer in
-// place with ScopedTimeDrawerFactory (tests/kit/model/RecordingTimeDrawer.h).
+// MakeTimeDrawer answers the chart's label drawer (TimeAxisDrawer, panes/TimeAxisDrawer.h) unless
+// a factory is registered (SetTimeDrawerFactory). Tests put a recording drawer in place with
+// ScopedTimeDrawerFactory (tests/kit/model/RecordingTimeDrawer.h).
 //
 // Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
 
@@ -64,8 +64,8 @@ using TimeDrawerFactory = std::function<std::unique_ptr<CTimeDrawerEx>()>;
 // A new drawer from the registered factory (never null).
 std::unique_ptr<CTimeDrawerEx> MakeTimeDrawer();
 
-// Registers the factory MakeTimeDrawer uses from now on; an empty one restores the drawer that
-// draws nothing.
+// Registers the factory MakeTimeDrawer uses from now on; an empty one restores the chart's own
+// label drawer.
 void SetTimeDrawerFactory(TimeDrawerFactory factory);
 
 // Puts a factory in place for a scope and restores the previous one.

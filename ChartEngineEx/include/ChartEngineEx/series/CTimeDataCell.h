@@ -81,6 +81,9 @@ public:
     void SetNewestValid(int32_t valid) { m_nNewestValid = valid; }
     void SetMaxValLength(std::string text) { m_strMaxValLength = std::move(text); }
     void SetIndexAddString(std::string text) { m_strIndexAddString = std::move(text); }
+    // The number sample and suffix texts the labels of a numbered axis use.
+    const std::string& GetMaxValLength() const { return m_strMaxValLength; }
+    const std::string& GetIndexAddString() const { return m_strIndexAddString; }
 
     // Makes the label drawer and binds it to this axis and the chart options.
     void CreateTime();

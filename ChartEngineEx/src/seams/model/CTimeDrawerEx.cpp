@@ -2,16 +2,9 @@
 
 #include <utility>
 
-namespace {
+#include "ChartEngineEx/panes/TimeAxisDrawer.h"
 
-// Until the chart window's library registers its drawer, an axis draws no labels.
-class SilentTimeDrawer final : public CTimeDrawerEx {
-public:
-    void DrawTime(const platform::ui::Rect&, platform::ui::DrawingContext*,
-                  platform::ui::DrawingContext*, platform::ui::MemorySurface*,
-                  platform::ui::ColorRef, platform::ui::ColorRef, platform::ui::ColorRef,
-                  std::vector<uint32_t>&, platform::ui::DrawingContext*) override {}
-};
+namespace {
 
 TimeDrawerFactory& RegisteredFactory() {
     static TimeDrawerFactory factory;
@@ -26,7 +19,7 @@ std::unique_ptr<CTimeDrawerEx> MakeTimeDrawer() {
             return drawer;
         }
     }
-    return std::make_unique<SilentTimeDrawer>();
+    return std::make_unique<TimeAxisDrawer>();
 }
 
 void SetTimeDrawerFactory(TimeDrawerFactory factory) {
