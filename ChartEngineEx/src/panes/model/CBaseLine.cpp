@@ -35,7 +35,8 @@ const CProperties* OptionsOf(const CDrawObject& owner) {
 using namespace baseline;
 
 bool CBaseLine::RangeValid() const {
-    return m_pOwner != nullptr && !LineUnset(m_pOwner->GetMinDraw()) && !LineUnset(m_pOwner->GetMaxDraw());
+    return m_pOwner != nullptr && !LineUnset(m_pOwner->GetMinDraw()) &&
+           !LineUnset(m_pOwner->GetMaxDraw());
 }
 
 int32_t CBaseLine::LevelRow(const Rect& pane, float level) const {
