@@ -120,6 +120,26 @@ public:
     int32_t GetLRTBound(int32_t count, int32_t start, int32_t& first, int32_t& last,
                         int32_t mode) const;
 
+    // Indicators (src/indicators/model/IndicatorCatalogue.cpp). MakeJipyo fills this cell as
+    // indicator `kind` (2-75) from src1 (and src2 for the volume kinds): 1 built, 0 refused (a
+    // kind without a builder, a source whose array count the kind does not take, a missing
+    // source); a refusal leaves the arrays as they were. Called with (-1, null, -1, null) it
+    // recomputes from the sources saved by the first build with the current parameters,
+    // reusing the arrays (the Ichimoku's leading spans and the MA weave's averages are made
+    // anew). Every call ends by refreshing the stored extremes.
+    int32_t MakeJipyo(int32_t kind, int32_t srcKey1, CDataCell* src1, int32_t srcKey2,
+                      CDataCell* src2);
+    // Recomputes an indicator cell after a real-time update of its source(s).
+    void AddJipyoRealData();
+    // Ichimoku (kind 31): the two leading spans for the slots beyond the newest bar; slot k
+    // belongs to the bar k slots ahead of the newest (first parameter slots; null before).
+    int32_t* GetSpanAhead1() { return m_SpanAhead1.empty() ? nullptr : m_SpanAhead1.data(); }
+    int32_t* GetSpanAhead2() { return m_SpanAhead2.empty() ? nullptr : m_SpanAhead2.data(); }
+    int32_t GetSpanAheadCnt() const { return static_cast<int32_t>(m_SpanAhead1.size()); }
+    // MA weave (kind 37): the averages of the weave, m_nWeaveCnt arrays of m_nDataCnt slots.
+    int32_t** GetWeave() { return m_ppWeave.empty() ? nullptr : m_ppWeave.data(); }
+    int32_t m_nWeaveCnt = 0;
+
     DJIPYOPARAM* GetParam();  // out of line: an entry point of the chart screen
     void SetParam(const DJIPYOPARAM& param) { m_Param = param; }
     int32_t CompareParam(const DJIPYOPARAM* param) const;
@@ -191,6 +211,8 @@ public:
     int32_t m_nRealDataValid = 1;
 
 private:
+    friend struct IndicatorBuilder;
+
     bool HistoryGrowth() const;
     bool BarEnd() const;
     // Index of the close array (the last of four or three, else the first).
@@ -241,6 +263,10 @@ private:
     int32_t m_nBackIndex = 0;
     std::string m_strMainKey;
     int32_t m_lMainKeyValue = 0;
+    SlotArray m_SpanAhead1;
+    SlotArray m_SpanAhead2;
+    std::vector<SlotArray> m_Weave;
+    std::vector<int32_t*> m_ppWeave;
 };
 
 #pragma GCC visibility pop
