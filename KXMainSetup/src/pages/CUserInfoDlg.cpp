@@ -166,9 +166,12 @@ void CUserInfoDlg::OnInitDialog() {
     if (!login->GetInitResultAccountInfo())
         login->RequestAccountInfo(false, true);
 
-    // Long notes wrap inside their statics.
-    for (QLabel* label : findChildren<QLabel*>())
-        label->setWordWrap(true);
+    // The notes laid out over two lines wrap inside their statics; one-line labels stay as they
+    // are (a wrapping label costs a height-for-width layout at every show).
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->height() >= 2 * label->fontMetrics().height())
+            label->setWordWrap(true);
+    }
 
     QComboBox* settlement = Combo(kIdUserInfoSettlement);
     settlement->addItem(QStringLiteral("不可(オートネッティング)"));

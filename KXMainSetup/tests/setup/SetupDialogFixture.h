@@ -29,6 +29,7 @@
 #include "KXCommonLib/menus/CMenuManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
 #include "KXCommonLib/reply/ReplyOutcome.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "kxtest/BrokerSession.h"
 #include "kxtest/Messages.h"
 #include "kxtest/SimBroker.h"
@@ -95,6 +96,13 @@ protected:
         menu = MenuWithEntry(menu, "6003", "6004", "Test 6004");
         menu = MenuWithEntry(menu, "6011", "6012", "Test 6012");
         ASSERT_TRUE(platform::WriteFileAtomically(app_.path() + "/Data/Menu.dat", menu).ok());
+        // The process's theme manager reads its tables and pictures from the folder it was
+        // made in: the built install, which outlives every test's own folder.
+        static const bool themes = [] {
+            platform::SetAppPathForTesting(KX_DIST_DIR);
+            return ThemeManager() != nullptr;
+        }();
+        ASSERT_TRUE(themes);
         platform::SetAppPathForTesting(app_.path());
         // The process's menu manager reads the first install's file; every test writes the same.
         if (MenuManager()->GetMenuInfoAll().empty())
@@ -110,6 +118,9 @@ protected:
         login->LoadUserDDEItemInfo();
         login->LoadAllUserInfo();
         MasterManager()->LoadUserCurrency();
+        // The user's theme with its pictures, as the program takes it after the login.
+        ThemeManager()->ChangeTheme(login->GetThemeIdx());
+        ThemeManager()->ChangeThemeImage(login->GetThemeIdx());
         ReloadLists();
     }
 

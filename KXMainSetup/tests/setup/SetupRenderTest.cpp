@@ -32,6 +32,13 @@ TEST_F(SetupDialogTest, EachPageDrawnInBothThemes) {
                 // The dialog's ground, below the page list, in the theme's form colour.
                 EXPECT_EQ(Rgb(ThemeManager()->GetColor(11, theme)),
                           image.pixel(QPoint(image.width() - 2, image.height() - 2)) & 0xFFFFFF);
+                // OK, Cancel and Apply carry the theme's button picture, not a bare face.
+                for (int32_t id : {1, 2, kApply}) {
+                    const QWidget* button = DialogControl(dialog, id);
+                    // Away from the caption, where a bare face would be black.
+                    const QPoint ground = button->geometry().topLeft() + QPoint(4, 3);
+                    EXPECT_NE(0u, image.pixel(ground) & 0xFFFFFF) << id;
+                }
                 // Every control of the page lies inside the page frame.
                 if (QWidget* shown = Page(dialog)) {
                     const QRect frame = DialogControl(dialog, kPageFrame)->rect();
