@@ -59,7 +59,7 @@ struct Kind {
 // clang-format off
 const Kind kKinds[] = {
     {2,  {"MA"}, "", 1, Scale::kSource, 1, 0, true, Accepts::kAny, false},
-    {8,  {"FABONACCI", "FABONACCI"}, "", 2, Scale::kSourceTwoDec, 1, 2, false, Accepts::kAtLeastThree, false},
+    {8,  {"FABONACCI"}, "", 2, Scale::kSourceTwoDec, 1, 2, false, Accepts::kAtLeastThree, false},
     {10, {"Aレシオ", "Bレシオ"}, "強弱レシオ", 2, Scale::kFixed, 100, 2, false, Accepts::kFour, false},
     {11, {"サイコロジカルライン"}, "", 1, Scale::kDefault, 1, 0, false, Accepts::kAny, false},
     {12, {"短期率", "長期率"}, "乖離率", 2, Scale::kFixed, 100, 2, true, Accepts::kAny, false},
@@ -85,7 +85,7 @@ const Kind kKinds[] = {
     {34, {"Trix", "Trix Signal"}, "Trix", 2, Scale::kFixed, 100, 2, false, Accepts::kFourThreeOne, false},
     {35, {"ウィリアムズ％R"}, "", 1, Scale::kDefault, 1, 0, false, Accepts::kFourThree, false},
     {36, {"CCI"}, "", 1, Scale::kFixed, 100, 2, false, Accepts::kFourThree, false},
-    {37, {"MA-WEAVE", "MA-WEAVE"}, "", 2, Scale::kSource, 1, 0, true, Accepts::kAny, false},
+    {37, {"MA-WEAVE"}, "", 2, Scale::kSource, 1, 0, true, Accepts::kAny, false},
     {38, {"MFI"}, "", 1, Scale::kFixed, 100, 2, false, Accepts::kFourThree, true},
     {39, {"ROC", "Signal"}, "ROC", 2, Scale::kFixed, 100, 2, false, Accepts::kFourThreeOne, false},
     {40, {"A/Dライン"}, "", 1, Scale::kVolumeSource, 1, 0, false, Accepts::kFourThree, true},
@@ -119,7 +119,7 @@ const Kind kKinds[] = {
     {68, {"VHF"}, "", 1, Scale::kFixed, 100, 2, false, Accepts::kFourThree, false},
     {69, {"Sigma"}, "", 1, Scale::kFixed, 100, 2, false, Accepts::kAny, false},
     {72, {"RCI"}, "", 1, Scale::kSourceBy100, 1, 0, false, Accepts::kFourThreeOne, false},
-    {74, {"自動トレンドライン", "自動トレンドライン"}, "", 2, Scale::kSource, 1, 0, false, Accepts::kFourThree, false},
+    {74, {"自動トレンドライン"}, "", 2, Scale::kSource, 1, 0, false, Accepts::kFourThree, false},
     {75, {"Hバンド", "Lバンド", "中間線"}, "HLバンド", 3, Scale::kSource, 1, 0, true, Accepts::kFourThree, false},
 };
 // clang-format on
