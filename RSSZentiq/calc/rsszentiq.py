@@ -209,7 +209,7 @@ class Link:
                     entry[0].set()
             return
         op = message.get("op")
-        if op in ("update", "write"):
+        if op in ("update", "write") or op in REQUESTS:
             with self.lock:
                 self.pushed.append((op, message))
             self._wake()
@@ -226,6 +226,9 @@ class Link:
 
 
 LINK = Link()
+
+# What the process asks of Calc; answered on Calc's main thread with {"reply": id, ...}.
+REQUESTS = ("read", "find", "findcall", "sheets", "calculation", "screen")
 
 
 # --- values ---------------------------------------------------------------------------------
@@ -452,6 +455,12 @@ def document_url(model):
         return ""
 
 
+def current_document(ctx):
+    desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+    model = desktop.getCurrentComponent()
+    return runtime_uid(model) if model is not None else ""
+
+
 _DOCUMENTS = []
 
 
@@ -547,18 +556,80 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
                     live.publish(decode_value(message.get("value")))
             elif op == "write":
                 self.write_cell(message)
+            elif op in REQUESTS:
+                answer = {}
+                try:
+                    answer = self.answer(op, message) or {}
+                except Exception:
+                    answer = {}
+                if "id" in message:
+                    answer["reply"] = message["id"]
+                    LINK.send(answer)
             elif op == "down":
                 for live in list(self.live.values()):
                     live.publish(None)
 
-    def write_cell(self, message):
+    def document(self, uid):
         desktop = self.ctx.ServiceManager.createInstanceWithContext(
             "com.sun.star.frame.Desktop", self.ctx)
         components = desktop.getComponents().createEnumeration()
         while components.hasMoreElements():
             model = components.nextElement()
-            if runtime_uid(model) != message.get("document"):
-                continue
+            if runtime_uid(model) == uid and hasattr(model, "Sheets"):
+                return model
+        return None
+
+    def answer(self, op, message):
+        model = self.document(message.get("document"))
+        if model is None:
+            return {}
+        sheets = model.Sheets
+        if op == "read":
+            if not sheets.hasByName(message.get("sheet", "")):
+                return {"found": False}
+            cell = sheets.getByName(message["sheet"]).getCellRangeByName(message["address"])
+            from com.sun.star.table.CellContentType import FORMULA
+            formula = cell.getPropertyValue("FormulaLocal") if cell.getType() == FORMULA else ""
+            return {"found": True, "value": cell_value(cell), "formula": formula,
+                    "array": bool(cell.getArrayFormula())}
+        if op == "find":
+            text = message.get("text", "").upper()
+            cells = []
+            for name in sheets.ElementNames:
+                found = []
+                enumeration = sheets.getByName(name).queryContentCells(16).getCells()
+                enumeration = enumeration.createEnumeration()
+                while enumeration.hasMoreElements():
+                    cell = enumeration.nextElement()
+                    if text in cell.getPropertyValue("FormulaLocal").upper():
+                        address = cell.getCellAddress()
+                        found.append((address.Row, address.Column))
+                cells += [{"sheet": name, "address": absolute_address(c, r)}
+                          for r, c in sorted(found)]
+            return {"cells": cells}
+        if op == "findcall":
+            refs = [(r.get("sheet", ""), r.get("address", "")) for r in message.get("references", [])]
+            found = self.callers.locate(model, message.get("document"), message.get("function", ""),
+                                        refs)
+            return {"cell": {"sheet": found[0], "address": found[1]} if found else None}
+        if op == "sheets":
+            controller = model.getCurrentController()
+            active = controller.getActiveSheet().Name if controller else sheets.ElementNames[0]
+            visible = [n for n in sheets.ElementNames if sheets.getByName(n).IsVisible]
+            return {"active": active, "visible": visible}
+        if op == "calculation":
+            model.enableAutomaticCalculation(bool(message.get("automatic", True)))
+        elif op == "screen":
+            if message.get("on", True):
+                while model.hasControllersLocked():
+                    model.unlockControllers()
+            elif not model.hasControllersLocked():
+                model.lockControllers()
+        return {}
+
+    def write_cell(self, message):
+        model = self.document(message.get("document"))
+        if model is not None:
             sheets = model.Sheets
             if not sheets.hasByName(message.get("sheet", "")):
                 return
@@ -578,8 +649,8 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             elif "formula" in message:
                 if message.get("array"):
                     cell.setArrayFormula(message["formula"])
-                else:
-                    cell.setFormula(message["formula"])
+                else:  # as a user types it (FormulaLocal), which is how the add-in writes it
+                    cell.setPropertyValue("FormulaLocal", message["formula"])
             else:
                 value = decode_value(message.get("value"))
                 if isinstance(value, float):
@@ -667,7 +738,8 @@ class Commands(unohelper.Base, XInitialization, XDispatchProvider, XDispatch, XS
                      for r in requests)
 
     def dispatch(self, url, arguments):
-        LINK.request({"op": "command", "name": url.Path})
+        # Not waited for: the command's body may then ask Calc about the document.
+        LINK.send({"op": "command", "name": url.Path, "document": current_document(self.ctx)})
 
     def addStatusListener(self, listener, url):
         pass

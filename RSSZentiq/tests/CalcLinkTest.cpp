@@ -232,5 +232,75 @@ TEST_F(LinkTest, CommandsAndDeferredWritesTravel) {
               R"([[1,"a"],[""]])");
 }
 
+// What the process asks of Calc is answered by Calc; an answer that does not come ends the wait
+// at the bound; and nothing is asked while Calc itself waits for the process (it could not answer
+// and both would stall).
+TEST_F(LinkTest, ReadsAreAskedOfCalcWithinABoundAndNeverWhileCalcWaits) {
+    send(calc, R"({"op":"event","name":"WorkbookOpen","document":"5"})"
+               "\n");
+    std::vector<QJsonObject> asked;
+    bool answering = true;
+    QObject::connect(&calc, &QLocalSocket::readyRead, [&] {
+        while (calc.canReadLine()) {
+            const QJsonObject request = QJsonDocument::fromJson(calc.readLine()).object();
+            asked.push_back(request);
+            if (answering && request.value("op") == "read") {
+                QJsonObject answer = Json(
+                    R"json({"found":true,"value":{"kind":"number","value":7},"formula":"=X()"})json");
+                answer.insert("reply", request.value("id"));
+                calc.write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n");
+                calc.flush();
+            }
+        }
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return host.link().connectionCount() > 0; }));
+    loop.runUntil([] { return false; }, 50);  // the event is handled
+
+    auto contents = host.readCell({"Sheet1", 0, 0});
+    ASSERT_TRUE(contents.has_value());
+    EXPECT_EQ(contents->formula, "=X()");
+    EXPECT_EQ(contents->value, CellValue::Number(7));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].value("document").toString(), "5");
+    EXPECT_EQ(asked[0].value("address").toString(), "$A$1");
+
+    answering = false;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(host.readCell({"Sheet1", 0, 0}).has_value());
+    EXPECT_GE(clock.elapsed(), CalcSheetHost::kRequestTimeoutMs - 100);
+    EXPECT_LT(clock.elapsed(), CalcSheetHost::kRequestTimeoutMs + 5000);
+
+    std::optional<qint64> readTook;
+    bool readSomething = true;
+    host.registerFunction({"READER", {}}, [&](const auto&) {
+        QElapsedTimer inside;
+        inside.start();
+        readSomething = host.readCell({"Sheet1", 0, 0}).has_value();
+        readTook = inside.elapsed();
+        return CellValue::Number(1);
+    });
+    asked.clear();
+    answering = true;
+    calc.write(R"({"op":"call","id":9,"function":"READER","args":[]})"
+               "\n");
+    calc.flush();
+    ASSERT_TRUE(loop.runUntil([&] { return readTook.has_value(); }));
+    EXPECT_FALSE(readSomething);
+    EXPECT_LT(*readTook, 1000);
+    ASSERT_TRUE(loop.runUntil([&] { return !asked.empty(); }));
+    EXPECT_EQ(asked[0].value("reply").toInt(), 9);  // only the call's answer went out
+
+    // A call Calc does not wait for (an order function's) may read: its body runs from the event
+    // loop, where Calc's answer can arrive.
+    readTook.reset();
+    calc.write(R"({"op":"call","function":"READER","args":[]})"
+               "\n");
+    calc.flush();
+    ASSERT_TRUE(loop.runUntil([&] { return readTook.has_value(); },
+                              CalcSheetHost::kRequestTimeoutMs + 5000));
+    EXPECT_TRUE(readSomething);
+}
+
 }  // namespace
 }  // namespace rss::calc

@@ -3,10 +3,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
+#include <utility>
 
 #include "platform/core/IpcCommon.h"
 
@@ -91,21 +94,46 @@ void CalcLink::read(QLocalSocket* socket) {
             return;
         }
         const QJsonObject message = document.object();
-        const QJsonValue id = message.value("id");
-        QPointer<QLocalSocket> guarded(socket);
-        handler_(message, [guarded, id](QJsonObject answer) {
-            if (guarded && !id.isUndefined()) {
-                answer.insert("reply", id);
-                send(guarded, answer);
+        if (message.contains("reply")) {  // Calc's answer to a request of ours
+            if (waitingFor_ != 0 && message.value("reply").toInteger() == waitingFor_) {
+                answer_ = message;
+                waitingFor_ = 0;
+                if (answered_) {
+                    answered_();
+                }
             }
-        });
-        if (!guarded) {
+            continue;
+        }
+        // Handled from the event loop, not inside this readyRead: a handler may wait for Calc's
+        // answer to a request, and Qt does not deliver readyRead again while its slot runs.
+        if (pending_.size() >= kMaxPendingMessages) {
+            drop(socket);
             return;
         }
+        pending_.push_back({message, QPointer<QLocalSocket>(socket)});
+        QMetaObject::invokeMethod(this, &CalcLink::handleNext, Qt::QueuedConnection);
     }
     if (socket->bytesAvailable() > kMaxLine) {
         drop(socket);
     }
+}
+
+void CalcLink::handleNext() {
+    if (pending_.empty()) {
+        return;
+    }
+    auto [message, socket] = std::move(pending_.front());
+    pending_.pop_front();
+    if (!socket) {
+        return;  // its connection has ended
+    }
+    const QJsonValue id = message.value("id");
+    handler_(message, [socket, id](QJsonObject answer) {
+        if (socket && !id.isUndefined()) {
+            answer.insert("reply", id);
+            send(socket, answer);
+        }
+    });
 }
 
 void CalcLink::drop(QLocalSocket* socket) {
@@ -113,6 +141,9 @@ void CalcLink::drop(QLocalSocket* socket) {
     socket->abort();
     socket->setParent(nullptr);  // no longer counted among the connections
     socket->deleteLater();
+    if (waitingFor_ != 0 && answered_) {
+        answered_();  // the answer will not come
+    }
     if (dropped_) {
         dropped_();
     }
@@ -135,6 +166,36 @@ void CalcLink::broadcast(const QJsonObject& message) {
             send(socket, message);
         }
     }
+}
+
+std::optional<QJsonObject> CalcLink::request(QJsonObject message, int timeoutMs) {
+    QLocalSocket* target = nullptr;
+    for (QLocalSocket* socket : findChildren<QLocalSocket*>()) {
+        if (socket->state() == QLocalSocket::ConnectedState) {
+            target = socket;
+            break;
+        }
+    }
+    if (target == nullptr || waitingFor_ != 0) {
+        return std::nullopt;
+    }
+    const qint64 id = nextRequest_++;
+    message.insert("id", id);
+    answer_.reset();
+    waitingFor_ = id;
+    send(target, message);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    answered_ = [&loop] { loop.quit(); };
+    timer.start(timeoutMs);
+    if (waitingFor_ != 0) {
+        loop.exec();
+    }
+    answered_ = nullptr;
+    waitingFor_ = 0;
+    return std::exchange(answer_, std::nullopt);
 }
 
 int CalcLink::connectionCount() const {

@@ -17,6 +17,12 @@
 //   {"op":"event", "name", "document", ...}
 // and what the process sends:
 //   {"op":"update", "topic", "value"}     a live value changed
+//   requests with an "id" that Calc answers with {"reply":id, ...} (request()):
+//   {"op":"read", "document", "sheet", "address"} -> "value", "formula" (as typed), "array"
+//   {"op":"find", "document", "text"}             -> "cells": [{sheet, address}...]
+//   {"op":"findcall", "document", "function", "references": [{sheet, address}...]} -> "cell"
+//   {"op":"sheets", "document"}                   -> "active", "visible": [names]
+//   {"op":"calculation", "document", "automatic"} and {"op":"screen", "document", "on"}
 //   {"op":"write", "document", "sheet", "address", "value"|"formula"(+"array")|"rows"}
 //       where "rows" is a block of plain JSON numbers and texts written from the address
 // Values are {"kind":"number"|"text"|"empty"|"error"|"missing"|"reference"|"table", ...}.
@@ -25,15 +31,18 @@
 // runs from the event loop.
 
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLocalServer;
-class QLocalSocket;
 
 namespace rss::calc {
 
@@ -42,6 +51,8 @@ class CalcLink : public QObject {
 public:
     static constexpr qint64 kMaxLine = 1 << 20;
     static constexpr qint64 kMaxPendingOutput = 64 << 20;
+    // Messages read but not handled yet; a Calc that sends more is dropped.
+    static constexpr size_t kMaxPendingMessages = 100000;
 
     // A message from Calc; reply answers it (a no-op for a message without "id").
     using Handler =
@@ -57,6 +68,11 @@ public:
     bool listen(const std::string& path, std::string* error);
     // Sends to every connected Calc (there is one in practice).
     void broadcast(const QJsonObject& message);
+    // Sends a request to the connected Calc and waits for its answer, at most timeoutMs, in a
+    // nested event loop (Calc's messages are served meanwhile). nullopt on time-out, without a
+    // connection, or when another request is already waiting (one at a time). Calc answers on its
+    // main thread: never ask while Calc waits for an answer of ours, it could not reply.
+    std::optional<QJsonObject> request(QJsonObject message, int timeoutMs);
     int connectionCount() const;
     // Called after a connection has ended (closed by Calc, dropped for breaking the rules).
     void setDropped(std::function<void()> dropped) { dropped_ = std::move(dropped); }
@@ -64,12 +80,22 @@ public:
 private:
     void accept();
     void read(QLocalSocket* socket);
+    void handleNext();
     void drop(QLocalSocket* socket);
     static void send(QLocalSocket* socket, const QJsonObject& message);
 
     Handler handler_;
     std::function<void()> dropped_;
+    qint64 nextRequest_ = 1;
+    qint64 waitingFor_ = 0;  // the id of the request waiting for its answer, 0 for none
+    std::optional<QJsonObject> answer_;
+    std::function<void()> answered_;
     std::unique_ptr<QLocalServer> server_;
+    struct Pending {
+        QJsonObject message;
+        QPointer<QLocalSocket> socket;
+    };
+    std::deque<Pending> pending_;
 };
 
 }  // namespace rss::calc

@@ -225,17 +225,105 @@ void CalcSheetHost::deferWrite(platform::sheet::CellWrite write) {
     link_->broadcast(message);
 }
 
-std::optional<platform::sheet::CellContents> CalcSheetHost::readCell(const CellRef&) const {
-    return std::nullopt;
+std::optional<QJsonObject> CalcSheetHost::ask(QJsonObject message) const {
+    if (calcWaits_) {
+        return std::nullopt;
+    }
+    message.insert("document", document_);
+    return link_->request(std::move(message), kRequestTimeoutMs);
 }
 
-std::vector<CellRef> CalcSheetHost::findFormulas(std::string_view) const {
-    return {};
+namespace {
+
+QJsonObject WireCell(const CellRef& cell) {
+    return {{"sheet", QString::fromStdString(cell.sheet)},
+            {"address", QString::fromStdString(platform::sheet::FormatA1(cell.column, cell.row))}};
+}
+
+std::optional<CellRef> CellFromWire(const QJsonObject& wire) {
+    auto cell = platform::sheet::ParseA1(wire.value("address").toString().toStdString());
+    if (cell) {
+        cell->sheet = wire.value("sheet").toString().toStdString();
+    }
+    return cell;
+}
+
+}  // namespace
+
+std::optional<platform::sheet::CellContents> CalcSheetHost::readCell(const CellRef& cell) const {
+    QJsonObject message = WireCell(cell);
+    message.insert("op", "read");
+    auto answer = ask(std::move(message));
+    if (!answer || !answer->value("found").toBool()) {
+        return std::nullopt;
+    }
+    platform::sheet::CellContents contents;
+    contents.value = CellValueFromWire(answer->value("value").toObject());
+    contents.formula = answer->value("formula").toString().toStdString();
+    contents.arrayFormula = answer->value("array").toBool();
+    return contents;
+}
+
+std::vector<CellRef> CalcSheetHost::findFormulas(std::string_view text) const {
+    auto answer = ask(
+        QJsonObject{{"op", "find"},
+                    {"text", QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))}});
+    std::vector<CellRef> cells;
+    if (answer) {
+        for (const QJsonValue& wire : answer->value("cells").toArray()) {
+            if (auto cell = CellFromWire(wire.toObject())) {
+                cells.push_back(*cell);
+            }
+        }
+    }
+    return cells;
 }
 
 std::optional<CellRef> CalcSheetHost::findCall(
-    std::string_view, const std::vector<platform::sheet::RangeRef>&) const {
-    return std::nullopt;
+    std::string_view function, const std::vector<platform::sheet::RangeRef>& references) const {
+    QJsonArray wireReferences;
+    for (const platform::sheet::RangeRef& range : references) {
+        wireReferences.append(
+            QJsonObject{{"sheet", QString::fromStdString(range.first.sheet)},
+                        {"address", QString::fromStdString(platform::sheet::FormatRange(range))}});
+    }
+    auto answer = ask(QJsonObject{
+        {"op", "findcall"},
+        {"function", QString::fromUtf8(function.data(), static_cast<qsizetype>(function.size()))},
+        {"references", wireReferences}});
+    if (!answer || !answer->value("cell").isObject()) {
+        return std::nullopt;
+    }
+    return CellFromWire(answer->value("cell").toObject());
+}
+
+std::string CalcSheetHost::activeSheet() const {
+    auto answer = ask(QJsonObject{{"op", "sheets"}});
+    return answer ? answer->value("active").toString().toStdString() : std::string();
+}
+
+std::vector<std::string> CalcSheetHost::visibleSheets() const {
+    std::vector<std::string> sheets;
+    if (auto answer = ask(QJsonObject{{"op", "sheets"}})) {
+        for (const QJsonValue& name : answer->value("visible").toArray()) {
+            sheets.push_back(name.toString().toStdString());
+        }
+    }
+    return sheets;
+}
+
+void CalcSheetHost::setCalculationMode(platform::sheet::CalculationMode mode) {
+    mode_ = mode;
+    link_->broadcast(
+        QJsonObject{{"op", "calculation"},
+                    {"document", document_},
+                    {"automatic", mode == platform::sheet::CalculationMode::Automatic}});
+}
+
+void CalcSheetHost::setScreenUpdating(platform::sheet::ScreenUpdating updating) {
+    link_->broadcast(QJsonObject{{"op", "screen"},
+                                 {"document", document_},
+                                 {"on", updating == platform::sheet::ScreenUpdating::On}});
 }
 
 void CalcSheetHost::setEventHandler(
@@ -268,17 +356,22 @@ void CalcSheetHost::setTopicHandlers(platform::sheet::TopicHandlers handlers) {
 
 void CalcSheetHost::handle(const QJsonObject& message, std::function<void(QJsonObject)> reply) {
     const QString op = message.value("op").toString();
-    if (message.contains("document")) {
-        document_ = message.value("document").toString();
+    if (const QString document = message.value("document").toString(); !document.isEmpty()) {
+        document_ = document;
     }
     if (trace_) {
         trace_(QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString());
     }
     if (op == "call") {
+        // A value function's call is waited for by Calc; an order function's is not.
+        calcWaits_ = message.contains("id");
         const CellValue result = call(message);
+        calcWaits_ = false;
         reply(QJsonObject{{"value", ToWire(result)}});
     } else if (op == "subscribe") {
+        calcWaits_ = true;
         subscribe(message.value("topic").toString(), std::move(reply), message);
+        calcWaits_ = false;
     } else if (op == "unsubscribe") {
         unsubscribe(message.value("topic").toString());
     } else if (op == "command") {

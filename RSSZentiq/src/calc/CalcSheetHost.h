@@ -11,9 +11,11 @@
 //   is tied to that result, and every publishTopic of that topic is pushed to Calc;
 // - deferred writes go to the document of the call or event being handled (or the last one seen)
 //   and Calc applies them on its main thread after the calculation;
-// - readCell, findFormulas, findCall, the active and visible sheets, the calculation mode and
-//   screen updating are not carried over the link yet: readCell answers nullopt, the searches
-//   answer nothing, and the switches are kept here only.
+// - readCell, findFormulas, findCall and the sheets are asked of Calc and waited for (at most
+//   kRequestTimeoutMs, one at a time); the calculation mode and screen updating are sent to it.
+//   Calc answers on its main thread, so none of them can be answered while Calc waits for a value
+//   function or a subscription of ours: then they give nullopt / nothing at once. Order and
+//   command bodies, which Calc does not wait for, may read.
 //
 // Threads: the UI thread. Layer: view.
 
@@ -36,6 +38,8 @@ platform::sheet::Argument ArgumentFromWire(const QJsonObject& value,
 
 class CalcSheetHost final : public platform::sheet::SheetHost {
 public:
+    static constexpr int kRequestTimeoutMs = 3000;
+
     CalcSheetHost();
     ~CalcSheetHost() override;
 
@@ -55,11 +59,11 @@ public:
     std::optional<platform::sheet::CellRef> findCall(
         std::string_view function,
         const std::vector<platform::sheet::RangeRef>& references) const override;
-    std::string activeSheet() const override { return {}; }
-    std::vector<std::string> visibleSheets() const override { return {}; }
-    void setCalculationMode(platform::sheet::CalculationMode mode) override { mode_ = mode; }
+    std::string activeSheet() const override;
+    std::vector<std::string> visibleSheets() const override;
+    void setCalculationMode(platform::sheet::CalculationMode mode) override;
     platform::sheet::CalculationMode calculationMode() const override { return mode_; }
-    void setScreenUpdating(platform::sheet::ScreenUpdating) override {}
+    void setScreenUpdating(platform::sheet::ScreenUpdating updating) override;
     void setEventHandler(std::function<void(const platform::sheet::SheetEvent&)> handler) override;
     platform::sheet::CellValue listenTopic(const std::string& topic) override;
     void publishTopic(const std::string& topic, platform::sheet::CellValue value) override;
@@ -76,6 +80,8 @@ private:
     void subscribe(const QString& calcTopic, std::function<void(QJsonObject)> reply,
                    const QJsonObject& message);
     void unsubscribe(const QString& calcTopic);
+    // Asks Calc about the current document; nullopt while Calc waits for us or on no answer.
+    std::optional<QJsonObject> ask(QJsonObject message) const;
 
     std::unique_ptr<CalcLink> link_;
     std::map<std::string, Function> functions_;  // by upper-case name
@@ -86,7 +92,8 @@ private:
     std::function<void(const std::string&)> trace_;
     platform::sheet::CalculationMode mode_ = platform::sheet::CalculationMode::Automatic;
 
-    QString document_;  // of the message being handled, or the last one
+    QString document_;        // of the message being handled, or the last one
+    bool calcWaits_ = false;  // handling a call or subscription Calc waits for
     std::map<std::string, platform::sheet::CellValue> topicValues_;
     std::map<QString, std::string> calcTopics_;              // Calc's result key -> topic
     std::map<std::string, std::set<QString>> topicResults_;  // topic -> Calc's result keys

@@ -36,7 +36,16 @@ void RegisterSelfCheckFunctions(platform::sheet::SheetHost& host,
                 ((orderOk.value.kind == CellValue::Kind::Number && orderOk.value.number != 0) ||
                  (orderOk.value.kind == CellValue::Kind::Text && orderOk.value.text == "1"));
             if (set) {
-                report("order " + call.arguments[0].text);
+                // The body runs after Calc's calculation, so it may look at the sheet: what its
+                // own cell holds and how many cells call it.
+                std::string seen = "order " + call.arguments[0].text;
+                if (call.caller) {
+                    if (auto own = host.readCell(*call.caller)) {
+                        seen += " formula " + own->formula;
+                    }
+                }
+                seen += " cells " + std::to_string(host.findFormulas("RSSORDERPROBE(").size());
+                report(seen);
                 host.deferWrite(platform::sheet::CellWrite::Value(orderOk.reference.first,
                                                                   CellValue::Number(0)));
             }

@@ -6,7 +6,8 @@
 //   RSSCALLER(cell)            the calling cell as "<sheet>!$A$1" (#N/A when Calc gave none)
 //   RSSLIVE(topic)             the topic's latest published value, live
 //   RSSORDERPROBE(symbol, ok)  stands for an order function: when its input-complete cell is set
-//                              it reports "order <symbol>" and resets the cell to 0 afterwards
+//                              it reports "order <symbol> formula <its cell's formula> cells <how
+//                              many cells call it>" and resets the cell to 0 afterwards
 // Layer: view (registered on the Calc host of the process's UI thread).
 
 #include <functional>

@@ -331,7 +331,11 @@ def run(args, folder):
         cell(reopened, "B1").setValue(2)
         check(shown(cell(reopened, "A1")) == "RSSORDERPROBE()", "the order cell shows %r"
               % shown(cell(reopened, "A1")))
-        wait_for("the probe's order", lambda: addin.seen("order USD/JPY"))
+        orders = wait_for("the probe's order", lambda: addin.seen("order USD/JPY"))
+        # Its body, run after the calculation, read its own cell (the formula as typed) and
+        # searched the sheet.
+        check(orders[0] == 'order USD/JPY formula =RSSORDERPROBE("USD/JPY",B1) cells 1',
+              "the probe reported %r" % orders)
         wait_for("the input cell reset", lambda: cell(reopened, "B1").getValue() == 0)
         probe_calls = addin.calls("RSSORDERPROBE")
         check(probe_calls and probe_calls[0]["caller"] == {"sheet": "Sheet1", "address": "$A$1"},
