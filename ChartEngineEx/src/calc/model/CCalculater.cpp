@@ -1,5 +1,7 @@
 #include "ChartEngineEx/calc/CCalculater.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -32,34 +34,51 @@ int32_t CCalculater::Round(double x) {
     return static_cast<int32_t>(rounded);
 }
 
-int32_t CCalculater::DibMax(const int32_t* values, int32_t n, int32_t useExcluded,
-                            int32_t excluded) {
-    int32_t best = kNothingMax;
-    bool found = false;
-    for (int32_t i = 0; values != nullptr && i < n; ++i) {
-        if (calculater_detail::Skipped(values[i], useExcluded, excluded)) {
-            continue;
+namespace calculater_detail {
+
+// The extreme of n values, every skipped value counting as the empty answer itself (the
+// smallest value for the maximum, the largest for the minimum), which gives the same answer as
+// skipping it. Without a branch, and in blocks of a fixed length, the walk runs on whole vectors:
+// the pane's scale pass spends its time here. GCC vectorises this loop only from -O3, which the
+// function asks for on its own.
+template <bool kMax>
+__attribute__((optimize("O3"))) int32_t Extreme(const int32_t* values, int32_t n,
+                                                int32_t useExcluded, int32_t excluded) {
+    constexpr int32_t kEmpty = kMax ? CCalculater::kNothingMax : CCalculater::kNothingMin;
+    if (values == nullptr) {
+        return kEmpty;
+    }
+    const int32_t other = useExcluded != 0 ? excluded : CCalculater::kNoValue;
+    const auto pick = [other](int32_t best, int32_t v) {
+        const bool skipped =
+            v == CCalculater::kNoValue || v == CCalculater::kEmptySlot || v == other;
+        const int32_t counted = skipped ? kEmpty : v;
+        return kMax ? std::max(best, counted) : std::min(best, counted);
+    };
+    constexpr int32_t kBlock = 16;
+    int32_t best = kEmpty;
+    int32_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        int32_t block = kEmpty;
+        for (int32_t j = 0; j < kBlock; ++j) {
+            block = pick(block, values[i + j]);
         }
-        if (!found || values[i] > best) {
-            best = values[i];
-            found = true;
-        }
+        best = kMax ? std::max(best, block) : std::min(best, block);
+    }
+    for (; i < n; ++i) {
+        best = pick(best, values[i]);
     }
     return best;
 }
 
+}  // namespace calculater_detail
+
+int32_t CCalculater::DibMax(const int32_t* values, int32_t n, int32_t useExcluded,
+                            int32_t excluded) {
+    return calculater_detail::Extreme<true>(values, n, useExcluded, excluded);
+}
+
 int32_t CCalculater::DibMin(const int32_t* values, int32_t n, int32_t useExcluded,
                             int32_t excluded) {
-    int32_t best = kNothingMin;
-    bool found = false;
-    for (int32_t i = 0; values != nullptr && i < n; ++i) {
-        if (calculater_detail::Skipped(values[i], useExcluded, excluded)) {
-            continue;
-        }
-        if (!found || values[i] < best) {
-            best = values[i];
-            found = true;
-        }
-    }
-    return best;
+    return calculater_detail::Extreme<false>(values, n, useExcluded, excluded);
 }
