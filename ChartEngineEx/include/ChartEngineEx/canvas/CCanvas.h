@@ -1,0 +1,106 @@
+#pragma once
+// CCanvas: the chart window. The chart screen constructs one, calls Create with its form as the
+// parent, feeds it (CCanvasBase: time axes, series, panes, draw objects, real time) and receives
+// its notifications by window messages (ChartMessages.h).
+//
+// The window owns its bottom bar (scroll bar, zoom slider, view buttons), one splitter per pane,
+// its tooltips and two off-screen buffers: the first, of the client size, in which each pane is
+// composed before it is copied out; the second, of the view size, which keeps the finished
+// picture without the cross cursor. A paint composes into the window's front image (which code
+// may also draw into outside paints, for XOR marks) and copies it to the screen; the system never
+// erases the background.
+//
+// Commands of the bottom bar (2002-2014) arrive as the command message; the scroll bar and slider
+// reach ScrollAction and SliderAction through the bar; a splitter's drag arrives as WM_USER+27.
+//
+// Layer: view (Qt Widgets).
+
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "ChartEngineEx/canvas/CCanvasBase.h"
+#include "ChartEngineEx/canvas/CChartScrollBar.h"
+#include "ChartEngineEx/canvas/CChartToolBar.h"
+#include "ChartEngineEx/controls/CMSToolTipCtrl.h"
+#include "platform/ui/Surfaces.h"
+#include "platform/ui/Window.h"
+
+#pragma GCC visibility push(default)
+
+class CCanvas : public QWidget, public CCanvasBase {
+public:
+    static constexpr int32_t kControlId = 20000;
+
+    CCanvas();
+    ~CCanvas() override;
+
+    // Creates the window as a child of parent, with its bars; 1.
+    int32_t Create(QWidget* parent);
+    void SetToolBarNeed(int32_t need) { m_bToolBarNeed = need; }
+    void SetTrendBarNeed(int32_t need) { m_bTrendBarNeed = need; }
+    void StandardBarShow(int32_t show);
+    void ShowStandardBarNow(int32_t show);
+    void SetContextMenu(int32_t mode) { m_nContextMenu = mode; }
+    int32_t SetSliderWheel(int16_t delta);
+    void SetSliderMax(int32_t max);
+
+    // The splitters, placed on the panes after the first in the stacked view.
+    void DrawDivideWnd() override;
+    void DivideWndUpdate() override;
+    void RemoveDivideWndAll() override;
+    void SetDivideWndDispOpt(int32_t option);
+
+    platform::WindowHandle handle() const { return binding_.handle(); }
+    CChartBtmBar& BottomBar() { return m_ChartBtmBar; }
+    CMSToolTipCtrl& ToolTip() { return m_ToolTip; }
+    CDivideWnd* DivideWnd(int32_t index) const;
+    int32_t DivideWndCount() const { return static_cast<int32_t>(m_mapDivideWnd.size()); }
+    // The second buffer: the picture without the cross cursor.
+    const platform::ui::MemorySurface* ViewBuffer() const { return m_pBitmapView.get(); }
+    platform::ui::WindowSurface& FrontSurface() { return *m_pFront; }
+    // Paints now into the front image (what a paint event does before it copies out).
+    void PaintNow();
+    // The last command the window handled (0 before the first).
+    int32_t LastCommand() const { return m_nLastCommand; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // CCanvasBase hooks.
+    platform::WindowHandle ParentHandle() const override;
+    platform::WindowHandle CanvasHandle() const override { return binding_.handle(); }
+    platform::ui::Size ClientSize() const override { return {width(), height()}; }
+    int32_t BottomBarHeight() const override;
+    void MakeCompatibleCanvas() override;
+    void Invalidate() override;
+    void CreateDivideWnd(int32_t index) override;
+    void RemoveLastDivideWnd() override;
+    bool HasToolBar() const override { return m_bToolBarCreated != 0; }
+    bool HasSlider() const override;
+    void BarSetScrollInfo(int32_t min, int32_t max, int32_t page, int32_t position) override;
+    int32_t BarScrollPos() const override;
+    int32_t BarSliderMax() const override;
+    void BarSetSliderMax(int32_t max) override;
+    int32_t BarSliderPos() const override;
+    void BarSetSliderPos(int32_t position) override;
+    void BarSetButtonState(int32_t command, int32_t state) override;
+    void BarSetMinMaxImage(int32_t option) override;
+
+private:
+    platform::MessageResult OnMessage(platform::Message& message);
+    void OnCommand(int32_t command);
+
+    platform::ui::MessageWindowBinding binding_;
+    CChartBtmBar m_ChartBtmBar;
+    CMSToolTipCtrl m_ToolTip;
+    std::unique_ptr<platform::ui::WindowSurface> m_pFront;
+    std::unique_ptr<platform::ui::MemorySurface> m_pBitmap;
+    std::unique_ptr<platform::ui::MemorySurface> m_pBitmapView;
+    std::map<int32_t, std::unique_ptr<CDivideWnd>> m_mapDivideWnd;
+    bool m_bDirty = true;
+    int32_t m_nLastCommand = 0;
+};
+
+#pragma GCC visibility pop

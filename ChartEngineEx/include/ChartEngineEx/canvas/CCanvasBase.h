@@ -1,0 +1,344 @@
+#pragma once
+// CCanvasBase: everything of the chart window that is not a window: the panes, series and time
+// axes with their ids and reference counts, the layout of the client area, the visible window
+// of bars (first bar, display count, pixels per bar), the display options, the arithmetic of the
+// scroll bar, the zoom slider and the pane splitters, the notifications to the parent and the
+// composition of the picture. CCanvas (canvas/CCanvas.h) is the window: it derives from this
+// class and answers the hooks below with its bars, splitters, buffers and repaints.
+//
+// Rules:
+// - Ids: series, time axes and panes are keys of CMapIntToOb maps, handed out from 0 and not
+//   reused until the map is emptied; layout and painting walk the panes by display position.
+// - Ownership: the canvas deletes every pane, series and time axis it made. Series and time axes
+//   are shared by reference counts: a time axis counts itself and every series on it, a series
+//   every draw object and indicator showing it; RemoveTime and RemoveData delete at zero.
+// - Drawing switch: feeding runs between StopDraw and StartDraw; the real-time members ignore
+//   their input while drawing is off.
+// - Every member given an id that does not exist changes nothing and answers -1 (0 for yes/no
+//   questions).
+// - Notifications go to the parent window's handle by the message queue (ChartMessages.h).
+//
+// Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChartEngineEx/calc/CCalculater.h"
+#include "ChartEngineEx/records/CProperties.h"
+#include "ChartEngineEx/records/StyleRecords.h"
+#include "ChartEngineEx/series/CMapIntToOb.h"
+#include "ChartEngineEx/series/CTimeDataCell.h"
+#include "platform/core/MessageQueue.h"
+#include "platform/ui/Geometry.h"
+
+namespace platform::ui {
+class DrawingContext;
+class MemorySurface;
+}  // namespace platform::ui
+
+#pragma GCC visibility push(default)
+
+class CDataCell;
+class CRegionCanvas;
+
+// One entry of the saved-scale stack.
+class CMagniData {
+public:
+    CMagniData(int32_t start, int32_t count) : m_nStartIndex(start), m_nDispCnt(count) {}
+    virtual ~CMagniData() = default;
+    int32_t m_nStartIndex = 0;
+    int32_t m_nDispCnt = 0;
+};
+
+// The chart screen's record; nothing in the chart engine reads its fields.
+#pragma pack(push, 1)
+struct RQDATA {
+    char m_cFlag = 0;
+    int32_t m_n1 = 0;
+    int32_t m_n2 = 0;
+    char m_sz[21] = {};
+    int32_t m_n3 = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(RQDATA) == 34, "RQDATA is packed without gaps");
+
+class CCanvasBase {
+public:
+    static constexpr int32_t kFrame = 6;            // the frame around the view
+    static constexpr int32_t kCurPriceBand = 25;    // the current-price band's height
+    static constexpr int32_t kDataListHeight = 90;  // the data list strip
+    static constexpr int32_t kDataWndWidth = 155;   // the data window (takes 154 of the chart)
+    static constexpr int32_t kSliderMaxBars = 2000;
+
+    CCanvasBase();
+    CCanvasBase(const CCanvasBase&) = delete;
+    CCanvasBase& operator=(const CCanvasBase&) = delete;
+    virtual ~CCanvasBase();
+
+    // --- Layout.
+    void SetRect();
+    void ArrangeChartRect(const platform::ui::Rect& previous, const platform::ui::Rect& chart,
+                          CMapIntToOb& panes);
+    platform::ui::Rect ArrangeNewRegion(CMapIntToOb& panes);
+    int32_t ArrangeDeleteRegion(CMapIntToOb& panes);
+    int32_t CalAutoNewRegion(CMapIntToOb& /*panes*/) { return 0; }
+    static platform::ui::Rect GetNextVertRect(const platform::ui::Rect& rc) {
+        return {rc.right, rc.top, 2 * rc.right - rc.left, rc.bottom};
+    }
+    static platform::ui::Rect MakeVeiwVertRect(const platform::ui::Rect& rc) {
+        return {rc.left, rc.top, rc.left + (rc.right - rc.left) / 2, rc.bottom};
+    }
+
+    // --- Panes.
+    int32_t AddRegion(int32_t smallTop, int32_t showCurValue, int32_t showCloseBtn);
+    int32_t RemoveRegion(int32_t pane);
+    void RemoveRegionCanvasAll();
+    CRegionCanvas* GetRegion(int32_t pane) const;
+    int32_t IsExistRegion(int32_t pane) const;
+    // The pane at a display position, or null.
+    CRegionCanvas* GetRegionAt(int32_t position) const;
+    int32_t GetRegionCount() const { return m_mapRegionCanvas.GetSize(); }
+    int32_t ChangeRegion(int32_t from, int32_t to);
+    void GetRegionTrakingOrder(std::vector<uint32_t>& order, std::vector<float>& shares) const;
+    void SetRegionTrakingOrder(const std::vector<uint32_t>& order,
+                               const std::vector<float>& shares);
+
+    // --- Drawing switch.
+    void StopDraw();
+    void StartDraw();
+    int32_t GetDrawFlag() const { return m_nDrawFlag; }
+    void SetSimpleMode(bool on);
+
+    // --- Time axes.
+    int32_t AddTime(const int32_t* times, int32_t count, int32_t kind, int32_t term,
+                    int32_t backCount);
+    int32_t AddTimeEx(const int32_t* times, const int32_t* dates, int32_t count, int32_t dateFlag,
+                      int32_t kind, int32_t term, int32_t backCount);
+    void AddTimeReference(int32_t id);
+    int32_t RemoveTime(int32_t id);
+    void RemoveTimeDataCellAll();
+    int32_t MainTimeDataCell_GetDataCnt() const { return m_MainTimeDataCell.GetDataCnt(); }
+    int32_t MainTimeDataCell_GetTotalFeedBlankCnt() const {
+        return m_MainTimeDataCell.GetTotalFeedBlankCnt();
+    }
+    void SetTotalFeedBlankCnt(int32_t count) { m_nTotalFeedBlankCnt = count; }
+    CTimeDataCell* GetTimeDataCell(int32_t id) const;
+    CTimeDataCell& MainTimeDataCell() { return m_MainTimeDataCell; }
+
+    // --- Series.
+    int32_t AddData(const int32_t* open, const int32_t* high, const int32_t* low,
+                    const int32_t* close, int32_t count, int32_t extra, int32_t timeId,
+                    int32_t kind, int32_t mask, const std::string& name, int32_t validPoint,
+                    int32_t skipFlag, int32_t skipValue, int32_t backCount,
+                    const std::string& mainKey, int32_t mainKeyNo);
+    int32_t AddData(const int32_t* first, const int32_t* second, const int32_t* third,
+                    int32_t count, int32_t timeId, int32_t kind, int32_t mask,
+                    const std::string& name, int32_t validPoint, int32_t skipFlag,
+                    int32_t skipValue, int32_t backCount, const std::string& mainKey,
+                    int32_t mainKeyNo);
+    int32_t AddData(const int32_t* values, int32_t count, int32_t extra, int32_t timeId,
+                    int32_t kind, int32_t mask, const std::string& name, int32_t validPoint,
+                    int32_t skipFlag, int32_t skipValue, int32_t backCount,
+                    const std::string& mainKey, int32_t mainKeyNo);
+    void AddDataReference(int32_t id);
+    int32_t RemoveData(int32_t id, int32_t unused = 0);
+    void RemoveDataCellAll();
+    CDataCell* GetDataCell(int32_t id) const;
+    void SetLastDataValid(int32_t flag);
+
+    // --- Draw objects.
+    int32_t AddDrawObject(int32_t pane, int32_t series, int32_t chartStyle, int32_t scaleMode,
+                          const DALLPROP* prop, int32_t baseLine, int32_t baseValue,
+                          const std::string& mainKey);
+    int32_t AddDrawObject(int32_t pane, int32_t series, int32_t chartStyle, int32_t scaleMode,
+                          const DLINEPROPS* lines, int32_t baseLine, int32_t baseValue);
+    int32_t RemoveDrawObject(int32_t index, int32_t pane, int32_t removeSeries, int32_t notify);
+    int32_t IsExistDrawObject(int32_t pane, int32_t index) const;
+    void RemoveChartAll();
+
+    // --- Real time.
+    int32_t AddRealTime(int32_t time);
+    int32_t AddRealData(int32_t series, const int32_t* values, int32_t count, int32_t replace,
+                        int32_t unused = 0);
+
+    // --- Display window and scales.
+    void CalcXScale();
+    void SetDispCnt(int32_t count);
+    void SetFixCanvas(int32_t flag, int32_t count);
+    void SetAutoXScale();
+    void SetAutoYScale();
+    void SetAutoEquiXScale();
+    void SetAutoMeamulScale() {}
+    void SetAutoScale();
+    void CallOnBasicView();
+    void PutPrivScale();
+    int32_t GetPrivScale();
+    void ReSetDispVariable();
+    void InitUserSetYScale(int32_t notify);
+    void ApplyReverse(int32_t flag);
+    void SetReverse(int32_t flag);
+    void UpadateReverse() { ApplyReverse(m_nReverse); }
+    int32_t GetReverse() const { return m_nReverse; }
+    int32_t ConvertTotalCnt4EQUALDIVID() const;
+    void SetEQUALDIVIDEDDisplay(int32_t parameter, int32_t timeId);
+    void DelEQUALDIVIDEDDisplay(int32_t parameter, int32_t timeId);
+    void ChangeRegionMinMaxOpt(int32_t option, int32_t reset);
+    int32_t GetRegionMinMaxOpt() const { return m_Properties.m_nRegionMinMaxOpt; }
+    void SetDisplayStyle(int32_t style);
+    int32_t SetDrawObjectChartStyle(int32_t index, int32_t pane, int32_t style);
+    int32_t SetDrawObjectChartStyle(int32_t packed, int32_t style) {
+        return SetDrawObjectChartStyle(packed >> 16, packed & 0xFFFF, style);
+    }
+    void SetDrawObjShowHide(int32_t show, int32_t pane, int32_t index);
+    void SetDataReservedOpt(int32_t flag) { m_Properties.m_nDataReservedOpt = flag; }
+
+    // --- Option members.
+    void SetBackColor(COLORREF colour);
+    void SetIndicatorColor(int32_t slot, COLORREF colour);
+    void SetIndicatorDisp(int32_t flag);
+    void SetIndicatorOption(int32_t option);
+    void SetIndicatorStyle(int32_t a, int32_t b, int32_t c, int32_t d) {
+        m_Properties.m_nIndicatorStyle = {a, b, c, d};
+    }
+    void SetFontBong(int32_t v) { m_Properties.m_nFontBong = v; }
+    int32_t GetFontBong() const { return m_Properties.m_nFontBong; }
+    void SetFontSize(int32_t v) { m_Properties.m_nFontSize = v; }
+    void SetTopMargin(int32_t v) { m_Properties.m_nTopMargin = v; }
+    void SetBottomMargin(int32_t v) { m_Properties.m_nBottomMargin = v; }
+    void SetUpDownMargin(int32_t up, int32_t down) {
+        m_Properties.m_lUpMargin = up;
+        m_Properties.m_lDownMargin = down;
+    }
+    void SetKeyString(const std::string& key) { m_strKey = key; }
+    const std::string& GetKeyString() const { return m_strKey; }
+    void DisplayAllTitle(int32_t flag);
+    void DisplayTitle(int32_t pane, int32_t flag);
+    void SetMainCurPriceUse(int32_t flag) { m_Properties.m_bMainCurPriceUse = flag; }
+    void SetDataWindowShown(int32_t shown) { m_bSearchData = shown; }
+    void SetDataListShown(int32_t shown) { m_bSearchDataList = shown; }
+
+    // --- Scroll bar, slider and splitters (the canvas side).
+    void SetScroll();
+    void SetSlider();
+    bool SetSliderPos(int32_t n);
+    int32_t GetSliderPos() const;
+    void ScrollAction(uint32_t code, uint32_t position);
+    void SliderAction(uint32_t code, uint32_t position);
+    int32_t OnChangeDivideWnd(int32_t index, int32_t dy);
+
+    // --- Painting: composes the chart into the window context and the second buffer. work and
+    // workSurface are the first buffer (the client size), in which each pane is drawn before it
+    // is copied out.
+    void DrawCharts(platform::ui::DrawingContext& window, platform::ui::DrawingContext& work,
+                    platform::ui::MemorySurface* workSurface, platform::ui::DrawingContext& view);
+    // The picture of a canvas that draws nothing: the view in the background colour.
+    void DrawBackgroundOnly(platform::ui::DrawingContext& window,
+                            platform::ui::DrawingContext& view);
+
+    // The main series of the options record (null until a price series is added).
+    CProperties& Properties() { return m_Properties; }
+
+    // Public state (the member names of the chart window).
+    std::string m_strKey;
+    int32_t m_nReverse = 0;
+    COLORREF m_crTrend = 0x000000FF;
+    int32_t m_nTrendWidth = 1;
+    int32_t m_nTrendStyle = 0;
+    int32_t m_nTotalFeedBlankCnt = 10;
+    platform::ui::Rect m_rcCurPrice;
+    int32_t m_bChartToolTip = 1;
+    int32_t m_bIndicatorDisp = 1;
+    int32_t m_bDisplayTitle = 1;
+    int32_t m_bRegionMove = 1;
+    int32_t m_nContextMenu = 0;
+    int32_t m_bExclusive = 0;
+    int32_t m_bStandardBarShow = 1;
+    int32_t m_bToolBarCreated = 0;
+    int32_t m_bToolBarNeed = 1;
+    int32_t m_bTrendBarCreated = 0;
+    int32_t m_bTrendBarNeed = 1;
+    int32_t m_nToolBarHeight = 0;
+    int32_t m_nBasicDispCnt = 0;
+    int32_t m_nDisplayStyle = 0;
+    int32_t m_bSearchData = 0;
+    int32_t m_bSearchDataList = 0;
+    int32_t m_nDispMinMaxOpt = 0;
+    bool m_bHideTipOnPaint = false;
+    CCalculater m_Calculater;
+    CProperties m_Properties;
+    COLORREF m_crBack = 0x00501400;
+    COLORREF m_crTimeBack = 0x00501400;
+    COLORREF m_crTimeFont = 0x00501400;
+    COLORREF m_crTimeFrame = 0x00501400;
+    int32_t m_nIndicatorOpt = 0;
+    COLORREF m_crIndicator[2] = {0x00F0F0F0, 0x00F0F0F0};
+    int32_t m_nDrawFlag = 0;
+    platform::ui::Rect m_rcView;
+    platform::ui::Rect m_rcChart;
+    platform::ui::Rect m_rcTime;
+    platform::ui::Rect m_rcExclu;       // the derived chart's rectangle
+    platform::ui::Rect m_rcSearchWnd;   // where the data window was put
+    platform::ui::Rect m_rcSearchList;  // where the data list was put
+    CMapIntToOb m_mapDataCell;
+    CMapIntToOb m_mapTimeDataCell;
+    CMapIntToOb m_mapRegionCanvas;
+    CTimeDataCell m_MainTimeDataCell;
+    float m_fXScale = 0.0f;
+    int32_t m_nStartIndex = 0;
+    int32_t m_nDispCnt = 0;
+    int32_t m_nSliderPos = kSliderMaxBars;
+    std::vector<std::unique_ptr<CMagniData>> m_arrPrivScale;
+    std::string m_strIndexAddString;
+    std::string m_strMaxValLength;
+    int32_t m_nActiveRegion = -1;
+    int32_t m_nActiveDrawObject = -1;
+    std::vector<uint32_t> m_arrTimeGridX;  // the time axis's separator positions of a paint
+
+protected:
+    // --- What the window answers (a canvas without a window: nothing).
+    virtual platform::WindowHandle ParentHandle() const { return 0; }
+    virtual platform::WindowHandle CanvasHandle() const { return 0; }
+    virtual platform::ui::Size ClientSize() const { return {0, 0}; }
+    // The bottom bar's height when it exists and is shown; 0 else.
+    virtual int32_t BottomBarHeight() const { return 0; }
+    // The trend bar's width when it exists; 0 else.
+    virtual int32_t TrendBarWidth() const { return 0; }
+    virtual void PlaceSideWindows(const platform::ui::Rect& /*dataWnd*/,
+                                  const platform::ui::Rect& /*dataList*/) {}
+    virtual void MakeCompatibleCanvas() {}
+    virtual void Invalidate() {}
+    // The splitters: one more (its index the count before), the last one gone, all placed.
+    virtual void CreateDivideWnd(int32_t /*index*/) {}
+    virtual void RemoveLastDivideWnd() {}
+    virtual void RemoveDivideWndAll() {}
+    virtual void DrawDivideWnd() {}
+    virtual void DivideWndUpdate() {}
+    // The bottom bar's controls; false / nothing without them.
+    virtual bool HasToolBar() const { return false; }
+    virtual bool HasSlider() const { return false; }
+    virtual void BarSetScrollInfo(int32_t /*min*/, int32_t /*max*/, int32_t /*page*/,
+                                  int32_t /*position*/) {}
+    virtual int32_t BarScrollPos() const { return 0; }
+    virtual int32_t BarSliderMax() const { return kSliderMaxBars; }
+    virtual void BarSetSliderMax(int32_t /*max*/) {}
+    virtual int32_t BarSliderPos() const { return kSliderMaxBars; }
+    virtual void BarSetSliderPos(int32_t /*position*/) {}
+    virtual void BarSetButtonState(int32_t /*command*/, int32_t /*state*/) {}
+    virtual void BarSetMinMaxImage(int32_t /*option*/) {}
+
+    platform::MessageResult SendParent(uint32_t message, platform::WParam w, platform::LParam l);
+    void PostParent(uint32_t message, platform::WParam w, platform::LParam l);
+
+private:
+    int32_t AddDrawObjectCommon(int32_t pane, int32_t series, int32_t chartStyle, int32_t scaleMode,
+                                const DALLPROP* prop, const DLINEPROPS* lines, int32_t baseLine,
+                                int32_t baseValue, const std::string* mainKey);
+    int32_t StoreSeries(CDataCell* cell, int32_t kind);
+    void DeleteSeries(int32_t id);
+    int32_t LeftWidth(int32_t withScale) const { return m_Properties.GetIndexWidth(withScale); }
+    int32_t RightWidth() const { return m_Properties.m_nRightIndexWidth; }
+};
+
+#pragma GCC visibility pop

@@ -1,0 +1,66 @@
+#pragma once
+// The painting of one pane of the chart window: the layers of a pane (background, price scales,
+// special series, ordinary series, titles, frame, held-back candles, close button) composed in
+// the pane's work image and copied out to the window picture and the second buffer, the series
+// titles and indicator parameter texts, the close button and the selection marks.
+//
+// Coordinates: the work image is drawn in pane-bitmap coordinates (x = 0 at the left edge of the
+// left scale, y = 0 at the pane's top); the copies land at (left of the left scale, top of the
+// pane) in chart-window drawing coordinates.
+//
+// Every font, pen, colour and mode a member selects is put back before it returns.
+//
+// Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ChartEngineEx/records/StyleRecords.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/LogicalFont.h"
+
+namespace platform::ui {
+class DrawingContext;
+class MemorySurface;
+}  // namespace platform::ui
+
+class CRegionCanvas;
+
+#pragma GCC visibility push(default)
+
+namespace regiondraw {
+
+// Paints the pane into work and copies it to target and second. drawScales is the main time
+// axis's bar count: the price scales are drawn only when it is above 0.
+void DrawCharts(CRegionCanvas& pane, platform::ui::DrawingContext* target,
+                platform::ui::DrawingContext* work, platform::ui::MemorySurface* workSurface,
+                COLORREF back, std::vector<uint32_t>& timeGridX,
+                platform::ui::DrawingContext* second, int32_t drawScales);
+
+// One series' line names with their colour marks, along the title cursor (x, y); x = 0 means
+// nothing was drawn yet. Only lines 0 to count - 1 are visited.
+void DrawTitle(const CRegionCanvas& pane, const platform::ui::Rect& d0,
+               platform::ui::DrawingContext* dc, const DLINEPROPS* lines, int32_t& x, int32_t& y,
+               bool reverse);
+
+// An indicator's name, parameters and line names.
+void DrawParameter(const CRegionCanvas& pane, const platform::ui::Rect& d0,
+                   platform::ui::DrawingContext* dc, const DJIPYOPARAM* param,
+                   const std::string& name, const DLINEPROPS* lines, int32_t& x, int32_t& y);
+
+// The close button in the pane bitmap at the right end of d1; stores its hit rectangle in
+// chart-window coordinates.
+void DrawCloseBtn(CRegionCanvas& pane, const platform::ui::Rect& d1,
+                  platform::ui::DrawingContext* dc);
+
+// Toggles a series' active state and draws its selection marks in XOR on dc; the series' style
+// record, or null without such a series.
+DALLPROP* ActivateToggle(CRegionCanvas& pane, platform::ui::DrawingContext* dc, int32_t key);
+
+// The title font of a pane text: the chart's font size at 96 dpi, face "VIVadi".
+platform::ui::LogicalFont TitleFont(int32_t points);
+
+}  // namespace regiondraw
+
+#pragma GCC visibility pop

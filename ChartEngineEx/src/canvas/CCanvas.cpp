@@ -1,0 +1,327 @@
+#include "ChartEngineEx/canvas/CCanvas.h"
+
+#include <QPaintEvent>
+#include <QResizeEvent>
+
+#include "ChartEngineEx/canvas/ChartMessages.h"
+#include "ChartEngineEx/controls/Menu2XP.h"
+#include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "platform/ui/DrawingContext.h"
+
+using platform::ui::Rect;
+
+CCanvas::CCanvas()
+    : binding_(this, [this](platform::Message& message) { return OnMessage(message); }) {
+    setObjectName("Chart Window");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+}
+
+CCanvas::~CCanvas() {
+    m_mapDivideWnd.clear();
+    RemoveRegionCanvasAll();
+    RemoveDataCellAll();
+    RemoveTimeDataCellAll();
+}
+
+int32_t CCanvas::Create(QWidget* parent) {
+    setParent(parent);
+    setGeometry(100, 100, 200, 200);
+    m_pFront = std::make_unique<platform::ui::WindowSurface>(*this, m_crBack);
+    m_ToolTip.Create(this);
+    if (m_bToolBarNeed != 0) {
+        m_ChartBtmBar.Create(this);
+        if (m_Properties.m_bSimpleMode) {
+            m_ChartBtmBar.SetSimpleMode(true);
+        }
+        for (const int32_t id : {2005, 2006, 2013, 2008}) {
+            m_ChartBtmBar.ShowButton(id, false);
+        }
+        m_ChartBtmBar.AdjustCounts(-2, -2);
+        m_ChartBtmBar.AutoSize();
+        m_ChartBtmBar.SetSize();
+        m_bToolBarCreated = 1;
+        m_ChartBtmBar.show();
+    }
+    if (m_nDrawFlag != 0) {
+        SetScroll();
+        SetSlider();
+    }
+    Menu2XP_SetXPLook(this, true);
+    show();
+    return 1;
+}
+
+platform::WindowHandle CCanvas::ParentHandle() const {
+    return platform::ui::HandleOfWidget(parentWidget());
+}
+
+int32_t CCanvas::BottomBarHeight() const {
+    if (m_bToolBarCreated == 0 || m_bStandardBarShow == 0) {
+        return 0;
+    }
+    return m_ChartBtmBar.height();
+}
+
+void CCanvas::MakeCompatibleCanvas() {
+    const platform::ui::Size client{std::max(1, width()), std::max(1, height())};
+    m_pBitmap = std::make_unique<platform::ui::MemorySurface>(client, m_crBack);
+    const platform::ui::Size view{std::max(1, m_rcView.right), std::max(1, m_rcView.bottom)};
+    m_pBitmapView = std::make_unique<platform::ui::MemorySurface>(view, m_crBack);
+}
+
+void CCanvas::Invalidate() {
+    m_bDirty = true;
+    update();
+}
+
+void CCanvas::PaintNow() {
+    if (!m_pFront) {
+        return;
+    }
+    if (!m_pBitmap || !m_pBitmapView) {
+        MakeCompatibleCanvas();
+    }
+    platform::ui::DrawingContext& window = m_pFront->dc();
+    if (m_nDrawFlag != 0) {
+        DrawCharts(window, m_pBitmap->dc(), m_pBitmap.get(), m_pBitmapView->dc());
+    } else {
+        DrawBackgroundOnly(window, m_pBitmapView->dc());
+    }
+    if (m_bHideTipOnPaint && m_ToolTip.isVisible()) {
+        m_ToolTip.hide();
+    }
+    m_bHideTipOnPaint = false;
+    m_bDirty = false;
+}
+
+void CCanvas::paintEvent(QPaintEvent* event) {
+    if (m_bDirty) {
+        PaintNow();
+    }
+    if (m_pFront) {
+        m_pFront->paint(*event);
+    }
+}
+
+void CCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_bToolBarCreated != 0) {
+        m_ChartBtmBar.AutoSize();
+        m_ChartBtmBar.SetSize();
+        m_ChartBtmBar.update();
+    }
+    SetRect();
+    CalcXScale();
+    SetAutoScale();
+    DrawDivideWnd();
+    Invalidate();
+}
+
+void CCanvas::StandardBarShow(int32_t show) {
+    if (m_bToolBarCreated == 0) {
+        return;
+    }
+    if (show == 0) {
+        m_ChartBtmBar.hide();
+    } else if (m_bStandardBarShow != 0) {
+        m_ChartBtmBar.show();
+        m_ChartBtmBar.SetSize();
+    }
+}
+
+void CCanvas::ShowStandardBarNow(int32_t show) {
+    m_bStandardBarShow = show;
+    StandardBarShow(show);
+    SetRect();
+    Invalidate();
+}
+
+// --------------------------------------------------------------------------------- splitters
+
+void CCanvas::CreateDivideWnd(int32_t index) {
+    auto splitter = std::make_unique<CDivideWnd>();
+    splitter->Create(this, index, &m_Properties);
+    m_mapDivideWnd[index] = std::move(splitter);
+}
+
+void CCanvas::RemoveLastDivideWnd() {
+    if (!m_mapDivideWnd.empty()) {
+        m_mapDivideWnd.erase(std::prev(m_mapDivideWnd.end()));
+    }
+}
+
+void CCanvas::RemoveDivideWndAll() {
+    m_mapDivideWnd.clear();
+}
+
+CDivideWnd* CCanvas::DivideWnd(int32_t index) const {
+    auto it = m_mapDivideWnd.find(index);
+    return it == m_mapDivideWnd.end() ? nullptr : it->second.get();
+}
+
+void CCanvas::DrawDivideWnd() {
+    const bool stacked = m_nDisplayStyle == 0 && m_bExclusive == 0;
+    int32_t position = 0;
+    for (auto& [index, splitter] : m_mapDivideWnd) {
+        CRegionCanvas* pane = GetRegionAt(position);
+        if (stacked && position > 0 && pane != nullptr) {
+            splitter->Place(pane->m_rcRegion);
+            splitter->show();
+            splitter->raise();
+        } else {
+            splitter->hide();
+        }
+        ++position;
+    }
+}
+
+void CCanvas::DivideWndUpdate() {
+    for (auto& entry : m_mapDivideWnd) {
+        entry.second->update();
+    }
+}
+
+void CCanvas::SetDivideWndDispOpt(int32_t option) {
+    m_Properties.m_nDivideWndDispOpt = option;
+    DivideWndUpdate();
+}
+
+// ------------------------------------------------------------------------------ bottom bar
+
+bool CCanvas::HasSlider() const {
+    return m_ChartBtmBar.SliderBar() != nullptr;
+}
+
+void CCanvas::BarSetScrollInfo(int32_t min, int32_t max, int32_t page, int32_t position) {
+    if (CChartScrollBar* bar = m_ChartBtmBar.ScrollBar()) {
+        bar->SetScrollInfo(min, max, page, position, true);
+        bar->SetScrollPos(position, true);
+    }
+}
+
+int32_t CCanvas::BarScrollPos() const {
+    const CChartScrollBar* bar = m_ChartBtmBar.ScrollBar();
+    return bar != nullptr ? bar->GetScrollPos() : m_nStartIndex;
+}
+
+int32_t CCanvas::BarSliderMax() const {
+    const CChartSliderBar* slider = m_ChartBtmBar.SliderBar();
+    return slider != nullptr ? slider->GetMax() : kSliderMaxBars;
+}
+
+void CCanvas::BarSetSliderMax(int32_t max) {
+    if (CChartSliderBar* slider = m_ChartBtmBar.SliderBar()) {
+        slider->SetMax(max);
+    }
+}
+
+void CCanvas::SetSliderMax(int32_t max) {
+    BarSetSliderMax(max);
+}
+
+int32_t CCanvas::BarSliderPos() const {
+    const CChartSliderBar* slider = m_ChartBtmBar.SliderBar();
+    return slider != nullptr ? slider->GetPos() : kSliderMaxBars;
+}
+
+void CCanvas::BarSetSliderPos(int32_t position) {
+    if (CChartSliderBar* slider = m_ChartBtmBar.SliderBar()) {
+        slider->SetPos(position);
+    }
+}
+
+int32_t CCanvas::SetSliderWheel(int16_t delta) {
+    if (m_bToolBarCreated == 0) {
+        return 0;
+    }
+    CChartSliderBar* slider = m_ChartBtmBar.SliderBar();
+    return slider != nullptr ? static_cast<int32_t>(slider->Wheel(delta)) : 0;
+}
+
+void CCanvas::BarSetButtonState(int32_t command, int32_t state) {
+    if (m_bToolBarCreated == 0) {
+        return;
+    }
+    m_ChartBtmBar.SetButtonState(command, state);
+    if (command == 2003) {
+        if (TBBUTTONPROP* prop = m_ChartBtmBar.GetButtonInfo(2003)) {
+            prop->nImage = state > 0 ? 12 : 2;
+        }
+    }
+}
+
+void CCanvas::BarSetMinMaxImage(int32_t option) {
+    if (m_bToolBarCreated == 0) {
+        return;
+    }
+    if (TBBUTTONPROP* prop = m_ChartBtmBar.GetButtonInfo(2004)) {
+        static constexpr int32_t kImages[3] = {3, 13, 14};
+        prop->nImage = kImages[std::clamp(option, 0, 2)];
+        if (auto* button = dynamic_cast<QWidget*>(m_ChartBtmBar.GetCtrl(2004))) {
+            button->update();
+        }
+    }
+}
+
+// -------------------------------------------------------------------------------- messages
+
+platform::MessageResult CCanvas::OnMessage(platform::Message& message) {
+    switch (message.message) {
+        case chartmsg::kCommand:
+            OnCommand(static_cast<int32_t>(message.wParam & 0xFFFF));
+            return 0;
+        case chartmsg::kDivideMoved:
+            return OnChangeDivideWnd(static_cast<int32_t>(message.wParam),
+                                     static_cast<int32_t>(message.lParam));
+        case chartmsg::kToolTipHidden:
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void CCanvas::OnCommand(int32_t command) {
+    m_nLastCommand = command;
+    switch (command) {
+        case 2002:  // basic view
+            CallOnBasicView();
+            SendParent(chartmsg::kViewRangeChanged, static_cast<platform::WParam>(m_nDispCnt),
+                       static_cast<platform::LParam>(
+                           reinterpret_cast<intptr_t>(static_cast<CCanvasBase*>(this))));
+            break;
+        case 2003:  // display style
+            SetDisplayStyle(m_nDisplayStyle == 0 ? 1 : 0);
+            break;
+        case 2004:  // min/max option
+            ChangeRegionMinMaxOpt(-1, 1);
+            break;
+        case 2007:  // cross cursor
+            break;
+        case 2010:  // data window
+            m_bSearchData = m_bSearchData == 0 ? 1 : 0;
+            SetRect();
+            Invalidate();
+            PostParent(chartmsg::kPanelToggled, 0, m_bSearchData);
+            break;
+        case 2011:  // data list
+            m_bSearchDataList = m_bSearchDataList == 0 ? 1 : 0;
+            SetRect();
+            Invalidate();
+            PostParent(chartmsg::kPanelToggled, 1, m_bSearchDataList);
+            break;
+        case 2012:  // data tooltip
+            m_bChartToolTip = m_bChartToolTip == 0 ? 1 : 0;
+            PostParent(chartmsg::kPanelToggled, 2, m_bChartToolTip);
+            break;
+        case 2013:  // magnification link
+            PostParent(chartmsg::kMagLink, static_cast<platform::WParam>(m_nDispCnt), 0);
+            break;
+        case 2014:  // reverse
+            ApplyReverse(m_nReverse == 0 ? 1 : 0);
+            break;
+        default:
+            break;
+    }
+}
