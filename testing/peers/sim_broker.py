@@ -168,6 +168,9 @@ class Admin:
                            if k != "products"},
                 "withdrawals": [{"withdrawalId": w.withdrawal_id, "status": w.status,
                                  "amount": w.amount} for w in account.withdrawals],
+                "slippage": {"kind": account.slippage_mode,
+                             "allowances": {b.data.product(pid).pair: str(v)
+                                            for pid, v in account.slippage.items()}},
             }
 
 

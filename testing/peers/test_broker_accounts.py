@@ -88,9 +88,13 @@ class MasterData(unittest.TestCase):
 
     def test_product_list(self):
         rows = self.sim.ok("util/GetAllProductList")["allProductList"]
-        self.assertEqual(16, len(rows))
+        self.assertEqual(20, len(rows))
         kept = [r for r in rows if r["currencyPair"] not in ("INR/JPY", "KRW/JPY", "CNY/JPY")]
-        self.assertEqual(14, len(kept))
+        self.assertEqual(17, len(kept))
+        # KRW/JPY is listed (the client leaves it out itself) and PLN/JPY stands after CNY/JPY.
+        pairs = [r["currencyPair"] for r in rows]
+        self.assertIn("KRW/JPY", pairs)
+        self.assertEqual(pairs.index("CNY/JPY") + 1, pairs.index("PLN/JPY"))
         for r in kept:
             decimals = 3 if r["currencyPair"].endswith("/JPY") else 5
             self.assertEqual(decimals, len(r["tickPrice"].split(".")[1]), r)
@@ -137,7 +141,7 @@ class MasterData(unittest.TestCase):
                              "toYmdDate": "20240301"})
         *bars, total = reply["dailyBarDataList"]
         rows = {r["currencyPair"]: r for r in bars}
-        self.assertEqual(("17", 16), (reply["totalCount"], len(rows)))
+        self.assertEqual(("21", 20), (reply["totalCount"], len(rows)))
         # A list of every product ends the day with its total line.
         self.assertEqual(("合計", "20240301", str(sum(int(r["tradeVolume"]) for r in bars))),
                          (total["productName"], total["date"], total["tradeVolume"]))
@@ -175,7 +179,7 @@ class Prices(unittest.TestCase):
         sim.login()
         everything = sim.ok("price/GetLatestPrice",
                             {"productIdList": [{"productId": "SPOT_ALL"}]})["priceList"]
-        self.assertEqual(16, len(everything))
+        self.assertEqual(20, len(everything))
         [usd] = sim.ok("price/GetLatestPrice",
                        {"productIdList": [{"productId": "SPOT_USD/JPY"}]})["priceList"]
         self.assertEqual(("150.000", "150.002", "150.001", "150.000", "0.001"),
@@ -455,6 +459,30 @@ class AccountSettings(unittest.TestCase):
                           for r in reply["triggerMailPriceInfoList"]])
         stale = self.sim.call("account/SaveOrUpdateTriggerMailPrice", saved)
         self.assertEqual(("NG", "AC-0003003"), (stale.status, stale.code))
+
+    def test_preset_inquiry_carries_the_slippage_switch_and_allowances(self):
+        def allowances():
+            reply = self.sim.ok("InquirePresetInfoRequest")
+            return reply["SlippageSetteiKBN"], {r["ShohinCD"]: r["KyoyochiKIN"]
+                                                for r in reply["slippageInfoList"]}
+        kind, before = allowances()
+        self.assertEqual(("0", "0.010", "0.00010"),
+                         (kind, before["USD/JPY"], before["EUR/USD"]))
+        self.assertIn("KRW/JPY", before)
+        self.sim.ok("SubmitRegisterSlippageInfoRequest",
+                    {"SlippageSetteiKBN": "02",
+                     "slippageInfo": [{"ShohinCD": "USD/JPY", "KyoyochiKIN": "0.1234"},
+                                      {"ShohinCD": "KRW/JPY", "KyoyochiKIN": "0.005"}]})
+        kind, after = allowances()
+        self.assertEqual(("02", "0.1234", "0.005", "0.010"),
+                         (kind, after["USD/JPY"], after["KRW/JPY"], after["EUR/JPY"]))
+        # A refused save (one bad row) keeps the switch and every allowance.
+        refused = self.sim.call("SubmitRegisterSlippageInfoRequest",
+                                {"SlippageSetteiKBN": "01",
+                                 "slippageInfo": [{"ShohinCD": "USD/JPY", "KyoyochiKIN": "0.2"},
+                                                  {"ShohinCD": "EUR/JPY", "KyoyochiKIN": "1.2.3"}]})
+        self.assertEqual(("NG", "OR-0001017"), (refused.status, refused.code))
+        self.assertEqual(("02", after), allowances())
 
     def test_news_notices_and_commission_rank(self):
         news = self.sim.ok("news/GetNx24NewsList", {"pageSize": "2", "pageNo": "0",

@@ -904,8 +904,17 @@ class GatewayApi:
             return {"version": str(account.version)}
 
     def presets(self, account, body):
-        preset = next(iter(account.presets.values()), None)
-        return dict(preset) if preset else {}
+        """The order preset, the slippage switch and every product's slippage allowance (the
+        registered one, else the product's default)."""
+        b = self.broker
+        with b.lock:
+            preset = next(iter(account.presets.values()), None)
+            reply = dict(preset) if preset else {}
+            reply["SlippageSetteiKBN"] = account.slippage_mode
+            reply["slippageInfoList"] = [
+                {"ShohinCD": p.pair, "KyoyochiKIN": str(account.slippage.get(
+                    p.product_id, p.tick * p.slippage_ticks))} for p in b.data.products]
+            return reply
 
     def register_preset(self, account, body):
         with self.broker.lock:
@@ -915,16 +924,22 @@ class GatewayApi:
             return {}
 
     def register_slippage(self, account, body):
+        # Every row is checked before anything is stored: a refused save changes nothing.
         with self.broker.lock:
-            account.slippage_mode = body.get("SlippageSetteiKBN", "0")
+            allowances = {}
             for row in body.get("slippageInfo") or []:
                 product = self.broker.data.product(row.get("ShohinCD", ""))
                 if product is None:
                     raise BrokerError("GW-0009002", what="ShohinCD", id=row.get("ShohinCD") or "-")
                 try:
-                    account.slippage[product.product_id] = Decimal(row.get("KyoyochiKIN") or "0")
+                    allowance = Decimal(row.get("KyoyochiKIN") or "0")
                 except Exception:
+                    allowance = None
+                if allowance is None or not allowance.is_finite() or allowance < 0:
                     raise BrokerError("OR-0001017", field="KyoyochiKIN",
                                       value=row.get("KyoyochiKIN") or "-")
+                allowances[product.product_id] = allowance
+            account.slippage_mode = body.get("SlippageSetteiKBN", "0")
+            account.slippage.update(allowances)
             return {}
 
