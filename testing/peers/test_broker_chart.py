@@ -281,6 +281,11 @@ class Feed(unittest.TestCase):
             self.assertEqual(20, len(ticks) - 1)
             client = await FeedClient.connect(port)
             await client.login()
+            # Requests for data the broker has not: nothing comes back before the CLS's answer.
+            await client.request("QJ9999", "TK", ticks[1][0], ticks[1][1])
+            await client.request(USD1, "XX", ticks[1][0], ticks[1][1])
+            await client.send(generic("CLS", "demo0001"))
+            self.assertEqual(b"TRM", (await client.message())[4:7])
             await client.request(USD1, "TK", ticks[1][0], ticks[1][1])
             # Replayed before anything else: the request is taken before the next step.
             replay = [notice_fields(m) for m in await client.messages(20)]
