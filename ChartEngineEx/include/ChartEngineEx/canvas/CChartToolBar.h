@@ -159,6 +159,8 @@ public:
     }
     int32_t FirstLeftOut() const { return m_nFirstHidden; }
     bool OverflowShown() const;
+    const TBBUTTONPROP& OverflowProp() const { return m_ExtProp; }
+    QWidget* OverflowButton() const { return m_pExtButton.get(); }
     CMSToolTipCtrl& ToolTip() { return m_ToolTip; }
     CChartScrollBar* ScrollBar() const;
     CChartSliderBar* SliderBar() const;
