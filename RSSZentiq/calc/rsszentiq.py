@@ -33,6 +33,8 @@ import uno
 import unohelper
 from com.sun.star.awt import XCallback
 from com.sun.star.document import XDocumentEventListener
+from com.sun.star.sheet import XActivationEventListener
+from com.sun.star.util import XChangesListener
 from com.sun.star.frame import XDispatch, XDispatchProvider
 from com.sun.star.lang import XInitialization, XServiceInfo, XServiceName
 from com.sun.star.sheet import XVolatileResult
@@ -417,6 +419,7 @@ class Documents(unohelper.Base, XDocumentEventListener):
 
     def __init__(self, ctx):
         self.loaded = set()
+        self.watchers = {}
         desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
         components = desktop.getComponents().createEnumeration()
         while components.hasMoreElements():
@@ -439,10 +442,15 @@ class Documents(unohelper.Base, XDocumentEventListener):
             self.loaded.add(uid)
             LINK.send({"op": "event", "name": "WorkbookOpen", "document": uid,
                        "url": document_url(event.Source)})
+            if hasattr(event.Source, "Sheets"):
+                self.watchers[uid] = SheetWatcher(event.Source, uid)
+        elif event.EventName == "OnViewCreated" and uid in self.watchers:
+            self.watchers[uid].watch_view()
         elif event.EventName == "OnPrepareUnload":
             LINK.send({"op": "event", "name": "WorkbookBeforeClose", "document": uid})
         elif event.EventName == "OnUnload":
             self.loaded.discard(uid)
+            self.watchers.pop(uid, None)
 
     def disposing(self, source):
         pass
@@ -459,6 +467,47 @@ def current_document(ctx):
     desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
     model = desktop.getCurrentComponent()
     return runtime_uid(model) if model is not None else ""
+
+
+class SheetWatcher(unohelper.Base, XChangesListener, XActivationEventListener):
+    """A loaded document's cell changes and sheet activations, forwarded to the process as the
+    sheet events SheetChange and SheetActivate."""
+
+    def __init__(self, model, uid):
+        self.model = model
+        self.uid = uid
+        self.view = None
+        model.addChangesListener(self)
+        self.watch_view()
+
+    def watch_view(self):
+        controller = self.model.getCurrentController()
+        if controller is not None and controller != self.view:
+            self.view = controller
+            controller.addActivationEventListener(self)
+
+    def changesOccurred(self, event):
+        for change in event.Changes:
+            target = change.ReplacedElement
+            if hasattr(target, "getRangeAddresses"):
+                addresses = target.getRangeAddresses()
+            elif hasattr(target, "getRangeAddress"):
+                addresses = (target.getRangeAddress(),)
+            else:
+                continue
+            for a in addresses:
+                text = absolute_address(a.StartColumn, a.StartRow)
+                if (a.StartColumn, a.StartRow) != (a.EndColumn, a.EndRow):
+                    text += ":" + absolute_address(a.EndColumn, a.EndRow)
+                LINK.send({"op": "event", "name": "SheetChange", "document": self.uid,
+                           "sheet": self.model.Sheets.getByIndex(a.Sheet).Name, "address": text})
+
+    def activeSpreadsheetChanged(self, event):
+        LINK.send({"op": "event", "name": "SheetActivate", "document": self.uid,
+                   "sheet": event.ActiveSheet.Name})
+
+    def disposing(self, source):
+        pass
 
 
 _DOCUMENTS = []

@@ -383,14 +383,28 @@ void CalcSheetHost::handle(const QJsonObject& message, std::function<void(QJsonO
     } else if (op == "event") {
         const QString name = message.value("name").toString();
         platform::sheet::SheetEvent event;
+        using Kind = platform::sheet::SheetEvent::Kind;
         if (name == "WorkbookOpen") {
-            event.kind = platform::sheet::SheetEvent::Kind::WorkbookOpen;
+            event.kind = Kind::WorkbookOpen;
         } else if (name == "WorkbookBeforeClose") {
-            event.kind = platform::sheet::SheetEvent::Kind::WorkbookBeforeClose;
+            event.kind = Kind::WorkbookBeforeClose;
+        } else if (name == "SheetChange") {
+            event.kind = Kind::SheetChange;
+        } else if (name == "SheetActivate") {
+            event.kind = Kind::SheetActivate;
         } else {
             return;
         }
         event.workbook = message.value("url").toString().toStdString();
+        event.sheet = message.value("sheet").toString().toStdString();
+        if (event.kind == Kind::SheetChange) {
+            // A changed range is reported by its first cell.
+            const std::string address = message.value("address").toString().toStdString();
+            if (auto cell = platform::sheet::ParseA1(address.substr(0, address.find(':')))) {
+                cell->sheet = event.sheet;
+                event.cell = *cell;
+            }
+        }
         if (eventHandler_) {
             eventHandler_(event);
         }

@@ -192,11 +192,11 @@ class Office:
         return self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
                                                  (prop("Hidden", True),))
 
-    def dispatch(self, document, url):
+    def dispatch(self, document, url, arguments=()):
         helper = self.smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper",
                                                      self.ctx)
         frame = document.getCurrentController().getFrame()
-        helper.executeDispatch(frame, url, "", 0, ())
+        helper.executeDispatch(frame, url, "", 0, arguments)
 
     def alive(self):
         return self.proc is not None and self.proc.poll() is None
@@ -325,6 +325,16 @@ def run(args, folder):
         check(not addin.calls("RSSORDERPROBE"), "an order call arrived while the document "
               "loaded: %r" % addin.calls("RSSORDERPROBE"))
         check(cell(reopened, "B1").getValue() == 1, "the input cell changed on load")
+        # Sheet events: a cell a user changes (typed into the view), a sheet made active.
+        office.dispatch(reopened, ".uno:GoToCell", (prop("ToPoint", "$C$3"),))
+        office.dispatch(reopened, ".uno:EnterString", (prop("StringName", "5"),))
+        wait_for("the SheetChange event", lambda: addin.seen(
+            "calc ", '"address":"$C$3","document":"3","name":"SheetChange"'))
+        reopened.Sheets.insertNewByName("Second", 1)
+        reopened.getCurrentController().setActiveSheet(reopened.Sheets.getByName("Second"))
+        wait_for("the SheetActivate event", lambda: addin.seen(
+            "calc ", '"name":"SheetActivate","op":"event","sheet":"Second"'))
+        reopened.getCurrentController().setActiveSheet(reopened.Sheets.getByName("Sheet1"))
         # After the load an input change orders once, after the calculation, and the input
         # cell is reset.
         # (Calc calculates a changed cell when it is shown; headless, reading it stands for that.)
