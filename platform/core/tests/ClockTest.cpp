@@ -9,10 +9,19 @@
 
 namespace {
 
+// Brackets the read with the same clock CurrentLocalTime reads. time() is not a substitute:
+// it returns the seconds of the last timer tick, which can still be the previous second for a
+// few milliseconds after the precise clock has moved on.
+time_t PreciseSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 TEST(Clock, LocalTimeMatchesTheCLibrary) {
-    const time_t before = std::time(nullptr);
+    const time_t before = PreciseSeconds();
     const platform::LocalTime now = platform::CurrentLocalTime();
-    const time_t after = std::time(nullptr);
+    const time_t after = PreciseSeconds();
 
     tm fields{};
     fields.tm_year = now.year - 1900;
