@@ -278,12 +278,32 @@ void DrawCalendar(Walk& w, int32_t kind, std::vector<uint32_t>& timeGridX) {
         int32_t bar;
         int32_t yearMonth;
     };
+    // A chosen month start's label as the drawing writes it: with its year ("%02d/%02d") when
+    // it is the first label or its year differs from the label before it, else the month alone.
+    const auto labelAfter = [kind](const Chosen* before, int32_t ym) {
+        const int32_t year = ym / 100;
+        if (before == nullptr || before->yearMonth / 100 != year) {
+            return Format("%02d/%02d", year, ym % 100);
+        }
+        return Format(kind == 4 ? "%02d" : "%d", ym % 100, 0);
+    };
     std::vector<Chosen> chosen;
     std::vector<int32_t> candidates;
     int32_t prevYearMonth = 0;
     int32_t prevStartYear = -1;
     int32_t lastEnd = -1000;
     bool replaced = false;
+    // Puts a month start in the place of the last chosen label, or after it; the end of its
+    // label is measured from the text it will be drawn with.
+    const auto choose = [&](const Chosen& c, bool replace) {
+        if (replace && !chosen.empty()) {
+            chosen.pop_back();
+        }
+        const std::string label =
+            labelAfter(chosen.empty() ? nullptr : &chosen.back(), c.yearMonth);
+        chosen.push_back(c);
+        lastEnd = w.X(c.bar) + 1 + w.dc.textExtent(label).cx;
+    };
     for (int32_t b = w.first; b <= w.last; ++b) {
         const int32_t value = w.Value(b);
         if (value == kEmpty) {
@@ -301,37 +321,22 @@ void DrawCalendar(Walk& w, int32_t kind, std::vector<uint32_t>& timeGridX) {
         const int32_t year = ym / 100;
         const bool yearStart = year != prevStartYear;
         prevStartYear = year;
-        const std::string label =
-            yearStart ? Format("%02d/%02d", year, ym % 100) : Format("%02d", ym % 100, 0);
-        const int32_t width = w.dc.textExtent(label).cx;
         const int32_t left = x + 1;
         if (yearStart) {
             // A year start always gets its label, taking the place of a label just before it.
-            if (!chosen.empty() && left < lastEnd + 5) {
-                chosen.back() = {b, ym};
-            } else {
-                chosen.push_back({b, ym});
-            }
-            lastEnd = left + width;
+            choose({b, ym}, left < lastEnd + 5);
         } else if (left > lastEnd) {
-            chosen.push_back({b, ym});
-            lastEnd = left + width;
+            choose({b, ym}, false);
         } else if (!replaced && !chosen.empty()) {
-            chosen.back() = {b, ym};
-            lastEnd = left + width;
+            // Once per drawing a month start that runs into the last label takes its place.
+            choose({b, ym}, true);
             replaced = true;
         }
     }
-    int32_t previousYear = 0;
-    bool firstLabel = true;
+    const Chosen* before = nullptr;
     for (const Chosen& c : chosen) {
-        const int32_t year = c.yearMonth / 100;
-        const int32_t month = c.yearMonth % 100;
-        const std::string label = firstLabel || year != previousYear
-                                      ? Format("%02d/%02d", year, month)
-                                      : Format(kind == 4 ? "%02d" : "%d", month, 0);
-        firstLabel = false;
-        previousYear = year;
+        const std::string label = labelAfter(before, c.yearMonth);
+        before = &c;
         const int32_t x = w.X(c.bar);
         w.dc.moveTo({x, y0});
         w.dc.lineTo({x, y1});

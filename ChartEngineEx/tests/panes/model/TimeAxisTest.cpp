@@ -128,6 +128,72 @@ TEST(TimeAxisDrawerTest, MinuteAxisNeverLabelsMidnightOrMarketClose) {
     EXPECT_EQ(a.Labels(), (std::vector<std::string>{"23:50", "23:55", "0:05"}));
 }
 
+// 4-pixel bars and a 35-pixel slot ("00:00" and 5): every 10 minutes; the hour change after a
+// gap is labelled off the interval, and a label that would run into the last one is dropped.
+TEST(TimeAxisDrawerTest, MinuteIntervalAndHourChange) {
+    std::vector<int32_t> times;
+    for (int32_t m = 0; m < 50; ++m) {
+        times.push_back(90000 + m * 100);
+    }
+    for (int32_t m = 7; m <= 40; ++m) {
+        times.push_back(100000 + m * 100);
+    }
+    Axis a(CTimeDataCell::kIntraday, times, 4.0f);
+    a.Draw();
+    EXPECT_EQ(a.Labels(), (std::vector<std::string>{"9:00", "9:10", "9:20", "9:30", "9:40", "10:07",
+                                                    "10:20", "10:30"}));
+}
+
+// No two labels of a scheme overlap (a 6-pixel-a-character measure makes the test exact).
+TEST(TimeAxisDrawerTest, LabelsNeverOverlap) {
+    std::vector<int32_t> minutes;
+    for (int32_t m = 0; m < 300; ++m) {
+        minutes.push_back(90000 + (m / 60) * 10000 + (m % 60) * 100);
+    }
+    std::vector<int32_t> numbers;
+    for (int32_t i = 1; i <= 300; ++i) {
+        numbers.push_back(i * 7);
+    }
+    struct Case {
+        int32_t kind;
+        std::vector<int32_t> values;
+        float spacing;
+    };
+    const Case cases[] = {{CTimeDataCell::kTick, minutes, 3.0f},
+                          {CTimeDataCell::kIntraday, minutes, 2.0f},
+                          {CTimeDataCell::kDaily, Days(2023, 1, 30), 1.5f},
+                          {CTimeDataCell::kMonthly, {202301, 202302, 202303, 202304, 202305}, 9.0f},
+                          {5, numbers, 3.0f}};
+    for (const Case& c : cases) {
+        Axis a(c.kind, c.values, c.spacing);
+        a.axis.SetMaxValLength("0000");  // the number sample the chart window sets
+        a.Draw();
+        const auto texts = a.dc.callsOf<TextCall>();
+        ASSERT_FALSE(texts.empty()) << c.kind;
+        for (size_t i = 1; i < texts.size(); ++i) {
+            const int32_t previousEnd =
+                texts[i - 1].rect.left + a.dc.textExtent(texts[i - 1].text).cx;
+            EXPECT_GT(texts[i].rect.left, previousEnd - 1)
+                << "kind " << c.kind << ": " << texts[i - 1].text << " / " << texts[i].text;
+        }
+    }
+}
+
+TEST(TimeAxisDrawerTest, YearStartTakesThePlaceOfAMonthJustBeforeIt) {
+    std::vector<int32_t> days;
+    for (int32_t d = 1; d <= 28; d += 3) {
+        days.push_back(20231100 + d);
+    }
+    days.push_back(20231230);  // December starts two bars before the year
+    days.push_back(20231231);
+    days.push_back(20240102);
+    days.push_back(20240103);
+    days.push_back(20240104);
+    Axis a(CTimeDataCell::kDaily, days, 8.0f);
+    a.Draw();
+    EXPECT_EQ(a.Labels(), (std::vector<std::string>{"23/11", "24/01"}));
+}
+
 TEST(TimeAxisDrawerTest, DatedMinutesGiveWayToTheDateLabel) {
     std::vector<int32_t> times;
     std::vector<int32_t> dates;
