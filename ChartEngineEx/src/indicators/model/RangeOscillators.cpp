@@ -327,6 +327,8 @@ double CCalculater::CalcDByDatePriceRanking(int32_t n, const int32_t* source, in
     return total;
 }
 
+// The window slides one bar at a time: its prices are kept sorted, so a slot costs one removal,
+// one insertion and one pass over the window instead of a sort.
 void CCalculater::GetRCI(const int32_t* source, int32_t count, int32_t leadIn, int32_t period,
                          int32_t start, int32_t* out, int32_t scale) {
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || count < period + 1) {
@@ -348,11 +350,53 @@ void CCalculater::GetRCI(const int32_t* source, int32_t count, int32_t leadIn, i
     // 64 bits: (p^2 - 1) * p passes 32 bits from p = 1291.
     const int64_t p = period;
     const double divisor = static_cast<double>((p * p - 1) * p);
+    struct Entry {
+        int32_t price;
+        int32_t slot;
+    };
+    std::vector<Entry> sorted;
+    sorted.reserve(static_cast<size_t>(period) + 1);
+    const auto byPrice = [](const Entry& a, int32_t price) { return a.price < price; };
+    const auto insert = [&](int32_t slot) {
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), source[slot], byPrice);
+        sorted.insert(at, Entry{source[slot], slot});
+    };
+    for (int32_t k = first; k < first + period; ++k) {
+        insert(k);
+    }
     for (int32_t i = first; i >= start; --i) {
+        if (i < first) {
+            const int32_t leaving = i + period;
+            auto at = std::lower_bound(sorted.begin(), sorted.end(), source[leaving], byPrice);
+            while (at != sorted.end() && at->slot != leaving) {
+                ++at;
+            }
+            if (at != sorted.end()) {
+                sorted.erase(at);
+            }
+            insert(i);
+        }
         if (i >= count) {
             continue;
         }
-        const double d = CalcDByDatePriceRanking(period, source, i, i + period - 1);
+        // Sorted position k ranks n - k (the highest price ranks 1); a run of equal prices
+        // shares the average of its ranks; the date rank of slot s is s - i + 1.
+        double d = 0;
+        const auto n = static_cast<int32_t>(sorted.size());
+        int32_t runStart = 0;
+        while (runStart < n) {
+            int32_t runEnd = runStart + 1;
+            while (runEnd < n && sorted[static_cast<size_t>(runEnd)].price ==
+                                     sorted[static_cast<size_t>(runStart)].price) {
+                ++runEnd;
+            }
+            const double rank = n - (runStart + runEnd - 1) / 2.0;
+            for (int32_t k = runStart; k < runEnd; ++k) {
+                const double diff = (sorted[static_cast<size_t>(k)].slot - i + 1) - rank;
+                d += diff * diff;
+            }
+            runStart = runEnd;
+        }
         out[i] = Trunc((1.0 - 6.0 * d / divisor) * 100.0 * scale / 100.0);
     }
 }
