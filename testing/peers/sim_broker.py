@@ -128,6 +128,12 @@ class Admin:
             return self._state(args.get("loginId", ""))
         if command == "clock":
             return {"clock": self._clock()}
+        if command == "mail-code":
+            # The confirmation code the broker "mailed" for the pending address change.
+            with b.lock:
+                account = b.account(args.get("loginId", ""))
+                pending = account.mail_code if account is not None else None
+                return {"code": pending["code"] if pending else ""}
         if command == "bulk":
             return {"added": bulk.add(b, args.get("loginId", ""), args.get("kind", ""),
                                       args.get("count", 0), args.get("product", "USD/JPY"))}
@@ -168,6 +174,12 @@ class Admin:
                            if k != "products"},
                 "withdrawals": [{"withdrawalId": w.withdrawal_id, "status": w.status,
                                  "amount": w.amount} for w in account.withdrawals],
+                "marginGroupId": account.margin_group,
+                "marginCutBaseId": account.cut_base,
+                "marginCallBaseId": account.alert_base,
+                "mailAddresses": {m["mailAddressId"]: m["mailAddress"] for m in account.mail},
+                "triggerMail": {k: ([dict(r) for r in v] if k == "rows" else v)
+                                for k, v in account.trigger_mail.items()},
                 "slippage": {"kind": account.slippage_mode,
                              "allowances": {b.data.product(pid).pair: str(v)
                                             for pid, v in account.slippage.items()}},

@@ -426,21 +426,83 @@ class AccountSettings(unittest.TestCase):
         self.assertEqual("NH-04001", self.sim.login("tr01", "Pw&s3cret=+x").code)
         self.assertEqual("OK", self.sim.login("tr01", "abc123").status)
 
+    def test_password_rules_of_the_notes(self):
+        # What the page's notes promise the service refuses: 6 to 47 characters, two kinds of
+        # characters, only the listed symbols, no guessable run of four.
+        cases = [("ab1", "AC-0003010"), ("a1" * 24, "AC-0003010"), ("abcdefg", "AC-0003011"),
+                 ("12345678", "AC-0003011"), ("abc12&x", "AC-0003012"),
+                 ("xyaaaa1", "AC-0003013"), ("x1234yz", "AC-0003013"), ("a1111b", "AC-0003013"),
+                 ("Qdcba9", "AC-0003013")]
+        for new, code in cases:
+            reply = self.sim.call("account/ChangePassword", {
+                "password": "Pw&s3cret=+x", "newPassword1": new, "newPassword2": new})
+            self.assertEqual(("NG", code), (reply.status, reply.code), new)
+        for new in ("a1" * 23 + "b", "Zq#2.x_9", "ab12cd"):
+            self.sim.ok("account/ChangePassword", {"password": self.sim.broker.account(
+                "tr01").password, "newPassword1": new, "newPassword2": new})
+
     def test_mail_address_change_takes_two_steps(self):
         step = {"customerId": "C0000001", "primaryMailAddress": "new@example.invalid",
                 "confirmPrimaryMailAddress": "new@example.invalid", "version": "1"}
         mismatch = self.sim.call("account/UpdateAccount",
                                  dict(step, confirmPrimaryMailAddress="x@example.invalid"))
         self.assertEqual(("NG", "AC-0003005"), (mismatch.status, mismatch.code))
+        unissued = self.sim.call("account/UpdateAccount", dict(step, authcode="123456"))
+        self.assertEqual(("NG", "AC-0003015"), (unissued.status, unissued.code))
         self.sim.ok("account/UpdateAccount", step)
         self.assertEqual("taro@example.invalid",
                          self.sim.ok("account/GetAccountInfo")["mailAddressList"][0]["mailAddress"])
-        bad = self.sim.call("account/UpdateAccount", dict(step, authcode="12a"))
-        self.assertEqual(("NG", "AC-0003006"), (bad.status, bad.code))
-        self.sim.ok("account/UpdateAccount", dict(step, authcode="123456"))
+        code = self.sim.broker.account("tr01").mail_code["code"]
+        wrong = "%06d" % ((int(code) + 1) % 1000000)
+        for body in (dict(step, authcode="12a"), dict(step, authcode=wrong),
+                     dict(step, authcode=code, primaryMailAddress="other@example.invalid",
+                          confirmPrimaryMailAddress="other@example.invalid")):
+            bad = self.sim.call("account/UpdateAccount", body)
+            self.assertEqual(("NG", "AC-0003006"), (bad.status, bad.code))
+        self.sim.ok("account/UpdateAccount", dict(step, authcode=code))
         mail = self.sim.ok("account/GetAccountInfo")["mailAddressList"]
         self.assertEqual(["new@example.invalid", "taro.mobile@example.invalid"],
                          [m["mailAddress"] for m in mail])
+        # A used code is gone.
+        again = self.sim.call("account/UpdateAccount", dict(step, authcode=code, version="2"))
+        self.assertEqual(("NG", "AC-0003015"), (again.status, again.code))
+
+    def test_mail_code_expires_after_30_broker_minutes(self):
+        step = {"customerId": "C0000001", "primaryMailAddress": "new@example.invalid",
+                "confirmPrimaryMailAddress": "new@example.invalid", "version": "1"}
+        self.sim.ok("account/UpdateAccount", step)
+        first = self.sim.broker.account("tr01").mail_code["code"]
+        self.sim.ok("account/UpdateAccount", step)  # a new request replaces the pending code
+        code = self.sim.broker.account("tr01").mail_code["code"]
+        if code != first:
+            stale = self.sim.call("account/UpdateAccount", dict(step, authcode=first))
+            self.assertEqual("AC-0003006", stale.code)
+        self.sim.broker.step(31 * 60)
+        late = self.sim.call("account/UpdateAccount", dict(step, authcode=code))
+        self.assertEqual(("NG", "AC-0003014"), (late.status, late.code))
+
+    def test_course_change_is_refused_with_working_orders_and_for_closed_courses(self):
+        self.sim.ok("order/neworder/NewOrderSingle",
+                    {"productId": "SPOT_USD/JPY", "buySellType": "3", "orderType": "0",
+                     "orderPrice": "149.000", "orderAmount": "10000", "expirationType": "2"})
+        refused = self.sim.call("account/SetLeverageCourse",
+                                {"marginGroupId": "MARGIN10", "version": "1"})
+        self.assertEqual(("NG", "AC-0003009"), (refused.status, refused.code))
+        self.sim.login("tr06")
+        courses = self.sim.ok("account/GetLeverageCourseList", who="tr06")["marginGroupList"]
+        self.assertEqual([("MARGIN06", "最大1倍コース")],
+                         [(g["marginGroupId"], g["marginGroupName"]) for g in courses
+                          if g["isSelected"] == "1"])
+        self.assertIn(("MARGIN01", "最大150倍コース"),
+                      [(g["marginGroupId"], g["marginGroupName"]) for g in courses])
+        closed = self.sim.call("account/SetLeverageCourse",
+                               {"marginGroupId": "MARGIN25", "version": "1"}, who="tr06")
+        self.assertEqual("AC-0003004", closed.code)
+
+    def test_seeded_trigger_row_keeps_its_own_product_name(self):
+        reply = self.sim.ok("account/GetTriggerMailPriceInfoList", {"customerId": "C0000001"})
+        self.assertIn(("KRW/JPY", "韓国ｳｫﾝ/円"), [(r["currencyPair"], r["productName"])
+                                                 for r in reply["triggerMailPriceInfoList"]])
 
     def test_trigger_mail_prices_round_trip(self):
         saved = {"customerId": "C0000001", "primaryIsActive": "1", "secondaryIsActive": "0",
@@ -454,7 +516,7 @@ class AccountSettings(unittest.TestCase):
         self.sim.ok("account/SaveOrUpdateTriggerMailPrice", saved)
         reply = self.sim.ok("account/GetTriggerMailPriceInfoList", {"customerId": "C0000001"})
         self.assertEqual(("1", "2"), (reply["primaryIsActive"], reply["primaryVersion"]))
-        self.assertEqual([("米ドル/円", "151.000", "149.000")],
+        self.assertEqual([("米ドル/円", "151.000", "149.000")],  # the empty rows are removed
                          [(r["productName"], r["sellPrice1"], r["buyPrice1"])
                           for r in reply["triggerMailPriceInfoList"]])
         stale = self.sim.call("account/SaveOrUpdateTriggerMailPrice", saved)

@@ -11,6 +11,7 @@ The reply fields are those the client reads; lists are paged by "pageSize" and "
 """
 
 import datetime
+import secrets
 from decimal import Decimal
 
 from . import clock as clk
@@ -754,20 +755,39 @@ class GatewayApi:
         if given != str(current):
             raise BrokerError("AC-0003003", given=given or "-", current=current)
 
+    # A mail address change is confirmed by a code the broker mails to the new address: the
+    # first request (without "authcode") issues one code for exactly those addresses and that
+    # version, which replaces any earlier pending change; the second request must name the same
+    # addresses, the same version and that code within 30 broker minutes.
+    CODE_LIFETIME = datetime.timedelta(minutes=30)
+
     def update_account(self, account, body):
         with self.broker.lock:
             self._check_version(body.get("version", ""), account.version)
+            addresses = {}
             for kind, key in (("0", "primary"), ("1", "secondary")):
                 new = body.get(key + "MailAddress", "")
                 if new != body.get("confirm" + key[0].upper() + key[1:] + "MailAddress", ""):
                     raise BrokerError("AC-0003005", field=key + "MailAddress")
+                addresses[kind] = new
             code = body.get("authcode", "")
+            now = self.broker.now()
             if not code:
-                return {"version": str(account.version)}  # the first step sends the code
-            if len(code) != 6 or not code.isdigit():
+                account.mail_code = {"code": f"{secrets.randbelow(1000000):06d}",
+                                     "addresses": addresses, "version": str(account.version),
+                                     "issued": now}
+                return {"version": str(account.version)}
+            pending = account.mail_code
+            if pending is None:
+                raise BrokerError("AC-0003015")
+            if pending["addresses"] != addresses or pending["version"] != str(account.version) \
+                    or code != pending["code"]:
                 raise BrokerError("AC-0003006")
-            for kind, key in (("0", "primary"), ("1", "secondary")):
-                new = body.get(key + "MailAddress", "")
+            if now - pending["issued"] > self.CODE_LIFETIME:
+                account.mail_code = None
+                raise BrokerError("AC-0003014")
+            account.mail_code = None
+            for kind, new in addresses.items():
                 if not new:
                     continue
                 row = next((m for m in account.mail if m["mailAddressId"] == kind), None)
@@ -779,6 +799,30 @@ class GatewayApi:
             account.version += 1
             return {"version": str(account.version)}
 
+    PASSWORD_SYMBOLS = "#+-./:_"
+
+    @classmethod
+    def _password_refusal(cls, password):
+        """The refusal of a new password that breaks the published rules, or None."""
+        if not 6 <= len(password) <= 47:
+            return BrokerError("AC-0003010")
+        for ch in password:
+            if not (ch.isascii() and (ch.isalnum() or ch in cls.PASSWORD_SYMBOLS)):
+                return BrokerError("AC-0003012", char=ch)
+        kinds = sum(1 for test in (str.isupper, str.islower, str.isdigit,
+                                   lambda c: c in cls.PASSWORD_SYMBOLS)
+                    if any(test(c) for c in password))
+        if kinds < 2:
+            return BrokerError("AC-0003011")
+        # Four equal characters ("aaaa", "1111") or four in a row up or down ("1234", "dcba").
+        for i in range(len(password) - 3):
+            run = password[i:i + 4]
+            steps = {ord(run[j + 1]) - ord(run[j]) for j in range(3)}
+            same_kind = all(c.isdigit() for c in run) or all(c.isalpha() for c in run)
+            if len(steps) == 1 and same_kind and steps.pop() in (-1, 0, 1):
+                return BrokerError("AC-0003013", run=run)
+        return None
+
     def change_password(self, account, body):
         with self.broker.lock:
             if body.get("password", "") != account.password:
@@ -786,6 +830,9 @@ class GatewayApi:
             if body.get("newPassword1", "") != body.get("newPassword2", "") \
                     or not body.get("newPassword1"):
                 raise BrokerError("AC-0003002")
+            refusal = self._password_refusal(body["newPassword1"])
+            if refusal is not None:
+                raise refusal
             account.password = body["newPassword1"]
             return {}
 
@@ -862,8 +909,13 @@ class GatewayApi:
             self._check_version(body.get("version", ""), account.version)
             group = b.data.margin_group(group_id)
             current = b.data.margin_group(account.margin_group) or {}
-            if group is None or group.get("corporate") != current.get("corporate"):
+            if group is None or group.get("corporate") != current.get("corporate") \
+                    or group.get("closed") or current.get("closed"):
                 raise BrokerError("AC-0003004", field="marginGroupId", value=group_id or "-")
+            # The course may change only without working orders (the page's note says so).
+            working = sum(1 for o in account.orders if o.active)
+            if working:
+                raise BrokerError("AC-0003009", count=working)
             account.margin_group = group_id
             account.cut_base = b.data.margin_cut_bases[0]["marginCutBaseId"]
             account.alert_base = b.data.alert_bases[0]["marginCallBaseId"]

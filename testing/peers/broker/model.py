@@ -227,7 +227,9 @@ class Account:
         self.slippage_mode = "0"
         self.presets = {}
         self.trigger_mail = {"primaryIsActive": "0", "secondaryIsActive": "0",
-                             "primaryVersion": "1", "secondaryVersion": "1", "rows": []}
+                             "primaryVersion": "1", "secondaryVersion": "1",
+                             "rows": [dict(r) for r in data.get("triggerMailRows", [])]}
+        self.mail_code = None  # the pending mail address change and its confirmation code
 
     @property
     def fifo(self):
