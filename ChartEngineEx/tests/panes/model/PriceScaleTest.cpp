@@ -135,8 +135,8 @@ struct ScaleRun {
 
     void Draw(int32_t max, int32_t min, uint32_t unit = 1, int32_t decimals = 0,
               int32_t mainScale = 0, int32_t drawGrid = 0) {
-        int32_t lo = min;
-        int32_t hi = max;
+        int64_t lo = min;
+        int64_t hi = max;
         if (lo == hi) {
             lo -= 10;
             hi += 10;
