@@ -163,7 +163,7 @@ int32_t CCanvasBase::AddData(const int32_t* open, const int32_t* high, const int
     for (int32_t i = 0; i < 4; ++i) {
         slots = cell->AddData(arrays[i], count, i == 3 ? extra : 0, i, withBlank, backCount);
     }
-    (void)slots;
+    cell->m_nDataCnt = slots - extra;
     Describe(*cell, 4, extra, timeId, skipValue, skipFlag, validPoint, mask, name, &m_Properties,
              mainKey, mainKeyNo);
     cell->SetFrontBackIndex(axis->GetLackStart(), axis->GetLackEnd());
@@ -192,7 +192,7 @@ int32_t CCanvasBase::AddData(const int32_t* first, const int32_t* second, const 
     const int32_t withBlank = backCount > count ? 1 : 0;
     const int32_t* arrays[3] = {first, second, third};
     for (int32_t i = 0; i < 3; ++i) {
-        cell->AddData(arrays[i], count, 0, i, withBlank, backCount);
+        cell->m_nDataCnt = cell->AddData(arrays[i], count, 0, i, withBlank, backCount);
     }
     Describe(*cell, 3, 0, timeId, skipValue, skipFlag, validPoint, mask, name, &m_Properties,
              mainKey, mainKeyNo);
@@ -214,7 +214,7 @@ int32_t CCanvasBase::AddData(const int32_t* values, int32_t count, int32_t extra
     cell->SetTimeDataCell(axis);
     cell->SetDataKind(kind);
     const int32_t withBlank = backCount > count ? 1 : 0;
-    cell->AddData(values, count, extra, 0, withBlank, backCount);
+    cell->m_nDataCnt = cell->AddData(values, count, extra, 0, withBlank, backCount) - extra;
     Describe(*cell, 1, extra, timeId, skipValue, skipFlag, validPoint, mask, name, &m_Properties,
              mainKey, mainKeyNo);
     cell->SetCalculater(&m_Calculater);
@@ -510,6 +510,7 @@ int32_t CCanvasBase::AddRealData(int32_t series, const int32_t* values, int32_t 
     if (cell->AddGeneralRealData(values, count, replace) != 0) {
         cell->m_nRealDataValid = 1;
     }
+    RecomputeIndicatorsOf(cell);
     cell->m_bLastDataValid = true;
     m_MainTimeDataCell.SetNewestValid(1);
     const auto before = m_Properties.m_nUserYScale;

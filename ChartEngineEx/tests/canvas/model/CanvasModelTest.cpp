@@ -3,6 +3,7 @@
 // pane titles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "ChartEngineEx/canvas/ChartBarModels.h"
@@ -148,6 +149,11 @@ TEST(CanvasFeedTest, TimeAxesSharedCellsAndReferences) {
         canvas.AddData(p.close.data(), 300, 0, time, 2, 100000, "MA", 3, 0, 0, 0, "", 0);
     EXPECT_EQ(canvas.AddData(p.close.data(), 300, 0, 9, 2, 1, "", 0, 0, 0, 0, "", 0), -1);
     EXPECT_EQ(canvas.GetTimeDataCell(time)->GetReference(), 3u);
+    // Each series counts its bars and knows its extremes.
+    EXPECT_EQ(canvas.GetDataCell(price)->GetDataCnt(), 300);
+    EXPECT_EQ(canvas.GetDataCell(ma)->GetDataCnt(), 300);
+    EXPECT_EQ(canvas.GetDataCell(price)->m_lMax[1],
+              *std::max_element(p.high.begin(), p.high.end()));
     const int32_t pane = canvas.AddRegion(0, 1, 0);
     DALLPROP prop;
     EXPECT_EQ(canvas.AddDrawObject(pane, price, 1, 0, &prop, 0, 0, "K"), 0);
@@ -213,12 +219,15 @@ TEST(CanvasFeedTest, RealTimeOnADailyAxis) {
     const CTimeDataCell& main = canvas.MainTimeDataCell();
     const int32_t newest = main.GetFeedBlankCnt();
     EXPECT_EQ(main.GetTimeData()[newest], 20270111);
-    for (const int32_t id : {price, volume}) {
-        CDataCell* cell = canvas.GetDataCell(id);
-        const int32_t last = cell->GetDataArrayCnt() - 1;
-        EXPECT_EQ(cell->GetData()[last][newest], CDataCell::kEmptySlot) << "series " << id;
-        EXPECT_NE(cell->GetData()[last][newest + 1], CDataCell::kEmptySlot) << "series " << id;
-    }
+    // Every series opened the new bar in step with the axis: the price bar starts from the
+    // last close, the volume bar from nothing, and the day before keeps its values.
+    CDataCell* prices = canvas.GetDataCell(price);
+    CDataCell* volumes = canvas.GetDataCell(volume);
+    EXPECT_EQ(prices->GetData()[3][newest], days.close[0]);
+    EXPECT_EQ(prices->GetData()[3][newest + 1], days.close[0]);
+    EXPECT_EQ(volumes->GetData()[0][newest], 0);
+    EXPECT_EQ(volumes->GetData()[0][newest + 1], days.volume[0]);
+    EXPECT_EQ(canvas.AddRealTime(20270111), 0);  // the same day again: no bar
     EXPECT_EQ(canvas.AddRealData(price, tick, 4, 0), 1);
     EXPECT_EQ(canvas.GetDataCell(price)->GetData()[3][newest], 15127900);
 }
