@@ -485,16 +485,17 @@ void CIndex::DrawHorzIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CP
     if (static_cast<float>(half) > static_cast<float>(range) * xScale) {
         return;
     }
-    const auto labelAt = [&](int32_t x, int32_t value) {
+    // The end labels are placed by the sample's half width, the others by their own.
+    const auto labelAt = [&](int32_t x, int32_t value, bool end) {
         const std::string text = Label(value, unit, 0);
-        const int32_t left = m_nDataKind == 7 ? x : x - half;
-        dc->textOut({left, scaleRect.top + 6}, text);
+        const int32_t own = end ? half : dc->textExtent(text).cx / 2;
+        dc->textOut({m_nDataKind == 7 ? x : x - own, scaleRect.top + 6}, text);
     };
     Line(*dc, {scaleRect.left, scaleRect.top}, {scaleRect.left, scaleRect.top + 6});
-    labelAt(scaleRect.left, min);
+    labelAt(scaleRect.left, min, true);
     if (scaleRect.right - half > scaleRect.left + half) {
         Line(*dc, {scaleRect.right, scaleRect.top}, {scaleRect.right, scaleRect.top + 6});
-        labelAt(scaleRect.right, max);
+        labelAt(scaleRect.right, max, true);
     }
     const int32_t bound = scaleRect.right;
     const int32_t step = fit == 0 ? 0 : GetRoundStep(range / fit, nullptr);
@@ -538,7 +539,7 @@ void CIndex::DrawHorzIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CP
         Line(*dc, {x, scaleRect.top}, {x, scaleRect.top + 6});
         if (x - half > scaleRect.left + half + 1 && x + half < bound - half - 1 &&
             x - half > lastEnd) {
-            labelAt(x, v);
+            labelAt(x, v, false);
             lastEnd = x + half + 10;
         }
         if (drawGrid != 0 && (gridStyle == 0 || gridStyle == 2)) {

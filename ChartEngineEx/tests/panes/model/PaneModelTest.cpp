@@ -210,6 +210,24 @@ TEST(CRegionCanvasTest, KeyListHitTest) {
     EXPECT_EQ(p.pane.IsSeletedDrawObject({300, 100}), -1);
 }
 
+TEST(CRegionCanvasTest, UpsideDownStopsAtTheFirstPlainSeries) {
+    Pane p;
+    PaneTestSeries candles(&p.options, 0, {{1, 2}, {3, 4}, {0, 1}, {2, 3}});
+    PaneTestSeries average(&p.options, 2, {{1, 2}});
+    PaneTestSeries volume(&p.options, 1, {{1, 2}});
+    PaneTestSeries after(&p.options, 2, {{1, 2}});
+    for (PaneTestSeries* s : {&candles, &average, &volume, &after}) {
+        p.pane.AddDrawObject(s->Template(0, 1));
+    }
+    p.pane.SetJapanRegionReverse(1);
+    EXPECT_EQ(p.pane.GetDrawObject(0)->GetReverseUse(), 1);
+    EXPECT_EQ(p.pane.GetDrawObject(1)->GetReverseUse(), 1);
+    EXPECT_EQ(p.pane.GetDrawObject(2)->GetReverseUse(), 0);  // the walk stops at the volume
+    EXPECT_EQ(p.pane.GetDrawObject(3)->GetReverseUse(), 0);
+    p.pane.SetJapanRegionReverse(0);
+    EXPECT_EQ(p.pane.GetDrawObject(0)->GetReverseUse(), 0);
+}
+
 TEST(CRegionCanvasTest, XScaleReachesEveryObject) {
     Pane p;
     PaneTestSeries a(&p.options, 2, {{1, 2}});

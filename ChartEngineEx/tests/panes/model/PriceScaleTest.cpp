@@ -278,6 +278,35 @@ TEST(CIndexTest, CurrentPriceTag) {
     EXPECT_TRUE(outside.dc.callsOf<FillRectCall>().empty());
 }
 
+TEST(CIndexTest, HorizontalScale) {
+    FixedPitchMeasurer measurer{6, 12};
+    RecordingContext dc{Rect{0, 0, 700, 400}, measurer};
+    CProperties options;
+    CIndex index;
+    index.m_nDataKind = 1;
+    // 500 pixels for 0..1000: the sample "1000" is 24 wide, 14 labels fit, step 100.
+    index.DrawHorzIndex(&dc, {50, 300, 550, 320}, {50, 0, 550, 300}, &options, 0.5f, 1000, 0,
+                        0x00FFFFFF, 0x00404040, 0x00808080, 1, "", 0, 0, 1);
+    std::vector<std::string> labels;
+    for (const TextOutCall& call : dc.callsOf<TextOutCall>()) {
+        labels.push_back(call.text);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"0", "1000", "100", "200", "300", "400", "500",
+                                                "600", "700", "800", "900"}));
+    const auto texts = dc.callsOf<TextOutCall>();
+    EXPECT_EQ(texts[0].origin.x, 50 - 12);
+    EXPECT_EQ(texts[2].origin.x, 100 - 9);
+    std::vector<int32_t> gridColumns;
+    for (const LineCall& line : dc.callsOf<LineCall>()) {
+        if (line.from.y == 0 && line.to.y == 303) {
+            gridColumns.push_back(line.from.x);
+        }
+    }
+    EXPECT_EQ(gridColumns.size(), 11u);
+    EXPECT_EQ(gridColumns.front(), 50);
+    EXPECT_EQ(gridColumns.back(), 550);
+}
+
 TEST(CIndexTest, MissingBoundsDrawNothing) {
     ScaleRun run;
     run.Draw(2147483647, 1000);
