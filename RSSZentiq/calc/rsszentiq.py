@@ -171,9 +171,13 @@ class Link:
             if not self._send_locked(message):
                 self.waiting.pop(ident, None)
                 return None
-        entry[0].wait(timeout)
+        answered = entry[0].wait(timeout)
         with self.lock:
             self.waiting.pop(ident, None)
+            if not answered and self.sock is not None:
+                # A process that does not answer in time is treated as gone, so the cells after
+                # this one do not each wait the full time too; the next call connects anew.
+                self._drop_locked()
         return entry[1]
 
     def _read(self, sock, epoch):
@@ -369,7 +373,11 @@ def call_references(formula, function, own_sheet):
 
 
 class CallerLocator:
-    """Finds the cell whose formula calls a function with given references, and caches it."""
+    """Finds the cell whose formula calls a function with given references.
+
+    A miss indexes every add-in call on the sheets once ((document, function, references) -> the
+    first cell), so a sheet of n calling cells costs one pass, not one per cell; an entry is
+    checked against its cell's formula before it is trusted."""
 
     def __init__(self):
         self.cache = {}
@@ -379,34 +387,43 @@ class CallerLocator:
         return any(r == refs for r in call_references(formula, PROGRAMMATIC_PREFIX + function,
                                                          sheet))
 
+    def _index(self, document, uid):
+        for key in [k for k in self.cache if k[0] == uid]:
+            del self.cache[key]
+        sheets = document.Sheets
+        for name in sheets.ElementNames:
+            cells = sheets.getByName(name).queryContentCells(16).getCells().createEnumeration()
+            found = []
+            while cells.hasMoreElements():
+                cell = cells.nextElement()
+                formula = cell.getFormula()
+                if PROGRAMMATIC_PREFIX not in formula.upper():
+                    continue
+                address = cell.getCellAddress()
+                found.append((address.Row, address.Column, formula))
+            for row, column, formula in sorted(found):
+                for function in set(re.findall(re.escape(PROGRAMMATIC_PREFIX) + r"(\w+)\(",
+                                               formula.upper())):
+                    for refs in call_references(formula, PROGRAMMATIC_PREFIX + function, name):
+                        self.cache.setdefault((uid, function, tuple(refs)),
+                                              (name, absolute_address(column, row)))
+
+    def _lookup(self, document, key, function, refs):
+        known = self.cache.get(key)
+        if known is None or not document.Sheets.hasByName(known[0]):
+            return None
+        cell = document.Sheets.getByName(known[0]).getCellRangeByName(known[1])
+        return known if self._matches(cell, known[0], function, refs) else None
+
     def locate(self, document, uid, function, refs):
         if not refs:
             return None
-        key = (uid, function, tuple(refs))
-        known = self.cache.get(key)
-        sheets = document.Sheets
-        if known is not None and sheets.hasByName(known[0]):
-            sheet = sheets.getByName(known[0])
-            cell = sheet.getCellRangeByName(known[1])
-            if self._matches(cell, known[0], function, refs):
-                return known
-        order = [refs[0][0]] + [n for n in sheets.ElementNames if n != refs[0][0]]
-        for name in order:
-            if not sheets.hasByName(name):
-                continue
-            sheet = sheets.getByName(name)
-            ranges = sheet.queryContentCells(16)  # com.sun.star.sheet.CellFlags.FORMULA
-            cells = ranges.getCells().createEnumeration()
-            while cells.hasMoreElements():
-                cell = cells.nextElement()
-                if PROGRAMMATIC_PREFIX + function.upper() + "(" not in cell.getFormula().upper():
-                    continue
-                if self._matches(cell, name, function, refs):
-                    address = cell.getCellAddress()
-                    found = (name, absolute_address(address.Column, address.Row))
-                    self.cache[key] = found
-                    return found
-        return None
+        key = (uid, function.upper(), tuple(refs))
+        found = self._lookup(document, key, function, refs)
+        if found is None:
+            self._index(document, uid)
+            found = self._lookup(document, key, function, refs)
+        return found
 
 
 # --- document load state --------------------------------------------------------------------

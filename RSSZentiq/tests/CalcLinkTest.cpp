@@ -302,5 +302,33 @@ TEST_F(LinkTest, ReadsAreAskedOfCalcWithinABoundAndNeverWhileCalcWaits) {
     EXPECT_TRUE(readSomething);
 }
 
+// A block larger than Calc's line limit arrives in pieces of whole rows, each within the limit
+// and placed where its rows belong.
+TEST_F(LinkTest, ALargeBlockTravelsInPiecesWithinTheLineLimit) {
+    const int kRows = 20000;
+    std::vector<std::vector<CellValue>> rows;
+    for (int r = 0; r < kRows; ++r) {
+        rows.push_back({CellValue::Number(r), CellValue::Text(std::string(40, 'x'))});
+    }
+    host.deferWrite(platform::sheet::CellWrite::Block({"Sheet1", 1, 9}, std::move(rows)));
+    int received = 0;
+    int pieces = 0;
+    while (received < kRows) {
+        ASSERT_TRUE(loop.runUntil([&] { return calc.canReadLine(); })) << received;
+        const QByteArray line = calc.readLine();
+        EXPECT_LT(line.size(), CalcLink::kMaxLine);
+        const QJsonObject piece = QJsonDocument::fromJson(line).object();
+        EXPECT_EQ(piece.value("address").toString().toStdString(),
+                  platform::sheet::FormatA1(1, 9 + received));
+        const QJsonArray pieceRows = piece.value("rows").toArray();
+        ASSERT_FALSE(pieceRows.isEmpty());
+        EXPECT_EQ(pieceRows[0].toArray()[0].toInt(), received);
+        received += static_cast<int>(pieceRows.size());
+        ++pieces;
+    }
+    EXPECT_EQ(received, kRows);
+    EXPECT_GT(pieces, 1);
+}
+
 }  // namespace
 }  // namespace rss::calc

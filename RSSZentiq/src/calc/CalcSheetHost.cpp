@@ -188,41 +188,59 @@ void CalcSheetHost::setCommandBar(std::vector<platform::sheet::CommandButton> bu
 }
 
 void CalcSheetHost::deferWrite(platform::sheet::CellWrite write) {
-    QJsonObject message{{"op", "write"},
-                        {"document", document_},
-                        {"sheet", QString::fromStdString(write.cell.sheet)},
-                        {"address", QString::fromStdString(platform::sheet::FormatA1(
-                                        write.cell.column, write.cell.row))}};
     using Kind = platform::sheet::CellWrite::Kind;
-    switch (write.kind) {
-        case Kind::Value:
-            message.insert("value", ToWire(write.value));
-            break;
-        case Kind::Formula:
-        case Kind::ArrayFormula:
-            message.insert("formula", QString::fromStdString(write.formula));
-            message.insert("array", write.kind == Kind::ArrayFormula);
-            break;
-        case Kind::Block: {
-            // A block travels as plain numbers and texts (an empty cell as "", an error as its
-            // text): Calc takes such rows as they stand with setDataArray.
-            QJsonArray rows;
-            for (const auto& row : write.rows) {
-                QJsonArray line;
-                for (const CellValue& cell : row) {
-                    if (cell.kind == CellValue::Kind::Number) {
-                        line.append(cell.number);
-                    } else {
-                        line.append(QString::fromStdString(cell.asText()));
-                    }
-                }
-                rows.append(line);
+    auto message = [this](const CellRef& cell) {
+        return QJsonObject{
+            {"op", "write"},
+            {"document", document_},
+            {"sheet", QString::fromStdString(cell.sheet)},
+            {"address", QString::fromStdString(platform::sheet::FormatA1(cell.column, cell.row))}};
+    };
+    if (write.kind != Kind::Block) {
+        QJsonObject single = message(write.cell);
+        if (write.kind == Kind::Value) {
+            single.insert("value", ToWire(write.value));
+        } else {
+            single.insert("formula", QString::fromStdString(write.formula));
+            single.insert("array", write.kind == Kind::ArrayFormula);
+        }
+        link_->broadcast(single);
+        return;
+    }
+    // A block travels as plain numbers and texts (an empty cell as "", an error as its text),
+    // which Calc takes as they stand with setDataArray, in pieces of whole rows that each stay
+    // well below the line limit Calc's side keeps.
+    QJsonArray rows;
+    qint64 bytes = 0;
+    int32_t firstRow = write.cell.row;
+    auto flush = [&](int32_t nextRow) {
+        if (!rows.isEmpty()) {
+            QJsonObject piece = message(CellRef{write.cell.sheet, write.cell.column, firstRow});
+            piece.insert("rows", rows);
+            link_->broadcast(piece);
+        }
+        rows = QJsonArray();
+        bytes = 0;
+        firstRow = nextRow;
+    };
+    for (size_t r = 0; r < write.rows.size(); ++r) {
+        QJsonArray line;
+        for (const CellValue& cell : write.rows[r]) {
+            if (cell.kind == CellValue::Kind::Number) {
+                line.append(cell.number);
+                bytes += 24;
+            } else {
+                const std::string text = cell.asText();
+                line.append(QString::fromStdString(text));
+                bytes += static_cast<qint64>(text.size()) * 6 + 3;  // escapes at worst
             }
-            message.insert("rows", rows);
-            break;
+        }
+        rows.append(line);
+        if (bytes > kMaxBlockPieceBytes) {
+            flush(write.cell.row + static_cast<int32_t>(r) + 1);
         }
     }
-    link_->broadcast(message);
+    flush(0);
 }
 
 std::optional<QJsonObject> CalcSheetHost::ask(QJsonObject message) const {

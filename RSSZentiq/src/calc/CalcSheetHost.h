@@ -39,6 +39,8 @@ platform::sheet::Argument ArgumentFromWire(const QJsonObject& value,
 class CalcSheetHost final : public platform::sheet::SheetHost {
 public:
     static constexpr int kRequestTimeoutMs = 3000;
+    // A block write is sent in pieces of whole rows of about this many bytes at most.
+    static constexpr qint64 kMaxBlockPieceBytes = CalcLink::kMaxLine / 4;
 
     CalcSheetHost();
     ~CalcSheetHost() override;
