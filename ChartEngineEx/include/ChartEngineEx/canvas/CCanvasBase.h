@@ -158,6 +158,32 @@ public:
     int32_t IsExistDrawObject(int32_t pane, int32_t index) const;
     void RemoveChartAll();
 
+    // --- Indicators (canvas/model/CanvasIndicators.cpp).
+    // Computes indicator `kind` from series `source` (and `source2` for the volume kinds, when
+    // it is 0 or more and exists) into a new series and shows it in pane `pane` with the line
+    // properties of `prop`; a pane id that does not exist adds a pane at the bottom (its close
+    // button as `showCloseBtn` says). Returns the packed draw-object id (index << 16 | pane), or
+    // -1 when the source does not exist or the indicator cannot be computed or shown (a pane
+    // added for it is removed again).
+    int32_t AddJipyo(int32_t kind, int32_t scaleMode, const DJIPYOPROP& prop, int32_t source,
+                     int32_t pane, int32_t showCloseBtn);
+    int32_t AddJipyoEx(int32_t kind, int32_t scaleMode, const DJIPYOPROP& prop, int32_t source,
+                       int32_t source2, int32_t pane, int32_t showCloseBtn);
+    // A draw object's properties: 1 done, -1 for a pane or draw object that does not exist. The
+    // indicator form applies the line properties and, when a compared parameter differs (the
+    // series' parameter count, two more for a moving average), recomputes the indicator with
+    // the new parameters.
+    int32_t SetDrawObjectProp(int32_t index, int32_t pane, const DALLPROP* prop);
+    int32_t SetDrawObjectProp(int32_t index, int32_t pane, const DJIPYOPROP* prop);
+    int32_t SetDrawObjectProp(int32_t index, int32_t pane, const DLINEPROPS* prop);
+    template <typename Prop>
+    int32_t SetDrawObjectProp(int32_t packed, const Prop* prop) {
+        return SetDrawObjectProp(packed >> 16, packed & 0xFFFF, prop);
+    }
+    // Every indicator computed from `source` recomputes its newest values and counts its newest
+    // bar as updated.
+    void RecomputeIndicatorsOf(const CDataCell* source);
+
     // --- Real time.
     int32_t AddRealTime(int32_t time);
     int32_t AddRealData(int32_t series, const int32_t* values, int32_t count, int32_t replace,
