@@ -53,11 +53,11 @@ TEST(RequestDump, SessionCredentialsAreMaskedAndOutsideTextIsEscaped) {
 }
 
 TEST(RequestDump, SecretFieldNames) {
-    for (const char* name :
-         {"password", "newPassword1", "PASSWORD", "serialNo", "SERIALNO", "addInSerialNo"}) {
+    for (const char* name : {"password", "newPassword1", "PASSWORD", "serialNo", "SERIALNO",
+                             "addInSerialNo", "authcode", "AuthCode"}) {
         EXPECT_TRUE(isSecretFieldName(name)) << name;
     }
-    for (const char* name : {"serial", "loginId", "accountNo", "pass"}) {
+    for (const char* name : {"serial", "loginId", "accountNo", "pass", "auth", "code"}) {
         EXPECT_FALSE(isSecretFieldName(name)) << name;
     }
 }

@@ -123,7 +123,7 @@ bool isSecretFieldName(const std::string& name) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower.find("password") != std::string::npos ||
-           lower.find("serialno") != std::string::npos;
+           lower.find("serialno") != std::string::npos || lower == "authcode";
 }
 
 std::string dumpMessageForLog(const VodavoZeverMessage& message) {

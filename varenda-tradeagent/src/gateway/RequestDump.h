@@ -9,7 +9,8 @@ namespace kxl {
 class VodavoZeverMessage;
 
 // True for a field name that holds a secret: any name containing "password" or "serialNo" (the
-// gateway session's credential) in any case.
+// gateway session's credential), and "authcode" (a mail address change's confirmation code), in
+// any case.
 bool isSecretFieldName(const std::string& name);
 // The message dump of the log: every secret field's value shown as "****" (a list holding one
 // is masked as a whole, a record holding one is shown with that field masked), and every text
