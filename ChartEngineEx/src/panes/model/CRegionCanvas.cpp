@@ -244,7 +244,8 @@ int32_t CRegionCanvas::GetDrawObjectIndex(int32_t kind) const {
         if (object == nullptr || object->GetDataCell() == nullptr) {
             continue;
         }
-        const bool ema = object->GetDataCell()->m_Param.m_strName[0] == "EMA";
+        // The name the chart window gave the series when it was added.
+        const bool ema = object->GetDataCell()->m_strTitle == "EMA";
         if (kind == 73) {
             if (object->GetDataKind() == 2 && ema) {
                 return key;

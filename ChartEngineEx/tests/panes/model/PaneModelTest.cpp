@@ -159,9 +159,9 @@ TEST(CRegionCanvasTest, DrawObjectIndexTellsTheEmaApart) {
     Pane p;
     PaneTestSeries price(&p.options, 0, {{1, 2}});
     PaneTestSeries ema(&p.options, 2, {{1, 2}});
-    ema.cell.m_Param.m_strName[0] = "EMA";
+    ema.cell.m_strTitle = "EMA";
     PaneTestSeries ma(&p.options, 2, {{1, 2}});
-    ma.cell.m_Param.m_strName[0] = "MA";
+    ma.cell.m_strTitle = "MA";
     p.pane.AddDrawObject(price.Template(0, 0));
     p.pane.AddDrawObject(ema.Template(0, 1));
     p.pane.AddDrawObject(ma.Template(0, 1));
