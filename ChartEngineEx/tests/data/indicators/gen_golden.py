@@ -20,7 +20,7 @@ chart loads each fixture behind 10 feed blanks, so the newest bar stands at slot
 Goldens: golden/<kind>_<P1>_<P2>_<P3>_<P4>_<fixture>.csv with columns slot,time,line0..line6 for
 the newest 150 and the oldest 150 bars (the middle is carried by the same recursions); an empty
 cell is 2147483647 (no value), "M" is 99999999. manifest.csv lists every case: kind, P1-P4,
-fixture, scale (multiplier/decimals), labels (| separated; title after ";"), tolerance (0 exact,
+fixture, scale (multiplier/decimals), labels (| separated; the title after ";"), tolerance (0 exact,
 1 where a named recursion may differ by one unit).
 
     python3 ChartEngineEx/tests/data/indicators/gen_golden.py
@@ -1689,6 +1689,29 @@ PARAMS = {
 TOLERANT = set()
 
 MULT = {"jpy": 100000, "eur": 10000000, "edge": 100000}
+DECIMALS = {"jpy": 5, "eur": 7, "edge": 5}
+
+
+def catalogue():
+    """Labels, title and scale of each kind, as catalogue_expectations.csv types them from the
+    catalogue's table."""
+    kinds = {}
+    with open(os.path.join(HERE, "catalogue_expectations.csv"), encoding="utf-8") as f:
+        next(f)
+        for row in f:
+            x = row.rstrip("\n").split(",")
+            kinds[int(x[0])] = (x[1], x[2], x[5])
+    return kinds
+
+
+def decimals_of(scale, fixture):
+    if scale in ("source", "source*100", "source/100"):
+        return DECIMALS[fixture]
+    if scale == "source/2":
+        return 2
+    if scale in ("default", "volume"):
+        return 0  # the volume series of the fixtures has no decimals
+    return int(scale.split("/")[1])
 
 
 def cell(v):
@@ -1707,6 +1730,7 @@ def main():
     for name, (bars, lead) in fixtures.items():
         write_fixture(name, bars, lead)
     rows = []
+    kinds = catalogue()
     for kind in sorted(PARAMS):
         for index, P in enumerate(PARAMS[kind]):
             for name, (bars, lead) in fixtures.items():
@@ -1723,10 +1747,14 @@ def main():
                         vals = [cell(lines[k][i]) if k < len(lines) else "" for k in range(7)]
                         t = ch.times[i] if i < len(ch.times) else 0
                         out.write("%d,%d,%s\n" % (i, t, ",".join(vals)))
-                rows.append("%d,%d,%d,%d,%d,%s,%d,%d\n" % (
-                    (kind,) + tuple(P) + (name, mult, 1 if kind in TOLERANT else 0)))
-    with open(os.path.join(HERE, "manifest.csv"), "w") as out:
-        out.write("kind,p1,p2,p3,p4,fixture,multiplier,tolerance\n")
+                labels, title, scale = kinds[kind]
+                if kind == 2:
+                    labels = "%d MA" % P[0]
+                rows.append("%d,%d,%d,%d,%d,%s,%d/%d,%s;%s,%d\n" % (
+                    (kind,) + tuple(P) + (name, mult, decimals_of(scale, name), labels, title,
+                                          1 if kind in TOLERANT else 0)))
+    with open(os.path.join(HERE, "manifest.csv"), "w", encoding="utf-8") as out:
+        out.write("kind,p1,p2,p3,p4,fixture,scale,labels,tolerance\n")
         out.writelines(rows)
 
 

@@ -23,8 +23,21 @@ struct Case {
     std::vector<int32_t> params;
     std::string fixture;
     int32_t multiplier = 0;
+    int32_t decimals = 0;
+    std::vector<std::string> labels;
+    std::string title;
     int32_t tolerance = 0;
 };
+
+std::vector<std::string> SplitText(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, separator)) {
+        parts.push_back(part);
+    }
+    return parts;
+}
 
 std::vector<Case> ReadManifest() {
     std::vector<Case> cases;
@@ -38,15 +51,20 @@ std::vector<Case> ReadManifest() {
         while (std::getline(fields, field, ',')) {
             f.push_back(field);
         }
-        if (f.size() < 8) {
+        if (f.size() < 9) {
             continue;
         }
         Case c;
         c.kind = std::stoi(f[0]);
         c.params = {std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4])};
         c.fixture = f[5];
-        c.multiplier = std::stoi(f[6]);
-        c.tolerance = std::stoi(f[7]);
+        const std::vector<std::string> scale = SplitText(f[6], '/');
+        c.multiplier = std::stoi(scale.at(0));
+        c.decimals = std::stoi(scale.at(1));
+        const size_t semicolon = f[7].find(';');
+        c.labels = SplitText(f[7].substr(0, semicolon), '|');
+        c.title = f[7].substr(semicolon + 1);
+        c.tolerance = std::stoi(f[8]);
         cases.push_back(c);
     }
     return cases;
@@ -111,6 +129,11 @@ TEST(IndicatorGoldenTest, EveryCatalogueCaseMatchesTheIndependentGolden) {
             continue;
         }
         EXPECT_EQ(cell.m_nMultiplier, c.multiplier) << name;
+        EXPECT_EQ(cell.m_nDecimal, c.decimals) << name;
+        EXPECT_EQ(cell.m_strTitle, c.title) << name;
+        for (size_t a = 0; a < c.labels.size(); ++a) {
+            EXPECT_EQ(cell.m_strLabel[a], c.labels[a]) << name << " label " << a;
+        }
         std::ifstream golden(std::string(KX_CHART_TEST_DATA) + "/indicators/golden/" + name +
                              ".csv");
         ASSERT_TRUE(golden.good()) << name;
