@@ -198,6 +198,10 @@ public:
     void SetAutoEquiXScale();
     void SetAutoMeamulScale() {}
     void SetAutoScale();
+    // Rescales when real-time values arrived since the last rescale (AddRealData defers it to
+    // here, so a burst of updates costs one pass); the paint calls it first.
+    void FollowRealData();
+    bool RescalePending() const { return m_bRescalePending; }
     void CallOnBasicView();
     void PutPrivScale();
     int32_t GetPrivScale();
@@ -292,6 +296,7 @@ public:
     int32_t m_bSearchDataList = 0;
     int32_t m_nDispMinMaxOpt = 0;
     bool m_bHideTipOnPaint = false;
+    bool m_bRescalePending = false;
     CCalculater m_Calculater;
     CProperties m_Properties;
     COLORREF m_crBack = 0x00501400;

@@ -510,10 +510,21 @@ void CCanvasBase::SetAutoEquiXScale() {
 }
 
 void CCanvasBase::SetAutoScale() {
+    const auto before = m_Properties.m_nUserYScale;
     SetAutoXScale();
     SetAutoMeamulScale();
     SetAutoYScale();
     SetAutoEquiXScale();
+    if (m_bRescalePending && before != m_Properties.m_nUserYScale) {
+        m_bHideTipOnPaint = true;
+    }
+    m_bRescalePending = false;
+}
+
+void CCanvasBase::FollowRealData() {
+    if (m_bRescalePending) {
+        SetAutoScale();
+    }
 }
 
 void CCanvasBase::CallOnBasicView() {

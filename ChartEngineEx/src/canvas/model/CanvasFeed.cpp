@@ -513,11 +513,9 @@ int32_t CCanvasBase::AddRealData(int32_t series, const int32_t* values, int32_t 
     RecomputeIndicatorsOf(cell);
     cell->m_bLastDataValid = true;
     m_MainTimeDataCell.SetNewestValid(1);
-    const auto before = m_Properties.m_nUserYScale;
-    SetAutoScale();
-    if (before != m_Properties.m_nUserYScale) {
-        m_bHideTipOnPaint = true;
-    }
+    // The scales follow before the next paint (or the caller's own SetAutoScale), once for
+    // however many updates arrived in between.
+    m_bRescalePending = true;
     Invalidate();
     return 1;
 }

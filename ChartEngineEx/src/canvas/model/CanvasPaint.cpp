@@ -16,6 +16,7 @@ void CCanvasBase::DrawBackgroundOnly(DrawingContext& window, DrawingContext& vie
 
 void CCanvasBase::DrawCharts(DrawingContext& window, DrawingContext& work,
                              platform::ui::MemorySurface* workSurface, DrawingContext& view) {
+    FollowRealData();
     if (m_bExclusive == 0) {
         if (m_mapRegionCanvas.GetSize() == 0) {
             DrawBackgroundOnly(window, view);

@@ -207,7 +207,9 @@ TEST(CanvasFeedTest, RealTimeOnADailyAxis) {
                        time, 0, 100000, "P", 3, 0, 0, 0, "K", 0);
     const int32_t volume =
         canvas.AddData(days.volume.data(), n, 0, time, 1, 1, "V", 0, 0, 0, 0, "", 0);
-    canvas.AddRegion(0, 1, 0);
+    const int32_t pane = canvas.AddRegion(0, 1, 0);
+    DALLPROP prop;
+    canvas.AddDrawObject(pane, price, 1, 0, &prop, 0, 0, "K");
     // Drawing off: the real-time members are silent.
     EXPECT_EQ(canvas.AddRealTime(20270111), 0);
     const int32_t tick[4] = {15127500, 15128000, 15127000, 15127900};
@@ -230,6 +232,13 @@ TEST(CanvasFeedTest, RealTimeOnADailyAxis) {
     EXPECT_EQ(canvas.AddRealTime(20270111), 0);  // the same day again: no bar
     EXPECT_EQ(canvas.AddRealData(price, tick, 4, 0), 1);
     EXPECT_EQ(canvas.GetDataCell(price)->GetData()[3][newest], 15127900);
+    // A burst of updates rescales once, before the next paint.
+    const int32_t spike[4] = {15127500, 16000000, 15127000, 15990000};
+    EXPECT_EQ(canvas.AddRealData(price, spike, 4, 0), 1);
+    EXPECT_TRUE(canvas.RescalePending());
+    canvas.FollowRealData();
+    EXPECT_FALSE(canvas.RescalePending());
+    EXPECT_GE(canvas.GetRegionAt(0)->m_lMaxR, 16000000);
 }
 
 TEST(CanvasFeedTest, TickStreamKeepsTheNewestBarShown) {
