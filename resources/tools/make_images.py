@@ -1342,6 +1342,99 @@ def cursor_png(c, hot_spot):
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+
+# The chart bottom bar's button strip (bitmap 217): 14 x 14 cells, 10 to a row, drawn in dark
+# ink on a clear ground so they read on the bar's grey face.
+def chart_toolbar_strip():
+    ink, blue, red = (40, 44, 52), (40, 90, 200), (200, 40, 40)
+    c = Canvas(140, 28, alpha=0.0)
+
+    def cell(i):
+        return (i % 10) * 14, (i // 10) * 14
+
+    def lens(x, y, colour):
+        c.ring(x + 5.5, y + 5.5, 4.5, 3.0, colour)
+        c.line(x + 8.5, y + 8.5, x + 12.5, y + 12.5, 2.0, colour)
+
+    x, y = cell(0)  # magnification lock: a lens with a bar
+    lens(x, y, ink)
+    c.fill_rect(x + 3, y + 5, x + 9, y + 7, blue)
+    x, y = cell(1)  # basic view: arrows out to both ends
+    c.line(x + 1, y + 7, x + 13, y + 7, 1.2, ink)
+    c.polygon([(x + 0.5, y + 7), (x + 4, y + 3.5), (x + 4, y + 10.5)], ink)
+    c.polygon([(x + 13.5, y + 7), (x + 10, y + 3.5), (x + 10, y + 10.5)], ink)
+    for i, side in ((2, False), (12, True)):  # indicator style: stacked / side by side panes
+        x, y = cell(i)
+        c.round_frame(x + 1, y + 1, x + 13, y + 13, 1, 1.2, ink)
+        if side:
+            c.line(x + 7, y + 1.5, x + 7, y + 12.5, 1.2, ink)
+        else:
+            c.line(x + 1.5, y + 8, x + 12.5, y + 8, 1.2, ink)
+        c.polyline([(x + 2.5, y + 6), (x + 5, y + 3.5), (x + 7.5, y + 5), (x + 11.5, y + 2.5)],
+                   1.0, blue)
+    for i, marks in ((3, 0), (13, 1), (14, 2)):  # index setting and its min/max options
+        x, y = cell(i)
+        c.line(x + 9, y + 1, x + 9, y + 13, 1.2, ink)
+        for k in range(4):
+            c.line(x + 9, y + 2 + k * 3.3, x + 12.5, y + 2 + k * 3.3, 1.0, ink)
+        if marks >= 1:
+            c.polygon([(x + 1, y + 5), (x + 4, y + 1), (x + 7, y + 5)], red)
+        if marks >= 2:
+            c.polygon([(x + 1, y + 9), (x + 4, y + 13), (x + 7, y + 9)], blue)
+    x, y = cell(4)  # reverse: arrows up and down
+    c.polygon([(x + 4, y + 0.5), (x + 7.5, y + 5), (x + 0.5, y + 5)], ink)
+    c.line(x + 4, y + 4, x + 4, y + 13, 1.4, ink)
+    c.polygon([(x + 10, y + 13.5), (x + 13.5, y + 9), (x + 6.5, y + 9)], red)
+    c.line(x + 10, y + 1, x + 10, y + 10, 1.4, red)
+    x, y = cell(5)  # line style
+    for k, w in enumerate((1.0, 2.0, 3.0)):
+        c.line(x + 1, y + 3 + k * 4, x + 13, y + 3 + k * 4, w, ink)
+    x, y = cell(6)  # colour
+    for k, colour in enumerate((red, (40, 160, 60), blue, (230, 180, 30))):
+        cx, cy = x + 1 + (k % 2) * 7, y + 1 + (k // 2) * 7
+        c.fill_rect(cx, cy, cx + 5, cy + 5, colour)
+    x, y = cell(7)  # cross line
+    c.line(x + 7, y + 0.5, x + 7, y + 13.5, 1.2, ink)
+    c.line(x + 0.5, y + 7, x + 13.5, y + 7, 1.2, ink)
+    c.ring(x + 7, y + 7, 3.5, 2.3, red)
+    x, y = cell(8)  # reading glasses
+    lens(x, y, blue)
+    c.line(x + 3.5, y + 5.5, x + 7.5, y + 5.5, 1.2, blue)
+    c.line(x + 5.5, y + 3.5, x + 5.5, y + 7.5, 1.2, blue)
+    x, y = cell(9)  # data window
+    c.round_frame(x + 1, y + 1, x + 13, y + 13, 1, 1.2, ink)
+    c.fill_rect(x + 2, y + 2, x + 12, y + 4, blue)
+    for k in range(3):
+        c.line(x + 3, y + 6.5 + k * 2.3, x + 11, y + 6.5 + k * 2.3, 1.0, ink)
+    x, y = cell(10)  # data list
+    c.round_frame(x + 1, y + 1, x + 13, y + 13, 1, 1.2, ink)
+    for k in range(3):
+        c.line(x + 1.5, y + 4.5 + k * 3, x + 12.5, y + 4.5 + k * 3, 1.0, ink)
+    c.line(x + 6, y + 1.5, x + 6, y + 12.5, 1.0, ink)
+    x, y = cell(11)  # data tooltip
+    c.round_rect(x + 1, y + 1, x + 13, y + 9.5, 2, (255, 250, 200))
+    c.round_frame(x + 1, y + 1, x + 13, y + 9.5, 2, 1.1, ink)
+    c.polygon([(x + 3.5, y + 9), (x + 3.5, y + 13.5), (x + 7.5, y + 9)], ink)
+    c.line(x + 3.5, y + 4.5, x + 10.5, y + 4.5, 1.0, ink)
+    return c
+
+
+def rgba_png(c):
+    """An RGBA PNG of the canvas."""
+    raw = bytearray()
+    for y in range(c.h):
+        raw.append(0)
+        for x in range(c.w):
+            a = max(0, min(255, int(round(c.px[y][x][3] * 255))))
+            raw += bytes(c.rgb_bytes(x, y) if a else (0, 0, 0)) + bytes((a,))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", c.w, c.h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
 # Files the program names directly (not through ImageInfo.dat), all shared.
 EXTRA_FILES = [
     ("logo_back.bmp", mdi_background),
@@ -1498,6 +1591,10 @@ def main(argv):
         with open(os.path.join(chart_dir, "cursor%d.png" % resource), "wb") as out:
             out.write(cursor_png(canvas, hot_spot))
         chart_items.append((resource, canvas))
+    strip = chart_toolbar_strip()
+    with open(os.path.join(chart_dir, "toolbar217.png"), "wb") as out:
+        out.write(rgba_png(strip))
+    chart_items.append((217, strip))
     with open(os.path.join(image_dir, "varenda.ico"), "wb") as out:
         out.write(ico([16, 24, 32, 48]))
     lines = [IMAGE_INFO_HEADER]
