@@ -131,10 +131,14 @@ ProxySetting ReadProxySetting(const std::string& iniPath) {
     return setting;
 }
 
+Result<void> CreateSettingsFolder(const std::string& iniPath) {
+    return MakeFolders(std::filesystem::path(iniPath).parent_path());
+}
+
 Result<void> WriteProxySetting(const std::string& iniPath, const ProxySetting& setting,
                                CreateFolders createFolders) {
     if (createFolders == CreateFolders::Yes) {
-        Result<void> made = MakeFolders(std::filesystem::path(iniPath).parent_path());
+        Result<void> made = CreateSettingsFolder(iniPath);
         if (!made)
             return made.error();
     }

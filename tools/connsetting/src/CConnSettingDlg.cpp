@@ -86,12 +86,12 @@ CConnSettingDlg::CConnSettingDlg(QWidget* parent)
 
 void CConnSettingDlg::onInitDialog() {
     // A first run for this user: the folders of the settings file are made now, so the file can
-    // be written on OK. A failure shows again, with its cause, when OK cannot write.
+    // be written on OK; the file itself is written only then. A failure shows again, with its
+    // cause, when OK cannot write.
     const std::filesystem::path folder = std::filesystem::path(m_strPath).parent_path();
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
-        const platform::Result<void> made = platform::WriteProxySetting(
-            m_strPath, platform::ReadProxySetting(m_strPath), platform::CreateFolders::Yes);
+        const platform::Result<void> made = platform::CreateSettingsFolder(m_strPath);
         if (!made)
             m_folderError = made.error().message;
     }

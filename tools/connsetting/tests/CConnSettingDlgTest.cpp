@@ -195,7 +195,7 @@ TEST_F(ConnSettingTest, AServerOrPortTheProgramRefusesIsNotWritten) {
         Type(dialog, kIdProxyPortEdit, "70000");
         Click(dialog, platform::ui::kIdOkButton);
         EXPECT_EQ(EndCode(dialog), 0);
-        EXPECT_EQ(Value("TYPE"), "0") << "opening wrote the defaults, nothing else";
+        EXPECT_FALSE(fs::exists(SettingsFile())) << "nothing is written";
         kxtest::KeyClick(&dialog, Qt::Key_Escape);
         return EndCode(dialog);
     });
@@ -222,6 +222,18 @@ TEST_F(ConnSettingTest, AFailedWriteIsShownAndTheWindowStaysOpen) {
     const std::string& text = boxes.shown()[0].request.text;
     EXPECT_EQ(text.rfind(kSaveFailedText, 0), 0u) << text;
     EXPECT_NE(text.find("CommInfo.ini"), std::string::npos) << "the text names the file: " << text;
+}
+
+// Opening the tool and leaving it writes nothing: the program would otherwise take a "no proxy"
+// over at its next start.
+TEST_F(ConnSettingTest, AFirstRunLeftWithEscapeMakesTheFoldersOnly) {
+    const int32_t code = Run([](QDialog& dialog) {
+        kxtest::KeyClick(&dialog, Qt::Key_Escape);
+        return EndCode(dialog);
+    });
+    EXPECT_EQ(code, platform::ui::kIdCancelButton);
+    EXPECT_TRUE(fs::is_directory(fs::path(SettingsFile()).parent_path()));
+    EXPECT_FALSE(fs::exists(SettingsFile()));
 }
 
 TEST_F(ConnSettingTest, EscapeEndsWithoutWriting) {

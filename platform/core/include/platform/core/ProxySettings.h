@@ -65,6 +65,9 @@ std::string UserCommInfoPath();
 // 128-byte buffers they were read into. A missing file gives the defaults.
 ProxySetting ReadProxySetting(const std::string& iniPath);
 
+// Creates the folder of the settings file and its missing parents (mode 0700 for new ones).
+Result<void> CreateSettingsFolder(const std::string& iniPath);
+
 // Writes TYPE, SERVER and PORT to [PROXY] in one replacing write; creates the file's folder
 // (and its parents, mode 0700 for new ones) first when createFolders is Yes. The error names
 // the file and the cause.
