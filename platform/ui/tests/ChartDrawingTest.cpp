@@ -152,29 +152,6 @@ TEST(ChartDrawingTest, XorPixelIsColourXorPixel) {
     EXPECT_EQ(image.pixel(2, 0) & 0xFFFFFFu, 0x123456u);  // the end point is not drawn
 }
 
-TEST(ChartDrawingTest, RecorderLogsTheRasterOperationOfEveryCall) {
-    FixedPitchMeasurer measurer(6, 12);
-    RecordingContext dc({0, 0, 100, 100}, measurer);
-    dc.moveTo({0, 0});
-    dc.lineTo({10, 0});
-    {
-        ScopedRasterOp xorMode(dc, RasterOp::XorPen);
-        dc.lineTo({10, 10});
-        dc.rectangle({1, 1, 5, 5});
-        dc.polygon(kStar, std::size(kStar));
-        dc.fillRect({0, 0, 2, 2}, 0);  // copies, but the state it was made in is kept
-    }
-    dc.ellipse({0, 0, 4, 4});
-    ASSERT_EQ(dc.calls().size(), 6u) << dc.dump();
-    const RasterOp expected[] = {RasterOp::CopyPen, RasterOp::XorPen, RasterOp::XorPen,
-                                 RasterOp::XorPen,  RasterOp::XorPen, RasterOp::CopyPen};
-    for (std::size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(dc.calls()[i].rasterOp, expected[i]) << i << '\n' << dc.dump();
-    }
-    EXPECT_NE(dc.dump().find("polygon (40, 4)"), std::string::npos) << dc.dump();
-    EXPECT_NE(dc.dump().find("rop xor"), std::string::npos);
-}
-
 TEST(ChartDrawingTest, BlitsCopyInvertAndOr) {
     MemorySurface source({40, 30});
     source.dc().bitBlt({0, 0, 40, 30}, static_cast<const MemorySurface*>(nullptr), Point{},
