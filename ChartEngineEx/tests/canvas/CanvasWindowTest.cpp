@@ -14,6 +14,7 @@
 #include "kit/ShotWriter.h"
 #include "kxtest/TestApp.h"
 #include "kxtest/WindowInput.h"
+#include "platform/core/AppPath.h"
 #include "platform/core/QtMessagePump.h"
 #include "platform/ui/Color.h"
 
@@ -304,6 +305,9 @@ TEST(CanvasPaintTest, SecondBufferHoldsThePictureAndTheFrameIsSixPixels) {
 
 // Pictures of a three-pane chart and of the bottom bar, dark and light.
 TEST(CanvasPaintTest, ThreePaneChartShots) {
+    // The bar's button strip comes from the install's pictures.
+    const std::string savedAppPath = platform::GetAppPath();
+    platform::SetAppPathForTesting(KX_RESOURCES_DIR);
     for (const bool light : {false, true}) {
         ChartOnParent chart(900, 600);
         if (light) {
@@ -333,6 +337,7 @@ TEST(CanvasPaintTest, ThreePaneChartShots) {
             chart.canvas.AddData(osc.data(), 120, 0, 0, 40, 100, "RSI", 2, 0, 0, 0, "", 0);
         DLINEPROPS lines;
         lines.m_Line[0].m_strName = "RSI";
+        lines.m_Line[0].m_crLine = light ? Rgb(200, 90, 0) : Rgb(255, 210, 60);
         lines.m_BaseLine.m_nCount = 1;
         lines.m_BaseLine.m_fValue[0] = 5000.0f;
         const int32_t pane = chart.canvas.AddRegion(0, 1, 1);
@@ -351,6 +356,7 @@ TEST(CanvasPaintTest, ThreePaneChartShots) {
         EXPECT_EQ(QColor(picture.pixel(r.right - 5, (r.top + r.bottom) / 2)),
                   AsQColor(chart.canvas.m_Properties.m_crIndexBack));
     }
+    platform::SetAppPathForTesting(savedAppPath);
 }
 
 }  // namespace

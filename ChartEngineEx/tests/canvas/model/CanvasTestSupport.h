@@ -105,6 +105,8 @@ inline void CanvasLoadDaily(CCanvasBase& canvas, int32_t bars, int32_t& priceId,
     const int32_t pricePane = canvas.AddRegion(0, 1, 0);
     const int32_t volumePane = canvas.AddRegion(0, 1, 1);
     DALLPROP prop;
+    prop.m_LineProps.m_Line[0].m_strName = "USD/JPY";
+    prop.m_BarProp.m_strName[0] = "出来高";
     canvas.AddDrawObject(pricePane, priceId, 1, 0, &prop, 0, 0, "USDJPY");
     canvas.AddDrawObject(volumePane, volumeId, 3, 0, &prop, 0, 0, "");
     canvas.StartDraw();
