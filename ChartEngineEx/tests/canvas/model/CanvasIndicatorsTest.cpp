@@ -3,6 +3,8 @@
 // parameters handed over with the draw object's properties recompute it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "ChartEngineEx/canvas/ChartMessages.h"
@@ -10,6 +12,7 @@
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartEngineEx/series/CDataCell.h"
 #include "canvas/model/CanvasTestSupport.h"
+#include "kxtest/CpuTime.h"
 
 namespace canvas_indicators_test {
 
@@ -115,6 +118,61 @@ TEST(CanvasIndicatorsTest, ChangedParametersRecomputeTheIndicator) {
     const int32_t oldest = average->GetDataCnt() - 1;
     EXPECT_EQ(average->GetData()[0][oldest], kNoValue);
     EXPECT_EQ(canvas.SetDrawObjectProp(5, 0, &same), -1);
+}
+
+}  // namespace canvas_indicators_test
+
+namespace canvas_indicators_test {
+
+// One tick on a 20,000-bar chart with RCI 26, ten moving averages, Ichimoku and Bollinger:
+// the update, the recompute of every indicator and the rescale fit in one 16 ms frame of
+// processor time.
+TEST(CanvasIndicatorsTest, OneTickOnALongChartWithItsIndicatorsFitsAFrame) {
+    HeadlessCanvas canvas;
+    const int32_t bars = 20000;
+    std::vector<int32_t> times(bars);
+    for (int32_t i = 0; i < bars; ++i) {
+        times[static_cast<size_t>(i)] = 235900 - (i % 1440) / 60 * 10000 - (i % 60) * 100;
+    }
+    const canvas_test::CanvasOhlc p = canvas_test::CanvasPrices(bars);
+    canvas.StopDraw();
+    const int32_t time = canvas.AddTime(times.data(), bars, 0, 60, 0);
+    ASSERT_GE(time, 0);
+    const int32_t price =
+        canvas.AddData(p.open.data(), p.high.data(), p.low.data(), p.close.data(), bars, 0, time, 0,
+                       100000, "USD/JPY", 3, 0, 0, 0, "USDJPY", 0);
+    const int32_t pane = canvas.AddRegion(0, 1, 0);
+    DALLPROP candles;
+    canvas.AddDrawObject(pane, price, 1, 0, &candles, 0, 0, "USDJPY");
+    ASSERT_GE(canvas.AddJipyo(CDataCell::kRci, 0, IndicatorProp(26, 0, 1), price, 9, 1), 0);
+    const int32_t types[] = {0, 2001, 2002, 2003, 2004, 0, 2001, 2002, 0, 0};
+    for (int32_t i = 0; i < 10; ++i) {
+        DJIPYOPROP average = IndicatorProp(5 + 10 * i, 999, 2);
+        average.m_Param.m_nValue[2] = types[i];
+        ASSERT_GE(canvas.AddJipyo(2, 0, average, price, pane, 0), 0);
+    }
+    DJIPYOPROP ichimoku = IndicatorProp(26, 9, 3);
+    ichimoku.m_Param.m_nValue[2] = 52;
+    ASSERT_GE(canvas.AddJipyo(CDataCell::kIchimoku, 0, ichimoku, price, pane, 0), 0);
+    DJIPYOPROP bollinger = IndicatorProp(20, 1, 4);
+    bollinger.m_Param.m_nValue[2] = 2;
+    bollinger.m_Param.m_nValue[3] = 3;
+    ASSERT_GE(canvas.AddJipyo(13, 0, bollinger, price, pane, 0), 0);
+    canvas.StartDraw();
+    canvas.SetAutoScale();
+    std::chrono::nanoseconds worst{0};
+    for (int32_t tick = 0; tick < 5; ++tick) {
+        const int32_t close = 15000000 + 3000 * (tick + 1);
+        const int32_t values[4] = {close, close + 500, close - 500, close};
+        const auto spent =
+            kxtest::ThreadCpuTimeOf([&] { ASSERT_EQ(canvas.AddRealData(price, values, 4, 0), 1); });
+        worst = std::max(worst, spent);
+    }
+#ifndef __SANITIZE_ADDRESS__
+    // The bound holds for the optimised library; the sanitizer build checks the work only.
+    EXPECT_LT(worst, std::chrono::milliseconds(16))
+        << std::chrono::duration<double, std::milli>(worst).count() << " ms";
+#endif
 }
 
 }  // namespace canvas_indicators_test
