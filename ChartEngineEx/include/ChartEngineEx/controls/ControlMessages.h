@@ -55,3 +55,16 @@ constexpr int32_t PointXOf(platform::LParam lParam) {
 constexpr int32_t PointYOf(platform::LParam lParam) {
     return static_cast<int16_t>(static_cast<uint16_t>((lParam >> 16) & 0xFFFF));
 }
+
+// The list control and its drop list (fixed private numbers, all sent). The drop list sends the
+// first three to the list control with wParam 0 and lParam 0; the list control handles
+// WM_XCOMBOLIST_KEYDOWN too, though the drop list never sends it. The list control sends the last
+// two to its parent: wParam the item, lParam the sub-item.
+inline constexpr uint32_t WM_XCOMBOLIST_VK_RETURN = platform::kUserMessage + 1201;
+inline constexpr uint32_t WM_XCOMBOLIST_VK_ESCAPE = platform::kUserMessage + 1202;
+inline constexpr uint32_t WM_XCOMBOLIST_KEYDOWN = platform::kUserMessage + 1203;
+inline constexpr uint32_t WM_XCOMBOLIST_LBUTTONUP = platform::kUserMessage + 1204;
+inline constexpr uint32_t WM_XLISTCTRL_CHECKBOX_CLICKED = platform::kUserMessage + 1205;
+inline constexpr uint32_t WM_XLISTCTRL_COMBO_SELECTION = platform::kUserMessage + 1206;
+// The skinned bar button was released (wParam its control id, lParam 0), to its parent.
+inline constexpr uint32_t WM_SKINBUTTON_RELEASED = platform::kUserMessage + 1102;  // 0x84E
