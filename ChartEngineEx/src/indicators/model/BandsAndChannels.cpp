@@ -10,6 +10,7 @@
 using indicator_math::F;
 using indicator_math::HalfUp;
 using indicator_math::kNoValue;
+using indicator_math::RoundAway;
 using indicator_math::Trunc;
 
 namespace bands_and_channels {
@@ -100,9 +101,9 @@ void CCalculater::GetBollingerBand(const int32_t* a, const int32_t* b, const int
         if (i <= count - period) {
             const double mean = sum / period;
             const double sd = std::sqrt(std::max((squares - sum * sum / period) / period, 0.0));
-            centre[i] = Round(mean);
-            upper[i] = Round(mean + sd * width);
-            lower[i] = Round(mean - sd * width);
+            centre[i] = RoundAway(mean);
+            upper[i] = RoundAway(mean + sd * width);
+            lower[i] = RoundAway(mean - sd * width);
             const double leaving = typical[static_cast<size_t>(i + period - 1)];
             sum -= leaving;
             squares -= leaving * leaving;
@@ -125,7 +126,7 @@ void CCalculater::GetBandB(const int32_t* source, int32_t count, int32_t period,
             const double lower = mean - d;
             const double range = (d + mean) - lower;
             if (i < count && range != 0) {
-                out[i] = Trunc(Round(F(source[i]) - lower) * 100.0 / range);
+                out[i] = Trunc(RoundAway(F(source[i]) - lower) * 100.0 / range);
             }
         });
 }
@@ -146,7 +147,7 @@ void CCalculater::GetBandWidth(const int32_t* source, int32_t count, int32_t per
             }
             const double d = sd * width / 100.0;
             const double spread = (d + mean) - (mean - d);
-            out[i] = mean == 0 ? Round(spread * 10000.0) : Round(spread * 10000.0 / mean);
+            out[i] = mean == 0 ? RoundAway(spread * 10000.0) : RoundAway(spread * 10000.0 / mean);
         });
 }
 
@@ -160,8 +161,8 @@ void CCalculater::GetEnvelope(const int32_t* average, int32_t count, int32_t per
             continue;
         }
         const double d = static_cast<double>(percent) * average[i] / 100.0;
-        upper[i] = Round(average[i] + d);
-        lower[i] = Round(average[i] - d);
+        upper[i] = RoundAway(average[i] + d);
+        lower[i] = RoundAway(average[i] - d);
     }
 }
 
@@ -222,7 +223,7 @@ void CCalculater::GetEqualDividedChart4VQ(const int32_t* high, const int32_t* lo
         if (i <= end - conversionPeriod) {
             conversion = bands_and_channels::Midpoint(high, low, i, conversionPeriod);
             if (i < count) {
-                conversionLine[i] = Round(conversion);
+                conversionLine[i] = RoundAway(conversion);
             }
         }
         if (j >= start && i < count) {
@@ -231,10 +232,10 @@ void CCalculater::GetEqualDividedChart4VQ(const int32_t* high, const int32_t* lo
         if (i <= end - basePeriod) {
             const double base = bands_and_channels::Midpoint(high, low, i, basePeriod);
             if (i < count) {
-                baseLine[i] = Round(base);
+                baseLine[i] = RoundAway(base);
             }
             if (j < count) {
-                const int32_t span = Round((base + conversion) * 0.5);
+                const int32_t span = RoundAway((base + conversion) * 0.5);
                 if (j >= start) {
                     leadingSpan1[j] = span;
                 } else if (ahead1 != nullptr) {
@@ -243,7 +244,7 @@ void CCalculater::GetEqualDividedChart4VQ(const int32_t* high, const int32_t* lo
             }
         }
         if (i <= end - span2Period && j < count) {
-            const int32_t span = Round(bands_and_channels::Midpoint(high, low, i, span2Period));
+            const int32_t span = RoundAway(bands_and_channels::Midpoint(high, low, i, span2Period));
             if (j >= start) {
                 leadingSpan2[j] = span;
             } else if (ahead2 != nullptr) {

@@ -22,7 +22,7 @@ inline bool IsMarker(int32_t value) {
     return value == kNoValue || value == kEmptySlot || value == kLowest;
 }
 
-// A double held to the 32-bit range (not a number gives 0).
+// A double truncated toward zero and held to the 32-bit range (not a number gives 0).
 inline int32_t Clamp32(double x) {
     if (!(x == x)) {
         return 0;
@@ -36,13 +36,23 @@ inline int32_t Clamp32(double x) {
     return static_cast<int32_t>(x);
 }
 
-// x + 0.5 truncated toward zero.
+// x + 0.5 truncated toward zero (a conversion to an integer truncates; no library call).
 inline int32_t HalfUp(double x) {
-    return Clamp32(std::trunc(x + 0.5));
+    return Clamp32(x + 0.5);
 }
 // Truncated toward zero.
 inline int32_t Trunc(double x) {
-    return Clamp32(std::trunc(x));
+    return Clamp32(x);
+}
+// CCalculater::Round, inline for the routines' loops: halves away from zero, 0 for not a number.
+inline int32_t RoundAway(double x) {
+    if (x > 0) {
+        return Clamp32(x + 0.5);
+    }
+    if (x < 0) {
+        return Clamp32(x - 0.5);
+    }
+    return 0;
 }
 // The value taken to single precision, as the routines' float steps are.
 inline double F(double x) {

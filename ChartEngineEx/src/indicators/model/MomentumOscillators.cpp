@@ -10,6 +10,7 @@ using indicator_math::F;
 using indicator_math::HalfUp;
 using indicator_math::IsMarker;
 using indicator_math::kNoValue;
+using indicator_math::RoundAway;
 using indicator_math::Trunc;
 
 namespace momentum_oscillators {
@@ -42,7 +43,7 @@ void CCalculater::GetMomentum(const int32_t* source, int32_t count, int32_t lead
     }
     for (int32_t i = first; i >= start; --i) {
         if (source[i + period] != 0) {
-            out[i] = Round(static_cast<double>(source[i]) / source[i + period] * 10000.0);
+            out[i] = RoundAway(static_cast<double>(source[i]) / source[i + period] * 10000.0);
         }
     }
 }
@@ -57,8 +58,8 @@ void CCalculater::GetROC(const int32_t* source, int32_t count, int32_t leadIn, i
     const int32_t first = momentum_oscillators::ReadEnd(count, leadIn, period) - period - 1;
     for (int32_t i = first; i >= start; --i) {
         if (source[i + period] != 0) {
-            out[i] = Round((static_cast<double>(source[i]) - source[i + period]) * 10000.0 /
-                           source[i + period]);
+            out[i] = RoundAway((static_cast<double>(source[i]) - source[i + period]) * 10000.0 /
+                               source[i + period]);
         }
     }
 }
@@ -110,7 +111,7 @@ void CCalculater::GetTRIX(const int32_t* source, int32_t count, int32_t leadIn, 
             continue;
         }
         line[static_cast<size_t>(i)] =
-            Round((static_cast<double>(now) - before) * 10000.0 / before);
+            RoundAway((static_cast<double>(now) - before) * 10000.0 / before);
     }
     // The signal starts where the rate of change has values all through its first window.
     int32_t computed = first + 1;
@@ -169,7 +170,7 @@ void CCalculater::GetMACD(const int32_t* source, int32_t count, int32_t leadIn,
             value = shortAverage - longAverage;
         }
         if (i < count) {
-            macd[i] = Round(value);
+            macd[i] = RoundAway(value);
         }
         if (i >= signalSeed) {
             signalValue += value / signalPeriod;
@@ -177,7 +178,7 @@ void CCalculater::GetMACD(const int32_t* source, int32_t count, int32_t leadIn,
             signalValue += (value - signalValue) * aSignal;
         }
         if (i <= signalSeed && i < count) {
-            signal[i] = Round(signalValue);
+            signal[i] = RoundAway(signalValue);
         }
     }
 }
@@ -215,7 +216,7 @@ void CCalculater::GetMAO(const int32_t* source, int32_t count, int32_t leadIn, i
         if (s == kNoValue || l == kNoValue) {
             continue;
         }
-        out[i] = l == 0 ? 0 : Round(F(F(F(s - static_cast<double>(l)) * 100.0f) / F(l)));
+        out[i] = l == 0 ? 0 : RoundAway(F(F(F(s - static_cast<double>(l)) * 100.0f) / F(l)));
         if (shortAverage != nullptr && longAverage != nullptr) {
             shortAverage[i] = s;
             longAverage[i] = l;
@@ -243,7 +244,7 @@ void CCalculater::GetPriceOSC(const int32_t* source, int32_t count, int32_t lead
         if (i <= end - longPeriod) {
             const double longAverage = longSum / longPeriod;
             if (longAverage != 0 && i < count) {
-                out[i] = Round((shortSum / shortPeriod - longAverage) / longAverage * 10000.0);
+                out[i] = RoundAway((shortSum / shortPeriod - longAverage) / longAverage * 10000.0);
             }
             longSum -= source[i + longPeriod - 1];
             shortSum -= source[i + shortPeriod - 1];
@@ -257,7 +258,7 @@ void CCalculater::GetDPO(const int32_t* source, int32_t count, int32_t leadIn, i
         return;
     }
     const double half = period * 0.5;
-    const int32_t end = std::min(count + period - Round(half + 2), count + leadIn);
+    const int32_t end = std::min(count + period - RoundAway(half + 2), count + leadIn);
     if (period > end || end - 1 < start) {
         return;
     }
@@ -265,9 +266,9 @@ void CCalculater::GetDPO(const int32_t* source, int32_t count, int32_t leadIn, i
     for (int32_t i = end - 1; i >= start; --i) {
         sum += source[i];
         if (i <= end - period) {
-            const int32_t k = Round(i + half + 1);
+            const int32_t k = RoundAway(i + half + 1);
             if (k < count) {
-                out[k] = Round(source[k] - sum / period);
+                out[k] = RoundAway(source[k] - sum / period);
             }
             sum -= source[i + period - 1];
         }
@@ -310,7 +311,8 @@ void CCalculater::GetSonar4VQ(const int32_t* source, int32_t count, int32_t lead
         const int32_t e = ema[static_cast<size_t>(i + shift)];
         int32_t value = 0;
         if (e != 0) {
-            value = Round(F(static_cast<double>(ema[static_cast<size_t>(i)]) - e) * 10000.0 / F(e));
+            value =
+                RoundAway(F(static_cast<double>(ema[static_cast<size_t>(i)]) - e) * 10000.0 / F(e));
         }
         values[static_cast<size_t>(i)] = value;
         if (i < count) {
@@ -332,7 +334,7 @@ void CCalculater::GetSonar4VQ(const int32_t* source, int32_t count, int32_t lead
                 (F(values[static_cast<size_t>(i)]) - signalValue) * 2.0 / (signalPeriod + 1);
         }
         if (i < count) {
-            signal[i] = Round(signalValue);
+            signal[i] = RoundAway(signalValue);
         }
     }
 }

@@ -11,6 +11,7 @@ using indicator_math::HalfUp;
 using indicator_math::IsMarker;
 using indicator_math::kEmptySlot;
 using indicator_math::kNoValue;
+using indicator_math::RoundAway;
 using indicator_math::Trunc;
 
 // Runs from the newest window toward older ones, adding the value that enters a window and
@@ -34,6 +35,23 @@ void CCalculater::MovingAverage(const int32_t* source, int32_t count, int32_t* o
     if (last < start) {
         return;
     }
+    const double p = period;
+    // Most series hold no marker in the range read: then every window gets a value and the sum
+    // needs no test per value.
+    const int32_t* const first = source + start;
+    const int32_t* const past = source + last + period;
+    if (std::none_of(first, past, IsMarker)) {
+        int64_t sum = 0;
+        for (int32_t k = start; k < start + period; ++k) {
+            sum += source[k];
+        }
+        out[start] = HalfUp(static_cast<double>(sum) / p);
+        for (int32_t i = start + 1; i <= last; ++i) {
+            sum += static_cast<int64_t>(source[i + period - 1]) - source[i - 1];
+            out[i] = HalfUp(static_cast<double>(sum) / p);
+        }
+        return;
+    }
     int64_t sum = 0;
     int32_t markers = 0;
     for (int32_t k = start; k < start + period; ++k) {
@@ -43,7 +61,6 @@ void CCalculater::MovingAverage(const int32_t* source, int32_t count, int32_t* o
             sum += source[k];
         }
     }
-    const double p = period;
     if (markers == 0) {
         out[start] = HalfUp(static_cast<double>(sum) / p);
     }
@@ -125,10 +142,10 @@ void CCalculater::GetEMA(const int32_t* source, int32_t count, int32_t* out, int
         }
         sum += source[i];
     }
-    int32_t ema = Round(static_cast<double>(sum) / period);
+    int32_t ema = RoundAway(static_cast<double>(sum) / period);
     out[seedSlot] = ema;
     for (int32_t i = seedSlot - 1; i >= start; --i) {
-        ema = Round((static_cast<double>(source[i]) - ema) * alpha + ema);
+        ema = RoundAway((static_cast<double>(source[i]) - ema) * alpha + ema);
         out[i] = ema;
     }
 }
@@ -160,11 +177,11 @@ void CCalculater::GetWeightedMA4VQ(const int32_t* source, int32_t count, int32_t
     const double w = F(static_cast<double>(weights));
     double wma = static_cast<double>(weightedSum) / w;
     if (seedSlot < count) {
-        out[seedSlot] = Round(scale * wma);
+        out[seedSlot] = RoundAway(scale * wma);
     }
     for (int32_t i = seedSlot - 1; i >= start; --i) {
         wma += (F(static_cast<double>(period) * source[i]) - plainSum) / w;
-        out[i] = Round(scale * wma);
+        out[i] = RoundAway(scale * wma);
         plainSum += F(static_cast<double>(source[i]) - source[i + period]);
     }
 }
@@ -188,12 +205,12 @@ void CCalculater::GetGeometricMA4VQ(const int32_t* source, int32_t count, int32_
         product *= std::pow(static_cast<double>(source[i]), root);
     }
     if (seedSlot < count) {
-        out[seedSlot] = Round(product);
+        out[seedSlot] = RoundAway(product);
     }
     for (int32_t i = seedSlot - 1; i >= start; --i) {
         product = product * std::pow(static_cast<double>(source[i]), root) /
                   std::pow(static_cast<double>(source[i + period]), root);
-        out[i] = Round(product);
+        out[i] = RoundAway(product);
     }
 }
 
@@ -205,7 +222,7 @@ void CCalculater::GetTriangularMA4VQ(const int32_t* source, int32_t count, int32
         total < start + period) {
         return;
     }
-    const int32_t half = Round(F(static_cast<double>(period + 1)) * 0.5);
+    const int32_t half = RoundAway(F(static_cast<double>(period + 1)) * 0.5);
     const int32_t length = std::min(count + 2 * half - 2, total);
     if (length < 1) {
         return;

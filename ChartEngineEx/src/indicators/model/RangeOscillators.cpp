@@ -10,6 +10,7 @@
 using indicator_math::F;
 using indicator_math::HalfUp;
 using indicator_math::kNoValue;
+using indicator_math::RoundAway;
 using indicator_math::Trunc;
 
 namespace range_oscillators {
@@ -129,7 +130,7 @@ void CCalculater::GetOpppsychology(const int32_t* source, int32_t leadIn, int32_
             out[i] = up > 0 ? 10000 : 0;
         } else {
             const double rs = up / down;
-            out[i] = Round(rs * 100.0 / (rs + 1) * 100.0);
+            out[i] = RoundAway(rs * 100.0 / (rs + 1) * 100.0);
         }
     }
 }
@@ -186,8 +187,8 @@ void CCalculater::GetWilliams(const int32_t* high, const int32_t* close, const i
         const int32_t hh = DibMax(high + i, period, 0, 0);
         const int32_t ll = DibMin(low + i, period, 0, 0);
         out[i] = hh == ll ? 0
-                          : Round((static_cast<double>(hh) - close[i]) /
-                                  (static_cast<double>(hh) - ll) * 100.0);
+                          : RoundAway((static_cast<double>(hh) - close[i]) /
+                                      (static_cast<double>(hh) - ll) * 100.0);
     }
 }
 
@@ -205,7 +206,7 @@ void CCalculater::GetCCI(const int32_t* a, const int32_t* b, const int32_t* c, i
         return (static_cast<double>(a[j]) + b[j] + c[j]) / 3.0;
     };
     for (int32_t i = start; i < count; ++i) {
-        typical[static_cast<size_t>(i)] = Round(typicalExact(i));
+        typical[static_cast<size_t>(i)] = RoundAway(typicalExact(i));
     }
     MovingAverage(typical.data(), count, average.data(), period, start, 0);
     const double constant = F(0.015);
@@ -218,12 +219,12 @@ void CCalculater::GetCCI(const int32_t* a, const int32_t* b, const int32_t* c, i
         for (int32_t j = i; j < i + period; ++j) {
             deviation += std::fabs(typicalExact(j) - mean);
         }
-        const int32_t meanDeviation = Round(deviation / period);
+        const int32_t meanDeviation = RoundAway(deviation / period);
         if (meanDeviation == 0) {
             continue;
         }
-        out[i] = Round((typical[static_cast<size_t>(i)] - static_cast<double>(mean)) /
-                       (meanDeviation * constant) * 100.0);
+        out[i] = RoundAway((typical[static_cast<size_t>(i)] - static_cast<double>(mean)) /
+                           (meanDeviation * constant) * 100.0);
     }
 }
 

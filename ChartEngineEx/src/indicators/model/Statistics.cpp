@@ -8,6 +8,7 @@
 #include "IndicatorMath.h"
 
 using indicator_math::kNoValue;
+using indicator_math::RoundAway;
 
 namespace statistics {
 
@@ -83,7 +84,7 @@ void CCalculater::GetStDev4VQ(const int32_t* source, int32_t count, int32_t lead
     }
     statistics::Deviations(source, end, period, start, [&](int32_t i, double, double sd) {
         if (i < count) {
-            out[i] = Round(sd);
+            out[i] = RoundAway(sd);
         }
     });
 }
@@ -105,7 +106,7 @@ void CCalculater::GetStDev(const int32_t* a, const int32_t* b, const int32_t* c,
         squares += x * x;
         if (i <= count - period) {
             const double variance = std::max((squares - sum * sum / period) / period, 0.0);
-            out[i] = Round(std::sqrt(variance));
+            out[i] = RoundAway(std::sqrt(variance));
             const double leaving = typical(i + period - 1);
             sum -= leaving;
             squares -= leaving * leaving;
@@ -123,7 +124,7 @@ void CCalculater::GetSigma(const int32_t* source, int32_t count, int32_t leadIn,
     }
     statistics::Deviations(source, end, period, start, [&](int32_t i, double mean, double sd) {
         if (i < count && sd != 0) {
-            out[i] = Round((source[i] - mean) * 100.0 / sd);
+            out[i] = RoundAway((source[i] - mean) * 100.0 / sd);
         }
     });
 }
@@ -139,7 +140,7 @@ void CCalculater::GetLRI(const int32_t* source, int32_t count, int32_t leadIn, i
                                 const double b = statistics::Slope(s, p);
                                 const double a = (s.y - b * s.t) / p;
                                 if (i < count) {
-                                    out[i] = Round(a + b * t);
+                                    out[i] = RoundAway(a + b * t);
                                 }
                             });
 }
@@ -155,7 +156,7 @@ void CCalculater::GetLRS(const int32_t* source, int32_t count, int32_t leadIn, i
     statistics::Regressions(source, end, period, start,
                             [&](int32_t i, double, const statistics::Sums& s) {
                                 if (i < count) {
-                                    out[i] = Round(statistics::Slope(s, p));
+                                    out[i] = RoundAway(statistics::Slope(s, p));
                                 }
                             });
 }
@@ -175,7 +176,7 @@ void CCalculater::GetLRT(const int32_t* source, int32_t count, int32_t, int32_t 
     const double b = denominator == 0 ? 0 : (n * s.ty - s.t * s.y) / denominator;
     const double a = (s.y - b * s.t) / n;
     for (int32_t i = count - 1; i >= start; --i) {
-        out[i] = Round((count - i) * b + a);
+        out[i] = RoundAway((count - i) * b + a);
     }
 }
 
@@ -192,7 +193,7 @@ void CCalculater::GetTSF(const int32_t* source, int32_t count, int32_t leadIn, i
                                 const double b = statistics::Slope(s, p);
                                 const double a = (s.y - b * s.t) / p;
                                 if (i < count) {
-                                    out[i] = Round(a + b * t + b);
+                                    out[i] = RoundAway(a + b * t + b);
                                 }
                             });
 }
@@ -213,7 +214,7 @@ void CCalculater::GetRsquared(const int32_t* source, int32_t count, int32_t lead
                                     return;
                                 }
                                 const double covariance = s.ty - s.t * s.y / p;
-                                out[i] = Round(covariance * covariance / product * 100.0);
+                                out[i] = RoundAway(covariance * covariance / product * 100.0);
                             });
 }
 
@@ -230,7 +231,7 @@ void CCalculater::GetStandardError(const int32_t* source, int32_t count, int32_t
             const double u = p * s.ty - s.y * s.t;
             const double v = p * s.yy - s.y * s.y - u * u / (p * s.tt - s.t * s.t);
             if (i < count) {
-                out[i] = Round(std::sqrt(std::max(v, 0.0) / ((p - 2) * p)) * 100.0);
+                out[i] = RoundAway(std::sqrt(std::max(v, 0.0) / ((p - 2) * p)) * 100.0);
             }
         });
 }

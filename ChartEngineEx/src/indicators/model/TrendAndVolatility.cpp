@@ -11,6 +11,7 @@
 using indicator_math::F;
 using indicator_math::HalfUp;
 using indicator_math::kNoValue;
+using indicator_math::RoundAway;
 
 namespace trend_and_volatility {
 
@@ -189,9 +190,9 @@ void CCalculater::GetATR(const int32_t* high, const int32_t* low, const int32_t*
     for (int32_t i = count - 1; i >= count - period; --i) {
         sum += range(i);
     }
-    out[count - period] = Round(sum * 100.0 / period);
+    out[count - period] = RoundAway(sum * 100.0 / period);
     for (int32_t i = count - period - 1; i >= start; --i) {
-        out[i] = Round((range(i) * 100.0 - out[i + 1]) / period + out[i + 1]);
+        out[i] = RoundAway((range(i) * 100.0 - out[i + 1]) / period + out[i + 1]);
     }
 }
 
@@ -211,7 +212,7 @@ void CCalculater::GetVHF(const int32_t* source, int32_t count, int32_t, int32_t 
                 static_cast<double>(*std::max_element(source + i, source + i + period)) -
                 *std::min_element(source + i, source + i + period);
             if (sum != 0) {
-                out[i] = Round(spread / sum * 100.0);
+                out[i] = RoundAway(spread / sum * 100.0);
             }
             sum -= change(i + period - 1);
         }
@@ -257,7 +258,7 @@ void CCalculater::GetSwingIndex(const int32_t* open, const int32_t* high, const 
         } else if (si < -100) {
             out[i] = -10000;
         } else {
-            out[i] = Round(si * 100);
+            out[i] = RoundAway(si * 100);
         }
     }
 }
@@ -324,7 +325,7 @@ void CCalculater::GetMassIndex(const int32_t* high, const int32_t* low, int32_t 
             sum += r;
         }
         if (i <= outStart) {
-            out[i] = Round(sum * 100.0);
+            out[i] = RoundAway(sum * 100.0);
             sum -= ratio[static_cast<size_t>(i + sumPeriod - 1)];
         }
     }
@@ -347,9 +348,10 @@ void CCalculater::GetCV(const int32_t* high, const int32_t* low, int32_t count, 
         }
         if (i <= first) {
             const double previous = average[static_cast<size_t>(i + changePeriod - 1)];
-            out[i] = previous == 0
-                         ? 0
-                         : Round((average[static_cast<size_t>(i)] - previous) / previous * 10000.0);
+            out[i] =
+                previous == 0
+                    ? 0
+                    : RoundAway((average[static_cast<size_t>(i)] - previous) / previous * 10000.0);
         }
     }
 }

@@ -8,6 +8,7 @@
 using indicator_math::F;
 using indicator_math::HalfUp;
 using indicator_math::kNoValue;
+using indicator_math::RoundAway;
 using indicator_math::Trunc;
 
 namespace volume_indicators {
@@ -27,7 +28,7 @@ void VolumeIndex(const int32_t* close, const int32_t* volume, int32_t count, int
             volume[i] != 0 && (onFalling ? volume[i] < volume[i + 1] : volume[i] > volume[i + 1]);
         if (moves && close[i + 1] != 0) {
             running += out[i + 1] * (static_cast<double>(close[i]) - close[i + 1]) / close[i + 1];
-            out[i] = CCalculater::Round(running);
+            out[i] = RoundAway(running);
         } else {
             out[i] = out[i + 1];
         }
@@ -50,10 +51,10 @@ void CCalculater::GetOBV(const int32_t* close, const int32_t* volume, int32_t co
     for (int32_t i = count - 2; i >= start; --i) {
         if (close[i] > close[i + 1]) {
             running += volume[i] / 100.0;
-            out[i] = Round(running);
+            out[i] = RoundAway(running);
         } else if (close[i] < close[i + 1]) {
             running -= volume[i] / 100.0;
-            out[i] = Round(running);
+            out[i] = RoundAway(running);
         } else {
             out[i] = out[i + 1];
         }
@@ -305,7 +306,7 @@ void CCalculater::GetVolumeOSC(const int32_t* volume, int32_t count, int32_t lea
         if (i <= end - longPeriod) {
             const double longAverage = longSum / longPeriod;
             if (longAverage != 0 && i < count) {
-                out[i] = Round((shortSum / shortPeriod - longAverage) / longAverage * 10000.0);
+                out[i] = RoundAway((shortSum / shortPeriod - longAverage) / longAverage * 10000.0);
             }
             longSum -= volume[i + longPeriod - 1];
             shortSum -= volume[i + shortPeriod - 1];
@@ -322,8 +323,9 @@ void CCalculater::GetVolumeROC(const int32_t* volume, int32_t count, int32_t lea
     const int32_t first = count - 1 + std::min(period, leadIn) - period;
     for (int32_t i = first; i >= start; --i) {
         const int32_t before = volume[i + period];
-        out[i] =
-            before == 0 ? 0 : Round((static_cast<double>(volume[i]) - before) / before * 10000.0);
+        out[i] = before == 0
+                     ? 0
+                     : RoundAway((static_cast<double>(volume[i]) - before) / before * 10000.0);
     }
 }
 
