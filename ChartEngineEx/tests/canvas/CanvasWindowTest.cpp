@@ -7,6 +7,9 @@
 
 #include "ChartEngineEx/canvas/CCanvas.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
+#include "ChartEngineEx/canvas/ChartStrings.h"
+#include "ChartEngineEx/canvas/RegionDrawing.h"
+#include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "canvas/model/CanvasTestSupport.h"
 #include "kit/ChartInput.h"
@@ -73,6 +76,40 @@ TEST(CanvasBarTest, CreateMakesTheBottomBarWithItsLengths) {
     EXPECT_EQ(bar.GetButtonInfo(4242), nullptr);
     // The chart sits above the bar.
     EXPECT_EQ(chart.canvas.m_rcView.bottom, 380);
+}
+
+TEST(CanvasBarTest, SimpleModeLaysOutOnlyTheScrollBarAndSlider) {
+    kxtest::TestApp();
+    platform::QtMessagePump pump;
+    ParentStandIn parent;
+    parent.resize(200, 150);
+    CCanvas canvas;
+    canvas.SetSimpleMode(true);
+    canvas.Create(&parent);
+    canvas.setGeometry(0, 0, 200, 150);
+    parent.show();
+    kxtest::PumpUntil([&] { return canvas.isVisible(); });
+    QApplication::processEvents();
+    CChartBtmBar& bar = canvas.BottomBar();
+    EXPECT_EQ(bar.ScrollBar()->width(), 120);
+    EXPECT_EQ(bar.SliderBar()->width(), 80);
+    EXPECT_TRUE(dynamic_cast<QWidget*>(bar.GetCtrl(2002))->isHidden());
+    EXPECT_EQ(canvas.m_Properties.m_bSimpleMode, true);
+}
+
+TEST(CanvasBarTest, TheStringTableNamesTheBarCommands) {
+    struct Case {
+        int32_t id;
+        const char* name;
+    };
+    for (const Case c :
+         {Case{2000, "SCROLL"}, Case{2001, "MAGNIFY"}, Case{2002, "BASICVIEW"},
+          Case{2003, "VIEWSTYLE"}, Case{2004, "SCALEOPTION"}, Case{2005, "LINESTYLE"},
+          Case{2006, "COLOR"}, Case{2007, "CROSS CURSOR"}, Case{2008, "PART MAGNIFY"},
+          Case{2009, "TREND"}, Case{2010, "TODAYDATA"}, Case{2011, "DATALIST"},
+          Case{2014, "REVERSE"}, Case{2012, ""}, Case{1999, ""}}) {
+        EXPECT_EQ(chartstrings::LoadChartString(c.id), c.name) << c.id;
+    }
 }
 
 TEST(CanvasBarTest, EachButtonSendsItsCommandToTheChart) {
@@ -301,6 +338,33 @@ TEST(CanvasPaintTest, SecondBufferHoldsThePictureAndTheFrameIsSixPixels) {
         EXPECT_EQ(QColor(front.pixel(p)), frame) << p.x() << "," << p.y();
     }
     EXPECT_NE(QColor(front.pixel(6, 100)), frame);
+}
+
+TEST(CanvasPaintTest, SelectionMarksDrawnTwiceRestoreThePicture) {
+    ChartOnParent chart;
+    chart.LoadDaily(200);
+    const auto p = canvas_test::CanvasPrices(200);
+    chart.canvas.StopDraw();
+    const int32_t ma =
+        chart.canvas.AddData(p.close.data(), 200, 0, 0, 2, 100000, "MA", 3, 0, 0, 0, "", 0);
+    DLINEPROPS lines;
+    lines.m_Line[0].m_strName = "MA";
+    lines.m_BaseLine.m_nCount = 1;
+    lines.m_BaseLine.m_fValue[0] = static_cast<float>(p.close[0]) / 100000.0f;  // shown units
+    const int32_t index = chart.canvas.AddDrawObject(0, ma, 0, 0, &lines, 1, p.close[0]);
+    chart.canvas.StartDraw();
+    chart.canvas.SetAutoScale();
+    chart.canvas.PaintNow();
+    CRegionCanvas* pane = chart.canvas.GetRegion(0);
+    pane->GetDrawObject(index)->SetSelectedPart(1000);
+    platform::ui::WindowSurface& front = chart.canvas.FrontSurface();
+    const QImage before = front.image().copy();
+    regiondraw::ActivateToggle(*pane, &front.dc(), index);
+    EXPECT_NE(front.image(), before);
+    EXPECT_EQ(pane->GetDrawObject(index)->m_bActive, 1);
+    regiondraw::ActivateToggle(*pane, &front.dc(), index);
+    EXPECT_EQ(front.image(), before);
+    EXPECT_EQ(pane->GetDrawObject(index)->m_bActive, 0);
 }
 
 // Pictures of a three-pane chart and of the bottom bar, dark and light.

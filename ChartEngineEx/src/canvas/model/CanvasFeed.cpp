@@ -166,7 +166,7 @@ int32_t CCanvasBase::AddData(const int32_t* open, const int32_t* high, const int
     cell->m_nDataCnt = slots - extra;
     Describe(*cell, 4, extra, timeId, skipValue, skipFlag, validPoint, mask, name, &m_Properties,
              mainKey, mainKeyNo);
-    cell->SetFrontBackIndex(axis->GetLackStart(), axis->GetLackEnd());
+    cell->SetFrontBackIndex(axis->GetLackEnd(), axis->GetLackStart());
     cell->SetMinMax(cell->GetDataCnt());
     CDataCell* raw = cell.release();
     const int32_t id = StoreSeries(raw, kind);
@@ -196,7 +196,7 @@ int32_t CCanvasBase::AddData(const int32_t* first, const int32_t* second, const 
     }
     Describe(*cell, 3, 0, timeId, skipValue, skipFlag, validPoint, mask, name, &m_Properties,
              mainKey, mainKeyNo);
-    cell->SetFrontBackIndex(axis->GetLackStart(), axis->GetLackEnd());
+    cell->SetFrontBackIndex(axis->GetLackEnd(), axis->GetLackStart());
     cell->SetMinMax(cell->GetDataCnt());
     return StoreSeries(cell.release(), kind);
 }
@@ -218,7 +218,7 @@ int32_t CCanvasBase::AddData(const int32_t* values, int32_t count, int32_t extra
     Describe(*cell, 1, extra, timeId, skipValue, skipFlag, validPoint, mask, name, &m_Properties,
              mainKey, mainKeyNo);
     cell->SetCalculater(&m_Calculater);
-    cell->SetFrontBackIndex(axis->GetLackStart(), axis->GetLackEnd());
+    cell->SetFrontBackIndex(axis->GetLackEnd(), axis->GetLackStart());
     cell->SetMinMax(cell->GetDataCnt());
     CDataCell* raw = cell.release();
     const int32_t id = StoreSeries(raw, kind);

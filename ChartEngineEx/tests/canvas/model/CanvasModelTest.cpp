@@ -152,6 +152,9 @@ TEST(CanvasFeedTest, TimeAxesSharedCellsAndReferences) {
     // Each series counts its bars and knows its extremes.
     EXPECT_EQ(canvas.GetDataCell(price)->GetDataCnt(), 300);
     EXPECT_EQ(canvas.GetDataCell(ma)->GetDataCnt(), 300);
+    // Its first (oldest) and last (newest) bar, as slots of the newest-first arrays.
+    EXPECT_EQ(canvas.GetDataCell(price)->GetFrontIndex(), 299);
+    EXPECT_EQ(canvas.GetDataCell(price)->GetBackIndex(), 0);
     EXPECT_EQ(canvas.GetDataCell(price)->m_lMax[1],
               *std::max_element(p.high.begin(), p.high.end()));
     const int32_t pane = canvas.AddRegion(0, 1, 0);
