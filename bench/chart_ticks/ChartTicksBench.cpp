@@ -173,7 +173,7 @@ struct Reference {
         volume.m_nDataCnt = volume.AddData(b.volume.data(), kBars, 0, 0, 0, 0);
         volume.m_nDataArrayCnt = 1;
         for (CDataCell* cell : {&price, &volume}) {
-            cell->SetFrontBackIndex(0, kBars - 1);
+            cell->SetFrontBackIndex(kBars - 1, 0);
             cell->SetMinMax(kBars);
         }
         options.m_pMainTimeData = &axis;
