@@ -681,9 +681,13 @@ int32_t CDataCell::MakeJipyo(int32_t kind, int32_t srcKey1, CDataCell* src1, int
                               (!recompute || m_nDataKind == kind);
     if (sourcesReady && indicator_catalogue::Accepted(info->accepts, first->m_nDataArrayCnt) &&
         (!info->twoSources || second->m_nDataArrayCnt >= 1)) {
-        // Volume kinds read a one-array volume cell (OBV and VR also take three or four).
+        // Volume kinds read a one-array volume cell (OBV and VR also take three or four) that
+        // holds a slot for every slot of the price.
+        const int32_t volumeIndex =
+            info->twoSources && second->m_nDataArrayCnt == 3 && (kind == 19 || kind == 20) ? 2 : 0;
         const bool volumeAccepted =
-            !info->twoSources || kind == 19 || kind == 20 || second->m_nDataArrayCnt == 1;
+            !info->twoSources || ((kind == 19 || kind == 20 || second->m_nDataArrayCnt == 1) &&
+                                  second->GetArrayLength(volumeIndex) >= first->m_nDataCnt);
         const int32_t closeIndex = first->m_nDataArrayCnt == 4   ? 3
                                    : first->m_nDataArrayCnt == 3 ? 2
                                                                  : 0;

@@ -209,9 +209,19 @@ TEST(IndicatorCatalogueTest, KindsWithoutABuilderRefuseAndKeepTheCell) {
             << kind;
         EXPECT_EQ(cell.GetDataKind(), 28);
     }
-    // A volume kind without its volume source refuses too.
+    // A volume kind without its volume source refuses too, and so does one whose volume cell
+    // holds fewer slots than the price (it would be read beyond its end).
     CDataCell obv;
     EXPECT_EQ(obv.MakeJipyo(19, 1, &sources->chart.price, -1, nullptr), 0);
+    CDataCell shortVolume;
+    const std::vector<int32_t> few(20, 100);
+    shortVolume.AddData(few.data(), 20, 0, 0, 0, 0);
+    shortVolume.m_nDataArrayCnt = 1;
+    shortVolume.m_nDataCnt = 20;
+    for (int32_t kind : {19, 20, 38, 40, 41, 47, 56, 57, 60, 61}) {
+        CDataCell volumeKind;
+        EXPECT_EQ(volumeKind.MakeJipyo(kind, 1, &sources->chart.price, 2, &shortVolume), 0) << kind;
+    }
 }
 
 // A recompute with changed parameters uses the saved sources and the arrays of the first build
