@@ -23,6 +23,7 @@
 
 #include "ChartEngineEx/panes/CBaseLine.h"
 #include "ChartEngineEx/records/StyleRecords.h"
+#include "ChartEngineEx/styles/CJapan.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Geometry.h"
 
@@ -195,6 +196,10 @@ private:
     DJIPYOPROP IndicatorRecord() const;
 
     Style m_LastDrawn = Style::None;
+
+public:
+    // The styles this series dispatches to; each keeps this object as its owner.
+    CJapan m_Japan;
 };
 
 #pragma GCC visibility pop

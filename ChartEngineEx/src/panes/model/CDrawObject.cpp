@@ -31,7 +31,7 @@ CDrawObject::Style CDrawObject::StyleOf(int32_t chartStyle, int32_t log) {
 }
 
 CDrawObject::CDrawObject() {
-    SetBaseLineInit(this);
+    SetChartInit();
 }
 
 CDrawObject::CDrawObject(const CDrawObject& other) : CBaseLine(other) {
@@ -67,7 +67,7 @@ CDrawObject::CDrawObject(const CDrawObject& other) : CBaseLine(other) {
     m_AllProp = DALLPROP(other.m_AllProp);
     m_nAutoTrend = other.m_nAutoTrend;
     m_JMCodeInfo = other.m_JMCodeInfo;
-    SetBaseLineInit(this);
+    SetChartInit();
 }
 
 CDrawObject& CDrawObject::operator=(const CDrawObject& other) {
@@ -92,8 +92,9 @@ CDrawObject& CDrawObject::operator=(const CDrawObject& other) {
 }
 
 void CDrawObject::SetChartInit() {
-    // The styles built here keep only their owner; every id draws its base lines.
+    // Every style keeps this object as its owner; every id draws its base lines.
     SetBaseLineInit(this);
+    m_Japan.SetJapanInit(this);
 }
 
 void CDrawObject::SetChartStyle(int32_t style) {
@@ -106,11 +107,20 @@ void CDrawObject::SetJMCodeInfo(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 void CDrawObject::DrawChart(const platform::ui::Rect& rect, platform::ui::DrawingContext* dc,
-                            int32_t /*a*/, int32_t /*b*/, uint32_t /*c*/, int32_t /*d*/) {
+                            int32_t a, int32_t b, uint32_t c, int32_t d) {
     DrawBaseLine(rect, dc, m_bLog);
     // The series itself is drawn by its style; a style not built in this library draws nothing
     // over its base lines.
     m_LastDrawn = StyleOf(m_nChartStyle, m_bLog);
+    switch (m_LastDrawn) {
+        case Style::Japan:
+            m_Japan.SetScalInfo(m_JMCodeInfo[0], m_JMCodeInfo[1], m_JMCodeInfo[2], m_JMCodeInfo[3],
+                                0);
+            m_Japan.DrawJapan(rect, dc, a, b, c, d);
+            break;
+        default:
+            break;
+    }
     if (m_bActive == 1) {
         Activate(dc, rect);
     }
@@ -119,12 +129,21 @@ void CDrawObject::DrawChart(const platform::ui::Rect& rect, platform::ui::Drawin
 void CDrawObject::Activate(platform::ui::DrawingContext* dc, const platform::ui::Rect& rect) {
     if (m_nSelectedPart >= 1000) {
         ActivateBaseLine(dc, rect, m_bLog);
+    } else if (StyleOf(m_nChartStyle, m_bLog) == Style::Japan) {
+        m_Japan.ActivateJapan(dc, rect);
     }
 }
 
 int32_t CDrawObject::IsSeletedDrawObject(const platform::ui::Rect& rect, platform::ui::Point pt) {
-    // No style of this library answers a hit on the series itself: the base lines answer.
-    return IsSelectedBaseLine(rect, pt, m_bLog);
+    // The base lines answer first, then the style that draws the series.
+    const int32_t onBase = IsSelectedBaseLine(rect, pt, m_bLog);
+    if (onBase != 0) {
+        return onBase;
+    }
+    if (StyleOf(m_nChartStyle, m_bLog) == Style::Japan) {
+        return m_Japan.IsSelectedJapan(rect, pt);
+    }
+    return 0;
 }
 
 int32_t CDrawObject::GetDataKind() const {

@@ -1,0 +1,115 @@
+#pragma once
+// CJapan: the candlestick style of a series (chart style ids 1, 5 and 6). One body from open to
+// close per time slot in the rising or falling colour with its wicks, the base line with its
+// value label, the four news strips under the candles, the labels of the highest and lowest
+// price of the range, the equivolume form, the selection squares, the hit test and the magnet
+// that moves a drawing tool's point onto the nearest price of a candle.
+//
+// Rules:
+// - Geometry (CalJapanCell): x0 = trunc(k * xs + left), x1 = trunc((k + 1) * xs + left); a price
+//   v lands on trunc((double)(y0 - (v * q - min) * ys) + 0.5), single precision up to the final
+//   0.5. y0 is the plot's bottom, or its top with a negated scale when drawn upside down.
+// - Every candle is as wide as the first one drawn; a body always spans an odd number of columns
+//   and the wick stands in its middle. A flat body is drawn 1 pixel high.
+// - A slot is skipped outside the data, for the newest bar before its first update, and when any
+//   of its four prices is the no-value marker 99999999.
+// - The magnet tries the slots within 20 pixels (plus one) of the point; it compares slots, not
+//   display offsets, with the data range, and a data index out of range is passed over without
+//   dropping a nearer candle already found.
+//
+// Layer: model. Qt-free, built into ChartEngineEx-base; draws only through DrawingContext.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/DrawingContext.h"
+#include "platform/ui/Geometry.h"
+
+#pragma GCC visibility push(default)
+
+class CDrawObject;
+
+class CJapan {
+public:
+    static constexpr int32_t kNoValue = 99999999;
+
+    CJapan() = default;
+    virtual ~CJapan() = default;
+
+    virtual void DrawJapan(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc,
+                           int32_t rangeSwitch, int32_t unused, uint32_t unusedColour,
+                           int32_t newsSwitch);
+    virtual void SetJapanInit(CDrawObject* owner) { m_pDrawObject = owner; }
+    virtual void SetScalInfo(int32_t type, int32_t p1, int32_t p2, int32_t multiplier, int32_t p3);
+    CDrawObject* GetDrawObject() const { return m_pDrawObject; }
+
+    struct Cell {
+        int32_t x0 = 0, x1 = 0, yOpen = 0, yHigh = 0, yLow = 0, yClose = 0;
+    };
+    static Cell CalJapanCell(int32_t k, float xs, int32_t left, int32_t y0, int32_t min, float q,
+                             float ys, int32_t open, int32_t high, int32_t low, int32_t close);
+
+    // Toggles the selection squares (XOR: drawing them twice removes them).
+    void ActivateJapan(platform::ui::DrawingContext* dc, const platform::ui::Rect& plot);
+    // 0 no hit, 1 the candle (2, its corporate-action mark, is answered by the marks).
+    int32_t IsSelectedJapan(const platform::ui::Rect& plot, platform::ui::Point pt);
+    static int32_t BeInJapanCell(platform::ui::Point pt, int32_t x0, int32_t x1, int32_t yA,
+                                 int32_t yHigh, int32_t yLow, int32_t yB);
+    // The point snapped onto the nearest open, high, low or close within 20 pixels.
+    platform::ui::Point TransJapanPoint(const platform::ui::Rect& plot, platform::ui::Point pt);
+    // The slot number under the point; moves the point onto the candle's centre column and
+    // between its high and close.
+    int32_t TransJapanPointEx(const platform::ui::Rect& plot, platform::ui::Point& pt);
+    static platform::ui::Point TrandPtNearJapanCell(platform::ui::Point pt, const Cell& cell,
+                                                    int32_t& distance);
+
+    // One label of the highest or lowest price: "←price(time)" right of x, or "price(time)→"
+    // left of it when it would leave the plot.
+    static void DisplayMinMax(platform::ui::DrawingContext* dc, const platform::ui::Rect& plot,
+                              int32_t x, int32_t y, const std::string& price,
+                              const std::string& time, int32_t below, uint32_t colour);
+
+    uint32_t m_crUp = 0x0000FF;
+    uint32_t m_crDown = 0xFF0000;
+    int32_t m_nLastDirection = -1;
+    int32_t m_nScalType = 1;
+    int32_t m_nScalParam1 = 0;
+    int32_t m_nScalParam2 = 0;
+    int32_t m_nScalParam3 = 0;
+    int32_t m_lScalMultiplier = 1;
+
+protected:
+    // What one draw or hit test reads from the owner and its data cell.
+    struct Frame {
+        bool valid = false;
+        int32_t T = 0, F = 0, B = 0, S = 0, n = 0, C = 0, D0 = 0, D1 = 0;
+        int32_t min = 0;
+        float xs = 0.0f, ys = 0.0f, q = 0.0f;
+        int32_t y0 = 0;
+        int32_t reverse = 0;
+        bool equi = false;
+        bool equiCandle = false;
+        const int32_t* equiRight = nullptr;
+        const int32_t* equiLeft = nullptr;
+        int32_t* const* data = nullptr;
+        int32_t DataIndex(int32_t slot) const { return C - 1 - (slot - D0); }
+    };
+    Frame ReadFrame(const platform::ui::Rect& plot) const;
+    // The candle of data index d at slot number k (edges from the equivolume arrays in that
+    // mode).
+    Cell CellAt(const Frame& f, const platform::ui::Rect& plot, int32_t k, int32_t d) const;
+
+    void DrawOneDataPoint(platform::ui::DrawingContext* dc, const int32_t* open,
+                          const int32_t* close, int32_t d, int32_t C, int32_t upFill,
+                          int32_t downFill, const Cell& cell, int32_t reverse, int32_t swap);
+    void DrawOneDataVolPoint(platform::ui::DrawingContext* dc, const int32_t* open,
+                             const int32_t* close, int32_t d, int32_t C, int32_t upFill,
+                             int32_t downFill, const Cell& cell, int32_t reverse, int32_t swap);
+    void DrawBaseValue(platform::ui::DrawingContext* dc, const platform::ui::Rect& plot,
+                       const Frame& f);
+    std::string PriceText(int32_t value) const;
+
+    CDrawObject* m_pDrawObject = nullptr;
+};
+
+#pragma GCC visibility pop
