@@ -1550,6 +1550,23 @@ def mockup(theme, pictures):
     return sheet
 
 
+# The chart list control's caption check images (picture 5076): three 16 x 16 cells on magenta,
+# the transparent colour: 0 empty, 1 an empty box, 2 the box with a check mark. Whole pixels only,
+# so the box stays crisp at its one size.
+def chart_list_check_images():
+    magenta, ink, face, tick = (255, 0, 255), (64, 70, 80), (255, 255, 255), (20, 24, 30)
+    c = Canvas(48, 16, fill=magenta)
+    for cell in (1, 2):
+        x = cell * 16
+        c.fill_rect(x + 2, 2, x + 14, 14, ink)
+        c.fill_rect(x + 3, 3, x + 13, 13, face)
+        if cell == 2:
+            for px, py in [(4, 7), (5, 8), (6, 9), (7, 8), (8, 7), (9, 6),
+                           (10, 5), (11, 4)]:
+                c.fill_rect(x + px, py, x + px + 1, py + 3, tick)
+    return c
+
+
 def main(argv):
     preview = None
     if len(argv) >= 2 and argv[0] == "--preview":
@@ -1595,6 +1612,9 @@ def main(argv):
     with open(os.path.join(chart_dir, "toolbar217.png"), "wb") as out:
         out.write(rgba_png(strip))
     chart_items.append((217, strip))
+    checks = chart_list_check_images()
+    write_bmp(os.path.join(chart_dir, "check5076.bmp"), checks)
+    chart_items.append((5076, checks))
     with open(os.path.join(image_dir, "varenda.ico"), "wb") as out:
         out.write(ico([16, 24, 32, 48]))
     lines = [IMAGE_INFO_HEADER]
