@@ -7,6 +7,7 @@
 
 #include "../master/ReplyFields.h"
 #include "KXBizManager/master/BusinessDates.h"
+#include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/master/MasterDataLookup.h"
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/reply/ReplyOutcome.h"
@@ -56,8 +57,16 @@ void CLoginInfoManager::SetMainMenu(QWidget* menuBar) {
 // --- account information ---
 
 void CLoginInfoManager::RequestAccountInfo(bool async, bool quiet) {
+    RequestByPath(kPathGetAccountInfo, async, quiet);
+}
+
+void CLoginInfoManager::RequestPreSetInfo(bool async) {
+    RequestByPath(kPresetReplyName, async, false);
+}
+
+void CLoginInfoManager::RequestByPath(const char* path, bool async, bool quiet) {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-    message->header().setMessageTypeId(kPathGetAccountInfo);
+    message->header().setMessageTypeId(path);
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
     const MessagePtr outgoing(message.get());
     if (async) {
@@ -70,8 +79,7 @@ void CLoginInfoManager::RequestAccountInfo(bool async, bool quiet) {
         std::string status, errorCode, errorText;
         GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, errorCode, errorText, "");
         if (IsOk(status)) {
-            onReplyAccountInfo(reply);
-            m_bInitResultAccountInfo = true;
+            TakeReply(path, reply);
         } else if (!status.empty()) {
             // An empty status is a re-login error, which the main frame reports.
             ShowReplyError(errorCode, errorText);
@@ -95,16 +103,19 @@ void CLoginInfoManager::onReply(const MessagePtr& reply, const MessagePtr& reque
         if (!status.empty())
             ShowReplyError(errorCode, errorText);
     } else if (request) {
-        const std::string& name = request->header().getMessageTypeId();
-        if (name == kPathGetAccountInfo) {
-            onReplyAccountInfo(reply);
-            m_bInitResultAccountInfo = true;
-        } else if (name == kPresetReplyName) {
-            onReplyPreSetInfo(reply);
-            m_bInitResultPreSetInfo = true;
-        }
+        TakeReply(request->header().getMessageTypeId(), reply);
     }
     CVodavoZeverWnd::onReply(reply, request, user);
+}
+
+void CLoginInfoManager::TakeReply(const std::string& path, const MessagePtr& reply) {
+    if (path == kPathGetAccountInfo) {
+        onReplyAccountInfo(reply);
+        m_bInitResultAccountInfo = true;
+    } else if (path == kPresetReplyName) {
+        onReplyPreSetInfo(reply);
+        m_bInitResultPreSetInfo = true;
+    }
 }
 
 void CLoginInfoManager::onReplyAccountInfo(const MessagePtr& reply) {
@@ -153,8 +164,16 @@ void CLoginInfoManager::onReplyPreSetInfo(const MessagePtr& reply) {
     take("PresetKakakuKIN", m_PreSetInfo.PresetKakakuKIN);
     take("PresetNUM", m_PreSetInfo.PresetNUM);
     take("PresetYukoKigenKBN", m_PreSetInfo.PresetYukoKigenKBN);
+    take("SlippageSetteiKBN", m_PreSetInfo.presetText5);
     if (std::atoi(m_PreSetInfo.PresetNUM.c_str()) > 99999)
         m_PreSetInfo.PresetNUM = "99999";
+    // Each product's allowance goes into its master record, which the streaming order form
+    // reads; pairs the master data does not know are skipped.
+    CMasterManager* master = MasterManager();
+    kxbiz::detail::ForEachListRecord(*reply, "slippageInfoList", [&](const kxl::RecordData& row) {
+        if (tagMASTER_INFO* info = master->GetCurrencyInfo(GetStringValue(row, "ShohinCD")))
+            info->slippageAllowance = GetStringValue(row, "KyoyochiKIN");
+    });
 }
 
 void CLoginInfoManager::onTimeout(const MessagePtr&, void*) {}

@@ -45,6 +45,7 @@ struct Scripted {
 
 constexpr const char* kAllPairs =
     "USD/JPY,EUR/JPY,GBP/JPY,AUD/JPY,NZD/JPY,CAD/JPY,CHF/JPY,ZAR/JPY,TRY/JPY,MXN/JPY,HKD/JPY,"
+    "PLN/JPY,SEK/JPY,NOK/JPY,"
     "EUR/USD,GBP/USD,AUD/USD";
 
 TEST_F(MasterDataBrokerTest, StartupChainFillsAccountDatesProductsAndBars) {
@@ -78,9 +79,16 @@ TEST_F(MasterDataBrokerTest, StartupChainFillsAccountDatesProductsAndBars) {
     EXPECT_EQ(kAllPairs, Pairs(*master->GetAllCurrencyInfo()));
     EXPECT_EQ(nullptr, master->GetCurrencyInfo("INR/JPY"));
     EXPECT_EQ(std::string::npos, Pairs(*master->GetTradeProductInfo()).find("HKD/JPY"));
-    EXPECT_EQ(13u, master->GetTradeProductInfo()->size());
+    EXPECT_EQ(16u, master->GetTradeProductInfo()->size());
     // Without a UserCurrency.ini every product is shown, in master order.
     EXPECT_EQ(kAllPairs, Pairs(*master->GetUserCurrencyInfo()));
+    // The preset load carries the slippage switch into the preset record and each known
+    // product's allowance into its master record (pairs left out of the master are skipped).
+    LoginInfoManager()->RequestPreSetInfo(false);
+    EXPECT_TRUE(LoginInfoManager()->GetInitResultPreSetInfo());
+    EXPECT_EQ("0", LoginInfoManager()->GetPreSetInfo()->presetText5);
+    EXPECT_EQ("0.010", master->GetCurrencyInfo("USD/JPY")->slippageAllowance);
+    EXPECT_EQ("0.00010", master->GetCurrencyInfo("EUR/USD")->slippageAllowance);
 
     const tagMASTER_INFO* usd = master->GetCurrencyInfo("USD/JPY");
     ASSERT_NE(nullptr, usd);
@@ -102,7 +110,7 @@ TEST_F(MasterDataBrokerTest, StartupChainFillsAccountDatesProductsAndBars) {
 
     EXPECT_EQ(
         "account/GetAccountInfo,util/GetCurrentFrontDate,util/GetPreviousOrNextFrontDate,"
-        "util/GetAllProductList,market/GetDailyBarDataList",
+        "util/GetAllProductList,market/GetDailyBarDataList,InquirePresetInfoRequest",
         Requests(kxtest::ReadFile(app_.file("gateway.jsonl"))));
     const std::string record = kxtest::ReadFile(app_.file("gateway.jsonl"));
     EXPECT_NE(std::string::npos, record.find("\"frontDate\": \"" + current + "\""));
@@ -149,7 +157,7 @@ TEST_F(MasterDataBrokerTest, RepeatedProductListAndLatestPrices) {
     ASSERT_TRUE(reply) << error.toString();
     std::vector<CPriceInfo> prices;
     ReplyProcessGetLatestPrice(reply, prices);
-    ASSERT_EQ(16u, prices.size());
+    ASSERT_EQ(20u, prices.size());
     for (const CPriceInfo& price : prices) {
         const tagMASTER_INFO* info = master->GetProductInfo(price.productId);
         if (info == nullptr)

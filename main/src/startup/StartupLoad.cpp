@@ -36,6 +36,8 @@ bool LoadSteps(const StartupFrame& frame) {
         return false;
     }
     master->RequestGetDailyBarDataList(false);
+    // The preset carries each product's slippage allowance, so it follows the product list.
+    LoginInfoManager()->RequestPreSetInfo(false);
 
     COrderInfoManager* orders = OrderInfoManager();
     orders->RequestOrderInfo(false, "0");

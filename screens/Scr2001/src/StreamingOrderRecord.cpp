@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "KXBizManager/checks/OrderInputChecks.h"
+#include "KXBizManager/master/MasterInfo.h"
 #include "KXBizManager/records/CLinkRegisterOrderInfo.h"
 
 void FillStreamingOrderFields(const StreamingOrderInput& input, CLinkRegisterOrderInfo& record) {
@@ -52,8 +53,8 @@ StreamingCheckResult CheckStreamingOrderInput(const CLinkRegisterOrderInfo& reco
     return result;
 }
 
-std::string StreamingSlippageAllowance(const tagMASTER_INFO&) {
-    return std::string();
+std::string StreamingSlippageAllowance(const tagMASTER_INFO& master) {
+    return master.slippageAllowance;
 }
 
 bool IsStreamingPriceUsable(const std::string& price) {

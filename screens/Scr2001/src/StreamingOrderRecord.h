@@ -51,9 +51,9 @@ StreamingCheckResult CheckStreamingOrderInput(const CLinkRegisterOrderInfo& reco
 bool StreamingButtonEnabledAfterPrice(bool enabled, const std::string& price, bool locked,
                                       bool allowed);
 
-// The product's slippage allowance text as its master record carries it. The master record has
-// no allowance field of its own yet (the allowance is registered by the settings library), so
-// this is empty: the order then carries no allowance and none is refused for one.
+// The product's slippage allowance text as its master record carries it (loaded with the preset
+// at start-up and replaced by the settings dialog's slippage page after a save); empty when
+// none was loaded, and the order then carries no allowance.
 std::string StreamingSlippageAllowance(const tagMASTER_INFO& master);
 
 // True when a price text names a price to trade at: not empty and not zero.

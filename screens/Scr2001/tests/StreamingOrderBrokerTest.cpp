@@ -10,6 +10,9 @@
 
 #include "CStreamingOrderDlg.h"
 #include "OrderEntryFixture.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedRecordData.h"
+#include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZever.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
 
@@ -230,6 +233,52 @@ TEST_F(StreamingOrderTest, InputChecksAndEmptyPrices) {
     Stream().OnPriceButtonClicked("1");
     EXPECT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Count(kNewStreaming), 0u);
+}
+
+// The customer's slippage allowance: registered at the broker, read with the preset as the
+// start-up load reads it, and taken by the streaming tab when the main window passes the settings
+// dialog's change on. An allowance finer than the pair's decimals refuses every click with 4056
+// and sends nothing; one that fits goes with the order. (Guards the allowance never reaching the
+// form: its master record had no field for it.)
+TEST_F(StreamingOrderTest, RegisteredSlippageAllowanceIsCheckedAndSent) {
+    auto registerAllowance = [&](const std::string& allowance) {
+        kxl::RefCountedPtr<kxl::MappedMessage> request(new kxl::MappedMessage());
+        request->header().setMessageKind(kxl::MESSAGE_REQUEST);
+        request->header().setMessageTypeId("SubmitRegisterSlippageInfoRequest");
+        request->setFieldValue("SlippageSetteiKBN", new kxl::StringData("02"));
+        kxl::RefCountedPtr<kxl::ListDataImpl> list(
+            new kxl::ListDataImpl("SubmitRegisterSlippageInfoRequest.SlippageInfo"));
+        kxl::RefCountedPtr<kxl::MappedRecordData> row(new kxl::MappedRecordData());
+        row->setFieldValue("ShohinCD", std::string("USD/JPY"));
+        row->setFieldValue("KyoyochiKIN", allowance);
+        list->addElement(row.get());
+        request->setFieldValue("slippageInfo", list.get());
+        kxl::ErrorInfo error;
+        const kxl::RefCountedPtr<kxl::VodavoZeverMessage> reply =
+            CVodavoZeverWnd::VodavoZeverWnd()->request(
+                kxl::RefCountedPtr<kxl::VodavoZeverMessage>(request.get()), &error, false, false);
+        ASSERT_TRUE(reply) << error.toString();
+        LoginInfoManager()->RequestPreSetInfo(false);
+        form_->OnChangeSlipPage();
+    };
+    ASSERT_NO_FATAL_FAILURE(registerAllowance("0.1234"));
+    EXPECT_EQ(Stream().SlippageEdit()->GetWindowText(), "0.1234");
+    for (auto button : {&CStreamingOrderDlg::BuyButton, &CStreamingOrderDlg::SellButton}) {
+        Choose(0, "1");
+        (Stream().*button)()->click();
+        EXPECT_NE(Stream().LastCheckText().find(MasterManager()->GetErrorMessage("4056")),
+                  std::string::npos)
+            << Stream().LastCheckText();
+    }
+    EXPECT_EQ(Count(kNewStreaming), 0u);
+
+    ASSERT_NO_FATAL_FAILURE(registerAllowance("0.1230"));
+    EXPECT_EQ(Stream().SlippageEdit()->GetWindowText(), "0.1230");
+    Choose(0, "1");
+    Stream().BuyButton()->click();
+    EXPECT_EQ(Stream().LastCheckText(), "");
+    ASSERT_TRUE(WaitForRequests(kNewStreaming, 1));
+    ASSERT_TRUE(WaitForButtons(true));
 }
 
 // The screen closed while another tab is active: the streaming form takes its notice

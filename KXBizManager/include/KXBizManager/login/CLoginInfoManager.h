@@ -47,7 +47,11 @@ public:
     // fills the account record and sets the init result, an error reply shows its text in a
     // message box, a transport error is reported by the bridge unless quiet.
     void RequestAccountInfo(bool async, bool quiet);
-    void RequestPreSetInfo(bool) {}
+    // The order preset with the slippage switch and every product's slippage allowance
+    // (InquirePresetInfoRequest), answered the same way as the account information. A good
+    // reply fills the preset record (the switch is its fifth text) and the allowance of every
+    // product the master data knows; call it after the product list has been loaded.
+    void RequestPreSetInfo(bool async);
     bool GetInitResultAccountInfo() const { return m_bInitResultAccountInfo; }
     bool GetInitResultPreSetInfo() const { return m_bInitResultPreSetInfo; }
 
@@ -151,6 +155,8 @@ public:
     void onReply(const MessagePtr& reply, const MessagePtr& request, void* user) override;
     void onReplyAccountInfo(const MessagePtr& reply);
     void onReplyPreSetInfo(const MessagePtr& reply);
+    // The reply parser of the request path (account information or preset).
+    void TakeReply(const std::string& path, const MessagePtr& reply);
     void onTimeout(const MessagePtr& request, void* user) override;
     void onError(const MessagePtr& request, const kxl::ErrorInfo& error, void* user) override;
     void onError(kxl::VodavoZever* agent, const kxl::ErrorInfo& error) override;
@@ -163,6 +169,8 @@ private:
     MainEnvSettings CurrentMainEnv() const;
     void ShowReplyError(const std::string& errorCode, const std::string& errorText);
     void RemoveLossCutAlertMenuItem();
+    // Sends the request of the path; sync replies go to the reply parser of their path.
+    void RequestByPath(const char* path, bool async, bool quiet);
 
     platform::MessageWindow m_Window;
     CAccountInfo m_AccountInfo;

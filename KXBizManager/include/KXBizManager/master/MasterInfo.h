@@ -40,6 +40,9 @@ struct tagMASTER_INFO {
     std::string masterText4;
     std::string masterText5;
     std::string masterText6;
+    // The customer's slippage allowance for streaming orders (the preset inquiry's
+    // KyoyochiKIN; empty until it is loaded).
+    std::string slippageAllowance;
 };
 
 using MasterInfoList = std::vector<tagMASTER_INFO*>;
