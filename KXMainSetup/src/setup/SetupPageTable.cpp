@@ -4,6 +4,7 @@
 
 #include "pages/CCurrencyDispDlg.h"
 #include "pages/CExcelDlg.h"
+#include "pages/CSlipPageDlg.h"
 #include "pages/CUserInfoDlg.h"
 
 namespace {
@@ -14,11 +15,14 @@ std::unique_ptr<CSetupBaseDlg> MakePage() {
 }
 
 // menu id, keeps the settings dialog, sends its own requests, maker
+// clang-format off
 const SetupPageRow kSetupPages[] = {
     {6002, true, false, &MakePage<CCurrencyDispDlg>},
     {6003, true, true, &MakePage<CUserInfoDlg>},
+    {6006, true, true, &MakePage<CSlipPageDlg>},
     {6013, true, false, &MakePage<CExcelDlg>},
 };
+// clang-format on
 
 }  // namespace
 
