@@ -24,6 +24,7 @@
 #include "ChartEngineEx/panes/CBaseLine.h"
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "ChartEngineEx/styles/CJapan.h"
+#include "ChartEngineEx/styles/CLine.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Geometry.h"
 
@@ -200,6 +201,7 @@ private:
 public:
     // The styles this series dispatches to; each keeps this object as its owner.
     CJapan m_Japan;
+    CLine m_Line;
 };
 
 #pragma GCC visibility pop

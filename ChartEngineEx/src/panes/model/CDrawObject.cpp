@@ -95,6 +95,7 @@ void CDrawObject::SetChartInit() {
     // Every style keeps this object as its owner; every id draws its base lines.
     SetBaseLineInit(this);
     m_Japan.SetJapanInit(this);
+    m_Line.SetLineInit(this);
 }
 
 void CDrawObject::SetChartStyle(int32_t style) {
@@ -117,6 +118,9 @@ void CDrawObject::DrawChart(const platform::ui::Rect& rect, platform::ui::Drawin
             m_Japan.SetScalInfo(m_JMCodeInfo[0], m_JMCodeInfo[1], m_JMCodeInfo[2], m_JMCodeInfo[3],
                                 0);
             m_Japan.DrawJapan(rect, dc, a, b, c, d);
+            break;
+        case Style::Line:
+            m_Line.DrawLine(rect, dc);
             break;
         default:
             break;

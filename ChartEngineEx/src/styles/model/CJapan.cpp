@@ -9,8 +9,11 @@
 #include "ChartEngineEx/series/CDataCell.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
 #include "ChartEngineEx/text/ChartTexts.h"
+#include "StyleCommon.h"
 #include "platform/ui/MulDiv.h"
 
+using chart_styles::kBaseLineColour;
+using chart_styles::kPixelsPerInch;
 using platform::ui::DrawingContext;
 using platform::ui::Pen;
 using platform::ui::Point;
@@ -18,9 +21,7 @@ using platform::ui::Rect;
 
 namespace {
 
-constexpr uint32_t kBaseLineColour = 0x37922D;
 constexpr int32_t kNoMark = 2147483647;
-constexpr int32_t kPixelsPerInch = 96;
 constexpr uint8_t kFamilySwiss = 0x20;
 
 // A rectangle with its edges put in order; a flat one grows to 1 pixel high.

@@ -1,0 +1,358 @@
+#include "ChartEngineEx/styles/CLine.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "ChartEngineEx/panes/CDrawObject.h"
+#include "ChartEngineEx/records/CProperties.h"
+#include "ChartEngineEx/series/CDataCell.h"
+#include "ChartEngineEx/series/CTimeDataCell.h"
+#include "ChartEngineEx/text/ChartTexts.h"
+#include "StyleCommon.h"
+#include "platform/ui/MulDiv.h"
+
+using chart_styles::kBaseLineColour;
+using chart_styles::kPixelsPerInch;
+using platform::ui::DrawingContext;
+using platform::ui::Pen;
+using platform::ui::Rect;
+
+namespace {
+
+constexpr int32_t kKindPrice = 0;
+constexpr int32_t kKindAverage = 2;
+constexpr int32_t kKindFillFromZero = 6;
+constexpr int32_t kKindIchimoku = 31;
+constexpr int32_t kKindWeave = 37;
+const char* const kZeroLineName = "ゼロライン";
+const char* const kSellLabel = "売り条件 : ";
+const char* const kBuyLabel = "買い条件 : ";
+
+}  // namespace
+
+Pen CLine::PenOf(uint32_t colour, int32_t thickness) {
+    if (thickness > 4) {
+        return {platform::ui::PenStyle::Dot, 1, colour};
+    }
+    return Pen::solid(colour, std::max(thickness, 1));
+}
+
+void CLine::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t /*ignored*/,
+                     int32_t shadow, DrawingContext* dc) {
+    if (shadow != 0) {
+        if (x1 == x2 && y1 == y2) {
+            return;
+        }
+        const uint32_t colour = m_pDrawObject->GetLineProps()->m_Line[0].m_crLine;
+        platform::ui::ScopedPen pen(*dc, Pen::solid(colour));
+        const bool flat = x1 != x2 && std::abs((y1 - y2) / (x1 - x2)) <= 1;
+        const int32_t dx = flat ? 0 : 2;
+        const int32_t dy = flat ? 2 : 0;
+        dc->moveTo({x1 + dx, y1 + dy});
+        dc->lineTo({x2 + dx, y2 + dy});
+    }
+    dc->moveTo({x1, y1});
+    dc->lineTo({x2, y2});
+}
+
+int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc) {
+    CDataCell* cell = m_pDrawObject != nullptr ? m_pDrawObject->GetDataCell() : nullptr;
+    if (cell == nullptr || dc == nullptr) {
+        return 0;
+    }
+    const int32_t kind = cell->GetDataKind();
+    const int32_t n = cell->GetDataArrayCnt();
+    int32_t* const* data = cell->GetData();
+    if (kind == kKindWeave) {
+        int32_t** weave = cell->GetWeave();
+        int32_t result = 0;
+        for (int32_t i = 0; weave != nullptr && i < cell->m_nWeaveCnt; ++i) {
+            result = DrawLine(plot, dc, weave[i], i);
+            if (result == 0) {
+                return 0;
+            }
+        }
+        return result;
+    }
+    if (n <= 0 || data == nullptr) {
+        return 0;
+    }
+    if (kind == kKindPrice || kind == kKindAverage) {
+        const int32_t a = n == 4 ? 3 : (n == 3 ? 2 : 0);
+        return DrawLine(plot, dc, data[a], 0);
+    }
+    if (kind == kKindFillFromZero) {
+        return DrawLine(plot, dc, data[0], 0);
+    }
+    int32_t result = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        result = DrawLine(plot, dc, data[i], i);
+        if (result == 0) {
+            return 0;
+        }
+    }
+    return result;
+}
+
+int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* values, int32_t line) {
+    CDrawObject* o = m_pDrawObject;
+    CDataCell* cell = o != nullptr ? o->GetDataCell() : nullptr;
+    if (cell == nullptr || values == nullptr || line < 0 || line >= DLINEPROPS::kMaxLines) {
+        return 0;
+    }
+    const CProperties* props = cell->GetPropSavePlace();
+    const int32_t kind = cell->GetDataKind();
+    const DLINEPROPS& lines = *o->GetLineProps();
+    const DLINEPROP& record = lines.m_Line[kind == kKindWeave ? 0 : line];
+    const Pen linePen = kind == kKindWeave ? Pen::solid(record.m_crLine, record.m_nThickness)
+                                           : PenOf(record.m_crLine, record.m_nThickness);
+    const int32_t shadow = record.m_nEffect;
+
+    // Horizontal placement.
+    const int32_t T = o->GetTimeDataCnt();
+    const int32_t first = T - o->GetFrontIndex() - 1;
+    const int32_t lastPos = T - o->GetBackIndex() - 1;
+    const int32_t S = o->GetDrawStartP();
+    const int32_t count = o->GetDispCnt();
+    const int32_t C = o->GetDataCnt();
+    const double xs = o->GetXScale();
+    const bool equi = props != nullptr && props->m_bEquiVolume != 0;
+    const int32_t* equiLeft = nullptr;
+    const int32_t* equiRight = nullptr;
+    if (equi) {
+        const CTimeDataCell* axis = props->m_pMainTimeData;
+        if (axis == nullptr) {
+            return 0;
+        }
+        equiLeft = axis->GetEquiLeft();
+        equiRight = axis->GetEquiRight();
+    }
+    if (count <= 0) {
+        return 1;
+    }
+    const bool ichimoku = kind == kKindIchimoku;
+    const int32_t shift = props != nullptr ? props->m_nIchimokuShift : 0;
+    const bool leadingSpan = ichimoku && (line == 3 || line == 4);
+    const int32_t* ahead =
+        !leadingSpan ? nullptr : (line == 3 ? cell->GetSpanAhead1() : cell->GetSpanAhead2());
+    const int32_t aheadCnt = cell->GetSpanAheadCnt();
+    const int32_t feedBlank = o->GetCurFeedBlankCnt();
+    const int32_t lastValid = o->GetLastDataValid();
+    const int32_t newestPos = first + C - 1 - feedBlank;
+    const int32_t equiCount =
+        props != nullptr && props->m_nIchimokuCnt > 0 ? count - shift + 1 : count;
+
+    // Vertical placement.
+    const int32_t mask = o->GetMask();
+    const float k =
+        mask != 0 ? static_cast<float>(o->GetMinMaxMask()) / static_cast<float>(mask) : 0.0f;
+    const float lo = static_cast<float>(o->GetMinDraw());
+    float s = o->GetYScale();
+    int32_t base = plot.bottom;
+    if (o->GetUpsideDown() != 0) {
+        s = -s;
+        base = plot.top;
+    }
+    auto yOf = [&](int32_t v) {
+        return base - static_cast<int32_t>((static_cast<float>(v) * k - lo) * s);
+    };
+    const int32_t y0 = static_cast<int32_t>(lo * s) + base;
+
+    const bool marker = cell->m_bUseNoValue != 0;
+    auto isGap = [&](int32_t v) { return IsGap(v) || (marker && v == cell->m_lNoValue); };
+
+    // What position p shows: its value, or nothing (outside the series, the unfinished newest
+    // bar, beyond the leading spans' reach).
+    struct Point {
+        bool shown = false;
+        int32_t value = 0;
+        int32_t index = 0;  // in the value array, or in the ahead arrays beyond the newest bar
+        bool ahead = false;
+    };
+    auto valueAt = [&](int32_t p) -> Point {
+        if (leadingSpan && p > newestPos) {
+            const int32_t d = p - newestPos;
+            if (d < 1 || d > shift - 1 || ahead == nullptr || shift - 1 - d >= aheadCnt) {
+                return {};
+            }
+            if (lastValid == 0 && d == shift - 1) {
+                return {};
+            }
+            return {true, ahead[shift - 1 - d], shift - 1 - d, true};
+        }
+        if (p < first || p > lastPos) {
+            return {};
+        }
+        const int32_t index = first - p + C - 1;
+        if (index < 0 || index >= C) {
+            return {};
+        }
+        if (lastValid == 0 && index == feedBlank && !(ichimoku && line == 3)) {
+            return {};
+        }
+        return {true, values[index], index, false};
+    };
+    auto xOf = [&](int32_t c, const Point& pt) {
+        if (equi && equiLeft != nullptr && equiRight != nullptr && !pt.ahead && c < equiCount) {
+            const int32_t L = equiLeft[pt.index];
+            const int32_t R = equiRight[pt.index];
+            return plot.left + L + (R - L) / 2;
+        }
+        return static_cast<int32_t>((c + 0.5) * xs + plot.left);
+    };
+
+    // The font of the labels.
+    platform::ui::LogicalFont font;
+    font.height =
+        -platform::ui::MulDiv(props != nullptr ? props->m_nFontSize : 9, kPixelsPerInch, 72);
+    font.weight = 400;
+    font.charSet = platform::ui::kCharSetDefault;
+    font.pitchAndFamily = platform::ui::kPitchFixed;
+    font.face = "굴림";
+    platform::ui::ScopedFont scopedFont(*dc, font);
+
+    auto labelledLine = [&](const Pen& pen, int32_t value, const std::string& label) {
+        const int32_t y = yOf(value);
+        platform::ui::ScopedPen scoped(*dc, pen);
+        dc->moveTo({plot.left, y});
+        dc->lineTo({plot.right, y});
+        const uint32_t oldText = dc->setTextColor(pen.color);
+        dc->textOut({plot.left, value > o->GetMinDraw() ? y + 2 : y - 15}, label);
+        dc->setTextColor(oldText);
+    };
+    auto valueText = [&](int32_t v) {
+        return Gl_GetMaskedString(v, "", static_cast<uint32_t>(cell->m_nMultiplier),
+                                  cell->m_nDecimal);
+    };
+    if (o->GetBaseUseFlag() != 0) {
+        Pen pen = linePen;
+        pen.color = kBaseLineColour;
+        const int32_t last = lines.m_nLineCnt - 1;
+        if (last >= 0 && last < DLINEPROPS::kMaxLines &&
+            lines.m_Line[last].m_strName == kZeroLineName) {
+            pen = PenOf(lines.m_Line[last].m_crLine, lines.m_Line[last].m_nThickness);
+        }
+        labelledLine(pen, o->GetBaseValue(), valueText(o->GetBaseValue()));
+    }
+    if (line == 0 && o->m_bSellCond != 0) {
+        labelledLine(Pen::solid(0xFF0000, 2), o->m_lSellCond,
+                     kSellLabel + valueText(o->m_lSellCond));
+    }
+    if (line == 0 && o->m_bBuyCond != 0) {
+        labelledLine(Pen::solid(0x0000FF, 2), o->m_lBuyCond, kBuyLabel + valueText(o->m_lBuyCond));
+    }
+
+    // The hatch between the leading spans, drawn with line 3.
+    const DJIPYOPARAM* param = cell->GetParam();
+    const bool cloudFilled = param != nullptr && param->m_nValue[3] != 0;
+    const bool hatch = ichimoku && line == 3 && !cloudFilled && marker && cell->m_bDotFlag == 0 &&
+                       cell->m_bOscFlag == 0;
+    int32_t* const* data = cell->GetData();
+    const int32_t* span2 = cell->GetDataArrayCnt() > 4 && data != nullptr ? data[4] : nullptr;
+    const int32_t* span2Ahead = cell->GetSpanAhead2();
+    const Pen hatchUp = PenOf(lines.m_Line[3].m_crLine, lines.m_Line[3].m_nThickness);
+    const Pen hatchDown = PenOf(lines.m_Line[4].m_crLine, lines.m_Line[4].m_nThickness);
+    auto drawHatch = [&](int32_t x, const Point& pt) {
+        const int32_t* source = pt.ahead ? span2Ahead : span2;
+        if (source == nullptr) {
+            return;
+        }
+        const int32_t v2 = source[pt.index];
+        if (isGap(pt.value) || isGap(v2)) {
+            return;
+        }
+        const int32_t ya = yOf(pt.value);
+        const int32_t yb = yOf(v2);
+        if (ya == yb) {
+            return;
+        }
+        platform::ui::ScopedPen scoped(*dc, ya < yb ? hatchUp : hatchDown);
+        dc->moveTo({x, ya});
+        dc->lineTo({x, yb});
+    };
+
+    // The polyline.
+    const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    platform::ui::ScopedPen scopedPen(*dc, linePen);
+    const bool dots = cell->m_bDotFlag != 0;
+    const bool stems = cell->m_bOscFlag != 0;
+    const int32_t radius = static_cast<int32_t>(std::max(1.0, xs * 0.25));
+    bool started = false;
+    bool gap = false;
+    bool haveColumn = false;
+    int32_t cx = 0, cmin = 0, cmax = 0;
+    std::optional<int32_t> last;
+    int32_t startX = 0, startY = 0;
+    for (int32_t c = 0; c < count; ++c) {
+        const int32_t p = S + c;
+        const Point pt = valueAt(p);
+        if (!pt.shown) {
+            continue;
+        }
+        if (!started) {
+            started = true;
+            if (equi && equiRight != nullptr && !pt.ahead) {
+                startX = plot.left + equiRight[pt.index] / 2;
+            } else {
+                startX = static_cast<int32_t>(c * xs + plot.left);
+            }
+            startY = yOf(pt.value);
+            gap = isGap(pt.value);
+            dc->moveTo({startX, startY});
+        }
+        const int32_t x = xOf(c, pt);
+        if (isGap(pt.value)) {
+            gap = true;
+            if (!haveColumn) {
+                cmin = cmax = startY;
+            }
+            cx = x;
+            haveColumn = true;
+            continue;
+        }
+        if (hatch) {
+            drawHatch(x, pt);
+        }
+        const int32_t y = yOf(pt.value);
+        if (gap) {
+            gap = false;
+        } else {
+            const int32_t px = haveColumn ? cx : startX;
+            const int32_t pmin = haveColumn ? cmin : startY;
+            const int32_t pmax = haveColumn ? cmax : startY;
+            if (px == x) {
+                cmin = std::min(haveColumn ? cmin : startY, y);
+                cmax = std::max(haveColumn ? cmax : startY, y);
+                cx = x;
+                haveColumn = true;
+                last = y;
+                if (c == count - 1 && !dots) {
+                    DrawLine(px, cmin, px, cmax, 1, shadow, dc);
+                }
+                continue;
+            }
+            if (dots) {
+                if (marker) {
+                    dc->moveTo({x + radius, y});
+                    dc->arc({x - radius, y - radius, x + radius, y + radius}, {x + radius, y},
+                            {x + radius, y});
+                } else {
+                    DrawLine(x - radius, y, x + radius, y, 1, shadow, dc);
+                }
+            } else {
+                DrawLine(px, pmin, px, pmax, 1, shadow, dc);
+                DrawLine(px, last.value_or(pmin), x, y, 1, shadow, dc);
+            }
+            if (stems) {
+                DrawLine(x, y, x, y0, 1, shadow, dc);
+            }
+        }
+        cx = x;
+        cmin = cmax = y;
+        haveColumn = true;
+        last.reset();
+    }
+    dc->setBackgroundMode(oldMode);
+    return 1;
+}

@@ -1,0 +1,166 @@
+// The line style: pens, per-column reduction, gaps, the base and condition lines, dots and
+// shadows, on recorded calls.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "ChartEngineEx/panes/CDrawObject.h"
+#include "ChartEngineEx/styles/CLine.h"
+#include "panes/model/PaneTestSeries.h"
+#include "platform/ui/RecordingContext.h"
+
+using platform::ui::ArcCall;
+using platform::ui::FixedPitchMeasurer;
+using platform::ui::LineCall;
+using platform::ui::Pen;
+using platform::ui::PenStyle;
+using platform::ui::Point;
+using platform::ui::RecordingContext;
+using platform::ui::Rect;
+using platform::ui::TextOutCall;
+
+namespace {
+
+// One line series in a 100-pixel-high plot from x 0 where a value v lands on y 100 - v.
+struct LineChart {
+    CProperties options;
+    std::unique_ptr<PaneTestSeries> series;
+    CDrawObject object;
+    FixedPitchMeasurer measurer{6, 12};
+    RecordingContext dc{Rect{-50, -50, 400, 200}, measurer};
+    Rect plot{0, 0, 100, 100};
+
+    LineChart(const std::vector<std::vector<int32_t>>& arrays, float xs, int32_t kind = 0) {
+        series = std::make_unique<PaneTestSeries>(&options, kind, arrays);
+        object = series->Template(0, 0);
+        const int32_t n = static_cast<int32_t>(arrays.front().size());
+        object.SetTimeDataCnt(n);
+        object.SetDrawStartP(0);
+        object.SetDispCnt(n);
+        object.SetXScale(xs);
+        object.SetYScale(1.0f);
+        object.SetMin(0);
+        object.SetMinMaxMask(1);
+    }
+    std::vector<LineCall> Draw() {
+        dc.clear();
+        object.DrawChart(plot, &dc, 1, 0, 0, 0);
+        return dc.callsOf<LineCall>();
+    }
+};
+
+bool SameLine(const LineCall& call, Point from, Point to) {
+    return call.from == from && call.to == to;
+}
+
+TEST(LineChartStyleTest, ThicknessGivesSolidOrDottedPens) {
+    EXPECT_EQ(CLine::PenOf(0x123456, 4), Pen::solid(0x123456, 4));
+    EXPECT_EQ(CLine::PenOf(0x123456, 5), (Pen{PenStyle::Dot, 1, 0x123456}));
+    LineChart chart({{10, 20}}, 10.0f);
+    chart.object.GetLineProps()->m_Line[0].m_nThickness = 7;
+    for (const LineCall& call : chart.Draw()) {
+        EXPECT_EQ(call.pen.style, PenStyle::Dot);
+        EXPECT_EQ(call.pen.width, 1);
+    }
+}
+
+TEST(LineChartStyleTest, PointsInOneColumnWidenItsExtent) {
+    // 0.4 pixels a bar: bars 0-1 share column 0, bars 2-4 column 1, bars 5-6 column 2 (the last
+    // visible position, whose extent is still drawn).
+    LineChart chart({{10, 20, 30, 50, 40, 60, 45}}, 0.4f);
+    const auto lines = chart.Draw();
+    ASSERT_EQ(lines.size(), 5u) << chart.dc.dump();
+    EXPECT_TRUE(SameLine(lines[0], {0, 80}, {0, 90}));
+    EXPECT_TRUE(SameLine(lines[1], {0, 80}, {1, 70}));  // from the column's last point
+    EXPECT_TRUE(SameLine(lines[2], {1, 50}, {1, 70}));
+    EXPECT_TRUE(SameLine(lines[3], {1, 60}, {2, 40}));  // from the last of three, not an extreme
+    EXPECT_TRUE(SameLine(lines[4], {2, 40}, {2, 55}));
+}
+
+TEST(LineChartStyleTest, GapBreaksTheLine) {
+    LineChart chart({{10, 2147483647, 30, 40}}, 10.0f);
+    const auto lines = chart.Draw();
+    for (const LineCall& call : lines) {
+        EXPECT_NE(call.to, (Point{25, 70})) << chart.dc.dump();  // nothing joins into the gap
+    }
+    bool after = false;
+    for (const LineCall& call : lines) {
+        after = after || SameLine(call, {25, 70}, {35, 60});
+    }
+    EXPECT_TRUE(after) << chart.dc.dump();
+}
+
+TEST(LineChartStyleTest, BaseLineTakesTheZeroLineRecord) {
+    struct Case {
+        const char* name;
+        Pen pen;
+    };
+    for (const Case& c :
+         {Case{"ゼロライン", Pen::solid(0x00AA00, 3)}, Case{"other", Pen::solid(0x37922D, 2)}}) {
+        LineChart chart({{10, 20}}, 10.0f);
+        DLINEPROP& record = chart.object.GetLineProps()->m_Line[0];
+        record.m_strName = c.name;
+        record.m_crLine = 0x00AA00;
+        record.m_nThickness = c.name == std::string("other") ? 2 : 3;
+        chart.object.SetBaseValueProperty(0, 1, 0);
+        const auto lines = chart.Draw();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(SameLine(lines[0], {0, 100}, {100, 100})) << c.name;
+        EXPECT_EQ(lines[0].pen, c.pen) << c.name;
+        const auto texts = chart.dc.callsOf<TextOutCall>();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].origin, (Point{0, 85}));  // not above the minimum: 15 above the line
+    }
+}
+
+TEST(LineChartStyleTest, ConditionLinesOnLineZeroOnly) {
+    LineChart chart({{10, 20}, {30, 40}}, 10.0f, 3);
+    chart.object.RegisterSell(50);
+    chart.object.RegisterBuy(20);
+    const auto lines = chart.Draw();
+    int32_t sell = 0;
+    int32_t buy = 0;
+    for (const LineCall& call : lines) {
+        sell += call.pen == Pen::solid(0xFF0000, 2) ? 1 : 0;
+        buy += call.pen == Pen::solid(0x0000FF, 2) ? 1 : 0;
+    }
+    EXPECT_EQ(sell, 1);
+    EXPECT_EQ(buy, 1);
+    const auto texts = chart.dc.callsOf<TextOutCall>();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "売り条件 : 50");
+    EXPECT_EQ(texts[0].origin, (Point{0, 52}));
+    EXPECT_EQ(texts[1].text, "買い条件 : 20");
+}
+
+TEST(LineChartStyleTest, DotRadiusFollowsTheXScale) {
+    for (const auto& [xs, radius] : std::vector<std::pair<float, int32_t>>{{2.0f, 1}, {12.0f, 3}}) {
+        LineChart chart({{10, 20, 30}}, xs);
+        chart.series->cell.m_bDotFlag = 1;
+        chart.series->cell.m_bUseNoValue = 1;
+        chart.Draw();
+        const auto arcs = chart.dc.callsOf<ArcCall>();
+        ASSERT_EQ(arcs.size(), 3u) << xs;
+        EXPECT_EQ(arcs[0].rect.width(), 2 * radius) << xs;
+        EXPECT_TRUE(chart.dc.callsOf<LineCall>().empty());
+    }
+}
+
+TEST(LineChartStyleTest, ShadowBelowFlatAndRightOfSteepSegments) {
+    LineChart chart({{10, 20}}, 10.0f);
+    chart.object.GetLineProps()->m_Line[0].m_nEffect = 1;
+    platform::ui::RecordingContext& dc = chart.dc;
+    chart.object.m_Line.DrawLine(0, 50, 10, 50, 1, 1, &dc);
+    chart.object.m_Line.DrawLine(0, 50, 10, 30, 1, 1, &dc);
+    chart.object.m_Line.DrawLine(5, 5, 5, 5, 1, 1, &dc);
+    const auto lines = dc.callsOf<LineCall>();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(SameLine(lines[0], {0, 52}, {10, 52}));
+    EXPECT_TRUE(SameLine(lines[1], {0, 50}, {10, 50}));
+    EXPECT_TRUE(SameLine(lines[2], {2, 50}, {12, 30}));
+    EXPECT_TRUE(SameLine(lines[3], {0, 50}, {10, 30}));
+}
+
+}  // namespace
