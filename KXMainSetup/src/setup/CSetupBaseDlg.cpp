@@ -12,7 +12,7 @@
 CSetupBaseDlg::CSetupBaseDlg(platform::ui::DialogTemplate dialogTemplate,
                              const platform::ui::ControlFactory& factory)
     : TemplateDialog(std::move(dialogTemplate), nullptr, factory),
-      m_Binding(this, [](platform::Message&) { return platform::MessageResult(0); }),
+      m_Binding(this, [this](platform::Message& message) { return OnPageMessage(message); }),
       m_Controls(ControlsById(*this)) {}
 
 QWidget* CSetupBaseDlg::Control(int32_t id) const {

@@ -9,7 +9,10 @@
 // UI thread only.
 
 #include <QWidget>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 
@@ -35,3 +38,16 @@ bool ShowSetupRequestFailure(CVodavoZeverWnd& bridge, QWidget* owner,
 
 // A text in a message box over owner, with an OK button; an empty text shows nothing.
 void ShowSetupText(QWidget* owner, const std::string& text);
+
+// The error table's text of the code with up to two arguments (the page rules' message text).
+std::string SetupErrorText(std::string_view code, const std::vector<std::string>& args);
+
+// The reply of an asynchronous request: true when its status is "OK"; a refusal shows the error
+// table's text of its code (else the server's own text) in a box over owner.
+bool CheckSetupReply(QWidget* owner, const SetupMessagePtr& reply, const SetupMessagePtr& request);
+
+// A text field of a reply record; empty when it is missing.
+std::string SetupField(const kxl::RecordData& record, const std::string& name);
+// Calls fn with every record of the record's list field name, in order.
+void ForEachSetupRecord(const kxl::RecordData& record, const std::string& name,
+                        const std::function<void(const kxl::RecordData& element)>& fn);

@@ -13,6 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <filesystem>
 #include <functional>
@@ -25,6 +28,7 @@
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/orders/COrderInfoManager.h"
 #include "KXBizManager/positions/CPositionManager.h"
+#include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXCommonLib/menus/CMenuManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
@@ -235,6 +239,30 @@ protected:
                                 field);
     }
     static std::string Text(const char* code) { return MasterManager()->GetErrorMessage(code); }
+    // The broker's admin state of the fixture's account, as JSON.
+    QJsonObject BrokerStateJson() const {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(broker_->Admin(
+                                           "state", "{\"loginId\":\"" + LoginId() + "\"}")))
+            .object();
+    }
+    // The fields of the recorded requests of a path, oldest first.
+    std::vector<QJsonObject> RequestBodies(const std::string& path) const {
+        std::vector<QJsonObject> bodies;
+        for (const std::string& line : broker_->Requests(path))
+            bodies.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line))
+                                 .object()
+                                 .value("body")
+                                 .toObject());
+        return bodies;
+    }
+    // A synchronous request through the bridge, as the tests' own look at the broker.
+    static kxtest::MessagePtr Ask(const std::string& path, const kxtest::MessageFields& fields) {
+        kxl::ErrorInfo error;
+        kxtest::MessagePtr reply = CVodavoZeverWnd::VodavoZeverWnd()->request(
+            kxtest::RequestMessage(path, fields), &error, false, false);
+        EXPECT_TRUE(reply) << path << " " << error.toString();
+        return reply;
+    }
 
     // Places an order at the broker through the bridge (a limit far from the market when a price
     // is given, else a market order that executes); the lists are read again.
@@ -262,8 +290,12 @@ protected:
     std::unique_ptr<kxtest::SimBrokerInstall> broker_;
     platform::QtMessagePump pump_;
     std::vector<SentMessage> sent_;
+    // Called with every message the dialog sends to the main window, when set.
+    std::function<void(const SentMessage&)> onSent_;
     platform::MessageWindow mainWindow_{[this](platform::Message& m) {
         sent_.push_back({m.message, static_cast<uint64_t>(m.wParam)});
+        if (onSent_)
+            onSent_(sent_.back());
         return platform::MessageResult(0);
     }};
     CPriceInfoTable prices_;

@@ -68,6 +68,10 @@ protected:
     virtual void OnInitDialog() {}
     // A push button or check box of the page's template was clicked.
     virtual void OnPageCommand(int32_t /*id*/) {}
+    // A message posted or sent to the page's window (a grid's button cell, for one). Base: 0.
+    virtual platform::MessageResult OnPageMessage(platform::Message& /*message*/) {
+        return platform::MessageResult(0);
+    }
 
     // The page's control of the template id; null when the template has none. Looked up in a
     // table made once with the page.
