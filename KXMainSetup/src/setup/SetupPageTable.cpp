@@ -4,7 +4,11 @@
 
 #include "pages/CCurrencyDispDlg.h"
 #include "pages/CExcelDlg.h"
+#include "pages/CLeverageDlg.h"
+#include "pages/CMailAddressDlg.h"
+#include "pages/CPasswordDlg.h"
 #include "pages/CSlipPageDlg.h"
+#include "pages/CTargetMailDlg.h"
 #include "pages/CUserInfoDlg.h"
 
 namespace {
@@ -20,6 +24,10 @@ const SetupPageRow kSetupPages[] = {
     {6002, true, false, &MakePage<CCurrencyDispDlg>},
     {6003, true, true, &MakePage<CUserInfoDlg>},
     {6006, true, true, &MakePage<CSlipPageDlg>},
+    {6007, true, true, &MakePage<CMailAddressDlg>},
+    {6009, true, true, &MakePage<CTargetMailDlg>},
+    {6010, true, true, &MakePage<CPasswordDlg>},
+    {6011, true, true, &MakePage<CLeverageDlg>},
     {6013, true, false, &MakePage<CExcelDlg>},
 };
 // clang-format on
