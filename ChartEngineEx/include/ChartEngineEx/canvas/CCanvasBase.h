@@ -184,6 +184,25 @@ public:
     // bar as updated.
     void RecomputeIndicatorsOf(const CDataCell* source);
 
+    // --- Further series and draw-object members (CanvasSeriesMembers.cpp).
+    void GetFrontBackIndex(int32_t timeId, int32_t* first, int32_t* last) const;
+    int32_t ModifyDrawObject(int32_t index, int32_t pane, int32_t series, int32_t chartStyle,
+                             int32_t scaleMode);
+    int32_t ModifyScaleOption(int32_t index, int32_t pane, int32_t scaleMode);
+    void GetLastDataCell(int32_t pane, int32_t index, int32_t* values, int32_t& n) const;
+    void ChangeTitle(int32_t pane, int32_t index, const std::string& title);
+    void SetRegionForNews(int32_t pane, int32_t value);
+    void SetDrawObjectDispMinMaxOpt(int32_t index, int32_t pane, int32_t option);
+    // The main key of each pane's first draw object's series, by pane position.
+    void GetRegionMainKey(std::vector<std::string>* keys) const;
+    void RemoveMainKeyOfRegion(const std::string& key);
+    int32_t SetRegionCanvasOfMainKey(int32_t /*pane*/, const std::string& /*key*/) { return 0; }
+    // 1 when a signal was placed on the bar holding the time, else 0.
+    int32_t SetSignalCell(int32_t time, int32_t value);
+    int32_t MakeDataFromData(int32_t /*a*/, int32_t /*b*/) { return 1; }
+    int32_t ChangeChartStyle(int32_t /*style*/) { return 0; }
+    void ChangeChartMode(int32_t /*unused*/) { DrawDivideWnd(); }
+
     // --- Real time.
     int32_t AddRealTime(int32_t time);
     int32_t AddRealData(int32_t series, const int32_t* values, int32_t count, int32_t replace,

@@ -523,3 +523,41 @@ TEST(RegionDrawingTest, CloseButtonHitBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanvasMembersTest, MainKeysTitlesSignalsAndAxisBounds) {
+    HeadlessCanvas canvas;
+    int32_t price = 0;
+    int32_t volume = 0;
+    canvas_test::CanvasLoadDaily(canvas, 100, price, volume);
+    int32_t first = -1;
+    int32_t last = -1;
+    canvas.GetFrontBackIndex(0, &first, &last);
+    EXPECT_EQ(first, 99);
+    EXPECT_EQ(last, 0);
+    std::vector<std::string> keys;
+    canvas.GetRegionMainKey(&keys);
+    EXPECT_EQ(keys, (std::vector<std::string>{"USDJPY", ""}));
+    canvas.ChangeTitle(0, 0, "ドル円");
+    EXPECT_EQ(canvas.GetRegion(0)->GetDrawObject(0)->GetLineProps()->m_Line[0].m_strName, "ドル円");
+    const std::string volumeTitle =
+        canvas.GetRegion(1)->GetDrawObject(0)->GetLineProps()->m_Line[0].m_strName;
+    canvas.ChangeTitle(1, 0, "ignored");  // a volume drawn as bars (style 3) keeps its title
+    EXPECT_EQ(canvas.GetRegion(1)->GetDrawObject(0)->GetLineProps()->m_Line[0].m_strName,
+              volumeTitle);
+    EXPECT_EQ(canvas.ModifyScaleOption(0, 1, 1), 0);
+    EXPECT_EQ(canvas.GetRegion(1)->GetDrawObject(0)->m_nScaleMode, 1);
+    EXPECT_EQ(canvas.ModifyScaleOption(5, 1, 1), -1);
+    canvas.SetDrawObjectDispMinMaxOpt(0, 0, 1);
+    EXPECT_EQ(canvas.m_nDispMinMaxOpt, 1);
+    // A signal on a bar between two bar times; none beyond the newest bar.
+    const auto dates = canvas_test::CanvasDays(100);
+    EXPECT_EQ(canvas.SetSignalCell(dates[10], 1), 1);
+    EXPECT_EQ(canvas.SetSignalCell(dates[0] + 1, 1), 0);
+    canvas.RemoveMainKeyOfRegion("USDJPY");
+    EXPECT_EQ(canvas.GetRegion(0)->GetSizeDrawObject(), 0);
+    EXPECT_EQ(canvas.GetRegion(1)->GetSizeDrawObject(), 1);
+}
+
+}  // namespace
