@@ -7,6 +7,8 @@
 #include "ChartEngineEx/controls/CColourPicker.h"
 #include "ChartEngineEx/controls/CLineStyle.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralAttPage.h"
+#include "ChartEngineEx/seams/ChartDialogs.h"
+#include "ChartEngineEx/seams/SeriesPages.h"
 #include "DialogPagesTestSupport.h"
 
 namespace ja = chartpages::jipyo_att;
@@ -125,6 +127,42 @@ TEST(JipyoGeneralAttPage, CancelLeavesTheRecord) {
         s.sheet, [&](platform::ui::PropertySheet&) { s.Picker(0)->SetColour(0x00777777); }, false);
     EXPECT_EQ(platform::ui::kIdCancelButton, result);
     EXPECT_EQ(COLORREF{0x10}, s.page.m_JipyoProp.m_LineProps.m_Line[0].m_crLine);
+}
+
+}  // namespace
+
+namespace {
+
+// The series' settings command reaches both pages through the chart dialogs' door: OK brings
+// the typed period and the chosen width back, Cancel nothing.
+TEST(IndicatorSheet, RunsBothPagesThroughTheChartDialogsDoor) {
+    kxtest::TestApp();
+    for (const bool ok : {true, false}) {
+        DJipyoSheet members;
+        members.m_General.m_nDataKind = 28;
+        members.m_General.m_JipyoProp.m_Param.m_nCount = 1;
+        members.m_General.m_JipyoProp.m_Param.m_nValue[0] = 14;
+        members.m_Attribute.m_nDataKind = 28;
+        members.m_Attribute.m_JipyoProp = Lines(1);
+        platform::ui::ScriptedModalRunner runner;
+        platform::ui::ScopedModalRunner scoped(runner);
+        runner.then([&](QDialog& dialog) {
+            auto& sheet = static_cast<platform::ui::PropertySheet&>(dialog);
+            dialog.show();
+            kxtest::PumpUntil([&] { return dialog.isVisible(); });
+            auto* page = static_cast<platform::ui::TemplateDialog*>(sheet.page(0)->window());
+            pages_test::TypeOver(static_cast<QLineEdit*>(page->control(5122)), "21");
+            sheet.setActivePage(1);
+            auto* att = static_cast<platform::ui::TemplateDialog*>(sheet.page(1)->window());
+            static_cast<CLineStyleCombo*>(att->control(ja::kWidth[0]))->setCurrentIndex(2);
+            pages_test::Click(ok ? sheet.okButton() : sheet.cancelButton());
+            return dialog.result();
+        });
+        const int32_t result = CurrentChartDialogs().DoModal(chartdialogs::kJipyoGeneral, members);
+        EXPECT_EQ(ok ? chartdialogs::kIdOk : chartdialogs::kIdCancel, result);
+        EXPECT_EQ(ok ? 21 : 14, members.m_General.m_JipyoProp.m_Param.m_nValue[0]);
+        EXPECT_EQ(ok ? 3 : 1, members.m_Attribute.m_JipyoProp.m_LineProps.m_Line[0].m_nThickness);
+    }
 }
 
 }  // namespace
