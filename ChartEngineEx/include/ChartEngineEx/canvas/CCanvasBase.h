@@ -202,6 +202,12 @@ public:
     int32_t MakeDataFromData(int32_t /*a*/, int32_t /*b*/) { return 1; }
     int32_t ChangeChartStyle(int32_t /*style*/) { return 0; }
     void ChangeChartMode(int32_t /*unused*/) { DrawDivideWnd(); }
+    // The series at a display position rewrites its finished bar at that time; its answer, or 0.
+    int32_t ModifyData(int32_t open, int32_t high, int32_t low, int32_t close, int32_t time,
+                       int32_t date, int32_t position);
+    void SetFixMinMax(int32_t series, int32_t flag, int32_t min, int32_t max);
+    void SetDotOpt(int32_t series, int32_t value);
+    void SetOscillationOpt(int32_t series, int32_t value);
 
     // --- Real time.
     int32_t AddRealTime(int32_t time);

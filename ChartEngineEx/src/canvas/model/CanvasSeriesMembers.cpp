@@ -134,3 +134,34 @@ int32_t CCanvasBase::SetSignalCell(int32_t t, int32_t value) {
     }
     return 0;
 }
+
+int32_t CCanvasBase::ModifyData(int32_t open, int32_t high, int32_t low, int32_t close,
+                                int32_t time, int32_t date, int32_t position) {
+    int32_t key = -1;
+    void* object = nullptr;
+    if (m_mapDataCell.GetAtWithIndex(position, key, object) == 0) {
+        return 0;
+    }
+    return static_cast<CDataCell*>(object)->ModifyData(
+        open, high, low, close, time, date, m_MainTimeDataCell.IsDateDataUse() != 0, false);
+}
+
+void CCanvasBase::SetFixMinMax(int32_t series, int32_t flag, int32_t min, int32_t max) {
+    if (CDataCell* cell = GetDataCell(series)) {
+        cell->m_Param.m_nFixFlag = flag;
+        cell->m_Param.m_nFixMin = min;
+        cell->m_Param.m_nFixMax = max;
+    }
+}
+
+void CCanvasBase::SetDotOpt(int32_t series, int32_t value) {
+    if (CDataCell* cell = GetDataCell(series)) {
+        cell->m_bDotFlag = value;
+    }
+}
+
+void CCanvasBase::SetOscillationOpt(int32_t series, int32_t value) {
+    if (CDataCell* cell = GetDataCell(series)) {
+        cell->m_bOscFlag = value;
+    }
+}

@@ -555,6 +555,25 @@ TEST(CanvasMembersTest, MainKeysTitlesSignalsAndAxisBounds) {
     const auto dates = canvas_test::CanvasDays(100);
     EXPECT_EQ(canvas.SetSignalCell(dates[10], 1), 1);
     EXPECT_EQ(canvas.SetSignalCell(dates[0] + 1, 1), 0);
+    // Options stored in a series.
+    canvas.SetFixMinMax(volume, 1, 0, 5000);
+    canvas.SetDotOpt(volume, 1);
+    canvas.SetOscillationOpt(volume, 1);
+    const CDataCell* cell = canvas.GetDataCell(volume);
+    EXPECT_EQ(cell->m_Param.m_nFixFlag, 1);
+    EXPECT_EQ(cell->m_Param.m_nFixMax, 5000);
+    EXPECT_EQ(cell->m_bDotFlag, 1);
+    EXPECT_EQ(cell->m_bOscFlag, 1);
+    // A finished bar rewritten through the series at position 0 (a day axis's time is its
+    // date).
+    const auto p = canvas_test::CanvasPrices(100);
+    EXPECT_EQ(canvas.ModifyData(p.close[1], p.close[1] + 900, p.close[1] - 900, p.close[1] + 100,
+                                dates[1], 0, 0),
+              1);
+    CDataCell* prices = canvas.GetDataCell(price);
+    const int32_t newest = prices->GetFeedBlankCnt();
+    EXPECT_EQ(prices->GetData()[1][newest + 1], p.close[1] + 900);
+    EXPECT_EQ(canvas.ModifyData(1, 2, 3, 4, 0, 0, 7), 0);
     canvas.RemoveMainKeyOfRegion("USDJPY");
     EXPECT_EQ(canvas.GetRegion(0)->GetSizeDrawObject(), 0);
     EXPECT_EQ(canvas.GetRegion(1)->GetSizeDrawObject(), 1);
