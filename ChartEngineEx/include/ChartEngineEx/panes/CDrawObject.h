@@ -23,6 +23,8 @@
 
 #include "ChartEngineEx/panes/CBaseLine.h"
 #include "ChartEngineEx/records/StyleRecords.h"
+#include "ChartEngineEx/styles/CAmerica.h"
+#include "ChartEngineEx/styles/CBar.h"
 #include "ChartEngineEx/styles/CJapan.h"
 #include "ChartEngineEx/styles/CLine.h"
 #include "platform/core/MessageQueue.h"
@@ -202,6 +204,8 @@ public:
     // The styles this series dispatches to; each keeps this object as its owner.
     CJapan m_Japan;
     CLine m_Line;
+    CAmerica m_America;
+    CBar m_Bar;
 };
 
 #pragma GCC visibility pop

@@ -96,6 +96,8 @@ void CDrawObject::SetChartInit() {
     SetBaseLineInit(this);
     m_Japan.SetJapanInit(this);
     m_Line.SetLineInit(this);
+    m_America.SetAmericaInit(this);
+    m_Bar.SetBarInit(this);
 }
 
 void CDrawObject::SetChartStyle(int32_t style) {
@@ -122,6 +124,12 @@ void CDrawObject::DrawChart(const platform::ui::Rect& rect, platform::ui::Drawin
         case Style::Line:
             m_Line.DrawLine(rect, dc);
             break;
+        case Style::America:
+            m_America.DrawAmerica(rect, dc);
+            break;
+        case Style::Bar:
+            m_Bar.DrawBar(rect, dc);
+            break;
         default:
             break;
     }
@@ -133,8 +141,20 @@ void CDrawObject::DrawChart(const platform::ui::Rect& rect, platform::ui::Drawin
 void CDrawObject::Activate(platform::ui::DrawingContext* dc, const platform::ui::Rect& rect) {
     if (m_nSelectedPart >= 1000) {
         ActivateBaseLine(dc, rect, m_bLog);
-    } else if (StyleOf(m_nChartStyle, m_bLog) == Style::Japan) {
-        m_Japan.ActivateJapan(dc, rect);
+        return;
+    }
+    switch (StyleOf(m_nChartStyle, m_bLog)) {
+        case Style::Japan:
+            m_Japan.ActivateJapan(dc, rect);
+            break;
+        case Style::America:
+            m_America.ActivateAmerica(dc, rect);
+            break;
+        case Style::Bar:
+            m_Bar.ActivateBar(dc, rect);
+            break;
+        default:
+            break;
     }
 }
 
@@ -144,10 +164,16 @@ int32_t CDrawObject::IsSeletedDrawObject(const platform::ui::Rect& rect, platfor
     if (onBase != 0) {
         return onBase;
     }
-    if (StyleOf(m_nChartStyle, m_bLog) == Style::Japan) {
-        return m_Japan.IsSelectedJapan(rect, pt);
+    switch (StyleOf(m_nChartStyle, m_bLog)) {
+        case Style::Japan:
+            return m_Japan.IsSelectedJapan(rect, pt);
+        case Style::America:
+            return m_America.IsSelectedAmerica(rect, pt);
+        case Style::Bar:
+            return m_Bar.IsSelectedBar(rect, pt);
+        default:
+            return 0;
     }
-    return 0;
 }
 
 int32_t CDrawObject::GetDataKind() const {
