@@ -1,6 +1,8 @@
-// The "指標設定" sheet of an indicator series behind the chart dialogs' door: the parameter page
-// and the line-style page over copies of the series' record, written back only after OK.
+// The series' settings sheets behind the chart dialogs' door, each over copies of the series'
+// records written back only after OK: the "指標設定" sheet of an indicator (parameter and
+// line-style pages) and the style page of a price series.
 
+#include "ChartEngineEx/dialogs/DDrawObjectPropPage.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralAttPage.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralPage.h"
 #include "ChartEngineEx/seams/DialogKitChartDialogs.h"
@@ -32,9 +34,27 @@ int32_t RunIndicatorSheet(DJipyoSheet& members) {
     return chartdialogs::kIdOk;
 }
 
+int32_t RunSeriesStyle(::DDrawObjectProp& members) {
+    DDrawObjectProp page(members.m_strTitle);
+    page.m_nChartStyle = members.m_nChartStyle;
+    page.m_AllProp = members.m_AllProp;
+    // The record's assignment leaves its trailing ints (background, price line): copy them too.
+    page.m_AllProp.m_nReserved = members.m_AllProp.m_nReserved;
+    platform::ui::PropertySheet sheet("指標設定");
+    sheet.addPage(page);
+    if (sheet.runModal() != platform::ui::kIdOkButton)
+        return chartdialogs::kIdCancel;
+    members.m_nChartStyle = page.m_nChartStyle;
+    members.m_AllProp = page.m_AllProp;
+    members.m_AllProp.m_nReserved = page.m_AllProp.m_nReserved;
+    return chartdialogs::kIdOk;
+}
+
 const bool kIndicatorSheetRegistered = [] {
     DialogKitChartDialogs::Instance().Register<DJipyoSheet>(chartdialogs::kJipyoGeneral,
                                                             RunIndicatorSheet);
+    DialogKitChartDialogs::Instance().Register<::DDrawObjectProp>(chartdialogs::kDrawObjectProp,
+                                                                  RunSeriesStyle);
     return true;
 }();
 
