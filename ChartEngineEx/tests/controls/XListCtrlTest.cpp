@@ -129,6 +129,19 @@ TEST(XListCtrl, ATextListOpensFittedAndEnterTakesTheRowUnderThePointer) {
               f.parent.of(WM_XLISTCTRL_COMBO_SELECTION));
 }
 
+TEST(XListCtrl, AClickOnARowOfTheListChoosesIt) {
+    ListOnParent f;
+    CXComboList* combo = f.OpenOn(3, 2);
+    ASSERT_NE(nullptr, combo);
+    kxtest::MouseRelease(f.list, f.CellCentre(3, 2));
+    const int32_t rowHeight = (combo->height() - 2 - 2) / 4;
+    kxtest::MouseClick(combo, QPoint(10, 1 + 1 + 3 * (rowHeight + 1) + rowHeight / 2));
+    ASSERT_TRUE(f.ClosedWithin());
+    EXPECT_EQ("黄", f.list->GetItemText(3, 2));
+    EXPECT_EQ((std::vector<Received>{{WM_XLISTCTRL_COMBO_SELECTION, 3, 2}}),
+              f.parent.of(WM_XLISTCTRL_COMBO_SELECTION));
+}
+
 TEST(XListCtrl, EscapeRestoresATextCellAndEmptiesALineCell) {
     ListOnParent f;
     CXComboList* combo = f.OpenOn(1, 2);

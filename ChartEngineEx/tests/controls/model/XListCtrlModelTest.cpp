@@ -1,12 +1,14 @@
 // The list control's cells without a window: the colour rule, grid lines, check marks, drop
 // buttons, line-thickness pictures, caption states, choice cells, bounds; its drop list's rows,
-// and the header's items, all on the recording context.
+// the header's items, all on the recording context; the skinned button's states, faces, titles
+// and stretched parts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ChartEngineEx/controls/SkinButtonModel.h"
 #include "ChartEngineEx/controls/XComboListModel.h"
 #include "ChartEngineEx/controls/XListCtrlModel.h"
 #include "platform/ui/RecordingContext.h"
@@ -338,4 +340,48 @@ TEST(XHeader, ImagesEllipsisAndTheDropArrowTakingSixPixels) {
     EXPECT_TRUE(dc.callsOf<BitmapCall>().empty());
     EXPECT_TRUE(dc.callsOf<TextCall>().empty());
     EXPECT_EQ(2u + 4u, dc.callsOf<LineCall>().size());  // one divider pair and the frame
+}
+
+TEST(SkinButtonModel, MouseStatesFacesTitlesAndNineParts) {
+    struct Move {
+        SkinState from;
+        bool inside, held;
+        SkinState to;
+    };
+    const Move moves[] = {{SkinState::Normal, true, false, SkinState::Hover},
+                          {SkinState::Normal, false, false, SkinState::Normal},
+                          {SkinState::Pressed, false, true, SkinState::PressedOutside},
+                          {SkinState::PressedOutside, true, true, SkinState::Pressed},
+                          {SkinState::PressedOutside, false, true, SkinState::PressedOutside},
+                          {SkinState::Hover, false, false, SkinState::Hover},
+                          {SkinState::Released, true, false, SkinState::Released}};
+    for (const Move& m : moves)
+        EXPECT_EQ(m.to, AfterMouseMove(m.from, m.inside, m.held))
+            << static_cast<int>(m.from) << m.inside << m.held;
+
+    FaceInputs all{true, true, true, true, false, false, false};
+    EXPECT_EQ(SkinFace::Pressed, ChooseFace(SkinState::Pressed, all));
+    EXPECT_EQ(SkinFace::Hover, ChooseFace(SkinState::Hover, all));
+    EXPECT_EQ(SkinFace::Normal, ChooseFace(SkinState::PressedOutside, all));
+    FaceInputs disabled = all;
+    disabled.disabled = true;
+    EXPECT_EQ(SkinFace::Disabled, ChooseFace(SkinState::Normal, disabled));
+    disabled.hasDisabled = false;
+    EXPECT_EQ(SkinFace::Normal, ChooseFace(SkinState::Normal, disabled));
+    EXPECT_EQ(SkinFace::None, ChooseFace(SkinState::Pressed, FaceInputs{}));
+
+    EXPECT_TRUE(SplitTitle("買い`注文").twoLines);
+    EXPECT_EQ("買い", SplitTitle("買い`注文").first);
+    EXPECT_EQ("注文", SplitTitle("買い`注文").second);
+    EXPECT_FALSE(SplitTitle("`注文").twoLines);
+    EXPECT_EQ("`注文", SplitTitle("`注文").first);
+    EXPECT_FALSE(SplitTitle("注文").twoLines);
+    EXPECT_EQ("a", SplitTitle("``a").second);  // the first back-quote after position 0
+
+    // Margins wider than a small picture are cut to half of it; parts tile the client.
+    const auto parts = NineParts({8, 8}, {40, 20}, Margins{});
+    EXPECT_EQ((Rect{0, 0, 4, 4}), parts[0].source);
+    EXPECT_EQ((Rect{4, 4, 36, 16}), parts[4].dest);
+    EXPECT_EQ((Rect{36, 16, 40, 20}), parts[8].dest);
+    EXPECT_EQ("c:/skin/a.bmp", CacheKey("C:/Skin/A.BMP"));
 }
