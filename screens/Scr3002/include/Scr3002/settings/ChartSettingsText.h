@@ -1,0 +1,71 @@
+// The chart settings text: the one text form of every saved chart setting (the shipped default
+// file, the user's technical sets and chart views, and the text built while a set or view is
+// applied).
+//
+// Grammar. The text is UTF-8 with CR LF line ends. A section header is "[" + name + "]" on a
+// line of its own; a value line is key + "=" + value and belongs to the nearest header above it.
+// Blank lines and any other lines are ignored. A value runs from the character after "=" to the
+// next CR LF, or to the end of the text when the last line has no line end.
+//
+// Lookup. A section is found by its header line; it ends at the next line that starts with "[".
+// A key is found only where key + "=" starts a line inside its own section, by every getter and
+// by SetValue alike: a key never matches the tail of a longer key ("XA=5" is not a value of
+// "A") and never a line of a later section.
+//
+// Colours are Windows COLORREF values (0x00BBGGRR, red in the lowest byte) written
+// "RGB(r,g,b)".
+//
+// Nothing here holds state or touches a file; every function is safe on any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace scr3002 {
+
+using ColorRef = uint32_t;
+
+// The COLORREF of red, green and blue (each 0-255).
+constexpr ColorRef MakeRgb(int red, int green, int blue) {
+    return static_cast<ColorRef>((red & 0xff) | ((green & 0xff) << 8) | ((blue & 0xff) << 16));
+}
+
+// Integer value: spaces and tabs removed, then read as a decimal integer ("A= 1 2" gives 12).
+// `out` is set to `fallback` first; false (and `out` left at `fallback`) when the section or
+// the key is missing or the value is empty.
+bool GetValue(std::string_view section, std::string_view key, int fallback, std::string_view text,
+              int& out);
+
+// Real value, spaces and tabs removed. `out` is set to `minimum` first; when the key holds a
+// value, it is stored and the result is whether it is not below `minimum`.
+bool GetValueFloat(std::string_view section, std::string_view key, int minimum,
+                   std::string_view text, float& out);
+
+// Text value, verbatim. `out` is emptied first; true when the key is found, even with an empty
+// value.
+bool GetValueString(std::string_view section, std::string_view key, std::string_view text,
+                    std::string& out);
+
+// Colour value. `out` is set to 0 (black) first; true when the key holds a non-empty value.
+bool GetColor(std::string_view section, std::string_view key, std::string_view text, ColorRef& out);
+
+// Writes or replaces one value. A missing section is appended at the end of the text, a missing
+// key becomes the last line of its section; an existing key keeps its place and only its value
+// changes.
+void SetValue(std::string_view section, std::string_view key, std::string_view value,
+              std::string& text);
+
+// "RGB(r,g,b)" (spaces and tabs allowed anywhere) to a COLORREF; missing pieces read as 0.
+ColorRef ConvertToRGB(std::string_view text);
+// A COLORREF as "RGB(r,g,b)".
+std::string ConvertToString(ColorRef colour);
+
+// The prefix of a label font's keys: "Order" (order lines) or "Contract" (position lines), then
+// the side word: 1 "Sell", 2 "Buy", 3 "Sell_Settle", 4 "Buy_Settle", other sides none.
+std::string GetFontKeyString(int orderLine, int side);
+
+// The upper-case key word of an indicator kind, or the empty text for a kind without one.
+std::string_view GetJipyoEnglishName(int kind);
+
+}  // namespace scr3002
