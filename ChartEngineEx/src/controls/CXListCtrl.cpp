@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -234,6 +235,37 @@ void CXComboList::focusOutEvent(QFocusEvent* event) {
 void CXComboList::SendToParent(uint32_t message) {
     if (parent_ != nullptr && parent_->handle() != 0)
         platform::MessageQueue::ui().send(parent_->handle(), message, 0, 0);
+}
+
+// Sub-item editor ------------------------------------------------------------------------------
+
+CSubEdit::CSubEdit(CXListCtrl* list) : QLineEdit(list), list_(list) {
+    setFrame(true);
+    hide();
+}
+
+void CSubEdit::Place(int32_t left, int32_t top, int32_t width, int32_t height) {
+    m_nLeft = left;
+    m_nTop = top;
+    setGeometry(m_nLeft, m_nTop, width, height);
+}
+
+void CSubEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        list_->EndLabelEdit(false);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        list_->EndLabelEdit(true);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CSubEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (isVisible())
+        list_->EndLabelEdit(false);
 }
 
 // List control -----------------------------------------------------------------------------------
@@ -521,9 +553,14 @@ void CXListCtrl::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (cell->nComboType == ComboType::None) {
-        if (m_pCombo != nullptr)
+        if (m_pCombo != nullptr) {
             OnComboEscape();
+            SetCurSel(item);
+            return;
+        }
         SetCurSel(item);
+        if (editLabels_)
+            BeginLabelEdit(item, subItem);
         return;
     }
     DestroyCombo();
@@ -567,6 +604,35 @@ void CXListCtrl::mouseReleaseEvent(QMouseEvent* event) {
         CColourPopup::Open(screen.left, screen.bottom, cell->crBackground, handle(), 10, "More...");
     }
     UpdateSubItem(item, subItem);
+}
+
+void CXListCtrl::BeginLabelEdit(int32_t item, int32_t subItem) {
+    Rect bounds;
+    if (!GetSubItemRect(item, subItem, bounds))
+        return;
+    m_nEditItem = item;
+    m_nEditSubItem = subItem;
+    editing_ = true;
+    // A sub-item's editor sits over its left end, 30 pixels wide; the label's over the label.
+    m_editWnd.Place(bounds.left, bounds.top, subItem == 0 ? bounds.width() : 30, bounds.height());
+    m_editWnd.setText(QString::fromStdString(model_.GetItemText(item, subItem)));
+    m_editWnd.selectAll();
+    m_editWnd.show();
+    m_editWnd.setFocus(Qt::OtherFocusReason);
+}
+
+void CXListCtrl::EndLabelEdit(bool cancelled) {
+    if (!editing_)
+        return;
+    editing_ = false;
+    const std::string text = m_editWnd.text().toStdString();
+    m_editWnd.hide();
+    if (!cancelled) {
+        model_.SetItemText(m_nEditItem, m_nEditSubItem, text);
+        UpdateSubItem(m_nEditItem, m_nEditSubItem);
+    }
+    m_nEditItem = 0;
+    m_nEditSubItem = 0;
 }
 
 void CXListCtrl::UnpressComboButton() {

@@ -30,14 +30,15 @@ const std::vector<std::string> kNoTexts;
 // 2 a text choice, 3 a line-thickness choice, 4 a colour.
 struct ListOnParent {
     ListOnParent() {
-        parent.setGeometry(100, 100, 560, 300);
+        parent.setGeometry(100, 100, 620, 300);
         list = new CXListCtrl(&parent);
-        list->setGeometry(10, 10, 520, 260);
+        list->setGeometry(10, 10, 580, 260);
         list->InsertColumn(0, "名前", 100);
         list->InsertColumn(1, "表示", 80);
         list->InsertColumn(2, "色名", 120);
         list->InsertColumn(3, "太さ", 100);
         list->InsertColumn(4, "色", 80);
+        list->InsertColumn(5, "値", 60);
         for (int32_t i = 0; i < 4; ++i) {
             list->InsertItem(i, "行" + std::to_string(i));
             list->SetCheckbox(i, 1, 0);
@@ -205,6 +206,31 @@ TEST(XListCtrl, ACaptionDropListOverAnItemWithoutRecordsOpensNothing) {
     EXPECT_EQ(nullptr, f.list->comboList());
     kxtest::MouseClick(f.list, f.CellCentre(0, 2));  // a row without records swallows clicks
     EXPECT_EQ(nullptr, f.list->comboList());
+}
+
+TEST(XListCtrl, PlainCellsAreEditedInPlaceWhenTheOwnerAllowsIt) {
+    ListOnParent f;
+    f.list->SetItemText(2, 5, "100");
+    kxtest::MouseClick(f.list, f.CellCentre(2, 5));
+    EXPECT_EQ(nullptr, f.list->editor());  // off by default
+    f.list->SetEditLabels(true);
+    kxtest::MouseClick(f.list, f.CellCentre(2, 5));
+    CSubEdit* editor = f.list->editor();
+    ASSERT_NE(nullptr, editor);
+    Rect cell;
+    f.list->GetSubItemRect(2, 5, cell);
+    EXPECT_EQ(QRect(cell.left, cell.top, 30, cell.height()), editor->geometry());
+    EXPECT_EQ(QString("100"), editor->text());
+    kxtest::KeyClick(editor, Qt::Key_2, Qt::NoModifier, "2");
+    kxtest::KeyClick(editor, Qt::Key_5, Qt::NoModifier, "5");
+    kxtest::KeyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(nullptr, f.list->editor());
+    EXPECT_EQ("25", f.list->GetItemText(2, 5));
+    kxtest::MouseClick(f.list, f.CellCentre(2, 5));
+    ASSERT_NE(nullptr, f.list->editor());
+    kxtest::KeyClick(f.list->editor(), Qt::Key_9, Qt::NoModifier, "9");
+    kxtest::KeyClick(f.list->editor(), Qt::Key_Escape);
+    EXPECT_EQ("25", f.list->GetItemText(2, 5));
 }
 
 TEST(XListCtrl, DividersCannotBeDraggedAndDoubleClicksDoNothing) {

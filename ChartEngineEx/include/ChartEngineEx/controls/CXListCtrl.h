@@ -25,6 +25,7 @@
 //
 // Layer: view.
 
+#include <QLineEdit>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -129,6 +130,25 @@ private:
     platform::WindowTimers timers_;
 };
 
+// The editor of a sub-item: it stays at (m_nLeft, m_nTop), 30 pixels wide. Enter ends the edit
+// with its text, Escape cancels it, and losing the focus ends it with its text.
+class CSubEdit : public QLineEdit {
+public:
+    explicit CSubEdit(CXListCtrl* list);
+    // Places the editor at (left, top) with the row's height.
+    void Place(int32_t left, int32_t top, int32_t width, int32_t height);
+
+    int32_t m_nLeft = 0;
+    int32_t m_nTop = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    CXListCtrl* list_;
+};
+
 class CXListCtrl : public QWidget {
 public:
     static constexpr int32_t kHeaderHeight = 20;
@@ -204,6 +224,12 @@ public:
     void UpdateSubItem(int32_t item, int32_t subItem);
     uint32_t SetExtendedStyleX(uint32_t style);
     uint32_t GetExtendedStyleX() const { return m_dwExtendedStyleX; }
+    // Label editing (the list view's edit-labels style): a click on a plain cell edits it in
+    // place, sub-items in a 30-pixel editor over their left end. Off until the owner turns it on.
+    void SetEditLabels(bool edit) { editLabels_ = edit; }
+    CSubEdit* editor() const { return m_editWnd.isVisible() ? &m_editWnd : nullptr; }
+    // Ends an edit: with the editor's text unless cancelled.
+    void EndLabelEdit(bool cancelled);
     // Tool tips of the cells (off until the owner turns them on).
     void EnableToolTips(bool enable) { toolTips_ = enable; }
     // The tooltip text at a client point: the cell's text cut to 80 characters; empty off a cell.
@@ -238,6 +264,7 @@ private:
     void DestroyCombo();
     void SendToParent(uint32_t message, int32_t item, int32_t subItem);
     void UpdateItem(int32_t item);
+    void BeginLabelEdit(int32_t item, int32_t subItem);
 
     chart_list::XListModel model_;
     std::unique_ptr<CXHeaderCtrl> m_HeaderCtrl;
@@ -253,6 +280,11 @@ private:
     std::string m_strInitialString;
     bool m_bHeaderCombo = false;
     bool toolTips_ = false;
+    bool editLabels_ = false;
+    mutable CSubEdit m_editWnd{this};
+    int32_t m_nEditItem = 0;
+    int32_t m_nEditSubItem = 0;
+    bool editing_ = false;
     platform::ui::MessageWindowBinding binding_;
     platform::WindowTimers timers_;
 };
