@@ -5,6 +5,7 @@
 #include "ChartEngineEx/dialogs/DDrawObjectPropPage.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralAttPage.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralPage.h"
+#include "ChartEngineEx/dialogs/IndicatorPanePages.h"
 #include "ChartEngineEx/seams/DialogKitChartDialogs.h"
 #include "ChartEngineEx/seams/SeriesPages.h"
 #include "platform/ui/Dialog.h"
@@ -50,7 +51,28 @@ int32_t RunSeriesStyle(::DDrawObjectProp& members) {
     return chartdialogs::kIdOk;
 }
 
+// The oscillator line page alone in a sheet, titled with the series' line 0 name; lines 0 to 2
+// are the rising, falling and unchanged colours.
+int32_t RunOscLine(::DOscLineDlg& members) {
+    DOscLineDlg page(members.m_strTitle);
+    page.m_crUp = members.m_crLine[0];
+    page.m_crDown = members.m_crLine[1];
+    page.m_crFlat = members.m_crLine[2];
+    page.m_nThick = members.m_nThickness;
+    page.m_n3DEffect = members.m_nEffect;
+    platform::ui::PropertySheet sheet("指標設定");
+    sheet.addPage(page);
+    if (sheet.runModal() != platform::ui::kIdOkButton)
+        return chartdialogs::kIdCancel;
+    members.m_crLine = {page.m_crUp, page.m_crDown, page.m_crFlat};
+    members.m_nThickness = page.m_nThick;
+    members.m_nEffect = page.m_n3DEffect;
+    return chartdialogs::kIdOk;
+}
+
 const bool kIndicatorSheetRegistered = [] {
+    DialogKitChartDialogs::Instance().Register<::DOscLineDlg>(chartdialogs::kOscLineDlg,
+                                                              RunOscLine);
     DialogKitChartDialogs::Instance().Register<DJipyoSheet>(chartdialogs::kJipyoGeneral,
                                                             RunIndicatorSheet);
     DialogKitChartDialogs::Instance().Register<::DDrawObjectProp>(chartdialogs::kDrawObjectProp,
