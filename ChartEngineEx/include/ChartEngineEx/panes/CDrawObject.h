@@ -144,6 +144,23 @@ public:
     int32_t GetBaseDrawOpt() const { return m_nBaseDrawOpt; }
     COLORREF GetBaseUpperColor() const { return m_AllProp.m_LineProps.m_Line[1].m_crLine; }
     COLORREF BaseLowerColor() const { return m_AllProp.m_LineProps.m_Line[2].m_crLine; }
+    // Signal and corporate-action marks, shared by the drawing styles (defined with the styles).
+    // The OR of the linked signal series' first values at bar index k; 0 without any.
+    int32_t GetSignal(int32_t k) const;
+    void DrawSignal(platform::ui::DrawingContext* dc, int32_t signal, int32_t yHigh, int32_t yLow,
+                    int32_t x) const;
+    // 1 on the lower arrow, 2 on the upper arrow, else 0.
+    static int32_t BeInJapanCellSignal(platform::ui::Point pt, int32_t signal, int32_t yHigh,
+                                       int32_t yLow, int32_t x);
+    void DrawRight(platform::ui::DrawingContext* dc, int32_t value, int32_t y, int32_t x) const;
+    static int32_t BeInRightCircle(platform::ui::Point pt, int32_t y, int32_t x, int32_t value);
+    // The picture number of a corporate-action code in the strip (-1: none) and its label.
+    static int32_t RightPicture(int32_t code);
+    static const char* RightLabel(int32_t code);
+    // The strip of corporate-action pictures (12 pictures in 16-pixel cells), handed in by the
+    // chart window that loads it; without it the marks draw their frame only.
+    static void SetRightStrip(const platform::ui::Bitmap* strip);
+
     // Removes the selected base line and ends the selection.
     void RemoveBaseLine();
 

@@ -51,8 +51,10 @@ public:
 
     // Toggles the selection squares (XOR: drawing them twice removes them).
     void ActivateJapan(platform::ui::DrawingContext* dc, const platform::ui::Rect& plot);
-    // 0 no hit, 1 the candle (2, its corporate-action mark, is answered by the marks).
+    // 0 no hit, 1 the candle, 2 its corporate-action mark.
     int32_t IsSelectedJapan(const platform::ui::Rect& plot, platform::ui::Point pt);
+    // The signal mark under the point: 1 the lower arrow, 2 the upper one, 0 none.
+    int32_t IsSelectedSignal(const platform::ui::Rect& plot, platform::ui::Point pt);
     static int32_t BeInJapanCell(platform::ui::Point pt, int32_t x0, int32_t x1, int32_t yA,
                                  int32_t yHigh, int32_t yLow, int32_t yB);
     // The point snapped onto the nearest open, high, low or close within 20 pixels.
@@ -108,6 +110,11 @@ protected:
     void DrawBaseValue(platform::ui::DrawingContext* dc, const platform::ui::Rect& plot,
                        const Frame& f);
     std::string PriceText(int32_t value) const;
+    // The signal and corporate-action marks of data index d.
+    void DrawMarks(platform::ui::DrawingContext* dc, int32_t d, int32_t yHigh, int32_t yLow,
+                   int32_t xc, int32_t rightY, int32_t rightX);
+    // The corporate-action value of data index d (0 without a companion series).
+    int32_t RightValue(int32_t d) const;
 
     CDrawObject* m_pDrawObject = nullptr;
 };

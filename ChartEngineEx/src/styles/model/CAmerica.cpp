@@ -92,6 +92,7 @@ void CAmerica::DrawAmerica(const Rect& pane, DrawingContext* dc) {
                                 Pen::solid(m_pDrawObject->GetAllProp()->m_AmericaProp.m_crBar));
     const int32_t lastValid = o.GetLastDataValid();
     const int32_t feedBlank = o.GetCurFeedBlankCnt();
+    const CDataCell* cell = o.GetDataCell();
     int32_t w = -1;
     for (int32_t p = f.S; p <= f.S + f.n - 1; ++p) {
         if (p < f.first || p > f.last) {
@@ -117,6 +118,15 @@ void CAmerica::DrawAmerica(const Rect& pane, DrawingContext* dc) {
         const int32_t xt = x1 - w / 4;
         DrawAmericaLine(x0, f.Y(high), x0, f.Y(low), width, dc);
         DrawAmericaLine(x0, f.Y(close), xt, f.Y(close), width, dc);
+        // Each bar shows its own signal, as candles and lines do.
+        const int32_t xc = (x0 + x1) / 2;
+        if (cell->m_bSignal != 0) {
+            o.DrawSignal(dc, o.GetSignal(k), f.Y(high), f.Y(low), xc);
+        }
+        const int32_t right = RightValue(k);
+        if (right != 0 && right != 2147483647) {
+            o.DrawRight(dc, right, std::min(f.Y(high), f.Y(low)), xc);
+        }
     }
 }
 
@@ -177,5 +187,20 @@ int32_t CAmerica::IsSelectedAmerica(const Rect& pane, Point pt) {
         in(x0 - 2, yClose - 2, xt + 2, yClose + 2)) {
         return 1;
     }
+    const int32_t right = RightValue(k);
+    if (right != 0 && right != 2147483647 &&
+        CDrawObject::BeInRightCircle(pt, std::min(yHigh, yLow), (x0 + x0 + w) / 2, right) != 0) {
+        return 2;
+    }
     return 0;
+}
+
+int32_t CAmerica::RightValue(int32_t k) const {
+    CDataCell* cell = m_pDrawObject->GetDataCell();
+    CDataCell* right = cell != nullptr ? cell->GetRightCell() : nullptr;
+    if (cell == nullptr || cell->m_bRight == 0 || right == nullptr || right->GetData() == nullptr ||
+        right->GetData()[0] == nullptr || k < 0 || k >= right->GetDataCnt()) {
+        return 0;
+    }
+    return right->GetData()[0][k];
 }

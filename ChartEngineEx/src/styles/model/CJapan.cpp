@@ -327,6 +327,29 @@ void CJapan::DrawOneDataPoint(DrawingContext* dc, const int32_t* open, const int
         Line(dc, x0, cell.yOpen, x1, cell.yOpen);
         Line(dc, xc, cell.yHigh, xc, cell.yLow);
     }
+    DrawMarks(dc, d, cell.yHigh, cell.yLow, xc, std::min(cell.yHigh, cell.yLow), xc);
+}
+
+void CJapan::DrawMarks(DrawingContext* dc, int32_t d, int32_t yHigh, int32_t yLow, int32_t xc,
+                       int32_t rightY, int32_t rightX) {
+    const CDataCell* cell = m_pDrawObject->GetDataCell();
+    if (cell->m_bSignal != 0) {
+        m_pDrawObject->DrawSignal(dc, m_pDrawObject->GetSignal(d), yHigh, yLow, xc);
+    }
+    const int32_t right = RightValue(d);
+    if (right != 0 && right != kNoMark) {
+        m_pDrawObject->DrawRight(dc, right, rightY, rightX);
+    }
+}
+
+int32_t CJapan::RightValue(int32_t d) const {
+    CDataCell* cell = m_pDrawObject->GetDataCell();
+    CDataCell* right = cell->GetRightCell();
+    if (cell->m_bRight == 0 || right == nullptr || right->GetData() == nullptr ||
+        right->GetData()[0] == nullptr || d < 0 || d >= right->GetDataCnt()) {
+        return 0;
+    }
+    return right->GetData()[0][d];
 }
 
 void CJapan::DrawOneDataVolPoint(DrawingContext* dc, const int32_t* open, const int32_t* close,
@@ -355,6 +378,7 @@ void CJapan::DrawOneDataVolPoint(DrawingContext* dc, const int32_t* open, const 
         platform::ui::ScopedPen pen(*dc, Pen::solid(rising ? up : down));
         Line(dc, x0, cell.yHigh, x1, cell.yHigh);
     }
+    DrawMarks(dc, d, cell.yHigh, cell.yLow, (x0 + x1) / 2, std::max(cell.yHigh, cell.yLow), x1);
 }
 
 void CJapan::DisplayMinMax(DrawingContext* dc, const Rect& plot, int32_t x, int32_t y,
@@ -471,8 +495,32 @@ int32_t CJapan::IsSelectedJapan(const Rect& plot, Point pt) {
     }
     const Cell c = CellAt(f, plot, k, d);
     const bool box = f.equi && !f.equiCandle;
-    return BeInJapanCell(pt, c.x0, c.x1, box ? c.yLow : c.yOpen, c.yHigh, c.yLow,
-                         box ? c.yHigh : c.yClose);
+    if (BeInJapanCell(pt, c.x0, c.x1, box ? c.yLow : c.yOpen, c.yHigh, c.yLow,
+                      box ? c.yHigh : c.yClose) != 0) {
+        return 1;
+    }
+    const int32_t right = RightValue(d);
+    if (right != 0 && right != kNoMark &&
+        CDrawObject::BeInRightCircle(pt, std::min(c.yHigh, c.yLow), (c.x0 + c.x1) / 2, right) !=
+            0) {
+        return 2;
+    }
+    return 0;
+}
+
+int32_t CJapan::IsSelectedSignal(const Rect& plot, Point pt) {
+    const Frame f = ReadFrame(plot);
+    if (!f.valid || f.xs == 0.0f || m_pDrawObject->GetDataCell()->m_bSignal == 0) {
+        return 0;
+    }
+    const auto k = static_cast<int32_t>(static_cast<float>(pt.x - plot.left) / f.xs);
+    const int32_t d = f.C - 1 + f.D0 - f.S - k;
+    if (k > f.n || d < 0 || d >= f.C) {
+        return 0;
+    }
+    const Cell c = CellAt(f, plot, k, d);
+    return CDrawObject::BeInJapanCellSignal(pt, m_pDrawObject->GetSignal(d), c.yHigh, c.yLow,
+                                            (c.x0 + c.x1) / 2);
 }
 
 Point CJapan::TrandPtNearJapanCell(Point pt, const Cell& cell, int32_t& distance) {

@@ -352,6 +352,10 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
         cmin = cmax = y;
         haveColumn = true;
         last.reset();
+        if (cell->m_bSignal != 0 && !pt.ahead) {
+            o->DrawSignal(dc, o->GetSignal(pt.index), y, y, x);
+            dc->selectPen(linePen);
+        }
     }
     dc->setBackgroundMode(oldMode);
     return 1;
