@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
 
@@ -277,6 +279,10 @@ CXListCtrl::CXListCtrl(QWidget* parent)
       timers_(binding_.handle(), 100) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_HeaderCtrl->setGeometry(0, 0, width(), kHeaderHeight);
+    vbar_ = new QScrollBar(Qt::Vertical, this);
+    vbar_->hide();
+    QObject::connect(vbar_, &QScrollBar::valueChanged, this,
+                     [this](int value) { ScrollTo(value); });
 }
 
 CXListCtrl::~CXListCtrl() {
@@ -303,8 +309,10 @@ int32_t CXListCtrl::InsertItem(int32_t item, std::string_view text) {
 int32_t CXListCtrl::InsertItem(int32_t item, std::string_view text, COLORREF textColour,
                                COLORREF background) {
     const int32_t index = model_.InsertItem(item, text, textColour, background);
-    if (index >= 0)
+    if (index >= 0) {
+        UpdateScrollBar();
         update();
+    }
     return index;
 }
 
@@ -312,6 +320,8 @@ bool CXListCtrl::DeleteItem(int32_t item) {
     if (m_pCombo != nullptr && item == m_nComboItem)
         DestroyCombo();
     const bool done = model_.DeleteItem(item);
+    ScrollTo(topItem_);
+    UpdateScrollBar();
     update();
     return done;
 }
@@ -319,6 +329,8 @@ bool CXListCtrl::DeleteItem(int32_t item) {
 void CXListCtrl::DeleteAllItems() {
     DestroyCombo();
     model_.DeleteAllItems();
+    topItem_ = 0;
+    UpdateScrollBar();
     update();
 }
 
@@ -424,7 +436,7 @@ bool CXListCtrl::GetSubItemRect(int32_t item, int32_t subItem, Rect& rect) const
     if (item < 0 || item >= model_.GetItemCount() || subItem < 0 || subItem >= GetColumns())
         return false;
     const int32_t left = model_.ColumnLeft(subItem);
-    const int32_t top = kHeaderHeight + item * kRowHeight;
+    const int32_t top = kHeaderHeight + (item - topItem_) * kRowHeight;
     rect = Rect{left, top, left + model_.Column(subItem)->width, top + kRowHeight};
     return true;
 }
@@ -437,7 +449,7 @@ void CXListCtrl::UpdateSubItem(int32_t item, int32_t subItem) {
 
 void CXListCtrl::UpdateItem(int32_t item) {
     if (item >= 0 && item < model_.GetItemCount())
-        repaint(0, kHeaderHeight + item * kRowHeight, width(), kRowHeight);
+        repaint(0, kHeaderHeight + (item - topItem_) * kRowHeight, width(), kRowHeight);
 }
 
 uint32_t CXListCtrl::SetExtendedStyleX(uint32_t style) {
@@ -449,8 +461,8 @@ uint32_t CXListCtrl::SetExtendedStyleX(uint32_t style) {
 bool CXListCtrl::CellAt(Point point, int32_t& item, int32_t& subItem) const {
     if (point.y < kHeaderHeight)
         return false;
-    item = (point.y - kHeaderHeight) / kRowHeight;
-    if (item < 0 || item >= model_.GetItemCount())
+    item = ItemAtY(point.y);
+    if (item < 0)
         return false;
     subItem = m_HeaderCtrl->ColumnAt(point.x);
     return subItem >= 0;
@@ -482,9 +494,9 @@ void CXListCtrl::DrawList(DrawingContext& dc, const Rect& clip) const {
             pictures.push_back(smallImages_->image(i));
         images = {smallImages_->count(), smallImages_->imageSize(), pictures.data()};
     }
-    const int32_t first = std::max(0, (clip.top - kHeaderHeight) / kRowHeight);
+    const int32_t first = topItem_ + std::max(0, (clip.top - kHeaderHeight) / kRowHeight);
     const int32_t last =
-        std::min(model_.GetItemCount() - 1, (clip.bottom - kHeaderHeight) / kRowHeight);
+        std::min(model_.GetItemCount() - 1, topItem_ + (clip.bottom - kHeaderHeight) / kRowHeight);
     for (int32_t item = first; item <= last; ++item)
         for (int32_t column = 0; column < GetColumns(); ++column) {
             Rect r;
@@ -504,6 +516,51 @@ void CXListCtrl::paintEvent(QPaintEvent* event) {
 
 void CXListCtrl::resizeEvent(QResizeEvent*) {
     m_HeaderCtrl->setGeometry(0, 0, width(), kHeaderHeight);
+    UpdateScrollBar();
+}
+
+int32_t CXListCtrl::ItemAtY(int32_t y) const {
+    if (y < kHeaderHeight)
+        return -1;
+    const int32_t item = topItem_ + (y - kHeaderHeight) / kRowHeight;
+    return item < model_.GetItemCount() ? item : -1;
+}
+
+int32_t CXListCtrl::VisibleRows() const {
+    return std::max(0, (height() - kHeaderHeight) / kRowHeight);
+}
+
+void CXListCtrl::UpdateScrollBar() {
+    const int32_t hidden = model_.GetItemCount() - VisibleRows();
+    if (hidden <= 0) {
+        vbar_->hide();
+        vbar_->setRange(0, 0);
+        return;
+    }
+    vbar_->setRange(0, hidden);
+    vbar_->setPageStep(std::max(1, VisibleRows()));
+    vbar_->setGeometry(width() - kScrollBarWidth, kHeaderHeight, kScrollBarWidth,
+                       height() - kHeaderHeight);
+    vbar_->show();
+}
+
+void CXListCtrl::ScrollTo(int32_t top) {
+    top = std::clamp(top, 0, std::max(0, model_.GetItemCount() - VisibleRows()));
+    if (top == topItem_)
+        return;
+    if (m_pCombo != nullptr)
+        OnComboEscape();
+    EndLabelEdit(false);
+    topItem_ = top;
+    vbar_->setValue(top);
+    update();
+}
+
+void CXListCtrl::wheelEvent(QWheelEvent* event) {
+    const int32_t steps = event->angleDelta().y() / 120;
+    if (steps != 0)
+        ScrollTo(topItem_ - 3 * steps);
+    event->accept();
 }
 
 bool CXListCtrl::event(QEvent* event) {
@@ -529,13 +586,12 @@ void CXListCtrl::mousePressEvent(QMouseEvent* event) {
     const Point point = PointOf(event->position());
     int32_t item = -1;
     int32_t subItem = -1;
-    const bool onItem =
-        point.y >= kHeaderHeight && (point.y - kHeaderHeight) / kRowHeight < model_.GetItemCount();
+    const bool onItem = ItemAtY(point.y) >= 0;
     if (!onItem) {
         OnComboEscape();
         return;
     }
-    item = (point.y - kHeaderHeight) / kRowHeight;
+    item = ItemAtY(point.y);
     // A row without records or a disabled row swallows the click.
     if (!model_.HasRecords(item) || !model_.GetEnabled(item))
         return;

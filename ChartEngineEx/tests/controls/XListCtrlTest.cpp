@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QToolTip>
 #include <memory>
 
@@ -231,6 +232,29 @@ TEST(XListCtrl, PlainCellsAreEditedInPlaceWhenTheOwnerAllowsIt) {
     kxtest::KeyClick(f.list->editor(), Qt::Key_9, Qt::NoModifier, "9");
     kxtest::KeyClick(f.list->editor(), Qt::Key_Escape);
     EXPECT_EQ("25", f.list->GetItemText(2, 5));
+}
+
+TEST(XListCtrl, RowsBeyondTheViewAreReachedByTheScrollBar) {
+    ListOnParent f;
+    for (int32_t i = 4; i < 30; ++i) {
+        f.list->InsertItem(i, "行" + std::to_string(i));
+        f.list->SetCheckbox(i, 1, 0);
+    }
+    auto* bar = f.list->findChild<QScrollBar*>();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_TRUE(bar->isVisible());
+    for (int32_t click = 0; click < 3; ++click)
+        kxtest::MouseClick(bar, QPoint(bar->width() / 2, bar->height() - 4));
+    ASSERT_EQ(3, f.list->TopItem());
+    Rect cell;
+    f.list->GetSubItemRect(3, 1, cell);
+    EXPECT_EQ(CXListCtrl::kHeaderHeight, cell.top);
+    kxtest::MouseClick(f.list, QPoint(cell.left + 10, cell.top + 10));
+    EXPECT_EQ(1, f.list->GetCheckbox(3, 1));
+    EXPECT_EQ(0, f.list->GetCheckbox(0, 1));
+    f.list->DeleteAllItems();
+    EXPECT_EQ(0, f.list->TopItem());
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST(XListCtrl, DividersCannotBeDraggedAndDoubleClicksDoNothing) {

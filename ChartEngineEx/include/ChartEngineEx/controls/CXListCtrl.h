@@ -40,6 +40,8 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Window.h"
 
+class QScrollBar;
+
 #pragma GCC visibility push(default)
 
 using COLORREF = platform::ui::ColorRef;
@@ -153,6 +155,7 @@ class CXListCtrl : public QWidget {
 public:
     static constexpr int32_t kHeaderHeight = 20;
     static constexpr int32_t kRowHeight = 20;
+    static constexpr int32_t kScrollBarWidth = 16;
 
     explicit CXListCtrl(QWidget* parent = nullptr);
     ~CXListCtrl() override;
@@ -240,6 +243,9 @@ public:
     // Paints the list area (below the header) as the paint event does.
     void DrawList(platform::ui::DrawingContext& dc, const platform::ui::Rect& clip) const;
 
+    // The first item shown; rows scroll by the wheel or the scroll bar.
+    int32_t TopItem() const { return topItem_; }
+    void ScrollTo(int32_t top);
     // The header's caption click.
     void OnColumnClick(int32_t column);
     const std::vector<chart_list::XListColumn>& model_columns() const;
@@ -251,6 +257,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     platform::MessageResult OnMessage(platform::Message& message);
@@ -265,6 +272,9 @@ private:
     void SendToParent(uint32_t message, int32_t item, int32_t subItem);
     void UpdateItem(int32_t item);
     void BeginLabelEdit(int32_t item, int32_t subItem);
+    int32_t ItemAtY(int32_t y) const;
+    int32_t VisibleRows() const;
+    void UpdateScrollBar();
 
     chart_list::XListModel model_;
     std::unique_ptr<CXHeaderCtrl> m_HeaderCtrl;
@@ -285,6 +295,8 @@ private:
     int32_t m_nEditItem = 0;
     int32_t m_nEditSubItem = 0;
     bool editing_ = false;
+    int32_t topItem_ = 0;
+    QScrollBar* vbar_ = nullptr;  // a child of the control
     platform::ui::MessageWindowBinding binding_;
     platform::WindowTimers timers_;
 };
