@@ -6,6 +6,7 @@
 #include "ChartEngineEx/dialogs/DJipyoGeneralAttPage.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralPage.h"
 #include "ChartEngineEx/dialogs/IndicatorPanePages.h"
+#include "ChartEngineEx/dialogs/VolumeDialogs.h"
 #include "ChartEngineEx/seams/DialogKitChartDialogs.h"
 #include "ChartEngineEx/seams/SeriesPages.h"
 #include "platform/ui/Dialog.h"
@@ -70,7 +71,18 @@ int32_t RunOscLine(::DOscLineDlg& members) {
     return chartdialogs::kIdOk;
 }
 
+int32_t RunVolumeColour(::DVolumeColorSet& members) {
+    DVolumeColorSet dialog;
+    dialog.m_AllProp = members.m_AllProp;
+    if (dialog.runModal() != platform::ui::kIdOkButton)
+        return chartdialogs::kIdCancel;
+    members.m_AllProp = dialog.m_AllProp;
+    return chartdialogs::kIdOk;
+}
+
 const bool kIndicatorSheetRegistered = [] {
+    DialogKitChartDialogs::Instance().Register<::DVolumeColorSet>(chartdialogs::kVolumeColorSet,
+                                                                  RunVolumeColour);
     DialogKitChartDialogs::Instance().Register<::DOscLineDlg>(chartdialogs::kOscLineDlg,
                                                               RunOscLine);
     DialogKitChartDialogs::Instance().Register<DJipyoSheet>(chartdialogs::kJipyoGeneral,
