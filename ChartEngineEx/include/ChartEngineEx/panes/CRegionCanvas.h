@@ -121,10 +121,32 @@ public:
     int32_t GetDrawObjectIndex(int32_t kind) const;
     const CMapIntToOb& GetDrawObjectMap() const { return m_mapDrawObject; }
 
-    // Hit tests over the calculation rectangle: the key of the first series under pt, or -1;
-    // and the state over all series with the keys visited (emptied when nothing is hit).
+    // Where a point of the chart window lies (client coordinates, half-open rectangles).
+    int32_t IsInRegion(platform::ui::Point pt) const;
+    int32_t PtInRegionRect(platform::ui::Point pt) const { return IsInRegion(pt); }
+    // 0 without a close button; else whether pt lies on the button the last paint placed.
+    int32_t IsInCloseBtn(platform::ui::Point pt) const;
+    // The move handle: the 20 x 20 bottom-left corner of the left scale (0 when moving is off).
+    int32_t IsRegionMoveRect(platform::ui::Point pt) const;
+
+    // Hit tests over the calculation rectangle: the key of the first shown series under pt, or
+    // -1, walking the keys in ascending order (so the lowest key under the point wins); and the
+    // state over all series in insertion order with the keys visited (emptied when nothing is
+    // hit).
     int32_t IsSeletedDrawObject(platform::ui::Point pt);
     int32_t IsSeletedDrawObject(std::vector<uint32_t>& keys, platform::ui::Point pt);
+
+    // The candle series (styles 1, 5, 6, 4 and 8, first in insertion order) or null.
+    CDrawObject* GetCandleDrawObject() const;
+    // pt snapped onto the nearest price of the candles within 20 pixels; unchanged without
+    // candles.
+    platform::ui::Point TransJapanPoint(platform::ui::Point pt) const;
+    // A horizontal pair: p1 and p2 take p3's y, then each is moved into the candle under it (x
+    // too when keepX is nonzero). Answers the number of bars covered, 0 without candles.
+    int32_t TransJapanPoint3(platform::ui::Point& p1, platform::ui::Point& p2,
+                             platform::ui::Point& p3, int32_t unused, int32_t keepX) const;
+    // Splits "yyyy/mm/dd hh:mm:ss" into yyyymmdd and hhmmss.
+    static void GetDateTime(const std::string& text, long& date, long& time);
 
     // Scales.
     void InitMinMax(char side);

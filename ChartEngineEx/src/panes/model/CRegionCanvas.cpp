@@ -257,16 +257,121 @@ int32_t CRegionCanvas::GetDrawObjectIndex(int32_t kind) const {
     return -1;
 }
 
+int32_t CRegionCanvas::IsInRegion(platform::ui::Point pt) const {
+    return m_rcRegion.contains(pt) ? 1 : 0;
+}
+
+int32_t CRegionCanvas::IsInCloseBtn(platform::ui::Point pt) const {
+    return m_bShowCloseBtn != 0 && m_rcCloseBtn.contains(pt) ? 1 : 0;
+}
+
+int32_t CRegionCanvas::IsRegionMoveRect(platform::ui::Point pt) const {
+    if (m_bRegionMove == 0) {
+        return 0;
+    }
+    const int32_t left = m_rcRegion.left - LeftWidth();
+    const platform::ui::Rect handle{left, m_rcRegion.bottom - 20, left + 20, m_rcRegion.bottom};
+    return handle.contains(pt) ? 1 : 0;
+}
+
 int32_t CRegionCanvas::IsSeletedDrawObject(platform::ui::Point pt) {
     const platform::ui::Rect rect = GetCalcuRegionRect();
-    for (const int32_t key : m_mapDrawObject.GetOrder()) {
-        CDrawObject* object = GetDrawObject(key);
+    // The key table's walk, not the insertion order: with overlapping series the lowest key wins.
+    CMapIntToOb::Position position = m_mapDrawObject.GetStartPosition();
+    while (position) {
+        int32_t key = 0;
+        void* entry = nullptr;
+        m_mapDrawObject.GetNextAssoc(position, key, entry);
+        auto* object = static_cast<CDrawObject*>(entry);
         if (object != nullptr && object->m_bShow != 0 &&
             object->IsSeletedDrawObject(rect, pt) != 0) {
             return key;
         }
     }
     return -1;
+}
+
+CDrawObject* CRegionCanvas::GetCandleDrawObject() const {
+    for (const int32_t key : m_mapDrawObject.GetOrder()) {
+        CDrawObject* object = GetDrawObject(key);
+        if (object == nullptr) {
+            continue;
+        }
+        switch (object->GetChartStyle()) {
+            case 1:
+            case 4:
+            case 5:
+            case 6:
+            case 8:
+                return object;
+            default:
+                break;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+// The in-place magnet of the candle's style: the bar position under pt. Only the plain candles
+// carry a magnet; the logarithmic and averaged candles leave the point where it is.
+int32_t SnapIntoCandle(CDrawObject& candle, const platform::ui::Rect& rect,
+                       platform::ui::Point& pt) {
+    if (CDrawObject::StyleOf(candle.GetChartStyle(), candle.GetLogFlag()) !=
+        CDrawObject::Style::Japan) {
+        return 0;
+    }
+    return candle.m_Japan.TransJapanPointEx(rect, pt);
+}
+}  // namespace
+
+platform::ui::Point CRegionCanvas::TransJapanPoint(platform::ui::Point pt) const {
+    CDrawObject* candle = GetCandleDrawObject();
+    if (candle == nullptr || CDrawObject::StyleOf(candle->GetChartStyle(), candle->GetLogFlag()) !=
+                                 CDrawObject::Style::Japan) {
+        return pt;
+    }
+    return candle->m_Japan.TransJapanPoint(GetCalcuRegionRect(), pt);
+}
+
+int32_t CRegionCanvas::TransJapanPoint3(platform::ui::Point& p1, platform::ui::Point& p2,
+                                        platform::ui::Point& p3, int32_t /*unused*/,
+                                        int32_t keepX) const {
+    p1.y = p3.y;
+    p2.y = p3.y;
+    CDrawObject* candle = GetCandleDrawObject();
+    if (candle == nullptr) {
+        return 0;
+    }
+    const platform::ui::Rect rect = GetCalcuRegionRect();
+    platform::ui::Point a = p1;
+    platform::ui::Point b = p2;
+    const int32_t first = SnapIntoCandle(*candle, rect, a);
+    const int32_t second = SnapIntoCandle(*candle, rect, b);
+    p1.y = a.y;
+    p2.y = b.y;
+    if (keepX != 0) {
+        p1.x = a.x;
+        p2.x = b.x;
+    }
+    return std::abs(first - second) + 1;
+}
+
+void CRegionCanvas::GetDateTime(const std::string& text, long& date, long& time) {
+    auto digits = [](const std::string& part, char drop) {
+        long value = 0;
+        for (const char c : part) {
+            if (c == drop) {
+                continue;
+            }
+            if (c < '0' || c > '9') {
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    date = digits(text.substr(0, std::min<size_t>(10, text.size())), '/');
+    time = digits(text.size() >= 8 ? text.substr(text.size() - 8) : text, ':');
 }
 
 int32_t CRegionCanvas::IsSeletedDrawObject(std::vector<uint32_t>& keys, platform::ui::Point pt) {
