@@ -302,6 +302,8 @@ TEST(XHeader, ImagesEllipsisAndTheDropArrowTakingSixPixels) {
     const XListColours colours = XListColours::System();
     HeaderImages images;
     images.size = {16, 16};
+    // Stand-ins for the three pictures: the painter only hands them on, so their identity is
+    // all the recording needs (they are never read).
     const Bitmap* fake[3] = {reinterpret_cast<const Bitmap*>(0x10),
                              reinterpret_cast<const Bitmap*>(0x20),
                              reinterpret_cast<const Bitmap*>(0x30)};
