@@ -42,6 +42,26 @@ public:
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ignored, int32_t shadow,
                   platform::ui::DrawingContext* dc);
 
+    // The area between the values and zero, in line record 3's colour above and 4's below;
+    // markers are passed over and the fill joins their neighbours.
+    int32_t DrawFillFromBase1(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc,
+                              const int32_t* values);
+    // The area between value arrays `first` and `second`, in the colour of the line on top.
+    int32_t DrawFillFromBase(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc,
+                             int32_t first, int32_t second);
+    // The line coloured by its side of the base value (red above, blue below, green on it),
+    // split at the base crossing, with the base line and its label.
+    int32_t DrawUpDownFromBase(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc,
+                               const int32_t* values);
+    // Fills p1, p2, p4, p3 / the triangle p3, p1, p2 in the up fill colour for sign 1, else down.
+    void FillRect(platform::ui::DrawingContext* dc, platform::ui::Point p1, platform::ui::Point p2,
+                  platform::ui::Point p3, platform::ui::Point p4, int32_t sign);
+    void FillRect(platform::ui::DrawingContext* dc, platform::ui::Point p1, platform::ui::Point p2,
+                  platform::ui::Point p3, int32_t sign);
+    static platform::ui::Point GetCrossPt(platform::ui::Point a1, platform::ui::Point a2,
+                                          platform::ui::Point b1, platform::ui::Point b2);
+    static platform::ui::Point GetCrossPt(platform::ui::Point a, platform::ui::Point b, int32_t y);
+
     // The pen of a line record's thickness: solid up to 4, dotted 1 pixel above.
     static platform::ui::Pen PenOf(uint32_t colour, int32_t thickness);
     static bool IsGap(int32_t value) { return value == 2147483647 || value == 99999999; }
@@ -50,6 +70,9 @@ public:
     uint32_t m_crFillDown = 0;
 
 protected:
+    int32_t DrawFillBetween(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc,
+                            const int32_t* a, const int32_t* b, int32_t line);
+
     CDrawObject* m_pDrawObject = nullptr;
 };
 

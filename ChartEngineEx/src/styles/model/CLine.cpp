@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/records/CProperties.h"
@@ -11,11 +12,13 @@
 #include "ChartEngineEx/text/ChartTexts.h"
 #include "StyleCommon.h"
 #include "platform/ui/MulDiv.h"
+#include "platform/ui/PolygonRegion.h"
 
 using chart_styles::kBaseLineColour;
 using chart_styles::kPixelsPerInch;
 using platform::ui::DrawingContext;
 using platform::ui::Pen;
+using platform::ui::Point;
 using platform::ui::Rect;
 
 namespace {
@@ -80,10 +83,21 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc) {
     }
     if (kind == kKindPrice || kind == kKindAverage) {
         const int32_t a = n == 4 ? 3 : (n == 3 ? 2 : 0);
+        if (m_pDrawObject->GetBaseUseFlag() != 0 && m_pDrawObject->GetBaseDrawOpt() == 1) {
+            return DrawUpDownFromBase(plot, dc, data[a]);
+        }
         return DrawLine(plot, dc, data[a], 0);
     }
     if (kind == kKindFillFromZero) {
-        return DrawLine(plot, dc, data[0], 0);
+        return DrawFillFromBase1(plot, dc, data[0]);
+    }
+    if (kind == kKindIchimoku) {
+        const DJIPYOPARAM* param = cell->GetParam();
+        if (param != nullptr && param->m_nValue[3] != 0 && n > 4) {
+            if (DrawFillFromBase(plot, dc, 3, 4) == 0) {
+                return 0;
+            }
+        }
     }
     int32_t result = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -164,13 +178,13 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
 
     // What position p shows: its value, or nothing (outside the series, the unfinished newest
     // bar, beyond the leading spans' reach).
-    struct Point {
+    struct Shown {
         bool shown = false;
         int32_t value = 0;
         int32_t index = 0;  // in the value array, or in the ahead arrays beyond the newest bar
         bool ahead = false;
     };
-    auto valueAt = [&](int32_t p) -> Point {
+    auto valueAt = [&](int32_t p) -> Shown {
         if (leadingSpan && p > newestPos) {
             const int32_t d = p - newestPos;
             if (d < 1 || d > shift - 1 || ahead == nullptr || shift - 1 - d >= aheadCnt) {
@@ -193,7 +207,7 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
         }
         return {true, values[index], index, false};
     };
-    auto xOf = [&](int32_t c, const Point& pt) {
+    auto xOf = [&](int32_t c, const Shown& pt) {
         if (equi && equiLeft != nullptr && equiRight != nullptr && !pt.ahead && c < equiCount) {
             const int32_t L = equiLeft[pt.index];
             const int32_t R = equiRight[pt.index];
@@ -253,7 +267,7 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
     const int32_t* span2Ahead = cell->GetSpanAhead2();
     const Pen hatchUp = PenOf(lines.m_Line[3].m_crLine, lines.m_Line[3].m_nThickness);
     const Pen hatchDown = PenOf(lines.m_Line[4].m_crLine, lines.m_Line[4].m_nThickness);
-    auto drawHatch = [&](int32_t x, const Point& pt) {
+    auto drawHatch = [&](int32_t x, const Shown& pt) {
         const int32_t* source = pt.ahead ? span2Ahead : span2;
         if (source == nullptr) {
             return;
@@ -286,7 +300,7 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
     int32_t startX = 0, startY = 0;
     for (int32_t c = 0; c < count; ++c) {
         const int32_t p = S + c;
-        const Point pt = valueAt(p);
+        const Shown pt = valueAt(p);
         if (!pt.shown) {
             continue;
         }
@@ -358,5 +372,322 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
         }
     }
     dc->setBackgroundMode(oldMode);
+    return 1;
+}
+
+namespace {
+
+// Where the positions of a series lie, for the filled and base-relative forms: the placement
+// of the polyline (uniform or equivolume x, single-precision y, the Ichimoku leading spans
+// beyond the newest bar).
+struct FillPlacement {
+    bool valid = false;
+    int32_t first = 0, last = 0, S = 0, count = 0, C = 0, newestPos = 0, shift = 0;
+    int32_t feedBlank = 0, lastValid = 1, base = 0, left = 0, equiCount = 0;
+    double xs = 0.0;
+    float k = 0.0f, lo = 0.0f, s = 0.0f;
+    const int32_t* equiLeft = nullptr;
+    const int32_t* equiRight = nullptr;
+    CDataCell* cell = nullptr;
+
+    FillPlacement(CDrawObject& o, const Rect& plot) {
+        cell = o.GetDataCell();
+        if (cell == nullptr) {
+            return;
+        }
+        const CProperties* props = cell->GetPropSavePlace();
+        const int32_t T = o.GetTimeDataCnt();
+        first = T - o.GetFrontIndex() - 1;
+        last = T - o.GetBackIndex() - 1;
+        S = o.GetDrawStartP();
+        count = o.GetDispCnt();
+        C = o.GetDataCnt();
+        xs = o.GetXScale();
+        left = plot.left;
+        if (props != nullptr && props->m_bEquiVolume != 0) {
+            if (props->m_pMainTimeData == nullptr) {
+                return;
+            }
+            equiLeft = props->m_pMainTimeData->GetEquiLeft();
+            equiRight = props->m_pMainTimeData->GetEquiRight();
+        }
+        shift = props != nullptr ? props->m_nIchimokuShift : 0;
+        equiCount = props != nullptr && props->m_nIchimokuCnt > 0 ? count - shift + 1 : count;
+        feedBlank = o.GetCurFeedBlankCnt();
+        lastValid = o.GetLastDataValid();
+        newestPos = first + C - 1 - feedBlank;
+        const int32_t mask = o.GetMask();
+        k = mask != 0 ? static_cast<float>(o.GetMinMaxMask()) / static_cast<float>(mask) : 0.0f;
+        lo = static_cast<float>(o.GetMinDraw());
+        s = o.GetYScale();
+        base = plot.bottom;
+        if (o.GetUpsideDown() != 0) {
+            s = -s;
+            base = plot.top;
+        }
+        valid = true;
+    }
+    int32_t Y(int32_t v) const {
+        return base - static_cast<int32_t>((static_cast<float>(v) * k - lo) * s);
+    }
+    // The array index of position p, or -1 outside the series.
+    int32_t Index(int32_t p) const {
+        if (p < first || p > last) {
+            return -1;
+        }
+        const int32_t index = first - p + C - 1;
+        return index >= 0 && index < C ? index : -1;
+    }
+    int32_t X(int32_t c, int32_t index, bool ahead) const {
+        if (equiLeft != nullptr && equiRight != nullptr && !ahead && index >= 0 && c < equiCount) {
+            const int32_t L = equiLeft[index];
+            const int32_t R = equiRight[index];
+            return left + L + (R - L) / 2;
+        }
+        return static_cast<int32_t>((c + 0.5) * xs + left);
+    }
+};
+
+int32_t SignOf(int32_t a, int32_t b) {
+    return a > b ? 1 : (a < b ? -1 : 0);
+}
+
+}  // namespace
+
+Point CLine::GetCrossPt(Point a1, Point a2, Point b1, Point b2) {
+    if (a1.x == a2.x || b1.x == b2.x) {
+        return a1;
+    }
+    const float m1 = static_cast<float>(a2.y - a1.y) / static_cast<float>(a2.x - a1.x);
+    const float m2 = static_cast<float>(b2.y - b1.y) / static_cast<float>(b2.x - b1.x);
+    if (m1 - m2 == 0.0f) {
+        return a1;
+    }
+    const float c1 = static_cast<float>(a1.y) - static_cast<float>(a1.x) * m1;
+    const float d = c1 - (static_cast<float>(b1.y) - static_cast<float>(b1.x) * m2);
+    return {static_cast<int32_t>(-d / (m1 - m2)), static_cast<int32_t>(c1 - d * m1 / (m1 - m2))};
+}
+
+Point CLine::GetCrossPt(Point a, Point b, int32_t y) {
+    if (a.x == b.x || a.y == b.y) {
+        return {a.x, y};
+    }
+    const float slope = static_cast<float>(b.y - a.y) / static_cast<float>(b.x - a.x);
+    return {static_cast<int32_t>(static_cast<float>(y - a.y) / slope) + a.x, y};
+}
+
+void CLine::FillRect(DrawingContext* dc, Point p1, Point p2, Point p3, Point p4, int32_t sign) {
+    const std::vector<Point> points = {p1, p2, p4, p3, p1};
+    dc->fillRegion(platform::ui::PolygonRegion::FromPolygon(points, dc->surface()),
+                   platform::ui::Brush::solid(sign == 1 ? m_crFillUp : m_crFillDown));
+}
+
+void CLine::FillRect(DrawingContext* dc, Point p1, Point p2, Point p3, int32_t sign) {
+    const std::vector<Point> points = {p3, p1, p2, p3};
+    dc->fillRegion(platform::ui::PolygonRegion::FromPolygon(points, dc->surface()),
+                   platform::ui::Brush::solid(sign == 1 ? m_crFillUp : m_crFillDown));
+}
+
+int32_t CLine::DrawFillBetween(const Rect& plot, DrawingContext* dc, const int32_t* a,
+                               const int32_t* b, int32_t line) {
+    CDrawObject* o = m_pDrawObject;
+    const FillPlacement f(*o, plot);
+    if (!f.valid) {
+        return 0;
+    }
+    const DLINEPROPS& lines = *o->GetLineProps();
+    m_crFillUp = lines.m_Line[3].m_crLine;
+    m_crFillDown = lines.m_Line[4].m_crLine;
+    CDataCell* cell = f.cell;
+    const bool marker = cell->m_bUseNoValue != 0;
+    const bool ichimoku = cell->GetDataKind() == 31 && line == 3;
+    const int32_t* aheadA = ichimoku ? cell->GetSpanAhead1() : nullptr;
+    const int32_t* aheadB = ichimoku ? cell->GetSpanAhead2() : nullptr;
+    const int32_t aheadCnt = cell->GetSpanAheadCnt();
+    dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    platform::ui::ScopedPen pen(*dc, Pen::solid(m_crFillUp));
+    bool havePrev = false;
+    Point prevA, prevB;
+    int32_t prevSign = 0;
+    for (int32_t c = 0; c < f.count; ++c) {
+        const int32_t p = f.S + c;
+        int32_t va = 0;
+        int32_t vb = 0;
+        int32_t index = f.Index(p);
+        bool ahead = false;
+        if (ichimoku && p > f.newestPos) {
+            const int32_t d = p - f.newestPos;
+            if (d > f.shift - 1) {
+                break;
+            }
+            if (aheadA == nullptr || aheadB == nullptr || f.shift - 1 - d >= aheadCnt) {
+                continue;
+            }
+            va = aheadA[f.shift - 1 - d];
+            vb = aheadB[f.shift - 1 - d];
+            ahead = true;
+        } else {
+            if (index < 0) {
+                continue;
+            }
+            va = a[index];
+            vb = b != nullptr ? b[index] : 0;
+        }
+        // Markers are skipped in both forms: the fill joins the points either side of them.
+        if (IsGap(vb) || IsGap(va) ||
+            (marker && (va == cell->m_lNoValue || (b != nullptr && vb == cell->m_lNoValue)))) {
+            continue;
+        }
+        const int32_t x = f.X(c, index, ahead);
+        const Point pa{x, f.Y(va)};
+        const Point pb{x, f.Y(vb)};
+        if (!havePrev) {
+            havePrev = true;
+            prevA = pa;
+            prevB = pb;
+            prevSign = 0;
+            continue;
+        }
+        const int32_t sign = SignOf(va, vb);
+        if (prevSign == 0) {
+            dc->moveTo(prevA);
+            dc->lineTo(pa);
+        } else if (sign != prevSign) {
+            const Point cross = GetCrossPt(prevA, pa, prevB, pb);
+            FillRect(dc, prevA, cross, prevB, prevSign);
+            FillRect(dc, pa, cross, pb, sign);
+        } else {
+            FillRect(dc, prevA, pa, prevB, pb, sign);
+        }
+        prevA = pa;
+        prevB = pb;
+        prevSign = sign;
+    }
+    return 1;
+}
+
+int32_t CLine::DrawFillFromBase1(const Rect& plot, DrawingContext* dc, const int32_t* values) {
+    return DrawFillBetween(plot, dc, values, nullptr, 0);
+}
+
+int32_t CLine::DrawFillFromBase(const Rect& plot, DrawingContext* dc, int32_t first,
+                                int32_t second) {
+    CDataCell* cell = m_pDrawObject != nullptr ? m_pDrawObject->GetDataCell() : nullptr;
+    if (cell == nullptr || cell->GetData() == nullptr || first < 0 || second < 0 ||
+        first >= cell->GetDataArrayCnt() || second >= cell->GetDataArrayCnt()) {
+        return 0;
+    }
+    return DrawFillBetween(plot, dc, cell->GetData()[first], cell->GetData()[second], first);
+}
+
+int32_t CLine::DrawUpDownFromBase(const Rect& plot, DrawingContext* dc, const int32_t* values) {
+    CDrawObject* o = m_pDrawObject;
+    const FillPlacement f(*o, plot);
+    if (!f.valid || values == nullptr) {
+        return 0;
+    }
+    CDataCell* cell = f.cell;
+    const DLINEPROP& record = o->GetLineProps()->m_Line[0];
+    const int32_t baseValue = o->GetBaseValue();
+    const int32_t yBase = f.Y(baseValue);
+    {
+        Pen basePen = PenOf(kBaseLineColour, record.m_nThickness);
+        platform::ui::ScopedPen pen(*dc, basePen);
+        dc->moveTo({plot.left, yBase});
+        dc->lineTo({plot.right, yBase});
+        const std::string label =
+            " " + Gl_GetMaskedString(baseValue, "", static_cast<uint32_t>(cell->m_nMultiplier),
+                                     cell->m_nDecimal);
+        const uint32_t oldText = dc->setTextColor(kBaseLineColour);
+        const int32_t h = dc->textExtent(label).cy;
+        dc->textOut({plot.left, yBase + h < plot.bottom ? yBase + 2 : yBase - 15}, label);
+        dc->setTextColor(oldText);
+    }
+    const Pen pens[3] = {PenOf(0xCA6F47, record.m_nThickness),
+                         PenOf(kBaseLineColour, record.m_nThickness),
+                         PenOf(0x0000CC, record.m_nThickness)};
+    auto side = [&](int32_t v) { return SignOf(v, baseValue); };
+    dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    platform::ui::ScopedPen scoped(*dc, pens[1]);
+    auto piece = [&](Point a, int32_t va, Point b, int32_t vb) {
+        const int32_t sa = side(va);
+        const int32_t sb = side(vb);
+        auto stroke = [&](Point from, Point to, int32_t sd) {
+            dc->selectPen(pens[sd + 1]);
+            dc->moveTo(from);
+            dc->lineTo(to);
+        };
+        if (sa == sb) {
+            stroke(a, b, sa);
+        } else if (sa == 0 || sb == 0) {
+            stroke(a, b, sa == 0 ? sb : sa);
+        } else {
+            const Point cross = GetCrossPt(a, b, yBase);
+            stroke(a, cross, sa);
+            stroke(b, cross, sb);
+        }
+    };
+    const bool marker = cell->m_bUseNoValue != 0;
+    bool started = false;
+    bool haveColumn = false;
+    int32_t cx = 0;
+    Point top, bottom, lastPt, startPt;
+    int32_t vTop = 0, vBottom = 0, vLast = 0, vStart = 0;
+    bool haveLast = false;
+    for (int32_t c = 0; c < f.count; ++c) {
+        const int32_t index = f.Index(f.S + c);
+        if (index < 0) {
+            continue;
+        }
+        const int32_t v = values[index];
+        if (marker && (IsGap(v) || v == cell->m_lNoValue)) {
+            continue;
+        }
+        if (IsGap(v)) {
+            continue;
+        }
+        const int32_t x = f.X(c, index, false);
+        const Point pt{x, f.Y(v)};
+        if (!started) {
+            started = true;
+            startPt = {static_cast<int32_t>(c * f.xs + plot.left), pt.y};
+            vStart = v;
+        }
+        const Point pTop = haveColumn ? top : startPt;
+        const Point pBottom = haveColumn ? bottom : startPt;
+        const int32_t pvTop = haveColumn ? vTop : vStart;
+        const int32_t pvBottom = haveColumn ? vBottom : vStart;
+        const int32_t px = haveColumn ? cx : startPt.x;
+        if (px == x) {
+            if (!haveColumn) {
+                top = bottom = startPt;
+                vTop = vBottom = vStart;
+            }
+            if (pt.y < top.y) {
+                top = {x, pt.y};
+                vTop = v;
+            }
+            if (pt.y > bottom.y) {
+                bottom = {x, pt.y};
+                vBottom = v;
+            }
+            cx = x;
+            haveColumn = true;
+            lastPt = pt;
+            vLast = v;
+            haveLast = true;
+            if (c == f.count - 1) {
+                piece(top, vTop, bottom, vBottom);
+            }
+            continue;
+        }
+        piece(pTop, pvTop, pBottom, pvBottom);
+        piece(haveLast ? lastPt : pTop, haveLast ? vLast : pvTop, pt, v);
+        cx = x;
+        top = bottom = pt;
+        vTop = vBottom = v;
+        haveColumn = true;
+        haveLast = false;
+    }
     return 1;
 }
