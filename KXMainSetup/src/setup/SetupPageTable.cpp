@@ -8,6 +8,7 @@
 #include "pages/CMailAddressDlg.h"
 #include "pages/CPasswordDlg.h"
 #include "pages/CSlipPageDlg.h"
+#include "pages/CSoundDlg.h"
 #include "pages/CTargetMailDlg.h"
 #include "pages/CUserInfoDlg.h"
 
@@ -23,6 +24,7 @@ std::unique_ptr<CSetupBaseDlg> MakePage() {
 const SetupPageRow kSetupPages[] = {
     {6002, true, false, &MakePage<CCurrencyDispDlg>},
     {6003, true, true, &MakePage<CUserInfoDlg>},
+    {6005, true, false, &MakePage<CSoundDlg>},
     {6006, true, true, &MakePage<CSlipPageDlg>},
     {6007, true, true, &MakePage<CMailAddressDlg>},
     {6009, true, true, &MakePage<CTargetMailDlg>},
