@@ -1,0 +1,167 @@
+// Pictures of every settings page and dialog in the light and the dark palette: each is shown
+// with the event loop running and grabbed; with KX_CONTROL_SHOTS set the pictures are saved as
+// chart_page_<name>_<theme>.png for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPalette>
+#include <cstdlib>
+#include <memory>
+
+#include "ChartEngineEx/dialogs/DDrawObjectPropPage.h"
+#include "ChartEngineEx/dialogs/DJipyoGeneralAttPage.h"
+#include "ChartEngineEx/dialogs/DJipyoGeneralPage.h"
+#include "ChartEngineEx/dialogs/DerivedChartDialogs.h"
+#include "ChartEngineEx/dialogs/IndicatorPanePages.h"
+#include "ChartEngineEx/dialogs/VolumeDialogs.h"
+#include "DialogPagesTestSupport.h"
+
+namespace {
+
+struct Theme {
+    const char* name;
+    QColor window, text, base, button;
+};
+const Theme kThemes[] = {
+    {"light", QColor(215, 216, 218), QColor(0, 0, 0), QColor(255, 255, 255), QColor(230, 230, 230)},
+    {"dark", QColor(40, 42, 46), QColor(230, 230, 230), QColor(20, 20, 24), QColor(60, 62, 66)},
+};
+
+QPalette PaletteOf(const Theme& theme) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, theme.window);
+    palette.setColor(QPalette::WindowText, theme.text);
+    palette.setColor(QPalette::Base, theme.base);
+    palette.setColor(QPalette::Text, theme.text);
+    palette.setColor(QPalette::Button, theme.button);
+    palette.setColor(QPalette::ButtonText, theme.text);
+    return palette;
+}
+
+void Save(QWidget& widget, const std::string& name, const Theme& theme) {
+    const QImage image = widget.grab().toImage();
+    ASSERT_FALSE(image.isNull()) << name;
+    bool varied = false;
+    const QRgb first = image.pixel(0, 0);
+    for (int32_t y = 0; y < image.height() && !varied; ++y)
+        for (int32_t x = 0; x < image.width() && !varied; ++x)
+            varied = image.pixel(x, y) != first;
+    EXPECT_TRUE(varied) << name;
+    if (const char* folder = std::getenv("KX_CONTROL_SHOTS"))
+        image.save(QString::fromStdString(std::string(folder) + "/chart_page_" + name + "_" +
+                                          theme.name + ".png"));
+}
+
+void ShotOfSheet(platform::ui::PropertyPage& page, const std::string& name, const Theme& theme) {
+    platform::ui::PropertySheet sheet("指標設定");
+    sheet.setPalette(PaletteOf(theme));
+    sheet.addPage(page);
+    pages_test::RunSheet(
+        sheet, [&](platform::ui::PropertySheet& shown) { Save(shown, name, theme); }, false);
+}
+
+void ShotOfDialog(platform::ui::TemplateDialog& dialog, const std::string& name,
+                  const Theme& theme) {
+    dialog.setPalette(PaletteOf(theme));
+    platform::ui::ScriptedModalRunner runner;
+    platform::ui::ScopedModalRunner scoped(runner);
+    runner.then([&](QDialog& shown) {
+        shown.show();
+        kxtest::PumpUntil([&] { return shown.isVisible(); });
+        Save(shown, name, theme);
+        return platform::ui::kIdCancelButton;
+    });
+    dialog.runModal();
+}
+
+DJIPYOPROP Indicator(int32_t params, int32_t lines) {
+    DJIPYOPROP record;
+    record.m_Param.m_nCount = params;
+    const char* names[] = {"短期", "中期", "長期", "シグナル", "期間5"};
+    for (int32_t i = 0; i < 5; ++i) {
+        record.m_Param.m_strName[i] = names[i];
+        record.m_LineProps.m_Line[i].m_strName = names[i];
+    }
+    record.m_LineProps.m_nLineCnt = lines;
+    record.m_LineProps.m_BaseLine.m_nCount = 2;
+    record.m_LineProps.m_BaseLine.m_fValue = {70, 30, 0, 0};
+    record.m_LineProps.m_BaseLine.m_strName = {"買われ過ぎ", "売られ過ぎ", "", ""};
+    record.m_LineProps.m_BaseLine.m_nZoneFill = 1;
+    return record;
+}
+
+TEST(DialogPageShots, EveryPageAndDialogInBothThemes) {
+    kxtest::TestApp();
+    for (const Theme& theme : kThemes) {
+        SCOPED_TRACE(theme.name);
+        {
+            chartpages::DJipyoGeneral page;
+            page.m_nJipyoKind = 31;
+            page.m_JipyoProp = Indicator(4, 4);
+            page.m_JipyoProp.m_Param.m_nValue = {9, 26, 52, 0, 0, 0};
+            ShotOfSheet(page, "parameters_cloud", theme);
+        }
+        {
+            chartpages::DJipyoGeneral page;
+            page.m_nJipyoKind = 2;
+            page.m_bMA = true;
+            page.m_MAJipyoProp[0] = Indicator(5, 5);
+            ShotOfSheet(page, "parameters_moving_average", theme);
+        }
+        {
+            chartpages::DJipyoGeneralAtt page;
+            page.m_nJipyoKind = 28;
+            page.m_JipyoProp = Indicator(3, 3);
+            ShotOfSheet(page, "lines", theme);
+        }
+        {
+            chartpages::DJipyoGeneralAtt page;
+            page.m_nJipyoKind = 1;
+            page.m_bVMA = true;
+            page.m_MAJipyoProp[1] = Indicator(5, 5);
+            ShotOfSheet(page, "lines_volume_averages", theme);
+        }
+        {
+            chartpages::DDrawObjectProp page;
+            page.m_nChartStyle = 1;
+            ShotOfSheet(page, "series_style", theme);
+        }
+        {
+            chartpages::DJipyoBase page;
+            page.m_JipyoProp = Indicator(2, 2);
+            ShotOfSheet(page, "base_lines", theme);
+        }
+        {
+            chartpages::DJipyoYAxis page;
+            page.m_JipyoProp.m_Param.m_nFixFlag = 1;
+            ShotOfSheet(page, "y_axis", theme);
+        }
+        {
+            chartpages::DJipyoProp page;
+            ShotOfSheet(page, "line", theme);
+        }
+        {
+            chartpages::DOscLineDlg page("MACD");
+            ShotOfSheet(page, "oscillator", theme);
+        }
+        std::unique_ptr<platform::ui::TemplateDialog> dialogs[] = {
+            std::make_unique<chartpages::DVolumeColorSet>(),
+            std::make_unique<chartpages::DVolumeDlg>(),
+            std::make_unique<chartpages::DIndexOption>(),
+            std::make_unique<chartpages::DMeamulSet>(),
+            std::make_unique<chartpages::DPFSet>(),
+            std::make_unique<chartpages::DRevclkSet>(),
+            std::make_unique<chartpages::DZigZagSet>(),
+            std::make_unique<chartpages::DKakiSwingSet>(),
+            std::make_unique<chartpages::DRenkoSet>(),
+            std::make_unique<chartpages::DSamsun>(),
+        };
+        const char* names[] = {"volume_colour", "volume",        "index_option", "volume_by_price",
+                               "point_figure",  "reverse_clock", "zigzag",       "kagi",
+                               "renko",         "three_line"};
+        for (size_t i = 0; i < std::size(dialogs); ++i)
+            ShotOfDialog(*dialogs[i], names[i], theme);
+    }
+}
+
+}  // namespace
