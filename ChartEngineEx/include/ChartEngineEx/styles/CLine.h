@@ -62,6 +62,24 @@ public:
                                           platform::ui::Point b1, platform::ui::Point b2);
     static platform::ui::Point GetCrossPt(platform::ui::Point a, platform::ui::Point b, int32_t y);
 
+    // Hit tests: the lines in a fixed order (Ichimoku spans first), recording the line hit in
+    // the owner's selected part; one array against the segment from the bar under the point to
+    // the bar before it, within 7 pixels.
+    int32_t IsSelectedLine(const platform::ui::Rect& plot, platform::ui::Point pt);
+    int32_t IsSelectedLine(const platform::ui::Rect& plot, platform::ui::Point pt,
+                           const int32_t* values, int32_t line);
+    // The distance from pt to the line through a and b, or tolerance + 100 outside their box
+    // widened by tolerance; a vertical segment is hit anywhere inside its widened box.
+    static int32_t CalculateDistance(platform::ui::Point pt, platform::ui::Point a,
+                                     platform::ui::Point b, int32_t tolerance);
+    // The signal mark of the price bar under the point: 1 lower arrow, 2 upper, 0 none.
+    int32_t IsSelectedLineSignal(const platform::ui::Rect& plot, platform::ui::Point pt);
+    // XOR selection squares about every 30 pixels on the selected line (drawn twice: gone).
+    void ActivateLine(platform::ui::DrawingContext* dc, const platform::ui::Rect& plot,
+                      int32_t unused);
+    void ActivateLine(platform::ui::DrawingContext* dc, const platform::ui::Rect& plot,
+                      const int32_t* values, int32_t line);
+
     // The pen of a line record's thickness: solid up to 4, dotted 1 pixel above.
     static platform::ui::Pen PenOf(uint32_t colour, int32_t thickness);
     static bool IsGap(int32_t value) { return value == 2147483647 || value == 99999999; }

@@ -153,6 +153,9 @@ void CDrawObject::Activate(platform::ui::DrawingContext* dc, const platform::ui:
         case Style::Bar:
             m_Bar.ActivateBar(dc, rect);
             break;
+        case Style::Line:
+            m_Line.ActivateLine(dc, rect, 0);
+            break;
         default:
             break;
     }
@@ -171,6 +174,8 @@ int32_t CDrawObject::IsSeletedDrawObject(const platform::ui::Rect& rect, platfor
             return m_America.IsSelectedAmerica(rect, pt);
         case Style::Bar:
             return m_Bar.IsSelectedBar(rect, pt);
+        case Style::Line:
+            return m_Line.IsSelectedLine(rect, pt);
         default:
             return 0;
     }

@@ -1,6 +1,7 @@
 #include "ChartEngineEx/styles/CLine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -690,4 +691,232 @@ int32_t CLine::DrawUpDownFromBase(const Rect& plot, DrawingContext* dc, const in
         haveLast = false;
     }
     return 1;
+}
+
+int32_t CLine::CalculateDistance(Point pt, Point a, Point b, int32_t tolerance) {
+    const int32_t left = std::min(a.x, b.x) - tolerance;
+    const int32_t right = std::max(a.x, b.x) + tolerance;
+    const int32_t top = std::min(a.y, b.y) - tolerance;
+    const int32_t bottom = std::max(a.y, b.y) + tolerance;
+    if (pt.x < left || pt.x >= right || pt.y < top || pt.y >= bottom) {
+        return tolerance + 100;
+    }
+    if (a.x == b.x) {
+        return 0;  // a vertical segment (or one point): inside its widened box is a hit
+    }
+    const float m = static_cast<float>(b.y - a.y) / static_cast<float>(b.x - a.x);
+    const float c = static_cast<float>(a.y) - static_cast<float>(a.x) * m;
+    const float px = static_cast<float>(pt.x);
+    const float py = static_cast<float>(pt.y);
+    const float xf = (py * m + px - c * m) / (m * m + 1.0f);
+    const float yf = xf * m + c;
+    return static_cast<int32_t>(std::sqrt((px - xf) * (px - xf) + (py - yf) * (py - yf)));
+}
+
+int32_t CLine::IsSelectedLine(const Rect& plot, Point pt, const int32_t* values, int32_t line) {
+    CDrawObject* o = m_pDrawObject;
+    const FillPlacement f(*o, plot);
+    if (!f.valid || values == nullptr || f.xs == 0.0) {
+        return 0;
+    }
+    CDataCell* cell = f.cell;
+    const bool equi = f.equiRight != nullptr;
+    int32_t c = 0;
+    if (equi) {
+        bool found = false;
+        const int32_t dx = pt.x - plot.left;
+        for (int32_t p = f.S; p < f.S + f.count; ++p) {
+            const int32_t index = f.Index(p);
+            if (index < 0) {
+                continue;
+            }
+            if (f.equiRight[index] >= dx) {
+                found = true;
+                break;
+            }
+            ++c;
+        }
+        if (!found) {
+            return 0;
+        }
+    } else {
+        c = static_cast<int32_t>((pt.x - plot.left) / f.xs);
+    }
+    const bool span = cell->GetDataKind() == 31 && (line == 3 || line == 4);
+    const int32_t i = (f.first - f.S - c) + f.C - 1;
+    if (!span && (c > f.count || i < 0 || i >= f.C)) {
+        return 0;
+    }
+    const int32_t* ahead =
+        !span ? nullptr : (line == 3 ? cell->GetSpanAhead1() : cell->GetSpanAhead2());
+    const bool marker = cell->m_bUseNoValue != 0;
+    // The point of position offset `offset` (index `index`), or nothing outside the series.
+    auto pointAt = [&](int32_t offset, int32_t index, Point& out, bool& blank) -> bool {
+        int32_t v = 0;
+        const int32_t p = f.S + offset;
+        if (span && p > f.newestPos) {
+            const int32_t d = p - f.newestPos;
+            if (ahead == nullptr || d > f.shift - 1 || f.shift - 1 - d >= cell->GetSpanAheadCnt()) {
+                return false;
+            }
+            v = ahead[f.shift - 1 - d];
+        } else {
+            if (index < 0 || index >= f.C || f.Index(p) < 0) {
+                return false;
+            }
+            v = values[index];
+        }
+        if (IsGap(v) || (marker && v == cell->m_lNoValue)) {
+            blank = true;
+            return false;
+        }
+        const int32_t x = equi && index >= 0 && index < f.C
+                              ? plot.left + f.equiRight[index]
+                              : static_cast<int32_t>((offset + 0.5) * f.xs + plot.left);
+        out = {x, f.Y(v)};
+        return true;
+    };
+    bool blank = false;
+    Point p1, p2;
+    const bool have1 = pointAt(c, i, p1, blank);
+    const bool have2 = pointAt(c - 1, i + 1, p2, blank);
+    if (blank || (!have1 && !have2)) {
+        return 0;
+    }
+    if (!have1 || !have2) {
+        const Point only = have1 ? p1 : p2;
+        return pt.x >= only.x - 7 && pt.x < only.x + 7 && pt.y >= only.y - 7 && pt.y < only.y + 7
+                   ? 1
+                   : 0;
+    }
+    return CalculateDistance(pt, p2, p1, 7) < 8 ? 1 : 0;
+}
+
+int32_t CLine::IsSelectedLine(const Rect& plot, Point pt) {
+    CDrawObject* o = m_pDrawObject;
+    CDataCell* cell = o != nullptr ? o->GetDataCell() : nullptr;
+    if (cell == nullptr) {
+        return 0;
+    }
+    const int32_t kind = cell->GetDataKind();
+    const int32_t n = cell->GetDataArrayCnt();
+    int32_t* const* data = cell->GetData();
+    if (kind == kKindWeave) {
+        int32_t** weave = cell->GetWeave();
+        for (int32_t i = 0; weave != nullptr && i < cell->m_nWeaveCnt; ++i) {
+            if (IsSelectedLine(plot, pt, weave[i], i) != 0) {
+                o->SetSelectedPart(i);
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (n <= 0 || data == nullptr) {
+        return 0;
+    }
+    if (kind == kKindPrice || kind == kKindAverage) {
+        const int32_t a = n == 4 ? 3 : (n == 3 ? 2 : 0);
+        if (IsSelectedLine(plot, pt, data[a], a) != 0) {
+            o->SetSelectedPart(0);
+            return 1;
+        }
+        return 0;
+    }
+    std::vector<int32_t> order;
+    if (kind == kKindIchimoku) {
+        for (int32_t line : {3, 4, 0, 1, 2}) {
+            if (line < n) {
+                order.push_back(line);
+            }
+        }
+    } else {
+        for (int32_t line = 0; line < n; ++line) {
+            order.push_back(line);
+        }
+    }
+    for (int32_t line : order) {
+        if (IsSelectedLine(plot, pt, data[line], line) != 0) {
+            o->SetSelectedPart(line);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int32_t CLine::IsSelectedLineSignal(const Rect& plot, Point pt) {
+    CDrawObject* o = m_pDrawObject;
+    const FillPlacement f(*o, plot);
+    if (!f.valid || f.xs == 0.0 || f.cell->GetDataKind() != kKindPrice || f.cell->m_bSignal == 0 ||
+        f.cell->GetData() == nullptr) {
+        return 0;
+    }
+    const int32_t n = f.cell->GetDataArrayCnt();
+    const int32_t* values = f.cell->GetData()[n == 4 ? 3 : (n == 3 ? 2 : 0)];
+    const auto c = static_cast<int32_t>((pt.x - plot.left) / f.xs);
+    const int32_t i = (f.first - f.S - c) + f.C - 1;
+    if (c > f.count || i < 0 || i >= f.C || IsGap(values[i])) {
+        return 0;
+    }
+    const int32_t x = static_cast<int32_t>((c + 0.5) * f.xs + plot.left);
+    const int32_t y = f.Y(values[i]);
+    return CDrawObject::BeInJapanCellSignal(pt, o->GetSignal(i), y, y, x);
+}
+
+void CLine::ActivateLine(DrawingContext* dc, const Rect& plot, int32_t /*unused*/) {
+    CDrawObject* o = m_pDrawObject;
+    CDataCell* cell = o != nullptr ? o->GetDataCell() : nullptr;
+    if (cell == nullptr || dc == nullptr) {
+        return;
+    }
+    const int32_t kind = cell->GetDataKind();
+    const int32_t n = cell->GetDataArrayCnt();
+    int32_t s = o->GetSelectedPart();
+    if (s < 0 || (kind != kKindWeave && s >= n)) {
+        s = 0;
+    }
+    const int32_t* values = nullptr;
+    if (kind == kKindWeave) {
+        int32_t** weave = cell->GetWeave();
+        values = weave != nullptr && s < cell->m_nWeaveCnt ? weave[s] : nullptr;
+    } else if (cell->GetData() != nullptr && n > 0) {
+        if (kind == kKindPrice || kind == kKindAverage) {
+            values = cell->GetData()[n == 4 ? 3 : (n == 3 ? 2 : 0)];
+        } else {
+            values = cell->GetData()[s];
+        }
+    }
+    ActivateLine(dc, plot, values, s);
+}
+
+void CLine::ActivateLine(DrawingContext* dc, const Rect& plot, const int32_t* values,
+                         int32_t /*line*/) {
+    const FillPlacement f(*m_pDrawObject, plot);
+    dc->setRasterOp(platform::ui::RasterOp::XorPen);
+    if (f.valid && values != nullptr) {
+        platform::ui::ScopedPen pen(*dc, Pen::solid(0xC8C8C8));
+        platform::ui::ScopedBrush brush(*dc, platform::ui::Brush::solid(0xC8C8C8));
+        const int32_t step = f.xs == 0.0 ? 10 : 1 + static_cast<int32_t>(30.0 / f.xs);
+        const bool marker = f.cell->m_bUseNoValue != 0;
+        for (int32_t p = f.S, k = 0; p <= f.S + f.count - 1; p += step, ++k) {
+            const int32_t index = f.Index(p);
+            if (index < 0) {
+                continue;
+            }
+            const int32_t v = values[index];
+            if (IsGap(v) || (marker && v == f.cell->m_lNoValue)) {
+                continue;
+            }
+            int32_t x = plot.left + static_cast<int32_t>((k * step + 0.5) * f.xs);
+            if (f.equiLeft != nullptr && f.equiRight != nullptr) {
+                const int32_t L = f.equiLeft[index];
+                const int32_t R = f.equiRight[index];
+                x = plot.left + L + (R - L) / 2;
+            }
+            const int32_t y = f.Y(v);
+            if (plot.top < y - 3 && y + 3 < plot.bottom) {
+                dc->rectangle({x - 3, y - 3, x + 3, y + 3});
+            }
+        }
+    }
+    dc->setRasterOp(platform::ui::RasterOp::CopyPen);
 }
