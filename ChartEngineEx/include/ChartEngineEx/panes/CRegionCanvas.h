@@ -145,6 +145,13 @@ public:
     // too when keepX is nonzero). Answers the number of bars covered, 0 without candles.
     int32_t TransJapanPoint3(platform::ui::Point& p1, platform::ui::Point& p2,
                              platform::ui::Point& p3, int32_t unused, int32_t keepX) const;
+    // Fits a regression (kinds 17 to 20) or division tool (21, 22) to the candles between p1
+    // and p2: their rows move onto the regression line's ends (p3 onto the channel's outer line
+    // for 18 to 20) or onto the range's highest (p1) and lowest (p2); with keepX 0 the x values
+    // move to the bars' centres. Other kinds, a pane without candles and the volume-proportional
+    // layout leave the points alone.
+    void TransJapanPoint2(platform::ui::Point& p1, platform::ui::Point& p2, platform::ui::Point& p3,
+                          int32_t kind, int32_t keepX) const;
     // Splits "yyyy/mm/dd hh:mm:ss" into yyyymmdd and hhmmss.
     static void GetDateTime(const std::string& text, long& date, long& time);
 

@@ -9,6 +9,7 @@
 #include "ChartEngineEx/panes/CLocationUtil.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CDataCell.h"
+#include "ChartEngineEx/series/CTimeDataCell.h"
 #include "ChartEngineEx/text/ChartTexts.h"
 
 namespace regioncanvas {
@@ -354,6 +355,83 @@ int32_t CRegionCanvas::TransJapanPoint3(platform::ui::Point& p1, platform::ui::P
         p2.x = b.x;
     }
     return std::abs(first - second) + 1;
+}
+
+void CRegionCanvas::TransJapanPoint2(platform::ui::Point& p1, platform::ui::Point& p2,
+                                     platform::ui::Point& p3, int32_t kind, int32_t keepX) const {
+    if (kind < 17 || kind > 22) {
+        return;
+    }
+    CDrawObject* candle = GetCandleDrawObject();
+    CDataCell* cell = candle != nullptr ? candle->GetDataCell() : nullptr;
+    if (cell == nullptr || m_fDrawXScale <= 0.0f || m_nDrawCount < 1) {
+        return;
+    }
+    // The volume-proportional layout places bars by the axis' edge tables; without them the
+    // conversions have no answer.
+    if (m_pProperties != nullptr && m_pProperties->m_bEquiVolume != 0) {
+        return;
+    }
+    const platform::ui::Rect rect = GetRealRegionRect();
+    const CLocationUtil util(rect);
+    const int32_t first = m_nDrawStart;
+    const int32_t last = first + m_nDrawCount - 1;
+    auto barAt = [&](int32_t x) {
+        if (x >= rect.right) {
+            return last;
+        }
+        if (x <= rect.left) {
+            return first;
+        }
+        return util.XToIndex(x, first, last, m_fDrawXScale);
+    };
+    const int32_t b1 = std::max(barAt(p1.x), 0);
+    const int32_t b2 = std::max(barAt(p2.x), 0);
+
+    // The range counted from the newest bar: start s, c bars.
+    const int32_t n =
+        m_pMainTimeData != nullptr ? m_pMainTimeData->GetDataCnt() : cell->GetDataCnt();
+    const int32_t newest = std::max(b1, b2);
+    const int32_t span = std::abs(b1 - b2);
+    int32_t s = std::max(n - 1 - newest, 0);
+    int32_t c = n - 1 - newest > 0 ? span + 1 : span + n - newest;
+    const int32_t blanks = m_pMainTimeData != nullptr ? m_pMainTimeData->GetFeedBlankCnt() : 0;
+    if (blanks > 0 && s < blanks) {
+        c -= blanks - s;
+        s = blanks;
+    }
+
+    const int32_t max = GetMax();
+    const int32_t min = GetMin();
+    const int32_t paneMask = GetMask() != 0 ? GetMask() : 1;
+    const int32_t seriesMask = candle->GetMask() != 0 ? candle->GetMask() : 1;
+    const double factor = static_cast<double>(paneMask) / seriesMask;
+    const float yScale = GetYScale();
+    const int32_t log = GetLogFlag();
+    const int32_t reverse = GetReverseUse();
+    auto rowOf = [&](int32_t value) {
+        return util.ValueToY(static_cast<int32_t>(value * factor), max, min, yScale, log, reverse);
+    };
+
+    if (kind >= 21) {
+        p1.y = rowOf(cell->GetMax(1, c, s));
+        p2.y = rowOf(cell->GetMin(1, c, s));
+        return;
+    }
+    int32_t older = 0;
+    int32_t newer = 0;
+    const int32_t outer = cell->GetLRTBound(c, s, older, newer, kind - 17);
+    platform::ui::Point& left = b1 <= b2 ? p1 : p2;
+    platform::ui::Point& right = b1 <= b2 ? p2 : p1;
+    left.y = rowOf(older);
+    right.y = rowOf(newer);
+    if (kind >= 18) {
+        p3.y = rowOf(outer);
+    }
+    if (keepX == 0) {
+        p1.x = util.OffsetToX(b1 - first, first, last, m_fDrawXScale);
+        p2.x = util.OffsetToX(b2 - first, first, last, m_fDrawXScale);
+    }
 }
 
 void CRegionCanvas::GetDateTime(const std::string& text, long& date, long& time) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ChartEngineEx/panes/CLocationUtil.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "PaneTestSeries.h"
 
@@ -110,6 +112,76 @@ TEST(PaneHitTest, NoCandlesLeaveThePointsAlone) {
     EXPECT_EQ(p.pane.TransJapanPoint3(p1, p2, p3, 0, 1), 0);
     EXPECT_EQ(p1, (Point{113, 40}));  // the pair still takes the third point's height
     EXPECT_EQ(p2, (Point{167, 40}));
+}
+
+// Twenty rising candles 10 pixels apart: close 100 + 5 i, high 2 above, low 2 below.
+struct RisingPane : HitPane {
+    PaneTestSeries candles;
+    static std::vector<int32_t> Closes(int32_t offset) {
+        std::vector<int32_t> v;
+        for (int32_t i = 0; i < 20; ++i) {
+            v.push_back(100 + 5 * i + offset);
+        }
+        return v;
+    }
+    RisingPane() : candles(&options, 0, {Closes(0), Closes(2), Closes(-2), Closes(0)}) {
+        pane.AddDrawObject(candles.Template(1, 0));
+        pane.SetAutoRegionXScale(10.0f, 0, 20, 20);
+        pane.SetAutoRegionScale();
+    }
+    int32_t Row(int32_t value) const {
+        return CLocationUtil(pane.GetRealRegionRect())
+            .ValueToY(value, pane.GetMax(), pane.GetMin(), pane.GetYScale(), 0, 0);
+    }
+};
+
+TEST(PaneHitTest, RegressionToolsFitTheCandlesBetweenTheirPoints) {
+    RisingPane p;
+    // Drawn right to left from bar 15 to bar 5: the line runs through the closes 175 and 125,
+    // the older end on the point with the smaller bar.
+    Point p1{238, 0}, p2{131, 0}, p3{0, 0};
+    p.pane.TransJapanPoint2(p1, p2, p3, 17, 0);
+    EXPECT_EQ(p1, (Point{235, p.Row(175)}));
+    EXPECT_EQ(p2, (Point{135, p.Row(125)}));
+    EXPECT_EQ(p3, (Point{0, 0}));  // a plain regression line has no channel
+
+    // A point beyond the right edge takes the last shown bar (19, close 195); keepX keeps x.
+    Point q1{131, 0}, q2{700, 0}, q3{0, 0};
+    p.pane.TransJapanPoint2(q1, q2, q3, 17, 1);
+    EXPECT_EQ(q1, (Point{131, p.Row(125)}));
+    EXPECT_EQ(q2, (Point{700, p.Row(195)}));
+
+    // The division lines go to the range's highest and lowest whatever the points' order.
+    for (const auto& [a, b] : {std::pair<int32_t, int32_t>{238, 131}, {131, 238}}) {
+        Point d1{a, 0}, d2{b, 0}, d3{0, 0};
+        p.pane.TransJapanPoint2(d1, d2, d3, 21, 0);
+        EXPECT_EQ(d1, (Point{a, p.Row(177)}));
+        EXPECT_EQ(d2, (Point{b, p.Row(123)}));
+    }
+
+    // Other kinds change nothing.
+    Point o1{238, 7}, o2{131, 8}, o3{1, 9};
+    p.pane.TransJapanPoint2(o1, o2, o3, 16, 0);
+    EXPECT_EQ(o1, (Point{238, 7}));
+    EXPECT_EQ(o2, (Point{131, 8}));
+}
+
+TEST(PaneHitTest, RegressionChannelPlacesItsOuterLine) {
+    RisingPane p;
+    // Bars 5 to 15, closes 125 to 175 on a straight line with highs and lows 2 away: the Raff
+    // channel lies 2 above the line, the deviation channel two deviations of the closes (250
+    // squared) plus one above it, and the error channel on it (no residuals).
+    struct Case {
+        int32_t kind, outer;
+    };
+    for (const Case& c : {Case{18, 127}, Case{19, 157}, Case{20, 125}}) {
+        Point p1{131, 0}, p2{238, 0}, p3{0, 0};
+        p.pane.TransJapanPoint2(p1, p2, p3, c.kind, 0);
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(p1.y, p.Row(125));
+        EXPECT_EQ(p2.y, p.Row(175));
+        EXPECT_EQ(p3.y, p.Row(c.outer));
+    }
 }
 
 TEST(PaneHitTest, DateTimeTextSplits) {
