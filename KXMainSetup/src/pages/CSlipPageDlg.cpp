@@ -1,5 +1,6 @@
 #include "pages/CSlipPageDlg.h"
 
+#include <QLabel>
 #include <QPalette>
 #include <QRadioButton>
 
@@ -67,12 +68,12 @@ platform::ui::DialogTemplate SlipPageTemplate() {
         {kIdSlipSet, ControlKind::PushButton, 270, 18, 50, 14, hidden, "設定", ""},
         {kIdSlipLeftGrid, ControlKind::Custom, 8, 38, 152, 200, kStyleTabStop, "GRID", "GXWND"},
         {kIdSlipRightGrid, ControlKind::Custom, 166, 38, 152, 200, kStyleTabStop, "GRID2", "GXWND"},
-        {0, ControlKind::Static, 8, 258, 300, 10, kStyleNone, "※ 注意事項 ", ""},
-        {0, ControlKind::Static, 8, 270, 316, 10, kStyleNone,
+        {0, ControlKind::Static, 8, 253, 300, 10, kStyleNone, "※ 注意事項 ", ""},
+        {0, ControlKind::Static, 8, 264, 316, 20, kStyleNone,
          "スリッページ設定が無効もしくは0に設定されている場合は、お客様の発注時の価格が取引所の"
          "提示レートに比べて",
          ""},
-        {0, ControlKind::Static, 8, 282, 316, 10, kStyleNone, "不利な条件では約定はいたしません。",
+        {0, ControlKind::Static, 8, 284, 316, 10, kStyleNone, "不利な条件では約定はいたしません。",
          ""},
     };
     return t;
@@ -107,6 +108,11 @@ void CSlipPageDlg::OnInitDialog() {
         colors.setColor(QPalette::Window, SlipThemeColor(kSlipRadioColor));
         frame->setPalette(colors);
         frame->setAutoFillBackground(true);
+    }
+    // The long note wraps inside its static, which is laid out over two lines.
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->height() >= 2 * label->fontMetrics().height())
+            label->setWordWrap(true);
     }
     QObject::connect(m_pValid, &QRadioButton::clicked, this, [this] { OnValid(); });
     QObject::connect(m_pInvalid, &QRadioButton::clicked, this, [this] { OnInvalid(); });

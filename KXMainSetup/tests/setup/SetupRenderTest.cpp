@@ -20,7 +20,7 @@ TEST_F(SetupDialogTest, EachPageDrawnInBothThemes) {
     for (const int theme : {0, 1}) {
         ThemeManager()->ChangeTheme(theme);
         ThemeManager()->ChangeThemeImage(theme);
-        for (const int32_t page : {6003, 6002, 6013, 6004}) {
+        for (const int32_t page : {6003, 6002, 6013, 6004, 6005, 6006}) {
             SCOPED_TRACE("page " + std::to_string(page) + " theme " + std::to_string(theme));
             Open(page, [&](QDialog& dialog) {
                 Settle(100);

@@ -64,7 +64,7 @@ TEST_F(ProductTermsTest, ChainsAccountProductsAndMarginsAndShowsEveryProduct) {
     // The account's margin group reaches the shared account record.
     EXPECT_EQ("MARGIN25", LoginInfoManager()->GetAccountInfo()->marginGroupId);
 
-    EXPECT_EQ(14, form->Grid()->GetDataCount(1));  // 16 products less INR/JPY and CNY/JPY
+    EXPECT_EQ(17, form->Grid()->GetDataCount(1));  // 20 products less INR, KRW and CNY/JPY
     for (const char* hidden : {"INR/JPY", "KRW/JPY", "CNY/JPY"})
         EXPECT_EQ(-1, RowOf(hidden)) << hidden;
     const int usd = RowOf("USD/JPY");
