@@ -146,11 +146,11 @@ void CLeverageDlg::InitGrids() {
         m_pCourseGrid->SetCellValue(r, 0, labels[r]);
 
     const std::string& group = LoginInfoManager()->GetAccountInfo()->marginGroupId;
-    std::vector<int> widths{150, 92, 92, 92, 92};
+    std::vector<int> widths{104, 90, 90, 90, 90};
     std::vector<std::string> titles{"最大25倍コース", "最大10倍コース", "最大5倍コース",
                                     "最大2倍コース"};
     if (group == "MARGIN01" || group == "MARGIN06") {
-        widths = {150, 92};
+        widths = {104, 90};
         titles = {group == "MARGIN01" ? "最大150倍コース" : "最大1倍コース"};
     }
     m_nRatioColumns = static_cast<int32_t>(widths.size());

@@ -76,23 +76,23 @@ platform::ui::DialogTemplate TargetMailTemplate() {
     t.cy = 295;
     t.items = {
         {kIdPrimaryLabel, ControlKind::Static, 8, 4, 76, 14, kStyleNone, "第一メールアドレス", ""},
-        {kIdTargetPrimary, ControlKind::Static, 84, 4, 150, 14, kStyleNone, "", ""},
-        {kIdTargetPrimaryOn, ControlKind::RadioButton, 240, 5, 36, 12, kStyleGroup | kStyleTabStop,
+        {kIdTargetPrimary, ControlKind::Static, 84, 4, 140, 14, kStyleNone, "", ""},
+        {kIdTargetPrimaryOn, ControlKind::RadioButton, 230, 5, 36, 12, kStyleGroup | kStyleTabStop,
          "送る", ""},
-        {kIdTargetPrimaryOff, ControlKind::RadioButton, 278, 5, 46, 12, kStyleNone, "送らない", ""},
+        {kIdTargetPrimaryOff, ControlKind::RadioButton, 268, 5, 52, 12, kStyleNone, "送らない", ""},
         {kIdSecondaryLabel, ControlKind::Static, 8, 20, 76, 14, kStyleNone, "第二メールアドレス",
          ""},
-        {kIdTargetSecondary, ControlKind::Static, 84, 20, 150, 14, kStyleNone, "", ""},
-        {kIdTargetSecondaryOn, ControlKind::RadioButton, 240, 21, 36, 12,
+        {kIdTargetSecondary, ControlKind::Static, 84, 20, 140, 14, kStyleNone, "", ""},
+        {kIdTargetSecondaryOn, ControlKind::RadioButton, 230, 21, 36, 12,
          kStyleGroup | kStyleTabStop, "送る", ""},
-        {kIdTargetSecondaryOff, ControlKind::RadioButton, 278, 21, 46, 12, kStyleNone, "送らない",
+        {kIdTargetSecondaryOff, ControlKind::RadioButton, 268, 21, 52, 12, kStyleNone, "送らない",
          ""},
-        {kIdTargetGrid, ControlKind::Custom, 8, 40, 314, 176, kStyleTabStop, "GRID", "GXWND"},
-        {kIdTargetClearAll, ControlKind::PushButton, 272, 220, 50, 14, kStyleTabStop, "全クリア",
+        {kIdTargetGrid, ControlKind::Custom, 8, 40, 314, 166, kStyleTabStop, "GRID", "GXWND"},
+        {kIdTargetClearAll, ControlKind::PushButton, 272, 210, 50, 14, kStyleTabStop, "全クリア",
          ""},
-        {kIdAlertSet, ControlKind::PushButton, 216, 220, 50, 14, kStyleHidden, "設定", ""},
-        {0, ControlKind::Static, 8, 238, 60, 10, kStyleNone, "※ 注意事項 ", ""},
-        {0, ControlKind::Static, 14, 250, 312, 10, kStyleNone,
+        {kIdAlertSet, ControlKind::PushButton, 216, 210, 50, 14, kStyleHidden, "設定", ""},
+        {0, ControlKind::Static, 8, 226, 60, 10, kStyleNone, "※ 注意事項 ", ""},
+        {0, ControlKind::Static, 14, 238, 312, 20, kStyleNone,
          "買気配・売気配がお客さまの設定された価格に到達した際に、電子メールでお知らせするサービス"
          "です。",
          ""},
@@ -109,6 +109,10 @@ CTargetMailDlg::CTargetMailDlg() : CSetupBaseDlg(TargetMailTemplate(), TargetMai
 }
 
 void CTargetMailDlg::OnInitDialog() {
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->height() >= 2 * label->fontMetrics().height())
+            label->setWordWrap(true);
+    }
     for (int32_t id :
          {kIdTargetPrimaryOn, kIdTargetPrimaryOff, kIdTargetSecondaryOn, kIdTargetSecondaryOff}) {
         if (auto* radio = qobject_cast<QRadioButton*>(Control(id)))
@@ -133,7 +137,7 @@ void CTargetMailDlg::InitGrid() {
     m_pGrid->LoadBitmapButtonImages(100, 101, -1);
     tagGridTableInfo& table = m_pGrid->SetGridTableInfo(kTargetHeaderRows + m_nRows, kAlertColumns);
     table.nRowHeight = 20;
-    static const int kWidths[kAlertColumns] = {130, 80, 80, 80, 80, 70, 0};
+    static const int kWidths[kAlertColumns] = {112, 78, 78, 78, 78, 48, 0};
     for (uint32_t r = 0; r < kTargetHeaderRows + m_nRows; ++r) {
         for (uint32_t c = 0; c < kAlertColumns; ++c) {
             tagGridTableCellInfo& cell = *table.At(r, c);
