@@ -220,6 +220,7 @@ private:
 public:
     // The styles this series dispatches to; each keeps this object as its owner.
     CJapan m_Japan;
+    CLog m_Log;
     CLine m_Line;
     CAmerica m_America;
     CBar m_Bar;

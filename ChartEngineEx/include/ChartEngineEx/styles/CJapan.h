@@ -30,6 +30,8 @@
 class CDrawObject;
 
 class CJapan {
+    friend class CLog;
+
 public:
     static constexpr int32_t kNoValue = 99999999;
 
@@ -94,9 +96,18 @@ protected:
         const int32_t* equiRight = nullptr;
         const int32_t* equiLeft = nullptr;
         int32_t* const* data = nullptr;
+        // The logarithmic scale of the log form: 400 steps from ln(lowest) to ln(highest).
+        float logM = 0.0f;
+        int32_t logL0m = 0, logRange = 0, height = 0;
         int32_t DataIndex(int32_t slot) const { return C - 1 - (slot - D0); }
     };
     Frame ReadFrame(const platform::ui::Rect& plot) const;
+    // The log form (CLog) places prices on a logarithmic scale and leaves out the base line,
+    // news strips, equivolume form and colour swap.
+    virtual bool LogForm() const { return false; }
+    // y of a price on the log scale; a price of 0 or below has no logarithm and lies on the
+    // base edge.
+    static int32_t LogY(const Frame& f, int32_t v);
     // The candle of data index d at slot number k (edges from the equivolume arrays in that
     // mode).
     Cell CellAt(const Frame& f, const platform::ui::Rect& plot, int32_t k, int32_t d) const;
@@ -117,6 +128,27 @@ protected:
     int32_t RightValue(int32_t d) const;
 
     CDrawObject* m_pDrawObject = nullptr;
+};
+
+// CLog: the candlestick style on a logarithmic price scale (chart style id 4). A price v lands
+// on y0 - trunc((trunc(ln(v * q) * m) - L0m) * height / range), m = 400 / (ln hi - ln lo):
+// every price is cut to one of about 400 steps first. No base line, news strips, equivolume
+// form or colour swap; an unchanged candle is up only above the previous close.
+class CLog : public CJapan {
+public:
+    void DrawLog(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc,
+                 int32_t rangeSwitch) {
+        DrawJapan(plot, dc, rangeSwitch, 0, 0, 0);
+    }
+    void ActivateLog(platform::ui::DrawingContext* dc, const platform::ui::Rect& plot) {
+        ActivateJapan(dc, plot);
+    }
+    int32_t IsSelectedLog(const platform::ui::Rect& plot, platform::ui::Point pt) {
+        return IsSelectedJapan(plot, pt);
+    }
+
+protected:
+    bool LogForm() const override { return true; }
 };
 
 #pragma GCC visibility pop

@@ -95,6 +95,7 @@ void CDrawObject::SetChartInit() {
     // Every style keeps this object as its owner; every id draws its base lines.
     SetBaseLineInit(this);
     m_Japan.SetJapanInit(this);
+    m_Log.SetJapanInit(this);
     m_Line.SetLineInit(this);
     m_America.SetAmericaInit(this);
     m_Bar.SetBarInit(this);
@@ -123,6 +124,9 @@ void CDrawObject::DrawChart(const platform::ui::Rect& rect, platform::ui::Drawin
             break;
         case Style::Line:
             m_Line.DrawLine(rect, dc);
+            break;
+        case Style::Log:
+            m_Log.DrawLog(rect, dc, a);
             break;
         case Style::America:
             m_America.DrawAmerica(rect, dc);
@@ -156,6 +160,9 @@ void CDrawObject::Activate(platform::ui::DrawingContext* dc, const platform::ui:
         case Style::Line:
             m_Line.ActivateLine(dc, rect, 0);
             break;
+        case Style::Log:
+            m_Log.ActivateLog(dc, rect);
+            break;
         default:
             break;
     }
@@ -176,6 +183,8 @@ int32_t CDrawObject::IsSeletedDrawObject(const platform::ui::Rect& rect, platfor
             return m_Bar.IsSelectedBar(rect, pt);
         case Style::Line:
             return m_Line.IsSelectedLine(rect, pt);
+        case Style::Log:
+            return m_Log.IsSelectedLog(rect, pt);
         default:
             return 0;
     }

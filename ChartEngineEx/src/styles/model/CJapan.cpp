@@ -97,6 +97,26 @@ CJapan::Frame CJapan::ReadFrame(const Rect& plot) const {
         f.ys = -f.ys;
     }
     f.data = cell->GetData();
+    f.height = plot.bottom - plot.top;
+    if (LogForm()) {
+        const int32_t hi = o->GetMaxDraw() == 0 ? 1 : o->GetMaxDraw();
+        const int32_t lo = o->GetMinDraw() == 0 ? 1 : o->GetMinDraw();
+        if (hi <= 0 || lo <= 0) {
+            return f;  // no logarithm of the pane's limits: nothing to draw or hit
+        }
+        const double l1 = std::log(static_cast<double>(hi));
+        const double l0 = std::log(static_cast<double>(lo));
+        const auto diff = static_cast<float>(l1 - l0);
+        f.logM = diff == 0.0f ? 0.0f : 400.0f / diff;
+        const auto l1m = static_cast<int32_t>(l1 * f.logM);
+        f.logL0m = static_cast<int32_t>(l0 * f.logM);
+        if (l1m == f.logL0m) {
+            return f;
+        }
+        f.logRange = f.reverse != 0 ? f.logL0m - l1m : l1m - f.logL0m;
+        f.valid = true;
+        return f;
+    }
     const CProperties* props = cell->GetPropSavePlace();
     if (props != nullptr && props->m_bEquiVolume != 0) {
         f.equi = true;
@@ -112,9 +132,26 @@ CJapan::Frame CJapan::ReadFrame(const Rect& plot) const {
     return f;
 }
 
+int32_t CJapan::LogY(const Frame& f, int32_t v) {
+    const double scaled = static_cast<double>(v) * static_cast<double>(f.q);
+    if (!(scaled > 0.0)) {
+        return f.y0;  // no logarithm: on the base edge
+    }
+    const auto lv = static_cast<int32_t>(std::log(scaled) * static_cast<double>(f.logM));
+    return f.y0 -
+           static_cast<int32_t>(static_cast<float>(lv - f.logL0m) * static_cast<float>(f.height) /
+                                static_cast<float>(f.logRange));
+}
+
 CJapan::Cell CJapan::CellAt(const Frame& f, const Rect& plot, int32_t k, int32_t d) const {
     Cell c = CalJapanCell(k, f.xs, plot.left, f.y0, f.min, f.q, f.ys, f.data[0][d], f.data[1][d],
                           f.data[2][d], f.data[3][d]);
+    if (LogForm()) {
+        c.yOpen = LogY(f, f.data[0][d]);
+        c.yHigh = LogY(f, f.data[1][d]);
+        c.yLow = LogY(f, f.data[2][d]);
+        c.yClose = LogY(f, f.data[3][d]);
+    }
     if (f.equi) {
         c.x0 = plot.left + f.equiLeft[d];
         c.x1 = plot.left + f.equiRight[d];
@@ -124,7 +161,7 @@ CJapan::Cell CJapan::CellAt(const Frame& f, const Rect& plot, int32_t k, int32_t
 
 std::string CJapan::PriceText(int32_t value) const {
     const CDataCell* cell = m_pDrawObject->GetDataCell();
-    if (m_nScalType == 32 || m_nScalType == 8) {
+    if ((m_nScalType == 32 || m_nScalType == 8) && !LogForm()) {
         return Gl_Format32String(m_lScalMultiplier * value, m_nScalType, m_nScalParam1,
                                  m_nScalParam2, static_cast<uint32_t>(cell->m_nMultiplier));
     }
@@ -180,13 +217,13 @@ void CJapan::DrawJapan(const Rect& plot, DrawingContext* dc, int32_t rangeSwitch
     const int32_t highest = m_pDrawObject->GetMax(range);
     const int32_t lowest = m_pDrawObject->GetMin(range);
 
-    if (m_pDrawObject->GetBaseUseFlag() != 0) {
+    if (m_pDrawObject->GetBaseUseFlag() != 0 && !LogForm()) {
         DrawBaseValue(dc, plot, f);
     }
 
     const int32_t upFill = m_pDrawObject->GetUpFillFlag();
     const int32_t downFill = m_pDrawObject->GetDownFillFlag();
-    const int32_t swap = all->m_LineProps.m_nColorSwap;
+    const int32_t swap = LogForm() ? 0 : all->m_LineProps.m_nColorSwap;
     const int32_t lastValid = m_pDrawObject->GetLastDataValid();
     const int32_t feedBlank = m_pDrawObject->GetCurFeedBlankCnt();
     int32_t* const* news = cell->GetNewsData();
@@ -213,8 +250,7 @@ void CJapan::DrawJapan(const Rect& plot, DrawingContext* dc, int32_t rangeSwitch
             f.data[3][d] == kNoValue) {
             continue;
         }
-        Cell c = CalJapanCell(k, f.xs, plot.left, f.y0, f.min, f.q, f.ys, f.data[0][d],
-                              f.data[1][d], f.data[2][d], f.data[3][d]);
+        Cell c = CellAt(f, plot, k, d);
         if (f.equi) {
             c.x0 = prevRight;
             c.x1 = plot.left + f.equiRight[d];
@@ -235,7 +271,7 @@ void CJapan::DrawJapan(const Rect& plot, DrawingContext* dc, int32_t rangeSwitch
             DrawOneDataPoint(dc, f.data[0], f.data[3], d, f.C, upFill, downFill, c, f.reverse,
                              swap);
         }
-        if (newsSwitch != 0 && w > 0) {
+        if (newsSwitch != 0 && w > 0 && !LogForm()) {
             static constexpr uint32_t kNewsColours[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFF00FF};
             const int32_t h = w / 4;
             const int32_t ym = plot.bottom + 15;
@@ -314,7 +350,10 @@ void CJapan::DrawOneDataPoint(DrawingContext* dc, const int32_t* open, const int
         Line(dc, xc, cell.yOpen, xc, cell.yLow);
         Line(dc, xc, cell.yHigh, xc, cell.yClose);
     } else {
-        if (d + 1 <= C - 1) {
+        if (LogForm()) {
+            // No direction is kept: up only above the previous close.
+            dc->selectPen(Pen::solid(d + 1 <= C - 1 && c > close[d + 1] ? up : down));
+        } else if (d + 1 <= C - 1) {
             if (c > close[d + 1]) {
                 m_nLastDirection = 1;
             } else if (c < close[d + 1]) {
@@ -497,6 +536,12 @@ int32_t CJapan::IsSelectedJapan(const Rect& plot, Point pt) {
     const bool box = f.equi && !f.equiCandle;
     if (BeInJapanCell(pt, c.x0, c.x1, box ? c.yLow : c.yOpen, c.yHigh, c.yLow,
                       box ? c.yHigh : c.yClose) != 0) {
+        return 1;
+    }
+    // The log form's wick band reaches 3 pixels lower, both ends included.
+    const int32_t xc = (c.x0 + c.x1) / 2;
+    if (LogForm() && std::abs(pt.x - xc) <= 3 && std::min(c.yHigh, c.yLow) + 3 <= pt.y &&
+        pt.y <= std::max(c.yHigh, c.yLow) + 3) {
         return 1;
     }
     const int32_t right = RightValue(d);
