@@ -105,6 +105,31 @@ public:
     void SetRegionTrakingOrder(const std::vector<uint32_t>& order,
                                const std::vector<float>& shares);
 
+    // --- Under the pointer (client coordinates; pane ids are the pane map's keys, walked in
+    // ascending order).
+    // The view index of the bar under pt (0 the first shown bar); clamp nonzero keeps it within
+    // the shown bars. 0 while the chart has no horizontal scale.
+    int32_t GetIndexFromPt(platform::ui::Point pt, int32_t clamp) const;
+    // 1 when pt lies in the chart (or, side by side, in its right half); 0 in other styles.
+    int32_t IsPtInVeiwRect(platform::ui::Point pt) const;
+    // The first pane holding pt, written to *pane, and its id; -1 (nothing written) when none.
+    int32_t GetRegionFromPt(platform::ui::Point pt, CRegionCanvas** pane) const;
+    // The first pane whose rectangle, widened by its close button, holds pt; -1 when none.
+    int32_t GetRegionIndex(platform::ui::Point pt) const;
+    // The pane of a series kind: the price pane when it holds one of the overlay kinds, else
+    // the first pane whose first series has the kind; -1 when none.
+    int32_t GetRegionIndex(int32_t dataKind) const;
+
+    // --- The active series (the one a click selected, drawn with its selection marks).
+    void ActivateEnable(int32_t on) { m_bActivateEnable = on; }
+    void InitActiveInfo();
+    void DeactivateAll();
+    CRegionCanvas* GetActiveRegion() const { return GetRegion(m_nActiveRegion); }
+    void SetActiveRegion(int32_t pane, int32_t index);
+    void SetActiveObjectInTopRegion(int32_t dataKind, int32_t unused);
+    // The data kind of the active series (73 for the exponential average), -1 when none.
+    int32_t GetFocusedJipyo() const;
+
     // --- Drawing switch.
     void StopDraw();
     void StartDraw();
@@ -350,6 +375,9 @@ public:
     std::string m_strMaxValLength;
     int32_t m_nActiveRegion = -1;
     int32_t m_nActiveDrawObject = -1;
+    int32_t m_bActive = 0;
+    DALLPROP* m_pActiveProp = nullptr;  // the active series' look (not owned)
+    int32_t m_bActivateEnable = 1;
     std::vector<uint32_t> m_arrTimeGridX;  // the time axis's separator positions of a paint
 
 protected:
@@ -383,6 +411,10 @@ protected:
     virtual void BarSetSliderPos(int32_t /*position*/) {}
     virtual void BarSetButtonState(int32_t /*command*/, int32_t /*state*/) {}
     virtual void BarSetMinMaxImage(int32_t /*option*/) {}
+
+    // Toggles the selection marks of a series in its pane and answers its look; the window
+    // draws them on itself.
+    virtual DALLPROP* ToggleActive(CRegionCanvas& pane, int32_t index);
 
     platform::MessageResult SendParent(uint32_t message, platform::WParam w, platform::LParam l);
     void PostParent(uint32_t message, platform::WParam w, platform::LParam l);
