@@ -13,11 +13,12 @@
 namespace {
 
 const std::vector<std::string> kLoadOrder = {
-    "account/GetAccountInfo",           "util/GetCurrentFrontDate",
-    "util/GetPreviousOrNextFrontDate",  "util/GetAllProductList",
-    "market/GetDailyBarDataList",       "reference/GetOrderList",
-    "order/neworder/GetRelayOrderList", "reference/GetOpenContractList",
-    "reference/GetExecutionList",       "reference/GetAccountMargin"};
+    "account/GetAccountInfo",          "util/GetCurrentFrontDate",
+    "util/GetPreviousOrNextFrontDate", "util/GetAllProductList",
+    "market/GetDailyBarDataList",      "InquirePresetInfoRequest",
+    "reference/GetOrderList",          "order/neworder/GetRelayOrderList",
+    "reference/GetOpenContractList",   "reference/GetExecutionList",
+    "reference/GetAccountMargin"};
 
 class StartupLoadTest : public logintest::LoginBrokerTest {
 protected:
@@ -63,6 +64,9 @@ protected:
 TEST_F(StartupLoadTest, LoadsInOrderThenFinishesTheFrame) {
     EXPECT_EQ(RunStartupLoad(Frame()), StartupLoadResult::Loaded);
     EXPECT_EQ(StartupRequests(), kLoadOrder);
+    // The preset carries the slippage switch and each product's allowance.
+    EXPECT_TRUE(LoginInfoManager()->GetInitResultPreSetInfo());
+    EXPECT_FALSE(MasterManager()->GetCurrencyInfo("USD/JPY")->slippageAllowance.empty());
     EXPECT_EQ(steps_, (std::vector<std::string>{"hide after 1", "setup", "business-date timer",
                                                 "layout after close", "broker"}));
     EXPECT_TRUE(runner_.boxes.empty());
@@ -89,7 +93,7 @@ TEST_F(StartupLoadFailureTest, ARelayOrderFailureEndsTheProgramADailyBarFailureD
     EXPECT_EQ(RunStartupLoad(Frame()), StartupLoadResult::Failed);
     EXPECT_EQ(retryWindows, 2);
     EXPECT_EQ(StartupRequests(),
-              std::vector<std::string>(kLoadOrder.begin(), kLoadOrder.begin() + 7));
+              std::vector<std::string>(kLoadOrder.begin(), kLoadOrder.begin() + 8));
     EXPECT_EQ(steps_, std::vector<std::string>{"hide after 1"});
     kxtest::PumpUntil([] { return false; }, 50);
     ASSERT_GE(posted_.size(), 2u);
