@@ -46,6 +46,8 @@ function(kx_add_screen_library name)
     endif()
     cmake_parse_arguments(ARG "" "" "LINK;EXPORTS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+    # A screen's Qt-free model/ parts belong to its own -base library, which it links.
+    kx_filter_layer(sources view)
     add_library(${name}-objects OBJECT ${sources})
     kx_use_unity_batches(${name}-objects)
     target_include_directories(${name}-objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)

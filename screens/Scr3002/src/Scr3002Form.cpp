@@ -1,0 +1,234 @@
+#include "Scr3002Form.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "Scr3002/form/DisplayCount.h"
+#include "platform/ui/SpinButton.h"
+#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/WindowOps.h"
+
+namespace {
+
+using platform::ui::ControlKind;
+using platform::ui::DialogItem;
+
+DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                uint32_t style, const char* text) {
+    DialogItem i;
+    i.id = id;
+    i.kind = kind;
+    i.x = x;
+    i.y = y;
+    i.cx = cx;
+    i.cy = cy;
+    i.style = style;
+    i.text = text;
+    return i;
+}
+
+// The period entries, each padded with blanks to 7 bytes of the code page the settings files
+// were first written in (a kanji counts two).
+const char* const kPeriods[] = {"TICK   ", "1分足  ", "5分足  ", "15分足 ", "30分足 ", "60分足 ",
+                                "120分足", "240分足", "日足   ", "週足   ", "月足   "};
+const char* const kStyles[] = {"ローソク足", "ラインチャート", "バーチャート", "ログチャート",
+                               "平均足"};
+const char* const kRates[] = {"買気配", "約定値"};
+
+// Theme colour indexes of the chart window's surroundings.
+constexpr int32_t kThemeIndicator1 = 33;
+constexpr int32_t kThemeIndicator2 = 34;
+
+}  // namespace
+
+Scr3002Form::Scr3002Form() = default;
+
+Scr3002Form::~Scr3002Form() {
+    OnDestroy();
+}
+
+platform::ui::DialogTemplate Scr3002Form::Template() {
+    platform::ui::DialogTemplate t;
+    t.id = 13007;
+    t.cx = 800;
+    t.cy = 520;
+    t.fontFace = "MS UI Gothic";
+    t.fontPoints = 6;
+    const uint32_t list = platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop;
+    t.items = {
+        Item(kIdCodeCombo, ControlKind::ComboBox, 3, 3, 90, 300, list, ""),
+        Item(kIdPeriodCombo, ControlKind::ComboBox, 96, 3, 72, 300, list, ""),
+        Item(kIdRateCombo, ControlKind::ComboBox, 171, 3, 77, 200, list, ""),
+        Item(kIdStyleCombo, ControlKind::ComboBox, 251, 3, 90, 200, list, ""),
+        Item(kIdCountLabel, ControlKind::Static, 344, 6, 68, 16, platform::ui::kStyleRight,
+             "表示本数"),
+        Item(kIdCountEdit, ControlKind::Edit, 415, 3, 36, 21,
+             platform::ui::kStyleNumber | platform::ui::kStyleTabStop, "100"),
+        Item(kIdCountSpin, ControlKind::Custom, 451, 4, 16, 19, platform::ui::kStyleNone, ""),
+        Item(kIdInquiry, ControlKind::PushButton, 471, 3, 60, 21, platform::ui::kStyleTabStop,
+             "照会"),
+    };
+    return t;
+}
+
+bool Scr3002Form::CreateForm(QWidget* parent) {
+    platform::ui::ControlFactory factory;
+    factory.setKindCreator(ControlKind::Static, [](QWidget* p, const DialogItem& item) -> QWidget* {
+        auto* label = new CKXStatic(p, CKXStatic::kAlignRight);
+        label->SetWindowText(item.text);
+        return label;
+    });
+    factory.setCreator(kIdInquiry, [](QWidget* p, const DialogItem& item) -> QWidget* {
+        auto* button = new CKXButton(p);
+        button->SetWindowText(item.text);
+        return button;
+    });
+    factory.setCreator(kIdCountSpin, [](QWidget* p, const DialogItem&) -> QWidget* {
+        return new platform::ui::SpinButton(p);
+    });
+    if (!Create(parent, Template(), factory))
+        return false;
+    for (QWidget* child : platform::ui::ChildWindows(this)) {
+        switch (platform::ui::ControlIdOf(child)) {
+            case kIdCodeCombo:
+                m_pCode = qobject_cast<QComboBox*>(child);
+                break;
+            case kIdPeriodCombo:
+                m_pPeriod = qobject_cast<QComboBox*>(child);
+                break;
+            case kIdRateCombo:
+                m_pRate = qobject_cast<QComboBox*>(child);
+                break;
+            case kIdStyleCombo:
+                m_pStyle = qobject_cast<QComboBox*>(child);
+                break;
+            case kIdCountEdit:
+                m_pCountEdit = qobject_cast<QLineEdit*>(child);
+                break;
+            case kIdCountSpin:
+                m_pCountSpin = static_cast<platform::ui::SpinButton*>(child);
+                break;
+            case kIdInquiry:
+                m_pInquiry = static_cast<CKXButton*>(child);
+                break;
+            default:
+                break;
+        }
+    }
+    if (!m_pCode || !m_pPeriod || !m_pRate || !m_pStyle || !m_pCountEdit || !m_pCountSpin ||
+        !m_pInquiry)
+        return false;
+    SetCurrencyCombo(m_pCode);
+    m_pCountEdit->setMaxLength(4);
+    m_pCountEdit->installEventFilter(this);
+    QObject::connect(m_pCountEdit, &QLineEdit::textChanged, this,
+                     [this] { OnEnChangeEditCount(); });
+    // The spin steps the edit's own value; its position is not used.
+    m_pCountSpin->setRange(scr3002::kMinDisplayCount, scr3002::kMaxDisplayCount);
+    m_pCountSpin->setOnDelta([this](int32_t, int32_t delta) {
+        scr3002::CountEdit step =
+            scr3002::OnCountSpin(m_pCountEdit->text().trimmed().toInt(), delta);
+        SetCountText(step.value);
+        if (step.apply)
+            ApplyCountToChart(step.value);
+        return false;
+    });
+    return true;
+}
+
+void Scr3002Form::OnInitialUpdate() {
+    CKXFormView::OnInitialUpdate();
+    m_pPeriod->clear();
+    for (const char* period : kPeriods)
+        m_pPeriod->addItem(QString::fromUtf8(period));
+    m_pPeriod->setCurrentIndex(8);  // 日足
+    m_pStyle->clear();
+    for (const char* style : kStyles)
+        m_pStyle->addItem(QString::fromUtf8(style));
+    m_pStyle->setCurrentIndex(0);
+    m_pRate->clear();
+    for (const char* rate : kRates)
+        m_pRate->addItem(QString::fromUtf8(rate));
+    m_pRate->setCurrentIndex(0);
+    SetCountText(m_nDispCnt);
+    if (!m_bInitialUpdated) {
+        m_wndChart.Create(this);
+        m_wndChart.SetContextMenu(0);
+        m_wndChart.RemoveChartAll();
+        m_wndChart.SetDataReservedOpt(1);
+        ApplyThemeColours(-1);
+        PlaceChart();
+        m_wndChart.show();
+    }
+    InitCodeCombo(this, m_pCode, false, false);
+    m_bInitialUpdated = true;
+}
+
+void Scr3002Form::ChangeTheme(int32_t theme) {
+    CKXFormView::ChangeTheme(theme);
+    ApplyThemeColours(theme);
+    m_wndChart.update();
+}
+
+void Scr3002Form::ApplyThemeColours(int32_t theme) {
+    CThemeManager* themes = ThemeManager();
+    m_wndChart.SetIndicatorColor(1, themes->GetColor(kThemeIndicator1, theme));
+    m_wndChart.SetIndicatorColor(2, themes->GetColor(kThemeIndicator2, theme));
+}
+
+void Scr3002Form::PlaceChart() {
+    // Below the two rows of controls, 3 pixels in from the form's edges.
+    m_wndChart.setGeometry(3, 49, std::max(0, width() - 6), std::max(0, height() - 52));
+}
+
+bool Scr3002Form::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pCountEdit && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            scr3002::CountEdit enter = scr3002::OnCountEnter(m_pCountEdit->text().toStdString());
+            if (enter.rewrite)
+                SetCountText(enter.value);
+            m_nDispCnt = enter.value;
+            ApplyCountToChart(enter.value);
+            return true;  // the key is consumed
+        }
+    }
+    return CKXFormView::eventFilter(watched, event);
+}
+
+void Scr3002Form::OnEnChangeEditCount() {
+    if (m_bWritingCount)
+        return;
+    scr3002::CountEdit changed = scr3002::OnCountTextChanged(m_pCountEdit->text().toStdString());
+    m_nDispCnt = changed.value;
+    if (changed.rewrite)
+        SetCountText(changed.value);
+    if (changed.apply)
+        ApplyCountToChart(changed.value);
+}
+
+void Scr3002Form::SetCountText(int32_t count) {
+    m_bWritingCount = true;
+    m_pCountEdit->setText(QString::number(count));
+    m_bWritingCount = false;
+    // A value written back is the value held (0 from the spin is left to the text rule).
+    if (count >= scr3002::kMinDisplayCount)
+        m_nDispCnt = count;
+    else
+        OnEnChangeEditCount();
+}
+
+void Scr3002Form::ApplyCountToChart(int32_t count) {
+    ++m_nCountApplied;
+    m_wndChart.SetSliderPos(count);
+    m_wndChart.CalcXScale();
+    m_wndChart.SetAutoScale();
+    m_wndChart.SetScroll();
+    m_wndChart.update();
+}

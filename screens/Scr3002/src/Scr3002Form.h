@@ -1,0 +1,83 @@
+#pragma once
+// The chart screen (screen "3002"): the chart engine's chart window (CCanvas, child 20000) below
+// a row of controls: currency pair, period, price kind, chart style, the display count with its
+// spin, and the inquiry button.
+//
+// The display count is kept within 1 to 3000 by the edit, the spin and the Enter key alike
+// (DisplayCount.h); a value out of range is written back and applied to the chart at once, a
+// value within is only stored until Enter.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "ChartEngineEx/canvas/CCanvas.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "platform/ui/DialogTemplate.h"
+
+class CKXButton;
+class QComboBox;
+class QLineEdit;
+namespace platform::ui {
+class SpinButton;
+}
+
+class Scr3002Form : public CKXFormView {
+public:
+    // Control ids of dialog template 13007.
+    static constexpr int32_t kIdCodeCombo = 12030;
+    static constexpr int32_t kIdPeriodCombo = 13105;
+    static constexpr int32_t kIdRateCombo = 13107;
+    static constexpr int32_t kIdStyleCombo = 13106;
+    static constexpr int32_t kIdCountLabel = 13006;
+    static constexpr int32_t kIdCountEdit = 13063;
+    static constexpr int32_t kIdCountSpin = 13065;
+    static constexpr int32_t kIdInquiry = 13109;
+
+    Scr3002Form();
+    ~Scr3002Form() override;
+
+    // The dialog template 13007.
+    static platform::ui::DialogTemplate Template();
+    // Creates the form with its controls as a visible child of parent.
+    bool CreateForm(QWidget* parent);
+
+    // --- screen framework ---
+    void OnInitialUpdate() override;
+    void ChangeTheme(int32_t theme) override;
+
+    // --- state, for the program's tests ---
+    CCanvas& Chart() { return m_wndChart; }
+    QLineEdit* CountEdit() const { return m_pCountEdit; }
+    platform::ui::SpinButton* CountSpin() const { return m_pCountSpin; }
+    QComboBox* PeriodCombo() const { return m_pPeriod; }
+    QComboBox* StyleCombo() const { return m_pStyle; }
+    QComboBox* RateCombo() const { return m_pRate; }
+    int32_t DisplayCount() const { return m_nDispCnt; }
+    // How many times the display count was applied to the chart.
+    int32_t CountApplications() const { return m_nCountApplied; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnEnChangeEditCount();
+    void ApplyCountToChart(int32_t count);
+    void SetCountText(int32_t count);
+    void PlaceChart();
+    void ApplyThemeColours(int32_t theme);
+
+    CCanvas m_wndChart;
+    QComboBox* m_pCode = nullptr;
+    QComboBox* m_pPeriod = nullptr;
+    QComboBox* m_pRate = nullptr;
+    QComboBox* m_pStyle = nullptr;
+    QLineEdit* m_pCountEdit = nullptr;
+    platform::ui::SpinButton* m_pCountSpin = nullptr;
+    CKXButton* m_pInquiry = nullptr;
+    bool m_bInitialUpdated = false;
+    bool m_bWritingCount = false;
+    int32_t m_nDispCnt = 100;
+    int32_t m_nCountApplied = 0;
+};
