@@ -1,0 +1,93 @@
+#pragma once
+// The walks behind the derived charts that replace the main pane's time chart: Renko bricks,
+// Kagi, swing and zigzag turning points and the three-line-break lines. Each reads a close array in
+// the engine's value convention (newest first, the newest bar at slot start, the oldest at count -
+// 1) and either writes counts or turning points into an output array the caller filled with
+// 2147483647, or lists what it found.
+//
+// Slots holding a gap marker (99999999, 2147483647, -2147483648) are passed over: a gap inside
+// the data never counts as a price. A source with no priced slot between start and count - 1
+// gives nothing and writes nothing.
+//
+// Layer: model. Qt-free, built into ChartEngineEx-base.
+
+#include <cstdint>
+#include <vector>
+
+#pragma GCC visibility push(default)
+
+namespace derived {
+
+// True for the values that mark a slot without a price.
+bool IsGap(int32_t value);
+
+// The brick size or reversal amount made from a source's whole range: (hi - lo) / 23,
+// truncated towards zero (0 for a range under 23 units, and for a source without a range).
+int32_t RangeStep(int32_t hi, int32_t lo);
+
+// Renko: out[i] = the number of bricks the close at slot i completes (direction is not kept);
+// slots where no brick forms keep what the caller put there. A brick size of 0 or less writes
+// nothing. Returns the number of slots written.
+int32_t RenkoBricks(const int32_t* src, int32_t count, int32_t start, int32_t brick, int32_t* out);
+
+// Kagi and swing: out receives the oldest and the newest priced value and every confirmed
+// extreme at the slot where it occurred; a reversal needs a move of at least reversal against
+// the current swing's extreme. Returns the number of slots written.
+int32_t KagiTurns(const int32_t* src, int32_t count, int32_t start, int32_t reversal, int32_t* out);
+
+// Zigzag: out receives the oldest and the newest priced value and every confirmed extreme; a
+// turn needs a move of percent hundredths of a percent (500 = 5 %) against the current
+// extreme, compared in single precision. Returns the number of slots written.
+int32_t ZigZagTurns(const int32_t* src, int32_t count, int32_t start, int32_t percent,
+                    int32_t* out);
+
+// Point and figure: the box size for a box setting (0: automatic, the whole range / 54, at
+// least 1).
+int32_t PointFigureBox(int32_t hi, int32_t lo, int32_t setting);
+
+// One column of a point-and-figure chart: X marks (rising) or O marks (falling) filling the
+// boxes whose lower edges run from `low` to `high` in steps of the box size (none when low is
+// above high: the first column before any move). `firstSlot` is the source slot that started
+// the column, `lastSlot` the newest slot that added to it.
+struct PointFigureColumn {
+    bool rising = true;
+    int32_t firstSlot = 0;
+    int32_t lastSlot = 0;
+    int32_t low = 0;
+    int32_t high = 0;
+};
+
+// The columns of a point-and-figure chart, oldest first. The oldest bar only opens the walk;
+// the first usable close after it is the reference (closes of 0 or less and gaps are skipped).
+// A close beyond the reference in the column's direction extends the column; one against it by
+// at least reversal boxes starts a new column. The drawing and the data window both use it.
+std::vector<PointFigureColumn> PointFigureColumns(const int32_t* src, int32_t count, int32_t start,
+                                                  int32_t box, int32_t reversal);
+
+// The number of column widths the plot is divided into: the columns, at least 50.
+int32_t PointFigureWidths(int32_t columns);
+
+// Three-line break: the number of line slots of a chart over a source of count slots.
+int32_t ThreeLineSlots(int32_t count);
+
+// One line of a three-line-break chart: it spans from one price to the other in slot `index`
+// of the chart's line slots, and was completed by the close at source slot `slot`.
+struct BreakLine {
+    int32_t index = 0;
+    int32_t slot = 0;
+    int32_t from = 0;
+    int32_t to = 0;
+    bool rising = false;
+};
+
+// The lines of a three-line-break chart, oldest first. The first line joins the two oldest
+// priced closes; a new line continues the last one when the close passes its end, and turns
+// against it only when the close passes the end of the line one, two or three back (the rule
+// depends on the lengths of the latest runs). The walk stops at start or when lineSlots lines
+// are made. The drawing and the data window both use this list.
+std::vector<BreakLine> ThreeLineBreak(const int32_t* src, int32_t count, int32_t start,
+                                      int32_t lineSlots);
+
+}  // namespace derived
+
+#pragma GCC visibility pop
