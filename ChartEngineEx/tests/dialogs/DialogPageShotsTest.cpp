@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ChartEngineEx/dialogs/ChoiceParameterPages.h"
 #include "ChartEngineEx/dialogs/DDrawObjectPropPage.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralAttPage.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralPage.h"
 #include "ChartEngineEx/dialogs/DerivedChartDialogs.h"
+#include "ChartEngineEx/dialogs/GannPage.h"
 #include "ChartEngineEx/dialogs/IndicatorPanePages.h"
 #include "ChartEngineEx/dialogs/VolumeDialogs.h"
 #include "DialogPagesTestSupport.h"
@@ -143,6 +145,23 @@ TEST(DialogPageShots, EveryPageAndDialogInBothThemes) {
         {
             chartpages::DOscLineDlg page("MACD");
             ShotOfSheet(page, "oscillator", theme);
+        }
+        {
+            chartpages::DGannProp page;
+            page.m_nAngleMask = 0x1F0;
+            page.m_nUnitScale = 100;
+            page.m_nPriceUnit = 250;
+            page.m_nDecimals = 2;
+            ShotOfSheet(page, "gann", theme);
+        }
+        {
+            chartpages::DJipyoFibonacci page;
+            ShotOfSheet(page, "fibonacci", theme);
+        }
+        {
+            chartpages::DJipyoAutoTrend page;
+            page.m_JipyoProp.m_Param.m_nValue = {0, 20, 1, 0, 0, 0};
+            ShotOfSheet(page, "auto_trend", theme);
         }
         std::unique_ptr<platform::ui::TemplateDialog> dialogs[] = {
             std::make_unique<chartpages::DVolumeColorSet>(),
