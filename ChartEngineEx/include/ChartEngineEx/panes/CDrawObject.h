@@ -222,6 +222,7 @@ public:
     CJapan m_Japan;
     CLog m_Log;
     CLine m_Line;
+    CLineLog m_LineLog;
     CAmerica m_America;
     CBar m_Bar;
 };

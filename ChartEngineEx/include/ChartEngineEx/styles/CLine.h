@@ -87,11 +87,45 @@ public:
     uint32_t m_crFillUp = 0;
     uint32_t m_crFillDown = 0;
 
+    // The logarithmic value axis of the log form: ln(lowest) to ln(highest) in about 400
+    // integer steps; every value is cut to a step before it is placed. A value of 0 or below
+    // has no logarithm and lies on the base edge.
+    struct LogScale {
+        bool valid = false;
+        float k = 0.0f, q = 0.0f;
+        int32_t imin = 0, range = 0, base = 0, height = 0, lo = 1;
+        int32_t Y(int32_t v) const;
+    };
+    static LogScale MakeLogScale(const CDrawObject& owner, const platform::ui::Rect& plot);
+
 protected:
+    // The log form (CLineLog): values on the logarithmic axis, no merging per pixel column, no
+    // equivolume positions, no fill from zero, grey shadows, and the base label marked
+    // "(基準値)".
+    virtual bool LogForm() const { return false; }
+
     int32_t DrawFillBetween(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc,
                             const int32_t* a, const int32_t* b, int32_t line);
 
     CDrawObject* m_pDrawObject = nullptr;
+};
+
+// CLineLog: the line style on a logarithmic scale (chart style id 0 with the log flag).
+class CLineLog : public CLine {
+public:
+    void SetLineLogInit(CDrawObject* owner) { SetLineInit(owner); }
+    int32_t DrawLineLog(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc) {
+        return DrawLine(plot, dc);
+    }
+    void ActivateLineLog(platform::ui::DrawingContext* dc, const platform::ui::Rect& plot) {
+        ActivateLine(dc, plot, 0);
+    }
+    int32_t IsSelectedLineLog(const platform::ui::Rect& plot, platform::ui::Point pt) {
+        return IsSelectedLine(plot, pt);
+    }
+
+protected:
+    bool LogForm() const override { return true; }
 };
 
 #pragma GCC visibility pop

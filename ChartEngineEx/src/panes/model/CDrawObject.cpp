@@ -97,6 +97,7 @@ void CDrawObject::SetChartInit() {
     m_Japan.SetJapanInit(this);
     m_Log.SetJapanInit(this);
     m_Line.SetLineInit(this);
+    m_LineLog.SetLineLogInit(this);
     m_America.SetAmericaInit(this);
     m_Bar.SetBarInit(this);
 }
@@ -127,6 +128,9 @@ void CDrawObject::DrawChart(const platform::ui::Rect& rect, platform::ui::Drawin
             break;
         case Style::Log:
             m_Log.DrawLog(rect, dc, a);
+            break;
+        case Style::LineLog:
+            m_LineLog.DrawLineLog(rect, dc);
             break;
         case Style::America:
             m_America.DrawAmerica(rect, dc);
@@ -163,6 +167,9 @@ void CDrawObject::Activate(platform::ui::DrawingContext* dc, const platform::ui:
         case Style::Log:
             m_Log.ActivateLog(dc, rect);
             break;
+        case Style::LineLog:
+            m_LineLog.ActivateLineLog(dc, rect);
+            break;
         default:
             break;
     }
@@ -185,6 +192,8 @@ int32_t CDrawObject::IsSeletedDrawObject(const platform::ui::Rect& rect, platfor
             return m_Line.IsSelectedLine(rect, pt);
         case Style::Log:
             return m_Log.IsSelectedLog(rect, pt);
+        case Style::LineLog:
+            return m_LineLog.IsSelectedLineLog(rect, pt);
         default:
             return 0;
     }

@@ -32,8 +32,48 @@ constexpr int32_t kKindWeave = 37;
 const char* const kZeroLineName = "ゼロライン";
 const char* const kSellLabel = "売り条件 : ";
 const char* const kBuyLabel = "買い条件 : ";
+const char* const kLogBaseSuffix = "(基準値)";
 
 }  // namespace
+
+CLine::LogScale CLine::MakeLogScale(const CDrawObject& o, const Rect& plot) {
+    LogScale l;
+    const int32_t mask = o.GetMask();
+    l.q = mask != 0 ? static_cast<float>(o.GetMinMaxMask()) / static_cast<float>(mask) : 0.0f;
+    const int32_t hi = o.GetMaxDraw() == 0 ? 1 : o.GetMaxDraw();
+    l.lo = o.GetMinDraw() == 0 ? 1 : o.GetMinDraw();
+    if (hi <= 0 || l.lo <= 0) {
+        return l;
+    }
+    const double l1 = std::log(static_cast<double>(hi));
+    const double l0 = std::log(static_cast<double>(l.lo));
+    const auto diff = static_cast<float>(l1 - l0);
+    l.k = diff == 0.0f ? 0.0f : 400.0f / diff;
+    const auto imax = static_cast<int32_t>(l1 * static_cast<double>(l.k));
+    l.imin = static_cast<int32_t>(l0 * static_cast<double>(l.k));
+    if (imax == l.imin) {
+        return l;
+    }
+    l.base = plot.bottom;
+    l.range = imax - l.imin;
+    if (o.GetUpsideDown() != 0) {
+        l.base = plot.top;
+        l.range = l.imin - imax;
+    }
+    l.height = plot.bottom - plot.top;
+    l.valid = true;
+    return l;
+}
+
+int32_t CLine::LogScale::Y(int32_t v) const {
+    const double scaled = static_cast<double>(v) * static_cast<double>(q);
+    if (!(scaled > 0.0)) {
+        return base;  // no logarithm: on the base edge
+    }
+    const auto lv = static_cast<int32_t>(std::log(scaled) * static_cast<double>(k));
+    return base - static_cast<int32_t>((static_cast<float>(lv) - static_cast<float>(imin)) *
+                                       static_cast<float>(height) / static_cast<float>(range));
+}
 
 Pen CLine::PenOf(uint32_t colour, int32_t thickness) {
     if (thickness > 4) {
@@ -48,7 +88,8 @@ void CLine::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t /*i
         if (x1 == x2 && y1 == y2) {
             return;
         }
-        const uint32_t colour = m_pDrawObject->GetLineProps()->m_Line[0].m_crLine;
+        const uint32_t colour =
+            LogForm() ? 0xC8C8C8 : m_pDrawObject->GetLineProps()->m_Line[0].m_crLine;
         platform::ui::ScopedPen pen(*dc, Pen::solid(colour));
         const bool flat = x1 != x2 && std::abs((y1 - y2) / (x1 - x2)) <= 1;
         const int32_t dx = flat ? 0 : 2;
@@ -89,7 +130,7 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc) {
         }
         return DrawLine(plot, dc, data[a], 0);
     }
-    if (kind == kKindFillFromZero) {
+    if (kind == kKindFillFromZero && !LogForm()) {
         return DrawFillFromBase1(plot, dc, data[0]);
     }
     if (kind == kKindIchimoku) {
@@ -132,7 +173,7 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
     const int32_t count = o->GetDispCnt();
     const int32_t C = o->GetDataCnt();
     const double xs = o->GetXScale();
-    const bool equi = props != nullptr && props->m_bEquiVolume != 0;
+    const bool equi = props != nullptr && props->m_bEquiVolume != 0 && !LogForm();
     const int32_t* equiLeft = nullptr;
     const int32_t* equiRight = nullptr;
     if (equi) {
@@ -169,10 +210,21 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
         s = -s;
         base = plot.top;
     }
+    const bool logForm = LogForm();
+    const LogScale logScale = logForm ? MakeLogScale(*o, plot) : LogScale{};
+    if (logForm && !logScale.valid) {
+        return 0;
+    }
     auto yOf = [&](int32_t v) {
+        if (logForm) {
+            return logScale.Y(v);
+        }
         return base - static_cast<int32_t>((static_cast<float>(v) * k - lo) * s);
     };
-    const int32_t y0 = static_cast<int32_t>(lo * s) + base;
+    const int32_t y0 =
+        logForm
+            ? static_cast<int32_t>(static_cast<float>(logScale.lo) * o->GetYScale()) + logScale.base
+            : static_cast<int32_t>(lo * s) + base;
 
     const bool marker = cell->m_bUseNoValue != 0;
     auto isGap = [&](int32_t v) { return IsGap(v) || (marker && v == cell->m_lNoValue); };
@@ -233,7 +285,8 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
         dc->moveTo({plot.left, y});
         dc->lineTo({plot.right, y});
         const uint32_t oldText = dc->setTextColor(pen.color);
-        dc->textOut({plot.left, value > o->GetMinDraw() ? y + 2 : y - 15}, label);
+        const int32_t lowest = logForm ? logScale.lo : o->GetMinDraw();
+        dc->textOut({plot.left, value > lowest ? y + 2 : y - 15}, label);
         dc->setTextColor(oldText);
     };
     auto valueText = [&](int32_t v) {
@@ -244,11 +297,16 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
         Pen pen = linePen;
         pen.color = kBaseLineColour;
         const int32_t last = lines.m_nLineCnt - 1;
-        if (last >= 0 && last < DLINEPROPS::kMaxLines &&
-            lines.m_Line[last].m_strName == kZeroLineName) {
-            pen = PenOf(lines.m_Line[last].m_crLine, lines.m_Line[last].m_nThickness);
+        if (logForm) {
+            pen = Pen::solid(kBaseLineColour, linePen.width);
+            labelledLine(pen, o->GetBaseValue(), valueText(o->GetBaseValue()) + kLogBaseSuffix);
+        } else {
+            if (last >= 0 && last < DLINEPROPS::kMaxLines &&
+                lines.m_Line[last].m_strName == kZeroLineName) {
+                pen = PenOf(lines.m_Line[last].m_crLine, lines.m_Line[last].m_nThickness);
+            }
+            labelledLine(pen, o->GetBaseValue(), valueText(o->GetBaseValue()));
         }
-        labelledLine(pen, o->GetBaseValue(), valueText(o->GetBaseValue()));
     }
     if (line == 0 && o->m_bSellCond != 0) {
         labelledLine(Pen::solid(0xFF0000, 2), o->m_lSellCond,
@@ -336,7 +394,7 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
             const int32_t px = haveColumn ? cx : startX;
             const int32_t pmin = haveColumn ? cmin : startY;
             const int32_t pmax = haveColumn ? cmax : startY;
-            if (px == x) {
+            if (px == x && !logForm) {
                 cmin = std::min(haveColumn ? cmin : startY, y);
                 cmax = std::max(haveColumn ? cmax : startY, y);
                 cx = x;
@@ -355,6 +413,8 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
                 } else {
                     DrawLine(x - radius, y, x + radius, y, 1, shadow, dc);
                 }
+            } else if (logForm) {
+                DrawLine(px, pmin, x, y, 1, shadow, dc);  // no merging per column
             } else {
                 DrawLine(px, pmin, px, pmax, 1, shadow, dc);
                 DrawLine(px, last.value_or(pmin), x, y, 1, shadow, dc);
@@ -390,8 +450,9 @@ struct FillPlacement {
     const int32_t* equiLeft = nullptr;
     const int32_t* equiRight = nullptr;
     CDataCell* cell = nullptr;
+    CLine::LogScale log;
 
-    FillPlacement(CDrawObject& o, const Rect& plot) {
+    FillPlacement(CDrawObject& o, const Rect& plot, bool logForm) {
         cell = o.GetDataCell();
         if (cell == nullptr) {
             return;
@@ -405,7 +466,12 @@ struct FillPlacement {
         C = o.GetDataCnt();
         xs = o.GetXScale();
         left = plot.left;
-        if (props != nullptr && props->m_bEquiVolume != 0) {
+        if (logForm) {
+            log = CLine::MakeLogScale(o, plot);
+            if (!log.valid) {
+                return;
+            }
+        } else if (props != nullptr && props->m_bEquiVolume != 0) {
             if (props->m_pMainTimeData == nullptr) {
                 return;
             }
@@ -429,6 +495,9 @@ struct FillPlacement {
         valid = true;
     }
     int32_t Y(int32_t v) const {
+        if (log.valid) {
+            return log.Y(v);
+        }
         return base - static_cast<int32_t>((static_cast<float>(v) * k - lo) * s);
     }
     // The array index of position p, or -1 outside the series.
@@ -492,7 +561,7 @@ void CLine::FillRect(DrawingContext* dc, Point p1, Point p2, Point p3, int32_t s
 int32_t CLine::DrawFillBetween(const Rect& plot, DrawingContext* dc, const int32_t* a,
                                const int32_t* b, int32_t line) {
     CDrawObject* o = m_pDrawObject;
-    const FillPlacement f(*o, plot);
+    const FillPlacement f(*o, plot, LogForm());
     if (!f.valid) {
         return 0;
     }
@@ -583,7 +652,7 @@ int32_t CLine::DrawFillFromBase(const Rect& plot, DrawingContext* dc, int32_t fi
 
 int32_t CLine::DrawUpDownFromBase(const Rect& plot, DrawingContext* dc, const int32_t* values) {
     CDrawObject* o = m_pDrawObject;
-    const FillPlacement f(*o, plot);
+    const FillPlacement f(*o, plot, LogForm());
     if (!f.valid || values == nullptr) {
         return 0;
     }
@@ -715,7 +784,7 @@ int32_t CLine::CalculateDistance(Point pt, Point a, Point b, int32_t tolerance) 
 
 int32_t CLine::IsSelectedLine(const Rect& plot, Point pt, const int32_t* values, int32_t line) {
     CDrawObject* o = m_pDrawObject;
-    const FillPlacement f(*o, plot);
+    const FillPlacement f(*o, plot, LogForm());
     if (!f.valid || values == nullptr || f.xs == 0.0) {
         return 0;
     }
@@ -845,7 +914,7 @@ int32_t CLine::IsSelectedLine(const Rect& plot, Point pt) {
 
 int32_t CLine::IsSelectedLineSignal(const Rect& plot, Point pt) {
     CDrawObject* o = m_pDrawObject;
-    const FillPlacement f(*o, plot);
+    const FillPlacement f(*o, plot, LogForm());
     if (!f.valid || f.xs == 0.0 || f.cell->GetDataKind() != kKindPrice || f.cell->m_bSignal == 0 ||
         f.cell->GetData() == nullptr) {
         return 0;
@@ -890,7 +959,7 @@ void CLine::ActivateLine(DrawingContext* dc, const Rect& plot, int32_t /*unused*
 
 void CLine::ActivateLine(DrawingContext* dc, const Rect& plot, const int32_t* values,
                          int32_t /*line*/) {
-    const FillPlacement f(*m_pDrawObject, plot);
+    const FillPlacement f(*m_pDrawObject, plot, LogForm());
     dc->setRasterOp(platform::ui::RasterOp::XorPen);
     if (f.valid && values != nullptr) {
         platform::ui::ScopedPen pen(*dc, Pen::solid(0xC8C8C8));
