@@ -140,6 +140,23 @@ public:
     int32_t** GetWeave() { return m_ppWeave.empty() ? nullptr : m_ppWeave.data(); }
     int32_t m_nWeaveCnt = 0;
 
+    // Derived charts (src/derived/model/DerivedSeries.cpp): the series a Renko (1012), Kagi or
+    // swing (1010/1011) or zigzag (1009) chart draws, built from the price series src with the
+    // walks of ChartEngineEx/derived/DerivedWalks.h. Make* sets the brick size or reversal
+    // amount P1 from src's whole range (the zigzag keeps its percentage) and builds; 1 built, 0
+    // refused (no source, or one without a close array). ChangeData* rebuilds from the saved
+    // source at its current slot count with the current P1 (0 when there is none). MakePf only
+    // binds the series to src: the point-and-figure chart walks the closes itself.
+    int32_t MakeRenko(CDataCell* src);
+    int32_t ChangeDataRenko();
+    int32_t MakeKakiSwing(CDataCell* src);
+    int32_t ChangeDataKakiSwing();
+    int32_t MakeZigZag(CDataCell* src);
+    int32_t ChangeDataZigZag();
+    int32_t MakePf(CDataCell* src);
+    // The close array of a price series (null without one).
+    const int32_t* GetCloseData() const;
+
     DJIPYOPARAM* GetParam();  // out of line: an entry point of the chart screen
     void SetParam(const DJIPYOPARAM& param) { m_Param = param; }
     int32_t CompareParam(const DJIPYOPARAM* param) const;
@@ -212,6 +229,10 @@ public:
 
 private:
     friend struct IndicatorBuilder;
+
+    // Takes over what a derived series shares with its source and builds its one array.
+    int32_t BindDerived(CDataCell* src, int32_t kind);
+    int32_t RebuildDerived(int32_t kind);
 
     bool HistoryGrowth() const;
     bool BarEnd() const;
