@@ -10,6 +10,7 @@
 #include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr3002/form/DisplayCount.h"
+#include "Scr3002/history/ChartPrice.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
@@ -187,6 +188,12 @@ void Scr3002Form::PlaceChart() {
     m_wndChart.setGeometry(3, 49, std::max(0, width() - 6), std::max(0, height() - 52));
 }
 
+void Scr3002Form::resizeEvent(QResizeEvent* event) {
+    CKXFormView::resizeEvent(event);
+    if (m_bInitialUpdated)
+        PlaceChart();
+}
+
 bool Scr3002Form::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pCountEdit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -231,4 +238,57 @@ void Scr3002Form::ApplyCountToChart(int32_t count) {
     m_wndChart.SetAutoScale();
     m_wndChart.SetScroll();
     m_wndChart.update();
+}
+
+bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32_t decimals,
+                             const std::string& pair) {
+    std::optional<scr3002::ChartPeriod> period = scr3002::PeriodOfData(data);
+    m_wndChart.RemoveChartAll();
+    m_nPriceSeries = m_nVolumeSeries = -1;
+    const int32_t count = bars.Count();
+    if (!period || count == 0) {
+        m_wndChart.StopDraw();
+        return false;
+    }
+    m_wndChart.StopDraw();
+    // The engine's time kinds: 0 tick, 1 minutes (with the term in seconds), 2 daily, 3 weekly,
+    // 4 monthly; tick and minute axes carry the dates beside the times.
+    int32_t time = -1;
+    if (period->axisKind == 1)
+        time = m_wndChart.AddTimeEx(bars.time.data(), bars.date.data(), count, 1, 0, 0, 0);
+    else if (period->axisKind == 2)
+        time = m_wndChart.AddTimeEx(bars.time.data(), bars.date.data(), count, 1, 1,
+                                    period->data * 60, 0);
+    else
+        time = m_wndChart.AddTime(bars.date.data(), count, period->axisKind - 1, 0, 0);
+    if (time < 0) {
+        m_wndChart.RemoveChartAll();
+        m_wndChart.StopDraw();
+        return false;
+    }
+    const int32_t divisor = scr3002::ChartPriceDivisor(decimals);
+    m_nPriceSeries = m_wndChart.AddData(bars.open.data(), bars.high.data(), bars.low.data(),
+                                        bars.close.data(), count, 0, time, 0, divisor, "", decimals,
+                                        1, scr3002::kMissingPrice, 0, "", 1);
+    if (count < m_nDispCnt)
+        SetCountText(count);
+    m_wndChart.SetDispCnt(m_nDispCnt);
+    m_wndChart.SetSliderMax(count);
+    m_wndChart.SetSliderPos(m_nDispCnt);
+    m_nVolumeSeries = m_wndChart.AddData(bars.volume.data(), count, 0, time, 1, 0, "", 0, 1,
+                                         scr3002::kMissingPrice, 0, "", 1);
+    const int32_t pricePane = m_wndChart.AddRegion(0, 1, 0);
+    DALLPROP prop;
+    prop.m_LineProps.m_Line[0].m_strName = pair;
+    prop.m_LineProps.m_nLineCnt = 1;
+    prop.m_BarProp.m_strName[0] = "出来高";
+    m_wndChart.AddDrawObject(pricePane, m_nPriceSeries, m_nChartStyle, 0, &prop, 0, 0, "");
+    const int32_t volumePane = m_wndChart.AddRegion(0, 1, 1);
+    m_wndChart.AddDrawObject(volumePane, m_nVolumeSeries, 3, 0, &prop, 0, 0, "");
+    m_wndChart.UpadateReverse();
+    m_wndChart.StartDraw();
+    m_wndChart.CalcXScale();
+    m_wndChart.SetAutoScale();
+    m_wndChart.update();
+    return true;
 }

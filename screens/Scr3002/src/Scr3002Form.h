@@ -14,6 +14,7 @@
 
 #include "ChartEngineEx/canvas/CCanvas.h"
 #include "KXCommonLib/forms/CKXFormView.h"
+#include "Scr3002/history/ChartBars.h"
 #include "platform/ui/DialogTemplate.h"
 
 class CKXButton;
@@ -47,7 +48,16 @@ public:
     void OnInitialUpdate() override;
     void ChangeTheme(int32_t theme) override;
 
+    // Rebuilds the chart from held bars (newest first) of the period `data` for a pair of
+    // `decimals` decimals: time axis, price series in the price pane with the chosen style,
+    // volume series in its own pane. False when the chart window refuses the time axis (the
+    // chart is then left empty).
+    bool BuildChart(const scr3002::ChartBars& bars, int32_t data, int32_t decimals,
+                    const std::string& pair);
+
     // --- state, for the program's tests ---
+    int32_t PriceSeries() const { return m_nPriceSeries; }
+    int32_t VolumeSeries() const { return m_nVolumeSeries; }
     CCanvas& Chart() { return m_wndChart; }
     QLineEdit* CountEdit() const { return m_pCountEdit; }
     platform::ui::SpinButton* CountSpin() const { return m_pCountSpin; }
@@ -60,6 +70,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The chart window's right and bottom edges follow the form's.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OnEnChangeEditCount();
@@ -80,4 +92,7 @@ private:
     bool m_bWritingCount = false;
     int32_t m_nDispCnt = 100;
     int32_t m_nCountApplied = 0;
+    int32_t m_nChartStyle = 1;  // candles
+    int32_t m_nPriceSeries = -1;
+    int32_t m_nVolumeSeries = -1;
 };

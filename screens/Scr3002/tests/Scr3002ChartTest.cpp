@@ -1,0 +1,103 @@
+// The chart rebuilt from collected history pages: the price and volume series hold the bars
+// newest first, the count edit falls to a shorter history, and the form with candles and volume
+// rendered in both themes (set KX_RENDER_DIR to keep the pictures).
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <cstdlib>
+#include <string>
+
+#include "ChartEngineEx/series/CDataCell.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "Scr3002/history/ChartBars.h"
+#include "Scr3002Form.h"
+#include "kxtest/TestApp.h"
+#include "platform/core/AppPath.h"
+
+namespace {
+
+using scr3002::HistoryRecord;
+
+// Daily bars of a drifting price, oldest first as the chart service sends them.
+std::vector<HistoryRecord> DailyPage(int days) {
+    std::vector<HistoryRecord> page;
+    int price = 150000;  // 150.000
+    for (int i = 0; i < days; ++i) {
+        const int open = price;
+        price += ((i * 7919) % 41 - 20) * 40;
+        const int high = std::max(open, price) + 150;
+        const int low = std::min(open, price) - 150;
+        // Whole numbers in units of the pair's last decimal place, as the service sends them.
+        const auto text = [](int milli) { return std::to_string(milli); };
+        const int day = 20260101 + (i / 28) * 100 + i % 28;
+        page.push_back({std::to_string(day), "000000", text(open), text(high), text(low),
+                        text(price), std::to_string(1000 + (i * 37) % 900), "0"});
+    }
+    return page;
+}
+
+struct ChartForm {
+    ChartForm() {
+        kxtest::TestApp();
+        platform::SetAppPathForTesting(KX_DIST_DIR);
+        host.resize(900, 600);
+        EXPECT_TRUE(form->CreateForm(&host));
+        form->OnInitialUpdate();
+        form->setGeometry(0, 0, 900, 600);
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+    ~ChartForm() { delete form; }
+    QWidget host;
+    Scr3002Form* form = new Scr3002Form;
+};
+
+TEST(Scr3002Chart, CollectedBarsBuildThePriceAndVolumeSeries) {
+    ChartForm f;
+    scr3002::BarCollector bars;
+    std::vector<HistoryRecord> page = DailyPage(60);
+    page.insert(page.begin(), {"ZZZZZZZZ", "000000", "20260301", "", "", "", "", ""});
+    bars.AddPage(page, scr3002::VolumeSource::BarVolume);
+    ASSERT_TRUE(f.form->BuildChart(bars.Bars(), 101, 3, "USD/JPY"));
+    CDataCell* price = f.form->Chart().GetDataCell(f.form->PriceSeries());
+    ASSERT_NE(nullptr, price);
+    EXPECT_NE(nullptr, f.form->Chart().GetDataCell(f.form->VolumeSeries()));
+    EXPECT_EQ(60, f.form->Chart().MainTimeDataCell_GetDataCnt());
+    // Sixty bars are fewer than the hundred the edit showed: it falls to 60.
+    EXPECT_EQ("60", f.form->CountEdit()->text().toStdString());
+    EXPECT_EQ(60, f.form->DisplayCount());
+    EXPECT_EQ(2, f.form->Chart().GetRegionCount());
+}
+
+TEST(Scr3002Chart, NoBarsOrAnUnknownPeriodLeaveTheChartEmpty) {
+    ChartForm f;
+    scr3002::BarCollector bars;
+    EXPECT_FALSE(f.form->BuildChart(bars.Bars(), 101, 3, "USD/JPY"));
+    bars.AddPage(DailyPage(5), scr3002::VolumeSource::BarVolume);
+    EXPECT_FALSE(f.form->BuildChart(bars.Bars(), 2, 3, "USD/JPY"));
+    EXPECT_EQ(0, f.form->Chart().GetRegionCount());
+}
+
+TEST(Scr3002Chart, CandlesAndVolumeInBothThemes) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    for (int theme : {0, 1}) {
+        SCOPED_TRACE(theme);
+        ThemeManager()->ChangeTheme(theme);
+        ChartForm f;
+        f.form->ChangeTheme(theme);
+        scr3002::BarCollector bars;
+        bars.AddPage(DailyPage(120), scr3002::VolumeSource::BarVolume);
+        ASSERT_TRUE(f.form->BuildChart(bars.Bars(), 101, 3, "USD/JPY"));
+        QTest::qWait(20);
+        const QImage shot = f.host.grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        if (dir != nullptr)
+            shot.save(QString::fromStdString(std::string(dir) + "/scr3002_chart_theme" +
+                                             std::to_string(theme) + ".png"));
+    }
+    ThemeManager()->ChangeTheme(0);
+}
+
+}  // namespace
