@@ -1,8 +1,12 @@
 #include "ChartEngineEx/canvas/CCanvas.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
+#include "ChartEngineEx/canvas/ChartCursors.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/controls/Menu2XP.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
@@ -16,6 +20,7 @@ CCanvas::CCanvas()
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 CCanvas::~CCanvas() {
@@ -117,6 +122,86 @@ void CCanvas::resizeEvent(QResizeEvent* event) {
     SetAutoScale();
     DrawDivideWnd();
     Invalidate();
+}
+
+namespace {
+platform::ui::Point ClientPoint(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return {p.x(), p.y()};
+}
+}  // namespace
+
+void CCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        OnLButtonDown(ClientPoint(event));
+        ApplyCursor();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CCanvas::mouseMoveEvent(QMouseEvent* event) {
+    OnMouseMove(ClientPoint(event));
+    ApplyCursor();
+    QWidget::mouseMoveEvent(event);
+}
+
+void CCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        OnLButtonUp(ClientPoint(event));
+        ApplyCursor();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CCanvas::keyPressEvent(QKeyEvent* event) {
+    // The handlers read the system's key codes: Escape 27, Delete 46, arrows 37 to 40.
+    static const std::map<int, uint32_t> kKeys = {
+        {Qt::Key_Escape, 27}, {Qt::Key_Delete, 46}, {Qt::Key_Left, 37},
+        {Qt::Key_Up, 38},     {Qt::Key_Right, 39},  {Qt::Key_Down, 40},
+    };
+    if (const auto it = kKeys.find(event->key()); it != kKeys.end()) {
+        OnKeyDown(it->second);
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CCanvas::wheelEvent(QWheelEvent* event) {
+    // Only the bottom bar's slider zooms; without the bar the wheel does nothing.
+    if (m_bToolBarCreated != 0) {
+        SetSliderWheel(static_cast<int16_t>(event->angleDelta().y()));
+        CalcXScale();
+        SetAutoScale();
+        SetScroll();
+        Invalidate();
+    }
+    event->accept();
+}
+
+void CCanvas::TakeFocusHideTips() {
+    setFocus(Qt::MouseFocusReason);
+    if (m_ToolTip.isVisible()) {
+        m_ToolTip.hide();
+    }
+}
+
+void CCanvas::ApplyCursor() {
+    switch (m_nCursorKind) {
+        case 1:
+            setCursor(ChartCursor(chartcursors::kMove));
+            break;
+        case 2:
+            setCursor(ChartCursor(chartcursors::kResizeHorizontal));
+            break;
+        case 3:
+            setCursor(ChartCursor(chartcursors::kHand));
+            break;
+        case 4:
+            setCursor(Qt::ArrowCursor);
+            break;
+        default:
+            unsetCursor();
+            break;
+    }
 }
 
 void CCanvas::StandardBarShow(int32_t show) {

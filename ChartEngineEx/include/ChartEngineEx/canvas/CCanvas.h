@@ -67,6 +67,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Mouse and keys go to the platform-neutral handlers; the cursor follows their choice.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void TakeFocusHideTips() override;
 
     // CCanvasBase hooks.
     platform::WindowHandle ParentHandle() const override;
@@ -91,6 +98,8 @@ protected:
 private:
     platform::MessageResult OnMessage(platform::Message& message);
     void OnCommand(int32_t command);
+    // Shows the cursor of the kind the handlers chose.
+    void ApplyCursor();
 
     platform::ui::MessageWindowBinding binding_;
     CChartBtmBar m_ChartBtmBar;

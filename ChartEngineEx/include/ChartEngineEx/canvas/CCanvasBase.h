@@ -130,6 +130,21 @@ public:
     // The data kind of the active series (73 for the exponential average), -1 when none.
     int32_t GetFocusedJipyo() const;
 
+    // --- Mouse and keys (client coordinates), as the window hands them over.
+    void OnLButtonDown(platform::ui::Point pt);
+    void OnMouseMove(platform::ui::Point pt);
+    void OnLButtonUp(platform::ui::Point pt);
+    void OnKeyDown(uint32_t key);
+    void KeyAction(uint32_t key, uint32_t /*repeat*/, uint32_t /*flags*/) { OnKeyDown(key); }
+    // Whether pt lies on a pane's close button; closing the pane under it.
+    int32_t IsCloseBtnClicked(platform::ui::Point pt) const;
+    void OnCloseBtnClicked(platform::ui::Point pt);
+    // Chooses the cursor for pt: 0 default, 1 move, 2 resize, 3 hand, 4 arrow.
+    void MouseAction(platform::ui::Point pt);
+    void SetRegionSelMsg(int32_t on) { m_bRegionSelMsg = on; }
+    int32_t GetCursorKind() const { return m_nCursorKind; }
+    bool IsViewDragging() const { return m_bViewDragging != 0; }
+
     // --- Drawing switch.
     void StopDraw();
     void StartDraw();
@@ -378,6 +393,12 @@ public:
     int32_t m_bActive = 0;
     DALLPROP* m_pActiveProp = nullptr;  // the active series' look (not owned)
     int32_t m_bActivateEnable = 1;
+    int32_t m_bRegionSelMsg = 0;
+    int32_t m_nCursorKind = 0;
+    int32_t m_bViewDragging = 0;
+    int32_t m_nViewDragY = -1;
+    int32_t m_nViewDragRegion = -1;
+    int32_t m_nDragIndex = 0;
     std::vector<uint32_t> m_arrTimeGridX;  // the time axis's separator positions of a paint
 
 protected:
@@ -415,6 +436,8 @@ protected:
     // Toggles the selection marks of a series in its pane and answers its look; the window
     // draws them on itself.
     virtual DALLPROP* ToggleActive(CRegionCanvas& pane, int32_t index);
+    // Gives the window the keyboard focus and hides its tips (a press or release).
+    virtual void TakeFocusHideTips() {}
 
     platform::MessageResult SendParent(uint32_t message, platform::WParam w, platform::LParam l);
     void PostParent(uint32_t message, platform::WParam w, platform::LParam l);
