@@ -221,6 +221,7 @@ public:
     // The styles this series dispatches to; each keeps this object as its owner.
     CJapan m_Japan;
     CLog m_Log;
+    CAvgCandle m_AvgCandle;
     CLine m_Line;
     CLineLog m_LineLog;
     CAmerica m_America;

@@ -31,6 +31,7 @@ class CDrawObject;
 
 class CJapan {
     friend class CLog;
+    friend class CAvgCandle;
 
 public:
     static constexpr int32_t kNoValue = 99999999;
@@ -105,6 +106,8 @@ protected:
     // The log form (CLog) places prices on a logarithmic scale and leaves out the base line,
     // news strips, equivolume form and colour swap.
     virtual bool LogForm() const { return false; }
+    // The averaged form (CAvgCandle): geometry from the bar before and the stored averages.
+    virtual bool AvgForm() const { return false; }
     // y of a price on the log scale; a price of 0 or below has no logarithm and lies on the
     // base edge.
     static int32_t LogY(const Frame& f, int32_t v);
@@ -149,6 +152,31 @@ public:
 
 protected:
     bool LogForm() const override { return true; }
+};
+
+// CAvgCandle: averaged candles (chart style id 8). A candle opens at the mean of the previous
+// averaged open and the previous bar's mean price and closes at its own mean price; high and
+// low are the bar's own. The cell's averaged open and close arrays are filled for the whole
+// series, from the oldest bar up to the newest one (feed blanks and bars without a price get
+// the no-value marker), each stored rounded to the nearest display unit (the two extra digits
+// of a price: a multiple of 100, half up), so no rounding bias compounds from bar to bar.
+class CAvgCandle : public CJapan {
+public:
+    void SetAvgCandleInit(CDrawObject* owner) {
+        SetJapanInit(owner);
+        CalAvgCandleOpenClose();
+    }
+    void CalAvgCandleOpenClose();
+    // The display rounding of a stored average.
+    static int32_t RoundToDisplayUnit(double v);
+    void DrawAvgCandle(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc,
+                       int32_t rangeSwitch) {
+        DrawJapan(plot, dc, rangeSwitch, 0, 0, 0);
+    }
+
+protected:
+    bool LogForm() const override { return false; }
+    bool AvgForm() const override { return true; }
 };
 
 #pragma GCC visibility pop

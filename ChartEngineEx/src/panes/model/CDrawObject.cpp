@@ -96,6 +96,10 @@ void CDrawObject::SetChartInit() {
     SetBaseLineInit(this);
     m_Japan.SetJapanInit(this);
     m_Log.SetJapanInit(this);
+    m_AvgCandle.SetJapanInit(this);
+    if (m_nChartStyle == 8) {
+        m_AvgCandle.CalAvgCandleOpenClose();
+    }
     m_Line.SetLineInit(this);
     m_LineLog.SetLineLogInit(this);
     m_America.SetAmericaInit(this);
@@ -131,6 +135,9 @@ void CDrawObject::DrawChart(const platform::ui::Rect& rect, platform::ui::Drawin
             break;
         case Style::LineLog:
             m_LineLog.DrawLineLog(rect, dc);
+            break;
+        case Style::AvgCandle:
+            m_AvgCandle.DrawAvgCandle(rect, dc, a);
             break;
         case Style::America:
             m_America.DrawAmerica(rect, dc);
@@ -170,6 +177,9 @@ void CDrawObject::Activate(platform::ui::DrawingContext* dc, const platform::ui:
         case Style::LineLog:
             m_LineLog.ActivateLineLog(dc, rect);
             break;
+        case Style::AvgCandle:
+            m_AvgCandle.ActivateJapan(dc, rect);
+            break;
         default:
             break;
     }
@@ -194,6 +204,8 @@ int32_t CDrawObject::IsSeletedDrawObject(const platform::ui::Rect& rect, platfor
             return m_Log.IsSelectedLog(rect, pt);
         case Style::LineLog:
             return m_LineLog.IsSelectedLineLog(rect, pt);
+        case Style::AvgCandle:
+            return m_AvgCandle.IsSelectedJapan(rect, pt);
         default:
             return 0;
     }

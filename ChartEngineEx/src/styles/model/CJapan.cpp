@@ -118,7 +118,7 @@ CJapan::Frame CJapan::ReadFrame(const Rect& plot) const {
         return f;
     }
     const CProperties* props = cell->GetPropSavePlace();
-    if (props != nullptr && props->m_bEquiVolume != 0) {
+    if (props != nullptr && props->m_bEquiVolume != 0 && !AvgForm()) {
         f.equi = true;
         f.equiCandle = props->m_bEquiVolumeCandle != 0;
         const CTimeDataCell* axis = props->m_pMainTimeData;
@@ -146,6 +146,25 @@ int32_t CJapan::LogY(const Frame& f, int32_t v) {
 CJapan::Cell CJapan::CellAt(const Frame& f, const Rect& plot, int32_t k, int32_t d) const {
     Cell c = CalJapanCell(k, f.xs, plot.left, f.y0, f.min, f.q, f.ys, f.data[0][d], f.data[1][d],
                           f.data[2][d], f.data[3][d]);
+    if (AvgForm()) {
+        CDataCell* cell = m_pDrawObject->GetDataCell();
+        const int32_t* avgOpen = cell->GetAvgOpen();
+        const int32_t* avgClose = cell->GetAvgClose();
+        int32_t open = f.data[0][d];
+        if (d + 1 <= f.C - 1) {
+            const int32_t pm =
+                (f.data[0][d + 1] + f.data[1][d + 1] + f.data[2][d + 1] + f.data[3][d + 1]) / 4;
+            const bool noPrevious =
+                avgOpen == nullptr ||
+                (avgOpen[d + 1] == kNoValue && avgClose != nullptr && avgClose[d + 1] == kNoValue);
+            open = noPrevious ? pm : (pm + avgOpen[d + 1]) / 2;
+        }
+        const int32_t close = (f.data[0][d] + f.data[1][d] + f.data[2][d] + f.data[3][d]) / 4;
+        const Cell a = CalJapanCell(k, f.xs, plot.left, f.y0, f.min, f.q, f.ys, open, f.data[1][d],
+                                    f.data[2][d], close);
+        c.yOpen = a.yOpen;
+        c.yClose = a.yClose;
+    }
     if (LogForm()) {
         c.yOpen = LogY(f, f.data[0][d]);
         c.yHigh = LogY(f, f.data[1][d]);
@@ -161,7 +180,7 @@ CJapan::Cell CJapan::CellAt(const Frame& f, const Rect& plot, int32_t k, int32_t
 
 std::string CJapan::PriceText(int32_t value) const {
     const CDataCell* cell = m_pDrawObject->GetDataCell();
-    if ((m_nScalType == 32 || m_nScalType == 8) && !LogForm()) {
+    if ((m_nScalType == 32 || m_nScalType == 8) && !LogForm() && !AvgForm()) {
         return Gl_Format32String(m_lScalMultiplier * value, m_nScalType, m_nScalParam1,
                                  m_nScalParam2, static_cast<uint32_t>(cell->m_nMultiplier));
     }
@@ -217,13 +236,13 @@ void CJapan::DrawJapan(const Rect& plot, DrawingContext* dc, int32_t rangeSwitch
     const int32_t highest = m_pDrawObject->GetMax(range);
     const int32_t lowest = m_pDrawObject->GetMin(range);
 
-    if (m_pDrawObject->GetBaseUseFlag() != 0 && !LogForm()) {
+    if (m_pDrawObject->GetBaseUseFlag() != 0 && !LogForm() && !AvgForm()) {
         DrawBaseValue(dc, plot, f);
     }
 
     const int32_t upFill = m_pDrawObject->GetUpFillFlag();
     const int32_t downFill = m_pDrawObject->GetDownFillFlag();
-    const int32_t swap = LogForm() ? 0 : all->m_LineProps.m_nColorSwap;
+    const int32_t swap = LogForm() || AvgForm() ? 0 : all->m_LineProps.m_nColorSwap;
     const int32_t lastValid = m_pDrawObject->GetLastDataValid();
     const int32_t feedBlank = m_pDrawObject->GetCurFeedBlankCnt();
     int32_t* const* news = cell->GetNewsData();
@@ -264,14 +283,30 @@ void CJapan::DrawJapan(const Rect& plot, DrawingContext* dc, int32_t rangeSwitch
                                     f.reverse, swap);
             }
         } else {
+            const bool firstSlot = w < 0;
             if (w < 0) {
                 w = c.x1 - c.x0;
             }
             c.x1 = c.x0 + w;
-            DrawOneDataPoint(dc, f.data[0], f.data[3], d, f.C, upFill, downFill, c, f.reverse,
-                             swap);
+            if (AvgForm()) {
+                // The oldest displayed bar has no bar before it to average: its place stays
+                // empty when the chart starts at slot 0.
+                if (firstSlot && f.S == 0) {
+                    continue;
+                }
+                const int32_t* avgOpen = cell->GetAvgOpen();
+                const int32_t* avgClose = cell->GetAvgClose();
+                if (avgOpen == nullptr || avgClose == nullptr) {
+                    continue;
+                }
+                DrawOneDataPoint(dc, avgOpen, avgClose, d, f.C, upFill, downFill, c, f.reverse,
+                                 swap);
+            } else {
+                DrawOneDataPoint(dc, f.data[0], f.data[3], d, f.C, upFill, downFill, c, f.reverse,
+                                 swap);
+            }
         }
-        if (newsSwitch != 0 && w > 0 && !LogForm()) {
+        if (newsSwitch != 0 && w > 0 && !LogForm() && !AvgForm()) {
             static constexpr uint32_t kNewsColours[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFF00FF};
             const int32_t h = w / 4;
             const int32_t ym = plot.bottom + 15;
@@ -350,7 +385,7 @@ void CJapan::DrawOneDataPoint(DrawingContext* dc, const int32_t* open, const int
         Line(dc, xc, cell.yOpen, xc, cell.yLow);
         Line(dc, xc, cell.yHigh, xc, cell.yClose);
     } else {
-        if (LogForm()) {
+        if (LogForm() || AvgForm()) {
             // No direction is kept: up only above the previous close.
             dc->selectPen(Pen::solid(d + 1 <= C - 1 && c > close[d + 1] ? up : down));
         } else if (d + 1 <= C - 1) {
@@ -540,8 +575,8 @@ int32_t CJapan::IsSelectedJapan(const Rect& plot, Point pt) {
     }
     // The log form's wick band reaches 3 pixels lower, both ends included.
     const int32_t xc = (c.x0 + c.x1) / 2;
-    if (LogForm() && std::abs(pt.x - xc) <= 3 && std::min(c.yHigh, c.yLow) + 3 <= pt.y &&
-        pt.y <= std::max(c.yHigh, c.yLow) + 3) {
+    if ((LogForm() || AvgForm()) && std::abs(pt.x - xc) <= 3 &&
+        std::min(c.yHigh, c.yLow) + 3 <= pt.y && pt.y <= std::max(c.yHigh, c.yLow) + 3) {
         return 1;
     }
     const int32_t right = RightValue(d);
@@ -645,4 +680,50 @@ int32_t CJapan::TransJapanPointEx(const Rect& plot, Point& pt) {
     pt.x = (c.x0 + c.x1) / 2;
     pt.y = std::clamp(pt.y, std::min(c.yHigh, c.yClose), std::max(c.yHigh, c.yClose));
     return k;
+}
+
+int32_t CAvgCandle::RoundToDisplayUnit(double v) {
+    // Half away from zero to whole units, then to the nearest 100 (the shown price), half up.
+    const double whole = v > 0.0 ? std::trunc(v + 0.5) : (v < 0.0 ? std::trunc(v - 0.5) : 0.0);
+    return static_cast<int32_t>(std::floor((whole + 50.0) / 100.0) * 100.0);
+}
+
+void CAvgCandle::CalAvgCandleOpenClose() {
+    CDataCell* cell = m_pDrawObject != nullptr ? m_pDrawObject->GetDataCell() : nullptr;
+    if (cell == nullptr || cell->GetData() == nullptr || cell->GetDataArrayCnt() < 4) {
+        return;
+    }
+    int32_t* avgOpen = cell->GetAvgOpen();
+    int32_t* avgClose = cell->GetAvgClose();
+    int32_t* const* p = cell->GetData();
+    const int32_t C = cell->GetDataCnt();
+    if (avgOpen == nullptr || avgClose == nullptr || C < 2) {
+        return;
+    }
+    auto priced = [&](int32_t d) {
+        return p[0][d] != kNoValue && p[1][d] != kNoValue && p[2][d] != kNoValue &&
+               p[3][d] != kNoValue;
+    };
+    auto sum = [&](int32_t d) {
+        return static_cast<double>(p[0][d]) + p[1][d] + p[2][d] + p[3][d];
+    };
+    // From the oldest bar up to the newest one; the feed blanks beyond it hold no price.
+    const int32_t newest = std::clamp(cell->GetCurFeedBlankCnt(), 0, C - 1);
+    for (int32_t d = 0; d < newest; ++d) {
+        avgOpen[d] = kNoValue;
+        avgClose[d] = kNoValue;
+    }
+    for (int32_t d = C - 2; d >= newest; --d) {
+        if (!priced(d) || !priced(d + 1)) {
+            avgOpen[d] = kNoValue;
+            avgClose[d] = kNoValue;
+            continue;
+        }
+        if (d == C - 2 || avgOpen[d + 1] == kNoValue) {
+            avgOpen[d] = RoundToDisplayUnit(sum(d + 1) * 0.25);
+        } else {
+            avgOpen[d] = RoundToDisplayUnit((sum(d + 1) * 0.25 + avgOpen[d + 1]) * 0.5);
+        }
+        avgClose[d] = RoundToDisplayUnit(sum(d) * 0.25);
+    }
 }
