@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 
 #include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/theme/CThemeManager.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+#include "varenda-tradeagent/DaruChartService.h"
 
 namespace {
 
@@ -291,4 +294,132 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
     m_wndChart.SetAutoScale();
     m_wndChart.update();
     return true;
+}
+
+namespace {
+
+kxl::ChartService* ChartServiceOfAgent() {
+    kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
+    return container != nullptr ? container->getChartService() : nullptr;
+}
+
+scr3002::HistoryRecord RecordOf(const kxl::ChartHistoricalDataRec& r) {
+    const auto trimmed = [](std::string text) {
+        text.erase(text.find_last_not_of(' ') + 1);
+        text.erase(0, text.find_first_not_of(' ') == std::string::npos
+                          ? text.size()
+                          : text.find_first_not_of(' '));
+        return text;
+    };
+    return {trimmed(r.getDataDate()),  trimmed(r.getDataTime()),  trimmed(r.getOpenPrice()),
+            trimmed(r.getHighPrice()), trimmed(r.getLowPrice()),  trimmed(r.getClosePrice()),
+            trimmed(r.getVolume()),    trimmed(r.getCurrVolume())};
+}
+
+}  // namespace
+
+int32_t Scr3002Form::Decimals() const {
+    std::string name;
+    int32_t decimals = 0;
+    if (CMasterManager* master = MasterManager();
+        master != nullptr && master->GetCurrencyInfo(m_strCode, name, decimals))
+        return decimals;
+    return 3;  // a yen pair
+}
+
+void Scr3002Form::EnableInputs(bool enable) {
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{m_pInquiry, m_pPeriod, m_pStyle, m_pCode, m_pRate})
+        input->setEnabled(enable);
+}
+
+void Scr3002Form::SetChartData(int32_t data) {
+    m_nData = data;
+    m_bars.Clear();
+    RequestData("");
+}
+
+void Scr3002Form::RequestData(const std::string& requested) {
+    kxl::ChartService* service = ChartServiceOfAgent();
+    std::optional<scr3002::ChartPeriod> period = scr3002::PeriodOfData(m_nData);
+    auto* daru = dynamic_cast<kxl::DaruChartService*>(service);
+    if (daru == nullptr || !period) {
+        EndLoad();
+        return;
+    }
+    EnableInputs(false);
+    m_bLoading = true;
+    setCursor(Qt::WaitCursor);
+    const kxl::PriceKindEnum kind =
+        m_strRate == "買気配" ? kxl::PRICE_KIND_QUOTE : kxl::PRICE_KIND_TRADE;
+    std::string page;
+    if (m_nData == 200) {
+        page = "1";
+    } else if (m_nData == 1) {
+        page = requested.empty() ? "4" : requested;
+    }
+    m_sentPages.push_back(page);
+    setWindowHandle(static_cast<std::uintptr_t>(Chart().handle()));
+    service->asyncRequestHistoricalData(this, daru->getRequestCode(m_strCode, kind),
+                                        std::string(period->code), page, nullptr);
+}
+
+void Scr3002Form::onHistoricalDataReceived(
+    kxl::ChartService*, std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>>& records,
+    const std::string&, const std::string&, const std::string& page, void*) {
+    std::vector<scr3002::HistoryRecord> texts;
+    texts.reserve(records.size());
+    for (const auto& record : records) {
+        if (record)
+            texts.push_back(RecordOf(*record));
+    }
+    const scr3002::VolumeSource volume = m_strRate == "買気配" ? scr3002::VolumeSource::None
+                                         : m_nData >= 101 && m_nData != 200
+                                             ? scr3002::VolumeSource::BarVolume
+                                             : scr3002::VolumeSource::CurrVolume;
+    if (!page.empty() && page != "1") {
+        m_bars.AddPage(texts, volume);
+        RequestData(std::to_string(std::atoi(page.c_str()) - 1));
+        return;
+    }
+    const scr3002::HistoryRecord* marker = scr3002::MarkerOf(texts);
+    m_strFromDate = marker != nullptr ? marker->open : "";
+    m_strFromTime = marker != nullptr ? (m_nData == 200 ? "000000" : marker->time) : "";
+    if (m_nData == 200) {
+        // The tick history is not drawn; without a marker real time starts from its newest
+        // record (the last one, the service sends oldest first).
+        if (marker == nullptr && !texts.empty()) {
+            m_strFromDate = texts.back().date;
+            m_strFromTime = texts.back().time;
+        }
+        m_wndChart.RemoveChartAll();
+        m_wndChart.StopDraw();
+        EndLoad();
+        return;
+    }
+    m_bars.AddPage(texts, volume);
+    // A last page without bars after pages that held some still builds the chart from them.
+    BuildChart(m_bars.Bars(), m_nData, Decimals(), m_strCode);
+    EndLoad();
+}
+
+void Scr3002Form::EndLoad() {
+    m_bLoading = false;
+    EnableInputs(true);
+    unsetCursor();
+}
+
+void Scr3002Form::onHistoricalDataRequestCanceled(kxl::ChartService*,
+                                                  kxl::AsyncChartRequestOperation*,
+                                                  const std::string&, const std::string&,
+                                                  const std::string&, void*) {
+    EndLoad();
+}
+
+void Scr3002Form::onChartError(kxl::ChartService*, const kxl::ErrorInfo&, void*) {
+    EndLoad();
+}
+
+void Scr3002Form::onTimeout(const std::string&, void*) {
+    EndLoad();
 }

@@ -16,6 +16,7 @@
 #include "KXCommonLib/forms/CKXFormView.h"
 #include "Scr3002/history/ChartBars.h"
 #include "platform/ui/DialogTemplate.h"
+#include "tradeagent-api/ChartService.h"
 
 class CKXButton;
 class QComboBox;
@@ -24,7 +25,7 @@ namespace platform::ui {
 class SpinButton;
 }
 
-class Scr3002Form : public CKXFormView {
+class Scr3002Form : public CKXFormView, public kxl::ChartListener {
 public:
     // Control ids of dialog template 13007.
     static constexpr int32_t kIdCodeCombo = 12030;
@@ -55,7 +56,37 @@ public:
     bool BuildChart(const scr3002::ChartBars& bars, int32_t data, int32_t decimals,
                     const std::string& pair);
 
+    // --- history (the chart service of the agent container) ---
+    // The one way to (re)load the chart: asks for the history of the pair, period and price
+    // kind; the eight inputs stay disabled until the load ends (data, no data, error, time-out
+    // or cancellation).
+    void SetChartData(int32_t data);
+    void onHistoricalDataReceived(
+        kxl::ChartService* service,
+        std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>>& records,
+        const std::string& requestCode, const std::string& periodType, const std::string& suffix,
+        void* user) override;
+    void onHistoricalDataRequestCanceled(kxl::ChartService* service,
+                                         kxl::AsyncChartRequestOperation* operation,
+                                         const std::string& requestCode,
+                                         const std::string& periodType, const std::string& suffix,
+                                         void* user) override;
+    void onChartError(kxl::ChartService* service, const kxl::ErrorInfo& error, void* user) override;
+    void onTimeout(const std::string& text, void* user) override;
+    void onChartServiceStarted(kxl::ChartService*,
+                               const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&) override {}
+    void onChartServiceStopped(kxl::ChartService*, const kxl::ErrorInfo&) override {}
+    using CKXFormView::onTimeout;
+
     // --- state, for the program's tests ---
+    // The page texts of the history requests sent, in order.
+    const std::vector<std::string>& SentPages() const { return m_sentPages; }
+    bool IsLoading() const { return m_bLoading; }
+    int32_t HeldBars() const { return m_bars.Count(); }
+    // The from-date and from-time of the last completed load (for real time).
+    const std::string& FromDate() const { return m_strFromDate; }
+    const std::string& FromTime() const { return m_strFromTime; }
+    void SetPair(const std::string& pair) { m_strCode = pair; }
     int32_t PriceSeries() const { return m_nPriceSeries; }
     int32_t VolumeSeries() const { return m_nVolumeSeries; }
     CCanvas& Chart() { return m_wndChart; }
@@ -92,7 +123,20 @@ private:
     bool m_bWritingCount = false;
     int32_t m_nDispCnt = 100;
     int32_t m_nCountApplied = 0;
+    void RequestData(const std::string& page);
+    void EndLoad();
+    void EnableInputs(bool enable);
+    int32_t Decimals() const;
+
     int32_t m_nChartStyle = 1;  // candles
+    int32_t m_nData = 101;      // daily
+    std::string m_strCode = "USD/JPY";
+    std::string m_strRate = "買気配";
+    std::string m_strFromDate;
+    std::string m_strFromTime;
+    scr3002::BarCollector m_bars;
+    std::vector<std::string> m_sentPages;
+    bool m_bLoading = false;
     int32_t m_nPriceSeries = -1;
     int32_t m_nVolumeSeries = -1;
 };
