@@ -28,7 +28,16 @@ TEST_F(SetupDialogTest, AccountPagesDrawnInBothThemes) {
         for (const int32_t page : {6007, 6009, 6010, 6011}) {
             SCOPED_TRACE("page " + std::to_string(page) + " theme " + std::to_string(theme));
             Open(page, [&](QDialog& dialog) {
-                Settle(400);  // the page's asynchronous data arrives
+                // The page's asynchronous data arrives (the mail page's current address
+                // first: its code request needs the account's version).
+                if (page == 6007)
+                    ASSERT_TRUE(kxtest::PumpUntil(
+                        [&] {
+                            auto* grid = PageControl<CKXGrid>(dialog, 8005);
+                            return grid && !grid->GetCellValue(1, 1).empty();
+                        },
+                        5000));
+                Settle(400);
                 const QImage image = dialog.grab().toImage();
                 Keep(image, "setup_" + std::to_string(page) + "_theme" + std::to_string(theme));
                 // Every visible control of the page lies inside the page frame.
