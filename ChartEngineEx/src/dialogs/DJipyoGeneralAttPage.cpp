@@ -190,6 +190,11 @@ bool DJipyoGeneralAtt::exchange(DataExchange& dx) {
         return true;
     }
 
+    // A page switched to another record while it stays open shows every row again first; the
+    // mode then hides what it does not use.
+    for (int32_t r = 0; r < ja::kRows; ++r)
+        for (int32_t id : {ja::kLabel[r], ja::kColour[r], ja::kWidth[r]})
+            Control(id)->show();
     // Only the volume chart's moving averages show the volume colour row.
     const bool volumeRow = !m_bMA && m_bVMA;
     Control(ja::kVolumeLabel)->setVisible(volumeRow);

@@ -28,9 +28,15 @@ DJIPYOPROP Lines(int32_t count) {
     return record;
 }
 
+// The loading exchange the sheet runs when a page is opened, run again as the technical-settings
+// dialog does after assigning a new record.
+struct ExchangingAtt : chartpages::DJipyoGeneralAtt {
+    using DJipyoGeneralAtt::exchange;
+};
+
 struct AttInSheet {
     AttInSheet() { kxtest::TestApp(); }
-    chartpages::DJipyoGeneralAtt page;
+    ExchangingAtt page;
     platform::ui::PropertySheet sheet{"指標設定"};
     QString Label(int32_t row) {
         return static_cast<QLabel*>(ControlOf(page, ja::kLabel[row]))->text();
@@ -76,6 +82,29 @@ TEST(JipyoGeneralAttPage, RowsShownPerKindAndMode) {
                 EXPECT_EQ(QString("線0"), s.Label(0)) << c.name;
         });
     }
+}
+
+// The technical-settings dialog switches indicators while the sheet stays open: rows hidden for
+// one record come back for the next.
+TEST(JipyoGeneralAttPage, SwitchingRecordsShowsTheRowsOfTheNewOne) {
+    AttInSheet s;
+    s.page.m_nJipyoKind = 21;
+    s.page.m_JipyoProp = Lines(1);
+    s.sheet.addPage(s.page);
+    RunSheet(s.sheet, [&](platform::ui::PropertySheet&) {
+        EXPECT_FALSE(s.Picker(1)->isVisible());
+        EXPECT_FALSE(s.Width(0)->isVisible());
+        s.page.m_nJipyoKind = 28;
+        s.page.m_JipyoProp = Lines(3);
+        platform::ui::DataExchange dx(*s.page.window(),
+                                      platform::ui::ExchangeDirection::ToControls);
+        s.page.exchange(dx);
+        for (int32_t r = 0; r < 3; ++r) {
+            EXPECT_TRUE(s.Picker(r)->isVisible()) << r;
+            EXPECT_TRUE(s.Width(r)->isVisible()) << r;
+        }
+        EXPECT_FALSE(s.Picker(3)->isVisible());
+    });
 }
 
 TEST(JipyoGeneralAttPage, FibonacciListsItsFourthLineFirst) {
