@@ -142,6 +142,8 @@ void CDrawObject::DrawSignal(DrawingContext* dc, int32_t signal, int32_t yh, int
     font.face = "Verdana";
     platform::ui::ScopedFont scopedFont(*dc, font);
     const uint32_t oldText = dc->textColor();
+    // The labels stand on the chart without a box of their own.
+    const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
     if ((signal & (0x01 | 0x40 | 0x80)) != 0) {
         FillArrow(dc, UpArrow(x, yl), kSignalRed);
     }
@@ -168,6 +170,7 @@ void CDrawObject::DrawSignal(DrawingContext* dc, int32_t signal, int32_t yh, int
         label("Profit", kSignalRed, false);
     }
     dc->setTextColor(oldText);
+    dc->setBackgroundMode(oldMode);
 }
 
 int32_t CDrawObject::BeInJapanCellSignal(Point pt, int32_t signal, int32_t yh, int32_t yl,
