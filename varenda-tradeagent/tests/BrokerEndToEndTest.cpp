@@ -76,7 +76,8 @@ TEST(BrokerEndToEnd, LoginRequestsAndNoticesOfOneBroker) {
 
     auto latest = ask(h, "price/GetLatestPrice");
     ASSERT_TRUE(latest);
-    EXPECT_EQ(16, listSize(*latest, "priceList"));
+    // One price for every product of the broker's master (testing/peers/broker/data/products.json).
+    EXPECT_EQ(20, listSize(*latest, "priceList"));
     auto record = h.lastGatewayRequest("price/GetLatestPrice");
     auto loginRecord = h.lastGatewayRequest("login/Login");
     ASSERT_TRUE(record && loginRecord);
