@@ -1,0 +1,111 @@
+// Pictures of the derived charts on the chart's light and dark canvases, for people to look at:
+// with KX_CHART_SHOTS naming a folder each is written there as derived_<chart>_<theme>.png.
+// Without it the pictures are still drawn and checked for the chart's own colours.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChartEngineEx/derived/CRenko.h"
+#include "ChartEngineEx/records/CProperties.h"
+#include "ChartEngineEx/series/CDataCell.h"
+#include "ChartEngineEx/series/CTimeDataCell.h"
+#include "kit/ShotWriter.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/PainterContext.h"
+
+namespace derived_shots_test {
+
+using platform::ui::ColorRef;
+using platform::ui::Rgb;
+
+struct Theme {
+    const char* name;
+    ColorRef back;
+    ColorRef grid;
+    ColorRef strip;
+    ColorRef text;
+};
+constexpr Theme kThemes[] = {
+    {"light", Rgb(255, 255, 255), Rgb(220, 220, 220), Rgb(244, 244, 244), Rgb(40, 40, 40)},
+    {"dark", Rgb(0, 0, 0), Rgb(60, 60, 60), Rgb(24, 24, 24), Rgb(220, 220, 220)},
+};
+
+// 300 daily bars of a random walk (a fixed generator, so the picture is the same every run).
+struct WalkChart {
+    CProperties options;
+    CTimeDataCell axis;
+    CDataCell price;
+    std::vector<int32_t> dates;
+
+    WalkChart() {
+        constexpr int32_t kBars = 300;
+        std::vector<int32_t> close(kBars);
+        uint32_t seed = 7;
+        int32_t value = 150000;
+        for (int32_t i = kBars - 1; i >= 0; --i) {
+            seed = seed * 1103515245u + 12345u;
+            value += static_cast<int32_t>((seed >> 16) % 801) - 395;
+            close[static_cast<size_t>(i)] = value;
+            const int32_t day = kBars - 1 - i;
+            dates.insert(dates.begin(), 20260000 + (1 + day / 28 % 12) * 100 + 1 + day % 28);
+        }
+        axis.AddData(dates.data(), kBars, 1, kBars + 1);
+        axis.SetTimeKind(CTimeDataCell::kDaily);
+        axis.SetBasicLackIndex();
+        axis.SetPropPoint(&options);
+        options.m_pMainTimeData = &axis;
+        price.SetTimeDataCell(&axis);
+        price.SetPropSavePlace(&options);
+        for (int32_t a = 0; a < 4; ++a) {
+            price.AddData(close.data(), kBars, 0, a, 1, kBars + 1);
+        }
+        price.m_nDataArrayCnt = 4;
+        price.m_nDataCnt = kBars + 1;
+        price.SetScale(100, 2);
+        price.SetMinMax(kBars + 1);
+        dates.insert(dates.begin(), 0);
+    }
+};
+
+TEST(DerivedShotsTest, RenkoInBothThemes) {
+    for (const auto& theme : kThemes) {
+        WalkChart walk;
+        CRenko chart;
+        chart.m_pDataCell = std::make_unique<CDataCell>();
+        ASSERT_EQ(chart.m_pDataCell->MakeRenko(&walk.price), 1);
+        chart.SetDrawInfo(walk.dates.data(), 2, nullptr, 0);
+        chart.m_AllProp.m_JapanProp.m_nUpFill = 1;
+        chart.m_clrIndicator1 = theme.grid;
+        chart.m_clrIndicator2 = theme.text;
+        chart.m_clrTimeBack = theme.strip;
+        chart.m_clrTimeFont = theme.text;
+        walk.options.m_crIndex = theme.text;  // the price-scale labels
+        QImage image(720, 360, QImage::Format_RGB32);
+        image.fill(platform::ui::QColorOf(theme.back));
+        {
+            platform::ui::PainterContext dc(image);
+            EXPECT_EQ(chart.DrawChart({0, 14, 720, 360}, &dc), 1) << theme.name;
+        }
+        const auto& candle = chart.m_AllProp.m_JapanProp;
+        int32_t up = 0;
+        int32_t down = 0;
+        for (int32_t y = 0; y < image.height(); ++y) {
+            for (int32_t x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                const ColorRef c = Rgb(qRed(p), qGreen(p), qBlue(p));
+                up += c == candle.m_crUp ? 1 : 0;
+                down += c == candle.m_crDown ? 1 : 0;
+            }
+        }
+        EXPECT_GT(up, 100) << theme.name;
+        EXPECT_GT(down, 100) << theme.name;
+        const std::string path =
+            charttest::SaveShot(image, std::string("derived_renko_") + theme.name);
+        EXPECT_EQ(path.empty(), charttest::ShotFolder().empty()) << path;
+    }
+}
+
+}  // namespace derived_shots_test
