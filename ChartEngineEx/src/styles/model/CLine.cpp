@@ -279,6 +279,8 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
     font.face = "굴림";
     platform::ui::ScopedFont scopedFont(*dc, font);
 
+    // The labels stand on the chart without a box of their own, as the line does.
+    const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
     auto labelledLine = [&](const Pen& pen, int32_t value, const std::string& label) {
         const int32_t y = yOf(value);
         platform::ui::ScopedPen scoped(*dc, pen);
@@ -346,7 +348,6 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
     };
 
     // The polyline.
-    const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
     platform::ui::ScopedPen scopedPen(*dc, linePen);
     const bool dots = cell->m_bDotFlag != 0;
     const bool stems = cell->m_bOscFlag != 0;
