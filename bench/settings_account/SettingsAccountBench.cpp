@@ -1,0 +1,212 @@
+// The leverage and loss-cut alert page as the program opens it: libKXMainSetup.so loaded by
+// name and OpenMainSetup called with the leverage command (6011); the modal run waits until the
+// page's three grids are filled (the margin refresh and the account request are synchronous,
+// the course list and the base lists come asynchronously) and cancels the dialog. The reference
+// is a bare bridge object sending the same four requests to the same broker: two synchronous,
+// two asynchronous, waited for in the same event loop. What is left between the two is the
+// dialog's and the page's own work (templates, grids, combos, reply parsing). Round by round in
+// one process after a warm-up of each; prints min, median and max per cycle and the ratio of the
+// medians (ours over the reference).
+
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "BenchLogin.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/menus/CMenuManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
+#include "Rounds.h"
+#include "kxtest/SimBroker.h"
+#include "kxtest/TempDir.h"
+#include "kxtest/WindowInput.h"
+#include "pages/CLeverageDlg.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/QtMessagePump.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowOps.h"
+#include "setup/SetupRequest.h"
+
+namespace {
+
+constexpr int kCycles = 10;
+constexpr int kLeverageCommand = 6011;
+
+// Runs the event loop until done says so or the deadline passes; false on the deadline.
+template <class Done>
+bool PumpUntil(Done done, int deadlineMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::exit(1);
+}
+
+// The page's control of the id inside the dialog.
+template <class T>
+T* PageControl(QDialog& dialog, int32_t id) {
+    for (QWidget* child : dialog.findChildren<QWidget*>())
+        if (platform::ui::ControlIdOf(child) == id)
+            return dynamic_cast<T*>(child);
+    return nullptr;
+}
+
+// Each modal run: waits until the page's grids are filled, then ends the dialog.
+class FilledRunner final : public platform::ui::ModalRunner {
+public:
+    int32_t run(QDialog& dialog) override {
+        const bool ok = PumpUntil(
+            [&] {
+                auto* courses = PageControl<QComboBox>(dialog, kIdLeverageCourse);
+                auto* cuts = PageControl<QComboBox>(dialog, kIdLeverageLossCut);
+                auto* ratio = PageControl<CKXGrid>(dialog, kIdLeverageRatioGrid);
+                return courses && cuts && ratio && courses->count() > 0 && cuts->count() > 0 &&
+                       !ratio->GetCellValue(1, 1).empty();
+            },
+            5000);
+        filled += ok ? 1 : 0;
+        return platform::ui::kIdCancelButton;
+    }
+    int filled = 0;
+};
+
+// The reference: the same four requests through a bridge object of its own.
+class BareBridge final : public CVodavoZeverWnd {
+public:
+    BareBridge() : window_([](platform::Message&) { return platform::MessageResult(0); }) {
+        SetRequesterWindow(window_.handle());
+    }
+    platform::WindowHandle GetOwnWindowHandle() const override { return window_.handle(); }
+    void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override {
+        CVodavoZeverWnd::onReply(reply, request, user);
+        replies += reply ? 1 : 0;
+    }
+    bool Once() {
+        replies = 0;
+        kxl::ErrorInfo error;
+        if (!request(MakeSetupRequest("reference/GetAccountMargin"), &error, true, false))
+            return false;
+        if (!request(MakeSetupRequest("account/GetAccountInfo"), &error, true, false))
+            return false;
+        asyncRequest(MakeSetupRequest("account/GetLeverageCourseList"), this, nullptr, true);
+        asyncRequest(MakeSetupRequest("account/GetLosscutAlertBaseList"), this, nullptr, true);
+        return PumpUntil([this] { return replies == 2; }, 5000);
+    }
+    int replies = 0;
+
+private:
+    platform::MessageWindow window_;
+};
+
+using OpenFn = int (*)(int);
+OpenFn open = nullptr;
+FilledRunner* runner = nullptr;
+BareBridge* bare = nullptr;
+
+bool OursOnce() {
+    const int before = runner->filled;
+    open(kLeverageCommand);
+    return runner->filled == before + 1;
+}
+
+bool ReferenceOnce() {
+    return bare->Once();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    kxtest::TempDir app;
+    kxtest::SimBrokerInstall broker(
+        app, {"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat", "SoundInfo.ini",
+              "gwmessagedef.txt", "SystemErrors.txt", "FontInfo.dat", "ColorInfo.dat",
+              "ImageInfo.dat", "Menu.dat", "MainEnv.ini", "OrderScreen.ini", "OrderQtyButton.ini"});
+    if (!broker.error().empty())
+        Fail(broker.error());
+    std::filesystem::create_directory_symlink(std::string(KX_DIST_DIR) + "/Image",
+                                              app.path() + "/Image");
+    platform::SetAppPathForTesting(app.path());
+    platform::QtMessagePump pump;
+    platform::MessageWindow frameWindow(
+        [](platform::Message&) { return platform::MessageResult(0); });
+    CPriceInfoTable prices;
+    std::string reloginText;
+    CVodavoZeverWnd::SetMainFrame({frameWindow.handle(), &prices, &reloginText});
+    if (!VodavoZeverWnd()->initComm())
+        Fail("the communication stack did not start");
+    VodavoZeverWnd()->startComm();
+    if (std::string error; !BenchLogin("tr01", "Pw&s3cret=+x", error))
+        Fail("login failed: " + error);
+    if (!MasterManager()->RequestGetAllProductList(false))
+        Fail("the product list did not load");
+    MenuManager()->LoadMenuFile();
+    CLoginInfoManager* login = LoginInfoManager();
+    login->RequestAccountInfo(false, true);
+    login->LoadAllUserInfo();
+    ThemeManager()->ChangeTheme(login->GetThemeIdx());
+    ThemeManager()->ChangeThemeImage(login->GetThemeIdx());
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner useBoxes(boxes);
+
+    FilledRunner filledRunner;
+    platform::ui::ScopedModalRunner useRunner(filledRunner);
+    runner = &filledRunner;
+    BareBridge bridge;
+    bare = &bridge;
+    void* library = dlopen(KX_MAINSETUP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        Fail(std::string("the settings library did not load: ") + dlerror());
+    open = reinterpret_cast<OpenFn>(dlsym(library, "OpenMainSetup"));
+    if (open == nullptr)
+        Fail("the settings library has no OpenMainSetup");
+    for (int i = 0; i < 3; ++i) {
+        if (!OursOnce() || !ReferenceOnce())
+            Fail("warm-up failed: the page or the requests did not complete");
+    }
+    bool failed = false;
+    const auto cycles = [&failed](bool (*once)()) {
+        return [&failed, once] {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kCycles; ++i)
+                failed |= !once();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                   kCycles;
+        };
+    };
+    kxbench::Rounds rounds("real time per leverage page filled", "ms", 1e3);
+    rounds.add("leverage page", cycles(&OursOnce));
+    rounds.add("bare bridge requests", cycles(&ReferenceOnce));
+    rounds.run(7);
+    if (failed)
+        Fail("a cycle failed");
+    if (!boxes.shown().empty())
+        Fail("a message box was shown: " + boxes.shown().front().request.text);
+    rounds.print();
+    rounds.printRatio("leverage page", "bare bridge requests", "(goal <= 1.2)");
+    return 0;
+}

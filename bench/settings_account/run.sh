@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The leverage page benchmark: OpenMainSetup with the leverage page until its status, course and
+# ratio grids are filled (a synchronous margin refresh and account request, two asynchronous
+# lists), against a bare bridge object sending the same four requests, round by round against
+# the simulated broker, which the benchmark starts on 127.0.0.1 itself. Prints min, median and
+# max of both and their ratio. Builds nothing: the test command builds the benchmarks
+# (configured with -DPython3_EXECUTABLE=/usr/bin/python3).
+#   bench/settings_account/run.sh [build-dir]     (default: build)
+set -euo pipefail
+# The simulated broker's modules leave no compiled copies in the tree.
+export PYTHONDONTWRITEBYTECODE=1
+cd "$(dirname "$0")/../.."
+build="${1:-build}"
+[[ -x "$build/bench/bench-settings-account" ]] ||
+    { echo "build bench-settings-account first ($build/bench/bench-settings-account)"; exit 1; }
+# Qt's runtime folder lives only as long as the run.
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/kx-bench-settings-account-XXXXXX")
+trap 'rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen "$build/bench/bench-settings-account"
