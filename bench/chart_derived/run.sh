@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The derived-chart benchmark: one tick on a 50,000-bar chart showing Renko (the brick rebuild
+# and a paint into the recording context) against npm technicalindicators' renko over the same
+# closes in a node subprocess. Prints both medians and the ratio (goal: at most 0.5).
+#   bench/chart_derived/run.sh [build-dir]     (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bin="${1:-build}/bench/bench-chart-derived"
+[[ -x "$bin" ]] || { echo "build bench-chart-derived first ($bin)" >&2; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && npm install --silent --no-audit --no-fund technicalindicators@3.1.0 >/dev/null)
+cp bench/chart_derived/renko_ref.js "$work/"
+"$bin" "$work"
