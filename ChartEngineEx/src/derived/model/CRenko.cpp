@@ -19,8 +19,8 @@ using platform::ui::Rect;
 
 namespace {
 
-constexpr COLORREF kFrameGrey = 0x828080;
-constexpr int32_t kPixelsPerInch = 96;
+constexpr COLORREF kRenkoFrameGrey = 0x828080;
+constexpr int32_t kRenkoPixelsPerInch = 96;
 
 }  // namespace
 
@@ -94,7 +94,7 @@ bool CRenko::MakeLayout(Rect rc, Layout& layout) const {
 namespace {
 
 // The bricks summed from the oldest slot down to the newest bar f (gaps have no count).
-int64_t BrickSum(const CDataCell& cell, int32_t f) {
+int64_t RenkoBrickSum(const CDataCell& cell, int32_t f) {
     const int32_t* bricks = const_cast<CDataCell&>(cell).GetData()[0];
     int64_t sum = 0;
     for (int32_t i = cell.GetDataCnt() - 1; i >= f && i >= 0; --i) {
@@ -105,7 +105,7 @@ int64_t BrickSum(const CDataCell& cell, int32_t f) {
     return sum;
 }
 
-std::string Format(const char* format, int32_t a, int32_t b, int32_t c = 0) {
+std::string RenkoLabel(const char* format, int32_t a, int32_t b, int32_t c = 0) {
     char text[32];
     std::snprintf(text, sizeof text, format, a, b, c);
     return text;
@@ -119,7 +119,7 @@ int32_t CRenko::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
         return 0;
     }
     {
-        platform::ui::ScopedPen frame(*dc, Pen::solid(kFrameGrey));
+        platform::ui::ScopedPen frame(*dc, Pen::solid(kRenkoFrameGrey));
         const int32_t x = rc.left - layout.Lm + layout.W - 6;
         const int32_t xr = rc.right - layout.R + layout.Rm - 6;
         dc->moveTo({x, rc.top + layout.Tm - 6});
@@ -150,7 +150,7 @@ int32_t CRenko::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
                            source.m_nDecimal, 0, &ticks, 0, &gridDrawn, 0, 0);
     }
     const int32_t f = m_pDataCell->GetCurFeedBlankCnt();
-    const int64_t sum = BrickSum(*m_pDataCell, f);
+    const int64_t sum = RenkoBrickSum(*m_pDataCell, f);
     if (sum <= 0) {
         return 0;
     }
@@ -164,7 +164,7 @@ int32_t CRenko::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
     const Pen gridPen = Pen::solid(m_clrIndicator1);
 
     platform::ui::LogicalFont font;
-    font.height = -platform::ui::MulDiv(layout.F, kPixelsPerInch, 72);
+    font.height = -platform::ui::MulDiv(layout.F, kRenkoPixelsPerInch, 72);
     font.weight = 400;
     font.charSet = platform::ui::kCharSetDefault;
     font.pitchAndFamily = platform::ui::kPitchFixed;
@@ -240,11 +240,11 @@ int32_t CRenko::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
         }
         c = close[i];
     }
-    dc->selectPen(Pen::solid(kFrameGrey));
+    dc->selectPen(Pen::solid(kRenkoFrameGrey));
     const Rect strip{layout.L - layout.Lm, layout.B + layout.G, layout.Rt + layout.Rm + 1,
                      layout.B + layout.G + layout.T};
     dc->fillRect(strip, m_clrTimeBack);
-    dc->frameRect(strip, kFrameGrey);
+    dc->frameRect(strip, kRenkoFrameGrey);
     const auto oldColour = dc->setTextColor(candle.m_crUp);
     const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
     dc->textOut({layout.L + 10, rc.top - 3}, Title());
@@ -255,15 +255,15 @@ int32_t CRenko::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
         const int32_t t = m_pTimeData != nullptr ? m_pTimeData[slot] : 0;
         std::string text;
         if (m_nTimeKind == 2 || m_nTimeKind == 3) {
-            text = Format("%02d/%02d/%02d", t / 10000 % 100, t % 10000 / 100, t % 100);
+            text = RenkoLabel("%02d/%02d/%02d", t / 10000 % 100, t % 10000 / 100, t % 100);
         } else if (m_nTimeKind == 4) {
-            text = Format("%02d/%02d月", t % 10000 / 100, t % 100);
+            text = RenkoLabel("%02d/%02d月", t % 10000 / 100, t % 100);
         } else if (m_bDateData && m_pDateData != nullptr) {
             const int32_t d = m_pDateData[slot];
-            text = Format("%02d/%02d ", d % 10000 / 100, d % 100) +
-                   Format("%02d:%02d:%02d", t / 10000, t % 10000 / 100, t % 100);
+            text = RenkoLabel("%02d/%02d ", d % 10000 / 100, d % 100) +
+                   RenkoLabel("%02d:%02d:%02d", t / 10000, t % 10000 / 100, t % 100);
         } else {
-            text = Format("%02d:%02d:%02d", t / 10000, t % 10000 / 100, t % 100);
+            text = RenkoLabel("%02d:%02d:%02d", t / 10000, t % 10000 / 100, t % 100);
         }
         const int32_t width = dc->textExtent(text).cx;
         dc->textOut({xm - width / 2, layout.B + layout.G + 3}, text);
@@ -279,7 +279,7 @@ int32_t CRenko::GetSearchInfo(CSearchDataList* rows, Point pt, Rect rc) {
         return 0;
     }
     const int32_t f = m_pDataCell->GetCurFeedBlankCnt();
-    const int64_t sum = BrickSum(*m_pDataCell, f);
+    const int64_t sum = RenkoBrickSum(*m_pDataCell, f);
     if (sum <= 0) {
         return 0;
     }

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int32_t kZigZag = 1009;
-constexpr int32_t kKagi = 1010;
-constexpr int32_t kSwing = 1011;
-constexpr int32_t kRenko = 1012;
-constexpr int32_t kPointFigure = 1007;
+constexpr int32_t kDerivedZigZag = 1009;
+constexpr int32_t kDerivedKagi = 1010;
+constexpr int32_t kDerivedSwing = 1011;
+constexpr int32_t kDerivedRenko = 1012;
+constexpr int32_t kDerivedPointFigure = 1007;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ int32_t CDataCell::BindDerived(CDataCell* src, int32_t kind) {
     m_bUseNoValue = 1;
     m_lNoValue = kNoValue;
     m_nDataKind = kind;
-    if (kind == kPointFigure) {
+    if (kind == kDerivedPointFigure) {
         m_nDataArrayCnt = 0;
         m_nDataCnt = 0;
         for (auto& array : m_Data) {
@@ -74,10 +74,10 @@ int32_t CDataCell::RebuildDerived(int32_t kind) {
     int32_t* out = m_Data[0].data();
     if (out != nullptr) {
         switch (kind) {
-            case kRenko:
+            case kDerivedRenko:
                 derived::RenkoBricks(close, m_nDataCnt, start, p1, out);
                 break;
-            case kZigZag:
+            case kDerivedZigZag:
                 derived::ZigZagTurns(close, m_nDataCnt, start, p1, out);
                 break;
             default:
@@ -94,11 +94,11 @@ int32_t CDataCell::MakeRenko(CDataCell* src) {
         return 0;
     }
     m_Param.m_nValue[0] = derived::RangeStep(src->GetMax(0, 0, 0), src->GetMin(0, 0, 0));
-    return BindDerived(src, kRenko);
+    return BindDerived(src, kDerivedRenko);
 }
 
 int32_t CDataCell::ChangeDataRenko() {
-    return RebuildDerived(kRenko);
+    return RebuildDerived(kDerivedRenko);
 }
 
 int32_t CDataCell::MakeKakiSwing(CDataCell* src) {
@@ -107,21 +107,21 @@ int32_t CDataCell::MakeKakiSwing(CDataCell* src) {
     }
     m_Param.m_nValue[0] = derived::RangeStep(src->GetMax(0, 0, 0), src->GetMin(0, 0, 0));
     // The holder sets the swing kind (1011) afterwards; a rebuild keeps whichever it set.
-    return BindDerived(src, m_nDataKind == kSwing ? kSwing : kKagi);
+    return BindDerived(src, m_nDataKind == kDerivedSwing ? kDerivedSwing : kDerivedKagi);
 }
 
 int32_t CDataCell::ChangeDataKakiSwing() {
-    return RebuildDerived(kKagi);
+    return RebuildDerived(kDerivedKagi);
 }
 
 int32_t CDataCell::MakeZigZag(CDataCell* src) {
-    return BindDerived(src, kZigZag);
+    return BindDerived(src, kDerivedZigZag);
 }
 
 int32_t CDataCell::ChangeDataZigZag() {
-    return RebuildDerived(kZigZag);
+    return RebuildDerived(kDerivedZigZag);
 }
 
 int32_t CDataCell::MakePf(CDataCell* src) {
-    return BindDerived(src, kPointFigure);
+    return BindDerived(src, kDerivedPointFigure);
 }

@@ -9,7 +9,7 @@ namespace derived {
 namespace {
 
 // The oldest priced slot at or below `from` and at or above start, or -1.
-int32_t OldestPriced(const int32_t* src, int32_t from, int32_t start) {
+int32_t OldestPricedSlot(const int32_t* src, int32_t from, int32_t start) {
     for (int32_t i = from; i >= start; --i) {
         if (!IsGap(src[i])) {
             return i;
@@ -33,7 +33,7 @@ int32_t RenkoBricks(const int32_t* src, int32_t count, int32_t start, int32_t br
     if (src == nullptr || out == nullptr || brick <= 0 || start < 0 || count - 2 < start) {
         return 0;
     }
-    const int32_t oldest = OldestPriced(src, count - 1, start);
+    const int32_t oldest = OldestPricedSlot(src, count - 1, start);
     if (oldest < 0) {
         return 0;
     }
@@ -67,7 +67,7 @@ int32_t KagiTurns(const int32_t* src, int32_t count, int32_t start, int32_t reve
     if (src == nullptr || out == nullptr || start < 0 || count - 1 < start) {
         return 0;
     }
-    const int32_t oldest = OldestPriced(src, count - 1, start);
+    const int32_t oldest = OldestPricedSlot(src, count - 1, start);
     if (oldest < 0) {
         return 0;
     }
@@ -135,7 +135,7 @@ int32_t ZigZagTurns(const int32_t* src, int32_t count, int32_t start, int32_t pe
     if (src == nullptr || out == nullptr || start < 0 || count - 1 < start) {
         return 0;
     }
-    const int32_t oldest = OldestPriced(src, count - 1, start);
+    const int32_t oldest = OldestPricedSlot(src, count - 1, start);
     if (oldest < 0) {
         return 0;
     }
@@ -286,8 +286,8 @@ std::vector<BreakLine> ThreeLineBreak(const int32_t* src, int32_t count, int32_t
     if (src == nullptr || lineSlots <= 0 || start < 0 || count - 2 < start) {
         return lines;
     }
-    const int32_t oldest = OldestPriced(src, count - 1, start);
-    const int32_t second = oldest > start ? OldestPriced(src, oldest - 1, start) : -1;
+    const int32_t oldest = OldestPricedSlot(src, count - 1, start);
+    const int32_t second = oldest > start ? OldestPricedSlot(src, oldest - 1, start) : -1;
     if (oldest < 0 || second < 0) {
         return lines;
     }
