@@ -99,6 +99,21 @@ void CCanvas::PaintNow() {
     }
     m_bHideTipOnPaint = false;
     m_bDirty = false;
+    // The picture was composed anew: the cross goes back on top of it.
+    if (m_bCrossCursor != 0 && m_ptCross.x > 0 && m_ptCross.y > 0) {
+        DrawCrossCursor(m_ptCross, 1, m_nCrossArea + 2);
+        m_nCrossDrawnArea = m_nCrossArea;
+    }
+}
+
+platform::ui::DrawingContext* CCanvas::CrossContext() {
+    return m_pFront ? &m_pFront->dc() : nullptr;
+}
+
+void CCanvas::CrossFlush(const Rect& rect) {
+    if (m_pFront) {
+        m_pFront->flush(rect);
+    }
 }
 
 void CCanvas::paintEvent(QPaintEvent* event) {

@@ -74,6 +74,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void TakeFocusHideTips() override;
+    platform::ui::DrawingContext* CrossContext() override;
+    void CrossFlush(const platform::ui::Rect& rect) override;
 
     // CCanvasBase hooks.
     platform::WindowHandle ParentHandle() const override;

@@ -145,6 +145,19 @@ public:
     int32_t GetCursorKind() const { return m_nCursorKind; }
     bool IsViewDragging() const { return m_bViewDragging != 0; }
 
+    // --- The cross cursor: two XOR lines through the pointer across the plot area.
+    void SetChartCrossCursor(int32_t on);
+    int32_t GetTB_CrossCusorFlag() const { return m_bCrossCursor; }
+    // The plot area of the cross: 1 the chart, 2 its right half side by side.
+    platform::ui::Rect CrossArea(int32_t area) const;
+    // Draws the cross at pt (drawing it again at the same place removes it); areas 3 and 4 draw
+    // the lines of areas 1 and 2.
+    void DrawCrossCursor(platform::ui::Point pt, int32_t tips, int32_t area);
+    // The move step: removes the cross where it was and draws it at pt, or removes it (one
+    // repaint) when pt leaves the plot areas.
+    void CrossOnMove(platform::ui::Point pt);
+    platform::ui::Point GetCrossPoint() const { return m_ptCross; }
+
     // --- Drawing switch.
     void StopDraw();
     void StartDraw();
@@ -399,6 +412,11 @@ public:
     int32_t m_nViewDragY = -1;
     int32_t m_nViewDragRegion = -1;
     int32_t m_nDragIndex = 0;
+    int32_t m_bCrossCursor = 0;
+    platform::ui::Point m_ptCross{-1, -1};
+    int32_t m_bCrossOut = 0;
+    int32_t m_nCrossArea = 0;
+    int32_t m_nCrossDrawnArea = 0;  // the area whose extent the cross on screen was drawn with
     std::vector<uint32_t> m_arrTimeGridX;  // the time axis's separator positions of a paint
 
 protected:
@@ -438,6 +456,9 @@ protected:
     virtual DALLPROP* ToggleActive(CRegionCanvas& pane, int32_t index);
     // Gives the window the keyboard focus and hides its tips (a press or release).
     virtual void TakeFocusHideTips() {}
+    // Where the cross is drawn (the window's front image), and showing a changed rectangle.
+    virtual platform::ui::DrawingContext* CrossContext() { return nullptr; }
+    virtual void CrossFlush(const platform::ui::Rect& /*rect*/) {}
 
     platform::MessageResult SendParent(uint32_t message, platform::WParam w, platform::LParam l);
     void PostParent(uint32_t message, platform::WParam w, platform::LParam l);

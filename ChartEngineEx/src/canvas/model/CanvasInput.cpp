@@ -123,6 +123,7 @@ void CCanvasBase::OnMouseMove(Point pt) {
     if (m_mapDataCell.GetSize() == 0 || m_nDrawFlag == 0) {
         return;
     }
+    CrossOnMove(pt);
     if (m_bViewDragging != 0 && m_bExclusive == 0) {
         const int32_t index = GetIndexFromPt(pt, 1);
         const int32_t d = m_nDragIndex - index;
