@@ -82,6 +82,9 @@ TEST(Scr3002Chart, NoBarsOrAnUnknownPeriodLeaveTheChartEmpty) {
 
 TEST(Scr3002Chart, CandlesAndVolumeInBothThemes) {
     const char* dir = std::getenv("KX_RENDER_DIR");
+    // The theme manager reads its colours from the install folder on first use.
+    kxtest::TestApp();
+    platform::SetAppPathForTesting(KX_DIST_DIR);
     for (int theme : {0, 1}) {
         SCOPED_TRACE(theme);
         ThemeManager()->ChangeTheme(theme);
