@@ -187,6 +187,8 @@ std::optional<QJsonObject> CalcLink::request(QJsonObject message, int timeoutMs)
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; Calc is given the whole bound to answer.
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     answered_ = [&loop] { loop.quit(); };
     timer.start(timeoutMs);
