@@ -134,6 +134,10 @@ TEST_F(PositionListTest, ANoticeBeforeTheLatestPricesChangesNothing) {
 // loaded profit is already in yen.
 TEST_F(PositionListTest, BeforeANonYenPairIsPricedItsConversionMovesOnlyTheCurrencyText) {
     Place("EUR/USD", "3", 2);
+    // The manager's own re-reads after the order's notices are over before the list opens: a
+    // re-read during the test reloads the list, and the USD/JPY notice then falls between that
+    // load and its latest-price reply, where it is ignored by design.
+    Settle(1200);
     Script(R"({"replies":{"price/GetLatestPrice":[{"body":{"priceList":[
         {"productId":"SPOT_GBP/JPY","bidStreamingPrice":"190.000","askStreamingPrice":"190.010"}
     ]}}]}})");
