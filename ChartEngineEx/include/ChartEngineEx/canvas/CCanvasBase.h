@@ -33,6 +33,11 @@
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Geometry.h"
 
+namespace platform {
+class ArchiveReader;
+class ArchiveWriter;
+}  // namespace platform
+
 namespace platform::ui {
 class DrawingContext;
 class MemorySurface;
@@ -345,6 +350,21 @@ public:
     void DrawBackgroundOnly(platform::ui::DrawingContext& window,
                             platform::ui::DrawingContext& view);
 
+    // --- Chart files (canvas/model/CanvasFiles.cpp; ChartLog.h tells the rules).
+    // The data root the chart files live under (the chart screen sets User/<login id>); empty:
+    // the install folder.
+    void SetDataRoot(const std::string& root) { m_strDataRoot = root; }
+    // The data root, or the install folder when none was set.
+    std::string GetRunTimePath() const;
+    // 1 when the chart log's values come from the file or another chart window loaded it, 0 when
+    // the file is missing or was not accepted.
+    int32_t LoadChartLog();
+    // Writes the chart log when this is the last chart window that loaded it.
+    void SaveChartLog();
+    // Writes or reads the chart log's strings; a refused or broken read clears m_bLoadResult.
+    void Serialize(platform::ArchiveWriter& archive);
+    void Serialize(platform::ArchiveReader& archive);
+
     // The main series of the options record (null until a price series is added).
     CProperties& Properties() { return m_Properties; }
 
@@ -418,6 +438,8 @@ public:
     int32_t m_nCrossArea = 0;
     int32_t m_nCrossDrawnArea = 0;  // the area whose extent the cross on screen was drawn with
     std::vector<uint32_t> m_arrTimeGridX;  // the time axis's separator positions of a paint
+    std::string m_strDataRoot;             // the chart files' data root (empty: the install folder)
+    int32_t m_bLoadResult = 1;             // the chart log's load result
 
 protected:
     // --- What the window answers (a canvas without a window: nothing).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ChartEngineEx/canvas/ChartLog.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
@@ -11,6 +12,7 @@ using platform::ui::Rect;
 
 CCanvasBase::CCanvasBase() {
     m_Properties.m_crBack = m_crBack;
+    ChartTextFont() = DefaultChartTextFont();  // each chart window starts the text font afresh
 }
 
 CCanvasBase::~CCanvasBase() {
