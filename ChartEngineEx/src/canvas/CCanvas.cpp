@@ -391,6 +391,9 @@ void CCanvas::OnCommand(int32_t command) {
                        static_cast<platform::LParam>(
                            reinterpret_cast<intptr_t>(static_cast<CCanvasBase*>(this))));
             break;
+        case 32780:  // hand the shown columns to a spreadsheet
+            OnExcelConverter();
+            break;
         case 2003:  // display style
             SetDisplayStyle(m_nDisplayStyle == 0 ? 1 : 0);
             break;

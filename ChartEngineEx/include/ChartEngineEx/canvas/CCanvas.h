@@ -76,6 +76,7 @@ protected:
     void TakeFocusHideTips() override;
     platform::ui::DrawingContext* CrossContext() override;
     void CrossFlush(const platform::ui::Rect& rect) override;
+    void OpenExportedFile(const std::string& path) override;
 
     // CCanvasBase hooks.
     platform::WindowHandle ParentHandle() const override;

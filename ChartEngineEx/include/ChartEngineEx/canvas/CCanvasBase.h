@@ -28,9 +28,11 @@
 #include "ChartEngineEx/calc/CCalculater.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/records/StyleRecords.h"
+#include "ChartEngineEx/seams/CSearchData.h"
 #include "ChartEngineEx/series/CMapIntToOb.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
 #include "platform/core/MessageQueue.h"
+#include "platform/core/Result.h"
 #include "platform/ui/Geometry.h"
 
 namespace platform {
@@ -47,6 +49,7 @@ class MemorySurface;
 
 class CDataCell;
 class CRegionCanvas;
+struct ChartExportFormat;
 
 // One entry of the saved-scale stack.
 class CMagniData {
@@ -365,6 +368,21 @@ public:
     void Serialize(platform::ArchiveWriter& archive);
     void Serialize(platform::ArchiveReader& archive);
 
+    // --- Spreadsheet export (canvas/model/CanvasExport.cpp; ChartExport.h tells the rules).
+    // The data list's columns (main time axis, then each pane's series) and the value format of
+    // the last pane's main series; answers the number of columns.
+    int32_t GetExportColumns(CSearchDataList* columns, ChartExportFormat* format) const;
+    // Command 32780: writes the shown columns to export/chart_<stamp>.xlsx under the data root
+    // and opens it; nothing in derived-chart mode or when the write fails.
+    void OnExcelConverter();
+    // The workbook's path, or why it was not written.
+    platform::Result<std::string> ExportChartWorkbook();
+    // The same table for a caller: row 0 the titles, then the bars from the newest on; 1 when
+    // there was a table, 0 otherwise.
+    int32_t GetExcelData(std::vector<std::vector<std::string>>* table, int32_t& rows,
+                         int32_t& columns) const;
+    void SaveCSVCore() {}  // command 32821 does nothing
+
     // The main series of the options record (null until a price series is added).
     CProperties& Properties() { return m_Properties; }
 
@@ -481,6 +499,8 @@ protected:
     // Where the cross is drawn (the window's front image), and showing a changed rectangle.
     virtual platform::ui::DrawingContext* CrossContext() { return nullptr; }
     virtual void CrossFlush(const platform::ui::Rect& /*rect*/) {}
+    // Opens an exported workbook with the desktop's program (the window does; nothing here).
+    virtual void OpenExportedFile(const std::string& /*path*/) {}
 
     platform::MessageResult SendParent(uint32_t message, platform::WParam w, platform::LParam l);
     void PostParent(uint32_t message, platform::WParam w, platform::LParam l);
