@@ -54,6 +54,7 @@ int32_t CCanvas::Create(QWidget* parent) {
         SetSlider();
     }
     Menu2XP_SetXPLook(this, true);
+    RegisterSeriesDrop();
     show();
     return 1;
 }
@@ -372,6 +373,8 @@ platform::MessageResult CCanvas::OnMessage(platform::Message& message) {
         case chartmsg::kCommand:
             OnCommand(static_cast<int32_t>(message.wParam & 0xFFFF));
             return 0;
+        case chartmsg::kDropOccur:
+            return OnDropMessage(message);
         case chartmsg::kDivideMoved:
             return OnChangeDivideWnd(static_cast<int32_t>(message.wParam),
                                      static_cast<int32_t>(message.lParam));

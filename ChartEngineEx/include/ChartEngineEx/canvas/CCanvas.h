@@ -61,6 +61,9 @@ public:
     platform::ui::WindowSurface& FrontSurface() { return *m_pFront; }
     // Paints now into the front image (what a paint event does before it copies out).
     void PaintNow();
+    // Starts dragging the active series of pane paneIndex ("CF_LONGARRAY"); the drop's effect
+    // (tools/SeriesDragWindow.cpp).
+    int32_t DoDND(CRegionCanvas* pane, int32_t paneIndex);
     // The last command the window handled (0 before the first).
     int32_t LastCommand() const { return m_nLastCommand; }
 
@@ -100,6 +103,9 @@ protected:
 
 private:
     platform::MessageResult OnMessage(platform::Message& message);
+    // The drop target for dragged series (made by Create) and its drop message.
+    void RegisterSeriesDrop();
+    platform::MessageResult OnDropMessage(platform::Message& message);
     void OnCommand(int32_t command);
     // Shows the cursor of the kind the handlers chose.
     void ApplyCursor();

@@ -50,6 +50,7 @@ class MemorySurface;
 class CDataCell;
 class CRegionCanvas;
 struct ChartExportFormat;
+struct SeriesDropBlock;
 
 // One entry of the saved-scale stack.
 class CMagniData {
@@ -382,6 +383,21 @@ public:
     int32_t GetExcelData(std::vector<std::vector<std::string>>* table, int32_t& rows,
                          int32_t& columns) const;
     void SaveCSVCore() {}  // command 32821 does nothing
+
+    // --- Series dragged between panes and windows (tools/model/SeriesDrag.cpp, SeriesDrag.h).
+    // The drag block of the active series of a pane; -1 when there is none.
+    int32_t MakeDragBlock(int32_t paneId, SeriesDropBlock* block) const;
+    // Puts a dropped series into the pane under pt (client coordinates): 0 when it was added,
+    // -1 when there is no pane there, it is the drag's own pane, the block does not hold what
+    // its header says, the index-option dialog was cancelled or its time axis was refused.
+    int32_t OnDropOccur(const SeriesDropBlock& block, platform::ui::Point pt);
+    // After the drag loop of a drag from pane paneId with the effect the drop took: a move
+    // removes the dragged series here, any drop rescales.
+    void FinishDrag(int32_t effect, int32_t paneId);
+    // The date of a bar (0 the oldest) as "yyyy/mm/dd"; empty without one.
+    std::string GetDragDate(int32_t barIndex) const;
+    int32_t m_nDragSourceRegion = -1;  // the pane a drag from this window started in
+    int32_t m_nDropKind31Cnt = 0;      // dropped series of data kind 31
 
     // The main series of the options record (null until a price series is added).
     CProperties& Properties() { return m_Properties; }
