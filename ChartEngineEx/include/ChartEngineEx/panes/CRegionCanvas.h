@@ -22,11 +22,14 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "ChartEngineEx/series/CMapIntToOb.h"
+#include "ChartEngineEx/tools/CTrendInfo.h"
 #include "platform/ui/Geometry.h"
 
 #pragma GCC visibility push(default)
@@ -65,6 +68,39 @@ public:
     CTimeDataCell* m_pMainTimeData = nullptr;  // the chart's main time axis (not owned)
     CProperties* m_pProperties = nullptr;      // the chart window's options (not owned)
     void* m_pCanvas = nullptr;                 // the owning chart window (not owned)
+
+    // Tool holder: the drawing tools of this pane (or of the chart window's own holder, which
+    // keeps the kinds that span the whole chart height: 4, 6, 11 and 28). The list owns its
+    // records; list order is creation order and drawing order. A list position is the record's
+    // address; null is "none". Bodies in tools/model/TrendHolder.cpp.
+    using TrendList = std::list<std::unique_ptr<CTrendInfo>>;
+    using TrendPos = CTrendInfo*;
+
+    // Appends a record and answers its position.
+    TrendPos AppendTrend(std::unique_ptr<CTrendInfo> info);
+    // Removes (and deletes) the record at pos; 0 when pos is null or not in this list.
+    int32_t RemoveTrend(TrendPos pos);
+    void RemoveTrendAll();
+    bool HasTrend(TrendPos pos) const;
+    int32_t GetTrendCount() const { return static_cast<int32_t>(m_listTrend.size()); }
+    const TrendList& GetTrendList() const { return m_listTrend; }
+    TrendList& GetTrendList() { return m_listTrend; }
+
+    COLORREF m_crTrendBack = 0x00FFFFFF;  // the chart background, set on every tool paint
+    // The canvas-wide current colour, pen width and pen style a new tool takes (shared by every
+    // holder of one chart window; null until the window links them).
+    COLORREF* m_pCurTrendColor = nullptr;
+    int32_t* m_pCurTrendWidth = nullptr;
+    int32_t* m_pCurTrendStyle = nullptr;
+    // The process-wide text-tool font and colour (null until the window links them).
+    CHARTLOGFONT* m_pCurTextFont = nullptr;
+    COLORREF* m_pCurTextColor = nullptr;
+    // The drawing area of the chart window's own holder and its x scale, set by the layout.
+    platform::ui::Rect m_rcTrendStored;
+    float m_fTrendStoredXScale = 0.0f;
+    CTrendAttribute m_ownAttribute;  // the rubber band of a tool being created
+    TrendList m_listTrend;
+    void* m_pTrendDialogParent = nullptr;  // parent window of the tool dialogs
 };
 
 class CRegionCanvas : public CTrend {
