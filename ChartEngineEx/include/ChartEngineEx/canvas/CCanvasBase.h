@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ChartEngineEx/calc/CCalculater.h"
+#include "ChartEngineEx/marks/ChartMarkRecords.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "ChartEngineEx/seams/CSearchData.h"
@@ -43,6 +44,7 @@ class ArchiveWriter;
 namespace platform::ui {
 class DrawingContext;
 class MemorySurface;
+class MenuModel;
 }  // namespace platform::ui
 
 #pragma GCC visibility push(default)
@@ -399,6 +401,157 @@ public:
     int32_t m_nDragSourceRegion = -1;  // the pane a drag from this window started in
     int32_t m_nDropKind31Cnt = 0;      // dropped series of data kind 31
 
+    // --- Order and position marks (canvas/model/CanvasMarks.cpp; marks/ChartMarks.h tells the
+    // rules, marks/PaneMarks.h the drawing).
+    void SetOrderInfoList(const std::vector<const CChartOrderInfo*>& list);
+    void SetContractInfoList(const std::vector<const CChartContractInfo*>& list);
+    // Deletes the marks of a kind (0 positions, 1 orders, negative every mark).
+    void RemoveAllPositionInfo(int32_t kind);
+    // The pane with that id draws the marks; an id that names no pane changes nothing.
+    void SetPositionInfo(int32_t pane);
+    void SetPositionProperties(const DORDERLINEPROP& order, const DCONTRACTLINEPROP& position);
+    // The mark list, or null when it is empty.
+    CPositionArray* GetChartPositionArray();
+    CPositionInfo* GetSelectedPosition() const { return m_pSelectedPosition; }
+    CPositionInfo* GetPositionInfoByPositionID(int32_t kind, const std::string& id) const;
+    int32_t IsExistPosition(int32_t kind, const std::string& key1, const std::string& key2,
+                            int32_t& index) const;
+    int32_t GetMergePositionIndex(const std::string& side, int32_t price) const;
+    void InitModifyPositionInfo();
+    COLORREF GetPositionStyleBackColor(int32_t order, const std::string& side,
+                                       const std::string& newSettle) const;
+    COLORREF GetPositionStyleForeColor(int32_t order, const std::string& side,
+                                       const std::string& newSettle) const;
+    CHARTLOGFONT GetPositionStyleFont(int32_t order, const std::string& side,
+                                      const std::string& newSettle) const;
+    int32_t InsertMovePriceList(int32_t price);
+    // Commands 37000-37100: the listed price comes to the middle of the main pane.
+    void OnMoveToPositionPrice(uint32_t command);
+    // The tip of the mark or extra icon under a client point: 0 when a pane was hit, -1 else.
+    int32_t MarkTipAt(platform::ui::Point pt);
+    // Refreshes a shown mark tip: 0 positions, 1 orders, 2 valuations changed.
+    void UpdatePositionTooltip(int32_t what);
+    void SetAutoTrader(int32_t on) { m_bAutoTrader = on; }
+    // The mark drag: a press on a mark's icon in pane 0 starts it (true when it did); the moves
+    // and the release of a running drag (true while one runs). flags: the mouse flags replayed.
+    bool MarkDragPress(platform::ui::Point pt);
+    bool MarkDragMove(platform::ui::Point pt, uint32_t flags);
+    bool MarkDragRelease(platform::ui::Point pt);
+    // The paint's replay of an automatic scroll step of a mark drag.
+    void ReplayMarkDrag();
+
+    // --- Current price (canvas/model/CanvasCurPrice.cpp).
+    void SetCurrentValue(int32_t price, int32_t divisor, int32_t volume, int32_t state,
+                         int32_t change, int32_t sellQuote, int32_t buyQuote,
+                         const std::string& unitText, int32_t decimals, int32_t referenceVolume,
+                         int32_t displayPrice, int32_t basis);
+    void SetMultiCurrentValue(int32_t price, int32_t divisor, int32_t volume, int32_t state,
+                              int32_t change, const std::string& unitText, int32_t decimals,
+                              int32_t referenceVolume, const std::string& name);
+    void SetCurValInit();
+    void SetCurrentDisplay(int32_t mode) { m_nCurrentDisplay = mode; }
+    void SetCurrentPriceColor(COLORREF rise, COLORREF fall, COLORREF even);
+    void SetCurPriceLineColor(bool show, COLORREF colour);
+    void SetCurPriceDisplayHighLight(int32_t pane, int32_t flag);
+    void SetCurrentPricePart(int32_t pane, const std::string& text1, const std::string& text2,
+                             int32_t price, int32_t state, int32_t change, int32_t volume,
+                             int32_t reference);
+    // change / (price - signed change) x 100; 0 when the divisor is 0.
+    static float ChangePercent(int32_t price, int32_t state, int32_t change);
+    // The band across the top: composed in memory, its rectangle copied to target.
+    void DrawCurrentPricePart(platform::ui::DrawingContext& target,
+                              platform::ui::DrawingContext& memory, COLORREF background,
+                              int32_t offset);
+    platform::ui::Rect CurrentPriceBandRect(int32_t offset) const;
+
+    // --- Context menu and chart commands (canvas/model/CanvasCommands.cpp, ChartMenus.h).
+    // The right click at a client point (screen: the same point on the screen).
+    void OnContextMenu(platform::ui::Point client, platform::ui::Point screen);
+    // The chart commands of the menus and the bottom bar; false for an id it does not know.
+    bool OnChartCommand(int32_t command);
+    void OnMagnify();
+    void OnReduce();
+    void OnBasicView();
+    void ChangeActiveObjPropColor(COLORREF colour);
+    void ChangeActiveObjPropStyle(int32_t row);
+    // The selected tool's colour, else line 0 of the selected series; the default tool colour
+    // when nothing is selected.
+    COLORREF GetActiveObjColor() const;
+    // WM_USER+21 for the selected series.
+    void InformPropertyChange();
+    void SetTrendSaveMode(int32_t mode) { m_nTrendSaveMode = mode; }
+    void DialogEnable(int32_t on) { m_bDialogEnable = on; }
+    const std::string& ClickPriceText() const { return m_strClickPrice; }
+
+    // --- The drawing tools' command handler (canvas/model/CanvasToolCommands.cpp, which the
+    // drawing tools fill): the tool commands of the menus (32779, 32785-32812, 32817, 32822,
+    // 32824-32826) arrive here; 1 when the command was handled. The colour and line style of
+    // the bottom bar reach the selected tool here first: 1 when a tool was selected and took it.
+    int32_t OnTrendCommand(int32_t command);
+    int32_t ApplySelectedToolColor(COLORREF colour);
+    int32_t ApplySelectedToolStyle(int32_t row);
+    // 1 with the selected tool's colour written, 0 when no tool is selected.
+    int32_t GetSelectedToolColor(COLORREF* colour) const;
+
+    // Marks, drag and menu state (the member names of the chart window).
+    CPositionArray m_arrChartPosition;
+    std::vector<uint32_t> m_arrMovePrice;
+    int32_t m_nModifyPosKind = -1;
+    int32_t m_bModifyPosition = 0;
+    int32_t m_bModifyFirstMove = 0;
+    CPositionInfo* m_pSelectedPosition = nullptr;  // (not owned)
+    int32_t m_bPositionTipShow = 0;
+    int32_t m_bModifyAutoScroll = 0;
+    uint32_t m_nReplayFlags = 0;
+    platform::ui::Point m_ptReplay{0, 0};
+    platform::ui::Point m_ptDragLast{0, 0};
+    platform::ui::Point m_ptMarkTip{-1, -1};
+    int32_t m_bAutoTrader = 0;
+    int32_t m_lChange = 0;
+    float m_fChangePercent = 0.0f;
+    int32_t m_lVolume = 0;
+    int32_t m_lReferenceVolume = 0;
+    int32_t m_lSellQuote = 0;
+    int32_t m_lBuyQuote = 0;
+    std::string m_strVolumeUnit;
+    std::string m_strCurName;
+    int32_t m_lBasis = 99999999;
+    int32_t m_nCurrentDisplay = 0;
+    COLORREF m_crCurLabel = 0x00FFFFFF;
+    COLORREF m_crCurFrame = 0x00252525;
+    bool m_bCurPriceLine = false;
+    COLORREF m_crCurPriceLine = 0;
+    std::string m_strClickPrice;
+    int32_t m_nTrendSaveMode = 0;
+    int32_t m_bDialogEnable = 1;
+    int32_t m_nLastZoomStep = 0;
+
+    // --- Trend files (tools/model/CanvasTrendFiles.cpp; TrendFile.h tells the rules).
+    // The chart window's own tool holder (the kinds that span every pane: 4, 6, 11, 28).
+    CTrend& CanvasTrend();
+    // The market kind of the trend files (0 "株式" to 3 "Option") and the saved-trend manager's.
+    void SetTrendSaveInfo(int32_t kind);
+    // <data root>/chartInfo/trend/<key>.TND; empty for a key that is not one path component.
+    std::string TrendFilePath(const std::string& key) const;
+    // The map to / from the key's .TND file: 1 done, 0 not (a bad key, an unreadable file).
+    int32_t SaveChartTrend(const std::string& key, const CTrendMap* map);
+    int32_t LoadChartTrend(const std::string& key, CTrendMap* map);
+    void DeleteChartTrend(CTrendMap* map);
+    // Appends a cell for every tool of the chart and sets key to the chart key: 1, or 0 (nothing
+    // done) while the tools are saved already or the chart shows ticks.
+    int32_t BackupTrendInfo(std::string& key, CTrendCellArray* cells);
+    // Rebuilds the tools whose points land on the present data and sets the chart key; 1.
+    int32_t RestoreTrendInfo(const std::string& key, CTrendCellArray* cells);
+    // Runs the saved-trend manager over the map, then shows the chart key's tools again.
+    void SetTrendDlg(CTrendMap* map, const std::string& text);
+    // Removes every tool of every pane and of the chart window's own holder.
+    void RemoveAllTrendTools();
+    CTrendHistory m_TrendHistory;            // the market kind of the trend files (0 at first)
+    int32_t m_nTrendSaveInfo = -1;           // the value SetTrendSaveInfo was last given
+    int32_t m_bTrendDlgOpen = 0;             // the saved-trend manager is open
+    int32_t m_bTrendUnsaved = 1;             // the chart shows tools the map does not hold
+    std::unique_ptr<CTrend> m_pCanvasTrend;  // made by CanvasTrend
+
     // The main series of the options record (null until a price series is added).
     CProperties& Properties() { return m_Properties; }
 
@@ -517,6 +670,35 @@ protected:
     virtual void CrossFlush(const platform::ui::Rect& /*rect*/) {}
     // Opens an exported workbook with the desktop's program (the window does; nothing here).
     virtual void OpenExportedFile(const std::string& /*path*/) {}
+
+    // --- What the window does for the marks, the band and the menus (nothing here).
+    // Shows a menu at a screen point in the chart's menu look; the chosen id, 0 when dismissed.
+    virtual int32_t TrackChartMenu(platform::ui::MenuModel& /*menu*/,
+                                   platform::ui::Point /*screen*/) {
+        return 0;
+    }
+    // A mark's tip at a client point (summary: the table form) or an extra icon's label in rc.
+    virtual void ShowMarkTip(platform::ui::Point /*pt*/, const std::string& /*text*/,
+                             bool /*summary*/, const DLINEGROUP& /*style*/) {}
+    virtual void ShowMarkLabel(const platform::ui::Rect& /*rc*/, const std::string& /*text*/) {}
+    virtual bool MarkTipVisible() const { return false; }
+    virtual void HideMarkTip() {}
+    // The price tip of a mark drag beside the pointer, and hiding it.
+    virtual void ShowDragTip(platform::ui::Point /*pt*/, const std::string& /*text*/,
+                             const DLINEGROUP& /*style*/) {}
+    virtual void HideDragTip() {}
+    virtual void CaptureMouse(bool /*on*/) {}
+    // The band drawn at once into the window (a quote arrived).
+    virtual void RedrawCurrentPriceBand() {}
+    // The bottom bar's colour (2006) and line-style (2005) buttons: the click state, the kept
+    // choice, and opening the pop-up (its choice comes back as WM_USER+1001 / WM_USER+29).
+    virtual int32_t BarButtonClickState(int32_t /*id*/) const { return 0; }
+    virtual COLORREF BarKeptColour() const { return 0; }
+    virtual int32_t BarKeptStyle() const { return 0; }
+    virtual void OpenColourPopup() {}
+    virtual void OpenLineStylePopup() {}
+    // Starts the outside magnifier when it is installed.
+    virtual void StartMagnifier() {}
 
     platform::MessageResult SendParent(uint32_t message, platform::WParam w, platform::LParam l);
     void PostParent(uint32_t message, platform::WParam w, platform::LParam l);

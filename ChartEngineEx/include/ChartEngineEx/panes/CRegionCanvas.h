@@ -36,6 +36,7 @@
 
 class CDataCell;
 class CDrawObject;
+struct CPositionArray;
 class CProperties;
 class CTimeDataCell;
 
@@ -251,6 +252,13 @@ public:
     int32_t m_bGridDrawn = 0;
     int32_t m_bScaleSetR = 0;
     int32_t m_bScaleSetL = 0;
+    // Order and position marks (marks/PaneMarks.h): the chart's mark list (not owned; null draws
+    // no marks), the extra icons of the last paint, the x of the next icon without a bar and the
+    // background the marks were drawn on.
+    const CPositionArray* m_pPositionArray = nullptr;
+    std::vector<uint32_t> m_arrExtraIcon;
+    int32_t m_nNextIconX = -1;
+    COLORREF m_crMarkBack = 0;
 
 private:
     // The left scale width L and the right Rw of the options (defaults without options).

@@ -1,0 +1,557 @@
+// The marks of one pane: drawing, placement and hit tests (PaneMarks.h tells the rules).
+
+#include "ChartEngineEx/marks/PaneMarks.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ChartEngineEx/marks/ChartMarks.h"
+#include "ChartEngineEx/panes/CLocationUtil.h"
+#include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartEngineEx/records/CProperties.h"
+#include "ChartEngineEx/series/CTimeDataCell.h"
+#include "platform/ui/DrawingContext.h"
+
+using platform::ui::DrawingContext;
+using platform::ui::Point;
+using platform::ui::Rect;
+
+namespace panemarks {
+
+namespace {
+
+constexpr int32_t kExtraSlot = 18;
+constexpr int32_t kIconStep = 24;
+
+std::vector<std::shared_ptr<const platform::ui::Bitmap>>& Icons() {
+    static std::vector<std::shared_ptr<const platform::ui::Bitmap>> icons;
+    return icons;
+}
+std::function<void(int32_t, const Rect&)>& Observer() {
+    static std::function<void(int32_t, const Rect&)> observer;
+    return observer;
+}
+
+const CProperties& Options(const CRegionCanvas& pane) {
+    static const CProperties defaults;
+    return pane.m_pProperties != nullptr ? *pane.m_pProperties : defaults;
+}
+Rect PlotRect(const CRegionCanvas& pane) {
+    return pane.GetDrawRegionRect(1);
+}
+int32_t RightGap(const CRegionCanvas& pane) {
+    return Options(pane).m_nRightIndexGap;
+}
+int32_t RightLimit(const CRegionCanvas& pane) {
+    return PlotRect(pane).right + RightGap(pane);
+}
+bool ShowsAny(const CProperties& o) {
+    return (o.m_OrderLineProp.m_nDispOption & 1) != 0 ||
+           (o.m_ContractLineProp.m_nDispOption & 1) != 0;
+}
+bool HasProfitIcon(const CPositionInfo& mark, const CProperties& o) {
+    return !mark.IsOrder() && (o.m_ContractLineProp.m_nDispOption >> 5 & 1) != 0 &&
+           mark.GetHyokaSoneki() != 0;
+}
+int32_t MarkWidth(const CPositionInfo& mark) {
+    return !mark.IsOrder() && mark.m_arrContractInfo.size() > 1 ? 32 : 24;
+}
+platform::ui::Pen LinePen(const DLINEGROUP& group) {
+    if (group.m_nStyle >= 5) {
+        return {platform::ui::PenStyle::Dot, 1, group.m_crLine};
+    }
+    return platform::ui::Pen::solid(group.m_crLine, std::max(group.m_nStyle, 1));
+}
+void AddExtra(CRegionCanvas& pane, uint32_t id) {
+    if (std::find(pane.m_arrExtraIcon.begin(), pane.m_arrExtraIcon.end(), id) ==
+        pane.m_arrExtraIcon.end()) {
+        pane.m_arrExtraIcon.push_back(id);
+    }
+}
+// An order mark n is a leg related to the order `self`: its parent or OCO number is self's.
+bool IsRelatedLeg(const CPositionInfo& n, const CPositionInfo& self) {
+    const std::string& number = self.m_pOrderInfo->m_strOrderNo;
+    return n.m_pOrderInfo && (n.m_pOrderInfo->m_strParentOrderNo == number ||
+                              n.m_pOrderInfo->m_strOcoOrderNo == number);
+}
+Rect IconBox(const CPositionInfo& m, const CProperties& o) {
+    Rect box{m.m_nIconX - 12, m.m_nIconY - 8, m.m_nIconX + 12, m.m_nIconY + 8};
+    if (HasProfitIcon(m, o)) {
+        box.right += 16;
+    }
+    return box;
+}
+
+// The recursive sideways walk of CheckIconPositionX over the boxes that can hold the row y
+// (candidates, in list order); the other marks cannot contain the point whatever its x.
+int32_t WalkBoxes(const std::vector<Rect>& boxes, int32_t x, int32_t y, int32_t direction,
+                  int32_t rightBound, bool selfLast, bool selfAuto) {
+    constexpr int32_t kLeftBound = 12;
+    const std::size_t count = boxes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool isSelf = selfLast && i + 1 == count;
+        if (isSelf && selfAuto) {
+            return x;
+        }
+        if (boxes[i].contains({x, y})) {
+            int32_t x2 = direction == 1 ? x + kIconStep : x - kIconStep;
+            int32_t dir = direction;
+            if (x2 > rightBound) {
+                x2 = rightBound;
+                dir = 0;
+            }
+            if (x2 < kLeftBound) {
+                return -1;
+            }
+            x = WalkBoxes(boxes, x2, y, dir, rightBound, selfLast, selfAuto);
+            if (x < kLeftBound) {
+                return x;
+            }
+        }
+        if (isSelf) {
+            return x;
+        }
+    }
+    return x;
+}
+
+}  // namespace
+
+void SetMarkIcons(std::vector<std::shared_ptr<const platform::ui::Bitmap>> icons) {
+    Icons() = std::move(icons);
+}
+
+void SetIconObserver(std::function<void(int32_t, const Rect&)> observer) {
+    Observer() = std::move(observer);
+}
+
+int32_t IconWidth(int32_t icon) {
+    if (icon >= 0 && icon <= 5) {
+        return 24;
+    }
+    if (icon == 6 || icon == 7) {
+        return 32;
+    }
+    return 16;
+}
+
+int32_t MarkIconNumber(const CPositionInfo& mark) {
+    const bool buy = mark.GetBuySell() == "3";
+    if (mark.IsOrder()) {
+        const bool fresh = mark.GetNewSettle() == "0";
+        return buy ? (fresh ? 0 : 2) : (fresh ? 1 : 3);
+    }
+    if (mark.m_arrContractInfo.size() > 1) {
+        return buy ? 6 : 7;
+    }
+    return buy ? 4 : 5;
+}
+
+int32_t ProfitLossIcon(int64_t value, const int64_t levels[4]) {
+    const int64_t a = value < 0 ? -value : value;
+    int32_t k = 4;
+    for (int32_t i = 0; i < 4; ++i) {
+        if (levels[i] >= a) {
+            k = i;
+            break;
+        }
+    }
+    return (value > 0 ? 16 : 21) + k;
+}
+
+Point ClientToDrawing(const CRegionCanvas& pane, Point client) {
+    return {client.x - pane.m_rcLIndex.left, client.y - pane.m_rcRegion.top};
+}
+
+Point DrawingToClient(const CRegionCanvas& pane, Point drawing) {
+    return {drawing.x + pane.m_rcLIndex.left, drawing.y + pane.m_rcRegion.top};
+}
+
+int32_t PriceToY(const CRegionCanvas& pane, int32_t price) {
+    const Rect r = PlotRect(pane);
+    if (pane.GetLogFlag() != 0 && price <= 0) {
+        return r.bottom + 1;  // no logarithm: below the plot
+    }
+    return CLocationUtil(r).ValueToY(price, pane.GetMax(), pane.GetMin(), pane.GetYScale(),
+                                     pane.GetLogFlag(), pane.GetReverseUse());
+}
+
+int32_t ClientYToPrice(const CRegionCanvas& pane, int32_t clientY) {
+    const Rect r = PlotRect(pane);
+    const int32_t y = clientY - pane.m_rcRegion.top;
+    return CLocationUtil(r).YToValue(y, pane.m_lMaxR, pane.m_lMinR, pane.m_fYScaleR, pane.m_bLogR,
+                                     pane.m_bReverseR);
+}
+
+void DrawIcon(DrawingContext& dc, Point at, int32_t icon) {
+    const Rect rect{at.x, at.y, at.x + IconWidth(icon), at.y + kIconHeight};
+    if (Observer()) {
+        Observer()(icon, rect);
+    }
+    const auto& icons = Icons();
+    if (icon >= 0 && icon < static_cast<int32_t>(icons.size()) && icons[icon]) {
+        dc.drawBitmapAt(icons[icon].get(), at);
+    }
+}
+
+void DrawPositionPriceLine(const CRegionCanvas& pane, DrawingContext& dc, int32_t y,
+                           const std::string& side, const std::string& newSettle, int32_t drag,
+                           int32_t orderFlag, Point shift) {
+    const DLINEGROUP& group = chartmarks::StyleGroup(Options(pane), orderFlag, side, newSettle);
+    const Rect r = PlotRect(pane);
+    const platform::ui::BackgroundMode mode =
+        dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    if (drag != 0) {
+        platform::ui::ScopedRasterOp xorMode(dc, platform::ui::RasterOp::XorPen);
+        for (const platform::ui::ColorRef colour :
+             {platform::ui::ColorRef{0}, group.m_crLine ^ 0x00FFFFFFu}) {
+            platform::ui::ScopedPen pen(dc, {platform::ui::PenStyle::Dot, 1, colour});
+            dc.moveTo({r.left + shift.x, y + shift.y});
+            dc.lineTo({r.right + shift.x, y + shift.y});
+        }
+    } else {
+        platform::ui::ScopedPen pen(dc, LinePen(group));
+        dc.moveTo({r.left + shift.x, y + shift.y});
+        dc.lineTo({r.right + shift.x, y + shift.y});
+    }
+    dc.setBackgroundMode(mode);
+}
+
+void DrawPositionIcon(CRegionCanvas& pane, DrawingContext& dc, CPositionInfo& mark) {
+    const CProperties& o = Options(pane);
+    const int32_t w = MarkWidth(mark);
+    if (mark.m_nIconX - w / 2 < 0) {
+        mark.m_nIconX = w / 2;
+    }
+    int32_t left = mark.m_nIconX - w / 2;
+    const int32_t top = mark.m_nIconY - 8;
+    const int32_t pl = HasProfitIcon(mark, o) ? 16 : 0;
+    const int32_t limit = RightLimit(pane);
+    if (mark.m_nIconX + pl >= limit) {
+        mark.m_bAutoIconX = 1;
+        mark.m_nIconX = limit - w / 2 - pl;
+        left = limit - pl - w;
+        if (mark.IsOrder() && mark.GetCompositeType() != "0") {
+            UpdateMultiOrdPosInfo(pane, mark.m_pOrderInfo->m_strOrderNo, mark.m_nIconX, 1);
+        }
+    }
+    char quantity[32];
+    std::snprintf(quantity, sizeof quantity, "%d枚", mark.GetQuantity());
+    DrawIcon(dc, {left, top}, MarkIconNumber(mark));
+
+    platform::ui::LogicalFont font = platform::ui::LogicalFont::fromPoints("VIVadi", 8);
+    font.pitchAndFamily = 0x20;  // swiss
+    platform::ui::ScopedFont scopedFont(dc, font);
+    const platform::ui::BackgroundMode mode =
+        dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    const platform::ui::ColorRef colour = dc.setTextColor(pane.m_crMarkBack ^ 0x00FFFFFFu);
+    const platform::ui::Size size = dc.textExtent(quantity);
+    Rect box{left + w + 1, mark.m_nIconY - 15, 0, 0};
+    box.bottom = box.top + size.cy + 1;
+    if (pl == 16) {
+        const int64_t* levels = o.m_ContractLineProp.m_llProfitLevel.data();
+        DrawIcon(dc, {left + w, top}, ProfitLossIcon(mark.GetHyokaSoneki(), levels));
+        box.left = left + w + 17;
+    }
+    box.right = box.left + size.cx;
+    if (box.right >= limit) {
+        box.right = left - 1;
+        box.left = box.right - size.cx;
+    }
+    dc.drawText(quantity, box, platform::ui::TextFormat::Center);
+    dc.setTextColor(colour);
+    dc.setBackgroundMode(mode);
+}
+
+int32_t GetPosIconPosition(CRegionCanvas& pane, const std::string& dateTime, int32_t price,
+                           int32_t first, int32_t last, float xScale, Point& p) {
+    long date = 0;
+    long time = 0;
+    CRegionCanvas::GetDateTime(dateTime, date, time);
+    int32_t bar = -1;
+    if (pane.m_pMainTimeData != nullptr) {
+        bar = pane.m_pMainTimeData->GetIndexByTime(static_cast<int32_t>(date),
+                                                   static_cast<int32_t>(time));
+    }
+    const Rect r = PlotRect(pane);
+    p = {CLocationUtil(r).IndexToX(bar, first, last, xScale), PriceToY(pane, price)};
+    if (pane.m_nNextIconX < 0 || pane.m_nNextIconX > r.right) {
+        pane.m_nNextIconX = 2 * Options(pane).GetIndexWidth(1);
+    }
+    if (bar < 0) {
+        p.x = pane.m_nNextIconX;
+        pane.m_nNextIconX += kIconStep;
+    }
+    return bar;
+}
+
+int32_t CheckIconPositionX(const CRegionCanvas& pane, int32_t index, Point pt, int32_t direction) {
+    if (pane.m_pPositionArray == nullptr || index < 0 ||
+        index >= static_cast<int32_t>(pane.m_pPositionArray->size())) {
+        return pt.x;
+    }
+    const CPositionArray& marks = *pane.m_pPositionArray;
+    const CProperties& o = Options(pane);
+    const CPositionInfo& self = *marks.at(static_cast<std::size_t>(index));
+    const bool selfOrder = self.IsOrder() && self.m_pOrderInfo;
+    std::vector<Rect> boxes;
+    for (int32_t i = 0; i < index; ++i) {
+        const CPositionInfo& n = *marks.at(static_cast<std::size_t>(i));
+        if (n.IsOrder() && (!selfOrder || IsRelatedLeg(n, self))) {
+            continue;
+        }
+        const Rect box = IconBox(n, o);
+        if (box.top <= pt.y && pt.y < box.bottom) {
+            boxes.push_back(box);
+        }
+    }
+    // The mark itself ends the walk (it stands at list position index).
+    const bool selfCounts = !self.IsOrder() || (selfOrder && !IsRelatedLeg(self, self));
+    if (selfCounts) {
+        boxes.push_back(IconBox(self, o));
+    }
+    const int32_t rightBound = PlotRect(pane).right - 12 + RightGap(pane);
+    return WalkBoxes(boxes, pt.x, pt.y, direction, rightBound, selfCounts, self.m_bAutoIconX != 0);
+}
+
+void UpdateMultiOrdPosInfo(CRegionCanvas& pane, const std::string& orderNo, int32_t x,
+                           int32_t autoFlag) {
+    if (pane.m_pPositionArray == nullptr) {
+        return;
+    }
+    for (const auto& m : pane.m_pPositionArray->items) {
+        if (m->IsOrder() && m->m_pOrderInfo &&
+            (m->m_pOrderInfo->m_strParentOrderNo == orderNo ||
+             m->m_pOrderInfo->m_strOcoOrderNo == orderNo)) {
+            m->m_nIconX = x;
+            m->m_bAutoIconX = autoFlag;
+        }
+    }
+}
+
+int32_t IsExistExtraIcon(const CRegionCanvas& pane, int32_t id) {
+    return std::find(pane.m_arrExtraIcon.begin(), pane.m_arrExtraIcon.end(),
+                     static_cast<uint32_t>(id)) != pane.m_arrExtraIcon.end()
+               ? 1
+               : 0;
+}
+
+Point GetExtraIconPosition(const CRegionCanvas& pane, int32_t id) {
+    const Rect r = PlotRect(pane);
+    const int32_t top = r.top - Options(pane).m_nTopMargin;
+    const int32_t right = r.right + RightGap(pane);
+    const int32_t bottom = r.bottom;
+    const int32_t h = 1 + IsExistExtraIcon(pane, 12);
+    switch (id) {
+        case 14:
+            return {right - kExtraSlot, top + 2};
+        case 12:
+            return {right - kExtraSlot, bottom - kExtraSlot};
+        case 8:
+            return {right - kExtraSlot * h, top + 2};
+        case 9:
+            return {right - kExtraSlot * h, bottom - kExtraSlot};
+        case 10: {
+            const bool orders = IsExistExtraIcon(pane, 8) != 0 || IsExistExtraIcon(pane, 9) != 0;
+            return {right - kExtraSlot * (orders ? h + 1 : h), top + 2};
+        }
+        case 11:
+            return {right - kExtraSlot * (IsExistExtraIcon(pane, 9) != 0 ? h + 1 : h),
+                    bottom - kExtraSlot};
+        default:
+            return {-1, -1};
+    }
+}
+
+int32_t PtInExtraPositionIcon(const CRegionCanvas& pane, Point client) {
+    const Point pt = ClientToDrawing(pane, client);
+    for (const uint32_t id : pane.m_arrExtraIcon) {
+        const Point corner = GetExtraIconPosition(pane, static_cast<int32_t>(id));
+        if (Rect{corner.x, corner.y, corner.x + 16, corner.y + 16}.contains(pt)) {
+            return static_cast<int32_t>(id);
+        }
+    }
+    return -1;
+}
+
+int32_t PtInPositionDrawRect(const CRegionCanvas& pane, Point pt, int32_t drawingPoint) {
+    Rect area = PlotRect(pane);
+    area.top -= Options(pane).m_nTopMargin;
+    area.right += RightGap(pane);
+    area.left = 0;
+    const Point p = drawingPoint != 0 ? pt : ClientToDrawing(pane, pt);
+    return area.contains(p) ? 1 : 0;
+}
+
+void InitPositionState(CRegionCanvas& pane) {
+    if (pane.m_pPositionArray != nullptr) {
+        for (const auto& m : pane.m_pPositionArray->items) {
+            m->m_nState = -1;
+        }
+    }
+}
+
+CPositionInfo* CalculateDistanceFromPointToPosition(CRegionCanvas& pane, Point client,
+                                                    int32_t /*first*/, int32_t /*last*/,
+                                                    float /*xScale*/, int32_t& hit,
+                                                    int32_t record) {
+    if (pane.m_pPositionArray == nullptr) {
+        return nullptr;
+    }
+    if (record != 0) {
+        InitPositionState(pane);
+    }
+    hit = -1;
+    const Point pt = ClientToDrawing(pane, client);
+    const CProperties& o = Options(pane);
+    const CPositionArray& marks = *pane.m_pPositionArray;
+    if (marks.empty() || !ShowsAny(o)) {
+        return nullptr;
+    }
+    for (std::size_t i = marks.size(); i-- > 0;) {
+        CPositionInfo& m = *marks.at(i);
+        if (!chartmarks::IsShown(m, o)) {
+            continue;
+        }
+        const int32_t y = PriceToY(pane, m.GetPrice());
+        const int32_t w = MarkWidth(m) + (HasProfitIcon(m, o) ? 16 : 0);
+        const int32_t left = m.m_nIconX - MarkWidth(m) / 2;
+        if (Rect{left, y - 8, left + w, y + 8}.contains(pt)) {
+            hit = 2;
+            if (record != 0) {
+                m.m_nState = 2;
+            }
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+CPositionInfo* GetPositionInfoBySerialNo(const CRegionCanvas& pane, int32_t kind,
+                                         const std::string& key1, const std::string& key2) {
+    if (pane.m_pPositionArray == nullptr) {
+        return nullptr;
+    }
+    int32_t index = -1;
+    const int32_t at = chartmarks::IsExistPosition(*pane.m_pPositionArray, kind, key1, key2, index);
+    return at < 0 ? nullptr : pane.m_pPositionArray->at(static_cast<std::size_t>(at));
+}
+
+int32_t DrawPosition(CRegionCanvas& pane, DrawingContext& dc, int32_t first, int32_t last,
+                     float xScale, platform::ui::ColorRef background) {
+    if (pane.m_pPositionArray == nullptr) {
+        return 0;
+    }
+    pane.m_crMarkBack = background;
+    const CProperties& o = Options(pane);
+    const CPositionArray& marks = *pane.m_pPositionArray;
+    if (marks.empty() || !ShowsAny(o)) {
+        return 0;
+    }
+    const Rect r = PlotRect(pane);
+    pane.m_arrExtraIcon.clear();
+    std::vector<char> shown(marks.size());
+    // 1: lines, and the extra icons the marks call for.
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        CPositionInfo& m = *marks.at(i);
+        shown[i] = chartmarks::IsShown(m, o) ? 1 : 0;
+        if (shown[i] == 0) {
+            continue;
+        }
+        const int32_t y = PriceToY(pane, m.GetPrice());
+        m.m_nIconY = y;
+        if (r.top <= y && y <= r.bottom) {
+            DrawPositionPriceLine(pane, dc, y, m.GetBuySell(), m.GetNewSettle(), 0, m.m_nKind);
+            if (m.IsOrder()) {
+                AddExtra(pane, 12);
+                AddExtra(pane, 14);
+            }
+        } else if (y < r.top) {
+            AddExtra(pane, m.IsOrder() ? 8 : 10);
+        } else {
+            AddExtra(pane, m.IsOrder() ? 9 : 11);
+        }
+    }
+    // 2: the extra icons.
+    for (const uint32_t id : pane.m_arrExtraIcon) {
+        const Point at = GetExtraIconPosition(pane, static_cast<int32_t>(id));
+        if (at.x > -1 && at.y > -1) {
+            DrawIcon(dc, at, static_cast<int32_t>(id));
+        }
+    }
+    const auto visible = [&](std::size_t i) {
+        const CPositionInfo& m = *marks.at(i);
+        return shown[i] != 0 && r.top <= m.m_nIconY && m.m_nIconY <= r.bottom;
+    };
+    // 3: placement.
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        CPositionInfo& m = *marks.at(i);
+        if (!visible(i) || (m.m_nIconX >= 0 && m.m_bAutoIconX == 0)) {
+            continue;
+        }
+        Point p;
+        const int32_t bar =
+            GetPosIconPosition(pane, m.GetDateTime(), m.GetPrice(), first, last, xScale, p);
+        int32_t x = p.x;
+        if (bar < 0 && m.m_nIconX >= 0) {
+            x = m.m_nIconX;
+        }
+        const int32_t moved = CheckIconPositionX(pane, static_cast<int32_t>(i), {x, p.y}, 1);
+        m.m_nIconX = moved > -1 ? moved : x;
+        if (m.IsOrder() && m.GetCompositeType() != "0") {
+            UpdateMultiOrdPosInfo(pane, m.m_pOrderInfo->m_strOrderNo, m.m_nIconX, m.m_bAutoIconX);
+        }
+    }
+    // 4: icons and the connectors of linked orders.
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        CPositionInfo& m = *marks.at(i);
+        if (!visible(i)) {
+            continue;
+        }
+        DrawPositionIcon(pane, dc, m);
+        if (!m.IsOrder() || m.GetCompositeType() == "0") {
+            continue;
+        }
+        const std::string& number = m.m_pOrderInfo->m_strOrderNo;
+        const std::string& type = m.m_pOrderInfo->m_strCompositeType;
+        const auto leading = [](const std::string& t) {
+            return t == "0" || t == "1" || t == "3" || t == "5";
+        };
+        for (std::size_t j = 0; j < marks.size(); ++j) {
+            const CPositionInfo& n = *marks.at(j);
+            if (j == i || !n.IsOrder() || !n.m_pOrderInfo ||
+                n.m_pOrderInfo->m_strOrderNo != number ||
+                n.m_pOrderInfo->m_strCompositeType == type ||
+                !chartmarks::IsDispalyOrder(n, o.m_OrderLineProp) ||
+                std::abs(m.m_nIconY - n.m_nIconY) <= 8) {
+                continue;
+            }
+            Point from{m.m_nIconX, m.m_nIconY + 8};
+            Point to{n.m_nIconX, n.m_nIconY - 8};
+            if (m.m_nIconY > n.m_nIconY) {
+                from.y = m.m_nIconY - 8;
+                to.y = n.m_nIconY + 8;
+            }
+            const CPositionInfo* style = &m;
+            if (!leading(type)) {
+                if (leading(n.m_pOrderInfo->m_strCompositeType)) {
+                    style = &n;
+                } else if (const CPositionInfo* head =
+                               GetPositionInfoBySerialNo(pane, CPositionInfo::kOrder, number, "01");
+                           head != nullptr &&
+                           chartmarks::IsDispalyOrder(*head, o.m_OrderLineProp)) {
+                    continue;
+                }
+            }
+            const DLINEGROUP& group =
+                chartmarks::StyleGroup(o, 1, style->GetBuySell(), style->GetNewSettle());
+            platform::ui::ScopedPen pen(dc, LinePen(group));
+            to.y = std::max(to.y, r.top);
+            dc.moveTo(from);
+            dc.lineTo(to);
+        }
+    }
+    return 0;
+}
+
+}  // namespace panemarks
