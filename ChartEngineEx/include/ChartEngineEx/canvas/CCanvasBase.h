@@ -32,6 +32,7 @@
 #include "ChartEngineEx/seams/CSearchData.h"
 #include "ChartEngineEx/series/CMapIntToOb.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
+#include "ChartEngineEx/tools/TrendFile.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Result.h"
 #include "platform/ui/Geometry.h"
@@ -51,6 +52,7 @@ class MenuModel;
 
 class CDataCell;
 class CRegionCanvas;
+class CTrend;
 struct ChartExportFormat;
 struct SeriesDropBlock;
 

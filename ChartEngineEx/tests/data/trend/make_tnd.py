@@ -264,7 +264,8 @@ def mixed_cells():
 CASES = {
     # name: (market, entries, version)
     "empty": (0, [], 1),
-    "mixed": (0, [("USDJPY_2", mixed_cells()), ("NONE", None), ("EMPTY", [])], 1),
+    # Keys in sorted order, the order the engine's map is walked in.
+    "mixed": (0, [("EMPTY", []), ("NONE", None), ("USDJPY_2", mixed_cells())], 1),
     "market1": (1, [("N225_2", [base_cell(2, 1)])], 1),
     "version0": (0, [("OLD", [base_cell(22, 5), base_cell(3, 6)])], 0),
 }
