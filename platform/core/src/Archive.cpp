@@ -10,9 +10,11 @@ namespace platform {
 namespace {
 
 void AppendLittleEndian(std::string& out, uint32_t value, int size) {
+    char bytes[4];
     for (int i = 0; i < size; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     }
+    out.append(bytes, static_cast<size_t>(size));
 }
 
 uint32_t LittleEndian(const char* data, int size) {

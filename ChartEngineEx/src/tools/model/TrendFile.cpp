@@ -24,6 +24,8 @@ constexpr size_t kMaxTrendFileBytes = size_t{256} << 20;
 // A cell takes at least its kind's 4 bytes, an entry at least its count's.
 constexpr size_t kMinCellBytes = 4;
 constexpr size_t kMinEntryBytes = 4;
+// About the bytes of a cell without a tail, to size the archive before writing.
+constexpr size_t kTypicalCellBytes = 24 * 4;
 
 // The leading decimal number of a text, as the C library reads it.
 int64_t TrendLeadingNumber(std::string_view text) {
@@ -216,6 +218,11 @@ std::string TrendMarketName(int32_t marketKind) {
 
 int32_t SerializeTrendMap(platform::ArchiveWriter& archive, const CTrendHistory& history,
                           const CTrendMap& map) {
+    size_t cellCount = 0;
+    for (const auto& entry : map) {
+        cellCount += entry.second ? entry.second->size() : 0;
+    }
+    archive.reserve(archive.bytes().size() + 64 + cellCount * kTypicalCellBytes);
     archive.WriteString(std::to_string(kTrendFileVersion));
     archive.WriteString(std::to_string(trendfile::kMarketTagBase + history.m_nMarketKind));
     archive.WriteInt32(static_cast<int32_t>(map.size()));
@@ -280,6 +287,7 @@ int32_t SerializeTrendMap(platform::ArchiveReader& archive, const CTrendHistory&
         }
         auto owned = std::make_unique<CTrendCellArray>();
         CTrendCellArray& cells = *owned;
+        cells.reserve(static_cast<size_t>(count));
         (*map)[key] = std::move(owned);  // an array already there is freed with its cells
         for (int32_t c = 0; c < count; ++c) {
             int32_t kind = 0;
