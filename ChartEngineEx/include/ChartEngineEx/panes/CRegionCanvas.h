@@ -37,6 +37,11 @@
 class CDataCell;
 class CDrawObject;
 struct CPositionArray;
+class CRegionCanvas;
+namespace platform::ui {
+class Bitmap;
+class DrawingContext;
+}  // namespace platform::ui
 class CProperties;
 class CTimeDataCell;
 
@@ -87,7 +92,114 @@ public:
     const TrendList& GetTrendList() const { return m_listTrend; }
     TrendList& GetTrendList() { return m_listTrend; }
 
+    // --- Conversions and upkeep (tools/model/TrendConvert.cpp). start and end are the first
+    // and last visible bar, xScale the pixels per bar; useStored picks the stored rectangle
+    // (the chart window's own holder) instead of the pane's real rectangle.
+    // The bar under x; 99999999 inside the pane when the layout has none, clamped to start or
+    // end left or right of it.
+    int32_t GetIndexFromX(int32_t x, int32_t start, int32_t end, float xScale,
+                          int32_t useStored) const;
+    // The date-time text ("%d%06d") of the bar under x (uniform layout), empty right of the
+    // newest bar or left of the oldest. A given rectangle with any nonzero side replaces both.
+    std::string GetDateTimeFromX(int32_t x, int32_t start, int32_t end, float xScale,
+                                 int32_t useStored, const platform::ui::Rect* rect = nullptr) const;
+    // The value row y designates on the right (or left) scale; the multiplier and format value
+    // of the pane's region information come back through the outs.
+    int32_t GetPriceFromY(int32_t y, int32_t& multiplier, int32_t& format) const;
+    int32_t GetLPriceFromY(int32_t y, int32_t& multiplier, int32_t& format) const;
+    // The point of a bar and a price stored at `multiplier` (rescaled to the pane's present
+    // multiplier, 0 counting as 1).
+    platform::ui::Point GetPointFromIndex(int32_t bar, int32_t price, int32_t multiplier,
+                                          const platform::ui::Rect& rect, int32_t start,
+                                          int32_t end, float xScale) const;
+    // The point of a record's point `which` (0-2) located by its date-time text; rewrites that
+    // point's bar index with the lookup (-99999999 when none). Missing: (-99999999, -99999999),
+    // except a horizontal line, which falls back to its point 1's bar index and price.
+    platform::ui::Point GetPointFromDateTime(int32_t which, CTrendInfo& info, int32_t price,
+                                             const platform::ui::Rect& rect, int32_t start,
+                                             int32_t end, float xScale) const;
+    // The screen points of a listed record (by bar index when its text is empty or it is
+    // resolved, else by its text); null for a null or foreign position.
+    CTrendInfo* GetTrendPoints(TrendPos pos, int32_t start, int32_t end, float xScale,
+                               platform::ui::Point& p1, platform::ui::Point& p2,
+                               platform::ui::Point& p3, int32_t& kind);
+    // The 6 x 6 square around (px, py), right and bottom edges excluded.
+    static bool IsNearPoint(int32_t px, int32_t py, int32_t mx, int32_t my);
+    // Stores a moved or reshaped tool; 0 for a null position (nothing changes), 1 otherwise
+    // (the record is left alone when its points are not on bars).
+    int32_t ModifyTrendInfo(TrendPos pos, platform::ui::Point p1, platform::ui::Point p2,
+                            platform::ui::Point p3, int32_t kind, int32_t start, int32_t end,
+                            float xScale, int32_t useStored);
+    // The chart dropped `dropped` bars at its old end: every tool but horizontal lines moves its
+    // bar indexes down; a tool whose points 1 and 2 both fall off is removed.
+    void ShiftTrendIndex(int32_t dropped);
+    // Removes every cross marker bound to the pane; the number removed.
+    int32_t RemoveTrendOfRegion(const CRegionCanvas* pane);
+    // The rectangle a kind is drawn and hit in: the stored one for the chart-high kinds or when
+    // useStored is set, else the pane's real rectangle.
+    platform::ui::Rect TrendRect(int32_t kind, int32_t useStored) const;
+    // The pane's present value multiplier and format value (0 multiplier counts as 1).
+    void TrendValueFormat(int32_t& multiplier, int32_t& format) const;
+
+    // --- Creation, hit tests and handles (tools/model/TrendHit.cpp).
+    // Creates a tool from three screen points; its position, or null when its points are not
+    // on bars (nothing is kept).
+    TrendPos AddTrendInfo(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                          int32_t kind, int32_t start, int32_t end, float xScale, int32_t useStored,
+                          int32_t showInfo, CRegionCanvas* otherPane, int32_t otherRegion);
+    // The tool under (x, y) and its part in *part (-1 nothing, 0 body, 1-3 a point); null when
+    // none. The oldest tool wins, except a pitchfork hit only by a tine.
+    TrendPos HitTestTrend(int32_t x, int32_t y, int32_t start, int32_t end, float xScale,
+                          int32_t* part, int32_t useStored);
+    // The pixel distance of (mx, my) to a figure (100: far; a vertical straight segment answers
+    // -2147483648 anywhere in its widened box).
+    static int32_t GetTrendDistance(int32_t mx, int32_t my, int32_t x1, int32_t y1, int32_t x2,
+                                    int32_t y2, int32_t kind);
+    // Toggles a listed tool's selection and draws its handles in XOR; the record, null for a
+    // null position (nothing drawn).
+    CTrendInfo* ToggleTrendSelect(platform::ui::DrawingContext& dc, TrendPos pos, int32_t start,
+                                  int32_t end, float xScale);
+    void DrawTrendHandles(platform::ui::DrawingContext& dc, platform::ui::Point p1,
+                          platform::ui::Point p2, platform::ui::Point p3, int32_t kind);
+    // One handle in XOR: shape 0 small square, 1 large square, 2 box above, 3 as 0 limited by
+    // the stored rectangle.
+    void DrawHandleMark(platform::ui::DrawingContext& dc, platform::ui::Point at, int32_t shape);
+
+    // --- Drawing (tools/model/TrendDraw*.cpp).
+    // Draws one tool by kind in a mode (TrendDrawMode); 0 for a kind outside 1 to 28.
+    int32_t DrawTrendByKind(platform::ui::DrawingContext& dc, platform::ui::Point p1,
+                            platform::ui::Point p2, platform::ui::Point p3, int32_t kind,
+                            int32_t mode, int32_t extra, CTrendInfo* info, CRegionCanvas* otherPane,
+                            platform::ui::DrawingContext* second);
+    // Draws every listed tool (list order); 0 for an empty list.
+    int32_t DrawTrend(platform::ui::DrawingContext& dc, int32_t start, int32_t end, float xScale,
+                      COLORREF back, platform::ui::DrawingContext* second);
+    // Places a record's points, drops it for good when they cannot be placed, draws it and its
+    // handles when selected.
+    void DrawTrendOne(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect,
+                      CTrendInfo& info, int32_t start, int32_t end, float xScale,
+                      platform::ui::DrawingContext* second);
+    // The Fibonacci indicator's levels (kind 29): colours and widths of its four levels.
+    void DrawFiboLevels(platform::ui::DrawingContext& dc, platform::ui::Point p1,
+                        platform::ui::Point p2, int32_t mode, const CTrendInfo& info,
+                        const int32_t* colours, const int32_t* widths);
+    // The drawing rectangle of pane tools (pane-bitmap coordinates) and the drawing limit.
+    platform::ui::Rect TrendDrawRect() const;
+    int32_t TrendDrawLimit() const;
+
     COLORREF m_crTrendBack = 0x00FFFFFF;  // the chart background, set on every tool paint
+    COLORREF m_crUpArrow = 0x000000FF;    // the up arrow's fill
+    COLORREF m_crDownArrow = 0x00FF0000;  // the down arrow's fill
+    // The symbol glyphs (cells of 16 x 14, 5 by 5) and their masks, lent by the window; without
+    // them a symbol draws its box.
+    const platform::ui::Bitmap* m_pSymbolGlyphs = nullptr;
+    const platform::ui::Bitmap* m_pSymbolMasks = nullptr;
+    // Whether this holder draws in the stored rectangle (the chart window's own holder).
+    int32_t m_bCanvasHolder = 0;
+    // Nonzero while a pane's tools are drawn on the window in client coordinates (rubber bands,
+    // handles) rather than in the pane bitmap.
+    int32_t m_bTrendOnWindow = 0;
+    int32_t m_nTrendStart = 0;  // the first visible bar of the last tool paint
     // The canvas-wide current colour, pen width and pen style a new tool takes (shared by every
     // holder of one chart window; null until the window links them).
     COLORREF* m_pCurTrendColor = nullptr;
