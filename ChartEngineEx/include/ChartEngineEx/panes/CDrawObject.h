@@ -23,6 +23,7 @@
 
 #include "ChartEngineEx/panes/CBaseLine.h"
 #include "ChartEngineEx/records/StyleRecords.h"
+#include "ChartEngineEx/seams/CSearchData.h"
 #include "ChartEngineEx/styles/CAmerica.h"
 #include "ChartEngineEx/styles/CBar.h"
 #include "ChartEngineEx/styles/CJapan.h"
@@ -160,6 +161,18 @@ public:
     // The strip of corporate-action pictures (12 pictures in 16-pixel cells), handed in by the
     // chart window that loads it; without it the marks draw their frame only.
     static void SetRightStrip(const platform::ui::Bitmap* strip);
+
+    // The data window's rows (defined with the styles, styles/model/SeriesRows.cpp): the rows of
+    // bar index (the slot index, newest first) under a heading row, one row per value array with
+    // the array itself for the data list, and the corporate-action row of the bar. The caller owns
+    // what is appended; an index outside the series' front and back appends nothing.
+    void GetSearchInfo(int32_t index, CSearchDataList* rows) const;
+    void GetSearchInfoList(CSearchDataList* rows) const;
+    void GetSearchInfoRight(int32_t index, CSearchDataList* rows) const;
+    // The signal marks under pt: 1 the lower arrow, 2 the upper one, 0 none (candles and lines).
+    int32_t IsSignalSeletedDrawObject(const platform::ui::Rect& rect, platform::ui::Point pt);
+    // A line name from its fifth CP932 byte on, starting at a character boundary.
+    static std::string NameFromFifthByte(const std::string& name);
 
     // Removes the selected base line and ends the selection.
     void RemoveBaseLine();
