@@ -52,6 +52,17 @@ class MenuModel;
 
 class CDataCell;
 class CRegionCanvas;
+
+// A series saved for the chart to draw again (AddGeneralHistory, AddJipyoHistory).
+struct DHISTORYDATA {
+    int32_t m_nReserved = 0;  // not read
+    DALLPROP m_AllProp;
+    DJIPYOPARAM m_Param;
+    int32_t m_nRegion = -1;     // pane id; one that does not exist adds a pane
+    int32_t m_nJipyoKind = 0;   // indicator kind (AddJipyoHistory)
+    int32_t m_nChartStyle = 0;  // chart style of the draw object
+    int32_t m_nScaleMode = 0;   // the draw object's scale mode
+};
 class CTrend;
 struct ChartExportFormat;
 struct SeriesDropBlock;
@@ -279,6 +290,21 @@ public:
     int32_t AddRealTime(int32_t time);
     int32_t AddRealData(int32_t series, const int32_t* values, int32_t count, int32_t replace,
                         int32_t unused = 0);
+
+    // --- News marks and history members (canvas/model/CanvasNews.cpp).
+    // Writes the four category values (99999999: none) of each time into the series' news
+    // arrays at the bar holding that time (a time no bar holds is skipped); AddNewsData also
+    // makes the series the chart's news series, AddNewsDataPoint repaints.
+    void AddNewsData(int32_t series, const int32_t* times, const int32_t* news1,
+                     const int32_t* news2, const int32_t* news3, const int32_t* news4,
+                     int32_t count);
+    void AddNewsDataPoint(int32_t series, int32_t time, int32_t news1, int32_t news2,
+                          int32_t news3, int32_t news4);
+    // A saved series back on the chart: the first price series drawn again with the record's
+    // style (AddGeneralHistory), or the record's indicator computed from it (AddJipyoHistory),
+    // in the record's pane or a new one. The series id, or -1 (nothing left behind).
+    int32_t AddGeneralHistory(const DHISTORYDATA* record);
+    int32_t AddJipyoHistory(const DHISTORYDATA* record);
 
     // --- Display window and scales.
     void CalcXScale();
