@@ -25,9 +25,11 @@ class DrawingContext;
 class MemorySurface;
 }  // namespace platform::ui
 
-class CRegionCanvas;
-
+// Declared inside the exported region: a class's visibility is fixed where it is first
+// declared.
 #pragma GCC visibility push(default)
+
+class CRegionCanvas;
 
 namespace regiondraw {
 

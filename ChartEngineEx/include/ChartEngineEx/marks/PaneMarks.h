@@ -32,10 +32,12 @@ class Bitmap;
 class DrawingContext;
 }  // namespace platform::ui
 
+// Declared inside the exported region: a class's visibility is fixed where it is first
+// declared.
+#pragma GCC visibility push(default)
+
 class CPositionInfo;
 class CRegionCanvas;
-
-#pragma GCC visibility push(default)
 
 namespace panemarks {
 

@@ -1,6 +1,7 @@
 // The trend files against make_tnd.py, an independent writer and reader of the .TND form: its
 // golden files read back equal, ours read back by it; the refusals, the checks of every count and
 // the bar a point's date-time text designates.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -379,6 +380,21 @@ TEST(TrendFileTest, IndexFromTimeDataByTimeKind) {
     }
     CTrendInfo record;
     EXPECT_EQ(GetIndexFromTimeData(0, &record, nullptr, nullptr, nullptr, 0, 2), kNone);
+}
+
+TEST(TrendFileTest, IndexFromTimeDataIsExportedByName) {
+    void* library = dlopen(KX_CHART_BASE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using Finder = int32_t (*)(int32_t, const CTrendInfo*, const CProperties*, const int32_t*,
+                               const int32_t*, int32_t, int32_t);
+    auto find = reinterpret_cast<Finder>(dlsym(library, "GetIndexFromTimeData"));
+    ASSERT_NE(find, nullptr);
+    CTrendInfo record;
+    record.kind = 2;
+    record.dateTime = {"20240103000000", "", ""};
+    const std::vector<int32_t> days = {20240105, 20240104, 20240103};
+    EXPECT_EQ(find(0, &record, nullptr, nullptr, days.data(), 3, 2), 0);
+    dlclose(library);
 }
 
 }  // namespace trend_file_test
