@@ -397,6 +397,9 @@ void CCanvas::OnCommand(int32_t command) {
         case 32780:  // hand the shown columns to a spreadsheet
             OnExcelConverter();
             break;
+        case 32816:  // the derived chart's settings
+            OnExcluSet();
+            break;
         case 2003:  // display style
             SetDisplayStyle(m_nDisplayStyle == 0 ? 1 : 0);
             break;

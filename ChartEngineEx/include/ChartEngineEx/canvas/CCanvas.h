@@ -80,6 +80,7 @@ protected:
     platform::ui::DrawingContext* CrossContext() override;
     void CrossFlush(const platform::ui::Rect& rect) override;
     void OpenExportedFile(const std::string& path) override;
+    void ShowBottomBar(int32_t show) override { StandardBarShow(show); }
 
     // CCanvasBase hooks.
     platform::WindowHandle ParentHandle() const override;

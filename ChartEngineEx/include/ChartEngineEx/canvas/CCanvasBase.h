@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ChartEngineEx/calc/CCalculater.h"
+#include "ChartEngineEx/derived/CExcluDrawObj.h"
 #include "ChartEngineEx/marks/ChartMarkRecords.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/records/StyleRecords.h"
@@ -234,6 +235,26 @@ public:
     int32_t RemoveDrawObject(int32_t index, int32_t pane, int32_t removeSeries, int32_t notify);
     int32_t IsExistDrawObject(int32_t pane, int32_t index) const;
     void RemoveChartAll();
+
+    // --- Derived charts (canvas/model/CanvasDerived.cpp). ChangeExChart with a style 1005-1012
+    // replaces the panes by that derived chart made from series `first` (-1: the first price
+    // series; `second` the volume series of 1005 and 1006): 1 made, 0 refused (the panes come
+    // back). Any other style returns to the panes: 1. Leaving derived mode by any path shows the
+    // bottom bar and the data list again.
+    int32_t ChangeExChart(int32_t style, DALLPROPNPARAM* prop, int32_t first, int32_t second);
+    int32_t MakeMeamulChart(int32_t price, int32_t volume, DALLPROPNPARAM* prop);
+    int32_t MakeRevClockChart(int32_t price, int32_t volume, DALLPROPNPARAM* prop);
+    int32_t MakePfChart(int32_t series, DALLPROPNPARAM* prop);
+    int32_t MakeSamsunChart(int32_t series, DALLPROPNPARAM* prop);
+    int32_t MakeZigZagChart(int32_t series, DALLPROPNPARAM* prop);
+    int32_t MakeKakiSwingChart(int32_t series, DALLPROPNPARAM* prop);
+    int32_t MakeRenkoChart(int32_t series, DALLPROPNPARAM* prop);
+    // Command 32816: the derived chart's settings dialog; after OK a repaint and WM_USER+22 to
+    // the parent with the style and its records (valid during the send).
+    void OnExcluSet();
+    CExcluDrawObj& ExcluDrawObj() { return m_ExcluDrawObj; }
+    int32_t GetExcluStyle() const { return m_nExcluStyle; }
+    int32_t IsExclusive() const { return m_bExclusive; }
 
     // --- Indicators (canvas/model/CanvasIndicators.cpp).
     // Computes indicator `kind` from series `source` (and `source2` for the volume kinds, when
@@ -598,6 +619,8 @@ public:
     int32_t m_nContextMenu = 0;
     int32_t m_bExclusive = 0;
     int32_t m_bStandardBarShow = 1;
+    CExcluDrawObj m_ExcluDrawObj;
+    int32_t m_nExcluStyle = 0;
     int32_t m_bToolBarCreated = 0;
     int32_t m_bToolBarNeed = 1;
     int32_t m_bTrendBarCreated = 0;
@@ -698,6 +721,15 @@ protected:
     virtual void CrossFlush(const platform::ui::Rect& /*rect*/) {}
     // Opens an exported workbook with the desktop's program (the window does; nothing here).
     virtual void OpenExportedFile(const std::string& /*path*/) {}
+    // Shows (1) or hides (0) the bottom bar as derived-chart mode starts and ends.
+    virtual void ShowBottomBar(int32_t /*show*/) {}
+    // Derived charts (canvas/model/CanvasDerived.cpp).
+    CDataCell* FindFirstSeriesOfKind(int32_t kind) const;
+    void SyncExcluOptions();
+    void LeaveDerivedMode();
+    int32_t MakeDerivedChart(int32_t style, int32_t seriesId, DALLPROPNPARAM* prop);
+    void DrawExclusive(platform::ui::DrawingContext& window, platform::ui::DrawingContext& view);
+    void ExcluRealData();
 
     // --- What the window does for the marks, the band and the menus (nothing here).
     // Shows a menu at a screen point in the chart's menu look; the chosen id, 0 when dismissed.

@@ -6,53 +6,30 @@
 //
 // Layer: model. Qt-free, built into ChartEngineEx-base.
 
-#include <array>
-#include <cstdint>
-#include <memory>
+#include <string>
 
-#include "ChartEngineEx/records/StyleRecords.h"
-#include "ChartEngineEx/seams/CSearchData.h"
-#include "platform/ui/DrawingContext.h"
+#include "ChartEngineEx/derived/CDerivedChart.h"
 
 #pragma GCC visibility push(default)
 
-class CDataCell;
-
-class CRenko {
+class CRenko final : public CDerivedChart {
 public:
     CRenko();
-    CRenko(const CRenko&) = delete;
-    CRenko& operator=(const CRenko&) = delete;
-    virtual ~CRenko();
+    ~CRenko() override;
 
-    // The time axis's arrays (newest first, not owned), its kind and whether dates are in use.
-    void SetDrawInfo(const int32_t* timeData, int32_t timeKind, const int32_t* dateData,
-                     int32_t dateInUse);
     // Rebuilds the bricks from the source (a real-time update).
-    void ChangeData();
+    void ChangeData() override;
     // Draws the whole chart into rc: 1 when bricks were drawn, else 0.
-    int32_t DrawChart(platform::ui::Rect rc, platform::ui::DrawingContext* dc);
+    int32_t DrawChart(platform::ui::Rect rc, platform::ui::DrawingContext* dc) override;
     // Appends the date and close rows of the brick column under pt; always 0.
-    int32_t GetSearchInfo(CSearchDataList* rows, platform::ui::Point pt, platform::ui::Rect rc);
-    DALLPROPNPARAM GetAllPropNParam() const;
+    int32_t GetSearchInfo(CSearchDataList* rows, platform::ui::Point pt,
+                          platform::ui::Rect rc) override;
+    // The brick size and colours through the dialog kRenkoSet; after OK the bricks are rebuilt
+    // with the new size.
+    int32_t DoDlgProp() override;
 
     // The title written above the bricks ("Renkoチャート ( 値幅: " and P1).
     std::string Title() const;
-
-    int32_t m_nTimeKind = 2;
-    const int32_t* m_pTimeData = nullptr;
-    const int32_t* m_pDateData = nullptr;
-    int32_t m_bDateData = 0;
-    std::unique_ptr<CDataCell> m_pDataCell;
-    int32_t m_nChartStyle = 1012;
-    DALLPROP m_AllProp;
-    int32_t m_nIndicatorOption = 0;
-    COLORREF m_clrIndicator1 = 0xC0C0C0;
-    COLORREF m_clrIndicator2 = 0x808080;
-    COLORREF m_clrTimeBack = 0xFFFFFF;
-    COLORREF m_clrTimeFrame = 0xFFFFFF;
-    COLORREF m_clrTimeFont = 0xFFFFFF;
-    std::array<int32_t, 5> m_nScaleOpt = {1, 0, 0, 0, 0};
 
 private:
     struct Layout;

@@ -145,8 +145,9 @@ public:
     // walks of ChartEngineEx/derived/DerivedWalks.h. Make* sets the brick size or reversal
     // amount P1 from src's whole range (the zigzag keeps its percentage) and builds; 1 built, 0
     // refused (no source, or one without a close array). ChangeData* rebuilds from the saved
-    // source at its current slot count with the current P1 (0 when there is none). MakePf only
-    // binds the series to src: the point-and-figure chart walks the closes itself.
+    // source at its current slot count with the current P1 (0 when there is none). MakePf and
+    // MakeSamsun only bind the series to src: the point-and-figure and three-line-break charts
+    // walk the closes themselves.
     int32_t MakeRenko(CDataCell* src);
     int32_t ChangeDataRenko();
     int32_t MakeKakiSwing(CDataCell* src);
@@ -154,6 +155,7 @@ public:
     int32_t MakeZigZag(CDataCell* src);
     int32_t ChangeDataZigZag();
     int32_t MakePf(CDataCell* src);
+    int32_t MakeSamsun(CDataCell* src);
     // The close array of a price series (null without one).
     const int32_t* GetCloseData() const;
 

@@ -421,7 +421,7 @@ void CCanvasBase::RemoveChartAll() {
     m_Properties.m_nLeftScaleCnt = 0;
     m_Properties.m_bEquiVolume = 0;
     m_Properties.m_bEquiVolumeCandle = 0;
-    m_bExclusive = 0;
+    LeaveDerivedMode();
     m_bDisplayTitle = 1;
     m_nStartIndex = 0;
     m_nDispCnt = 0;
@@ -511,6 +511,7 @@ int32_t CCanvasBase::AddRealData(int32_t series, const int32_t* values, int32_t 
         cell->m_nRealDataValid = 1;
     }
     RecomputeIndicatorsOf(cell);
+    ExcluRealData();
     cell->m_bLastDataValid = true;
     m_MainTimeDataCell.SetNewestValid(1);
     // The scales follow before the next paint (or the caller's own SetAutoScale), once for

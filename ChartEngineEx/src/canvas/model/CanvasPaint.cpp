@@ -47,6 +47,7 @@ void CCanvasBase::DrawCharts(DrawingContext& window, DrawingContext& work,
         }
     } else {
         DrawBackgroundOnly(window, view);
+        DrawExclusive(window, view);
     }
     // The frame.
     const COLORREF frame = m_Properties.m_crIndexBack;

@@ -9,6 +9,8 @@
 #include "ChartEngineEx/derived/DerivedWalks.h"
 #include "ChartEngineEx/panes/CIndex.h"
 #include "ChartEngineEx/records/CProperties.h"
+#include "ChartEngineEx/seams/ChartDialogs.h"
+#include "ChartEngineEx/seams/DerivedPages.h"
 #include "ChartEngineEx/series/CDataCell.h"
 #include "platform/ui/MulDiv.h"
 
@@ -35,16 +37,10 @@ struct CRenko::Layout {
     float yscale = 0.0f;
 };
 
-CRenko::CRenko() = default;
-CRenko::~CRenko() = default;
-
-void CRenko::SetDrawInfo(const int32_t* timeData, int32_t timeKind, const int32_t* dateData,
-                         int32_t dateInUse) {
-    m_pTimeData = timeData;
-    m_nTimeKind = timeKind;
-    m_pDateData = dateData;
-    m_bDateData = dateInUse;
+CRenko::CRenko() {
+    m_nChartStyle = 1012;
 }
+CRenko::~CRenko() = default;
 
 void CRenko::ChangeData() {
     if (m_pDataCell != nullptr) {
@@ -328,11 +324,18 @@ int32_t CRenko::GetSearchInfo(CSearchDataList* rows, Point pt, Rect rc) {
     return 0;
 }
 
-DALLPROPNPARAM CRenko::GetAllPropNParam() const {
-    DALLPROPNPARAM result;
-    result.m_AllProp = m_AllProp;
-    if (m_pDataCell != nullptr) {
-        result.m_Param = m_pDataCell->m_Param;
+int32_t CRenko::DoDlgProp() {
+    if (m_pDataCell == nullptr) {
+        return 0;
     }
-    return result;
+    DRenkoSet members;
+    members.m_Param = m_pDataCell->m_Param;
+    members.m_AllProp = m_AllProp;
+    if (CurrentChartDialogs().DoModal(chartdialogs::kRenkoSet, members) != chartdialogs::kIdOk) {
+        return 0;
+    }
+    m_pDataCell->m_Param = members.m_Param;
+    m_AllProp = members.m_AllProp;
+    ChangeData();
+    return 1;
 }

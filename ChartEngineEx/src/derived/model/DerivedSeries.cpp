@@ -1,6 +1,7 @@
-// The derived series of the Renko, Kagi/swing, zigzag and point-and-figure charts: one value
-// array in the source's slots (bricks or turning points), rebuilt whole from the source's
-// closes on every real-time update.
+// The derived series of the Renko, Kagi/swing, zigzag, point-and-figure and three-line-break
+// charts: one value array in the source's slots (bricks or turning points), rebuilt whole from
+// the source's closes on every real-time update; the point-and-figure and three-line-break
+// series are only bound to their source.
 #include <algorithm>
 
 #include "ChartEngineEx/derived/DerivedWalks.h"
@@ -13,6 +14,7 @@ constexpr int32_t kDerivedKagi = 1010;
 constexpr int32_t kDerivedSwing = 1011;
 constexpr int32_t kDerivedRenko = 1012;
 constexpr int32_t kDerivedPointFigure = 1007;
+constexpr int32_t kDerivedThreeLine = 1008;
 
 }  // namespace
 
@@ -45,7 +47,7 @@ int32_t CDataCell::BindDerived(CDataCell* src, int32_t kind) {
     m_bUseNoValue = 1;
     m_lNoValue = kNoValue;
     m_nDataKind = kind;
-    if (kind == kDerivedPointFigure) {
+    if (kind == kDerivedPointFigure || kind == kDerivedThreeLine) {
         m_nDataArrayCnt = 0;
         m_nDataCnt = 0;
         for (auto& array : m_Data) {
@@ -124,4 +126,8 @@ int32_t CDataCell::ChangeDataZigZag() {
 
 int32_t CDataCell::MakePf(CDataCell* src) {
     return BindDerived(src, kDerivedPointFigure);
+}
+
+int32_t CDataCell::MakeSamsun(CDataCell* src) {
+    return BindDerived(src, kDerivedThreeLine);
 }

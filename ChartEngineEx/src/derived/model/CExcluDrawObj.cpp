@@ -1,0 +1,171 @@
+// The derived-chart holder: one chart at a time, dispatched by style id.
+#include "ChartEngineEx/derived/CExcluDrawObj.h"
+
+#include "ChartEngineEx/derived/CDerivedChart.h"
+#include "ChartEngineEx/derived/CRenko.h"
+#include "ChartEngineEx/derived/DerivedCharts.h"
+#include "ChartEngineEx/records/CProperties.h"
+#include "ChartEngineEx/series/CDataCell.h"
+#include "platform/ui/DrawingContext.h"
+
+namespace {
+
+// 1010 and 1011 are one slot.
+int32_t ExcluSlot(int32_t style) {
+    return style == 1011 ? 1010 : style;
+}
+
+}  // namespace
+
+CExcluDrawObj::CExcluDrawObj() = default;
+CExcluDrawObj::~CExcluDrawObj() = default;
+
+void CExcluDrawObj::Create(int32_t style) {
+    Clear();
+    switch (style) {
+        case 1007:
+            m_pChart = std::make_unique<CPf>();
+            break;
+        case 1008:
+            m_pChart = std::make_unique<CSamsun>();
+            break;
+        case 1009:
+            m_pChart = std::make_unique<CZigZag>();
+            break;
+        case 1010:
+        case 1011:
+            m_pChart = std::make_unique<CKakiSwing>();
+            break;
+        case 1012:
+            m_pChart = std::make_unique<CRenko>();
+            break;
+        default:
+            return;
+    }
+    m_nStyle = style;
+}
+
+void CExcluDrawObj::Clear() {
+    m_pChart.reset();
+    m_nStyle = 0;
+    m_nRevClockMark = 0;
+}
+
+CDerivedChart* CExcluDrawObj::Chart(int32_t style) const {
+    if (!IsDerivedStyle(style) || m_pChart == nullptr || ExcluSlot(style) != ExcluSlot(m_nStyle)) {
+        return nullptr;
+    }
+    return m_pChart.get();
+}
+
+bool CExcluDrawObj::Exists(int32_t style) const {
+    return Chart(style) != nullptr;
+}
+
+void CExcluDrawObj::BindSeries(int32_t style, std::unique_ptr<CDataCell> series) {
+    if (CDerivedChart* chart = Chart(style)) {
+        chart->m_pDataCell = std::move(series);
+        chart->m_nChartStyle = style;
+    }
+}
+
+void CExcluDrawObj::SetProperties(int32_t style, const DALLPROP& prop) {
+    if (CDerivedChart* chart = Chart(style)) {
+        chart->m_AllProp = prop;
+        RefreshOptions(style);
+    }
+}
+
+void CExcluDrawObj::RefreshOptions(int32_t style) {
+    CDerivedChart* chart = Chart(style);
+    if (chart == nullptr) {
+        return;
+    }
+    chart->m_nIndicatorOption = m_nIndicatorOption;
+    chart->m_clrIndicator1 = m_clrIndicator1;
+    chart->m_clrIndicator2 = m_clrIndicator2;
+    if (style >= 1009) {
+        chart->m_clrTimeBack = m_clrTimeBack;
+        chart->m_clrTimeFrame = m_clrTimeFrame;
+        chart->m_clrTimeFont = m_clrTimeFont;
+    }
+}
+
+void CExcluDrawObj::SetDrawInfo(int32_t style, const int32_t* time, int32_t kind,
+                                const int32_t* date, int32_t dateInUse) {
+    if (CDerivedChart* chart = Chart(style)) {
+        const bool withDates = style >= 1009;
+        chart->SetDrawInfo(time, kind, withDates ? date : nullptr, withDates ? dateInUse : 0);
+    }
+}
+
+void CExcluDrawObj::SetPfInfo(int32_t reversal, int32_t boxSize) {
+    if (auto* pf = dynamic_cast<CPf*>(Chart(1007))) {
+        pf->SetPfInfo(reversal, boxSize);
+    }
+}
+
+void CExcluDrawObj::SetKey(int32_t code1, int32_t code2, int32_t code3, int32_t mainKey) {
+    m_nMainKey = {code1, code2, code3};
+    m_lMainKeyValue = mainKey;
+    m_nKeySet = -1;
+    if (m_pChart != nullptr) {
+        m_pChart->m_nScaleOpt = {code1, code2, code3, 0, mainKey};
+    }
+}
+
+void CExcluDrawObj::RealData(int32_t style) {
+    if (style == 1007 || style == 1008) {
+        return;
+    }
+    if (CDerivedChart* chart = Chart(style)) {
+        chart->ChangeData();
+    }
+}
+
+int32_t CExcluDrawObj::DoDlgProp(int32_t style) {
+    CDerivedChart* chart = Chart(style);
+    return chart != nullptr ? chart->DoDlgProp() : 0;
+}
+
+DALLPROPNPARAM CExcluDrawObj::GetAllPropNParam(int32_t style) {
+    CDerivedChart* chart = Chart(style);
+    return chart != nullptr ? chart->GetAllPropNParam() : DALLPROPNPARAM{};
+}
+
+void CExcluDrawObj::GetSearchInfo(int32_t style, CSearchDataList* rows, platform::ui::Point pt) {
+    if (CDerivedChart* chart = Chart(style)) {
+        chart->GetSearchInfo(rows, pt, m_rcExclu);
+    }
+}
+
+void CExcluDrawObj::Draw(int32_t style, platform::ui::DrawingContext& dc, COLORREF background) {
+    CDerivedChart* chart = Chart(style);
+    if (chart == nullptr) {
+        return;
+    }
+    const platform::ui::Rect& rc = m_rcExclu;
+    int32_t lw = 80, rw = 60, s1 = 10, s2 = 10;
+    COLORREF frame = 0xFFFFFF;
+    if (chart->m_pDataCell != nullptr) {
+        if (const CProperties* o = chart->m_pDataCell->GetPropSavePlace()) {
+            lw = o->GetIndexWidth(0);
+            rw = o->m_nRightIndexWidth;
+            s1 = o->m_nLeftIndexGap;
+            s2 = o->m_nRightIndexGap;
+            frame = o->m_crIndexBack;
+        }
+    }
+    // The chart draws as into a picture whose origin lies 6 pixels left of and above the
+    // rectangle; here it draws straight into dc, shifted back and clipped to the rectangle.
+    const std::optional<platform::ui::Rect> previousClip = dc.clip();
+    dc.intersectClip(rc);
+    const int32_t left = rc.left - s1 + lw;
+    const int32_t right = rc.right - rw + s2;
+    dc.fillRect({rc.left, rc.top, left, rc.bottom}, frame);
+    dc.fillRect({right, rc.top, rc.right, rc.bottom}, frame);
+    dc.fillRect({left, rc.top, right, rc.bottom}, background);
+    const platform::ui::Rect shifted{rc.left + 6, rc.top + 6, rc.right + 6, rc.bottom + 6};
+    chart->DrawChart(shifted, &dc);
+    dc.setClip(previousClip);
+}
