@@ -1419,6 +1419,68 @@ def chart_toolbar_strip():
     return c
 
 
+# The corporate-action marks (bitmap 5069): twelve 14 x 14 pictures in 16-pixel cells, each at
+# (16 i + 1, 1) on an opaque tag ground, since the chart copies the cell as it is.
+# 0 rights off, 1 dividend off, 2 rights-issue off, 3 par-value split or merge, 4 new listing or
+# new shares, 5 no trading after the base price, 6 delisted, 7 not used, 8 interim dividend,
+# 9 capital reduction, 10 company split, 11 mutual fund.
+def chart_rights_strip():
+    ground, ink = (255, 248, 214), (60, 50, 40)
+    red, blue, green, orange = (200, 40, 40), (40, 90, 200), (40, 150, 60), (220, 130, 20)
+    c = Canvas(192, 16, fill=(255, 255, 255))
+
+    def cell(i):
+        x, y = 16 * i + 1, 1
+        c.fill_rect(x, y, x + 14, y + 14, ground)
+        return x, y
+
+    x, y = cell(0)  # rights off: a ticket with a notch cut off
+    c.polygon([(x + 2, y + 3), (x + 12, y + 3), (x + 12, y + 11), (x + 2, y + 11)], blue)
+    c.polygon([(x + 8, y + 3), (x + 12, y + 3), (x + 12, y + 7)], ground)
+    c.line(x + 8, y + 3, x + 12, y + 7, 1.0, red)
+    x, y = cell(1)  # dividend off: a coin with a bar
+    c.circle(x + 7, y + 7, 5.2, orange)
+    c.fill_rect(x + 4, y + 6, x + 10, y + 8, ground)
+    x, y = cell(2)  # rights issue off: two tickets
+    c.fill_rect(x + 1, y + 2, x + 9, y + 8, blue)
+    c.fill_rect(x + 5, y + 6, x + 13, y + 12, green)
+    x, y = cell(3)  # par value split or merge: arrows apart
+    c.line(x + 7, y + 1.5, x + 7, y + 12.5, 1.2, ink)
+    c.polygon([(x + 0.5, y + 7), (x + 4.5, y + 3.5), (x + 4.5, y + 10.5)], red)
+    c.polygon([(x + 13.5, y + 7), (x + 9.5, y + 3.5), (x + 9.5, y + 10.5)], red)
+    x, y = cell(4)  # new listing or shares: a star
+    star = []
+    for k in range(10):
+        r = 6.0 if k % 2 == 0 else 2.6
+        a = -math.pi / 2 + k * math.pi / 5
+        star.append((x + 7 + r * math.cos(a), y + 7.3 + r * math.sin(a)))
+    c.polygon(star, green)
+    x, y = cell(5)  # no trading after the base price: pause bars
+    c.fill_rect(x + 3, y + 2, x + 6, y + 12, ink)
+    c.fill_rect(x + 8, y + 2, x + 11, y + 12, ink)
+    x, y = cell(6)  # delisted: a cross
+    c.line(x + 2.5, y + 2.5, x + 11.5, y + 11.5, 2.2, red)
+    c.line(x + 11.5, y + 2.5, x + 2.5, y + 11.5, 2.2, red)
+    cell(7)  # not used
+    x, y = cell(8)  # interim dividend: half a coin
+    c.circle(x + 7, y + 7, 5.2, orange)
+    c.fill_rect(x + 7, y + 1, x + 13, y + 13, ground)
+    c.ring(x + 7, y + 7, 5.2, 4.0, orange)
+    x, y = cell(9)  # capital reduction: an arrow down
+    c.line(x + 7, y + 1.5, x + 7, y + 9, 2.2, blue)
+    c.polygon([(x + 2.5, y + 7.5), (x + 11.5, y + 7.5), (x + 7, y + 12.8)], blue)
+    x, y = cell(10)  # company split: a fork
+    c.line(x + 7, y + 12.5, x + 7, y + 7, 1.6, ink)
+    c.line(x + 7, y + 7.5, x + 2.5, y + 2.5, 1.6, ink)
+    c.line(x + 7, y + 7.5, x + 11.5, y + 2.5, 1.6, ink)
+    c.circle(x + 2.5, y + 2.5, 1.6, green)
+    c.circle(x + 11.5, y + 2.5, 1.6, blue)
+    x, y = cell(11)  # mutual fund: a pie with a slice
+    c.circle(x + 7, y + 7, 5.5, blue)
+    c.polygon([(x + 7, y + 7), (x + 7, y + 1.5), (x + 10.9, y + 3.1), (x + 12.5, y + 7)], orange)
+    return c
+
+
 def rgba_png(c):
     """An RGBA PNG of the canvas."""
     raw = bytearray()
@@ -1550,6 +1612,79 @@ def mockup(theme, pictures):
     return sheet
 
 
+# The chart's order and position mark icons (bitmaps 8012, 8022, 8026): clear ground, cells 16
+# high. 8012: 4 cells of 32 to a row: 0-3 orders (red up for buy, blue down for sell; filled new,
+# outlined settle) in the left 24 pixels, 4/5 buy and sell positions, 6/7 the doubled boxes of
+# merged positions. 8022: 16-pixel cells: 8/9 orders above and below (arrows marked O), 10/11
+# positions (marked P), 12/13 the cancel bin and its highlight, 14/15 cancel-all (marked A).
+# 8026: five cells to a row: profit levels 1-5 (yellow discs), loss levels 1-5 (grey discs),
+# the level told by its count of dots.
+def chart_mark_strips():
+    red, blue, ink, white = (220, 40, 40), (40, 80, 220), (30, 30, 36), (255, 255, 255)
+    orders = Canvas(128, 32, alpha=0.0)
+    for i in range(8):
+        x, y = (i % 4) * 32, (i // 4) * 16
+        buy = i % 2 == 0
+        colour = red if buy else blue
+        if i < 4:
+            points = ([(x + 12, y + 1.5), (x + 21.5, y + 14.5), (x + 2.5, y + 14.5)] if buy else
+                      [(x + 12, y + 14.5), (x + 21.5, y + 1.5), (x + 2.5, y + 1.5)])
+            orders.polygon(points, colour)
+            if i >= 2:  # settle orders: outlined
+                inner = ([(x + 12, y + 5), (x + 17.5, y + 12.5), (x + 6.5, y + 12.5)] if buy else
+                         [(x + 12, y + 11), (x + 17.5, y + 3.5), (x + 6.5, y + 3.5)])
+                orders.polygon(inner, white)
+        else:
+            width = 24 if i < 6 else 32
+            orders.round_rect(x + 1, y + 1, x + width - 1, y + 15, 2, colour)
+            orders.round_frame(x + 1, y + 1, x + width - 1, y + 15, 2, 1.0, ink)
+            orders.fill_rect(x + 5, y + 7, x + width - 5, y + 9, white)
+            if i >= 6:
+                orders.line(x + 16, y + 2, x + 16, y + 14, 1.0, white)
+    extras = Canvas(64, 32, alpha=0.0)
+
+    def arrow(x, y, up, colour):
+        if up:
+            extras.polygon([(x + 8, y + 0.5), (x + 15, y + 7), (x + 1, y + 7)], colour)
+        else:
+            extras.polygon([(x + 8, y + 15.5), (x + 15, y + 9), (x + 1, y + 9)], colour)
+
+    for i in range(8):
+        x, y = (i % 4) * 16, (i // 4) * 16
+        icon = i + 8
+        if icon <= 11:
+            up = icon in (8, 10)
+            arrow(x, y, up, red if icon <= 9 else blue)
+            ly = y + 9 if up else y + 1
+            if icon <= 9:  # O
+                extras.ring(x + 8, ly + 3, 3.2, 1.8, red)
+            else:  # P
+                extras.line(x + 6, ly, x + 6, ly + 6.5, 1.4, blue)
+                extras.ring(x + 8, ly + 2, 2.4, 1.2, blue)
+        else:
+            hot = icon in (13, 15)
+            ground = (255, 220, 90) if hot else (235, 235, 240)
+            extras.round_rect(x + 0.5, y + 0.5, x + 15.5, y + 15.5, 2, ground)
+            extras.round_frame(x + 0.5, y + 0.5, x + 15.5, y + 15.5, 2, 1.0, ink)
+            extras.fill_rect(x + 4, y + 5, x + 12, y + 14, (120, 120, 130))
+            extras.fill_rect(x + 3, y + 3, x + 13, y + 5, ink)
+            extras.fill_rect(x + 6, y + 2, x + 10, y + 3, ink)
+            if icon >= 14:  # A
+                extras.line(x + 8, y + 6, x + 5.5, y + 13, 1.2, white)
+                extras.line(x + 8, y + 6, x + 10.5, y + 13, 1.2, white)
+                extras.line(x + 6.5, y + 10.5, x + 9.5, y + 10.5, 1.0, white)
+    profits = Canvas(80, 32, alpha=0.0)
+    for i in range(10):
+        x, y = (i % 5) * 16, (i // 5) * 16
+        disc = (245, 200, 30) if i < 5 else (150, 150, 158)
+        profits.circle(x + 8, y + 8, 7.3, disc)
+        profits.ring(x + 8, y + 8, 7.5, 6.6, ink)
+        level = i % 5 + 1
+        for k in range(level):
+            profits.circle(x + 8 - (level - 1) * 1.5 + k * 3, y + 8, 1.2, ink)
+    return [(8012, orders), (8022, extras), (8026, profits)]
+
+
 # The chart list control's caption check images (picture 5076): three 16 x 16 cells on magenta,
 # the transparent colour: 0 empty, 1 an empty box, 2 the box with a check mark. Whole pixels only,
 # so the box stays crisp at its one size.
@@ -1612,6 +1747,14 @@ def main(argv):
     with open(os.path.join(chart_dir, "toolbar217.png"), "wb") as out:
         out.write(rgba_png(strip))
     chart_items.append((217, strip))
+    rights = chart_rights_strip()
+    with open(os.path.join(chart_dir, "rights5069.png"), "wb") as out:
+        out.write(rgba_png(rights))
+    chart_items.append((5069, rights))
+    for resource, marks in chart_mark_strips():
+        with open(os.path.join(chart_dir, "mark%d.png" % resource), "wb") as out:
+            out.write(rgba_png(marks))
+        chart_items.append((resource, marks))
     checks = chart_list_check_images()
     write_bmp(os.path.join(chart_dir, "check5076.bmp"), checks)
     chart_items.append((5076, checks))
