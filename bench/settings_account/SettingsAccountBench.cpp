@@ -15,27 +15,17 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "BenchLogin.h"
-#include "KXBizManager/login/CLoginInfoManager.h"
-#include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
-#include "KXCommonLib/menus/CMenuManager.h"
-#include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Rounds.h"
-#include "kxtest/SimBroker.h"
-#include "kxtest/TempDir.h"
+#include "kxtest/ProgramOnBroker.h"
 #include "kxtest/WindowInput.h"
 #include "pages/CLeverageDlg.h"
-#include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
-#include "platform/core/QtMessagePump.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOps.h"
@@ -56,11 +46,6 @@ bool PumpUntil(Done done, int deadlineMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
-}
-
-[[noreturn]] void Fail(const std::string& why) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    std::exit(1);
 }
 
 // The page's control of the id inside the dialog.
@@ -140,38 +125,7 @@ bool ReferenceOnce() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    kxtest::TempDir app;
-    kxtest::SimBrokerInstall broker(
-        app, {"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat", "SoundInfo.ini",
-              "gwmessagedef.txt", "SystemErrors.txt", "FontInfo.dat", "ColorInfo.dat",
-              "ImageInfo.dat", "Menu.dat", "MainEnv.ini", "OrderScreen.ini", "OrderQtyButton.ini"});
-    if (!broker.error().empty())
-        Fail(broker.error());
-    std::filesystem::create_directory_symlink(std::string(KX_DIST_DIR) + "/Image",
-                                              app.path() + "/Image");
-    platform::SetAppPathForTesting(app.path());
-    platform::QtMessagePump pump;
-    platform::MessageWindow frameWindow(
-        [](platform::Message&) { return platform::MessageResult(0); });
-    CPriceInfoTable prices;
-    std::string reloginText;
-    CVodavoZeverWnd::SetMainFrame({frameWindow.handle(), &prices, &reloginText});
-    if (!VodavoZeverWnd()->initComm())
-        Fail("the communication stack did not start");
-    VodavoZeverWnd()->startComm();
-    if (std::string error; !BenchLogin("tr01", "Pw&s3cret=+x", error))
-        Fail("login failed: " + error);
-    if (!MasterManager()->RequestGetAllProductList(false))
-        Fail("the product list did not load");
-    MenuManager()->LoadMenuFile();
-    CLoginInfoManager* login = LoginInfoManager();
-    login->RequestAccountInfo(false, true);
-    login->LoadAllUserInfo();
-    ThemeManager()->ChangeTheme(login->GetThemeIdx());
-    ThemeManager()->ChangeThemeImage(login->GetThemeIdx());
-    platform::ui::ScriptedMessageBoxRunner boxes;
-    platform::ui::ScopedMessageBoxRunner useBoxes(boxes);
+    kxtest::ProgramOnBroker program;
 
     FilledRunner filledRunner;
     platform::ui::ScopedModalRunner useRunner(filledRunner);
@@ -180,13 +134,13 @@ int main(int argc, char** argv) {
     bare = &bridge;
     void* library = dlopen(KX_MAINSETUP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
-        Fail(std::string("the settings library did not load: ") + dlerror());
+        kxtest::BenchFail(std::string("the settings library did not load: ") + dlerror());
     open = reinterpret_cast<OpenFn>(dlsym(library, "OpenMainSetup"));
     if (open == nullptr)
-        Fail("the settings library has no OpenMainSetup");
+        kxtest::BenchFail("the settings library has no OpenMainSetup");
     for (int i = 0; i < 3; ++i) {
         if (!OursOnce() || !ReferenceOnce())
-            Fail("warm-up failed: the page or the requests did not complete");
+            kxtest::BenchFail("warm-up failed: the page or the requests did not complete");
     }
     bool failed = false;
     const auto cycles = [&failed](bool (*once)()) {
@@ -203,9 +157,8 @@ int main(int argc, char** argv) {
     rounds.add("bare bridge requests", cycles(&ReferenceOnce));
     rounds.run(7);
     if (failed)
-        Fail("a cycle failed");
-    if (!boxes.shown().empty())
-        Fail("a message box was shown: " + boxes.shown().front().request.text);
+        kxtest::BenchFail("a cycle failed");
+    program.failOnBoxes();
     rounds.print();
     rounds.printRatio("leverage page", "bare bridge requests", "(goal <= 1.2)");
     return 0;

@@ -13,35 +13,23 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
-
 #include <QApplication>
 #include <QDialog>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "BenchLogin.h"
-#include "KXBizManager/login/CLoginInfoManager.h"
-#include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXCommonLib/controls/CKXButton.h"
-#include "KXCommonLib/menus/CMenuManager.h"
-#include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Rounds.h"
-#include "kxtest/SimBroker.h"
-#include "kxtest/TempDir.h"
+#include "kxtest/ProgramOnBroker.h"
 #include "pages/CCurrencyDispDlg.h"
 #include "pages/CExcelDlg.h"
 #include "pages/CUserInfoDlg.h"
-#include "platform/core/AppPath.h"
-#include "platform/core/MessageWindow.h"
-#include "platform/core/QtMessagePump.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FlatTree.h"
@@ -56,11 +44,6 @@ namespace {
 constexpr int kCycles = 20;
 constexpr int kFirstCommand = 6001;
 const char* const kPageTexts[] = {"注文設定", "通貨ペア表示設定", "Excel/DDE出力設定"};
-
-[[noreturn]] void Fail(const std::string& why) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    std::exit(1);
-}
 
 // Each modal run: the dialog shown and painted, then each page chosen and painted, then ended.
 class PageWalkRunner final : public platform::ui::ModalRunner {
@@ -149,52 +132,19 @@ bool ReferenceOnce() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    kxtest::TempDir app;
-    kxtest::SimBrokerInstall broker(
-        app, {"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat", "SoundInfo.ini",
-              "gwmessagedef.txt", "SystemErrors.txt", "FontInfo.dat", "ColorInfo.dat",
-              "ImageInfo.dat", "Menu.dat", "MainEnv.ini", "OrderScreen.ini", "OrderQtyButton.ini"});
-    if (!broker.error().empty())
-        Fail(broker.error());
-    std::filesystem::create_directory_symlink(std::string(KX_DIST_DIR) + "/Image",
-                                              app.path() + "/Image");
-    platform::SetAppPathForTesting(app.path());
-    platform::QtMessagePump pump;
-    platform::MessageWindow frameWindow(
-        [](platform::Message&) { return platform::MessageResult(0); });
-    CPriceInfoTable prices;
-    std::string reloginText;
-    CVodavoZeverWnd::SetMainFrame({frameWindow.handle(), &prices, &reloginText});
-    if (!VodavoZeverWnd()->initComm())
-        Fail("the communication stack did not start");
-    VodavoZeverWnd()->startComm();
-    if (std::string error; !BenchLogin("tr01", "Pw&s3cret=+x", error))
-        Fail("login failed: " + error);
-    if (!MasterManager()->RequestGetAllProductList(false))
-        Fail("the product list did not load");
-    MenuManager()->LoadMenuFile();
-    CLoginInfoManager* login = LoginInfoManager();
-    login->RequestAccountInfo(false, true);
-    login->LoadUserDDEItemInfo();
-    login->LoadAllUserInfo();
-    MasterManager()->LoadUserCurrency();
-    ThemeManager()->ChangeTheme(login->GetThemeIdx());
-    ThemeManager()->ChangeThemeImage(login->GetThemeIdx());
-    platform::ui::ScriptedMessageBoxRunner boxes;
-    platform::ui::ScopedMessageBoxRunner useBoxes(boxes);
+    kxtest::ProgramOnBroker program;
 
     World instance;
     world = &instance;
     void* library = dlopen(KX_MAINSETUP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
-        Fail(std::string("the settings library did not load: ") + dlerror());
+        kxtest::BenchFail(std::string("the settings library did not load: ") + dlerror());
     instance.open = reinterpret_cast<OpenFn>(dlsym(library, "OpenMainSetup"));
     if (instance.open == nullptr)
-        Fail("the settings library has no OpenMainSetup");
+        kxtest::BenchFail("the settings library has no OpenMainSetup");
     for (int i = 0; i < 5; ++i) {
         if (!OursOnce() || !ReferenceOnce())
-            Fail("warm-up failed: a page did not open");
+            kxtest::BenchFail("warm-up failed: a page did not open");
     }
     bool failed = false;
     const auto cycles = [&failed](bool (*once)()) {
@@ -211,9 +161,8 @@ int main(int argc, char** argv) {
     rounds.add("bare templates", cycles(&ReferenceOnce));
     rounds.run(7);
     if (failed)
-        Fail("a cycle failed");
-    if (!boxes.shown().empty())
-        Fail("a message box was shown: " + boxes.shown().front().request.text);
+        kxtest::BenchFail("a cycle failed");
+    program.failOnBoxes();
     rounds.print();
     rounds.printRatio("settings dialog", "bare templates", "(goal <= 1.3)");
     world = nullptr;
