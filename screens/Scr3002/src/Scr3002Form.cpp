@@ -16,6 +16,7 @@
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
+#include "varenda-tradeagent/DaruChartConstants.h"
 #include "varenda-tradeagent/DaruChartService.h"
 
 namespace {
@@ -44,6 +45,11 @@ const char* const kPeriods[] = {"TICK   ", "1分足  ", "5分足  ", "15分足 "
 const char* const kStyles[] = {"ローソク足", "ラインチャート", "バーチャート", "ログチャート",
                                "平均足"};
 const char* const kRates[] = {"買気配", "約定値"};
+
+kxl::ChartService* ChartServiceOfAgent() {
+    kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
+    return container != nullptr ? container->getChartService() : nullptr;
+}
 
 // Theme colour indexes of the chart window's surroundings.
 constexpr int32_t kThemeIndicator1 = 33;
@@ -129,6 +135,11 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
         !m_pInquiry)
         return false;
     SetCurrencyCombo(m_pCode);
+    QObject::connect(m_pPeriod, &QComboBox::activated, this, [this] { OnSelchangeComboData(); });
+    QObject::connect(m_pStyle, &QComboBox::activated, this, [this] { OnSelchangeComboStyle(); });
+    QObject::connect(m_pRate, &QComboBox::activated, this, [this] { OnCbnSelchangeComboRate(); });
+    QObject::connect(m_pInquiry, &QAbstractButton::clicked, this,
+                     [this] { OnBnClickedButtonSyoukai(); });
     m_pCountEdit->setMaxLength(4);
     m_pCountEdit->installEventFilter(this);
     QObject::connect(m_pCountEdit, &QLineEdit::textChanged, this,
@@ -162,16 +173,28 @@ void Scr3002Form::OnInitialUpdate() {
     m_pRate->setCurrentIndex(0);
     SetCountText(m_nDispCnt);
     if (!m_bInitialUpdated) {
+        InitChartTecPropFromFile();
         m_wndChart.Create(this);
         m_wndChart.SetContextMenu(0);
         m_wndChart.RemoveChartAll();
         m_wndChart.SetDataReservedOpt(1);
+        m_wndChart.SetBackColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
         ApplyThemeColours(-1);
         PlaceChart();
         m_wndChart.show();
     }
     InitCodeCombo(this, m_pCode, false, false);
     m_bInitialUpdated = true;
+    if (!m_bListening) {
+        if (kxl::ChartService* service = ChartServiceOfAgent()) {
+            // Registered, the form also hears of failed transfers and of the service's stops.
+            service->addChartListener(this);
+            service->addChartNoticeListener(this, kxl::DaruChartConstants::MSGTYPE_ERROR_NOTICE,
+                                            "");
+            setWindowHandle(static_cast<std::uintptr_t>(GetSafeHwnd()));
+            m_bListening = true;
+        }
+    }
 }
 
 void Scr3002Form::ChangeTheme(int32_t theme) {
@@ -247,7 +270,7 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
                              const std::string& pair) {
     std::optional<scr3002::ChartPeriod> period = scr3002::PeriodOfData(data);
     m_wndChart.RemoveChartAll();
-    m_nPriceSeries = m_nVolumeSeries = -1;
+    m_nPriceSeries = m_nVolumeSeries = m_nTimeAxis = -1;
     const int32_t count = bars.Count();
     if (!period || count == 0) {
         m_wndChart.StopDraw();
@@ -264,6 +287,7 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
                                     period->data * 60, 0);
     else
         time = m_wndChart.AddTime(bars.date.data(), count, period->axisKind - 1, 0, 0);
+    m_nTimeAxis = time;
     if (time < 0) {
         m_wndChart.RemoveChartAll();
         m_wndChart.StopDraw();
@@ -281,13 +305,12 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
     m_nVolumeSeries = m_wndChart.AddData(bars.volume.data(), count, 0, time, 1, 0, "", 0, 1,
                                          scr3002::kMissingPrice, 0, "", 1);
     const int32_t pricePane = m_wndChart.AddRegion(0, 1, 0);
-    DALLPROP prop;
+    DALLPROP prop = m_current.data.m_PriceProp;
     prop.m_LineProps.m_Line[0].m_strName = pair;
     prop.m_LineProps.m_nLineCnt = 1;
-    prop.m_BarProp.m_strName[0] = "出来高";
     m_wndChart.AddDrawObject(pricePane, m_nPriceSeries, m_nChartStyle, 0, &prop, 0, 0, "");
-    const int32_t volumePane = m_wndChart.AddRegion(0, 1, 1);
-    m_wndChart.AddDrawObject(volumePane, m_nVolumeSeries, 3, 0, &prop, 0, 0, "");
+    m_nVolumePane = -1;
+    AddIndicators(m_strRate == "約定値", data);
     m_wndChart.UpadateReverse();
     m_wndChart.StartDraw();
     m_wndChart.CalcXScale();
@@ -297,11 +320,6 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
 }
 
 namespace {
-
-kxl::ChartService* ChartServiceOfAgent() {
-    kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance();
-    return container != nullptr ? container->getChartService() : nullptr;
-}
 
 scr3002::HistoryRecord RecordOf(const kxl::ChartHistoricalDataRec& r) {
     const auto trimmed = [](std::string text) {
@@ -335,6 +353,11 @@ void Scr3002Form::EnableInputs(bool enable) {
 
 void Scr3002Form::SetChartData(int32_t data) {
     m_nData = data;
+    RealSubscribe(false, "", "");
+    // Entries of the old subscription are of no use to the new chart; new ones wait until the
+    // load has a newest bar to compare them with.
+    m_realQueue.Clear();
+    m_nLastReply = 0;
     m_bars.Clear();
     RequestData("");
 }
@@ -359,7 +382,6 @@ void Scr3002Form::RequestData(const std::string& requested) {
         page = requested.empty() ? "4" : requested;
     }
     m_sentPages.push_back(page);
-    setWindowHandle(static_cast<std::uintptr_t>(Chart().handle()));
     service->asyncRequestHistoricalData(this, daru->getRequestCode(m_strCode, kind),
                                         std::string(period->code), page, nullptr);
 }
@@ -367,6 +389,8 @@ void Scr3002Form::RequestData(const std::string& requested) {
 void Scr3002Form::onHistoricalDataReceived(
     kxl::ChartService*, std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>>& records,
     const std::string&, const std::string&, const std::string& page, void*) {
+    if (!m_bLoading)
+        return;  // a reply of a load that was given up
     std::vector<scr3002::HistoryRecord> texts;
     texts.reserve(records.size());
     for (const auto& record : records) {
@@ -385,28 +409,88 @@ void Scr3002Form::onHistoricalDataReceived(
     const scr3002::HistoryRecord* marker = scr3002::MarkerOf(texts);
     m_strFromDate = marker != nullptr ? marker->open : "";
     m_strFromTime = marker != nullptr ? (m_nData == 200 ? "000000" : marker->time) : "";
+    const std::string business =
+        MasterManager() != nullptr ? MasterManager()->GetCurrentFrontDate() : std::string();
     if (m_nData == 200) {
         // The tick history is not drawn; without a marker real time starts from its newest
-        // record (the last one, the service sends oldest first).
+        // record (the last one, the service sends oldest first), else from the business date.
         if (marker == nullptr && !texts.empty()) {
             m_strFromDate = texts.back().date;
             m_strFromTime = texts.back().time;
+        } else if (m_strFromDate.empty()) {
+            m_strFromDate = business;
+            m_strFromTime = "000000";
         }
         m_wndChart.RemoveChartAll();
         m_wndChart.StopDraw();
+        m_nDataCount = 0;
+        m_bNoData = true;
+        m_nLastReply = scr3002::RealMoment(m_strFromDate, m_strFromTime, m_nData);
         EndLoad();
+        StartRealAfterLoad();
         return;
     }
     m_bars.AddPage(texts, volume);
+    m_nLastVolume = m_bars.LastVolume();
     // A last page without bars after pages that held some still builds the chart from them.
-    BuildChart(m_bars.Bars(), m_nData, Decimals(), m_strCode);
+    if (m_bars.Count() == 0) {
+        // Nothing to draw: the first real-time record builds the chart.
+        m_wndChart.RemoveChartAll();
+        m_wndChart.StopDraw();
+        m_nPriceSeries = m_nVolumeSeries = m_nTimeAxis = -1;
+        m_nDataCount = 0;
+        m_bNoData = true;
+        const std::string& day = !business.empty() ? business : m_strFromDate;
+        m_nLastReply = scr3002::RealMoment(day, "000000", m_nData);
+        if (m_strFromDate.empty()) {
+            m_strFromDate = day;
+            m_strFromTime = "000000";
+        }
+    } else if (BuildChart(m_bars.Bars(), m_nData, Decimals(), m_strCode)) {
+        TakeNewestBar(m_bars.Bars());
+    }
     EndLoad();
+    StartRealAfterLoad();
+}
+
+void Scr3002Form::TakeNewestBar(const scr3002::ChartBars& bars) {
+    if (bars.Count() == 0)
+        return;
+    m_bNoData = false;
+    m_nDataCount = bars.Count();
+    m_nLastClose = bars.close[0];
+    m_nLastReply =
+        scr3002::RealMoment(std::to_string(bars.date[0]), std::to_string(bars.time[0]), m_nData);
+    const std::optional<scr3002::ChartPeriod> period = scr3002::PeriodOfData(m_nData);
+    if (m_strRealPeriod.empty() && period)
+        m_strRealPeriod = std::string(period->code);
+}
+
+void Scr3002Form::StartRealAfterLoad() {
+    if (m_nLastReply == 0)
+        m_nLastReply = 1;  // a load without a date still takes the records that follow
+    RealSubscribe(true, m_strFromDate, m_strFromTime);
+    ApplyRealQueue();
 }
 
 void Scr3002Form::EndLoad() {
     m_bLoading = false;
     EnableInputs(true);
     unsetCursor();
+}
+
+void Scr3002Form::ShowErrorCode(const char* code) {
+    const std::string text =
+        MasterManager() != nullptr ? MasterManager()->GetErrorMessage(code) : std::string();
+    QWidget* frame = GetParentWnd();
+    KXMessageBox(frame != nullptr ? frame : this, text.empty() ? std::string(code) : text,
+                 std::string(), 0);
+}
+
+void Scr3002Form::FailLoad() {
+    ShowErrorCode("99994");
+    EndLoad();
+    m_wndChart.setFocus();
 }
 
 void Scr3002Form::onHistoricalDataRequestCanceled(kxl::ChartService*,
@@ -417,9 +501,9 @@ void Scr3002Form::onHistoricalDataRequestCanceled(kxl::ChartService*,
 }
 
 void Scr3002Form::onChartError(kxl::ChartService*, const kxl::ErrorInfo&, void*) {
-    EndLoad();
+    FailLoad();
 }
 
 void Scr3002Form::onTimeout(const std::string&, void*) {
-    EndLoad();
+    FailLoad();
 }

@@ -7,6 +7,18 @@
 // (DisplayCount.h); a value out of range is written back and applied to the chart at once, a
 // value within is only stored until Enter.
 //
+// Loads. SetChartData is the one way to (re)load: it stops real time, asks the chart service for
+// the history (one-minute charts in pages "4" to "1"), rebuilds the chart at the last page and
+// starts real time from the reply's marker. While a load runs the inputs are disabled; every end
+// of a load (data, no data, error, time-out, cancellation) enables them again. The form is a
+// registered chart listener: the service reports a failed transfer only to registered
+// listeners.
+//
+// Real time. Records of the running subscription become entries (RealTimeQueue.h) that wait in
+// a bounded queue while a load is pending and are applied to the newest bar, or roll a new one,
+// once the chart has a newest-bar time. A history without bars leaves the chart to the first
+// record, which builds a one-bar chart.
+//
 // UI thread only.
 
 #include <cstdint>
@@ -15,6 +27,8 @@
 #include "ChartEngineEx/canvas/CCanvas.h"
 #include "KXCommonLib/forms/CKXFormView.h"
 #include "Scr3002/history/ChartBars.h"
+#include "Scr3002/history/RealTimeQueue.h"
+#include "Scr3002/settings/ChartSettings.h"
 #include "platform/ui/DialogTemplate.h"
 #include "tradeagent-api/ChartService.h"
 
@@ -25,7 +39,9 @@ namespace platform::ui {
 class SpinButton;
 }
 
-class Scr3002Form : public CKXFormView, public kxl::ChartListener {
+class Scr3002Form : public CKXFormView,
+                    public kxl::ChartListener,
+                    public kxl::ChartNoticeMessageListener {
 public:
     // Control ids of dialog template 13007.
     static constexpr int32_t kIdCodeCombo = 12030;
@@ -48,6 +64,16 @@ public:
     // --- screen framework ---
     void OnInitialUpdate() override;
     void ChangeTheme(int32_t theme) override;
+    // The toolbar defaults (period 日足, candles, bids, 100 bars) with the pair of the rate board
+    // row when the screen was opened with the parameter "LINK_CURRENCY", then the first load.
+    bool LoadScreenData(const std::string& iniPath, const std::string& section) override;
+    void OnSelchangeCodeCombo(const std::string& pair) override;
+    // A key other than the two real-time keys with a pair text: that pair is loaded.
+    void OnLinkDataEvent(const std::string& key) override;
+    void onRealTimeServiceStarted() override;
+    // Real time stops and the form leaves the chart service's listeners.
+    void RemoveVodavoZeverInfo() override;
+    platform::MessageResult WindowProc(platform::Message& message) override;
 
     // Rebuilds the chart from held bars (newest first) of the period `data` for a pair of
     // `decimals` decimals: time axis, price series in the price pane with the chosen style,
@@ -61,6 +87,11 @@ public:
     // kind; the eight inputs stay disabled until the load ends (data, no data, error, time-out
     // or cancellation).
     void SetChartData(int32_t data);
+    // The period list's selection: another period reloads (TICK switches candles to a line).
+    void OnSelchangeComboData();
+    void OnSelchangeComboStyle();
+    void OnCbnSelchangeComboRate();
+    void OnBnClickedButtonSyoukai();
     void onHistoricalDataReceived(
         kxl::ChartService* service,
         std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>>& records,
@@ -73,10 +104,39 @@ public:
                                          void* user) override;
     void onChartError(kxl::ChartService* service, const kxl::ErrorInfo& error, void* user) override;
     void onTimeout(const std::string& text, void* user) override;
-    void onChartServiceStarted(kxl::ChartService*,
-                               const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&) override {}
-    void onChartServiceStopped(kxl::ChartService*, const kxl::ErrorInfo&) override {}
+    // A service that comes back after it stopped reloads the chart.
+    void onChartServiceStarted(kxl::ChartService* service,
+                               const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message) override;
+    void onChartServiceStopped(kxl::ChartService* service, const kxl::ErrorInfo& error) override;
     using CKXFormView::onTimeout;
+
+    // --- real time ---
+    // Starts (with the from-date and from-time of the last load) or stops the subscription of
+    // the pair and period.
+    void RealSubscribe(bool on, const std::string& fromDate, const std::string& fromTime);
+    void onRealDataReceived(kxl::ChartService* service,
+                            const kxl::RefCountedPtr<kxl::ChartRealDataRecImpl>& record) override;
+    // "ERR" notices of the chart server: "99994" unless ignored ("ERR00201" once a record
+    // arrived, "ERR00203", "ERR00104").
+    void onServerNotice(kxl::ChartService* service,
+                        const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message) override;
+    // After a rebuild from held bars (newest first): their newest bar is the one real-time
+    // records are compared with, and records of the chart's period are taken.
+    void TakeNewestBar(const scr3002::ChartBars& bars);
+    // One accepted record.
+    void onNoticeMessage(const scr3002::RealRecord& record);
+    // --- settings and indicators ---
+    // The built-in defaults, then the shipped default file over them (with its labels); true
+    // when the file was read. The current records are copied from the loaded ones.
+    bool InitChartTecPropFromFile();
+    // Adds one indicator of the add table with its item's record; the canvas id or -1.
+    int32_t AddJipyo(int32_t kind);
+    const scr3002::ChartSettings& Settings() const { return m_settings; }
+    scr3002::ChartSettings& MutableSettings() { return m_settings; }
+    scr3002::CurrentChartSettings& Current() { return m_current; }
+    int32_t VolumePane() const { return m_nVolumePane; }
+    // Moving-average lines the chart took since the form was made.
+    int32_t MaLinesAdded() const { return m_nMaLinesAdded; }
 
     // --- state, for the program's tests ---
     // The page texts of the history requests sent, in order.
@@ -98,6 +158,16 @@ public:
     int32_t DisplayCount() const { return m_nDispCnt; }
     // How many times the display count was applied to the chart.
     int32_t CountApplications() const { return m_nCountApplied; }
+    const std::string& Pair() const { return m_strCode; }
+    int32_t Period() const { return m_nData; }
+    int32_t ChartStyle() const { return m_nChartStyle; }
+    bool RealReceived() const { return m_bRealReceived; }
+    // Real-time entries applied to the chart since the form was made.
+    int64_t AppliedRealData() const { return m_nAppliedReal; }
+    const std::string& RealCode() const { return m_strRealCode; }
+    std::size_t QueuedRealData() const { return m_realQueue.Size(); }
+    int32_t LastClose() const { return m_nLastClose; }
+    QWidget* InquiryButton() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +195,21 @@ private:
     int32_t m_nCountApplied = 0;
     void RequestData(const std::string& page);
     void EndLoad();
+    // A failed load: the "99994" text, then the end of the load.
+    void FailLoad();
+    void ShowErrorCode(const char* code);
+    void ApplyRealQueue();
+    void ApplyRealEntry(const scr3002::ChartRealData& entry, int32_t decimals);
+    // Starts real time after a load: the newest-bar moment, the queue applied.
+    void StartRealAfterLoad();
+    // The kinds of the shown list after the price pane, each with its adder.
+    void AddIndicators(bool tradePrice, int32_t data);
+    const DJIPYOPROP* ItemOfKind(int32_t kind) const;
+    // One moving-average family's used lines (0 price, 1 volume, 2 exponential).
+    void AddMaFamily(int32_t family, int32_t source, int32_t pane);
+    void AddBb();
+    // The volume pane and bars, then the volume averages where they exist.
+    void AddJipyoVol(bool tradePrice, int32_t data);
     void EnableInputs(bool enable);
     int32_t Decimals() const;
 
@@ -139,4 +224,25 @@ private:
     bool m_bLoading = false;
     int32_t m_nPriceSeries = -1;
     int32_t m_nVolumeSeries = -1;
+    int32_t m_nTimeAxis = -1;
+    int32_t m_nVolumePane = -1;
+    int32_t m_nMaLinesAdded = 0;
+    scr3002::ChartSettings m_settings;
+    scr3002::CurrentChartSettings m_current;
+    std::string m_strData = "日足";
+    std::string m_strStyle = "ローソク足";
+
+    // Real time.
+    std::string m_strRealCode;
+    std::string m_strRealPeriod;
+    bool m_bRealReceived = false;
+    bool m_bChartServiceStopped = false;
+    bool m_bListening = false;
+    int32_t m_nLastVolume = 0;
+    int64_t m_nLastReply = 0;  // the newest bar's moment (RealMoment); 0 while a load runs
+    bool m_bNoData = false;
+    int32_t m_nLastClose = 0;
+    int32_t m_nDataCount = 0;
+    int64_t m_nAppliedReal = 0;
+    scr3002::RealDataQueue m_realQueue;
 };

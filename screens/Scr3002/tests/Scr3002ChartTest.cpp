@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <cstdlib>
@@ -78,6 +79,44 @@ TEST(Scr3002Chart, NoBarsOrAnUnknownPeriodLeaveTheChartEmpty) {
     bars.AddPage(DailyPage(5), scr3002::VolumeSource::BarVolume);
     EXPECT_FALSE(f.form->BuildChart(bars.Bars(), 2, 3, "USD/JPY"));
     EXPECT_EQ(0, f.form->Chart().GetRegionCount());
+}
+
+// The shown list as the chart window receives it: indicators of a new pane each open one, those
+// of the main pane join the price pane, and the volume pane exists only when volume is shown.
+TEST(Scr3002Chart, ShownKindsGoToTheirPanes) {
+    ChartForm f;
+    scr3002::BarCollector bars;
+    bars.AddPage(DailyPage(200), scr3002::VolumeSource::BarVolume);
+    f.form->Current().shown = {0, 28, 14, 19};  // RSI (new pane), SAR (main), OBV (new pane)
+    ASSERT_TRUE(f.form->BuildChart(bars.Bars(), 101, 3, "USD/JPY"));
+    EXPECT_EQ(3, f.form->Chart().GetRegionCount());
+    EXPECT_EQ(-1, f.form->VolumePane());
+    EXPECT_EQ(1, f.form->Chart().IsExistDrawObject(0, 1));  // SAR beside the candles
+    EXPECT_EQ(0, f.form->MaLinesAdded());
+}
+
+// Volume moving averages only on trade-price charts other than tick charts; the five used price
+// averages always.
+TEST(Scr3002Chart, VolumeAveragesNeverOnTickOrBidCharts) {
+    struct Case {
+        bool trade;
+        int32_t data;
+        int32_t lines;
+    };
+    for (const Case& c : {Case{false, 101, 5}, Case{true, 101, 10}, Case{true, 200, 5}}) {
+        SCOPED_TRACE(std::to_string(c.trade) + " " + std::to_string(c.data));
+        ChartForm f;
+        if (c.trade) {
+            f.form->RateCombo()->setCurrentIndex(1);
+            f.form->OnCbnSelchangeComboRate();
+        }
+        scr3002::BarCollector bars;
+        bars.AddPage(DailyPage(300), scr3002::VolumeSource::BarVolume);
+        ASSERT_TRUE(f.form->BuildChart(bars.Bars(), c.data, 3, "USD/JPY"));
+        EXPECT_EQ(c.lines, f.form->MaLinesAdded());
+        ASSERT_GE(f.form->VolumePane(), 0);
+        EXPECT_EQ(c.lines > 5 ? 1 : 0, f.form->Chart().IsExistDrawObject(f.form->VolumePane(), 1));
+    }
 }
 
 TEST(Scr3002Chart, CandlesAndVolumeInBothThemes) {

@@ -1,0 +1,134 @@
+// The chart screen's inputs: the period, style, price-kind and pair lists, the inquiry button,
+// the link data that names a pair, and the first load of an opened screen.
+
+#include <QComboBox>
+
+#include "KXCommonLib/controls/CKXButton.h"
+#include "Scr3002Form.h"
+
+namespace {
+
+std::string TrimmedText(const QComboBox* combo) {
+    return combo->currentText().trimmed().toStdString();
+}
+
+int32_t StyleOfText(const std::string& text, int32_t current) {
+    if (text == "ローソク足")
+        return 1;
+    if (text == "ラインチャート")
+        return 0;
+    if (text == "バーチャート")
+        return 2;
+    if (text == "ログチャート")
+        return 4;
+    if (text == "平均足")
+        return 8;
+    return current;
+}
+
+void SelectTrimmed(QComboBox* combo, const std::string& text) {
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).trimmed().toStdString() == text) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+QWidget* Scr3002Form::InquiryButton() const {
+    return m_pInquiry;
+}
+
+bool Scr3002Form::LoadScreenData(const std::string&, const std::string&) {
+    // Until named views exist the screen opens on the toolbar defaults.
+    m_strData = "日足";
+    m_nData = 101;
+    m_strStyle = "ローソク足";
+    m_nChartStyle = 1;
+    m_strRate = "買気配";
+    std::string linked;
+    if (GetScreenParameter() == "LINK_CURRENCY" && GetLinkDataItem("LINK_CURRENCY", linked) &&
+        !linked.empty())
+        m_strCode = linked.substr(0, 7);
+    SelectTrimmed(m_pPeriod, m_strData);
+    SelectTrimmed(m_pStyle, m_strStyle);
+    SelectTrimmed(m_pRate, m_strRate);
+    for (int i = 0; i < m_pCode->count(); ++i) {
+        if (m_pCode->itemData(i).toString().toStdString() == m_strCode) {
+            m_pCode->setCurrentIndex(i);
+            break;
+        }
+    }
+    SetChartData(m_nData);
+    return true;
+}
+
+void Scr3002Form::OnSelchangeComboData() {
+    m_pInquiry->setFocus();
+    const std::string text = TrimmedText(m_pPeriod);
+    if (text == m_strData)
+        return;
+    m_strData = text;
+    const std::optional<scr3002::ChartPeriod> period = scr3002::PeriodOfText(text);
+    const int32_t data = period ? period->data : -1;
+    if (data == m_nData)
+        return;
+    const int32_t old = m_nData;
+    m_nData = data;
+    if (data == 200 && m_nChartStyle != 0) {
+        m_nChartStyle = 0;
+        m_strStyle = "ラインチャート";
+        SelectTrimmed(m_pStyle, m_strStyle);
+    } else if (old == 200 && m_nChartStyle != 1) {
+        m_nChartStyle = 1;
+        m_strStyle = "ローソク足";
+        SelectTrimmed(m_pStyle, m_strStyle);
+    }
+    if (m_bInitialUpdated)
+        SetChartData(m_nData);
+}
+
+void Scr3002Form::OnSelchangeComboStyle() {
+    m_pInquiry->setFocus();
+    m_strStyle = TrimmedText(m_pStyle);
+    m_nChartStyle = StyleOfText(m_strStyle, m_nChartStyle);
+    SetChartData(m_nData);
+}
+
+void Scr3002Form::OnCbnSelchangeComboRate() {
+    m_pInquiry->setFocus();
+    const std::string text = TrimmedText(m_pRate);
+    if (text == m_strRate)
+        return;
+    m_strRate = text;
+    SetChartData(m_nData);
+}
+
+void Scr3002Form::OnBnClickedButtonSyoukai() {
+    SetChartData(m_nData);
+}
+
+void Scr3002Form::OnSelchangeCodeCombo(const std::string& pair) {
+    if (pair == m_strCode)
+        return;
+    m_pInquiry->setFocus();
+    RealSubscribe(false, "", "");
+    m_realQueue.Clear();
+    m_nLastReply = 0;
+    m_strCode = pair.substr(0, 7);
+    if (m_bInitialUpdated)
+        SetChartData(m_nData);
+}
+
+void Scr3002Form::OnLinkDataEvent(const std::string& key) {
+    if (key == "LINK_ORDER_INFO_REAL" || key == "LINK_POSITION_INFO_REAL")
+        return;  // orders and positions are not drawn on this chart yet
+    std::string text;
+    if (!GetLinkDataItem(key, text) || text.empty())
+        return;
+    RealSubscribe(false, "", "");
+    m_strCode = text.substr(0, 7);
+    SetChartData(m_nData);
+}

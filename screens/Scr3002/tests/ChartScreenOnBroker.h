@@ -1,0 +1,114 @@
+#pragma once
+// The chart screen against the simulated broker's chart data: the agent stack made as the
+// program makes it, with the chart service on the broker's history base and feed (started, so
+// real time flows), the error texts loaded and message boxes answered by a script. Header only;
+// UI thread only.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "KXBizManager/master/CMasterManager.h"
+#include "Scr3002Form.h"
+#include "kxtest/QtLoop.h"
+#include "kxtest/SimBroker.h"
+#include "kxtest/TempDir.h"
+#include "kxtest/TestApp.h"
+#include "platform/core/AppPath.h"
+#include "platform/ui/MessageBox.h"
+#include "tradeagent-api/SimplePropertySet.h"
+#include "tradeagent-api/VodavoZeverConfig.h"
+#include "tradeagent-api/VodavoZeverContainer.h"
+#include "varenda-tradeagent/AgentStack.h"
+
+namespace scr3002test {
+
+using namespace std::chrono_literals;
+
+class ChartScreenOnBroker : public ::testing::Test {
+protected:
+    ChartScreenOnBroker()
+        : broker_(app_, {"ChartProduct.ini", "ColorInfo.dat", "FontInfo.dat", "ImageInfo.dat",
+                         "CodeInfo.dat", "ErrorMessage.dat", "DDEItemInfo.dat"}) {
+        kxtest::TestApp();
+        platform::SetAppPathForTesting(app_.path());
+    }
+    // startFeed: the chart service connects to the feed, as the main frame starts it after the
+    // login; history alone needs no connection.
+    void Start(bool startFeed) {
+        ASSERT_EQ("", broker_.error());
+        MasterManager()->LoadErrorMessage();
+        kxl::AgentStackSettings settings;
+        kxl::RefCountedPtr<kxl::VodavoZeverConfig> agent(new kxl::VodavoZeverConfig());
+        agent->setProperty("messagedef-file",
+                           std::string(KX_RESOURCES_DIR) + "/Data/gwmessagedef.txt");
+        settings.agentConfig = agent;
+        kxl::RefCountedPtr<kxl::SimplePropertySet> chart(new kxl::SimplePropertySet());
+        chart->setProperty("chart_request_base_url",
+                           "https://localhost:" + std::to_string(broker_.port()) + "/hist");
+        chart->setProperty("cacert-file", app_.file("Data/g-cacert.pem"));
+        chart->setProperty("chart_real_server", "localhost");
+        chart->setProperty("chart_real_port", std::to_string(broker_.feedPort()));
+        chart->setProperty("chart_request_timeout", "20");
+        chart->setProperty("chart_retry_interval", "1");
+        settings.chartProperties = kxl::RefCountedPtr<kxl::PropertySet>(chart.get());
+        settings.poolSize = 4;
+        kxl::ErrorInfo error;
+        stack_ = kxl::AgentStack::start(settings, &error);
+        ASSERT_NE(nullptr, stack_) << error.toString();
+        if (startFeed) {
+            Service()->start("zq100001");
+            ASSERT_TRUE(loop_.runUntil([&] { return Service()->connected(); }, 15s));
+        }
+        host_.resize(900, 600);
+        ASSERT_TRUE(form_->CreateForm(&host_));
+        form_->OnInitialUpdate();
+        host_.show();
+    }
+    void TearDown() override {
+        delete form_;
+        form_ = nullptr;
+        stack_.reset();
+    }
+    static kxl::ChartService* Service() {
+        return kxl::VodavoZeverContainer::instance()->getChartService();
+    }
+    bool Load(int32_t data) {
+        form_->SetChartData(data);
+        return WaitLoaded();
+    }
+    bool WaitLoaded() {
+        return loop_.runUntil([&] { return !form_->IsLoading(); }, 30s);
+    }
+    bool InputsEnabled() const {
+        return form_->PeriodCombo()->isEnabled() && form_->StyleCombo()->isEnabled() &&
+               form_->RateCombo()->isEnabled() && form_->InquiryButton()->isEnabled();
+    }
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& shown : boxes_.shown())
+            texts.push_back(shown.request.text);
+        return texts;
+    }
+    void Admin(const std::string& command, const std::string& json) {
+        std::string failure;
+        ASSERT_NE("", broker_.Admin(command, json, &failure)) << failure;
+    }
+    void Settle(std::chrono::milliseconds time) {
+        loop_.runUntil([] { return false; }, time);
+    }
+
+    kxtest::QtLoop loop_;
+    kxtest::TempDir app_;
+    kxtest::SimBrokerInstall broker_;
+    std::unique_ptr<kxl::AgentStack> stack_;
+    platform::ui::ScriptedMessageBoxRunner boxes_;
+    platform::ui::ScopedMessageBoxRunner useBoxes_{boxes_};
+    QWidget host_;
+    Scr3002Form* form_ = new Scr3002Form;
+};
+
+}  // namespace scr3002test
