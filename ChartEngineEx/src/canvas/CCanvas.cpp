@@ -35,6 +35,8 @@ int32_t CCanvas::Create(QWidget* parent) {
     setGeometry(100, 100, 200, 200);
     m_pFront = std::make_unique<platform::ui::WindowSurface>(*this, m_crBack);
     m_ToolTip.Create(this);
+    m_InfoToolTip.Create(this);
+    LoadMarkIcons();
     if (m_bToolBarNeed != 0) {
         m_ChartBtmBar.Create(this);
         if (m_Properties.m_bSimpleMode) {
@@ -92,6 +94,9 @@ void CCanvas::PaintNow() {
     platform::ui::DrawingContext& window = m_pFront->dc();
     if (m_nDrawFlag != 0) {
         DrawCharts(window, m_pBitmap->dc(), m_pBitmap.get(), m_pBitmapView->dc());
+        if (m_Properties.m_bMainCurPriceUse != 0) {
+            DrawCurrentPricePart(window, m_crBack, kFrame);
+        }
     } else {
         DrawBackgroundOnly(window, m_pBitmapView->dc());
     }
@@ -123,6 +128,10 @@ void CCanvas::paintEvent(QPaintEvent* event) {
     }
     if (m_pFront) {
         m_pFront->paint(*event);
+    }
+    // A mark drag beyond the pane scrolls one step per paint: the move is replayed after it.
+    if (m_bModifyAutoScroll != 0) {
+        QMetaObject::invokeMethod(this, [this] { ReplayMarkDrag(); }, Qt::QueuedConnection);
     }
 }
 
@@ -156,13 +165,20 @@ void CCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void CCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (MarkDragMove(ClientPoint(event), 0)) {
+        ApplyCursor();
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
     OnMouseMove(ClientPoint(event));
     ApplyCursor();
     QWidget::mouseMoveEvent(event);
 }
 
 void CCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && MarkDragRelease(ClientPoint(event))) {
+        ApplyCursor();
+    } else if (event->button() == Qt::LeftButton) {
         OnLButtonUp(ClientPoint(event));
         ApplyCursor();
     }
@@ -380,6 +396,12 @@ platform::MessageResult CCanvas::OnMessage(platform::Message& message) {
                                      static_cast<int32_t>(message.lParam));
         case chartmsg::kToolTipHidden:
             return 0;
+        case chartmsg::kColorChosen:
+            ChangeActiveObjPropColor(static_cast<COLORREF>(message.wParam));
+            return 0;
+        case chartmsg::kLineStyleChosen:
+            ChangeActiveObjPropStyle(static_cast<int32_t>(message.wParam));
+            return 0;
         default:
             return 0;
     }
@@ -431,6 +453,8 @@ void CCanvas::OnCommand(int32_t command) {
             ApplyReverse(m_nReverse == 0 ? 1 : 0);
             break;
         default:
+            // The menus' commands, the trading commands and the drawing tools' commands.
+            OnChartCommand(command);
             break;
     }
 }

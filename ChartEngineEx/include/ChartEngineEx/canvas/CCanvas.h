@@ -102,6 +102,30 @@ protected:
     void BarSetButtonState(int32_t command, int32_t state) override;
     void BarSetMinMaxImage(int32_t option) override;
 
+    // Marks, the current-price band and the menus (canvas/CanvasMarksWindow.cpp). MarkPress and
+    // ShowPositionInfoToolTip answer the press and hover steps of the mouse handling.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool MarkPress(platform::ui::Point pt);
+    int32_t ShowPositionInfoToolTip(platform::ui::Point pt);
+    int32_t TrackChartMenu(platform::ui::MenuModel& menu, platform::ui::Point screen) override;
+    void ShowMarkTip(platform::ui::Point pt, const std::string& text, bool summary,
+                     const DLINEGROUP& style) override;
+    void ShowMarkLabel(const platform::ui::Rect& rc, const std::string& text) override;
+    bool MarkTipVisible() const override;
+    void HideMarkTip() override;
+    void ShowDragTip(platform::ui::Point pt, const std::string& text,
+                     const DLINEGROUP& style) override;
+    void HideDragTip() override;
+    void CaptureMouse(bool on) override;
+    void RedrawCurrentPriceBand() override;
+    void OpenColourPopup() override;
+    void OpenLineStylePopup() override;
+    void StartMagnifier() override;
+    // Cuts the three icon strips of the install into the marks' icons (once per process).
+    static void LoadMarkIcons();
+    // The drag's price tip (the info tooltip of the mark drag).
+    CMSToolTipCtrl m_InfoToolTip;
+
 private:
     platform::MessageResult OnMessage(platform::Message& message);
     // The drop target for dragged series (made by Create) and its drop message.

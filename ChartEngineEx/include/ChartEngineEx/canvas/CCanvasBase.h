@@ -507,15 +507,16 @@ public:
                              int32_t reference);
     // change / (price - signed change) x 100; 0 when the divisor is 0.
     static float ChangePercent(int32_t price, int32_t state, int32_t change);
-    // The band across the top: composed in memory, its rectangle copied to target.
-    void DrawCurrentPricePart(platform::ui::DrawingContext& target,
-                              platform::ui::DrawingContext& memory, COLORREF background,
+    // The band across the top of the view, drawn into dc (the window picture).
+    void DrawCurrentPricePart(platform::ui::DrawingContext& dc, COLORREF background,
                               int32_t offset);
     platform::ui::Rect CurrentPriceBandRect(int32_t offset) const;
 
     // --- Context menu and chart commands (canvas/model/CanvasCommands.cpp, ChartMenus.h).
     // The right click at a client point (screen: the same point on the screen).
     void OnContextMenu(platform::ui::Point client, platform::ui::Point screen);
+    // The list of the marks beyond the shown range that an extra icon (8-11) stands for.
+    void ShowOffScreenMarks(int32_t icon, platform::ui::Point screen);
     // The chart commands of the menus and the bottom bar; false for an id it does not know.
     bool OnChartCommand(int32_t command);
     void OnMagnify();

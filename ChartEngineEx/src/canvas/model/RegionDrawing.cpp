@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ChartEngineEx/marks/PaneMarks.h"
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CIndex.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
@@ -398,6 +399,12 @@ void DrawCharts(CRegionCanvas& pane, DrawingContext* target, DrawingContext* wor
             work->lineTo({fx, d0.top});
         }
     }
+    // 12: the order and position marks over the series.
+    panemarks::DrawPosition(pane, *work, pane.m_nDrawStart, pane.m_nDrawStart + pane.m_nDrawCount - 1,
+                            pane.m_fDrawXScale, back);
+    // 12 (end): the pane's drawing tools.
+    pane.DrawTrend(*work, pane.m_nDrawStart, pane.m_nDrawStart + pane.m_nDrawCount - 1,
+                   pane.m_fDrawXScale, back, nullptr);
     // 13: candles in front.
     if (heldCandle != nullptr) {
         draw(*heldCandle);
