@@ -21,7 +21,7 @@ struct SeriesDropPoint {
     int32_t unused = 0;
 };
 
-int32_t RunIndexOption(DIndexOptionMembers& members) {
+int32_t RunSeriesDropIndexOption(DIndexOptionMembers& members) {
     chartpages::DIndexOption dialog;
     dialog.m_nIndexOption = members.m_nIndexOption;
     if (dialog.runModal() != platform::ui::kIdOkButton) {
@@ -31,9 +31,9 @@ int32_t RunIndexOption(DIndexOptionMembers& members) {
     return chartdialogs::kIdOk;
 }
 
-const bool kIndexOptionRegistered = [] {
+const bool kSeriesDropIndexOptionRegistered = [] {
     DialogKitChartDialogs::Instance().Register<DIndexOptionMembers>(seriesdrag::kIndexOptionDialog,
-                                                                    RunIndexOption);
+                                                                    RunSeriesDropIndexOption);
     return true;
 }();
 

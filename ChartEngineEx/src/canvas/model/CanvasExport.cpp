@@ -17,26 +17,27 @@
 
 namespace {
 
-bool IsEmptyMark(int32_t value) {
+bool ExportIsEmptyMark(int32_t value) {
     return value == 99999999 || value == 2147483647 || value == -2147483647 - 1;
 }
 
-std::string Print(const char* format, int32_t a, int32_t b, int32_t c = 0) {
+std::string ExportPrint(const char* format, int32_t a, int32_t b, int32_t c = 0) {
     char text[64];
     std::snprintf(text, sizeof text, format, a, b, c);
     return text;
 }
 
-std::string ClockText(int32_t value) {
+std::string ExportClockText(int32_t value) {
     const uint32_t v = static_cast<uint32_t>(value);
     const int32_t first = GL_GetSubDay(v, 0);
     if (first >= 100) {
-        return Print("%02d:%02d:%02d", first / 100, first % 100, GL_GetSubDay(v, 1));
+        return ExportPrint("%02d:%02d:%02d", first / 100, first % 100, GL_GetSubDay(v, 1));
     }
-    return Print("%02d:%02d:%02d", first, GL_GetSubDay(v, 1), GL_GetSubDay(v, 2));
+    return ExportPrint("%02d:%02d:%02d", first, GL_GetSubDay(v, 1), GL_GetSubDay(v, 2));
 }
 
-std::string ValueText(int32_t value, const CSearchData& column, const ChartExportFormat& format) {
+std::string ExportValueText(int32_t value, const CSearchData& column,
+                            const ChartExportFormat& format) {
     if (format.formatKind == 8 || format.formatKind == 32) {
         const int64_t scaled = static_cast<int64_t>(value) * format.multiplier;
         const int32_t clamped =
@@ -48,15 +49,16 @@ std::string ValueText(int32_t value, const CSearchData& column, const ChartExpor
 }
 
 // The date text of the table handed to a caller (GetExcelData).
-std::string TableDateText(int32_t value, int32_t timeKind) {
+std::string ExportTableDateText(int32_t value, int32_t timeKind) {
     const uint32_t v = static_cast<uint32_t>(value);
     if (timeKind >= 0 && timeKind <= 3) {
-        return Print("%02d/%02d/%02d", GL_GetSubDay(v, 0), GL_GetSubDay(v, 1), GL_GetSubDay(v, 2));
+        return ExportPrint("%02d/%02d/%02d", GL_GetSubDay(v, 0), GL_GetSubDay(v, 1),
+                           GL_GetSubDay(v, 2));
     }
-    return Print("%02d/%02d月", GL_GetSubDay(v, 0), GL_GetSubDay(v, 1));
+    return ExportPrint("%02d/%02d月", GL_GetSubDay(v, 0), GL_GetSubDay(v, 1));
 }
 
-std::string StampNow() {
+std::string ExportStampNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -70,19 +72,20 @@ std::string StampNow() {
 std::string ChartExportDateText(int32_t value, int32_t timeKind) {
     const uint32_t v = static_cast<uint32_t>(value);
     if (timeKind == 0) {
-        return ClockText(value);
+        return ExportClockText(value);
     }
     if (timeKind >= 1 && timeKind <= 3) {
-        return Print("%02d/%02d/%02d ", GL_GetSubDay(v, 0), GL_GetSubDay(v, 1), GL_GetSubDay(v, 2));
+        return ExportPrint("%02d/%02d/%02d ", GL_GetSubDay(v, 0), GL_GetSubDay(v, 1),
+                           GL_GetSubDay(v, 2));
     }
-    return Print("%02d/%02d月", GL_GetSubDay(v, 0), GL_GetSubDay(v, 1));
+    return ExportPrint("%02d/%02d月", GL_GetSubDay(v, 0), GL_GetSubDay(v, 1));
 }
 
 std::string ChartExportTimeText(int32_t value) {
     if (value == 999900 || value == 199900) {
-        return Print("%d", value, 0);
+        return ExportPrint("%d", value, 0);
     }
-    return ClockText(value);
+    return ExportClockText(value);
 }
 
 std::vector<ChartExportCell> BuildChartExportCells(const CSearchDataList& columns,
@@ -110,8 +113,8 @@ std::vector<ChartExportCell> BuildChartExportCells(const CSearchDataList& column
                 cells.push_back({row, col, ChartExportDateText(value, timeKind)});
             } else if (c == 1 && timeKind == 1) {
                 cells.push_back({row, col, ChartExportTimeText(value)});
-            } else if (!IsEmptyMark(value)) {
-                cells.push_back({row, col, ValueText(value, column, format)});
+            } else if (!ExportIsEmptyMark(value)) {
+                cells.push_back({row, col, ExportValueText(value, column, format)});
             }
         }
     }
@@ -169,7 +172,7 @@ platform::Result<std::string> CCanvasBase::ExportChartWorkbook() {
         BuildChartExportCells(columns, m_MainTimeDataCell.GetFeedBlankCnt(), format);
     const std::string folder = platform::JoinPath(GetRunTimePath(), "export");
     ::mkdir(folder.c_str(), 0777);
-    const std::string path = platform::JoinPath(folder, "chart_" + StampNow() + ".xlsx");
+    const std::string path = platform::JoinPath(folder, "chart_" + ExportStampNow() + ".xlsx");
     platform::Result<void> written = WriteWorkbookFile(path, [&cells](WorkbookWriter& writer) {
         for (const ChartExportCell& cell : cells) {
             writer.WriteText(cell.row, cell.column, cell.text);
@@ -219,11 +222,11 @@ int32_t CCanvasBase::GetExcelData(std::vector<std::vector<std::string>>* table, 
             }
             const int32_t value = column.values[j];
             if (c == 0) {
-                text = TableDateText(value, timeKind);
-            } else if (IsEmptyMark(value)) {
+                text = ExportTableDateText(value, timeKind);
+            } else if (ExportIsEmptyMark(value)) {
                 text = " ";
             } else {
-                text = ValueText(value, column, format);
+                text = ExportValueText(value, column, format);
             }
         }
     }

@@ -31,7 +31,7 @@ int64_t ChartLogNumber(const std::string& text) {
     return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
 }
 
-std::string Decimal(int64_t value) {
+std::string ChartLogDecimal(int64_t value) {
     char text[24];
     std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
     return text;
@@ -89,16 +89,16 @@ void StoreChartLog(platform::ArchiveWriter& archive, const CHARTLOGFONT& font, C
     archive.WriteString("0");
     for (const int32_t value :
          {font.lfHeight, font.lfWidth, font.lfEscapement, font.lfOrientation, font.lfWeight}) {
-        archive.WriteString(Decimal(value));
+        archive.WriteString(ChartLogDecimal(value));
     }
     for (const uint8_t value :
          {font.lfItalic, font.lfUnderline, font.lfStrikeOut, font.lfCharSet, font.lfOutPrecision,
           font.lfClipPrecision, font.lfQuality, font.lfPitchAndFamily}) {
-        archive.WriteString(Decimal(value));
+        archive.WriteString(ChartLogDecimal(value));
     }
     const auto end = std::find(font.lfFaceName.begin(), font.lfFaceName.end(), '\0');
     archive.WriteBytesString(std::string(font.lfFaceName.begin(), end));
-    archive.WriteString(Decimal(static_cast<int32_t>(colour)));
+    archive.WriteString(ChartLogDecimal(static_cast<int32_t>(colour)));
 }
 
 int32_t LoadChartLogRecord(platform::ArchiveReader& archive, CHARTLOGFONT& font, COLORREF& colour) {

@@ -12,7 +12,7 @@
 namespace {
 
 // The saved point order: A, B, C are the record's points 2, 1, 3 (slots 1, 0, 2).
-constexpr int32_t kSavedSlot[3] = {1, 0, 2};
+constexpr int32_t kTrendSavedSlot[3] = {1, 0, 2};
 
 }  // namespace
 
@@ -76,7 +76,7 @@ int32_t CCanvasBase::BackupTrendInfo(std::string& key, CTrendCellArray* cells) {
             cell->info = *info;
             cell->info.selected = 0;
             for (int32_t k = 0; k < 3; ++k) {
-                TransIndexToDate(m_MainTimeDataCell, info->barIndex[kSavedSlot[k]],
+                TransIndexToDate(m_MainTimeDataCell, info->barIndex[kTrendSavedSlot[k]],
                                  cell->savedDate[k], cell->savedTime[k], cell->savedOffset[k]);
             }
             cells->push_back(std::move(cell));
@@ -111,7 +111,7 @@ int32_t CCanvasBase::RestoreTrendInfo(const std::string& key, CTrendCellArray* c
     const auto place = [&](const CTrendInfoCell& cell, CTrendInfo& record) {
         const int32_t needed = GetTrendValidIndex(record.kind);
         for (int32_t k = 0; k < 3; ++k) {
-            int32_t index = record.barIndex[kSavedSlot[k]];
+            int32_t index = record.barIndex[kTrendSavedSlot[k]];
             const int32_t found = TransDateToIndex(m_MainTimeDataCell, cell.savedDate[k],
                                                    cell.savedTime[k], cell.savedOffset[k], index);
             if (found != 0) {
@@ -120,7 +120,7 @@ int32_t CCanvasBase::RestoreTrendInfo(const std::string& key, CTrendCellArray* c
                 }
                 continue;
             }
-            record.barIndex[kSavedSlot[k]] = index;
+            record.barIndex[kTrendSavedSlot[k]] = index;
         }
         return 0;
     };

@@ -22,10 +22,10 @@ constexpr int32_t kTrendFileVersion = 1;
 // The largest .TND file read: far above any real map (a cell is about 100 bytes).
 constexpr size_t kMaxTrendFileBytes = size_t{256} << 20;
 // A cell takes at least its kind's 4 bytes, an entry at least its count's.
-constexpr size_t kMinCellBytes = 4;
-constexpr size_t kMinEntryBytes = 4;
+constexpr size_t kTrendMinCellBytes = 4;
+constexpr size_t kTrendMinEntryBytes = 4;
 // About the bytes of a cell without a tail, to size the archive before writing.
-constexpr size_t kTypicalCellBytes = 24 * 4;
+constexpr size_t kTrendTypicalCellBytes = 24 * 4;
 
 // The leading decimal number of a text, as the C library reads it.
 int64_t TrendLeadingNumber(std::string_view text) {
@@ -47,7 +47,7 @@ int64_t TrendLeadingNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-void WriteCell(platform::ArchiveWriter& archive, const CTrendInfoCell& cell) {
+void TrendWriteCell(platform::ArchiveWriter& archive, const CTrendInfoCell& cell) {
     const CTrendInfo& info = cell.info;
     // Saved points are A, B, C = points 2, 1, 3; prices and bar indexes follow the same order.
     const int32_t fields[24] = {
@@ -122,7 +122,7 @@ void WriteCell(platform::ArchiveWriter& archive, const CTrendInfoCell& cell) {
 
 // Reads the fields after the kind into the cell, each as soon as it is read; false at the first
 // field the data does not hold.
-bool ReadCellRest(platform::ArchiveReader& archive, CTrendInfoCell& cell, int64_t version) {
+bool TrendReadCellRest(platform::ArchiveReader& archive, CTrendInfoCell& cell, int64_t version) {
     CTrendInfo& info = cell.info;
     int32_t colour = 0;
     int32_t* const fields[23] = {
@@ -222,7 +222,7 @@ int32_t SerializeTrendMap(platform::ArchiveWriter& archive, const CTrendHistory&
     for (const auto& entry : map) {
         cellCount += entry.second ? entry.second->size() : 0;
     }
-    archive.reserve(archive.bytes().size() + 64 + cellCount * kTypicalCellBytes);
+    archive.reserve(archive.bytes().size() + 64 + cellCount * kTrendTypicalCellBytes);
     archive.WriteString(std::to_string(kTrendFileVersion));
     archive.WriteString(std::to_string(trendfile::kMarketTagBase + history.m_nMarketKind));
     archive.WriteInt32(static_cast<int32_t>(map.size()));
@@ -243,7 +243,7 @@ int32_t SerializeTrendMap(platform::ArchiveWriter& archive, const CTrendHistory&
             if (!cell) {
                 archive.WriteInt32(0);
             } else {
-                WriteCell(archive, *cell);
+                TrendWriteCell(archive, *cell);
             }
         }
     }
@@ -270,7 +270,7 @@ int32_t SerializeTrendMap(platform::ArchiveReader& archive, const CTrendHistory&
     }
     int32_t entries = 0;
     if (!archive.ReadInt32(entries) || entries <= 0 ||
-        !archive.CountFits(entries, kMinEntryBytes)) {
+        !archive.CountFits(entries, kTrendMinEntryBytes)) {
         return 0;
     }
     for (int32_t e = 0; e < entries; ++e) {
@@ -282,7 +282,7 @@ int32_t SerializeTrendMap(platform::ArchiveReader& archive, const CTrendHistory&
             continue;
         }
         std::string key;
-        if (!archive.ReadString(key) || !archive.CountFits(count, kMinCellBytes)) {
+        if (!archive.ReadString(key) || !archive.CountFits(count, kTrendMinCellBytes)) {
             return 0;
         }
         auto owned = std::make_unique<CTrendCellArray>();
@@ -300,7 +300,7 @@ int32_t SerializeTrendMap(platform::ArchiveReader& archive, const CTrendHistory&
             cells.push_back(std::make_unique<CTrendInfoCell>());
             CTrendInfoCell& cell = *cells.back();
             cell.info.kind = kind;
-            if (!ReadCellRest(archive, cell, version)) {
+            if (!TrendReadCellRest(archive, cell, version)) {
                 return 0;
             }
         }
