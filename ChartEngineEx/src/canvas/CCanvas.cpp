@@ -9,7 +9,10 @@
 #include "ChartEngineEx/canvas/ChartCursors.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/controls/Menu2XP.h"
+#include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "platform/core/AppPath.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/DrawingContext.h"
 
 using platform::ui::Rect;
@@ -35,6 +38,10 @@ int32_t CCanvas::Create(QWidget* parent) {
     setGeometry(100, 100, 200, 200);
     m_pFront = std::make_unique<platform::ui::WindowSurface>(*this, m_crBack);
     m_ToolTip.Create(this);
+    // The corporate-action marks' pictures, read once and shared by every chart window.
+    static const std::shared_ptr<const platform::ui::Bitmap> rights =
+        platform::ui::Bitmap::load(platform::GetAppPath() + "/Image/chart/rights5069.png");
+    CDrawObject::SetRightStrip(rights.get());
     m_InfoToolTip.Create(this);
     LoadMarkIcons();
     if (m_bToolBarNeed != 0) {
@@ -427,6 +434,10 @@ void CCanvas::OnCommand(int32_t command) {
             break;
         case 2004:  // min/max option
             ChangeRegionMinMaxOpt(-1, 1);
+            break;
+        case 2005:  // line style: the kept style again, or its pop-up
+        case 2006:  // colour: the kept colour again, or its pop-up
+            m_ChartBtmBar.OnSplitCommand(command);
             break;
         case 2007:  // cross cursor
             break;

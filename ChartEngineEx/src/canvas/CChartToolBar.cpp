@@ -233,19 +233,18 @@ void CChartMsButton::mouseReleaseEvent(QMouseEvent* event) {
     m_nPressedPart = 0;
     update();
     if (m_bHover && inside && m_pBar != nullptr) {
-        const QPoint corner = mapToGlobal(QPoint(width(), 0));
-        const platform::WindowHandle barHandle = m_pBar->handle();
-        if (m_pProp->nID == 2006) {
-            CColourPopup::Open(corner.x() - 148, corner.y() - 118, 0, barHandle, 10, "More...");
-        } else if (m_pProp->nID == 2005) {
-            CLineStyleWnd::Create(corner.x(), corner.y() + 3, barHandle);
-        }
+        // The chart window's command handler asks which part was clicked (OnSplitCommand).
+        m_nPrevPressedPart = part;
         if (CCanvas* canvas = m_pBar->Canvas()) {
             platform::MessageQueue::ui().send(canvas->handle(), chartmsg::kCommand,
                                               static_cast<platform::WParam>(m_pProp->nID), 0);
         }
     }
-    (void)part;
+    if (!inside) {
+        m_bHover = false;
+        releaseMouse();
+        update();
+    }
 }
 
 // ------------------------------------------------------------------------------------- bars
@@ -650,6 +649,43 @@ CChartBtmBar::~CChartBtmBar() {
         delete entry.widget;
     }
     m_arrCtrl.clear();
+}
+
+void CChartBtmBar::OnSplitCommand(int32_t id) {
+    auto* button = dynamic_cast<CChartMsButton*>(GetCtrl(id));
+    CCanvas* canvas = Canvas();
+    if (button == nullptr || canvas == nullptr || (id != 2005 && id != 2006)) {
+        return;
+    }
+    if (button->ClickedPart() == 1) {
+        if (id == 2005) {
+            platform::MessageQueue::ui().post(canvas->handle(), chartmsg::kLineStyleChosen,
+                                              static_cast<platform::WParam>(m_nCurStyle), 0);
+        } else {
+            platform::MessageQueue::ui().send(canvas->handle(), chartmsg::kColorChosen,
+                                              static_cast<platform::WParam>(m_crCurrent), 0);
+        }
+        return;
+    }
+    const QPoint topRight = button->mapToGlobal(QPoint(button->width(), 0));
+    if (id == 2006) {
+        // The palette opens on black, whatever colour the bar kept.
+        CColourPopup::Open(topRight.x() - 148, topRight.y() - 118, 0, handle(), 10, "More...");
+    } else {
+        CLineStyleWnd::Create(topRight.x(), topRight.y() + 3, handle());
+    }
+}
+
+void CChartBtmBar::ShowMagLinkBtn(int32_t show) {
+    CBaseEmnt* button = GetCtrl(2013);
+    if (button == nullptr || (button->IsShow() != 0) == (show != 0)) {
+        return;
+    }
+    button->SetShow(show != 0 ? 1 : 0);
+    AdjustCounts(show != 0 ? 1 : -1, 0);
+    if (m_bCreated != 0) {
+        SetSize();
+    }
 }
 
 platform::MessageResult CChartBtmBar::OnMessage(platform::Message& message) {

@@ -44,6 +44,8 @@ public:
     void SetContextMenu(int32_t mode) { m_nContextMenu = mode; }
     int32_t SetSliderWheel(int16_t delta);
     void SetSliderMax(int32_t max);
+    // Shows or hides the bottom bar's magnification-link button (2013) and lays the bar out.
+    void ShowMagLinkBtn(int32_t show) { m_ChartBtmBar.ShowMagLinkBtn(show); }
 
     // The splitters, placed on the panes after the first in the stacked view.
     void DrawDivideWnd() override;

@@ -106,6 +106,10 @@ class CChartMsButton : public CChartButton {
 public:
     explicit CChartMsButton(TBBUTTONPROP* prop) : CChartButton(prop) {}
     void SetRect(const platform::ui::Rect& rc) override;
+    // The part of the last click: 1 the button part, 2 the arrow part, 0 before the first.
+    int32_t ClickedPart() const { return m_nPrevPressedPart; }
+    const platform::ui::Rect& ButtonPart() const { return m_rcButton; }
+    const platform::ui::Rect& ArrowPart() const { return m_rcArrow; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -114,6 +118,7 @@ protected:
 
     platform::ui::Rect m_rcButton;
     platform::ui::Rect m_rcArrow;
+    int32_t m_nPrevPressedPart = 0;
 };
 
 class CChartScrollBar;
@@ -207,6 +212,13 @@ class CChartBtmBar : public CChartToolBar {
 public:
     CChartBtmBar();
     ~CChartBtmBar() override;
+
+    // The line-style (2005) and colour (2006) commands: a click on the button part applies the
+    // kept choice again (the chart window gets it as if chosen), a click on the arrow part opens
+    // the pop-up whose choice comes back to the bar.
+    void OnSplitCommand(int32_t id);
+    // Shows or hides the magnification-link button 2013, counts it and lays the bar out.
+    void ShowMagLinkBtn(int32_t show);
 
     COLORREF m_crCurrent = 0x00FFFF00;
     int32_t m_nCurStyle = 0;
