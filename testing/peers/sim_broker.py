@@ -51,9 +51,10 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
   chart-error    {"infoNum": "ERR00201"}  an "ERR" with that number to every feed connection
   chart-drop     {}                       every feed connection cut without a word
   chart-history  {"code": code or "", "mode": "" | "empty" | "delay" | "hang" | status,
-                  "delayMs": N}           the history files of a request code (of every code with
-                                          ""): served as made, empty, after delayMs (2000), never,
-                                          or answered with that HTTP status
+                  "delayMs": N, "page": p} the history files of a request code (of every code
+                                          with ""; of page p alone when given): served as made,
+                                          empty, after delayMs (2000), never, or answered with
+                                          that HTTP status
 
 --demo DIR runs on the wall clock with a price step every tickIntervalMs of the scenario (or
 --tick-ms), on the client's paths ("/fxcommongw-ex/", "/fxpushgw/"). DIR is an install folder:
@@ -146,7 +147,8 @@ class Admin:
             return {"connections": self.feed.drop()}
         if command == "chart-history":
             return {"mode": self.history.set_mode(args.get("code", ""), args.get("mode", ""),
-                                                  args.get("delayMs", 2000))}
+                                                  args.get("delayMs", 2000),
+                                                  args.get("page", ""))}
         raise ValueError(f"unknown admin command {command}")
 
     def _clock(self):

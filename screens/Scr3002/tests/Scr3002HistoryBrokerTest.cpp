@@ -29,4 +29,18 @@ TEST_F(ChartHistoryOnBroker, DailyChartIsOnePage) {
     EXPECT_EQ(2, form_->Chart().GetRegionCount());
 }
 
+// A last one-minute page without bars: the chart is built from the bars of the pages before it
+// and the load ends, with the inputs back.
+TEST_F(ChartHistoryOnBroker, EmptyLastMinutePageBuildsFromTheHeldBars) {
+    std::string failure;
+    ASSERT_NE("", broker_.Admin("chart-history", R"({"code": "", "mode": "empty", "page": "1"})",
+                                &failure))
+        << failure;
+    ASSERT_TRUE(Load(1));
+    EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), form_->SentPages());
+    EXPECT_EQ(480 * 3, form_->HeldBars());
+    EXPECT_EQ(form_->HeldBars(), form_->Chart().MainTimeDataCell_GetDataCnt());
+    EXPECT_TRUE(InputsEnabled());
+}
+
 }  // namespace

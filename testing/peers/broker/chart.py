@@ -464,7 +464,8 @@ def generic(msg_type, user_id="", info_num="", filler=""):
 
 class HistoryFiles:
     """The history files under a base path of the gateway's port, with the test's faults:
-    per request code (or "" for all) a mode "empty", "delay", "hang" or an HTTP status."""
+    per request code (or "" for all) a mode "empty", "delay", "hang" or an HTTP status, for
+    every page of the code's files or for one page ("1" to "4")."""
 
     def __init__(self, chart, base, stopping):
         self.chart = chart
@@ -473,7 +474,7 @@ class HistoryFiles:
         self.modes = {}
         self.lock = threading.Lock()
 
-    def set_mode(self, code, mode, delay_ms=2000):
+    def set_mode(self, code, mode, delay_ms=2000, page=""):
         mode = str(mode or "")
         if mode not in ("", "normal", "empty", "delay", "hang") and not (
                 mode.isdigit() and 100 <= int(mode) <= 599):
@@ -482,7 +483,7 @@ class HistoryFiles:
             if mode in ("", "normal"):
                 self.modes.pop(code, None)
             else:
-                self.modes[code] = (mode, max(0, int(delay_ms)))
+                self.modes[code] = (mode, max(0, int(delay_ms)), str(page or ""))
         return mode
 
     def answer(self, path):
@@ -492,7 +493,9 @@ class HistoryFiles:
             return 404, b"not found\n"
         code, rest = name[:6], name[7:-4]
         with self.lock:
-            mode, delay_ms = self.modes.get(code) or self.modes.get("") or ("", 0)
+            mode, delay_ms, page = self.modes.get(code) or self.modes.get("") or ("", 0, "")
+        if page and page != rest[2:]:
+            mode = ""  # the fault is another page's
         if mode == "hang":
             self.stopping.wait()
             return 503, b"stopping\n"
