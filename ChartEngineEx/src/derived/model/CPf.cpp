@@ -1,6 +1,7 @@
 // The point-and-figure chart: the left price scale, an information block with the reversal count
 // and the box size, the X and O columns and the date of the first mark; the data window answers
 // the column under the cursor from the same column walk.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -54,9 +55,16 @@ int32_t CPf::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
     font.charSet = 0;
     platform::ui::ScopedFont scopedFont(*dc, font);
     const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    // The information block and the date are written in the scale's text colour, so they read
+    // on a dark canvas as well as on a light one.
+    const auto oldColour = dc->setTextColor(m_clrIndicator2);
     {
         const platform::ui::Size extent = dc->textExtent("轉換間数");
-        Rect line{l.Rt + 15, l.Tp, l.Rt + 15 + extent.cx + 5, l.Tp + extent.cy};
+        // 15 pixels right of the plot, moved left as far as needed to stay inside the right
+        // scale's area.
+        const int32_t width = extent.cx + 5;
+        const int32_t left = std::min(l.Rt + 15, l.Rt + l.R - width);
+        Rect line{left, l.Tp, left + width, l.Tp + extent.cy};
         char reversal[16];
         std::snprintf(reversal, sizeof reversal, "%2d", m_nReversal);
         const uint32_t multiplier = static_cast<uint32_t>(l.source->m_nMultiplier);
@@ -72,7 +80,6 @@ int32_t CPf::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
             line.bottom += extent.cy;
         }
     }
-    const auto oldColour = dc->setTextColor(0);
     const Pen xPen = Pen::solid(m_AllProp.m_JapanProp.m_crUp);
     const Pen oPen = Pen::solid(m_AllProp.m_JapanProp.m_crDown);
     platform::ui::ScopedPen scopedPen(*dc, xPen);
