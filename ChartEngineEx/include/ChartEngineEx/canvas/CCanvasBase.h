@@ -596,6 +596,8 @@ public:
     void SetTrendDlg(CTrendMap* map, const std::string& text);
     // Removes every tool of every pane and of the chart window's own holder.
     void RemoveAllTrendTools();
+    // The points of a tool kind that must land on data when its tools are restored.
+    static int32_t GetTrendValidIndex(int32_t kind) { return ::GetTrendValidIndex(kind); }
     CTrendHistory m_TrendHistory;            // the market kind of the trend files (0 at first)
     int32_t m_nTrendSaveInfo = -1;           // the value SetTrendSaveInfo was last given
     int32_t m_bTrendDlgOpen = 0;             // the saved-trend manager is open
