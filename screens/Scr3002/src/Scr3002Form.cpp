@@ -406,21 +406,13 @@ void Scr3002Form::onHistoricalDataReceived(
         RequestData(std::to_string(std::atoi(page.c_str()) - 1));
         return;
     }
-    const scr3002::HistoryRecord* marker = scr3002::MarkerOf(texts);
-    m_strFromDate = marker != nullptr ? marker->open : "";
-    m_strFromTime = marker != nullptr ? (m_nData == 200 ? "000000" : marker->time) : "";
     const std::string business =
         MasterManager() != nullptr ? MasterManager()->GetCurrentFrontDate() : std::string();
+    const scr3002::RealStart start = scr3002::RealStartOf(texts, m_nData, business);
+    m_strFromDate = start.date;
+    m_strFromTime = start.time;
     if (m_nData == 200) {
-        // The tick history is not drawn; without a marker real time starts from its newest
-        // record (the last one, the service sends oldest first), else from the business date.
-        if (marker == nullptr && !texts.empty()) {
-            m_strFromDate = texts.back().date;
-            m_strFromTime = texts.back().time;
-        } else if (m_strFromDate.empty()) {
-            m_strFromDate = business;
-            m_strFromTime = "000000";
-        }
+        // The tick history is not drawn: the first tick builds the chart.
         m_wndChart.RemoveChartAll();
         m_wndChart.StopDraw();
         m_nDataCount = 0;

@@ -108,4 +108,21 @@ TEST(Scr3002Form, SpinStepsTheCountWithinTheRange) {
     EXPECT_EQ(1, f.form->DisplayCount());
 }
 
+// Opened from the rate board's chart button (parameter "LINK_CURRENCY", the board's pair in the
+// link item of that name), the chart shows the board's pair on its first open; opened from the
+// menu it shows the default pair.
+TEST(Scr3002Form, TheRateBoardsPairIsShownOnTheFirstOpen) {
+    for (bool fromBoard : {true, false}) {
+        SCOPED_TRACE(fromBoard);
+        FormOnHost board;  // stands in for the rate board, which sets the item
+        board.form->SetLinkDataItem("LINK_CURRENCY", "EUR/JPY", 1, 0);
+        FormOnHost chart;
+        chart.form->SetScreenParameter(fromBoard ? "LINK_CURRENCY" : "");
+        chart.form->LoadScreenData("", "DATA");
+        EXPECT_EQ(fromBoard ? "EUR/JPY" : "USD/JPY", chart.form->Pair());
+        EXPECT_EQ(101, chart.form->Period());
+        EXPECT_TRUE(chart.form->PeriodCombo()->isEnabled());
+    }
+}
+
 }  // namespace

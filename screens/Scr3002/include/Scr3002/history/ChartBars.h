@@ -71,4 +71,15 @@ private:
 // The marker of a page (its first record dated "ZZZZZZZZ"), if any.
 const HistoryRecord* MarkerOf(const std::vector<HistoryRecord>& records);
 
+// Where real time starts after the last page of a load: the marker's date (its open-price text)
+// and time ("000000" for ticks). A tick page without a marker starts from its newest record (the
+// last, pages come oldest first); an empty one from the business date at "000000". Other
+// periods without a marker give empty texts.
+struct RealStart {
+    std::string date;
+    std::string time;
+};
+RealStart RealStartOf(const std::vector<HistoryRecord>& records, int32_t data,
+                      const std::string& businessDate);
+
 }  // namespace scr3002

@@ -63,6 +63,19 @@ const HistoryRecord* MarkerOf(const std::vector<HistoryRecord>& records) {
     return nullptr;
 }
 
+RealStart RealStartOf(const std::vector<HistoryRecord>& records, int32_t data,
+                      const std::string& businessDate) {
+    const HistoryRecord* marker = MarkerOf(records);
+    const bool tick = data == 200;
+    if (marker != nullptr)
+        return {marker->open, tick ? "000000" : marker->time};
+    if (!tick)
+        return {};
+    if (!records.empty())
+        return {records.back().date, records.back().time};
+    return {businessDate, "000000"};
+}
+
 void BarCollector::Clear() {
     m_bars = {};
     m_nLastVolume = 0;

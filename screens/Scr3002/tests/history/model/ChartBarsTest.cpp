@@ -82,4 +82,32 @@ TEST(ChartBars, PeriodTable) {
     EXPECT_FALSE(PeriodOfData(2).has_value());
 }
 
+// Real time starts from the marker; a tick page without one from its newest record (a fault
+// before: the from-date stayed empty and real-time records stayed queued for ever).
+TEST(ChartBars, RealTimeStartsFromTheMarkerOrTheNewestTick) {
+    const HistoryRecord marker{"ZZZZZZZZ", "093000", "20261215", "", "", "", "", ""};
+    const HistoryRecord older{"20261215", "090001", "150000", "", "", "150000", "1", "1"};
+    const HistoryRecord newer{"20261215", "090007", "150010", "", "", "150010", "1", "1"};
+    struct Case {
+        const char* name;
+        std::vector<HistoryRecord> records;
+        int32_t data;
+        const char* date;
+        const char* time;
+    };
+    const Case cases[] = {
+        {"daily marker", {marker, older}, 101, "20261215", "093000"},
+        {"tick marker starts at midnight", {marker, older}, 200, "20261215", "000000"},
+        {"ticks without a marker: the newest", {older, newer}, 200, "20261215", "090007"},
+        {"no ticks: the business date", {}, 200, "20261214", "000000"},
+        {"bars without a marker", {older}, 101, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RealStart start = RealStartOf(c.records, c.data, "20261214");
+        EXPECT_EQ(c.date, start.date);
+        EXPECT_EQ(c.time, start.time);
+    }
+}
+
 }  // namespace
