@@ -403,6 +403,11 @@ platform::MessageResult CCanvas::OnMessage(platform::Message& message) {
                                      static_cast<int32_t>(message.lParam));
         case chartmsg::kToolTipHidden:
             return 0;
+        case chartmsg::kTrendDraw:
+        case chartmsg::kTrendRemove:
+        case chartmsg::kTrendPattern:
+            OnTrendMessage(message.message, message.wParam, message.lParam);
+            return 0;
         case chartmsg::kColorChosen:
             ChangeActiveObjPropColor(static_cast<COLORREF>(message.wParam));
             return 0;

@@ -576,6 +576,53 @@ public:
     int32_t m_bDialogEnable = 1;
     int32_t m_nLastZoomStep = 0;
 
+    // --- Drawing tools under the mouse, the tool mode and the trend commands
+    // (tools/model/CanvasTools.cpp). Tools are drawn while dragged as XOR rubber bands on the
+    // window's front image (CrossContext); a paint draws the stored ones.
+    // Links every tool holder (panes and the window's own) to the shared style values, the
+    // chart's options and the stored rectangle and x scale of the layout.
+    void LinkTrendHolders();
+    // The tool mode: the kind drawn next (0 none); 27 opens the symbol picker.
+    void SetTrendMode(int32_t kind);
+    int32_t GetTrendMode() const { return m_Properties.m_nTrendMode; }
+    void SetTrendInfoDisplayOpt(int32_t on) { m_bTrendInfoDisp = on; }
+    // Removes every tool of every pane and of the window's holder, unselects, repaints.
+    void RemoneAllTrend();
+    // Removes the selected tool at pos from pane (m_nSelTrend 1) or the window's holder (2); 0
+    // when nothing is selected.
+    int32_t RemoveTrendObject(CTrendInfo* pos, CRegionCanvas* pane);
+    // Copies the selected tool 8 pixels lower and selects the copy.
+    void CopySelectedTrend();
+    // WM_USER+31, +32 and +41; 1 when the message was one of them.
+    int32_t OnTrendMessage(uint32_t message, platform::WParam w, platform::LParam l);
+    // The mouse while a tool is created or dragged: true when the tools took the event.
+    bool TrendCreatePress(platform::ui::Point pt);
+    bool TrendMouseMove(platform::ui::Point pt);
+    bool TrendMouseUp(platform::ui::Point pt);
+    // The window's own holder's tools on the window and the second picture.
+    void DrawCanvasTrends(platform::ui::DrawingContext& window, platform::ui::DrawingContext* view);
+    // Bars left the chart at its old end / a pane goes: the tools follow.
+    void ShiftTrendsAfterDrop(int32_t dropped);
+    void RemoveTrendsOfRegion(CRegionCanvas* pane);
+    // The selected tool's points again after a layout change.
+    void RefetchSelectedTrend();
+    int32_t m_nTrendCmdParam = 0;
+    int32_t m_bTrendCreating = 0;
+    int32_t m_bTrendFirstMove = 0;
+    std::array<platform::ui::Point, 3> m_ptTrend{};
+    CRegionCanvas* m_pTrendRegion = nullptr;
+    int32_t m_nTrendStep = 0;
+    int32_t m_nSelTrend = 0;
+    CTrendInfo* m_posSelTrend = nullptr;
+    CTrendInfo* m_pSelTrendInfo = nullptr;
+    int32_t m_nSelHandle = -1;
+    int32_t m_nSelTrendKind = 0;
+    CRegionCanvas* m_pSelTrendRegion = nullptr;
+    int32_t m_bTrendDragging = 0;
+    platform::ui::Point m_ptDragStart{0, 0};
+    platform::ui::Point m_ptTrendMoveLast{-1, -1};
+    int32_t m_bTrendInfoDisp = 0;
+
     // --- Trend files (tools/model/CanvasTrendFiles.cpp; TrendFile.h tells the rules).
     // The chart window's own tool holder (the kinds that span every pane: 4, 6, 11, 28).
     CTrend& CanvasTrend();
@@ -751,6 +798,13 @@ protected:
                              const DLINEGROUP& /*style*/) {}
     virtual void HideDragTip() {}
     virtual void CaptureMouse(bool /*on*/) {}
+    // The drawing tools take a press on a placed tool and the arrow keys
+    // (tools/model/CanvasTools.cpp).
+    virtual bool ToolPress(platform::ui::Point pt);
+    virtual void ToolNudge(uint32_t key);
+    // The symbol picker window (the window opens and closes it; nothing here).
+    virtual void OpenSymbolPicker() {}
+    virtual void CloseSymbolPicker() {}
     // The band drawn at once into the window (a quote arrived).
     virtual void RedrawCurrentPriceBand() {}
     // The bottom bar's colour (2006) and line-style (2005) buttons: the click state, the kept

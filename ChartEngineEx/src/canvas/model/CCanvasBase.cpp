@@ -301,6 +301,7 @@ int32_t CCanvasBase::RemoveRegion(int32_t id) {
     if (pane == nullptr) {
         return -1;
     }
+    RemoveTrendsOfRegion(pane);
     delete pane;
     m_mapRegionCanvas.RemoveAt(id);
     const int32_t arranged = ArrangeDeleteRegion(m_mapRegionCanvas);

@@ -480,6 +480,10 @@ int32_t CCanvasBase::AddRealTime(int32_t t) {
             axis.AddRealDay(kind, t, 1, target);
         });
     }
+    if (moved != 0 && !reserve) {
+        // The oldest bars dropped off: the drawing tools' bar indexes follow.
+        ShiftTrendsAfterDrop(main.GetTotalFeedBlankCnt());
+    }
     if (moved != 0) {
         SetAutoEquiXScale();
         SetAutoMeamulScale();

@@ -66,6 +66,13 @@ void CCanvasBase::OnLButtonDown(Point pt) {
     }
     const bool inChart = IsPtInVeiwRect(pt) != 0;
     const bool toolMode = m_Properties.m_nTrendMode != 0;
+    if (toolMode && TrendCreatePress(pt)) {
+        return;
+    }
+    if (!toolMode && m_bExclusive == 0 && ToolPress(pt)) {
+        DeactivateAll();
+        return;
+    }
     bool activated = false;
     if (inChart && m_bExclusive == 0 && !toolMode && m_bActivateEnable != 0) {
         ForEachPane(m_mapRegionCanvas, [&](int32_t id, CRegionCanvas& pane) {
@@ -124,6 +131,9 @@ void CCanvasBase::OnMouseMove(Point pt) {
         return;
     }
     CrossOnMove(pt);
+    if (TrendMouseMove(pt)) {
+        return;
+    }
     if (m_bViewDragging != 0 && m_bExclusive == 0) {
         const int32_t index = GetIndexFromPt(pt, 1);
         const int32_t d = m_nDragIndex - index;
@@ -150,6 +160,9 @@ void CCanvasBase::OnLButtonUp(Point pt) {
     }
     TakeFocusHideTips();
     if (m_Properties.m_bSimpleMode) {
+        return;
+    }
+    if (TrendMouseUp(pt)) {
         return;
     }
     if (m_bViewDragging != 0 && m_bExclusive == 0) {
@@ -184,9 +197,13 @@ void CCanvasBase::OnLButtonUp(Point pt) {
 
 void CCanvasBase::OnKeyDown(uint32_t key) {
     if (key == kKeyEscape) {
-        m_Properties.m_nTrendMode = 0;
+        // Leaves the tool mode and abandons a tool being placed.
+        m_bTrendCreating = 0;
+        SetTrendMode(0);
         Invalidate();
+        return;
     }
+    ToolNudge(key);
 }
 
 void CCanvasBase::MouseAction(Point /*pt*/) {

@@ -44,6 +44,8 @@ void CCanvasBase::DrawCharts(DrawingContext& window, DrawingContext& work,
                                            m_arrTimeGridX, &view, bars);
                 }
             }
+            // The tools that span every pane, over the panes.
+            DrawCanvasTrends(window, &view);
         }
     } else {
         DrawBackgroundOnly(window, view);
