@@ -38,10 +38,9 @@ DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, 
     return i;
 }
 
-// The period entries, each padded with blanks to 7 bytes of the code page the settings files
-// were first written in (a kanji counts two).
-const char* const kPeriods[] = {"TICK   ", "1分足  ", "5分足  ", "15分足 ", "30分足 ", "60分足 ",
-                                "120分足", "240分足", "日足   ", "週足   ", "月足   "};
+// The period entries in list order (padded to 7 CP932 bytes when they go into the list).
+const char* const kPeriods[] = {"TICK",    "1分足",   "5分足", "15分足", "30分足", "60分足",
+                                "120分足", "240分足", "日足",  "週足",   "月足"};
 const char* const kStyles[] = {"ローソク足", "ラインチャート", "バーチャート", "ログチャート",
                                "平均足"};
 const char* const kRates[] = {"買気配", "約定値"};
@@ -161,7 +160,7 @@ void Scr3002Form::OnInitialUpdate() {
     CKXFormView::OnInitialUpdate();
     m_pPeriod->clear();
     for (const char* period : kPeriods)
-        m_pPeriod->addItem(QString::fromUtf8(period));
+        m_pPeriod->addItem(QString::fromStdString(scr3002::PaddedPeriodText(period)));
     m_pPeriod->setCurrentIndex(8);  // 日足
     m_pStyle->clear();
     for (const char* style : kStyles)

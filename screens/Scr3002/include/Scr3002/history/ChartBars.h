@@ -28,6 +28,10 @@ struct ChartPeriod {
 
 // The period of a trimmed list text, or nothing for another text.
 std::optional<ChartPeriod> PeriodOfText(std::string_view text);
+// A period's list entry: its text padded with blanks to 7 bytes of CP932 (a kanji counts two),
+// the width the settings files were first written with. A longer text is left as it is.
+std::string PaddedPeriodText(std::string_view text);
+
 // The period of a period number, or nothing.
 std::optional<ChartPeriod> PeriodOfData(int32_t data);
 

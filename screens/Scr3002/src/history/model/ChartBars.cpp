@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Scr3002/history/ChartPrice.h"
+#include "platform/core/Text.h"
 
 namespace scr3002 {
 namespace {
@@ -47,6 +48,14 @@ std::optional<ChartPeriod> PeriodOfText(std::string_view text) {
             return period;
     }
     return std::nullopt;
+}
+
+std::string PaddedPeriodText(std::string_view text) {
+    std::string padded(text);
+    const std::size_t bytes = platform::Cp932ByteLength(text);
+    if (bytes < 7)
+        padded.append(7 - bytes, ' ');
+    return padded;
 }
 
 std::optional<ChartPeriod> PeriodOfData(int32_t data) {

@@ -110,4 +110,14 @@ TEST(ChartBars, RealTimeStartsFromTheMarkerOrTheNewestTick) {
     }
 }
 
+// List entries are padded by CP932 bytes, never by characters: "1分足" is 5 bytes and gets 2
+// blanks, "日足" 4 and gets 3.
+TEST(ChartBars, PeriodEntriesArePaddedToSevenCp932Bytes) {
+    EXPECT_EQ("TICK   ", PaddedPeriodText("TICK"));
+    EXPECT_EQ("1分足  ", PaddedPeriodText("1分足"));
+    EXPECT_EQ("日足   ", PaddedPeriodText("日足"));
+    EXPECT_EQ("120分足", PaddedPeriodText("120分足"));
+    EXPECT_EQ("12345678", PaddedPeriodText("12345678"));
+}
+
 }  // namespace
