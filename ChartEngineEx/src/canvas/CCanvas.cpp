@@ -38,9 +38,12 @@ int32_t CCanvas::Create(QWidget* parent) {
     setGeometry(100, 100, 200, 200);
     m_pFront = std::make_unique<platform::ui::WindowSurface>(*this, m_crBack);
     m_ToolTip.Create(this);
-    // The corporate-action marks' pictures, read once and shared by every chart window.
-    static const std::shared_ptr<const platform::ui::Bitmap> rights =
-        platform::ui::Bitmap::load(platform::GetAppPath() + "/Image/chart/rights5069.png");
+    // The corporate-action marks' pictures, shared by every chart window: read by the first
+    // window that finds them.
+    static std::shared_ptr<const platform::ui::Bitmap> rights;
+    if (!rights) {
+        rights = platform::ui::Bitmap::load(platform::GetAppPath() + "/Image/chart/rights5069.png");
+    }
     CDrawObject::SetRightStrip(rights.get());
     m_InfoToolTip.Create(this);
     LoadMarkIcons();

@@ -15,8 +15,10 @@
 #include "ChartEngineEx/controls/CLineStyle.h"
 #include "canvas/model/CanvasTestSupport.h"
 #include "kit/ParentStandIn.h"
+#include "kit/ShotWriter.h"
 #include "kxtest/TestApp.h"
 #include "kxtest/WindowInput.h"
+#include "platform/core/AppPath.h"
 #include "platform/core/QtMessagePump.h"
 #include "platform/ui/CapturingPopup.h"
 #include "platform/ui/Surfaces.h"
@@ -214,4 +216,54 @@ TEST(CanvasBarButtonsTest, ComboBoxFillsItselfOnCreation) {
     EXPECT_EQ(combo.itemText(0), "1111");
     EXPECT_EQ(combo.itemText(3), "4444");
     EXPECT_EQ(combo.geometry(), QRect(4, 4, 100, 20));
+}
+
+// Pictures in both looks: the bottom bar with every button a chart can show, and candles with
+// corporate-action marks from a companion series; the marks' pictures come from the install.
+TEST(CanvasBarButtonsTest, EveryButtonAndCorporateActionMarksShots) {
+    const std::string savedAppPath = platform::GetAppPath();
+    platform::SetAppPathForTesting(KX_RESOURCES_DIR);
+    for (const bool light : {false, true}) {
+        BarButtonsChart chart(900, 420);
+        if (light) {
+            chart.canvas.SetBackColor(platform::ui::Rgb(255, 255, 255));
+            chart.canvas.m_Properties.m_crIndexBack = platform::ui::Rgb(236, 236, 240);
+            chart.canvas.m_Properties.m_crIndex = platform::ui::Rgb(30, 30, 30);
+            chart.canvas.m_crTimeBack = platform::ui::Rgb(236, 236, 240);
+            chart.canvas.m_crTimeFont = platform::ui::Rgb(30, 30, 30);
+            chart.canvas.m_crTimeFrame = platform::ui::Rgb(160, 160, 160);
+        }
+        chart.ShowSplitButtons();
+        chart.canvas.ShowMagLinkBtn(1);
+        // Codes 1, 4, 6, 15 and 27 with their ratios at five bars of the 200 (newest first).
+        std::vector<int32_t> rights(200, 0);
+        rights[6] = (100 << 16) | 1;
+        rights[18] = (200 << 16) | 4;
+        rights[30] = (100 << 16) | 6;
+        rights[45] = (100 << 16) | 15;
+        rights[60] = (100 << 16) | 27;
+        chart.canvas.StopDraw();
+        const int32_t companion =
+            chart.canvas.AddData(rights.data(), 200, 0, 0, 1014, 1, "", 0, 0, 0, 0, "", 0);
+        ASSERT_GE(companion, 0);
+        chart.canvas.StartDraw();
+        chart.canvas.SetDispCnt(70);
+        chart.canvas.CalcXScale();
+        chart.canvas.SetAutoScale();
+        chart.canvas.PaintNow();
+        QApplication::processEvents();
+        const std::string look = light ? "light" : "dark";
+        charttest::SaveShot(chart.canvas, "canvas_rights_" + look);
+        charttest::SaveShot(chart.canvas.BottomBar(), "canvas_bottom_bar_all_" + look);
+        // The marks' tag ground shows in the price pane.
+        const QImage picture = chart.canvas.FrontSurface().image();
+        int32_t tagPixels = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                tagPixels += QColor(picture.pixel(x, y)) == QColor(255, 248, 214) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(tagPixels, 5 * 40) << look;
+    }
+    platform::SetAppPathForTesting(savedAppPath);
 }
