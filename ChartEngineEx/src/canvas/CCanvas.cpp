@@ -167,6 +167,14 @@ platform::ui::Point ClientPoint(const QMouseEvent* event) {
 }  // namespace
 
 void CCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && IsCloseBtnClicked(ClientPoint(event)) == 0 &&
+        !m_Properties.m_bSimpleMode && MarkDragPress(ClientPoint(event))) {
+        // A press on a mark's icon starts the mark drag.
+        TakeFocusHideTips();
+        ApplyCursor();
+        QWidget::mousePressEvent(event);
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         OnLButtonDown(ClientPoint(event));
         ApplyCursor();

@@ -21,11 +21,11 @@ using platform::ui::Point;
 using platform::ui::Rect;
 
 void CCanvas::LoadMarkIcons() {
+    // Loaded once; an install without the strips is looked at again by the next window.
     static bool loaded = false;
     if (loaded) {
         return;
     }
-    loaded = true;
     const std::string folder = platform::GetAppPath() + "/Image/chart/";
     const auto strip = [&](int32_t id) {
         return QImage(QString::fromStdString(folder + "mark" + std::to_string(id) + ".png"));
@@ -33,6 +33,7 @@ void CCanvas::LoadMarkIcons() {
     const QImage orders = strip(8012);
     const QImage extras = strip(8022);
     const QImage profits = strip(8026);
+    loaded = !orders.isNull() || !extras.isNull() || !profits.isNull();
     std::vector<std::shared_ptr<const platform::ui::Bitmap>> icons(panemarks::kIconCount);
     const auto cut = [](const QImage& image, int32_t cell, int32_t columns, int32_t cellWidth,
                         int32_t width) -> std::shared_ptr<const platform::ui::Bitmap> {

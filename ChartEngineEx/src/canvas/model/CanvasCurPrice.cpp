@@ -1,7 +1,9 @@
 // The chart window's current-price part: the quote values the chart screen feeds, the change
 // percent, the band across the top of the view and the current-price line's switches.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ChartEngineEx/canvas/CCanvasBase.h"
 #include "ChartEngineEx/marks/ChartMarks.h"
@@ -170,7 +172,14 @@ void CCanvasBase::DrawCurrentPricePart(platform::ui::DrawingContext& dc, COLORRE
         return right - width;
     };
 
-    dc.setTextColor(m_crCurLabel);
+    // The labels keep their colour unless it would vanish into the band's ground (a light
+    // chart with the default white labels): they then take the ground's inverse.
+    const auto luminance = [](COLORREF c) {
+        return (299 * (c & 0xFF) + 587 * (c >> 8 & 0xFF) + 114 * (c >> 16 & 0xFF)) / 1000;
+    };
+    const bool faint = std::abs(static_cast<int32_t>(luminance(m_crCurLabel)) -
+                                static_cast<int32_t>(luminance(background))) < 64;
+    dc.setTextColor(faint ? background ^ 0x00FFFFFFu : m_crCurLabel);
     dc.textOut({b.left + 10, y}, labels.first);
     const int32_t second = b.left + (labels.quotes ? 540 : 260);
     if (labels.quotes) {
@@ -198,10 +207,16 @@ void CCanvasBase::DrawCurrentPricePart(platform::ui::DrawingContext& dc, COLORRE
                                  : state == 4 || state == 5 ? o.m_crCurrentPrice[1]
                                                             : even;
     dc.setTextColor(stateColour);
-    dc.textOut({b.left + 70 + 10 * e, y}, chartmarks::PriceText(o.m_CurValue[0], o));
+    const std::string priceText = chartmarks::PriceText(o.m_CurValue[0], o);
+    dc.textOut({b.left + 70 + 10 * e, y}, priceText);
     const std::string change =
         chartmarks::PriceText(m_lChange, o) + "(" + Percent(m_fChangePercent) + "%)";
-    const int32_t x0 = rightAligned(change, b.left + 215 + 10 * e) - 10;
+    // The change ends at its column unless a wide face would run it into the price: it then
+    // keeps the symbol's room after the price.
+    const int32_t priceEnd = b.left + 70 + 10 * e + dc.textExtent(priceText).cx;
+    const int32_t changeWidth = dc.textExtent(change).cx;
+    const int32_t changeRight = std::max(b.left + 215 + 10 * e, priceEnd + 20 + changeWidth);
+    const int32_t x0 = rightAligned(change, changeRight) - 10;
     const int32_t t = b.top;
     std::vector<Point> symbol;
     switch (state) {
