@@ -56,6 +56,15 @@ int32_t RunPf(::DPFSet& members) {
     return chartdialogs::kIdOk;
 }
 
+int32_t RunRevclk(::DRevclkSet& members) {
+    DRevclkSet dialog;
+    dialog.m_nMaCnt = members.m_nMaCnt;
+    if (dialog.runModal() != platform::ui::kIdOkButton)
+        return chartdialogs::kIdCancel;
+    members.m_nMaCnt = dialog.m_nMaCnt;
+    return chartdialogs::kIdOk;
+}
+
 const bool kDerivedDialogsRegistered = [] {
     auto& dialogs = DialogKitChartDialogs::Instance();
     dialogs.Register<::DKakiSwingSet>(chartdialogs::kKakiSwingSet, RunKakiSwing);
@@ -63,6 +72,7 @@ const bool kDerivedDialogsRegistered = [] {
     dialogs.Register<::DRenkoSet>(chartdialogs::kRenkoSet, RunRenko);
     dialogs.Register<::DSamsun>(chartdialogs::kSamsun, RunSamsun);
     dialogs.Register<::DPFSet>(chartdialogs::kPfSet, RunPf);
+    dialogs.Register<::DRevclkSet>(chartdialogs::kRevclkSet, RunRevclk);
     return true;
 }();
 

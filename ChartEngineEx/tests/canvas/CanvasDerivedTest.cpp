@@ -169,7 +169,7 @@ constexpr DerivedTheme kDerivedThemes[] = {
 
 TEST(CanvasDerivedTest, DerivedChartsOnTheWindowPictured) {
     for (const DerivedTheme& theme : kDerivedThemes) {
-        for (const int32_t style : {1007, 1008, 1009, 1010, 1011, 1012}) {
+        for (const int32_t style : {1006, 1007, 1008, 1009, 1010, 1011, 1012}) {
             DerivedWindow chart;
             chart.canvas.SetBackColor(theme.back);
             chart.canvas.SetIndicatorColor(1, theme.grid);
@@ -180,12 +180,15 @@ TEST(CanvasDerivedTest, DerivedChartsOnTheWindowPictured) {
             chart.canvas.Properties().m_crIndexBack = theme.strips;
             chart.canvas.Properties().m_crIndex = theme.text;
             chart.prop.m_AllProp.m_JapanProp.m_nUpFill = 1;
-            chart.prop.m_Param.m_nValue[0] = style == 1009 ? 1 : style == 1007 ? 3 : 0;
+            chart.prop.m_Param.m_nValue[0] = style == 1009   ? 1
+                                             : style == 1007 ? 3
+                                             : style == 1006 ? 5
+                                                             : 0;
             chart.prop.m_Param.m_nValue[1] = 0;
             ASSERT_EQ(chart.canvas.ChangeExChart(style, &chart.prop, -1, -1), 1) << style;
             chart.canvas.PaintNow();
             const QImage image = chart.canvas.grab().toImage();
-            // The chart's up colour shows on the picture.
+            // The chart's up colour (the reverse clock's START and END red) shows on the picture.
             const COLORREF c = chart.prop.m_AllProp.m_JapanProp.m_crUp;
             const QRgb up = qRgb(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
             int32_t upPixels = 0;

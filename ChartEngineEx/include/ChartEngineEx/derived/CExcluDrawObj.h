@@ -1,8 +1,9 @@
 #pragma once
 // CExcluDrawObj: the chart window's holder of the derived chart that replaces its panes. It holds
-// at most one chart (styles 1007 point and figure, 1008 three-line break, 1009 zigzag, 1010 Kagi
-// and 1011 swing in one slot, 1012 Renko) and dispatches by style id; every operation given an id
-// outside 1005-1012, or one whose slot is empty, does nothing (0, or an empty record).
+// at most one chart (styles 1006 reverse clock, 1007 point and figure, 1008 three-line break, 1009
+// zigzag, 1010 Kagi and 1011 swing in one slot, 1012 Renko) and dispatches by style id; every
+// operation given an id outside 1005-1012, or one whose slot is empty, does nothing (0, or an empty
+// record).
 //
 // The holder keeps the canvas values it copies into a chart with its style record (grid style,
 // the two grid colours and the three time-strip colours), the price-scale settings of the first
@@ -53,6 +54,8 @@ public:
     void SetDrawInfo(int32_t style, const int32_t* time, int32_t kind, const int32_t* date,
                      int32_t dateInUse);
     void SetPfInfo(int32_t reversal, int32_t boxSize);
+    // The reverse clock's volume series (not owned).
+    void SetSource(int32_t style, CDataCell* volume);
     // The first pane's three item code values and the derived series' main-key value, handed to
     // the chart's price-scale settings as (code 1, code 2, code 3, 0, main key).
     void SetKey(int32_t code1, int32_t code2, int32_t code3, int32_t mainKey);
@@ -61,8 +64,10 @@ public:
     void RealData(int32_t style);
     int32_t DoDlgProp(int32_t style);
     DALLPROPNPARAM GetAllPropNParam(int32_t style);
-    // The data window's rows for pt in the holder's rectangle.
-    void GetSearchInfo(int32_t style, CSearchDataList* rows, platform::ui::Point pt);
+    // The data window's rows for pt in the holder's rectangle; the reverse clock also moves its
+    // XOR marker in dc (erased at the slot of the previous request, drawn at the new one).
+    void GetSearchInfo(int32_t style, CSearchDataList* rows, platform::ui::Point pt,
+                       platform::ui::DrawingContext* dc = nullptr);
     // Fills the scale strips and the plot's background, then lets the chart draw itself into
     // the holder's rectangle (clipped to it).
     void Draw(int32_t style, platform::ui::DrawingContext& dc, COLORREF background);

@@ -76,4 +76,31 @@ public:
     int32_t m_nSlotWidth = 0;
 };
 
+// Reverse clock (1006): the moving average of the close (up) against that of the volume
+// (across), one point per bar from the oldest to the newest, the pen changing with the month
+// (the minute for intraday bars), START and END at the ends. The data window maps the cursor's
+// x to a bar and marks its point with an XOR triangle.
+class CRevClock final : public CDerivedChart {
+public:
+    void SetVolumeCell(CDataCell* volume) { m_pVolumeCell = volume; }
+    void ChangeData() override;
+    int32_t DrawChart(platform::ui::Rect rc, platform::ui::DrawingContext* dc) override;
+    // The bar under pt.x (the plot's left edge the oldest, its right edge the newest, held to
+    // the ends): rows "日付" (only into an empty list), "株価移動平均" and "出来高移動平均";
+    // the slot, -1 for an empty series.
+    int32_t GetSearchInfo(CSearchDataList* rows, platform::ui::Point pt,
+                          platform::ui::Rect rc) override;
+    // Toggles the XOR marker at the slot's point: 1 drawn, 0 not (flat averages, no slot).
+    int32_t DrawSearchMark(platform::ui::DrawingContext* dc, platform::ui::Rect rc, int32_t slot);
+    int32_t DoDlgProp() override;
+
+    // The six pens the curve takes in turn as the month changes.
+    static constexpr COLORREF kMonthPens[6] = {0x004080, 0x0000FF, 0x00FF00,
+                                               0xFF0000, 0xFF0080, 0xFF00FF};
+
+    int32_t m_nSelIndex = 0;
+    CDataCell* m_pVolumeCell = nullptr;  // not owned
+    int32_t m_nMaMultiplier = 0;
+};
+
 #pragma GCC visibility pop

@@ -38,6 +38,11 @@ struct DPFSet {
     DALLPROP m_AllProp;
 };
 
+// Reverse clock (dialog kRevclkSet): the moving averages' period.
+struct DRevclkSet {
+    int32_t m_nMaCnt = 10;
+};
+
 // Three-line break (dialog kSamsun): its two colours.
 struct DSamsun {
     DJIPYOPARAM m_Param;

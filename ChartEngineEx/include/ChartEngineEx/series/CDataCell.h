@@ -156,6 +156,11 @@ public:
     int32_t ChangeDataZigZag();
     int32_t MakePf(CDataCell* src);
     int32_t MakeSamsun(CDataCell* src);
+    // The reverse clock (1006): array 0 the moving average of price's closes, array 1 that of
+    // volume's first array, both over P1 bars; 0 refused (a missing source or one without bars).
+    // ChangeDataRevClock rebuilds both at the price source's current slot count.
+    int32_t MakeRevclock(CDataCell* price, CDataCell* volume);
+    int32_t ChangeDataRevClock(CDataCell* volume);
     // The close array of a price series (null without one).
     const int32_t* GetCloseData() const;
 

@@ -190,9 +190,38 @@ int32_t CCanvasBase::MakeMeamulChart(int32_t /*price*/, int32_t /*volume*/,
     return 0;  // the volume-by-price chart is not available in this build
 }
 
-int32_t CCanvasBase::MakeRevClockChart(int32_t /*price*/, int32_t /*volume*/,
-                                       DALLPROPNPARAM* /*prop*/) {
-    return 0;  // the reverse clock is not available in this build
+int32_t CCanvasBase::MakeRevClockChart(int32_t priceId, int32_t volumeId, DALLPROPNPARAM* prop) {
+    if (prop == nullptr) {
+        return 0;
+    }
+    // Both ids given, or both series searched (the first of kind 0 and the first of kind 1).
+    const bool byId = priceId != -1 && volumeId != -1;
+    CDataCell* price = byId ? GetDataCell(priceId) : FindFirstSeriesOfKind(0);
+    CDataCell* volume = byId ? GetDataCell(volumeId) : FindFirstSeriesOfKind(1);
+    if (price == nullptr || volume == nullptr) {
+        return 0;
+    }
+    auto cell = std::make_unique<CDataCell>();
+    cell->SetPropSavePlace(&m_Properties);
+    cell->SetParam(prop->m_Param);
+    if (cell->MakeRevclock(price, volume) == 0) {
+        return 0;
+    }
+    SyncExcluOptions();
+    m_ExcluDrawObj.Create(kExcluRevClock);
+    m_ExcluDrawObj.SetSource(kExcluRevClock, volume);
+    m_ExcluDrawObj.BindSeries(kExcluRevClock, std::move(cell));
+    m_ExcluDrawObj.SetProperties(kExcluRevClock, prop->m_AllProp);
+    if (const CTimeDataCell* axis = price->GetTimeDataCell()) {
+        m_ExcluDrawObj.SetDrawInfo(kExcluRevClock, axis->GetTimeData(), axis->GetTimeKind(),
+                                   nullptr, 0);
+    }
+    if (const CRegionCanvas* pane = GetRegion(0)) {
+        int32_t kind = 1, p1 = 0, p2 = 0, multiplier = 0;
+        pane->GetRegionMainKey(kind, p1, p2, multiplier);
+        m_ExcluDrawObj.SetKey(kind, p1, p2, price->GetMainKeyValue());
+    }
+    return 1;
 }
 
 void CCanvasBase::DrawExclusive(platform::ui::DrawingContext& window,

@@ -23,6 +23,9 @@ CExcluDrawObj::~CExcluDrawObj() = default;
 void CExcluDrawObj::Create(int32_t style) {
     Clear();
     switch (style) {
+        case 1006:
+            m_pChart = std::make_unique<CRevClock>();
+            break;
         case 1007:
             m_pChart = std::make_unique<CPf>();
             break;
@@ -84,7 +87,7 @@ void CExcluDrawObj::RefreshOptions(int32_t style) {
     chart->m_nIndicatorOption = m_nIndicatorOption;
     chart->m_clrIndicator1 = m_clrIndicator1;
     chart->m_clrIndicator2 = m_clrIndicator2;
-    if (style >= 1009) {
+    if (style == 1006 || style >= 1009) {
         chart->m_clrTimeBack = m_clrTimeBack;
         chart->m_clrTimeFrame = m_clrTimeFrame;
         chart->m_clrTimeFont = m_clrTimeFont;
@@ -96,6 +99,12 @@ void CExcluDrawObj::SetDrawInfo(int32_t style, const int32_t* time, int32_t kind
     if (CDerivedChart* chart = Chart(style)) {
         const bool withDates = style >= 1009;
         chart->SetDrawInfo(time, kind, withDates ? date : nullptr, withDates ? dateInUse : 0);
+    }
+}
+
+void CExcluDrawObj::SetSource(int32_t style, CDataCell* volume) {
+    if (auto* clock = dynamic_cast<CRevClock*>(Chart(style))) {
+        clock->SetVolumeCell(volume);
     }
 }
 
@@ -133,10 +142,21 @@ DALLPROPNPARAM CExcluDrawObj::GetAllPropNParam(int32_t style) {
     return chart != nullptr ? chart->GetAllPropNParam() : DALLPROPNPARAM{};
 }
 
-void CExcluDrawObj::GetSearchInfo(int32_t style, CSearchDataList* rows, platform::ui::Point pt) {
-    if (CDerivedChart* chart = Chart(style)) {
-        chart->GetSearchInfo(rows, pt, m_rcExclu);
+void CExcluDrawObj::GetSearchInfo(int32_t style, CSearchDataList* rows, platform::ui::Point pt,
+                                  platform::ui::DrawingContext* dc) {
+    CDerivedChart* chart = Chart(style);
+    if (chart == nullptr) {
+        return;
     }
+    auto* clock = style == 1006 ? dynamic_cast<CRevClock*>(chart) : nullptr;
+    if (clock == nullptr) {
+        chart->GetSearchInfo(rows, pt, m_rcExclu);
+        return;
+    }
+    // The marker moves: erased at the kept slot, drawn at the new one (both XOR).
+    clock->DrawSearchMark(dc, m_rcExclu, m_nRevClockMark);
+    m_nRevClockMark = clock->GetSearchInfo(rows, pt, m_rcExclu);
+    clock->DrawSearchMark(dc, m_rcExclu, m_nRevClockMark);
 }
 
 void CExcluDrawObj::Draw(int32_t style, platform::ui::DrawingContext& dc, COLORREF background) {

@@ -3,7 +3,9 @@
 // the source's closes on every real-time update; the point-and-figure and three-line-break
 // series are only bound to their source.
 #include <algorithm>
+#include <vector>
 
+#include "ChartEngineEx/calc/CCalculater.h"
 #include "ChartEngineEx/derived/DerivedWalks.h"
 #include "ChartEngineEx/series/CDataCell.h"
 
@@ -130,4 +132,59 @@ int32_t CDataCell::MakePf(CDataCell* src) {
 
 int32_t CDataCell::MakeSamsun(CDataCell* src) {
     return BindDerived(src, kDerivedThreeLine);
+}
+
+int32_t CDataCell::MakeRevclock(CDataCell* price, CDataCell* volume) {
+    if (price == nullptr || volume == nullptr || price == this || volume == this ||
+        price->GetCloseData() == nullptr || price->m_nDataCnt < 1 || volume->m_Data[0].empty()) {
+        return 0;
+    }
+    m_pSrcCell1 = price;
+    m_pSrcCell2 = volume;
+    m_nFrontIndex = price->m_nFrontIndex;
+    m_nBackIndex = price->m_nBackIndex;
+    m_nTimeDataIndex = price->m_nTimeDataIndex;
+    m_pTimeDataCell = price->m_pTimeDataCell;
+    m_pCalculater = price->m_pCalculater;
+    if (m_pPropSavePlace == nullptr) {
+        m_pPropSavePlace = price->m_pPropSavePlace;
+    }
+    m_lMainKeyValue = price->m_lMainKeyValue;
+    m_bUseNoValue = 1;
+    m_lNoValue = kNoValue;
+    m_nDataKind = 1006;
+    m_nDataArrayCnt = 2;
+    return ChangeDataRevClock(volume);
+}
+
+int32_t CDataCell::ChangeDataRevClock(CDataCell* volume) {
+    CDataCell* price = m_pSrcCell1;
+    const int32_t* close = price != nullptr ? price->GetCloseData() : nullptr;
+    if (volume == nullptr) {
+        volume = m_pSrcCell2;
+    }
+    if (close == nullptr || volume == nullptr) {
+        return 0;
+    }
+    const int32_t count =
+        std::max(0, std::min(price->m_nDataCnt,
+                             static_cast<int32_t>(price->GetArrayLength(price->CloseArray()))));
+    m_nDataCnt = count;
+    m_Data[0].assign(static_cast<size_t>(count), kNoValue);
+    m_Data[1].assign(static_cast<size_t>(count), kNoValue);
+    RefreshPointers();
+    const int32_t period = m_Param.m_nValue[0];
+    if (count > 0 && period > 0) {
+        // The volume array in the price's slots: a shorter one leaves the rest without a value.
+        std::vector<int32_t> volumes(static_cast<size_t>(count), kNoValue);
+        const auto& source = volume->m_Data[0];
+        std::copy_n(source.begin(), std::min(source.size(), volumes.size()), volumes.begin());
+        CCalculater local;
+        CCalculater& calc = m_pCalculater != nullptr ? *m_pCalculater : local;
+        const int32_t start = price->GetFeedBlankCnt();
+        calc.MovingAverage(close, count, m_Data[0].data(), period, start, 0);
+        calc.MovingAverage(volumes.data(), count, m_Data[1].data(), period, start, 0);
+    }
+    SetMinMax(m_nDataCnt);
+    return 1;
 }
