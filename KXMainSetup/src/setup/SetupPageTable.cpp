@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "pages/CColorDlg.h"
 #include "pages/CCurrencyDispDlg.h"
 #include "pages/CExcelDlg.h"
 #include "pages/CLeverageDlg.h"
@@ -22,6 +23,7 @@ std::unique_ptr<CSetupBaseDlg> MakePage() {
 // menu id, keeps the settings dialog, sends its own requests, maker
 // clang-format off
 const SetupPageRow kSetupPages[] = {
+    {6001, false, false, &MakePage<CColorDlg>},
     {6002, true, false, &MakePage<CCurrencyDispDlg>},
     {6003, true, true, &MakePage<CUserInfoDlg>},
     {6005, true, false, &MakePage<CSoundDlg>},
