@@ -307,6 +307,11 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
     DALLPROP prop = m_current.data.m_PriceProp;
     prop.m_LineProps.m_Line[0].m_strName = pair;
     prop.m_LineProps.m_nLineCnt = 1;
+    // Candles and bars draw no line: the title names the pair in a colour the background lets
+    // be read (the red line colour of the settings was barely readable on the dark chart).
+    if (m_nChartStyle != 0)
+        prop.m_LineProps.m_Line[0].m_crLine =
+            scr3002::PriceTitleColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
     m_wndChart.AddDrawObject(pricePane, m_nPriceSeries, m_nChartStyle, 0, &prop, 0, 0, "");
     m_nVolumePane = -1;
     AddIndicators(m_strRate == "約定値", data);

@@ -111,6 +111,11 @@ struct CurrentChartSettings {
     std::vector<int32_t> shown;
 };
 
+// The colour of the price series' title on a chart of that background, for the styles that draw
+// no line (candles, bars): light on a dark background, dark on a light one. The line colour of
+// the settings stays the title of a line chart, whose line it names.
+COLORREF PriceTitleColor(COLORREF background);
+
 // The built-in defaults; the shown list is price, moving average, volume, volume by price.
 void InitChartTecProp(ChartSettings& settings);
 // Parses a settings text into the loaded settings (fields the text lacks keep their values).

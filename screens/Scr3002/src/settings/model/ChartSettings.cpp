@@ -324,6 +324,15 @@ void SetFontValue(std::string_view section, std::string& text, int orderLine, in
     SetValue(section, prefix + "FaceName", platform::Cp932ToUtf8Lossy(bytes), text);
 }
 
+COLORREF PriceTitleColor(COLORREF background) {
+    const int red = static_cast<int>(background & 0xFF);
+    const int green = static_cast<int>((background >> 8) & 0xFF);
+    const int blue = static_cast<int>((background >> 16) & 0xFF);
+    // Perceived brightness, 0-255 (ITU-R BT.601 weights).
+    const int brightness = (red * 299 + green * 587 + blue * 114) / 1000;
+    return brightness < 128 ? MakeRgb(235, 235, 235) : MakeRgb(32, 32, 32);
+}
+
 void InitChartTecProp(ChartSettings& s) {
     s.version = 0;
     s.display = {0, 0, 0, 0, 0, 1, 0};

@@ -313,4 +313,11 @@ TEST(ChartSettings, TechnicalSetWithoutEndMarkerTakesTheRestAsItsBody) {
     EXPECT_TRUE(text.ends_with("[Mine_End]\r\n"));
 }
 
+TEST(ChartSettings, PriceTitleIsReadableOnTheBackground) {
+    EXPECT_EQ(MakeRgb(235, 235, 235), PriceTitleColor(MakeRgb(50, 50, 50)));  // the default
+    EXPECT_EQ(MakeRgb(235, 235, 235), PriceTitleColor(MakeRgb(0, 0, 128)));
+    EXPECT_EQ(MakeRgb(32, 32, 32), PriceTitleColor(MakeRgb(255, 255, 255)));
+    EXPECT_EQ(MakeRgb(32, 32, 32), PriceTitleColor(MakeRgb(230, 230, 200)));
+}
+
 }  // namespace
