@@ -52,7 +52,7 @@ protected:
         chart->setProperty("cacert-file", app_.file("Data/g-cacert.pem"));
         chart->setProperty("chart_real_server", "localhost");
         chart->setProperty("chart_real_port", std::to_string(broker_.feedPort()));
-        chart->setProperty("chart_request_timeout", "20");
+        chart->setProperty("chart_request_timeout", requestTimeout_);
         chart->setProperty("chart_retry_interval", "1");
         settings.chartProperties = kxl::RefCountedPtr<kxl::PropertySet>(chart.get());
         settings.poolSize = 4;
@@ -101,6 +101,8 @@ protected:
         loop_.runUntil([] { return false; }, time);
     }
 
+    // Seconds the chart service gives a history request.
+    std::string requestTimeout_ = "20";
     kxtest::QtLoop loop_;
     kxtest::TempDir app_;
     kxtest::SimBrokerInstall broker_;

@@ -128,4 +128,24 @@ TEST_F(ChartRealTimeOnBroker, ChartDropReloadsAfterTheReconnect) {
     EXPECT_TRUE(InputsEnabled());
 }
 
+// A history request the broker never answers ends at the chart service's time-out: the "99994"
+// text, and the inputs come back.
+class ChartTimeoutOnBroker : public ChartScreenOnBroker {
+protected:
+    void SetUp() override {
+        requestTimeout_ = "2";
+        Start(false);
+    }
+};
+
+TEST_F(ChartTimeoutOnBroker, InputsComeBackAfterATimeOut) {
+    Admin("chart-history", R"({"code": "", "mode": "hang"})");
+    form_->SetChartData(101);
+    EXPECT_FALSE(InputsEnabled());
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(InputsEnabled());
+    ASSERT_EQ(1u, Boxes().size());
+    EXPECT_EQ(MasterManager()->GetErrorMessage("99994"), Boxes().back());
+}
+
 }  // namespace

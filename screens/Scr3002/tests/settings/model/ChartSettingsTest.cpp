@@ -4,6 +4,7 @@
 // label fonts cut in CP932 bytes and the technical-set file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -280,8 +281,15 @@ TEST(ChartSettings, TechnicalSetSavedTwiceGivesIdenticalBytes) {
     ASSERT_EQ("", SaveTechnicalSet(user, shipped, "Mine", s, CurrentOf(s)));
     const std::string once = ReadAll(user);
     ASSERT_EQ(0u, once.find(ShippedFile()));
+    struct stat before {};
+    ASSERT_EQ(0, ::stat(user.c_str(), &before));
     ASSERT_EQ("", SaveTechnicalSet(user, shipped, "Mine", s, CurrentOf(s)));
     EXPECT_EQ(once, ReadAll(user));
+    // A new file took the old one's name: the file was not rewritten in place, where a failed
+    // write would have left it cut short.
+    struct stat after {};
+    ASSERT_EQ(0, ::stat(user.c_str(), &after));
+    EXPECT_NE(before.st_ino, after.st_ino);
     const size_t start = once.find("[Mine_Start]\r\n");
     ASSERT_NE(std::string::npos, start);
     EXPECT_EQ(std::string::npos, once.find("[Mine_Start]", start + 1));
