@@ -1481,6 +1481,154 @@ def chart_rights_strip():
     return c
 
 
+def chart_trend_strip():
+    """5084: the trend bar's pictures, 16 x 16 cells in 10 columns by 2 rows, images 0-16 in the
+    order of the bar: delete, delete all, trend line, line, horizontal, vertical, Fibonacci arc,
+    fan, retracement, time zones, Gann fan up and down, pitchfork, regression line, Raff
+    channel, three- and four-division lines."""
+    ink, blue, red, green = (40, 44, 52), (40, 90, 200), (200, 40, 40), (40, 150, 70)
+    c = Canvas(160, 32, alpha=0.0)
+
+    def cell(i):
+        return (i % 10) * 16, (i // 10) * 16
+
+    def eraser(x, y, two):
+        if two:
+            c.line(x + 2, y + 4, x + 9, y + 4, 1.4, ink)
+            c.line(x + 2, y + 7, x + 9, y + 2, 1.4, ink)
+        c.polygon([(x + 4, y + 13), (x + 10, y + 7), (x + 14, y + 11), (x + 10, y + 15)], red)
+        c.polygon([(x + 4, y + 13), (x + 7, y + 10), (x + 10, y + 13), (x + 8, y + 15)],
+                  (240, 240, 240))
+        if not two:
+            c.line(x + 2, y + 9, x + 11, y + 2, 1.4, ink)
+
+    x, y = cell(0)
+    eraser(x, y, False)
+    x, y = cell(1)
+    eraser(x, y, True)
+    c.line(x + 1, y + 1, x + 14, y + 14, 1.2, red)
+    x, y = cell(2)  # trend line: a ray through two points
+    c.line(x + 1.5, y + 13.5, x + 14.5, y + 2.5, 1.3, blue)
+    c.circle(x + 4, y + 11.4, 1.7, ink)
+    c.circle(x + 9, y + 7.1, 1.7, ink)
+    x, y = cell(3)  # line segment
+    c.line(x + 3, y + 12, x + 12, y + 4, 1.3, blue)
+    c.circle(x + 3, y + 12, 1.7, ink)
+    c.circle(x + 12, y + 4, 1.7, ink)
+    x, y = cell(4)  # horizontal
+    c.line(x + 1, y + 8, x + 15, y + 8, 1.4, blue)
+    c.circle(x + 8, y + 8, 1.8, ink)
+    x, y = cell(5)  # vertical
+    c.line(x + 8, y + 1, x + 8, y + 15, 1.4, blue)
+    c.circle(x + 8, y + 8, 1.8, ink)
+    x, y = cell(6)  # Fibonacci arcs
+    for r in (4.0, 7.0, 10.0):
+        c.ring(x + 14, y + 14, r, r - 1.2, blue)
+    x, y = cell(7)  # Fibonacci fan
+    for ey in (2, 6, 10):
+        c.line(x + 2, y + 14, x + 15, y + ey, 1.1, blue)
+    x, y = cell(8)  # retracement
+    for k, ly in enumerate((2, 5, 8, 11, 14)):
+        c.line(x + 2, y + ly, x + 14, y + ly, 1.0, red if k in (0, 4) else blue)
+    x, y = cell(9)  # time zones
+    for lx in (2, 4, 7, 11, 15):
+        c.line(x + lx, y + 1, x + lx, y + 15, 1.0, blue)
+    for i, up in ((10, True), (11, False)):  # Gann fans
+        x, y = cell(i)
+        ox, oy = x + 2, (y + 14 if up else y + 2)
+        for k in range(5):
+            ex = x + 15 if k < 3 else x + 6 + k * 2
+            ey = (y + 2 + k * 4 if up else y + 14 - k * 4) if k < 3 else (y + 1 if up else y + 15)
+            c.line(ox, oy, ex, ey, 1.0, green if k == 2 else blue)
+    x, y = cell(12)  # pitchfork
+    c.line(x + 2, y + 8, x + 14, y + 8, 1.1, blue)
+    c.line(x + 7, y + 3, x + 15, y + 3, 1.1, blue)
+    c.line(x + 7, y + 13, x + 15, y + 13, 1.1, blue)
+    c.line(x + 7, y + 3, x + 7, y + 13, 1.1, ink)
+    x, y = cell(13)  # regression line
+    for k, (px, py) in enumerate(((3, 12), (5, 9), (8, 10), (10, 6), (13, 5))):
+        c.circle(x + px, y + py, 1.2, ink)
+    c.line(x + 1, y + 13, x + 15, y + 3, 1.2, red)
+    x, y = cell(14)  # Raff channel
+    for d in (-4, 0, 4):
+        c.line(x + 1, y + 12 + d, x + 15, y + 5 + d, 1.1, red if d == 0 else blue)
+    for i, n in ((15, 3), (16, 4)):  # three- and four-division lines
+        x, y = cell(i)
+        for k in range(n + 1):
+            ly = y + 2 + k * 12 / n
+            c.line(x + 2, ly, x + 14, ly, 1.0, red if 0 < k < n else blue)
+    return c
+
+
+def chart_symbol_cells():
+    """The 25 symbols of the symbol tool as (glyph, mask) pictures of 5 x 5 cells of 16 x 14:
+    5080 the glyphs on black, 5079 their masks (black where a glyph is, white elsewhere), so a
+    glyph is drawn by AND with its mask and OR with the glyph."""
+    glyph = Canvas(80, 70, fill=(0, 0, 0))
+    mask = Canvas(80, 70, fill=(255, 255, 255))
+    red, blue, green, gold, ink = (220, 40, 40), (40, 90, 220), (30, 160, 70), (240, 180, 20), (
+        60, 60, 70)
+    white = (250, 250, 250)
+
+    def star(cx, cy, r_out, r_in, n=5):
+        pts = []
+        for k in range(2 * n):
+            r = r_out if k % 2 == 0 else r_in
+            a = math.pi / 2 + k * math.pi / n
+            pts.append((cx + r * math.cos(a), cy - r * math.sin(a)))
+        return pts
+
+    def both(method, *args, colour):
+        getattr(glyph, method)(*args, colour)
+        getattr(mask, method)(*args, (0, 0, 0))
+
+    shapes = []
+    for colour in (red, blue, green, gold, ink):
+        shapes.append(("circle", colour))
+    for colour in (red, blue, green, gold, ink):
+        shapes.append(("star", colour))
+    for colour in (red, blue, green, gold, ink):
+        shapes.append(("up" if colour in (red, green, ink) else "down", colour))
+    for colour in (red, blue, green, gold, ink):
+        shapes.append(("flag", colour))
+    shapes += [("check", green), ("cross", red), ("diamond", blue), ("square", gold),
+               ("excl", red)]
+    for n, (kind, colour) in enumerate(shapes):
+        x, y = 16 * (n % 5), 14 * (n // 5)
+        cx, cy = x + 8, y + 7
+        if kind == "circle":
+            both("circle", cx, cy, 5.5, colour=colour)
+            glyph.circle(cx - 1.5, cy - 1.5, 1.6, mix(colour, white, 0.6))
+        elif kind == "star":
+            both("polygon", star(cx, cy + 0.5, 6.5, 2.8), colour=colour)
+        elif kind == "up":
+            both("polygon", [(cx, y + 1), (x + 14, y + 8), (x + 10.5, y + 8), (x + 10.5, y + 13),
+                             (x + 5.5, y + 13), (x + 5.5, y + 8), (x + 2, y + 8)], colour=colour)
+        elif kind == "down":
+            both("polygon", [(cx, y + 13), (x + 14, y + 6), (x + 10.5, y + 6), (x + 10.5, y + 1),
+                             (x + 5.5, y + 1), (x + 5.5, y + 6), (x + 2, y + 6)], colour=colour)
+        elif kind == "flag":
+            both("line", x + 4, y + 1, x + 4, y + 13, 1.4, colour=ink)
+            both("polygon", [(x + 4.5, y + 1.5), (x + 14, y + 4.5), (x + 4.5, y + 8)],
+                 colour=colour)
+        elif kind == "check":
+            both("polyline", [(x + 2.5, y + 7), (x + 6, y + 11), (x + 13.5, y + 2.5)], 2.4,
+                 colour=colour)
+        elif kind == "cross":
+            both("line", x + 3, y + 2, x + 13, y + 12, 2.4, colour=colour)
+            both("line", x + 13, y + 2, x + 3, y + 12, 2.4, colour=colour)
+        elif kind == "diamond":
+            both("polygon", [(cx, y + 0.5), (x + 14.5, cy), (cx, y + 13.5), (x + 1.5, cy)],
+                 colour=colour)
+        elif kind == "square":
+            both("round_rect", x + 2.5, y + 1.5, x + 13.5, y + 12.5, 2, colour=colour)
+        elif kind == "excl":
+            both("circle", cx, cy, 6.2, colour=colour)
+            glyph.line(cx, y + 3, cx, y + 8.5, 1.8, white)
+            glyph.circle(cx, y + 10.8, 1.1, white)
+    return glyph, mask
+
+
 def rgba_png(c):
     """An RGBA PNG of the canvas."""
     raw = bytearray()
@@ -1755,6 +1903,15 @@ def main(argv):
         with open(os.path.join(chart_dir, "mark%d.png" % resource), "wb") as out:
             out.write(rgba_png(marks))
         chart_items.append((resource, marks))
+    trend = chart_trend_strip()
+    with open(os.path.join(chart_dir, "toolbar5084.png"), "wb") as out:
+        out.write(rgba_png(trend))
+    chart_items.append((5084, trend))
+    glyphs, masks = chart_symbol_cells()
+    for resource, picture in ((5080, glyphs), (5079, masks)):
+        with open(os.path.join(chart_dir, "symbol%d.png" % resource), "wb") as out:
+            out.write(rgba_png(picture))
+        chart_items.append((resource, picture))
     checks = chart_list_check_images()
     write_bmp(os.path.join(chart_dir, "check5076.bmp"), checks)
     chart_items.append((5076, checks))
