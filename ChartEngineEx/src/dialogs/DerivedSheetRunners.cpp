@@ -56,6 +56,11 @@ int32_t RunPf(::DPFSet& members) {
     return chartdialogs::kIdOk;
 }
 
+int32_t RunMeamul(::DMeamulSet& members) {
+    DMeamulSet dialog;
+    return RunParamDialog(members, dialog);
+}
+
 int32_t RunRevclk(::DRevclkSet& members) {
     DRevclkSet dialog;
     dialog.m_nMaCnt = members.m_nMaCnt;
@@ -73,6 +78,7 @@ const bool kDerivedDialogsRegistered = [] {
     dialogs.Register<::DSamsun>(chartdialogs::kSamsun, RunSamsun);
     dialogs.Register<::DPFSet>(chartdialogs::kPfSet, RunPf);
     dialogs.Register<::DRevclkSet>(chartdialogs::kRevclkSet, RunRevclk);
+    dialogs.Register<::DMeamulSet>(chartdialogs::kMeamulSet, RunMeamul);
     return true;
 }();
 

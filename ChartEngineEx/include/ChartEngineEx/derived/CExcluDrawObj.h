@@ -1,9 +1,9 @@
 #pragma once
 // CExcluDrawObj: the chart window's holder of the derived chart that replaces its panes. It holds
-// at most one chart (styles 1006 reverse clock, 1007 point and figure, 1008 three-line break, 1009
-// zigzag, 1010 Kagi and 1011 swing in one slot, 1012 Renko) and dispatches by style id; every
-// operation given an id outside 1005-1012, or one whose slot is empty, does nothing (0, or an empty
-// record).
+// at most one chart (styles 1005 volume by price, 1006 reverse clock, 1007 point and figure, 1008
+// three-line break, 1009 zigzag, 1010 Kagi and 1011 swing in one slot, 1012 Renko) and dispatches
+// by style id; every operation given an id outside 1005-1012, or one whose slot is empty, does
+// nothing (0, or an empty record).
 //
 // The holder keeps the canvas values it copies into a chart with its style record (grid style,
 // the two grid colours and the three time-strip colours), the price-scale settings of the first
@@ -28,6 +28,8 @@ class DrawingContext;
 
 class CDataCell;
 class CDerivedChart;
+class CDrawObject;
+class CMapIntToOb;
 
 class CExcluDrawObj {
 public:
@@ -54,7 +56,11 @@ public:
     void SetDrawInfo(int32_t style, const int32_t* time, int32_t kind, const int32_t* date,
                      int32_t dateInUse);
     void SetPfInfo(int32_t reversal, int32_t boxSize);
-    // The reverse clock's volume series (not owned).
+    // The volume-by-price chart's overlaid moving averages (1005 only).
+    void AddDrawObject(CDrawObject* object);
+    void RemoveDrawObject(const CDrawObject* object);
+    void CollectPriceObjects(const CMapIntToOb& drawObjects);
+    // The volume series of the reverse clock and the volume-by-price chart (not owned).
     void SetSource(int32_t style, CDataCell* volume);
     // The first pane's three item code values and the derived series' main-key value, handed to
     // the chart's price-scale settings as (code 1, code 2, code 3, 0, main key).

@@ -103,4 +103,65 @@ public:
     int32_t m_nMaMultiplier = 0;
 };
 
+class CDrawObject;
+class CMapIntToOb;
+
+// Volume by price (1005): the price range cut into P1 equal bands, each with a bar of its share
+// of the volume, over the close line or candlesticks (P2 = 1) and the moving averages it
+// overlays (P3 = 1); under it the volume of every bar.
+class CMeamul final : public CDerivedChart {
+public:
+    // The overlay list holds at most this many moving averages; more are not added.
+    static constexpr int32_t kMaxPriceObj = 10;
+
+    void SetVolumeCell(CDataCell* volume) { m_pVolumeCell = volume; }
+    void ChangeData() override;
+    // Draws both areas; always 1.
+    int32_t DrawChart(platform::ui::Rect rc, platform::ui::DrawingContext* dc) override;
+    // Rows of the band under pt (its bounds and its share) from the last drawing; always 0.
+    int32_t GetSearchInfo(CSearchDataList* rows, platform::ui::Point pt,
+                          platform::ui::Rect rc) override;
+    int32_t DoDlgProp() override;
+
+    // The overlaid moving averages (not owned): added at the end while there is room, the first
+    // equal entry removed, or collected from a pane's draw objects (kind 2 from series 0).
+    bool AddDrawObject(CDrawObject* object);
+    void RemoveDrawObject(const CDrawObject* object);
+    void CollectPriceObjects(const CMapIntToOb& drawObjects);
+    int32_t PriceObjectCount() const { return m_nPriceObjCnt; }
+
+    // The band label: "30.00% (1,234)" with the volume text cut before the unit "株".
+    std::string BandLabel(int32_t share, int32_t volume) const;
+    // The 3D side of a volume bar: each of red, green and blue halved; 0x7F7F7F for a
+    // near-black colour.
+    static COLORREF SideColour(COLORREF colour);
+    // Draws one volume bar: the front face and, with the flag, its 3D side.
+    static void DrawBar3D(platform::ui::DrawingContext& dc, platform::ui::Rect bar, COLORREF colour,
+                          int32_t threeD);
+
+    int32_t m_lRangeMax = 0;
+    int32_t m_lRangeMin = 0;
+    int32_t m_lRange = 0;
+    float m_fYScale = 0.0f;
+    std::array<CDrawObject*, kMaxPriceObj> m_arPriceObj{};
+    int32_t m_nPriceObjCnt = 0;
+    int32_t m_nPriceMultiplier = 1;
+    platform::ui::Rect m_rcPrice;
+    platform::ui::Rect m_rcVolume;
+    platform::ui::Rect m_rcVolumeScale;
+    CDataCell* m_pVolumeCell = nullptr;  // not owned
+    // The price-scale text colour of the band scale.
+    COLORREF m_clrScaleText = 0x282828;
+
+private:
+    int32_t PriceY(int64_t price) const;
+    void DrawBandScale(platform::ui::DrawingContext& dc);
+    void DrawBandBars(platform::ui::DrawingContext& dc);
+    void DrawCloseLine(platform::ui::DrawingContext& dc, CDataCell& series, const DLINEPROP& line);
+    void DrawCandles(platform::ui::DrawingContext& dc);
+    void DrawLegend(platform::ui::DrawingContext& dc, const DLINEPROPS& lines,
+                    platform::ui::Point& position);
+    void DrawVolumeArea(platform::ui::DrawingContext& dc);
+};
+
 #pragma GCC visibility pop

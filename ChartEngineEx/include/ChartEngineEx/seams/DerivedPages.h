@@ -38,6 +38,13 @@ struct DPFSet {
     DALLPROP m_AllProp;
 };
 
+// Volume by price (dialog kMeamulSet): P1 the band count, P2 the price display, P3 the moving
+// averages, and the colours of its style record.
+struct DMeamulSet {
+    DJIPYOPARAM m_Param;
+    DALLPROP m_AllProp;
+};
+
 // Reverse clock (dialog kRevclkSet): the moving averages' period.
 struct DRevclkSet {
     int32_t m_nMaCnt = 10;

@@ -161,6 +161,11 @@ public:
     // ChangeDataRevClock rebuilds both at the price source's current slot count.
     int32_t MakeRevclock(CDataCell* price, CDataCell* volume);
     int32_t ChangeDataRevClock(CDataCell* volume);
+    // Volume by price (1005): P1 bands of price's close range with their shares of volume's
+    // first array (arrays: upper, lower, share in hundredths of a percent, volume); 0 refused
+    // (a missing source, or fewer than 1 band). ChangeDataMeamul rebuilds with the current P1.
+    int32_t MakeMaemul(CDataCell* price, CDataCell* volume);
+    int32_t ChangeDataMeamul(CDataCell* volume);
     // The close array of a price series (null without one).
     const int32_t* GetCloseData() const;
 

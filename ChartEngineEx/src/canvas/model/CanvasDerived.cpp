@@ -185,9 +185,34 @@ int32_t CCanvasBase::MakeRenkoChart(int32_t series, DALLPROPNPARAM* prop) {
     return MakeDerivedChart(kExcluRenko, series, prop);
 }
 
-int32_t CCanvasBase::MakeMeamulChart(int32_t /*price*/, int32_t /*volume*/,
-                                     DALLPROPNPARAM* /*prop*/) {
-    return 0;  // the volume-by-price chart is not available in this build
+int32_t CCanvasBase::MakeMeamulChart(int32_t priceId, int32_t volumeId, DALLPROPNPARAM* prop) {
+    if (prop == nullptr) {
+        return 0;
+    }
+    const bool byId = priceId != -1 && volumeId != -1;
+    CDataCell* price = byId ? GetDataCell(priceId) : FindFirstSeriesOfKind(0);
+    CDataCell* volume = byId ? GetDataCell(volumeId) : FindFirstSeriesOfKind(1);
+    if (price == nullptr || volume == nullptr) {
+        return 0;
+    }
+    auto cell = std::make_unique<CDataCell>();
+    cell->SetPropSavePlace(&m_Properties);
+    cell->SetParam(prop->m_Param);
+    if (cell->MakeMaemul(price, volume) == 0) {
+        return 0;
+    }
+    SyncExcluOptions();
+    m_ExcluDrawObj.Create(kExcluMeamul);
+    m_ExcluDrawObj.SetSource(kExcluMeamul, volume);
+    m_ExcluDrawObj.BindSeries(kExcluMeamul, std::move(cell));
+    m_ExcluDrawObj.SetProperties(kExcluMeamul, prop->m_AllProp);
+    if (CRegionCanvas* pane = GetRegion(0)) {
+        int32_t kind = 1, p1 = 0, p2 = 0, multiplier = 0;
+        pane->GetRegionMainKey(kind, p1, p2, multiplier);
+        m_ExcluDrawObj.SetKey(kind, p1, p2, price->GetMainKeyValue());
+        m_ExcluDrawObj.CollectPriceObjects(pane->GetDrawObjectMap());
+    }
+    return 1;
 }
 
 int32_t CCanvasBase::MakeRevClockChart(int32_t priceId, int32_t volumeId, DALLPROPNPARAM* prop) {

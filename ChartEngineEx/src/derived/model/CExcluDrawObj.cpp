@@ -23,6 +23,9 @@ CExcluDrawObj::~CExcluDrawObj() = default;
 void CExcluDrawObj::Create(int32_t style) {
     Clear();
     switch (style) {
+        case 1005:
+            m_pChart = std::make_unique<CMeamul>();
+            break;
         case 1006:
             m_pChart = std::make_unique<CRevClock>();
             break;
@@ -105,6 +108,26 @@ void CExcluDrawObj::SetDrawInfo(int32_t style, const int32_t* time, int32_t kind
 void CExcluDrawObj::SetSource(int32_t style, CDataCell* volume) {
     if (auto* clock = dynamic_cast<CRevClock*>(Chart(style))) {
         clock->SetVolumeCell(volume);
+    } else if (auto* meamul = dynamic_cast<CMeamul*>(Chart(style))) {
+        meamul->SetVolumeCell(volume);
+    }
+}
+
+void CExcluDrawObj::AddDrawObject(CDrawObject* object) {
+    if (auto* meamul = dynamic_cast<CMeamul*>(Chart(1005))) {
+        meamul->AddDrawObject(object);
+    }
+}
+
+void CExcluDrawObj::RemoveDrawObject(const CDrawObject* object) {
+    if (auto* meamul = dynamic_cast<CMeamul*>(Chart(1005))) {
+        meamul->RemoveDrawObject(object);
+    }
+}
+
+void CExcluDrawObj::CollectPriceObjects(const CMapIntToOb& drawObjects) {
+    if (auto* meamul = dynamic_cast<CMeamul*>(Chart(1005))) {
+        meamul->CollectPriceObjects(drawObjects);
     }
 }
 

@@ -188,3 +188,59 @@ int32_t CDataCell::ChangeDataRevClock(CDataCell* volume) {
     SetMinMax(m_nDataCnt);
     return 1;
 }
+
+int32_t CDataCell::MakeMaemul(CDataCell* price, CDataCell* volume) {
+    if (price == nullptr || volume == nullptr || price == this || volume == this ||
+        price->GetCloseData() == nullptr || volume->m_Data[0].empty() || m_Param.m_nValue[0] < 1) {
+        return 0;
+    }
+    m_pSrcCell1 = price;
+    m_pSrcCell2 = volume;
+    m_nFrontIndex = price->m_nFrontIndex;
+    m_nBackIndex = price->m_nBackIndex;
+    m_nTimeDataIndex = price->m_nTimeDataIndex;
+    m_pTimeDataCell = price->m_pTimeDataCell;
+    m_pCalculater = price->m_pCalculater;
+    if (m_pPropSavePlace == nullptr) {
+        m_pPropSavePlace = price->m_pPropSavePlace;
+    }
+    m_nMultiplier = price->m_nMultiplier;
+    m_nDecimal = price->m_nDecimal;
+    m_strUnit = price->m_strUnit;
+    m_lMainKeyValue = price->m_lMainKeyValue;
+    m_bUseNoValue = 1;
+    m_lNoValue = kNoValue;
+    m_nDataKind = 1005;
+    m_nDataArrayCnt = 4;
+    return ChangeDataMeamul(volume);
+}
+
+int32_t CDataCell::ChangeDataMeamul(CDataCell* volume) {
+    CDataCell* price = m_pSrcCell1;
+    const int32_t* close = price != nullptr ? price->GetCloseData() : nullptr;
+    if (volume == nullptr) {
+        volume = m_pSrcCell2;
+    }
+    const int32_t bands = m_Param.m_nValue[0];
+    // Fewer than one band has no bounds to compute: the series is refused, not filled.
+    if (close == nullptr || volume == nullptr || bands < 1) {
+        return 0;
+    }
+    m_nDataCnt = bands;
+    for (int32_t a = 0; a < 4; ++a) {
+        m_Data[static_cast<size_t>(a)].assign(static_cast<size_t>(bands), kNoValue);
+    }
+    RefreshPointers();
+    // Both arrays over the slots they share (the volume's count, held to the price's).
+    const int32_t count =
+        std::min({volume->m_nDataCnt, static_cast<int32_t>(volume->m_Data[0].size()),
+                  static_cast<int32_t>(price->GetArrayLength(price->CloseArray()))});
+    if (count > 0) {
+        CCalculater local;
+        CCalculater& calc = m_pCalculater != nullptr ? *m_pCalculater : local;
+        calc.GetMaemul(close, volume->m_Data[0].data(), count, bands, price->GetFeedBlankCnt(),
+                       m_Data[0].data(), m_Data[1].data(), m_Data[2].data(), m_Data[3].data());
+    }
+    SetMinMax(m_nDataCnt);
+    return 1;
+}
