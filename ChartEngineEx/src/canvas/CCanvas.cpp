@@ -47,6 +47,7 @@ int32_t CCanvas::Create(QWidget* parent) {
     CDrawObject::SetRightStrip(rights.get());
     m_InfoToolTip.Create(this);
     LoadMarkIcons();
+    CreateHoverWindows();
     if (m_bToolBarNeed != 0) {
         m_ChartBtmBar.Create(this);
         if (m_Properties.m_bSimpleMode) {
@@ -102,6 +103,7 @@ void CCanvas::PaintNow() {
         MakeCompatibleCanvas();
     }
     platform::ui::DrawingContext& window = m_pFront->dc();
+    ++m_nComposeCount;
     if (m_nDrawFlag != 0) {
         DrawCharts(window, m_pBitmap->dc(), m_pBitmap.get(), m_pBitmapView->dc());
         if (m_Properties.m_bMainCurPriceUse != 0) {
@@ -188,7 +190,7 @@ void CCanvas::mouseMoveEvent(QMouseEvent* event) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    OnMouseMove(ClientPoint(event));
+    OnMouseMove(ClientPoint(event), (event->buttons() & Qt::LeftButton) != 0 ? kMouseLeftHeld : 0u);
     ApplyCursor();
     QWidget::mouseMoveEvent(event);
 }
@@ -249,7 +251,12 @@ void CCanvas::ApplyCursor() {
             setCursor(Qt::ArrowCursor);
             break;
         default:
-            unsetCursor();
+            // The cross replaces the pointer while it is drawn.
+            if (m_bCrossCursor != 0 && m_bCrossOut == 0) {
+                setCursor(ChartCursor(chartcursors::kBlank));
+            } else {
+                unsetCursor();
+            }
             break;
     }
 }
@@ -456,22 +463,17 @@ void CCanvas::OnCommand(int32_t command) {
             m_ChartBtmBar.OnSplitCommand(command);
             break;
         case 2007:  // cross cursor
+            OnCrossCursor();
+            ApplyCursor();
             break;
         case 2010:  // data window
-            m_bSearchData = m_bSearchData == 0 ? 1 : 0;
-            SetRect();
-            Invalidate();
-            PostParent(chartmsg::kPanelToggled, 0, m_bSearchData);
+            OnSearchData();
             break;
         case 2011:  // data list
-            m_bSearchDataList = m_bSearchDataList == 0 ? 1 : 0;
-            SetRect();
-            Invalidate();
-            PostParent(chartmsg::kPanelToggled, 1, m_bSearchDataList);
+            OnSearchDataList();
             break;
         case 2012:  // data tooltip
-            m_bChartToolTip = m_bChartToolTip == 0 ? 1 : 0;
-            PostParent(chartmsg::kPanelToggled, 2, m_bChartToolTip);
+            OnChartToolTip();
             break;
         case 2013:  // magnification link
             PostParent(chartmsg::kMagLink, static_cast<platform::WParam>(m_nDispCnt), 0);

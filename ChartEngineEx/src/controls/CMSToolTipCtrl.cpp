@@ -30,7 +30,9 @@ struct Column {
 }  // namespace
 
 CMSToolTipCtrl::CMSToolTipCtrl()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+    // A tip window: the window system never activates it, so showing one leaves the chart's
+    // window active and its keyboard focus where it was.
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::NoDropShadowWindowHint) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

@@ -23,6 +23,7 @@
 #include "ChartEngineEx/canvas/CChartScrollBar.h"
 #include "ChartEngineEx/canvas/CChartToolBar.h"
 #include "ChartEngineEx/controls/CMSToolTipCtrl.h"
+#include "ChartEngineEx/panes/CSearchWnd.h"
 #include "platform/ui/Surfaces.h"
 #include "platform/ui/Window.h"
 
@@ -68,6 +69,11 @@ public:
     int32_t DoDND(CRegionCanvas* pane, int32_t paneIndex);
     // The last command the window handled (0 before the first).
     int32_t LastCommand() const { return m_nLastCommand; }
+    // The cross's value tips (0 left scale, 1 right scale, 2 time axis), the data window and
+    // the data list (canvas/CanvasHover.cpp).
+    CMSToolTipCtrl& ValueTip(int32_t which) { return *m_pValueTip[which]; }
+    CSearchWnd& SearchDataWnd() { return *m_pSearchWnd; }
+    CSearchWnd& SearchDataListWnd() { return *m_pSearchWndList; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,6 +89,22 @@ protected:
     void CrossFlush(const platform::ui::Rect& rect) override;
     void OpenExportedFile(const std::string& path) override;
     void ShowBottomBar(int32_t show) override { StandardBarShow(show); }
+    // The pointer's aids and the number windows (canvas/CanvasHover.cpp).
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void CreateHoverWindows();
+    void ShowValueTip(int32_t which, const platform::ui::Rect& rc, const std::string& text,
+                      int32_t placement) override;
+    void HideValueTips() override;
+    void ShowDataTip(platform::ui::Point pt, const std::string& text) override;
+    bool DataTipVisible() const override;
+    void HideDataTip() override;
+    bool ChartActive() const override;
+    bool PointerOverCanvas(platform::ui::Point pt) const override;
+    void SearchWndUpdate(int32_t which) override;
+    void SearchWndShow(int32_t which, bool show) override;
+    void PlaceSideWindows(const platform::ui::Rect& dataWnd,
+                          const platform::ui::Rect& dataList) override;
 
     // CCanvasBase hooks.
     platform::WindowHandle ParentHandle() const override;
@@ -140,6 +162,9 @@ private:
     platform::ui::MessageWindowBinding binding_;
     CChartBtmBar m_ChartBtmBar;
     CMSToolTipCtrl m_ToolTip;
+    std::unique_ptr<CMSToolTipCtrl> m_pValueTip[3];
+    std::unique_ptr<CSearchWnd> m_pSearchWnd;
+    std::unique_ptr<CSearchWnd> m_pSearchWndList;
     std::unique_ptr<platform::ui::WindowSurface> m_pFront;
     std::unique_ptr<platform::ui::MemorySurface> m_pBitmap;
     std::unique_ptr<platform::ui::MemorySurface> m_pBitmapView;

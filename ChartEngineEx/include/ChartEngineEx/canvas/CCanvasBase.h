@@ -20,6 +20,7 @@
 //
 // Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "ChartEngineEx/calc/CCalculater.h"
 #include "ChartEngineEx/derived/CExcluDrawObj.h"
 #include "ChartEngineEx/marks/ChartMarkRecords.h"
+#include "ChartEngineEx/panes/SearchWndModel.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "ChartEngineEx/seams/CSearchData.h"
@@ -157,7 +159,8 @@ public:
 
     // --- Mouse and keys (client coordinates), as the window hands them over.
     void OnLButtonDown(platform::ui::Point pt);
-    void OnMouseMove(platform::ui::Point pt);
+    // flags: kMouseLeftHeld when the left button is down during the move.
+    void OnMouseMove(platform::ui::Point pt, uint32_t flags = 0);
     void OnLButtonUp(platform::ui::Point pt);
     void OnKeyDown(uint32_t key);
     void KeyAction(uint32_t key, uint32_t /*repeat*/, uint32_t /*flags*/) { OnKeyDown(key); }
@@ -182,6 +185,62 @@ public:
     // repaint) when pt leaves the plot areas.
     void CrossOnMove(platform::ui::Point pt);
     platform::ui::Point GetCrossPoint() const { return m_ptCross; }
+
+    // --- Remaining gestures (canvas/model/CanvasGestures.cpp).
+    static constexpr uint32_t kMouseLeftHeld = 0x0001;
+    // Double click: the active series' settings, then the news mark under the point.
+    void OnLButtonDblClk(platform::ui::Point pt);
+    // The pointer left the window: tips hidden; with the cross on, one repaint and the arrow.
+    void OnMouseLeave();
+    // Moves series `index` of pane `from` to pane `to` after the index-option dialog; its index
+    // in the new pane, -1 when cancelled or when either does not exist.
+    int32_t MoveDrawObject(int32_t index, int32_t from, int32_t to);
+    // The signal mark under pt in the panes (map order): 1 lower arrow, 2 upper, 0 none.
+    int32_t SignalUnderPoint(platform::ui::Point pt, int32_t* paneId) const;
+
+    // --- Value tips of the cross, the data tip and their switches (canvas/model/CanvasTips.cpp).
+    void SetChartToolTip(int32_t on);
+    int32_t GetChartTooltipFlag() const { return m_bChartToolTip; }
+    void OnCrossCursor();   // command 2007
+    void OnChartToolTip();  // command 2012
+    // The three value-tip texts of the cross at pt (time, left and right scale) with their
+    // rectangles; false when no pane holds pt. An empty time text: no bar there.
+    struct CrossTips {
+        std::string time, left, right;
+        platform::ui::Rect timeRect, leftRect, rightRect;
+    };
+    bool MakeCrossTips(platform::ui::Point pt, int32_t area, CrossTips* tips) const;
+    // Builds and shows the data tip of the bar under pt; 1 when it hid a visible tip.
+    int32_t NeedText(platform::ui::Point pt);
+    // The data tip's text for the series under pt at view index i (empty when nothing is hit).
+    std::string DataTipText(platform::ui::Point pt, int32_t viewIndex) const;
+    // The rows of one record: label 0x14 0x14 value 0x15 0x15 0x16 0x16, a date row first for a
+    // minute bar with a date; empty for a record without label or value.
+    std::string DataTipRows(const CSearchData& row, const std::array<int32_t, 4>& mainKey) const;
+    std::string m_strDragDate;     // the bar date of the last double-clicked news mark
+    int32_t m_nNewsKind = -1;      // its news category 1 to 4, or -1
+    int32_t m_nNewsDataCell = -1;  // the news series' id (its four arrays: categories 1 to 4)
+    std::string m_strDataTip;      // the text of the data tip shown last
+    CrossTips m_CrossTips;         // the value-tip texts shown last
+    int32_t m_nTipIndex = -1;
+    platform::ui::Point m_ptTip{-1, -1};
+    std::string m_strTodayBase;  // the text after numbered bars' values in the data tip
+
+    // --- Data window and data list (canvas/model/CanvasSearch.cpp; panes/SearchWndModel.h).
+    void SetSearchData(int32_t show);
+    void SetSearchDataList(int32_t show);
+    void OnSearchData();      // command 2010
+    void OnSearchDataList();  // command 2011
+    void SearchDataListShow(int32_t show);
+    void SetDataWndColor(COLORREF text, COLORREF back);
+    // Fills the data window for data position `position` (newest bar first) and the point.
+    void DispSearachData(int32_t position, platform::ui::Point pt);
+    // Rebuilds the data list's columns and shows it from the newest real bar.
+    void DispSearachDataList();
+    CSearchWndModel m_SearchWnd;      // the data window's rows
+    CSearchWndModel m_SearchWndList;  // the data list's columns and table
+    // Pictures the chart composed (DrawCharts runs); a hover move over a kept picture adds none.
+    int32_t m_nComposeCount = 0;
 
     // --- Drawing switch.
     void StopDraw();
@@ -319,8 +378,8 @@ public:
     void AddNewsData(int32_t series, const int32_t* times, const int32_t* news1,
                      const int32_t* news2, const int32_t* news3, const int32_t* news4,
                      int32_t count);
-    void AddNewsDataPoint(int32_t series, int32_t time, int32_t news1, int32_t news2,
-                          int32_t news3, int32_t news4);
+    void AddNewsDataPoint(int32_t series, int32_t time, int32_t news1, int32_t news2, int32_t news3,
+                          int32_t news4);
     // A saved series back on the chart: the first price series drawn again with the record's
     // style (AddGeneralHistory), or the record's indicator computed from it (AddJipyoHistory),
     // in the record's pane or a new one. The series id, or -1 (nothing left behind).
@@ -780,6 +839,35 @@ protected:
     int32_t MakeDerivedChart(int32_t style, int32_t seriesId, DALLPROPNPARAM* prop);
     void DrawExclusive(platform::ui::DrawingContext& window, platform::ui::DrawingContext& view);
     void ExcluRealData();
+    // The tips of the window (nothing without one): value tip 0 left scale, 1 right scale,
+    // 2 time axis, shown with a placement; the data tip beside a client point.
+    virtual void ShowValueTip(int32_t /*which*/, const platform::ui::Rect& /*rc*/,
+                              const std::string& /*text*/, int32_t /*placement*/) {}
+    virtual void HideValueTips() {}
+    virtual void ShowDataTip(platform::ui::Point /*pt*/, const std::string& /*text*/) {}
+    virtual bool DataTipVisible() const { return false; }
+    virtual void HideDataTip() {}
+    // Whether the chart's window is the active one (tips show only then), and whether the
+    // pointer at pt is over the canvas itself rather than a child or another window.
+    virtual bool ChartActive() const { return true; }
+    virtual bool PointerOverCanvas(platform::ui::Point /*pt*/) const { return true; }
+    // The data window (0) or data list (1) shows what its model holds, is shown or hidden, or
+    // takes the model's colours.
+    virtual void SearchWndUpdate(int32_t /*which*/) {}
+    virtual void SearchWndShow(int32_t /*which*/, bool /*show*/) {}
+    // Where the drawing tools and the order marks take a press, a key or a hover (their
+    // holders answer; nothing here): a press hit, the arrow keys, Delete of a selected tool or
+    // mark, a double click on one and the mark tip (-1: no mark under the point).
+    virtual bool ToolPress(platform::ui::Point pt);  // tools/model/CanvasTools.cpp
+    virtual bool MarkPress(platform::ui::Point /*pt*/) { return false; }
+    virtual bool ToolOrMarkSelected() const { return false; }
+    virtual void ToolNudge(uint32_t key);  // tools/model/CanvasTools.cpp
+    // The symbol picker window (the window opens and closes it; nothing here).
+    virtual void OpenSymbolPicker() {}
+    virtual void CloseSymbolPicker() {}
+    virtual void OnActivedel() {}
+    virtual void OnActivePropertySet() {}
+    virtual int32_t ShowPositionInfoToolTip(platform::ui::Point /*pt*/) { return -1; }
 
     // --- What the window does for the marks, the band and the menus (nothing here).
     // Shows a menu at a screen point in the chart's menu look; the chosen id, 0 when dismissed.
@@ -798,13 +886,6 @@ protected:
                              const DLINEGROUP& /*style*/) {}
     virtual void HideDragTip() {}
     virtual void CaptureMouse(bool /*on*/) {}
-    // The drawing tools take a press on a placed tool and the arrow keys
-    // (tools/model/CanvasTools.cpp).
-    virtual bool ToolPress(platform::ui::Point pt);
-    virtual void ToolNudge(uint32_t key);
-    // The symbol picker window (the window opens and closes it; nothing here).
-    virtual void OpenSymbolPicker() {}
-    virtual void CloseSymbolPicker() {}
     // The band drawn at once into the window (a quote arrived).
     virtual void RedrawCurrentPriceBand() {}
     // The bottom bar's colour (2006) and line-style (2005) buttons: the click state, the kept

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ChartEngineEx/records/StyleRecords.h"
+#include "ChartEngineEx/seams/CSearchData.h"
 #include "ChartEngineEx/series/CMapIntToOb.h"
 #include "ChartEngineEx/tools/CTrendInfo.h"
 #include "platform/ui/Geometry.h"
@@ -301,6 +302,20 @@ public:
     // layout leave the points alone.
     void TransJapanPoint2(platform::ui::Point& p1, platform::ui::Point& p2, platform::ui::Point& p3,
                           int32_t kind, int32_t keepX) const;
+    // Re-fits the prices of a stored regression (17 to 20) or division tool (21, 22) whose
+    // points lie on bars bar1 and bar2 (0 the oldest) to the current data, as TransJapanPoint2
+    // places them, read back on the right scale: prices[0] and [1] the two ends (or the range's
+    // highest and lowest), [2] the channel's outer line. 1 when refitted; 0 (prices unchanged)
+    // for other kinds, a pane without candles, the volume-proportional layout or a bar below 0.
+    int32_t UpdateTransJapanPoint2(int32_t kind, int32_t bar1, int32_t bar2,
+                                   std::array<int32_t, 3>& prices) const;
+    // The signal mark of a shown series under pt (candles of style 1 or a plain line with a
+    // signal series), walking the keys in ascending order: 1 the lower arrow, 2 the upper, 0 none.
+    int32_t IsSignalSeletedDrawObject(platform::ui::Point pt);
+    // The data window's rows of every shown series at data position `position` (newest bar
+    // first), and the data list's columns (one per value array).
+    void GetSearchInfo(int32_t position, platform::ui::Point pt, CSearchDataList* rows);
+    void GetSearchInfoList(CSearchDataList* columns);
     // Splits "yyyy/mm/dd hh:mm:ss" into yyyymmdd and hhmmss.
     static void GetDateTime(const std::string& text, long& date, long& time);
 

@@ -25,9 +25,12 @@ Rect CCanvasBase::CrossArea(int32_t area) const {
     return {c.left + w - lg, c.top + m_Properties.m_nTopMargin, c.right + rg - rw, c.bottom};
 }
 
-void CCanvasBase::DrawCrossCursor(Point pt, int32_t /*tips*/, int32_t area) {
+void CCanvasBase::DrawCrossCursor(Point pt, int32_t tips, int32_t area) {
     if (m_bCrossCursor == 0 || area <= 0) {
         return;
+    }
+    if (tips == 0) {
+        HideValueTips();
     }
     platform::ui::DrawingContext* dc = CrossContext();
     if (dc == nullptr) {
@@ -57,6 +60,25 @@ void CCanvasBase::DrawCrossCursor(Point pt, int32_t /*tips*/, int32_t area) {
     dc->moveTo(saved);
     CrossFlush({h0.x, pt.y, h1.x + 1, pt.y + 1});
     CrossFlush({pt.x, c.top, pt.x + 1, c.bottom + 1});
+    // The values under the pointer on both price scales and the time axis (areas 3 and 4 are
+    // the lines only).
+    if (tips != 1 || area > 2) {
+        return;
+    }
+    if (!PointerOverCanvas(pt)) {
+        HideValueTips();
+        return;
+    }
+    CrossTips texts;
+    if (!MakeCrossTips(pt, area, &texts) || !ChartActive()) {
+        return;
+    }
+    m_CrossTips = texts;
+    if (!texts.time.empty()) {
+        ShowValueTip(2, texts.timeRect, texts.time, 2);
+    }
+    ShowValueTip(0, texts.leftRect, texts.left, 1);
+    ShowValueTip(1, texts.rightRect, texts.right, 0);
 }
 
 void CCanvasBase::CrossOnMove(Point pt) {

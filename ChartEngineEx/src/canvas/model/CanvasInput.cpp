@@ -8,11 +8,17 @@
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartEngineEx/series/CDataCell.h"
 
 using platform::ui::Point;
 
 namespace {
 constexpr uint32_t kKeyEscape = 27;
+constexpr uint32_t kKeyDelete = 46;
+constexpr uint32_t kKeyLeft = 37;
+constexpr uint32_t kKeyUp = 38;
+constexpr uint32_t kKeyRight = 39;
+constexpr uint32_t kKeyDown = 40;
 
 template <typename Visit>
 void ForEachPane(const CMapIntToOb& panes, Visit visit) {
@@ -69,12 +75,33 @@ void CCanvasBase::OnLButtonDown(Point pt) {
     if (toolMode && TrendCreatePress(pt)) {
         return;
     }
-    if (!toolMode && m_bExclusive == 0 && ToolPress(pt)) {
+    // A signal mark under the press tells the parent its signal and the bar's time.
+    if (inChart && m_bExclusive == 0) {
+        if (const int32_t signal = SignalUnderPoint(pt, nullptr); signal != 0) {
+            const int32_t n = m_MainTimeDataCell.GetDataCnt();
+            const int32_t d = n - m_nStartIndex - GetIndexFromPt(pt, 1) - 1;
+            const int32_t* times = m_MainTimeDataCell.GetTimeData();
+            const int32_t time = times != nullptr && d >= 0 && d < n ? times[d] : 0;
+            SendParent(chartmsg::kSignalClicked, static_cast<platform::WParam>(signal),
+                       static_cast<platform::LParam>(time));
+            return;
+        }
+    }
+    const Point size{ClientSize().cx, ClientSize().cy};
+    const bool inClient = pt.x >= 0 && pt.y >= 0 && pt.x < size.x && pt.y < size.y;
+    // The drawing tools, then the order and position marks, take the press first.
+    bool gesture = false;
+    if (inClient && m_bExclusive == 0 && !toolMode && ToolPress(pt)) {
         DeactivateAll();
-        return;
+        gesture = true;
+    }
+    if (!gesture && inChart && m_bExclusive == 0 && !toolMode && GetRegion(0) != nullptr &&
+        MarkPress(pt)) {
+        DeactivateAll();
+        gesture = true;
     }
     bool activated = false;
-    if (inChart && m_bExclusive == 0 && !toolMode && m_bActivateEnable != 0) {
+    if (!gesture && inChart && m_bExclusive == 0 && !toolMode && m_bActivateEnable != 0) {
         ForEachPane(m_mapRegionCanvas, [&](int32_t id, CRegionCanvas& pane) {
             if (pane.PtInRegionRect(pt) == 0) {
                 return true;
@@ -104,12 +131,10 @@ void CCanvasBase::OnLButtonDown(Point pt) {
             return false;
         });
     }
-    if (!activated) {
+    if (!activated && !gesture) {
         DeactivateAll();
     }
-    const Point size{ClientSize().cx, ClientSize().cy};
-    const bool inClient = pt.x >= 0 && pt.y >= 0 && pt.x < size.x && pt.y < size.y;
-    if (inClient && !activated && m_bExclusive == 0 && !toolMode &&
+    if (inClient && !activated && !gesture && m_bExclusive == 0 && !toolMode &&
         m_MainTimeDataCell.GetDataCnt() > 0) {
         const int32_t count = GetRegionCount();
         for (int32_t id = 0; id < count; ++id) {
@@ -126,7 +151,7 @@ void CCanvasBase::OnLButtonDown(Point pt) {
     }
 }
 
-void CCanvasBase::OnMouseMove(Point pt) {
+void CCanvasBase::OnMouseMove(Point pt, uint32_t flags) {
     if (m_mapDataCell.GetSize() == 0 || m_nDrawFlag == 0) {
         return;
     }
@@ -135,10 +160,27 @@ void CCanvasBase::OnMouseMove(Point pt) {
         return;
     }
     if (m_bViewDragging != 0 && m_bExclusive == 0) {
+        const int32_t dy = m_nViewDragY - pt.y;
         const int32_t index = GetIndexFromPt(pt, 1);
         const int32_t d = m_nDragIndex - index;
         m_nDragIndex = index;
         m_nViewDragY = pt.y;
+        // In the price pane the drag also shifts the price range: the first vertical step turns
+        // the automatic Y scale off (the parent hears it once).
+        if (m_nViewDragRegion == 0) {
+            if (dy != 0 && m_Properties.m_nUserYScale[0] != 0) {
+                m_Properties.m_nUserYScale[0] = 0;
+                SendParent(chartmsg::kYScaleModeChanged, 0, 0);
+            }
+            const CRegionCanvas* price = GetRegion(0);
+            const float yScale = price != nullptr ? price->GetYScale() : 0.0f;
+            if (yScale != 0.0f) {
+                const auto shift =
+                    static_cast<int32_t>(static_cast<float>(dy) / yScale) * (m_nReverse ? -1 : 1);
+                m_Properties.m_nUserYScale[1] -= shift;
+                m_Properties.m_nUserYScale[2] -= shift;
+            }
+        }
         if (d != 0) {
             const int32_t most = std::max(ConvertTotalCnt4EQUALDIVID() - m_nDispCnt, 0);
             m_nStartIndex = std::clamp(m_nStartIndex + d, 0, most);
@@ -149,8 +191,39 @@ void CCanvasBase::OnMouseMove(Point pt) {
         Invalidate();
         return;
     }
+    // The data window and the data list follow the bar under the pointer.
+    const int32_t n = m_MainTimeDataCell.GetDataCnt();
+    const int32_t position = n - m_nStartIndex - GetIndexFromPt(pt, 1) - 1;
+    if (m_bSearchData != 0) {
+        DispSearachData(position, pt);
+    }
+    if (m_bSearchDataList != 0) {
+        const CDataCell* price = m_Properties.m_pPriceDataCell;
+        const int32_t invalid = price != nullptr && !price->m_bLastDataValid ? 1 : 0;
+        if (m_SearchWndList.ShowBars(position, m_MainTimeDataCell.GetFeedBlankCnt() + invalid)) {
+            SearchWndUpdate(1);
+        }
+    }
     if (m_bExclusive == 0) {
         MouseAction(pt);
+    }
+    // The data tip and the marks' tips, while the pointer hovers over this window.
+    if (m_bExclusive != 0) {
+        return;
+    }
+    if ((flags & kMouseLeftHeld) != 0) {
+        return;
+    }
+    if (PointerOverCanvas(pt) && ChartActive()) {
+        int32_t markTip = -1;
+        if (pt != m_ptTip) {
+            markTip = ShowPositionInfoToolTip(pt);
+        }
+        if (m_bChartToolTip != 0 && pt != m_ptTip && markTip == -1) {
+            NeedText(pt);
+        }
+    } else if (DataTipVisible()) {
+        HideDataTip();
     }
 }
 
@@ -166,8 +239,16 @@ void CCanvasBase::OnLButtonUp(Point pt) {
         return;
     }
     if (m_bViewDragging != 0 && m_bExclusive == 0) {
+        const int32_t dy = m_nViewDragY - pt.y;
         m_bViewDragging = 0;
         m_nViewDragY = -1;
+        // The last step's rows in price units (the options' price divisor and decimals).
+        int32_t step = m_Properties.m_CurValue[3];
+        for (int32_t i = 0; i < m_Properties.m_CurValue[4]; ++i) {
+            step /= 10;
+        }
+        m_Properties.m_nUserYScale[1] -= step * dy;
+        m_Properties.m_nUserYScale[2] -= step * dy;
         SetAutoYScale();
         m_nCursorKind = 4;
         Invalidate();
@@ -196,14 +277,27 @@ void CCanvasBase::OnLButtonUp(Point pt) {
 }
 
 void CCanvasBase::OnKeyDown(uint32_t key) {
-    if (key == kKeyEscape) {
-        // Leaves the tool mode and abandons a tool being placed.
-        m_bTrendCreating = 0;
-        SetTrendMode(0);
-        Invalidate();
-        return;
+    switch (key) {
+        case kKeyDelete:
+            if (m_bActive != 0 || m_nSelTrend != 0 || ToolOrMarkSelected()) {
+                OnActivedel();
+            }
+            break;
+        case kKeyLeft:
+        case kKeyUp:
+        case kKeyRight:
+        case kKeyDown:
+            ToolNudge(key);
+            break;
+        case kKeyEscape:
+            // Leaves the tool mode and abandons a tool being placed.
+            m_bTrendCreating = 0;
+            SetTrendMode(0);
+            Invalidate();
+            break;
+        default:
+            break;
     }
-    ToolNudge(key);
 }
 
 void CCanvasBase::MouseAction(Point /*pt*/) {

@@ -313,25 +313,32 @@ CDrawObject* CRegionCanvas::GetCandleDrawObject() const {
 }
 
 namespace {
-// The in-place magnet of the candle's style: the bar position under pt. Only the plain candles
-// carry a magnet; the logarithmic and averaged candles leave the point where it is.
+// The style object that draws the candle series: plain, logarithmic or averaged candles (the
+// last two convert points on their own scale).
+CJapan& CandleStyle(CDrawObject& candle) {
+    switch (CDrawObject::StyleOf(candle.GetChartStyle(), candle.GetLogFlag())) {
+        case CDrawObject::Style::Log:
+            return candle.m_Log;
+        case CDrawObject::Style::AvgCandle:
+            return candle.m_AvgCandle;
+        default:
+            return candle.m_Japan;
+    }
+}
+
+// The in-place magnet of the candle's style: the bar position under pt.
 int32_t SnapIntoCandle(CDrawObject& candle, const platform::ui::Rect& rect,
                        platform::ui::Point& pt) {
-    if (CDrawObject::StyleOf(candle.GetChartStyle(), candle.GetLogFlag()) !=
-        CDrawObject::Style::Japan) {
-        return 0;
-    }
-    return candle.m_Japan.TransJapanPointEx(rect, pt);
+    return CandleStyle(candle).TransJapanPointEx(rect, pt);
 }
 }  // namespace
 
 platform::ui::Point CRegionCanvas::TransJapanPoint(platform::ui::Point pt) const {
     CDrawObject* candle = GetCandleDrawObject();
-    if (candle == nullptr || CDrawObject::StyleOf(candle->GetChartStyle(), candle->GetLogFlag()) !=
-                                 CDrawObject::Style::Japan) {
+    if (candle == nullptr) {
         return pt;
     }
-    return candle->m_Japan.TransJapanPoint(GetCalcuRegionRect(), pt);
+    return CandleStyle(*candle).TransJapanPoint(GetCalcuRegionRect(), pt);
 }
 
 int32_t CRegionCanvas::TransJapanPoint3(platform::ui::Point& p1, platform::ui::Point& p2,

@@ -1,0 +1,113 @@
+#include "ChartEngineEx/panes/CSearchWnd.h"
+
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QTreeWidgetItem>
+
+#include "platform/ui/FontCache.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/LogicalFont.h"
+
+namespace {
+QColor SearchColor(uint32_t colorRef) {
+    return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
+                  static_cast<int>((colorRef >> 16) & 0xFF));
+}
+}  // namespace
+
+CSearchWnd::CSearchWnd() = default;
+CSearchWnd::~CSearchWnd() = default;
+
+bool CSearchWnd::Create(QWidget* parent, Kind kind, const CSearchWndModel* model) {
+    setParent(parent);
+    setObjectName("Show Data Numeric");
+    setWindowTitle("Show Data Numeric");
+    m_Kind = kind;
+    m_pModel = model;
+    m_pList = new platform::ui::ListView(this);
+    m_pList->setObjectName(kind == Kind::DataWindow ? "Data Window List" : "Data List");
+    m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pList->setFocusPolicy(Qt::NoFocus);
+    platform::ui::LogicalFont font;
+    font.face = "VIVadi";
+    font.height = -12;
+    font.weight = platform::ui::kWeightNormal;
+    font.pitchAndFamily = platform::ui::kFamilySwiss;
+    m_pList->setFont(platform::ui::ResolveFont(font).font);
+    m_pList->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pList->header()->setStretchLastSection(false);
+    ApplyColors();
+    setGeometry(0, 0, 0, 0);
+    hide();
+    return true;
+}
+
+void CSearchWnd::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_pList != nullptr) {
+        m_pList->setGeometry(rect());
+    }
+}
+
+void CSearchWnd::ApplyColors() {
+    if (m_pList == nullptr || m_pModel == nullptr) {
+        return;
+    }
+    QPalette palette = m_pList->palette();
+    palette.setColor(QPalette::Base, SearchColor(m_pModel->m_crBack));
+    palette.setColor(QPalette::Window, SearchColor(m_pModel->m_crBack));
+    palette.setColor(QPalette::Text, SearchColor(m_pModel->m_crText));
+    m_pList->setPalette(palette);
+    m_pList->viewport()->update();
+}
+
+void CSearchWnd::Refresh() {
+    if (m_pList == nullptr || m_pModel == nullptr) {
+        return;
+    }
+    ++m_nFills;
+    m_pList->setUpdatesEnabled(false);
+    m_pList->clear();
+    const auto alignRows = [this] {
+        for (int32_t r = 0; r < m_pList->rowCount(); ++r) {
+            QTreeWidgetItem* item = m_pList->topLevelItem(r);
+            for (int c = 0; c < m_pList->columnCount(); ++c) {
+                item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+            }
+        }
+    };
+    if (m_Kind == Kind::DataWindow) {
+        if (m_pList->columnCount() != 2 || m_nShownColumns != 2) {
+            m_pList->setColumnCount(0);
+            m_pList->insertColumn(0, "内容", CSearchWndModel::kLabelWidth);
+            m_pList->insertColumn(1, "数値", CSearchWndModel::kValueWidth);
+            m_nShownColumns = 2;
+        }
+        int32_t row = 0;
+        for (const CSearchWndModel::Item& item : m_pModel->Items()) {
+            m_pList->insertRow(row, item.label);
+            m_pList->setRowText(row, 1, item.value);
+            ++row;
+        }
+    } else {
+        const auto& columns = m_pModel->Columns();
+        m_pList->setColumnCount(0);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            m_pList->insertColumn(static_cast<int32_t>(c), columns[c].title, columns[c].width);
+        }
+        m_nShownColumns = static_cast<int32_t>(columns.size());
+        int32_t row = 0;
+        for (const auto& cells : m_pModel->Table()) {
+            m_pList->insertRow(row, cells.empty() ? std::string() : cells[0]);
+            for (size_t c = 1; c < cells.size(); ++c) {
+                m_pList->setRowText(row, static_cast<int32_t>(c), cells[c]);
+            }
+            ++row;
+        }
+        if (m_pList->rowCount() > 0) {
+            m_pList->setRowSelected(0, true);
+        }
+    }
+    alignRows();
+    m_pList->setUpdatesEnabled(true);
+}

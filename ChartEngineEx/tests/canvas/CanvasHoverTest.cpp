@@ -1,0 +1,340 @@
+// The chart window under a hovering pointer: the cross's value tips, the data tip, the data
+// window and the data list, the remaining gestures (signal marks, the Y shift of a price-pane
+// drag, keys, leaving the window) and that hovering never recomposes the picture. The window is
+// shown and active under the parent stand-in with the event loop running.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include "ChartEngineEx/canvas/CCanvas.h"
+#include "ChartEngineEx/canvas/ChartMessages.h"
+#include "ChartEngineEx/panes/CDrawObject.h"
+#include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartEngineEx/series/CDataCell.h"
+#include "canvas/model/CanvasTestSupport.h"
+#include "kit/ChartInput.h"
+#include "kit/ParentStandIn.h"
+#include "kit/ShotWriter.h"
+#include "kxtest/TestApp.h"
+#include "platform/core/QtMessagePump.h"
+#include "platform/ui/ListView.h"
+
+namespace {
+
+using charttest::InputScript;
+
+struct HoverChart {
+    explicit HoverChart(int32_t bars = 300, QSize size = QSize(800, 600), int32_t blanks = 0) {
+        kxtest::TestApp();
+        parent.resize(size);
+        canvas.Create(&parent);
+        canvas.setGeometry(0, 0, size.width(), size.height());
+        parent.show();
+        parent.activateWindow();
+        kxtest::PumpUntil([&] { return canvas.isVisible() && QApplication::activeWindow(); });
+        if (blanks == 0) {
+            canvas_test::CanvasLoadDaily(canvas, bars, price, volume);
+        } else {
+            LoadWithBlanks(bars, blanks);
+        }
+        canvas.PaintNow();
+        QApplication::processEvents();
+        parent.clear();
+    }
+    // The daily chart with `blanks` empty future slots right of the newest bar.
+    void LoadWithBlanks(int32_t bars, int32_t blanks) {
+        const std::vector<int32_t> dates = canvas_test::CanvasDays(bars);
+        const canvas_test::CanvasOhlc p = canvas_test::CanvasPrices(bars);
+        const int32_t total = bars + blanks;
+        canvas.StopDraw();
+        const int32_t time = canvas.AddTime(dates.data(), bars, 2, 0, total);
+        price = canvas.AddData(p.open.data(), p.high.data(), p.low.data(), p.close.data(), bars, 0,
+                               time, 0, 100000, "USD/JPY", 3, 0, 0, total, "USDJPY", 0);
+        const int32_t pane = canvas.AddRegion(0, 1, 0);
+        DALLPROP prop;
+        canvas.AddDrawObject(pane, price, 1, 0, &prop, 0, 0, "USDJPY");
+        canvas.StartDraw();
+        canvas.CalcXScale();
+        canvas.SetAutoScale();
+    }
+    // A point of the price pane on the candles (or where nothing answers).
+    QPoint PricePoint(bool onSeries) {
+        CRegionCanvas* pane = canvas.GetRegion(0);
+        const platform::ui::Rect r = pane->GetCalcuRegionRect();
+        for (int32_t x = r.left + 40; x < r.right - 60; x += 3) {
+            for (int32_t y = r.top + 2; y < r.bottom - 2; y += 2) {
+                if ((pane->IsSeletedDrawObject(platform::ui::Point{x, y}) != -1) == onSeries) {
+                    return {x, y};
+                }
+            }
+        }
+        ADD_FAILURE() << "no such point";
+        return {};
+    }
+    // The point over the bar at data position `position` (newest slot first) at row y.
+    QPoint PointAt(int32_t position, int32_t y) {
+        const int32_t n = canvas.MainTimeDataCell_GetDataCnt();
+        const int32_t view = n - canvas.m_nStartIndex - position - 1;
+        const int32_t x =
+            canvas.m_rcChart.left + canvas.Properties().GetIndexWidth(1) +
+            static_cast<int32_t>((static_cast<float>(view) + 0.5f) * canvas.m_fXScale);
+        return {x, y};
+    }
+    std::vector<charttest::ParentMessage> Of(uint32_t message) const {
+        return parent.messagesOf(static_cast<int32_t>(message - platform::kUserMessage));
+    }
+
+    platform::QtMessagePump pump;
+    charttest::ParentStandIn parent;
+    CCanvas canvas;
+    int32_t price = -1;
+    int32_t volume = -1;
+};
+
+TEST(CanvasHoverTest, CrossShowsValueTipsOnBothScalesAndTheTimeAxis) {
+    HoverChart chart(300, QSize(800, 600), 8);
+    chart.canvas.SetChartCrossCursor(1);
+    const QPoint at = chart.PricePoint(false);
+    InputScript().move(at).run(&chart.canvas);
+    // The right scale and the time axis show theirs; the left scale is the narrow gap here, so
+    // its tip has no room, but its text is made all the same.
+    EXPECT_TRUE(chart.canvas.ValueTip(1).isVisible());
+    EXPECT_TRUE(chart.canvas.ValueTip(2).isVisible());
+    const CCanvasBase::CrossTips& tips = chart.canvas.m_CrossTips;
+    EXPECT_EQ(tips.time.size(), 10u) << tips.time;  // "2026/mm/dd"
+    EXPECT_NE(tips.right.find('.'), std::string::npos) << tips.right;
+    EXPECT_EQ(tips.right.size() - tips.right.find('.'), 4u) << tips.right;  // three decimals
+    EXPECT_FALSE(tips.left.empty());
+    charttest::SaveShot(chart.canvas, "cross_value_tips");
+
+    // Over the blank bars right of the newest one the time tip stays hidden.
+    ASSERT_GT(chart.canvas.MainTimeDataCell().GetFeedBlankCnt(), 0);
+    InputScript().move(chart.PointAt(0, at.y())).run(&chart.canvas);
+    EXPECT_FALSE(chart.canvas.ValueTip(2).isVisible());
+    EXPECT_TRUE(chart.canvas.ValueTip(1).isVisible());
+
+    // Leaving the window hides them all.
+    InputScript().leave().run(&chart.canvas);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(chart.canvas.ValueTip(i).isVisible()) << i;
+    }
+    EXPECT_EQ(chart.canvas.GetCursorKind(), 4);
+}
+
+TEST(CanvasHoverTest, DataTipListsTheBarUnderThePointer) {
+    HoverChart chart;
+    const QPoint on = chart.PricePoint(true);
+    InputScript().move(on).run(&chart.canvas);
+    ASSERT_TRUE(chart.canvas.ToolTip().isVisible());
+    const std::string& text = chart.canvas.m_strDataTip;
+    EXPECT_EQ(text.rfind("日付\x14\x14", 0), 0u) << text;
+    EXPECT_NE(text.find("終値\x14\x14"), std::string::npos) << text;
+    EXPECT_NE(text.find("\x15\x15\x16\x16"), std::string::npos);
+    charttest::SaveShot(chart.canvas.ToolTip(), "data_tip");
+
+    // Switched off by the chart screen, a tip already shown stays; the command hides it and
+    // tells the parent.
+    chart.canvas.SetChartToolTip(0);
+    EXPECT_TRUE(chart.canvas.ToolTip().isVisible());
+    chart.canvas.SetChartToolTip(1);
+    platform::MessageQueue::ui().send(chart.canvas.handle(), chartmsg::kCommand, 2012, 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(chart.canvas.ToolTip().isVisible());
+    const auto toggled = chart.Of(chartmsg::kPanelToggled);
+    ASSERT_EQ(toggled.size(), 1u);
+    EXPECT_EQ(toggled[0].wParam, 2u);
+    EXPECT_EQ(toggled[0].lParam, 0);
+
+    // Empty space shows no tip.
+    chart.canvas.SetChartToolTip(1);
+    InputScript().move(chart.PricePoint(false)).run(&chart.canvas);
+    EXPECT_FALSE(chart.canvas.ToolTip().isVisible());
+}
+
+TEST(CanvasHoverTest, DataWindowTogglesAndFollowsThePointer) {
+    HoverChart chart;
+    auto command = [&](int32_t id) {
+        platform::MessageQueue::ui().send(chart.canvas.handle(), chartmsg::kCommand,
+                                          static_cast<platform::WParam>(id), 0);
+        QApplication::processEvents();
+    };
+    command(2010);
+    ASSERT_TRUE(chart.canvas.SearchDataWnd().isVisible());
+    EXPECT_EQ(chart.canvas.SearchDataWnd().width(), CCanvasBase::kDataWndWidth);
+    const QPoint on = chart.PricePoint(true);
+    InputScript().move(on).run(&chart.canvas);
+    const platform::ui::ListView* list = chart.canvas.SearchDataWnd().List();
+    ASSERT_GT(list->rowCount(), 4);
+    EXPECT_EQ(list->rowText(0, 0), "日付");
+    const int32_t fills = chart.canvas.SearchDataWnd().Fills();
+    InputScript().move(on + QPoint(0, 3)).run(&chart.canvas);  // the same bar
+    EXPECT_EQ(chart.canvas.SearchDataWnd().Fills(), fills);
+    charttest::SaveShot(chart.canvas, "data_window");
+    command(2010);
+    EXPECT_FALSE(chart.canvas.SearchDataWnd().isVisible());
+    const auto toggled = chart.Of(chartmsg::kPanelToggled);
+    ASSERT_EQ(toggled.size(), 2u);
+    EXPECT_EQ(toggled[0].wParam, 0u);
+    EXPECT_EQ(toggled[0].lParam, 1);
+    EXPECT_EQ(toggled[1].wParam, 0u);
+    EXPECT_EQ(toggled[1].lParam, 0);
+}
+
+TEST(CanvasHoverTest, DataListShowsFiveBarsAndRefillsOutsideThem) {
+    HoverChart chart;
+    platform::MessageQueue::ui().send(chart.canvas.handle(), chartmsg::kCommand, 2011, 0);
+    QApplication::processEvents();
+    CSearchWnd& wnd = chart.canvas.SearchDataListWnd();
+    ASSERT_TRUE(wnd.isVisible());
+    EXPECT_EQ(wnd.height(), CCanvasBase::kDataListHeight);
+    const platform::ui::ListView* list = wnd.List();
+    ASSERT_EQ(list->columnCount(), 6);  // 日付, the four prices, the volume
+    EXPECT_EQ(list->headerItem()->text(0).toStdString(), "日付");
+    EXPECT_EQ(list->columnWidthPixels(0), 70);
+    EXPECT_EQ(list->columnWidthPixels(1), 65);
+    EXPECT_EQ(list->rowCount(), 5);
+    charttest::SaveShot(chart.canvas, "data_list");
+
+    // Over the five bars shown the list stays; one bar further it refills from there.
+    const CSearchWndModel& model = chart.canvas.m_SearchWndList;
+    const int32_t first = model.m_nCurIndex;
+    const platform::ui::Rect plot = chart.canvas.GetRegion(0)->GetCalcuRegionRect();
+    auto pointAt = [&](int32_t position) {
+        return chart.PointAt(position, (plot.top + plot.bottom) / 2);
+    };
+    const int32_t fills = wnd.Fills();
+    InputScript().move(pointAt(first + 2)).move(pointAt(first + 4)).run(&chart.canvas);
+    EXPECT_EQ(wnd.Fills(), fills);
+    InputScript().move(pointAt(first + 5)).run(&chart.canvas);
+    EXPECT_EQ(wnd.Fills(), fills + 1);
+    EXPECT_EQ(model.m_nCurIndex, first + 5);
+}
+
+TEST(CanvasHoverTest, HoveringNeverRecomposesThePicture) {
+    HoverChart chart(2000, QSize(1280, 800));
+    chart.canvas.SetChartCrossCursor(1);
+    const int32_t composed = chart.canvas.m_nComposeCount;
+    const QImage before = chart.canvas.FrontSurface().image().copy();
+    const platform::ui::Rect plot = chart.canvas.GetRegion(0)->GetCalcuRegionRect();
+    QElapsedTimer timer;
+    timer.start();
+    constexpr int kMoves = 200;
+    InputScript script;
+    for (int i = 0; i < kMoves; ++i) {
+        script.move(QPoint(plot.left + 20 + (i * 37) % (plot.width() - 40),
+                           plot.top + 10 + (i * 23) % (plot.height() - 20)));
+    }
+    script.run(&chart.canvas);
+    const double perMove = static_cast<double>(timer.elapsed()) / kMoves;
+    EXPECT_EQ(chart.canvas.m_nComposeCount, composed);
+    // The cross drawn again where it stands leaves the kept picture as it was.
+    const platform::ui::Point last = chart.canvas.GetCrossPoint();
+    chart.canvas.DrawCrossCursor(last, 0, 1);
+    EXPECT_EQ(chart.canvas.FrontSurface().image(), before);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(perMove, 8.0);
+#endif
+}
+
+TEST(CanvasHoverTest, PricePaneDragShiftsThePriceRangeOnce) {
+    HoverChart chart;
+    chart.canvas.Properties().m_CurValue[3] = 100000;
+    chart.canvas.Properties().m_CurValue[4] = 3;
+    const QPoint from = chart.PricePoint(false);
+    const int32_t max = chart.canvas.GetRegion(0)->GetMax();
+    InputScript().drag(from, from + QPoint(0, 40)).run(&chart.canvas);
+    const auto changed = chart.Of(chartmsg::kYScaleModeChanged);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].lParam, 0);
+    EXPECT_EQ(chart.canvas.Properties().m_nUserYScale[0], 0);
+    // Dragged down, the prices move up: the range's top is higher now.
+    EXPECT_GT(chart.canvas.GetRegion(0)->GetMax(), max);
+}
+
+TEST(CanvasHoverTest, SignalMarkPressTellsTheParent) {
+    HoverChart chart(60);
+    // A buy signal (the lower arrow) on the eleventh newest bar.
+    std::vector<int32_t> marks(60, 0);
+    marks[10] = 1;
+    chart.canvas.StopDraw();
+    ASSERT_GE(chart.canvas.AddData(marks.data(), 60, 0, 0, CDataCell::kSignal, 1, "signal", 0, 0, 0,
+                                   0, "", 0),
+              0);
+    chart.canvas.StartDraw();
+    chart.canvas.SetAutoScale();
+    chart.canvas.PaintNow();
+    const int32_t bar = canvas_test::CanvasDays(60)[10];
+    CRegionCanvas* pane = chart.canvas.GetRegion(0);
+    const platform::ui::Rect r = pane->GetCalcuRegionRect();
+    QPoint on;
+    int32_t signal = 0;
+    for (int32_t x = r.left; x < r.right && signal == 0; ++x) {
+        for (int32_t y = r.top; y < r.bottom && signal == 0; ++y) {
+            signal = pane->IsSignalSeletedDrawObject({x, y});
+            on = QPoint(x, y);
+        }
+    }
+    ASSERT_NE(signal, 0);
+    InputScript().press(on).release(on).run(&chart.canvas);
+    const auto clicked = chart.Of(chartmsg::kSignalClicked);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(static_cast<int32_t>(clicked[0].wParam), signal);
+    EXPECT_EQ(static_cast<int32_t>(clicked[0].lParam), bar);
+    EXPECT_EQ(chart.Of(chartmsg::kRegionPressed).size(), 0u);  // nothing selected
+}
+
+}  // namespace
+
+namespace {
+
+// The window as a person sees it: the chart with the tips that stand over it (top-level windows
+// of their own) painted in at their places.
+QImage SeenPicture(CCanvas& canvas) {
+    QImage picture = canvas.grab().toImage();
+    QPainter painter(&picture);
+    std::vector<QWidget*> tips = {&canvas.ToolTip()};
+    for (int32_t i = 0; i < 3; ++i) {
+        tips.push_back(&canvas.ValueTip(i));
+    }
+    for (QWidget* tip : tips) {
+        if (tip->isVisible()) {
+            painter.drawPixmap(canvas.mapFromGlobal(tip->pos()), tip->grab());
+        }
+    }
+    return picture;
+}
+
+// Pictures of the cross with its value tips, a data tip, the data window and the data list on
+// the dark and the light chart, for people to look at (KX_CHART_SHOTS).
+TEST(CanvasHoverTest, HoverShotsInBothLooks) {
+    for (const bool light : {false, true}) {
+        HoverChart chart(120);
+        if (light) {
+            chart.canvas.SetBackColor(platform::ui::Rgb(255, 255, 255));
+            chart.canvas.m_Properties.m_crIndexBack = platform::ui::Rgb(236, 236, 240);
+            chart.canvas.m_Properties.m_crIndex = platform::ui::Rgb(30, 30, 30);
+            chart.canvas.SetDataWndColor(platform::ui::Rgb(30, 30, 30),
+                                         platform::ui::Rgb(248, 248, 250));
+        }
+        platform::MessageQueue::ui().send(chart.canvas.handle(), chartmsg::kCommand, 2010, 0);
+        platform::MessageQueue::ui().send(chart.canvas.handle(), chartmsg::kCommand, 2011, 0);
+        chart.canvas.SetChartCrossCursor(1);
+        chart.canvas.PaintNow();
+        QApplication::processEvents();
+        const QPoint on = chart.PricePoint(true);
+        InputScript().move(on + QPoint(1, 0)).move(on).run(&chart.canvas);
+        ASSERT_TRUE(chart.canvas.ToolTip().isVisible());
+        ASSERT_TRUE(chart.canvas.ValueTip(1).isVisible());
+        const QImage seen = SeenPicture(chart.canvas);
+        // The data window takes the window's colours.
+        const QRect wnd = chart.canvas.SearchDataWnd().geometry();
+        const QColor back = seen.pixelColor(wnd.center().x(), wnd.bottom() - 8);
+        EXPECT_EQ(back.lightness() > 128, light) << back.name().toStdString();
+        charttest::SaveShot(seen, std::string("hover_") + (light ? "light" : "dark"));
+    }
+}
+
+}  // namespace
