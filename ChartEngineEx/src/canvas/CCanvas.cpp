@@ -11,6 +11,7 @@
 #include "ChartEngineEx/controls/Menu2XP.h"
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartEngineEx/tools/CChartTrendBar.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/DrawingContext.h"
@@ -62,6 +63,7 @@ int32_t CCanvas::Create(QWidget* parent) {
         m_bToolBarCreated = 1;
         m_ChartBtmBar.show();
     }
+    CreateTrendBar();
     if (m_nDrawFlag != 0) {
         SetScroll();
         SetSlider();
@@ -143,7 +145,8 @@ void CCanvas::paintEvent(QPaintEvent* event) {
     }
     // A mark drag beyond the pane scrolls one step per paint: the move is replayed after it.
     if (m_bModifyAutoScroll != 0) {
-        QMetaObject::invokeMethod(this, [this] { ReplayMarkDrag(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ReplayMarkDrag(); }, Qt::QueuedConnection);
     }
 }
 
@@ -154,6 +157,7 @@ void CCanvas::resizeEvent(QResizeEvent* event) {
         m_ChartBtmBar.SetSize();
         m_ChartBtmBar.update();
     }
+    PlaceTrendBar();
     SetRect();
     CalcXScale();
     SetAutoScale();

@@ -29,6 +29,9 @@
 
 #pragma GCC visibility push(default)
 
+class CChartTrendBar;
+class CTrendPattern;
+
 class CCanvas : public QWidget, public CCanvasBase {
 public:
     static constexpr int32_t kControlId = 20000;
@@ -74,8 +77,19 @@ public:
     CMSToolTipCtrl& ValueTip(int32_t which) { return *m_pValueTip[which]; }
     CSearchWnd& SearchDataWnd() { return *m_pSearchWnd; }
     CSearchWnd& SearchDataListWnd() { return *m_pSearchWndList; }
+    // The trend bar (null unless wanted at creation) and the symbol picker while it is open
+    // (tools/CanvasToolsWindow.cpp).
+    CChartTrendBar* TrendBar() const { return m_pChartTrendBar.get(); }
+    CTrendPattern* TrendPattern() const { return m_pTrendPattern; }
 
 protected:
+    int32_t TrendBarWidth() const override;
+    void OpenSymbolPicker() override;
+    void CloseSymbolPicker() override;
+    void CreateTrendBar();
+    void PlaceTrendBar();
+    std::unique_ptr<CChartTrendBar> m_pChartTrendBar;
+    CTrendPattern* m_pTrendPattern = nullptr;  // a child window: Qt deletes it with the canvas
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Mouse and keys go to the platform-neutral handlers; the cursor follows their choice.

@@ -11,6 +11,7 @@
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
 #include "ChartEngineEx/text/ChartTexts.h"
+#include "ChartEngineEx/tools/TrendPictures.h"
 #include "TrendDrawSupport.h"
 #include "platform/core/Text.h"
 #include "platform/ui/PolygonRegion.h"
@@ -502,7 +503,11 @@ void DrawSymbol(CTrend& holder, DrawingContext& dc, Point p2, int32_t mode,
         return;
     const Point cell{16 * (id % 5), 14 * (id / 5)};
     const Rect dest{left, p2.y - 14, left + width, p2.y};
-    if (holder.m_pSymbolGlyphs == nullptr || holder.m_pSymbolMasks == nullptr) {
+    const platform::ui::Bitmap* glyphs =
+        holder.m_pSymbolGlyphs != nullptr ? holder.m_pSymbolGlyphs : TrendSymbolGlyphs();
+    const platform::ui::Bitmap* masks =
+        holder.m_pSymbolMasks != nullptr ? holder.m_pSymbolMasks : TrendSymbolMasks();
+    if (glyphs == nullptr || masks == nullptr) {
         // Without the glyph pictures the symbol is its box.
         ScopedRasterOp rop(dc, RasterOp::XorPen);
         ScopedPen pen(dc, Pen::solid(0x00FFFFFF));
@@ -511,12 +516,12 @@ void DrawSymbol(CTrend& holder, DrawingContext& dc, Point p2, int32_t mode,
         return;
     }
     if (mode == 0) {
-        dc.bitBlt(dest, holder.m_pSymbolMasks, cell, platform::ui::BlitOp::And);
-        dc.bitBlt(dest, holder.m_pSymbolGlyphs, cell, platform::ui::BlitOp::Or);
+        dc.bitBlt(dest, masks, cell, platform::ui::BlitOp::And);
+        dc.bitBlt(dest, glyphs, cell, platform::ui::BlitOp::Or);
     } else {
         if (id < 14)
-            dc.bitBlt(dest, holder.m_pSymbolMasks, cell, platform::ui::BlitOp::Invert);
-        dc.bitBlt(dest, holder.m_pSymbolGlyphs, cell, platform::ui::BlitOp::Invert);
+            dc.bitBlt(dest, masks, cell, platform::ui::BlitOp::Invert);
+        dc.bitBlt(dest, glyphs, cell, platform::ui::BlitOp::Invert);
     }
 }
 
@@ -652,4 +657,20 @@ int32_t CTrend::DrawTrendByKind(DrawingContext& dc, Point p1, Point p2, Point p3
         }
     }
     return 1;
+}
+
+namespace {
+const platform::ui::Bitmap* g_symbolGlyphs = nullptr;
+const platform::ui::Bitmap* g_symbolMasks = nullptr;
+}  // namespace
+
+void SetTrendSymbolPictures(const platform::ui::Bitmap* glyphs, const platform::ui::Bitmap* masks) {
+    g_symbolGlyphs = glyphs;
+    g_symbolMasks = masks;
+}
+const platform::ui::Bitmap* TrendSymbolGlyphs() {
+    return g_symbolGlyphs;
+}
+const platform::ui::Bitmap* TrendSymbolMasks() {
+    return g_symbolMasks;
 }

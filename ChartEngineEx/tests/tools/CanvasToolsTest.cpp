@@ -1,0 +1,352 @@
+// The drawing tools under a person's mouse and keys on the real chart window: every kind drawn
+// by a drag from its command, the pitchfork by three clicks, Escape, repeated drawing, the
+// handles, dragging, nudging, the text tool's dialog and the trend commands. The window is shown
+// under the parent stand-in with the event loop running.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "ChartEngineEx/canvas/CCanvas.h"
+#include "ChartEngineEx/canvas/ChartLog.h"
+#include "ChartEngineEx/canvas/ChartMessages.h"
+#include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartEngineEx/seams/ChartDialogs.h"
+#include "ChartEngineEx/tools/CChartTrendBar.h"
+#include "ChartEngineEx/tools/TrendDialogs.h"
+#include "canvas/model/CanvasTestSupport.h"
+#include "kit/ChartInput.h"
+#include "kit/ParentStandIn.h"
+#include "kxtest/TestApp.h"
+#include "kxtest/WindowInput.h"
+#include "platform/core/QtMessagePump.h"
+
+namespace canvas_tools_test {
+
+using charttest::InputScript;
+
+struct ToolChart {
+    explicit ToolChart(int32_t bars = 60) {
+        kxtest::TestApp();
+        parent.resize(800, 600);
+        canvas.Create(&parent);
+        canvas.setGeometry(0, 0, 800, 600);
+        parent.show();
+        kxtest::PumpUntil([&] { return canvas.isVisible(); });
+        canvas_test::CanvasLoadDaily(canvas, bars, price, volume);
+        canvas.PaintNow();
+        QApplication::processEvents();
+        parent.clear();
+    }
+    CRegionCanvas& Pane(int32_t id = 0) { return *canvas.GetRegion(id); }
+    // A point of the price pane at a fraction of its plot.
+    QPoint At(double fx, double fy, int32_t pane = 0) {
+        const platform::ui::Rect r = Pane(pane).GetRealRegionRect();
+        return {r.left + static_cast<int>(fx * r.width()),
+                r.top + static_cast<int>(fy * r.height())};
+    }
+    int32_t Tools() {
+        int32_t n = canvas.CanvasTrend().GetTrendCount();
+        for (int32_t id = 0; id < canvas.GetRegionCount(); ++id) {
+            if (CRegionCanvas* pane = canvas.GetRegion(id))
+                n += pane->GetTrendCount();
+        }
+        return n;
+    }
+    void Command(int32_t id) {
+        platform::MessageQueue::ui().send(canvas.handle(), chartmsg::kCommand,
+                                          static_cast<platform::WParam>(id), 0);
+        QApplication::processEvents();
+    }
+
+    platform::QtMessagePump pump;
+    charttest::ParentStandIn parent;
+    CCanvas canvas;
+    int32_t price = -1;
+    int32_t volume = -1;
+};
+
+TEST(CanvasToolsTest, EveryKindIsDrawnByADragFromItsCommand) {
+    ScriptedChartDialogs dialogs;
+    ScopedChartDialogs scoped(dialogs);
+    for (int32_t command = 32786; command <= 32812; ++command) {
+        const int32_t kind = trendkind::KindFromCommand(command);
+        if (kind == trendkind::kPitchfork)
+            continue;  // three clicks, below
+        SCOPED_TRACE(kind);
+        ToolChart chart;
+        if (kind == trendkind::kText) {
+            dialogs.Queue<TrendTextMembers>(chartdialogs::kTextInput, chartdialogs::kIdOk,
+                                            [](TrendTextMembers& m) { m.text = "memo"; });
+        }
+        chart.Command(command);
+        EXPECT_EQ(chart.canvas.GetTrendMode(), kind);
+        InputScript().drag(chart.At(0.3, 0.4), chart.At(0.6, 0.6)).run(&chart.canvas);
+        ASSERT_EQ(chart.Tools(), 1);
+        const bool canvasLevel = trendkind::IsCanvasLevelKind(kind);
+        const CTrend& holder = canvasLevel ? chart.canvas.CanvasTrend() : chart.Pane();
+        ASSERT_EQ(holder.GetTrendCount(), 1);
+        const CTrendInfo& info = *holder.GetTrendList().front();
+        EXPECT_EQ(info.kind, kind);
+        EXPECT_GT(info.selected, 0);
+        EXPECT_EQ(chart.canvas.m_nSelTrend, canvasLevel ? 2 : 1);
+        // One tool per command: the mode ends.
+        EXPECT_EQ(chart.canvas.GetTrendMode(), 0);
+        if (kind == trendkind::kText)
+            EXPECT_EQ(info.text, "memo");
+        if (kind == trendkind::kSymbol)
+            EXPECT_EQ(info.symbolId, 0);
+        chart.canvas.PaintNow();  // drawing the stored tool
+    }
+}
+
+TEST(CanvasToolsTest, PitchforkTakesThreeClicksAndEscapeAbandonsIt) {
+    ToolChart chart;
+    chart.Command(32798);
+    InputScript().click(chart.At(0.2, 0.5)).click(chart.At(0.4, 0.3)).run(&chart.canvas);
+    EXPECT_EQ(chart.Tools(), 0);
+    EXPECT_EQ(chart.canvas.GetTrendMode(), 15);
+    InputScript().click(chart.At(0.4, 0.7)).run(&chart.canvas);
+    ASSERT_EQ(chart.Pane().GetTrendCount(), 1);
+    EXPECT_EQ(chart.Pane().GetTrendList().front()->kind, 15);
+    EXPECT_EQ(chart.canvas.GetTrendMode(), 0);
+
+    chart.Command(32798);
+    InputScript()
+        .click(chart.At(0.2, 0.5))
+        .click(chart.At(0.4, 0.3))
+        .key(Qt::Key_Escape)
+        .click(chart.At(0.5, 0.5))
+        .run(&chart.canvas);
+    EXPECT_EQ(chart.Pane().GetTrendCount(), 1);
+    EXPECT_EQ(chart.canvas.GetTrendMode(), 0);
+}
+
+TEST(CanvasToolsTest, RepeatModeKeepsTheKindAndAReleaseOffTheBarsCreatesNothing) {
+    ToolChart chart;
+    platform::MessageQueue::ui().send(chart.canvas.handle(), chartmsg::kTrendDraw, 1, 1);
+    InputScript()
+        .drag(chart.At(0.1, 0.2), chart.At(0.3, 0.3))
+        .drag(chart.At(0.4, 0.2), chart.At(0.5, 0.3))
+        .run(&chart.canvas);
+    EXPECT_EQ(chart.Pane().GetTrendCount(), 2);
+    EXPECT_EQ(chart.canvas.GetTrendMode(), 1);
+    // Into the blank future area: nothing is created and the mode ends.
+    const platform::ui::Rect plot = chart.Pane().GetRealRegionRect();
+    InputScript().drag(chart.At(0.5, 0.5), {plot.right + 15, plot.top + 50}).run(&chart.canvas);
+    EXPECT_EQ(chart.Pane().GetTrendCount(), 2);
+    EXPECT_EQ(chart.canvas.GetTrendMode(), 0);
+}
+
+TEST(CanvasToolsTest, HandlesReshapeMoveAndAStillClickKeepsThePoints) {
+    ToolChart chart;
+    chart.Command(32786);
+    const QPoint a = chart.At(0.2, 0.3);
+    const QPoint b = chart.At(0.5, 0.6);
+    InputScript().drag(a, b).run(&chart.canvas);
+    ASSERT_EQ(chart.Pane().GetTrendCount(), 1);
+    CTrendInfo& line = *chart.Pane().GetTrendList().front();
+    chart.canvas.PaintNow();
+    // Click the line's middle without moving: its points stay as they were.
+    platform::ui::Point p1, p2, p3;
+    int32_t kind = 0;
+    chart.Pane().GetTrendPoints(&line, chart.canvas.m_nStartIndex,
+                                chart.canvas.m_nStartIndex + chart.canvas.m_nDispCnt - 1,
+                                chart.canvas.m_fXScale, p1, p2, p3, kind);
+    const CTrendInfo before = line;
+    const QPoint middle((p1.x + p2.x) / 2, (p1.y + p2.y) / 2);
+    InputScript().click(middle).run(&chart.canvas);
+    EXPECT_EQ(line.barIndex, before.barIndex);
+    EXPECT_EQ(line.price, before.price);
+    EXPECT_EQ(chart.canvas.m_nSelTrend, 1);
+    // Point 1's handle reshapes: only point 1 moves.
+    InputScript().drag({p1.x, p1.y}, {p1.x - 60, p1.y + 40}).run(&chart.canvas);
+    EXPECT_LT(line.barIndex[0], before.barIndex[0]);
+    EXPECT_EQ(line.barIndex[1], before.barIndex[1]);
+    // The body moves both points.
+    chart.Pane().GetTrendPoints(&line, chart.canvas.m_nStartIndex,
+                                chart.canvas.m_nStartIndex + chart.canvas.m_nDispCnt - 1,
+                                chart.canvas.m_fXScale, p1, p2, p3, kind);
+    const CTrendInfo reshaped = line;
+    const QPoint mid((p1.x + p2.x) / 2, (p1.y + p2.y) / 2);
+    InputScript().drag(mid, mid + QPoint(40, 0)).run(&chart.canvas);
+    EXPECT_GT(line.barIndex[0], reshaped.barIndex[0]);
+    EXPECT_GT(line.barIndex[1], reshaped.barIndex[1]);
+}
+
+TEST(CanvasToolsTest, AHorizontalLineFollowsTheSnappedPrice) {
+    ToolChart chart;
+    chart.Command(32788);
+    InputScript().drag(chart.At(0.5, 0.5), chart.At(0.5, 0.5)).run(&chart.canvas);
+    ASSERT_EQ(chart.Pane().GetTrendCount(), 1);
+    CTrendInfo& line = *chart.Pane().GetTrendList().front();
+    platform::ui::Point p1, p2, p3;
+    int32_t kind = 0;
+    chart.Pane().GetTrendPoints(&line, chart.canvas.m_nStartIndex,
+                                chart.canvas.m_nStartIndex + chart.canvas.m_nDispCnt - 1,
+                                chart.canvas.m_fXScale, p1, p2, p3, kind);
+    const QPoint from(chart.At(0.8, 0).x(), p2.y);
+    const QPoint to = chart.At(0.3, 0.2);
+    InputScript().drag(from, to).run(&chart.canvas);
+    const platform::ui::Point snapped =
+        chart.Pane().TransJapanPoint(platform::ui::Point{to.x(), to.y()});
+    int32_t multiplier = 0, format = 0;
+    EXPECT_EQ(line.price[1], chart.Pane().GetPriceFromY(snapped.y, multiplier, format));
+}
+
+TEST(CanvasToolsTest, ArrowKeysNudgeByAtLeastOnePixel) {
+    ToolChart chart(1500);  // bars narrower than a pixel
+    ASSERT_LT(chart.canvas.m_fXScale, 1.0f);
+    chart.Command(32786);
+    InputScript().drag(chart.At(0.3, 0.3), chart.At(0.6, 0.6)).run(&chart.canvas);
+    ASSERT_EQ(chart.Pane().GetTrendCount(), 1);
+    CTrendInfo& line = *chart.Pane().GetTrendList().front();
+    const auto bars = line.barIndex;
+    const auto prices = line.price;
+    InputScript().key(Qt::Key_Right).run(&chart.canvas);
+    EXPECT_GT(line.barIndex[0], bars[0]);
+    EXPECT_GT(line.barIndex[1], bars[1]);
+    InputScript().key(Qt::Key_Up).run(&chart.canvas);
+    EXPECT_GT(line.price[0], prices[0]);
+}
+
+TEST(CanvasToolsTest, TextToolStartsFromAndStoresTheProcessWideFontAndColour) {
+    ScriptedChartDialogs dialogs;
+    ScopedChartDialogs scoped(dialogs);
+    ToolChart chart;
+    ChartTextColour() = 0x0000AA00;
+    COLORREF offered = 0;
+    dialogs.Queue<TrendTextMembers>(chartdialogs::kTextInput, chartdialogs::kIdOk,
+                                    [&](TrendTextMembers& m) {
+                                        offered = m.colour;
+                                        m.text = "line 1\nline 2";
+                                        m.colour = 0x00AA0000;
+                                        m.font.lfHeight = -20;
+                                    });
+    chart.Command(32790);
+    InputScript().click(chart.At(0.4, 0.4)).run(&chart.canvas);
+    EXPECT_EQ(offered, 0x0000AA00u);
+    ASSERT_EQ(chart.Pane().GetTrendCount(), 1);
+    EXPECT_EQ(chart.Pane().GetTrendList().front()->text, "line 1\nline 2");
+    EXPECT_EQ(ChartTextColour(), 0x00AA0000u);
+    EXPECT_EQ(ChartTextFont().lfHeight, -20);
+    // A cancelled dialog leaves no tool.
+    chart.Command(32790);
+    InputScript().click(chart.At(0.6, 0.4)).run(&chart.canvas);
+    EXPECT_EQ(chart.Pane().GetTrendCount(), 1);
+    ChartTextFont() = DefaultChartTextFont();
+    ChartTextColour() = 0x000000FF;
+}
+
+TEST(CanvasToolsTest, CopyLandsEightPixelsLowerAndSelectedDeleteNeedsASelection) {
+    ToolChart chart;
+    chart.Command(32817);  // nothing selected: nothing happens
+    EXPECT_EQ(chart.Tools(), 0);
+    chart.Command(32786);
+    InputScript().drag(chart.At(0.2, 0.3), chart.At(0.5, 0.4)).run(&chart.canvas);
+    ASSERT_EQ(chart.Pane().GetTrendCount(), 1);
+    CTrendInfo* original = chart.Pane().GetTrendList().front().get();
+    chart.Command(32822);
+    ASSERT_EQ(chart.Pane().GetTrendCount(), 2);
+    CTrendInfo* copy = chart.Pane().GetTrendList().back().get();
+    EXPECT_EQ(original->selected, 0);
+    EXPECT_EQ(copy->selected, 1);
+    EXPECT_EQ(chart.canvas.m_posSelTrend, copy);
+    EXPECT_EQ(copy->barIndex[0], original->barIndex[0]);
+    const int32_t start = chart.canvas.m_nStartIndex;
+    const int32_t end = start + chart.canvas.m_nDispCnt - 1;
+    platform::ui::Point a1, a2, a3, b1, b2, b3;
+    int32_t kind = 0;
+    chart.Pane().GetTrendPoints(original, start, end, chart.canvas.m_fXScale, a1, a2, a3, kind);
+    chart.Pane().GetTrendPoints(copy, start, end, chart.canvas.m_fXScale, b1, b2, b3, kind);
+    EXPECT_NEAR(b1.y - a1.y, 8, 1);
+    EXPECT_NEAR(b2.y - a2.y, 8, 1);
+    chart.Command(32817);
+    EXPECT_EQ(chart.Pane().GetTrendCount(), 1);
+    chart.Command(32785);  // remove all, which also ends a tool mode
+    EXPECT_EQ(chart.Tools(), 0);
+}
+
+TEST(CanvasToolsTest, ClosingAPaneRemovesTheCrossMarkersBoundToIt) {
+    ToolChart chart;
+    for (int i = 0; i < 2; ++i) {
+        platform::MessageQueue::ui().send(chart.canvas.handle(), chartmsg::kTrendDraw, 28, 0);
+        InputScript()
+            .drag(chart.At(0.3 + 0.1 * i, 0.5, 1), chart.At(0.3 + 0.1 * i, 0.5, 1))
+            .run(&chart.canvas);
+    }
+    ASSERT_EQ(chart.canvas.CanvasTrend().GetTrendCount(), 2);
+    const platform::ui::Rect button = chart.Pane(1).m_rcCloseBtn;
+    InputScript().click({button.left + 3, button.top + 3}).run(&chart.canvas);
+    ASSERT_EQ(chart.canvas.GetRegionCount(), 1);
+    EXPECT_EQ(chart.canvas.CanvasTrend().GetTrendCount(), 0);
+    chart.canvas.PaintNow();
+}
+
+}  // namespace canvas_tools_test
+
+namespace canvas_tools_test {
+
+TEST(TrendBarTest, EighteenControlsInTwentyTwoPixelsWithTheOverflowButton) {
+    ToolChart chart;
+    CChartTrendBar* bar = chart.canvas.TrendBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->width(), 22);
+    EXPECT_EQ(bar->geometry().right(), chart.canvas.width() - 1);
+    EXPECT_EQ(bar->PushCount() + bar->SeparatorCount(), 18);
+    EXPECT_FALSE(bar->OverflowShown());
+    // A short window puts the rest behind the overflow button.
+    chart.canvas.resize(800, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->OverflowShown());
+    chart.canvas.resize(800, 600);
+    QApplication::processEvents();
+    // A button does what the menu entry does.
+    auto* button = dynamic_cast<QWidget*>(bar->GetCtrl(32788));
+    ASSERT_NE(button, nullptr);
+    kxtest::MouseClick(button, QPoint(10, 10), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(chart.canvas.GetTrendMode(), 3);
+}
+
+TEST(TrendBarTest, SymbolPickerOpensOncePicksAndClosingEndsTheMode) {
+    ToolChart chart;
+    chart.Command(32812);
+    chart.Command(32812);
+    CTrendPattern* picker = chart.canvas.TrendPattern();
+    ASSERT_NE(picker, nullptr);
+    int pickers = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        pickers += window->isVisible() && window->windowTitle() == QString::fromUtf8("シンボル");
+    }
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(chart.canvas.GetTrendMode(), 27);
+    EXPECT_EQ(picker->windowTitle(), QString::fromUtf8("シンボル"));
+    kxtest::MouseClick(picker, QPoint(30, 45), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(chart.canvas.Properties().m_nTrendPattern, 11);
+    // A symbol placed now carries the picked number.
+    InputScript().click(chart.At(0.4, 0.5)).run(&chart.canvas);
+    ASSERT_EQ(chart.Pane().GetTrendCount(), 1);
+    EXPECT_EQ(chart.Pane().GetTrendList().front()->symbolId, 11);
+    // Closing the picker by its caption ends the symbol mode.
+    chart.Command(32812);
+    ASSERT_NE(chart.canvas.TrendPattern(), nullptr);
+    chart.canvas.TrendPattern()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(chart.canvas.GetTrendMode(), 0);
+    EXPECT_EQ(chart.canvas.Properties().m_nTrendPattern, -1);
+}
+
+// Choosing another tool while the picker is open closes it and keeps the new tool's mode (its
+// closing notice used to end every mode).
+TEST(TrendBarTest, ChoosingAnotherToolWhileThePickerIsOpenKeepsTheNewMode) {
+    ToolChart chart;
+    chart.Command(32812);
+    ASSERT_NE(chart.canvas.TrendPattern(), nullptr);
+    chart.Command(32787);
+    QApplication::processEvents();
+    EXPECT_EQ(chart.canvas.TrendPattern(), nullptr);
+    EXPECT_EQ(chart.canvas.GetTrendMode(), 2);
+}
+
+}  // namespace canvas_tools_test
