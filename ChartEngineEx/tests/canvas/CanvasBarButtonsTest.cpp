@@ -13,6 +13,8 @@
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/controls/CColourPicker.h"
 #include "ChartEngineEx/controls/CLineStyle.h"
+#include "ChartEngineEx/series/CDataCell.h"
+#include "ChartEngineEx/series/CDataCell.h"
 #include "canvas/model/CanvasTestSupport.h"
 #include "kit/ParentStandIn.h"
 #include "kit/ShotWriter.h"
@@ -266,4 +268,48 @@ TEST(CanvasBarButtonsTest, EveryButtonAndCorporateActionMarksShots) {
         EXPECT_GT(tagPixels, 5 * 40) << look;
     }
     platform::SetAppPathForTesting(savedAppPath);
+}
+
+// News marks in the price pane's news strip, in both looks: categories 1 to 4 stacked under the
+// candles of the bars that carry news.
+TEST(CanvasBarButtonsTest, NewsMarksShots) {
+    for (const bool light : {false, true}) {
+        BarButtonsChart chart(900, 420);
+        if (light) {
+            chart.canvas.SetBackColor(platform::ui::Rgb(255, 255, 255));
+            chart.canvas.m_Properties.m_crIndexBack = platform::ui::Rgb(236, 236, 240);
+            chart.canvas.m_Properties.m_crIndex = platform::ui::Rgb(30, 30, 30);
+            chart.canvas.m_crTimeBack = platform::ui::Rgb(236, 236, 240);
+            chart.canvas.m_crTimeFont = platform::ui::Rgb(30, 30, 30);
+            chart.canvas.m_crTimeFrame = platform::ui::Rgb(160, 160, 160);
+        }
+        const std::vector<int32_t> dates = canvas_test::CanvasDays(200);
+        constexpr int32_t kNone = CDataCell::kEmptySlot;
+        const int32_t times[4] = {dates[3], dates[12], dates[25], dates[40]};
+        const int32_t first[4] = {1, kNone, 1, 1};
+        const int32_t second[4] = {kNone, 2, 2, kNone};
+        const int32_t third[4] = {kNone, kNone, 3, kNone};
+        const int32_t fourth[4] = {kNone, 4, 4, kNone};
+        chart.canvas.SetRegionForNews(0, 1);
+        chart.canvas.AddNewsData(chart.price, times, first, second, third, fourth, 4);
+        chart.canvas.SetDispCnt(60);
+        chart.canvas.CalcXScale();
+        chart.canvas.SetAutoScale();
+        chart.canvas.PaintNow();
+        QApplication::processEvents();
+        charttest::SaveShot(chart.canvas, std::string("canvas_news_") + (light ? "light" : "dark"));
+        // The second category's green strips stand under two bars: two runs of columns.
+        const QImage picture = chart.canvas.FrontSurface().image();
+        int32_t runs = 0;
+        bool inRun = false;
+        for (int x = 0; x < picture.width(); ++x) {
+            bool green = false;
+            for (int y = 0; y < picture.height() && !green; ++y) {
+                green = QColor(picture.pixel(x, y)) == QColor(0, 255, 0);
+            }
+            runs += green && !inRun ? 1 : 0;
+            inRun = green;
+        }
+        EXPECT_EQ(runs, 2) << (light ? "light" : "dark");
+    }
 }
