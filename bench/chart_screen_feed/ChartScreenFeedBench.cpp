@@ -1,8 +1,8 @@
 // 10,000 records of the chart feed (ticks "211" and daily bars "241", one pair, one day) through
 // the chart screen's real-time path, onRealDataReceived: the subscription's filter, the entry
-// with its exact integer prices, the queue, then AddRealTime and AddRealData of the price and
-// volume series on a daily chart of 3,000 bars with 10 indicators (the indicators recompute
-// their newest values at each update).
+// with its exact integer prices, the queue, then AddRealTime, AddRealData of the price and volume
+// series and SetCurrentValue on a daily chart of 3,000 bars with 10 indicators (the indicators
+// recompute their newest values at each update).
 //
 // The reference makes the same chart window calls directly, with the values worked out
 // beforehand, on a twin chart built the same way. Rounds alternate ours and the reference; both
@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < feed.prices.size(); ++i) {
             chart.AddRealTime(20091231);
             chart.AddRealData(price, feed.prices[i].data(), 4, feed.replace[i], 1);
+            chart.SetCurrentValue(feed.prices[i][3], 100000, 0, 0, 0, 0, 0, "", 3, 0, 99999999,
+                                  99999999);
             chart.AddRealData(volume, &zero, 1, feed.replace[i], 0);
         }
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

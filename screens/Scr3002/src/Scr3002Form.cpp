@@ -178,6 +178,8 @@ void Scr3002Form::OnInitialUpdate() {
         m_wndChart.RemoveChartAll();
         m_wndChart.SetDataReservedOpt(1);
         m_wndChart.SetBackColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
+        m_wndChart.SetCurPriceLineColor(m_settings.curPriceLineShow != 0,
+                                        m_settings.curPriceLineColor);
         ApplyThemeColours(-1);
         PlaceChart();
         m_wndChart.show();
@@ -312,6 +314,8 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
     if (m_nChartStyle != 0)
         prop.m_LineProps.m_Line[0].m_crLine =
             scr3002::PriceTitleColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
+    m_wndChart.SetCurrentValue(bars.close[0], divisor, 0, 0, 0, 0, 0, "", decimals, 0,
+                               scr3002::kMissingPrice, scr3002::kMissingPrice);
     m_wndChart.AddDrawObject(pricePane, m_nPriceSeries, m_nChartStyle, 0, &prop, 0, 0, "");
     m_nVolumePane = -1;
     AddIndicators(m_strRate == "約定値", data);
