@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ChartEngineEx/derived/CBarHori.h"
 #include "ChartEngineEx/seams/ChartDialogs.h"
 #include "ChartEngineEx/seams/SeriesPages.h"
 #include "ChartEngineEx/series/CDataCell.h"
@@ -144,6 +145,11 @@ void CDrawObject::DrawChart(const platform::ui::Rect& rect, platform::ui::Drawin
             break;
         case Style::Bar:
             m_Bar.DrawBar(rect, dc);
+            break;
+        case Style::HBar:
+            if (dc != nullptr) {
+                CBarHori::DrawHBar(*this, rect, *dc);
+            }
             break;
         default:
             break;
