@@ -27,9 +27,11 @@
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "platform/ui/LogicalFont.h"
 
-class CProperties;
-
+// Declared inside the exported region: a class's visibility is fixed where it is first
+// declared.
 #pragma GCC visibility push(default)
+
+class CProperties;
 
 namespace chartmarks {
 
