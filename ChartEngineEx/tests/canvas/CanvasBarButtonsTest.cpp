@@ -14,7 +14,6 @@
 #include "ChartEngineEx/controls/CColourPicker.h"
 #include "ChartEngineEx/controls/CLineStyle.h"
 #include "ChartEngineEx/series/CDataCell.h"
-#include "ChartEngineEx/series/CDataCell.h"
 #include "canvas/model/CanvasTestSupport.h"
 #include "kit/ParentStandIn.h"
 #include "kit/ShotWriter.h"
