@@ -169,7 +169,7 @@ constexpr DerivedTheme kDerivedThemes[] = {
 
 TEST(CanvasDerivedTest, DerivedChartsOnTheWindowPictured) {
     for (const DerivedTheme& theme : kDerivedThemes) {
-        for (const int32_t style : {1006, 1007, 1008, 1009, 1010, 1011, 1012}) {
+        for (const int32_t style : {1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012}) {
             DerivedWindow chart;
             chart.canvas.SetBackColor(theme.back);
             chart.canvas.SetIndicatorColor(1, theme.grid);
@@ -180,11 +180,15 @@ TEST(CanvasDerivedTest, DerivedChartsOnTheWindowPictured) {
             chart.canvas.Properties().m_crIndexBack = theme.strips;
             chart.canvas.Properties().m_crIndex = theme.text;
             chart.prop.m_AllProp.m_JapanProp.m_nUpFill = 1;
+            // The volume-by-price band labels in the canvas's text colour.
+            chart.prop.m_AllProp.m_LineProps.m_Line[3].m_crLine = theme.text;
             chart.prop.m_Param.m_nValue[0] = style == 1009   ? 1
                                              : style == 1007 ? 3
                                              : style == 1006 ? 5
+                                             : style == 1005 ? 10
                                                              : 0;
             chart.prop.m_Param.m_nValue[1] = 0;
+            chart.prop.m_Param.m_nValue[2] = 0;
             ASSERT_EQ(chart.canvas.ChangeExChart(style, &chart.prop, -1, -1), 1) << style;
             chart.canvas.PaintNow();
             const QImage image = chart.canvas.grab().toImage();
