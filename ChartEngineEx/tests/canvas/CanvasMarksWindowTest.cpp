@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMenu>
 
 #include "ChartEngineEx/canvas/CCanvas.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
@@ -380,6 +381,25 @@ TEST(CanvasMarksWindowTest, MarkMenusAndTheOffScreenList) {
     EXPECT_NEAR(middle, high, 2);
 }
 
+// Shows the prepared menu as the chart's owner-drawn menu and keeps its picture.
+class ShotRunner final : public platform::ui::PopupMenuRunner {
+public:
+    int32_t track(const platform::ui::MenuModel&, platform::ui::Point, QWidget*) override {
+        return 0;
+    }
+    int32_t trackHooked(platform::ui::MenuModel& menu, platform::ui::Point, QWidget* owner,
+                        platform::ui::MenuPaintHook& hook) override {
+        std::unique_ptr<QMenu> shown = platform::ui::MakeHookedMenu(menu, hook, owner, nullptr);
+        shown->popup(QPoint(100, 100));
+        kxtest::PumpUntil([&] { return shown->isVisible(); });
+        shown->setActiveAction(shown->actions()[3]);
+        charttest::SaveShot(shown->grab().toImage(), name);
+        shown->hide();
+        return 0;
+    }
+    std::string name;
+};
+
 TEST(CanvasMarksWindowTest, PicturesOfMarksTipsBandAndMenu) {
     if (charttest::ShotFolder().empty()) {
         GTEST_SKIP() << "KX_CHART_SHOTS is not set";
@@ -415,6 +435,12 @@ TEST(CanvasMarksWindowTest, PicturesOfMarksTipsBandAndMenu) {
         w.canvas.MarkTipAt({w.Icon(0).x(), w.Icon(0).y()});
         QApplication::processEvents();
         charttest::SaveShot(w.canvas.ToolTip(), std::string("marks_tip_order_") + name);
+        // The chart menu at a point of the price pane.
+        ShotRunner runner;
+        runner.name = std::string("marks_menu_") + name;
+        platform::ui::ScopedPopupMenuRunner scoped(runner);
+        const platform::ui::Rect r = w.Main().GetRegionRect();
+        w.RightClick(QPoint(r.left + 100, (r.top + r.bottom) / 2));
     }
     platform::SetAppPathForTesting(appPath);
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "ChartEngineEx/canvas/ChartMenus.h"
 #include "ChartEngineEx/marks/ChartMarks.h"
 #include "ChartEngineEx/records/CProperties.h"
 
@@ -296,6 +297,63 @@ TEST(ChartMarksTest, TipTextsOfPositionsOrdersAndMergedMarks) {
               "2026/12/30 10:00:00 買 3(2)枚 150.123 +12,345円 SP-20円\n"
               "2026/12/30 10:00:00 買 3(2)枚 150.123 +12,345円 SP-20円\n"
               "2026/12/30 10:00:00 買 3(2)枚 150.123 +12,345円 SP-20円");
+}
+
+}  // namespace marks_test
+
+namespace marks_test {
+
+std::vector<std::string> MenuTexts(const platform::ui::MenuModel& menu) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        const platform::ui::MenuItem& item = menu.item(i);
+        out.push_back(item.kind == platform::ui::MenuItem::Kind::Separator
+                          ? "-"
+                          : std::to_string(item.id) + " " + item.text);
+    }
+    return out;
+}
+
+// The derived charts' menus, the display-style-2 menu and the mark menus keep their texts.
+TEST(ChartMenusTest, SmallMenusAsTheirTablesGiveThem) {
+    struct Case {
+        int32_t style;
+        std::vector<std::string> items;
+    };
+    const std::vector<std::string> head = {"2010 データウィンドウ", "-", "32778 Chart設定"};
+    const auto with = [&](const char* own) {
+        std::vector<std::string> items = head;
+        items.push_back("-");
+        items.push_back(std::string("32816 ") + own);
+        return items;
+    };
+    const Case cases[] = {
+        {1006, with("逆ウォッチ設定")},
+        {1007, with("P&&F 設定")},
+        {1008, head},
+        {1005, with("出来高帯 設定")},
+        {1009, with("TwistLine設定")},
+        {1010, with("KAKI(SWING)設定")},
+        {1011, with("KAKI(SWING)設定")},
+        {1012, with("Renko設定")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MenuTexts(chartmenus::LoadChartMenu(chartmenus::DerivedChartMenu(c.style))),
+                  c.items)
+            << c.style;
+    }
+    EXPECT_EQ(MenuTexts(chartmenus::LoadChartMenu(5049)),
+              (std::vector<std::string>{"2012 Tooltipデータ表示", "2007 CrossLine"}));
+    EXPECT_EQ(MenuTexts(chartmenus::LoadChartMenu(8016)),
+              (std::vector<std::string>{"32864 注文変更", "32865 注文取消"}));
+    EXPECT_EQ(MenuTexts(chartmenus::LoadChartMenu(8017)),
+              (std::vector<std::string>{"32866 単一注文で決済", "32867 OCO注文で決済",
+                                        "32868 ストリーミングで決済"}));
+    const platform::ui::MenuModel chart = chartmenus::LoadChartMenu(5039);
+    ASSERT_EQ(chart.count(), 45u);
+    EXPECT_EQ(chart.item(17).text, "データウィンドウ");
+    EXPECT_EQ(chart.item(31).text, "Chart設定(移動平均)");
+    EXPECT_EQ(chart.item(27).submenu->count(), 27u);
 }
 
 }  // namespace marks_test
