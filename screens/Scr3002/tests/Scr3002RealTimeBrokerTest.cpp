@@ -103,6 +103,10 @@ TEST_F(ChartRealTimeOnBroker, InputsComeBackAfterEveryEndOfALoad) {
 // "ERR00201" before the first real-time record shows the "99994" text; once records flow it is
 // silent.
 TEST_F(ChartRealTimeOnBroker, Err00201IsShownOnlyBeforeTheFirstRecord) {
+    // "ERR00203" is never shown.
+    Admin("chart-error", R"({"infoNum": "ERR00203"})");
+    Settle(500ms);
+    EXPECT_TRUE(Boxes().empty());
     Admin("chart-error", R"({"infoNum": "ERR00201"})");
     ASSERT_TRUE(loop_.runUntil([&] { return !Boxes().empty(); }, 10s));
     EXPECT_EQ(MasterManager()->GetErrorMessage("99994"), Boxes().back());
