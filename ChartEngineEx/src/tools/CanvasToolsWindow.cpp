@@ -2,6 +2,7 @@
 // picker that opens while the symbol tool is the mode, and the symbol pictures every tool
 // holder draws with.
 
+#include <algorithm>
 #include <memory>
 
 #include "ChartEngineEx/canvas/CCanvas.h"
@@ -32,7 +33,11 @@ void CCanvas::CreateTrendBar() {
 
 void CCanvas::PlaceTrendBar() {
     if (m_pChartTrendBar) {
-        m_pChartTrendBar->PlaceOnParent();
+        // Along the right edge, above the bottom bar, which keeps the whole width.
+        const int32_t barHeight = std::max(0, height() - BottomBarHeight());
+        m_pChartTrendBar->setGeometry(width() - CChartTrendBar::kWidth, 0, CChartTrendBar::kWidth,
+                                      barHeight);
+        m_pChartTrendBar->SetSize();
     }
 }
 
