@@ -206,3 +206,24 @@ TEST(CanvasDerivedTest, DerivedChartsOnTheWindowPictured) {
         }
     }
 }
+
+TEST(CanvasDerivedTest, MovingAveragesJoinAndLeaveTheVolumeByPriceOverlays) {
+    DerivedWindow chart;
+    DJIPYOPROP average;
+    average.m_Param.m_nValue = {25, 0, 0, 20, 0, 0};
+    average.m_Param.m_nCount = 1;
+    // One moving average before the switch is collected from the first pane.
+    ASSERT_GE(chart.canvas.AddJipyo(2, 0, average, chart.price, 0, 0), 0);
+    chart.prop.m_Param.m_nValue[0] = 10;
+    ASSERT_EQ(chart.canvas.ChangeExChart(1005, &chart.prop, -1, -1), 1);
+    auto* meamul = static_cast<CMeamul*>(chart.Chart(1005));
+    ASSERT_NE(meamul, nullptr);
+    EXPECT_EQ(meamul->PriceObjectCount(), 1);
+    // One added while it is shown joins; removing it takes it out before it is freed.
+    const int32_t packed = chart.canvas.AddJipyo(2, 0, average, chart.price, 0, 0);
+    ASSERT_GE(packed, 0);
+    EXPECT_EQ(meamul->PriceObjectCount(), 2);
+    ASSERT_GE(chart.canvas.RemoveDrawObject(packed >> 16, packed & 0xFFFF, 1, 0), 0);
+    EXPECT_EQ(meamul->PriceObjectCount(), 1);
+    chart.canvas.PaintNow();
+}

@@ -351,6 +351,11 @@ int32_t CCanvasBase::AddDrawObjectCommon(int32_t paneId, int32_t series, int32_t
     if (CDrawObject* stored = pane->GetDrawObject(index)) {
         stored->SetReverseUse(prop != nullptr ? prop->m_LineProps.m_nDataReverse
                                               : lines->m_nDataReverse);
+        // A moving average shown with line properties joins the volume-by-price chart's
+        // overlays (while that chart is made).
+        if (lines != nullptr && cell->GetDataKind() == 2) {
+            m_ExcluDrawObj.AddDrawObject(stored);
+        }
     }
     if (m_Properties.m_nLeftScaleCnt != wideBefore) {
         SetRect();
@@ -387,6 +392,7 @@ int32_t CCanvasBase::RemoveDrawObject(int32_t index, int32_t paneId, int32_t rem
     const int32_t wideBefore = m_Properties.m_nLeftScaleCnt;
     // The draw object leaves its pane before its series may be freed, so nothing can reach the
     // series through it afterwards.
+    m_ExcluDrawObj.RemoveDrawObject(object);  // the overlay list never keeps a freed object
     int32_t result = pane->RemoveDrawObject(index);
     if (removeSeries != 0) {
         RemoveData(series);
