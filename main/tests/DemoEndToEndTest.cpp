@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +35,8 @@
 #include "KXCommonLib/msgbox/CKXMsgDlg.h"
 #include "KXCommonLib/screens/CScreenManager.h"
 #include "KXCommonLib/screens/KXScreenMessages.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "app/KXMainApp.h"
 #include "dialogs/NoticeDlg.h"
@@ -45,7 +49,9 @@
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOps.h"
 #include "startup/CInitProgressDialog.h"
@@ -146,6 +152,26 @@ protected:
             }
         }
         return nullptr;
+    }
+    // The page of a settings dialog shown by the modal step, and its control of the id.
+    static QWidget* PageControl(QDialog& dialog, int32_t id) {
+        QWidget* frameStatic = nullptr;
+        for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (platform::ui::ControlIdOf(child) == 1359) {
+                frameStatic = child;
+            }
+        }
+        QWidget* page = frameStatic ? frameStatic->findChild<QDialog*>() : nullptr;
+        return page ? platform::ui::ChildWindowById(page, id) : nullptr;
+    }
+    // The settings dialog's OK as the pointer presses it; the code it ended with (0: still open).
+    static int32_t PressOk(QDialog& dialog) {
+        for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (platform::ui::ControlIdOf(child) == platform::ui::kIdOkButton) {
+                kxtest::MouseClick(child, child->rect().center());
+            }
+        }
+        return dialog.isVisible() ? 0 : dialog.result();
     }
     std::vector<std::string> Boxes() const {
         std::vector<std::string> texts;
@@ -340,25 +366,6 @@ TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
     ASSERT_NE(std::find(expected.begin(), expected.end(), "USD/JPY"), expected.end());
     std::erase(expected, "USD/JPY");
 
-    // The page of a settings dialog shown by the modal step, and its control of the id.
-    const auto pageControl = [](QDialog& dialog, int32_t id) -> QWidget* {
-        QWidget* frameStatic = nullptr;
-        for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (platform::ui::ControlIdOf(child) == 1359) {
-                frameStatic = child;
-            }
-        }
-        QWidget* page = frameStatic ? frameStatic->findChild<QDialog*>() : nullptr;
-        return page ? platform::ui::ChildWindowById(page, id) : nullptr;
-    };
-    const auto pressOk = [](QDialog& dialog) {
-        for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (platform::ui::ControlIdOf(child) == platform::ui::kIdOkButton) {
-                kxtest::MouseClick(child, child->rect().center());
-            }
-        }
-        return dialog.isVisible() ? 0 : dialog.result();
-    };
     const auto selectedEntry = [](QDialog& dialog) {
         auto* tree = dialog.findChild<QTreeWidget*>();
         return tree && tree->currentItem() ? tree->currentItem()->text(0).toStdString()
@@ -371,7 +378,7 @@ TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
         dialog.show();
         kxtest::PumpUntil([&] { return dialog.isVisible(); });
         entry = selectedEntry(dialog);
-        auto* shown = dynamic_cast<QListWidget*>(pageControl(dialog, 1026));
+        auto* shown = dynamic_cast<QListWidget*>(PageControl(dialog, 1026));
         if (shown == nullptr) {
             return 0;
         }
@@ -381,9 +388,9 @@ TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
                                    shown->visualItemRect(shown->item(row)).center());
             }
         }
-        QWidget* hide = pageControl(dialog, 1033);
+        QWidget* hide = PageControl(dialog, 1033);
         kxtest::MouseClick(hide, hide->rect().center());
-        return pressOk(dialog);
+        return PressOk(dialog);
     };
     platform::SendWindowMessage(frame->handle(), kCommandMessage, 6002, 0);
     EXPECT_EQ(entry, "通貨ペア表示設定");
@@ -401,7 +408,7 @@ TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
         entry = selectedEntry(dialog);
         dialog.activateWindow();
         kxtest::PumpUntil([&] { return dialog.isActiveWindow(); });
-        auto* quantities = dynamic_cast<CKXGrid*>(pageControl(dialog, 8006));
+        auto* quantities = dynamic_cast<CKXGrid*>(PageControl(dialog, 8006));
         if (quantities == nullptr) {
             return 0;
         }
@@ -413,7 +420,7 @@ TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
             kxtest::KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
             kxtest::KeyClick(editor, Qt::Key_7, Qt::NoModifier, "7");
         }
-        return pressOk(dialog);
+        return PressOk(dialog);
     };
     platform::SendWindowMessage(frame->handle(), kCommandMessage, 6003, 0);
     EXPECT_EQ(entry, "注文設定");
@@ -422,6 +429,100 @@ TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
     if (const char* dir = std::getenv("KX_RENDER_DIR")) {
         panel->grab().save(QString("%1/demo-settings-panel.png").arg(dir));
     }
+
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// The display page from the running program: a theme and a font chosen with the keys change
+// only the page's preview while it is open; Apply recolours and re-fonts the open screens
+// through the main window, and a picture chosen in the file dialog becomes the main window's
+// background.
+TEST_F(DemoEndToEndTest, TheDisplayPageChangesTheRunningProgramOnApply) {
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_TRUE(frame->HasSettingsLibrary());
+    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
+    CKXFormView* board = Form("3001");
+    ASSERT_NE(board, nullptr);
+    const int32_t theme = ThemeManager()->GetCurrentTheme();
+    const int32_t other = theme == 0 ? 1 : 0;
+    const int32_t font = board->GetFontEntry();
+    ASSERT_LT(font + 1, FontManager()->GetCount());
+    const auto boardColor = [&](int32_t inTheme) {
+        return ThemeManager()->GetColor(board->GetBackgroundColorIndex(), inTheme);
+    };
+    ASSERT_NE(boardColor(theme), boardColor(other));
+    ASSERT_EQ(boardColor(theme), board->GetBackgroundColor());
+
+    // A blue picture for the background, chosen through the file dialog.
+    const std::string picture = app_.file("blue.bmp");
+    QImage blue(16, 16, QImage::Format_RGB32);
+    blue.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(blue.save(QString::fromStdString(picture), "BMP"));
+    platform::ui::ScriptedCommonDialogs dialogs;
+    platform::ui::ScopedCommonDialogs useDialogs(dialogs);
+    dialogs.files = {picture};
+
+    bool previewOnly = false;
+    user_.settings = [&](QDialog& dialog) {
+        dialog.show();
+        kxtest::PumpUntil([&] { return dialog.isVisible(); });
+        dialog.activateWindow();
+        kxtest::PumpUntil([&] { return dialog.isActiveWindow(); });
+        auto* themes = dynamic_cast<QComboBox*>(PageControl(dialog, 1379));
+        auto* fonts = dynamic_cast<QComboBox*>(PageControl(dialog, 1380));
+        auto* backImage = dynamic_cast<QCheckBox*>(PageControl(dialog, 12086));
+        auto* layout = dynamic_cast<QComboBox*>(PageControl(dialog, 12090));
+        QWidget* browse = PageControl(dialog, 12088);
+        if (!themes || !fonts || !backImage || !layout || !browse) {
+            return 0;
+        }
+        themes->setFocus();
+        kxtest::KeyClick(themes, other > theme ? Qt::Key_Down : Qt::Key_Up);
+        fonts->setFocus();
+        kxtest::KeyClick(fonts, Qt::Key_Down);
+        kxtest::PumpUntil([] { return false; }, 200);
+        previewOnly = ThemeManager()->GetCurrentTheme() == theme &&
+                      board->GetBackgroundColor() == boardColor(theme) &&
+                      board->GetFontEntry() == font;
+        if (!backImage->isChecked()) {
+            kxtest::MouseClick(backImage, backImage->rect().center());
+        }
+        kxtest::MouseClick(browse, browse->rect().center());
+        layout->setFocus();
+        kxtest::KeyClick(layout, Qt::Key_Home);
+        kxtest::KeyClick(layout, Qt::Key_Down);  // 拡大して表示: the picture fills the window
+        return PressOk(dialog);
+    };
+    platform::SendWindowMessage(frame->handle(), kCommandMessage, 6001, 0);
+    EXPECT_TRUE(previewOnly);
+    EXPECT_EQ(other, ThemeManager()->GetCurrentTheme());
+    EXPECT_EQ(boardColor(other), board->GetBackgroundColor());
+    // Every screen that follows the program's font (no font-size button of its own) takes the
+    // chosen entry.
+    EXPECT_EQ(font + 1, FontManager()->GetCurFontIndex());
+    int followers = 0;
+    for (CKXMDIChildWnd* open : ScreenManager()->GetOpenFrames()) {
+        if (!open->IsFontSizeButton() && open->GetForm() != nullptr) {
+            ++followers;
+            EXPECT_EQ(font + 1, open->GetForm()->GetFontEntry()) << open->GetScreenNo();
+        }
+    }
+    EXPECT_GT(followers, 0);
+    EXPECT_EQ(picture, LoginInfoManager()->GetBackImageFile());
+    // The main window's client area shows the picture stretched to its corners.
+    kxtest::PumpUntil([] { return false; }, 200);
+    const QImage client = frame->GetMdiClient()->grab().toImage();
+    ASSERT_GT(client.width(), 10);
+    EXPECT_EQ(qRgb(0, 0, 255) & 0xFFFFFF,
+              client.pixel(client.width() - 1, client.height() - 1) & 0xFFFFFF);
+    Picture(app, "demo-settings-display");
 
     app.GetMainFrame()->ExitProgram();
     EXPECT_TRUE(ended);
