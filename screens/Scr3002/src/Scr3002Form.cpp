@@ -6,12 +6,15 @@
 #include <QRegularExpressionValidator>
 
 #include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/login/UserSettingsFiles.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr3002/form/DisplayCount.h"
 #include "Scr3002/history/ChartPrice.h"
+#include "platform/core/AppPath.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
@@ -59,6 +62,8 @@ constexpr int32_t kThemeIndicator2 = 34;
 Scr3002Form::Scr3002Form() = default;
 
 Scr3002Form::~Scr3002Form() {
+    if (m_bChartLogLoaded)
+        m_wndChart.SaveChartLog();
     OnDestroy();
 }
 
@@ -174,6 +179,16 @@ void Scr3002Form::OnInitialUpdate() {
     if (!m_bInitialUpdated) {
         InitChartTecPropFromFile();
         m_wndChart.Create(this);
+        // The chart's files (chart log, trend files, exports) live in the user's folder; the
+        // text tool's font and colour come from the chart log there.
+        const std::optional<std::string> userFolder =
+            UserSettingsFiles(platform::GetAppPath(), LoginInfoManager()->GetLoginID())
+                .UserFolder();
+        if (userFolder) {
+            m_wndChart.SetDataRoot(*userFolder);
+            m_wndChart.LoadChartLog();
+            m_bChartLogLoaded = true;
+        }
         m_wndChart.SetContextMenu(0);
         m_wndChart.RemoveChartAll();
         m_wndChart.SetDataReservedOpt(1);

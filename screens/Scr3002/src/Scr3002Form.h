@@ -190,6 +190,7 @@ private:
     platform::ui::SpinButton* m_pCountSpin = nullptr;
     CKXButton* m_pInquiry = nullptr;
     bool m_bInitialUpdated = false;
+    bool m_bChartLogLoaded = false;  // the chart log was loaded for this window
     bool m_bWritingCount = false;
     int32_t m_nDispCnt = 100;
     int32_t m_nCountApplied = 0;
