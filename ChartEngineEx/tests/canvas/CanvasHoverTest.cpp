@@ -312,6 +312,11 @@ QImage SeenPicture(CCanvas& canvas) {
 TEST(CanvasHoverTest, HoverShotsInBothLooks) {
     for (const bool light : {false, true}) {
         HoverChart chart(120);
+        chart.canvas.m_crTimeBack =
+            light ? platform::ui::Rgb(236, 236, 240) : platform::ui::Rgb(37, 37, 37);
+        chart.canvas.m_crTimeFont =
+            light ? platform::ui::Rgb(30, 30, 30) : platform::ui::Rgb(255, 255, 255);
+        chart.canvas.m_crTimeFrame = platform::ui::Rgb(128, 128, 130);
         if (light) {
             chart.canvas.SetBackColor(platform::ui::Rgb(255, 255, 255));
             chart.canvas.m_Properties.m_crIndexBack = platform::ui::Rgb(236, 236, 240);
@@ -329,6 +334,10 @@ TEST(CanvasHoverTest, HoverShotsInBothLooks) {
         ASSERT_TRUE(chart.canvas.ToolTip().isVisible());
         ASSERT_TRUE(chart.canvas.ValueTip(1).isVisible());
         const QImage seen = SeenPicture(chart.canvas);
+        charttest::SaveShot(chart.canvas.SearchDataWnd(),
+                            std::string("data_window_") + (light ? "light" : "dark"));
+        charttest::SaveShot(chart.canvas.SearchDataListWnd(),
+                            std::string("data_list_") + (light ? "light" : "dark"));
         // The data window takes the window's colours.
         const QRect wnd = chart.canvas.SearchDataWnd().geometry();
         const QColor back = seen.pixelColor(wnd.center().x(), wnd.bottom() - 8);

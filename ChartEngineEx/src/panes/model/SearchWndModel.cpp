@@ -112,9 +112,11 @@ void CSearchWndModel::TimeCells(int32_t position, std::vector<std::string>& cell
     const int32_t v = first.values[position];
     std::string date;
     if (v != 99999999) {
-        const int32_t a = v / 10000;
-        const int32_t b = (v % 10000) / 100;
-        const int32_t c = v % 100;
+        // A date shows its last six digits (yy/mm/dd), so it fits its 70-pixel column.
+        const int32_t d = v % 1000000;
+        const int32_t a = d / 10000;
+        const int32_t b = (d % 10000) / 100;
+        const int32_t c = d % 100;
         if (kind == 0 || (kind == 1 && !dates)) {
             date = ClockText(v);
         } else if (kind == 1 || kind == 2 || kind == 3) {

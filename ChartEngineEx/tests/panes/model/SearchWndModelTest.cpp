@@ -118,7 +118,7 @@ TEST(SearchWndModelTest, DailyAndMinuteColumns) {
     ASSERT_FALSE(minute.model.Table().empty());
     const std::vector<std::string> row = minute.model.Table()[0];
     ASSERT_EQ(row.size(), 3u);
-    EXPECT_EQ(row[0], "2026/12/31");
+    EXPECT_EQ(row[0], "26/12/31");
     EXPECT_EQ(row[1], "09:30:00");
     EXPECT_EQ(row[2], "150.100");
 }
@@ -128,7 +128,7 @@ TEST(SearchWndModelTest, FiveRowsRefilledOnlyOutsideThem) {
     ASSERT_TRUE(list.model.ShowBars(2, 2));
     EXPECT_EQ(list.model.Table().size(), 5u);
     EXPECT_EQ(list.model.TablePositions().front(), 2);
-    EXPECT_EQ(list.model.Table()[0][0], "2026/12/31");
+    EXPECT_EQ(list.model.Table()[0][0], "26/12/31");
     const int32_t fills = list.model.m_nFills;
     // Positions 2 to 6 are shown: moving over them refills nothing.
     for (int32_t s = 2; s <= 6; ++s) {
