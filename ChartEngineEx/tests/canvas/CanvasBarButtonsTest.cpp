@@ -272,6 +272,9 @@ TEST(CanvasBarButtonsTest, EveryButtonAndCorporateActionMarksShots) {
 // News marks in the price pane's news strip, in both looks: categories 1 to 4 stacked under the
 // candles of the bars that carry news.
 TEST(CanvasBarButtonsTest, NewsMarksShots) {
+    // The bars' pictures come from the install.
+    const std::string savedAppPath = platform::GetAppPath();
+    platform::SetAppPathForTesting(KX_RESOURCES_DIR);
     for (const bool light : {false, true}) {
         BarButtonsChart chart(900, 420);
         if (light) {
@@ -311,4 +314,5 @@ TEST(CanvasBarButtonsTest, NewsMarksShots) {
         }
         EXPECT_EQ(runs, 2) << (light ? "light" : "dark");
     }
+    platform::SetAppPathForTesting(savedAppPath);
 }
