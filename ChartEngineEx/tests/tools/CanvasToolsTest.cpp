@@ -16,8 +16,10 @@
 #include "canvas/model/CanvasTestSupport.h"
 #include "kit/ChartInput.h"
 #include "kit/ParentStandIn.h"
+#include "kit/ShotWriter.h"
 #include "kxtest/TestApp.h"
 #include "kxtest/WindowInput.h"
+#include "platform/core/AppPath.h"
 #include "platform/core/QtMessagePump.h"
 
 namespace canvas_tools_test {
@@ -347,6 +349,99 @@ TEST(TrendBarTest, ChoosingAnotherToolWhileThePickerIsOpenKeepsTheNewMode) {
     QApplication::processEvents();
     EXPECT_EQ(chart.canvas.TrendPattern(), nullptr);
     EXPECT_EQ(chart.canvas.GetTrendMode(), 2);
+}
+
+}  // namespace canvas_tools_test
+
+namespace canvas_tools_test {
+
+// Every kind placed on a light and a dark chart and painted (pictures written with
+// KX_CHART_SHOTS as tools_<light|dark>.png); then each kind's rubber band in modes 1 and 2
+// drawn twice on the front image leaves its pixels as they were.
+TEST(TrendGalleryTest, EveryKindPaintsInBothLooksAndRubberBandsRestore) {
+    struct Look {
+        const char* name;
+        COLORREF back;
+        COLORREF tool;
+    };
+    for (const Look& look :
+         {Look{"light", 0x00FFFFFF, 0x000000C0}, Look{"dark", 0x00201810, 0x0000FFFF}}) {
+        // The symbol pictures come from the resources, read when a chart window is created.
+        const std::string saved = platform::GetAppPath();
+        platform::SetAppPathForTesting(KX_RESOURCES_DIR);
+        ToolChart chart(80);
+        platform::SetAppPathForTesting(saved);
+        chart.canvas.SetBackColor(look.back);
+        chart.canvas.m_crTrend = look.tool;
+        chart.canvas.m_bTrendInfoDisp = 1;
+        chart.canvas.LinkTrendHolders();
+        CRegionCanvas& pane = chart.Pane();
+        const int32_t start = chart.canvas.m_nStartIndex;
+        const int32_t end = start + chart.canvas.m_nDispCnt - 1;
+        const float xs = chart.canvas.m_fXScale;
+        const platform::ui::Rect r = pane.GetRealRegionRect();
+        int32_t placed = 0;
+        for (int32_t kind = 1; kind <= 28; ++kind) {
+            // A grid of small figures: 7 columns, 4 rows.
+            const int32_t col = (kind - 1) % 7;
+            const int32_t row = (kind - 1) / 7;
+            const int32_t x0 = r.left + 20 + col * (r.width() - 40) / 7;
+            const int32_t y0 = r.top + 20 + row * (r.height() - 30) / 4;
+            const int32_t w = (r.width() - 40) / 7 - 20;
+            const int32_t h = (r.height() - 30) / 4 - 25;
+            CTrend& holder = trendkind::IsCanvasLevelKind(kind)
+                                 ? static_cast<CTrend&>(chart.canvas.CanvasTrend())
+                                 : static_cast<CTrend&>(pane);
+            CTrendInfo* info = holder.AddTrendInfo(
+                x0, y0, x0 + w, y0 + h, x0 + w / 2, y0 + h, kind, start, end, xs,
+                trendkind::IsCanvasLevelKind(kind) ? 1 : 0, kind % 2, &pane, 0);
+            if (info == nullptr) {
+                ADD_FAILURE() << "kind " << kind << " not placed";
+                continue;
+            }
+            ++placed;
+            if (kind == trendkind::kText)
+                info->text = "メモ\nnote";
+            if (kind == trendkind::kSymbol)
+                info->symbolId = 7;
+            if (kind == trendkind::kGannFanUp || kind == trendkind::kGannFanDown) {
+                info->gannShowInfo = 1;
+            }
+            if (kind == trendkind::kFourDivision)
+                info->gannPricePerBar = 1;
+            if (kind == 9 || kind == 16)
+                info->selected = 1;
+        }
+        EXPECT_EQ(placed, 28);
+        chart.canvas.PaintNow();
+        QApplication::processEvents();
+        charttest::SaveShot(chart.canvas, std::string("tools_") + look.name);
+        if (!charttest::ShotFolder().empty()) {
+            const QImage whole = chart.canvas.grab().toImage();
+            charttest::SaveShot(whole.copy(540, 330, 260, 90).scaled(1040, 360),
+                                std::string("tools_detail_") + look.name);
+        }
+        // Rubber bands: drawn twice on the front image, nothing changes.
+        platform::ui::WindowSurface& front = chart.canvas.FrontSurface();
+        const QImage before = chart.canvas.grab().toImage();
+        pane.m_bTrendOnWindow = 1;
+        for (const auto& record : pane.GetTrendList()) {
+            platform::ui::Point p1, p2, p3;
+            int32_t kind = 0;
+            pane.GetTrendPoints(record.get(), start, end, xs, p1, p2, p3, kind);
+            for (int32_t mode : {1, 2}) {
+                for (int i = 0; i < 2; ++i) {
+                    pane.DrawTrendByKind(front.dc(), p1, p2, p3, kind, mode, 1,
+                                         mode == 1 ? record.get() : nullptr, nullptr, nullptr);
+                }
+            }
+        }
+        pane.m_bTrendOnWindow = 0;
+        front.flush(front.dc().surface());
+        QApplication::processEvents();
+        const QImage after = chart.canvas.grab().toImage();
+        EXPECT_EQ(before, after) << look.name;
+    }
 }
 
 }  // namespace canvas_tools_test

@@ -225,7 +225,9 @@ void GannFan(CTrend& holder, DrawingContext& dc, Point p2, int32_t kind, int32_t
             font.pitchAndFamily = platform::ui::kPitchFixed;
             platform::ui::ScopedFont scoped(dc, font);
             const COLORREF old = dc.setTextColor(st.colour);
+            const auto mode = dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
             dc.textOut({end.x + 2, end.y + 2}, kNames[i]);
+            dc.setBackgroundMode(mode);
             dc.setTextColor(old);
         }
     }
