@@ -1,5 +1,6 @@
-// News marks written at the bars holding their times, and the history members that draw a saved
-// price series or indicator again (and leave nothing behind when they cannot).
+// News marks written at the bars holding their times, the history members that draw a saved
+// price series or indicator again (and leave nothing behind when they cannot), and the data
+// window's rows of an indicator computed on the chart beyond its newest bar.
 
 #include <gtest/gtest.h>
 
@@ -95,4 +96,41 @@ TEST(CanvasNewsTest, HistoryMembersDrawSavedSeriesAgain) {
     record.m_nRegion = 40;
     EXPECT_EQ(canvas.AddJipyoHistory(&record), -1);
     EXPECT_EQ(canvas.GetRegionCount(), 3);
+}
+
+// The data window's rows of an Ichimoku on a chart: beyond the newest bar the leading spans give
+// the values the line style draws there (one bar ahead: the next-to-last of the values ahead),
+// the other lines none; a bar past the spans' reach gives no rows.
+TEST(CanvasNewsTest, IchimokuRowsBeyondTheNewestBarShowTheLeadingSpans) {
+    HeadlessCanvas canvas;
+    int32_t price = -1;
+    int32_t volume = -1;
+    CanvasLoadDaily(canvas, 200, price, volume);
+    DJIPYOPROP ichimoku;
+    ichimoku.m_Param.m_nValue = {26, 9, 52, 0, 0, 0};
+    ichimoku.m_Param.m_nCount = 3;
+    const int32_t packed = canvas.AddJipyo(CDataCell::kIchimoku, 0, ichimoku, price, 0, 0);
+    ASSERT_GE(packed, 0);
+    CDrawObject* object = canvas.GetRegion(packed & 0xFFFF)->GetDrawObject(packed >> 16);
+    ASSERT_NE(object, nullptr);
+    CDataCell& cell = *object->GetDataCell();
+    ASSERT_EQ(cell.GetSpanAheadCnt(), 26);
+    const int32_t blanks = cell.GetFeedBlankCnt();
+    const int32_t back = cell.GetBackIndex();
+    // One bar beyond the newest: slot back - 1 when the chart keeps no blank bars in front.
+    const int32_t ahead = blanks > 0 ? blanks - 1 : back - 1;
+    CSearchDataList rows;
+    object->GetSearchInfo(ahead, &rows);
+    ASSERT_EQ(rows.size(), 5u + 1u + (cell.m_strTitle.empty() ? 0u : 1u));
+    const size_t first = rows.size() - 5;
+    for (size_t i = 0; i < 5; ++i) {
+        const int32_t expected = i == 3   ? cell.GetSpanAhead1()[24]
+                                 : i == 4 ? cell.GetSpanAhead2()[24]
+                                          : CSearchData::kNoValue;
+        EXPECT_EQ(rows[first + i]->value, expected) << i;
+    }
+    EXPECT_NE(rows[first + 3]->value, CSearchData::kNoValue);
+    CSearchDataList tooFar;
+    object->GetSearchInfo(ahead - 25, &tooFar);
+    EXPECT_TRUE(tooFar.empty());
 }
