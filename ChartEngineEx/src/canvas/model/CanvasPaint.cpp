@@ -49,6 +49,12 @@ void CCanvasBase::DrawCharts(DrawingContext& window, DrawingContext& work,
         }
     } else {
         DrawBackgroundOnly(window, view);
+        if (m_nExcluStyle == 1005) {
+            // The volume-by-price chart keeps the chart window's time strip under it.
+            m_arrTimeGridX.clear();
+            m_MainTimeDataCell.DrawTime(m_rcTime, &window, &work, workSurface, m_crTimeBack,
+                                        m_crTimeFrame, m_crTimeFont, m_arrTimeGridX, &view);
+        }
         DrawExclusive(window, view);
     }
     // The frame.

@@ -187,8 +187,8 @@ void CExcluDrawObj::Draw(int32_t style, platform::ui::DrawingContext& dc, COLORR
     if (chart == nullptr) {
         return;
     }
-    const platform::ui::Rect& rc = m_rcExclu;
-    int32_t lw = 80, rw = 60, s1 = 10, s2 = 10;
+    platform::ui::Rect rc = m_rcExclu;
+    int32_t lw = 80, rw = 60, s1 = 10, s2 = 10, timeHeight = 18;
     COLORREF frame = 0xFFFFFF;
     if (chart->m_pDataCell != nullptr) {
         if (const CProperties* o = chart->m_pDataCell->GetPropSavePlace()) {
@@ -197,7 +197,13 @@ void CExcluDrawObj::Draw(int32_t style, platform::ui::DrawingContext& dc, COLORR
             s1 = o->m_nLeftIndexGap;
             s2 = o->m_nRightIndexGap;
             frame = o->m_crIndexBack;
+            timeHeight = o->m_nTimeRegionHeight;
         }
+    }
+    // The volume-by-price chart leaves the time strip at the bottom to the chart window.
+    const platform::ui::Rect shifted{rc.left + 6, rc.top + 6, rc.right + 6, rc.bottom + 6};
+    if (style == 1005) {
+        rc.bottom -= timeHeight;
     }
     // The chart draws as into a picture whose origin lies 6 pixels left of and above the
     // rectangle; here it draws straight into dc, shifted back and clipped to the rectangle.
@@ -208,7 +214,6 @@ void CExcluDrawObj::Draw(int32_t style, platform::ui::DrawingContext& dc, COLORR
     dc.fillRect({rc.left, rc.top, left, rc.bottom}, frame);
     dc.fillRect({right, rc.top, rc.right, rc.bottom}, frame);
     dc.fillRect({left, rc.top, right, rc.bottom}, background);
-    const platform::ui::Rect shifted{rc.left + 6, rc.top + 6, rc.right + 6, rc.bottom + 6};
     chart->DrawChart(shifted, &dc);
     dc.setClip(previousClip);
 }

@@ -365,8 +365,7 @@ void CMeamul::DrawCandles(platform::ui::DrawingContext& dc) {
     platform::ui::ScopedPen scoped(dc, Pen::solid(candle.m_crUp));
     for (int32_t j = 0; j < n; ++j) {
         const int32_t i = n - 1 - j;
-        if (open[i] == 99999999 || high[i] == 99999999 || low[i] == 99999999 ||
-            close[i] == 99999999) {
+        if (MeamulGap(open[i]) || MeamulGap(high[i]) || MeamulGap(low[i]) || MeamulGap(close[i])) {
             continue;
         }
         const auto x0 =
