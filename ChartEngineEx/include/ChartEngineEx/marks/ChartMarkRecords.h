@@ -85,25 +85,27 @@ public:
     const CChartContractInfo* FirstContract() const {
         return m_arrContractInfo.empty() ? nullptr : m_arrContractInfo.front().get();
     }
-    std::string GetBuySell() const {
+    // The side code, side text, new/settle code and text of the order or of the first position
+    // (empty texts when there is none; a position has no new/settle code).
+    const std::string& GetBuySell() const {
         if (IsOrder()) {
-            return m_pOrderInfo ? m_pOrderInfo->m_strBuySell : std::string();
+            return m_pOrderInfo ? m_pOrderInfo->m_strBuySell : Empty();
         }
         const CChartContractInfo* c = FirstContract();
-        return c != nullptr ? c->m_strBuySell : std::string();
+        return c != nullptr ? c->m_strBuySell : Empty();
     }
-    std::string GetBuySellName() const {
+    const std::string& GetBuySellName() const {
         if (IsOrder()) {
-            return m_pOrderInfo ? m_pOrderInfo->m_strBuySellName : std::string();
+            return m_pOrderInfo ? m_pOrderInfo->m_strBuySellName : Empty();
         }
         const CChartContractInfo* c = FirstContract();
-        return c != nullptr ? c->m_strBuySellName : std::string();
+        return c != nullptr ? c->m_strBuySellName : Empty();
     }
-    std::string GetNewSettle() const {
-        return IsOrder() && m_pOrderInfo ? m_pOrderInfo->m_strNewSettle : std::string();
+    const std::string& GetNewSettle() const {
+        return IsOrder() && m_pOrderInfo ? m_pOrderInfo->m_strNewSettle : Empty();
     }
-    std::string GetNewSettleName() const {
-        return IsOrder() && m_pOrderInfo ? m_pOrderInfo->m_strNewSettleName : std::string();
+    const std::string& GetNewSettleName() const {
+        return IsOrder() && m_pOrderInfo ? m_pOrderInfo->m_strNewSettleName : Empty();
     }
     // The price the mark is drawn at: an order's limit price, for a trigger order ("1") its
     // trigger price or, while it trails (status "0", trail status "2"), its trail start price; a
@@ -163,15 +165,23 @@ public:
         return sum;
     }
     // The order's date and time, or the first position's.
-    std::string GetDateTime() const {
+    const std::string& GetDateTime() const {
         if (IsOrder()) {
-            return m_pOrderInfo ? m_pOrderInfo->m_strOrderDateTime : std::string();
+            return m_pOrderInfo ? m_pOrderInfo->m_strOrderDateTime : Empty();
         }
         const CChartContractInfo* c = FirstContract();
-        return c != nullptr ? c->m_strExecDateTime : std::string();
+        return c != nullptr ? c->m_strExecDateTime : Empty();
     }
-    std::string GetCompositeType() const {
-        return IsOrder() && m_pOrderInfo ? m_pOrderInfo->m_strCompositeType : std::string("0");
+    // "0" for a position or a single order.
+    const std::string& GetCompositeType() const {
+        static const std::string kSingle = "0";
+        return IsOrder() && m_pOrderInfo ? m_pOrderInfo->m_strCompositeType : kSingle;
+    }
+
+private:
+    static const std::string& Empty() {
+        static const std::string kEmpty;
+        return kEmpty;
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "ChartEngineEx/marks/ChartMarks.h"
 #include "ChartEngineEx/panes/CLocationUtil.h"
@@ -217,7 +218,24 @@ void DrawPositionPriceLine(const CRegionCanvas& pane, DrawingContext& dc, int32_
     dc.setBackgroundMode(mode);
 }
 
-void DrawPositionIcon(CRegionCanvas& pane, DrawingContext& dc, CPositionInfo& mark) {
+namespace {
+
+platform::ui::LogicalFont QuantityFont() {
+    platform::ui::LogicalFont font = platform::ui::LogicalFont::fromPoints("VIVadi", 8);
+    font.pitchAndFamily = 0x20;  // swiss
+    return font;
+}
+
+std::string QuantityText(const CPositionInfo& mark) {
+    char quantity[32];
+    std::snprintf(quantity, sizeof quantity, "%d枚", mark.GetQuantity());
+    return quantity;
+}
+
+// The icon, its profit-or-loss disc and its quantity; the quantity font is selected, the
+// quantity's size measured, the text colour and transparent mode set by the caller.
+void DrawMarkIcon(CRegionCanvas& pane, DrawingContext& dc, CPositionInfo& mark,
+                  const std::string& quantity, platform::ui::Size size) {
     const CProperties& o = Options(pane);
     const int32_t w = MarkWidth(mark);
     if (mark.m_nIconX - w / 2 < 0) {
@@ -235,17 +253,7 @@ void DrawPositionIcon(CRegionCanvas& pane, DrawingContext& dc, CPositionInfo& ma
             UpdateMultiOrdPosInfo(pane, mark.m_pOrderInfo->m_strOrderNo, mark.m_nIconX, 1);
         }
     }
-    char quantity[32];
-    std::snprintf(quantity, sizeof quantity, "%d枚", mark.GetQuantity());
     DrawIcon(dc, {left, top}, MarkIconNumber(mark));
-
-    platform::ui::LogicalFont font = platform::ui::LogicalFont::fromPoints("VIVadi", 8);
-    font.pitchAndFamily = 0x20;  // swiss
-    platform::ui::ScopedFont scopedFont(dc, font);
-    const platform::ui::BackgroundMode mode =
-        dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
-    const platform::ui::ColorRef colour = dc.setTextColor(pane.m_crMarkBack ^ 0x00FFFFFFu);
-    const platform::ui::Size size = dc.textExtent(quantity);
     Rect box{left + w + 1, mark.m_nIconY - 15, 0, 0};
     box.bottom = box.top + size.cy + 1;
     if (pl == 16) {
@@ -259,12 +267,31 @@ void DrawPositionIcon(CRegionCanvas& pane, DrawingContext& dc, CPositionInfo& ma
         box.left = box.right - size.cx;
     }
     dc.drawText(quantity, box, platform::ui::TextFormat::Center);
+}
+
+}  // namespace
+
+void DrawPositionIcon(CRegionCanvas& pane, DrawingContext& dc, CPositionInfo& mark) {
+    platform::ui::ScopedFont scopedFont(dc, QuantityFont());
+    const platform::ui::BackgroundMode mode =
+        dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    const platform::ui::ColorRef colour = dc.setTextColor(pane.m_crMarkBack ^ 0x00FFFFFFu);
+    const std::string quantity = QuantityText(mark);
+    DrawMarkIcon(pane, dc, mark, quantity, dc.textExtent(quantity));
     dc.setTextColor(colour);
     dc.setBackgroundMode(mode);
 }
 
-int32_t GetPosIconPosition(CRegionCanvas& pane, const std::string& dateTime, int32_t price,
-                           int32_t first, int32_t last, float xScale, Point& p) {
+namespace {
+
+// The bar of a mark's date text; a paint keeps the answers of its dates (marks share few dates).
+int32_t BarOfDate(const CRegionCanvas& pane, const std::string& dateTime,
+                  std::unordered_map<std::string, int32_t>* known) {
+    if (known != nullptr) {
+        if (auto it = known->find(dateTime); it != known->end()) {
+            return it->second;
+        }
+    }
     long date = 0;
     long time = 0;
     CRegionCanvas::GetDateTime(dateTime, date, time);
@@ -273,6 +300,16 @@ int32_t GetPosIconPosition(CRegionCanvas& pane, const std::string& dateTime, int
         bar = pane.m_pMainTimeData->GetIndexByTime(static_cast<int32_t>(date),
                                                    static_cast<int32_t>(time));
     }
+    if (known != nullptr) {
+        known->emplace(dateTime, bar);
+    }
+    return bar;
+}
+
+int32_t IconPosition(CRegionCanvas& pane, const std::string& dateTime, int32_t price, int32_t first,
+                     int32_t last, float xScale, Point& p,
+                     std::unordered_map<std::string, int32_t>* known) {
+    const int32_t bar = BarOfDate(pane, dateTime, known);
     const Rect r = PlotRect(pane);
     p = {CLocationUtil(r).IndexToX(bar, first, last, xScale), PriceToY(pane, price)};
     if (pane.m_nNextIconX < 0 || pane.m_nNextIconX > r.right) {
@@ -285,7 +322,19 @@ int32_t GetPosIconPosition(CRegionCanvas& pane, const std::string& dateTime, int
     return bar;
 }
 
-int32_t CheckIconPositionX(const CRegionCanvas& pane, int32_t index, Point pt, int32_t direction) {
+}  // namespace
+
+int32_t GetPosIconPosition(CRegionCanvas& pane, const std::string& dateTime, int32_t price,
+                           int32_t first, int32_t last, float xScale, Point& p) {
+    return IconPosition(pane, dateTime, price, first, last, xScale, p, nullptr);
+}
+
+namespace {
+
+// CheckIconPositionX over the marks' boxes: known holds every mark's box when the caller keeps
+// them (a paint's placement pass), else they are made here.
+int32_t CheckIconPositionXWith(const CRegionCanvas& pane, int32_t index, Point pt,
+                               int32_t direction, const std::vector<Rect>* known) {
     if (pane.m_pPositionArray == nullptr || index < 0 ||
         index >= static_cast<int32_t>(pane.m_pPositionArray->size())) {
         return pt.x;
@@ -300,7 +349,7 @@ int32_t CheckIconPositionX(const CRegionCanvas& pane, int32_t index, Point pt, i
         if (n.IsOrder() && (!selfOrder || IsRelatedLeg(n, self))) {
             continue;
         }
-        const Rect box = IconBox(n, o);
+        const Rect box = known != nullptr ? (*known)[static_cast<std::size_t>(i)] : IconBox(n, o);
         if (box.top <= pt.y && pt.y < box.bottom) {
             boxes.push_back(box);
         }
@@ -312,6 +361,12 @@ int32_t CheckIconPositionX(const CRegionCanvas& pane, int32_t index, Point pt, i
     }
     const int32_t rightBound = PlotRect(pane).right - 12 + RightGap(pane);
     return WalkBoxes(boxes, pt.x, pt.y, direction, rightBound, selfCounts, self.m_bAutoIconX != 0);
+}
+
+}  // namespace
+
+int32_t CheckIconPositionX(const CRegionCanvas& pane, int32_t index, Point pt, int32_t direction) {
+    return CheckIconPositionXWith(pane, index, pt, direction, nullptr);
 }
 
 void UpdateMultiOrdPosInfo(CRegionCanvas& pane, const std::string& orderNo, int32_t x,
@@ -483,7 +538,15 @@ int32_t DrawPosition(CRegionCanvas& pane, DrawingContext& dc, int32_t first, int
         const CPositionInfo& m = *marks.at(i);
         return shown[i] != 0 && r.top <= m.m_nIconY && m.m_nIconY <= r.bottom;
     };
-    // 3: placement.
+    // 3: placement, over boxes kept as the marks are placed (those before a mark are final).
+    std::vector<Rect> boxes(marks.size());
+    const auto allBoxes = [&] {
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            boxes[i] = IconBox(*marks.at(i), o);
+        }
+    };
+    allBoxes();
+    std::unordered_map<std::string, int32_t> bars;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         CPositionInfo& m = *marks.at(i);
         if (!visible(i) || (m.m_nIconX >= 0 && m.m_bAutoIconX == 0)) {
@@ -491,24 +554,37 @@ int32_t DrawPosition(CRegionCanvas& pane, DrawingContext& dc, int32_t first, int
         }
         Point p;
         const int32_t bar =
-            GetPosIconPosition(pane, m.GetDateTime(), m.GetPrice(), first, last, xScale, p);
+            IconPosition(pane, m.GetDateTime(), m.GetPrice(), first, last, xScale, p, &bars);
         int32_t x = p.x;
         if (bar < 0 && m.m_nIconX >= 0) {
             x = m.m_nIconX;
         }
-        const int32_t moved = CheckIconPositionX(pane, static_cast<int32_t>(i), {x, p.y}, 1);
+        const int32_t moved =
+            CheckIconPositionXWith(pane, static_cast<int32_t>(i), {x, p.y}, 1, &boxes);
         m.m_nIconX = moved > -1 ? moved : x;
+        boxes[i] = IconBox(m, o);
         if (m.IsOrder() && m.GetCompositeType() != "0") {
             UpdateMultiOrdPosInfo(pane, m.m_pOrderInfo->m_strOrderNo, m.m_nIconX, m.m_bAutoIconX);
+            allBoxes();
         }
     }
-    // 4: icons and the connectors of linked orders.
+    // 4: icons and the connectors of linked orders; one font for every quantity.
+    platform::ui::ScopedFont scopedFont(dc, QuantityFont());
+    const platform::ui::BackgroundMode mode =
+        dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    const platform::ui::ColorRef colour = dc.setTextColor(background ^ 0x00FFFFFFu);
+    std::unordered_map<int32_t, platform::ui::Size> sizes;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         CPositionInfo& m = *marks.at(i);
         if (!visible(i)) {
             continue;
         }
-        DrawPositionIcon(pane, dc, m);
+        const std::string quantity = QuantityText(m);
+        auto size = sizes.find(m.GetQuantity());
+        if (size == sizes.end()) {
+            size = sizes.emplace(m.GetQuantity(), dc.textExtent(quantity)).first;
+        }
+        DrawMarkIcon(pane, dc, m, quantity, size->second);
         if (!m.IsOrder() || m.GetCompositeType() == "0") {
             continue;
         }
@@ -551,6 +627,8 @@ int32_t DrawPosition(CRegionCanvas& pane, DrawingContext& dc, int32_t first, int
             dc.lineTo(to);
         }
     }
+    dc.setTextColor(colour);
+    dc.setBackgroundMode(mode);
     return 0;
 }
 
