@@ -347,3 +347,43 @@ TEST(CanvasHoverTest, HoverShotsInBothLooks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A double click on the news strip names the bar under the pointer, kept within the shown bars
+// (a point over the strip's left-scale part names the first shown bar, not one before it), and
+// the news category of the row under the pointer when that bar has news of it.
+TEST(CanvasHoverTest, DoubleClickOnTheNewsStripNamesTheBar) {
+    HoverChart chart(60);
+    const std::vector<int32_t> dates = canvas_test::CanvasDays(60);
+    const int32_t times[1] = {dates[20]};
+    const int32_t first[1] = {1};
+    const int32_t none[1] = {99999999};
+    chart.canvas.SetRegionForNews(0, 1);
+    chart.canvas.AddNewsData(chart.price, times, first, none, none, none, 1);
+    chart.canvas.SetAutoScale();
+    chart.canvas.PaintNow();
+    QApplication::processEvents();
+    const platform::ui::Rect news = chart.canvas.GetRegion(0)->m_rcNews;
+    ASSERT_FALSE(news.isEmpty());
+    // The row of category 1: just above the strip's bottom margin, 33 pixels lower.
+    const int32_t y = news.bottom - chart.canvas.Properties().m_nBottomMargin - 1 + 33;
+    const int32_t n = chart.canvas.MainTimeDataCell_GetDataCnt();
+    const int32_t position = chart.canvas.MainTimeDataCell().GetFeedBlankCnt() + 20;
+    const QPoint onNews = chart.PointAt(position, y);
+    chart.parent.clear();
+    InputScript().doubleClick(onNews).run(&chart.canvas);
+    ASSERT_EQ(chart.Of(chartmsg::kNewsClicked).size(), 1u) << chart.parent.dump();
+    EXPECT_EQ(chart.canvas.m_nNewsKind, 1);
+    EXPECT_EQ(chart.canvas.m_strDragDate, chart.canvas.GetDragDate(n - position - 1));
+
+    // Over the strip's left-scale part: the first shown bar, and no news there.
+    chart.parent.clear();
+    InputScript().doubleClick(QPoint(news.left + 2, y)).run(&chart.canvas);
+    ASSERT_EQ(chart.Of(chartmsg::kNewsClicked).size(), 1u);
+    EXPECT_EQ(chart.canvas.m_strDragDate, chart.canvas.GetDragDate(chart.canvas.m_nStartIndex));
+    EXPECT_FALSE(chart.canvas.m_strDragDate.empty());
+    EXPECT_EQ(chart.canvas.m_nNewsKind, -1);
+}
+
+}  // namespace
