@@ -1,6 +1,6 @@
 // The settings dialog as the program opens it: libKXMainSetup.so loaded by name and
-// OpenMainSetup called with the first settings command, the dialog shown and painted with its
-// first entry, then the order (6003), currency-pair (6002) and rate-output (6013) pages each
+// OpenMainSetup called with the order settings command, the dialog shown and painted with its
+// page, then the order (6003), currency-pair (6002) and rate-output (6013) pages each
 // chosen in the page list and painted once, and the dialog cancelled. The reference creates bare
 // template dialogs of the same templates and paints them the same way: the dialog's template,
 // then each page's template as a child page of its frame, each control made as the template
@@ -42,7 +42,10 @@
 namespace {
 
 constexpr int kCycles = 20;
-constexpr int kFirstCommand = 6001;
+// The dialog opens on the order page, the first of the walk (re-selected, it is not made
+// again), so the dialog makes the same three pages the reference makes. The display page, whose
+// preview is a screen of its own, has its own benchmark (bench/settings_preview).
+constexpr int kFirstCommand = 6003;
 const char* const kPageTexts[] = {"注文設定", "通貨ペア表示設定", "Excel/DDE出力設定"};
 
 // Each modal run: the dialog shown and painted, then each page chosen and painted, then ended.
