@@ -173,9 +173,9 @@ void Scr3002Form::onChartServiceStarted(kxl::ChartService*,
                                         const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&) {
     if (m_bChartServiceStopped && m_bInitialUpdated && !m_bLoading) {
         m_bChartServiceStopped = false;
-        // The subscription of the dropped connection is gone with it.
-        m_strRealCode.clear();
-        m_strRealPeriod.clear();
+        // The subscription went with the dropped connection; its listeners go now, so the new
+        // one does not hear each record twice.
+        RealSubscribe(false, "", "");
         SetChartData(m_nData);
         return;
     }

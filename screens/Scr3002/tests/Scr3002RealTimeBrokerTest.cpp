@@ -3,6 +3,7 @@
 // load gives the inputs back, the chart server's notices and a dropped feed connection.
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdlib>
 
 #include "ChartEngineEx/series/CDataCell.h"
@@ -130,6 +131,14 @@ TEST_F(ChartRealTimeOnBroker, ChartDropReloadsAfterTheReconnect) {
     ASSERT_TRUE(WaitRealData());
     EXPECT_FALSE(form_->RealCode().empty());
     EXPECT_TRUE(InputsEnabled());
+    // The new subscription's records reach the form once each.
+    for (const char* type : {"211", "241"}) {
+        const auto listeners =
+            Service()->getChartNoticeListenersForMessage(type, form_->RealCode());
+        EXPECT_EQ(1, std::count(listeners.begin(), listeners.end(),
+                                static_cast<kxl::ChartNoticeMessageListener*>(form_)))
+            << type;
+    }
 }
 
 // A history request the broker never answers ends at the chart service's time-out: the "99994"
