@@ -13,6 +13,7 @@
 
 #include "Scr3002/settings/ChartSettings.h"
 #include "Scr3002/settings/ChartSettingsText.h"
+#include "kxtest/PythonRunner.h"
 #include "kxtest/TempDir.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
@@ -64,6 +65,13 @@ std::string Dump(const DJIPYOPROP& p) {
         out << (i ? ";" : "") << l.m_strName << ":" << RgbText(l.m_crLine) << ":" << l.m_nThickness;
     }
     return out.str();
+}
+
+// The shipped file and the golden texts are what their generator writes.
+TEST(ChartSettings, ShippedFilesMatchTheirGenerator) {
+    const kxtest::PythonResult result = kxtest::runPython(
+        {std::string(KX_RESOURCES_DIR) + "/tools/make_chart_tec_property.py", "--check"}, "");
+    EXPECT_EQ(0, result.exitCode) << result.output << result.errors;
 }
 
 TEST(ChartSettings, ShippedFileIsUtf8WithCrLfAndVersion2) {
