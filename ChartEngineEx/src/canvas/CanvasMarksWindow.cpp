@@ -137,6 +137,12 @@ QWidget* BarButton(CChartBtmBar& bar, int32_t id) {
 
 }  // namespace
 
+int32_t CCanvas::BarButtonClickState(int32_t id) const {
+    // 1 when the button part (not the arrow) of the split button was clicked last.
+    const auto* button = dynamic_cast<const CChartMsButton*>(m_ChartBtmBar.GetCtrl(id));
+    return button != nullptr ? button->ClickedPart() : 0;
+}
+
 void CCanvas::OpenColourPopup() {
     QWidget* button = BarButton(m_ChartBtmBar, 2006);
     const QRect r = button != nullptr ? QRect(button->mapToGlobal(QPoint(0, 0)), button->size())

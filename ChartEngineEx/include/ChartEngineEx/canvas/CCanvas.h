@@ -156,6 +156,9 @@ protected:
     void HideDragTip() override;
     void CaptureMouse(bool on) override;
     void RedrawCurrentPriceBand() override;
+    int32_t BarButtonClickState(int32_t id) const override;
+    COLORREF BarKeptColour() const override { return m_ChartBtmBar.m_crCurrent; }
+    int32_t BarKeptStyle() const override { return m_ChartBtmBar.m_nCurStyle; }
     void OpenColourPopup() override;
     void OpenLineStylePopup() override;
     void StartMagnifier() override;

@@ -407,3 +407,55 @@ TEST(CanvasCommandsTest, ActiveColourWithNothingSelectedIsTheToolColour) {
 }
 
 }  // namespace canvas_marks_test
+
+namespace canvas_marks_test {
+
+// The bottom bar's split buttons as a person left them: the button part clicked, a kept colour.
+class SplitButtonCanvas : public HeadlessCanvas {
+public:
+    int32_t clicked = 1;
+    COLORREF kept = platform::ui::Rgb(10, 200, 30);
+    int32_t popups = 0;
+
+protected:
+    int32_t BarButtonClickState(int32_t) const override { return clicked; }
+    COLORREF BarKeptColour() const override { return kept; }
+    void OpenColourPopup() override { ++popups; }
+};
+
+TEST(CanvasCommandsTest, TheColourButtonRepeatsItsChoiceOnTheSelectedSeries) {
+    SplitButtonCanvas canvas;
+    int32_t price = -1;
+    int32_t volume = -1;
+    canvas_test::CanvasLoadDaily(canvas, 60, price, volume);
+    // A press on a volume bar selects that series, as a click does.
+    CRegionCanvas& pane = *canvas.GetRegion(1);
+    const Rect r = pane.GetCalcuRegionRect();
+    Point hit{-1, -1};
+    for (int32_t x = r.left + 5; x < r.right && hit.x < 0; x += 2) {
+        for (int32_t y = r.bottom - 2; y > r.top; y -= 2) {
+            if (pane.IsSeletedDrawObject(Point{x, y}) != -1) {
+                hit = {x, y};
+                break;
+            }
+        }
+    }
+    ASSERT_GE(hit.x, 0);
+    canvas.OnLButtonDown(hit);
+    canvas.OnLButtonUp(hit);
+    ASSERT_EQ(canvas.m_bActive, 1);
+    canvas.sent.clear();
+    ASSERT_TRUE(canvas.OnChartCommand(2006));
+    const auto changed = canvas.SentOf(chartmsg::kPropertyChanged);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].wParam,
+              chartmsg::MakeLong(1, static_cast<uint32_t>(canvas.m_nActiveDrawObject)));
+    const auto* prop = reinterpret_cast<const DALLPROP*>(changed[0].lParam);
+    EXPECT_EQ(prop->m_BarProp.m_crBar, platform::ui::Rgb(10, 200, 30));
+    // The arrow part opens the palette instead.
+    canvas.clicked = 2;
+    canvas.OnChartCommand(2006);
+    EXPECT_EQ(canvas.popups, 1);
+}
+
+}  // namespace canvas_marks_test
