@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <filesystem>
+#include <fstream>
 
 #include "ChartEngineEx/canvas/CCanvas.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
@@ -18,6 +20,7 @@
 #include "kit/ChartInput.h"
 #include "kit/ParentStandIn.h"
 #include "kit/ShotWriter.h"
+#include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "kxtest/WindowInput.h"
 #include "platform/core/AppPath.h"
@@ -379,6 +382,27 @@ TEST(CanvasMarksWindowTest, MarkMenusAndTheOffScreenList) {
     const int32_t middle =
         (w.canvas.m_Properties.m_nUserYScale[1] + w.canvas.m_Properties.m_nUserYScale[2]) / 2;
     EXPECT_NEAR(middle, high, 2);
+}
+
+// The outside magnifier starts, with the chart files' folder as its working folder, only where it
+// is installed; without it the command does nothing.
+TEST(CanvasMarksWindowTest, TheMagnifierStartsOnlyWhereItIsInstalled) {
+    MarksWindow w;
+    kxtest::TempDir install;
+    kxtest::TempDir data;
+    const std::string appPath = platform::GetAppPath();
+    platform::SetAppPathForTesting(install.path());
+    w.canvas.SetDataRoot(data.path());
+    w.canvas.OnChartCommand(2008);  // not installed: nothing starts, nothing breaks
+    {
+        std::ofstream program(install.file("Lensora"));
+        program << "#!/bin/sh\npwd > started\n";
+    }
+    std::filesystem::permissions(install.file("Lensora"), std::filesystem::perms::owner_all);
+    w.canvas.OnChartCommand(2008);
+    EXPECT_TRUE(
+        kxtest::PumpUntil([&] { return std::filesystem::exists(data.file("started")); }, 5000));
+    platform::SetAppPathForTesting(appPath);
 }
 
 // Shows the prepared menu as the chart's owner-drawn menu and keeps its picture.
