@@ -15,6 +15,7 @@
 #include "ChartEngineEx/dialogs/DerivedChartDialogs.h"
 #include "ChartEngineEx/dialogs/GannPage.h"
 #include "ChartEngineEx/dialogs/IndicatorPanePages.h"
+#include "ChartEngineEx/dialogs/TrendPages.h"
 #include "ChartEngineEx/dialogs/VolumeDialogs.h"
 #include "DialogPagesTestSupport.h"
 
@@ -163,6 +164,30 @@ TEST(DialogPageShots, EveryPageAndDialogInBothThemes) {
             page.m_JipyoProp.m_Param.m_nValue = {0, 20, 1, 0, 0, 0};
             ShotOfSheet(page, "auto_trend", theme);
         }
+        {
+            chartpages::DTrendInfoDlg page;
+            page.m_TrendInfo.kind = trendkind::kFourDivision;
+            page.m_TrendInfo.valueMultiplier = 1000;
+            page.m_TrendInfo.valueFormat = 3;
+            page.m_TrendInfo.dateTime = {"20261211000000", "20261215000000", ""};
+            page.m_TrendInfo.price = {1201, 1350, -1};
+            ShotOfSheet(page, "trend_info", theme);
+        }
+        {
+            chartpages::DTrendInfoDlg page;
+            page.m_TrendInfo.kind = trendkind::kPitchfork;
+            page.m_TrendInfo.valueMultiplier = 1;
+            page.m_TrendInfo.valueFormat = 0;
+            page.m_TrendInfo.dateTime = {"20261211000000", "20261215000000", "20261213000000"};
+            page.m_TrendInfo.price = {1201, 1350, 1290};
+            ShotOfSheet(page, "trend_info_pitchfork", theme);
+        }
+        {
+            chartpages::DTrendStyle page;
+            page.m_TrendInfo.kind = trendkind::kTrendLine;
+            page.m_Attr.width = 2;
+            ShotOfSheet(page, "trend_style", theme);
+        }
         std::unique_ptr<platform::ui::TemplateDialog> dialogs[] = {
             std::make_unique<chartpages::DVolumeColorSet>(),
             std::make_unique<chartpages::DVolumeDlg>(),
@@ -174,10 +199,11 @@ TEST(DialogPageShots, EveryPageAndDialogInBothThemes) {
             std::make_unique<chartpages::DKakiSwingSet>(),
             std::make_unique<chartpages::DRenkoSet>(),
             std::make_unique<chartpages::DSamsun>(),
+            std::make_unique<chartpages::DTextInputDLG>(),
         };
         const char* names[] = {"volume_colour", "volume",        "index_option", "volume_by_price",
                                "point_figure",  "reverse_clock", "zigzag",       "kagi",
-                               "renko",         "three_line"};
+                               "renko",         "three_line",    "text_input"};
         for (size_t i = 0; i < std::size(dialogs); ++i)
             ShotOfDialog(*dialogs[i], names[i], theme);
     }

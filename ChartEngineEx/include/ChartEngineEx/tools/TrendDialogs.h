@@ -12,6 +12,8 @@
 
 #pragma GCC visibility push(default)
 
+class CTimeDataCell;
+
 namespace chartdialogs {
 inline constexpr int32_t kTextInput = 157;    // "TEXT INPUT"
 inline constexpr int32_t kTrendSheet = 5100;  // "トレンドライン 設定"
@@ -32,6 +34,7 @@ struct TrendSheetMembers {
     bool gannPage = false;
     bool infoPage = false;
     bool stylePage = false;
+    const CTimeDataCell* timeCell = nullptr;  // the bars the information page's dates step through
 };
 
 // Runs the text dialog for a text tool, pre-filled with its text, the current font and the
@@ -41,10 +44,12 @@ int32_t InputTrendText(CTrendInfo* info, CHARTLOGFONT* currentFont, COLORREF* cu
 
 // The settings of one tool: the text dialog for kind 5, else the sheet. On OK the record takes
 // the edits and the style page's colour, width and style become the current ones (when given).
+// timeCell: the chart's bars, through which the information page steps the dates (may be null).
 // The result is the record's value-label flag when the information page was shown, else
 // displayOption.
 int32_t RunTrendSettings(CTrendInfo* info, int32_t displayOption, CHARTLOGFONT* currentFont,
                          COLORREF* currentTextColour, COLORREF* currentColour,
-                         int32_t* currentWidth, int32_t* currentStyle);
+                         int32_t* currentWidth, int32_t* currentStyle,
+                         const CTimeDataCell* timeCell = nullptr);
 
 #pragma GCC visibility pop

@@ -50,9 +50,9 @@ int32_t CCanvasBase::OnTrendCommand(int32_t command) {
             return 1;
         case 32779:  // "選択 Trend Line 設定"
             if (CTrendInfo* info = SelectedTool(*this)) {
-                m_bTrendInfoDisp =
-                    RunTrendSettings(info, m_bTrendInfoDisp, &ChartTextFont(), &ChartTextColour(),
-                                     &m_crTrend, &m_nTrendWidth, &m_nTrendStyle);
+                m_bTrendInfoDisp = RunTrendSettings(info, m_bTrendInfoDisp, &ChartTextFont(),
+                                                    &ChartTextColour(), &m_crTrend, &m_nTrendWidth,
+                                                    &m_nTrendStyle, &MainTimeDataCell());
                 Invalidate();
                 return 1;
             }

@@ -28,7 +28,8 @@ int32_t InputTrendText(CTrendInfo* info, CHARTLOGFONT* currentFont, COLORREF* cu
 
 int32_t RunTrendSettings(CTrendInfo* info, int32_t displayOption, CHARTLOGFONT* currentFont,
                          COLORREF* currentTextColour, COLORREF* currentColour,
-                         int32_t* currentWidth, int32_t* currentStyle) {
+                         int32_t* currentWidth, int32_t* currentStyle,
+                         const CTimeDataCell* timeCell) {
     if (info == nullptr)
         return displayOption;
     const int32_t kind = info->kind;
@@ -50,6 +51,7 @@ int32_t RunTrendSettings(CTrendInfo* info, int32_t displayOption, CHARTLOGFONT* 
     members.gannPage = kind == trendkind::kGannFanUp || kind == trendkind::kGannFanDown;
     members.infoPage = kind != 5 && kind != 23 && kind != 24 && kind != 25 && kind != 26;
     members.stylePage = kind != trendkind::kSymbol;
+    members.timeCell = timeCell;
     if (CurrentChartDialogs().DoModal(chartdialogs::kTrendSheet, members) != chartdialogs::kIdOk) {
         return displayOption;
     }
