@@ -1,0 +1,94 @@
+// Valuing the chart's position records at live prices.
+
+#include "Scr3002/orders/ChartValuation.h"
+
+#include <cstdlib>
+
+#include "ChartEngineEx/marks/ChartMarkRecords.h"
+#include "KXBizManager/master/MasterInfo.h"
+#include "KXBizManager/positions/PositionValuation.h"
+#include "KXBizManager/records/CPositionData.h"
+#include "Scr3002/orders/ChartOrders.h"
+
+namespace scr3002 {
+namespace {
+
+double ReadDouble(std::string_view text) {
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+}  // namespace
+
+void ChartValuation::Clear() {
+    m_strHyokaCode1.clear();
+    m_strHyokaCode2.clear();
+    m_strHyokaRate.clear();
+    m_dHyokaRate = 0.0;
+}
+
+void ChartValuation::SetConversion(const std::string& quoteCurrency, const std::string& rateText,
+                                   double rate) {
+    m_strHyokaCode2 = quoteCurrency.empty() ? std::string() : quoteCurrency + "/JPY";
+    m_strHyokaRate = rateText;
+    m_dHyokaRate = rate;
+}
+
+int32_t ChartValuation::Apply(CPositionArray& marks, const std::string& pair, std::string_view bid,
+                              std::string_view ask, std::string_view referenceRate,
+                              const tagMASTER_INFO* master,
+                              const tagMASTER_INFO* conversionMaster) {
+    if (master == nullptr || pair.empty())
+        return 0;
+    const int32_t decimals = master->priceDecimals;
+    const int64_t scale = PowerOfTen(decimals);
+    const int64_t bidPrice = IntegerPrice(bid, decimals).value_or(0);
+    const int64_t askPrice = IntegerPrice(ask, decimals).value_or(0);
+    const double reference = ReadDouble(referenceRate);
+
+    if (pair == m_strHyokaCode1) {
+        if (reference != 0.0)
+            m_dHyokaRate = reference;
+        const bool convert = !m_strHyokaCode2.empty() && conversionMaster != nullptr;
+        CPositionData converted;
+        converted.conversionPriceToBaseCurrency = m_strHyokaRate;
+        int32_t valued = 0;
+        for (const auto& item : marks.items) {
+            if (item == nullptr || item->m_nKind != CPositionInfo::kPosition)
+                continue;
+            for (const auto& record : item->m_arrContractInfo) {
+                const bool buy = record->m_strBuySell == "3";
+                const bool sell = record->m_strBuySell == "1";
+                if ((buy && bidPrice == 0) || (sell && askPrice == 0) || (!buy && !sell))
+                    continue;
+                const int64_t execution =
+                    IntegerPrice(record->m_strExecPriceText, decimals).value_or(0);
+                int64_t value =
+                    PositionProfitAt(buy ? bidPrice : askPrice, execution, record->m_nQuantity,
+                                     master->tradeUnitValue, scale, buy);
+                if (convert) {
+                    converted.baseSpotPl = value;
+                    value = CalcKessaiTsukaHyokaSonekiKIN_Imp(&converted, conversionMaster);
+                }
+                record->m_llHyokaSoneki = value;
+                ++valued;
+            }
+        }
+        return valued;
+    }
+    if (!m_strHyokaCode2.empty() && pair == m_strHyokaCode2) {
+        // A conversion-pair price: only the rate text follows; values change with the next price
+        // of the valuation pair.
+        bool anyPosition = false;
+        for (const auto& item : marks.items)
+            anyPosition =
+                anyPosition || (item != nullptr && item->m_nKind == CPositionInfo::kPosition &&
+                                !item->m_arrContractInfo.empty());
+        if (!anyPosition || m_dHyokaRate == 0.0 || reference == 0.0 ||
+            referenceRate == m_strHyokaRate || ReadDouble(m_strHyokaRate) == reference)
+            return 0;
+        m_strHyokaRate = std::string(referenceRate);
+    }
+    return 0;
+}
+
+}  // namespace scr3002

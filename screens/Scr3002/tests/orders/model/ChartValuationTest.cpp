@@ -1,0 +1,110 @@
+// The chart's position values kept current from live prices.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ChartEngineEx/marks/ChartMarkRecords.h"
+#include "KXBizManager/master/MasterInfo.h"
+#include "Scr3002/orders/ChartValuation.h"
+
+namespace {
+
+using scr3002::ChartValuation;
+
+tagMASTER_INFO Master(int32_t decimals, int32_t unit) {
+    tagMASTER_INFO m;
+    m.priceDecimals = decimals;
+    m.tradeUnitValue = unit;
+    return m;
+}
+
+CChartContractInfo& AddPosition(CPositionArray& marks, const char* side, int32_t lots,
+                                const char* price) {
+    auto item = std::make_unique<CPositionInfo>();
+    item->m_nKind = CPositionInfo::kPosition;
+    auto record = std::make_unique<CChartContractInfo>();
+    record->m_strBuySell = side;
+    record->m_nQuantity = lots;
+    record->m_strExecPriceText = price;
+    record->m_llHyokaSoneki = -1;
+    CChartContractInfo& ref = *record;
+    item->m_arrContractInfo.push_back(std::move(record));
+    marks.items.push_back(std::move(item));
+    return ref;
+}
+
+TEST(ChartValuation, YenPairValuesBuysAtBidAndSellsAtAsk) {
+    const tagMASTER_INFO usdJpy = Master(3, 10000);
+    CPositionArray marks;
+    CChartContractInfo& buy = AddPosition(marks, "3", 3, "150.100");
+    CChartContractInfo& sell = AddPosition(marks, "1", 2, "150.1");  // short fraction, padded
+    ChartValuation v;
+    v.SetValuationPair("USD/JPY");
+
+    EXPECT_EQ(v.Apply(marks, "USD/JPY", "150.250", "150.260", "150.255", &usdJpy, nullptr), 2);
+    EXPECT_EQ(buy.m_llHyokaSoneki, 4500);
+    EXPECT_EQ(sell.m_llHyokaSoneki, -3200);  // (150100 - 150260) x 2 x 10000 / 1000
+
+    // A bid-only price leaves the sell as it was.
+    EXPECT_EQ(v.Apply(marks, "USD/JPY", "150.300", "0", "0", &usdJpy, nullptr), 1);
+    EXPECT_EQ(buy.m_llHyokaSoneki, 6000);
+    EXPECT_EQ(sell.m_llHyokaSoneki, -3200);
+
+    // Another pair or no master record changes nothing.
+    EXPECT_EQ(v.Apply(marks, "EUR/JPY", "160.000", "160.010", "160.005", &usdJpy, nullptr), 0);
+    EXPECT_EQ(v.Apply(marks, "USD/JPY", "151.000", "151.010", "151.005", nullptr, nullptr), 0);
+    EXPECT_EQ(buy.m_llHyokaSoneki, 6000);
+}
+
+// The difference is held in 64 bits: 2,000 lots over a 50-yen move overflows 32 bits.
+TEST(ChartValuation, LargeDifferencesDoNotWrap) {
+    const tagMASTER_INFO usdJpy = Master(3, 10000);
+    CPositionArray marks;
+    CChartContractInfo& buy = AddPosition(marks, "3", 2000, "100.000");
+    ChartValuation v;
+    v.SetValuationPair("USD/JPY");
+    v.Apply(marks, "USD/JPY", "150.000", "150.010", "150.005", &usdJpy, nullptr);
+    EXPECT_EQ(buy.m_llHyokaSoneki, int64_t{50} * 2000 * 10000);
+}
+
+TEST(ChartValuation, NonYenPairConvertsOnceItsOwnPriceArrived) {
+    const tagMASTER_INFO eurUsd = Master(5, 10000);
+    const tagMASTER_INFO usdJpy = Master(3, 10000);
+    CPositionArray marks;
+    CChartContractInfo& buy = AddPosition(marks, "3", 1, "1.08000");
+    ChartValuation v;
+    v.SetConversion("USD", "150.000", 0.0);
+    v.SetValuationPair("EUR/USD");
+    EXPECT_EQ(v.ConversionPair(), "USD/JPY");
+
+    // A USD/JPY price before any EUR/USD price changes nothing.
+    EXPECT_EQ(v.Apply(marks, "USD/JPY", "151.000", "151.010", "151.005", &usdJpy, nullptr), 0);
+    EXPECT_EQ(v.ConversionRate(), "150.000");
+    EXPECT_EQ(buy.m_llHyokaSoneki, -1);
+
+    // 0.00100 x 10000 = 10 dollars at 150 yen.
+    EXPECT_EQ(v.Apply(marks, "EUR/USD", "1.08100", "1.08110", "1.08105", &eurUsd, &usdJpy), 1);
+    EXPECT_EQ(buy.m_llHyokaSoneki, 1500);
+
+    // Now the conversion rate follows USD/JPY, and the next EUR/USD price uses it.
+    EXPECT_EQ(v.Apply(marks, "USD/JPY", "160.000", "160.010", "160.005", &usdJpy, nullptr), 0);
+    EXPECT_EQ(v.ConversionRate(), "160.005");
+    EXPECT_EQ(buy.m_llHyokaSoneki, 1500);
+    v.Apply(marks, "EUR/USD", "1.08100", "1.08110", "1.08105", &eurUsd, &usdJpy);
+    EXPECT_EQ(buy.m_llHyokaSoneki, 1600);  // 10 x 160.005, rounded
+}
+
+TEST(ChartValuation, RepaintsOnlyWithLinesAndIconsShown) {
+    struct Case {
+        int32_t valued;
+        uint32_t bits;
+        bool repaint;
+    };
+    const Case cases[] = {
+        {1, 0x21, true}, {3, 0xFF, true}, {1, 0x01, false}, {1, 0x20, false}, {0, 0x21, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ChartValuation::NeedsRepaint(c.valued, c.bits), c.repaint) << c.bits;
+}
+
+}  // namespace
