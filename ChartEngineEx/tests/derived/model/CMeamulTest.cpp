@@ -182,3 +182,32 @@ TEST(CMeamulTest, DataWindowGivesTheBandUnderTheCursor) {
 }
 
 }  // namespace meamul_test
+
+namespace meamul_test {
+
+TEST(CMeamulTest, OverlaidMovingAveragesDrawTheirLineAndLegendWhenAsked) {
+    MeamulChart c({1000, 1500, 2000, 1200, 1700}, {30, 60, 10, 20, 40}, 5);
+    ASSERT_NE(c.chart, nullptr);
+    CDrawObject average;
+    average.m_pDataCell = &c.source.price;  // drawn as a line over the price area
+    average.GetAllProp()->m_LineProps.m_Line[0].m_strName = "MA 25";
+    average.GetAllProp()->m_LineProps.m_Line[0].m_crLine = 0x00AA00;
+    c.source.holder.AddDrawObject(&average);
+    for (const int32_t overlay : {0, 1}) {
+        c.chart->m_pDataCell->m_Param.m_nValue[2] = overlay;
+        RecordingContext dc({0, 0, 700, 500}, Measure());
+        c.chart->DrawChart({0, 0, 700, 500}, &dc);
+        bool legend = false;
+        for (const auto& text : dc.callsOf<platform::ui::TextOutCall>()) {
+            legend |= text.text == "MA 25" && text.textColor == 0x00AA00;
+        }
+        int32_t strokes = 0;
+        for (const auto& line : dc.callsOf<LineCall>()) {
+            strokes += line.pen.color == 0x00AA00 ? 1 : 0;
+        }
+        EXPECT_EQ(legend, overlay == 1) << dc.dump();
+        EXPECT_EQ(strokes > 0, overlay == 1) << dc.dump();
+    }
+}
+
+}  // namespace meamul_test
