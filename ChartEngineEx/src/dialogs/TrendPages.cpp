@@ -84,15 +84,16 @@ DialogTemplate StyleTemplate() {
     t.id = ti::kStyleTemplate;
     t.caption = "TREND LINE STYLE";
     t.cx = 160;
-    t.cy = 80;
+    t.cy = 56;
+    // The style row stays hidden: the width and colour rows take the top.
     Add(t, ti::kStyleLabel, ControlKind::Static, 10, 12, 44, 10, "スタイル", "",
         kStyleNone | kStyleHidden);
     Add(t, ti::kStyleList, ControlKind::Custom, 58, 10, 60, 13, "", "CLineStyleCombo",
         kStyleTabStop | kStyleHidden);
-    Add(t, ti::kWidthLabel, ControlKind::Static, 10, 32, 44, 10, "ラインサイズ", "", kStyleNone);
-    Add(t, ti::kWidth, ControlKind::Custom, 58, 30, 60, 13, "", "CLineStyleCombo");
-    Add(t, ti::kColourLabel, ControlKind::Static, 10, 52, 44, 10, "カラー", "", kStyleNone);
-    Add(t, ti::kColour, ControlKind::Custom, 58, 50, 44, 13, "", "CColourPicker");
+    Add(t, ti::kWidthLabel, ControlKind::Static, 10, 12, 44, 10, "ラインサイズ", "", kStyleNone);
+    Add(t, ti::kWidth, ControlKind::Custom, 58, 10, 60, 13, "", "CLineStyleCombo");
+    Add(t, ti::kColourLabel, ControlKind::Static, 10, 32, 44, 10, "カラー", "", kStyleNone);
+    Add(t, ti::kColour, ControlKind::Custom, 58, 30, 44, 13, "", "CColourPicker");
     return t;
 }
 
@@ -280,17 +281,12 @@ void DTrendInfoDlg::onInitPage() {
 }
 
 void DTrendInfoDlg::ShowDateBackgrounds() {
-    // A date whose spin can move it is shown on white, so that it does not look disabled.
+    // A date whose spin can move it is shown as a live read-only field in the look's colours, so
+    // that it does not look disabled although the person cannot type into it.
     auto* dialog = static_cast<TemplateDialog*>(window());
-    for (int32_t p = 0; p < 3; ++p) {
-        QWidget* edit = dialog->control(ti::kDateEdit[p]);
-        QPalette palette = edit->palette();
-        if (dialog->control(ti::kDateSpin[p])->isEnabled()) {
-            palette.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
-            palette.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
-        }
-        edit->setPalette(palette);
-    }
+    for (int32_t p = 0; p < 3; ++p)
+        dialog->control(ti::kDateEdit[p])
+            ->setEnabled(dialog->control(ti::kDateSpin[p])->isEnabled());
 }
 
 bool DTrendInfoDlg::exchange(DataExchange& dx) {
