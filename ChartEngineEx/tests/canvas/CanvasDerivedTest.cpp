@@ -19,6 +19,7 @@
 #include "kit/ParentStandIn.h"
 #include "kit/ShotWriter.h"
 #include "kxtest/TestApp.h"
+#include "kxtest/WindowInput.h"
 #include "platform/core/QtMessagePump.h"
 
 namespace {
@@ -226,4 +227,18 @@ TEST(CanvasDerivedTest, MovingAveragesJoinAndLeaveTheVolumeByPriceOverlays) {
     ASSERT_GE(chart.canvas.RemoveDrawObject(packed >> 16, packed & 0xFFFF, 1, 0), 0);
     EXPECT_EQ(meamul->PriceObjectCount(), 1);
     chart.canvas.PaintNow();
+}
+
+TEST(CanvasDerivedTest, DataWindowFollowsThePointerOverADerivedChart) {
+    DerivedWindow chart;
+    chart.canvas.SetSearchData(1);
+    ASSERT_EQ(chart.canvas.ChangeExChart(1012, &chart.prop, -1, -1), 1);
+    chart.canvas.PaintNow();
+    const platform::ui::Rect rc = chart.canvas.m_rcExclu;
+    kxtest::MouseMove(&chart.canvas, QPoint(rc.left + 80 + 40, rc.top + 100));
+    QApplication::processEvents();
+    const CSearchDataList& rows = chart.canvas.m_SearchWnd.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->label, "日付");
+    EXPECT_EQ(rows[1]->label, "終値");
 }

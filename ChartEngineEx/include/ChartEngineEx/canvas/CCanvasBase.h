@@ -839,6 +839,8 @@ protected:
     int32_t MakeDerivedChart(int32_t style, int32_t seriesId, DALLPROPNPARAM* prop);
     void DrawExclusive(platform::ui::DrawingContext& window, platform::ui::DrawingContext& view);
     void ExcluRealData();
+    // The data window's rows of the derived chart under pt.
+    void ExcluSearchInfo(platform::ui::Point pt);
     // The tips of the window (nothing without one): value tip 0 left scale, 1 right scale,
     // 2 time axis, shown with a placement; the data tip beside a client point.
     virtual void ShowValueTip(int32_t /*which*/, const platform::ui::Rect& /*rc*/,

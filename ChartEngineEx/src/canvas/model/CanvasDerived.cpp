@@ -258,6 +258,15 @@ void CCanvasBase::DrawExclusive(platform::ui::DrawingContext& window,
     m_ExcluDrawObj.Draw(m_nExcluStyle, view, m_crBack);
 }
 
+void CCanvasBase::ExcluSearchInfo(platform::ui::Point pt) {
+    m_ExcluDrawObj.m_rcExclu = m_rcExclu;
+    platform::ui::DrawingContext* front = CrossContext();
+    m_ExcluDrawObj.GetSearchInfo(m_nExcluStyle, &m_SearchWnd.Rows(), pt, front);
+    if (front != nullptr && m_nExcluStyle == kExcluRevClock) {
+        CrossFlush(m_rcExclu);  // the reverse clock's marker moved on the front image
+    }
+}
+
 void CCanvasBase::ExcluRealData() {
     if (m_bExclusive != 0) {
         m_ExcluDrawObj.RealData(m_nExcluStyle);

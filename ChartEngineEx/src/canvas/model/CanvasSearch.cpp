@@ -76,6 +76,9 @@ void CCanvasBase::DispSearachData(int32_t position, Point pt) {
                 pane->GetSearchInfo(position, pt, &m_SearchWnd.Rows());
             }
         }
+    } else if (m_bExclusive != 0) {
+        // A derived chart answers for the point itself (canvas/model/CanvasDerived.cpp).
+        ExcluSearchInfo(pt);
     }
     m_SearchWnd.ShowRows();
     SearchWndUpdate(0);

@@ -176,10 +176,13 @@ void CExcluDrawObj::GetSearchInfo(int32_t style, CSearchDataList* rows, platform
         chart->GetSearchInfo(rows, pt, m_rcExclu);
         return;
     }
-    // The marker moves: erased at the kept slot, drawn at the new one (both XOR).
-    clock->DrawSearchMark(dc, m_rcExclu, m_nRevClockMark);
+    // The marker moves: erased at the kept slot, drawn at the new one (both XOR), on the chart
+    // as Draw placed it (6 pixels right of and below the rectangle's picture origin).
+    const platform::ui::Rect drawn{m_rcExclu.left + 6, m_rcExclu.top + 6, m_rcExclu.right + 6,
+                                   m_rcExclu.bottom + 6};
+    clock->DrawSearchMark(dc, drawn, m_nRevClockMark);
     m_nRevClockMark = clock->GetSearchInfo(rows, pt, m_rcExclu);
-    clock->DrawSearchMark(dc, m_rcExclu, m_nRevClockMark);
+    clock->DrawSearchMark(dc, drawn, m_nRevClockMark);
 }
 
 void CExcluDrawObj::Draw(int32_t style, platform::ui::DrawingContext& dc, COLORREF background) {
