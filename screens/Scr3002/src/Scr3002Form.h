@@ -28,6 +28,7 @@
 #include "KXCommonLib/forms/CKXFormView.h"
 #include "Scr3002/history/ChartBars.h"
 #include "Scr3002/history/RealTimeQueue.h"
+#include "Scr3002/settings/ChartReserve.h"
 #include "Scr3002/settings/ChartSettings.h"
 #include "platform/ui/DialogTemplate.h"
 #include "tradeagent-api/ChartService.h"
@@ -129,6 +130,26 @@ public:
     // The built-in defaults, then the shipped default file over them (with its labels); true
     // when the file was read. The current records are copied from the loaded ones.
     bool InitChartTecPropFromFile();
+    // Takes the reserve copies (the dialogs' defaults) from the loaded settings.
+    void SetDefaultProp();
+    const scr3002::ReserveChartSettings& Reserve() const { return m_reserve; }
+    // The names of the user's technical sets and views, in the user's order, as the files under
+    // User/<login id> list them ("ChartTecName" and "ChartViewName", ":"-joined).
+    const std::vector<std::string>& ChartTecNames() const { return m_arrChartTecName; }
+    const std::vector<std::string>& ChartViewNames() const { return m_arrChartViewName; }
+    // The name of the settings last loaded ("Default" after the shipped file was read).
+    const std::string& ChartTecName() const { return m_strChartTecName; }
+    // The user's technical-set file, User/<login id>/ChartTecProperty.dat; empty when the login
+    // id cannot be a folder name.
+    std::string UserChartFile(const char* fileName) const;
+    // The current settings saved as the technical set `name` in the user's set file (which
+    // starts as a copy of the shipped one). False when the file could not be written.
+    bool SaveChartTecProperty(const std::string& name);
+    // The save command of a technical set: the set written, and a new name appended to the
+    // list in the file.
+    void OnChartTecSave(const std::string& name);
+    // The form's technical-set names written into the set file.
+    void SaveChartTecNameList();
     // Adds one indicator of the add table with its item's record; the canvas id or -1.
     int32_t AddJipyo(int32_t kind);
     const scr3002::ChartSettings& Settings() const { return m_settings; }
@@ -230,6 +251,10 @@ private:
     int32_t m_nMaLinesAdded = 0;
     scr3002::ChartSettings m_settings;
     scr3002::CurrentChartSettings m_current;
+    scr3002::ReserveChartSettings m_reserve;
+    std::vector<std::string> m_arrChartTecName;
+    std::vector<std::string> m_arrChartViewName;
+    std::string m_strChartTecName;
     std::string m_strData = "日足";
     std::string m_strStyle = "ローソク足";
 

@@ -9,16 +9,6 @@
 #include "platform/core/AppPath.h"
 #include "platform/core/Files.h"
 
-bool Scr3002Form::InitChartTecPropFromFile() {
-    scr3002::InitChartTecProp(m_settings);
-    platform::Result<std::string> text = platform::ReadFileLimited(
-        platform::GetAppPath() + "/Data/ChartTecProperty.dat", platform::kMaxSettingsFileBytes);
-    if (text.ok())
-        scr3002::InitChartTecProp(*text, true, m_settings);
-    m_current = scr3002::CurrentOf(m_settings);
-    return text.ok();
-}
-
 void Scr3002Form::AddIndicators(bool tradePrice, int32_t data) {
     for (int32_t kind : m_current.shown) {
         switch (kind) {

@@ -1,0 +1,202 @@
+// The chart screen's technical sets as the screen opens and saves them: the reserve copies taken
+// from the shipped settings file (or the built-in defaults without it), the name lists of the
+// user's set and view files, and the save command writing a set and its name into the user's
+// set file.
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/records/CAccountInfo.h"
+#include "Scr3002/settings/ChartSettingsText.h"
+#include "Scr3002Form.h"
+#include "kxtest/TempDir.h"
+#include "kxtest/TestApp.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/Files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLogin = "zq100002";
+
+void LogInForSets(const std::string& loginId) {
+    CAccountInfo account;
+    account.loginId = loginId;
+    LoginInfoManager()->SetAccountInfo(account);
+}
+
+std::string ReadSetFile(const std::string& path) {
+    return platform::ReadFileLimited(path, platform::kMaxSettingsFileBytes).value_or("");
+}
+
+// An install folder of its own: the build's shipped files, the settings file as the test gives
+// it (none when `shipped` is null), and the user's folder.
+struct TechSetInstall {
+    explicit TechSetInstall(const std::string* shipped) {
+        kxtest::TestApp();
+        for (const char* folder : {"Config", "Image"})
+            fs::create_symlink(fs::path(KX_DIST_DIR) / folder, fs::path(app.path()) / folder);
+        fs::create_directory(fs::path(app.path()) / "Data");
+        for (const auto& entry : fs::directory_iterator(fs::path(KX_DIST_DIR) / "Data")) {
+            if (entry.path().filename() != "ChartTecProperty.dat")
+                fs::create_symlink(entry.path(),
+                                   fs::path(app.path()) / "Data" / entry.path().filename());
+        }
+        if (shipped != nullptr)
+            EXPECT_TRUE(platform::WriteFileAtomically(ShippedPath(), *shipped).ok());
+        platform::SetAppPathForTesting(app.path());
+        LogInForSets(kLogin);
+        host.resize(900, 600);
+    }
+    ~TechSetInstall() {
+        LogInForSets("");
+        platform::SetAppPathForTesting(KX_DIST_DIR);
+    }
+    std::string ShippedPath() const { return app.path() + "/Data/ChartTecProperty.dat"; }
+    std::string UserFile(const char* name) const {
+        return app.path() + "/User/" + kLogin + "/" + name;
+    }
+    // A form opened as the framework opens it; the caller deletes it.
+    Scr3002Form* Open() {
+        auto* form = new Scr3002Form;
+        EXPECT_TRUE(form->CreateForm(&host));
+        form->OnInitialUpdate();
+        return form;
+    }
+    kxtest::TempDir app;
+    QWidget host;
+};
+
+std::string ShippedSettingsText() {
+    return ReadSetFile(std::string(KX_DIST_DIR) + "/Data/ChartTecProperty.dat");
+}
+
+// The reserve copies are the shipped file's values, also where they differ from the built-in
+// defaults; without the shipped file they are the built-in defaults.
+TEST(Scr3002TechSets, ReserveCopiesAreTakenFromTheStartUpLoad) {
+    std::string shipped = ShippedSettingsText();
+    ASSERT_FALSE(shipped.empty());
+    scr3002::SetValue("MaPeriod", "MaPeriod1", "7", shipped);
+    scr3002::SetValue("JipyoProperty", "Param_RSI", "21", shipped);
+    scr3002::SetValue("JipyoMainProperty", "ChartStyle", "3", shipped);
+    {
+        TechSetInstall install(&shipped);
+        Scr3002Form* form = install.Open();
+        const scr3002::ReserveChartSettings& reserve = form->Reserve();
+        EXPECT_EQ(7, reserve.ma.period[0]);
+        EXPECT_EQ(form->Settings().ma.period, reserve.ma.period);
+        EXPECT_EQ(form->Settings().ema.used, reserve.ema.used);
+        EXPECT_EQ(form->Settings().chartStyle, reserve.chartStyle);
+        EXPECT_EQ(form->Settings().bollingerUsed, reserve.bollingerUsed);
+        const scr3002::IndicatorSpec* rsi = nullptr;
+        int row = 0;
+        for (; row < scr3002::kIndicatorCount; ++row) {
+            if (scr3002::IndicatorTable()[row].word == "RSI") {
+                rsi = &scr3002::IndicatorTable()[row];
+                break;
+            }
+        }
+        ASSERT_NE(nullptr, rsi);
+        EXPECT_EQ(21, reserve.jipyo[row].m_Param.m_nValue[0]);
+        EXPECT_EQ(form->Settings().data.m_MaProp[0].m_LineProps.m_Line[0].m_crLine,
+                  reserve.data.m_MaProp[0].m_LineProps.m_Line[0].m_crLine);
+        EXPECT_EQ("Default", form->ChartTecName());
+        delete form;
+    }
+    {
+        TechSetInstall install(nullptr);
+        Scr3002Form* form = install.Open();
+        scr3002::ChartSettings builtIn;
+        scr3002::InitChartTecProp(builtIn);
+        EXPECT_EQ(builtIn.ma.period, form->Reserve().ma.period);
+        EXPECT_EQ(builtIn.ma.used, form->Reserve().ma.used);
+        EXPECT_EQ(builtIn.jipyo[5].m_Param.m_nValue, form->Reserve().jipyo[5].m_Param.m_nValue);
+        EXPECT_EQ("", form->ChartTecName());
+        delete form;
+    }
+}
+
+// The set and view names come from the user's files, split at ":" and trimmed, in file order;
+// a missing file or key gives no names.
+TEST(Scr3002TechSets, NameListsAreReadFromTheUsersFiles) {
+    struct Case {
+        const char* tecFile;   // null: no file
+        const char* viewFile;  // null: no file
+        std::vector<std::string> tecs;
+        std::vector<std::string> views;
+    };
+    const Case cases[] = {
+        {"[ChartTecName]\r\nChartTecName=A:B: C \r\n[A_Start]\r\n[A_End]\r\n",
+         "[ChartViewName]\r\nChartViewName=V1:V2\r\n",
+         {"A", "B", "C"},
+         {"V1", "V2"}},
+        {nullptr, nullptr, {}, {}},
+        {"[ChartTecName]\r\nChartTecName=\r\n", "[Other]\r\nChartViewName=X\r\n", {}, {}},
+        {"[ChartTecName]\r\nChartTecName=Only", nullptr, {"Only"}, {}},
+    };
+    for (const Case& c : cases) {
+        TechSetInstall install(nullptr);
+        if (c.tecFile != nullptr)
+            ASSERT_TRUE(
+                platform::WriteFileAtomically(install.UserFile("ChartTecProperty.dat"), c.tecFile)
+                    .ok());
+        if (c.viewFile != nullptr)
+            ASSERT_TRUE(
+                platform::WriteFileAtomically(install.UserFile("ChartViewProperty.dat"), c.viewFile)
+                    .ok());
+        Scr3002Form* form = install.Open();
+        EXPECT_EQ(c.tecs, form->ChartTecNames()) << (c.tecFile ? c.tecFile : "(none)");
+        EXPECT_EQ(c.views, form->ChartViewNames()) << (c.viewFile ? c.viewFile : "(none)");
+        delete form;
+    }
+}
+
+// The save command: the first save copies the shipped file to the user's and adds the set's
+// block and name; saving the same name again keeps one block and one name; a second name joins
+// the list; a screen opened afterwards lists both.
+TEST(Scr3002TechSets, SaveCommandWritesTheSetAndItsName) {
+    const std::string shipped = ShippedSettingsText();
+    TechSetInstall install(&shipped);
+    const std::string user = install.UserFile("ChartTecProperty.dat");
+    Scr3002Form* form = install.Open();
+    ASSERT_FALSE(fs::exists(user));
+
+    form->OnChartTecSave("Mine");
+    std::string text = ReadSetFile(user);
+    EXPECT_EQ(0u, text.find(shipped));
+    EXPECT_NE(std::string::npos, text.find("[Mine_Start]\r\n"));
+    std::string list;
+    EXPECT_TRUE(scr3002::GetValueString("ChartTecName", "ChartTecName", text, list));
+    EXPECT_EQ("Mine", list);
+    EXPECT_EQ(std::vector<std::string>{"Mine"}, form->ChartTecNames());
+
+    form->Current().data.m_MaProp[0].m_LineProps.m_Line[0].m_nThickness = 3;
+    form->OnChartTecSave("Mine");
+    text = ReadSetFile(user);
+    const size_t block = text.find("[Mine_Start]");
+    EXPECT_EQ(std::string::npos, text.find("[Mine_Start]", block + 1));
+    const std::string body = text.substr(block, text.find("[Mine_End]") - block);
+    int width = 0;
+    EXPECT_TRUE(scr3002::GetValue("MaThick", "MaThick1", 0, body, width));
+    EXPECT_EQ(3, width);
+    EXPECT_EQ(std::vector<std::string>{"Mine"}, form->ChartTecNames());
+
+    form->OnChartTecSave("Two");
+    text = ReadSetFile(user);
+    EXPECT_TRUE(scr3002::GetValueString("ChartTecName", "ChartTecName", text, list));
+    EXPECT_EQ("Mine:Two", list);
+    EXPECT_TRUE(text.ends_with("[Two_End]\r\n"));
+    delete form;
+
+    form = install.Open();
+    EXPECT_EQ((std::vector<std::string>{"Mine", "Two"}), form->ChartTecNames());
+    delete form;
+}
+
+}  // namespace
