@@ -49,16 +49,8 @@ platform::MessageResult CKXStatic::OnMessage(platform::Message& message) {
     switch (message.message) {
         case kThemeChangeMessage: {
             theme_ = static_cast<int32_t>(message.lParam);
-            if (const auto* info = reinterpret_cast<const CColorInfo*>(message.wParam)) {
-                // The colours of the message's theme, which a preview sets apart from the
-                // program's current one.
+            if (const auto* info = reinterpret_cast<const CColorInfo*>(message.wParam))
                 SetColorIndex(info->nColor1, info->nColor2, info->nColor3);
-                const CThemeManager& themes = *ThemeManager();
-                textColor_ = themes.GetColor(textIndex_, theme_);
-                backgroundColor_ = themes.GetColor(backgroundIndex_, theme_);
-                borderColor_ =
-                    themes.GetColor(borderIndex_ == -1 ? backgroundIndex_ : borderIndex_, theme_);
-            }
             return 0;
         }
         case kSetFontMessage:

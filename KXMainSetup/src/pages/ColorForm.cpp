@@ -8,6 +8,7 @@
 #include "KXBizManager/lists/WorkingOrderListLayout.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXGridEx/grid/ScopedGridUpdateLock.h"
 #include "platform/ui/TemplateDialog.h"
@@ -167,7 +168,24 @@ void ColorForm::SetUpGrid() {
 
 void ColorForm::ChangeTheme(int32_t theme) {
     CKXFormView::ChangeTheme(theme);
+    ColourLabels(theme);
     ColourButtons(theme);
+}
+
+void ColorForm::ColourLabels(int32_t theme) {
+    // The labels take their colours from the program's current theme when told of a theme;
+    // the preview shows another one, so it colours them itself from their colour entries.
+    const CThemeManager& themes = *ThemeManager();
+    for (int32_t id : {kIdStrip, kIdOrderNoLabel, kIdSideLabel}) {
+        auto* label = dynamic_cast<CKXStatic*>(platform::ui::ChildWindowById(this, id));
+        const CColorInfo* info = GetCtrlManager().GetColorInfo(id);
+        if (label == nullptr || info == nullptr)
+            continue;
+        const int32_t border = info->nColor3 == -1 ? info->nColor2 : info->nColor3;
+        label->SetColor(themes.GetColor(info->nColor1, theme),
+                        themes.GetColor(info->nColor2, theme), themes.GetColor(border, theme));
+        label->update();
+    }
 }
 
 void ColorForm::ColourButtons(int32_t theme) {

@@ -39,7 +39,7 @@ public:
 
     // Lays out and colours the controls, sets the grid up and writes the sample order.
     void OnInitialUpdate() override;
-    // Recolours the form and its grid, and its two buttons in the theme (-1: current).
+    // Recolours the form, its grid, its labels and its two buttons in the theme (-1: current).
     void ChangeTheme(int32_t theme = -1) override;
 
     CKXGrid* Grid() const { return m_pGrid; }
@@ -49,6 +49,7 @@ public:
 private:
     void SetUpControls();
     void SetUpGrid();
+    void ColourLabels(int32_t theme);
     void ColourButtons(int32_t theme);
 
     CKXGrid* m_pGrid = nullptr;
