@@ -163,6 +163,9 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
 
 void Scr3002Form::OnInitialUpdate() {
     CKXFormView::OnInitialUpdate();
+    // The managers' completed order and position lists redraw the chart's marks.
+    SubscribeLinkItem("LINK_ORDER_INFO_REAL");
+    SubscribeLinkItem("LINK_POSITION_INFO_REAL");
     m_pPeriod->clear();
     for (const char* period : kPeriods)
         m_pPeriod->addItem(QString::fromStdString(scr3002::PaddedPeriodText(period)));
@@ -463,6 +466,7 @@ void Scr3002Form::onHistoricalDataReceived(
         }
     } else if (BuildChart(m_bars.Bars(), m_nData, Decimals(), m_strCode)) {
         TakeNewestBar(m_bars.Bars());
+        SetPositionInfo();
     }
     EndLoad();
     StartRealAfterLoad();

@@ -22,6 +22,9 @@
 // UI thread only.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "ChartEngineEx/canvas/CCanvas.h"
@@ -34,6 +37,8 @@
 #include "tradeagent-api/ChartService.h"
 
 class CKXButton;
+class COrderInfo;
+struct ReplyOutcome;
 class QComboBox;
 class QLineEdit;
 namespace platform::ui {
@@ -150,6 +155,9 @@ public:
     void OnChartTecSave(const std::string& name);
     // The form's technical-set names written into the set file.
     void SaveChartTecNameList();
+    // The chart window's messages about the indicators and settings (a series deleted on the
+    // chart); nothing when the message is not one of them.
+    std::optional<platform::MessageResult> OnChartSettingsMessage(const platform::Message& message);
     // Adds one indicator of the add table with its item's record; the canvas id or -1.
     int32_t AddJipyo(int32_t kind);
     const scr3002::ChartSettings& Settings() const { return m_settings; }
@@ -158,6 +166,29 @@ public:
     int32_t VolumePane() const { return m_nVolumePane; }
     // Moving-average lines the chart took since the form was made.
     int32_t MaLinesAdded() const { return m_nMaLinesAdded; }
+
+    // --- orders and positions on the chart (Scr3002Orders.cpp) ---
+    // Every order and position mark again from the managers' data.
+    void SetPositionInfo();
+    // The working orders of the chart's pair (status "0"/"1", condition "0"/"1"/"12") to the
+    // chart window; an empty list removes its order marks.
+    void SetChartOrderInfo();
+    // The positions of the chart's pair to the chart window, then the valuation prices started.
+    void SetChartContractInfo();
+    // Starts or stops the price subscriptions of the valuation pair and its conversion pair.
+    void RealSubscribeHyoka(bool start);
+    // Values the chart's positions at one price of a pair (origin 0 cached, 1 live).
+    void CalcHyokaSonekiKIN(const std::string& pair, const std::string& bid, const std::string& ask,
+                            const std::string& referenceRate, int32_t origin);
+    // The chart window's order messages (cancel, change, new orders, settle, cancel all, line
+    // display toggles); nothing when the message is not one of them.
+    std::optional<platform::MessageResult> OnChartOrderMessage(const platform::Message& message);
+    void OnCloseDialog(const std::string& screenNo, int32_t result) override;
+    void OnChangeAutoNetting() override;
+    // Repaints the valuation asked of the chart window since the form was made.
+    int32_t ValuationRepaints() const;
+    // The cancel requests waiting for their reply.
+    int32_t PendingCancels() const;
 
     // --- state, for the program's tests ---
     // The page texts of the history requests sent, in order.
@@ -271,4 +302,17 @@ private:
     int32_t m_nDataCount = 0;
     int64_t m_nAppliedReal = 0;
     scr3002::RealDataQueue m_realQueue;
+
+    // Orders, positions, valuation and order actions (Scr3002Orders.cpp); shared so that the
+    // state's type stays private to that file.
+    struct OrderState;
+    std::shared_ptr<OrderState> m_pOrders;
+    OrderState& Orders();
+    void RequestOrderStateHistory(const COrderInfo& order);
+    // Cancels the order manager's order alone; its reply opens the receipt of the block's method.
+    void SendCancel(const std::string& orderId);
+    // One cancel request for the cancel-all list's selection (SelectCancelAll).
+    void RequestCancelOrderAll();
+    void SubmitCancel(const std::vector<COrderInfo*>& orders,
+                      std::function<void(const ReplyOutcome&)> then);
 };

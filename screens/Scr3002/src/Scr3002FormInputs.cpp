@@ -123,8 +123,14 @@ void Scr3002Form::OnSelchangeCodeCombo(const std::string& pair) {
 }
 
 void Scr3002Form::OnLinkDataEvent(const std::string& key) {
-    if (key == "LINK_ORDER_INFO_REAL" || key == "LINK_POSITION_INFO_REAL")
-        return;  // orders and positions are not drawn on this chart yet
+    if (key == "LINK_ORDER_INFO_REAL") {
+        SetChartOrderInfo();
+        return;
+    }
+    if (key == "LINK_POSITION_INFO_REAL") {
+        SetChartContractInfo();
+        return;
+    }
     std::string text;
     if (!GetLinkDataItem(key, text) || text.empty())
         return;

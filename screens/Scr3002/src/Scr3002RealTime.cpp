@@ -189,6 +189,7 @@ void Scr3002Form::onRealTimeServiceStarted() {
 
 void Scr3002Form::RemoveVodavoZeverInfo() {
     RealSubscribe(false, "", "");
+    RealSubscribeHyoka(false);
     if (m_bListening) {
         if (kxl::ChartService* service = ChartFeedOfAgent()) {
             // A transfer still under way must not report to a form that is gone.
@@ -208,5 +209,9 @@ platform::MessageResult Scr3002Form::WindowProc(platform::Message& message) {
         ShowErrorCode("99995");
         return platform::MessageResult(0);
     }
+    if (const std::optional<platform::MessageResult> handled = OnChartOrderMessage(message))
+        return *handled;
+    if (const std::optional<platform::MessageResult> handled = OnChartSettingsMessage(message))
+        return *handled;
     return CKXFormView::WindowProc(message);
 }

@@ -1,0 +1,665 @@
+// The chart screen's orders and positions: the marks built from the managers' data, their
+// valuation from live prices, and the order actions the chart window asks for.
+//
+// Each cancel request carries its own continuation, so its reply is handled as the reply of
+// that request (one order, or the cancel-all list it was sent with) however the replies of
+// several requests interleave. Every reply ends the request's wait, whatever it holds.
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChartEngineEx/canvas/ChartMessages.h"
+#include "ChartEngineEx/marks/ChartMarkRecords.h"
+#include "KXBizManager/checks/OrderDisplayFormat.h"
+#include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/kit/PriceFeed.h"
+#include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/orders/COrderInfoManager.h"
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXBizManager/records/CLinkOrderInfo.h"
+#include "KXBizManager/records/COrderInfo.h"
+#include "KXBizManager/records/CPositionData.h"
+#include "KXBizManager/records/OrderLegs.h"
+#include "KXBizManager/reply/ReplyList.h"
+#include "KXBizManager/reply/ReplyStatus.h"
+#include "KXBizManager/submit/OrderSubmit.h"
+#include "KXCommonLib/prices/CPriceInfo.h"
+#include "KXCommonLib/reply/ReplyOutcome.h"
+#include "Scr3002/orders/ChartOrders.h"
+#include "Scr3002/orders/ChartValuation.h"
+#include "Scr3002Form.h"
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/MappedMessage.h"
+
+namespace {
+
+constexpr const char* kHistoryPath = "reference/GetOrderStateHistory";
+constexpr int32_t kHideCancelConfirm = 0x20;
+constexpr int32_t kHideReceipt = 0x40;
+
+std::string TextOf(platform::LParam value) {
+    const char* text = reinterpret_cast<const char*>(value);
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+std::string CodeText(const char* group, const std::string& code) {
+    return MasterManager() != nullptr ? MasterManager()->GetCodeToStr(group, code) : "-";
+}
+
+std::string Resolve(const scr3002::CodeText& text) {
+    return text.group.empty() ? text.text : CodeText(text.group.c_str(), text.code);
+}
+
+int32_t Lots(const std::string& pair, const std::string& amount) {
+    if (amount.empty())
+        return 0;
+    return std::atoi(CalcOrderQty(pair, amount).c_str());
+}
+
+std::string CancelConfirmScreen(const std::string& method) {
+    if (method == "0")
+        return "2020";
+    if (method == "3" || method == "4")
+        return "2024";
+    if (method == "5" || method == "6" || method == "7")
+        return "2026";
+    return "2022";
+}
+
+std::string CancelReceiptScreen(const std::string& method) {
+    if (method == "0")
+        return "2021";
+    if (method == "3" || method == "4")
+        return "2025";
+    if (method == "1" || method == "2")
+        return "2023";
+    return "2027";
+}
+
+}  // namespace
+
+struct Scr3002Form::OrderState {
+    scr3002::ChartValuation valuation;
+    PriceSubscription ticks1;
+    PriceSubscription ticks2;
+    std::string subscribed1;
+    std::string subscribed2;
+    CLinkOrderInfo block;
+    // The cancel-all list: copies the form owns until the next refill.
+    std::vector<std::unique_ptr<COrderInfo>> cancelAll;
+    std::vector<COrderInfo*> cancelAllView;  // handed to the confirm screen
+    // The requests sent and not answered yet.
+    int32_t pendingCancels = 0;
+    int32_t repaints = 0;
+};
+
+Scr3002Form::OrderState& Scr3002Form::Orders() {
+    if (!m_pOrders)
+        m_pOrders = std::make_shared<OrderState>();
+    return *m_pOrders;
+}
+
+int32_t Scr3002Form::ValuationRepaints() const {
+    return m_pOrders ? m_pOrders->repaints : 0;
+}
+int32_t Scr3002Form::PendingCancels() const {
+    return m_pOrders ? m_pOrders->pendingCancels : 0;
+}
+
+// --- marks
+// ----------------------------------------------------------------------------------------
+
+void Scr3002Form::SetPositionInfo() {
+    m_wndChart.RemoveAllPositionInfo(-1);
+    m_wndChart.SetPositionProperties(m_current.order, m_current.contract);
+    m_wndChart.SetPositionInfo(0);
+    SetChartOrderInfo();
+    SetChartContractInfo();
+}
+
+void Scr3002Form::SetChartOrderInfo() {
+    std::vector<std::unique_ptr<CChartOrderInfo>> records;
+    if (OrderInfoManager() != nullptr) {
+        COrderInfoManager::OrderList copies;
+        OrderInfoManager()->GetAllOrderInfoData(copies);
+        const int32_t decimals = Decimals();
+        for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
+            std::unique_ptr<COrderInfo> order(*it);
+            if (!order || !scr3002::IsChartOrder(*order, m_strCode))
+                continue;
+            auto r = std::make_unique<CChartOrderInfo>();
+            r->m_strOrderNo = order->cOrderId;
+            r->m_strOrderStatus = order->orderStatusType;
+            r->m_strCompositeType = order->compositeType;
+            r->m_strBuySell = order->buySellType;
+            r->m_strNewSettle = order->isCloseOrder;
+            r->m_strOrderType = order->orderType;
+            r->m_strLimitPriceText = order->orderPrice;
+            r->m_lLimitPrice = scr3002::ScaleOrderPrice(order->orderPrice, decimals);
+            r->m_strOrderQty = order->orderAmount;
+            r->m_strExecQty = order->executionAmount;
+            r->m_lTrailStartPrice = scr3002::ScaleOrderPrice(order->trailStartPrice, decimals);
+            r->m_strTrailDistance = order->trailDistance;
+            r->m_strOrderDateTime = order->orderDatetime;
+            r->m_strParentOrderNo = order->parentOrderId;
+            r->m_strOcoOrderNo = order->ocoOrderId;
+            r->m_strRelayOrderNo = order->cRelayOrderId;
+            r->m_lTriggerPrice = scr3002::ScaleOrderPrice(order->triggerPrice, decimals);
+            r->m_strTrailStatus = order->trailStatusType;
+            r->m_strChangeable = order->isChangeable;
+            r->m_strCancelable = order->isCancelable;
+            r->m_strStatusName = Resolve(scr3002::ChumonJokyoText(*order));
+            r->m_strOrderMethodName = Resolve(scr3002::ChumonShuhoText(*order));
+            r->m_strBuySellName = CodeText("売買", order->buySellType);
+            r->m_strNewSettleName = CodeText("新規決済", order->isCloseOrder);
+            r->m_strExecCondName = CodeText("執行条件", order->orderType);
+            r->m_strExpiryName = toViewYuukokigen(order->expirationType, order->expirationDatetime);
+            records.push_back(std::move(r));
+        }
+    }
+    std::vector<const CChartOrderInfo*> list;
+    list.reserve(records.size());
+    for (const auto& r : records)
+        list.push_back(r.get());
+    m_wndChart.SetOrderInfoList(list);
+}
+
+void Scr3002Form::SetChartContractInfo() {
+    OrderState& state = Orders();
+    RealSubscribeHyoka(false);
+    state.valuation.Clear();
+    std::vector<std::unique_ptr<CChartContractInfo>> records;
+    if (PositionManager() != nullptr) {
+        PositionSet set = PositionManager()->GetPositionData(m_strCode);
+        const int32_t decimals = Decimals();
+        bool conversionNoted = false;
+        for (auto it = set.positions.rbegin(); it != set.positions.rend(); ++it) {
+            const CPositionData* p = it->get();
+            if (p == nullptr)
+                continue;
+            auto r = std::make_unique<CChartContractInfo>();
+            r->m_strPositionNo = p->cContractId;
+            r->m_strSubNo = p->cSubNo;
+            r->m_strExecDateTime = p->executionDateTime;
+            r->m_strBuySell = p->buySellType;
+            r->m_nQuantity = p->noSettledAmount;
+            r->m_nPossibleQuantity = p->possibleOrderAmount;
+            r->m_lExecPrice = scr3002::ScaleOrderPrice(p->executionPrice, decimals);
+            r->m_strExecPriceText = p->executionPrice;
+            r->m_llHyokaSoneki = p->baseSpotPl;
+            r->m_llSwap = p->baseSwapInterest;
+            r->m_strBuySellName = CodeText("売買", p->buySellType);
+            if (!conversionNoted && !p->quoteCurrency.empty()) {
+                state.valuation.SetConversion(p->quoteCurrency, p->conversionPriceToBaseCurrency,
+                                              p->valuationRate);
+                conversionNoted = true;
+            }
+            records.push_back(std::move(r));
+        }
+    }
+    std::vector<const CChartContractInfo*> list;
+    list.reserve(records.size());
+    for (const auto& r : records)
+        list.push_back(r.get());
+    m_wndChart.SetContractInfoList(list);
+    state.valuation.SetValuationPair(m_strCode);
+    RealSubscribeHyoka(true);
+}
+
+// --- valuation
+// --------------------------------------------------------------------------------------
+
+void Scr3002Form::RealSubscribeHyoka(bool start) {
+    OrderState& state = Orders();
+    state.ticks1.reset();
+    state.ticks2.reset();
+    if (!state.subscribed1.empty())
+        unsubscribe("price", state.subscribed1);
+    if (!state.subscribed2.empty())
+        unsubscribe("price", state.subscribed2);
+    state.subscribed1.clear();
+    state.subscribed2.clear();
+    if (!start)
+        return;
+    const std::string pairs[2] = {state.valuation.ValuationPair(),
+                                  state.valuation.ConversionPair()};
+    for (const std::string& pair : pairs) {
+        if (pair.empty())
+            continue;
+        if (const CPriceInfo* cached = GetPriceInfo(pair)) {
+            if (std::atof(cached->tradePrice.c_str()) != 0.0)
+                CalcHyokaSonekiKIN(pair, cached->bidStreamingPrice, cached->askStreamingPrice,
+                                   cached->tradePrice, 0);
+        }
+    }
+    const auto onTick = [this](const PriceTick& tick) {
+        std::string reference = tick.mid;
+        if (reference.empty()) {
+            // A notice without both prices: the cached record's mid or trade price keeps the
+            // reference rate current.
+            if (const CPriceInfo* cached = GetPriceInfo(tick.pair))
+                reference =
+                    CalcMidPrice(tick.pair, cached->bidStreamingPrice, cached->askStreamingPrice);
+        }
+        CalcHyokaSonekiKIN(tick.pair, tick.bid.IsNonZero() ? tick.bid.text : "0",
+                           tick.ask.IsNonZero() ? tick.ask.text : "0", reference, 1);
+    };
+    for (int32_t i = 0; i < 2; ++i) {
+        if (pairs[i].empty())
+            continue;
+        subscribe("price", pairs[i]);
+        (i == 0 ? state.subscribed1 : state.subscribed2) = pairs[i];
+        (i == 0 ? state.ticks1 : state.ticks2) =
+            PriceFeed().Subscribe(pairs[i], PriceTopics::Quotes, onTick);
+    }
+}
+
+void Scr3002Form::CalcHyokaSonekiKIN(const std::string& pair, const std::string& bid,
+                                     const std::string& ask, const std::string& referenceRate,
+                                     int32_t) {
+    OrderState& state = Orders();
+    if (MasterManager() == nullptr || state.valuation.ValuationPair().empty())
+        return;
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(pair);
+    const std::string& conversion = state.valuation.ConversionPair();
+    const tagMASTER_INFO* conversionMaster =
+        conversion.empty() ? nullptr : MasterManager()->GetCurrencyInfo(conversion);
+    CPositionArray* marks = m_wndChart.GetChartPositionArray();
+    if (marks == nullptr)
+        return;
+    const int32_t valued =
+        state.valuation.Apply(*marks, pair, bid, ask, referenceRate, master, conversionMaster);
+    if (scr3002::ChartValuation::NeedsRepaint(
+            valued, static_cast<uint32_t>(m_current.contract.m_nDispOption))) {
+        ++state.repaints;
+        m_wndChart.ChangeChartMode(0);  // the whole chart drawn again
+    }
+}
+
+// --- order actions
+// ----------------------------------------------------------------------------------
+
+namespace {
+
+COrderInfo* FindOrder(const std::string& id) {
+    if (OrderInfoManager() == nullptr || id.empty() || id == "-")
+        return nullptr;
+    for (COrderInfo* order : OrderInfoManager()->Orders()) {
+        if (order != nullptr && order->cOrderId == id)
+            return order;
+    }
+    return nullptr;
+}
+
+COrderInfo* FindChild(const std::string& parentId) {
+    if (OrderInfoManager() == nullptr || parentId.empty())
+        return nullptr;
+    for (COrderInfo* order : OrderInfoManager()->Orders()) {
+        if (order != nullptr && order->parentOrderId == parentId && order->cOrderId != parentId)
+            return order;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
+    const platform::Message& message) {
+    using namespace chartmsg;
+    OrderState& state = Orders();
+    const CPositionInfo* selected = m_wndChart.GetSelectedPosition();
+    const auto box = [this](const std::string& text, int32_t style) {
+        return KXMessageBox(GetParentWnd(), text, std::string(), style);
+    };
+    switch (message.message) {
+        case kOrderCancel: {
+            if (box("注文を取消します。よろしいですか？", 1) != 1)
+                return 0;
+            if (selected == nullptr || !selected->IsOrder() || !selected->m_pOrderInfo)
+                return -1;
+            const std::string method = selected->m_pOrderInfo->m_strCompositeType;
+            std::string a = selected->m_pOrderInfo->m_strOrderNo, b = "-", c = "-";
+            const COrderInfo* order = FindOrder(a);
+            if (order == nullptr)
+                return -1;
+            if (method == "1") {
+                if (const COrderInfo* child = FindChild(a))
+                    b = child->cOrderId;
+            } else if (method == "2") {
+                if (FindOrder(order->parentOrderId) != nullptr) {
+                    b = a;
+                    a = order->parentOrderId;
+                }
+            } else if (method == "3") {
+                if (FindOrder(order->ocoOrderId) != nullptr)
+                    b = order->ocoOrderId;
+            } else if (method == "4") {
+                if (FindOrder(order->ocoOrderId) != nullptr) {
+                    b = a;
+                    a = order->ocoOrderId;
+                }
+            } else if (method == "5") {
+                if (const COrderInfo* child = FindChild(a)) {
+                    if (child->compositeType == "6") {
+                        b = child->cOrderId;
+                        c = child->ocoOrderId;
+                    } else {
+                        c = child->cOrderId;
+                        b = child->ocoOrderId;
+                    }
+                }
+            } else if (method == "6" || method == "7") {
+                if (FindOrder(order->parentOrderId) != nullptr) {
+                    b = method == "6" ? a : order->ocoOrderId;
+                    c = method == "6" ? order->ocoOrderId : a;
+                    a = order->parentOrderId;
+                }
+            }
+            const COrderInfo* main = FindOrder(a);
+            if (main == nullptr && b == "-" && c == "-")
+                return -1;
+            state.block.Clear();
+            SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "1", 1, 0);
+            if (main != nullptr)
+                SetActionOrder(state.block, *main);
+            int32_t leg = main != nullptr ? 2 : 1;
+            for (const std::string& id : {b, c}) {
+                if (id == "-")
+                    continue;
+                if (const COrderInfo* related = FindOrder(id)) {
+                    if (leg == 1)
+                        SetActionOrder(state.block, *related);
+                    else
+                        SetLeg(state.block, leg, *related);
+                }
+                ++leg;
+            }
+            if (state.block.orderType == "1") {
+                state.block.orderPrice = "-";
+                state.block.orderPriceValue = 0.0;
+            }
+            SetLinkDataItemPtr("LINK_ORDER_INFO", &state.block, 1, 0);
+            if ((m_current.order.m_nDispOption & kHideCancelConfirm) == 0) {
+                OpenDialog(CancelConfirmScreen(method), std::string(), 3, nullptr,
+                           platform::ui::Point{-1, -1});
+                return 0;
+            }
+            SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "", 1, 0);
+            SendCancel(selected->m_pOrderInfo->m_strOrderNo);
+            return 0;
+        }
+        case kOrderCorrect: {
+            const std::string price = TextOf(message.lParam);
+            if (selected == nullptr || !selected->IsOrder() || !selected->m_pOrderInfo)
+                return -1;
+            const COrderInfo* order = FindOrder(selected->m_pOrderInfo->m_strOrderNo);
+            if (order == nullptr)
+                return -1;
+            SetActionOrder(state.block, *order);
+            state.block.version = order->version;
+            if (order->isCloseOrder == "1")
+                RequestOrderStateHistory(*order);
+            SetLinkDataItemPtr("LINK_ORDER_INFO", &state.block, 1, 0);
+            SetLinkDataItem(
+                order->orderType == "1" ? "LINK_ORDER_TRIGGER_PRICE" : "LINK_ORDER_PRICE", price, 1,
+                0);
+            OpenScreen("2007", "LINK_ORDER_INFO");
+            return 0;
+        }
+        case kOrderMarket:
+        case kOrderLimit:
+        case kOrderTrigger: {
+            SetLinkDataItem("LINK_CURRENCY", m_strCode, 1, 0);
+            SetLinkDataItem("LINK_ORDER_BUYSELL",
+                            TextOf(static_cast<platform::LParam>(message.wParam)), 1, 0);
+            SetLinkDataItem("LINK_ORDER_NEWSETTLE", "0", 1, 0);
+            const char* condition = message.message == kOrderMarket  ? "2"
+                                    : message.message == kOrderLimit ? "0"
+                                                                     : "1";
+            SetLinkDataItem("LINK_ORDER_CONDITION", condition, 1, 0);
+            if (message.message == kOrderLimit)
+                SetLinkDataItem("LINK_ORDER_PRICE", TextOf(message.lParam), 1, 0);
+            else if (message.message == kOrderTrigger)
+                SetLinkDataItem("LINK_ORDER_TRIGGER_PRICE", TextOf(message.lParam), 1, 0);
+            OpenScreen("2001", std::string());
+            return 0;
+        }
+        case kPositionSettle: {
+            if (selected == nullptr || selected->IsOrder() || selected->GetPossibleQuantity() <= 0)
+                return -1;
+            const std::string screen = TextOf(static_cast<platform::LParam>(message.wParam));
+            const std::string price = TextOf(message.lParam);
+            auto link = std::make_shared<CLinkPositionInfo>();
+            if (PositionManager() != nullptr) {
+                PositionSet set = PositionManager()->GetPositionData(m_strCode);
+                for (auto& p : set.positions) {
+                    const bool chosen =
+                        std::any_of(selected->m_arrContractInfo.begin(),
+                                    selected->m_arrContractInfo.end(), [&](const auto& r) {
+                                        return r->m_nPossibleQuantity > 0 &&
+                                               r->m_strPositionNo == p->cContractId &&
+                                               r->m_strSubNo == p->cSubNo;
+                                    });
+                    if (chosen)
+                        link->positions.push_back(std::move(p));
+                }
+            }
+            SetLinkDataItemPtr("LINK_POSITION_INFO", link.get(), 1, 0);
+            SetLinkDataItem("LINK_ORDER_PRICE", price, 1, 0);
+            if (price.empty()) {
+                OpenScreen(screen, std::string());
+            } else {
+                SetLinkDataItem("LINK_ORDER_CONDITION", "0", 1, 0);
+                OpenScreen(std::to_string(m_current.contract.m_nOpenScreen), std::string());
+            }
+            return 0;  // the opened screen took its copy while opening
+        }
+        case kLineDisplayChanged:
+            if (message.wParam == 1)
+                m_current.order.m_nDispOption = static_cast<int32_t>(message.lParam);
+            else
+                m_current.contract.m_nDispOption = static_cast<int32_t>(message.lParam);
+            return 0;
+        case kOpenOrderScreen:
+            SetLinkDataItem("LINK_CURRENCY", m_strCode, 1, 0);
+            OpenScreen(TextOf(static_cast<platform::LParam>(message.wParam)), std::string());
+            return 0;
+        case kOrderCancelAll: {
+            if (box(m_strCode + "の全注文を取消します。よろしいですか？", 1) != 1)
+                return 0;
+            SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "1", 1, 0);
+            state.cancelAll.clear();
+            if (OrderInfoManager() != nullptr) {
+                COrderInfoManager::OrderList copies;
+                OrderInfoManager()->GetAllOrderInfoData(copies);
+                for (COrderInfo* raw : copies) {
+                    std::unique_ptr<COrderInfo> order(raw);
+                    if (!order || !scr3002::IsChartOrder(*order, m_strCode))
+                        continue;
+                    if (order->orderType == "1") {
+                        order->orderPrice = "-";
+                        order->orderPriceValue = 0.0;
+                    }
+                    state.cancelAll.push_back(std::move(order));
+                }
+            }
+            state.cancelAllView.clear();
+            for (const auto& order : state.cancelAll)
+                state.cancelAllView.push_back(order.get());
+            SetLinkDataItemPtr("LINK_ALL_ORDER_INFO", &state.cancelAllView, 1, 0);
+            if ((m_current.order.m_nDispOption & kHideCancelConfirm) == 0) {
+                OpenDialog("2032", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
+                return 0;
+            }
+            RequestCancelOrderAll();
+            SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "", 1, 0);
+            SetLinkDataItemPtr("LINK_ALL_ORDER_INFO", nullptr, 1, 0);
+            return 0;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+void Scr3002Form::RequestOrderStateHistory(const COrderInfo& order) {
+    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    message->header().setMessageTypeId(kHistoryPath);
+    message->setFieldValue("COrderId", order.cOrderId);
+    kxl::ErrorInfo error;
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage> reply = request(message, &error, true, false);
+    const auto box = [this](const std::string& text) {
+        KXMessageBox(GetParentWnd(), text, std::string(), 0);
+    };
+    if (!reply) {
+        if (error.getErrorCode() != 0)
+            box(error.getErrorMessage());
+        return;
+    }
+    std::string status, code, text;
+    GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, std::string());
+    if (status != "OK") {
+        box(ReplyErrorText(code, text));
+        return;
+    }
+    const kxl::ListData* contracts = ReplyListOf(*reply, "contractList");
+    if (contracts == nullptr)
+        return;
+    ForEachReplyRecord(*contracts, [&](const kxl::RecordData& row) {
+        auto condition = std::make_unique<CClosePositionCondition>();
+        const tagMASTER_INFO* master =
+            MasterManager()->GetCurrencyInfoByName(GetStringValue(row, "productName", true));
+        const std::string pair = master ? master->currencyPair : std::string();
+        const std::string format = master ? MasterManager()->GetPriceFormat(pair) : "";
+        condition->contractId = GetStringValue(row, "fxEContractPK", true);
+        condition->conditionText4 = GetStringValue(row, "executionDateTime", true);
+        condition->conditionText5 = GetStringValue(row, "buySellType", true);
+        condition->conditionLimit1 = Lots(pair, GetStringValue(row, "initialAmount", true));
+        condition->conditionLimit2 = Lots(pair, GetStringValue(row, "settledAmount", true));
+        condition->conditionValue2 = Lots(pair, GetStringValue(row, "possibleOrderAmount", true));
+        condition->conditionText6 =
+            toViewPrice(format, GetStringValue(row, "executionPrice", false), false);
+        if (condition->conditionText6 != "-")
+            condition->conditionPrice = std::atof(condition->conditionText6.c_str());
+        Orders().block.closeConditions.push_back(std::move(condition));
+    });
+}
+
+void Scr3002Form::SendCancel(const std::string& orderId) {
+    COrderInfo* order = FindOrder(orderId);
+    if (order == nullptr)
+        return;
+    std::vector<COrderInfo*> orders = {order};
+    // The reply's receipt follows the method of the block this cancel filled.
+    const std::string method = Orders().block.compositeType;
+    const bool settle = order->isCloseOrder == "1";
+    SubmitCancel(orders, [this, method, settle](const ReplyOutcome& outcome) {
+        if (!outcome.IsGood())
+            return;
+        if (settle && PositionManager() != nullptr)
+            PositionManager()->RequestPositionInfo(true, "0", nullptr);
+        if ((m_current.order.m_nDispOption & kHideReceipt) != 0)
+            return;
+        SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "2", 1, 0);
+        SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "3", 1, 0);
+        OpenDialog(CancelReceiptScreen(method), std::string(), 3, nullptr,
+                   platform::ui::Point{-1, -1});
+    });
+}
+
+void Scr3002Form::RequestCancelOrderAll() {
+    OrderState& state = Orders();
+    std::vector<const COrderInfo*> view;
+    for (const auto& order : state.cancelAll)
+        view.push_back(order.get());
+    std::vector<COrderInfo*> orders;
+    bool settle = false;
+    for (std::size_t i : scr3002::SelectCancelAll(view)) {
+        orders.push_back(state.cancelAll[i].get());
+        settle = settle || state.cancelAll[i]->isCloseOrder == "1";
+    }
+    SubmitCancel(orders, [this, settle](const ReplyOutcome& outcome) {
+        if (!outcome.IsGood())
+            return;
+        OrderState& s = Orders();
+        std::vector<std::string> ids;
+        if (const kxl::ListData* list = ReplyListOf(*outcome.reply, "orderIdList"))
+            ForEachReplyRecord(*list, [&](const kxl::RecordData& row) {
+                ids.push_back(GetStringValue(row, "orderId", true));
+            });
+        const std::string single = GetStringValue(outcome.reply, "ChumonUketsukeNO", true);
+        if (!single.empty())
+            ids.push_back(single);
+        std::vector<COrderInfo*> copies;
+        for (const auto& order : s.cancelAll)
+            copies.push_back(order.get());
+        scr3002::MarkCancelAllReply(copies, ids, std::string());
+        if (OrderInfoManager() != nullptr)
+            OrderInfoManager()->RequestOrderInfo(true, "0", nullptr);
+        if (PositionManager() != nullptr) {
+            if (settle)
+                PositionManager()->RequestPositionInfo(true, "0", nullptr);
+            PositionManager()->RequestMarginInfoData(true);
+        }
+        if ((m_current.order.m_nDispOption & kHideReceipt) != 0)
+            return;
+        SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "3", 1, 0);
+        OpenDialog("2033", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
+    });
+}
+
+void Scr3002Form::SubmitCancel(const std::vector<COrderInfo*>& orders,
+                               std::function<void(const ReplyOutcome&)> then) {
+    OrderState& state = Orders();
+    ++state.pendingCancels;
+    std::weak_ptr<OrderState> alive = m_pOrders;
+    const OrderSubmitResult sent = SubmitCancelOrderRequest_Imp(
+        this, &orders, nullptr,
+        OrderReplyRoute([this, alive, then = std::move(then)](const ReplyOutcome& outcome) {
+            const std::shared_ptr<OrderState> s = alive.lock();
+            if (!s)
+                return;
+            // Every reply ends this request's wait, with or without a status.
+            s->pendingCancels = std::max(0, s->pendingCancels - 1);
+            then(outcome);
+            if (outcome.IsGood())
+                return;
+            ReplyFailureScreen screen;
+            screen.errorText = [](const std::string& key) {
+                return MasterManager()->GetErrorMessage(key);
+            };
+            screen.box = [this](const std::string& text) {
+                KXMessageBox(GetParentWnd(), text, std::string(), 0);
+            };
+            HandleReplyFailure(outcome, screen);
+        }),
+        std::string());
+    if (!sent.sent) {
+        --state.pendingCancels;
+        KXMessageBox(GetParentWnd(), sent.error, std::string(), 0);
+    }
+}
+
+void Scr3002Form::OnCloseDialog(const std::string& screenNo, int32_t result) {
+    if (result == 1) {
+        if (screenNo == "2020" || screenNo == "2022" || screenNo == "2024" || screenNo == "2026")
+            SendCancel(Orders().block.cOrderId);
+        else if (screenNo == "2032")
+            RequestCancelOrderAll();
+        return;
+    }
+    static const char* const kReceipts[] = {"2021", "2023", "2025", "2027", "2033"};
+    const bool receipt =
+        std::find(std::begin(kReceipts), std::end(kReceipts), screenNo) != std::end(kReceipts);
+    if (receipt && (result == 3003 || result == 3005))
+        ActiveScreen(std::to_string(result), std::string());
+}
+
+void Scr3002Form::OnChangeAutoNetting() {
+    if (LoginInfoManager() != nullptr)
+        m_wndChart.SetAutoTrader(LoginInfoManager()->IsOrderAutoNetting() ? 1 : 0);
+}
