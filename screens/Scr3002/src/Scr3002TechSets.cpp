@@ -1,13 +1,16 @@
 // The chart screen's technical sets: the reserve copies taken after the start-up load, the name
-// lists of the user's set and view files, and the save command of a set.
+// lists of the user's set and view files, the save command of a set, and the bookkeeping of a
+// series deleted on the chart.
 
 #include <algorithm>
 #include <optional>
 
+#include "ChartEngineEx/canvas/ChartMessages.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/login/UserSettingsFiles.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "Scr3002/settings/ChartSettingsText.h"
+#include "Scr3002/settings/ShownList.h"
 #include "Scr3002Form.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/Files.h"
@@ -93,4 +96,14 @@ void Scr3002Form::OnChartTecSave(const std::string& name) {
         m_arrChartTecName.push_back(name);
         SaveChartTecNameList();
     }
+}
+
+std::optional<platform::MessageResult> Scr3002Form::OnChartSettingsMessage(
+    const platform::Message& message) {
+    if (message.message == chartmsg::kSeriesDeleted) {
+        scr3002::OnJipyoDeleted(static_cast<int32_t>(message.wParam),
+                                static_cast<int32_t>(message.lParam), m_current.shown, m_settings);
+        return platform::MessageResult(0);
+    }
+    return std::nullopt;
 }

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/records/CAccountInfo.h"
+#include "Scr3002/history/ChartBars.h"
 #include "Scr3002/settings/ChartSettingsText.h"
 #include "Scr3002Form.h"
 #include "kxtest/TempDir.h"
@@ -196,6 +199,35 @@ TEST(Scr3002TechSets, SaveCommandWritesTheSetAndItsName) {
 
     form = install.Open();
     EXPECT_EQ((std::vector<std::string>{"Mine", "Two"}), form->ChartTecNames());
+    delete form;
+}
+
+// An indicator pane closed with its button on the chart leaves the shown list, so the next
+// rebuild and the next save go without it.
+TEST(Scr3002TechSets, AnIndicatorClosedOnTheChartLeavesTheShownList) {
+    TechSetInstall install(nullptr);
+    Scr3002Form* form = install.Open();
+    form->setGeometry(0, 0, 900, 600);
+    install.host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&install.host));
+    std::vector<scr3002::HistoryRecord> page;
+    for (int i = 0; i < 120; ++i) {
+        const int close = 150000 + (i * 7919) % 900;
+        page.push_back({std::to_string(20260101 + (i / 28) * 100 + i % 28), "000000",
+                        std::to_string(close - 50), std::to_string(close + 200),
+                        std::to_string(close - 200), std::to_string(close), "1000", "0"});
+    }
+    scr3002::BarCollector bars;
+    bars.AddPage(page, scr3002::VolumeSource::BarVolume);
+    form->Current().shown = {0, 28, 33};  // RSI and MACD in panes of their own
+    ASSERT_TRUE(form->BuildChart(bars.Bars(), 101, 3, "USD/JPY"));
+    ASSERT_EQ(3, form->Chart().GetRegionCount());
+    form->Chart().repaint();
+    const platform::ui::Rect button = form->Chart().GetRegion(1)->m_rcCloseBtn;
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(&form->Chart(), Qt::LeftButton, {}, QPoint(button.left + 3, button.top + 3));
+    EXPECT_EQ(2, form->Chart().GetRegionCount());
+    EXPECT_EQ((std::vector<int32_t>{0, 33}), form->Current().shown);
     delete form;
 }
 
