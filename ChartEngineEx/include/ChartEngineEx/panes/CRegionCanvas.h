@@ -386,6 +386,15 @@ public:
     std::vector<uint32_t> m_arrExtraIcon;
     int32_t m_nNextIconX = -1;
     COLORREF m_crMarkBack = 0;
+    // The pane's quote box (canvas/CurrentPricePart.h), shown once an owner gave it quote texts:
+    // the first text is m_strKey, then the second text, price, state, change, volume and the
+    // reference volume.
+    std::string m_strCurPriceText2;
+    int32_t m_lCurPrice = 0;
+    int32_t m_nCurState = 0;
+    int32_t m_lCurChange = 0;
+    int32_t m_lCurVolume = 0;
+    int32_t m_lCurReference = 0;
 
 private:
     // The left scale width L and the right Rw of the options (defaults without options).

@@ -131,11 +131,17 @@ void CCanvasBase::SetCurPriceDisplayHighLight(int32_t pane, int32_t flag) {
     }
 }
 
-void CCanvasBase::SetCurrentPricePart(int32_t pane, const std::string& /*text1*/,
-                                      const std::string& /*text2*/, int32_t /*price*/,
-                                      int32_t /*state*/, int32_t /*change*/, int32_t /*volume*/,
-                                      int32_t /*reference*/) {
+void CCanvasBase::SetCurrentPricePart(int32_t pane, const std::string& text1,
+                                      const std::string& text2, int32_t price, int32_t state,
+                                      int32_t change, int32_t volume, int32_t reference) {
     if (CRegionCanvas* region = GetRegion(pane); region != nullptr) {
+        region->m_strKey = text1;
+        region->m_strCurPriceText2 = text2;
+        region->m_lCurPrice = price;
+        region->m_nCurState = state;
+        region->m_lCurChange = change;
+        region->m_lCurVolume = volume;
+        region->m_lCurReference = reference;
         region->m_bCurPricePart = 1;
     }
 }

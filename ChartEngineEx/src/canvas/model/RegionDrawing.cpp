@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ChartEngineEx/canvas/CurrentPricePart.h"
 #include "ChartEngineEx/marks/PaneMarks.h"
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CIndex.h"
@@ -399,9 +400,13 @@ void DrawCharts(CRegionCanvas& pane, DrawingContext* target, DrawingContext* wor
             work->lineTo({fx, d0.top});
         }
     }
+    // The quote box an owner gave the pane.
+    if (pane.m_bCurPricePart != 0) {
+        curpricepart::DrawCurrentPricePart(pane, *work, d0);
+    }
     // 12: the order and position marks over the series.
-    panemarks::DrawPosition(pane, *work, pane.m_nDrawStart, pane.m_nDrawStart + pane.m_nDrawCount - 1,
-                            pane.m_fDrawXScale, back);
+    panemarks::DrawPosition(pane, *work, pane.m_nDrawStart,
+                            pane.m_nDrawStart + pane.m_nDrawCount - 1, pane.m_fDrawXScale, back);
     // 12 (end): the pane's drawing tools.
     pane.DrawTrend(*work, pane.m_nDrawStart, pane.m_nDrawStart + pane.m_nDrawCount - 1,
                    pane.m_fDrawXScale, back, nullptr);

@@ -10,6 +10,7 @@
 #include "CanvasTestSupport.h"
 #include "ChartEngineEx/canvas/ChartMenus.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
+#include "ChartEngineEx/canvas/CurrentPricePart.h"
 #include "ChartEngineEx/marks/ChartMarks.h"
 #include "ChartEngineEx/marks/PaneMarks.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
@@ -456,6 +457,34 @@ TEST(CanvasCommandsTest, TheColourButtonRepeatsItsChoiceOnTheSelectedSeries) {
     canvas.clicked = 2;
     canvas.OnChartCommand(2006);
     EXPECT_EQ(canvas.popups, 1);
+}
+
+}  // namespace canvas_marks_test
+
+namespace canvas_marks_test {
+
+// The pane's quote box: shares as "株", its face through the substitution table, and a percent
+// of 0 rather than a division by zero when the price equals the change.
+TEST(CanvasCurrentPriceTest, ThePaneQuoteBoxShowsSharesAndNeverDividesByZero) {
+    MarkedChart chart;
+    chart.canvas.SetCurrentPricePart(0, "USD/JPY", "米ドル/円", 15000000, 2, 12300, 4500, 9000);
+    EXPECT_EQ(chart.Main().m_bCurPricePart, 1);
+    EXPECT_EQ(chart.Main().m_strKey, "USD/JPY");
+    const auto texts = [&] {
+        platform::ui::RecordingContext dc({0, 0, 800, 600}, Measure());
+        curpricepart::DrawCurrentPricePart(chart.Main(), dc, chart.Main().GetDrawRegionRect(0));
+        std::vector<platform::ui::TextOutCall> calls = dc.callsOf<platform::ui::TextOutCall>();
+        return calls;
+    };
+    std::vector<platform::ui::TextOutCall> calls = texts();
+    ASSERT_EQ(calls.size(), 2u);
+    // Columns are counted in CP932 bytes: the pair's name takes 9 of its 13.
+    EXPECT_EQ(calls[0].text, "  USD/JPY    米ドル/円  150.000");
+    EXPECT_EQ(calls[0].font.face, "굴림");
+    EXPECT_EQ(calls[1].text, "  0.123 (0.08%)      4,500株 (50.00%)");
+    EXPECT_EQ(curpricepart::QuoteBoxPercent(100, 2, 100), 0.0f);
+    EXPECT_EQ(curpricepart::QuoteBoxPercent(100, 3, 10), 0.0f);
+    EXPECT_NEAR(curpricepart::QuoteBoxPercent(100, 5, 10), 9.0909f, 1e-3);
 }
 
 }  // namespace canvas_marks_test
