@@ -148,8 +148,11 @@ TEST(CanvasInputTest, WithActivationOffAPressOnASeriesDragsTheView) {
 
 TEST(CanvasInputTest, EscapeLeavesTheToolModeAndWheelNeedsTheBar) {
     InputChart chart;
+    // A click in the text tool's mode would place a text and open its dialog: the mode is set
+    // after the click that gives the window the focus.
+    InputScript().click(chart.PricePoint(false)).run(&chart.canvas);
     chart.canvas.Properties().m_nTrendMode = 5;
-    InputScript().click(chart.PricePoint(false)).key(Qt::Key_Escape).run(&chart.canvas);
+    InputScript().key(Qt::Key_Escape).run(&chart.canvas);
     EXPECT_EQ(chart.canvas.Properties().m_nTrendMode, 0);
 
     InputChart bare(false);
