@@ -60,8 +60,12 @@ int32_t ChartValuation::Apply(CPositionArray& marks, const std::string& pair, st
                 const bool sell = record->m_strBuySell == "1";
                 if ((buy && bidPrice == 0) || (sell && askPrice == 0) || (!buy && !sell))
                     continue;
+                // The line price is the same digits read exactly with two more places, so it
+                // gives the execution price without reading the text again.
                 const int64_t execution =
-                    IntegerPrice(record->m_strExecPriceText, decimals).value_or(0);
+                    record->m_lExecPrice != 0 && decimals <= 7
+                        ? record->m_lExecPrice / 100
+                        : IntegerPrice(record->m_strExecPriceText, decimals).value_or(0);
                 int64_t value =
                     PositionProfitAt(buy ? bidPrice : askPrice, execution, record->m_nQuantity,
                                      master->tradeUnitValue, scale, buy);
