@@ -1,10 +1,10 @@
 // The indicator parameter page and the line-style page, both open in one property sheet, switched
-// through 44 indicator records as the technical-settings dialog does when the selected indicator
-// changes: the records are assigned, SetInitParam runs and each page's loading exchange fills its
-// rows (labels, values, colours, widths and visibility). The reference sets the same texts,
-// values, colours and visibility directly on plain Qt widgets (labels, line edits, check boxes,
-// combo boxes and colour swatches). The sides take turns round by round so that both meet the
-// same machine load. Prints the medians of 9 rounds per switch and their ratio.
+// through the 44 indicator records of the shipped settings as the technical-settings dialog does
+// when the selected indicator changes: the records are assigned, SetInitParam runs and each page's
+// loading exchange fills its rows (labels, values, colours, widths and visibility). The reference
+// sets the same texts, values, colours and visibility directly on plain Qt widgets (labels, line
+// edits, check boxes, combo boxes and colour swatches). The sides take turns round by round so that
+// both meet the same machine load. Prints the medians of 9 rounds per switch and their ratio.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +16,9 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "ChartEngineEx/dialogs/DJipyoGeneralAttPage.h"
@@ -34,21 +37,56 @@ struct Item {
     DJIPYOPROP record;
 };
 
-// 44 indicator records: kinds 1 to 44 with parameter counts of 0 to 4 and line counts of 1 to 5,
-// labelled as the settings text labels them.
-std::vector<Item> Records() {
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+// The 44 indicator records of the shipped settings (kinds, parameter labels and values, line
+// labels, colours and widths), from the table the chart screen's settings tests read the shipped
+// file into: "kind|name|labels|values|label:RGB(r,g,b):width;...", one record per line.
+std::vector<Item> Records(const char* path) {
     std::vector<Item> items;
-    for (int i = 0; i < kRecords; ++i) {
+    std::ifstream in(path);
+    std::string row;
+    while (std::getline(in, row)) {
+        if (!row.empty() && row.back() == '\r')
+            row.pop_back();
+        const std::vector<std::string> fields = Split(row, '|');
+        if (fields.size() < 5)
+            continue;
         Item item;
-        item.kind = i + 1;
-        item.record.m_Param.m_nCount = i % 5;
-        item.record.m_LineProps.m_nLineCnt = 1 + i % 5;
-        for (int p = 0; p < 5; ++p) {
-            item.record.m_Param.m_nValue[p] = 5 + 3 * p + i;
-            item.record.m_Param.m_strName[p] = "期間" + std::to_string(p + 1);
-            item.record.m_LineProps.m_Line[p].m_strName = "ライン" + std::to_string(p + 1);
-            item.record.m_LineProps.m_Line[p].m_nThickness = 1 + (i + p) % 5;
-            item.record.m_LineProps.m_Line[p].m_crLine = static_cast<COLORREF>(0x10101 * (i + p));
+        item.kind = std::atoi(fields[0].c_str());
+        DJIPYOPROP& record = item.record;
+        const std::vector<std::string> labels =
+            fields[2].empty() ? std::vector<std::string>() : Split(fields[2], ',');
+        const std::vector<std::string> values =
+            fields[3].empty() ? std::vector<std::string>() : Split(fields[3], ',');
+        record.m_Param.m_nCount = static_cast<int32_t>(std::min<size_t>(values.size(), 6));
+        for (size_t p = 0; p < values.size() && p < 6; ++p) {
+            record.m_Param.m_nValue[p] = std::atoi(values[p].c_str());
+            if (p < labels.size() && p < 5)
+                record.m_Param.m_strName[p] = labels[p];
+        }
+        const std::vector<std::string> lines =
+            fields[4].empty() ? std::vector<std::string>() : Split(fields[4], ';');
+        record.m_LineProps.m_nLineCnt = static_cast<int32_t>(std::min<size_t>(lines.size(), 5));
+        for (size_t l = 0; l < lines.size() && l < 5; ++l) {
+            const std::vector<std::string> parts = Split(lines[l], ':');
+            DLINEPROP& line = record.m_LineProps.m_Line[l];
+            line.m_strName = parts[0];
+            int r = 0, g = 0, b = 0;
+            if (parts.size() > 1 && std::sscanf(parts[1].c_str(), "RGB(%d,%d,%d)", &r, &g, &b) == 3)
+                line.m_crLine = static_cast<COLORREF>(r | (g << 8) | (b << 16));
+            if (parts.size() > 2)
+                line.m_nThickness = std::max(1, std::atoi(parts[2].c_str()));
         }
         items.push_back(item);
     }
@@ -164,7 +202,13 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const std::vector<Item> items = Records();
+    const char* table = argc > 1 ? argv[1] : KX_INDICATOR_TABLE;
+    const std::vector<Item> items = Records(table);
+    if (items.size() != kRecords) {
+        std::fprintf(stderr, "%s: %zu indicator records, expected %d\n", table, items.size(),
+                     kRecords);
+        return 1;
+    }
     OurPages ours;
     ours.sheet.show();
     ReferencePages reference;
