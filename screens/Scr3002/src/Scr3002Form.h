@@ -34,6 +34,7 @@
 #include "Scr3002/settings/ChartReserve.h"
 #include "Scr3002/settings/ChartSettings.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/MenuModel.h"
 #include "tradeagent-api/ChartService.h"
 
 class CKXButton;
@@ -155,6 +156,31 @@ public:
     void OnChartTecSave(const std::string& name);
     // The form's technical-set names written into the set file.
     void SaveChartTecNameList();
+    // --- named views and technical sets (Scr3002Views.cpp) ---
+    // The drop-down menus of the two save buttons: "保存" (35000 / 36000), a separator, then
+    // name i with id 35001+i / 36001+i, the one last loaded checked.
+    platform::ui::MenuModel ChartViewMenu() const;
+    platform::ui::MenuModel ChartTecMenu() const;
+    // A command of those menus: a name loads its view or set (the other kind's mark cleared).
+    void OnChartViewSetup(int32_t id);
+    void OnChartTecSetup(int32_t id);
+    // The settings of a set's block in `file` become the loaded and current settings; false when
+    // the file, the name or its block is missing. The reserve copies stay.
+    bool InitialChartTec(const std::string& name, const std::string& file);
+    // A view's settings and chart options, then the chart reloaded.
+    bool InitialChartView(const std::string& name, const std::string& file);
+    // The current settings saved as the view `name` in `file` (through a temporary file).
+    bool SaveChartViewProperty(const std::string& name, const std::string& file);
+    // The save dialogs' commands: save (a new name joins the list), delete (blocks and name),
+    // rename (blocks and name in place).
+    void OnChartViewSave(const std::string& name);
+    void OnChartViewDelete(const std::string& name);
+    void OnChartTecDelete(const std::string& name);
+    void OnChartViewRename(const std::string& oldName, const std::string& newName);
+    void OnChartTecRename(const std::string& oldName, const std::string& newName);
+    void SaveChartViewNameList();
+    int32_t SelectedView() const { return m_nSelChartView; }
+    int32_t SelectedTec() const { return m_nSelChartTec; }
     // The chart window's messages about the indicators and settings (a series deleted on the
     // chart); nothing when the message is not one of them.
     std::optional<platform::MessageResult> OnChartSettingsMessage(const platform::Message& message);
@@ -286,6 +312,8 @@ private:
     std::vector<std::string> m_arrChartTecName;
     std::vector<std::string> m_arrChartViewName;
     std::string m_strChartTecName;
+    int32_t m_nSelChartView = -1;
+    int32_t m_nSelChartTec = -1;
     std::string m_strData = "日足";
     std::string m_strStyle = "ローソク足";
 

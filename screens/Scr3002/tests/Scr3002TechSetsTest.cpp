@@ -231,4 +231,72 @@ TEST(Scr3002TechSets, AnIndicatorClosedOnTheChartLeavesTheShownList) {
     delete form;
 }
 
+std::string ListOf(const std::string& text, const char* list) {
+    std::string value;
+    scr3002::GetValueString(list, list, text, value);
+    return value;
+}
+
+// Views and sets saved, loaded from their menus, renamed and deleted, each followed in the file;
+// the menus give 35001+i and 36001+i and check the one last loaded, never both kinds.
+TEST(Scr3002TechSets, ViewsAndSetsFollowTheirFilesAndMenus) {
+    const std::string shipped = ShippedSettingsText();
+    TechSetInstall install(&shipped);
+    const std::string views = install.UserFile("ChartViewProperty.dat");
+    Scr3002Form* form = install.Open();
+    form->MutableSettings().ma.period[0] = 9;
+    form->OnChartViewSave("V1");
+    form->MutableSettings().ma.period[0] = 11;
+    form->OnChartViewSave("V2");
+    form->OnChartTecSave("S");
+    std::string text = ReadSetFile(views);
+    EXPECT_EQ("V1:V2", ListOf(text, "ChartViewName"));
+    EXPECT_LT(text.find("[V1_Start]\r\n"), text.find("[V2_Start]\r\n"));
+    EXPECT_EQ(std::string::npos, text.find("\r\n\r\n"));
+    EXPECT_EQ(std::string::npos, text.find("_TrendList_Start]"));
+
+    form->OnChartViewSetup(35001);
+    EXPECT_EQ(9, form->Settings().ma.period[0]);
+    EXPECT_EQ(0, form->SelectedView());
+    EXPECT_EQ(-1, form->SelectedTec());
+    platform::ui::MenuModel menu = form->ChartViewMenu();
+    ASSERT_EQ(4u, menu.count());
+    EXPECT_EQ(35000, menu.item(0).id);
+    EXPECT_EQ(35001, menu.item(2).id);
+    EXPECT_TRUE(menu.item(2).checked);
+    EXPECT_FALSE(menu.item(3).checked);
+
+    form->OnChartTecSetup(36001);
+    EXPECT_EQ(11, form->Settings().ma.period[0]);
+    EXPECT_EQ(0, form->SelectedTec());
+    EXPECT_EQ(-1, form->SelectedView());
+    EXPECT_FALSE(form->ChartViewMenu().item(2).checked);
+    EXPECT_TRUE(form->ChartTecMenu().item(2).checked);
+    EXPECT_EQ(36001, form->ChartTecMenu().item(2).id);
+    form->OnChartTecSetup(36002);  // past the list: nothing
+    EXPECT_EQ(0, form->SelectedTec());
+
+    form->OnChartViewRename("V1", "W");
+    text = ReadSetFile(views);
+    EXPECT_EQ("W:V2", ListOf(text, "ChartViewName"));
+    EXPECT_NE(std::string::npos, text.find("[W_Start]\r\n"));
+    EXPECT_EQ(std::string::npos, text.find("[V1_"));
+    form->OnChartViewDelete("V2");
+    text = ReadSetFile(views);
+    EXPECT_EQ("W", ListOf(text, "ChartViewName"));
+    EXPECT_EQ(std::string::npos, text.find("[V2_"));
+    form->OnChartTecDelete("S");
+    text = ReadSetFile(install.UserFile("ChartTecProperty.dat"));
+    std::string list = "x";
+    EXPECT_TRUE(scr3002::GetValueString("ChartTecName", "ChartTecName", text, list));
+    EXPECT_EQ("", list);
+    EXPECT_EQ(std::string::npos, text.find("[S_Start]"));
+    delete form;
+
+    form = install.Open();
+    EXPECT_EQ(std::vector<std::string>{"W"}, form->ChartViewNames());
+    EXPECT_TRUE(form->ChartTecNames().empty());
+    delete form;
+}
+
 }  // namespace
