@@ -8,7 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 #include <QWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,7 +25,11 @@
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/orders/COrderInfoManager.h"
 #include "KXBizManager/positions/CPositionManager.h"
+#include "KXCommonLib/link/CDataLinkManager.h"
+#include "KXCommonLib/messages/KXMessageNumbers.h"
 #include "KXCommonLib/prices/PriceInfoTable.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "Scr3002/history/ChartBars.h"
 #include "Scr3002Form.h"
 #include "kxtest/BrokerSession.h"
 #include "kxtest/SimBroker.h"
@@ -41,6 +47,9 @@ class ChartOrdersOnBroker : public ::testing::Test {
 protected:
     void SetUp() override {
         kxtest::TestApp();
+        // The theme manager reads its colours from the install folder on first use.
+        platform::SetAppPathForTesting(KX_DIST_DIR);
+        ThemeManager();
         broker_ = std::make_unique<kxtest::SimBrokerInstall>(
             app_, std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
                                            "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
@@ -107,8 +116,27 @@ protected:
     kxtest::TempDir app_;
     std::unique_ptr<kxtest::SimBrokerInstall> broker_;
     platform::QtMessagePump pump_;
-    platform::MessageWindow mainWindow_{
-        [](platform::Message&) { return platform::MessageResult(0); }};
+    // A screen the form asked the main frame to open, with the order link items held then.
+    struct Opened {
+        std::string screenNo;
+        std::map<std::string, std::string> items;
+    };
+    std::vector<Opened> opened_;
+    platform::MessageWindow mainWindow_{[this](platform::Message& m) {
+        if (m.message == kOpenScreenMessage) {
+            Opened shown;
+            shown.screenNo = reinterpret_cast<const char*>(m.wParam);
+            for (const char* key :
+                 {"LINK_CURRENCY", "LINK_ORDER_BUYSELL", "LINK_ORDER_NEWSETTLE",
+                  "LINK_ORDER_CONDITION", "LINK_ORDER_PRICE", "LINK_ORDER_TRIGGER_PRICE"}) {
+                std::string value;
+                if (DataLinkManager()->GetLinkDataItem(key, value) && !value.empty())
+                    shown.items[key] = value;
+            }
+            opened_.push_back(shown);
+        }
+        return platform::MessageResult(0);
+    }};
     CPriceInfoTable prices_;
     std::string reloginText_;
     platform::ui::ScriptedMessageBoxRunner boxes_;
@@ -178,6 +206,103 @@ TEST_F(ChartOrdersOnBroker, CancelAllSendsOneRequestThatCancelsEveryLiveOrderOnc
         EXPECT_EQ("2", broker.at(id).second) << id;
     }
     EXPECT_TRUE(boxes_.shown().size() == 1u);  // the question only, no error
+}
+
+// Daily bars around a price (in units of the pair's last decimal place), oldest first as the
+// chart service sends them.
+std::vector<scr3002::HistoryRecord> BarsAround(int center, int days) {
+    std::vector<scr3002::HistoryRecord> page;
+    int price = center;
+    for (int i = 0; i < days; ++i) {
+        const int open = price;
+        price += ((i * 7919) % 41 - 20) * 20;
+        price += (center - price) / 8;
+        const int high = std::max(open, price) + 150;
+        const int low = std::min(open, price) - 150;
+        const int day = 20260101 + (i / 28) * 100 + i % 28;
+        page.push_back({std::to_string(day), "000000", std::to_string(open), std::to_string(high),
+                        std::to_string(low), std::to_string(price),
+                        std::to_string(1000 + (i * 37) % 900), "0"});
+    }
+    return page;
+}
+
+// The demo customer's USD/JPY orders and positions as lines over a chart around their prices, in
+// both themes (pictures with KX_RENDER_DIR).
+TEST_F(ChartOrdersOnBroker, OrderAndPositionLinesInBothThemes) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    PositionManager()->RequestPositionInfo(false, "0");
+    LoadOrders();
+    const std::vector<const CChartOrderInfo*> marks = OrderMarks();
+    ASSERT_FALSE(marks.empty());
+    int64_t sum = 0;
+    for (const CChartOrderInfo* mark : marks)
+        sum += (mark->m_strOrderType == "1" ? mark->m_lTriggerPrice : mark->m_lLimitPrice) / 100;
+    const int center = static_cast<int>(sum / static_cast<int64_t>(marks.size()));
+    form_->Current().order.m_nDispOption |= 0x1;
+    form_->Current().contract.m_nDispOption |= 0x1 | 0x20;
+    for (int theme : {0, 1}) {
+        SCOPED_TRACE(theme);
+        ThemeManager()->ChangeTheme(theme);
+        form_->ChangeTheme(theme);
+        scr3002::BarCollector bars;
+        bars.AddPage(BarsAround(center, 120), scr3002::VolumeSource::BarVolume);
+        ASSERT_TRUE(form_->BuildChart(bars.Bars(), 101, 3, "USD/JPY"));
+        form_->SetPositionInfo();
+        EXPECT_EQ(marks.size(), OrderMarks().size());
+        const CPositionArray* all = form_->Chart().GetChartPositionArray();
+        ASSERT_NE(nullptr, all);
+        EXPECT_GT(all->size(), marks.size()) << "no position marks";
+        QTest::qWait(50);
+        const QImage shot = frame_.grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        if (dir != nullptr)
+            shot.save(QString::fromStdString(std::string(dir) + "/scr3002_orders_theme" +
+                                             std::to_string(theme) + ".png"));
+    }
+    ThemeManager()->ChangeTheme(0);
+}
+
+// The chart window's three new-order messages open the order entry screen with the pair, the
+// side, a new order and the condition, and the clicked price under the condition's item.
+TEST_F(ChartOrdersOnBroker, NewOrderMessagesOpenOrderEntryWithTheirItems) {
+    using Items = std::map<std::string, std::string>;
+    struct Case {
+        uint32_t message;
+        const char* side;
+        const char* price;
+        Items items;
+    };
+    const std::vector<Case> cases = {
+        {chartmsg::kOrderMarket, "3", nullptr,
+         Items{{"LINK_CURRENCY", "USD/JPY"},
+               {"LINK_ORDER_BUYSELL", "3"},
+               {"LINK_ORDER_NEWSETTLE", "0"},
+               {"LINK_ORDER_CONDITION", "2"}}},
+        {chartmsg::kOrderLimit, "1", "150.125",
+         Items{{"LINK_CURRENCY", "USD/JPY"},
+               {"LINK_ORDER_BUYSELL", "1"},
+               {"LINK_ORDER_NEWSETTLE", "0"},
+               {"LINK_ORDER_CONDITION", "0"},
+               {"LINK_ORDER_PRICE", "150.125"}}},
+        {chartmsg::kOrderTrigger, "3", "151.000",
+         Items{{"LINK_CURRENCY", "USD/JPY"},
+               {"LINK_ORDER_BUYSELL", "3"},
+               {"LINK_ORDER_NEWSETTLE", "0"},
+               {"LINK_ORDER_CONDITION", "1"},
+               {"LINK_ORDER_TRIGGER_PRICE", "151.000"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        opened_.clear();
+        platform::MessageQueue::ui().send(form_->GetSafeHwnd(), c.message,
+                                          reinterpret_cast<platform::WParam>(c.side),
+                                          reinterpret_cast<platform::LParam>(c.price));
+        kxtest::PumpUntil([&] { return !opened_.empty(); }, 2000);
+        ASSERT_EQ(1u, opened_.size());
+        EXPECT_EQ("2001", opened_[0].screenNo);
+        EXPECT_EQ(c.items, opened_[0].items);
+    }
 }
 
 }  // namespace
