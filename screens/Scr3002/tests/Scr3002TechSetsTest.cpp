@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
@@ -21,6 +23,9 @@
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/Files.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/MessageBox.h"
+#include "views/ChartNameSaveDlg.h"
 
 namespace {
 
@@ -296,6 +301,77 @@ TEST(Scr3002TechSets, ViewsAndSetsFollowTheirFilesAndMenus) {
     form = install.Open();
     EXPECT_EQ(std::vector<std::string>{"W"}, form->ChartViewNames());
     EXPECT_TRUE(form->ChartTecNames().empty());
+    delete form;
+}
+
+// The technical-set save dialog driven with keys and clicks: a trimmed name is saved, bad
+// characters and a rename onto an existing name are refused with their messages, an existing
+// name is overwritten only after the question, ▲ on the first and ▼ on the last line do nothing,
+// and the edit takes 16 double-byte characters but not a 17th.
+TEST(Scr3002TechSets, SaveDialogChecksNamesAndFollowsTheList) {
+    const std::string shipped = ShippedSettingsText();
+    TechSetInstall install(&shipped);
+    Scr3002Form* form = install.Open();
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner useBoxes(boxes);
+    ChartNameSaveDlg dialog(ChartNameSaveDlg::Kind::Tec, form, {}, "", &install.host);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto type = [&](const char* text) {
+        dialog.NameEdit()->setFocus();
+        dialog.NameEdit()->selectAll();
+        QTest::keyClicks(dialog.NameEdit(), QString::fromUtf8(text));
+    };
+    type(" name ");
+    QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(std::vector<std::string>{"name"}, form->ChartTecNames());
+    EXPECT_EQ(std::vector<std::string>{"name"}, dialog.Names());
+
+    type("a:b");
+    QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(1u, boxes.shown().size());
+    EXPECT_EQ("テクニカル名には次の文字は使えません：\n\\/:*?<>|[]", boxes.shown()[0].request.text);
+    type("x_TrendList");
+    QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(2u, boxes.shown().size());
+    EXPECT_EQ(std::vector<std::string>{"name"}, form->ChartTecNames());
+
+    type("other");
+    QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
+    type("name");
+    boxes.answerNext(platform::ui::kIdNo);
+    QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(3u, boxes.shown().size());
+    EXPECT_EQ("同一テクニカル名が存在します。上書きしますか？", boxes.shown()[2].request.text);
+    EXPECT_EQ((std::vector<std::string>{"name", "other"}), form->ChartTecNames());
+
+    // "other" is selected: renaming it onto "name" is refused.
+    ASSERT_EQ(1, dialog.NameList()->currentSelection());
+    type("name");
+    QTest::mouseClick(dialog.RenameButton(), Qt::LeftButton);
+    ASSERT_EQ(4u, boxes.shown().size());
+    EXPECT_EQ("同一テクニカル名が存在します。", boxes.shown()[3].request.text);
+    type("third");
+    QTest::mouseClick(dialog.RenameButton(), Qt::LeftButton);
+    EXPECT_EQ((std::vector<std::string>{"name", "third"}), form->ChartTecNames());
+
+    QTest::mouseClick(dialog.DownButton(), Qt::LeftButton);  // the last line
+    EXPECT_EQ("third", dialog.NameList()->text(1));
+    QTest::mouseClick(dialog.UpButton(), Qt::LeftButton);
+    EXPECT_EQ("third", dialog.NameList()->text(0));
+    QTest::mouseClick(dialog.UpButton(), Qt::LeftButton);  // the first line
+    EXPECT_EQ("third", dialog.NameList()->text(0));
+
+    dialog.NameEdit()->clear();
+    dialog.NameEdit()->setFocus();
+    // Each character as a key press carrying its text, as an input method delivers it.
+    for (QChar c : QString::fromUtf8("ドル円ドル円ドル円ドル円ドル円ドル"))
+        QTest::sendKeyEvent(QTest::Click, dialog.NameEdit(), Qt::Key_unknown, QString(c), {});
+    EXPECT_EQ("ドル円ドル円ドル円ドル円ドル円ド", dialog.NameEdit()->text().toStdString());
+
+    QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+    EXPECT_EQ((std::vector<std::string>{"third", "name"}), dialog.Names());
+    EXPECT_EQ(4u, boxes.shown().size());
     delete form;
 }
 
