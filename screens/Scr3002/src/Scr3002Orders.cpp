@@ -41,20 +41,20 @@ constexpr const char* kHistoryPath = "reference/GetOrderStateHistory";
 constexpr int32_t kHideCancelConfirm = 0x20;
 constexpr int32_t kHideReceipt = 0x40;
 
-std::string TextOf(platform::LParam value) {
+std::string MessageText(platform::LParam value) {
     const char* text = reinterpret_cast<const char*>(value);
     return text != nullptr ? std::string(text) : std::string();
 }
 
-std::string CodeText(const char* group, const std::string& code) {
+std::string CodeTableText(const char* group, const std::string& code) {
     return MasterManager() != nullptr ? MasterManager()->GetCodeToStr(group, code) : "-";
 }
 
 std::string Resolve(const scr3002::CodeText& text) {
-    return text.group.empty() ? text.text : CodeText(text.group.c_str(), text.code);
+    return text.group.empty() ? text.text : CodeTableText(text.group.c_str(), text.code);
 }
 
-int32_t Lots(const std::string& pair, const std::string& amount) {
+int32_t LotsOf(const std::string& pair, const std::string& amount) {
     if (amount.empty())
         return 0;
     return std::atoi(CalcOrderQty(pair, amount).c_str());
@@ -154,9 +154,9 @@ void Scr3002Form::SetChartOrderInfo() {
             r->m_strCancelable = order->isCancelable;
             r->m_strStatusName = Resolve(scr3002::ChumonJokyoText(*order));
             r->m_strOrderMethodName = Resolve(scr3002::ChumonShuhoText(*order));
-            r->m_strBuySellName = CodeText("売買", order->buySellType);
-            r->m_strNewSettleName = CodeText("新規決済", order->isCloseOrder);
-            r->m_strExecCondName = CodeText("執行条件", order->orderType);
+            r->m_strBuySellName = CodeTableText("売買", order->buySellType);
+            r->m_strNewSettleName = CodeTableText("新規決済", order->isCloseOrder);
+            r->m_strExecCondName = CodeTableText("執行条件", order->orderType);
             r->m_strExpiryName = toViewYuukokigen(order->expirationType, order->expirationDatetime);
             records.push_back(std::move(r));
         }
@@ -192,7 +192,7 @@ void Scr3002Form::SetChartContractInfo() {
             r->m_strExecPriceText = p->executionPrice;
             r->m_llHyokaSoneki = p->baseSpotPl;
             r->m_llSwap = p->baseSwapInterest;
-            r->m_strBuySellName = CodeText("売買", p->buySellType);
+            r->m_strBuySellName = CodeTableText("売買", p->buySellType);
             if (!conversionNoted && !p->quoteCurrency.empty()) {
                 state.valuation.SetConversion(p->quoteCurrency, p->conversionPriceToBaseCurrency,
                                               p->valuationRate);
@@ -393,7 +393,7 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
             return 0;
         }
         case kOrderCorrect: {
-            const std::string price = TextOf(message.lParam);
+            const std::string price = MessageText(message.lParam);
             if (selected == nullptr || !selected->IsOrder() || !selected->m_pOrderInfo)
                 return -1;
             const COrderInfo* order = FindOrder(selected->m_pOrderInfo->m_strOrderNo);
@@ -415,24 +415,24 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
         case kOrderTrigger: {
             SetLinkDataItem("LINK_CURRENCY", m_strCode, 1, 0);
             SetLinkDataItem("LINK_ORDER_BUYSELL",
-                            TextOf(static_cast<platform::LParam>(message.wParam)), 1, 0);
+                            MessageText(static_cast<platform::LParam>(message.wParam)), 1, 0);
             SetLinkDataItem("LINK_ORDER_NEWSETTLE", "0", 1, 0);
             const char* condition = message.message == kOrderMarket  ? "2"
                                     : message.message == kOrderLimit ? "0"
                                                                      : "1";
             SetLinkDataItem("LINK_ORDER_CONDITION", condition, 1, 0);
             if (message.message == kOrderLimit)
-                SetLinkDataItem("LINK_ORDER_PRICE", TextOf(message.lParam), 1, 0);
+                SetLinkDataItem("LINK_ORDER_PRICE", MessageText(message.lParam), 1, 0);
             else if (message.message == kOrderTrigger)
-                SetLinkDataItem("LINK_ORDER_TRIGGER_PRICE", TextOf(message.lParam), 1, 0);
+                SetLinkDataItem("LINK_ORDER_TRIGGER_PRICE", MessageText(message.lParam), 1, 0);
             OpenScreen("2001", std::string());
             return 0;
         }
         case kPositionSettle: {
             if (selected == nullptr || selected->IsOrder() || selected->GetPossibleQuantity() <= 0)
                 return -1;
-            const std::string screen = TextOf(static_cast<platform::LParam>(message.wParam));
-            const std::string price = TextOf(message.lParam);
+            const std::string screen = MessageText(static_cast<platform::LParam>(message.wParam));
+            const std::string price = MessageText(message.lParam);
             auto link = std::make_shared<CLinkPositionInfo>();
             if (PositionManager() != nullptr) {
                 PositionSet set = PositionManager()->GetPositionData(m_strCode);
@@ -466,7 +466,7 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
             return 0;
         case kOpenOrderScreen:
             SetLinkDataItem("LINK_CURRENCY", m_strCode, 1, 0);
-            OpenScreen(TextOf(static_cast<platform::LParam>(message.wParam)), std::string());
+            OpenScreen(MessageText(static_cast<platform::LParam>(message.wParam)), std::string());
             return 0;
         case kOrderCancelAll: {
             if (box(m_strCode + "の全注文を取消します。よろしいですか？", 1) != 1)
@@ -538,9 +538,9 @@ void Scr3002Form::RequestOrderStateHistory(const COrderInfo& order) {
         condition->contractId = GetStringValue(row, "fxEContractPK", true);
         condition->conditionText4 = GetStringValue(row, "executionDateTime", true);
         condition->conditionText5 = GetStringValue(row, "buySellType", true);
-        condition->conditionLimit1 = Lots(pair, GetStringValue(row, "initialAmount", true));
-        condition->conditionLimit2 = Lots(pair, GetStringValue(row, "settledAmount", true));
-        condition->conditionValue2 = Lots(pair, GetStringValue(row, "possibleOrderAmount", true));
+        condition->conditionLimit1 = LotsOf(pair, GetStringValue(row, "initialAmount", true));
+        condition->conditionLimit2 = LotsOf(pair, GetStringValue(row, "settledAmount", true));
+        condition->conditionValue2 = LotsOf(pair, GetStringValue(row, "possibleOrderAmount", true));
         condition->conditionText6 =
             toViewPrice(format, GetStringValue(row, "executionPrice", false), false);
         if (condition->conditionText6 != "-")
