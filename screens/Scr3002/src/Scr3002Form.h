@@ -179,6 +179,11 @@ public:
     void OnChartViewRename(const std::string& oldName, const std::string& newName);
     void OnChartTecRename(const std::string& oldName, const std::string& newName);
     void SaveChartViewNameList();
+    // The save dialogs (menu ids 35000 and 36000), run modally; afterwards the form's list is
+    // the dialog's (with the user's order), the kind's menu mark is cleared and the list is
+    // written into its file.
+    void ChartViewSetup();
+    void ChartTecSetup();
     int32_t SelectedView() const { return m_nSelChartView; }
     int32_t SelectedTec() const { return m_nSelChartTec; }
     // The chart window's messages about the indicators and settings (a series deleted on the

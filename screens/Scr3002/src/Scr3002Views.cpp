@@ -8,6 +8,7 @@
 #include "Scr3002/views/ViewFile.h"
 #include "Scr3002Form.h"
 #include "platform/core/Files.h"
+#include "views/ChartNameSaveDlg.h"
 
 namespace {
 
@@ -57,8 +58,10 @@ platform::ui::MenuModel Scr3002Form::ChartTecMenu() const {
 
 void Scr3002Form::OnChartViewSetup(int32_t id) {
     const int32_t index = id - kViewMenuBase - 1;
+    if (id == kViewMenuBase)
+        ChartViewSetup();
     if (index < 0 || index >= static_cast<int32_t>(m_arrChartViewName.size()))
-        return;  // the dialog (id 35000) and ids past the list
+        return;
     m_nSelChartTec = -1;
     m_nSelChartView = index;
     InitialChartView(m_arrChartViewName[index], UserChartFile(kViewFileName));
@@ -66,6 +69,8 @@ void Scr3002Form::OnChartViewSetup(int32_t id) {
 
 void Scr3002Form::OnChartTecSetup(int32_t id) {
     const int32_t index = id - kTecMenuBase - 1;
+    if (id == kTecMenuBase)
+        ChartTecSetup();
     if (index < 0 || index >= static_cast<int32_t>(m_arrChartTecName.size()))
         return;
     m_nSelChartView = -1;
@@ -180,4 +185,22 @@ void Scr3002Form::OnChartTecRename(const std::string& oldName, const std::string
         WriteUserText(path, *text);
     }
     std::replace(m_arrChartTecName.begin(), m_arrChartTecName.end(), oldName, newName);
+}
+
+void Scr3002Form::ChartViewSetup() {
+    const std::string current = m_nSelChartView >= 0 ? m_arrChartViewName[m_nSelChartView] : "";
+    ChartNameSaveDlg dialog(ChartNameSaveDlg::Kind::View, this, m_arrChartViewName, current, this);
+    dialog.exec();
+    m_arrChartViewName = dialog.Names();
+    m_nSelChartView = -1;
+    SaveChartViewNameList();
+}
+
+void Scr3002Form::ChartTecSetup() {
+    const std::string current = m_nSelChartTec >= 0 ? m_arrChartTecName[m_nSelChartTec] : "";
+    ChartNameSaveDlg dialog(ChartNameSaveDlg::Kind::Tec, this, m_arrChartTecName, current, this);
+    dialog.exec();
+    m_arrChartTecName = dialog.Names();
+    m_nSelChartTec = -1;
+    SaveChartTecNameList();
 }

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <string>
@@ -16,6 +18,7 @@
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/records/CAccountInfo.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr3002/history/ChartBars.h"
 #include "Scr3002/settings/ChartSettingsText.h"
 #include "Scr3002Form.h"
@@ -373,6 +376,55 @@ TEST(Scr3002TechSets, SaveDialogChecksNamesAndFollowsTheList) {
     EXPECT_EQ((std::vector<std::string>{"third", "name"}), dialog.Names());
     EXPECT_EQ(4u, boxes.shown().size());
     delete form;
+}
+
+// The menu's "保存" runs the dialog modally; the order the user gave the names there becomes the
+// form's list and the file's, and the menu mark of that kind is cleared.
+TEST(Scr3002TechSets, TheDialogsOrderReachesTheFormAndTheFile) {
+    const std::string shipped = ShippedSettingsText();
+    TechSetInstall install(&shipped);
+    Scr3002Form* form = install.Open();
+    form->OnChartTecSave("A");
+    form->OnChartTecSave("B");
+    form->OnChartTecSetup(36002);
+    ASSERT_EQ(1, form->SelectedTec());
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<ChartNameSaveDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_EQ(1, dialog->NameList()->currentSelection());  // the set last loaded
+        QTest::mouseClick(dialog->UpButton(), Qt::LeftButton);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    form->OnChartTecSetup(36000);
+    EXPECT_EQ((std::vector<std::string>{"B", "A"}), form->ChartTecNames());
+    EXPECT_EQ(-1, form->SelectedTec());
+    EXPECT_EQ("B:A", ListOf(ReadSetFile(install.UserFile("ChartTecProperty.dat")), "ChartTecName"));
+    delete form;
+}
+
+// The save dialogs in both themes, for looking at (KX_RENDER_DIR).
+TEST(Scr3002TechSets, SaveDialogsInBothThemes) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    TechSetInstall install(nullptr);
+    for (int theme : {0, 1}) {
+        ThemeManager()->ChangeTheme(theme);
+        for (auto kind : {ChartNameSaveDlg::Kind::View, ChartNameSaveDlg::Kind::Tec}) {
+            Scr3002Form* form = install.Open();
+            ChartNameSaveDlg dialog(kind, form, {"USD/JPY 日足", "EUR/USD 5分足", "Mine"}, "Mine",
+                                    &install.host);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            const QImage shot = dialog.grab().toImage();
+            ASSERT_FALSE(shot.isNull());
+            if (dir != nullptr)
+                shot.save(
+                    QString::fromStdString(std::string(dir) + "/scr3002_save_" +
+                                           (kind == ChartNameSaveDlg::Kind::View ? "view" : "tec") +
+                                           "_theme" + std::to_string(theme) + ".png"));
+            delete form;
+        }
+    }
+    ThemeManager()->ChangeTheme(0);
 }
 
 }  // namespace
