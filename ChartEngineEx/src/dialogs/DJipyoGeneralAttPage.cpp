@@ -7,6 +7,7 @@
 #include "ChartEngineEx/dialogs/DJipyoGeneralPage.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/TemplateDialog.h"
+#include "platform/ui/WindowOps.h"
 
 using namespace platform::ui;
 
@@ -64,14 +65,19 @@ TemplateDialog* DJipyoGeneralAtt::Dialog() const {
 }
 
 QWidget* DJipyoGeneralAtt::Control(int32_t id) const {
-    TemplateDialog* dialog = Dialog();
-    return dialog == nullptr ? nullptr : dialog->control(id);
+    if (window() == nullptr)
+        return nullptr;
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second;
 }
 
 QWidget* DJipyoGeneralAtt::createWindow(QWidget* parent) {
     static const ControlFactory factory = att_detail::MakeFactory();
     auto* dialog = new TemplateDialog(Template(), nullptr, factory);
     dialog->makeChildPage(parent);
+    controls_.clear();
+    for (QWidget* child : ChildWindows(dialog))
+        controls_.emplace(ControlIdOf(child), child);  // the first with an id wins, as control()
     // The sheet sizes itself to its pages: the page asks for its template's client size.
     const Size client = Template().clientSize();
     dialog->setMinimumSize(client.cx, client.cy);

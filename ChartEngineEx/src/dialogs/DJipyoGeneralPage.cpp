@@ -81,14 +81,19 @@ TemplateDialog* DJipyoGeneral::Dialog() const {
 }
 
 QWidget* DJipyoGeneral::Control(int32_t id) const {
-    TemplateDialog* dialog = Dialog();
-    return dialog == nullptr ? nullptr : dialog->control(id);
+    if (window() == nullptr)
+        return nullptr;
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second;
 }
 
 QWidget* DJipyoGeneral::createWindow(QWidget* parent) {
     static const ControlFactory factory = general_detail::MakeFactory();
     auto* dialog = new TemplateDialog(Template(), nullptr, factory);
     dialog->makeChildPage(parent);
+    controls_.clear();
+    for (QWidget* child : ChildWindows(dialog))
+        controls_.emplace(ControlIdOf(child), child);  // the first with an id wins, as control()
     // The sheet sizes itself to its pages: the page asks for its template's client size.
     const Size client = Template().clientSize();
     dialog->setMinimumSize(client.cx, client.cy);

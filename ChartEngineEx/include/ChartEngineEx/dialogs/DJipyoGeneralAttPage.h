@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "platform/ui/DialogTemplate.h"
@@ -74,6 +75,10 @@ protected:
 
 private:
     QWidget* Control(int32_t id) const;
+    // The window's controls by id, read once when the window is made: a page switched through
+    // many records looks its controls up hundreds of times, and each walk of the children reads
+    // every child's id property.
+    std::unordered_map<int32_t, QWidget*> controls_;
     const std::array<int32_t, jipyo_att::kRows>& RowLines() const;
     // Hides a row's label, picker and width list.
     void HideRow(int32_t row);

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "platform/ui/DialogTemplate.h"
@@ -110,6 +111,10 @@ private:
     bool OnDeltaSpin(int32_t row, int32_t delta);
     void OnChkequdivied();
     QWidget* Control(int32_t id) const;
+    // The window's controls by id, read once when the window is made: a page switched through
+    // many records looks its controls up hundreds of times, and each walk of the children reads
+    // every child's id property.
+    std::unordered_map<int32_t, QWidget*> controls_;
 
     bool filling_ = false;
 };
