@@ -184,6 +184,12 @@ public:
     // written into its file.
     void ChartViewSetup();
     void ChartTecSetup();
+    // The screen data the framework stores with the screen ("DATA") or a layout ("01", ...):
+    // the view blocks under that name and "Screen" = name in the section of that name.
+    void SaveScreenData(const std::string& iniPath, const std::string& section) override;
+    // The settings of the screen data's view; from the shipped Data/3002.ini ("DATA") when the
+    // screen's own file is missing.
+    void LoadViewOfScreenData(const std::string& iniPath, const std::string& section);
     int32_t SelectedView() const { return m_nSelChartView; }
     int32_t SelectedTec() const { return m_nSelChartTec; }
     // The chart window's messages about the indicators and settings (a series deleted on the

@@ -41,8 +41,8 @@ QWidget* Scr3002Form::InquiryButton() const {
     return m_pInquiry;
 }
 
-bool Scr3002Form::LoadScreenData(const std::string&, const std::string&) {
-    // Until named views exist the screen opens on the toolbar defaults.
+bool Scr3002Form::LoadScreenData(const std::string& iniPath, const std::string& section) {
+    // The toolbar starts on its defaults; the screen data's view gives the settings.
     m_strData = "日足";
     m_nData = 101;
     m_strStyle = "ローソク足";
@@ -61,6 +61,7 @@ bool Scr3002Form::LoadScreenData(const std::string&, const std::string&) {
             break;
         }
     }
+    LoadViewOfScreenData(iniPath, section);
     SetChartData(m_nData);
     return true;
 }

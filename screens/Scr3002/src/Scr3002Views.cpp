@@ -3,10 +3,12 @@
 // followed in the user's file (rewritten through a temporary file).
 
 #include <algorithm>
+#include <filesystem>
 
 #include "Scr3002/settings/ChartSettingsText.h"
 #include "Scr3002/views/ViewFile.h"
 #include "Scr3002Form.h"
+#include "platform/core/AppPath.h"
 #include "platform/core/Files.h"
 #include "views/ChartNameSaveDlg.h"
 
@@ -203,4 +205,32 @@ void Scr3002Form::ChartTecSetup() {
     m_arrChartTecName = dialog.Names();
     m_nSelChartTec = -1;
     SaveChartTecNameList();
+}
+
+void Scr3002Form::SaveScreenData(const std::string& iniPath, const std::string& section) {
+    std::string text = ReadUserText(iniPath);
+    const std::string trendList;
+    scr3002::PutBlocks(
+        text, section,
+        [&](std::string& body) {
+            scr3002::SaveChartTecPropertyToString(m_settings, m_current, body);
+        },
+        &trendList);
+    scr3002::SetValue(section, "Screen", section, text);
+    WriteUserText(iniPath, text);
+}
+
+void Scr3002Form::LoadViewOfScreenData(const std::string& iniPath, const std::string& section) {
+    std::error_code error;
+    std::string file = iniPath;
+    std::string name;
+    if (iniPath.empty() || !std::filesystem::exists(iniPath, error)) {
+        file = platform::JoinPath(platform::GetAppPath(), platform::kDataFolder, "3002.ini");
+        name = "DATA";
+    } else {
+        scr3002::GetValueString(section, "Screen", ReadUserText(iniPath), name);
+    }
+    if (!name.empty())
+        InitialChartTec(name, file);
+    m_nSelChartTec = -1;
 }

@@ -427,4 +427,34 @@ TEST(Scr3002TechSets, SaveDialogsInBothThemes) {
     ThemeManager()->ChangeTheme(0);
 }
 
+// Screen data: the view of the screen ("DATA") or of a layout screen ("01") is saved into the
+// framework's file and read back when the screen opens from it; without that file the shipped
+// Data/3002.ini gives the view "DATA", which is the default settings as the writer writes them.
+TEST(Scr3002TechSets, ScreenDataKeepsTheViewOfTheScreen) {
+    const std::string shipped = ShippedSettingsText();
+    TechSetInstall install(&shipped);
+    const std::string layout = install.app.path() + "/layout.ini";
+    Scr3002Form* form = install.Open();
+    const std::string written = install.app.path() + "/data.ini";
+    form->SaveScreenData(written, "DATA");
+    const std::string shippedView = ReadSetFile(std::string(KX_DIST_DIR) + "/Data/3002.ini");
+    EXPECT_EQ(shippedView, ReadSetFile(written));
+    EXPECT_NE(std::string::npos, shippedView.find("[DATA]\r\nScreen=DATA\r\n"));
+    form->MutableSettings().ma.period[0] = 9;
+    form->SaveScreenData(layout, "01");
+    form->MutableSettings().ma.period[0] = 13;
+    form->SaveScreenData(layout, "02");
+    delete form;
+
+    form = install.Open();
+    form->LoadScreenData(layout, "01");
+    EXPECT_EQ(9, form->Settings().ma.period[0]);
+    form->LoadScreenData(layout, "02");
+    EXPECT_EQ(13, form->Settings().ma.period[0]);
+    form->LoadScreenData(install.app.path() + "/missing.ini", "DATA");
+    EXPECT_EQ(5, form->Settings().ma.period[0]);
+    EXPECT_EQ("DATA", form->ChartTecName());
+    delete form;
+}
+
 }  // namespace
