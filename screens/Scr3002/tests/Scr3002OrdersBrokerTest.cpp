@@ -305,4 +305,25 @@ TEST_F(ChartOrdersOnBroker, NewOrderMessagesOpenOrderEntryWithTheirItems) {
     }
 }
 
+// A refused cancel-all shows the gateway's error text, ends the request's wait and opens no
+// receipt.
+TEST_F(ChartOrdersOnBroker, ARefusedCancelShowsItsErrorText) {
+    LoadOrders();
+    ASSERT_FALSE(OrderMarks().empty());
+    Admin("script", R"({"replies": {"order/cancel/CancelOrder": [{"status": "NG",
+        "errors": [{"errorLevelType": "2", "errorCode": "OR-0009999",
+                    "errorMessage": "取消できませんでした"}]}]}})");
+    form_->Current().order.m_nDispOption |= 0x20;
+    boxes_.answerNext(1);
+    opened_.clear();
+    platform::MessageQueue::ui().send(form_->GetSafeHwnd(), chartmsg::kOrderCancelAll, 0, 0);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return boxes_.shown().size() >= 2; }, 5000))
+        << boxes_.shown().size() << " " << form_->PendingCancels() << " "
+        << broker_->Requests("order/cancel/CancelOrder").size();
+    EXPECT_EQ(0, form_->PendingCancels());
+    EXPECT_NE(std::string::npos, boxes_.shown()[1].request.text.find("取消できませんでした"))
+        << boxes_.shown()[1].request.text;
+    EXPECT_TRUE(opened_.empty());
+}
+
 }  // namespace
