@@ -95,26 +95,24 @@ bool BlockBody(std::string_view text, std::string_view name, std::string& body) 
 
 void PutBlocks(std::string& text, std::string_view name,
                const std::function<void(std::string& body)>& write, const std::string* trendList) {
+    // Each block is replaced in one step, so the rest of a large file moves once per block.
     Span span = FindBlock(text, name, "_Start", "_End");
     std::string body;
-    std::size_t at = text.size();
-    if (span.start != std::string::npos) {
+    if (span.start != std::string::npos)
         body = text.substr(span.bodyStart, span.bodyEnd - span.bodyStart);
-        at = span.start;
-        text.erase(span.start, span.end - span.start);
-    }
+    else
+        span.start = span.end = text.size();
     write(body);
-    text.insert(at, Block(name, "_Start", "_End", std::move(body)));
+    text.replace(span.start, span.end - span.start, Block(name, "_Start", "_End", std::move(body)));
     if (trendList == nullptr)
         return;
     span = FindBlock(text, name, "_TrendList_Start", "_TrendList_End");
-    at = text.size();
-    if (span.start != std::string::npos) {
-        at = span.start;
-        text.erase(span.start, span.end - span.start);
-    }
-    if (!trendList->empty())
-        text.insert(at, Block(name, "_TrendList_Start", "_TrendList_End", *trendList));
+    if (span.start == std::string::npos)
+        span.start = span.end = text.size();
+    text.replace(span.start, span.end - span.start,
+                 trendList->empty()
+                     ? std::string()
+                     : Block(name, "_TrendList_Start", "_TrendList_End", *trendList));
 }
 
 bool RemoveBlocks(std::string& text, std::string_view name, bool view) {
