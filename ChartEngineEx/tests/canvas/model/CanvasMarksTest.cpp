@@ -14,6 +14,7 @@
 #include "ChartEngineEx/marks/ChartMarks.h"
 #include "ChartEngineEx/marks/PaneMarks.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "kxtest/CpuTime.h"
 #include "platform/ui/RecordingContext.h"
 
 namespace canvas_marks_test {
@@ -255,10 +256,15 @@ TEST(CanvasMarksTest, TwoHundredOrdersAndPositionsAtOneBarDrawWithinAFrame) {
     chart.canvas.SetOrderInfoList(Ptrs(orders));
     chart.canvas.SetContractInfoList(Ptrs(positions));
     chart.Draw();
-    const auto start = std::chrono::steady_clock::now();
-    chart.Draw();
-    const auto spent = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 16);
+    // CPU time of this thread, so other work on the machine does not count against the frame.
+    const auto spent = kxtest::ThreadCpuTimeOf([&] { chart.Draw(); });
+#ifndef __SANITIZE_ADDRESS__
+    // The bound holds for the optimised library; the sanitizer build checks the drawing only.
+    EXPECT_LT(spent, std::chrono::milliseconds(16))
+        << std::chrono::duration<double, std::milli>(spent).count() << " ms";
+#else
+    (void)spent;
+#endif
 }
 
 TEST(CanvasMarksTest, MoveToPriceCentresTheListedPrice) {
