@@ -251,10 +251,12 @@ void Scr3002Form::RealSubscribeHyoka(bool start) {
     for (int32_t i = 0; i < 2; ++i) {
         if (pairs[i].empty())
             continue;
-        subscribe("price", pairs[i]);
-        (i == 0 ? state.subscribed1 : state.subscribed2) = pairs[i];
+        // The feed first: its first use attaches it to the bridge, so the agent subscription
+        // that follows delivers its notices to it.
         (i == 0 ? state.ticks1 : state.ticks2) =
             PriceFeed().Subscribe(pairs[i], PriceTopics::Quotes, onTick);
+        subscribe("price", pairs[i]);
+        (i == 0 ? state.subscribed1 : state.subscribed2) = pairs[i];
     }
 }
 

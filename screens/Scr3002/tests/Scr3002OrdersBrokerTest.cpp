@@ -21,17 +21,22 @@
 
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/marks/ChartMarkRecords.h"
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/master/MasterInfo.h"
 #include "KXBizManager/orders/COrderInfoManager.h"
 #include "KXBizManager/positions/CPositionManager.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
+#include "KXCommonLib/prices/CPriceInfo.h"
 #include "KXCommonLib/prices/PriceInfoTable.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr3002/history/ChartBars.h"
+#include "Scr3002/orders/ChartOrders.h"
 #include "Scr3002Form.h"
 #include "kxtest/BrokerSession.h"
+#include "kxtest/Messages.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -324,6 +329,55 @@ TEST_F(ChartOrdersOnBroker, ARefusedCancelShowsItsErrorText) {
     EXPECT_NE(std::string::npos, boxes_.shown()[1].request.text.find("取消できませんでした"))
         << boxes_.shown()[1].request.text;
     EXPECT_TRUE(opened_.empty());
+}
+
+// The position marks take their values from live prices of the pair: once the push channel's
+// price notices arrive, each USD/JPY position's value is (bid - price) x lots x unit / 10^d for
+// a buy, at the ask for a sell.
+TEST_F(ChartOrdersOnBroker, PositionValuesFollowLivePrices) {
+    PositionManager()->RequestPositionInfo(false, "0");
+    LoadOrders();
+    const CPositionArray* all = form_->Chart().GetChartPositionArray();
+    ASSERT_NE(nullptr, all);
+    std::vector<CChartContractInfo*> records;
+    for (std::size_t i = 0; i < all->size(); ++i) {
+        for (const auto& r : all->at(i)->m_arrContractInfo)
+            records.push_back(r.get());
+    }
+    ASSERT_FALSE(records.empty());
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo("USD/JPY");
+    ASSERT_NE(nullptr, master);
+    const auto expected = [&](const CChartContractInfo& r, const CPriceInfo& p) {
+        const std::string& price =
+            r.m_strBuySell == "3" ? p.bidStreamingPrice : p.askStreamingPrice;
+        const int64_t at = scr3002::IntegerPrice(price, master->priceDecimals).value_or(0);
+        const int64_t exec =
+            scr3002::IntegerPrice(r.m_strExecPriceText, master->priceDecimals).value_or(0);
+        const int64_t diff = r.m_strBuySell == "3" ? at - exec : exec - at;
+        int64_t scale = 1;
+        for (int i = 0; i < master->priceDecimals; ++i)
+            scale *= 10;
+        return diff * r.m_nQuantity * master->tradeUnitValue / scale;
+    };
+    // One price notice of the pair.
+    CPriceInfo notice;
+    notice.bidStreamingPrice = "151.000";
+    notice.askStreamingPrice = "151.004";
+    // The process's price-notice handler hands each notice to the feed.
+    PriceFeed().Publish(kxtest::NoticeMessage(
+        "price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "151.000"}, {"askPrice", "151.004"}}));
+    EXPECT_TRUE(kxtest::PumpUntil(
+        [&] {
+            for (const CChartContractInfo* r : records) {
+                if (r->m_llHyokaSoneki != expected(*r, notice))
+                    return false;
+            }
+            return true;
+        },
+        10000))
+        << "first " << records[0]->m_strBuySell << " " << records[0]->m_strExecPriceText << " x"
+        << records[0]->m_nQuantity << " = " << records[0]->m_llHyokaSoneki << ", expected "
+        << expected(*records[0], notice);
 }
 
 }  // namespace
