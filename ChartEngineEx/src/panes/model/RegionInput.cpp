@@ -21,16 +21,10 @@ int32_t CRegionCanvas::IsSignalSeletedDrawObject(platform::ui::Point pt) {
         void* entry = nullptr;
         m_mapDrawObject.GetNextAssoc(position, key, entry);
         auto* object = static_cast<CDrawObject*>(entry);
-        if (object == nullptr || object->m_bShow == 0 || object->GetDataCell() == nullptr ||
-            object->GetDataCell()->m_bSignal == 0) {
+        if (object == nullptr || object->m_bShow == 0) {
             continue;
         }
-        int32_t hit = 0;
-        if (object->GetChartStyle() == 1) {
-            hit = object->m_Japan.IsSelectedSignal(rect, pt);
-        } else if (object->GetChartStyle() == 0 && object->GetLogFlag() == 0) {
-            hit = object->m_Line.IsSelectedLineSignal(rect, pt);
-        }
+        const int32_t hit = object->IsSignalSeletedDrawObject(rect, pt);
         if (hit != 0) {
             return hit;
         }
@@ -93,75 +87,15 @@ int32_t CRegionCanvas::UpdateTransJapanPoint2(int32_t kind, int32_t bar1, int32_
     return 1;
 }
 
-namespace {
-// The name of value array a of a series: its own label, else the price names of a four-array
-// price series, the volume name, the line's name or the series' title.
-std::string SearchLabel(CDrawObject& object, const CDataCell& cell, int32_t a) {
-    const std::string& own = cell.m_strLabel[static_cast<size_t>(a)];
-    if (!own.empty()) {
-        return own;
-    }
-    static const char* const kPrices[4] = {"始値", "高値", "安値", "終値"};
-    if (cell.GetDataKind() == 0 && cell.GetDataArrayCnt() == 4) {
-        return kPrices[a];
-    }
-    if (cell.GetDataKind() == 1) {
-        return "出来高";
-    }
-    const std::string& line = object.GetLineProps()->m_Line[static_cast<size_t>(a)].m_strName;
-    return !line.empty() ? line : cell.m_strTitle;
-}
-
-// One row or column of value array a with the series' scale and the pane's main key.
-std::unique_ptr<CSearchData> SearchRecord(CDrawObject& object, const CDataCell& cell, int32_t a,
-                                          const std::array<int32_t, 4>& key) {
-    auto row = std::make_unique<CSearchData>();
-    row->SetLabel(SearchLabel(object, cell, a));
-    row->unit = cell.m_nMultiplier;
-    row->decimals = cell.m_nDecimal;
-    row->suffix = cell.m_strUnit;
-    row->dataKind = cell.GetDataKind();
-    row->formatKind = key[0];
-    row->fractionParam1 = key[1];
-    row->fractionParam2 = key[2];
-    row->multiplier = key[3];
-    return row;
-}
-
-// The series whose rows the data window lists: shown ones, but not the Fibonacci, Ichimoku
-// base-line helper or automatic trend-line kinds (they have no value per bar).
-bool ListsRows(const CDrawObject* object) {
-    if (object == nullptr || object->m_bShow == 0 || object->GetDataCell() == nullptr) {
-        return false;
-    }
-    const int32_t kind = object->GetDataKind();
-    return kind != 8 && kind != 21 && kind != 74;
-}
-}  // namespace
-
 void CRegionCanvas::GetSearchInfo(int32_t position, platform::ui::Point /*pt*/,
                                   CSearchDataList* rows) {
     if (rows == nullptr) {
         return;
     }
     for (const int32_t key : m_mapDrawObject.GetOrder()) {
-        CDrawObject* object = GetDrawObject(key);
-        if (!ListsRows(object)) {
-            continue;
-        }
-        CDataCell& cell = *object->GetDataCell();
-        if (position < 0 || position >= cell.GetDataCnt() || cell.GetData() == nullptr) {
-            continue;
-        }
-        auto title = std::make_unique<CSearchData>();
-        title->SetLabel(cell.m_strTitle);
-        title->value = CSearchData::kNoValue;
-        rows->push_back(std::move(title));
-        for (int32_t a = 0; a < cell.GetDataArrayCnt() && a < CDataCell::kMaxArrays; ++a) {
-            const int32_t* values = cell.GetData()[a];
-            auto row = SearchRecord(*object, cell, a, m_nMainKey);
-            row->value = values != nullptr ? values[position] : CSearchData::kNoValue;
-            rows->push_back(std::move(row));
+        const CDrawObject* object = GetDrawObject(key);
+        if (object != nullptr && object->m_bShow != 0) {
+            object->GetSearchInfo(position, rows);
         }
     }
 }
@@ -171,16 +105,9 @@ void CRegionCanvas::GetSearchInfoList(CSearchDataList* columns) {
         return;
     }
     for (const int32_t key : m_mapDrawObject.GetOrder()) {
-        CDrawObject* object = GetDrawObject(key);
-        if (!ListsRows(object) || object->GetDataCell()->GetData() == nullptr) {
-            continue;
-        }
-        CDataCell& cell = *object->GetDataCell();
-        for (int32_t a = 0; a < cell.GetDataArrayCnt() && a < CDataCell::kMaxArrays; ++a) {
-            auto column = SearchRecord(*object, cell, a, m_nMainKey);
-            column->values = cell.GetData()[a];
-            column->valueCount = column->values != nullptr ? cell.GetDataCnt() : 0;
-            columns->push_back(std::move(column));
+        const CDrawObject* object = GetDrawObject(key);
+        if (object != nullptr && object->m_bShow != 0) {
+            object->GetSearchInfoList(columns);
         }
     }
 }

@@ -1,0 +1,165 @@
+// Pointer moves with the cross cursor on over a 1,280 x 800 chart window, two ways. Ours: a
+// chart window (2,000 shown daily candles, three moving averages and Bollinger bands in the
+// price pane, volume and MACD panes below) shown offscreen, each move delivered as a mouse event
+// and the repaint it asks for run (the cross erased and drawn again with XOR on the front
+// image, the value tips and data tip updated). The reference: bare QPainter with the XOR
+// composition drawing the same two line pairs per move (the old cross off, the new one on) plus
+// one copy of the kept 1,280 x 800 picture. After a warm-up the sides run interleaved round by
+// round; prints min, median and max of each and the ratio of the medians (goal at most 2).
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cstdio>
+#include <vector>
+
+#include "ChartEngineEx/canvas/CCanvas.h"
+#include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "Rounds.h"
+#include "platform/core/QtMessagePump.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+constexpr int kBars = 2000;
+constexpr int kMovesPerRound = 1000;
+constexpr int kRounds = 10;  // 10,000 moves per side
+
+std::vector<int32_t> Days(int32_t n) {
+    std::vector<int32_t> dates;
+    int32_t y = 2026, m = 12, d = 28;
+    for (int32_t i = 0; i < n; ++i) {
+        dates.push_back(y * 10000 + m * 100 + d);
+        if (--d == 0) {
+            d = 28;
+            if (--m == 0) {
+                m = 12;
+                --y;
+            }
+        }
+    }
+    return dates;
+}
+
+DJIPYOPROP Indicator(int32_t p1, int32_t p2, int32_t count) {
+    DJIPYOPROP prop;
+    prop.m_Param.m_nValue = {p1, p2, 0, 20, 0, 0};
+    prop.m_Param.m_nCount = count;
+    return prop;
+}
+
+void Load(CCanvas& canvas) {
+    const std::vector<int32_t> dates = Days(kBars);
+    std::vector<int32_t> open, high, low, close, volume;
+    int32_t price = 15000000;
+    for (int32_t i = 0; i < kBars; ++i) {
+        const int32_t step = ((i * 7919) % 41) - 20;
+        open.push_back(price);
+        price += step * 100;
+        close.push_back(price);
+        high.push_back(std::max(open.back(), price) + 300);
+        low.push_back(std::min(open.back(), price) - 300);
+        volume.push_back(100 + (i * 37) % 900);
+    }
+    canvas.StopDraw();
+    const int32_t time = canvas.AddTime(dates.data(), kBars, 2, 0, 0);
+    const int32_t series = canvas.AddData(open.data(), high.data(), low.data(), close.data(), kBars,
+                                          0, time, 0, 100000, "USD/JPY", 3, 0, 0, 0, "USDJPY", 0);
+    const int32_t vol =
+        canvas.AddData(volume.data(), kBars, 0, time, 1, 1, "出来高", 0, 0, 0, 0, "", 0);
+    const int32_t pricePane = canvas.AddRegion(0, 1, 0);
+    const int32_t volumePane = canvas.AddRegion(0, 1, 1);
+    DALLPROP prop;
+    canvas.AddDrawObject(pricePane, series, 1, 0, &prop, 0, 0, "USDJPY");
+    canvas.AddDrawObject(volumePane, vol, 3, 0, &prop, 0, 0, "");
+    for (const int32_t period : {5, 25, 75}) {
+        canvas.AddJipyo(2, 0, Indicator(period, 999, 1), series, pricePane, 0);
+    }
+    DJIPYOPROP bollinger = Indicator(20, 1, 4);
+    bollinger.m_Param.m_nValue[2] = 2;
+    bollinger.m_Param.m_nValue[3] = 3;
+    canvas.AddJipyo(13, 0, bollinger, series, pricePane, 0);
+    DJIPYOPROP macd = Indicator(12, 26, 2);
+    macd.m_Param.m_nValue[2] = 9;
+    canvas.AddJipyo(33, 0, macd, series, 9, 1);
+    canvas.StartDraw();
+    canvas.SetDispCnt(kBars);
+    canvas.CalcXScale();
+    canvas.SetAutoScale();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::QtMessagePump pump;
+    QWidget parent;
+    parent.resize(kWidth, kHeight);
+    CCanvas canvas;
+    canvas.SetToolBarNeed(0);
+    canvas.Create(&parent);
+    canvas.setGeometry(0, 0, kWidth, kHeight);
+    parent.show();
+    parent.activateWindow();
+    QApplication::processEvents();
+    Load(canvas);
+    canvas.SetChartCrossCursor(1);
+    canvas.PaintNow();
+    QApplication::processEvents();
+
+    const platform::ui::Rect plot = canvas.GetRegion(0)->GetCalcuRegionRect();
+    const platform::ui::Rect chart = canvas.m_rcChart;
+    std::vector<QPoint> moves;
+    for (int i = 0; i < kMovesPerRound; ++i) {
+        moves.emplace_back(plot.left + 20 + (i * 37) % (plot.width() - 40),
+                           plot.top + 10 + (i * 23) % (plot.height() - 20));
+    }
+    const int composedBefore = canvas.m_nComposeCount;
+
+    size_t next = 0;
+    auto ours = [&] {
+        const QPoint at = moves[next++ % moves.size()];
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(canvas.mapToGlobal(at)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &event);
+        QApplication::processEvents();
+    };
+
+    // The reference: the same line pairs with XOR on a copy of the picture, plus one copy of the
+    // kept picture per move.
+    QImage kept = canvas.FrontSurface().image().copy();
+    QImage shown(kept.size(), kept.format());
+    shown.fill(Qt::black);
+    QPoint last(-1, -1);
+    size_t bare = 0;
+    auto reference = [&] {
+        const QPoint at = moves[bare++ % moves.size()];
+        QPainter p(&shown);
+        p.drawImage(0, 0, kept);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.setPen(Qt::white);
+        for (const QPoint pt : {last, at}) {
+            if (pt.x() < 0) {
+                continue;
+            }
+            p.drawLine(chart.left, pt.y(), chart.right, pt.y());
+            p.drawLine(pt.x(), chart.top, pt.x(), chart.bottom);
+        }
+        last = at;
+        kxbench::Keep(shown.constBits());
+    };
+
+    kxbench::Rounds rounds("time per pointer move", "us", 1e6);
+    rounds.add("chart window", kxbench::Timed(kMovesPerRound, ours));
+    rounds.add("bare QPainter XOR + copy", kxbench::Timed(kMovesPerRound, reference));
+    rounds.run(kRounds);
+    rounds.print();
+    const double ratio = rounds.median("chart window") / rounds.median("bare QPainter XOR + copy");
+    std::printf("ratio (chart window / bare): %.2f\n", ratio);
+    std::printf("  goal: at most 2 -> %s\n", ratio <= 2.0 ? "met" : "NOT met");
+    std::printf("pictures composed during the moves: %d\n",
+                canvas.m_nComposeCount - composedBefore);
+    return 0;
+}

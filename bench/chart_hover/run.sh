@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The chart hover benchmark: 10,000 pointer moves with the cross cursor on over a 1,280 x 800
+# chart window against bare QPainter XOR of the same line pairs plus one copy of the kept picture
+# per move, taking turns round by round. Prints both medians per move and their ratio (goal at
+# most 2). It builds nothing; Qt's runtime folder goes to a temporary folder removed at the end.
+#   bench/chart_hover/run.sh [build-dir]     (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="${1:-build}"
+[[ -x "$build/bench/bench-chart-hover" ]] ||
+    { echo "build bench-chart-hover first ($build/bench/bench-chart-hover)"; exit 1; }
+runtime="$(mktemp -d)"
+trap 'rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen "$build/bench/bench-chart-hover"
