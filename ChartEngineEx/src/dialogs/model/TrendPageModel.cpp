@@ -75,40 +75,9 @@ std::string BarStamp(const TrendDateAxis& axis, int32_t position, const std::str
 
 }  // namespace trend_page_detail
 
+// The page edits the points the trend files count as valid for the kind: one table for both.
 int32_t TrendPagePointCount(int32_t kind) {
-    switch (kind) {
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 11:
-        case 12:
-        case 13:
-        case 25:
-        case 26:
-        case 27:
-        case 28:
-            return 1;
-        case 1:
-        case 2:
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 14:
-        case 16:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 23:
-        case 24:
-            return 2;
-        default:
-            return 3;
-    }
+    return ::GetTrendValidIndex(kind);
 }
 
 std::string TrendPriceText(int32_t price, int32_t mask, int32_t decimals) {
