@@ -54,8 +54,14 @@ kxl::ChartService* ChartServiceOfAgent() {
 }
 
 // Theme colour indexes of the chart window's surroundings.
+constexpr int32_t kThemeScaleFrame = 32;
 constexpr int32_t kThemeIndicator1 = 33;
 constexpr int32_t kThemeIndicator2 = 34;
+constexpr int32_t kThemeScaleText = 35;
+constexpr int32_t kThemeScaleBack = 36;
+constexpr int32_t kThemeTimeText = 37;
+constexpr int32_t kThemeTimeBack = 38;
+constexpr int32_t kThemeTimeFrame = 39;
 
 }  // namespace
 
@@ -224,6 +230,12 @@ void Scr3002Form::ChangeTheme(int32_t theme) {
 
 void Scr3002Form::ApplyThemeColours(int32_t theme) {
     CThemeManager* themes = ThemeManager();
+    m_wndChart.SetIndexColor(themes->GetColor(kThemeScaleText, theme));
+    m_wndChart.SetIndexBackColor(themes->GetColor(kThemeScaleBack, theme));
+    m_wndChart.SetIndexFrameColor(themes->GetColor(kThemeScaleFrame, theme));
+    m_wndChart.SetTimeBackColor(themes->GetColor(kThemeTimeBack, theme));
+    m_wndChart.SetTimeFrameColor(themes->GetColor(kThemeTimeFrame, theme));
+    m_wndChart.SetTimeFontColor(themes->GetColor(kThemeTimeText, theme));
     m_wndChart.SetIndicatorColor(1, themes->GetColor(kThemeIndicator1, theme));
     m_wndChart.SetIndicatorColor(2, themes->GetColor(kThemeIndicator2, theme));
 }

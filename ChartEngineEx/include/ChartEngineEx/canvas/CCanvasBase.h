@@ -424,6 +424,15 @@ public:
     // --- Option members.
     void SetBackColor(COLORREF colour);
     void SetIndicatorColor(int32_t slot, COLORREF colour);
+    // Price-scale text, background and frame (kept in the options record the panes draw from)
+    // and the time axis's background, frame and label colours; a derived chart takes them from
+    // the window at its next paint.
+    void SetIndexColor(COLORREF colour) { m_Properties.m_crIndex = colour; }
+    void SetIndexBackColor(COLORREF colour) { m_Properties.m_crIndexBack = colour; }
+    void SetIndexFrameColor(COLORREF colour) { m_Properties.m_crIndexFrame = colour; }
+    void SetTimeBackColor(COLORREF colour) { m_crTimeBack = colour; }
+    void SetTimeFrameColor(COLORREF colour) { m_crTimeFrame = colour; }
+    void SetTimeFontColor(COLORREF colour) { m_crTimeFont = colour; }
     void SetIndicatorDisp(int32_t flag);
     void SetIndicatorOption(int32_t option);
     void SetIndicatorStyle(int32_t a, int32_t b, int32_t c, int32_t d) {
