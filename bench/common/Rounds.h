@@ -83,6 +83,18 @@ int StepsFor(double seconds, F&& step) {
     }
 }
 
+// A side's round that calls `once` `cycles` times and gives the wall seconds per call; a call
+// that reports failure sets `failed`, which the caller checks after the rounds.
+inline std::function<double()> TimedCycles(int cycles, bool& failed, bool (*once)()) {
+    return [cycles, &failed, once] {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < cycles; ++i)
+            failed |= !once();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+               cycles;
+    };
+}
+
 class Rounds {
 public:
     // Figures are seconds; they are printed multiplied by `scale` with `unit` after them.

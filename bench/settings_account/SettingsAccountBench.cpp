@@ -144,13 +144,7 @@ int main(int argc, char** argv) {
     }
     bool failed = false;
     const auto cycles = [&failed](bool (*once)()) {
-        return [&failed, once] {
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < kCycles; ++i)
-                failed |= !once();
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                   kCycles;
-        };
+        return kxbench::TimedCycles(kCycles, failed, once);
     };
     kxbench::Rounds rounds("real time per leverage page filled", "ms", 1e3);
     rounds.add("leverage page", cycles(&OursOnce));
