@@ -846,6 +846,11 @@ protected:
     void SyncExcluOptions();
     void LeaveDerivedMode();
     int32_t MakeDerivedChart(int32_t style, int32_t seriesId, DALLPROPNPARAM* prop);
+    // Finds the price and volume series, makes the derived series with `make` and shows it in the
+    // derived-chart holder as `style`; gives the price series, or null when any step fails.
+    using PriceVolumeMaker = int32_t (CDataCell::*)(CDataCell*, CDataCell*);
+    CDataCell* ShowPriceVolumeChart(int32_t style, int32_t priceId, int32_t volumeId,
+                                    DALLPROPNPARAM* prop, PriceVolumeMaker make);
     void DrawExclusive(platform::ui::DrawingContext& window, platform::ui::DrawingContext& view);
     void ExcluRealData();
     // The data window's rows of the derived chart under pt.

@@ -185,27 +185,38 @@ int32_t CCanvasBase::MakeRenkoChart(int32_t series, DALLPROPNPARAM* prop) {
     return MakeDerivedChart(kExcluRenko, series, prop);
 }
 
-int32_t CCanvasBase::MakeMeamulChart(int32_t priceId, int32_t volumeId, DALLPROPNPARAM* prop) {
+CDataCell* CCanvasBase::ShowPriceVolumeChart(int32_t style, int32_t priceId, int32_t volumeId,
+                                             DALLPROPNPARAM* prop, PriceVolumeMaker make) {
     if (prop == nullptr) {
-        return 0;
+        return nullptr;
     }
+    // Both ids given, or both series searched (the first of kind 0 and the first of kind 1).
     const bool byId = priceId != -1 && volumeId != -1;
     CDataCell* price = byId ? GetDataCell(priceId) : FindFirstSeriesOfKind(0);
     CDataCell* volume = byId ? GetDataCell(volumeId) : FindFirstSeriesOfKind(1);
     if (price == nullptr || volume == nullptr) {
-        return 0;
+        return nullptr;
     }
     auto cell = std::make_unique<CDataCell>();
     cell->SetPropSavePlace(&m_Properties);
     cell->SetParam(prop->m_Param);
-    if (cell->MakeMaemul(price, volume) == 0) {
-        return 0;
+    if (((*cell).*make)(price, volume) == 0) {
+        return nullptr;
     }
     SyncExcluOptions();
-    m_ExcluDrawObj.Create(kExcluMeamul);
-    m_ExcluDrawObj.SetSource(kExcluMeamul, volume);
-    m_ExcluDrawObj.BindSeries(kExcluMeamul, std::move(cell));
-    m_ExcluDrawObj.SetProperties(kExcluMeamul, prop->m_AllProp);
+    m_ExcluDrawObj.Create(style);
+    m_ExcluDrawObj.SetSource(style, volume);
+    m_ExcluDrawObj.BindSeries(style, std::move(cell));
+    m_ExcluDrawObj.SetProperties(style, prop->m_AllProp);
+    return price;
+}
+
+int32_t CCanvasBase::MakeMeamulChart(int32_t priceId, int32_t volumeId, DALLPROPNPARAM* prop) {
+    CDataCell* price =
+        ShowPriceVolumeChart(kExcluMeamul, priceId, volumeId, prop, &CDataCell::MakeMaemul);
+    if (price == nullptr) {
+        return 0;
+    }
     if (CRegionCanvas* pane = GetRegion(0)) {
         int32_t kind = 1, p1 = 0, p2 = 0, multiplier = 0;
         pane->GetRegionMainKey(kind, p1, p2, multiplier);
@@ -216,27 +227,11 @@ int32_t CCanvasBase::MakeMeamulChart(int32_t priceId, int32_t volumeId, DALLPROP
 }
 
 int32_t CCanvasBase::MakeRevClockChart(int32_t priceId, int32_t volumeId, DALLPROPNPARAM* prop) {
-    if (prop == nullptr) {
+    CDataCell* price =
+        ShowPriceVolumeChart(kExcluRevClock, priceId, volumeId, prop, &CDataCell::MakeRevclock);
+    if (price == nullptr) {
         return 0;
     }
-    // Both ids given, or both series searched (the first of kind 0 and the first of kind 1).
-    const bool byId = priceId != -1 && volumeId != -1;
-    CDataCell* price = byId ? GetDataCell(priceId) : FindFirstSeriesOfKind(0);
-    CDataCell* volume = byId ? GetDataCell(volumeId) : FindFirstSeriesOfKind(1);
-    if (price == nullptr || volume == nullptr) {
-        return 0;
-    }
-    auto cell = std::make_unique<CDataCell>();
-    cell->SetPropSavePlace(&m_Properties);
-    cell->SetParam(prop->m_Param);
-    if (cell->MakeRevclock(price, volume) == 0) {
-        return 0;
-    }
-    SyncExcluOptions();
-    m_ExcluDrawObj.Create(kExcluRevClock);
-    m_ExcluDrawObj.SetSource(kExcluRevClock, volume);
-    m_ExcluDrawObj.BindSeries(kExcluRevClock, std::move(cell));
-    m_ExcluDrawObj.SetProperties(kExcluRevClock, prop->m_AllProp);
     if (const CTimeDataCell* axis = price->GetTimeDataCell()) {
         m_ExcluDrawObj.SetDrawInfo(kExcluRevClock, axis->GetTimeData(), axis->GetTimeKind(),
                                    nullptr, 0);
