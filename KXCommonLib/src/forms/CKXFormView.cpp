@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QResizeEvent>
 
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/msgbox/CKXMsgDlg.h"
 #include "KXCommonLib/screens/KXScreenMessages.h"
@@ -74,6 +76,22 @@ bool CKXFormView::Create(QWidget* parent, const platform::ui::DialogTemplate& di
         control->setVisible((item.style & platform::ui::kStyleHidden) == 0);
     }
     return Create(parent, platform::ui::Rect{0, 0, size.cx, size.cy});
+}
+
+void CKXFormView::AddCaptionedControls(platform::ui::ControlFactory& factory) {
+    using platform::ui::ControlKind;
+    using platform::ui::DialogItem;
+    factory.setKindCreator(ControlKind::Static, [](QWidget* p, const DialogItem& item) -> QWidget* {
+        auto* label = new CKXStatic(p);
+        label->SetWindowText(item.text);
+        return label;
+    });
+    factory.setKindCreator(ControlKind::PushButton,
+                           [](QWidget* p, const DialogItem& item) -> QWidget* {
+                               auto* button = new CKXButton(p);
+                               button->SetWindowText(item.text);
+                               return button;
+                           });
 }
 
 bool CKXFormView::Create(QWidget* parent, const platform::ui::Rect& designRect) {

@@ -160,17 +160,7 @@ bool Scr3006Form::CreateForm(QWidget* parent) {
             return picker;
         });
     }
-    factory.setKindCreator(ControlKind::Static, [](QWidget* p, const DialogItem& item) -> QWidget* {
-        auto* label = new CKXStatic(p);
-        label->SetWindowText(item.text);
-        return label;
-    });
-    factory.setKindCreator(ControlKind::PushButton,
-                           [](QWidget* p, const DialogItem& item) -> QWidget* {
-                               auto* button = new CKXButton(p);
-                               button->SetWindowText(item.text);
-                               return button;
-                           });
+    AddCaptionedControls(factory);
     if (!Create(parent, Template(), factory))
         return false;
     for (QWidget* child : platform::ui::ChildWindows(this)) {

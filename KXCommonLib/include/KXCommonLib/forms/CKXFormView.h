@@ -63,6 +63,9 @@ public:
                 const platform::ui::ControlFactory& factory);
     // The same for a form whose controls the screen makes itself.
     bool Create(QWidget* parent, const platform::ui::Rect& designRect);
+    // Makes the template's labels and push buttons the program's own captioned controls
+    // (CKXStatic, CKXButton) carrying the template text.
+    static void AddCaptionedControls(platform::ui::ControlFactory& factory);
 
     platform::WindowHandle GetSafeHwnd() const;
     platform::WindowHandle GetOwnWindowHandle() const override { return GetSafeHwnd(); }
