@@ -244,6 +244,9 @@ private:
 
     // Takes over what a derived series shares with its source and builds its one array.
     int32_t BindDerived(CDataCell* src, int32_t kind);
+    // A derived series takes its source's bar range, time axis, calculator, options record (when
+    // it has none of its own) and key value, and marks its gaps with the no-value marker.
+    void AdoptSourceAxis(const CDataCell* src);
     int32_t RebuildDerived(int32_t kind);
 
     bool HistoryGrowth() const;

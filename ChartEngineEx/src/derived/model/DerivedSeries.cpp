@@ -28,11 +28,7 @@ const int32_t* CDataCell::GetCloseData() const {
     return array.empty() ? nullptr : array.data();
 }
 
-int32_t CDataCell::BindDerived(CDataCell* src, int32_t kind) {
-    if (src == nullptr || src == this || src->GetCloseData() == nullptr || src->m_nDataCnt < 1) {
-        return 0;
-    }
-    m_pSrcCell1 = src;
+void CDataCell::AdoptSourceAxis(const CDataCell* src) {
     m_nFrontIndex = src->m_nFrontIndex;
     m_nBackIndex = src->m_nBackIndex;
     m_nTimeDataIndex = src->m_nTimeDataIndex;
@@ -41,13 +37,21 @@ int32_t CDataCell::BindDerived(CDataCell* src, int32_t kind) {
     if (m_pPropSavePlace == nullptr) {
         m_pPropSavePlace = src->m_pPropSavePlace;
     }
+    m_lMainKeyValue = src->m_lMainKeyValue;
+    m_bUseNoValue = 1;
+    m_lNoValue = kNoValue;
+}
+
+int32_t CDataCell::BindDerived(CDataCell* src, int32_t kind) {
+    if (src == nullptr || src == this || src->GetCloseData() == nullptr || src->m_nDataCnt < 1) {
+        return 0;
+    }
+    m_pSrcCell1 = src;
+    AdoptSourceAxis(src);
     m_nMultiplier = src->m_nMultiplier;
     m_nDecimal = src->m_nDecimal;
     m_strUnit = src->m_strUnit;
     m_strMainKey = src->m_strMainKey;
-    m_lMainKeyValue = src->m_lMainKeyValue;
-    m_bUseNoValue = 1;
-    m_lNoValue = kNoValue;
     m_nDataKind = kind;
     if (kind == kDerivedPointFigure || kind == kDerivedThreeLine) {
         m_nDataArrayCnt = 0;
@@ -141,17 +145,7 @@ int32_t CDataCell::MakeRevclock(CDataCell* price, CDataCell* volume) {
     }
     m_pSrcCell1 = price;
     m_pSrcCell2 = volume;
-    m_nFrontIndex = price->m_nFrontIndex;
-    m_nBackIndex = price->m_nBackIndex;
-    m_nTimeDataIndex = price->m_nTimeDataIndex;
-    m_pTimeDataCell = price->m_pTimeDataCell;
-    m_pCalculater = price->m_pCalculater;
-    if (m_pPropSavePlace == nullptr) {
-        m_pPropSavePlace = price->m_pPropSavePlace;
-    }
-    m_lMainKeyValue = price->m_lMainKeyValue;
-    m_bUseNoValue = 1;
-    m_lNoValue = kNoValue;
+    AdoptSourceAxis(price);
     m_nDataKind = 1006;
     m_nDataArrayCnt = 2;
     return ChangeDataRevClock(volume);
@@ -196,20 +190,10 @@ int32_t CDataCell::MakeMaemul(CDataCell* price, CDataCell* volume) {
     }
     m_pSrcCell1 = price;
     m_pSrcCell2 = volume;
-    m_nFrontIndex = price->m_nFrontIndex;
-    m_nBackIndex = price->m_nBackIndex;
-    m_nTimeDataIndex = price->m_nTimeDataIndex;
-    m_pTimeDataCell = price->m_pTimeDataCell;
-    m_pCalculater = price->m_pCalculater;
-    if (m_pPropSavePlace == nullptr) {
-        m_pPropSavePlace = price->m_pPropSavePlace;
-    }
+    AdoptSourceAxis(price);
     m_nMultiplier = price->m_nMultiplier;
     m_nDecimal = price->m_nDecimal;
     m_strUnit = price->m_strUnit;
-    m_lMainKeyValue = price->m_lMainKeyValue;
-    m_bUseNoValue = 1;
-    m_lNoValue = kNoValue;
     m_nDataKind = 1005;
     m_nDataArrayCnt = 4;
     return ChangeDataMeamul(volume);
