@@ -1760,13 +1760,13 @@ def mockup(theme, pictures):
     return sheet
 
 
-# The chart's order and position mark icons (bitmaps 8012, 8022, 8026): clear ground, cells 16
-# high. 8012: 4 cells of 32 to a row: 0-3 orders (red up for buy, blue down for sell; filled new,
+# The chart's order and position mark icons (bitmaps 8012, 8022, 8026, 8028): clear ground,
+# cells 16 high. 8012: 4 cells of 32 to a row: 0-3 orders (red up for buy, blue down for sell; filled new,
 # outlined settle) in the left 24 pixels, 4/5 buy and sell positions, 6/7 the doubled boxes of
 # merged positions. 8022: 16-pixel cells: 8/9 orders above and below (arrows marked O), 10/11
 # positions (marked P), 12/13 the cancel bin and its highlight, 14/15 cancel-all (marked A).
 # 8026: five cells to a row: profit levels 1-5 (yellow discs), loss levels 1-5 (grey discs),
-# the level told by its count of dots.
+# the level told by its count of dots; 8028 is its mask.
 def chart_mark_strips():
     red, blue, ink, white = (220, 40, 40), (40, 80, 220), (30, 30, 36), (255, 255, 255)
     orders = Canvas(128, 32, alpha=0.0)
@@ -1830,7 +1830,14 @@ def chart_mark_strips():
         level = i % 5 + 1
         for k in range(level):
             profits.circle(x + 8 - (level - 1) * 1.5 + k * 3, y + 8, 1.2, ink)
-    return [(8012, orders), (8022, extras), (8026, profits)]
+    # 8028: the mask of 8026 for pictures drawn without alpha (AND with the mask, then OR with
+    # the picture): black where a disc covers its cell, white where the ground shows through.
+    mask = Canvas(80, 32, fill=(255, 255, 255))
+    for y in range(32):
+        for x in range(80):
+            level = round(255 * (1.0 - profits.px[y][x][3]))
+            mask.px[y][x][:3] = [level, level, level]
+    return [(8012, orders), (8022, extras), (8026, profits), (8028, mask)]
 
 
 # The chart list control's caption check images (picture 5076): three 16 x 16 cells on magenta,
