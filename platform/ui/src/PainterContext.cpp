@@ -695,6 +695,49 @@ void PainterContext::doSetPixel(Point at, ColorRef color) {
     solidFill({at.x, at.y, at.x + 1, at.y + 1}, color);
 }
 
+void PainterContext::invertTextLayout(std::string_view, const Rect& rect, TextFormat,
+                                      const TextLayout& layout) {
+    const Rect area = rect.intersectedWith(clipBox());
+    if (area.isEmpty()) {
+        return;
+    }
+    if (resolved_ == nullptr || resolved_->logical != font()) {
+        resolved_ = &ResolveFont(font());
+    }
+    const ResolvedFont& resolved = *resolved_;
+    const int32_t ascent = resolved.measurer.metrics().ascent;
+    // The off-screen block: black, with the glyphs in the text colour.
+    QImage block(area.width(), area.height(), QImage::Format_RGB32);
+    block.fill(Qt::black);
+    {
+        QPainter painter(&block);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setFont(resolved.font);
+        painter.setPen(ToQColor(textColor()));
+        painter.translate(-area.left, -area.top);
+        for (const TextLine& line : layout.lines) {
+            if (!line.text.empty()) {
+                painter.drawText(QPoint(line.origin.x, line.origin.y + ascent),
+                                 LineText(line.text));
+            }
+        }
+    }
+    if (QImage* image = directImage()) {
+        for (int32_t y = 0; y < area.height(); ++y) {
+            const auto* from = reinterpret_cast<const uint32_t*>(block.constScanLine(y));
+            auto* to = reinterpret_cast<uint32_t*>(image->scanLine(area.top + y)) + area.left;
+            for (int32_t x = 0; x < area.width(); ++x) {
+                to[x] ^= from[x] & 0x00FFFFFFu;
+            }
+        }
+        return;
+    }
+    syncClip();
+    useComposition(QPainter::RasterOp_SourceXorDestination);
+    painter_->drawImage(QPoint(area.left, area.top), block);
+}
+
 void PainterContext::doTextOut(Point origin, std::string_view utf8) {
     if (resolved_ == nullptr || resolved_->logical != font()) {
         resolved_ = &ResolveFont(font());

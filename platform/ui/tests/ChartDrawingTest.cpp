@@ -90,6 +90,10 @@ std::vector<XorCase> XorCases() {
                              }});
         }
     }
+    cases.push_back({"inverted text", [](DrawingContext& dc) {
+                         dc.setTextColor(Rgb(255, 128, 0));
+                         dc.invertText("Zentiq 123", {4, 10, 70, 40}, TextFormat::Center);
+                     }});
     cases.push_back({"region fill and frame", [](DrawingContext& dc) {
                          const PolygonRegion region =
                              PolygonRegion::FromPolygon(kStar, std::size(kStar), dc.surface());
@@ -135,6 +139,36 @@ TEST(ChartDrawingTest, XorOnAWidgetPainterRestoresToo) {
         dc.focusRect({3, 3, 40, 30});
     }
     EXPECT_EQ(DifferentPixels(before, image), 0);
+}
+
+TEST(ChartDrawingTest, InvertedTextTouchesOnlyItsRectangleAndIsRecordedAsSuch) {
+    QImage image(80, 40, QImage::Format_RGB32);
+    image.fill(QColor(10, 20, 30));
+    const QImage before = image;
+    {
+        PainterContext dc(image);
+        dc.setTextColor(Rgb(255, 255, 255));
+        dc.invertText("WWW", {10, 5, 40, 25}, TextFormat::Left);
+    }
+    int inside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool changed = image.pixel(x, y) != before.pixel(x, y);
+            if (x < 10 || x >= 40 || y < 5 || y >= 25) {
+                ASSERT_FALSE(changed) << x << "," << y;
+            } else {
+                inside += changed ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(inside, 0);
+    static const FixedPitchMeasurer measure(7, 14);
+    RecordingContext recorder({0, 0, 80, 40}, measure);
+    recorder.invertText("ab", {1, 2, 30, 20}, TextFormat::Left);
+    const auto calls = recorder.callsOf<TextCall>();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].inverted);
+    EXPECT_EQ(calls[0].text, "ab");
 }
 
 TEST(ChartDrawingTest, XorPixelIsColourXorPixel) {

@@ -91,6 +91,15 @@ DrawTextResult DrawingContext::drawText(std::string_view utf8, const Rect& rect,
     return {layout.height, layout.bounds};
 }
 
+void DrawingContext::invertText(std::string_view utf8, const Rect& rect, TextFormat format) {
+    if (rect.isEmpty() || HasFlag(format, TextFormat::CalcRect)) {
+        return;
+    }
+    const std::u16string text = platform::Utf8ToUtf16Lossy(utf8);
+    const TextLayout layout = LayoutText(text, rect, format, currentMeasurer());
+    invertTextLayout(utf8, rect, format, layout);
+}
+
 Size DrawingContext::textExtent(std::string_view utf8) {
     const TextMeasurer& measurer = currentMeasurer();
     return {measurer.width(platform::Utf8ToUtf16Lossy(utf8)), measurer.metrics().height};

@@ -205,6 +205,12 @@ void RecordingContext::drawTextLayout(std::string_view utf8, const Rect& rect, T
                     backgroundColor(), layout.lines});
 }
 
+void RecordingContext::invertTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
+                                        const TextLayout& layout) {
+    record(TextCall{std::string(utf8), rect, format, font(), textColor(),
+                    BackgroundMode::Transparent, 0, layout.lines, true});
+}
+
 void RecordingContext::doArc(const Rect& rect, Point start, Point end) {
     if (pen().style != PenStyle::Null) {
         record(ArcCall{rect, start, end, pen()});

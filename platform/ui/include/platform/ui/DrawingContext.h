@@ -204,6 +204,11 @@ public:
     // Lays the text out in rect (TextLayout.h) and draws it, clipped to rect, unless CalcRect is
     // given. Text that is not valid UTF-8 is drawn with U+FFFD in place of each bad byte.
     DrawTextResult drawText(std::string_view utf8, const Rect& rect, TextFormat format);
+    // The text laid out in rect as drawText lays it out, in the text colour on black (the
+    // background mode is not used), combined with the destination by XOR: what a SRCINVERT copy
+    // of an off-screen block holding the text does. Drawing it twice removes it; the black
+    // between the glyphs leaves the destination as it is.
+    void invertText(std::string_view utf8, const Rect& rect, TextFormat format);
     // Width and height of one line of text, no prefix processing.
     Size textExtent(std::string_view utf8);
     const TextMetrics& textMetrics();
@@ -274,6 +279,9 @@ protected:
     // Draws laid-out text lines; rect is the text rectangle (clip when layout.overflows).
     virtual void drawTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
                                 const TextLayout& layout) = 0;
+    // The same lines combined with the destination by XOR (invertText), clipped to rect.
+    virtual void invertTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
+                                  const TextLayout& layout) = 0;
 
     // Incremented whenever the clip changes, so backends can apply it lazily.
     uint64_t clipVersion() const { return clipVersion_; }

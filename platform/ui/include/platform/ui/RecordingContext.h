@@ -61,6 +61,7 @@ struct TextCall {
     BackgroundMode backgroundMode = BackgroundMode::Opaque;
     ColorRef backgroundColor = 0;
     std::vector<TextLine> lines;  // where each line went
+    bool inverted = false;        // combined by XOR (invertText)
     friend bool operator==(const TextCall&, const TextCall&) = default;
 };
 struct BitmapCall {
@@ -182,6 +183,8 @@ protected:
     void drawLine(Point from, Point to) override;
     void drawTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
                         const TextLayout& layout) override;
+    void invertTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
+                          const TextLayout& layout) override;
     void doArc(const Rect& rect, Point start, Point end) override;
     void doPolygon(const Point* points, std::size_t count) override;
     void doFillRegion(const PolygonRegion& region, const Brush& brush) override;
