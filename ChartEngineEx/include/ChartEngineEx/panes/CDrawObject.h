@@ -174,6 +174,17 @@ public:
     // A line name from its fifth CP932 byte on, starting at a character boundary.
     static std::string NameFromFifthByte(const std::string& name);
 
+    // The automatic trend lines of a data-kind-74 series (panes/model/PaneFibonacci.cpp):
+    // drawn against the closes of `price`, their selection marks in XOR, and whether pt hits
+    // the marker of the turning point at array index `index`. The two ints of the drawing are
+    // not read.
+    int32_t DrawAutoTrendLine(const platform::ui::Rect& rect, platform::ui::DrawingContext* dc,
+                              CDataCell* price, int32_t, int32_t);
+    void DrawActivateAutoTrendLine(const platform::ui::Rect& rect,
+                                   platform::ui::DrawingContext* dc);
+    int32_t IsSelectedAutoTrendLine(const platform::ui::Rect& rect, platform::ui::Point pt,
+                                    int32_t index);
+
     // Removes the selected base line and ends the selection.
     void RemoveBaseLine();
 

@@ -309,6 +309,21 @@ public:
     // for other kinds, a pane without candles, the volume-proportional layout or a bar below 0.
     int32_t UpdateTransJapanPoint2(int32_t kind, int32_t bar1, int32_t bar2,
                                    std::array<int32_t, 3>& prices) const;
+    // The Fibonacci indicator (data kind 8) and the automatic trend lines (data kind 74) in the
+    // pane (panes/model/PaneFibonacci.cpp). DrawFibonacci draws the indicator's levels in the
+    // pane bitmap's plot for the visible bars start..end; ActivateFibonacci draws its selection
+    // marks in XOR in rect (a second call removes them); IsOnFibonacci tests the pointer in
+    // window coordinates; IsSelectedAutoTrendLine tests the pointer against the turning-point
+    // markers (index: the array index of the bar under the pointer) and the trend segments.
+    int32_t DrawFibonacci(platform::ui::DrawingContext& dc, int32_t start, int32_t end,
+                          float xScale, COLORREF back, CDrawObject& object);
+    void ActivateFibonacci(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect);
+    bool IsOnFibonacci(platform::ui::Point pt);
+    bool IsSelectedAutoTrendLine(CDrawObject& object, const platform::ui::Rect& rect,
+                                 platform::ui::Point pt, int32_t index);
+    // The pane's first draw object of data kind 8, or null.
+    CDrawObject* GetFibonacciDrawObject() const;
+
     // The signal mark of a shown series under pt (candles of style 1 or a plain line with a
     // signal series), walking the keys in ascending order: 1 the lower arrow, 2 the upper, 0 none.
     int32_t IsSignalSeletedDrawObject(platform::ui::Point pt);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "platform/ui/Geometry.h"
@@ -76,6 +77,23 @@ void DrawFillEllipse(platform::ui::DrawingContext& dc, double x, double y, float
 // gets the support's older and newer turning points, then the resistance's (-1 when none).
 int32_t DrawAutoTrend(platform::ui::DrawingContext& dc, const platform::ui::Rect& plot,
                       const Input& input, const Prices& prices, std::array<int32_t, 4>* lines);
+// The selection marks of the turning points on the visible bars: grey squares in XOR (a second
+// call removes them). Nothing without both arrays or visible bars.
+void DrawActivateAutoTrend(platform::ui::DrawingContext& dc, const platform::ui::Rect& plot,
+                           const Input& input);
+// The trend lines between turning points as the drawing joins them (each newer peak to the first
+// older higher peak, each newer trough to the first older lower trough, the older one within the
+// visible slots), unclipped, in the order the drawing meets them. Empty without both arrays, an
+// x scale or visible bars.
+struct TrendSegment {
+    platform::ui::Point from;  // the newer turning point
+    platform::ui::Point to;    // the older one
+};
+std::vector<TrendSegment> TrendSegments(const platform::ui::Rect& plot, const Input& input);
+// The segment between the turning points at array indexes older and newer of `turns` (peaks or
+// troughs); false when either index is below 0 or outside the data or holds no turning point.
+bool SegmentBetween(const platform::ui::Rect& plot, const Input& input, const int32_t* turns,
+                    int32_t older, int32_t newer, TrendSegment& out);
 // Whether pt hits the marker of the turning point at array index `index`.
 int32_t IsSelectedAutoTrend(const platform::ui::Rect& plot, const Input& input,
                             platform::ui::Point pt, int32_t index);

@@ -20,6 +20,9 @@ namespace regiondraw {
 
 namespace {
 
+// The automatic trend lines' data kind.
+constexpr int32_t kAutoTrendKind = 74;
+
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) {
@@ -210,7 +213,14 @@ DALLPROP* ActivateToggle(CRegionCanvas& pane, DrawingContext* dc, int32_t key) {
     }
     object->SetActiveFlag();
     if (dc != nullptr) {
-        object->Activate(dc, pane.GetCalcuRegionRect());
+        const Rect rect = pane.GetCalcuRegionRect();
+        if (object->GetDataKind() == CDataCell::kFibonacci) {
+            pane.ActivateFibonacci(*dc, rect);
+        } else if (object->GetDataKind() == kAutoTrendKind) {
+            object->DrawActivateAutoTrendLine(rect, dc);
+        } else {
+            object->Activate(dc, rect);
+        }
     }
     return object->GetAllProp();
 }
@@ -339,6 +349,22 @@ void DrawCharts(CRegionCanvas& pane, DrawingContext* target, DrawingContext* wor
         const int32_t kind = o->GetDataKind();
         if (kind == CDataCell::kIchimoku || kind == CDataCell::kMaWeave ||
             kind == CDataCell::kVolumeByPrice) {
+            continue;
+        }
+        if (kind == CDataCell::kFibonacci) {
+            pane.DrawFibonacci(*work, pane.m_nDrawStart, pane.m_nDrawStart + pane.m_nDrawCount - 1,
+                               pane.m_fDrawXScale, back, *o);
+            if (o->m_bActive != 0) {
+                pane.ActivateFibonacci(*work, d1);
+            }
+            continue;
+        }
+        if (kind == kAutoTrendKind) {
+            o->DrawAutoTrendLine(d1, work, options != nullptr ? options->m_pPriceDataCell : nullptr,
+                                 pane.m_nMinMaxOptR, pane.m_nMinMaxOptL);
+            if (o->m_bActive != 0) {
+                o->DrawActivateAutoTrendLine(d1, work);
+            }
             continue;
         }
         if (candlesInFront && kind == CDataCell::kPrice && o->GetDataArrCnt() == 4) {

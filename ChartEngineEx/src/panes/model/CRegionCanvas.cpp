@@ -284,8 +284,29 @@ int32_t CRegionCanvas::IsSeletedDrawObject(platform::ui::Point pt) {
         void* entry = nullptr;
         m_mapDrawObject.GetNextAssoc(position, key, entry);
         auto* object = static_cast<CDrawObject*>(entry);
-        if (object != nullptr && object->m_bShow != 0 &&
-            object->IsSeletedDrawObject(rect, pt) != 0) {
+        if (object == nullptr || object->m_bShow == 0) {
+            continue;
+        }
+        const int32_t kind = object->GetDataKind();
+        if (kind == CDataCell::kFibonacci) {
+            if (IsOnFibonacci(pt)) {
+                return key;
+            }
+        } else if (kind == 74) {  // the automatic trend lines
+            const int32_t count = object->GetDispCnt();
+            if (count < 1) {
+                return -1;
+            }
+            const int32_t first = object->GetDrawStartP();
+            int32_t bar = GetIndexFromX(pt.x, first, first + count - 1, object->GetXScale(), 0);
+            const int32_t n = object->GetDataCnt();
+            if (bar >= 0 && bar < n) {
+                bar = n - bar - 1;  // counted from the newest bar
+            }
+            if (IsSelectedAutoTrendLine(*object, rect, pt, bar)) {
+                return key;
+            }
+        } else if (object->IsSeletedDrawObject(rect, pt) != 0) {
             return key;
         }
     }

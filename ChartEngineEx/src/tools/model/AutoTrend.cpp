@@ -297,6 +297,78 @@ int32_t DrawAutoTrend(DrawingContext& dc, const Rect& plot, const Input& in, con
     return 1;
 }
 
+void DrawActivateAutoTrend(DrawingContext& dc, const Rect& plot, const Input& in) {
+    if (in.peaks == nullptr || in.troughs == nullptr || in.dispCount < 1)
+        return;
+    platform::ui::ScopedDrawingState state(dc);
+    constexpr COLORREF kGrey = 0x00C8C8C8;
+    dc.setRasterOp(platform::ui::RasterOp::XorPen);
+    platform::ui::ScopedPen pen(dc, Pen::solid(kGrey));
+    platform::ui::ScopedBrush brush(dc, Brush::solid(kGrey));
+    const Mapping map{in, plot};
+    const double xs = in.xScale;
+    for (int32_t c = 0; c < in.dispCount; ++c) {
+        const int32_t index = in.dataCount - in.drawStart - 1 - c;
+        if (index < 0 || index >= in.dataCount)
+            continue;
+        const double x = plot.left + xs / 2 + c * xs;
+        if (!(x > plot.left))
+            continue;
+        const int32_t cx = Int(x);
+        if (Turn(in.peaks, index)) {
+            const int32_t y = Int(map.Y(in.peaks[index]));
+            if (y + 3 < plot.bottom && y - 3 >= plot.top - 3)
+                dc.rectangle({cx - 3, y - 3, cx + 3, y + 3});
+        } else if (Turn(in.troughs, index)) {
+            const int32_t y = Int(map.Y(in.troughs[index]));
+            if (y + 3 <= plot.bottom + 3 && y - 3 > plot.top)
+                dc.rectangle({cx - 3, y - 3, cx + 3, y + 3});
+        }
+    }
+    dc.setRasterOp(platform::ui::RasterOp::CopyPen);
+}
+
+bool SegmentBetween(const Rect& plot, const Input& in, const int32_t* turns, int32_t older,
+                    int32_t newer, TrendSegment& out) {
+    if (turns == nullptr || older < 0 || newer < 0 || older >= in.dataCount ||
+        newer >= in.dataCount || !Turn(turns, older) || !Turn(turns, newer)) {
+        return false;
+    }
+    const Mapping map{in, plot};
+    out.from = {Int(map.X(newer)), Int(map.Y(turns[newer]))};
+    out.to = {Int(map.X(older)), Int(map.Y(turns[older]))};
+    return true;
+}
+
+std::vector<TrendSegment> TrendSegments(const Rect& plot, const Input& in) {
+    std::vector<TrendSegment> segments;
+    if (in.peaks == nullptr || in.troughs == nullptr || in.xScale == 0.0f || in.dispCount < 1)
+        return segments;
+    const Mapping map{in, plot};
+    const double R = map.R();
+    bool newestPeak = true;
+    bool newestTrough = true;
+    for (int32_t j = in.feedBlank; j < in.dataCount; ++j) {
+        const bool peak = Turn(in.peaks, j);
+        if (!peak && !Turn(in.troughs, j))
+            continue;
+        const int32_t* turns = peak ? in.peaks : in.troughs;
+        bool& newest = peak ? newestPeak : newestTrough;
+        if (in.newestOnly == 0 || newest) {
+            for (int32_t m = j + 1; m < in.dataCount; ++m) {
+                if (Turn(turns, m) && (peak ? turns[m] > turns[j] : turns[m] < turns[j])) {
+                    TrendSegment segment;
+                    if (map.X(m) <= R && SegmentBetween(plot, in, turns, m, j, segment))
+                        segments.push_back(segment);
+                    break;
+                }
+            }
+        }
+        newest = false;
+    }
+    return segments;
+}
+
 int32_t IsSelectedAutoTrend(const Rect& plot, const Input& in, Point pt, int32_t index) {
     if (in.peaks == nullptr || in.troughs == nullptr || in.xScale == 0.0f || in.dispCount < 1) {
         return 0;
