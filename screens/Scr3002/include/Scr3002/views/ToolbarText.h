@@ -24,6 +24,13 @@ struct ToolbarInfo {
 // The period code of a period text ("1分足" 1 .. "TICK" 200), or -1.
 int32_t PeriodCodeOf(std::string_view text);
 
+// The chart style of a style text ("ラインチャート" 0, "ローソク足" 1, "バーチャート" 2,
+// "ログチャート" 4, "平均足" 8), or -1.
+int32_t ChartStyleOf(std::string_view text);
+
+// The data-kind text of a period code: "1" ticks, "2" minutes, "3" days, "4" weeks, "5" months.
+std::string_view DataKindOf(int32_t nData);
+
 // The section with its keys, one a line; "Date" only when the data kind ("1" tick .. "5"
 // months) is above "2" and the end date is before today (day, week and month charts that end
 // in the past).

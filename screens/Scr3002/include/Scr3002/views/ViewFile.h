@@ -25,6 +25,9 @@ void SetNameList(std::string& text, std::string_view list, const std::vector<std
 // The body of a name's settings block, or nothing when the start marker is missing.
 bool BlockBody(std::string_view text, std::string_view name, std::string& body);
 
+// The body of a view's trend-list block, or nothing when its start marker is missing.
+bool TrendListBody(std::string_view text, std::string_view name, std::string& body);
+
 // Saves the settings block of a name: the old block's body is handed to `write` (which updates
 // it in place) and the block is put back where it stood, or appended at the end. With
 // `trendList` (views), the old trend-list block is removed and, when the new list text is not

@@ -30,6 +30,33 @@ int32_t PeriodCodeOf(std::string_view text) {
     return -1;
 }
 
+int32_t ChartStyleOf(std::string_view text) {
+    static constexpr std::array<std::pair<std::string_view, int32_t>, 5> kStyles = {{
+        {"ラインチャート", 0},
+        {"ローソク足", 1},
+        {"バーチャート", 2},
+        {"ログチャート", 4},
+        {"平均足", 8},
+    }};
+    for (const auto& [name, style] : kStyles) {
+        if (name == text)
+            return style;
+    }
+    return -1;
+}
+
+std::string_view DataKindOf(int32_t nData) {
+    if (nData == 200)
+        return "1";
+    if (nData == 101)
+        return "3";
+    if (nData == 107)
+        return "4";
+    if (nData == 130)
+        return "5";
+    return "2";
+}
+
 std::string SaveToolbarInfo(const ToolbarInfo& info, std::string_view dataKind,
                             std::string_view today) {
     std::string data = info.data;

@@ -46,6 +46,17 @@ Span FindBlock(std::string_view text, std::string_view name, std::string_view st
     return span;
 }
 
+// The body of a block, or nothing when its start marker is missing.
+bool BodyOf(std::string_view text, std::string_view name, std::string_view startTail,
+            std::string_view endTail, std::string& body) {
+    const Span span = FindBlock(text, name, startTail, endTail);
+    body.clear();
+    if (span.start == std::string::npos)
+        return false;
+    body = text.substr(span.bodyStart, span.bodyEnd - span.bodyStart);
+    return true;
+}
+
 // Cuts start marker through end marker, keeping the line end after it.
 bool CutBlock(std::string& text, std::string_view name, std::string_view startTail,
               std::string_view endTail) {
@@ -85,12 +96,11 @@ void SetNameList(std::string& text, std::string_view list, const std::vector<std
 }
 
 bool BlockBody(std::string_view text, std::string_view name, std::string& body) {
-    const Span span = FindBlock(text, name, "_Start", "_End");
-    body.clear();
-    if (span.start == std::string::npos)
-        return false;
-    body = text.substr(span.bodyStart, span.bodyEnd - span.bodyStart);
-    return true;
+    return BodyOf(text, name, "_Start", "_End", body);
+}
+
+bool TrendListBody(std::string_view text, std::string_view name, std::string& body) {
+    return BodyOf(text, name, "_TrendList_Start", "_TrendList_End", body);
 }
 
 void PutBlocks(std::string& text, std::string_view name,
