@@ -9,12 +9,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+struct CChartOrderInfo;
 class COrderInfo;
+class CRelayOrderInfo;
 
 namespace scr3002 {
 
@@ -53,6 +56,23 @@ CodeText ChumonJokyoText(const COrderInfo& order);
 // The method text: "トレール" for a trailing order, "-" for special type "1", "建玉整理" for
 // special type "2", else the method in the methods table.
 CodeText ChumonShuhoText(const COrderInfo& order);
+
+// The relay form of the method text: "トレール" for a trailing order, else the method in the
+// methods table.
+CodeText ChumonShuhoText(const CRelayOrderInfo& order);
+
+// The chart's filter for a relay record: the chart's pair, a valid status and condition.
+bool IsChartOrder(const CRelayOrderInfo& order, std::string_view chartPair);
+
+// A code-table text: (group, code) to its text, "-" for a code the group does not hold.
+using CodeTableLookup = std::function<std::string(const std::string&, const std::string&)>;
+
+// The chart record of a relay order: its own codes, price, quantities and code-table texts; the
+// parent position number as the parent, the relay search number as the relay number; no
+// trailing or trigger price ("-" distance), no date, partner or trailing status, never
+// changeable or cancellable, and the expiry text "0".
+void FillRelayChartOrder(CChartOrderInfo& record, const CRelayOrderInfo& order, int32_t decimals,
+                         const CodeTableLookup& lookup);
 
 // The orders one cancel-all request names, as indexes into `list` in list order: every
 // cancellable order ("1"), except an order that the broker cancels with a linked one in the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "ChartEngineEx/marks/ChartMarkRecords.h"
 #include "KXBizManager/records/COrderInfo.h"
 
 namespace scr3002 {
@@ -109,6 +110,51 @@ CodeText ChumonShuhoText(const COrderInfo& order) {
     if (order.specialExecutionOrderType == "2")
         return {{}, {}, "建玉整理"};
     return {"注文手法2", order.compositeType, {}};
+}
+
+CodeText ChumonShuhoText(const CRelayOrderInfo& order) {
+    if (!order.trailType.empty())
+        return {{}, {}, "トレール"};
+    return {"注文手法2", order.compositeType, {}};
+}
+
+bool IsChartOrder(const CRelayOrderInfo& order, std::string_view chartPair) {
+    return order.currencyPair == chartPair && IsValidOrderStatus(order.orderStatusType) &&
+           IsValidOrderCondition(order.orderType);
+}
+
+void FillRelayChartOrder(CChartOrderInfo& r, const CRelayOrderInfo& order, int32_t decimals,
+                         const CodeTableLookup& lookup) {
+    const auto text = [&](const char* group, const std::string& code) {
+        return lookup ? lookup(group, code) : std::string("-");
+    };
+    r.m_strOrderNo = order.cOrderId;
+    r.m_strOrderStatus = order.orderStatusType;
+    r.m_strCompositeType = order.compositeType;
+    r.m_strBuySell = order.buySellType;
+    r.m_strNewSettle = order.isCloseOrder;
+    r.m_strOrderType = order.orderType;
+    r.m_strLimitPriceText = order.orderPrice;
+    r.m_lLimitPrice = ScaleOrderPrice(order.orderPrice, decimals);
+    r.m_strOrderQty = order.orderAmount;
+    r.m_strExecQty = order.executionAmount;
+    r.m_lTrailStartPrice = 0;
+    r.m_strTrailDistance = "-";
+    r.m_strOrderDateTime.clear();
+    r.m_strParentOrderNo = order.parentContractId;
+    r.m_strOcoOrderNo.clear();
+    r.m_strRelayOrderNo = order.searchRelayOrderId;
+    r.m_lTriggerPrice = 0;
+    r.m_strTrailStatus.clear();
+    r.m_strChangeable = "0";
+    r.m_strCancelable = "0";
+    r.m_strStatusName = text("注文状況", order.orderStatusType);
+    const CodeText method = ChumonShuhoText(order);
+    r.m_strOrderMethodName = method.group.empty() ? method.text : text("注文手法2", method.code);
+    r.m_strBuySellName = text("売買", order.buySellType);
+    r.m_strNewSettleName = text("新規決済", order.isCloseOrder);
+    r.m_strExecCondName = text("執行条件", order.orderType);
+    r.m_strExpiryName = "0";
 }
 
 std::vector<std::size_t> SelectCancelAll(const std::vector<const COrderInfo*>& list) {

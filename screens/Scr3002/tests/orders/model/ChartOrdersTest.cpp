@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartEngineEx/marks/ChartMarkRecords.h"
 #include "KXBizManager/records/COrderInfo.h"
 #include "Scr3002/orders/ChartOrders.h"
 
@@ -105,6 +106,60 @@ TEST(ChartOrderFilter, StatusAndMethodTexts) {
     EXPECT_EQ(ChumonShuhoText(o).text, "-");
     o.trailType = "1";
     EXPECT_EQ(ChumonShuhoText(o).text, "トレール");
+}
+
+// A relay record reaches the chart with its own codes and texts, but never as changeable or
+// cancellable, and without the trailing, trigger, date and partner fields orders carry.
+TEST(ChartOrderFilter, RelayRecordsAreNeitherChangeableNorCancellable) {
+    CRelayOrderInfo relay;
+    relay.cOrderId = "R1";
+    relay.searchRelayOrderId = "S7";
+    relay.orderStatusType = "1";
+    relay.compositeType = "2";
+    relay.currencyPair = "USD/JPY";
+    relay.buySellType = "1";
+    relay.isCloseOrder = "1";
+    relay.orderType = "0";
+    relay.orderPrice = "150.123";
+    relay.orderAmount = "2";
+    relay.executionAmount = "0";
+    relay.parentContractId = "C9";
+    relay.parentOrderId = "P1";
+    EXPECT_TRUE(IsChartOrder(relay, "USD/JPY"));
+    EXPECT_FALSE(IsChartOrder(relay, "EUR/JPY"));
+    CRelayOrderInfo market = relay;
+    market.orderType = "2";
+    EXPECT_FALSE(IsChartOrder(market, "USD/JPY"));
+
+    std::vector<std::string> looked;
+    const CodeTableLookup lookup = [&](const std::string& group, const std::string& code) {
+        looked.push_back(group + ":" + code);
+        return group + "/" + code;
+    };
+    CChartOrderInfo r;
+    r.m_strChangeable = r.m_strCancelable = "1";
+    r.m_lTriggerPrice = r.m_lTrailStartPrice = 5;
+    FillRelayChartOrder(r, relay, 3, lookup);
+    EXPECT_EQ("R1", r.m_strOrderNo);
+    EXPECT_EQ(15012300, r.m_lLimitPrice);
+    EXPECT_EQ("C9", r.m_strParentOrderNo);
+    EXPECT_EQ("S7", r.m_strRelayOrderNo);
+    EXPECT_EQ("0", r.m_strChangeable);
+    EXPECT_EQ("0", r.m_strCancelable);
+    EXPECT_EQ(0, r.m_lTriggerPrice);
+    EXPECT_EQ(0, r.m_lTrailStartPrice);
+    EXPECT_EQ("-", r.m_strTrailDistance);
+    EXPECT_EQ("", r.m_strOrderDateTime);
+    EXPECT_EQ("", r.m_strOcoOrderNo);
+    EXPECT_EQ("0", r.m_strExpiryName);
+    EXPECT_EQ("注文状況/1", r.m_strStatusName);
+    EXPECT_EQ("注文手法2/2", r.m_strOrderMethodName);
+    EXPECT_EQ("売買/1", r.m_strBuySellName);
+    EXPECT_EQ("新規決済/1", r.m_strNewSettleName);
+    EXPECT_EQ("執行条件/0", r.m_strExecCondName);
+    relay.trailType = "1";
+    FillRelayChartOrder(r, relay, 3, lookup);
+    EXPECT_EQ("トレール", r.m_strOrderMethodName);
 }
 
 std::vector<std::string> Chosen(const std::vector<COrderInfo>& orders) {
