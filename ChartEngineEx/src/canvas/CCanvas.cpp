@@ -137,7 +137,8 @@ void CCanvas::CrossFlush(const Rect& rect) {
 }
 
 void CCanvas::paintEvent(QPaintEvent* event) {
-    if (m_bDirty) {
+    // A mark dragged to a new price keeps the picture as it is under its XOR line.
+    if (m_bDirty && !PaintSuspended()) {
         PaintNow();
     }
     if (m_pFront) {
@@ -173,14 +174,7 @@ platform::ui::Point ClientPoint(const QMouseEvent* event) {
 }  // namespace
 
 void CCanvas::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && IsCloseBtnClicked(ClientPoint(event)) == 0 &&
-        !m_Properties.m_bSimpleMode && MarkDragPress(ClientPoint(event))) {
-        // A press on a mark's icon starts the mark drag.
-        TakeFocusHideTips();
-        ApplyCursor();
-        QWidget::mousePressEvent(event);
-        return;
-    }
+    // The press dispatch gives a mark's icon the press after the drawing tools.
     if (event->button() == Qt::LeftButton) {
         OnLButtonDown(ClientPoint(event));
         ApplyCursor();

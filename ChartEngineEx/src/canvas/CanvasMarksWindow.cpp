@@ -62,14 +62,6 @@ void CCanvas::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-bool CCanvas::MarkPress(Point pt) {
-    return MarkDragPress(pt);
-}
-
-int32_t CCanvas::ShowPositionInfoToolTip(Point pt) {
-    return MarkTipAt(pt);
-}
-
 int32_t CCanvas::TrackChartMenu(platform::ui::MenuModel& menu, Point screen) {
     const int32_t id = Menu2XP_TrackPopupMenu(menu, screen.x, screen.y, this, 0);
     if (id != 0) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "ChartEngineEx/canvas/CCanvas.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
@@ -282,6 +283,168 @@ TEST(CanvasMarksWindowTest, HoldingThePointerBelowThePaneScrollsAboutTenSteps) {
     InputScript().release(below).run(&w.canvas);
 }
 
+// The colour most of a tip's pixels have: its background.
+QColor Background(QWidget& tip) {
+    const QImage image = tip.grab().toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+        }
+    }
+    QRgb best = 0;
+    int most = -1;
+    for (const auto& [colour, count] : counts) {
+        if (count > most) {
+            best = colour;
+            most = count;
+        }
+    }
+    return QColor(best);
+}
+
+QColor FromColorRef(COLORREF c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),
+                  static_cast<int>(c >> 16 & 0xFF));
+}
+
+// The chart's window made the active one, as a person's click on it makes it.
+void Activate(MarksWindow& w) {
+    w.parent.activateWindow();
+    kxtest::PumpUntil([] { return QApplication::activeWindow() != nullptr; });
+}
+
+TEST(CanvasMarksWindowTest, HoveringAMarkShowsItsTipInTheMarksColours) {
+    MarksWindow w;
+    Activate(w);
+    CChartOrderInfo sell = WindowOrder("O1", w.Mid() + 2000, w.Date(40));
+    sell.m_strBuySell = "1";
+    sell.m_strBuySellName = "売";
+    w.Orders({sell, WindowOrder("O2", w.Main().GetMax() + 5000, w.Date(40))});
+    w.Positions({WindowPosition("P1", "3", w.Mid() - 1500, w.Date(25), 2)});
+    CMSToolTipCtrl& tip = w.canvas.ToolTip();
+    struct Case {
+        const char* what;
+        std::size_t mark;
+        int32_t order;
+        const char* side;
+        const char* newSettle;
+    };
+    for (const Case& c : {Case{"position", 2, 0, "3", ""}, Case{"sell order", 0, 1, "1", "0"}}) {
+        SCOPED_TRACE(c.what);
+        const QPoint icon = w.Icon(c.mark);
+        // The pointer comes from empty space onto the icon.
+        InputScript().move(icon + QPoint(0, 40)).move(icon).run(&w.canvas);
+        ASSERT_TRUE(tip.isVisible());
+        EXPECT_EQ(w.canvas.m_bPositionTipShow, 1);
+        // Below and right of the pointer (moved left as far as the screen's edge asks), on
+        // the mark's own tip background.
+        const QPoint corner = w.canvas.mapToGlobal(icon) + QPoint(20, 20);
+        EXPECT_EQ(tip.y(), corner.y());
+        EXPECT_LE(tip.x(), corner.x());
+        EXPECT_EQ(Background(tip),
+                  FromColorRef(w.canvas.GetPositionStyleBackColor(c.order, c.side, c.newSettle)));
+    }
+    // Away from the marks the mark tip goes; over the orders-above arrow its label shows.
+    InputScript().move(w.Icon(2) + QPoint(0, 40)).run(&w.canvas);
+    EXPECT_EQ(w.canvas.m_bPositionTipShow, 0);
+    InputScript().move(w.Extra(8)).run(&w.canvas);
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ(w.canvas.m_bPositionTipShow, 0);
+    // With the position tips switched off a position shows none.
+    w.canvas.m_Properties.m_ContractLineProp.m_nDispOption &= ~2;
+    InputScript().move(w.Icon(2) + QPoint(0, 40)).move(w.Icon(2)).run(&w.canvas);
+    EXPECT_EQ(w.canvas.m_bPositionTipShow, 0);
+}
+
+TEST(CanvasMarksWindowTest, AShownPositionTipFollowsNewValuationsWhenAsked) {
+    MarksWindow w;
+    Activate(w);
+    CChartContractInfo position = WindowPosition("P1", "3", w.Mid(), w.Date(25), 2);
+    w.Positions({position});
+    const QPoint icon = w.Icon(0);
+    InputScript().move(icon + QPoint(0, 40)).move(icon).run(&w.canvas);
+    CMSToolTipCtrl& tip = w.canvas.ToolTip();
+    ASSERT_TRUE(tip.isVisible());
+    const int narrow = tip.width();
+    // A new valuation with a longer money text: the orders' refresh and an unknown kind leave
+    // the tip as it is; the valuations' refresh shows the new text.
+    position.m_llHyokaSoneki = -123456789;
+    w.Positions({position});
+    for (const int32_t what : {1, 7}) {
+        w.canvas.UpdatePositionTooltip(what);
+        EXPECT_EQ(tip.width(), narrow) << what;
+    }
+    w.canvas.UpdatePositionTooltip(2);
+    ASSERT_TRUE(tip.isVisible());
+    const int wide = tip.width();
+    EXPECT_GT(wide, narrow);
+    // With the profit-or-loss field off, valuations refresh nothing; a position change does.
+    w.canvas.m_Properties.m_ContractLineProp.m_nDispInfoItems &= ~(1 << 10);
+    w.canvas.UpdatePositionTooltip(2);
+    EXPECT_EQ(tip.width(), wide);
+    w.canvas.UpdatePositionTooltip(0);
+    EXPECT_LT(tip.width(), wide);
+    // A hidden tip is not brought back.
+    tip.hide();
+    w.canvas.UpdatePositionTooltip(0);
+    EXPECT_FALSE(tip.isVisible());
+}
+
+TEST(CanvasMarksWindowTest, DeleteCancelsTheRightClickedOrderOnly) {
+    MarksWindow w;
+    RecordingRunner runner;
+    platform::ui::ScopedPopupMenuRunner scoped(runner);
+    w.Orders({WindowOrder("O1", w.Mid(), w.Date(30))});
+    w.Positions({WindowPosition("P1", "3", w.Mid() - 3000, w.Date(20), 2)});
+    const platform::ui::Rect r = w.Main().GetRegionRect();
+    const QPoint empty(r.left + 20, r.top + 20);
+    const auto rightClick = [&](QPoint at) {
+        kxtest::MousePress(&w.canvas, at, Qt::RightButton);
+        kxtest::MouseRelease(&w.canvas, at, Qt::RightButton);
+        QApplication::processEvents();
+    };
+    // The order's menu is shown and dismissed; Delete then cancels that order, once.
+    rightClick(w.Icon(0));
+    ASSERT_EQ(runner.shown.size(), 1u);
+    EXPECT_EQ(runner.shown.back(), (std::vector<std::string>{"注文変更", "注文取消"}));
+    InputScript().key(Qt::Key_Delete).key(Qt::Key_Delete).run(&w.canvas);
+    EXPECT_EQ(w.Sent(chartmsg::kOrderCancel).size(), 1u) << w.parent.dump();
+    // A position's right click: Delete does nothing.
+    rightClick(w.Icon(1));
+    InputScript().key(Qt::Key_Delete).run(&w.canvas);
+    EXPECT_EQ(w.Sent(chartmsg::kOrderCancel).size(), 1u) << w.parent.dump();
+    // A press elsewhere after the order's right click: the order is no longer the one meant.
+    rightClick(w.Icon(0));
+    InputScript().click(empty).key(Qt::Key_Delete).run(&w.canvas);
+    EXPECT_EQ(w.Sent(chartmsg::kOrderCancel).size(), 1u) << w.parent.dump();
+    EXPECT_TRUE(w.Sent(chartmsg::kSeriesDeleted).empty());
+}
+
+TEST(CanvasMarksWindowTest, ThePictureStaysUnderTheLineWhileAnOrderIsDraggedToANewPrice) {
+    MarksWindow w;
+    w.Orders({WindowOrder("O1", w.Mid(), w.Date(30))});
+    const QPoint icon = w.Icon(0);
+    const platform::ui::Rect r = w.Main().GetRegionRect();
+    const int row = icon.y() + 12;
+    const QImage before = w.canvas.FrontSurface().image().copy(r.left, row, r.width() / 2, 1);
+    InputScript().press(icon).move(icon + QPoint(0, 6)).move(icon + QPoint(0, 12)).run(&w.canvas);
+    const int32_t composed = w.canvas.m_nComposeCount;
+    // A quote arrives for the newest bar (the same values): the window asks for a repaint.
+    const canvas_test::CanvasOhlc p = canvas_test::CanvasPrices(60);
+    const int32_t bar[4] = {p.open[0], p.high[0], p.low[0], p.close[0]};
+    w.canvas.AddRealData(w.price, bar, 4, 1);
+    kxtest::PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(w.canvas.m_nComposeCount, composed);
+    // The line moves on: where it was, the picture is as before the drag.
+    InputScript().move(icon + QPoint(0, 24)).run(&w.canvas);
+    EXPECT_EQ(w.canvas.FrontSurface().image().copy(r.left, row, r.width() / 2, 1), before);
+    // The release composes the picture again.
+    InputScript().release(icon + QPoint(0, 24)).run(&w.canvas);
+    kxtest::PumpUntil([&] { return w.canvas.m_nComposeCount > composed; }, 1000);
+    EXPECT_GT(w.canvas.m_nComposeCount, composed);
+}
+
 std::vector<std::string> Top(const std::vector<std::string>& items) {
     std::vector<std::string> out;
     for (const auto& item : items) {
@@ -451,13 +614,13 @@ TEST(CanvasMarksWindowTest, PicturesOfMarksTipsBandAndMenu) {
         w.canvas.update();
         QApplication::processEvents();
         charttest::SaveShot(w.canvas, std::string("marks_") + name);
-        // The merged mark's tip, then an order's tip.
-        InputScript().move(w.Icon(2)).run(&w.canvas);
-        w.canvas.MarkTipAt({w.Icon(2).x(), w.Icon(2).y()});
-        QApplication::processEvents();
+        // The merged mark's tip, then an order's tip, as the pointer rests on them.
+        Activate(w);
+        InputScript().move(w.Icon(2) + QPoint(0, 40)).move(w.Icon(2)).run(&w.canvas);
+        EXPECT_TRUE(w.canvas.ToolTip().isVisible());
         charttest::SaveShot(w.canvas.ToolTip(), std::string("marks_tip_summary_") + name);
-        w.canvas.MarkTipAt({w.Icon(0).x(), w.Icon(0).y()});
-        QApplication::processEvents();
+        InputScript().move(w.Icon(0) + QPoint(0, 40)).move(w.Icon(0)).run(&w.canvas);
+        EXPECT_TRUE(w.canvas.ToolTip().isVisible());
         charttest::SaveShot(w.canvas.ToolTip(), std::string("marks_tip_order_") + name);
         // The chart menu at a point of the price pane.
         ShotRunner runner;

@@ -140,11 +140,8 @@ protected:
     void BarSetButtonState(int32_t command, int32_t state) override;
     void BarSetMinMaxImage(int32_t option) override;
 
-    // Marks, the current-price band and the menus (canvas/CanvasMarksWindow.cpp). MarkPress and
-    // ShowPositionInfoToolTip answer the press and hover steps of the mouse handling.
+    // Marks, the current-price band and the menus (canvas/CanvasMarksWindow.cpp).
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool MarkPress(platform::ui::Point pt);
-    int32_t ShowPositionInfoToolTip(platform::ui::Point pt);
     int32_t TrackChartMenu(platform::ui::MenuModel& menu, platform::ui::Point screen) override;
     void ShowMarkTip(platform::ui::Point pt, const std::string& text, bool summary,
                      const DLINEGROUP& style) override;

@@ -556,6 +556,18 @@ public:
     bool MarkDragRelease(platform::ui::Point pt);
     // The paint's replay of an automatic scroll step of a mark drag.
     void ReplayMarkDrag();
+    // A press that took no mark: the drag state is cleared and pane 0's marks lose their state.
+    void ForgetMarkSelection();
+    // While a mark is dragged to a new price the paint composes nothing (the XOR line stays on
+    // the window as drawn), unless an automatic scroll step is pending.
+    bool PaintSuspended() const;
+    // A buy (sell) price recorded on one series: id is (draw-object id << 16) | pane id. 0 when
+    // the pane or the series does not exist, else the series' answer (1 recorded, 0 one was
+    // already; 1 cleared, 0 none was).
+    int32_t RegisterBuy(int32_t id, int32_t price);
+    int32_t RegisterSell(int32_t id, int32_t price);
+    int32_t UnRegisterBuy(int32_t id);
+    int32_t UnRegisterSell(int32_t id);
 
     // --- Current price (canvas/model/CanvasCurPrice.cpp).
     void SetCurrentValue(int32_t price, int32_t divisor, int32_t volume, int32_t state,
@@ -667,6 +679,10 @@ public:
     bool TrendCreatePress(platform::ui::Point pt);
     bool TrendMouseMove(platform::ui::Point pt);
     bool TrendMouseUp(platform::ui::Point pt);
+    // The values of the pointer's row on the pane's left and right price scales in value tips 0
+    // and 1 beside the scales, while a horizontal line is drawn or dragged
+    // (tools/model/CanvasToolsTip.cpp).
+    void ToolTipHrizontalTrendLine(platform::ui::Point pt, CRegionCanvas* pane);
     // The window's own holder's tools on the window and the second picture.
     void DrawCanvasTrends(platform::ui::DrawingContext& window, platform::ui::DrawingContext* view);
     // Bars left the chart at its old end / a pane goes: the tools follow.
@@ -875,16 +891,27 @@ protected:
     // holders answer; nothing here): a press hit, the arrow keys, Delete of a selected tool or
     // mark, a double click on one and the mark tip (-1: no mark under the point).
     virtual bool ToolPress(platform::ui::Point pt);  // tools/model/CanvasTools.cpp
-    virtual bool MarkPress(platform::ui::Point /*pt*/) { return false; }
-    virtual bool ToolOrMarkSelected() const { return false; }
+    // The mark drag's press (canvas/model/CanvasMarks.cpp).
+    virtual bool MarkPress(platform::ui::Point pt);
+    // A drawing tool is selected, or a mark was pressed or right-clicked (Delete acts on it).
+    virtual bool ToolOrMarkSelected() const;
     virtual void ToolNudge(uint32_t key);  // tools/model/CanvasTools.cpp
     // The symbol picker window (the window opens and closes it; nothing here).
     virtual void OpenSymbolPicker() {}
     virtual void CloseSymbolPicker() {}
-    virtual void OnActivedel() {}
-    virtual void OnActivePropertySet() {}
-    virtual int32_t ShowPositionInfoToolTip(platform::ui::Point /*pt*/) { return -1; }
 
+public:
+    // Delete: the selected series (WM_USER+90, or its base line with WM_USER+21), else the
+    // selected drawing tool, else a pressed or right-clicked order mark (WM_USER+91)
+    // (canvas/model/CanvasCommands.cpp).
+    virtual void OnActivedel();
+    // Command 32779 and the double click: the selected tool's settings, or the derived chart's.
+    virtual void OnActivePropertySet();
+    // The tip of the mark or extra icon under a hovering pointer: 0 when a pane was hit, -1
+    // else (canvas/model/CanvasMarks.cpp).
+    virtual int32_t ShowPositionInfoToolTip(platform::ui::Point pt);
+
+protected:
     // --- What the window does for the marks, the band and the menus (nothing here).
     // Shows a menu at a screen point in the chart's menu look; the chosen id, 0 when dismissed.
     virtual int32_t TrackChartMenu(platform::ui::MenuModel& /*menu*/,

@@ -394,6 +394,12 @@ public:
     int32_t m_bGridDrawn = 0;
     int32_t m_bScaleSetR = 0;
     int32_t m_bScaleSetL = 0;
+    // The buy and sell prices recorded on the series with draw-object id `index`
+    // (marks/model/PaneMarks.cpp): 0 when it does not exist, else the series' answer.
+    int32_t RegisterBuy(int32_t index, int32_t price);
+    int32_t RegisterSell(int32_t index, int32_t price);
+    int32_t UnRegisterBuy(int32_t index);
+    int32_t UnRegisterSell(int32_t index);
     // Order and position marks (marks/PaneMarks.h): the chart's mark list (not owned; null draws
     // no marks), the extra icons of the last paint, the x of the next icon without a bar and the
     // background the marks were drawn on.

@@ -14,6 +14,7 @@
 #include "ChartEngineEx/marks/PaneMarks.h"
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartEngineEx/series/CDataCell.h"
 
 using platform::ui::MenuModel;
 using platform::ui::Point;
@@ -201,6 +202,10 @@ void CCanvasBase::ShowOffScreenMarks(int32_t icon, Point screen) {
 bool CCanvasBase::OnChartCommand(int32_t command) {
     if (command >= 37000 && command <= 37100) {
         OnMoveToPositionPrice(static_cast<uint32_t>(command));
+        return true;
+    }
+    if (command == 32779) {
+        OnActivePropertySet();
         return true;
     }
     if (IsToolCommand(command)) {
@@ -410,16 +415,73 @@ void CCanvasBase::OnBasicView() {
 
 // ------------------------------------------------------------------ colour and line style
 
+namespace {
+
+// The selected series' draw object, or null.
+CDrawObject* ActiveObject(const CCanvasBase& canvas) {
+    CRegionCanvas* pane =
+        canvas.m_bActive != 0 ? canvas.GetRegion(canvas.m_nActiveRegion) : nullptr;
+    return pane != nullptr ? pane->GetDrawObject(canvas.m_nActiveDrawObject) : nullptr;
+}
+
+// The line of a series that its selected part names: line n below 1000, base line n - 1000 at
+// 1000 and above. Each setter answers false for a part that names no line.
+bool SetPartColour(DLINEPROPS& lines, int32_t part, COLORREF colour) {
+    if (part >= 1000) {
+        const int32_t i = part - 1000;
+        if (i >= DBASELINE::kMaxLines) {
+            return false;
+        }
+        lines.m_BaseLine.m_crLine[static_cast<std::size_t>(i)] = colour;
+        return true;
+    }
+    if (part < 0 || part >= DLINEPROPS::kMaxLines) {
+        return false;
+    }
+    lines.m_Line[static_cast<std::size_t>(part)].m_crLine = colour;
+    return true;
+}
+
+bool SetPartStyle(DLINEPROPS& lines, int32_t part, int32_t code) {
+    if (part >= 1000) {
+        const int32_t i = part - 1000;
+        if (i >= DBASELINE::kMaxLines) {
+            return false;
+        }
+        lines.m_BaseLine.m_nWidth[static_cast<std::size_t>(i)] = code;
+        return true;
+    }
+    if (part < 0 || part >= DLINEPROPS::kMaxLines) {
+        return false;
+    }
+    lines.m_Line[static_cast<std::size_t>(part)].m_nThickness = code;
+    return true;
+}
+
+}  // namespace
+
 void CCanvasBase::InformPropertyChange() {
     CRegionCanvas* pane = GetRegion(m_nActiveRegion);
     CDrawObject* object = pane != nullptr ? pane->GetDrawObject(m_nActiveDrawObject) : nullptr;
     if (object == nullptr) {
         return;
     }
-    SendParent(chartmsg::kPropertyChanged,
-               chartmsg::MakeLong(static_cast<uint32_t>(m_nActiveRegion),
-                                  static_cast<uint32_t>(m_nActiveDrawObject)),
-               reinterpret_cast<platform::LParam>(object->GetAllProp()));
+    const platform::WParam id = chartmsg::MakeLong(static_cast<uint32_t>(m_nActiveRegion),
+                                                   static_cast<uint32_t>(m_nActiveDrawObject));
+    // Price, volume and the other plain series travel as their style record; an indicator as
+    // its line properties with its parameters, made for the call.
+    const int32_t kind = object->GetDataKind();
+    if (kind == 0 || kind == 1 || kind == 3) {
+        SendParent(chartmsg::kPropertyChanged, id,
+                   reinterpret_cast<platform::LParam>(object->GetAllProp()));
+        return;
+    }
+    DJIPYOPROP record;
+    if (const CDataCell* cell = object->GetDataCell(); cell != nullptr) {
+        record.m_Param = cell->m_Param;
+    }
+    record.m_LineProps = *object->GetLineProps();
+    SendParent(chartmsg::kPropertyChanged, id, reinterpret_cast<platform::LParam>(&record));
 }
 
 void CCanvasBase::ChangeActiveObjPropColor(COLORREF colour) {
@@ -427,15 +489,14 @@ void CCanvasBase::ChangeActiveObjPropColor(COLORREF colour) {
         Invalidate();
         return;
     }
-    CRegionCanvas* pane = m_bActive != 0 ? GetRegion(m_nActiveRegion) : nullptr;
-    CDrawObject* object = pane != nullptr ? pane->GetDrawObject(m_nActiveDrawObject) : nullptr;
+    CDrawObject* object = ActiveObject(*this);
     if (object == nullptr) {
         return;
     }
     DALLPROP& prop = *object->GetAllProp();
     switch (object->GetChartStyle()) {
         case 0:
-            prop.m_LineProps.m_Line[0].m_crLine = colour;
+            SetPartColour(prop.m_LineProps, object->GetSelectedPart(), colour);
             break;
         case 2:
             prop.m_AmericaProp.m_crBar = colour;
@@ -455,13 +516,13 @@ void CCanvasBase::ChangeActiveObjPropStyle(int32_t row) {
         Invalidate();
         return;
     }
-    CRegionCanvas* pane = m_bActive != 0 ? GetRegion(m_nActiveRegion) : nullptr;
-    CDrawObject* object = pane != nullptr ? pane->GetDrawObject(m_nActiveDrawObject) : nullptr;
+    CDrawObject* object = ActiveObject(*this);
     if (object == nullptr || object->GetChartStyle() != 0) {
         return;
     }
-    // Rows 0-3 are solid lines of that width, 4-6 the dotted styles (one pixel wide).
-    object->GetAllProp()->m_LineProps.m_Line[0].m_nThickness = row <= 3 ? std::max(row, 1) : 1;
+    // The selected line (or base line) takes style code 1 for rows 0-3 and row - 2 for 4-6.
+    const int32_t code = row <= 3 ? 1 : row - 2;
+    SetPartStyle(*object->GetLineProps(), object->GetSelectedPart(), code);
     InformPropertyChange();
     Invalidate();
 }
@@ -471,10 +532,77 @@ COLORREF CCanvasBase::GetActiveObjColor() const {
     if (GetSelectedToolColor(&colour) != 0) {
         return colour;
     }
-    const CRegionCanvas* pane = m_bActive != 0 ? GetRegion(m_nActiveRegion) : nullptr;
-    CDrawObject* object = pane != nullptr ? pane->GetDrawObject(m_nActiveDrawObject) : nullptr;
+    CDrawObject* object = ActiveObject(*this);
     if (object == nullptr) {
         return m_crTrend;  // nothing selected: the colour a new tool takes
     }
     return object->GetAllProp()->m_LineProps.m_Line[0].m_crLine;
+}
+
+// ------------------------------------------------------------------ delete and settings
+
+void CCanvasBase::OnActivedel() {
+    if (m_bActive != 0) {
+        CRegionCanvas* pane = GetRegion(m_nActiveRegion);
+        CDrawObject* object = pane != nullptr ? pane->GetDrawObject(m_nActiveDrawObject) : nullptr;
+        if (object == nullptr) {
+            return;
+        }
+        const int32_t paneId = m_nActiveRegion;
+        const int32_t index = m_nActiveDrawObject;
+        if (object->GetSelectedPart() >= 1000) {
+            // A base line goes alone; the parent hears the series' new look.
+            object->RemoveBaseLine();
+            InformPropertyChange();
+        } else {
+            const int32_t kind = object->GetDataKind();
+            const CDataCell* cell = object->GetDataCell();
+            const auto period =
+                static_cast<platform::LParam>(cell != nullptr ? cell->GetMaParam() : 0);
+            const auto what = [](int32_t value) { return static_cast<platform::WParam>(value); };
+            if (paneId != 0 && kind != 2) {
+                SendParent(chartmsg::kSeriesDeleted, what(kind), static_cast<platform::LParam>(-1));
+                RemoveRegion(paneId);
+            } else if (paneId != 0) {
+                SendParent(chartmsg::kSeriesDeleted, what(71), period);
+                RemoveDrawObject(index, paneId, 1, 1);
+            } else if (kind == 0) {
+                return;  // the price series of the price pane stays
+            } else if (kind != 2) {
+                SendParent(chartmsg::kSeriesDeleted, what(kind), static_cast<platform::LParam>(-1));
+                RemoveDrawObject(index, paneId, 1, 1);
+            } else {
+                const bool ema = cell != nullptr && cell->m_strTitle == "EMA";
+                SendParent(chartmsg::kSeriesDeleted, what(ema ? 73 : 70), period);
+                RemoveDrawObject(index, paneId, 1, 1);
+            }
+        }
+        InitActiveInfo();
+        SetAutoScale();
+        Invalidate();
+        return;
+    }
+    if (m_nSelTrend != 0) {
+        RemoveTrendObject(m_posSelTrend, m_pSelTrendRegion);
+        m_bTrendUnsaved = 1;
+        Invalidate();
+        return;
+    }
+    if (m_nModifyPosKind > 0 && m_pSelectedPosition != nullptr && m_pSelectedPosition->IsOrder()) {
+        SendParent(chartmsg::kOrderCancel, 0, 0);
+        Invalidate();
+        m_nModifyPosKind = -1;
+    }
+}
+
+void CCanvasBase::OnActivePropertySet() {
+    if (m_bDialogEnable == 0 || (m_bActive != 0 && m_bExclusive == 0)) {
+        return;
+    }
+    if (m_bExclusive != 0) {
+        OnExcluSet();
+    } else if (m_nSelTrend != 0) {
+        OnTrendCommand(32779);
+    }
+    TakeFocusHideTips();
 }

@@ -99,6 +99,9 @@ void CCanvasBase::OnLButtonDown(Point pt) {
         MarkPress(pt)) {
         DeactivateAll();
         gesture = true;
+    } else {
+        // A mark pressed or right-clicked before is no longer the one Delete acts on.
+        ForgetMarkSelection();
     }
     bool activated = false;
     if (!gesture && inChart && m_bExclusive == 0 && !toolMode && m_bActivateEnable != 0) {

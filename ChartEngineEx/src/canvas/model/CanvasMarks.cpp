@@ -188,6 +188,7 @@ int32_t CCanvasBase::MarkTipAt(Point pt) {
             }
             ShowMarkLabel({pt.x + 10, pt.y + 30, pt.x + 35, pt.y + 55}, ExtraIconLabel(icon));
             m_ptMarkTip = pt;
+            m_ptTip = pt;
             result = 0;
             return false;
         }
@@ -205,6 +206,7 @@ int32_t CCanvasBase::MarkTipAt(Point pt) {
                                                mark->GetNewSettle()));
         }
         m_ptMarkTip = pt;
+        m_ptTip = pt;
         m_bPositionTipShow = 1;
         result = 0;
         return false;
@@ -235,7 +237,30 @@ void CCanvasBase::UpdatePositionTooltip(int32_t what) {
     }
 }
 
+int32_t CCanvasBase::ShowPositionInfoToolTip(Point pt) {
+    return MarkTipAt(pt);
+}
+
 // ------------------------------------------------------------------------------------- drag
+
+bool CCanvasBase::MarkPress(Point pt) {
+    return MarkDragPress(pt);
+}
+
+void CCanvasBase::ForgetMarkSelection() {
+    InitModifyPositionInfo();
+    if (CRegionCanvas* main = GetRegion(0); main != nullptr) {
+        panemarks::InitPositionState(*main);
+    }
+}
+
+bool CCanvasBase::ToolOrMarkSelected() const {
+    return m_nSelTrend != 0 || m_nModifyPosKind > 0;
+}
+
+bool CCanvasBase::PaintSuspended() const {
+    return m_bModifyPosition != 0 && m_nModifyPosKind == 1 && m_bModifyAutoScroll == 0;
+}
 
 bool CCanvasBase::MarkDragPress(Point pt) {
     CRegionCanvas* main = GetRegion(0);
@@ -441,4 +466,39 @@ bool CCanvasBase::MarkDragRelease(Point pt) {
     InitModifyPositionInfo();
     Invalidate();
     return true;
+}
+
+// ------------------------------------------------------------------ buy and sell registers
+
+namespace {
+
+// The pane and the draw-object id packed in a register call's id.
+CRegionCanvas* RegisterPane(const CCanvasBase& canvas, int32_t id) {
+    return canvas.GetRegion(id & 0xFFFF);
+}
+
+int32_t RegisterIndex(int32_t id) {
+    return static_cast<int32_t>(static_cast<uint32_t>(id) >> 16);
+}
+
+}  // namespace
+
+int32_t CCanvasBase::RegisterBuy(int32_t id, int32_t price) {
+    CRegionCanvas* pane = RegisterPane(*this, id);
+    return pane != nullptr ? pane->RegisterBuy(RegisterIndex(id), price) : 0;
+}
+
+int32_t CCanvasBase::RegisterSell(int32_t id, int32_t price) {
+    CRegionCanvas* pane = RegisterPane(*this, id);
+    return pane != nullptr ? pane->RegisterSell(RegisterIndex(id), price) : 0;
+}
+
+int32_t CCanvasBase::UnRegisterBuy(int32_t id) {
+    CRegionCanvas* pane = RegisterPane(*this, id);
+    return pane != nullptr ? pane->UnRegisterBuy(RegisterIndex(id)) : 0;
+}
+
+int32_t CCanvasBase::UnRegisterSell(int32_t id) {
+    CRegionCanvas* pane = RegisterPane(*this, id);
+    return pane != nullptr ? pane->UnRegisterSell(RegisterIndex(id)) : 0;
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "ChartEngineEx/marks/ChartMarks.h"
+#include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CLocationUtil.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartEngineEx/records/CProperties.h"
@@ -633,3 +634,25 @@ int32_t DrawPosition(CRegionCanvas& pane, DrawingContext& dc, int32_t first, int
 }
 
 }  // namespace panemarks
+
+// ------------------------------------------------------------------ buy and sell registers
+
+int32_t CRegionCanvas::RegisterBuy(int32_t index, int32_t price) {
+    CDrawObject* object = GetDrawObject(index);
+    return object != nullptr ? object->RegisterBuy(price) : 0;
+}
+
+int32_t CRegionCanvas::RegisterSell(int32_t index, int32_t price) {
+    CDrawObject* object = GetDrawObject(index);
+    return object != nullptr ? object->RegisterSell(price) : 0;
+}
+
+int32_t CRegionCanvas::UnRegisterBuy(int32_t index) {
+    CDrawObject* object = GetDrawObject(index);
+    return object != nullptr ? object->UnRegisterBuy() : 0;
+}
+
+int32_t CRegionCanvas::UnRegisterSell(int32_t index) {
+    CDrawObject* object = GetDrawObject(index);
+    return object != nullptr ? object->UnRegisterSell() : 0;
+}

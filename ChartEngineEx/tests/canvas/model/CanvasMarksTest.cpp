@@ -407,6 +407,45 @@ TEST(CanvasCommandsTest, MagnifyAndReduceStepBackExactly) {
     EXPECT_GE(canvas.SentOf(chartmsg::kViewRangeChanged).size(), 3u);
 }
 
+// The buy and sell registers of a series, reached by the packed id (draw object << 16 | pane):
+// each side keeps one price until it is cleared; a missing pane or series answers 0.
+TEST(CanvasMarksTest, BuyAndSellRegistersKeepOnePricePerSide) {
+    MarkedChart chart;
+    CCanvasBase& c = chart.canvas;
+    const int32_t volumeBars = (0 << 16) | 1;
+    struct Step {
+        const char* what;
+        int32_t result;
+        int32_t (*call)(CCanvasBase&, int32_t);
+    };
+    const Step steps[] = {
+        {"buy", 1, [](CCanvasBase& k, int32_t id) { return k.RegisterBuy(id, 15010000); }},
+        {"buy again", 0, [](CCanvasBase& k, int32_t id) { return k.RegisterBuy(id, 15020000); }},
+        {"sell", 1, [](CCanvasBase& k, int32_t id) { return k.RegisterSell(id, 14990000); }},
+        {"sell again", 0, [](CCanvasBase& k, int32_t id) { return k.RegisterSell(id, 1); }},
+        {"clear buy", 1, [](CCanvasBase& k, int32_t id) { return k.UnRegisterBuy(id); }},
+        {"clear buy again", 0, [](CCanvasBase& k, int32_t id) { return k.UnRegisterBuy(id); }},
+        {"buy after clearing", 1, [](CCanvasBase& k, int32_t id) { return k.RegisterBuy(id, 2); }},
+        {"clear sell", 1, [](CCanvasBase& k, int32_t id) { return k.UnRegisterSell(id); }},
+        {"clear sell again", 0, [](CCanvasBase& k, int32_t id) { return k.UnRegisterSell(id); }},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(step.call(c, volumeBars), step.result) << step.what;
+    }
+    // The price pane's series has registers of its own.
+    EXPECT_EQ(c.RegisterBuy(0, 15010000), 1);
+    EXPECT_EQ(chart.Main().RegisterBuy(0, 15010000), 0);
+    EXPECT_EQ(chart.Main().UnRegisterBuy(0), 1);
+    // Nothing there: no pane 5, no series 3 in the price pane.
+    for (const int32_t id : {5, (3 << 16) | 0}) {
+        EXPECT_EQ(c.RegisterBuy(id, 1), 0) << id;
+        EXPECT_EQ(c.RegisterSell(id, 1), 0) << id;
+        EXPECT_EQ(c.UnRegisterBuy(id), 0) << id;
+        EXPECT_EQ(c.UnRegisterSell(id), 0) << id;
+    }
+    EXPECT_EQ(chart.Main().RegisterSell(3, 1), 0);
+}
+
 TEST(CanvasCommandsTest, ActiveColourWithNothingSelectedIsTheToolColour) {
     MarkedChart chart;
     chart.canvas.m_crTrend = platform::ui::Rgb(1, 2, 3);
