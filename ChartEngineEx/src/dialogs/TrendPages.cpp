@@ -11,6 +11,7 @@
 
 #include "ChartEngineEx/controls/CColourPicker.h"
 #include "ChartEngineEx/controls/CLineStyle.h"
+#include "ChartEngineEx/dialogs/ChartFontText.h"
 #include "ChartEngineEx/dialogs/GannPage.h"
 #include "ChartEngineEx/dialogs/TrendPageModel.h"
 #include "ChartEngineEx/seams/DialogKitChartDialogs.h"
@@ -112,31 +113,6 @@ const ControlFactory& Factory() {
     return factory;
 }
 
-LogicalFont LogicalFontOf(const CHARTLOGFONT& lf) {
-    LogicalFont font;
-    font.height = lf.lfHeight;
-    font.weight = lf.lfWeight;
-    font.italic = lf.lfItalic != 0;
-    font.underline = lf.lfUnderline != 0;
-    font.charSet = lf.lfCharSet;
-    font.pitchAndFamily = lf.lfPitchAndFamily;
-    font.face = platform::Cp932ToUtf8Lossy(std::string_view(
-        lf.lfFaceName.data(), strnlen(lf.lfFaceName.data(), lf.lfFaceName.size())));
-    return font;
-}
-
-void CopyFont(const LogicalFont& font, CHARTLOGFONT& lf) {
-    lf.lfHeight = font.height;
-    lf.lfWeight = font.weight;
-    lf.lfItalic = font.italic ? 1 : 0;
-    lf.lfUnderline = font.underline ? 1 : 0;
-    lf.lfCharSet = font.charSet;
-    lf.lfPitchAndFamily = font.pitchAndFamily;
-    const std::string face = platform::Utf8ToCp932Lossy(font.face);
-    lf.lfFaceName.fill('\0');
-    std::memcpy(lf.lfFaceName.data(), face.data(), std::min(face.size(), lf.lfFaceName.size() - 1));
-}
-
 }  // namespace trend_pages_detail
 
 // ---- DTextInputDLG
@@ -175,12 +151,12 @@ void DTextInputDLG::onCommand(int32_t id) {
 
 void DTextInputDLG::OnFont() {
     FontRequest request;
-    request.initial = trend_pages_detail::LogicalFontOf(m_lf);
+    request.initial = LogicalFontOf(m_lf);
     request.initialColor = m_crColor;
     const std::optional<FontChoice> choice = CurrentCommonDialogs().chooseFont(this, request);
     if (!choice)
         return;
-    trend_pages_detail::CopyFont(choice->font, m_lf);
+    CopyFont(choice->font, m_lf);
     m_crColor = choice->color;
 }
 

@@ -15,6 +15,7 @@
 #include "kxtest/WindowInput.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/QtMessagePump.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/WindowOps.h"
 
 using namespace platform::ui;
