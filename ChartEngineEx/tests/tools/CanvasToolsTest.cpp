@@ -195,6 +195,42 @@ TEST(CanvasToolsTest, AHorizontalLineFollowsTheSnappedPrice) {
     EXPECT_EQ(line.price[1], chart.Pane().GetPriceFromY(snapped.y, multiplier, format));
 }
 
+TEST(CanvasToolsTest, DrawingAHorizontalLineShowsItsPriceBesideTheScale) {
+    // The horizontal line (32788) shows them at the pointer's row; a trend line (32787) does not.
+    for (const int32_t command : {32788, 32787}) {
+        SCOPED_TRACE(command);
+        ToolChart chart;
+        chart.Command(command);
+        const QPoint from = chart.At(0.5, 0.5);
+        const QPoint to = chart.At(0.6, 0.3);
+        bool left = false;
+        bool right = false;
+        QRect rightTip;
+        InputScript()
+            .press(from)
+            .move(chart.At(0.55, 0.4))
+            .move(to)
+            .then([&](QWidget*) {
+                left = chart.canvas.ValueTip(0).isVisible();
+                right = chart.canvas.ValueTip(1).isVisible();
+                rightTip = chart.canvas.ValueTip(1).geometry();
+            })
+            .release(to)
+            .run(&chart.canvas);
+        // Without a left scale the left tip has no room and stays hidden.
+        EXPECT_FALSE(left);
+        EXPECT_EQ(right, command == 32788);
+        if (command == 32788) {
+            // Beside the right scale, around the pointer's row.
+            const QPoint global = chart.canvas.mapToGlobal(QPoint(0, 0));
+            const int32_t row = to.y();
+            EXPECT_LE(rightTip.top() - global.y(), row);
+            EXPECT_GE(rightTip.bottom() - global.y(), row);
+            EXPECT_GT(rightTip.left() - global.x(), chart.Pane().GetRealRegionRect().right);
+        }
+    }
+}
+
 TEST(CanvasToolsTest, ArrowKeysNudgeByAtLeastOnePixel) {
     ToolChart chart(1500);  // bars narrower than a pixel
     ASSERT_LT(chart.canvas.m_fXScale, 1.0f);

@@ -338,6 +338,8 @@ bool CCanvasBase::TrendMouseMove(Point pt) {
         draw();
         if (dc != nullptr)
             CrossFlush(pane->GetRealRegionRect().inflatedBy(0, 40));
+        if (k == trendkind::kHorizontal && m_bCrossCursor == 0)
+            ToolTipHrizontalTrendLine(pt, pane);
         return true;
     }
     // Dragging a placed tool.
@@ -410,6 +412,8 @@ bool CCanvasBase::TrendMouseMove(Point pt) {
     outline();
     if (dc != nullptr)
         CrossFlush(dc->surface());
+    if (paneTool && info->kind == trendkind::kHorizontal && m_bCrossCursor == 0)
+        ToolTipHrizontalTrendLine(pt, static_cast<CRegionCanvas*>(holder));
     return true;
 }
 

@@ -184,8 +184,11 @@ static void DrawValueLabels(CTrend& holder, DrawingContext& dc, const Point* p, 
     const uint32_t divisor =
         static_cast<uint32_t>(info.valueMultiplier <= 0 ? 1 : info.valueMultiplier);
     const int32_t kind = info.kind;
+    // One label: the block of w + 6 by h + 4 at (x, y + 5) of its point, black with the text
+    // centred in the blend colour, combined with the chart by XOR (a SRCINVERT copy), cut at the
+    // drawing limit. Answers the block (empty when nothing was drawn).
     auto label = [&](DrawingContext& target, Point at, size_t which, bool withPrice,
-                     bool withDate) {
+                     bool withDate) -> Rect {
         std::string text;
         if (withPrice)
             text = Gl_GetMaskedString(info.price[which], "", divisor, info.valueFormat);
@@ -194,7 +197,7 @@ static void DrawValueLabels(CTrend& holder, DrawingContext& dc, const Point* p, 
             text += withPrice ? "(" + date + ")" : date;
         }
         if (text.empty())
-            return;
+            return {};
         platform::ui::ScopedFont font(target, trenddraw::LabelFont(points));
         const platform::ui::Size size = target.textExtent(text);
         int32_t x = at.x;
@@ -203,20 +206,19 @@ static void DrawValueLabels(CTrend& holder, DrawingContext& dc, const Point* p, 
             y = at.y - 10 - size.cy;
         if (kind == trendkind::kFiboTimeZone)
             x = at.x - 6 - size.cx;
-        Rect box{x, y - 1, x + size.cx + 6, y + size.cy + 3};
+        Rect block{x, y, x + size.cx + 6, y + size.cy + 4};
         const bool cut = kind != trendkind::kVertical && kind != trendkind::kIchimokuTime &&
                          kind != trendkind::kFiboTimeZone;
-        if (cut && box.right > limit)
-            box.right = limit;
-        if (box.right <= box.left)
-            return;
-        target.fillRect(box, 0);
+        if (cut && block.right > limit)
+            block.right = limit;
+        if (block.right <= block.left)
+            return {};
+        platform::ui::ScopedClip clip(target, block);
         const COLORREF old = target.setTextColor(blend & 0x00FFFFFFu);
-        const auto mode = target.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
-        target.drawText(text, {x + 2, y + 1, x + size.cx + 4, y + size.cy + 1},
-                        platform::ui::TextFormat::Center);
-        target.setBackgroundMode(mode);
+        target.invertText(text, {x + 2, y + 1, x + size.cx + 4, y + size.cy + 1},
+                          platform::ui::TextFormat::Center);
         target.setTextColor(old);
+        return block;
     };
     auto draw = [&](DrawingContext& target) {
         if (kind == trendkind::kHorizontal) {
@@ -232,8 +234,10 @@ static void DrawValueLabels(CTrend& holder, DrawingContext& dc, const Point* p, 
             label(target, p[1], 1, true, true);
             return;
         }
-        label(target, p[0], 0, true, true);
-        label(target, p[1], 1, true, true);
+        const Rect first = label(target, p[0], 0, true, true);
+        // A line's second label is left out when its point lies in the first label.
+        if (kind != trendkind::kLine || !first.contains(p[1]))
+            label(target, p[1], 1, true, true);
         if (count == 3)
             label(target, p[2], 2, true, true);
     };

@@ -429,3 +429,46 @@ TEST(TrendDrawTest, AVerticalTrendLineIsARay) {
 }
 
 }  // namespace trend_tools_test
+
+namespace trend_tools_test {
+
+// Value labels are copies combined with the chart by XOR: inverted text in the rubber-band
+// colour, never an opaque box; a line's second label goes when its point lies in the first.
+TEST(TrendDrawTest, ValueLabelsAreInvertedTextAndALineDropsALabelInsideTheFirst) {
+    struct Case {
+        int32_t kind;
+        Point p1, p2;
+        size_t labels;
+    };
+    const std::vector<Case> cases = {
+        {trendkind::kLine, {100, 200}, {400, 100}, 2},
+        {trendkind::kLine, {100, 200}, {110, 210}, 1},  // point 2 inside the first label
+        {trendkind::kTrendLine, {100, 200}, {110, 210}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " to " << c.p2.x);
+        ToolPane t;
+        RecordingContext dc({0, 0, 800, 400}, Measure());
+        CTrendInfo info;
+        info.kind = c.kind;
+        info.showInfo = 1;
+        info.valueMultiplier = 100;
+        info.valueFormat = 2;
+        info.price = {15000, 12000, 0};
+        info.dateTime = {"20240105000000", "20240110000000", ""};
+        info.timeKind = 2;
+        info.attribute.colour = 0x000000FF;
+        t.pane.m_crTrendBack = 0x00000000;
+        t.pane.DrawTrendByKind(dc, c.p1, c.p2, {0, 0}, c.kind, 0, 0, &info, nullptr, nullptr);
+        const auto texts = dc.callsOf<platform::ui::TextCall>();
+        ASSERT_EQ(texts.size(), c.labels) << dc.dump();
+        for (const auto& text : texts) {
+            EXPECT_TRUE(text.inverted);
+            EXPECT_EQ(text.textColor, 0x00FFFF80u);  // red blended with black, complemented
+        }
+        EXPECT_EQ(texts[0].text.rfind("150.00(", 0), 0u) << texts[0].text;
+        EXPECT_TRUE(dc.callsOf<platform::ui::FillRectCall>().empty());
+    }
+}
+
+}  // namespace trend_tools_test
