@@ -67,6 +67,13 @@ inline constexpr uint32_t kNoActionMessage2 = platform::kUserMessage + 2635;    
 // closes as its Cancel button closes it (wParam 0, lParam 0).
 inline constexpr uint32_t WM_KX_SETUP_CANCEL = platform::kUserMessage + 2631;  // 3655
 
+// --- The chart screen and its settings dialogs ---------------------------------------------------
+
+// The order and position display settings dialog to the chart screen: "適用" stored the edited
+// order-line and position-line records in the screen's current records; apply them to the chart
+// (wParam 0, lParam 0).
+inline constexpr uint32_t kPositionSetupApplyMessage = platform::kUserMessage + 350;  // 1374
+
 // --- Login, start-up and session --------------------------------------------------------------
 
 // The login dialog to itself when the login finished.
@@ -132,6 +139,7 @@ inline constexpr KXMessageNumber kKXMessageNumbers[] = {
     KX_MESSAGE_NUMBER(kNoActionMessage1),
     KX_MESSAGE_NUMBER(kBackgroundChangeMessage),
     KX_MESSAGE_NUMBER(kNoActionMessage2),
+    KX_MESSAGE_NUMBER(kPositionSetupApplyMessage),
     KX_MESSAGE_NUMBER(WM_KX_LOGIN_FINISHED),
     KX_MESSAGE_NUMBER(WM_KX_RUN_INIT_PROGRESS),
     KX_MESSAGE_NUMBER(WM_KX_CLOSE_INIT_PROGRESS),
