@@ -18,13 +18,21 @@
 // Nothing here holds state or touches a file; every function is safe on any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace scr3002 {
 
 using ColorRef = uint32_t;
+
+// The first occurrence of `what` in text at or after `from`; npos when there is none. A
+// sublinear search: a plain find stops at every occurrence of the first character, which in a
+// settings or view file ("[", CR) is every line.
+size_t FindText(std::string_view text, std::string_view what, size_t from = 0);
 
 // The COLORREF of red, green and blue (each 0-255).
 constexpr ColorRef MakeRgb(int red, int green, int blue) {
@@ -55,6 +63,35 @@ bool GetColor(std::string_view section, std::string_view key, std::string_view t
 // changes.
 void SetValue(std::string_view section, std::string_view key, std::string_view value,
               std::string& text);
+
+// Many values written into one text, as a writer of a whole settings block does: the text's
+// sections and keys are indexed once, so a write costs a lookup in the index and not a search
+// of the text. Text() is the text SetValue would have made, call for call (a key, section or
+// value that would change the text's lines is written by SetValue itself).
+class SettingsTextEditor {
+public:
+    explicit SettingsTextEditor(std::string_view text);
+    void SetValue(std::string_view section, std::string_view key, std::string_view value);
+    std::string Text() const;
+
+private:
+    // A line that starts with "[" and the lines after it up to the next such line; the first
+    // segment holds the lines before any such line.
+    struct Segment {
+        std::vector<std::string> lines;
+        std::unordered_map<std::string, size_t> keys;  // key -> first line that sets it
+        bool indexed = false;
+    };
+    void Parse(std::string_view text);
+    Segment& SectionSegment(std::string_view section);
+    void IndexKeys(Segment& segment);
+
+    std::vector<Segment> segments_;
+    std::unordered_map<std::string, size_t> sections_;  // name -> first segment of its header
+    bool endsWithLineEnd_ = false;
+};
+void SetValue(std::string_view section, std::string_view key, std::string_view value,
+              SettingsTextEditor& text);
 
 // "RGB(r,g,b)" (spaces and tabs allowed anywhere) to a COLORREF; missing pieces read as 0.
 ColorRef ConvertToRGB(std::string_view text);

@@ -249,20 +249,150 @@ void ReadGroup(std::string_view text, std::string_view prefix, std::string_view 
     GetFontValue(text, orderLine, sideNo, group.m_Font);
 }
 
-void WriteGroup(std::string& text, std::string_view prefix, std::string_view side, int orderLine,
-                int sideNo, const DLINEGROUP& group) {
+void WriteFont(std::string_view section, SettingsTextEditor& text, int orderLine, int side,
+               const CHARTLOGFONT& font) {
+    const std::string prefix = GetFontKeyString(orderLine, side) + "_lf";
+    const auto write = [&](const char* field, int64_t value) {
+        SetValue(section, prefix + field, IntText(value), text);
+    };
+    write("Height", font.lfHeight);
+    write("Width", font.lfWidth);
+    write("Escapement", font.lfEscapement);
+    write("Orientation", font.lfOrientation);
+    write("Weight", font.lfWeight);
+    write("Italic", font.lfItalic);
+    write("Underline", font.lfUnderline);
+    write("StrikeOut", font.lfStrikeOut);
+    write("CharSet", font.lfCharSet);
+    write("OutPrecision", font.lfOutPrecision);
+    write("ClipPrecision", font.lfClipPrecision);
+    write("Quality", font.lfQuality);
+    write("PitchAndFamily", font.lfPitchAndFamily);
+    const std::string_view bytes(
+        font.lfFaceName.data(),
+        std::find(font.lfFaceName.begin(), font.lfFaceName.end(), '\0') - font.lfFaceName.begin());
+    SetValue(section, prefix + "FaceName", platform::Cp932ToUtf8Lossy(bytes), text);
+}
+
+void WriteIndicator(const DJIPYOPROP& prop, SettingsTextEditor& text) {
+    const std::string word(GetJipyoEnglishName(prop.m_nTag));
+    if (word.empty())
+        return;
+    const bool band = prop.m_nTag == 13;
+    const int params = band ? 4 : std::clamp(prop.m_Param.m_nCount, 0, DJIPYOPARAM::kSlots);
+    const int lines = band ? 4 : std::clamp(prop.m_LineProps.m_nLineCnt, 0, DLINEPROPS::kMaxLines);
+    for (int n = 1; n <= params; ++n) {
+        const int slot = band ? BandSlot(n) : n - 1;
+        SetValue(kJipyo, band ? Numbered("Param_" + word, n) : GroupKey("Param_", word, params, n),
+                 IntText(prop.m_Param.m_nValue[slot]), text);
+    }
+    for (int n = 1; n <= lines; ++n) {
+        const DLINEPROP& line = prop.m_LineProps.m_Line[band ? BandSlot(n) : n - 1];
+        SetValue(kJipyo,
+                 band ? Numbered("LineColor_" + word, n) : GroupKey("LineColor_", word, lines, n),
+                 ConvertToString(line.m_crLine), text);
+    }
+    for (int n = 1; n <= lines; ++n) {
+        const DLINEPROP& line = prop.m_LineProps.m_Line[band ? BandSlot(n) : n - 1];
+        SetValue(kJipyo,
+                 band ? Numbered("LineThick_" + word, n) : GroupKey("LineThick_", word, lines, n),
+                 IntText(line.m_nThickness), text);
+    }
+}
+
+void WriteGroup(SettingsTextEditor& text, std::string_view prefix, std::string_view side,
+                int orderLine, int sideNo, const DLINEGROUP& group) {
     const std::string p(prefix);
     const std::string s(side);
     SetValue(kPosition, p + "_LineColor" + s, ConvertToString(group.m_crLine), text);
     SetValue(kPosition, p + "_LineStyle" + s, IntText(group.m_nStyle), text);
     SetValue(kPosition, p + "_LableBackColor" + s, ConvertToString(group.m_crLabelBack), text);
     SetValue(kPosition, p + "_LableForeColor" + s, ConvertToString(group.m_crLabelText), text);
-    SetFontValue(kPosition, text, orderLine, sideNo, group.m_Font);
+    WriteFont(kPosition, text, orderLine, sideNo, group.m_Font);
 }
 
 int32_t ShownPosition(const std::vector<int32_t>& shown, int32_t kind) {
     const auto found = std::find(shown.begin(), shown.end(), kind);
     return found == shown.end() ? 0 : static_cast<int32_t>(found - shown.begin()) + 1;
+}
+
+void WriteChartSettings(const ChartSettings& loaded, const CurrentChartSettings& current,
+                        SettingsTextEditor& text) {
+    SetValue(kMain, "Chart_Config_Version", "2", text);
+    for (int i = 0; i < 7; ++i)
+        SetValue(kMain, kDisplayKeys[i], IntText(current.display[i]), text);
+
+    const DALLPROP& price = current.data.m_PriceProp;
+    SetValue(kJipyoMain, "ChartStyle", IntText(loaded.chartStyle), text);
+    SetValue(kJipyoMain, "LineColor_PRICE", ConvertToString(price.m_LineProps.m_Line[0].m_crLine),
+             text);
+    SetValue(kJipyoMain, "3DEffect_PRICE", IntText(price.m_LineProps.m_Line[0].m_nEffect), text);
+    SetValue(kJipyoMain, "LineThick_PRICE", IntText(price.m_LineProps.m_Line[0].m_nThickness),
+             text);
+    SetValue(kJipyoMain, "AmericaColor", ConvertToString(price.m_AmericaProp.m_crBar), text);
+    SetValue(kJipyoMain, "JapanUpColor", ConvertToString(price.m_JapanProp.m_crUp), text);
+    SetValue(kJipyoMain, "JapanUpFillFlag", IntText(price.m_JapanProp.m_nUpFill), text);
+    SetValue(kJipyoMain, "JapanDownColor", ConvertToString(price.m_JapanProp.m_crDown), text);
+    SetValue(kJipyoMain, "JapanDownFillFlag", IntText(price.m_JapanProp.m_nDownFill), text);
+    SetValue(kJipyoMain, "BarColor", ConvertToString(current.data.m_VolumeProp.m_BarProp.m_crBar),
+             text);
+    SetValue(kJipyoMain, "BackColor",
+             ConvertToString(static_cast<COLORREF>(loaded.data.m_nOption[1])), text);
+    SetValue(kJipyoMain, "CurPriceLineShow", IntText(loaded.curPriceLineShow), text);
+    SetValue(kJipyoMain, "CurPriceLineColor", ConvertToString(loaded.curPriceLineColor), text);
+
+    const DCONTRACTLINEPROP& c = current.contract;
+    SetValue(kPosition, "ContractLine_DispOption", IntText(c.m_nDispOption), text);
+    SetValue(kPosition, "ContractLine_DispInfoItem", IntText(c.m_nDispInfoItems), text);
+    SetValue(kPosition, "ContractLine_OpenScreen", IntText(c.m_nOpenScreen), text);
+    for (int i = 0; i < 4; ++i)
+        SetValue(kPosition, Numbered("ContractLine_Profits", i + 1), IntText(c.m_llProfitLevel[i]),
+                 text);
+    WriteGroup(text, "ContractLine", "Sell", 0, 1, c.m_Sell);
+    WriteGroup(text, "ContractLine", "Buy", 0, 2, c.m_Buy);
+    const DORDERLINEPROP& o = current.order;
+    SetValue(kPosition, "OrderLine_DispOption", IntText(o.m_nDispOption), text);
+    SetValue(kPosition, "OrderLine_DispInfoItem", IntText(o.m_nDispInfoItems), text);
+    const DLINEGROUP* groups[4] = {&o.m_Sell, &o.m_Buy, &o.m_SellSettle, &o.m_BuySettle};
+    for (int i = 0; i < 4; ++i)
+        WriteGroup(text, "OrderLine", kSides[i], 1, i + 1, *groups[i]);
+
+    for (int i = 1; i <= 12; ++i)
+        SetValue("MaUsed", Numbered("MaUsed", i), IntText(loaded.ma.used[i - 1]), text);
+    for (int i = 1; i <= 12; ++i)
+        SetValue("MaPeriod", Numbered("MaPeriod", i), IntText(loaded.ma.period[i - 1]), text);
+    for (int i = 1; i <= 12; ++i)
+        SetValue("MaColor", Numbered("MaColor", i),
+                 ConvertToString(current.data.m_MaProp[i - 1].m_LineProps.m_Line[0].m_crLine),
+                 text);
+    for (int i = 1; i <= 12; ++i)
+        SetValue("MaThick", Numbered("MaThick", i),
+                 IntText(current.data.m_MaProp[i - 1].m_LineProps.m_Line[0].m_nThickness), text);
+
+    for (const DJIPYOPROP& item : current.items) {
+        WriteIndicator(item, text);
+        const std::string_view word = GetJipyoEnglishName(item.m_nTag);
+        if (!word.empty())
+            SetValue(kJipyo, "Show_" + std::string(word),
+                     IntText(ShownPosition(current.shown, item.m_nTag)), text);
+    }
+    SetValue(kJipyo, "Show_MOVINGAVARAGE", IntText(ShownPosition(current.shown, 2)), text);
+    SetValue(kJipyo, "Show_GENERALVOL", IntText(ShownPosition(current.shown, 1)), text);
+    for (int i = 1; i <= 4; ++i)
+        SetValue(kJipyo, Numbered("Used_BOLLINGERBAND", i), IntText(loaded.bollingerUsed[i - 1]),
+                 text);
+
+    for (int i = 1; i <= 6; ++i)
+        SetValue("EMAUsed", Numbered("EMAUsed", i), IntText(loaded.ema.used[i - 1]), text);
+    for (int i = 1; i <= 6; ++i)
+        SetValue("EMAPeriod", Numbered("EMAPeriod", i), IntText(loaded.ema.period[i - 1]), text);
+    for (int i = 1; i <= 6; ++i)
+        SetValue("EMAColor", Numbered("EMAColor", i),
+                 ConvertToString(current.data.m_EmaProp[i - 1].m_LineProps.m_Line[0].m_crLine),
+                 text);
+    for (int i = 1; i <= 6; ++i)
+        SetValue("EMAThick", Numbered("EMAThick", i),
+                 IntText(current.data.m_EmaProp[i - 1].m_LineProps.m_Line[0].m_nThickness), text);
 }
 
 }  // namespace
@@ -301,27 +431,9 @@ void GetFontValue(std::string_view text, int orderLine, int side, CHARTLOGFONT& 
 
 void SetFontValue(std::string_view section, std::string& text, int orderLine, int side,
                   const CHARTLOGFONT& font) {
-    const std::string prefix = GetFontKeyString(orderLine, side) + "_lf";
-    const auto write = [&](const char* field, int64_t value) {
-        SetValue(section, prefix + field, IntText(value), text);
-    };
-    write("Height", font.lfHeight);
-    write("Width", font.lfWidth);
-    write("Escapement", font.lfEscapement);
-    write("Orientation", font.lfOrientation);
-    write("Weight", font.lfWeight);
-    write("Italic", font.lfItalic);
-    write("Underline", font.lfUnderline);
-    write("StrikeOut", font.lfStrikeOut);
-    write("CharSet", font.lfCharSet);
-    write("OutPrecision", font.lfOutPrecision);
-    write("ClipPrecision", font.lfClipPrecision);
-    write("Quality", font.lfQuality);
-    write("PitchAndFamily", font.lfPitchAndFamily);
-    const std::string_view bytes(
-        font.lfFaceName.data(),
-        std::find(font.lfFaceName.begin(), font.lfFaceName.end(), '\0') - font.lfFaceName.begin());
-    SetValue(section, prefix + "FaceName", platform::Cp932ToUtf8Lossy(bytes), text);
+    SettingsTextEditor editor(text);
+    WriteFont(section, editor, orderLine, side, font);
+    text = editor.Text();
 }
 
 COLORREF PriceTitleColor(COLORREF background) {
@@ -496,108 +608,17 @@ std::vector<int32_t> InitialJipyoList(int32_t version, std::string_view text) {
 }
 
 void SaveChartTecProperty(const DJIPYOPROP& prop, std::string& text) {
-    const std::string word(GetJipyoEnglishName(prop.m_nTag));
-    if (word.empty())
-        return;
-    const bool band = prop.m_nTag == 13;
-    const int params = band ? 4 : std::clamp(prop.m_Param.m_nCount, 0, DJIPYOPARAM::kSlots);
-    const int lines = band ? 4 : std::clamp(prop.m_LineProps.m_nLineCnt, 0, DLINEPROPS::kMaxLines);
-    for (int n = 1; n <= params; ++n) {
-        const int slot = band ? BandSlot(n) : n - 1;
-        SetValue(kJipyo, band ? Numbered("Param_" + word, n) : GroupKey("Param_", word, params, n),
-                 IntText(prop.m_Param.m_nValue[slot]), text);
-    }
-    for (int n = 1; n <= lines; ++n) {
-        const DLINEPROP& line = prop.m_LineProps.m_Line[band ? BandSlot(n) : n - 1];
-        SetValue(kJipyo,
-                 band ? Numbered("LineColor_" + word, n) : GroupKey("LineColor_", word, lines, n),
-                 ConvertToString(line.m_crLine), text);
-    }
-    for (int n = 1; n <= lines; ++n) {
-        const DLINEPROP& line = prop.m_LineProps.m_Line[band ? BandSlot(n) : n - 1];
-        SetValue(kJipyo,
-                 band ? Numbered("LineThick_" + word, n) : GroupKey("LineThick_", word, lines, n),
-                 IntText(line.m_nThickness), text);
-    }
+    SettingsTextEditor editor(text);
+    WriteIndicator(prop, editor);
+    text = editor.Text();
 }
 
 void SaveChartTecPropertyToString(const ChartSettings& loaded, const CurrentChartSettings& current,
                                   std::string& text) {
-    SetValue(kMain, "Chart_Config_Version", "2", text);
-    for (int i = 0; i < 7; ++i)
-        SetValue(kMain, kDisplayKeys[i], IntText(current.display[i]), text);
-
-    const DALLPROP& price = current.data.m_PriceProp;
-    SetValue(kJipyoMain, "ChartStyle", IntText(loaded.chartStyle), text);
-    SetValue(kJipyoMain, "LineColor_PRICE", ConvertToString(price.m_LineProps.m_Line[0].m_crLine),
-             text);
-    SetValue(kJipyoMain, "3DEffect_PRICE", IntText(price.m_LineProps.m_Line[0].m_nEffect), text);
-    SetValue(kJipyoMain, "LineThick_PRICE", IntText(price.m_LineProps.m_Line[0].m_nThickness),
-             text);
-    SetValue(kJipyoMain, "AmericaColor", ConvertToString(price.m_AmericaProp.m_crBar), text);
-    SetValue(kJipyoMain, "JapanUpColor", ConvertToString(price.m_JapanProp.m_crUp), text);
-    SetValue(kJipyoMain, "JapanUpFillFlag", IntText(price.m_JapanProp.m_nUpFill), text);
-    SetValue(kJipyoMain, "JapanDownColor", ConvertToString(price.m_JapanProp.m_crDown), text);
-    SetValue(kJipyoMain, "JapanDownFillFlag", IntText(price.m_JapanProp.m_nDownFill), text);
-    SetValue(kJipyoMain, "BarColor", ConvertToString(current.data.m_VolumeProp.m_BarProp.m_crBar),
-             text);
-    SetValue(kJipyoMain, "BackColor",
-             ConvertToString(static_cast<COLORREF>(loaded.data.m_nOption[1])), text);
-    SetValue(kJipyoMain, "CurPriceLineShow", IntText(loaded.curPriceLineShow), text);
-    SetValue(kJipyoMain, "CurPriceLineColor", ConvertToString(loaded.curPriceLineColor), text);
-
-    const DCONTRACTLINEPROP& c = current.contract;
-    SetValue(kPosition, "ContractLine_DispOption", IntText(c.m_nDispOption), text);
-    SetValue(kPosition, "ContractLine_DispInfoItem", IntText(c.m_nDispInfoItems), text);
-    SetValue(kPosition, "ContractLine_OpenScreen", IntText(c.m_nOpenScreen), text);
-    for (int i = 0; i < 4; ++i)
-        SetValue(kPosition, Numbered("ContractLine_Profits", i + 1), IntText(c.m_llProfitLevel[i]),
-                 text);
-    WriteGroup(text, "ContractLine", "Sell", 0, 1, c.m_Sell);
-    WriteGroup(text, "ContractLine", "Buy", 0, 2, c.m_Buy);
-    const DORDERLINEPROP& o = current.order;
-    SetValue(kPosition, "OrderLine_DispOption", IntText(o.m_nDispOption), text);
-    SetValue(kPosition, "OrderLine_DispInfoItem", IntText(o.m_nDispInfoItems), text);
-    const DLINEGROUP* groups[4] = {&o.m_Sell, &o.m_Buy, &o.m_SellSettle, &o.m_BuySettle};
-    for (int i = 0; i < 4; ++i)
-        WriteGroup(text, "OrderLine", kSides[i], 1, i + 1, *groups[i]);
-
-    for (int i = 1; i <= 12; ++i)
-        SetValue("MaUsed", Numbered("MaUsed", i), IntText(loaded.ma.used[i - 1]), text);
-    for (int i = 1; i <= 12; ++i)
-        SetValue("MaPeriod", Numbered("MaPeriod", i), IntText(loaded.ma.period[i - 1]), text);
-    for (int i = 1; i <= 12; ++i)
-        SetValue("MaColor", Numbered("MaColor", i),
-                 ConvertToString(current.data.m_MaProp[i - 1].m_LineProps.m_Line[0].m_crLine),
-                 text);
-    for (int i = 1; i <= 12; ++i)
-        SetValue("MaThick", Numbered("MaThick", i),
-                 IntText(current.data.m_MaProp[i - 1].m_LineProps.m_Line[0].m_nThickness), text);
-
-    for (const DJIPYOPROP& item : current.items) {
-        SaveChartTecProperty(item, text);
-        const std::string_view word = GetJipyoEnglishName(item.m_nTag);
-        if (!word.empty())
-            SetValue(kJipyo, "Show_" + std::string(word),
-                     IntText(ShownPosition(current.shown, item.m_nTag)), text);
-    }
-    SetValue(kJipyo, "Show_MOVINGAVARAGE", IntText(ShownPosition(current.shown, 2)), text);
-    SetValue(kJipyo, "Show_GENERALVOL", IntText(ShownPosition(current.shown, 1)), text);
-    for (int i = 1; i <= 4; ++i)
-        SetValue(kJipyo, Numbered("Used_BOLLINGERBAND", i), IntText(loaded.bollingerUsed[i - 1]),
-                 text);
-
-    for (int i = 1; i <= 6; ++i)
-        SetValue("EMAUsed", Numbered("EMAUsed", i), IntText(loaded.ema.used[i - 1]), text);
-    for (int i = 1; i <= 6; ++i)
-        SetValue("EMAPeriod", Numbered("EMAPeriod", i), IntText(loaded.ema.period[i - 1]), text);
-    for (int i = 1; i <= 6; ++i)
-        SetValue("EMAColor", Numbered("EMAColor", i),
-                 ConvertToString(current.data.m_EmaProp[i - 1].m_LineProps.m_Line[0].m_crLine),
-                 text);
-    for (int i = 1; i <= 6; ++i)
-        SetValue("EMAThick", Numbered("EMAThick", i),
-                 IntText(current.data.m_EmaProp[i - 1].m_LineProps.m_Line[0].m_nThickness), text);
+    // Several hundred keys go into one block: they are written through an index of the block.
+    SettingsTextEditor editor(text);
+    WriteChartSettings(loaded, current, editor);
+    text = editor.Text();
 }
 
 std::string SaveTechnicalSet(const std::string& userFile, const std::string& defaultFile,

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace scr3002 {
@@ -18,26 +19,34 @@ struct Section {
 
 // Where the line after the one holding `pos` starts (the end of the text for the last line).
 size_t NextLineStart(std::string_view text, size_t pos) {
-    size_t found = text.find(kLineEnd, pos);
+    size_t found = FindText(text, kLineEnd, pos);
     return found == std::string_view::npos ? text.size() : found + kLineEnd.size();
 }
 
-// The header line "[name]" (a whole line), and the extent of its body.
+// Whether pos is the start of a line.
+bool AtLineStart(std::string_view text, size_t pos) {
+    return pos == 0 || (pos >= 2 && text[pos - 2] == '\r' && text[pos - 1] == '\n');
+}
+
+// The header line "[name]" (a whole line), and the extent of its body. The header and the next
+// header are searched for, not walked to line by line: a writer looks up hundreds of keys in one
+// text.
 std::optional<Section> FindSection(std::string_view text, std::string_view name) {
     std::string header = "[" + std::string(name) + "]";
-    for (size_t line = 0; line < text.size(); line = NextLineStart(text, line)) {
-        if (text.compare(line, header.size(), header) != 0)
+    for (size_t line = FindText(text, header, 0); line != std::string_view::npos;
+         line = FindText(text, header, line + 1)) {
+        if (!AtLineStart(text, line))
             continue;
         size_t after = line + header.size();
         if (after != text.size() && text.compare(after, kLineEnd.size(), kLineEnd) != 0)
             continue;  // "[name]x" is not the header of name
         Section section{NextLineStart(text, line), text.size()};
-        for (size_t next = section.bodyStart; next < text.size();
-             next = NextLineStart(text, next)) {
-            if (text[next] == '[') {
-                section.end = next;
-                break;
-            }
+        if (section.bodyStart < text.size()) {
+            // The next line that starts with "[" (the header's own line end is the first place
+            // such a line can follow).
+            const size_t next = FindText(text, "\r\n[", section.bodyStart - kLineEnd.size());
+            if (next != std::string_view::npos)
+                section.end = next + kLineEnd.size();
         }
         return section;
     }
@@ -47,16 +56,18 @@ std::optional<Section> FindSection(std::string_view text, std::string_view name)
 // The start of the value of key within a section: the line that begins with key + "=".
 std::optional<size_t> FindValue(std::string_view text, const Section& section,
                                 std::string_view key) {
-    for (size_t line = section.bodyStart; line < section.end; line = NextLineStart(text, line)) {
-        if (text.compare(line, key.size(), key) == 0 && line + key.size() < text.size() &&
-            text[line + key.size()] == '=')
-            return line + key.size() + 1;
+    const std::string_view body = text.substr(0, section.end);
+    const std::string wanted = std::string(key) + "=";
+    for (size_t at = FindText(body, wanted, section.bodyStart); at != std::string_view::npos;
+         at = FindText(body, wanted, at + 1)) {
+        if (AtLineStart(text, at))
+            return at + wanted.size();
     }
     return std::nullopt;
 }
 
 size_t ValueEnd(std::string_view text, size_t start) {
-    size_t end = text.find(kLineEnd, start);
+    size_t end = FindText(text, kLineEnd, start);
     return end == std::string_view::npos ? text.size() : end;
 }
 
@@ -81,6 +92,16 @@ std::string WithoutBlanks(std::string_view value) {
 }
 
 }  // namespace
+
+size_t FindText(std::string_view text, std::string_view what, size_t from) {
+    if (from > text.size())
+        return std::string_view::npos;
+    if (what.empty())
+        return from;
+    const void* at = memmem(text.data() + from, text.size() - from, what.data(), what.size());
+    return at == nullptr ? std::string_view::npos
+                         : static_cast<size_t>(static_cast<const char*>(at) - text.data());
+}
 
 bool GetValue(std::string_view section, std::string_view key, int fallback, std::string_view text,
               int& out) {
@@ -144,6 +165,101 @@ void SetValue(std::string_view section, std::string_view key, std::string_view v
         start = at + key.size() + 1;
     }
     text.replace(*start, ValueEnd(text, *start) - *start, value);
+}
+
+SettingsTextEditor::SettingsTextEditor(std::string_view text) {
+    Parse(text);
+}
+
+void SettingsTextEditor::Parse(std::string_view text) {
+    segments_.assign(1, Segment{});
+    sections_.clear();
+    endsWithLineEnd_ = text.ends_with(kLineEnd);
+    for (size_t line = 0; line < text.size();) {
+        const size_t end = ValueEnd(text, line);
+        const std::string_view content = text.substr(line, end - line);
+        if (content.starts_with('[')) {
+            segments_.emplace_back();
+            if (content.size() >= 2 && content.back() == ']')
+                sections_.emplace(std::string(content.substr(1, content.size() - 2)),
+                                  segments_.size() - 1);
+        }
+        segments_.back().lines.emplace_back(content);
+        line = end == text.size() ? end : end + kLineEnd.size();
+    }
+}
+
+void SettingsTextEditor::IndexKeys(Segment& segment) {
+    segment.indexed = true;
+    for (size_t i = 1; i < segment.lines.size(); ++i) {
+        const std::string& line = segment.lines[i];
+        const size_t equal = line.find('=');
+        if (equal != std::string::npos)
+            segment.keys.emplace(line.substr(0, equal), i);
+    }
+}
+
+SettingsTextEditor::Segment& SettingsTextEditor::SectionSegment(std::string_view section) {
+    const auto found = sections_.find(std::string(section));
+    if (found != sections_.end())
+        return segments_[found->second];
+    segments_.emplace_back();
+    segments_.back().lines.push_back("[" + std::string(section) + "]");
+    segments_.back().indexed = true;
+    sections_.emplace(std::string(section), segments_.size() - 1);
+    endsWithLineEnd_ = true;
+    return segments_.back();
+}
+
+void SettingsTextEditor::SetValue(std::string_view section, std::string_view key,
+                                  std::string_view value) {
+    const auto breaksLines = [](std::string_view part) {
+        return part.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (key.empty() || key.front() == '[' || key.find('=') != std::string_view::npos ||
+        breaksLines(key) || breaksLines(section) || breaksLines(value)) {
+        std::string text = Text();
+        scr3002::SetValue(section, key, value, text);
+        Parse(text);
+        return;
+    }
+    Segment& segment = SectionSegment(section);
+    if (!segment.indexed)
+        IndexKeys(segment);
+    std::string line = std::string(key) + "=" + std::string(value);
+    const auto found = segment.keys.find(std::string(key));
+    if (found != segment.keys.end()) {
+        segment.lines[found->second] = std::move(line);
+        return;
+    }
+    segment.keys.emplace(std::string(key), segment.lines.size());
+    segment.lines.push_back(std::move(line));
+    if (&segment == &segments_.back())
+        endsWithLineEnd_ = true;
+}
+
+std::string SettingsTextEditor::Text() const {
+    size_t size = 0;
+    for (const Segment& segment : segments_) {
+        for (const std::string& line : segment.lines)
+            size += line.size() + kLineEnd.size();
+    }
+    std::string text;
+    text.reserve(size);
+    for (const Segment& segment : segments_) {
+        for (const std::string& line : segment.lines) {
+            text += line;
+            text += kLineEnd;
+        }
+    }
+    if (!endsWithLineEnd_ && !text.empty())
+        text.resize(text.size() - kLineEnd.size());
+    return text;
+}
+
+void SetValue(std::string_view section, std::string_view key, std::string_view value,
+              SettingsTextEditor& text) {
+    text.SetValue(section, key, value);
 }
 
 ColorRef ConvertToRGB(std::string_view text) {

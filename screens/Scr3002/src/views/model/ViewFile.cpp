@@ -30,11 +30,11 @@ Span FindBlock(std::string_view text, std::string_view name, std::string_view st
     Span span;
     const std::string start = Marker(name, startTail);
     const std::string stop = Marker(name, endTail);
-    span.start = text.find(start);
+    span.start = FindText(text, start);
     if (span.start == std::string::npos)
         return span;
     span.bodyStart = std::min(text.size(), span.start + start.size() + kLineEnd.size());
-    const std::size_t at = text.find(stop, span.start);
+    const std::size_t at = FindText(text, stop, span.start);
     if (at == std::string::npos) {
         span.bodyEnd = span.end = text.size();
     } else {
@@ -62,17 +62,17 @@ bool CutBlock(std::string& text, std::string_view name, std::string_view startTa
               std::string_view endTail) {
     const std::string start = Marker(name, startTail);
     const std::string stop = Marker(name, endTail);
-    const std::size_t at = text.find(start);
+    const std::size_t at = FindText(text, start);
     if (at == std::string::npos)
         return false;
-    const std::size_t end = text.find(stop, at);
+    const std::size_t end = FindText(text, stop, at);
     text.erase(at, end == std::string::npos ? std::string::npos : end + stop.size() - at);
     return true;
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size()))
+    for (std::size_t at = FindText(text, from); at != std::string::npos;
+         at = FindText(text, from, at + to.size()))
         text.replace(at, from.size(), to);
 }
 
