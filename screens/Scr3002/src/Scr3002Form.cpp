@@ -93,6 +93,8 @@ platform::ui::DialogTemplate Scr3002Form::Template() {
         Item(kIdCountSpin, ControlKind::Custom, 451, 4, 16, 19, platform::ui::kStyleNone, ""),
         Item(kIdInquiry, ControlKind::PushButton, 471, 3, 60, 21, platform::ui::kStyleTabStop,
              "照会"),
+        Item(kIdAutoScale, ControlKind::PushButton, 493, 26, 95, 21,
+             platform::ui::kStyleTabStop | platform::ui::kStyleHidden, "自動スケール"),
     };
     return t;
 }
@@ -112,6 +114,7 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
     factory.setCreator(kIdCountSpin, [](QWidget* p, const DialogItem&) -> QWidget* {
         return new platform::ui::SpinButton(p);
     });
+    AddOrderControlCreators(factory);
     if (!Create(parent, Template(), factory))
         return false;
     for (QWidget* child : platform::ui::ChildWindows(this)) {
@@ -144,6 +147,7 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
     if (!m_pCode || !m_pPeriod || !m_pRate || !m_pStyle || !m_pCountEdit || !m_pCountSpin ||
         !m_pInquiry)
         return false;
+    TakeOrderControls();
     SetCurrencyCombo(m_pCode);
     QObject::connect(m_pPeriod, &QComboBox::activated, this, [this] { OnSelchangeComboData(); });
     QObject::connect(m_pStyle, &QComboBox::activated, this, [this] { OnSelchangeComboStyle(); });
@@ -479,6 +483,7 @@ void Scr3002Form::onHistoricalDataReceived(
     } else if (BuildChart(m_bars.Bars(), m_nData, Decimals(), m_strCode)) {
         TakeNewestBar(m_bars.Bars());
         SetPositionInfo();
+        RequestValuationPrices();
     }
     EndLoad();
     StartRealAfterLoad();

@@ -38,11 +38,14 @@
 #include "tradeagent-api/ChartService.h"
 
 class CKXButton;
+struct CChartOrderInfo;
 class COrderInfo;
+class CRelayOrderInfo;
 struct ReplyOutcome;
 class QComboBox;
 class QLineEdit;
 namespace platform::ui {
+class ControlFactory;
 class SpinButton;
 }
 
@@ -210,8 +213,26 @@ public:
     // The working orders of the chart's pair (status "0"/"1", condition "0"/"1"/"12") to the
     // chart window; an empty list removes its order marks.
     void SetChartOrderInfo();
+    // One order appended to `list` as the chart's record when it passes the chart's filter;
+    // always 1.
+    int32_t SetOrderChartOrderList(std::vector<std::unique_ptr<CChartOrderInfo>>& list,
+                                   const COrderInfo* order);
+    // The same for a relay record, which the chart shows as neither changeable nor cancellable.
+    int32_t SetOrderChartOrderList(std::vector<std::unique_ptr<CChartOrderInfo>>& list,
+                                   const CRelayOrderInfo* order);
     // The positions of the chart's pair to the chart window, then the valuation prices started.
     void SetChartContractInfo();
+    // While the chart shows marks: the latest prices asked of the gateway; the reply values the
+    // positions at the prices of the chart's pair.
+    void RequestValuationPrices();
+    // The auto-scale button (13125, "自動スケール"): hides itself and gives the chart its
+    // automatic Y scale back. Shown while the chart keeps a Y scale of the user's (WM_USER+99).
+    static constexpr int32_t kIdAutoScale = 13125;
+    void OnBnClickedButtonAutoScale();
+    QWidget* AutoScaleButton() const;
+    // The frame's place for the next screen: "SCREEN_POS" (right,top,left) and "OUTBOUND_FLAG"
+    // "1", read once. Published before the order change opens while the frame floats outside.
+    void SetLinkOutboundInfo();
     // Starts or stops the price subscriptions of the valuation pair and its conversion pair.
     void RealSubscribeHyoka(bool start);
     // Values the chart's positions at one price of a pair (origin 0 cached, 1 live).
@@ -347,6 +368,10 @@ private:
     struct OrderState;
     std::shared_ptr<OrderState> m_pOrders;
     OrderState& Orders();
+    // The creator of the auto-scale button, and the button taken from the made form.
+    static void AddOrderControlCreators(platform::ui::ControlFactory& factory);
+    void TakeOrderControls();
+    bool IsFrameOutside() const;
     void RequestOrderStateHistory(const COrderInfo& order);
     // Cancels the order manager's order alone; its reply opens the receipt of the block's method.
     void SendCancel(const std::string& orderId);

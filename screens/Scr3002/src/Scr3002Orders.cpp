@@ -5,7 +5,9 @@
 // that request (one order, or the cancel-all list it was sent with) however the replies of
 // several requests interleave. Every reply ends the request's wait, whatever it holds.
 
+#include <QPointer>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/marks/ChartMarkRecords.h"
 #include "KXBizManager/checks/OrderDisplayFormat.h"
+#include "KXBizManager/format/LatestPrice.h"
 #include "KXBizManager/format/RateFormat.h"
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
@@ -27,11 +30,15 @@
 #include "KXBizManager/reply/ReplyList.h"
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXBizManager/submit/OrderSubmit.h"
+#include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/prices/CPriceInfo.h"
 #include "KXCommonLib/reply/ReplyOutcome.h"
 #include "Scr3002/orders/ChartOrders.h"
 #include "Scr3002/orders/ChartValuation.h"
 #include "Scr3002Form.h"
+#include "platform/ui/MdiChildFrame.h"
+#include "platform/ui/TemplateDialog.h"
+#include "platform/ui/WindowOps.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"
 
@@ -95,6 +102,8 @@ struct Scr3002Form::OrderState {
     // The requests sent and not answered yet.
     int32_t pendingCancels = 0;
     int32_t repaints = 0;
+    // The auto-scale button (13125), shown while the chart keeps a Y scale of the user's.
+    QPointer<CKXButton> autoScale;
 };
 
 Scr3002Form::OrderState& Scr3002Form::Orders() {
@@ -126,39 +135,9 @@ void Scr3002Form::SetChartOrderInfo() {
     if (OrderInfoManager() != nullptr) {
         COrderInfoManager::OrderList copies;
         OrderInfoManager()->GetAllOrderInfoData(copies);
-        const int32_t decimals = Decimals();
         for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
             std::unique_ptr<COrderInfo> order(*it);
-            if (!order || !scr3002::IsChartOrder(*order, m_strCode))
-                continue;
-            auto r = std::make_unique<CChartOrderInfo>();
-            r->m_strOrderNo = order->cOrderId;
-            r->m_strOrderStatus = order->orderStatusType;
-            r->m_strCompositeType = order->compositeType;
-            r->m_strBuySell = order->buySellType;
-            r->m_strNewSettle = order->isCloseOrder;
-            r->m_strOrderType = order->orderType;
-            r->m_strLimitPriceText = order->orderPrice;
-            r->m_lLimitPrice = scr3002::ScaleOrderPrice(order->orderPrice, decimals);
-            r->m_strOrderQty = order->orderAmount;
-            r->m_strExecQty = order->executionAmount;
-            r->m_lTrailStartPrice = scr3002::ScaleOrderPrice(order->trailStartPrice, decimals);
-            r->m_strTrailDistance = order->trailDistance;
-            r->m_strOrderDateTime = order->orderDatetime;
-            r->m_strParentOrderNo = order->parentOrderId;
-            r->m_strOcoOrderNo = order->ocoOrderId;
-            r->m_strRelayOrderNo = order->cRelayOrderId;
-            r->m_lTriggerPrice = scr3002::ScaleOrderPrice(order->triggerPrice, decimals);
-            r->m_strTrailStatus = order->trailStatusType;
-            r->m_strChangeable = order->isChangeable;
-            r->m_strCancelable = order->isCancelable;
-            r->m_strStatusName = Resolve(scr3002::ChumonJokyoText(*order));
-            r->m_strOrderMethodName = Resolve(scr3002::ChumonShuhoText(*order));
-            r->m_strBuySellName = CodeTableText("売買", order->buySellType);
-            r->m_strNewSettleName = CodeTableText("新規決済", order->isCloseOrder);
-            r->m_strExecCondName = CodeTableText("執行条件", order->orderType);
-            r->m_strExpiryName = toViewYuukokigen(order->expirationType, order->expirationDatetime);
-            records.push_back(std::move(r));
+            SetOrderChartOrderList(records, order.get());
         }
     }
     std::vector<const CChartOrderInfo*> list;
@@ -166,6 +145,56 @@ void Scr3002Form::SetChartOrderInfo() {
     for (const auto& r : records)
         list.push_back(r.get());
     m_wndChart.SetOrderInfoList(list);
+    m_wndChart.UpdatePositionTooltip(1);
+}
+
+int32_t Scr3002Form::SetOrderChartOrderList(std::vector<std::unique_ptr<CChartOrderInfo>>& list,
+                                            const COrderInfo* order) {
+    if (order == nullptr || !scr3002::IsChartOrder(*order, m_strCode))
+        return 1;
+    const int32_t decimals = Decimals();
+    auto r = std::make_unique<CChartOrderInfo>();
+    r->m_strOrderNo = order->cOrderId;
+    r->m_strOrderStatus = order->orderStatusType;
+    r->m_strCompositeType = order->compositeType;
+    r->m_strBuySell = order->buySellType;
+    r->m_strNewSettle = order->isCloseOrder;
+    r->m_strOrderType = order->orderType;
+    r->m_strLimitPriceText = order->orderPrice;
+    r->m_lLimitPrice = scr3002::ScaleOrderPrice(order->orderPrice, decimals);
+    r->m_strOrderQty = order->orderAmount;
+    r->m_strExecQty = order->executionAmount;
+    r->m_lTrailStartPrice = scr3002::ScaleOrderPrice(order->trailStartPrice, decimals);
+    r->m_strTrailDistance = order->trailDistance;
+    r->m_strOrderDateTime = order->orderDatetime;
+    r->m_strParentOrderNo = order->parentOrderId;
+    r->m_strOcoOrderNo = order->ocoOrderId;
+    r->m_strRelayOrderNo = order->cRelayOrderId;
+    r->m_lTriggerPrice = scr3002::ScaleOrderPrice(order->triggerPrice, decimals);
+    r->m_strTrailStatus = order->trailStatusType;
+    r->m_strChangeable = order->isChangeable;
+    r->m_strCancelable = order->isCancelable;
+    r->m_strStatusName = Resolve(scr3002::ChumonJokyoText(*order));
+    r->m_strOrderMethodName = Resolve(scr3002::ChumonShuhoText(*order));
+    r->m_strBuySellName = CodeTableText("売買", order->buySellType);
+    r->m_strNewSettleName = CodeTableText("新規決済", order->isCloseOrder);
+    r->m_strExecCondName = CodeTableText("執行条件", order->orderType);
+    r->m_strExpiryName = toViewYuukokigen(order->expirationType, order->expirationDatetime);
+    list.push_back(std::move(r));
+    return 1;
+}
+
+int32_t Scr3002Form::SetOrderChartOrderList(std::vector<std::unique_ptr<CChartOrderInfo>>& list,
+                                            const CRelayOrderInfo* order) {
+    if (order == nullptr || !scr3002::IsChartOrder(*order, m_strCode))
+        return 1;
+    auto r = std::make_unique<CChartOrderInfo>();
+    scr3002::FillRelayChartOrder(*r, *order, Decimals(),
+                                 [](const std::string& group, const std::string& code) {
+                                     return CodeTableText(group.c_str(), code);
+                                 });
+    list.push_back(std::move(r));
+    return 1;
 }
 
 void Scr3002Form::SetChartContractInfo() {
@@ -206,8 +235,35 @@ void Scr3002Form::SetChartContractInfo() {
     for (const auto& r : records)
         list.push_back(r.get());
     m_wndChart.SetContractInfoList(list);
+    m_wndChart.UpdatePositionTooltip(0);
     state.valuation.SetValuationPair(m_strCode);
     RealSubscribeHyoka(true);
+}
+
+void Scr3002Form::RequestValuationPrices() {
+    const CPositionArray* marks = m_wndChart.GetChartPositionArray();
+    if (marks == nullptr || marks->size() == 0)
+        return;
+    asyncRequestWith(
+        MakeGetLatestPriceRequest(std::string()),
+        [this](const ReplyOutcome& outcome) {
+            if (!outcome.IsGood())
+                return;
+            std::vector<CPriceInfo> prices;
+            ReplyProcessGetLatestPrice(outcome.reply, prices);
+            for (const CPriceInfo& price : prices) {
+                // The conversion pair's rate follows its own price notices only.
+                if (price.currencyPair != m_strCode &&
+                    price.currencyPair != Orders().valuation.ValuationPair())
+                    continue;
+                CalcHyokaSonekiKIN(price.currencyPair, price.bidStreamingPrice,
+                                   price.askStreamingPrice,
+                                   CalcMidPrice(price.currencyPair, price.bidStreamingPrice,
+                                                price.askStreamingPrice),
+                                   1);
+            }
+        },
+        true);
 }
 
 // --- valuation
@@ -280,6 +336,68 @@ void Scr3002Form::CalcHyokaSonekiKIN(const std::string& pair, const std::string&
         ++state.repaints;
         m_wndChart.ChangeChartMode(0);  // the whole chart drawn again
     }
+    if (valued > 0)
+        m_wndChart.UpdatePositionTooltip(2);  // a shown position tip takes the new values
+}
+
+// --- the auto-scale button and the frame's place
+// ---------------------------------------------------------
+
+void Scr3002Form::AddOrderControlCreators(platform::ui::ControlFactory& factory) {
+    factory.setCreator(kIdAutoScale,
+                       [](QWidget* p, const platform::ui::DialogItem& item) -> QWidget* {
+                           auto* button = new CKXButton(p);
+                           button->SetWindowText(item.text);
+                           return button;
+                       });
+}
+
+void Scr3002Form::TakeOrderControls() {
+    for (QWidget* child : platform::ui::ChildWindows(this)) {
+        if (platform::ui::ControlIdOf(child) != kIdAutoScale)
+            continue;
+        if (auto* button = dynamic_cast<CKXButton*>(child)) {
+            Orders().autoScale = button;
+            QObject::connect(button, &QAbstractButton::clicked, this,
+                             [this] { OnBnClickedButtonAutoScale(); });
+        }
+    }
+}
+
+QWidget* Scr3002Form::AutoScaleButton() const {
+    return m_pOrders ? m_pOrders->autoScale.data() : nullptr;
+}
+
+void Scr3002Form::OnBnClickedButtonAutoScale() {
+    if (CKXButton* button = Orders().autoScale)
+        button->hide();
+    m_wndChart.InitUserSetYScale(0);
+    m_wndChart.SetAutoScale();
+    m_wndChart.update();
+}
+
+void Scr3002Form::SetLinkOutboundInfo() {
+    const platform::ui::MdiChildFrame* frame = nullptr;
+    for (QWidget* w = parentWidget(); w != nullptr && frame == nullptr; w = w->parentWidget())
+        frame = dynamic_cast<const platform::ui::MdiChildFrame*>(w);
+    if (frame == nullptr)
+        return;
+    // An outside frame's rectangle stays on the screen; one inside the main window is in its MDI
+    // client's coordinates.
+    const platform::ui::Rect r = frame->isFloating() ? platform::ui::WindowRectOnScreen(frame)
+                                                     : platform::ui::WindowRectInParent(frame);
+    char pos[64];
+    std::snprintf(pos, sizeof pos, "%d,%d,%d", r.right, r.top, r.left);
+    SetLinkDataItem("SCREEN_POS", pos, 1, 0);
+    SetLinkDataItem("OUTBOUND_FLAG", "1", 1, 0);
+}
+
+bool Scr3002Form::IsFrameOutside() const {
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (const auto* frame = dynamic_cast<const platform::ui::MdiChildFrame*>(w))
+            return frame->isFloating();
+    }
+    return false;
 }
 
 // --- order actions
@@ -403,6 +521,8 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
                 return -1;
             SetActionOrder(state.block, *order);
             state.block.version = order->version;
+            if (IsFrameOutside())
+                SetLinkOutboundInfo();
             if (order->isCloseOrder == "1")
                 RequestOrderStateHistory(*order);
             SetLinkDataItemPtr("LINK_ORDER_INFO", &state.block, 1, 0);
@@ -465,6 +585,11 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
                 m_current.order.m_nDispOption = static_cast<int32_t>(message.lParam);
             else
                 m_current.contract.m_nDispOption = static_cast<int32_t>(message.lParam);
+            return 0;
+        case kYScaleModeChanged:
+            // The button offers the way back to the automatic scale while the user's holds.
+            if (CKXButton* button = state.autoScale)
+                button->setVisible(message.lParam == 0);
             return 0;
         case kOpenOrderScreen:
             SetLinkDataItem("LINK_CURRENCY", m_strCode, 1, 0);
