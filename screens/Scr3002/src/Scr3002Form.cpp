@@ -15,6 +15,7 @@
 #include "Scr3002/form/DisplayCount.h"
 #include "Scr3002/history/ChartPrice.h"
 #include "platform/core/AppPath.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
@@ -93,6 +94,8 @@ platform::ui::DialogTemplate Scr3002Form::Template() {
         Item(kIdCountSpin, ControlKind::Custom, 451, 4, 16, 19, platform::ui::kStyleNone, ""),
         Item(kIdInquiry, ControlKind::PushButton, 471, 3, 60, 21, platform::ui::kStyleTabStop,
              "照会"),
+        Item(kIdStartDate, ControlKind::Custom, 540, 3, 100, 21, platform::ui::kStyleHidden, ""),
+        Item(kIdEndDate, ControlKind::Custom, 644, 3, 100, 21, platform::ui::kStyleHidden, ""),
         Item(kIdAutoScale, ControlKind::PushButton, 493, 26, 95, 21,
              platform::ui::kStyleTabStop | platform::ui::kStyleHidden, "自動スケール"),
     };
@@ -114,6 +117,13 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
     factory.setCreator(kIdCountSpin, [](QWidget* p, const DialogItem&) -> QWidget* {
         return new platform::ui::SpinButton(p);
     });
+    for (int32_t id : {kIdStartDate, kIdEndDate}) {
+        factory.setCreator(id, [](QWidget* p, const DialogItem&) -> QWidget* {
+            auto* picker = new platform::ui::DatePicker(p);
+            picker->setFormat(QStringLiteral("yyyy/MM/dd"));
+            return picker;
+        });
+    }
     AddOrderControlCreators(factory);
     if (!Create(parent, Template(), factory))
         return false;
@@ -140,13 +150,20 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
             case kIdInquiry:
                 m_pInquiry = static_cast<CKXButton*>(child);
                 break;
+            case kIdStartDate:
+                m_pStartDate = static_cast<platform::ui::DatePicker*>(child);
+                break;
+            case kIdEndDate:
+                m_pEndDate = static_cast<platform::ui::DatePicker*>(child);
+                break;
             default:
                 break;
         }
     }
     if (!m_pCode || !m_pPeriod || !m_pRate || !m_pStyle || !m_pCountEdit || !m_pCountSpin ||
-        !m_pInquiry)
+        !m_pInquiry || !m_pStartDate || !m_pEndDate)
         return false;
+    InitEndDate();
     TakeOrderControls();
     SetCurrencyCombo(m_pCode);
     QObject::connect(m_pPeriod, &QComboBox::activated, this, [this] { OnSelchangeComboData(); });
@@ -180,6 +197,7 @@ void Scr3002Form::OnInitialUpdate() {
     for (const char* period : kPeriods)
         m_pPeriod->addItem(QString::fromStdString(scr3002::PaddedPeriodText(period)));
     m_pPeriod->setCurrentIndex(8);  // 日足
+    UpdateDateTimeStatus();
     m_pStyle->clear();
     for (const char* style : kStyles)
         m_pStyle->addItem(QString::fromUtf8(style));
@@ -188,6 +206,7 @@ void Scr3002Form::OnInitialUpdate() {
     for (const char* rate : kRates)
         m_pRate->addItem(QString::fromUtf8(rate));
     m_pRate->setCurrentIndex(0);
+    SetEndDate(m_strEndDate);
     SetCountText(m_nDispCnt);
     if (!m_bInitialUpdated) {
         InitChartTecPropFromFile();
@@ -417,6 +436,7 @@ void Scr3002Form::RequestData(const std::string& requested) {
     setCursor(Qt::WaitCursor);
     const kxl::PriceKindEnum kind =
         m_strRate == "買気配" ? kxl::PRICE_KIND_QUOTE : kxl::PRICE_KIND_TRADE;
+    TakeEndDate();
     std::string page;
     if (m_nData == 200) {
         page = "1";

@@ -46,6 +46,7 @@ class QComboBox;
 class QLineEdit;
 namespace platform::ui {
 class ControlFactory;
+class DatePicker;
 class SpinButton;
 }
 
@@ -62,6 +63,9 @@ public:
     static constexpr int32_t kIdCountEdit = 13063;
     static constexpr int32_t kIdCountSpin = 13065;
     static constexpr int32_t kIdInquiry = 13109;
+    // The start and end dates of day, week and month charts (hidden: they only hold dates).
+    static constexpr int32_t kIdStartDate = 13068;
+    static constexpr int32_t kIdEndDate = 13064;
 
     Scr3002Form();
     ~Scr3002Form() override;
@@ -102,6 +106,19 @@ public:
     void OnSelchangeComboStyle();
     void OnCbnSelchangeComboRate();
     void OnBnClickedButtonSyoukai();
+    // The end-date state of the period: day, week and month charts keep the date pickers' dates
+    // and let them be changed; any other period ends now: the end date becomes the server's
+    // date and both pickers are disabled.
+    void UpdateDateTimeStatus();
+    // The end-date picker takes the date of a "%d/%02d/%02d" text (a view's toolbar choice);
+    // false for a text that is no date. The next load reads it.
+    bool SetEndDate(const std::string& text);
+    // The end date of the last load ("%d/%02d/%02d") and the server's date when the form was
+    // made. A day, week or month chart that ends before today takes no real time.
+    const std::string& EndDate() const { return m_strEndDate; }
+    const std::string& Today() const { return m_strToday; }
+    platform::ui::DatePicker* EndDatePicker() const { return m_pEndDate; }
+    platform::ui::DatePicker* StartDatePicker() const { return m_pStartDate; }
     void onHistoricalDataReceived(
         kxl::ChartService* service,
         std::vector<kxl::RefCountedPtr<kxl::ChartHistoricalDataRec>>& records,
@@ -274,6 +291,8 @@ public:
     bool RealReceived() const { return m_bRealReceived; }
     // Real-time entries applied to the chart since the form was made.
     int64_t AppliedRealData() const { return m_nAppliedReal; }
+    // Real-time records of the running subscription the form took since it was made.
+    int64_t HeardRealData() const { return m_nHeardReal; }
     const std::string& RealCode() const { return m_strRealCode; }
     std::size_t QueuedRealData() const { return m_realQueue.Size(); }
     int32_t LastClose() const { return m_nLastClose; }
@@ -299,6 +318,14 @@ private:
     QLineEdit* m_pCountEdit = nullptr;
     platform::ui::SpinButton* m_pCountSpin = nullptr;
     CKXButton* m_pInquiry = nullptr;
+    platform::ui::DatePicker* m_pStartDate = nullptr;
+    platform::ui::DatePicker* m_pEndDate = nullptr;
+    std::string m_strEndDate;  // "%d/%02d/%02d", read from the end-date picker by each load
+    std::string m_strToday;    // the server's date when the form was made
+    // The end and today's dates from the server's clock (the form's construction).
+    void InitEndDate();
+    // The end-date picker's date becomes the load's end date.
+    void TakeEndDate();
     bool m_bInitialUpdated = false;
     bool m_bChartLogLoaded = false;  // the chart log was loaded for this window
     bool m_bWritingCount = false;
@@ -361,6 +388,7 @@ private:
     int32_t m_nLastClose = 0;
     int32_t m_nDataCount = 0;
     int64_t m_nAppliedReal = 0;
+    int64_t m_nHeardReal = 0;
     scr3002::RealDataQueue m_realQueue;
 
     // Orders, positions, valuation and order actions (Scr3002Orders.cpp); shared so that the

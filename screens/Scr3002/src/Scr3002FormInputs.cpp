@@ -1,10 +1,14 @@
 // The chart screen's inputs: the period, style, price-kind and pair lists, the inquiry button,
-// the link data that names a pair, and the first load of an opened screen.
+// the end date of day, week and month charts, the link data that names a pair, and the first
+// load of an opened screen.
 
 #include <QComboBox>
 
+#include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/controls/CKXButton.h"
+#include "Scr3002/history/EndDate.h"
 #include "Scr3002Form.h"
+#include "platform/ui/DatePicker.h"
 
 namespace {
 
@@ -35,10 +39,46 @@ void SelectTrimmed(QComboBox* combo, const std::string& text) {
     }
 }
 
+// The server's date ("%d/%02d/%02d"); the machine's while no server time is known.
+std::string ServerDateText() {
+    const CKXDateTime now =
+        MasterManager() != nullptr ? MasterManager()->GetServerTime() : CKXDateTime::Now();
+    return scr3002::EndDateText({now.GetYear(), now.GetMonth(), now.GetDay()});
+}
+
 }  // namespace
 
 QWidget* Scr3002Form::InquiryButton() const {
     return m_pInquiry;
+}
+
+void Scr3002Form::InitEndDate() {
+    m_strToday = ServerDateText();
+    m_strEndDate = m_strToday;
+}
+
+bool Scr3002Form::SetEndDate(const std::string& text) {
+    const std::optional<scr3002::CalendarDate> date = scr3002::EndDateOf(text);
+    if (!date)
+        return false;
+    const QDate day(date->year, date->month, date->day);
+    if (!day.isValid())
+        return false;
+    m_pEndDate->setDate(day);
+    return true;
+}
+
+void Scr3002Form::TakeEndDate() {
+    const QDate day = m_pEndDate->date();
+    m_strEndDate = scr3002::EndDateText({day.year(), day.month(), day.day()});
+}
+
+void Scr3002Form::UpdateDateTimeStatus() {
+    const bool ownEndDate = scr3002::PeriodHasEndDate(m_nData);
+    if (!ownEndDate)
+        SetEndDate(ServerDateText());
+    m_pStartDate->setEnabled(ownEndDate);
+    m_pEndDate->setEnabled(ownEndDate);
 }
 
 bool Scr3002Form::LoadScreenData(const std::string& iniPath, const std::string& section) {
@@ -53,6 +93,7 @@ bool Scr3002Form::LoadScreenData(const std::string& iniPath, const std::string& 
         !linked.empty())
         m_strCode = linked.substr(0, 7);
     SelectTrimmed(m_pPeriod, m_strData);
+    UpdateDateTimeStatus();
     SelectTrimmed(m_pStyle, m_strStyle);
     SelectTrimmed(m_pRate, m_strRate);
     for (int i = 0; i < m_pCode->count(); ++i) {
@@ -78,6 +119,7 @@ void Scr3002Form::OnSelchangeComboData() {
         return;
     const int32_t old = m_nData;
     m_nData = data;
+    UpdateDateTimeStatus();
     if (data == 200 && m_nChartStyle != 0) {
         m_nChartStyle = 0;
         m_strStyle = "ラインチャート";

@@ -4,6 +4,7 @@
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
 #include "Scr3002/history/ChartPrice.h"
+#include "Scr3002/history/EndDate.h"
 #include "Scr3002Form.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
@@ -59,6 +60,7 @@ void Scr3002Form::onRealDataReceived(kxl::ChartService*,
                                               m_strRealPeriod))
         return;
     m_bRealReceived = true;
+    ++m_nHeardReal;
     scr3002::RealRecord texts{
         record->getSymbolCode(), record->getMessageType(), record->getPeriodType(),
         record->getTradeDate(),  record->getDataDate(),    record->getDataTime(),
@@ -126,6 +128,8 @@ void Scr3002Form::ApplyRealEntry(const scr3002::ChartRealData& entry, int32_t de
     const int64_t moment = scr3002::RealMoment(entry.dataDate, entry.dataTime, m_nData);
     if (moment < m_nLastReply)
         return;  // older than the newest bar held
+    if (!scr3002::TakesRealTime(m_nData, m_strEndDate, m_strToday))
+        return;  // a day, week or month chart that ends before today
     m_nLastReply = moment;
     const bool dayChart = m_nData == 101 || m_nData == 107 || m_nData == 130;
     if (dayChart) {
