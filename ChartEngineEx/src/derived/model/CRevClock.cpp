@@ -5,6 +5,7 @@
 
 #include "ChartEngineEx/derived/DerivedCharts.h"
 #include "ChartEngineEx/derived/DerivedFrame.h"
+#include "ChartEngineEx/derived/DerivedWalks.h"
 #include "ChartEngineEx/panes/CIndex.h"
 #include "ChartEngineEx/seams/ChartDialogs.h"
 #include "ChartEngineEx/seams/DerivedPages.h"
