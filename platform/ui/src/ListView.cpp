@@ -1,6 +1,8 @@
 #include "platform/ui/ListView.h"
 
 #include <QHeaderView>
+#include <algorithm>
+#include <vector>
 
 #include "QtText.h"
 
@@ -115,6 +117,29 @@ bool ListView::setRowSelected(int32_t row, bool selected) {
 bool ListView::rowSelected(int32_t row) const {
     const QTreeWidgetItem* item = topLevelItem(row);
     return item && item->isSelected();
+}
+
+void ListView::sortRows(const std::function<bool(int64_t, int64_t)>& before) {
+    struct Taken {
+        QTreeWidgetItem* item;
+        bool selected;
+    };
+    std::vector<Taken> rows;
+    rows.reserve(static_cast<size_t>(topLevelItemCount()));
+    for (int32_t r = 0; r < topLevelItemCount(); ++r)
+        rows.push_back({topLevelItem(r), topLevelItem(r)->isSelected()});
+    invisibleRootItem()->takeChildren();  // all at once: taking rows one by one is quadratic
+    std::stable_sort(rows.begin(), rows.end(), [&](const Taken& a, const Taken& b) {
+        return before(a.item->data(0, kListViewDataRole).toLongLong(),
+                      b.item->data(0, kListViewDataRole).toLongLong());
+    });
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const Taken& row : rows)
+        items.push_back(row.item);
+    addTopLevelItems(items);
+    for (const Taken& row : rows)
+        row.item->setSelected(row.selected);
 }
 
 }  // namespace platform::ui

@@ -33,6 +33,7 @@ inline constexpr uint32_t kMainPropertySet = User(25);     // Send: 0, 0
 inline constexpr uint32_t kTrendModeEnded = User(27);      // Post: 0, 0
 inline constexpr uint32_t kJipyoPropertySet = User(28);    // Send: 0, 0
 inline constexpr uint32_t kRegionSelected = User(29);      // Post: pane key text, 0
+inline constexpr uint32_t kTrendShortcut = User(51);       // Post: code, period << 16 | term
 inline constexpr uint32_t kTrendHandle = User(52);         // Post: 0, 0
 inline constexpr uint32_t kReverseChanged = User(53);      // Post: reverse flag, 0
 inline constexpr uint32_t kMinMaxMarkChanged = User(54);   // Send: packed id, flag

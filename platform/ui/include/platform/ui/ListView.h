@@ -6,6 +6,7 @@
 
 #include <QTreeWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform::ui {
@@ -32,6 +33,10 @@ public:
     bool rowChecked(int32_t row) const;
     bool setRowSelected(int32_t row, bool selected);
     bool rowSelected(int32_t row) const;
+    // Puts the rows in the order of their data: a row goes before another when before(its
+    // datum, the other's) holds; rows neither goes before keep their order. Texts, data, check
+    // and selected states move with their rows.
+    void sortRows(const std::function<bool(int64_t, int64_t)>& before);
 
 private:
     RowCheckBoxes checkBoxes_;
