@@ -107,6 +107,7 @@ void CCanvas::SearchWndShow(int32_t which, bool show) {
 }
 
 void CCanvas::PlaceSideWindows(const Rect& dataWnd, const Rect& dataList) {
+    PlaceTrendBar();
     if (m_pSearchWnd) {
         m_pSearchWnd->setGeometry(dataWnd.left, dataWnd.top, dataWnd.width(), dataWnd.height());
         m_pSearchWnd->setVisible(m_bSearchData != 0 && !dataWnd.isEmpty());

@@ -32,11 +32,19 @@ void CCanvas::CreateTrendBar() {
 }
 
 void CCanvas::PlaceTrendBar() {
-    if (m_pChartTrendBar) {
-        // Along the right edge, above the bottom bar, which keeps the whole width.
-        const int32_t barHeight = std::max(0, height() - BottomBarHeight());
-        m_pChartTrendBar->setGeometry(width() - CChartTrendBar::kWidth, 0, CChartTrendBar::kWidth,
-                                      barHeight);
+    if (!m_pChartTrendBar) {
+        return;
+    }
+    // Where the layout put it: left of the data window, above the data list and the bottom bar.
+    // Before the first layout, along the right edge above the bottom bar.
+    platform::ui::Rect r = m_rcTrendBar;
+    if (r.isEmpty()) {
+        r = {width() - CChartTrendBar::kWidth, 0, width(),
+             std::max(0, height() - BottomBarHeight())};
+    }
+    const QRect geometry(r.left, r.top, r.width(), r.height());
+    if (m_pChartTrendBar->geometry() != geometry) {
+        m_pChartTrendBar->setGeometry(geometry);
         m_pChartTrendBar->SetSize();
     }
 }

@@ -346,6 +346,31 @@ TEST(TrendBarTest, EighteenControlsInTwentyTwoPixelsWithTheOverflowButton) {
     EXPECT_EQ(chart.canvas.GetTrendMode(), 3);
 }
 
+TEST(TrendBarTest, StandsLeftOfTheDataWindowAndBesideADerivedChart) {
+    ToolChart chart;
+    CChartTrendBar* bar = chart.canvas.TrendBar();
+    ASSERT_NE(bar, nullptr);
+    // The data window (2010) takes the right edge; the bar moves to its left, so no strip of the
+    // chart is left between them, and the chart ends where the bar begins.
+    chart.Command(2010);
+    const QRect data = chart.canvas.SearchDataWnd().geometry();
+    ASSERT_TRUE(chart.canvas.SearchDataWnd().isVisible());
+    EXPECT_EQ(bar->geometry().right() + 1, data.left());
+    EXPECT_EQ(bar->geometry().top(), data.top());
+    EXPECT_EQ(bar->geometry().height(), data.height());
+    EXPECT_EQ(chart.canvas.m_rcView.right, bar->geometry().left());
+    chart.Command(2010);
+    EXPECT_EQ(bar->geometry().right(), chart.canvas.width() - 1);
+    // A derived chart is drawn left of the bar, never under it.
+    DALLPROPNPARAM prop;
+    ASSERT_NE(chart.canvas.ChangeExChart(1012, &prop, chart.price, -1), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LE(chart.canvas.m_rcExclu.right, bar->geometry().left());
+    EXPECT_EQ(bar->geometry().bottom(), chart.canvas.height() - 1);  // no bottom bar meanwhile
+    chart.canvas.ChangeExChart(0, nullptr, -1, -1);
+}
+
 TEST(TrendBarTest, SymbolPickerOpensOncePicksAndClosingEndsTheMode) {
     ToolChart chart;
     chart.Command(32812);

@@ -782,6 +782,7 @@ public:
     platform::ui::Rect m_rcExclu;       // the derived chart's rectangle
     platform::ui::Rect m_rcSearchWnd;   // where the data window was put
     platform::ui::Rect m_rcSearchList;  // where the data list was put
+    platform::ui::Rect m_rcTrendBar;    // where the trend bar goes: left of the data window
     CMapIntToOb m_mapDataCell;
     CMapIntToOb m_mapTimeDataCell;
     CMapIntToOb m_mapRegionCanvas;

@@ -56,8 +56,11 @@ void CCanvasBase::SetRect() {
         R -= kDataWndWidth - 1;
         m_rcSearchWnd = {R, T, R + kDataWndWidth, B - d - h};
     }
+    // The trend bar stands left of the data window, over the same height.
+    m_rcTrendBar = {};
     if (const int32_t w = TrendBarWidth(); w > 0) {
         R -= w;
+        m_rcTrendBar = {R, T, R + w, B - d - h};
     }
     PlaceSideWindows(m_rcSearchWnd, m_rcSearchList);
     int32_t band = 0;
