@@ -276,6 +276,12 @@ void DrawCharts(CRegionCanvas& pane, DrawingContext* target, DrawingContext* wor
     if (drawScales > 0) {
         CIndex index;
         index.m_nDataKind = firstKind;
+        // The current-price line's switch and colour are the chart window's
+        // (SetCurPriceLineColor), kept in the options record.
+        if (options != nullptr) {
+            index.m_bCurPriceLine = options->m_bCurPriceLine;
+            index.m_crCurPrice = options->m_crCurPriceLine;
+        }
         const auto unit = [](int32_t mask) { return static_cast<uint32_t>(mask <= 0 ? 1 : mask); };
         if (pane.m_bScaleSetR != 0) {
             index.DrawIndex(work, rIndex, d0, options, pane.m_fYScaleR, pane.m_lMaxR, pane.m_lMinR,

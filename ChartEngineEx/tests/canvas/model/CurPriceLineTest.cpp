@@ -1,0 +1,54 @@
+// The current-price line the price pane draws at its scale's tag: its switch and colour are the
+// ones the chart screen sets on the chart window (SetCurPriceLineColor).
+
+#include <gtest/gtest.h>
+
+#include "CanvasTestSupport.h"
+#include "ChartEngineEx/canvas/RegionDrawing.h"
+#include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "platform/ui/RecordingContext.h"
+
+namespace {
+
+const platform::ui::FixedPitchMeasurer& CurLineMeasure() {
+    static const platform::ui::FixedPitchMeasurer measure(6, 12);
+    return measure;
+}
+
+// The horizontal lines across the price pane at the tag's row, as one paint of the pane draws
+// them.
+std::vector<platform::ui::LineCall> LinesAcrossThePricePane(bool show, COLORREF colour) {
+    canvas_test::HeadlessCanvas canvas({800, 600});
+    int32_t price = -1;
+    int32_t volume = -1;
+    canvas_test::CanvasLoadDaily(canvas, 60, price, volume);
+    canvas.SetCurrentValue(15000000, 100000, 0, 0, 0, 0, 0, "", 3, 0, 0, 99999999);
+    canvas.SetCurPriceLineColor(show, colour);
+    canvas.SetAutoScale();
+    CRegionCanvas& pane = *canvas.GetRegion(0);
+    platform::ui::RecordingContext dc({0, 0, 800, 600}, CurLineMeasure());
+    std::vector<uint32_t> grid;
+    regiondraw::DrawCharts(pane, &dc, &dc, nullptr, canvas.m_crBack, grid, nullptr, 60);
+    const int32_t width = pane.m_rcRegion.width();
+    std::vector<platform::ui::LineCall> across;
+    for (const auto& line : dc.callsOf<platform::ui::LineCall>()) {
+        if (line.from.y == line.to.y && line.to.x - line.from.x >= width)
+            across.push_back(line);
+    }
+    return across;
+}
+
+// Regression: the pane's scale drawer kept its own black colour and always drew the line, so
+// the line was black on the dark chart whatever the settings said.
+TEST(CurPriceLineTest, TheLineTakesTheChartWindowsSwitchAndColour) {
+    const COLORREF green = platform::ui::Rgb(0, 200, 0);
+    const std::vector<platform::ui::LineCall> shown = LinesAcrossThePricePane(true, green);
+    int32_t greenLines = 0;
+    for (const auto& line : shown)
+        greenLines += line.pen.color == green ? 1 : 0;
+    EXPECT_EQ(1, greenLines);
+    for (const auto& line : LinesAcrossThePricePane(false, green))
+        EXPECT_NE(green, line.pen.color) << "the switched-off line at y " << line.from.y;
+}
+
+}  // namespace
