@@ -131,7 +131,7 @@ void DTrendHandle::FillList() {
             for (int32_t c = 0; c < 5; ++c) {
                 item->setTextAlignment(c, thd::kColumns[c].alignment);
             }
-            item->setSizeHint(0, QSize(-1, thd::kRowHeight));
+            item->setSizeHint(0, QSize(1, thd::kRowHeight));
         }
         m_mapRows[counter] = std::move(row);
         ++counter;
