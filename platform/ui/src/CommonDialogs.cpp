@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -166,6 +168,12 @@ std::optional<PrintAnswer> ScriptedCommonDialogs::choosePrinter(QWidget*,
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(Q(*file));
     printer->setResolution(request.resolution > 0 ? request.resolution : kScriptedPrinterDpi);
+    if (printPageWidthInches > 0 && printPageHeightInches > 0) {
+        printer->setFullPage(true);
+        printer->setPageLayout(QPageLayout(
+            QPageSize(QSizeF(printPageWidthInches, printPageHeightInches), QPageSize::Inch),
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
+    }
     return PrintAnswer{printer};
 }
 

@@ -111,6 +111,10 @@ public:
     // Each print answer is a PDF printer writing to this file at the request's resolution (or
     // 600 dpi); empty: Cancel.
     std::deque<std::optional<std::string>> printFiles;
+    // The page of the scripted printers, in inches without margins (the whole page is drawn on);
+    // 0: the printer's default page.
+    double printPageWidthInches = 0;
+    double printPageHeightInches = 0;
 
     std::vector<ColorRequest> colorRequests;
     std::vector<FontRequest> fontRequests;
