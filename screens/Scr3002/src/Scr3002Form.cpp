@@ -94,6 +94,8 @@ platform::ui::DialogTemplate Scr3002Form::Template() {
         Item(kIdCountSpin, ControlKind::Custom, 451, 4, 16, 19, platform::ui::kStyleNone, ""),
         Item(kIdInquiry, ControlKind::PushButton, 471, 3, 60, 21, platform::ui::kStyleTabStop,
              "照会"),
+        Item(kIdPosset, ControlKind::PushButton, 297, 26, 95, 21, platform::ui::kStyleTabStop,
+             "注文・建玉設定"),
         Item(kIdStartDate, ControlKind::Custom, 540, 3, 100, 21, platform::ui::kStyleHidden, ""),
         Item(kIdEndDate, ControlKind::Custom, 644, 3, 100, 21, platform::ui::kStyleHidden, ""),
         Item(kIdAutoScale, ControlKind::PushButton, 493, 26, 95, 21,
@@ -125,6 +127,7 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
         });
     }
     AddOrderControlCreators(factory);
+    AddPositionSetupButton(factory);
     if (!Create(parent, Template(), factory))
         return false;
     for (QWidget* child : platform::ui::ChildWindows(this)) {
@@ -165,6 +168,7 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
         return false;
     InitEndDate();
     TakeOrderControls();
+    TakePositionSetupButton();
     SetCurrencyCombo(m_pCode);
     QObject::connect(m_pPeriod, &QComboBox::activated, this, [this] { OnSelchangeComboData(); });
     QObject::connect(m_pStyle, &QComboBox::activated, this, [this] { OnSelchangeComboStyle(); });

@@ -265,6 +265,32 @@ public:
     // The cancel requests waiting for their reply.
     int32_t PendingCancels() const;
 
+    // --- the order and position display settings dialog (Scr3002PositionSetup.cpp,
+    // orders/CPostionSetupDlg.h) ---
+    static constexpr int32_t kIdPosset = 13124;
+    // Button 13124 "注文・建玉設定": the dialog runs modally; after OK the records are applied.
+    void OnBnClickedButtonPosset();
+    // The current order-line and position-line records to the chart window; when the summary
+    // bit changed, the position lines are built again. Then the chart is redrawn.
+    void ApplyPositionSetup();
+    // The dialog's "適用" (kPositionSetupApplyMessage): ApplyPositionSetup.
+    std::optional<platform::MessageResult> OnPositionSetupMessage(const platform::Message& message);
+    void GetPropertyPositionDisp(DORDERLINEPROP& order, DCONTRACTLINEPROP& position) const;
+    // Stores both records as the current ones; m_bSummaryChanged tells whether the position-line
+    // display bit 0x10 differs from the record it replaces. The chart is left alone.
+    void SetPropertyPositionDisp(DORDERLINEPROP order, DCONTRACTLINEPROP position);
+    int32_t m_bSummaryChanged = 0;
+    QWidget* PossetButton() const;
+    // How many times the position lines were built again by ApplyPositionSetup.
+    int32_t PositionRebuilds() const { return m_nPositionRebuilds; }
+
+private:
+    void AddPositionSetupButton(platform::ui::ControlFactory& factory);
+    void TakePositionSetupButton();
+    QWidget* m_pPossetButton = nullptr;
+    int32_t m_nPositionRebuilds = 0;
+
+public:
     // --- state, for the program's tests ---
     // The page texts of the history requests sent, in order.
     const std::vector<std::string>& SentPages() const { return m_sentPages; }
