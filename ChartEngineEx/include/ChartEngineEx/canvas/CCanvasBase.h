@@ -393,7 +393,9 @@ public:
     void SetAutoXScale();
     void SetAutoYScale();
     void SetAutoEquiXScale();
-    void SetAutoMeamulScale() {}
+    // Recomputes the volume-by-price series of the panes over the bars now shown
+    // (canvas/model/CanvasVolumeByPrice.cpp).
+    void SetAutoMeamulScale();
     void SetAutoScale();
     // Rescales when real-time values arrived since the last rescale (AddRealData defers it to
     // here, so a burst of updates costs one pass); the paint calls it first.

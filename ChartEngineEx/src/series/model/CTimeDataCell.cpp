@@ -121,6 +121,10 @@ void CTimeDataCell::Initialize() {
     m_pTimeDrawer.reset();
     ReleaseEquiVolBuffer();
     m_nDataCnt = 0;
+    // A new chart shows nothing until it is laid out: a volume-by-price series added before
+    // then must not take the shown range of the chart this axis held before.
+    m_nDispStart = 0;
+    m_nDispCnt = 0;
     m_nLackEnd = 0;
     m_nLackStart = 0;
     m_nTotalFeedBlankCnt = 10;

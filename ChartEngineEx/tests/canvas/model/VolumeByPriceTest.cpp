@@ -1,0 +1,69 @@
+// The volume-by-price series in a price pane (data kind 21): its bands are counted over the bars
+// the chart shows, whenever the chart is laid out, and a chart built again after RemoveChartAll
+// gets the bands of the chart built first.
+
+#include <gtest/gtest.h>
+
+#include "CanvasTestSupport.h"
+#include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartEngineEx/series/CDataCell.h"
+
+namespace {
+
+using Bands = std::vector<std::pair<int32_t, int32_t>>;
+
+// A daily chart built as the chart screen builds it: the series, the panes and the indicators
+// first, the layout (StartDraw, CalcXScale, SetAutoScale) last. Answers the bands drawn.
+Bands BuildWithVolumeByPrice(canvas_test::HeadlessCanvas& canvas, int32_t bars, int32_t shown) {
+    const std::vector<int32_t> dates = canvas_test::CanvasDays(bars);
+    const canvas_test::CanvasOhlc p = canvas_test::CanvasPrices(bars);
+    canvas.RemoveChartAll();
+    canvas.StopDraw();
+    const int32_t time = canvas.AddTime(dates.data(), bars, 2, 0, 0);
+    const int32_t price =
+        canvas.AddData(p.open.data(), p.high.data(), p.low.data(), p.close.data(), bars, 0, time, 0,
+                       100000, "USD/JPY", 3, 0, 0, 0, "USDJPY", 0);
+    const int32_t volume =
+        canvas.AddData(p.volume.data(), bars, 0, time, 1, 1, "出来高", 0, 0, 0, 0, "", 0);
+    canvas.SetDispCnt(shown);
+    const int32_t pane = canvas.AddRegion(0, 1, 0);
+    DALLPROP prop;
+    canvas.AddDrawObject(pane, price, 1, 0, &prop, 0, 0, "USDJPY");
+    DJIPYOPROP bandsProp;
+    bandsProp.m_Param.m_nValue[0] = 5;
+    EXPECT_GE(canvas.AddJipyoEx(CDataCell::kVolumeByPrice, 1, bandsProp, price, volume, pane, 1),
+              0);
+    canvas.StartDraw();
+    canvas.CalcXScale();
+    canvas.SetAutoScale();
+    Bands bands;
+    const CRegionCanvas* region = canvas.GetRegion(pane);
+    for (int32_t key : region->GetDrawObjectMap().GetOrder()) {
+        CDataCell* cell = region->GetDrawObject(key)->GetDataCell();
+        if (cell == nullptr || cell->GetDataKind() != CDataCell::kVolumeByPrice)
+            continue;
+        for (int32_t b = 0; b < 5; ++b)
+            bands.emplace_back(cell->GetData()[0][b], cell->GetData()[1][b]);
+    }
+    return bands;
+}
+
+// Regression: the main time axis kept the previous chart's shown range through RemoveChartAll,
+// and the bands were counted only when added (before the layout): the first build had no bands
+// and the next one took the shown range of the chart before it.
+TEST(VolumeByPriceTest, EachBuildCountsItsBandsOverItsOwnShownBars) {
+    canvas_test::HeadlessCanvas canvas({800, 600});
+    const Bands first = BuildWithVolumeByPrice(canvas, 300, 60);
+    ASSERT_EQ(5u, first.size());
+    for (const auto& [upper, lower] : first) {
+        EXPECT_NE(CDataCell::kNoValue, upper);
+        EXPECT_LT(lower, upper);
+    }
+    EXPECT_EQ(first, BuildWithVolumeByPrice(canvas, 300, 60));
+    // Fewer bars shown (the test path repeats every 41 bars) give other bands: they follow what
+    // is shown.
+    EXPECT_NE(first, BuildWithVolumeByPrice(canvas, 300, 12));
+    EXPECT_EQ(first, BuildWithVolumeByPrice(canvas, 300, 60));
+}
+
+}  // namespace
