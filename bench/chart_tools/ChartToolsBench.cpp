@@ -116,7 +116,8 @@ Qt::PenStyle QtStyle(PenStyle style) {
 }
 
 // The recorded picture replayed with bare QPainter: segments with their pens, filled rectangles,
-// region spans, texts in rectangles and at points with their fonts.
+// region spans, texts in rectangles and at points with their fonts, and value labels combined
+// with the picture by XOR.
 class Reference {
 public:
     explicit Reference(const std::vector<RecordedCall>& calls) {
@@ -142,7 +143,7 @@ public:
                                             {}});
                         }
                     } else if constexpr (std::is_same_v<T, TextCall>) {
-                        ops_.push_back({Op::Text,
+                        ops_.push_back({call.inverted ? Op::InvertedText : Op::Text,
                                         call.rect,
                                         {},
                                         {},
@@ -186,6 +187,23 @@ public:
                     p.drawText(QRect(op.rect.left, op.rect.top, op.rect.width(), op.rect.height()),
                                Qt::AlignLeft | Qt::AlignTop, op.text);
                     break;
+                case Op::InvertedText: {
+                    // A value label: the text on black in a block of its own, combined with
+                    // the picture by XOR.
+                    QImage block(op.rect.width(), op.rect.height(), QImage::Format_RGB32);
+                    block.fill(Qt::black);
+                    {
+                        QPainter b(&block);
+                        b.setFont(*op.font);
+                        b.setPen(op.color);
+                        b.drawText(QRect(0, 0, op.rect.width(), op.rect.height()),
+                                   Qt::AlignHCenter | Qt::AlignTop, op.text);
+                    }
+                    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+                    p.drawImage(QPoint(op.rect.left, op.rect.top), block);
+                    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                    break;
+                }
                 case Op::TextAt:
                     p.setFont(*op.font);
                     p.setPen(op.color);
@@ -199,7 +217,7 @@ public:
     size_t size() const { return ops_.size(); }
 
 private:
-    enum class Op { Fill, Line, Text, TextAt };
+    enum class Op { Fill, Line, Text, InvertedText, TextAt };
     struct OpRecord {
         Op kind;
         Rect rect;
