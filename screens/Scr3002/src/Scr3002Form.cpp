@@ -83,6 +83,8 @@ platform::ui::DialogTemplate Scr3002Form::Template() {
     t.fontPoints = 6;
     const uint32_t list = platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop;
     t.items = {
+        Item(kIdPrint, ControlKind::PushButton, 395, 26, 50, 21, platform::ui::kStyleTabStop,
+             "印刷"),
         Item(kIdCodeCombo, ControlKind::ComboBox, 3, 3, 90, 300, list, ""),
         Item(kIdPeriodCombo, ControlKind::ComboBox, 96, 3, 72, 300, list, ""),
         Item(kIdRateCombo, ControlKind::ComboBox, 171, 3, 77, 200, list, ""),
@@ -106,6 +108,7 @@ platform::ui::DialogTemplate Scr3002Form::Template() {
 
 bool Scr3002Form::CreateForm(QWidget* parent) {
     platform::ui::ControlFactory factory;
+    AddPrintButton(factory);
     factory.setKindCreator(ControlKind::Static, [](QWidget* p, const DialogItem& item) -> QWidget* {
         auto* label = new CKXStatic(p, CKXStatic::kAlignRight);
         label->SetWindowText(item.text);
@@ -226,6 +229,7 @@ void Scr3002Form::OnInitialUpdate() {
             m_bChartLogLoaded = true;
         }
         m_wndChart.SetContextMenu(0);
+        m_wndChart.SetTrendSaveMode(1);  // its menu offers the saved trend-line manager
         m_wndChart.RemoveChartAll();
         m_wndChart.SetDataReservedOpt(1);
         m_wndChart.SetBackColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));

@@ -31,6 +31,7 @@
 #include "KXCommonLib/forms/CKXFormView.h"
 #include "Scr3002/history/ChartBars.h"
 #include "Scr3002/history/RealTimeQueue.h"
+#include "Scr3002/print/PrintLayout.h"
 #include "Scr3002/settings/ChartReserve.h"
 #include "Scr3002/settings/ChartSettings.h"
 #include "platform/ui/DialogTemplate.h"
@@ -289,6 +290,24 @@ private:
     void TakePositionSetupButton();
     QWidget* m_pPossetButton = nullptr;
     int32_t m_nPositionRebuilds = 0;
+
+public:
+    // --- printing and the saved trend-line manager (print/ChartPrint.cpp,
+    // trend/Scr3002TrendHandle.cpp) ---
+    static constexpr int32_t kIdPrint = 13126;
+    // The print button: the chart's picture on one page of the printer the print dialog set up.
+    void OnBnClickedButtonPrint();
+    const scr3002::ChartPrintResult& LastPrint() const { return m_lastPrint; }
+    // WM_USER+52 from the chart window: the saved trend-line manager runs on the form's trend
+    // map under the key of the chart's pair and period.
+    void OnTrendHandle();
+    std::optional<platform::MessageResult> OnChartTrendMessage(const platform::Message& message);
+    CTrendMap& TrendMap() { return m_trendMap; }
+
+private:
+    void AddPrintButton(platform::ui::ControlFactory& factory);
+    scr3002::ChartPrintResult m_lastPrint;
+    CTrendMap m_trendMap;  // the saved trend lines of every chart while the screen is open
 
 public:
     // --- state, for the program's tests ---
