@@ -446,6 +446,59 @@ TEST(CanvasMarksTest, BuyAndSellRegistersKeepOnePricePerSide) {
     EXPECT_EQ(chart.Main().RegisterSell(3, 1), 0);
 }
 
+// Delete without a window: a right-clicked order mark is cancelled once; a clicked average of
+// the price pane is reported with its period and removed with its data.
+TEST(CanvasCommandsTest, DeleteCancelsARightClickedOrderAndRemovesAClickedAverage) {
+    MarkedChart chart;
+    HeadlessCanvas& c = chart.canvas;
+    c.m_Properties.m_OrderLineProp.m_nDispOption |= 1;
+    const std::vector<CChartOrderInfo> orders = {MarkOrder("O1", "3", chart.Mid(), chart.Date(30))};
+    c.SetOrderInfoList(Ptrs(orders));
+    chart.Draw();
+    const CPositionInfo& mark = *c.m_arrChartPosition.at(0);
+    const Point icon = panemarks::DrawingToClient(chart.Main(), {mark.m_nIconX, mark.m_nIconY});
+    c.OnContextMenu(icon, icon);
+    ASSERT_EQ(c.GetSelectedPosition(), &mark);
+    c.OnKeyDown(46);
+    c.OnKeyDown(46);
+    EXPECT_EQ(c.SentOf(chartmsg::kOrderCancel).size(), 1u);
+
+    DJIPYOPROP average;
+    average.m_Param.m_nValue = {25, 0, 0, 0, 0, 0};
+    average.m_Param.m_nCount = 1;
+    const int32_t index = c.AddJipyo(2, 0, average, chart.price, 0, 0) >> 16;
+    ASSERT_GT(index, 0);
+    c.SetAutoScale();
+    CRegionCanvas& pane = chart.Main();
+    const Rect r = pane.GetCalcuRegionRect();
+    Point hit{-1, -1};
+    for (int32_t x = r.left + 60; x < r.right - 20 && hit.x < 0; x += 3) {
+        for (int32_t y = r.top + 2; y < r.bottom - 2; ++y) {
+            if (pane.IsSeletedDrawObject(Point{x, y}) == index) {
+                hit = {x, y};
+                break;
+            }
+        }
+    }
+    ASSERT_GE(hit.x, 0);
+    c.OnLButtonDown(hit);
+    c.OnLButtonUp(hit);
+    ASSERT_EQ(c.m_nActiveDrawObject, index);
+    c.sent.clear();
+    c.OnKeyDown(46);
+    const auto deleted = c.SentOf(chartmsg::kSeriesDeleted);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].wParam, 70u);
+    EXPECT_EQ(deleted[0].lParam, 25);
+    EXPECT_EQ(c.SentOf(chartmsg::kSeriesRemoved).size(), 1u);
+    EXPECT_EQ(pane.GetDrawObject(index), nullptr);
+    EXPECT_EQ(c.m_bActive, 0);
+    // The order's mark was forgotten by the click: Delete now touches nothing.
+    c.sent.clear();
+    c.OnKeyDown(46);
+    EXPECT_TRUE(c.sent.empty());
+}
+
 TEST(CanvasCommandsTest, ActiveColourWithNothingSelectedIsTheToolColour) {
     MarkedChart chart;
     chart.canvas.m_crTrend = platform::ui::Rgb(1, 2, 3);
