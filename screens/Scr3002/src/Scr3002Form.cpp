@@ -96,6 +96,8 @@ platform::ui::DialogTemplate Scr3002Form::Template() {
         Item(kIdCountSpin, ControlKind::Custom, 451, 4, 16, 19, platform::ui::kStyleNone, ""),
         Item(kIdInquiry, ControlKind::PushButton, 471, 3, 60, 21, platform::ui::kStyleTabStop,
              "照会"),
+        Item(kIdTecButton, ControlKind::PushButton, 199, 26, 95, 21, platform::ui::kStyleTabStop,
+             "テクニカル設定"),
         Item(kIdPosset, ControlKind::PushButton, 297, 26, 95, 21, platform::ui::kStyleTabStop,
              "注文・建玉設定"),
         Item(kIdStartDate, ControlKind::Custom, 540, 3, 100, 21, platform::ui::kStyleHidden, ""),
@@ -114,11 +116,13 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
         label->SetWindowText(item.text);
         return label;
     });
-    factory.setCreator(kIdInquiry, [](QWidget* p, const DialogItem& item) -> QWidget* {
-        auto* button = new CKXButton(p);
-        button->SetWindowText(item.text);
-        return button;
-    });
+    for (int32_t id : {kIdInquiry, kIdTecButton}) {
+        factory.setCreator(id, [](QWidget* p, const DialogItem& item) -> QWidget* {
+            auto* button = new CKXButton(p);
+            button->SetWindowText(item.text);
+            return button;
+        });
+    }
     factory.setCreator(kIdCountSpin, [](QWidget* p, const DialogItem&) -> QWidget* {
         return new platform::ui::SpinButton(p);
     });
@@ -156,6 +160,9 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
             case kIdInquiry:
                 m_pInquiry = static_cast<CKXButton*>(child);
                 break;
+            case kIdTecButton:
+                m_pTecButton = static_cast<CKXButton*>(child);
+                break;
             case kIdStartDate:
                 m_pStartDate = static_cast<platform::ui::DatePicker*>(child);
                 break;
@@ -178,6 +185,9 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
     QObject::connect(m_pRate, &QComboBox::activated, this, [this] { OnCbnSelchangeComboRate(); });
     QObject::connect(m_pInquiry, &QAbstractButton::clicked, this,
                      [this] { OnBnClickedButtonSyoukai(); });
+    if (m_pTecButton != nullptr)
+        QObject::connect(m_pTecButton, &QAbstractButton::clicked, this,
+                         [this] { OnBnClickedButtonTec(); });
     m_pCountEdit->setMaxLength(4);
     m_pCountEdit->installEventFilter(this);
     QObject::connect(m_pCountEdit, &QLineEdit::textChanged, this,
@@ -418,6 +428,8 @@ void Scr3002Form::EnableInputs(bool enable) {
     for (QWidget* input :
          std::initializer_list<QWidget*>{m_pInquiry, m_pPeriod, m_pStyle, m_pCode, m_pRate})
         input->setEnabled(enable);
+    if (m_pTecButton != nullptr)
+        m_pTecButton->setEnabled(enable);
 }
 
 void Scr3002Form::SetChartData(int32_t data) {

@@ -45,11 +45,18 @@ class CRelayOrderInfo;
 struct ReplyOutcome;
 class QComboBox;
 class QLineEdit;
+namespace chartpages {
+class DDrawObjectProp;
+class DJipyoAutoTrend;
+class DJipyoFibonacci;
+class DJipyoGeneral;
+class DJipyoGeneralAtt;
+}  // namespace chartpages
 namespace platform::ui {
 class ControlFactory;
 class DatePicker;
 class SpinButton;
-}
+}  // namespace platform::ui
 
 class Scr3002Form : public CKXFormView,
                     public kxl::ChartListener,
@@ -64,6 +71,7 @@ public:
     static constexpr int32_t kIdCountEdit = 13063;
     static constexpr int32_t kIdCountSpin = 13065;
     static constexpr int32_t kIdInquiry = 13109;
+    static constexpr int32_t kIdTecButton = 13101;
     // The start and end dates of day, week and month charts (hidden: they only hold dates).
     static constexpr int32_t kIdStartDate = 13068;
     static constexpr int32_t kIdEndDate = 13064;
@@ -224,6 +232,38 @@ public:
     int32_t VolumePane() const { return m_nVolumePane; }
     // Moving-average lines the chart took since the form was made.
     int32_t MaLinesAdded() const { return m_nMaLinesAdded; }
+    // --- the technical settings dialog (Scr3002Indicators.cpp) ---
+    // Button 13101: the dialog opens on the focused series (a focused average in the volume pane
+    // as the volume chart, kind 1); after OK the chart is loaded again.
+    void OnBnClickedButtonTec();
+    // The kind the dialog opens on: the chart's focused series, -1 when none.
+    int32_t TecDialogKind();
+    // The dialog's apply: the chart is loaded again with the settings handed over.
+    void OnTecDlgApply();
+    // The display name of a kind (the loaded settings' names), empty when none has it.
+    std::string GetJipyoName(int32_t kind) const;
+    // Settings to pages before a page is shown: an indicator's parameter and line pages (the
+    // moving-average families and the Bollinger band in their modes), the Fibonacci and
+    // automatic trend-line pages and the price series' style page.
+    void SetProperty(chartpages::DJipyoGeneral& general, chartpages::DJipyoGeneralAtt& att,
+                     int32_t kind);
+    void SetPropertyMA(chartpages::DJipyoGeneral& general, chartpages::DJipyoGeneralAtt& att,
+                       bool priceChart);
+    void SetPropertyEMA(chartpages::DJipyoGeneral& general, chartpages::DJipyoGeneralAtt& att);
+    void SetPropertyFibonacci(chartpages::DJipyoFibonacci& page, chartpages::DJipyoGeneralAtt& att);
+    void SetPropertyAutoTrend(chartpages::DJipyoAutoTrend& page, chartpages::DJipyoGeneralAtt& att);
+    void SetPropertyPriceChart(chartpages::DDrawObjectProp& page);
+    // Pages to settings after OK or apply.
+    void GetPropertyMA(const chartpages::DJipyoGeneral& general,
+                       const chartpages::DJipyoGeneralAtt& att, bool priceChart);
+    void GetPropertyEMA(const chartpages::DJipyoGeneral& general,
+                        const chartpages::DJipyoGeneralAtt& att);
+    void GetPropertyBB(const chartpages::DJipyoGeneral& general);
+    void GetPropertyPriceChart(chartpages::DDrawObjectProp& page);
+    // The dialog's records of the indicators the user visited, each into the item of its kind
+    // (a moving-average record into the first price and volume lines).
+    void GetProperty(const std::vector<DJIPYOPROP>& records);
+    QWidget* TecButton() const;
 
     // --- orders and positions on the chart (Scr3002Orders.cpp) ---
     // Every order and position mark again from the managers' data.
@@ -363,6 +403,7 @@ private:
     QLineEdit* m_pCountEdit = nullptr;
     platform::ui::SpinButton* m_pCountSpin = nullptr;
     CKXButton* m_pInquiry = nullptr;
+    CKXButton* m_pTecButton = nullptr;
     platform::ui::DatePicker* m_pStartDate = nullptr;
     platform::ui::DatePicker* m_pEndDate = nullptr;
     std::string m_strEndDate;  // "%d/%02d/%02d", read from the end-date picker by each load
