@@ -50,6 +50,10 @@ CTrendInfo FibonacciRecord(const CDrawObject& object, int32_t start, int32_t end
         info.price[0] = cell->GetMax(1, n, 0);
         info.price[1] = cell->GetMin(1, n, 0);
     }
+    if (info.price[0] < info.price[1]) {
+        // No value in the range (its extremes are the unset marks): every level lies at 0.
+        info.price[0] = info.price[1] = 0;
+    }
     return info;
 }
 

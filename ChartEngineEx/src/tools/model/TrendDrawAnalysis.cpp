@@ -521,8 +521,10 @@ void CTrend::DrawFiboLevels(DrawingContext& dc, Point p1, Point p2, int32_t mode
     dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
     for (int32_t i = 0; i < 4; ++i) {
         const int64_t span = static_cast<int64_t>(info.price[0]) - info.price[1];
-        const int32_t value =
-            static_cast<int32_t>(kRatios[i] / 1000.0 * static_cast<double>(span)) + info.price[1];
+        // In double and held within the 32-bit range: the levels of a wide range lie far out.
+        const double level =
+            std::trunc(kRatios[i] / 1000.0 * static_cast<double>(span)) + info.price[1];
+        const int32_t value = static_cast<int32_t>(std::clamp(level, -2147483648.0, 2147483647.0));
         int32_t multiplier = 1;
         int32_t format = 0;
         TrendValueFormat(multiplier, format);

@@ -119,6 +119,19 @@ TEST(PaneFibonacciTest, AFlatRangePutsEveryLevelOnOneRow) {
     }
 }
 
+TEST(PaneFibonacciTest, VisibleBarsPastTheSeriesStillDrawTheLevelsOnOneRow) {
+    FiboPane p(1);
+    p.Show(20.0f, 0, 20);
+    // Bars 25 to 30 lie after the series' 20 bars: the range holds no value.
+    RecordingContext dc({0, 0, 800, 400}, Measure());
+    EXPECT_EQ(p.pane.DrawFibonacci(dc, 25, 30, 20.0f, 0, *p.pane.GetDrawObject(1)), 1);
+    const std::vector<LineCall> lines = HorizontalLines(dc);
+    ASSERT_EQ(lines.size(), 4u);
+    for (const LineCall& line : lines) {
+        EXPECT_EQ(line.from.y, p.Row(0));
+    }
+}
+
 TEST(PaneFibonacciTest, SelectionMarksStandEveryTenFiveOrFourBarsByTheXScale) {
     struct Case {
         float xScale;
