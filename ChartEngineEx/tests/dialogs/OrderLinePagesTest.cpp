@@ -266,6 +266,40 @@ TEST(ContractLinePage, StepsAreCheckedOnlyWithTheIcons) {
     }
 }
 
+// On a chart screen whose frame sits on the desktop the message comes in the program's own
+// message dialog, not the standard box.
+TEST(ContractLinePage, DesktopModeShowsTheProgramsMessageDialog) {
+    kxtest::TestApp();
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner scopedBoxes(boxes);
+    chartpages::CContractLineSetupDlg page;
+    page.m_nDispOption = 0x1 | 0x20;
+    page.m_bDesktopMode = 1;
+    platform::ui::PropertySheet sheet("注文・建玉表示設定");
+    sheet.addPage(page);
+    platform::ui::ScriptedModalRunner runner;
+    platform::ui::ScopedModalRunner scoped(runner);
+    bool passed = true;
+    QStringList shownTexts;
+    runner.then([&](QDialog& dialog) {
+        dialog.show();
+        kxtest::PumpUntil([&] { return dialog.isVisible(); });
+        TypeOver(Edit(page, li::kStepEdit[0]), "");
+        passed = page.CheckInputValues();
+        return platform::ui::kIdCancelButton;
+    });
+    runner.then([&](QDialog& message) {
+        for (const QLabel* label : message.findChildren<QLabel*>())
+            shownTexts << label->text();
+        return platform::ui::kIdOkButton;
+    });
+    sheet.runModal();
+    EXPECT_FALSE(passed);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(shownTexts.contains(QString::fromUtf8("「損益±1」項目に値が存在しません。")))
+        << shownTexts.join("|").toStdString();
+}
+
 TEST(StylePages, SideStylesGoThroughTheirControls) {
     chartpages::CContractStyleSetupDlg page;
     page.m_ContractLineProp.m_nDispOption = 0x33;  // carried along unchanged
