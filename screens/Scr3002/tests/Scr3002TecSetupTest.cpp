@@ -380,6 +380,39 @@ TEST_F(TecSetupOnBroker, OkWithoutEditsKeepsEverySetting) {
     EXPECT_EQ(before, after);
 }
 
+// Series deleted on the chart with the Delete key: a pane indicator leaves the shown list; a
+// price or volume average clears the use flag of the first line of its family with its period.
+TEST_F(TecSetupOnBroker, SeriesDeletedOnTheChartKeepTheListsInStep) {
+    form_->RateCombo()->setCurrentIndex(1);  // trade prices: the volume pane has averages
+    form_->OnCbnSelchangeComboRate();
+    ASSERT_TRUE(WaitLoaded());
+    ShowSeries({0, 2, 1, 28});
+    CCanvas& chart = form_->Chart();
+    const auto pressDelete = [&] {
+        chart.setFocus();
+        kxtest::KeyClick(&chart, Qt::Key_Delete);
+    };
+    ASSERT_EQ(1, form_->Settings().ma.used[0]);
+    ASSERT_EQ(1, form_->Settings().ma.used[6]);
+    const scr3002::MaFamily before = form_->Settings().ma;
+    FocusPane(28);
+    pressDelete();
+    EXPECT_EQ((std::vector<int32_t>{0, 2, 1}), form_->Current().shown);
+    EXPECT_EQ(-1, chart.GetRegionIndex(28));
+    chart.SetActiveObjectInTopRegion(2, 0);  // the first price average (period 5)
+    pressDelete();
+    EXPECT_EQ(0, form_->Settings().ma.used[0]);
+    EXPECT_EQ(before.used[1], form_->Settings().ma.used[1]);
+    EXPECT_EQ(1, form_->Settings().ma.used[6]);  // the volume line of period 5 stays
+    const int32_t pane = form_->VolumePane();
+    ASSERT_GE(pane, 0);
+    chart.SetActiveRegion(pane, chart.GetRegion(pane)->GetDrawObjectIndex(2));
+    pressDelete();
+    EXPECT_EQ(0, form_->Settings().ma.used[6]);
+    EXPECT_EQ(before.used[7], form_->Settings().ma.used[7]);
+    EXPECT_EQ((std::vector<int32_t>{0, 2, 1}), form_->Current().shown);
+}
+
 // The dialog on the price chart and on the moving average in both themes (KX_RENDER_DIR).
 TEST_F(TecSetupOnBroker, DialogInBothThemes) {
     const char* dir = std::getenv("KX_RENDER_DIR");
