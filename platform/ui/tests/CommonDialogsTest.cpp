@@ -77,6 +77,20 @@ QSizeF DrawnImageSize(const QByteArray& content) {
     return QSizeF(std::abs(sx), std::abs(sy));
 }
 
+TEST_F(Dialogs, ScriptedPrinterTakesThePageSizeTheTestGives) {
+    ScriptedCommonDialogs dialogs;
+    ScopedCommonDialogs scoped(dialogs);
+    kxtest::TempDir dir;
+    dialogs.printPageWidthInches = 8;
+    dialogs.printPageHeightInches = 11;
+    dialogs.printFiles.push_back(dir.path() + "/page.pdf");
+    const auto answer = CurrentCommonDialogs().choosePrinter(nullptr, PrintRequest{"印刷", 600});
+    ASSERT_TRUE(answer);
+    // The whole 8 x 11 inch page is drawn on: 4800 x 6600 dots.
+    EXPECT_EQ(4800, answer->printer->width());
+    EXPECT_EQ(6600, answer->printer->height());
+}
+
 TEST_F(Dialogs, ScriptedPrinterIsAPdfPrinterWhosePageIsInDots) {
     ScriptedCommonDialogs dialogs;
     ScopedCommonDialogs scoped(dialogs);

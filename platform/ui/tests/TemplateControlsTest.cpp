@@ -186,6 +186,29 @@ TEST_F(Controls, DatePickerShowsLiteralTextWithQuotes) {
     EXPECT_EQ("20261215", picker.dateText());
 }
 
+TEST_F(Controls, ListViewSortsRowsByTheirDataKeepingTextsAndSelection) {
+    ListView view;
+    view.insertColumn(-1, "No", 40);
+    view.insertColumn(-1, "件数", 60);
+    const char* counts[] = {"9", "10", "2", "10"};
+    for (int32_t r = 0; r < 4; ++r) {
+        view.insertRow(-1, std::to_string(r + 1));
+        view.setRowText(r, 1, counts[r]);
+        view.setRowData(r, r);
+    }
+    view.setRowSelected(2, true);
+    // Counts as text, descending: rows with equal counts keep their order.
+    view.sortRows([&](int64_t a, int64_t b) { return std::string(counts[a]) > counts[b]; });
+    EXPECT_EQ("3", view.rowText(1, 0));
+    EXPECT_EQ("2", view.rowText(2, 0));
+    EXPECT_EQ("4", view.rowText(3, 0));
+    EXPECT_EQ(
+        std::vector<int64_t>({0, 2, 1, 3}),
+        (std::vector<int64_t>{view.rowData(0), view.rowData(1), view.rowData(2), view.rowData(3)}));
+    EXPECT_TRUE(view.rowSelected(1));
+    EXPECT_FALSE(view.rowSelected(2));
+}
+
 TEST_F(Controls, ListViewHasPixelColumnsCheckBoxesAndRowSelection) {
     ListView view(nullptr, RowCheckBoxes::Yes);
     view.resize(300, 150);
