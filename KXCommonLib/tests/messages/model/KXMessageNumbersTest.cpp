@@ -58,6 +58,7 @@ TEST(KXMessageNumbersTest, NumbersAreTheOnesThePeersUse) {
         {"kGridClickedButtonMessage", 4024},
         {"kGridDoubleClickedMessage", 4028},
         {"kDdeLinkRequestMessage", 4029},
+        {"kPositionSetupApplyMessage", 1374},
     };
     for (const auto& [name, number] : expected) {
         const auto* entry = std::find_if(std::begin(kKXMessageNumbers), std::end(kKXMessageNumbers),
