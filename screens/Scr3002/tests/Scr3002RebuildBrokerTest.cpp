@@ -7,7 +7,6 @@
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartEngineEx/series/CDataCell.h"
-#include "ChartEngineEx/series/CTimeDataCell.h"
 #include "ChartScreenOnBroker.h"
 
 namespace {
@@ -48,12 +47,11 @@ TEST_F(ChartRebuildOnBroker, EveryBuildCountsTheBandsOverTheBarsItShows) {
         ASSERT_EQ(5u, builds.back().size());  // the default band count
         // The bands are counted from the closes of the shown bars: they lie within the shown
         // candles' lows and highs.
-        const CTimeDataCell& axis = form_->Chart().MainTimeDataCell();
-        ASSERT_GT(axis.GetDispCnt(), 0);
-        const CDataCell* price = form_->Chart().GetDataCell(form_->PriceSeries());
-        ASSERT_NE(nullptr, price);
-        const int32_t low = price->GetMin(1, axis.GetDispCnt(), axis.GetDispStart());
-        const int32_t high = price->GetMax(1, axis.GetDispCnt(), axis.GetDispStart());
+        CRegionCanvas* pane = form_->Chart().GetRegion(0);
+        const CDrawObject* candles = pane->GetDrawObject(pane->GetDrawObjectMap().GetOrder()[0]);
+        ASSERT_EQ(CDataCell::kPrice, candles->GetDataKind());
+        const int32_t low = candles->GetMin(1);
+        const int32_t high = candles->GetMax(1);
         for (const auto& [upper, lower] : builds.back()) {
             EXPECT_NE(CDataCell::kNoValue, upper);
             EXPECT_LT(lower, upper);

@@ -392,8 +392,11 @@ bool IndicatorBuilder::Build() {
             const CProperties* props =
                 cell.m_pPropSavePlace != nullptr ? cell.m_pPropSavePlace : src->m_pPropSavePlace;
             if (props != nullptr && props->m_pMainTimeData != nullptr) {
-                from = props->m_pMainTimeData->GetDispStart();
-                n = props->m_pMainTimeData->GetDispCnt();
+                // The shown bars are counted from the oldest on the time axis and the arrays
+                // hold the newest first: the newest shown bar is this many slots in.
+                const CTimeDataCell& axis = *props->m_pMainTimeData;
+                n = axis.GetDispCnt();
+                from = axis.GetDataCnt() - axis.GetDispStart() - n;
                 if (from < start) {  // a range inside the feed blanks starts at the newest bar
                     n -= start - from;
                     from = start;

@@ -1,10 +1,12 @@
 // The volume-by-price series in a price pane (data kind 21): its bands are counted over the bars
-// the chart shows, whenever the chart is laid out, and a chart built again after RemoveChartAll
-// gets the bands of the chart built first.
+// the chart shows (the newest shown bar is counted in from the newest end of the arrays),
+// whenever the chart is laid out, and a chart built again after RemoveChartAll gets the bands of
+// the chart built first.
 
 #include <gtest/gtest.h>
 
 #include "CanvasTestSupport.h"
+#include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartEngineEx/series/CDataCell.h"
 
@@ -16,7 +18,16 @@ using Bands = std::vector<std::pair<int32_t, int32_t>>;
 // first, the layout (StartDraw, CalcXScale, SetAutoScale) last. Answers the bands drawn.
 Bands BuildWithVolumeByPrice(canvas_test::HeadlessCanvas& canvas, int32_t bars, int32_t shown) {
     const std::vector<int32_t> dates = canvas_test::CanvasDays(bars);
-    const canvas_test::CanvasOhlc p = canvas_test::CanvasPrices(bars);
+    // A steady fall into the past (newest first): bars at the two ends have no price in common.
+    canvas_test::CanvasOhlc p;
+    for (int32_t i = 0; i < bars; ++i) {
+        const int32_t close = 15000000 - i * 1000;
+        p.open.push_back(close - 500);
+        p.close.push_back(close);
+        p.high.push_back(close + 300);
+        p.low.push_back(close - 800);
+        p.volume.push_back(100 + i % 7);
+    }
     canvas.RemoveChartAll();
     canvas.StopDraw();
     const int32_t time = canvas.AddTime(dates.data(), bars, 2, 0, 0);
@@ -38,12 +49,26 @@ Bands BuildWithVolumeByPrice(canvas_test::HeadlessCanvas& canvas, int32_t bars, 
     canvas.SetAutoScale();
     Bands bands;
     const CRegionCanvas* region = canvas.GetRegion(pane);
+    int32_t low = 0;
+    int32_t high = 0;
     for (int32_t key : region->GetDrawObjectMap().GetOrder()) {
-        CDataCell* cell = region->GetDrawObject(key)->GetDataCell();
+        CDrawObject* object = region->GetDrawObject(key);
+        CDataCell* cell = object->GetDataCell();
+        if (cell != nullptr && cell->GetDataKind() == CDataCell::kPrice) {
+            // The lows and highs of the bars shown.
+            low = object->GetMin(1);
+            high = object->GetMax(1);
+        }
         if (cell == nullptr || cell->GetDataKind() != CDataCell::kVolumeByPrice)
             continue;
         for (int32_t b = 0; b < 5; ++b)
             bands.emplace_back(cell->GetData()[0][b], cell->GetData()[1][b]);
+    }
+    // The bands are counted from the closes of the shown bars: they lie within those bars.
+    for (const auto& [upper, lower] : bands) {
+        EXPECT_LT(lower, upper) << shown;
+        EXPECT_GE(lower, low) << shown;
+        EXPECT_LE(upper, high) << shown;
     }
     return bands;
 }
@@ -55,13 +80,10 @@ TEST(VolumeByPriceTest, EachBuildCountsItsBandsOverItsOwnShownBars) {
     canvas_test::HeadlessCanvas canvas({800, 600});
     const Bands first = BuildWithVolumeByPrice(canvas, 300, 60);
     ASSERT_EQ(5u, first.size());
-    for (const auto& [upper, lower] : first) {
+    for (const auto& [upper, lower] : first)
         EXPECT_NE(CDataCell::kNoValue, upper);
-        EXPECT_LT(lower, upper);
-    }
     EXPECT_EQ(first, BuildWithVolumeByPrice(canvas, 300, 60));
-    // Fewer bars shown (the test path repeats every 41 bars) give other bands: they follow what
-    // is shown.
+    // Fewer bars shown give other bands: they follow what is shown.
     EXPECT_NE(first, BuildWithVolumeByPrice(canvas, 300, 12));
     EXPECT_EQ(first, BuildWithVolumeByPrice(canvas, 300, 60));
 }
