@@ -14,7 +14,9 @@
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartEngineEx/seams/ChartDialogs.h"
 #include "ChartEngineEx/series/CDataCell.h"
+#include "ChartEngineEx/tools/TrendDialogs.h"
 #include "canvas/model/CanvasTestSupport.h"
 #include "kit/ChartInput.h"
 #include "kit/ParentStandIn.h"
@@ -250,6 +252,34 @@ TEST(CanvasCommandsWindowTest, DeleteRemovesTheSelectedDrawingTool) {
     EXPECT_EQ(tools(), 0);
     EXPECT_EQ(chart.canvas.m_nSelTrend, 0);
     EXPECT_TRUE(chart.Sent(chartmsg::kSeriesDeleted).empty());
+}
+
+// A double click on a selected drawing tool opens its settings (a text tool: its text dialog)
+// unless the owner switched the dialogs off; with a series selected nothing opens.
+TEST(CanvasCommandsWindowTest, DoubleClickOpensTheSelectedToolsSettings) {
+    ScriptedChartDialogs dialogs;
+    ScopedChartDialogs scoped(dialogs);
+    CommandsChart chart;
+    dialogs.Queue<TrendTextMembers>(chartdialogs::kTextInput, chartdialogs::kIdOk,
+                                    [](TrendTextMembers& m) { m.text = "memo"; });
+    platform::MessageQueue::ui().send(chart.canvas.handle(), chartmsg::kCommand, 32790, 0);
+    QApplication::processEvents();
+    const platform::ui::Rect r = chart.canvas.GetRegion(0)->GetRealRegionRect();
+    const QPoint at(r.left + r.width() / 3, r.top + r.height() / 4);
+    InputScript().click(at).run(&chart.canvas);
+    ASSERT_EQ(chart.canvas.GetRegion(0)->GetTrendCount(), 1);
+    ASSERT_NE(chart.canvas.m_nSelTrend, 0);
+    ASSERT_EQ(dialogs.runs().size(), 1u);
+    dialogs.Queue<TrendTextMembers>(chartdialogs::kTextInput, chartdialogs::kIdOk,
+                                    [](TrendTextMembers& m) { m.text = "changed"; });
+    InputScript().doubleClick(at + QPoint(3, 3)).run(&chart.canvas);
+    ASSERT_EQ(dialogs.runs().size(), 2u);
+    EXPECT_EQ(dialogs.runs().back(), chartdialogs::kTextInput);
+    EXPECT_EQ(chart.canvas.GetRegion(0)->GetTrendList().front()->text, "changed");
+    // Dialogs switched off: the double click opens nothing.
+    chart.canvas.DialogEnable(0);
+    InputScript().doubleClick(at + QPoint(3, 3)).run(&chart.canvas);
+    EXPECT_EQ(dialogs.runs().size(), 2u);
 }
 
 }  // namespace canvas_commands_window_test
