@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartEngineEx/dialogs/DJipyoGeneralAttPage.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralPage.h"
 #include "ChartScreenOnBroker.h"
 #include "KXCommonLib/theme/CThemeManager.h"
@@ -271,6 +272,27 @@ TEST_F(TecSetupOnBroker, EditsSurviveSwitchingAndCancelDropsThem) {
         EXPECT_EQ(ok ? 30 : cci, Item(36).m_Param.m_nValue[0]);
         ASSERT_TRUE(WaitLoaded());
     }
+}
+
+// A width chosen on the line page ("スタイル設定") reaches the indicator's record after OK.
+TEST_F(TecSetupOnBroker, LinePageWidthReachesTheRecord) {
+    ShowSeries({0, 2, 28});
+    ASSERT_EQ(1, Item(28).m_LineProps.m_Line[0].m_nThickness);
+    FocusPane(28);
+    RunDialog([&](CTecSetupDlg& dialog) {
+        QTabBar* bar = dialog.SettingsSheet()->tabs()->tabBar();
+        kxtest::MouseClick(bar, bar->tabRect(1).center());
+        QWidget* width = nullptr;
+        for (QWidget* child : dialog.SettingsSheet()->findChildren<QWidget*>()) {
+            if (platform::ui::ControlIdOf(child) == chartpages::jipyo_att::kWidth[0])
+                width = child;
+        }
+        ASSERT_NE(nullptr, width);
+        width->setFocus();
+        kxtest::KeyClick(width, Qt::Key_Down);
+        ClickButton(dialog, platform::ui::kIdOkButton);
+    });
+    EXPECT_EQ(2, Item(28).m_LineProps.m_Line[0].m_nThickness);
 }
 
 // The moving average's rows keep their edits across a switch; OK makes them the lines' periods
