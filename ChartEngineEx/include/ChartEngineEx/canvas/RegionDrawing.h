@@ -40,16 +40,25 @@ void DrawCharts(CRegionCanvas& pane, platform::ui::DrawingContext* target,
                 COLORREF back, std::vector<uint32_t>& timeGridX,
                 platform::ui::DrawingContext* second, int32_t drawScales);
 
+// No pane ground given to the title texts: they keep their lines' colours.
+inline constexpr COLORREF kNoTitleGround = 0xFFFFFFFFu;
+
+// The colour a title text is drawn in on the pane's ground: the line's colour, unless it would
+// vanish into the ground (luminances closer than 64 of 255); then the ground's inverse. The
+// colour mark beside the text keeps the line's colour.
+COLORREF TitleTextColor(COLORREF line, COLORREF ground);
+
 // One series' line names with their colour marks, along the title cursor (x, y); x = 0 means
 // nothing was drawn yet. Only lines 0 to count - 1 are visited.
 void DrawTitle(const CRegionCanvas& pane, const platform::ui::Rect& d0,
                platform::ui::DrawingContext* dc, const DLINEPROPS* lines, int32_t& x, int32_t& y,
-               bool reverse);
+               bool reverse, COLORREF ground = kNoTitleGround);
 
 // An indicator's name, parameters and line names.
 void DrawParameter(const CRegionCanvas& pane, const platform::ui::Rect& d0,
                    platform::ui::DrawingContext* dc, const DJIPYOPARAM* param,
-                   const std::string& name, const DLINEPROPS* lines, int32_t& x, int32_t& y);
+                   const std::string& name, const DLINEPROPS* lines, int32_t& x, int32_t& y,
+                   COLORREF ground = kNoTitleGround);
 
 // The close button in the pane bitmap at the right end of d1; stores its hit rectangle in
 // chart-window coordinates.

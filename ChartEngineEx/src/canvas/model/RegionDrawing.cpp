@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ChartEngineEx/canvas/CurrentPricePart.h"
 #include "ChartEngineEx/marks/PaneMarks.h"
@@ -61,7 +62,7 @@ int32_t FontPoints(const CRegionCanvas& pane) {
 
 // One named line along the cursor: the colour mark and the text, wrapping at d0's right.
 void DrawNamedLine(DrawingContext& dc, const Rect& d0, const DLINEPROP& line, int32_t& x,
-                   int32_t& y) {
+                   int32_t& y, COLORREF ground) {
     const std::string text = Trimmed(line.m_strName);
     if (x == 0) {
         x = d0.left + 1;
@@ -77,7 +78,7 @@ void DrawNamedLine(DrawingContext& dc, const Rect& d0, const DLINEPROP& line, in
         y += extent.cy + 5;
     }
     dc.fillRect({x, y + extent.cy / 2 - 2, x + 14, y + extent.cy / 2 + 2}, line.m_crLine);
-    dc.setTextColor(line.m_crLine);
+    dc.setTextColor(TitleTextColor(line.m_crLine, ground));
     dc.textOut({tx, y}, text);
     x = tx + extent.cx;
 }
@@ -97,6 +98,16 @@ void DrawCursorText(DrawingContext& dc, const Rect& d0, const std::string& text,
 
 }  // namespace
 
+COLORREF TitleTextColor(COLORREF line, COLORREF ground) {
+    if (ground == kNoTitleGround)
+        return line;
+    const auto luminance = [](COLORREF c) {
+        return static_cast<int32_t>(
+            (299 * (c & 0xFF) + 587 * (c >> 8 & 0xFF) + 114 * (c >> 16 & 0xFF)) / 1000);
+    };
+    return std::abs(luminance(line) - luminance(ground)) < 64 ? (ground ^ 0x00FFFFFFu) : line;
+}
+
 platform::ui::LogicalFont TitleFont(int32_t points) {
     platform::ui::LogicalFont font;
     font.height = -platform::ui::MulDiv(points, 96, 72);
@@ -108,7 +119,7 @@ platform::ui::LogicalFont TitleFont(int32_t points) {
 }
 
 void DrawTitle(const CRegionCanvas& pane, const Rect& d0, DrawingContext* dc,
-               const DLINEPROPS* lines, int32_t& x, int32_t& y, bool reverse) {
+               const DLINEPROPS* lines, int32_t& x, int32_t& y, bool reverse, COLORREF ground) {
     if (dc == nullptr || lines == nullptr) {
         return;
     }
@@ -130,20 +141,20 @@ void DrawTitle(const CRegionCanvas& pane, const Rect& d0, DrawingContext* dc,
         if (line.m_strName.empty()) {
             continue;
         }
-        DrawNamedLine(*dc, d0, line, x, y);
+        DrawNamedLine(*dc, d0, line, x, y, ground);
     }
 }
 
 void DrawParameter(const CRegionCanvas& pane, const Rect& d0, DrawingContext* dc,
                    const DJIPYOPARAM* param, const std::string& name, const DLINEPROPS* lines,
-                   int32_t& x, int32_t& y) {
+                   int32_t& x, int32_t& y, COLORREF ground) {
     if (dc == nullptr || lines == nullptr || param == nullptr) {
         return;
     }
     TitleScope scope(*dc, FontPoints(pane));
     const int32_t count = std::clamp(lines->m_nLineCnt, 0, DLINEPROPS::kMaxLines);
     const int32_t params = std::clamp(param->m_nCount, 0, DJIPYOPARAM::kSlots);
-    const COLORREF colour = lines->m_Line[0].m_crLine;
+    const COLORREF colour = TitleTextColor(lines->m_Line[0].m_crLine, ground);
     if (count > 1) {
         if (x == 0) {
             x = d0.left + 1;
@@ -170,7 +181,7 @@ void DrawParameter(const CRegionCanvas& pane, const Rect& d0, DrawingContext* dc
     for (int32_t i = 0; i < count; ++i) {
         const DLINEPROP& line = lines->m_Line[static_cast<size_t>(i)];
         if (!line.m_strName.empty()) {
-            DrawNamedLine(*dc, d0, line, x, y);
+            DrawNamedLine(*dc, d0, line, x, y, ground);
         }
     }
     if (count <= 1) {
@@ -396,10 +407,11 @@ void DrawCharts(CRegionCanvas& pane, DrawingContext* target, DrawingContext* wor
             CDataCell* cell = o->GetDataCell();
             DLINEPROPS* lines = o->GetLineProps();
             if (kind >= 10 && kind <= 76 && cell != nullptr) {
-                DrawParameter(pane, d0, work, cell->GetParam(), cell->m_strTitle, lines, x, y);
+                DrawParameter(pane, d0, work, cell->GetParam(), cell->m_strTitle, lines, x, y,
+                              back);
             } else if (o->GetChartStyle() == 0) {
                 if (lines->m_nLineCnt >= 1) {
-                    DrawTitle(pane, d0, work, lines, x, y, kind == CDataCell::kFibonacci);
+                    DrawTitle(pane, d0, work, lines, x, y, kind == CDataCell::kFibonacci, back);
                 }
             } else if (kind == CDataCell::kPrice || kind == CDataCell::kVolumeLike) {
                 if (lines->m_nLineCnt >= 1) {
@@ -407,14 +419,14 @@ void DrawCharts(CRegionCanvas& pane, DrawingContext* target, DrawingContext* wor
                     if (o->GetChartStyle() == 3 && o->GetOscFlag() == 0) {
                         copy.m_Line[0].m_crLine = o->GetAllProp()->m_BarProp.m_crBar;
                     }
-                    DrawTitle(pane, d0, work, &copy, x, y, false);
+                    DrawTitle(pane, d0, work, &copy, x, y, false, back);
                 }
             } else if (kind == CDataCell::kVolume) {
                 DLINEPROPS copy = *lines;
                 copy.m_nLineCnt = 1;
                 copy.m_Line[0].m_crLine = o->GetAllProp()->m_BarProp.m_crBar;
                 copy.m_Line[0].m_strName = o->GetAllProp()->m_BarProp.m_strName[0];
-                DrawTitle(pane, d0, work, &copy, x, y, false);
+                DrawTitle(pane, d0, work, &copy, x, y, false, back);
             }
         }
     }
