@@ -392,8 +392,11 @@ void CTecSetupDlg::OnApply() {
     m_pForm->OnTecDlgApply();
     if (m_General.m_bMAInited || m_General.m_bVMAInited || m_General.m_bEMAInited) {
         // The families' pages show what the form now holds.
+        namespace jk = chartpages::jipyo_kind;
         SetModes(m_nCurrentKind);
-        if (m_nCurrentKind > 0)
+        if (m_nCurrentKind == jk::kFibonacci || m_nCurrentKind == jk::kAutoTrend)
+            LoadKind(m_nCurrentKind);  // their own pages: from the working record
+        else if (m_nCurrentKind > 0)
             LoadFromRecordOrForm(m_nCurrentKind);
         RebuildSettingsSheet();
     }
