@@ -19,6 +19,7 @@
 #include "ChartEngineEx/dialogs/ChartFontText.h"
 #include "KXCommonLib/msgbox/CKXMsgDlg.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/Text.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DataExchange.h"
@@ -179,26 +180,6 @@ const ControlFactory& Factory() {
         return f;
     }();
     return factory;
-}
-
-// The leading integer of a text as the C library's 64-bit conversion reads it: blanks, a sign,
-// then digits; anything else ends it. Saturates instead of overflowing.
-int64_t LeadingInt64(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int64_t digit = text[i] - '0';
-        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
-            return negative ? std::numeric_limits<int64_t>::min()
-                            : std::numeric_limits<int64_t>::max();
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
 }
 
 // The level icons and their mask from the install's pictures, read once (an install without
@@ -476,7 +457,7 @@ void CContractLineSetupDlg::UpdateProperties() {
         m_nOpenScreen = combo->currentData().toInt();
     for (std::size_t i = 0; i < li::kStepEdit.size(); ++i)
         if (auto* edit = qobject_cast<QLineEdit*>(Control(li::kStepEdit[i])))
-            m_llProfitLevel[i] = lpd::LeadingInt64(edit->text().toStdString());
+            m_llProfitLevel[i] = platform::LeadingInt64(edit->text().toStdString());
 }
 
 void CContractLineSetupDlg::UpdateControlDisplay() {
@@ -528,7 +509,7 @@ int32_t CContractLineSetupDlg::UpdateProfits(int32_t editId, int32_t staticId) {
     auto* label = qobject_cast<QLabel*>(Control(staticId));
     if (edit == nullptr || label == nullptr)
         return 0;
-    int64_t next = lpd::LeadingInt64(edit->text().toStdString());
+    int64_t next = platform::LeadingInt64(edit->text().toStdString());
     if (next < std::numeric_limits<int64_t>::max())
         ++next;
     label->setText(QString::fromStdString("±" + GetCommaString(std::to_string(next))));
@@ -557,7 +538,7 @@ bool CContractLineSetupDlg::CheckInputValues() {
         if (edit == nullptr)
             return true;
         const std::string text = edit->text().toStdString();
-        const int64_t value = lpd::LeadingInt64(text);
+        const int64_t value = platform::LeadingInt64(text);
         const char* failure = nullptr;
         if (text.empty())
             failure = checks[i].empty;

@@ -16,6 +16,7 @@
 #include "KXCommonLib/frames/CKXMDIChildWnd.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -157,8 +158,9 @@ std::string GetSpinQtyValue(QWidget* buddy, int32_t delta, int32_t mode, int32_t
         return {};
     }
     const COrderQtyButtonInfo& buttons = *LoginInfoManager()->GetOrderQtyButtonInfo();
-    const int32_t qty = StepOrderQty(LeadingInteger(edit->text().toStdString()), delta, mode, index,
-                                     buttons.plusButtonValues, buttons.multiplyButtonValues);
+    const int32_t qty =
+        StepOrderQty(platform::LeadingInt64(edit->text().toStdString()), delta, mode, index,
+                     buttons.plusButtonValues, buttons.multiplyButtonValues);
     std::string text = std::to_string(qty);
     edit->setText(Q(text));
     return text;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <limits>
 #include <stdexcept>
 
 namespace platform {
@@ -388,6 +389,32 @@ std::size_t FindTextAtCharBoundary(std::string_view text, std::string_view what,
         }
     }
     return std::string_view::npos;
+}
+
+int64_t LeadingInt64(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Accumulated as a negative number, whose range holds the 64-bit minimum.
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
+        if (value < (kMin + digit) / 10) {
+            return negative ? kMin : std::numeric_limits<int64_t>::max();
+        }
+        value = value * 10 - digit;
+    }
+    if (negative) {
+        return value;
+    }
+    return value == kMin ? std::numeric_limits<int64_t>::max() : -value;
 }
 
 }  // namespace platform

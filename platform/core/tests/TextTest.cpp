@@ -230,3 +230,25 @@ TEST(Text, StepsAndSearchesByCharacter) {
 }
 
 }  // namespace
+
+TEST(Text, LeadingInt64ReadsLikeTheCLibraryAndSaturates) {
+    const struct {
+        const char* text;
+        int64_t want;
+    } cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"  12abc", 12},
+        {"\t-7", -7},
+        {"+0042", 42},
+        {"- 5", 0},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", INT64_MAX},
+        {"99999999999999999999999", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"-99999999999999999999999", INT64_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.want, platform::LeadingInt64(c.text)) << '"' << c.text << '"';
+    }
+}

@@ -18,10 +18,11 @@
 #include "KXCommonLib/screens/KXScreenMessages.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "RatePanelReplies.h"
+#include "platform/core/Text.h"
 #include "platform/ui/MessageBox.h"
 
 void QuickOrderSender::Send() {
-    m_nOrderQty = static_cast<int32_t>(LeadingInteger(m_order.orderQty));
+    m_nOrderQty = static_cast<int32_t>(platform::LeadingInt64(m_order.orderQty));
     const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(m_pair);
     if (master && m_nOrderQty > master->maxOrderQtyValue) {
         SendSplitOrders(&m_form, m_order, [this](const SplitPartKey& part, const ReplyOutcome& o) {

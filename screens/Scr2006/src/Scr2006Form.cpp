@@ -41,6 +41,7 @@
 #include "RatePanelReplies.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/Text.h"
 #include "platform/ui/MdiChildFrame.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/MessageBox.h"
@@ -956,7 +957,7 @@ std::string Scr2006Form::MakeQuickOrderInfo() {
     const CPositionSumData& sum = m_pPositionForm->PositionSum();
     const std::vector<CPositionData*>& positions =
         m_OrderInfo.buySellType == kSideSell ? sum.buyPositions : sum.sellPositions;
-    const int32_t wanted = static_cast<int32_t>(LeadingInteger(m_OrderInfo.orderQty));
+    const int32_t wanted = static_cast<int32_t>(platform::LeadingInt64(m_OrderInfo.orderQty));
     int32_t total = 0;
     for (const CPositionData* position : positions) {
         if (!position || position->possibleOrderAmount <= 0)
@@ -994,7 +995,7 @@ std::string Scr2006Form::CheckQuickOrderInfo() {
     }
     std::string qty = InputCheckValueS(0, "数量", m_OrderInfo.orderQty, "", "");
     if (qty.empty()) {
-        const int32_t lots = static_cast<int32_t>(LeadingInteger(m_OrderInfo.orderQty));
+        const int32_t lots = static_cast<int32_t>(platform::LeadingInt64(m_OrderInfo.orderQty));
         qty = CheckQtyValueN("数量", lots);
         if (qty.empty())
             qty = CheckQtyLimit(std::string(), m_OrderInfo.currencyPair, "数量", lots);

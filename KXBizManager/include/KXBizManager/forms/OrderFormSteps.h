@@ -24,10 +24,6 @@ inline constexpr int32_t kMaxOrderQty = 99999;
 // 1 for v <= 0, 99999 for v >= 100000, else v.
 int32_t ClampOrderQty(int64_t value);
 
-// The leading integer of a text as atoi reads it (blanks, a sign, digits), held in the 64-bit
-// range instead of overflowing; 0 without digits.
-int64_t LeadingInteger(std::string_view text);
-
 // The price one step up (delta >= 0) or down (delta < 0) from the text's number:
 // - product given: step = its tickPriceValue, shown with its priceDecimals;
 // - no product: the text's own decimals d (characters after the first '.'), step = 10^-d; a

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "format/model/NumberText.h"
+#include "platform/core/Text.h"
 
 int32_t ClampOrderQty(int64_t value) {
     if (value <= 0) {
@@ -16,25 +17,6 @@ int32_t ClampOrderQty(int64_t value) {
         return kMaxOrderQty;
     }
     return static_cast<int32_t>(value);
-}
-
-int64_t LeadingInteger(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-    int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        const int digit = text[i] - '0';
-        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-    }
-    return negative ? -value : value;
 }
 
 std::string StepPriceText(const std::string& text, const tagMASTER_INFO* product, int32_t delta,
@@ -95,7 +77,7 @@ std::optional<ScreenChoice> ParseScreenChoice(std::string_view entry) {
     if (colon == std::string_view::npos) {
         return std::nullopt;
     }
-    const int64_t value = LeadingInteger(entry.substr(colon + 1));
+    const int64_t value = platform::LeadingInt64(entry.substr(colon + 1));
     ScreenChoice choice;
     choice.label = std::string(entry.substr(0, colon));
     choice.value = value > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()

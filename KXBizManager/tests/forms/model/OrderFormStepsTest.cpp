@@ -72,14 +72,6 @@ TEST(OrderFormSteps, QuantityStepsAreClampedAndIndexesChecked) {
     EXPECT_EQ(5, StepOrderQty(5, 1, 0, 0, {}, {}));  // no buttons set: the value unchanged
 }
 
-TEST(OrderFormSteps, LeadingIntegerReadsLikeAtoiWithoutOverflow) {
-    EXPECT_EQ(0, LeadingInteger(""));
-    EXPECT_EQ(0, LeadingInteger("abc"));
-    EXPECT_EQ(12, LeadingInteger("  12abc"));
-    EXPECT_EQ(-7, LeadingInteger("-7"));
-    EXPECT_EQ(INT64_MAX, LeadingInteger("99999999999999999999999"));
-}
-
 TEST(OrderFormSteps, ScreenChoiceEntries) {
     const auto a = ParseScreenChoice("通常注文:2001");
     ASSERT_TRUE(a);

@@ -144,6 +144,11 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 std::size_t FindTextAtCharBoundary(std::string_view text, std::string_view what,
                                    std::size_t start = 0);
 
+// The leading integer of a text as the C library's 64-bit conversion reads it: white space, a
+// sign, decimal digits; anything else ends it, and a text without digits gives 0. A number beyond
+// the 64-bit range saturates at the range's end instead of overflowing.
+int64_t LeadingInt64(std::string_view text);
+
 }  // namespace platform
 
 #pragma GCC visibility pop
