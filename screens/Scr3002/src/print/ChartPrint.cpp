@@ -24,11 +24,16 @@ ChartPrintResult PrintChartPicture(const QImage& picture, QPrinter& printer) {
     const int32_t k = PrintScale(printer.logicalDpiX());
     const PrintSize size =
         PrintedSize(picture.width(), picture.height(), k, printer.width(), printer.height());
+    // The printer is given a read-only view of the picture's pixels: the chart window keeps a
+    // painter open on its picture, and Qt copies an image that is being painted on in full each
+    // time it is passed on (several times per print, 6 MB each for a 1,600 x 1,000 chart).
+    const QImage pixels(picture.constBits(), picture.width(), picture.height(),
+                        picture.bytesPerLine(), picture.format());
     QPainter painter;
     if (!painter.begin(&printer)) {
         return result;
     }
-    painter.drawImage(QRect(0, 0, size.width, size.height), picture);
+    painter.drawImage(QRect(0, 0, size.width, size.height), pixels);
     result.printed = painter.end();
     result.size = size;
     return result;
