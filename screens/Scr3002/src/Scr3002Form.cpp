@@ -394,6 +394,8 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
     m_wndChart.StartDraw();
     m_wndChart.CalcXScale();
     m_wndChart.SetAutoScale();
+    // A view loaded since the last build places its tools on these bars.
+    LoadPendingTrendList();
     m_wndChart.update();
     return true;
 }

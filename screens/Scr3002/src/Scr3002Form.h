@@ -221,6 +221,20 @@ public:
     void LoadViewOfScreenData(const std::string& iniPath, const std::string& section);
     int32_t SelectedView() const { return m_nSelChartView; }
     int32_t SelectedTec() const { return m_nSelChartTec; }
+    // A view's trend-list text: the toolbar section, an empty line, then the tools of the price
+    // pane and of the chart window's own holder; nothing while the chart has no price pane.
+    void SaveTrendListToString(std::string& text);
+    // The toolbar choices of view `name` in `file` into the fields and the controls; false (the
+    // pair only matched against the pair list) when the file or the view's trend-list block is
+    // missing. A screen opened with "LINK_CURRENCY" keeps the linked pair.
+    bool InitialToolbar(const std::string& name, const std::string& file);
+    // The tools of view `name` in `file` onto the chart, each checked against its bars (a bad
+    // section is skipped); false when the file or the view's trend-list block is missing.
+    bool InitialTrendList(const std::string& name, const std::string& file);
+    // The view whose tools wait for the chart's next data; empty when none.
+    const std::string& PendingTrendList() const { return m_strTrendListName; }
+    // The tool sections the last trend-list load skipped.
+    int32_t SkippedTrends() const { return m_nSkippedTrends; }
     // The chart window's messages about the indicators and settings (a series deleted on the
     // chart); nothing when the message is not one of them.
     std::optional<platform::MessageResult> OnChartSettingsMessage(const platform::Message& message);
@@ -459,6 +473,17 @@ private:
     std::string m_strChartTecName;
     int32_t m_nSelChartView = -1;
     int32_t m_nSelChartTec = -1;
+    // The view whose tools are put on the chart once its data are in (Scr3002Views.cpp).
+    std::string m_strTrendListName;
+    std::string m_strTrendListFile;
+    int32_t m_nSkippedTrends = 0;
+    std::string m_strLinkedPair;  // the rate board's pair of a screen opened with LINK_CURRENCY
+    // The pair of the screen's link item "LINK_CURRENCY" into m_strCode when the screen was
+    // opened with that parameter.
+    void TakeLinkedPair();
+    void InitialToolbarText(std::string_view text);
+    void InitialToolbarCtrl();
+    void LoadPendingTrendList();
     std::string m_strData = "日足";
     std::string m_strStyle = "ローソク足";
 

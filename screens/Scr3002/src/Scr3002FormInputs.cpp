@@ -88,10 +88,7 @@ bool Scr3002Form::LoadScreenData(const std::string& iniPath, const std::string& 
     m_strStyle = "ローソク足";
     m_nChartStyle = 1;
     m_strRate = "買気配";
-    std::string linked;
-    if (GetScreenParameter() == "LINK_CURRENCY" && GetLinkDataItem("LINK_CURRENCY", linked) &&
-        !linked.empty())
-        m_strCode = linked.substr(0, 7);
+    TakeLinkedPair();
     SelectTrimmed(m_pPeriod, m_strData);
     UpdateDateTimeStatus();
     SelectTrimmed(m_pStyle, m_strStyle);

@@ -1,11 +1,19 @@
 // The chart screen's named views and technical sets: the drop-down menus of the two save
 // buttons, loading a view or a set, and the save dialogs' save, delete and rename commands, each
-// followed in the user's file (rewritten through a temporary file).
+// followed in the user's file (rewritten through a temporary file). A view also keeps the
+// toolbar's choices and the drawing tools of the chart (its trend-list text); its tools are put
+// on the chart once the data of the reload are in, because they are placed on bars.
 
+#include <QComboBox>
 #include <algorithm>
 #include <filesystem>
 
+#include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "KXBizManager/forms/OrderFormHelpers.h"
+#include "Scr3002/history/EndDate.h"
 #include "Scr3002/settings/ChartSettingsText.h"
+#include "Scr3002/views/ToolbarText.h"
+#include "Scr3002/views/TrendListText.h"
 #include "Scr3002/views/ViewFile.h"
 #include "Scr3002Form.h"
 #include "platform/core/AppPath.h"
@@ -46,6 +54,25 @@ platform::ui::MenuModel NameMenu(int32_t base, const std::vector<std::string>& n
 int32_t IndexOf(const std::vector<std::string>& names, const std::string& name) {
     const auto at = std::find(names.begin(), names.end(), name);
     return at == names.end() ? -1 : static_cast<int32_t>(at - names.begin());
+}
+
+// The name at index, or the empty text for an index outside the list.
+std::string NameAt(const std::vector<std::string>& names, int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(names.size())
+               ? names[static_cast<size_t>(index)]
+               : std::string();
+}
+
+// Selects the line whose trimmed text is `text`; the first line when none is.
+void SelectTrimmedOrFirst(QComboBox* combo, const std::string& text) {
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).trimmed().toStdString() == text) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
 }
 
 }  // namespace
@@ -100,9 +127,15 @@ bool Scr3002Form::InitialChartTec(const std::string& name, const std::string& fi
 }
 
 bool Scr3002Form::InitialChartView(const std::string& name, const std::string& file) {
+    InitialToolbar(name, file);
     InitialChartTec(name, file);
+    m_wndChart.SetPositionProperties(m_current.order, m_current.contract);
     m_wndChart.SetBackColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
     m_wndChart.SetCurPriceLineColor(m_settings.curPriceLineShow != 0, m_settings.curPriceLineColor);
+    // The view's own tools replace those on the chart; they wait for the data of the reload.
+    m_wndChart.RemoveAllTrendTools();
+    m_strTrendListName = name;
+    m_strTrendListFile = file;
     SetChartData(m_nData);
     m_nSelChartView = IndexOf(m_arrChartViewName, name);
     m_nSelChartTec = -1;
@@ -111,7 +144,8 @@ bool Scr3002Form::InitialChartView(const std::string& name, const std::string& f
 
 bool Scr3002Form::SaveChartViewProperty(const std::string& name, const std::string& file) {
     std::string text = ReadUserText(file);
-    const std::string trendList;  // the toolbar and trend lines of the view
+    std::string trendList;
+    SaveTrendListToString(trendList);
     scr3002::PutBlocks(
         text, name,
         [&](std::string& body) {
@@ -190,7 +224,7 @@ void Scr3002Form::OnChartTecRename(const std::string& oldName, const std::string
 }
 
 void Scr3002Form::ChartViewSetup() {
-    const std::string current = m_nSelChartView >= 0 ? m_arrChartViewName[m_nSelChartView] : "";
+    const std::string current = NameAt(m_arrChartViewName, m_nSelChartView);
     ChartNameSaveDlg dialog(ChartNameSaveDlg::Kind::View, this, m_arrChartViewName, current, this);
     dialog.exec();
     m_arrChartViewName = dialog.Names();
@@ -199,7 +233,7 @@ void Scr3002Form::ChartViewSetup() {
 }
 
 void Scr3002Form::ChartTecSetup() {
-    const std::string current = m_nSelChartTec >= 0 ? m_arrChartTecName[m_nSelChartTec] : "";
+    const std::string current = NameAt(m_arrChartTecName, m_nSelChartTec);
     ChartNameSaveDlg dialog(ChartNameSaveDlg::Kind::Tec, this, m_arrChartTecName, current, this);
     dialog.exec();
     m_arrChartTecName = dialog.Names();
@@ -209,7 +243,8 @@ void Scr3002Form::ChartTecSetup() {
 
 void Scr3002Form::SaveScreenData(const std::string& iniPath, const std::string& section) {
     std::string text = ReadUserText(iniPath);
-    const std::string trendList;
+    std::string trendList;
+    SaveTrendListToString(trendList);
     scr3002::PutBlocks(
         text, section,
         [&](std::string& body) {
@@ -230,7 +265,142 @@ void Scr3002Form::LoadViewOfScreenData(const std::string& iniPath, const std::st
     } else {
         scr3002::GetValueString(section, "Screen", ReadUserText(iniPath), name);
     }
-    if (!name.empty())
+    if (!name.empty()) {
+        InitialToolbar(name, file);
         InitialChartTec(name, file);
+        m_wndChart.SetBackColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
+        m_wndChart.SetCurPriceLineColor(m_settings.curPriceLineShow != 0,
+                                        m_settings.curPriceLineColor);
+        m_strTrendListName = name;
+        m_strTrendListFile = file;
+    } else {
+        TakeLinkedPair();
+    }
     m_nSelChartTec = -1;
+}
+
+void Scr3002Form::SaveTrendListToString(std::string& text) {
+    CRegionCanvas* price = m_wndChart.GetRegion(0);
+    if (price == nullptr)
+        return;
+    scr3002::ToolbarInfo toolbar;
+    toolbar.code = m_strCode;
+    toolbar.data = m_strData;
+    toolbar.nData = m_nData;
+    toolbar.style = m_strStyle;
+    toolbar.rate = m_strRate;
+    toolbar.endDate = EndDate();
+    toolbar.count = m_nDispCnt;
+    toolbar.slider = m_wndChart.GetSliderPos();
+    text += scr3002::SaveToolbarInfo(toolbar, scr3002::DataKindOf(m_nData), Today());
+    text += "\r\n";
+    // Only placed tools: the Fibonacci indicator's levels are drawn, never kept.
+    for (const CTrend* holder : {static_cast<CTrend*>(price), &m_wndChart.CanvasTrend()}) {
+        for (const std::unique_ptr<CTrendInfo>& tool : holder->GetTrendList()) {
+            if (tool && tool->kind >= trendkind::kLine && tool->kind <= trendkind::kCrossMarker)
+                scr3002::SaveTrend(*tool, text);
+        }
+    }
+}
+
+void Scr3002Form::TakeLinkedPair() {
+    if (GetScreenParameter() != "LINK_CURRENCY")
+        return;
+    // The rate board's item is cleared when it is read: the pair is kept for the later reads of
+    // the same opening (the view's toolbar comes after the first one).
+    std::string linked;
+    if (GetLinkDataItem("LINK_CURRENCY", linked) && !linked.empty())
+        m_strLinkedPair = linked.substr(0, 7);
+    if (!m_strLinkedPair.empty())
+        m_strCode = m_strLinkedPair;
+}
+
+bool Scr3002Form::InitialToolbar(const std::string& name, const std::string& file) {
+    std::string body;
+    if (!scr3002::TrendListBody(ReadUserText(file), name, body)) {
+        // Without the view's toolbar choices only the pair is matched against the list.
+        TakeLinkedPair();
+        if (SelCodeCombo(m_pCode, m_strCode) < 0 && m_pCode->count() > 0) {
+            m_pCode->setCurrentIndex(0);
+            m_strCode = m_pCode->itemData(0).toString().toStdString();
+        }
+        return false;
+    }
+    InitialToolbarText(body);
+    return true;
+}
+
+void Scr3002Form::InitialToolbarText(std::string_view text) {
+    scr3002::ToolbarInfo toolbar;
+    toolbar.code = m_strCode;
+    toolbar.data = m_strData;
+    toolbar.nData = m_nData;
+    toolbar.style = m_strStyle;
+    toolbar.rate = m_strRate;
+    toolbar.endDate = EndDate();
+    toolbar.count = m_nDispCnt;
+    toolbar.slider = m_wndChart.GetSliderPos();
+    scr3002::InitialToolbar(text, Today(), toolbar);
+    m_strCode = toolbar.code;
+    TakeLinkedPair();
+    m_strData = toolbar.data;
+    m_nData = toolbar.nData;
+    m_strStyle = toolbar.style;
+    if (const int32_t style = scr3002::ChartStyleOf(m_strStyle); style >= 0)
+        m_nChartStyle = style;
+    m_strRate = toolbar.rate;
+    m_strEndDate = toolbar.endDate;
+    m_nDispCnt = toolbar.count;
+    m_wndChart.SetSliderPos(toolbar.slider);
+    InitialToolbarCtrl();
+}
+
+void Scr3002Form::InitialToolbarCtrl() {
+    if (SelCodeCombo(m_pCode, m_strCode) < 0 && m_pCode->count() > 0) {
+        m_pCode->setCurrentIndex(0);
+        m_strCode = m_pCode->itemData(0).toString().toStdString();
+    }
+    SelectTrimmedOrFirst(m_pPeriod, m_strData);
+    const std::string endDate = m_strEndDate;
+    UpdateDateTimeStatus();
+    SelectTrimmedOrFirst(m_pRate, m_strRate);
+    if (scr3002::PeriodHasEndDate(m_nData))
+        SetEndDate(endDate);
+    SetCountText(m_nDispCnt);
+    SelectTrimmedOrFirst(m_pStyle, m_strStyle);
+}
+
+bool Scr3002Form::InitialTrendList(const std::string& name, const std::string& file) {
+    std::string body;
+    if (!scr3002::TrendListBody(ReadUserText(file), name, body))
+        return false;
+    CRegionCanvas* price = m_wndChart.GetRegion(0);
+    if (price == nullptr)
+        return true;
+    scr3002::TrendListRead read =
+        scr3002::ReadTrendList(body, m_wndChart.MainTimeDataCell_GetDataCnt());
+    m_nSkippedTrends = read.skipped;
+    for (CTrendInfo& tool : read.tools) {
+        if (tool.kind == trendkind::kCrossMarker) {
+            // A cross marker is bound to a pane of the chart.
+            tool.otherPane = m_wndChart.GetRegionAt(tool.otherPaneRegion);
+            if (tool.otherPane == nullptr) {
+                ++m_nSkippedTrends;
+                continue;
+            }
+        }
+        CTrend& holder =
+            trendkind::IsCanvasLevelKind(tool.kind) ? m_wndChart.CanvasTrend() : *price;
+        holder.AppendTrend(std::make_unique<CTrendInfo>(std::move(tool)));
+    }
+    return true;
+}
+
+void Scr3002Form::LoadPendingTrendList() {
+    if (m_strTrendListFile.empty())
+        return;
+    InitialTrendList(m_strTrendListName, m_strTrendListFile);
+    m_strTrendListName.clear();
+    m_strTrendListFile.clear();
+    m_wndChart.update();
 }

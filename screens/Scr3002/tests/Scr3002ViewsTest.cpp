@@ -1,0 +1,118 @@
+// A view's toolbar choices as the chart screen reads them from the screen data of a layout: the
+// period, style, price kind and display count go to the controls, an unknown period becomes
+// 5分足, and a screen opened from the rate board ("LINK_CURRENCY") keeps the board's pair
+// whatever pair the view names.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <string>
+
+#include "Scr3002Form.h"
+#include "kxtest/TempDir.h"
+#include "kxtest/TestApp.h"
+#include "platform/core/AppPath.h"
+#include "platform/core/Files.h"
+
+namespace {
+
+struct ViewFormOnHost {
+    ViewFormOnHost() {
+        kxtest::TestApp();
+        platform::SetAppPathForTesting(KX_DIST_DIR);
+        host.resize(900, 600);
+        EXPECT_TRUE(form->CreateForm(&host));
+        form->OnInitialUpdate();
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+    ~ViewFormOnHost() { delete form; }
+    QWidget host;
+    Scr3002Form* form = new Scr3002Form;
+};
+
+// A layout's screen data: the view "01" with its settings block and a trend-list block holding
+// only the toolbar section.
+std::string LayoutWithToolbar(const std::string& toolbar) {
+    return "[01_Start]\r\n[JipyoMainProperty]\r\nChartStyle=1\r\n[01_End]\r\n"
+           "[01_TrendList_Start]\r\n[TrendMainProperty]\r\n" +
+           toolbar +
+           "\r\n[01_TrendList_End]\r\n"
+           "[01]\r\nScreen=01\r\n";
+}
+
+TEST(Scr3002Views, TheToolbarOfAViewReachesTheControls) {
+    kxtest::TempDir dir;
+    struct Case {
+        const char* toolbar;
+        int32_t period;
+        const char* periodText;
+        const char* style;
+        const char* rate;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"Code=USD/JPY\r\nChartData=週足\r\nChartStyle=バーチャート\r\nRate=約定値\r\nCount=60\r\n",
+         107, "週足", "バーチャート", "約定値", 60},
+        // An unknown period is read as 5分足; a negative slider position as 100.
+        {"ChartData=3分足\r\nSliderBarPos=-3\r\nCount=80\r\n", 5, "5分足", "ローソク足", "買気配",
+         80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toolbar);
+        const std::string layout = dir.path() + "/layout.ini";
+        ASSERT_TRUE(platform::WriteFileAtomically(layout, LayoutWithToolbar(c.toolbar)).ok());
+        ViewFormOnHost f;
+        f.form->LoadScreenData(layout, "01");
+        EXPECT_EQ(c.period, f.form->Period());
+        EXPECT_EQ(c.periodText, f.form->PeriodCombo()->currentText().trimmed().toStdString());
+        EXPECT_EQ(c.style, f.form->StyleCombo()->currentText().toStdString());
+        EXPECT_EQ(c.rate, f.form->RateCombo()->currentText().toStdString());
+        EXPECT_EQ(c.count, f.form->DisplayCount());
+        EXPECT_EQ(std::to_string(c.count), f.form->CountEdit()->text().toStdString());
+        if (c.period == 5) {
+            EXPECT_EQ(100, f.form->Chart().GetSliderPos());
+        }
+        // The chart loads the view's period with its tools once the data are in.
+        EXPECT_EQ("01", f.form->PendingTrendList());
+    }
+}
+
+// Opened from the rate board's chart button, the screen keeps the board's pair over the view's
+// own (and over a view without toolbar choices); opened from the menu it takes the view's.
+TEST(Scr3002Views, TheRateBoardsPairWinsOverTheViews) {
+    kxtest::TempDir dir;
+    const std::string layout = dir.path() + "/layout.ini";
+    ASSERT_TRUE(platform::WriteFileAtomically(
+                    layout, LayoutWithToolbar("Code=GBP/JPY\r\nChartData=60分足\r\n") +
+                                "[02_Start]\r\n[JipyoMainProperty]\r\nChartStyle=1\r\n[02_End]\r\n"
+                                "[02]\r\nScreen=02\r\n")
+                    .ok());
+    struct Case {
+        bool fromBoard;
+        const char* section;
+        const char* pair;
+        int32_t period;
+    };
+    const Case cases[] = {
+        {true, "01", "EUR/JPY", 60},
+        {false, "01", "GBP/JPY", 60},
+        {true, "02", "EUR/JPY", 101},
+        {false, "02", "USD/JPY", 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + (c.fromBoard ? " from the board" : " from the menu"));
+        ViewFormOnHost board;  // stands in for the rate board, which sets the item
+        board.form->SetLinkDataItem("LINK_CURRENCY", "EUR/JPY", 1, 0);
+        ViewFormOnHost chart;
+        chart.form->SetScreenParameter(c.fromBoard ? "LINK_CURRENCY" : "");
+        chart.form->LoadScreenData(layout, c.section);
+        EXPECT_EQ(c.pair, chart.form->Pair());
+        EXPECT_EQ(c.period, chart.form->Period());
+    }
+}
+
+}  // namespace
