@@ -279,6 +279,23 @@ TEST(TrendHandleDialogTest, ABackupOpenedAgainReplacesTheMapAndTheChartShowsItsK
     EXPECT_EQ(chart.PaneTools(), 1);
 }
 
+TEST(TrendHandleDialogTest, TheShortcutAsksTheChartsParentForTheRowsProductAndPeriod) {
+    ManagerChart chart;
+    chart.map["EUR/USD  02000"] = Cells(1);
+    chart.map["00000123401005"] = Cells(2);  // a numeric code of 9 characters, 5 minutes
+    chart.parent.clear();
+    chart.Run([&](chartpages::DTrendHandle& dialog) {
+        ManagerChart::ClickRow(dialog, 0);
+        ManagerChart::Click(dialog, th::kShortcut);
+        return platform::ui::kIdCancelButton;  // the manager stays open until closed
+    });
+    kxtest::PumpUntil([&] { return !chart.parent.messagesOf(51).empty(); });
+    const std::vector<charttest::ParentMessage> sent = chart.parent.messagesOf(51);
+    ASSERT_EQ(sent.size(), 1u) << chart.parent.dump();
+    EXPECT_EQ(sent[0].wParam, 1234u);
+    EXPECT_EQ(sent[0].lParam, (1 << 16) | 5);
+}
+
 TEST(TrendHandleDialogTest, RowsAreKeptByTheirFullNumber) {
     ManagerChart chart;
     // One row more than 16 bits count: the last row's number is 65536.
