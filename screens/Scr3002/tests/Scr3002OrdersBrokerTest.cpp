@@ -1,15 +1,19 @@
-// The chart screen's order and position marks and its cancel-all against the demo customer's
+// The chart screen's order and position marks and its order actions against the demo customer's
 // portfolio at the simulated broker: the lists reach the chart when the managers' completed
-// lists fire their link events, and the chart window's cancel-all message sends one request
-// after which every live order of the pair is cancelled once at the broker.
+// lists fire their link events; a person's right clicks and drags on the shown chart cancel,
+// change and settle through the confirm and receipt screens run from their built libraries, and
+// the broker's request record and state say what was sent; the valuation follows the push
+// channel's price notices.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <QWidget>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,32 +25,93 @@
 
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/marks/ChartMarkRecords.h"
+#include "ChartEngineEx/marks/ChartMarks.h"
+#include "ChartEngineEx/marks/PaneMarks.h"
+#include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "KXBizManager/forms/OrderCancelConfirm.h"
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/master/MasterInfo.h"
 #include "KXBizManager/orders/COrderInfoManager.h"
 #include "KXBizManager/positions/CPositionManager.h"
+#include "KXBizManager/records/CLinkOrderInfo.h"
+#include "KXBizManager/records/CPositionData.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
 #include "KXCommonLib/prices/CPriceInfo.h"
 #include "KXCommonLib/prices/PriceInfoTable.h"
 #include "KXCommonLib/theme/CThemeManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3002/history/ChartBars.h"
 #include "Scr3002/orders/ChartOrders.h"
 #include "Scr3002Form.h"
 #include "kxtest/BrokerSession.h"
+#include "kxtest/DialogScreens.h"
 #include "kxtest/Messages.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
+#include "kxtest/WindowInput.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
+
+// Answers the chart's pop-up menus with scripted command ids, one per menu shown.
+class MenuChoices final : public platform::ui::PopupMenuRunner {
+public:
+    int32_t track(const platform::ui::MenuModel&, platform::ui::Point, QWidget*) override {
+        ++shown;
+        // The pop-up takes the button's release, as a shown menu does.
+        if (release)
+            release();
+        if (answers.empty())
+            return 0;
+        const int32_t id = answers.front();
+        answers.erase(answers.begin());
+        return id;
+    }
+    std::vector<int32_t> answers;
+    std::function<void()> release;
+    int shown = 0;
+};
+
+// The texts of a confirm screen's table row by row, "label|value|...".
+std::vector<std::string> TableRows(CKXGrid& grid) {
+    std::vector<std::string> rows;
+    const tagGridTableInfo& table = grid.GetGridTableInfo();
+    for (uint32_t r = 0; r < table.nRows; ++r) {
+        std::string line;
+        for (uint32_t c = 0; c < table.nCols; ++c)
+            line += (c ? "|" : "") + std::string(table.ppCells[r][c].szText.view());
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// Daily bars around a price (in units of the pair's last decimal place), oldest first as the
+// chart service sends them.
+std::vector<scr3002::HistoryRecord> BarsAround(int center, int days) {
+    std::vector<scr3002::HistoryRecord> page;
+    int price = center;
+    for (int i = 0; i < days; ++i) {
+        const int open = price;
+        price += ((i * 7919) % 41 - 20) * 20;
+        price += (center - price) / 8;
+        const int high = std::max(open, price) + 150;
+        const int low = std::min(open, price) - 150;
+        const int day = 20260101 + (i / 28) * 100 + i % 28;
+        page.push_back({std::to_string(day), "000000", std::to_string(open), std::to_string(high),
+                        std::to_string(low), std::to_string(price),
+                        std::to_string(1000 + (i * 37) % 900), "0"});
+    }
+    return page;
+}
 
 class ChartOrdersOnBroker : public ::testing::Test {
 protected:
@@ -68,6 +133,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(kxtest::LogIn("zq100001", "Zentiq2024"));
         ASSERT_TRUE(MasterManager()->RequestGetCurrentFrontDate(false));
         ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
+        // The confirm and receipt screens run from their built libraries.
+        ASSERT_TRUE(kxtest::UseBuiltScreens(app_.path()));
         form_ = std::make_unique<Scr3002Form>();
         ASSERT_TRUE(form_->CreateForm(&frame_));
         form_->OnInitialUpdate();
@@ -131,6 +198,21 @@ protected:
         if (m.message == kOpenScreenMessage) {
             Opened shown;
             shown.screenNo = reinterpret_cast<const char*>(m.wParam);
+            // The blocks the opened screen would take: the order's close conditions and the
+            // positions to settle, by contract id.
+            void* pointer = nullptr;
+            if (DataLinkManager()->GetLinkDataItemPtr("LINK_ORDER_INFO", pointer) && pointer) {
+                const auto* block = static_cast<const CLinkOrderInfo*>(pointer);
+                shown.items["order"] = block->cOrderId;
+                for (const auto& c : block->closeConditions)
+                    shown.items["closes"] += c->contractId + ";";
+            }
+            pointer = nullptr;
+            if (DataLinkManager()->GetLinkDataItemPtr("LINK_POSITION_INFO", pointer) && pointer) {
+                for (const CPositionData* p :
+                     static_cast<const CLinkPositionInfo*>(pointer)->View())
+                    shown.items["positions"] += p->cContractId + ";";
+            }
             for (const char* key :
                  {"LINK_CURRENCY", "LINK_ORDER_BUYSELL", "LINK_ORDER_NEWSETTLE",
                   "LINK_ORDER_CONDITION", "LINK_ORDER_PRICE", "LINK_ORDER_TRIGGER_PRICE"}) {
@@ -142,11 +224,144 @@ protected:
         }
         return platform::MessageResult(0);
     }};
+    // The demo customer's orders and positions as marks over a chart around their prices, both
+    // kinds of line shown, painted so every icon has its place.
+    void ShowChart() {
+        PositionManager()->RequestPositionInfo(false, "0");
+        LoadOrders();
+        const std::vector<const CChartOrderInfo*> marks = OrderMarks();
+        ASSERT_FALSE(marks.empty());
+        int64_t sum = 0;
+        int32_t low = INT32_MAX, high = 0;
+        const auto take = [&](int32_t scaled) {
+            if (scaled <= 0)
+                return;
+            low = std::min(low, scaled / 100);
+            high = std::max(high, scaled / 100);
+        };
+        for (const CChartOrderInfo* mark : marks) {
+            const int32_t price =
+                mark->m_strOrderType == "1" ? mark->m_lTriggerPrice : mark->m_lLimitPrice;
+            sum += price / 100;
+            take(price);
+        }
+        const CPositionArray* all = form_->Chart().GetChartPositionArray();
+        for (std::size_t i = 0; all != nullptr && i < all->size(); ++i)
+            for (const auto& r : all->at(i)->m_arrContractInfo)
+                take(r->m_lExecPrice);
+        const int center = static_cast<int>(sum / static_cast<int64_t>(marks.size()));
+        form_->Current().order.m_nDispOption |= 0x1;
+        form_->Current().contract.m_nDispOption |= 0x1;
+        // Two bars reach past the highest and the lowest mark, so every line is in the pane.
+        std::vector<scr3002::HistoryRecord> page = BarsAround(center, 120);
+        page[60].high = std::to_string(high + 300);
+        page[61].low = std::to_string(low - 300);
+        scr3002::BarCollector bars;
+        bars.AddPage(page, scr3002::VolumeSource::BarVolume);
+        ASSERT_TRUE(form_->BuildChart(bars.Bars(), 101, 3, "USD/JPY"));
+        form_->SetPositionInfo();
+        form_->Chart().PaintNow();
+        kxtest::PumpUntil([] { return false; }, 50);
+    }
+    // The first mark the predicate takes, or null.
+    const CPositionInfo* FindMark(const std::function<bool(const CPositionInfo&)>& take) {
+        const CPositionArray* all = form_->Chart().GetChartPositionArray();
+        for (std::size_t i = 0; all != nullptr && i < all->size(); ++i) {
+            if (take(*all->at(i)))
+                return all->at(i);
+        }
+        return nullptr;
+    }
+    const CPositionInfo* OrderMark(const std::string& method, const std::string& type) {
+        return FindMark([&](const CPositionInfo& m) {
+            return m.IsOrder() && m.m_pOrderInfo->m_strCompositeType == method &&
+                   m.m_pOrderInfo->m_strOrderType == type;
+        });
+    }
+    // A client point on the part of a mark's icon that no later mark covers (the hit test takes
+    // the last mark whose icon holds the point).
+    QPoint Icon(const CPositionInfo& mark) {
+        CRegionCanvas& pane = *form_->Chart().GetRegion(0);
+        const platform::ui::Point centre =
+            panemarks::DrawingToClient(pane, {mark.m_nIconX, mark.m_nIconY});
+        for (int dx : {0, -4, 4, -8, 8, -12, 12, -16, 16, 20, 24, 28}) {
+            int hit = -1;
+            if (panemarks::CalculateDistanceFromPointToPosition(pane, {centre.x + dx, centre.y}, 0,
+                                                                0, 0.0f, hit, 0) == &mark)
+                return {centre.x + dx, centre.y};
+        }
+        ADD_FAILURE() << "the mark's icon is covered by others";
+        return {centre.x, centre.y};
+    }
+    // A right click on the mark's icon, its menu answered with the command.
+    void MenuOnMark(const CPositionInfo& mark, int32_t command) {
+        MenuChoices menu;
+        menu.answers = {command};
+        const QPoint at = Icon(mark);
+        CCanvas& chart = form_->Chart();
+        bool released = false;
+        menu.release = [&] {
+            released = true;
+            kxtest::MouseRelease(&chart, at, Qt::RightButton);
+        };
+        platform::ui::ScopedPopupMenuRunner useMenu(menu);
+        kxtest::MouseMove(&chart, at);
+        kxtest::MousePress(&chart, at, Qt::RightButton);
+        if (!released)
+            kxtest::MouseRelease(&chart, at, Qt::RightButton);
+        kxtest::PumpUntil([&] { return menu.shown > 0; }, 2000);
+        ASSERT_EQ(1, menu.shown);
+    }
+    // The mark's icon pressed, moved up or down by dy as a hand moves, and let go.
+    std::string DragMark(const CPositionInfo& mark, int dy) {
+        const QPoint from = Icon(mark);
+        const QPoint to = from + QPoint(0, dy);
+        CCanvas& chart = form_->Chart();
+        kxtest::MousePress(&chart, from);
+        for (int i = 1; i <= 6; ++i)
+            kxtest::MouseMove(&chart, from + QPoint(0, dy * i / 6));
+        const std::string price = chartmarks::PriceText(
+            panemarks::ClientYToPrice(*chart.GetRegion(0), to.y()), chart.m_Properties);
+        kxtest::MouseRelease(&chart, to);
+        return price;
+    }
+    // The JSON bodies of the broker's recorded requests of a path.
+    std::vector<QJsonObject> Bodies(const std::string& path) {
+        std::vector<QJsonObject> bodies;
+        for (const std::string& line : broker_->Requests(path))
+            bodies.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line))
+                                 .object()["body"]
+                                 .toObject());
+        return bodies;
+    }
+    // The order ids and versions of the cancel requests, "id/version" each.
+    std::vector<std::vector<std::string>> CancelRequests() {
+        std::vector<std::vector<std::string>> sent;
+        for (const QJsonObject& body : Bodies("order/cancel/CancelOrder")) {
+            std::vector<std::string> orders;
+            for (const QJsonValue& row : body["orderList"].toArray())
+                orders.push_back(row.toObject()["orderId"].toString().toStdString() + "/" +
+                                 row.toObject()["version"].toString().toStdString());
+            sent.push_back(orders);
+        }
+        return sent;
+    }
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& shown : boxes_.shown())
+            texts.push_back(shown.request.text);
+        return texts;
+    }
+    const COrderInfo* Order(const std::string& id) {
+        return COrderInfoManager::FindOrderInfo(OrderInfoManager()->Orders(), id);
+    }
+
     CPriceInfoTable prices_;
     std::string reloginText_;
     platform::ui::ScriptedMessageBoxRunner boxes_;
     platform::ui::ScopedMessageBoxRunner useBoxes_{boxes_};
-    QWidget frame_;
+    // Runs the confirm and receipt screens the form opens, each by the next scripted step.
+    kxtest::DialogScreenFrame frame_;
     std::unique_ptr<Scr3002Form> form_;
 };
 
@@ -211,25 +426,6 @@ TEST_F(ChartOrdersOnBroker, CancelAllSendsOneRequestThatCancelsEveryLiveOrderOnc
         EXPECT_EQ("2", broker.at(id).second) << id;
     }
     EXPECT_TRUE(boxes_.shown().size() == 1u);  // the question only, no error
-}
-
-// Daily bars around a price (in units of the pair's last decimal place), oldest first as the
-// chart service sends them.
-std::vector<scr3002::HistoryRecord> BarsAround(int center, int days) {
-    std::vector<scr3002::HistoryRecord> page;
-    int price = center;
-    for (int i = 0; i < days; ++i) {
-        const int open = price;
-        price += ((i * 7919) % 41 - 20) * 20;
-        price += (center - price) / 8;
-        const int high = std::max(open, price) + 150;
-        const int low = std::min(open, price) - 150;
-        const int day = 20260101 + (i / 28) * 100 + i % 28;
-        page.push_back({std::to_string(day), "000000", std::to_string(open), std::to_string(high),
-                        std::to_string(low), std::to_string(price),
-                        std::to_string(1000 + (i * 37) % 900), "0"});
-    }
-    return page;
 }
 
 // The demo customer's USD/JPY orders and positions as lines over a chart around their prices, in
@@ -359,25 +555,338 @@ TEST_F(ChartOrdersOnBroker, PositionValuesFollowLivePrices) {
             scale *= 10;
         return diff * r.m_nQuantity * master->tradeUnitValue / scale;
     };
-    // One price notice of the pair.
+    // The broker moves the pair's price; the push channel delivers the notice to the screen's
+    // subscription (a notice of the broker's "notify" command never could: it goes to accounts
+    // that subscribed its name, "price" is subscribed per product, and it carries an account
+    // notice's body). The broker sends prices only to connections whose subscription has
+    // reached it, so the price is set again until a notice arrives.
     CPriceInfo notice;
-    notice.bidStreamingPrice = "151.000";
-    notice.askStreamingPrice = "151.004";
-    // The process's price-notice handler hands each notice to the feed.
-    PriceFeed().Publish(kxtest::NoticeMessage(
-        "price", {{"symbolCode", "USD/JPY"}, {"bidPrice", "151.000"}, {"askPrice", "151.004"}}));
+    const auto valued = [&] {
+        for (const CChartContractInfo* r : records) {
+            if (r->m_llHyokaSoneki != expected(*r, notice))
+                return false;
+        }
+        return true;
+    };
+    bool arrived = false;
+    for (int i = 0; i < 20 && !arrived; ++i) {
+        const QJsonObject moved =
+            QJsonDocument::fromJson(QByteArray::fromStdString(Admin(
+                                        "price", R"({"product": "USD/JPY", "bid": "150.250"})")))
+                .object();
+        notice.bidStreamingPrice = moved["bid"].toString().toStdString();
+        notice.askStreamingPrice = moved["ask"].toString().toStdString();
+        ASSERT_EQ("150.250", notice.bidStreamingPrice);
+        arrived = kxtest::PumpUntil(valued, 500);
+    }
+    EXPECT_TRUE(arrived) << "first " << records[0]->m_strBuySell << " "
+                         << records[0]->m_strExecPriceText << " x" << records[0]->m_nQuantity
+                         << " = " << records[0]->m_llHyokaSoneki << ", expected "
+                         << expected(*records[0], notice);
+}
+
+// With the confirm screen switched off a cancel from an order's menu sends the order's id and
+// version at once; the receipt follows unless it is switched off too. The broker then holds
+// the order as cancelled.
+TEST_F(ChartOrdersOnBroker, ACancelFromTheMenuGoesAtOnceWithTheConfirmSwitchedOff) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    struct Case {
+        int32_t flags;
+        std::vector<std::string> screens;
+    };
+    // The plain limit order first, then the trailing stop: both are single orders.
+    const std::vector<Case> cases = {{0x20, {"2021"}}, {0x20 | 0x40, {}}};
+    std::set<std::string> done;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const CPositionInfo* mark = FindMark([&](const CPositionInfo& m) {
+            return m.IsOrder() && m.m_pOrderInfo->m_strCompositeType == "0" &&
+                   m.m_pOrderInfo->m_strOrderStatus == "0" &&
+                   !done.count(m.m_pOrderInfo->m_strOrderNo);
+        });
+        ASSERT_NE(nullptr, mark);
+        const std::string id = mark->m_pOrderInfo->m_strOrderNo;
+        done.insert(id);
+        const COrderInfo* order = Order(id);
+        ASSERT_NE(nullptr, order);
+        const std::string version = order->version;
+        form_->Current().order.m_nDispOption =
+            (form_->Current().order.m_nDispOption & ~0x60) | c.flags;
+        const std::size_t sent = CancelRequests().size();
+        const std::vector<std::string> opened = frame_.Opened();
+        boxes_.answerNext(1);
+        ASSERT_NO_FATAL_FAILURE(MenuOnMark(*mark, 32865));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return CancelRequests().size() > sent; }, 15000));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->PendingCancels() == 0; }, 15000));
+        EXPECT_EQ((std::vector<std::string>{id + "/" + version}), CancelRequests().back());
+        EXPECT_EQ("2", BrokerOrders().at(id).second);
+        kxtest::PumpUntil([] { return false; }, 200);
+        std::vector<std::string> now(frame_.Opened().begin() + opened.size(),
+                                     frame_.Opened().end());
+        EXPECT_EQ(c.screens, now) << "no confirm screen, and the receipt as switched";
+        form_->Chart().PaintNow();
+    }
+}
+
+// A cancel on a linked leg opens its method's confirm screen with the order the broker cancels
+// the group by first (the OCO partner, the If-Done-OCO parent), the leg chosen last; its OK
+// sends that order and the broker cancels every leg with it.
+TEST_F(ChartOrdersOnBroker, CancellingALinkedLegConfirmsWithItsGroupFirst) {
+    struct Case {
+        const char* method;
+        const char* type;
+        const char* confirm;
+        const char* receipt;
+    };
+    const Case cases[] = {{"4", "1", "2024", "2025"}, {"7", "1", "2026", "2027"}};
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        form_->Chart().PaintNow();
+        const CPositionInfo* mark = OrderMark(c.method, c.type);
+        ASSERT_NE(nullptr, mark);
+        const COrderInfo* leg = Order(mark->m_pOrderInfo->m_strOrderNo);
+        ASSERT_NE(nullptr, leg);
+        std::vector<std::string> ids;  // the group as the confirm screen lists it
+        if (std::string(c.method) == "4") {
+            ids = {leg->ocoOrderId, leg->cOrderId};
+        } else {
+            ids = {leg->parentOrderId, leg->ocoOrderId, leg->cOrderId};
+        }
+        const COrderInfo* head = Order(ids[0]);
+        ASSERT_NE(nullptr, head);
+        const std::string headVersion = head->version;
+        form_->Current().order.m_nDispOption &= ~0x60;
+        std::vector<std::string> rows;
+        const std::size_t sent = CancelRequests().size();
+        frame_.Then([&](CKXDialogWnd& dialog) {
+            auto* confirm = dynamic_cast<OrderCancelConfirmForm*>(dialog.GetForm());
+            ASSERT_NE(nullptr, confirm);
+            rows = TableRows(confirm->MainGrid());
+            EXPECT_EQ(sent, CancelRequests().size()) << "nothing sent before the OK";
+            QWidget& ok = confirm->OkButton();
+            kxtest::MouseClick(&ok, QPoint(ok.width() / 2, ok.height() / 2));
+        });
+        const std::size_t opened = frame_.Opened().size();
+        boxes_.answerNext(1);
+        ASSERT_NO_FATAL_FAILURE(MenuOnMark(*mark, 32865));
+        ASSERT_GT(frame_.Opened().size(), opened);
+        EXPECT_EQ(c.confirm, frame_.Opened()[opened]);
+        std::string listed = "注文受付番号";
+        for (const std::string& id : ids)
+            listed += "|" + id;
+        EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), listed))
+            << "the rows: " << ::testing::PrintToString(rows);
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.Opened().size() >= opened + 2; }, 15000))
+            << CancelRequests().size() - sent << " sent, boxes "
+            << ::testing::PrintToString(Boxes());
+        EXPECT_EQ(c.receipt, frame_.Opened()[opened + 1]);
+        ASSERT_EQ(sent + 1, CancelRequests().size());
+        EXPECT_EQ((std::vector<std::string>{ids[0] + "/" + headVersion}), CancelRequests().back());
+        const auto broker = BrokerOrders();
+        for (const std::string& id : ids)
+            EXPECT_EQ("2", broker.at(id).second) << id;
+    }
+}
+
+// The menu's change opens the order change screen for the order with no price; for a settle
+// order the block carries the positions it closes, read from the order's state history. A stop
+// order's line dragged to a new price opens it with that price as the trigger price.
+TEST_F(ChartOrdersOnBroker, ChangeFromTheMenuAndByDraggingAStopOrder) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    const CPositionInfo* settle = FindMark([](const CPositionInfo& m) {
+        return m.IsOrder() && m.m_pOrderInfo->m_strNewSettle == "1" &&
+               m.m_pOrderInfo->m_strChangeable == "1";
+    });
+    ASSERT_NE(nullptr, settle);
+    const std::string settleId = settle->m_pOrderInfo->m_strOrderNo;
+    opened_.clear();
+    ASSERT_NO_FATAL_FAILURE(MenuOnMark(*settle, 32864));
+    ASSERT_EQ(1u, opened_.size());
+    EXPECT_EQ("2007", opened_[0].screenNo);
+    EXPECT_EQ(settleId, opened_[0].items["order"]);
+    EXPECT_EQ(0u, opened_[0].items.count("LINK_ORDER_PRICE")) << "no price from the menu";
+    const std::vector<QJsonObject> history = Bodies("reference/GetOrderStateHistory");
+    ASSERT_EQ(1u, history.size());
+    EXPECT_EQ(settleId, history[0]["COrderId"].toString().toStdString());
+    // The position the settle order holds (nothing left to settle of it).
+    const CPositionInfo* held = FindMark([](const CPositionInfo& m) {
+        return !m.IsOrder() && !m.m_arrContractInfo.empty() &&
+               m.m_arrContractInfo[0]->m_nPossibleQuantity == 0;
+    });
+    ASSERT_NE(nullptr, held);
+    EXPECT_EQ(held->m_arrContractInfo[0]->m_strPositionNo + ";", opened_[0].items["closes"]);
+
+    const CPositionInfo* stop = OrderMark("4", "1");
+    ASSERT_NE(nullptr, stop);
+    const std::string stopId = stop->m_pOrderInfo->m_strOrderNo;
+    opened_.clear();
+    const std::string price = DragMark(*stop, -40);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !opened_.empty(); }, 2000));
+    ASSERT_EQ(1u, opened_.size());
+    EXPECT_EQ("2007", opened_[0].screenNo);
+    EXPECT_EQ(stopId, opened_[0].items["order"]);
+    EXPECT_EQ(price, opened_[0].items["LINK_ORDER_TRIGGER_PRICE"]);
+    EXPECT_EQ(0u, opened_[0].items.count("LINK_ORDER_PRICE"));
+    EXPECT_EQ(1u, Bodies("reference/GetOrderStateHistory").size()) << "a new order asks nothing";
+}
+
+// A position line dragged to a price opens the configured screen with the positions of the
+// line, a limit condition and the drop price.
+TEST_F(ChartOrdersOnBroker, SettleByDraggingAPositionLine) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    const CPositionInfo* line = FindMark(
+        [](const CPositionInfo& m) { return !m.IsOrder() && m.GetPossibleQuantity() > 0; });
+    ASSERT_NE(nullptr, line);
+    std::string ids;
+    for (const auto& r : line->m_arrContractInfo) {
+        if (r->m_nPossibleQuantity > 0)
+            ids += r->m_strPositionNo + ";";
+    }
+    opened_.clear();
+    const std::string price = DragMark(*line, 30);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !opened_.empty(); }, 2000));
+    ASSERT_EQ(1u, opened_.size());
+    EXPECT_EQ(std::to_string(form_->Current().contract.m_nOpenScreen), opened_[0].screenNo);
+    EXPECT_EQ("2001", opened_[0].screenNo);
+    EXPECT_EQ("0", opened_[0].items["LINK_ORDER_CONDITION"]);
+    EXPECT_EQ(price, opened_[0].items["LINK_ORDER_PRICE"]);
+    EXPECT_EQ(ids, opened_[0].items["positions"]);
+}
+
+// Dragging the price pane gives the chart a scale of the user's: the auto-scale button shows;
+// its click hides it and gives the automatic scale back.
+TEST_F(ChartOrdersOnBroker, TheAutoScaleButtonOffersTheAutomaticScaleBack) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    QWidget* button = form_->AutoScaleButton();
+    ASSERT_NE(nullptr, button);
+    EXPECT_FALSE(button->isVisible());
+    CCanvas& chart = form_->Chart();
+    const platform::ui::Rect pane = chart.GetRegion(0)->GetRegionRect();
+    const QPoint from(pane.left + 60, pane.top + 20);
+    kxtest::MousePress(&chart, from);
+    for (int i = 1; i <= 5; ++i)
+        kxtest::MouseMove(&chart, from + QPoint(0, 8 * i));
+    kxtest::MouseRelease(&chart, from + QPoint(0, 40));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return button->isVisible(); }, 2000));
+    EXPECT_EQ(0, chart.m_Properties.m_nUserYScale[0]);
+    kxtest::MouseClick(button, QPoint(10, 10));
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_EQ(1, chart.m_Properties.m_nUserYScale[0]);
+}
+
+// The latest prices the gateway gives value the positions at once, as a notice would.
+TEST_F(ChartOrdersOnBroker, TheLatestPricesValueThePositions) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    Admin("price", R"({"product": "USD/JPY", "bid": "150.400"})");
+    // The push channel's notice of that price comes and goes first.
+    kxtest::PumpUntil([] { return false; }, 1000);
+    const std::size_t asked = broker_->Requests("price/GetLatestPrice").size();
+    // A value no price gives, so the reply's is seen.
+    std::vector<CChartContractInfo*> records;
+    const CPositionArray* all = form_->Chart().GetChartPositionArray();
+    for (std::size_t i = 0; i < all->size(); ++i)
+        for (const auto& r : all->at(i)->m_arrContractInfo)
+            records.push_back(r.get());
+    ASSERT_FALSE(records.empty());
+    for (CChartContractInfo* r : records)
+        r->m_llHyokaSoneki = 777;
+    form_->RequestValuationPrices();
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return broker_->Requests("price/GetLatestPrice").size() > asked; }, 5000));
     EXPECT_TRUE(kxtest::PumpUntil(
         [&] {
-            for (const CChartContractInfo* r : records) {
-                if (r->m_llHyokaSoneki != expected(*r, notice))
-                    return false;
-            }
-            return true;
+            return std::none_of(records.begin(), records.end(), [](const CChartContractInfo* r) {
+                return r->m_llHyokaSoneki == 777;
+            });
         },
-        10000))
-        << "first " << records[0]->m_strBuySell << " " << records[0]->m_strExecPriceText << " x"
-        << records[0]->m_nQuantity << " = " << records[0]->m_llHyokaSoneki << ", expected "
-        << expected(*records[0], notice);
+        5000));
+}
+
+// A position's tip shown under the pointer takes the new value when a price notice revalues the
+// position: the tip is drawn again while it stays up.
+TEST_F(ChartOrdersOnBroker, AShownPositionTipFollowsTheValuation) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    form_->Current().contract.m_nDispOption |= 0x2;  // position tips
+    form_->Chart().m_Properties.m_ContractLineProp.m_nDispOption |= 0x2;
+    const CPositionInfo* line = FindMark(
+        [](const CPositionInfo& m) { return !m.IsOrder() && m.m_arrContractInfo.size() == 1; });
+    ASSERT_NE(nullptr, line);
+    const CChartContractInfo* record = line->m_arrContractInfo[0].get();
+    QWidget& tip = form_->Chart().ToolTip();
+    // The chart's tips show in the active window.
+    frame_.activateWindow();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return QApplication::activeWindow() == &frame_; }, 2000));
+    kxtest::MouseMove(&form_->Chart(), Icon(*line) + QPoint(0, 1));
+    kxtest::MouseMove(&form_->Chart(), Icon(*line));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return tip.isVisible(); }, 3000));
+    const QImage before = tip.grab().toImage();
+    const int64_t value = record->m_llHyokaSoneki;
+    bool moved = false;
+    for (int i = 0; i < 20 && !moved; ++i) {
+        Admin("price", R"({"product": "USD/JPY", "bid": "151.300"})");
+        moved = kxtest::PumpUntil([&] { return record->m_llHyokaSoneki != value; }, 500);
+    }
+    ASSERT_TRUE(moved);
+    kxtest::PumpUntil([] { return false; }, 100);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_NE(before, tip.grab().toImage()) << "the tip still shows the old value";
+}
+
+// Each cancel reply belongs to its own request. A single cancel and a cancel-all of the same
+// order go out one after the other; the broker takes the first and refuses the second (its
+// version of the order is gone). The receipt is that of the request that succeeded, and the
+// refused one shows its error: a form-wide "cancel-all pending" flag took the single cancel's
+// reply for the cancel-all's, or the other way round.
+TEST_F(ChartOrdersOnBroker, EachCancelReplyIsTheReplyOfItsOwnRequest) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    const CPositionInfo* single = OrderMark("0", "0");
+    ASSERT_NE(nullptr, single);
+    form_->Current().order.m_nDispOption = (form_->Current().order.m_nDispOption & ~0x40) | 0x20;
+    boxes_.answerNext(1);
+    ASSERT_NO_FATAL_FAILURE(MenuOnMark(*single, 32865));
+    boxes_.answerNext(1);
+    platform::MessageQueue::ui().send(form_->GetSafeHwnd(), chartmsg::kOrderCancelAll, 0, 0);
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return CancelRequests().size() == 2 && form_->PendingCancels() == 0; }, 15000));
+    kxtest::PumpUntil([] { return false; }, 300);
+    const bool singleFirst = CancelRequests()[0].size() == 1;
+    EXPECT_EQ((std::vector<std::string>{singleFirst ? "2021" : "2033"}), frame_.Opened());
+    ASSERT_EQ(3u, boxes_.shown().size()) << "two questions and the refusal";
+}
+
+// A cancel reply without a status or an error still ends the request's wait, and shows nothing.
+TEST_F(ChartOrdersOnBroker, AReplyWithoutStatusEndsTheWait) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    Admin("script", R"({"replies": {"order/cancel/CancelOrder": [{"status": ""}]}})");
+    const CPositionInfo* single = OrderMark("0", "0");
+    ASSERT_NE(nullptr, single);
+    form_->Current().order.m_nDispOption |= 0x20;
+    boxes_.answerNext(1);
+    ASSERT_NO_FATAL_FAILURE(MenuOnMark(*single, 32865));
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return broker_->Requests("order/cancel/CancelOrder").size() == 1; }, 15000));
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return form_->PendingCancels() == 0; }, 15000));
+    kxtest::PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(1u, boxes_.shown().size()) << "the question only";
+    EXPECT_TRUE(frame_.Opened().empty());
+}
+
+// Cancelling a settle order frees the positions it held: they are asked for again.
+TEST_F(ChartOrdersOnBroker, CancellingASettleOrderAsksForThePositionsAgain) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    const CPositionInfo* settle = FindMark([](const CPositionInfo& m) {
+        return m.IsOrder() && m.m_pOrderInfo->m_strNewSettle == "1";
+    });
+    ASSERT_NE(nullptr, settle);
+    form_->Current().order.m_nDispOption |= 0x20 | 0x40;
+    kxtest::PumpUntil([] { return false; }, 300);
+    const std::size_t asked = broker_->Requests("reference/GetOpenContractList").size();
+    boxes_.answerNext(1);
+    ASSERT_NO_FATAL_FAILURE(MenuOnMark(*settle, 32865));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->PendingCancels() == 0; }, 15000));
+    EXPECT_TRUE(kxtest::PumpUntil(
+        [&] { return broker_->Requests("reference/GetOpenContractList").size() > asked; }, 5000));
 }
 
 }  // namespace
