@@ -37,6 +37,7 @@
 #include "KXBizManager/positions/CPositionManager.h"
 #include "KXBizManager/records/CLinkOrderInfo.h"
 #include "KXBizManager/records/CPositionData.h"
+#include "KXCommonLib/frames/CKXMDIChildWnd.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
 #include "KXCommonLib/prices/CPriceInfo.h"
@@ -57,8 +58,11 @@
 #include "platform/core/MessageQueue.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
+#include "platform/ui/MdiClient.h"
+#include "platform/ui/MdiGeometry.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowOps.h"
 
 namespace {
 
@@ -213,9 +217,9 @@ protected:
                      static_cast<const CLinkPositionInfo*>(pointer)->View())
                     shown.items["positions"] += p->cContractId + ";";
             }
-            for (const char* key :
-                 {"LINK_CURRENCY", "LINK_ORDER_BUYSELL", "LINK_ORDER_NEWSETTLE",
-                  "LINK_ORDER_CONDITION", "LINK_ORDER_PRICE", "LINK_ORDER_TRIGGER_PRICE"}) {
+            for (const char* key : {"LINK_CURRENCY", "LINK_ORDER_BUYSELL", "LINK_ORDER_NEWSETTLE",
+                                    "LINK_ORDER_CONDITION", "LINK_ORDER_PRICE",
+                                    "LINK_ORDER_TRIGGER_PRICE", "SCREEN_POS", "OUTBOUND_FLAG"}) {
                 std::string value;
                 if (DataLinkManager()->GetLinkDataItem(key, value) && !value.empty())
                     shown.items[key] = value;
@@ -887,6 +891,62 @@ TEST_F(ChartOrdersOnBroker, CancellingASettleOrderAsksForThePositionsAgain) {
     ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->PendingCancels() == 0; }, 15000));
     EXPECT_TRUE(kxtest::PumpUntil(
         [&] { return broker_->Requests("reference/GetOpenContractList").size() > asked; }, 5000));
+}
+
+// The order change opened from a chart whose frame floats outside the main window opens outside
+// too, at the chart frame's right edge and top; inside the main window nothing is published.
+TEST_F(ChartOrdersOnBroker, AChangeFromAFloatingChartOpensOutside) {
+    QWidget main;
+    main.resize(1000, 760);
+    auto* client = new platform::ui::MdiClient(&main);
+    client->setGeometry(0, 0, 1000, 760);
+    main.show();
+    auto* frame = new CKXMDIChildWnd(client);
+    frame->Create("USD/JPY", 0x40CF0000, platform::ui::Rect{40, 30, 960, 700});
+    frame->SetDesktopButton(true);
+    frame->show();
+    form_->setParent(frame);
+    form_->show();
+    // The form goes back to the fixture's frame before the MDI frame goes.
+    const struct Back {
+        Scr3002Form& form;
+        QWidget& frame;
+        ~Back() { form.setParent(&frame); }
+    } back{*form_, frame_};
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    const CPositionInfo* order = FindMark([](const CPositionInfo& m) {
+        return m.IsOrder() && m.m_pOrderInfo->m_strChangeable == "1";
+    });
+    ASSERT_NE(nullptr, order);
+    const std::string id = order->m_pOrderInfo->m_strOrderNo;
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating);
+        if (floating) {
+            frame->sendSysCommand(platform::ui::syscmd::kDesktopMode);
+            ASSERT_TRUE(frame->isFloating());
+            kxtest::PumpUntil([] { return false; }, 100);
+            form_->Chart().PaintNow();
+        }
+        const CPositionInfo* mark = FindMark([&](const CPositionInfo& m) {
+            return m.IsOrder() && m.m_pOrderInfo->m_strOrderNo == id;
+        });
+        ASSERT_NE(nullptr, mark);
+        opened_.clear();
+        ASSERT_NO_FATAL_FAILURE(MenuOnMark(*mark, 32864));
+        ASSERT_EQ(1u, opened_.size());
+        EXPECT_EQ("2007", opened_[0].screenNo);
+        if (!floating) {
+            EXPECT_EQ(0u, opened_[0].items.count("SCREEN_POS"));
+            EXPECT_EQ(0u, opened_[0].items.count("OUTBOUND_FLAG"));
+            continue;
+        }
+        const platform::ui::Rect r = platform::ui::WindowRectOnScreen(frame);
+        EXPECT_EQ(
+            std::to_string(r.right) + "," + std::to_string(r.top) + "," + std::to_string(r.left),
+            opened_[0].items["SCREEN_POS"]);
+        EXPECT_EQ("1", opened_[0].items["OUTBOUND_FLAG"]);
+    }
+    frame->sendSysCommand(platform::ui::syscmd::kDesktopMode);
 }
 
 }  // namespace
