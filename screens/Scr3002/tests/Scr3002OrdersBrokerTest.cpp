@@ -139,6 +139,9 @@ protected:
         ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
         // The confirm and receipt screens run from their built libraries.
         ASSERT_TRUE(kxtest::UseBuiltScreens(app_.path()));
+        // The install's pictures: the marks' icons among them.
+        std::filesystem::create_directory_symlink(std::string(KX_DIST_DIR) + "/Image",
+                                                  app_.path() + "/Image");
         form_ = std::make_unique<Scr3002Form>();
         ASSERT_TRUE(form_->CreateForm(&frame_));
         form_->OnInitialUpdate();
