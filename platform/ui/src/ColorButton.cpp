@@ -55,6 +55,12 @@ void ColorButton::setPaletteColors(std::vector<ColorRef> colors) {
 QMenu* ColorButton::buildDropDown() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu is a window of its own, and a window does not take its owner's palette: without
+    // this it drew on the desktop's ground beside a page in another theme. Every role is marked
+    // as set, because an inherited palette marks none and would leave the menu on its own.
+    QPalette owners = palette();
+    owners.setResolveMask(~QPalette::ResolveMask(0));
+    menu->setPalette(owners);
     const QColor frame = palette().color(QPalette::WindowText);
     if (hasAutomatic_) {
         QAction* automatic = menu->addAction(SwatchIcon(automatic_, frame), Q(automaticText_));
