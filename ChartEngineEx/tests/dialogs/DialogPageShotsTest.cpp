@@ -209,4 +209,39 @@ TEST(DialogPageShots, EveryPageAndDialogInBothThemes) {
     }
 }
 
+// The trend information page's date fields lie on the theme's field ground whether their spins
+// are live (the field made live although read-only) or the kind turns them off. Guards against
+// a live date drawn on a fixed white ground in the dark theme.
+TEST(DialogPageShots, TrendDatesLieOnTheThemesFieldGround) {
+    namespace ti = chartpages::trend_ids;
+    kxtest::TestApp();
+    for (const Theme& theme : kThemes) {
+        for (const int32_t kind :
+             {trendkind::kFourDivision, trendkind::kPitchfork, trendkind::kHorizontal}) {
+            SCOPED_TRACE(std::string(theme.name) + " kind " + std::to_string(kind));
+            chartpages::DTrendInfoDlg page;
+            page.m_TrendInfo.kind = kind;
+            page.m_TrendInfo.valueMultiplier = 1;
+            page.m_TrendInfo.dateTime = {"20261211000000", "20261215000000", "20261213000000"};
+            page.m_TrendInfo.price = {1201, 1350, 1290};
+            platform::ui::PropertySheet sheet("指標設定");
+            sheet.setPalette(PaletteOf(theme));
+            sheet.addPage(page);
+            pages_test::RunSheet(
+                sheet,
+                [&](platform::ui::PropertySheet& shown) {
+                    const QImage image = shown.grab().toImage();
+                    for (int32_t p = 0; p < 3; ++p) {
+                        QWidget* date = pages_test::ControlOf(page, ti::kDateEdit[p]);
+                        const QPoint at =
+                            date->mapTo(&shown, QPoint(date->width() - 5, date->height() / 2));
+                        EXPECT_EQ(theme.base, image.pixelColor(at))
+                            << "date " << p << (date->isEnabled() ? " live" : " off");
+                    }
+                },
+                false);
+        }
+    }
+}
+
 }  // namespace
