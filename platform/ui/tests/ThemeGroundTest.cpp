@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTableView>
 #include <cstdlib>
 #include <string>
 
@@ -202,8 +203,9 @@ TEST(ThemeGround, FieldsOfAPageLieOnTheThemesFieldGround) {
 }
 
 // The pop-ups a person opens from the page's controls draw on the page's theme too: the combo's
-// dropped list and the colour button's drop-down (a menu, a window of its own, which does not
-// take its owner's palette by itself: it drew on the desktop's light ground in the dark theme).
+// dropped list, the date picker's calendar and the colour button's drop-down (a menu, a window of
+// its own, which does not take its owner's palette by itself: it drew on the desktop's light ground
+// in the dark theme).
 TEST(ThemeGround, PopupsOfThePageTakeItsTheme) {
     kxtest::TestApp();
     for (const Theme& theme : kThemes) {
@@ -229,6 +231,23 @@ TEST(ThemeGround, PopupsOfThePageTakeItsTheme) {
         EXPECT_TRUE(Near(listGround, theme.base, 2))
             << "combo list ground " << Text(listGround) << ", the theme's " << Text(theme.base);
         list->close();
+        kxtest::PumpUntil([] { return QApplication::activePopupWidget() == nullptr; });
+
+        auto* picker = static_cast<DatePicker*>(page.control(kPicker));
+        kxtest::MouseClick(picker, QPoint(picker->width() - 6, picker->height() / 2));
+        QWidget* calendar = OpenedPopup();
+        ASSERT_NE(calendar, nullptr);
+        const QImage calendarImage = calendar->grab().toImage();
+        Keep(calendarImage, std::string("dialog-kit-calendar-") + theme.name);
+        // A day cell of the month's body, off its number.
+        auto* days = calendar->findChild<QTableView*>();
+        ASSERT_NE(days, nullptr);
+        const QRect day = days->visualRect(days->model()->index(3, 3));
+        const QColor dayGround = calendarImage.pixelColor(
+            days->viewport()->mapTo(calendar, day.topLeft() + QPoint(2, 2)));
+        EXPECT_TRUE(Near(dayGround, theme.base, 2))
+            << "calendar ground " << Text(dayGround) << ", the theme's " << Text(theme.base);
+        calendar->close();
         kxtest::PumpUntil([] { return QApplication::activePopupWidget() == nullptr; });
 
         auto* colour = page.control(kColour);
