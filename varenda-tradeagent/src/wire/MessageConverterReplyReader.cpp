@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Text.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -64,23 +65,7 @@ bool nextToken(const char* text, std::size_t length, std::size_t pos, Token& tok
 // The counts of a list header follow the C library's atoi, but never overflow: leading blanks
 // and a sign are taken, reading stops at the first non-digit, and values are clamped to int.
 int64_t parseCount(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int64_t n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        n = n * 10 + (text[i] - '0');
-        if (n > INT_MAX) {
-            n = INT_MAX;
-        }
-    }
-    return negative ? -n : n;
+    return std::clamp<int64_t>(platform::LeadingInt64(text), -INT_MAX, INT_MAX);
 }
 
 }  // namespace
