@@ -5,6 +5,7 @@
 
 #include "ChartEngineEx/controls/CColourPicker.h"
 #include "ChartEngineEx/controls/CLineStyle.h"
+#include "ChartEngineEx/dialogs/ChartPageControls.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/TemplateDialog.h"
 
@@ -49,16 +50,6 @@ DialogTemplate MakeTemplate() {
     return t;
 }
 
-ControlFactory MakeFactory() {
-    ControlFactory factory;
-    factory.setKindCreator(ControlKind::Custom, [](QWidget* parent, const DialogItem& item) {
-        if (item.className == "CLineStyleCombo")
-            return static_cast<QWidget*>(new CLineStyleCombo(parent));
-        return static_cast<QWidget*>(new CColourPicker(parent));
-    });
-    return factory;
-}
-
 CColourPicker* Picker(QWidget* control) {
     return static_cast<CColourPicker*>(control);
 }
@@ -92,8 +83,7 @@ QWidget* DDrawObjectProp::Control(int32_t id) const {
 }
 
 QWidget* DDrawObjectProp::createWindow(QWidget* parent) {
-    static const ControlFactory factory = draw_object_detail::MakeFactory();
-    auto* dialog = new TemplateDialog(Template(), nullptr, factory);
+    auto* dialog = new TemplateDialog(Template(), nullptr, ChartPageControls());
     dialog->makeChildPage(parent);
     const Size client = Template().clientSize();
     dialog->setMinimumSize(client.cx, client.cy);

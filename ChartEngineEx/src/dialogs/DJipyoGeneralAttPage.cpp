@@ -4,6 +4,7 @@
 
 #include "ChartEngineEx/controls/CColourPicker.h"
 #include "ChartEngineEx/controls/CLineStyle.h"
+#include "ChartEngineEx/dialogs/ChartPageControls.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralPage.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/TemplateDialog.h"
@@ -39,16 +40,6 @@ DialogTemplate MakeTemplate() {
     return t;
 }
 
-ControlFactory MakeFactory() {
-    ControlFactory factory;
-    factory.setKindCreator(ControlKind::Custom, [](QWidget* parent, const DialogItem& item) {
-        if (item.className == "CLineStyleCombo")
-            return static_cast<QWidget*>(new CLineStyleCombo(parent));
-        return static_cast<QWidget*>(new CColourPicker(parent));
-    });
-    return factory;
-}
-
 }  // namespace att_detail
 
 DJipyoGeneralAtt::DJipyoGeneralAtt() : PropertyPage("スタイル設定") {}
@@ -72,8 +63,7 @@ QWidget* DJipyoGeneralAtt::Control(int32_t id) const {
 }
 
 QWidget* DJipyoGeneralAtt::createWindow(QWidget* parent) {
-    static const ControlFactory factory = att_detail::MakeFactory();
-    auto* dialog = new TemplateDialog(Template(), nullptr, factory);
+    auto* dialog = new TemplateDialog(Template(), nullptr, ChartPageControls());
     dialog->makeChildPage(parent);
     controls_.clear();
     for (QWidget* child : ChildWindows(dialog))

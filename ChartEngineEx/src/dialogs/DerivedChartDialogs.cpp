@@ -5,6 +5,7 @@
 
 #include "ChartEngineEx/controls/CColourPicker.h"
 #include "ChartEngineEx/controls/CLineStyle.h"
+#include "ChartEngineEx/dialogs/ChartPageControls.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
@@ -146,21 +147,6 @@ DialogTemplate Samsun() {
     return b.done();
 }
 
-const ControlFactory& Factory() {
-    static const ControlFactory factory = [] {
-        ControlFactory f;
-        f.setKindCreator(ControlKind::Custom, [](QWidget* parent, const DialogItem& item) {
-            if (item.className == "CLineStyleCombo")
-                return static_cast<QWidget*>(new CLineStyleCombo(parent));
-            if (item.className == "SpinButton")
-                return static_cast<QWidget*>(new SpinButton(parent));
-            return static_cast<QWidget*>(new CColourPicker(parent));
-        });
-        return f;
-    }();
-    return factory;
-}
-
 QCheckBox* Box(TemplateDialog& dialog, int32_t id) {
     return static_cast<QCheckBox*>(dialog.control(id));
 }
@@ -210,7 +196,7 @@ bool DerivedChartDialog::HeldOnOk(int32_t& value, int32_t low, int32_t high, int
 // DMeamulSet ---------------------------------------------------------------------------------
 
 DMeamulSet::DMeamulSet(QWidget* parent)
-    : DerivedChartDialog(derived_detail::Meamul(), parent, derived_detail::Factory()) {
+    : DerivedChartDialog(derived_detail::Meamul(), parent, ChartPageControls()) {
     ConnectSpin(di::kMeamulSpin, di::kMeamulCount, 1, 5, 20);
     ConnectWidth(di::kMeamulWidth, m_AllProp.m_LineProps.m_Line[1].m_nThickness);
 }
@@ -262,7 +248,7 @@ void DMeamulSet::onCommand(int32_t id) {
 // DPFSet -------------------------------------------------------------------------------------
 
 DPFSet::DPFSet(QWidget* parent)
-    : DerivedChartDialog(derived_detail::PointAndFigure(), parent, derived_detail::Factory()) {
+    : DerivedChartDialog(derived_detail::PointAndFigure(), parent, ChartPageControls()) {
     ConnectSpin(di::kPfSpin, di::kPfCount, 1, 1, 5);
 }
 
@@ -288,7 +274,7 @@ void DPFSet::onCommand(int32_t id) {
 // DRevclkSet ---------------------------------------------------------------------------------
 
 DRevclkSet::DRevclkSet(QWidget* parent)
-    : DerivedChartDialog(derived_detail::ReverseClock(), parent, derived_detail::Factory()) {
+    : DerivedChartDialog(derived_detail::ReverseClock(), parent, ChartPageControls()) {
     ConnectSpin(di::kRevclkSpin, di::kRevclkMa, 1, 5, 120);
 }
 
@@ -311,7 +297,7 @@ void DRevclkSet::onCommand(int32_t id) {
 // DZigZagSet ---------------------------------------------------------------------------------
 
 DZigZagSet::DZigZagSet(QWidget* parent)
-    : DerivedChartDialog(derived_detail::ZigZag(), parent, derived_detail::Factory()) {
+    : DerivedChartDialog(derived_detail::ZigZag(), parent, ChartPageControls()) {
     ConnectSpin(di::kChangeSpin, di::kZigZagRate, 1, 1, 10000);
     ConnectWidth(di::kWidth, m_AllProp.m_LineProps.m_Line[0].m_nThickness);
 }
@@ -343,7 +329,7 @@ void DZigZagSet::onCommand(int32_t id) {
 // DKakiSwingSet ------------------------------------------------------------------------------
 
 DKakiSwingSet::DKakiSwingSet(QWidget* parent)
-    : DerivedChartDialog(derived_detail::KakiSwing(), parent, derived_detail::Factory()) {
+    : DerivedChartDialog(derived_detail::KakiSwing(), parent, ChartPageControls()) {
     // A reversal amount below 1 would never reverse: the spin and OK keep it at 1 or more.
     ConnectSpin(di::kChangeSpin, di::kChangeValue, 5, 1);
     ConnectWidth(di::kWidth, m_AllProp.m_LineProps.m_Line[0].m_nThickness);
@@ -380,7 +366,7 @@ void DKakiSwingSet::onCommand(int32_t id) {
 // DRenkoSet ----------------------------------------------------------------------------------
 
 DRenkoSet::DRenkoSet(QWidget* parent)
-    : DerivedChartDialog(derived_detail::Renko(), parent, derived_detail::Factory()) {
+    : DerivedChartDialog(derived_detail::Renko(), parent, ChartPageControls()) {
     // A brick of less than one unit cannot be drawn: the spin and OK keep it at 1 or more.
     ConnectSpin(di::kRenkoSpin, di::kChangeValue, 1, 1);
 }
@@ -415,7 +401,7 @@ void DRenkoSet::onCommand(int32_t id) {
 // DSamsun ------------------------------------------------------------------------------------
 
 DSamsun::DSamsun(QWidget* parent)
-    : DerivedChartDialog(derived_detail::Samsun(), parent, derived_detail::Factory()) {}
+    : DerivedChartDialog(derived_detail::Samsun(), parent, ChartPageControls()) {}
 
 bool DSamsun::exchange(DataExchange& dx) {
     DDX_ColourButton(dx, di::kUpBar, m_AllProp.m_JapanProp.m_crUp);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ChartEngineEx/dialogs/ChartPageControls.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/SpinButton.h"
 #include "platform/ui/TemplateDialog.h"
@@ -38,17 +39,6 @@ DialogTemplate MakeTemplate() {
     return t;
 }
 
-const ControlFactory& Factory() {
-    static const ControlFactory factory = [] {
-        ControlFactory f;
-        f.setKindCreator(ControlKind::Custom, [](QWidget* parent, const DialogItem&) {
-            return static_cast<QWidget*>(new SpinButton(parent));
-        });
-        return f;
-    }();
-    return factory;
-}
-
 // The field's value; 0 for text that is no number.
 double PriceOf(const std::string& text) {
     bool ok = false;
@@ -78,7 +68,7 @@ std::string DGannProp::FormatPrice(float price) const {
 }
 
 QWidget* DGannProp::createWindow(QWidget* parent) {
-    auto* dialog = new TemplateDialog(Template(), nullptr, gann_detail::Factory());
+    auto* dialog = new TemplateDialog(Template(), nullptr, ChartPageControls());
     dialog->makeChildPage(parent);
     const Size client = Template().clientSize();
     dialog->setMinimumSize(client.cx, client.cy);

@@ -5,6 +5,7 @@
 
 #include "ChartEngineEx/controls/CColourPicker.h"
 #include "ChartEngineEx/controls/CLineStyle.h"
+#include "ChartEngineEx/dialogs/ChartPageControls.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/TemplateDialog.h"
 
@@ -118,21 +119,8 @@ DialogTemplate OscTemplate() {
     return b.t;
 }
 
-const ControlFactory& Factory() {
-    static const ControlFactory factory = [] {
-        ControlFactory f;
-        f.setKindCreator(ControlKind::Custom, [](QWidget* parent, const DialogItem& item) {
-            if (item.className == "CLineStyleCombo")
-                return static_cast<QWidget*>(new CLineStyleCombo(parent));
-            return static_cast<QWidget*>(new CColourPicker(parent));
-        });
-        return f;
-    }();
-    return factory;
-}
-
 QWidget* MakePage(const DialogTemplate& t, QWidget* parent) {
-    auto* dialog = new TemplateDialog(t, nullptr, Factory());
+    auto* dialog = new TemplateDialog(t, nullptr, ChartPageControls());
     dialog->makeChildPage(parent);
     const Size client = t.clientSize();
     dialog->setMinimumSize(client.cx, client.cy);

@@ -1,6 +1,7 @@
 // The order-line and position-line settings pages.
 
 #include "ChartEngineEx/dialogs/OrderLinePages.h"
+#include "ChartEngineEx/dialogs/ChartPageControls.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -169,19 +170,6 @@ DialogTemplate StyleTemplate(int32_t id, const char* caption,
     return t;
 }
 
-const ControlFactory& Factory() {
-    static const ControlFactory factory = [] {
-        ControlFactory f;
-        f.setKindCreator(ControlKind::Custom, [](QWidget* parent, const DialogItem& item) {
-            if (item.className == "CLineStyleCombo")
-                return static_cast<QWidget*>(new CLineStyleCombo(parent));
-            return static_cast<QWidget*>(new CColourPicker(parent));
-        });
-        return f;
-    }();
-    return factory;
-}
-
 // The level icons and their mask from the install's pictures, read once (an install without
 // them is looked at again by the next paint).
 struct LevelIcons {
@@ -226,7 +214,7 @@ namespace lpd = line_pages_detail;
 class LineSetupPage::Window final : public TemplateDialog {
 public:
     Window(LineSetupPage& page, const DialogTemplate& t)
-        : TemplateDialog(t, nullptr, lpd::Factory()), page_(page) {}
+        : TemplateDialog(t, nullptr, ChartPageControls()), page_(page) {}
 
 protected:
     void paintEvent(QPaintEvent* event) override {

@@ -2,6 +2,7 @@
 // and their runners behind the chart dialogs' door.
 
 #include "ChartEngineEx/dialogs/TrendPages.h"
+#include "ChartEngineEx/dialogs/ChartPageControls.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,27 +99,12 @@ DialogTemplate StyleTemplate() {
     return t;
 }
 
-const ControlFactory& Factory() {
-    static const ControlFactory factory = [] {
-        ControlFactory f;
-        f.setKindCreator(ControlKind::Custom, [](QWidget* parent, const DialogItem& item) {
-            if (item.className == "SpinButton")
-                return static_cast<QWidget*>(new SpinButton(parent));
-            if (item.className == "CLineStyleCombo")
-                return static_cast<QWidget*>(new CLineStyleCombo(parent));
-            return static_cast<QWidget*>(new CColourPicker(parent));
-        });
-        return f;
-    }();
-    return factory;
-}
-
 }  // namespace trend_pages_detail
 
 // ---- DTextInputDLG
 
 DTextInputDLG::DTextInputDLG(QWidget* parent)
-    : TemplateDialog(Template(), parent, trend_pages_detail::Factory()) {}
+    : TemplateDialog(Template(), parent, ChartPageControls()) {}
 
 const DialogTemplate& DTextInputDLG::Template() {
     static const DialogTemplate t = trend_pages_detail::TextTemplate();
@@ -178,7 +164,7 @@ std::string& DTrendInfoDlg::PriceText(int32_t point) {
 }
 
 QWidget* DTrendInfoDlg::createWindow(QWidget* parent) {
-    auto* dialog = new TemplateDialog(Template(), nullptr, trend_pages_detail::Factory());
+    auto* dialog = new TemplateDialog(Template(), nullptr, ChartPageControls());
     dialog->makeChildPage(parent);
     const Size client = Template().clientSize();
     dialog->setMinimumSize(client.cx, client.cy);
@@ -334,7 +320,7 @@ const DialogTemplate& DTrendStyle::Template() {
 }
 
 QWidget* DTrendStyle::createWindow(QWidget* parent) {
-    auto* dialog = new TemplateDialog(Template(), nullptr, trend_pages_detail::Factory());
+    auto* dialog = new TemplateDialog(Template(), nullptr, ChartPageControls());
     dialog->makeChildPage(parent);
     const Size client = Template().clientSize();
     dialog->setMinimumSize(client.cx, client.cy);

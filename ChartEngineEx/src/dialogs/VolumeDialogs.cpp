@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "ChartEngineEx/controls/CColourPicker.h"
+#include "ChartEngineEx/dialogs/ChartPageControls.h"
 #include "platform/ui/DataExchange.h"
 
 using namespace platform::ui;
@@ -83,25 +84,13 @@ DialogTemplate IndexTemplate() {
     return t;
 }
 
-const ControlFactory& Factory() {
-    static const ControlFactory factory = [] {
-        ControlFactory f;
-        f.setKindCreator(ControlKind::Custom, [](QWidget* parent, const DialogItem&) {
-            return static_cast<QWidget*>(new CColourPicker(parent));
-        });
-        return f;
-    }();
-    return factory;
-}
-
 // The wording of the unchanged colour's label when a condition is chosen.
 constexpr const char* kFlatColourText = "横ばい色";
 
 }  // namespace volume_dialogs_detail
 
 DVolumeColorSet::DVolumeColorSet(QWidget* parent)
-    : TemplateDialog(volume_dialogs_detail::ColourSetTemplate(), parent,
-                     volume_dialogs_detail::Factory()) {}
+    : TemplateDialog(volume_dialogs_detail::ColourSetTemplate(), parent, ChartPageControls()) {}
 
 bool DVolumeColorSet::exchange(DataExchange& dx) {
     DDX_ColourButton(dx, vd::kColour, m_AllProp.m_BarProp.m_crBar);
@@ -112,8 +101,7 @@ bool DVolumeColorSet::exchange(DataExchange& dx) {
 }
 
 DVolumeDlg::DVolumeDlg(QWidget* parent)
-    : TemplateDialog(volume_dialogs_detail::VolumeTemplate(), parent,
-                     volume_dialogs_detail::Factory()) {
+    : TemplateDialog(volume_dialogs_detail::VolumeTemplate(), parent, ChartPageControls()) {
     for (int32_t i = 0; i < 5; ++i)
         QObject::connect(static_cast<QRadioButton*>(control(vd::kConditionFirst + i)),
                          &QRadioButton::clicked, this, [this] { OnCondition(); });
@@ -192,8 +180,7 @@ void DVolumeDlg::onCommand(int32_t id) {
 }
 
 DIndexOption::DIndexOption(QWidget* parent)
-    : TemplateDialog(volume_dialogs_detail::IndexTemplate(), parent,
-                     volume_dialogs_detail::Factory()) {}
+    : TemplateDialog(volume_dialogs_detail::IndexTemplate(), parent, ChartPageControls()) {}
 
 bool DIndexOption::exchange(DataExchange& dx) {
     dx.radio(vd::kIndexFirst, m_nIndexOption);
