@@ -249,7 +249,9 @@ void Scr3002Form::OnInitialUpdate() {
         PlaceChart();
         m_wndChart.show();
     }
+    SetFormLook();
     InitCodeCombo(this, m_pCode, false, false);
+    SelectCurrentCode();
     m_bInitialUpdated = true;
     if (!m_bListening) {
         if (kxl::ChartService* service = ChartServiceOfAgent()) {

@@ -91,12 +91,19 @@ public:
     // row when the screen was opened with the parameter "LINK_CURRENCY", then the first load.
     bool LoadScreenData(const std::string& iniPath, const std::string& section) override;
     void OnSelchangeCodeCombo(const std::string& pair) override;
+    // The user changed the currency list: the pair combo is filled again; a pair no longer in
+    // it gives way to the first entry, or clears the chart when the list is empty.
+    void OnChangeCurrencyList() override;
     // A key other than the two real-time keys with a pair text: that pair is loaded.
     void OnLinkDataEvent(const std::string& key) override;
     void onRealTimeServiceStarted() override;
     // Real time stops and the form leaves the chart service's listeners.
     void RemoveVodavoZeverInfo() override;
     platform::MessageResult WindowProc(platform::Message& message) override;
+    // The pair combo: entry of the current pair selected, or the first entry's pair taken.
+    void SelectCurrentCode();
+    // The buttons' pictures and hover text, and the controls' theme colours (Scr3002FormLook.cpp).
+    void SetFormLook();
 
     // Rebuilds the chart from held bars (newest first) of the period `data` for a pair of
     // `decimals` decimals: time axis, price series in the price pane with the chosen style,

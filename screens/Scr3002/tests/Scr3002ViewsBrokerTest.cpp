@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include "ChartEngineEx/canvas/ChartMessages.h"
