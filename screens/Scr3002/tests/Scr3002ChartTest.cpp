@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ChartEngineEx/series/CDataCell.h"
+#include "FormOnHost.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr3002/history/ChartBars.h"
 #include "Scr3002Form.h"
@@ -39,20 +40,8 @@ std::vector<HistoryRecord> DailyPage(int days) {
     return page;
 }
 
-struct ChartForm {
-    ChartForm() {
-        kxtest::TestApp();
-        platform::SetAppPathForTesting(KX_DIST_DIR);
-        host.resize(900, 600);
-        EXPECT_TRUE(form->CreateForm(&host));
-        form->OnInitialUpdate();
-        form->setGeometry(0, 0, 900, 600);
-        host.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
-    }
-    ~ChartForm() { delete form; }
-    QWidget host;
-    Scr3002Form* form = new Scr3002Form;
+struct ChartForm : scr3002test::FormOnHost {
+    ChartForm() : FormOnHost(true) {}
 };
 
 TEST(Scr3002Chart, CollectedBarsBuildThePriceAndVolumeSeries) {

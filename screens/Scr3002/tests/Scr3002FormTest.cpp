@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "FormOnHost.h"
 #include "KXCommonLib/screens/ScreenLoader.h"
 #include "Scr3002Form.h"
 #include "kxtest/TestApp.h"
@@ -36,25 +37,13 @@ TEST(Scr3002Plugin, TheLibraryMakesAndDestroysTheChartScreen) {
     EXPECT_EQ(0, made.library->liveScreens());
 }
 
-struct FormOnHost {
-    FormOnHost() {
-        kxtest::TestApp();
-        platform::SetAppPathForTesting(KX_DIST_DIR);
-        host.resize(900, 600);
-        EXPECT_TRUE(form->CreateForm(&host));
-        form->OnInitialUpdate();
-        host.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
-    }
-    ~FormOnHost() { delete form; }
+struct FormOnHost : scr3002test::FormOnHost {
     void Type(const char* text) {
         QLineEdit* edit = form->CountEdit();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);  // the first key replaces the selection
     }
-    QWidget host;
-    Scr3002Form* form = new Scr3002Form;
 };
 
 // A count typed out of range is written back and applied at once; within the range it is only

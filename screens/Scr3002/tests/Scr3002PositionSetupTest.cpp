@@ -17,6 +17,7 @@
 
 #include "ChartEngineEx/controls/CColourPicker.h"
 #include "ChartEngineEx/dialogs/OrderLinePages.h"
+#include "FormOnHost.h"
 #include "Scr3002Form.h"
 #include "kxtest/TestApp.h"
 #include "kxtest/WindowInput.h"
@@ -30,18 +31,7 @@ namespace position_setup_test {
 
 namespace li = chartpages::line_ids;
 
-struct FormWithDialog {
-    FormWithDialog() {
-        kxtest::TestApp();
-        platform::SetAppPathForTesting(KX_DIST_DIR);
-        host.resize(900, 600);
-        EXPECT_TRUE(form->CreateForm(&host));
-        form->OnInitialUpdate();
-        host.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
-    }
-    ~FormWithDialog() { delete form; }
-
+struct FormWithDialog : scr3002test::FormOnHost {
     // Clicks the screen's "注文・建玉設定" button; the step sees the dialog shown. Returns the
     // dialog's end code.
     int32_t Open(const std::function<void(CPostionSetupDlg&)>& step) {
@@ -70,9 +60,6 @@ struct FormWithDialog {
     static void OpenTab(CPostionSetupDlg& dialog, int32_t index) {
         dialog.m_Sheet.tabs()->setCurrentIndex(index);
     }
-
-    QWidget host;
-    Scr3002Form* form = new Scr3002Form;
 };
 
 DORDERLINEPROP Order(int32_t disp) {

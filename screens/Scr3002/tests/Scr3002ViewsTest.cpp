@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <string>
 
+#include "FormOnHost.h"
 #include "Scr3002Form.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -19,20 +20,7 @@
 
 namespace {
 
-struct ViewFormOnHost {
-    ViewFormOnHost() {
-        kxtest::TestApp();
-        platform::SetAppPathForTesting(KX_DIST_DIR);
-        host.resize(900, 600);
-        EXPECT_TRUE(form->CreateForm(&host));
-        form->OnInitialUpdate();
-        host.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
-    }
-    ~ViewFormOnHost() { delete form; }
-    QWidget host;
-    Scr3002Form* form = new Scr3002Form;
-};
+using ViewFormOnHost = scr3002test::FormOnHost;
 
 // A layout's screen data: the view "01" with its settings block and a trend-list block holding
 // only the toolbar section.
