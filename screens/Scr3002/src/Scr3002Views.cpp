@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "ChartEngineEx/panes/CRegionCanvas.h"
@@ -132,6 +133,16 @@ bool Scr3002Form::InitialChartView(const std::string& name, const std::string& f
     m_wndChart.SetPositionProperties(m_current.order, m_current.contract);
     m_wndChart.SetBackColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
     m_wndChart.SetCurPriceLineColor(m_settings.curPriceLineShow != 0, m_settings.curPriceLineColor);
+    // The view's display switches: tips, data list and window, cross cursor, reversed prices,
+    // the panes' minimum and maximum mode (resetting the user's own scales) and the layout style.
+    const std::array<int32_t, 7>& display = m_settings.display;
+    m_wndChart.SetChartToolTip(display[0]);
+    m_wndChart.SetSearchDataList(display[2]);
+    m_wndChart.SetSearchData(display[1]);
+    m_wndChart.SetChartCrossCursor(display[3]);
+    m_wndChart.ApplyReverse(display[4]);
+    m_wndChart.ChangeRegionMinMaxOpt(display[5], 1);
+    m_wndChart.SetDisplayStyle(display[6]);
     // The view's own tools replace those on the chart; they wait for the data of the reload.
     m_wndChart.RemoveAllTrendTools();
     m_strTrendListName = name;

@@ -104,3 +104,34 @@ TEST(Scr3002Views, TheRateBoardsPairWinsOverTheViews) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view loaded from the menu puts its display switches on the chart: the settings' seven
+// "ChartMainProperty" options, each away from the chart's start-up value.
+TEST(Scr3002Views, AViewsDisplaySwitchesReachTheChart) {
+    kxtest::TempDir dir;
+    const std::string file = dir.path() + "/views.ini";
+    ASSERT_TRUE(platform::WriteFileAtomically(
+                    file,
+                    "[V1_Start]\r\n[ChartMainProperty]\r\nChart_Config_Version=2\r\n"
+                    "Show_Tooltip=0\r\nShow_SearchDataWnd=1\r\nShow_SearchDataList=1\r\n"
+                    "Show_CrossCursor=1\r\nShow_Reverse=1\r\nStyle_RegionMinMax=2\r\n"
+                    "Style_View=1\r\n[V1_End]\r\n")
+                    .ok());
+    ViewFormOnHost f;
+    CCanvas& chart = f.form->Chart();
+    ASSERT_EQ(1, chart.GetChartTooltipFlag());
+    ASSERT_EQ(0, chart.GetTB_CrossCusorFlag());
+    ASSERT_EQ(0, chart.GetReverse());
+    EXPECT_TRUE(f.form->InitialChartView("V1", file));
+    EXPECT_EQ(0, chart.GetChartTooltipFlag());
+    EXPECT_EQ(1, chart.m_bSearchData);
+    EXPECT_EQ(1, chart.m_bSearchDataList);
+    EXPECT_EQ(1, chart.GetTB_CrossCusorFlag());
+    EXPECT_EQ(1, chart.GetReverse());
+    EXPECT_EQ(2, chart.GetRegionMinMaxOpt());
+    EXPECT_EQ(1, chart.m_nDisplayStyle);
+}
+
+}  // namespace
