@@ -407,8 +407,12 @@ void DrawCharts(CRegionCanvas& pane, DrawingContext* target, DrawingContext* wor
             CDataCell* cell = o->GetDataCell();
             DLINEPROPS* lines = o->GetLineProps();
             if (kind >= 10 && kind <= 76 && cell != nullptr) {
-                DrawParameter(pane, d0, work, cell->GetParam(), cell->m_strTitle, lines, x, y,
-                              back);
+                // The series' short name, else its long one: an indicator without a title of
+                // its own (the automatic trend lines, the volume-by-price bands) is named by its
+                // first line label, so its header is never a bare parameter list.
+                const std::string& name =
+                    cell->m_strTitle.empty() ? cell->m_strLabel[0] : cell->m_strTitle;
+                DrawParameter(pane, d0, work, cell->GetParam(), name, lines, x, y, back);
             } else if (o->GetChartStyle() == 0) {
                 if (lines->m_nLineCnt >= 1) {
                     DrawTitle(pane, d0, work, lines, x, y, kind == CDataCell::kFibonacci, back);
