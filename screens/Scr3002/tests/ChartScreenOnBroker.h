@@ -8,10 +8,12 @@
 
 #include <QTest>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "KXBizManager/master/CMasterManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr3002Form.h"
 #include "kxtest/QtLoop.h"
 #include "kxtest/SimBroker.h"
@@ -34,6 +36,10 @@ protected:
         : broker_(app_, {"ChartProduct.ini", "ColorInfo.dat", "FontInfo.dat", "ImageInfo.dat",
                          "CodeInfo.dat", "ErrorMessage.dat", "DDEItemInfo.dat"}) {
         kxtest::TestApp();
+        // The process-wide theme manager reads its colours and pictures from the install folder
+        // it is first made in: the built one, which outlives every test's folder.
+        platform::SetAppPathForTesting(KX_DIST_DIR);
+        ThemeManager();
         platform::SetAppPathForTesting(app_.path());
     }
     // startFeed: the chart service connects to the feed, as the main frame starts it after the
@@ -63,6 +69,11 @@ protected:
             Service()->start("zq100001");
             ASSERT_TRUE(loop_.runUntil([&] { return Service()->connected(); }, 15s));
         }
+        // The chart window's pictures (the trend bar's and the bottom bar's buttons, cursors,
+        // marks) come from the install's Image/: without them its bars are empty strips.
+        if (!std::filesystem::exists(app_.path() + "/Image"))
+            std::filesystem::create_directory_symlink(std::string(KX_DIST_DIR) + "/Image",
+                                                      app_.path() + "/Image");
         host_.resize(900, 600);
         ASSERT_TRUE(form_->CreateForm(&host_));
         form_->OnInitialUpdate();
