@@ -183,20 +183,13 @@ void CCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void CCanvas::mouseMoveEvent(QMouseEvent* event) {
-    if (MarkDragMove(ClientPoint(event), 0)) {
-        ApplyCursor();
-        QWidget::mouseMoveEvent(event);
-        return;
-    }
     OnMouseMove(ClientPoint(event), (event->buttons() & Qt::LeftButton) != 0 ? kMouseLeftHeld : 0u);
     ApplyCursor();
     QWidget::mouseMoveEvent(event);
 }
 
 void CCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && MarkDragRelease(ClientPoint(event))) {
-        ApplyCursor();
-    } else if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton) {
         OnLButtonUp(ClientPoint(event));
         ApplyCursor();
     }

@@ -283,6 +283,98 @@ TEST(CanvasMarksWindowTest, HoldingThePointerBelowThePaneScrollsAboutTenSteps) {
     InputScript().release(below).run(&w.canvas);
 }
 
+// Guards the release on an emptied chart: a reload that brought no bars during a price drag left
+// the drag held, and a held price drag keeps the chart from painting.
+TEST(CanvasMarksWindowTest, AReleaseOnAnEmptiedChartStillEndsTheMarkDrag) {
+    MarksWindow w;
+    w.Orders({WindowOrder("O1", w.Mid(), w.Date(30))});
+    const QPoint icon = w.Icon(0);
+    InputScript()
+        .press(icon)
+        .move(icon + QPoint(0, -20))
+        .then([&](QWidget*) {
+            ASSERT_TRUE(w.canvas.PaintSuspended());
+            w.canvas.RemoveChartAll();
+            w.canvas.StopDraw();
+        })
+        .release(icon + QPoint(0, -20))
+        .run(&w.canvas);
+    EXPECT_EQ(w.canvas.GetSelectedPosition(), nullptr);
+    EXPECT_FALSE(w.canvas.PaintSuspended());
+    EXPECT_TRUE(w.Sent(chartmsg::kOrderCorrect).empty()) << w.parent.dump();
+}
+
+// The first row of the data window (the bar's date) as it stands.
+std::string DataWindowDate(CCanvas& canvas) {
+    const platform::ui::ListView* list = canvas.SearchDataWnd().List();
+    return list->rowCount() > 0 ? list->rowText(0, 1) : std::string();
+}
+
+// Guards the mouse order: the mark drag's move step ran before the data window's, so the data
+// window stayed on the bar where the drag began, for price drags and box drags alike.
+TEST(CanvasMarksWindowTest, TheDataWindowFollowsThePointerWhileAMarkIsDragged) {
+    struct Case {
+        const char* what;
+        QPoint first;  // the first move decides the drag: vertical a price, sideways a box drag
+    };
+    for (const Case& c : {Case{"price drag", {0, -20}}, Case{"box drag", {-40, 0}}}) {
+        SCOPED_TRACE(c.what);
+        MarksWindow w;
+        platform::MessageQueue::ui().send(w.canvas.handle(), chartmsg::kCommand, 2010, 0);
+        QApplication::processEvents();
+        ASSERT_TRUE(w.canvas.SearchDataWnd().isVisible());
+        w.Orders({WindowOrder("O1", w.Mid(), w.Date(30))});
+        const QPoint icon = w.Icon(0);
+        const QPoint to = icon + c.first + QPoint(-60, -10);
+        std::string atIcon;
+        std::string during;
+        InputScript()
+            .move(icon)
+            .then([&](QWidget*) { atIcon = DataWindowDate(w.canvas); })
+            .press(icon)
+            .move(icon + c.first)
+            .move(to)
+            .then([&](QWidget*) { during = DataWindowDate(w.canvas); })
+            .release(to)
+            .move(icon)
+            .move(to)
+            .run(&w.canvas);
+        const std::string hovered = DataWindowDate(w.canvas);
+        ASSERT_FALSE(atIcon.empty());
+        ASSERT_NE(hovered, atIcon) << "the two points must be on different bars";
+        EXPECT_EQ(during, hovered);
+    }
+}
+
+// Guards the release order: the mark drag's end returned before the pane notices, so a parent
+// that asked for them heard nothing of a release after a drag.
+TEST(CanvasMarksWindowTest, AReleaseAfterAMarkDragStillTellsTheParentItsPane) {
+    MarksWindow w;
+    w.canvas.SetRegionSelMsg(1);
+    w.Orders({WindowOrder("O1", w.Mid(), w.Date(30))});
+    const QPoint icon = w.Icon(0);
+    const QPoint drop = icon + QPoint(0, -40);
+    InputScript().drag(icon, drop, 4).run(&w.canvas);
+    kxtest::PumpUntil([&] { return !w.Sent(chartmsg::kRegionSelected).empty(); }, 500);
+    ASSERT_EQ(w.Sent(chartmsg::kOrderCorrect).size(), 1u) << w.parent.dump();
+    const auto selected = w.Sent(chartmsg::kRegionSelected);
+    ASSERT_EQ(selected.size(), 1u) << w.parent.dump();
+    ASSERT_TRUE(selected[0].wText.has_value());
+    EXPECT_EQ(*selected[0].wText, w.Main().m_strKey);
+    // The change was asked for first; the notice was posted after the drag had ended.
+    const auto& all = w.parent.messages();
+    const auto index = [&](uint32_t message) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].n == static_cast<int32_t>(message - platform::kUserMessage)) {
+                return static_cast<int64_t>(i);
+            }
+        }
+        return int64_t{-1};
+    };
+    EXPECT_LT(index(chartmsg::kOrderCorrect), index(chartmsg::kRegionSelected));
+    EXPECT_EQ(w.canvas.GetSelectedPosition(), nullptr);
+}
+
 // The colour most of a tip's pixels have: its background.
 QColor Background(QWidget& tip) {
     const QImage image = tip.grab().toImage();

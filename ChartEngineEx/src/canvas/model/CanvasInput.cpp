@@ -207,6 +207,12 @@ void CCanvasBase::OnMouseMove(Point pt, uint32_t flags) {
             SearchWndUpdate(1);
         }
     }
+    // A mark being dragged comes after the data window, which thus follows the pointer too. A
+    // price drag (or a move to the drag's last point) ends the handling; a box drag goes on to
+    // the cursor and the hover step.
+    if (m_bModifyPosition != 0 && m_bExclusive == 0 && MarkDragMove(pt, flags)) {
+        return;
+    }
     if (m_bExclusive == 0) {
         MouseAction(pt);
     }
@@ -232,6 +238,11 @@ void CCanvasBase::OnMouseMove(Point pt, uint32_t flags) {
 
 void CCanvasBase::OnLButtonUp(Point pt) {
     if (m_mapDataCell.GetSize() == 0 || m_nDrawFlag == 0) {
+        // A chart emptied during a mark drag still ends it, or the paint would stay suspended.
+        if (m_bModifyPosition != 0) {
+            InitModifyPositionInfo();
+            Invalidate();
+        }
         return;
     }
     TakeFocusHideTips();
@@ -256,6 +267,9 @@ void CCanvasBase::OnLButtonUp(Point pt) {
         m_nCursorKind = 4;
         Invalidate();
     }
+    // The mark drag's end asks the parent for its order action; the pane notices and the close
+    // buttons below still run after it.
+    MarkDragRelease(pt);
     if (m_bRegionSelMsg != 0) {
         ForEachPane(m_mapRegionCanvas, [&](int32_t, CRegionCanvas& pane) {
             if (pane.PtInRegionRect(pt) != 0) {

@@ -299,6 +299,9 @@ void DragLine(CRegionCanvas& main, platform::ui::DrawingContext* dc, const CPosi
 
 }  // namespace
 
+// The move step of a running mark drag, called by the move handler after the data window's step.
+// True when the move's handling ends here (a price drag, a move to the drag's last point, a lost
+// mark); false when the cursor and hover steps follow (a box drag, or no drag at all).
 bool CCanvasBase::MarkDragMove(Point pt, uint32_t flags) {
     if (m_bModifyPosition == 0 || m_bExclusive != 0) {
         return false;
@@ -345,7 +348,7 @@ bool CCanvasBase::MarkDragMove(Point pt, uint32_t flags) {
                                              mark->m_nIconX, mark->m_bAutoIconX);
         }
         Invalidate();
-        return true;
+        return false;
     }
     // The price drag: beyond the pane's top or bottom the price range scrolls, one step per
     // paint, while the paint replays the move one pixel nearer the pane.
@@ -430,7 +433,8 @@ bool CCanvasBase::MarkDragMove(Point pt, uint32_t flags) {
 
 void CCanvasBase::ReplayMarkDrag() {
     if (m_bModifyPosition != 0 && m_bModifyAutoScroll != 0) {
-        MarkDragMove(m_ptReplay, m_nReplayFlags);
+        // The replay is a move like the mouse's: the data window follows it as well.
+        OnMouseMove(m_ptReplay, m_nReplayFlags);
     }
 }
 
