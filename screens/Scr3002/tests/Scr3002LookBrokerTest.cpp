@@ -181,24 +181,32 @@ TEST_F(ChartLookOnBroker, AChangedCurrencyListRefillsTheComboAndKeepsOrReplacesT
 TEST_F(ChartLookOnBroker, TheControlsAroundTheChartFollowTheTheme) {
     ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
     const char* dir = std::getenv("KX_RENDER_DIR");
-    QImage buttons[2];
-    for (int theme : {0, 1}) {
-        SCOPED_TRACE(theme);
-        ThemeManager()->ChangeTheme(theme);
-        ThemeManager()->ChangeThemeImage(theme);
+    // The button picture's ground: dark on the black theme (0), light on the silver one (1).
+    struct Look {
+        int theme;
+        bool dark;
+    };
+    for (const Look look : {Look{0, true}, Look{1, false}, Look{0, true}}) {
+        SCOPED_TRACE(look.theme);
+        // The host's switch: colours, pictures, then the screens.
+        ThemeManager()->ChangeTheme(look.theme);
+        ThemeManager()->ChangeThemeImage(look.theme);
         if (!form_)
             ASSERT_NO_FATAL_FAILURE(Open());
-        form_->ChangeTheme(theme);
+        form_->ChangeTheme(look.theme);
         Settle(100);
         const QImage shot = frame_.grab().toImage();
         if (dir != nullptr)
             shot.save(QString::fromStdString(std::string(dir) + "/scr3002_look_theme" +
-                                             std::to_string(theme) + ".png"));
-        // The two rows of buttons above the chart.
-        buttons[theme] = shot.copy(QRect(199, 26, 250, 21));
+                                             std::to_string(look.theme) + ".png"));
+        // The inquiry and technical-settings buttons, left of their centred captions.
+        for (QWidget* button : {form_->InquiryButton(), form_->TecButton()}) {
+            ASSERT_NE(nullptr, button);
+            const QImage face = button->grab().toImage();
+            const int ground = qGray(face.pixel(4, face.height() / 2));
+            EXPECT_EQ(look.dark, ground < 128) << ground;
+        }
     }
-    // The buttons take the theme's pictures and text colours, as on the other screens.
-    EXPECT_NE(buttons[0], buttons[1]);
 }
 
 }  // namespace
