@@ -375,6 +375,24 @@ TEST(CanvasMarksWindowTest, AReleaseAfterAMarkDragStillTellsTheParentItsPane) {
     EXPECT_EQ(w.canvas.GetSelectedPosition(), nullptr);
 }
 
+// Guards the same order for the close buttons: a drag dropped on a pane's close button asked
+// nothing of the parent.
+TEST(CanvasMarksWindowTest, AMarkDragDroppedOnACloseButtonReportsThatPane) {
+    MarksWindow w;
+    w.Orders({WindowOrder("O1", w.Mid(), w.Date(30))});
+    const platform::ui::Rect button = w.canvas.GetRegion(1)->m_rcCloseBtn;
+    ASSERT_FALSE(button.isEmpty());
+    const QPoint icon = w.Icon(0);
+    const QPoint drop(button.left + 3, button.top + 3);
+    InputScript().press(icon).move(icon + QPoint(0, 10)).move(drop).release(drop).run(&w.canvas);
+    const auto closes = w.Sent(chartmsg::kRegionClose);
+    ASSERT_EQ(closes.size(), 1u) << w.parent.dump();
+    EXPECT_EQ(closes[0].wParam, 1u);
+    // Dropped outside the price pane: no change of the order.
+    EXPECT_TRUE(w.Sent(chartmsg::kOrderCorrect).empty()) << w.parent.dump();
+    EXPECT_EQ(w.canvas.GetSelectedPosition(), nullptr);
+}
+
 // The colour most of a tip's pixels have: its background.
 QColor Background(QWidget& tip) {
     const QImage image = tip.grab().toImage();
