@@ -176,6 +176,14 @@ TEST_F(ChartLookOnBroker, AChangedCurrencyListRefillsTheComboAndKeepsOrReplacesT
         EXPECT_EQ(step.pair, form_->Pair());
         EXPECT_GT(form_->HeldBars(), 0);
     }
+    // No pair left: real time stops and the chart is cleared.
+    WriteUserCurrency({});
+    MasterManager()->LoadUserCurrency();
+    form_->OnChangeCurrencyList();
+    EXPECT_TRUE(ComboPairs().empty());
+    EXPECT_EQ("", form_->Pair());
+    EXPECT_EQ("", form_->RealCode());
+    EXPECT_EQ(0, form_->Chart().MainTimeDataCell_GetDataCnt());
 }
 
 TEST_F(ChartLookOnBroker, TheControlsAroundTheChartFollowTheTheme) {
