@@ -316,10 +316,15 @@ TEST(CanvasMarksWindowTest, TheDataWindowFollowsThePointerWhileAMarkIsDragged) {
     struct Case {
         const char* what;
         QPoint first;  // the first move decides the drag: vertical a price, sideways a box drag
+        COLORREF back;
     };
-    for (const Case& c : {Case{"price drag", {0, -20}}, Case{"box drag", {-40, 0}}}) {
+    const COLORREF dark = 0x00501400;
+    const COLORREF light = 0x00FFFFFF;
+    for (const Case& c :
+         {Case{"price_drag_dark", {0, -20}, dark}, Case{"price_drag_light", {0, -20}, light},
+          Case{"box_drag_light", {-40, 0}, light}}) {
         SCOPED_TRACE(c.what);
-        MarksWindow w;
+        MarksWindow w(c.back);
         platform::MessageQueue::ui().send(w.canvas.handle(), chartmsg::kCommand, 2010, 0);
         QApplication::processEvents();
         ASSERT_TRUE(w.canvas.SearchDataWnd().isVisible());
@@ -334,7 +339,10 @@ TEST(CanvasMarksWindowTest, TheDataWindowFollowsThePointerWhileAMarkIsDragged) {
             .press(icon)
             .move(icon + c.first)
             .move(to)
-            .then([&](QWidget*) { during = DataWindowDate(w.canvas); })
+            .then([&](QWidget*) {
+                during = DataWindowDate(w.canvas);
+                charttest::SaveShot(w.parent, std::string("mark_drag_data_window_") + c.what);
+            })
             .release(to)
             .move(icon)
             .move(to)
