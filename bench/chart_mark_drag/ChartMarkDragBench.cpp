@@ -1,0 +1,204 @@
+// Pointer moves of an order mark dragged to a new price, with the data window shown, over a
+// 1,280 x 800 chart window, two ways. Ours: a chart window (2,000 shown daily candles, volume)
+// shown offscreen, the mark's icon pressed, then each move delivered as a mouse event with the
+// left button held: the data window follows the bar under the pointer, the XOR price line is
+// erased and drawn again on the front image, the price tip is updated. The reference: bare
+// QPainter with the XOR composition drawing the same old and new price lines per move, plus the
+// data window's six texts (date, four prices, volume) formatted for the bar under the pointer.
+// After a warm-up the sides run interleaved round by round; prints min, median and max of each
+// and the ratio of the medians (goal at most 2).
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ChartEngineEx/canvas/CCanvas.h"
+#include "ChartEngineEx/canvas/ChartMessages.h"
+#include "ChartEngineEx/marks/PaneMarks.h"
+#include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "Rounds.h"
+#include "platform/core/QtMessagePump.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+constexpr int kBars = 2000;
+constexpr int kMovesPerRound = 1000;
+constexpr int kRounds = 10;  // 10,000 moves per side
+
+struct Bars {
+    std::vector<int32_t> dates, open, high, low, close, volume;
+};
+
+Bars MakeBars() {
+    Bars b;
+    int32_t y = 2026, m = 12, d = 28;
+    int32_t price = 15000000;
+    for (int32_t i = 0; i < kBars; ++i) {
+        b.dates.push_back(y * 10000 + m * 100 + d);
+        if (--d == 0) {
+            d = 28;
+            if (--m == 0) {
+                m = 12;
+                --y;
+            }
+        }
+        const int32_t step = ((i * 7919) % 41) - 20;
+        b.open.push_back(price);
+        price += step * 100;
+        b.close.push_back(price);
+        b.high.push_back(std::max(b.open.back(), price) + 300);
+        b.low.push_back(std::min(b.open.back(), price) - 300);
+        b.volume.push_back(100 + (i * 37) % 900);
+    }
+    return b;
+}
+
+void Load(CCanvas& canvas, Bars& b) {
+    canvas.StopDraw();
+    const int32_t time = canvas.AddTime(b.dates.data(), kBars, 2, 0, 0);
+    const int32_t series =
+        canvas.AddData(b.open.data(), b.high.data(), b.low.data(), b.close.data(), kBars, 0, time,
+                       0, 100000, "USD/JPY", 3, 0, 0, 0, "USDJPY", 0);
+    const int32_t vol =
+        canvas.AddData(b.volume.data(), kBars, 0, time, 1, 1, "出来高", 0, 0, 0, 0, "", 0);
+    const int32_t pricePane = canvas.AddRegion(0, 1, 0);
+    const int32_t volumePane = canvas.AddRegion(0, 1, 1);
+    DALLPROP prop;
+    canvas.AddDrawObject(pricePane, series, 1, 0, &prop, 0, 0, "USDJPY");
+    canvas.AddDrawObject(volumePane, vol, 3, 0, &prop, 0, 0, "");
+    canvas.StartDraw();
+    canvas.SetDispCnt(kBars);
+    canvas.CalcXScale();
+    canvas.SetAutoScale();
+}
+
+CChartOrderInfo Order(int32_t price) {
+    CChartOrderInfo o;
+    o.m_strOrderNo = "O1";
+    o.m_strCompositeType = "0";
+    o.m_strOrderStatus = "1";
+    o.m_strBuySell = "3";
+    o.m_strNewSettle = "0";
+    o.m_strOrderType = "0";
+    o.m_lLimitPrice = price;
+    o.m_strOrderQty = "2";
+    o.m_strOrderDateTime = "2026/12/20 10:00:00";
+    o.m_strChangeable = "1";
+    o.m_strBuySellName = "買";
+    o.m_strNewSettleName = "新規";
+    o.m_strExecCondName = "指値";
+    o.m_strStatusName = "有効";
+    return o;
+}
+
+void Move(CCanvas& canvas, QPoint at) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(canvas.mapToGlobal(at)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &event);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::QtMessagePump pump;
+    QWidget parent;
+    parent.resize(kWidth, kHeight);
+    CCanvas canvas;
+    canvas.SetToolBarNeed(0);
+    canvas.Create(&parent);
+    canvas.setGeometry(0, 0, kWidth, kHeight);
+    parent.show();
+    parent.activateWindow();
+    QApplication::processEvents();
+    Bars bars = MakeBars();
+    Load(canvas, bars);
+    canvas.SetCurrentValue(15000000, 100000, 0, 0, 0, 0, 0, "", 3, 0, 0, 99999999);
+    canvas.SetPositionInfo(0);
+    canvas.m_Properties.m_OrderLineProp.m_nDispOption |= 1;
+    // The data window on, as its bottom-bar command turns it on.
+    platform::MessageQueue::ui().send(canvas.handle(), chartmsg::kCommand, 2010, 0);
+    canvas.PaintNow();
+    QApplication::processEvents();
+    CRegionCanvas& main = *canvas.GetRegion(0);
+    const CChartOrderInfo order = Order((main.GetMax() + main.GetMin()) / 2);
+    canvas.SetOrderInfoList({&order});
+    canvas.PaintNow();
+    QApplication::processEvents();
+    const CPositionInfo& mark = *canvas.m_arrChartPosition.at(0);
+    const platform::ui::Point icon =
+        panemarks::DrawingToClient(main, {mark.m_nIconX, mark.m_nIconY});
+    const QPoint press(icon.x, icon.y);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(press), QPointF(canvas.mapToGlobal(press)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &down);
+    QApplication::processEvents();
+    Move(canvas, press + QPoint(0, -5));  // vertical first: a price drag
+    if (canvas.m_nModifyPosKind != 1) {
+        std::fprintf(stderr, "the press did not start a price drag\n");
+        return 1;
+    }
+
+    const platform::ui::Rect plot = main.GetCalcuRegionRect();
+    std::vector<QPoint> moves;
+    for (int i = 0; i < kMovesPerRound; ++i) {
+        moves.emplace_back(plot.left + 20 + (i * 37) % (plot.width() - 40),
+                           plot.top + 10 + (i * 23) % (plot.height() - 20));
+    }
+    const int composedBefore = canvas.m_nComposeCount;
+    size_t next = 0;
+    auto ours = [&] { Move(canvas, moves[next++ % moves.size()]); };
+
+    // The reference: the old line off and the new one on with XOR, and the data window's texts
+    // of the bar under the pointer.
+    QImage shown = canvas.FrontSurface().image().copy();
+    const platform::ui::Rect pane = main.GetRegionRect();
+    int lastY = -1;
+    size_t bare = 0;
+    std::vector<std::string> texts(6);
+    auto reference = [&] {
+        const QPoint at = moves[bare++ % moves.size()];
+        {
+            QPainter p(&shown);
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            p.setPen(Qt::white);
+            if (lastY >= 0) {
+                p.drawLine(pane.left, lastY, pane.right, lastY);
+            }
+            p.drawLine(pane.left, at.y(), pane.right, at.y());
+        }
+        lastY = at.y();
+        const size_t bar = static_cast<size_t>(at.x() - plot.left) * kBars / plot.width();
+        char text[32];
+        std::snprintf(text, sizeof text, "%02d/%02d/%02d", bars.dates[bar] / 10000 % 100,
+                      bars.dates[bar] / 100 % 100, bars.dates[bar] % 100);
+        texts[0] = text;
+        const int32_t* values[] = {bars.open.data(), bars.high.data(), bars.low.data(),
+                                   bars.close.data()};
+        for (size_t k = 0; k < 4; ++k) {
+            std::snprintf(text, sizeof text, "%.3f", values[k][bar] / 100000.0);
+            texts[k + 1] = text;
+        }
+        texts[5] = std::to_string(bars.volume[bar]);
+        kxbench::Keep(shown.constBits());
+        kxbench::Keep(texts.data());
+    };
+
+    kxbench::Rounds rounds("time per pointer move of a dragged mark", "us", 1e6);
+    rounds.add("chart window", kxbench::Timed(kMovesPerRound, ours));
+    rounds.add("bare QPainter XOR + texts", kxbench::Timed(kMovesPerRound, reference));
+    rounds.run(kRounds);
+    rounds.print();
+    const double ratio = rounds.median("chart window") / rounds.median("bare QPainter XOR + texts");
+    std::printf("ratio (chart window / bare): %.2f\n", ratio);
+    std::printf("  goal: at most 2 -> %s\n", ratio <= 2.0 ? "met" : "NOT met");
+    std::printf("pictures composed during the drag: %d\n", canvas.m_nComposeCount - composedBefore);
+    return 0;
+}
