@@ -63,6 +63,8 @@ constexpr int32_t kThemeScaleBack = 36;
 constexpr int32_t kThemeTimeText = 37;
 constexpr int32_t kThemeTimeBack = 38;
 constexpr int32_t kThemeTimeFrame = 39;
+constexpr int32_t kThemeDataWndText = 40;
+constexpr int32_t kThemeDataWndBack = 41;
 
 }  // namespace
 
@@ -268,6 +270,8 @@ void Scr3002Form::OnInitialUpdate() {
 void Scr3002Form::ChangeTheme(int32_t theme) {
     CKXFormView::ChangeTheme(theme);
     ApplyThemeColours(theme);
+    // The scales and the time axis are drawn into the chart's picture: it is composed anew.
+    m_wndChart.PaintNow();
     m_wndChart.update();
 }
 
@@ -281,6 +285,8 @@ void Scr3002Form::ApplyThemeColours(int32_t theme) {
     m_wndChart.SetTimeFontColor(themes->GetColor(kThemeTimeText, theme));
     m_wndChart.SetIndicatorColor(1, themes->GetColor(kThemeIndicator1, theme));
     m_wndChart.SetIndicatorColor(2, themes->GetColor(kThemeIndicator2, theme));
+    m_wndChart.SetDataWndColor(themes->GetColor(kThemeDataWndText, theme),
+                               themes->GetColor(kThemeDataWndBack, theme));
 }
 
 void Scr3002Form::PlaceChart() {

@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +209,19 @@ TEST_F(ChartLookOnBroker, TheControlsAroundTheChartFollowTheTheme) {
         if (dir != nullptr)
             shot.save(QString::fromStdString(std::string(dir) + "/scr3002_look_theme" +
                                              std::to_string(look.theme) + ".png"));
+        // The time axis is composed anew in the theme's time-axis ground (its most common colour).
+        const platform::ui::Rect axis = form_->Chart().m_rcTime;
+        const QImage chart = form_->Chart().grab().toImage();
+        std::map<QRgb, int> counts;
+        for (int y = axis.top + 1; y < axis.bottom - 1; ++y)
+            for (int x = axis.left + 1; x < axis.right - 1; ++x)
+                ++counts[chart.pixel(x, y) & 0xFFFFFFu];
+        ASSERT_FALSE(counts.empty());
+        const auto ground = std::max_element(counts.begin(), counts.end(),
+                                             [](auto& a, auto& b) { return a.second < b.second; });
+        const COLORREF want = ThemeManager()->GetColor(38, look.theme);
+        EXPECT_EQ(qRgb(want & 0xFF, (want >> 8) & 0xFF, (want >> 16) & 0xFF) & 0xFFFFFFu,
+                  ground->first);
         // The inquiry and technical-settings buttons, left of their centred captions.
         for (QWidget* button : {form_->InquiryButton(), form_->TecButton()}) {
             ASSERT_NE(nullptr, button);
