@@ -25,15 +25,7 @@ constexpr int32_t kHistoryScreen = 3006;
 
 DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
                 const char* text) {
-    DialogItem item;
-    item.id = id;
-    item.kind = kind;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.text = text;
-    return item;
+    return DialogItem{id, kind, x, y, cx, cy, platform::ui::kStyleNone, text};
 }
 
 }  // namespace

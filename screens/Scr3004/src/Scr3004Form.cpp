@@ -44,16 +44,7 @@ constexpr uint16_t kPlainCell = 52513;
 
 DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
                 const char* text, uint32_t style = platform::ui::kStyleNone) {
-    DialogItem item;
-    item.id = id;
-    item.kind = kind;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.text = text;
-    item.style = style;
-    return item;
+    return DialogItem{id, kind, x, y, cx, cy, style, text};
 }
 
 bool IsBuyPosition(const CPositionData& position) {

@@ -58,16 +58,7 @@ const char* const kRequirementLabels[kTableColumns] = {
 
 DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
                 uint32_t style, const char* text) {
-    DialogItem item;
-    item.id = id;
-    item.kind = kind;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.style = style;
-    item.text = text;
-    return item;
+    return DialogItem{id, kind, x, y, cx, cy, style, text};
 }
 
 // Text colour by the sign of the cell's own value.

@@ -73,16 +73,7 @@ namespace {
 
 DialogItem TecItem(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
                    uint32_t style, const char* text) {
-    DialogItem item;
-    item.id = id;
-    item.kind = kind;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.style = style;
-    item.text = text;
-    return item;
+    return DialogItem{id, kind, x, y, cx, cy, style, text};
 }
 
 platform::ui::DialogTemplate MakeTemplate() {
