@@ -15,6 +15,7 @@
 #include "kxtest/TestApp.h"
 #include "kxtest/WindowInput.h"
 #include "platform/core/QtMessagePump.h"
+#include "platform/ui/ListView.h"
 
 namespace {
 
@@ -144,6 +145,44 @@ TEST(CanvasInputTest, WithActivationOffAPressOnASeriesDragsTheView) {
     EXPECT_EQ(chart.canvas.GetFocusedJipyo(), -1);
     EXPECT_TRUE(chart.canvas.IsViewDragging());
     EXPECT_EQ(chart.Count(chartmsg::kRegionPressed), 0u);
+}
+
+// The bar's date in the data window's first row as it stands.
+std::string ViewDragDataDate(CCanvas& canvas) {
+    const platform::ui::ListView* list = canvas.SearchDataWnd().List();
+    return list->rowCount() > 0 ? list->rowText(0, 1) : std::string();
+}
+
+// Guards the mouse order: the view drag's step returned before the data window's, so during a
+// drag the data window stayed on the bar where it began. Dragged towards the newest bar, which
+// already stands at the right, the bars stay and the pointer crosses them.
+TEST(CanvasInputTest, TheDataWindowFollowsThePointerDuringAViewDrag) {
+    InputChart chart;
+    platform::MessageQueue::ui().send(chart.canvas.handle(), chartmsg::kCommand, 2010, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(chart.canvas.SearchDataWnd().isVisible());
+    const QPoint from = chart.PricePoint(false);
+    const QPoint to = from + QPoint(-static_cast<int>(chart.canvas.m_fXScale * 12.5f) - 20, 0);
+    std::string atFrom;
+    std::string during;
+    InputScript()
+        .move(from)
+        .then([&](QWidget*) { atFrom = ViewDragDataDate(chart.canvas); })
+        .press(from)
+        .move(from + QPoint(-10, 0))
+        .move(to)
+        .then([&](QWidget*) {
+            EXPECT_TRUE(chart.canvas.IsViewDragging());
+            during = ViewDragDataDate(chart.canvas);
+        })
+        .release(to)
+        .move(from)
+        .move(to)
+        .run(&chart.canvas);
+    const std::string hovered = ViewDragDataDate(chart.canvas);
+    ASSERT_FALSE(atFrom.empty());
+    ASSERT_NE(hovered, atFrom) << "the two points must be on different bars";
+    EXPECT_EQ(during, hovered);
 }
 
 TEST(CanvasInputTest, EscapeLeavesTheToolModeAndWheelNeedsTheBar) {

@@ -21,6 +21,7 @@
 #include "kxtest/WindowInput.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/QtMessagePump.h"
+#include "platform/ui/ListView.h"
 
 namespace canvas_tools_test {
 
@@ -318,6 +319,140 @@ TEST(CanvasToolsTest, ClosingAPaneRemovesTheCrossMarkersBoundToIt) {
     ASSERT_EQ(chart.canvas.GetRegionCount(), 1);
     EXPECT_EQ(chart.canvas.CanvasTrend().GetTrendCount(), 0);
     chart.canvas.PaintNow();
+}
+
+// The bar's date in the data window's first row as it stands.
+std::string ToolDataWindowDate(CCanvas& canvas) {
+    const platform::ui::ListView* list = canvas.SearchDataWnd().List();
+    return list->rowCount() > 0 ? list->rowText(0, 1) : std::string();
+}
+
+// A trend line drawn from a to b, selected, with the points it got.
+struct PlacedLine {
+    QPoint middle;
+    QPoint p1;
+};
+PlacedLine PlaceLine(ToolChart& chart, QPoint a, QPoint b) {
+    chart.Command(32786);
+    InputScript().drag(a, b).run(&chart.canvas);
+    chart.canvas.PaintNow();
+    CTrendInfo* line = chart.Pane().GetTrendList().front().get();
+    platform::ui::Point p1, p2, p3;
+    int32_t kind = 0;
+    chart.Pane().GetTrendPoints(line, chart.canvas.m_nStartIndex,
+                                chart.canvas.m_nStartIndex + chart.canvas.m_nDispCnt - 1,
+                                chart.canvas.m_fXScale, p1, p2, p3, kind);
+    return {{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2}, {p1.x, p1.y}};
+}
+
+// Guards the mouse order: the tools' drag and creation steps ran before the data window's, so
+// the data window stayed on the bar where the gesture began.
+TEST(CanvasToolsTest, TheDataWindowFollowsThePointerWhileAToolIsDraggedOrDrawn) {
+    for (const bool drawing : {false, true}) {
+        SCOPED_TRACE(drawing ? "drawing a line" : "dragging a line");
+        ToolChart chart;
+        chart.Command(2010);
+        ASSERT_TRUE(chart.canvas.SearchDataWnd().isVisible());
+        QPoint from = chart.At(0.3, 0.4);
+        if (drawing) {
+            chart.Command(32786);
+        } else {
+            from = PlaceLine(chart, chart.At(0.2, 0.3), chart.At(0.5, 0.6)).middle;
+            ASSERT_EQ(chart.Pane().GetTrendCount(), 1);
+        }
+        const QPoint to = from + QPoint(-90, 15);
+        std::string atStart;
+        std::string during;
+        InputScript()
+            .move(from)
+            .then([&](QWidget*) { atStart = ToolDataWindowDate(chart.canvas); })
+            .press(from)
+            .move(from + QPoint(-40, 5))
+            .move(to)
+            .then([&](QWidget*) {
+                EXPECT_TRUE(drawing ? chart.canvas.m_bTrendCreating != 0
+                                    : chart.canvas.m_bTrendDragging != 0);
+                during = ToolDataWindowDate(chart.canvas);
+            })
+            .release(to)
+            .move(from)
+            .move(to)
+            .run(&chart.canvas);
+        const std::string hovered = ToolDataWindowDate(chart.canvas);
+        ASSERT_FALSE(atStart.empty());
+        ASSERT_NE(hovered, atStart) << "the two points must be on different bars";
+        EXPECT_EQ(during, hovered);
+        EXPECT_EQ(chart.Pane().GetTrendCount(), 1);
+    }
+}
+
+// Guards the release order: the tools' release returned before the pane notices and the close
+// buttons, so a parent that asked for the notices heard nothing after a tool drag or a drawn
+// tool. Only a tool that could not be created ends the release there.
+TEST(CanvasToolsTest, AReleaseAfterAToolGestureStillTellsTheParentItsPane) {
+    struct Case {
+        const char* what;
+        bool place;      // a line is placed first and then dragged by its body
+        bool offBars;    // the drawing ends in the blank area right of the bars
+        size_t notices;  // pane-selected notices after the gesture
+    };
+    for (const Case& c : {Case{"tool drag", true, false, 1}, Case{"drawn tool", false, false, 1},
+                          Case{"tool that cannot be made", false, true, 0}}) {
+        SCOPED_TRACE(c.what);
+        ToolChart chart;
+        QPoint from = chart.At(0.3, 0.4);
+        QPoint to = chart.At(0.5, 0.5);
+        if (c.place) {
+            from = PlaceLine(chart, chart.At(0.2, 0.3), chart.At(0.5, 0.6)).middle;
+            to = from + QPoint(-50, 20);
+        } else {
+            chart.Command(32786);
+        }
+        if (c.offBars) {
+            const platform::ui::Rect plot = chart.Pane().GetRealRegionRect();
+            to = {plot.right + 15, plot.top + 50};
+        }
+        const int32_t toolsBefore = chart.Tools();
+        QApplication::processEvents();
+        chart.canvas.SetRegionSelMsg(1);
+        chart.parent.clear();
+        InputScript().drag(from, to, 4).run(&chart.canvas);
+        kxtest::PumpUntil(
+            [&] {
+                return !chart.parent.messagesOf(chartmsg::kRegionSelected - platform::kUserMessage)
+                            .empty();
+            },
+            c.notices > 0 ? 500 : 100);
+        const auto selected =
+            chart.parent.messagesOf(chartmsg::kRegionSelected - platform::kUserMessage);
+        ASSERT_EQ(selected.size(), c.notices) << chart.parent.dump();
+        if (c.notices > 0) {
+            ASSERT_TRUE(selected[0].wText.has_value());
+            EXPECT_EQ(*selected[0].wText, chart.Pane().m_strKey);
+        }
+        EXPECT_EQ(chart.Tools(), toolsBefore + (c.place || c.offBars ? 0 : 1));
+        EXPECT_EQ(chart.canvas.GetTrendMode(), 0);
+    }
+}
+
+// The same order for the close buttons: a tool dragged onto a pane's close button reports that
+// pane to the parent, as a plain release there does.
+TEST(CanvasToolsTest, AToolDragDroppedOnACloseButtonReportsThatPane) {
+    ToolChart chart;
+    const QPoint middle = PlaceLine(chart, chart.At(0.2, 0.3), chart.At(0.5, 0.6)).middle;
+    const platform::ui::Rect button = chart.Pane(1).m_rcCloseBtn;
+    ASSERT_FALSE(button.isEmpty());
+    chart.parent.clear();
+    const QPoint drop(button.left + 3, button.top + 3);
+    InputScript()
+        .press(middle)
+        .move(middle + QPoint(0, 10))
+        .move(drop)
+        .release(drop)
+        .run(&chart.canvas);
+    const auto closes = chart.parent.messagesOf(chartmsg::kRegionClose - platform::kUserMessage);
+    ASSERT_EQ(closes.size(), 1u) << chart.parent.dump();
+    EXPECT_EQ(closes[0].wParam, 1u);
 }
 
 }  // namespace canvas_tools_test

@@ -159,10 +159,10 @@ void CCanvasBase::OnMouseMove(Point pt, uint32_t flags) {
         return;
     }
     CrossOnMove(pt);
-    if (TrendMouseMove(pt)) {
-        return;
-    }
-    if (m_bViewDragging != 0 && m_bExclusive == 0) {
+    // The view drag step; the data window below follows the pointer during it too, and then the
+    // move ends (the hand cursor of the press gives way to the default after the first step).
+    const bool viewDrag = m_bViewDragging != 0 && m_bExclusive == 0;
+    if (viewDrag) {
         const int32_t dy = m_nViewDragY - pt.y;
         const int32_t index = GetIndexFromPt(pt, 1);
         const int32_t d = m_nDragIndex - index;
@@ -192,7 +192,6 @@ void CCanvasBase::OnMouseMove(Point pt, uint32_t flags) {
         SetAutoScale();
         m_nCursorKind = 0;
         Invalidate();
-        return;
     }
     // The data window and the data list follow the bar under the pointer.
     const int32_t n = m_MainTimeDataCell.GetDataCnt();
@@ -207,17 +206,33 @@ void CCanvasBase::OnMouseMove(Point pt, uint32_t flags) {
             SearchWndUpdate(1);
         }
     }
+    if (viewDrag) {
+        return;
+    }
+    // A tool being dragged comes after the data window as well; a move to the drag's last point
+    // ends the handling, any other goes on to the cursor.
+    if (m_bTrendDragging != 0 && m_bExclusive == 0) {
+        if (pt == m_ptTrendMoveLast) {
+            return;
+        }
+        TrendMouseMove(pt);
+    }
     // A mark being dragged comes after the data window, which thus follows the pointer too. A
     // price drag (or a move to the drag's last point) ends the handling; a box drag goes on to
     // the cursor and the hover step.
     if (m_bModifyPosition != 0 && m_bExclusive == 0 && MarkDragMove(pt, flags)) {
         return;
     }
+    // A tool being created draws its rubber band and ends the handling.
+    if (m_bTrendCreating != 0 && TrendMouseMove(pt)) {
+        return;
+    }
     if (m_bExclusive == 0) {
         MouseAction(pt);
     }
-    // The data tip and the marks' tips, while the pointer hovers over this window.
-    if (m_bExclusive != 0) {
+    // The data tip and the marks' tips, while the pointer hovers over this window (not during a
+    // tool drag).
+    if (m_bExclusive != 0 || m_bTrendDragging != 0) {
         return;
     }
     if ((flags & kMouseLeftHeld) != 0) {
@@ -249,9 +264,6 @@ void CCanvasBase::OnLButtonUp(Point pt) {
     if (m_Properties.m_bSimpleMode) {
         return;
     }
-    if (TrendMouseUp(pt)) {
-        return;
-    }
     if (m_bViewDragging != 0 && m_bExclusive == 0) {
         const int32_t dy = m_nViewDragY - pt.y;
         m_bViewDragging = 0;
@@ -267,9 +279,13 @@ void CCanvasBase::OnLButtonUp(Point pt) {
         m_nCursorKind = 4;
         Invalidate();
     }
-    // The mark drag's end asks the parent for its order action; the pane notices and the close
-    // buttons below still run after it.
+    // The mark drag's end asks the parent for its order action, then a tool drag or a tool
+    // creation ends; the pane notices and the close buttons below still run after them, unless a
+    // tool could not be created.
     MarkDragRelease(pt);
+    if (TrendMouseUp(pt)) {
+        return;
+    }
     if (m_bRegionSelMsg != 0) {
         ForEachPane(m_mapRegionCanvas, [&](int32_t, CRegionCanvas& pane) {
             if (pane.PtInRegionRect(pt) != 0) {

@@ -417,6 +417,9 @@ bool CCanvasBase::TrendMouseMove(Point pt) {
     return true;
 }
 
+// The end of a tool drag or of a tool creation, called by the release handler after the mark
+// drag's end. True only when a tool could not be created: the mode ends and so does the release's
+// handling; otherwise the pane notices and the close buttons still follow.
 bool CCanvasBase::TrendMouseUp(Point pt) {
     if (m_bTrendCreating == 0 && m_bTrendDragging == 0)
         return false;
@@ -486,7 +489,7 @@ bool CCanvasBase::TrendMouseUp(Point pt) {
                                           m_nTrendStep - 1, nullptr, nullptr, nullptr);
                 }
                 Invalidate();
-                return true;
+                return false;
             }
             created = pane->AddTrendInfo(m_ptTrend[0].x, m_ptTrend[0].y, m_ptTrend[1].x,
                                          m_ptTrend[1].y, m_ptTrend[2].x, m_ptTrend[2].y, k, start,
@@ -516,7 +519,7 @@ bool CCanvasBase::TrendMouseUp(Point pt) {
             SetTrendMode(0);
         // Leaving the mode unselects; the new tool stays the selected one.
         m_nSelTrend = trendkind::IsCanvasLevelKind(k) ? 2 : 1;
-        return true;
+        return false;
     }
     // The end of a drag of a placed tool.
     m_bTrendDragging = 0;
@@ -524,7 +527,7 @@ bool CCanvasBase::TrendMouseUp(Point pt) {
     CTrend* holder = paneTool ? static_cast<CTrend*>(m_pSelTrendRegion) : &own;
     if (holder == nullptr || !holder->HasTrend(m_posSelTrend)) {
         Invalidate();
-        return true;
+        return false;
     }
     CTrendInfo* info = m_posSelTrend;
     {
@@ -577,7 +580,7 @@ bool CCanvasBase::TrendMouseUp(Point pt) {
         m_bTrendUnsaved = 1;
     }
     Invalidate();
-    return true;
+    return false;
 }
 
 // --- Selection and keys.
