@@ -435,6 +435,45 @@ TEST(CanvasToolsTest, AReleaseAfterAToolGestureStillTellsTheParentItsPane) {
     }
 }
 
+// The tools under the pointer choose the cursor: the body the move cursor, a point the resize
+// cursor, elsewhere the default; a drag keeps the cursor of the part it grabbed.
+TEST(CanvasToolsTest, TheCursorTellsTheToolsPartUnderThePointer) {
+    ToolChart chart;
+    const PlacedLine line = PlaceLine(chart, chart.At(0.2, 0.3), chart.At(0.5, 0.6));
+    const QPoint away = chart.At(0.8, 0.1);
+    struct Step {
+        const char* what;
+        QPoint at;
+        bool press;
+        int32_t kind;
+    };
+    const Step steps[] = {
+        {"hover body", line.middle, false, 1},
+        {"hover point", line.p1, false, 2},
+        {"hover away", away, false, 0},
+        {"press body", line.middle, true, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        InputScript script;
+        script.move(step.at);
+        if (step.press)
+            script.press(step.at);
+        script.run(&chart.canvas);
+        EXPECT_EQ(chart.canvas.GetCursorKind(), step.kind);
+    }
+    InputScript()
+        .move(line.middle + QPoint(-30, 10))
+        .then([&](QWidget*) {
+            EXPECT_TRUE(chart.canvas.m_bTrendDragging != 0);
+            EXPECT_EQ(chart.canvas.GetCursorKind(), 1);
+        })
+        .release(line.middle + QPoint(-30, 10))
+        .move(away)
+        .run(&chart.canvas);
+    EXPECT_EQ(chart.canvas.GetCursorKind(), 0);
+}
+
 // The same order for the close buttons: a tool dragged onto a pane's close button reports that
 // pane to the parent, as a plain release there does.
 TEST(CanvasToolsTest, AToolDragDroppedOnACloseButtonReportsThatPane) {

@@ -9,6 +9,7 @@
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartEngineEx/series/CDataCell.h"
+#include "ChartEngineEx/tools/CTrendInfo.h"
 
 using platform::ui::Point;
 
@@ -333,12 +334,39 @@ void CCanvasBase::OnKeyDown(uint32_t key) {
     }
 }
 
-void CCanvasBase::MouseAction(Point /*pt*/) {
+void CCanvasBase::MouseAction(Point pt) {
+    // A tool's body moves (the move cursor), one of its points resizes (the resize cursor).
+    const auto byPart = [](int32_t part) { return part == 0 ? 1 : 2; };
     if (m_Properties.m_nTrendMode != 0) {
         m_nCursorKind = 0;
     } else if (m_bViewDragging != 0) {
         m_nCursorKind = 3;
+    } else if (m_bTrendDragging != 0) {
+        // The arrow marks keep the default cursor; a drag without a grabbed part keeps the one
+        // it has.
+        if (m_nSelTrendKind == trendkind::kUpArrow || m_nSelTrendKind == trendkind::kDownArrow) {
+            m_nCursorKind = 0;
+        } else if (m_nSelHandle >= 0) {
+            m_nCursorKind = byPart(m_nSelHandle);
+        }
     } else {
-        m_nCursorKind = 0;  // no drawing tool under the pointer
+        // The tools under the pointer: the panes' first, then the window's own.
+        LinkTrendHolders();
+        const int32_t start = m_nStartIndex;
+        const int32_t end = m_nStartIndex + m_nDispCnt - 1;
+        int32_t part = -1;
+        for (const int32_t key : m_mapRegionCanvas.GetOrder()) {
+            auto* pane = static_cast<CRegionCanvas*>(m_mapRegionCanvas.GetAt(key));
+            if (pane != nullptr &&
+                pane->HitTestTrend(pt.x, pt.y, start, end, m_fXScale, &part, 0) != nullptr) {
+                break;
+            }
+            part = -1;
+        }
+        if (part < 0 &&
+            CanvasTrend().HitTestTrend(pt.x, pt.y, start, end, m_fXScale, &part, 1) == nullptr) {
+            part = -1;
+        }
+        m_nCursorKind = part >= 0 ? byPart(part) : 0;
     }
 }

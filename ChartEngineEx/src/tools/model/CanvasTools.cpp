@@ -657,6 +657,7 @@ bool CCanvasBase::ToolPress(Point pt) {
     m_ptTrendMoveLast = pt;
     m_bTrendFirstMove = 1;
     m_bTrendDragging = 1;
+    MouseAction(pt);  // the move or the resize cursor for the part grabbed
     if (dc != nullptr)
         CrossFlush(dc->surface());
     CaptureMouse(true);
