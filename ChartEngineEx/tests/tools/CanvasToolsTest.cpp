@@ -28,9 +28,10 @@ namespace canvas_tools_test {
 using charttest::InputScript;
 
 struct ToolChart {
-    explicit ToolChart(int32_t bars = 60) {
+    explicit ToolChart(int32_t bars = 60, COLORREF back = 0x00501400) {
         kxtest::TestApp();
         parent.resize(800, 600);
+        canvas.SetBackColor(back);
         canvas.Create(&parent);
         canvas.setGeometry(0, 0, 800, 600);
         parent.show();
@@ -348,9 +349,17 @@ PlacedLine PlaceLine(ToolChart& chart, QPoint a, QPoint b) {
 // Guards the mouse order: the tools' drag and creation steps ran before the data window's, so
 // the data window stayed on the bar where the gesture began.
 TEST(CanvasToolsTest, TheDataWindowFollowsThePointerWhileAToolIsDraggedOrDrawn) {
-    for (const bool drawing : {false, true}) {
-        SCOPED_TRACE(drawing ? "drawing a line" : "dragging a line");
-        ToolChart chart;
+    struct Case {
+        const char* what;
+        bool drawing;
+        COLORREF back;
+    };
+    for (const Case& c :
+         {Case{"dragging_dark", false, 0x00501400}, Case{"drawing_light", true, 0x00FFFFFF},
+          Case{"dragging_light", false, 0x00FFFFFF}}) {
+        SCOPED_TRACE(c.what);
+        const bool drawing = c.drawing;
+        ToolChart chart(60, c.back);
         chart.Command(2010);
         ASSERT_TRUE(chart.canvas.SearchDataWnd().isVisible());
         QPoint from = chart.At(0.3, 0.4);
@@ -373,6 +382,7 @@ TEST(CanvasToolsTest, TheDataWindowFollowsThePointerWhileAToolIsDraggedOrDrawn) 
                 EXPECT_TRUE(drawing ? chart.canvas.m_bTrendCreating != 0
                                     : chart.canvas.m_bTrendDragging != 0);
                 during = ToolDataWindowDate(chart.canvas);
+                charttest::SaveShot(chart.parent, std::string("tool_data_window_") + c.what);
             })
             .release(to)
             .move(from)

@@ -677,7 +677,8 @@ public:
     void CopySelectedTrend();
     // WM_USER+31, +32 and +41; 1 when the message was one of them.
     int32_t OnTrendMessage(uint32_t message, platform::WParam w, platform::LParam l);
-    // The mouse while a tool is created or dragged: true when the tools took the event.
+    // The mouse while a tool is created or dragged: true when the tools took the event (the
+    // release: true only when a tool could not be created, which ends the release's handling).
     bool TrendCreatePress(platform::ui::Point pt);
     bool TrendMouseMove(platform::ui::Point pt);
     bool TrendMouseUp(platform::ui::Point pt);
