@@ -32,6 +32,11 @@ struct ToolChart {
         kxtest::TestApp();
         parent.resize(800, 600);
         canvas.SetBackColor(back);
+        // The time axis in the chart's look, as the chart screen sets it.
+        const bool light = back == 0x00FFFFFF;
+        canvas.SetTimeBackColor(back);
+        canvas.SetTimeFontColor(light ? 0x00000000 : 0x00FFFFFF);
+        canvas.SetTimeFrameColor(light ? 0x00808080 : 0x00C0C0C0);
         canvas.Create(&parent);
         canvas.setGeometry(0, 0, 800, 600);
         parent.show();
