@@ -410,8 +410,13 @@ bool CCanvasBase::TrendMouseMove(Point pt) {
         m_ptTrend[0] = m_ptTrend[1] = pt;
     }
     outline();
-    if (dc != nullptr)
-        CrossFlush(dc->surface());
+    // Only the part of the window the outline can reach is shown anew: the tool's pane (and the
+    // band above and below it where point marks reach), or the span of the window's own tools.
+    if (dc != nullptr) {
+        CrossFlush(paneTool
+                       ? static_cast<CRegionCanvas*>(holder)->GetRealRegionRect().inflatedBy(0, 40)
+                       : own.m_rcTrendStored);
+    }
     if (paneTool && info->kind == trendkind::kHorizontal && m_bCrossCursor == 0)
         ToolTipHrizontalTrendLine(pt, static_cast<CRegionCanvas*>(holder));
     return true;
