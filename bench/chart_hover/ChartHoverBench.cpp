@@ -16,32 +16,15 @@
 
 #include "ChartEngineEx/canvas/CCanvas.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartWindowBench.h"
 #include "Rounds.h"
 #include "platform/core/QtMessagePump.h"
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
 constexpr int kBars = 2000;
 constexpr int kMovesPerRound = 1000;
 constexpr int kRounds = 10;  // 10,000 moves per side
-
-std::vector<int32_t> Days(int32_t n) {
-    std::vector<int32_t> dates;
-    int32_t y = 2026, m = 12, d = 28;
-    for (int32_t i = 0; i < n; ++i) {
-        dates.push_back(y * 10000 + m * 100 + d);
-        if (--d == 0) {
-            d = 28;
-            if (--m == 0) {
-                m = 12;
-                --y;
-            }
-        }
-    }
-    return dates;
-}
 
 DJIPYOPROP Indicator(int32_t p1, int32_t p2, int32_t count) {
     DJIPYOPROP prop;
@@ -50,30 +33,13 @@ DJIPYOPROP Indicator(int32_t p1, int32_t p2, int32_t count) {
     return prop;
 }
 
-void Load(CCanvas& canvas) {
-    const std::vector<int32_t> dates = Days(kBars);
-    std::vector<int32_t> open, high, low, close, volume;
-    int32_t price = 15000000;
-    for (int32_t i = 0; i < kBars; ++i) {
-        const int32_t step = ((i * 7919) % 41) - 20;
-        open.push_back(price);
-        price += step * 100;
-        close.push_back(price);
-        high.push_back(std::max(open.back(), price) + 300);
-        low.push_back(std::min(open.back(), price) - 300);
-        volume.push_back(100 + (i * 37) % 900);
-    }
-    canvas.StopDraw();
-    const int32_t time = canvas.AddTime(dates.data(), kBars, 2, 0, 0);
-    const int32_t series = canvas.AddData(open.data(), high.data(), low.data(), close.data(), kBars,
-                                          0, time, 0, 100000, "USD/JPY", 3, 0, 0, 0, "USDJPY", 0);
-    const int32_t vol =
-        canvas.AddData(volume.data(), kBars, 0, time, 1, 1, "出来高", 0, 0, 0, 0, "", 0);
-    const int32_t pricePane = canvas.AddRegion(0, 1, 0);
-    const int32_t volumePane = canvas.AddRegion(0, 1, 1);
-    DALLPROP prop;
-    canvas.AddDrawObject(pricePane, series, 1, 0, &prop, 0, 0, "USDJPY");
-    canvas.AddDrawObject(volumePane, vol, 3, 0, &prop, 0, 0, "");
+// The price and volume panes with three moving averages and Bollinger bands over the candles
+// and a MACD pane below.
+void Load(kxbench::ShownChart& chart) {
+    chart.LoadPriceAndVolume(kxbench::MakeDailyBars(kBars));
+    CCanvas& canvas = chart.canvas;
+    const int32_t series = chart.series;
+    const int32_t pricePane = chart.pricePane;
     for (const int32_t period : {5, 25, 75}) {
         canvas.AddJipyo(2, 0, Indicator(period, 999, 1), series, pricePane, 0);
     }
@@ -84,10 +50,7 @@ void Load(CCanvas& canvas) {
     DJIPYOPROP macd = Indicator(12, 26, 2);
     macd.m_Param.m_nValue[2] = 9;
     canvas.AddJipyo(33, 0, macd, series, 9, 1);
-    canvas.StartDraw();
-    canvas.SetDispCnt(kBars);
-    canvas.CalcXScale();
-    canvas.SetAutoScale();
+    chart.FinishLoad();
 }
 
 }  // namespace
@@ -95,16 +58,9 @@ void Load(CCanvas& canvas) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::QtMessagePump pump;
-    QWidget parent;
-    parent.resize(kWidth, kHeight);
-    CCanvas canvas;
-    canvas.SetToolBarNeed(0);
-    canvas.Create(&parent);
-    canvas.setGeometry(0, 0, kWidth, kHeight);
-    parent.show();
-    parent.activateWindow();
-    QApplication::processEvents();
-    Load(canvas);
+    kxbench::ShownChart window;
+    Load(window);
+    CCanvas& canvas = window.canvas;
     canvas.SetChartCrossCursor(1);
     canvas.PaintNow();
     QApplication::processEvents();

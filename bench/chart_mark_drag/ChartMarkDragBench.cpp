@@ -20,63 +20,15 @@
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/marks/PaneMarks.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartWindowBench.h"
 #include "Rounds.h"
 #include "platform/core/QtMessagePump.h"
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
 constexpr int kBars = 2000;
 constexpr int kMovesPerRound = 1000;
 constexpr int kRounds = 10;  // 10,000 moves per side
-
-struct Bars {
-    std::vector<int32_t> dates, open, high, low, close, volume;
-};
-
-Bars MakeBars() {
-    Bars b;
-    int32_t y = 2026, m = 12, d = 28;
-    int32_t price = 15000000;
-    for (int32_t i = 0; i < kBars; ++i) {
-        b.dates.push_back(y * 10000 + m * 100 + d);
-        if (--d == 0) {
-            d = 28;
-            if (--m == 0) {
-                m = 12;
-                --y;
-            }
-        }
-        const int32_t step = ((i * 7919) % 41) - 20;
-        b.open.push_back(price);
-        price += step * 100;
-        b.close.push_back(price);
-        b.high.push_back(std::max(b.open.back(), price) + 300);
-        b.low.push_back(std::min(b.open.back(), price) - 300);
-        b.volume.push_back(100 + (i * 37) % 900);
-    }
-    return b;
-}
-
-void Load(CCanvas& canvas, Bars& b) {
-    canvas.StopDraw();
-    const int32_t time = canvas.AddTime(b.dates.data(), kBars, 2, 0, 0);
-    const int32_t series =
-        canvas.AddData(b.open.data(), b.high.data(), b.low.data(), b.close.data(), kBars, 0, time,
-                       0, 100000, "USD/JPY", 3, 0, 0, 0, "USDJPY", 0);
-    const int32_t vol =
-        canvas.AddData(b.volume.data(), kBars, 0, time, 1, 1, "出来高", 0, 0, 0, 0, "", 0);
-    const int32_t pricePane = canvas.AddRegion(0, 1, 0);
-    const int32_t volumePane = canvas.AddRegion(0, 1, 1);
-    DALLPROP prop;
-    canvas.AddDrawObject(pricePane, series, 1, 0, &prop, 0, 0, "USDJPY");
-    canvas.AddDrawObject(volumePane, vol, 3, 0, &prop, 0, 0, "");
-    canvas.StartDraw();
-    canvas.SetDispCnt(kBars);
-    canvas.CalcXScale();
-    canvas.SetAutoScale();
-}
 
 CChartOrderInfo Order(int32_t price) {
     CChartOrderInfo o;
@@ -109,17 +61,11 @@ void Move(CCanvas& canvas, QPoint at) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::QtMessagePump pump;
-    QWidget parent;
-    parent.resize(kWidth, kHeight);
-    CCanvas canvas;
-    canvas.SetToolBarNeed(0);
-    canvas.Create(&parent);
-    canvas.setGeometry(0, 0, kWidth, kHeight);
-    parent.show();
-    parent.activateWindow();
-    QApplication::processEvents();
-    Bars bars = MakeBars();
-    Load(canvas, bars);
+    kxbench::ShownChart chart;
+    const kxbench::DailyBars bars = kxbench::MakeDailyBars(kBars);
+    chart.LoadPriceAndVolume(bars);
+    chart.FinishLoad();
+    CCanvas& canvas = chart.canvas;
     canvas.SetCurrentValue(15000000, 100000, 0, 0, 0, 0, 0, "", 3, 0, 0, 99999999);
     canvas.SetPositionInfo(0);
     canvas.m_Properties.m_OrderLineProp.m_nDispOption |= 1;
