@@ -89,9 +89,8 @@ TEST_F(MarginStatusTest, RefreshStaysOffUntilTheChainEnds) {
 // compared with the reference's: yen-quoted and dollar-quoted summaries, rises and falls, and a
 // fall deep enough to take the withdrawable amount to 0.
 TEST_F(MarginStatusTest, LiveFiguresFollowTheNoticesAsTheReferenceSays) {
-    // The orders' notices are held back: the position manager reloads nothing by itself while
-    // the notices run, so every change of the figures is one a price notice made.
-    ASSERT_NE("", broker_->Admin("hold-notices", R"({"on": true})"));
+    // The orders' notices are held back (by the fixture): the position manager reloads nothing
+    // by itself while the notices run, so every change of the figures is one a price notice made.
     SetPrice("USD/JPY", "150.000");
     SetPrice("EUR/USD", "1.08000");
     ASSERT_NO_FATAL_FAILURE(Place("USD/JPY", "3", 10));

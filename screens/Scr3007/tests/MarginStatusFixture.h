@@ -27,6 +27,11 @@ class MarginStatusTest : public kxtest::ScreenOnBrokerTest {
 protected:
     void SetUp() override {
         kxtest::ScreenOnBrokerTest::SetUp();
+        // The broker's order and execution notices are kept back: Place reads the positions and
+        // the margin again itself, and a notice arriving later would make the position manager
+        // reload once more at a moment no test chooses (the screen then recomputes its figures,
+        // the loss-cut amount from the required margin among them).
+        ASSERT_NE("", broker_->Admin("hold-notices", R"({"on": true})"));
         PositionManager()->RequestPositionInfo(false, "0");
         PositionManager()->RequestMarginInfoData(false);
     }
