@@ -457,21 +457,22 @@ TEST_F(CommManagerTest, RegisteredWindowsGetEveryNoticeKindAndTheClosingNotice) 
 TEST_F(CommManagerTest, TradePriceRecordsKeepTheVolumeAsTheChannelWritesIt) {
     CCommManager* broker = CommManager();
     ASSERT_TRUE(broker->IsServing());
+    // The broker pushes the pair's prices once the channel has taken its topics. The channel may
+    // still be connecting when the request is answered and then sends the topics from this
+    // process's event loop once it is connected, so the wait for them runs between its turns.
+    bool requested = false;
     bool priced = false;
     const ClientRun run = RunClient(
         "register\nwait replies=1\nreq 1 w=1 hex=" + PairPayload("USD/JPY") +
             "\nwait notices=2 ms=30000\n",
-        [&](const Event& e) {
-            if (e.kind != "SENT" || e["kind"] != "1" || priced)
+        [&](const Event& e) { requested = requested || (e.kind == "SENT" && e["kind"] == "1"); },
+        std::chrono::seconds(60),
+        [&] {
+            if (!requested || priced ||
+                kxtest::ReadFile(app_.file("push.jsonl")).find("tradeprice.SPOT_USD") ==
+                    std::string::npos)
                 return;
             priced = true;
-            // The broker pushes the pair's prices once the channel has taken its topics; the
-            // channel's own thread sends the subscription, so waiting here holds nothing up.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-            while (kxtest::ReadFile(app_.file("push.jsonl")).find("tradeprice.SPOT_USD") ==
-                       std::string::npos &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             Admin("price", R"({"product": "USD/JPY", "bid": "150.200", "volume": 12345})");
         });
     ASSERT_EQ(0, run.exitCode) << run.output;

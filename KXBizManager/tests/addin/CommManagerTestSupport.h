@@ -165,10 +165,12 @@ protected:
     }
 
     // Runs the client with the script while this process serves it; onEvent sees every line as
-    // it arrives. Killed after the deadline.
+    // it arrives, and onPoll runs at every turn of the event loop meanwhile (for a test that
+    // waits on something without holding up this process's own work). Killed after the deadline.
     ClientRun RunClient(const std::string& script,
                         const std::function<void(const Event&)>& onEvent = {},
-                        std::chrono::seconds deadline = std::chrono::seconds(60)) {
+                        std::chrono::seconds deadline = std::chrono::seconds(60),
+                        const std::function<void()>& onPoll = {}) {
         ClientRun run;
         const std::string scriptFile = out_.file("script-" + std::to_string(++runs_) + ".txt");
         std::ofstream(scriptFile) << script;
@@ -214,6 +216,8 @@ protected:
         platform::RunEventLoopUntil(
             [&] {
                 readLines();
+                if (onPoll)
+                    onPoll();
                 int status = 0;
                 if (::waitpid(pid, &status, WNOHANG) == pid) {
                     ended = true;
