@@ -36,6 +36,9 @@ const char* const kLogBaseSuffix = "(基準値)";
 
 }  // namespace
 
+// Slots of the per-draw table of log-axis rows (a power of two).
+constexpr uint32_t kLogRowSlots = 4096;
+
 CLine::LogScale CLine::MakeLogScale(const CDrawObject& o, const Rect& plot) {
     LogScale l;
     const int32_t mask = o.GetMask();
@@ -215,9 +218,22 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
     if (logForm && !logScale.valid) {
         return 0;
     }
+    // A value's logarithm is most of what a long line on the log axis costs, and a price series
+    // comes back to the same values again and again: the rows of the values met last are kept in
+    // a small table keyed by the value's low bits.
+    struct LogRow {
+        int32_t value = 0;
+        int32_t y = 0;
+        bool known = false;
+    };
+    std::vector<LogRow> logRows(logForm ? kLogRowSlots : 0);
     auto yOf = [&](int32_t v) {
         if (logForm) {
-            return logScale.Y(v);
+            LogRow& row = logRows[static_cast<uint32_t>(v) & (kLogRowSlots - 1)];
+            if (!row.known || row.value != v) {
+                row = {v, logScale.Y(v), true};
+            }
+            return row.y;
         }
         return base - static_cast<int32_t>((static_cast<float>(v) * k - lo) * s);
     };
