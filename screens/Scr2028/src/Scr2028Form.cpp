@@ -18,15 +18,11 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kLinkLayout = "ORDER_CONFIRM_ACCEPT";
 constexpr const char* kLinkSummaries = "LINK_POSITIONSUM_INFO";
 constexpr int32_t kHistoryScreen = 3006;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                const char* text) {
-    return DialogItem{id, kind, x, y, cx, cy, platform::ui::kStyleNone, text};
-}
 
 }  // namespace
 
@@ -41,10 +37,10 @@ platform::ui::DialogTemplate Scr2028Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdMessage, ControlKind::Static, 3, 2, 350, 24,
-             "下記の注文内容が正しければ、注文ボタンを押してください。"),
-        Item(kIdOk, ControlKind::PushButton, 6, 35, 80, 24, "注文"),
-        Item(kIdBack, ControlKind::PushButton, 91, 35, 80, 24, "戻る"),
+        TemplateItem(kIdMessage, ControlKind::Static, 3, 2, 350, 24,
+                     "下記の注文内容が正しければ、注文ボタンを押してください。"),
+        TemplateItem(kIdOk, ControlKind::PushButton, 6, 35, 80, 24, "注文"),
+        TemplateItem(kIdBack, ControlKind::PushButton, 91, 35, 80, 24, "戻る"),
     };
     return t;
 }

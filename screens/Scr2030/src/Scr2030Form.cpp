@@ -26,6 +26,7 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kLinkOrigin = "POSITIONNETTING_POSLIST_QUICK";
 constexpr const char* kLinkLayout = "POSITIONNETTING_REGISTER_ACCEPT";
@@ -34,11 +35,6 @@ constexpr uint16_t kStaticCell = 52513;
 constexpr platform::ui::ColorRef kInputBack = 0xFFFFFF;
 constexpr platform::ui::ColorRef kInputText = 0x000000;
 constexpr int32_t kPositionListScreen = 3004;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                const char* text) {
-    return DialogItem{id, kind, x, y, cx, cy, platform::ui::kStyleNone, text};
-}
 
 int32_t Number(const std::string& text) {
     return std::atoi(text.c_str());
@@ -57,13 +53,13 @@ platform::ui::DialogTemplate Scr2030Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdMessage, ControlKind::Static, 3, 2, 392, 24,
-             "下記の注文内容を確認の上、取消ボタンを押してください。 "),
-        Item(kIdGrid, ControlKind::Custom, 3, 26, 504, 210, "GRID"),
-        Item(kIdRegister, ControlKind::PushButton, 176, 244, 80, 24, "登録"),
-        Item(kIdPositionList, ControlKind::PushButton, 261, 244, 80, 24, "建玉一覧へ"),
-        Item(kIdSelectAll, ControlKind::PushButton, 6, 244, 80, 24, "全選択"),
-        Item(kIdDeselectAll, ControlKind::PushButton, 91, 244, 80, 24, "全解除"),
+        TemplateItem(kIdMessage, ControlKind::Static, 3, 2, 392, 24,
+                     "下記の注文内容を確認の上、取消ボタンを押してください。 "),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 26, 504, 210, "GRID"),
+        TemplateItem(kIdRegister, ControlKind::PushButton, 176, 244, 80, 24, "登録"),
+        TemplateItem(kIdPositionList, ControlKind::PushButton, 261, 244, 80, 24, "建玉一覧へ"),
+        TemplateItem(kIdSelectAll, ControlKind::PushButton, 6, 244, 80, 24, "全選択"),
+        TemplateItem(kIdDeselectAll, ControlKind::PushButton, 91, 244, 80, 24, "全解除"),
     };
     return t;
 }

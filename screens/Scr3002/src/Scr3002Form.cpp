@@ -27,20 +27,7 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                uint32_t style, const char* text) {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.style = style;
-    i.text = text;
-    return i;
-}
+using platform::ui::TemplateItem;
 
 // The period entries in list order (padded to 7 CP932 bytes when they go into the list).
 const char* const kPeriods[] = {"TICK",    "1分足",   "5分足", "15分足", "30分足", "60分足",
@@ -85,27 +72,30 @@ platform::ui::DialogTemplate Scr3002Form::Template() {
     t.fontPoints = 6;
     const uint32_t list = platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop;
     t.items = {
-        Item(kIdPrint, ControlKind::PushButton, 395, 26, 50, 21, platform::ui::kStyleTabStop,
-             "印刷"),
-        Item(kIdCodeCombo, ControlKind::ComboBox, 3, 3, 90, 300, list, ""),
-        Item(kIdPeriodCombo, ControlKind::ComboBox, 96, 3, 72, 300, list, ""),
-        Item(kIdRateCombo, ControlKind::ComboBox, 171, 3, 77, 200, list, ""),
-        Item(kIdStyleCombo, ControlKind::ComboBox, 251, 3, 90, 200, list, ""),
-        Item(kIdCountLabel, ControlKind::Static, 344, 6, 68, 16, platform::ui::kStyleRight,
-             "表示本数"),
-        Item(kIdCountEdit, ControlKind::Edit, 415, 3, 36, 21,
-             platform::ui::kStyleNumber | platform::ui::kStyleTabStop, "100"),
-        Item(kIdCountSpin, ControlKind::Custom, 451, 4, 16, 19, platform::ui::kStyleNone, ""),
-        Item(kIdInquiry, ControlKind::PushButton, 471, 3, 60, 21, platform::ui::kStyleTabStop,
-             "照会"),
-        Item(kIdTecButton, ControlKind::PushButton, 199, 26, 95, 21, platform::ui::kStyleTabStop,
-             "テクニカル設定"),
-        Item(kIdPosset, ControlKind::PushButton, 297, 26, 95, 21, platform::ui::kStyleTabStop,
-             "注文・建玉設定"),
-        Item(kIdStartDate, ControlKind::Custom, 540, 3, 100, 21, platform::ui::kStyleHidden, ""),
-        Item(kIdEndDate, ControlKind::Custom, 644, 3, 100, 21, platform::ui::kStyleHidden, ""),
-        Item(kIdAutoScale, ControlKind::PushButton, 493, 26, 95, 21,
-             platform::ui::kStyleTabStop | platform::ui::kStyleHidden, "自動スケール"),
+        TemplateItem(kIdPrint, ControlKind::PushButton, 395, 26, 50, 21,
+                     platform::ui::kStyleTabStop, "印刷"),
+        TemplateItem(kIdCodeCombo, ControlKind::ComboBox, 3, 3, 90, 300, list, ""),
+        TemplateItem(kIdPeriodCombo, ControlKind::ComboBox, 96, 3, 72, 300, list, ""),
+        TemplateItem(kIdRateCombo, ControlKind::ComboBox, 171, 3, 77, 200, list, ""),
+        TemplateItem(kIdStyleCombo, ControlKind::ComboBox, 251, 3, 90, 200, list, ""),
+        TemplateItem(kIdCountLabel, ControlKind::Static, 344, 6, 68, 16, platform::ui::kStyleRight,
+                     "表示本数"),
+        TemplateItem(kIdCountEdit, ControlKind::Edit, 415, 3, 36, 21,
+                     platform::ui::kStyleNumber | platform::ui::kStyleTabStop, "100"),
+        TemplateItem(kIdCountSpin, ControlKind::Custom, 451, 4, 16, 19, platform::ui::kStyleNone,
+                     ""),
+        TemplateItem(kIdInquiry, ControlKind::PushButton, 471, 3, 60, 21,
+                     platform::ui::kStyleTabStop, "照会"),
+        TemplateItem(kIdTecButton, ControlKind::PushButton, 199, 26, 95, 21,
+                     platform::ui::kStyleTabStop, "テクニカル設定"),
+        TemplateItem(kIdPosset, ControlKind::PushButton, 297, 26, 95, 21,
+                     platform::ui::kStyleTabStop, "注文・建玉設定"),
+        TemplateItem(kIdStartDate, ControlKind::Custom, 540, 3, 100, 21, platform::ui::kStyleHidden,
+                     ""),
+        TemplateItem(kIdEndDate, ControlKind::Custom, 644, 3, 100, 21, platform::ui::kStyleHidden,
+                     ""),
+        TemplateItem(kIdAutoScale, ControlKind::PushButton, 493, 26, 95, 21,
+                     platform::ui::kStyleTabStop | platform::ui::kStyleHidden, "自動スケール"),
     };
     return t;
 }

@@ -26,24 +26,11 @@ namespace {
 using namespace workingorder;
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kLinkOrderInfo = "LINK_ORDER_INFO";
 constexpr const char* kLinkRelayOrderId = "LINK_RELAYORDERID";
 constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                uint32_t style, const char* text) {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.style = style;
-    i.text = text;
-    return i;
-}
 
 // The columns whose cells join over the rows of a whole group.
 const int32_t kGroupJoinedColumns[] = {kColChange, kColCancel, kColCounterpart};
@@ -67,27 +54,30 @@ platform::ui::DialogTemplate Scr3003Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdStrip, ControlKind::Static, 3, 3, 818, 30, kStyleNone, ""),
-        Item(kIdPairCombo, ControlKind::ComboBox, 10, 7, 198, 300, kStyleNone, ""),
-        Item(kIdOrderNoLabel, ControlKind::Static, 216, 8, 84, 20, kStyleNone, "注文受付番号"),
-        Item(kIdOrderNoEdit, ControlKind::Edit, 300, 5, 130, 22, kStyleNone, ""),
-        Item(kIdNewSettleLabel, ControlKind::Static, 438, 8, 58, 20, kStyleNone, "新規決済"),
-        Item(kIdNewSettleCombo, ControlKind::ComboBox, 499, 7, 56, 100, kStyleNone, ""),
-        Item(kIdSideLabel, ControlKind::Static, 560, 8, 34, 20, kStyleNone, "売買"),
-        Item(kIdSideCombo, ControlKind::ComboBox, 594, 7, 50, 100, kStyleNone, ""),
-        Item(kIdSearch, ControlKind::PushButton, 650, 8, 80, 22, kStyleNone, "検索/更新"),
-        Item(kIdCancelAll, ControlKind::PushButton, 736, 8, 80, 22, kStyleNone, "全注文取消"),
-        Item(kIdRelayStatic, ControlKind::Static, 830, 8, 10, 20, kStyleHidden | kStyleDisabled,
-             ""),
-        Item(kIdRelayLabel, ControlKind::Static, 840, 8, 80, 20, kStyleHidden | kStyleDisabled,
-             "連続注文登録"),
-        Item(kIdRelayCombo, ControlKind::ComboBox, 920, 7, 60, 100, kStyleHidden | kStyleDisabled,
-             ""),
-        Item(kIdOrderEntry, ControlKind::PushButton, 990, 8, 70, 22, kStyleHidden | kStyleDisabled,
-             "注文入力へ"),
-        Item(kIdSettleEntry, ControlKind::PushButton, 1062, 8, 70, 22,
-             kStyleHidden | kStyleDisabled, "決済指定へ"),
-        Item(kIdGrid, ControlKind::Custom, 3, 38, 1131, 140, kStyleNone, "GRID"),
+        TemplateItem(kIdStrip, ControlKind::Static, 3, 3, 818, 30, kStyleNone, ""),
+        TemplateItem(kIdPairCombo, ControlKind::ComboBox, 10, 7, 198, 300, kStyleNone, ""),
+        TemplateItem(kIdOrderNoLabel, ControlKind::Static, 216, 8, 84, 20, kStyleNone,
+                     "注文受付番号"),
+        TemplateItem(kIdOrderNoEdit, ControlKind::Edit, 300, 5, 130, 22, kStyleNone, ""),
+        TemplateItem(kIdNewSettleLabel, ControlKind::Static, 438, 8, 58, 20, kStyleNone,
+                     "新規決済"),
+        TemplateItem(kIdNewSettleCombo, ControlKind::ComboBox, 499, 7, 56, 100, kStyleNone, ""),
+        TemplateItem(kIdSideLabel, ControlKind::Static, 560, 8, 34, 20, kStyleNone, "売買"),
+        TemplateItem(kIdSideCombo, ControlKind::ComboBox, 594, 7, 50, 100, kStyleNone, ""),
+        TemplateItem(kIdSearch, ControlKind::PushButton, 650, 8, 80, 22, kStyleNone, "検索/更新"),
+        TemplateItem(kIdCancelAll, ControlKind::PushButton, 736, 8, 80, 22, kStyleNone,
+                     "全注文取消"),
+        TemplateItem(kIdRelayStatic, ControlKind::Static, 830, 8, 10, 20,
+                     kStyleHidden | kStyleDisabled, ""),
+        TemplateItem(kIdRelayLabel, ControlKind::Static, 840, 8, 80, 20,
+                     kStyleHidden | kStyleDisabled, "連続注文登録"),
+        TemplateItem(kIdRelayCombo, ControlKind::ComboBox, 920, 7, 60, 100,
+                     kStyleHidden | kStyleDisabled, ""),
+        TemplateItem(kIdOrderEntry, ControlKind::PushButton, 990, 8, 70, 22,
+                     kStyleHidden | kStyleDisabled, "注文入力へ"),
+        TemplateItem(kIdSettleEntry, ControlKind::PushButton, 1062, 8, 70, 22,
+                     kStyleHidden | kStyleDisabled, "決済指定へ"),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 38, 1131, 140, kStyleNone, "GRID"),
     };
     return t;
 }

@@ -31,6 +31,7 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kLinkParentOrderNo = "LINK_PARENT_ORDERNO";
 constexpr const char* kLinkParentOrderDate = "LINK_PARENT_ORDERDATE";
@@ -41,11 +42,6 @@ constexpr const char* kTotalRowText = "合計";
 // Screen-data values are read into a buffer of this size.
 constexpr std::size_t kScreenDataBuffer = 128;
 constexpr uint16_t kPlainCell = 52513;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                const char* text, uint32_t style = platform::ui::kStyleNone) {
-    return DialogItem{id, kind, x, y, cx, cy, style, text};
-}
 
 bool IsBuyPosition(const CPositionData& position) {
     return position.buySellType == "3";
@@ -78,25 +74,26 @@ platform::ui::DialogTemplate Scr3004Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdStrip, ControlKind::Static, 3, 3, 815, 55, ""),
-        Item(kIdCurrencyCombo, ControlKind::ComboBox, 10, 8, 200, 240, ""),
-        Item(kIdSideLabel, ControlKind::Static, 221, 8, 36, 22, "売買", platform::ui::kStyleCenter),
-        Item(kIdSideCombo, ControlKind::ComboBox, 260, 8, 52, 100, ""),
-        Item(kIdSingleView, ControlKind::RadioButton, 318, 8, 80, 22, "個別表示",
-             platform::ui::kStyleGroup),
-        Item(kIdSummaryView, ControlKind::RadioButton, 402, 8, 80, 22, "サマリー表示"),
-        Item(kIdSearch, ControlKind::PushButton, 486, 8, 80, 22, "検索/更新"),
-        Item(kIdExport, ControlKind::PushButton, 570, 8, 80, 22, "エクスポート"),
-        Item(kIdCheckAll, ControlKind::PushButton, 4, 35, 80, 22, "全選択"),
-        Item(kIdUncheckAll, ControlKind::PushButton, 87, 35, 80, 22, "全解除"),
-        Item(kIdMethodLabel, ControlKind::Static, 176, 37, 60, 18, "注文手法",
-             platform::ui::kStyleCenter),
-        Item(kIdMethodCombo, ControlKind::ComboBox, 239, 36, 86, 120, ""),
-        Item(kIdSettle, ControlKind::PushButton, 330, 35, 80, 22, "決済"),
-        Item(kIdSettleAll, ControlKind::PushButton, 414, 35, 80, 22, "全決済"),
-        Item(kIdNetting, ControlKind::PushButton, 498, 35, 80, 22, "建玉整理"),
-        Item(kIdListGrid, ControlKind::Custom, 3, 60, 815, 322, "GRID"),
-        Item(kIdTotalsGrid, ControlKind::Custom, 3, 386, 733, 42, "GRID"),
+        TemplateItem(kIdStrip, ControlKind::Static, 3, 3, 815, 55, ""),
+        TemplateItem(kIdCurrencyCombo, ControlKind::ComboBox, 10, 8, 200, 240, ""),
+        TemplateItem(kIdSideLabel, ControlKind::Static, 221, 8, 36, 22, "売買",
+                     platform::ui::kStyleCenter),
+        TemplateItem(kIdSideCombo, ControlKind::ComboBox, 260, 8, 52, 100, ""),
+        TemplateItem(kIdSingleView, ControlKind::RadioButton, 318, 8, 80, 22, "個別表示",
+                     platform::ui::kStyleGroup),
+        TemplateItem(kIdSummaryView, ControlKind::RadioButton, 402, 8, 80, 22, "サマリー表示"),
+        TemplateItem(kIdSearch, ControlKind::PushButton, 486, 8, 80, 22, "検索/更新"),
+        TemplateItem(kIdExport, ControlKind::PushButton, 570, 8, 80, 22, "エクスポート"),
+        TemplateItem(kIdCheckAll, ControlKind::PushButton, 4, 35, 80, 22, "全選択"),
+        TemplateItem(kIdUncheckAll, ControlKind::PushButton, 87, 35, 80, 22, "全解除"),
+        TemplateItem(kIdMethodLabel, ControlKind::Static, 176, 37, 60, 18, "注文手法",
+                     platform::ui::kStyleCenter),
+        TemplateItem(kIdMethodCombo, ControlKind::ComboBox, 239, 36, 86, 120, ""),
+        TemplateItem(kIdSettle, ControlKind::PushButton, 330, 35, 80, 22, "決済"),
+        TemplateItem(kIdSettleAll, ControlKind::PushButton, 414, 35, 80, 22, "全決済"),
+        TemplateItem(kIdNetting, ControlKind::PushButton, 498, 35, 80, 22, "建玉整理"),
+        TemplateItem(kIdListGrid, ControlKind::Custom, 3, 60, 815, 322, "GRID"),
+        TemplateItem(kIdTotalsGrid, ControlKind::Custom, 3, 386, 733, 42, "GRID"),
     };
     return t;
 }

@@ -31,6 +31,7 @@ namespace {
 using namespace inquiryorders;
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kOrdersPath = "reference/GetOrderList";
 constexpr const char* kLinkOrderInfo = "LINK_ORDER_INFO";
@@ -39,20 +40,6 @@ constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
 constexpr int kAlignLeft = 0;
 constexpr int kAlignCenter = 1;
 constexpr int kAlignRight = 2;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                const char* text = "", uint32_t style = platform::ui::kStyleNone) {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.style = style;
-    i.text = text;
-    return i;
-}
 
 struct Column {
     const char* title1;
@@ -94,17 +81,6 @@ QDate QDateOf(const CKXDateTime& time) {
     return QDate(time.GetYear(), time.GetMonth(), time.GetDay());
 }
 
-std::tm TmOf(const CKXDateTime& time) {
-    std::tm tm{};
-    tm.tm_year = time.GetYear() - 1900;
-    tm.tm_mon = time.GetMonth() - 1;
-    tm.tm_mday = time.GetDay();
-    tm.tm_hour = time.GetHour();
-    tm.tm_min = time.GetMinute();
-    tm.tm_sec = time.GetSecond();
-    return tm;
-}
-
 }  // namespace
 
 Scr3005Form::Scr3005Form() = default;
@@ -121,24 +97,24 @@ platform::ui::DialogTemplate Scr3005Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdStrip, ControlKind::Static, 3, 3, 970, 30),
-        Item(kIdPairCombo, ControlKind::ComboBox, 10, 8, 198, 300),
-        Item(kIdStateLabel, ControlKind::Static, 213, 8, 62, 18, "注文状況"),
-        Item(kIdStateCombo, ControlKind::ComboBox, 278, 8, 98, 200),
-        Item(kIdNewSettleLabel, ControlKind::Static, 381, 8, 60, 18, "新規決済"),
-        Item(kIdNewSettleCombo, ControlKind::ComboBox, 445, 8, 68, 100),
-        Item(kIdSideLabel, ControlKind::Static, 519, 8, 36, 18, "売買"),
-        Item(kIdSideCombo, ControlKind::ComboBox, 555, 8, 60, 100),
-        Item(kIdFromLabel, ControlKind::Static, 622, 8, 40, 18, "From"),
-        Item(kIdFrom, ControlKind::Custom, 666, 5, 92, 22),
-        Item(kIdToLabel, ControlKind::Static, 762, 8, 24, 18, "To"),
-        Item(kIdTo, ControlKind::Custom, 789, 5, 92, 22),
-        Item(kIdSearch, ControlKind::PushButton, 889, 8, 80, 22, "検索/更新"),
+        TemplateItem(kIdStrip, ControlKind::Static, 3, 3, 970, 30),
+        TemplateItem(kIdPairCombo, ControlKind::ComboBox, 10, 8, 198, 300),
+        TemplateItem(kIdStateLabel, ControlKind::Static, 213, 8, 62, 18, "注文状況"),
+        TemplateItem(kIdStateCombo, ControlKind::ComboBox, 278, 8, 98, 200),
+        TemplateItem(kIdNewSettleLabel, ControlKind::Static, 381, 8, 60, 18, "新規決済"),
+        TemplateItem(kIdNewSettleCombo, ControlKind::ComboBox, 445, 8, 68, 100),
+        TemplateItem(kIdSideLabel, ControlKind::Static, 519, 8, 36, 18, "売買"),
+        TemplateItem(kIdSideCombo, ControlKind::ComboBox, 555, 8, 60, 100),
+        TemplateItem(kIdFromLabel, ControlKind::Static, 622, 8, 40, 18, "From"),
+        TemplateItem(kIdFrom, ControlKind::Custom, 666, 5, 92, 22),
+        TemplateItem(kIdToLabel, ControlKind::Static, 762, 8, 24, 18, "To"),
+        TemplateItem(kIdTo, ControlKind::Custom, 789, 5, 92, 22),
+        TemplateItem(kIdSearch, ControlKind::PushButton, 889, 8, 80, 22, "検索/更新"),
         // Wider to the left than the design's 147 pixels, so the whole time shows in the
         // substituted face; its right edge stays where the design has it.
-        Item(kIdTimeLabel, ControlKind::Static, 955, 18, 169, 16, "現在日時",
-             platform::ui::kStyleRight),
-        Item(kIdGrid, ControlKind::Custom, 3, 38, 1121, 440, "GRID"),
+        TemplateItem(kIdTimeLabel, ControlKind::Static, 955, 18, 169, 16, "現在日時",
+                     platform::ui::kStyleRight),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 38, 1121, 440, "GRID"),
     };
     return t;
 }
@@ -370,7 +346,7 @@ void Scr3005Form::OnChangeCurrencyList() {
 }
 
 void Scr3005Form::ShowServerTime() {
-    m_strip->ShowSearchTime(TmOf(MasterManager()->GetServerTime()));
+    m_strip->ShowSearchTime(MasterManager()->GetServerTime().ToTm());
 }
 
 void Scr3005Form::Search() {

@@ -30,25 +30,12 @@ namespace {
 using namespace executionhistory;
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kExecutionsPath = "reference/GetExecutionList";
 constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
 constexpr int kAlignCenter = 1;
 constexpr int kAlignRight = 2;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                const char* text = "") {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.style = platform::ui::kStyleNone;
-    i.text = text;
-    return i;
-}
 
 // One column of the list grid.
 struct Column {
@@ -100,17 +87,6 @@ QDate QDateOf(const CKXDateTime& time) {
     return QDate(time.GetYear(), time.GetMonth(), time.GetDay());
 }
 
-std::tm TmOf(const CKXDateTime& time) {
-    std::tm tm{};
-    tm.tm_year = time.GetYear() - 1900;
-    tm.tm_mon = time.GetMonth() - 1;
-    tm.tm_mday = time.GetDay();
-    tm.tm_hour = time.GetHour();
-    tm.tm_min = time.GetMinute();
-    tm.tm_sec = time.GetSecond();
-    return tm;
-}
-
 }  // namespace
 
 Scr3006Form::Scr3006Form() = default;
@@ -127,21 +103,21 @@ platform::ui::DialogTemplate Scr3006Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdPanel, ControlKind::Static, 3, 3, 914, 30),
-        Item(kIdProductCombo, ControlKind::ComboBox, 7, 4, 205, 300),
-        Item(kIdNewSettleLabel, ControlKind::Static, 222, 8, 60, 18, "新規決済"),
-        Item(kIdNewSettleCombo, ControlKind::ComboBox, 287, 4, 80, 100),
-        Item(kIdSideLabel, ControlKind::Static, 374, 8, 36, 18, "売買"),
-        Item(kIdSideCombo, ControlKind::ComboBox, 414, 4, 52, 100),
-        Item(kIdFromLabel, ControlKind::Static, 472, 8, 38, 18, "From"),
-        Item(kIdFrom, ControlKind::Custom, 514, 5, 95, 22),
-        Item(kIdToLabel, ControlKind::Static, 613, 8, 26, 18, "To"),
-        Item(kIdTo, ControlKind::Custom, 643, 5, 95, 22),
-        Item(kIdSearch, ControlKind::PushButton, 745, 8, 80, 22, "検索/更新"),
-        Item(kIdExport, ControlKind::PushButton, 830, 8, 85, 22, "エクスポート"),
-        Item(kIdTimeLabel, ControlKind::Static, 671, 42, 246, 16),
-        Item(kIdTotals, ControlKind::Custom, 3, 38, 603, 22, "GRID"),
-        Item(kIdList, ControlKind::Custom, 3, 64, 914, 333, "GRID"),
+        TemplateItem(kIdPanel, ControlKind::Static, 3, 3, 914, 30),
+        TemplateItem(kIdProductCombo, ControlKind::ComboBox, 7, 4, 205, 300),
+        TemplateItem(kIdNewSettleLabel, ControlKind::Static, 222, 8, 60, 18, "新規決済"),
+        TemplateItem(kIdNewSettleCombo, ControlKind::ComboBox, 287, 4, 80, 100),
+        TemplateItem(kIdSideLabel, ControlKind::Static, 374, 8, 36, 18, "売買"),
+        TemplateItem(kIdSideCombo, ControlKind::ComboBox, 414, 4, 52, 100),
+        TemplateItem(kIdFromLabel, ControlKind::Static, 472, 8, 38, 18, "From"),
+        TemplateItem(kIdFrom, ControlKind::Custom, 514, 5, 95, 22),
+        TemplateItem(kIdToLabel, ControlKind::Static, 613, 8, 26, 18, "To"),
+        TemplateItem(kIdTo, ControlKind::Custom, 643, 5, 95, 22),
+        TemplateItem(kIdSearch, ControlKind::PushButton, 745, 8, 80, 22, "検索/更新"),
+        TemplateItem(kIdExport, ControlKind::PushButton, 830, 8, 85, 22, "エクスポート"),
+        TemplateItem(kIdTimeLabel, ControlKind::Static, 671, 42, 246, 16),
+        TemplateItem(kIdTotals, ControlKind::Custom, 3, 38, 603, 22, "GRID"),
+        TemplateItem(kIdList, ControlKind::Custom, 3, 64, 914, 333, "GRID"),
     };
     return t;
 }
@@ -383,7 +359,7 @@ void Scr3006Form::OnChangeCurrencyList() {
 }
 
 void Scr3006Form::ShowServerTime() {
-    m_strip->ShowSearchTime(TmOf(MasterManager()->GetServerTime()));
+    m_strip->ShowSearchTime(MasterManager()->GetServerTime().ToTm());
 }
 
 void Scr3006Form::Search() {

@@ -34,6 +34,7 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
 constexpr const char* kPathLossCut = "account/GetLosscutAlertBaseList";
@@ -55,11 +56,6 @@ const char* const kRequirementLabels[kTableColumns] = {
     "必要\n証拠金額",   "発注\n証拠金額",
     "評価損益\n相当額", "スワップポイント\n相当額",
     "決済損益\n予定額", "未払手数料\n(内、手数料未収金額)"};
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                uint32_t style, const char* text) {
-    return DialogItem{id, kind, x, y, cx, cy, style, text};
-}
 
 // Text colour by the sign of the cell's own value.
 void SignColour(tagGridBaseCellInfo& cell, int column, int row) {
@@ -98,16 +94,17 @@ platform::ui::DialogTemplate Scr3007Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdMarginGrid, ControlKind::Custom, 3, 3, 816, 58, platform::ui::kStyleNone, "GRID"),
-        Item(kIdRequirementGrid, ControlKind::Custom, 3, 64, 816, 58, platform::ui::kStyleNone,
-             "GRID"),
-        Item(kIdProductGrid, ControlKind::Custom, 3, 125, 620, 202, platform::ui::kStyleNone,
-             "GRID"),
-        Item(kIdRefresh, ControlKind::PushButton, 685, 125, 80, 20, platform::ui::kStyleTabStop,
-             "更新"),
+        TemplateItem(kIdMarginGrid, ControlKind::Custom, 3, 3, 816, 58, platform::ui::kStyleNone,
+                     "GRID"),
+        TemplateItem(kIdRequirementGrid, ControlKind::Custom, 3, 64, 816, 58,
+                     platform::ui::kStyleNone, "GRID"),
+        TemplateItem(kIdProductGrid, ControlKind::Custom, 3, 125, 620, 202,
+                     platform::ui::kStyleNone, "GRID"),
+        TemplateItem(kIdRefresh, ControlKind::PushButton, 685, 125, 80, 20,
+                     platform::ui::kStyleTabStop, "更新"),
         // Wide enough for the whole date and time in the substituted Japanese face.
-        Item(kIdTime, ControlKind::Static, 633, 158, 190, 15, platform::ui::kStyleRight,
-             "現在日時"),
+        TemplateItem(kIdTime, ControlKind::Static, 633, 158, 190, 15, platform::ui::kStyleRight,
+                     "現在日時"),
     };
     return t;
 }

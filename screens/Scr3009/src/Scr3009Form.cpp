@@ -23,6 +23,7 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kCashPath = "asset/GetCashBalanceInfoList";
 constexpr const char* kTypeKind = "摘要";
@@ -32,31 +33,6 @@ constexpr int kAlignRight = 2;
 constexpr int kListColumns = 6;
 // The totals' columns leave the search time beside them the width its text needs.
 constexpr int kTotalWidth = 138;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                uint32_t style, const char* text) {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.style = style;
-    i.text = text;
-    return i;
-}
-
-std::tm TmOf(const CKXDateTime& time) {
-    std::tm tm{};
-    tm.tm_year = time.GetYear() - 1900;
-    tm.tm_mon = time.GetMonth() - 1;
-    tm.tm_mday = time.GetDay();
-    tm.tm_hour = time.GetHour();
-    tm.tm_min = time.GetMinute();
-    tm.tm_sec = time.GetSecond();
-    return tm;
-}
 
 // Moves a control onto the band without moving it on the screen.
 void PutOnBand(QWidget* band, QWidget* control) {
@@ -97,23 +73,28 @@ platform::ui::DialogTemplate Scr3009Form::Template() {
     t.fontPoints = 6;
     const uint32_t list = platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop;
     t.items = {
-        Item(kIdBand, ControlKind::Static, 3, 1, 592, 74, platform::ui::kStyleNone, ""),
-        Item(kIdType, ControlKind::ComboBox, 75, 14, 143, 369, list, ""),
-        Item(kIdSide, ControlKind::ComboBox, 297, 14, 95, 377, list, ""),
-        Item(kIdFrom, ControlKind::Custom, 121, 44, 96, 20, platform::ui::kStyleTabStop, ""),
-        Item(kIdTo, ControlKind::Custom, 297, 44, 96, 20, platform::ui::kStyleTabStop, ""),
-        Item(kIdSearch, ControlKind::PushButton, 403, 44, 80, 20, platform::ui::kStyleTabStop,
-             "検索/更新"),
-        Item(kIdList, ControlKind::Custom, 3, 132, 593, 222, platform::ui::kStyleNone, ""),
-        Item(kIdTypeLabel, ControlKind::Static, 15, 15, 60, 18, platform::ui::kStyleNone, "摘要"),
-        Item(kIdSideLabel, ControlKind::Static, 247, 15, 50, 18, platform::ui::kStyleNone,
-             "入出金"),
-        Item(kIdDateLabel, ControlKind::Static, 15, 48, 60, 18, platform::ui::kStyleNone, "発生日"),
-        Item(kIdFromLabel, ControlKind::Static, 75, 48, 42, 18, platform::ui::kStyleNone, "From"),
-        Item(kIdToLabel, ControlKind::Static, 248, 48, 37, 18, platform::ui::kStyleNone, "To"),
-        Item(kIdTotals, ControlKind::Custom, 3, 83, 417, 46, platform::ui::kStyleNone, ""),
-        Item(kIdTimeLabel, ControlKind::Static, 421, 113, 174, 15, platform::ui::kStyleRight,
-             "現在日時"),
+        TemplateItem(kIdBand, ControlKind::Static, 3, 1, 592, 74, platform::ui::kStyleNone, ""),
+        TemplateItem(kIdType, ControlKind::ComboBox, 75, 14, 143, 369, list, ""),
+        TemplateItem(kIdSide, ControlKind::ComboBox, 297, 14, 95, 377, list, ""),
+        TemplateItem(kIdFrom, ControlKind::Custom, 121, 44, 96, 20, platform::ui::kStyleTabStop,
+                     ""),
+        TemplateItem(kIdTo, ControlKind::Custom, 297, 44, 96, 20, platform::ui::kStyleTabStop, ""),
+        TemplateItem(kIdSearch, ControlKind::PushButton, 403, 44, 80, 20,
+                     platform::ui::kStyleTabStop, "検索/更新"),
+        TemplateItem(kIdList, ControlKind::Custom, 3, 132, 593, 222, platform::ui::kStyleNone, ""),
+        TemplateItem(kIdTypeLabel, ControlKind::Static, 15, 15, 60, 18, platform::ui::kStyleNone,
+                     "摘要"),
+        TemplateItem(kIdSideLabel, ControlKind::Static, 247, 15, 50, 18, platform::ui::kStyleNone,
+                     "入出金"),
+        TemplateItem(kIdDateLabel, ControlKind::Static, 15, 48, 60, 18, platform::ui::kStyleNone,
+                     "発生日"),
+        TemplateItem(kIdFromLabel, ControlKind::Static, 75, 48, 42, 18, platform::ui::kStyleNone,
+                     "From"),
+        TemplateItem(kIdToLabel, ControlKind::Static, 248, 48, 37, 18, platform::ui::kStyleNone,
+                     "To"),
+        TemplateItem(kIdTotals, ControlKind::Custom, 3, 83, 417, 46, platform::ui::kStyleNone, ""),
+        TemplateItem(kIdTimeLabel, ControlKind::Static, 421, 113, 174, 15,
+                     platform::ui::kStyleRight, "現在日時"),
     };
     return t;
 }
@@ -306,7 +287,7 @@ void Scr3009Form::SetUpList() {
 }
 
 void Scr3009Form::ShowSearchTime() {
-    m_strip->ShowSearchTime(TmOf(MasterManager()->GetServerTime()));
+    m_strip->ShowSearchTime(MasterManager()->GetServerTime().ToTm());
 }
 
 void Scr3009Form::OnSearch() {

@@ -24,6 +24,7 @@ namespace {
 using namespace relayorders;
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kLinkOrderInfo = "LINK_ORDER_INFO";
 constexpr const char* kLinkRelayOrderId = "LINK_RELAYORDERID";
@@ -31,20 +32,6 @@ constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
 constexpr int kAlignCenter = 1;
 constexpr int kAlignRight = 2;
 constexpr int kDialogAtPoint = 1;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                const char* text = "") {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.style = platform::ui::kStyleNone;
-    i.text = text;
-    return i;
-}
 
 struct Column {
     const char* title1;
@@ -89,14 +76,14 @@ platform::ui::DialogTemplate Scr3010Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdPanel, ControlKind::Static, 3, 3, 620, 30),
-        Item(kIdProductCombo, ControlKind::ComboBox, 10, 7, 198, 300),
-        Item(kIdRelayNoLabel, ControlKind::Static, 217, 8, 84, 18, "連続注文番号"),
-        Item(kIdRelayNoEdit, ControlKind::Edit, 301, 5, 95, 22),
-        Item(kIdSideLabel, ControlKind::Static, 404, 8, 40, 18, "売買"),
-        Item(kIdSideCombo, ControlKind::ComboBox, 448, 7, 80, 100),
-        Item(kIdSearch, ControlKind::PushButton, 538, 8, 80, 22, "検索/更新"),
-        Item(kIdGrid, ControlKind::Custom, 3, 40, 894, 257, "GRID"),
+        TemplateItem(kIdPanel, ControlKind::Static, 3, 3, 620, 30),
+        TemplateItem(kIdProductCombo, ControlKind::ComboBox, 10, 7, 198, 300),
+        TemplateItem(kIdRelayNoLabel, ControlKind::Static, 217, 8, 84, 18, "連続注文番号"),
+        TemplateItem(kIdRelayNoEdit, ControlKind::Edit, 301, 5, 95, 22),
+        TemplateItem(kIdSideLabel, ControlKind::Static, 404, 8, 40, 18, "売買"),
+        TemplateItem(kIdSideCombo, ControlKind::ComboBox, 448, 7, 80, 100),
+        TemplateItem(kIdSearch, ControlKind::PushButton, 538, 8, 80, 22, "検索/更新"),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 40, 894, 257, "GRID"),
     };
     return t;
 }

@@ -24,36 +24,12 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kDailyBarPath = "market/GetDailyBarDataList";
 constexpr int kAlignCenter = 1;
 constexpr int kAlignRight = 2;
 constexpr int kColumns = 10;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                uint32_t style, const char* text) {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.style = style;
-    i.text = text;
-    return i;
-}
-
-std::tm TmOf(const CKXDateTime& time) {
-    std::tm tm{};
-    tm.tm_year = time.GetYear() - 1900;
-    tm.tm_mon = time.GetMonth() - 1;
-    tm.tm_mday = time.GetDay();
-    tm.tm_hour = time.GetHour();
-    tm.tm_min = time.GetMinute();
-    tm.tm_sec = time.GetSecond();
-    return tm;
-}
 
 }  // namespace
 
@@ -71,20 +47,22 @@ platform::ui::DialogTemplate Scr3011Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdBand, ControlKind::Static, 3, 3, 698, 30, platform::ui::kStyleNone, ""),
-        Item(kIdProduct, ControlKind::ComboBox, 10, 7, 180, 300,
-             platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
-        Item(kIdDateLabel, ControlKind::Static, 192, 8, 58, 18, platform::ui::kStyleNone,
-             "対象日付"),
-        Item(kIdFromLabel, ControlKind::Static, 251, 8, 42, 18, platform::ui::kStyleNone, "From"),
-        Item(kIdFrom, ControlKind::Custom, 297, 5, 96, 20, platform::ui::kStyleTabStop, ""),
-        Item(kIdToLabel, ControlKind::Static, 397, 8, 28, 18, platform::ui::kStyleNone, "To"),
-        Item(kIdTo, ControlKind::Custom, 428, 5, 96, 20, platform::ui::kStyleTabStop, ""),
-        Item(kIdSearch, ControlKind::PushButton, 528, 7, 80, 20, platform::ui::kStyleTabStop,
-             "検索/更新"),
-        Item(kIdTimeLabel, ControlKind::Static, 526, 43, 175, 15, platform::ui::kStyleRight,
-             "現在日時"),
-        Item(kIdGrid, ControlKind::Custom, 3, 65, 698, 278, platform::ui::kStyleNone, ""),
+        TemplateItem(kIdBand, ControlKind::Static, 3, 3, 698, 30, platform::ui::kStyleNone, ""),
+        TemplateItem(kIdProduct, ControlKind::ComboBox, 10, 7, 180, 300,
+                     platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
+        TemplateItem(kIdDateLabel, ControlKind::Static, 192, 8, 58, 18, platform::ui::kStyleNone,
+                     "対象日付"),
+        TemplateItem(kIdFromLabel, ControlKind::Static, 251, 8, 42, 18, platform::ui::kStyleNone,
+                     "From"),
+        TemplateItem(kIdFrom, ControlKind::Custom, 297, 5, 96, 20, platform::ui::kStyleTabStop, ""),
+        TemplateItem(kIdToLabel, ControlKind::Static, 397, 8, 28, 18, platform::ui::kStyleNone,
+                     "To"),
+        TemplateItem(kIdTo, ControlKind::Custom, 428, 5, 96, 20, platform::ui::kStyleTabStop, ""),
+        TemplateItem(kIdSearch, ControlKind::PushButton, 528, 7, 80, 20,
+                     platform::ui::kStyleTabStop, "検索/更新"),
+        TemplateItem(kIdTimeLabel, ControlKind::Static, 526, 43, 175, 15, platform::ui::kStyleRight,
+                     "現在日時"),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 65, 698, 278, platform::ui::kStyleNone, ""),
     };
     return t;
 }
@@ -240,7 +218,7 @@ void Scr3011Form::SetUpGrid() {
 }
 
 void Scr3011Form::ShowSearchTime() {
-    m_strip->ShowSearchTime(TmOf(MasterManager()->GetServerTime()));
+    m_strip->ShowSearchTime(MasterManager()->GetServerTime().ToTm());
 }
 
 void Scr3011Form::OnSelchangeCodeCombo(const std::string& currencyPair) {

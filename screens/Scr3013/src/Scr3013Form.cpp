@@ -21,6 +21,7 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kHistoryPath = "reference/GetOrderStateHistory";
 constexpr const char* kDummyContract = "DUMMY-0";
@@ -38,19 +39,6 @@ const Column kColumnTable[Scr3013Form::kColumns] = {
     {"数量", 70, kAlignRight},
     {"約定価格", 65, kAlignRight},
 };
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                const char* text) {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.text = text;
-    return i;
-}
 
 // An execution time of digits: "YYYY/MM/DD" from 8 characters, with " hh:mm:ss" from 14 and
 // ".mmm" for exactly 17; 7 characters or fewer unchanged.
@@ -81,8 +69,8 @@ platform::ui::DialogTemplate Scr3013Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdCaption, ControlKind::Static, 3, 0, 200, 22, "■決済相手情報"),
-        Item(kIdGrid, ControlKind::Custom, 3, 26, 384, 125, "GRID"),
+        TemplateItem(kIdCaption, ControlKind::Static, 3, 0, 200, 22, "■決済相手情報"),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 26, 384, 125, "GRID"),
     };
     return t;
 }

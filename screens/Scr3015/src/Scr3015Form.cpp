@@ -15,24 +15,11 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kRankPath = "reference/GetFxECommMasterInfo";
 constexpr int kAlignCenter = 1;
 constexpr int kAlignRight = 2;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                uint32_t style, const char* text) {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.style = style;
-    i.text = text;
-    return i;
-}
 
 // A cell in the label colours (141-146) or the value colours (147-152), solid borders.
 template <typename Cell>
@@ -63,10 +50,12 @@ platform::ui::DialogTemplate Scr3015Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdSummaryGrid, ControlKind::Custom, 2, 3, 679, 26, platform::ui::kStyleNone, ""),
-        Item(kIdGroupGrid, ControlKind::Custom, 2, 33, 273, 86, platform::ui::kStyleNone, ""),
-        Item(kIdNote, ControlKind::Static, 3, 41, 400, 14, platform::ui::kStyleHidden,
-             "※翌営業日以降の取引に適用される手数料金額を表示しています。"),
+        TemplateItem(kIdSummaryGrid, ControlKind::Custom, 2, 3, 679, 26, platform::ui::kStyleNone,
+                     ""),
+        TemplateItem(kIdGroupGrid, ControlKind::Custom, 2, 33, 273, 86, platform::ui::kStyleNone,
+                     ""),
+        TemplateItem(kIdNote, ControlKind::Static, 3, 41, 400, 14, platform::ui::kStyleHidden,
+                     "※翌営業日以降の取引に適用される手数料金額を表示しています。"),
     };
     return t;
 }

@@ -15,6 +15,7 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kHistoryPath = "reference/GetOrderStateHistory";
 constexpr const char* kCaptionText = "注文受付番号：";
@@ -35,19 +36,6 @@ const Column kColumns[kStatusHistoryColumns] = {
     {"期限", 130, kAlignCenter},     {"備考", 65, kAlignLeft},
 };
 
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                const char* text) {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.text = text;
-    return i;
-}
-
 }  // namespace
 
 Scr3016Form::Scr3016Form() = default;
@@ -64,8 +52,8 @@ platform::ui::DialogTemplate Scr3016Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdCaption, ControlKind::Static, 3, 0, 300, 22, kCaptionText),
-        Item(kIdGrid, ControlKind::Custom, 3, 26, 894, 132, "GRID"),
+        TemplateItem(kIdCaption, ControlKind::Static, 3, 0, 300, 22, kCaptionText),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 26, 894, 132, "GRID"),
     };
     return t;
 }

@@ -21,6 +21,7 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kHistoryPath = "reference/GetOrderStateHistory";
 constexpr const char* kTrailKind = "トレール";
@@ -29,19 +30,6 @@ constexpr int kAlignCenter = 1;
 // The height of the one-value grid, and what the form keeps below its top for it.
 constexpr int kValueGridHeight = 21;
 constexpr int kValueBandHeight = 25;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                const char* text) {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.text = text;
-    return i;
-}
 
 // One column of the given width, no header, rows rows, centred.
 void SetUpColumn(CKXGrid& grid, int width, int rows) {
@@ -80,8 +68,8 @@ platform::ui::DialogTemplate Scr3017Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdCaption, ControlKind::Static, 3, 0, 104, 22, "■トレール値幅"),
-        Item(kIdGrid, ControlKind::Custom, 3, 26, 104, 103, "GRID"),
+        TemplateItem(kIdCaption, ControlKind::Static, 3, 0, 104, 22, "■トレール値幅"),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 26, 104, 103, "GRID"),
     };
     return t;
 }

@@ -23,24 +23,11 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kCalendarPath = "market/GetProdOpeCalendarListWithSwapAmount";
 constexpr int kAlignCenter = 1;
 constexpr int kAlignRight = 2;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                uint32_t style, const char* text) {
-    DialogItem i;
-    i.id = id;
-    i.kind = kind;
-    i.x = x;
-    i.y = y;
-    i.cx = cx;
-    i.cy = cy;
-    i.style = style;
-    i.text = text;
-    return i;
-}
 
 std::string Format(const char* format, int value) {
     char text[16];
@@ -72,20 +59,20 @@ platform::ui::DialogTemplate Scr3018Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdBand, ControlKind::Static, 3, 3, 438, 30, platform::ui::kStyleNone, ""),
-        Item(kIdProduct, ControlKind::ComboBox, 10, 7, 170, 300,
-             platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
-        Item(kIdMonthLabel, ControlKind::Static, 192, 8, 46, 18, platform::ui::kStyleNone,
-             "対象月"),
-        Item(kIdYear, ControlKind::ComboBox, 240, 5, 56, 300,
-             platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
-        Item(kIdMonth, ControlKind::ComboBox, 300, 5, 46, 300,
-             platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
-        Item(kIdSearch, ControlKind::PushButton, 355, 8, 80, 20, platform::ui::kStyleTabStop,
-             "検索/更新"),
-        Item(kIdTimeLabel, ControlKind::Static, 270, 43, 170, 15, platform::ui::kStyleRight,
-             "現在日時"),
-        Item(kIdGrid, ControlKind::Custom, 3, 65, 438, 482, platform::ui::kStyleNone, ""),
+        TemplateItem(kIdBand, ControlKind::Static, 3, 3, 438, 30, platform::ui::kStyleNone, ""),
+        TemplateItem(kIdProduct, ControlKind::ComboBox, 10, 7, 170, 300,
+                     platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
+        TemplateItem(kIdMonthLabel, ControlKind::Static, 192, 8, 46, 18, platform::ui::kStyleNone,
+                     "対象月"),
+        TemplateItem(kIdYear, ControlKind::ComboBox, 240, 5, 56, 300,
+                     platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
+        TemplateItem(kIdMonth, ControlKind::ComboBox, 300, 5, 46, 300,
+                     platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
+        TemplateItem(kIdSearch, ControlKind::PushButton, 355, 8, 80, 20,
+                     platform::ui::kStyleTabStop, "検索/更新"),
+        TemplateItem(kIdTimeLabel, ControlKind::Static, 270, 43, 170, 15, platform::ui::kStyleRight,
+                     "現在日時"),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 65, 438, 482, platform::ui::kStyleNone, ""),
     };
     return t;
 }

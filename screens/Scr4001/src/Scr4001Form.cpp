@@ -30,6 +30,7 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
 constexpr const char* kPathLimit = "asset/GetWithdrawalLimit";
@@ -45,11 +46,6 @@ constexpr int32_t kNoteStep = 18;
 // The notes take the whole width of the form: the substituted Japanese face is wider than the
 // one the screen was drawn for, and the longest note just fits.
 constexpr int32_t kNoteWidth = Scr4001Form::kTemplateWidth - 2;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                const char* text) {
-    return DialogItem{id, kind, x, y, cx, cy, platform::ui::kStyleNone, text};
-}
 
 MessagePtr Request(const char* path) {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
@@ -91,25 +87,26 @@ platform::ui::DialogTemplate Scr4001Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdInputGrid, ControlKind::Custom, 5, 3, 266, 62, "GRID"),
-        Item(kIdRegisteredGrid, ControlKind::Custom, 5, 68, 266, 102, "GRID"),
-        Item(kIdConfirm, ControlKind::PushButton, 10, 289, 80, 20, "確認"),
-        Item(kIdClear, ControlKind::PushButton, 97, 289, 80, 20, "クリア"),
-        Item(kIdCancel, ControlKind::PushButton, 185, 289, 80, 20, "取消"),
-        Item(12031, ControlKind::Static, 1, 71, kNoteWidth, 18,
-             "※同日中に出金指示の内容を変更される場合は、"),
-        Item(12032, ControlKind::Static, 1, 89, kNoteWidth, 18,
-             "　一度出金指示を取消した後に再度出金指示を行って"),
-        Item(12033, ControlKind::Static, 1, 107, kNoteWidth, 18, "　ください。"),
-        Item(12034, ControlKind::Static, 1, 130, kNoteWidth, 18,
-             "※出金予定日とは、実際にお客さまの証券総合取引口"),
-        Item(12035, ControlKind::Static, 1, 148, kNoteWidth, 18, "　座に振替を行う予定日です。"),
-        Item(12036, ControlKind::Static, 1, 3, kNoteWidth, 18,
-             "下記の内容にて、出金指示受付済です。"),
-        Item(12037, ControlKind::Static, 1, 21, kNoteWidth, 18,
-             "出金指示内容を変更される場合は、一度出金指示を"),
-        Item(12038, ControlKind::Static, 1, 39, kNoteWidth, 18,
-             "取消した後に再度出金指示を行ってください。"),
+        TemplateItem(kIdInputGrid, ControlKind::Custom, 5, 3, 266, 62, "GRID"),
+        TemplateItem(kIdRegisteredGrid, ControlKind::Custom, 5, 68, 266, 102, "GRID"),
+        TemplateItem(kIdConfirm, ControlKind::PushButton, 10, 289, 80, 20, "確認"),
+        TemplateItem(kIdClear, ControlKind::PushButton, 97, 289, 80, 20, "クリア"),
+        TemplateItem(kIdCancel, ControlKind::PushButton, 185, 289, 80, 20, "取消"),
+        TemplateItem(12031, ControlKind::Static, 1, 71, kNoteWidth, 18,
+                     "※同日中に出金指示の内容を変更される場合は、"),
+        TemplateItem(12032, ControlKind::Static, 1, 89, kNoteWidth, 18,
+                     "　一度出金指示を取消した後に再度出金指示を行って"),
+        TemplateItem(12033, ControlKind::Static, 1, 107, kNoteWidth, 18, "　ください。"),
+        TemplateItem(12034, ControlKind::Static, 1, 130, kNoteWidth, 18,
+                     "※出金予定日とは、実際にお客さまの証券総合取引口"),
+        TemplateItem(12035, ControlKind::Static, 1, 148, kNoteWidth, 18,
+                     "　座に振替を行う予定日です。"),
+        TemplateItem(12036, ControlKind::Static, 1, 3, kNoteWidth, 18,
+                     "下記の内容にて、出金指示受付済です。"),
+        TemplateItem(12037, ControlKind::Static, 1, 21, kNoteWidth, 18,
+                     "出金指示内容を変更される場合は、一度出金指示を"),
+        TemplateItem(12038, ControlKind::Static, 1, 39, kNoteWidth, 18,
+                     "取消した後に再度出金指示を行ってください。"),
     };
     return t;
 }

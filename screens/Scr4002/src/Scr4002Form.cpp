@@ -19,6 +19,7 @@ namespace {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
+using platform::ui::TemplateItem;
 
 constexpr const char* kLinkMode = "LINK_CASHOUT_CONFIRM_ACCEPT";
 constexpr const char* kLinkRecord = "LINK_CASHOUTRESPONSE_INFO";
@@ -31,11 +32,6 @@ constexpr int32_t kConfirmShrink = 60;
 // The receipts show no table: the form is 100 shorter.
 constexpr int32_t kReceiptShrink = 100;
 constexpr int32_t kButtonGap = 5;
-
-DialogItem Item(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                const char* text) {
-    return DialogItem{id, kind, x, y, cx, cy, platform::ui::kStyleNone, text};
-}
 
 bool IsReceipt(const std::string& mode) {
     return mode == "2" || mode == "4";
@@ -58,12 +54,12 @@ platform::ui::DialogTemplate Scr4002Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        Item(kIdMessage, ControlKind::Static, 3, 2, 384, 18,
-             "下記の内容で、出金指示を受付ました。"),
-        Item(kIdNote, ControlKind::Static, 0, 20, 384, 18, ""),
-        Item(kIdGrid, ControlKind::Custom, 3, 29, 384, 104, "GRID"),
-        Item(kIdOk, ControlKind::PushButton, 6, 139, 80, 20, "出金指示"),
-        Item(kIdBack, ControlKind::PushButton, 91, 139, 80, 20, "戻る"),
+        TemplateItem(kIdMessage, ControlKind::Static, 3, 2, 384, 18,
+                     "下記の内容で、出金指示を受付ました。"),
+        TemplateItem(kIdNote, ControlKind::Static, 0, 20, 384, 18, ""),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 29, 384, 104, "GRID"),
+        TemplateItem(kIdOk, ControlKind::PushButton, 6, 139, 80, 20, "出金指示"),
+        TemplateItem(kIdBack, ControlKind::PushButton, 91, 139, 80, 20, "戻る"),
     };
     return t;
 }

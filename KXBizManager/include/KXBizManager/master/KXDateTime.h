@@ -7,6 +7,7 @@
 // includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
+#include <ctime>
 
 #pragma GCC visibility push(default)
 
@@ -36,6 +37,10 @@ public:
     // The same time of day the given number of days later (earlier when negative); an invalid
     // value stays invalid, and so does a result outside the valid years.
     CKXDateTime AddDays(int32_t days) const;
+
+    // The fields as the C library's broken-down time (years since 1900, months from 0); the
+    // weekday, the day of the year and the daylight-saving flag are left 0.
+    std::tm ToTm() const;
 
     bool operator==(const CKXDateTime& other) const;
 

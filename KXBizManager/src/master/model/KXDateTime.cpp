@@ -53,3 +53,14 @@ bool CKXDateTime::operator==(const CKXDateTime& other) const {
            (year_ == other.year_ && month_ == other.month_ && day_ == other.day_ &&
             hour_ == other.hour_ && minute_ == other.minute_ && second_ == other.second_);
 }
+
+std::tm CKXDateTime::ToTm() const {
+    std::tm tm{};
+    tm.tm_year = GetYear() - 1900;
+    tm.tm_mon = GetMonth() - 1;
+    tm.tm_mday = GetDay();
+    tm.tm_hour = GetHour();
+    tm.tm_min = GetMinute();
+    tm.tm_sec = GetSecond();
+    return tm;
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "KXBizManager/master/BusinessDates.h"
 
 namespace {
@@ -46,6 +48,13 @@ TEST(BusinessDates, DateTimeValidity) {
     EXPECT_FALSE(CKXDateTime(2024, 4, 1, 24, 0, 0).IsValid());
     EXPECT_EQ(CKXDateTime(2024, 12, 31, 23, 0, 0).AddDays(1), CKXDateTime(2025, 1, 1, 23, 0, 0));
     EXPECT_FALSE(CKXDateTime(9999, 12, 31, 0, 0, 0).AddDays(1).IsValid());
+}
+
+TEST(BusinessDates, DateTimeAsBrokenDownTime) {
+    const std::tm tm = CKXDateTime(2024, 2, 29, 13, 5, 9).ToTm();
+    char text[32];
+    ASSERT_NE(0u, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm));
+    EXPECT_STREQ("2024-02-29 13:05:09", text);
 }
 
 }  // namespace

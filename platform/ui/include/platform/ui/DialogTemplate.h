@@ -52,6 +52,17 @@ struct DialogItem {
     std::string className;  // Custom only
 };
 
+// A template item as the screens' control tables list one: with its text and, where it has any,
+// its style after the text; or with the style before the text.
+inline DialogItem TemplateItem(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx,
+                               int32_t cy, const char* text = "", uint32_t style = kStyleNone) {
+    return DialogItem{id, kind, x, y, cx, cy, style, text, {}};
+}
+inline DialogItem TemplateItem(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx,
+                               int32_t cy, uint32_t style, const char* text) {
+    return DialogItem{id, kind, x, y, cx, cy, style, text, {}};
+}
+
 struct DialogTemplate {
     int32_t id = 0;          // the template id the system names (101, 7000, ...)
     std::string caption;     // UTF-8
