@@ -21,7 +21,8 @@ protected:
     Scr3012Form* OpenAndWait() {
         form = Open<Scr3012Form>();
         EXPECT_TRUE(WaitForRequests(kMarginPath, 1));
-        Settle();
+        // The margins are the chain's last request: once it is answered the grid is filled.
+        EXPECT_TRUE(kxtest::PumpUntil([&] { return form->PendingContinuations() == 0; }, 15000));
         return form;
     }
     // The grid row of a pair, or -1.
@@ -123,7 +124,8 @@ TEST_F(ProductTermsTest, AFailedStepEndsTheChainWithItsText) {
         {"errorLevelType":"2","errorCode":"XX-0000001","errorMessage":"商品一覧がありません"}]}]}})");
     form = Open<Scr3012Form>();
     ASSERT_TRUE(WaitForRequests("util/GetAllProductList", 1));
-    Settle(500);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !Boxes().empty(); }, 15000));
+    Settle(200);
     EXPECT_EQ(0u, Count(kMarginPath));
     EXPECT_EQ(std::vector<std::string>{"商品一覧がありません"}, Boxes());
 }
