@@ -101,6 +101,10 @@ TEST_F(CommManagerTest, AnAddinThatTruncatesTheAreasCannotEndTheProgram) {
 // at once, and the program's own latest-price request is not delayed by the flood.
 TEST_F(CommManagerTest, AFloodOfRequestsStaysBoundedAndTheProgramsOwnRequestGoesFirst) {
     LoadLists();
+    // A gateway slow to answer latest prices, so the flood fills the bounds whatever the speed
+    // of this machine.
+    Admin("script",
+          R"({"replies": {"price/GetLatestPrice": [{"simulate": true, "delay_ms": 200}]}})");
     CCommManager* broker = CommManager();
     std::size_t maxPending = 0;
     std::size_t maxPeerQueued = 0;
@@ -154,8 +158,11 @@ TEST_F(CommManagerTest, AFloodOfRequestsStaysBoundedAndTheProgramsOwnRequestGoes
             ++busy;
         }
     }
-    EXPECT_GE(ok, 1u);
-    EXPECT_GE(busy, 1u);
+    // Requests past the bounds were answered "NG" at once. The add-in need not see those
+    // answers: they come while it is still posting, so its replies may be dropped for a while as
+    // those of a window that does not take them.
+    EXPECT_GE(broker->Dispatch()->answeredErrorCount(), 1u);
+    EXPECT_GE(ok, 1u);  // its registration at least
     EXPECT_LE(ok + busy, posted + 1);
 }
 

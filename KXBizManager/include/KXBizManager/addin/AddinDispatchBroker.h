@@ -88,6 +88,8 @@ public:
     std::size_t pendingCount() const { return pending_.size(); }
     // Requests answered "NG" at once because too many were pending.
     std::size_t refusedAsBusyCount() const { return refusedBusy_; }
+    // Requests answered "NG", at once or after the gateway failed them.
+    std::size_t answeredErrorCount() const { return answeredErrors_; }
 
 private:
     void answerError(const RssRequest& request, std::string_view code = {},
@@ -105,6 +107,7 @@ private:
     bool loggedIn_ = false;
     uint64_t loginToken_ = 0;
     std::size_t refusedBusy_ = 0;
+    std::size_t answeredErrors_ = 0;
 };
 
 #pragma GCC visibility pop

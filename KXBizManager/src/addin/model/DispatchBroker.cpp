@@ -26,6 +26,7 @@ void RssDispatchBroker::deliver(const RssRequest& request) {
 
 void RssDispatchBroker::answerError(const RssRequest& request, std::string_view code,
                                     std::string_view message) {
+    ++answeredErrors_;
     WriteRssErrorReply(area_, code, message);
     deliver(request);
 }
