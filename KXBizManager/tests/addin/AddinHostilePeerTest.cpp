@@ -70,13 +70,16 @@ TEST_F(CommManagerTest, AnAddinThatTruncatesTheAreasCannotEndTheProgram) {
     LoadLists();
     CCommManager* broker = CommManager();
     ASSERT_TRUE(broker->IsServing());
+    bool requested = false;
     bool priced = false;
     const ClientRun run = RunClient(
         "register\nwait replies=1\nshrink rq\nshrink rp\nshrink real\nreq 20\nreq 22\n"
         "req 1 w=1 hex=" +
             Pair("USD/JPY") + "\nwait notices=1 ms=20000\n",
-        [&](const Event& e) {
-            if (e.kind == "SENT" && e["kind"] == "1" && !priced) {
+        [&](const Event& e) { requested = requested || (e.kind == "SENT" && e["kind"] == "1"); },
+        std::chrono::seconds(60),
+        [&] {
+            if (requested && !priced && PriceTopicsReached("SPOT_USD/JPY")) {
                 priced = true;
                 Admin("price", R"({"product": "USD/JPY", "bid": "150.321"})");
             }

@@ -400,7 +400,8 @@ TEST_F(CommManagerTest, RegisteredWindowsGetEveryNoticeKindAndTheClosingNotice) 
     ASSERT_TRUE(broker->IsServing());
     std::vector<std::pair<std::string, std::string>> data;
     bool triggered = false;
-    bool price = false;
+    bool priced = false;
+    int prices = 0;
     bool session = false;
     bool destroyed = false;
     const ClientRun run = RunClient(
@@ -414,17 +415,25 @@ TEST_F(CommManagerTest, RegisteredWindowsGetEveryNoticeKindAndTheClosingNotice) 
                     DataLinkManager()->FireLinkDataEvent(0, key, nullptr);
                 broker->TradingSessionStatus("11");
                 broker->TradingSessionStatus("12");
-                Admin("price", R"({"product": "USD/JPY", "bid": "150.200"})");
             }
             if (e.kind == "NOTICE") {
                 if (e["w"] == "0")
                     data.emplace_back(e["w"], e["l"]);
-                price = price || e["w"] == "1";
+                prices += e["w"] == "1" ? 1 : 0;
                 session = session || (e["w"] == "3" && e["l"] == "27");
             }
-            if (!destroyed && price && session && data.size() >= 5) {
+            // The price's quote and trade notices both in: a notice still on its way when the
+            // broker window goes could arrive after the closing notice.
+            if (!destroyed && prices >= 2 && session && data.size() >= 5) {
                 destroyed = true;
                 DestroyCommManager();
+            }
+        },
+        std::chrono::seconds(60),
+        [&] {
+            if (triggered && !priced && PriceTopicsReached("SPOT_USD/JPY")) {
+                priced = true;
+                Admin("price", R"({"product": "USD/JPY", "bid": "150.200"})");
             }
         });
     ASSERT_EQ(0, run.exitCode) << run.output;
@@ -457,9 +466,6 @@ TEST_F(CommManagerTest, RegisteredWindowsGetEveryNoticeKindAndTheClosingNotice) 
 TEST_F(CommManagerTest, TradePriceRecordsKeepTheVolumeAsTheChannelWritesIt) {
     CCommManager* broker = CommManager();
     ASSERT_TRUE(broker->IsServing());
-    // The broker pushes the pair's prices once the channel has taken its topics. The channel may
-    // still be connecting when the request is answered and then sends the topics from this
-    // process's event loop once it is connected, so the wait for them runs between its turns.
     bool requested = false;
     bool priced = false;
     const ClientRun run = RunClient(
@@ -468,9 +474,7 @@ TEST_F(CommManagerTest, TradePriceRecordsKeepTheVolumeAsTheChannelWritesIt) {
         [&](const Event& e) { requested = requested || (e.kind == "SENT" && e["kind"] == "1"); },
         std::chrono::seconds(60),
         [&] {
-            if (!requested || priced ||
-                kxtest::ReadFile(app_.file("push.jsonl")).find("tradeprice.SPOT_USD") ==
-                    std::string::npos)
+            if (!requested || priced || !PriceTopicsReached("SPOT_USD/JPY"))
                 return;
             priced = true;
             Admin("price", R"({"product": "USD/JPY", "bid": "150.200", "volume": 12345})");

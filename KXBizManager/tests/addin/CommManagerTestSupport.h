@@ -243,6 +243,15 @@ protected:
         return out;
     }
 
+    // True once the broker has taken the push channel's price topics of the product
+    // ("SPOT_USD/JPY"); a price set before reaches nobody. The channel may still be connecting
+    // when an add-in's request is answered, and then sends its topics from this process's event
+    // loop: wait for them between turns of the loop (RunClient's onPoll), never inside a handler.
+    bool PriceTopicsReached(const std::string& productId) const {
+        return kxtest::ReadFile(app_.file("push.jsonl")).find("tradeprice." + productId) !=
+               std::string::npos;
+    }
+
     std::string Admin(const std::string& command, const std::string& json) {
         std::string failure;
         const std::string answer = broker_->Admin(command, json, &failure);
