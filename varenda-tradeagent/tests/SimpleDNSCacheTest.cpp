@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kxtest/UnresolvableHost.h"
 #include "tradeagent-api/ErrorInfo.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(SimpleDNSCacheTest, RewritesTheHostAsItsAddressAndRemembersIt) {
 
 TEST_F(SimpleDNSCacheTest, AnUnknownHostKeepsTheUrlAndReportsTheResolverError) {
     kxl::ErrorInfo error;
-    const std::string url = "https://no-such-host.invalid:443/p";
+    const std::string url = std::string("https://") + kxtest::kUnresolvableHost + ":443/p";
     EXPECT_EQ(kxl::SimpleDNSCache::instance()->resolve(url, &error), url);
     EXPECT_EQ(error.getDomain(), "System");
     EXPECT_NE(error.getErrorCode(), 0);

@@ -170,8 +170,9 @@ public:
             lines.push_back(line);
         return lines;
     }
-    // The count once it reached expected, or after three seconds: nginx logs a request whose
-    // client went away when it notices, which can be after the run ended.
+    // The count once it reached expected, or after three seconds: nginx writes a request's log
+    // line once it has finished with it (for a client that went away, when it notices), which
+    // can be after the run ended.
     int CountRequestsSettled(const std::string& part, int expected) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         int count = CountRequests(part);

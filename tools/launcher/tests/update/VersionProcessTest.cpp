@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "UpdateFixture.h"
+#include "kxtest/UnresolvableHost.h"
 #include "update/Manifest.h"
 #include "update/ProgramRunning.h"
 
@@ -114,7 +115,7 @@ TEST_F(VersionProcessTest, EachEnvironmentAsksItsFolderWithItsKey) {
         world.WriteSystemIni("", "TYPE=" + c.type + "\n");
         auto process = MakeProcess();
         EXPECT_TRUE(Run(*process)) << "TYPE " << c.type;
-        EXPECT_EQ(world.CountRequests(c.expected), 1) << "TYPE " << c.type;
+        EXPECT_EQ(world.CountRequestsSettled(c.expected, 1), 1) << "TYPE " << c.type;
         world.ClearRequests();
     }
 }
@@ -123,7 +124,8 @@ TEST_F(VersionProcessTest, AWrongAccessValueGets403AndEndsIn104AfterFourAttempts
     world.WriteSystemIni("ACCESS_KEY=20240401731qz-wrongaccessval\n");
     auto process = MakeProcess();
     EXPECT_FALSE(Run(*process));
-    EXPECT_EQ(world.CountRequests("maintenance.dat?production=20240401731qz-wrongaccessval 403"),
+    EXPECT_EQ(world.CountRequestsSettled(
+                  "maintenance.dat?production=20240401731qz-wrongaccessval 403", 4),
               4);
     ASSERT_FALSE(process->Reports().empty());
     EXPECT_EQ(process->Reports().back(), std::make_pair(int32_t{104}, int32_t{403}));
@@ -157,7 +159,8 @@ TEST_F(VersionProcessTest, FetchesThroughTheProxyOfCommInfoInEachEnvironment) {
         const std::string tunnels = kxtest::ReadFile(record);
         EXPECT_NE(tunnels.find(tunnel), std::string::npos) << "TYPE " << c.type;
         EXPECT_EQ(tunnels.find(tunnel), tunnels.rfind(tunnel)) << "TYPE " << c.type;
-        EXPECT_EQ(world.CountRequests(c.expected + kAccessValue + " 200"), 1) << "TYPE " << c.type;
+        EXPECT_EQ(world.CountRequestsSettled(c.expected + kAccessValue + " 200", 1), 1)
+            << "TYPE " << c.type;
         EXPECT_EQ(InstallFile("Data/Menu.dat"), "menu 2 is longer") << "TYPE " << c.type;
     }
 }
@@ -192,7 +195,7 @@ TEST_F(VersionProcessTest, FailuresEndTheRunWithTheirReport) {
         {"204", "", "/status204", 104, 204, 4},
         {"301", "", "/status301", 104, 301, 4},
         {"closed port", "https://localhost:" + std::to_string(closedPort), "", 104, 12029, -1},
-        {"unknown host", "https://no-such-host.invalid", "", 104, 12007, -1},
+        {"unknown host", std::string("https://") + kxtest::kUnresolvableHost, "", 104, 12007, -1},
         {"truncated body", "", "/truncate", 114, 0, 4},
         {"hanging body", "", "/hang", 114, 0, 4},
         {"plain http elsewhere", "http://example.invalid", "", 110, 0, -1},
@@ -399,7 +402,7 @@ TEST_F(VersionProcessTest, EqualHeadersRemoveOnlyTheStrayAddinCopy) {
     auto expected = before;
     expected.erase("RSS/RSSZentiq_.xll");
     EXPECT_EQ(Snapshot(world.Install()), expected);
-    EXPECT_EQ(world.CountRequests(".zip"), 1);  // Version.zip alone
+    EXPECT_EQ(world.CountRequestsSettled(".zip", 1), 1);  // Version.zip alone
 }
 
 TEST_F(VersionProcessTest, ChangedFilesAreInstalledAndUnlistedOnesDeletedAfterwards) {
@@ -417,7 +420,7 @@ TEST_F(VersionProcessTest, ChangedFilesAreInstalledAndUnlistedOnesDeletedAfterwa
     // Unchanged files are not fetched; the Version.dat record never is.
     EXPECT_EQ(world.CountRequests("Scr2001.zip"), 0);
     EXPECT_EQ(world.CountRequests("libKXCommonLib.zip"), 0);
-    EXPECT_EQ(world.CountRequests("Version.zip"), 1);
+    EXPECT_EQ(world.CountRequestsSettled("Version.zip", 1), 1);
     EXPECT_EQ(world.CountRequests("Version.dat"), 0);
     // The local list is the server's now, with its manifest.
     auto list = ReadVersionList(world.Install() + "/Data/Version.dat");
