@@ -7,6 +7,7 @@
 
 #include "MessageDump.h"
 #include "WireTestSupport.h"
+#include "kxtest/CpuTime.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -198,9 +199,10 @@ TEST_F(GatewayReplyReader, ListsWithoutColumnsHaveNoRows) {
         ASSERT_TRUE(reply) << c.what << ": " << error.getErrorMessage();
         EXPECT_EQ(kxtest::dumpMessage(*reply), c.dump) << c.what;
     }
-    const auto start = std::chrono::steady_clock::now();
-    auto reply = parse(manyLists);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // Processor time of this thread, so other work on the machine does not count.
+    RefCountedPtr<MappedMessage> reply;
+    const auto spent = kxtest::ThreadCpuTimeOf([&] { reply = parse(manyLists); });
+    EXPECT_LT(spent, std::chrono::milliseconds(500));
     ASSERT_TRUE(reply) << error.getErrorMessage();
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(reply->getFieldValue("r" + std::to_string(i))->asList().getCount(), 0) << i;

@@ -7,6 +7,7 @@
 #include "ChartEngineEx/canvas/ChartMenus.h"
 #include "ChartEngineEx/marks/ChartMarks.h"
 #include "ChartEngineEx/records/CProperties.h"
+#include "kxtest/CpuTime.h"
 
 namespace marks_test {
 
@@ -164,13 +165,14 @@ TEST(ChartMarksTest, FiveHundredOrdersAndPositionsReconcileByKey) {
         positions.push_back(Position("P" + std::to_string(i), i % 2 ? "3" : "1", 2000 + i));
     }
     CPositionArray marks;
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t round = 0; round < 20; ++round) {
-        orders[static_cast<std::size_t>(round)].m_strOrderQty = std::to_string(round);
-        chartmarks::SetOrderInfoList(marks, Pointers(orders));
-        chartmarks::SetContractInfoList(marks, Pointers(positions), true);
-    }
-    const auto spent = std::chrono::steady_clock::now() - start;
+    // Processor time of this thread, so other work on the machine does not count.
+    const auto spent = kxtest::ThreadCpuTimeOf([&] {
+        for (int32_t round = 0; round < 20; ++round) {
+            orders[static_cast<std::size_t>(round)].m_strOrderQty = std::to_string(round);
+            chartmarks::SetOrderInfoList(marks, Pointers(orders));
+            chartmarks::SetContractInfoList(marks, Pointers(positions), true);
+        }
+    });
     EXPECT_EQ(marks.size(), 1000u);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 500);
     int32_t index = -1;
