@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "ChartHistoryBench.h"
 #include "Rounds.h"
 #include "Scr3002/history/ChartBars.h"
 #include "Scr3002Form.h"
@@ -31,23 +32,6 @@ constexpr int kBars = 500;
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
 constexpr int kDpi = 600;
-
-std::vector<scr3002::HistoryRecord> DailyHistory() {
-    std::vector<scr3002::HistoryRecord> page;
-    int price = 150000;
-    uint32_t state = 7;
-    for (int i = 0; i < kBars; ++i) {
-        state = state * 1664525u + 1013904223u;
-        const int open = price;
-        price += static_cast<int>(state >> 27) * 20 - 300;
-        const int day = 20200101 + (i / 336) * 10000 + (i / 28 % 12) * 100 + i % 28;
-        page.push_back({std::to_string(day), "000000", std::to_string(open),
-                        std::to_string(std::max(open, price) + 120),
-                        std::to_string(std::min(open, price) - 120), std::to_string(price),
-                        std::to_string(1000 + (i * 37) % 900), "0"});
-    }
-    return page;
-}
 
 std::string Folder() {
     for (const char* folder : {"/dev/shm", "/tmp"}) {
@@ -76,7 +60,8 @@ int main(int argc, char** argv) {
     host.show();
     QApplication::processEvents();
     scr3002::BarCollector bars;
-    bars.AddPage(DailyHistory(), scr3002::VolumeSource::BarVolume);
+    bars.AddPage(kxbench::DailyHistory({kBars, 20200101, "000000", true}),
+                 scr3002::VolumeSource::BarVolume);
     form->BuildChart(bars.Bars(), 101, 3, "USD/JPY");
     CCanvas& chart = form->Chart();
     chart.PaintNow();

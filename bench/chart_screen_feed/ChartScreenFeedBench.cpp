@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ChartEngineEx/series/CDataCell.h"
+#include "ChartHistoryBench.h"
 #include "Scr3002/history/ChartBars.h"
 #include "Scr3002Form.h"
 #include "platform/core/AppPath.h"
@@ -26,23 +27,6 @@ namespace {
 constexpr int kBars = 3000;
 constexpr int kRecords = 10000;
 constexpr int kRounds = 5;
-
-std::vector<scr3002::HistoryRecord> DailyHistory() {
-    std::vector<scr3002::HistoryRecord> page;
-    int price = 150000;
-    uint32_t state = 7;
-    for (int i = 0; i < kBars; ++i) {
-        state = state * 1664525u + 1013904223u;
-        const int open = price;
-        price += static_cast<int>(state >> 27) * 20 - 300;
-        const int day = 20000101 + (i / 336) * 10000 + (i / 28 % 12) * 100 + i % 28;
-        page.push_back({std::to_string(day), "999999", std::to_string(open),
-                        std::to_string(std::max(open, price) + 120),
-                        std::to_string(std::min(open, price) - 120), std::to_string(price), "1000",
-                        "0"});
-    }
-    return page;
-}
 
 struct Feed {
     std::vector<kxl::RefCountedPtr<kxl::ChartRealDataRecImpl>> records;
@@ -115,7 +99,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::SetAppPathForTesting(KX_RESOURCES_DIR);
     scr3002::BarCollector collector;
-    collector.AddPage(DailyHistory(), scr3002::VolumeSource::None);
+    collector.AddPage(kxbench::DailyHistory({kBars, 20000101, "999999", false}),
+                      scr3002::VolumeSource::None);
     const scr3002::ChartBars& bars = collector.Bars();
     const Feed feed = MakeFeed("20091231");  // the day after the newest bar's month
     Twin ours, direct;
