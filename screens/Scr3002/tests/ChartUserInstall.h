@@ -22,6 +22,13 @@
 
 namespace chart_user_install {
 
+// The shipped files a chart screen logged in at the simulated broker reads from its install.
+inline std::vector<std::string> LoggedInInstallFiles() {
+    return {"ErrorMessage.dat", "CodeInfo.dat",     "DDEItemInfo.dat", "SoundInfo.ini",
+            "gwmessagedef.txt", "SystemErrors.txt", "ColorInfo.dat",   "FontInfo.dat",
+            "ImageInfo.dat",    "Menu.dat",         "ChartProduct.ini"};
+}
+
 inline void LogIn(const std::string& loginId) {
     CAccountInfo account;
     account.loginId = loginId;

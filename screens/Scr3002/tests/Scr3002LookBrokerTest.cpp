@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartUserInstall.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/master/MasterInfo.h"
 #include "KXCommonLib/prices/PriceInfoTable.h"
@@ -44,10 +45,7 @@ protected:
         platform::SetAppPathForTesting(KX_DIST_DIR);
         ThemeManager();
         broker_ = std::make_unique<kxtest::SimBrokerInstall>(
-            app_, std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
-                                           "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
-                                           "ColorInfo.dat", "FontInfo.dat", "ImageInfo.dat",
-                                           "Menu.dat", "ChartProduct.ini"});
+            app_, chart_user_install::LoggedInInstallFiles());
         ASSERT_EQ("", broker_->error());
         std::filesystem::create_directory_symlink(std::string(KX_DIST_DIR) + "/Image",
                                                   app_.path() + "/Image");

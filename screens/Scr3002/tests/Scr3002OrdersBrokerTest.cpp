@@ -28,6 +28,7 @@
 #include "ChartEngineEx/marks/ChartMarks.h"
 #include "ChartEngineEx/marks/PaneMarks.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartUserInstall.h"
 #include "KXBizManager/forms/OrderCancelConfirm.h"
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
@@ -125,10 +126,7 @@ protected:
         platform::SetAppPathForTesting(KX_DIST_DIR);
         ThemeManager();
         broker_ = std::make_unique<kxtest::SimBrokerInstall>(
-            app_, std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
-                                           "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
-                                           "ColorInfo.dat", "FontInfo.dat", "ImageInfo.dat",
-                                           "Menu.dat", "ChartProduct.ini"});
+            app_, chart_user_install::LoggedInInstallFiles());
         ASSERT_EQ("", broker_->error());
         Admin("portfolio", "{}");
         platform::SetAppPathForTesting(app_.path());
