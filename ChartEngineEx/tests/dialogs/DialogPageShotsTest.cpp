@@ -18,30 +18,13 @@
 #include "ChartEngineEx/dialogs/TrendPages.h"
 #include "ChartEngineEx/dialogs/VolumeDialogs.h"
 #include "DialogPagesTestSupport.h"
+#include "kxtest/ThemePalettes.h"
 
 namespace {
 
-struct Theme {
-    const char* name;
-    QColor window, text, base, button;
-};
-const Theme kThemes[] = {
-    {"light", QColor(215, 216, 218), QColor(0, 0, 0), QColor(255, 255, 255), QColor(230, 230, 230)},
-    {"dark", QColor(40, 42, 46), QColor(230, 230, 230), QColor(20, 20, 24), QColor(60, 62, 66)},
-};
+const kxtest::TestTheme kThemes[] = {kxtest::kLightTheme, kxtest::kDarkTheme};
 
-QPalette PaletteOf(const Theme& theme) {
-    QPalette palette;
-    palette.setColor(QPalette::Window, theme.window);
-    palette.setColor(QPalette::WindowText, theme.text);
-    palette.setColor(QPalette::Base, theme.base);
-    palette.setColor(QPalette::Text, theme.text);
-    palette.setColor(QPalette::Button, theme.button);
-    palette.setColor(QPalette::ButtonText, theme.text);
-    return palette;
-}
-
-void Save(QWidget& widget, const std::string& name, const Theme& theme) {
+void Save(QWidget& widget, const std::string& name, const kxtest::TestTheme& theme) {
     const QImage image = widget.grab().toImage();
     ASSERT_FALSE(image.isNull()) << name;
     bool varied = false;
@@ -55,17 +38,18 @@ void Save(QWidget& widget, const std::string& name, const Theme& theme) {
                                           theme.name + ".png"));
 }
 
-void ShotOfSheet(platform::ui::PropertyPage& page, const std::string& name, const Theme& theme) {
+void ShotOfSheet(platform::ui::PropertyPage& page, const std::string& name,
+                 const kxtest::TestTheme& theme) {
     platform::ui::PropertySheet sheet("指標設定");
-    sheet.setPalette(PaletteOf(theme));
+    sheet.setPalette(kxtest::ThemePalette(theme));
     sheet.addPage(page);
     pages_test::RunSheet(
         sheet, [&](platform::ui::PropertySheet& shown) { Save(shown, name, theme); }, false);
 }
 
 void ShotOfDialog(platform::ui::TemplateDialog& dialog, const std::string& name,
-                  const Theme& theme) {
-    dialog.setPalette(PaletteOf(theme));
+                  const kxtest::TestTheme& theme) {
+    dialog.setPalette(kxtest::ThemePalette(theme));
     platform::ui::ScriptedModalRunner runner;
     platform::ui::ScopedModalRunner scoped(runner);
     runner.then([&](QDialog& shown) {
@@ -95,7 +79,7 @@ DJIPYOPROP Indicator(int32_t params, int32_t lines) {
 
 TEST(DialogPageShots, EveryPageAndDialogInBothThemes) {
     kxtest::TestApp();
-    for (const Theme& theme : kThemes) {
+    for (const kxtest::TestTheme& theme : kThemes) {
         SCOPED_TRACE(theme.name);
         {
             chartpages::DJipyoGeneral page;
@@ -215,7 +199,7 @@ TEST(DialogPageShots, EveryPageAndDialogInBothThemes) {
 TEST(DialogPageShots, TrendDatesLieOnTheThemesFieldGround) {
     namespace ti = chartpages::trend_ids;
     kxtest::TestApp();
-    for (const Theme& theme : kThemes) {
+    for (const kxtest::TestTheme& theme : kThemes) {
         for (const int32_t kind :
              {trendkind::kFourDivision, trendkind::kPitchfork, trendkind::kHorizontal}) {
             SCOPED_TRACE(std::string(theme.name) + " kind " + std::to_string(kind));
@@ -225,7 +209,7 @@ TEST(DialogPageShots, TrendDatesLieOnTheThemesFieldGround) {
             page.m_TrendInfo.dateTime = {"20261211000000", "20261215000000", "20261213000000"};
             page.m_TrendInfo.price = {1201, 1350, 1290};
             platform::ui::PropertySheet sheet("指標設定");
-            sheet.setPalette(PaletteOf(theme));
+            sheet.setPalette(kxtest::ThemePalette(theme));
             sheet.addPage(page);
             pages_test::RunSheet(
                 sheet,

@@ -14,6 +14,7 @@
 #include "ChartEngineEx/dialogs/ChartFontText.h"
 #include "ChartEngineEx/dialogs/OrderLinePages.h"
 #include "DialogPagesTestSupport.h"
+#include "kxtest/ThemePalettes.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/WindowOps.h"
@@ -356,33 +357,15 @@ TEST(StylePages, TheFontDialogCarriesTheLabelColour) {
     }
 }
 
-struct LineTheme {
-    const char* name;
-    QColor window, text, base, button;
-};
-const LineTheme kLineThemes[] = {
-    {"light", QColor(215, 216, 218), QColor(0, 0, 0), QColor(255, 255, 255), QColor(230, 230, 230)},
-    {"dark", QColor(40, 42, 46), QColor(230, 230, 230), QColor(20, 20, 24), QColor(60, 62, 66)},
-};
+const kxtest::TestTheme kLineThemes[] = {kxtest::kLightTheme, kxtest::kDarkTheme};
 
 // The level icons are drawn beside their captions while the lines and the icons are on, in
 // either palette; the pictures are saved with KX_CONTROL_SHOTS set.
 TEST(LinePageShots, LevelIconsAndEveryPageInBothThemes) {
     kxtest::TestApp();
     platform::SetAppPathForTesting(KX_RESOURCES_DIR);
-    for (const LineTheme& theme : kLineThemes) {
-        // The enabled look only: disabled controls keep the style's greyed look.
-        QPalette palette;
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            palette.setColor(group, QPalette::Window, theme.window);
-            palette.setColor(group, QPalette::WindowText, theme.text);
-            palette.setColor(group, QPalette::Base, theme.base);
-            palette.setColor(group, QPalette::Text, theme.text);
-            palette.setColor(group, QPalette::Button, theme.button);
-            palette.setColor(group, QPalette::ButtonText, theme.text);
-        }
-        palette.setColor(QPalette::Disabled, QPalette::Window, theme.window);
-        palette.setColor(QPalette::Disabled, QPalette::Button, theme.button);
+    for (const kxtest::TestTheme& theme : kLineThemes) {
+        QPalette palette = kxtest::EnabledThemePalette(theme);
         palette.setColor(QPalette::Disabled, QPalette::Base, theme.window);
         chartpages::COrderLineSetupDlg orderLine;
         orderLine.m_nDispOption = 414 | 0x1;

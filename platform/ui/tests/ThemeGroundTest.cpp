@@ -16,6 +16,7 @@
 #include <string>
 
 #include "kxtest/TestApp.h"
+#include "kxtest/ThemePalettes.h"
 #include "kxtest/WindowInput.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/ColorButton.h"
@@ -29,26 +30,7 @@ namespace theme_ground_test {
 
 using namespace platform::ui;
 
-struct Theme {
-    const char* name;
-    QColor window, text, base, button;
-};
-const Theme kThemes[] = {
-    {"dark", QColor(40, 42, 46), QColor(230, 230, 230), QColor(20, 20, 24), QColor(60, 62, 66)},
-    {"light", QColor(215, 216, 218), QColor(0, 0, 0), QColor(255, 255, 255), QColor(230, 230, 230)},
-};
-
-// The theme's colours in every group, as the settings pictures give them.
-QPalette PaletteOf(const Theme& theme) {
-    QPalette palette;
-    palette.setColor(QPalette::Window, theme.window);
-    palette.setColor(QPalette::WindowText, theme.text);
-    palette.setColor(QPalette::Base, theme.base);
-    palette.setColor(QPalette::Text, theme.text);
-    palette.setColor(QPalette::Button, theme.button);
-    palette.setColor(QPalette::ButtonText, theme.text);
-    return palette;
-}
+const kxtest::TestTheme kThemes[] = {kxtest::kDarkTheme, kxtest::kLightTheme};
 
 // Ids of the page below.
 enum : int32_t {
@@ -164,10 +146,10 @@ QWidget* OpenedPopup() {
 // is the theme's button colour.
 TEST(ThemeGround, FieldsOfAPageLieOnTheThemesFieldGround) {
     kxtest::TestApp();
-    for (const Theme& theme : kThemes) {
+    for (const kxtest::TestTheme& theme : kThemes) {
         SCOPED_TRACE(theme.name);
         TemplateDialog page(PageTemplate(), nullptr, PageFactory());
-        page.setPalette(PaletteOf(theme));
+        page.setPalette(kxtest::ThemePalette(theme));
         FillPage(page);
         page.show();
         ASSERT_TRUE(kxtest::PumpUntil([&] { return page.isVisible(); }));
@@ -208,10 +190,10 @@ TEST(ThemeGround, FieldsOfAPageLieOnTheThemesFieldGround) {
 // in the dark theme).
 TEST(ThemeGround, PopupsOfThePageTakeItsTheme) {
     kxtest::TestApp();
-    for (const Theme& theme : kThemes) {
+    for (const kxtest::TestTheme& theme : kThemes) {
         SCOPED_TRACE(theme.name);
         TemplateDialog page(PageTemplate(), nullptr, PageFactory());
-        page.setPalette(PaletteOf(theme));
+        page.setPalette(kxtest::ThemePalette(theme));
         FillPage(page);
         page.show();
         page.activateWindow();

@@ -20,6 +20,7 @@
 #include "FormOnHost.h"
 #include "Scr3002Form.h"
 #include "kxtest/TestApp.h"
+#include "kxtest/ThemePalettes.h"
 #include "kxtest/WindowInput.h"
 #include "orders/CPostionSetupDlg.h"
 #include "platform/core/AppPath.h"
@@ -236,27 +237,8 @@ TEST(Scr3002PositionSetup, DialogInBothThemes) {
     FormWithDialog f;
     f.form->SetPropertyPositionDisp(Order(415),
                                     Contract(0x1 | 0x2 | 0x20, {10000, 20000, 50000, 100000}));
-    struct Theme {
-        const char* name;
-        QColor window, text, base, button;
-    };
-    const Theme themes[] = {
-        {"light", QColor(215, 216, 218), QColor(0, 0, 0), QColor(255, 255, 255),
-         QColor(230, 230, 230)},
-        {"dark", QColor(40, 42, 46), QColor(230, 230, 230), QColor(20, 20, 24), QColor(60, 62, 66)},
-    };
-    for (const Theme& theme : themes) {
-        QPalette palette;
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            palette.setColor(group, QPalette::Window, theme.window);
-            palette.setColor(group, QPalette::WindowText, theme.text);
-            palette.setColor(group, QPalette::Base, theme.base);
-            palette.setColor(group, QPalette::Text, theme.text);
-            palette.setColor(group, QPalette::Button, theme.button);
-            palette.setColor(group, QPalette::ButtonText, theme.text);
-        }
-        palette.setColor(QPalette::Disabled, QPalette::Window, theme.window);
-        palette.setColor(QPalette::Disabled, QPalette::Button, theme.button);
+    for (const kxtest::TestTheme& theme : {kxtest::kLightTheme, kxtest::kDarkTheme}) {
+        const QPalette palette = kxtest::EnabledThemePalette(theme);
         f.Open([&](CPostionSetupDlg& dialog) {
             dialog.setPalette(palette);
             const char* names[] = {"order_line", "order_style", "position_line", "position_style"};
