@@ -9,6 +9,7 @@
 
 using indicator_math::F;
 using indicator_math::HalfUp;
+using indicator_math::IsMarker;
 using indicator_math::kNoValue;
 using indicator_math::RoundAway;
 using indicator_math::Trunc;
@@ -37,10 +38,15 @@ void DeviationWindows(const int32_t* source, int32_t end, int32_t period, int32_
     }
 }
 
+// The middle of the window's range, its missing bars skipped; not a number when the window
+// holds missing bars only.
 double Midpoint(const int32_t* high, const int32_t* low, int32_t i, int32_t n) {
-    return (static_cast<double>(CCalculater::DibMin(low + i, n, 0, 0)) +
-            CCalculater::DibMax(high + i, n, 0, 0)) *
-           0.5;
+    const int32_t lowest = CCalculater::DibMin(low + i, n, 0, 0);
+    const int32_t highest = CCalculater::DibMax(high + i, n, 0, 0);
+    if (IsMarker(lowest) || IsMarker(highest)) {
+        return std::nan("");
+    }
+    return (static_cast<double>(lowest) + highest) * 0.5;
 }
 
 int32_t Divisor(int32_t unit) {
@@ -54,6 +60,13 @@ void CCalculater::GetBollingerBand4VQ(const int32_t* source, int32_t count, int3
                                       int32_t* centre, int32_t* upper1, int32_t* upper2,
                                       int32_t* upper3, int32_t* lower1, int32_t* lower2,
                                       int32_t* lower3) {
+    if (indicator_math::SplitAtGaps(
+            {source}, source, count, leadIn, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetBollingerBand4VQ(source + o, n, l, period, widths, 0, centre + o, upper1 + o,
+                                    upper2 + o, upper3 + o, lower1 + o, lower2 + o, lower3 + o);
+            })) {
+        return;
+    }
     if (source == nullptr || widths == nullptr || centre == nullptr || period < 1 || start < 0 ||
         count < period) {
         return;
@@ -84,6 +97,13 @@ void CCalculater::GetBollingerBand4VQ(const int32_t* source, int32_t count, int3
 void CCalculater::GetBollingerBand(const int32_t* a, const int32_t* b, const int32_t* c,
                                    int32_t count, int32_t period, double width, int32_t start,
                                    int32_t* centre, int32_t* upper, int32_t* lower) {
+    if (indicator_math::SplitAtGaps({a, b, c}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetBollingerBand(a + o, b + o, c + o, n, period, width, 0,
+                                                         centre + o, upper + o, lower + o);
+                                    })) {
+        return;
+    }
     if (a == nullptr || b == nullptr || c == nullptr || centre == nullptr || upper == nullptr ||
         lower == nullptr || period < 1 || start < 0 || count < period) {
         return;
@@ -113,6 +133,12 @@ void CCalculater::GetBollingerBand(const int32_t* a, const int32_t* b, const int
 
 void CCalculater::GetBandB(const int32_t* source, int32_t count, int32_t period, int32_t width,
                            int32_t leadIn, int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetBandB(source + o, n, period, width, l, 0, out + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || count < period) {
         return;
     }
@@ -133,6 +159,12 @@ void CCalculater::GetBandB(const int32_t* source, int32_t count, int32_t period,
 
 void CCalculater::GetBandWidth(const int32_t* source, int32_t count, int32_t period, int32_t width,
                                int32_t leadIn, int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetBandWidth(source + o, n, period, width, l, 0, out + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || count < period) {
         return;
     }
@@ -157,7 +189,7 @@ void CCalculater::GetEnvelope(const int32_t* average, int32_t count, int32_t per
         return;
     }
     for (int32_t i = count - 1; i >= start; --i) {
-        if (average[i] == kNoValue || average[i] == indicator_math::kLowest) {
+        if (IsMarker(average[i])) {
             continue;
         }
         const double d = static_cast<double>(percent) * average[i] / 100.0;
@@ -175,6 +207,9 @@ void CCalculater::GetHLBand(const int32_t* high, const int32_t* low, int32_t cou
     for (int32_t i = count - period - 1; i >= start; --i) {
         const int32_t hh = DibMax(high + i + 1, period, 0, 0);
         const int32_t ll = DibMin(low + i + 1, period, 0, 0);
+        if (IsMarker(hh) || IsMarker(ll)) {
+            continue;  // the bars before are all missing
+        }
         upper[i] = hh;
         lower[i] = ll;
         middle[i] = static_cast<int32_t>((static_cast<int64_t>(hh) + ll) / 2);
@@ -189,11 +224,19 @@ void CCalculater::GetPriceChannel(const int32_t* high, const int32_t* low, const
         count - 1 < start) {
         return;
     }
+    // As the high/low band: the range of the bars before skips the missing ones, and a missing
+    // bar copies no close.
     for (int32_t i = count - 1; i >= start; --i) {
-        closeCopy[i] = close[i];
+        if (!IsMarker(close[i])) {
+            closeCopy[i] = close[i];
+        }
         if (i < count - period) {
-            upper[i] = *std::max_element(high + i + 1, high + i + 1 + period);
-            lower[i] = *std::min_element(low + i + 1, low + i + 1 + period);
+            const int32_t hh = DibMax(high + i + 1, period, 0, 0);
+            const int32_t ll = DibMin(low + i + 1, period, 0, 0);
+            if (!IsMarker(hh) && !IsMarker(ll)) {
+                upper[i] = hh;
+                lower[i] = ll;
+            }
         }
     }
 }
@@ -217,24 +260,26 @@ void CCalculater::GetEqualDividedChart4VQ(const int32_t* high, const int32_t* lo
     if (count < span2Period || end - 1 < start) {
         return;
     }
-    double conversion = 0;
+    // The leading span 1 averages the base and conversion lines of one slot, so it starts where
+    // both exist (a conversion period longer than the base period starts it later).
     for (int32_t i = end - 1; i >= start; --i) {
         const int32_t j = i + 1 - basePeriod;
+        double conversion = std::nan("");
         if (i <= end - conversionPeriod) {
             conversion = bands_and_channels::Midpoint(high, low, i, conversionPeriod);
-            if (i < count) {
+            if (i < count && !std::isnan(conversion)) {
                 conversionLine[i] = RoundAway(conversion);
             }
         }
-        if (j >= start && i < count) {
+        if (j >= start && i < count && !IsMarker(close[j])) {
             laggingSpan[i] = close[j];
         }
         if (i <= end - basePeriod) {
             const double base = bands_and_channels::Midpoint(high, low, i, basePeriod);
-            if (i < count) {
+            if (i < count && !std::isnan(base)) {
                 baseLine[i] = RoundAway(base);
             }
-            if (j < count) {
+            if (j < count && !std::isnan(base) && !std::isnan(conversion)) {
                 const int32_t span = RoundAway((base + conversion) * 0.5);
                 if (j >= start) {
                     leadingSpan1[j] = span;
@@ -243,8 +288,11 @@ void CCalculater::GetEqualDividedChart4VQ(const int32_t* high, const int32_t* lo
                 }
             }
         }
-        if (i <= end - span2Period && j < count) {
-            const int32_t span = RoundAway(bands_and_channels::Midpoint(high, low, i, span2Period));
+        const double span2 = i <= end - span2Period && j < count
+                                 ? bands_and_channels::Midpoint(high, low, i, span2Period)
+                                 : std::nan("");
+        if (!std::isnan(span2)) {
+            const int32_t span = RoundAway(span2);
             if (j >= start) {
                 leadingSpan2[j] = span;
             } else if (ahead2 != nullptr) {
@@ -269,6 +317,13 @@ void CCalculater::GetPivot(const int32_t* close, const int32_t* high, const int3
                            int32_t count, int32_t start, int32_t* pivot, int32_t* support1,
                            int32_t* support2, int32_t* resistance1, int32_t* resistance2,
                            int32_t unit) {
+    if (indicator_math::SplitAtGaps(
+            {close, high, low}, nullptr, count, 0, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetPivot(close + o, high + o, low + o, n, 0, pivot + o, support1 + o, support2 + o,
+                         resistance1 + o, resistance2 + o, unit);
+            })) {
+        return;
+    }
     if (close == nullptr || high == nullptr || low == nullptr || pivot == nullptr ||
         support1 == nullptr || support2 == nullptr || resistance1 == nullptr ||
         resistance2 == nullptr || start < 0) {
@@ -291,6 +346,13 @@ void CCalculater::GetPivot(const int32_t* close, const int32_t* high, const int3
 void CCalculater::GetDMARK(const int32_t* open, const int32_t* high, const int32_t* low,
                            const int32_t* close, int32_t count, int32_t start,
                            int32_t* projectedHigh, int32_t* projectedLow, int32_t unit) {
+    if (indicator_math::SplitAtGaps({open, high, low, close}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetDMARK(open + o, high + o, low + o, close + o, n, 0,
+                                                 projectedHigh + o, projectedLow + o, unit);
+                                    })) {
+        return;
+    }
     if (open == nullptr || high == nullptr || low == nullptr || close == nullptr ||
         projectedHigh == nullptr || projectedLow == nullptr || start < 0) {
         return;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 #include "ChartEngineEx/calc/CCalculater.h"
@@ -57,6 +58,65 @@ inline int32_t RoundAway(double x) {
 // The value taken to single precision, as the routines' float steps are.
 inline double F(double x) {
     return static_cast<double>(static_cast<float>(x));
+}
+
+// Missing bars. A slot is a gap when any array a routine reads holds a marker there (the
+// lead-in array also over its lead-in slots behind count). No window, recursion or running sum
+// may reach across a gap: the routine runs once over each unbroken run of bars, as over a series
+// whose oldest bar is the run's oldest (only the oldest run keeps the lead-in), and the gap slots
+// keep the caller's no-value marker.
+//
+// Answers false when start .. count + leadIn - 1 holds no gap (the routine then runs as it is);
+// otherwise calls run(offset, runCount, runLeadIn) for every run that holds a bar, newest first,
+// and answers true. A null array answers false: the routine's own checks refuse it.
+template <class Run>
+bool SplitAtGaps(std::initializer_list<const int32_t*> arrays, const int32_t* leadArray,
+                 int32_t count, int32_t leadIn, int32_t start, Run&& run) {
+    if (start < 0 || count <= start) {
+        return false;
+    }
+    for (const int32_t* array : arrays) {
+        if (array == nullptr) {
+            return false;
+        }
+    }
+    const int32_t total = leadArray != nullptr && leadIn > 0 ? count + leadIn : count;
+    const auto gap = [&](int32_t k) {
+        if (k >= count) {
+            return IsMarker(leadArray[k]);
+        }
+        for (const int32_t* array : arrays) {
+            if (IsMarker(array[k])) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int32_t k = start;
+    while (k < total && !gap(k)) {
+        ++k;
+    }
+    if (k == total) {
+        return false;
+    }
+    k = start;
+    while (k < total) {
+        while (k < total && gap(k)) {
+            ++k;
+        }
+        const int32_t first = k;
+        while (k < total && !gap(k)) {
+            ++k;
+        }
+        if (first >= count || first == k) {
+            continue;  // nothing but lead-in values: no slot to write
+        }
+        const int32_t oldest = k - 1;
+        const int32_t runCount = (oldest < count ? oldest : count - 1) - first + 1;
+        const int32_t runLeadIn = oldest >= count ? oldest - count + 1 : 0;
+        run(first, runCount, runLeadIn);
+    }
+    return true;
 }
 
 }  // namespace indicator_math

@@ -33,6 +33,12 @@ void CopyOut(const std::vector<int32_t>& work, int32_t count, int32_t start, int
 
 void CCalculater::GetMomentum(const int32_t* source, int32_t count, int32_t leadIn, int32_t period,
                               int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetMomentum(source + o, n, l, period, 0, out + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 1 || start < 0) {
         return;
     }
@@ -50,6 +56,12 @@ void CCalculater::GetMomentum(const int32_t* source, int32_t count, int32_t lead
 
 void CCalculater::GetROC(const int32_t* source, int32_t count, int32_t leadIn, int32_t period,
                          int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetROC(source + o, n, l, period, 0, out + o);
+                                    })) {
+        return;
+    }
     const int32_t total = count + leadIn;
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || total <= 0 ||
         total < period + start) {
@@ -66,6 +78,12 @@ void CCalculater::GetROC(const int32_t* source, int32_t count, int32_t leadIn, i
 
 void CCalculater::GetNCO(const int32_t* source, int32_t period, int32_t count, int32_t leadIn,
                          int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetNCO(source + o, period, n, l, 0, out + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 1 || start < 0) {
         return;
     }
@@ -82,6 +100,12 @@ void CCalculater::GetNCO(const int32_t* source, int32_t period, int32_t count, i
 void CCalculater::GetTRIX(const int32_t* source, int32_t count, int32_t leadIn, int32_t start,
                           int32_t period, int32_t lag, int32_t signalPeriod, int32_t* trix,
                           int32_t* signal) {
+    if (indicator_math::SplitAtGaps(
+            {source}, source, count, leadIn, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetTRIX(source + o, n, l, 0, period, lag, signalPeriod, trix + o, signal + o);
+            })) {
+        return;
+    }
     if (source == nullptr || trix == nullptr || signal == nullptr || period < 1 || lag < 1 ||
         signalPeriod < 1 || start < 0) {
         return;
@@ -113,9 +137,10 @@ void CCalculater::GetTRIX(const int32_t* source, int32_t count, int32_t leadIn, 
         line[static_cast<size_t>(i)] =
             RoundAway((static_cast<double>(now) - before) * 10000.0 / before);
     }
-    // The signal starts where the rate of change has values all through its first window.
-    int32_t computed = first + 1;
-    for (int32_t i = start; i <= first; ++i) {
+    // The signal is the exponential average of the first `first` slots (the oldest rate of change
+    // at slot `first` stays out of its seed), cut where the rate of change has no value.
+    int32_t computed = first;
+    for (int32_t i = start; i < first; ++i) {
         if (line[static_cast<size_t>(i)] == kNoValue) {
             computed = i;
             break;
@@ -130,6 +155,13 @@ void CCalculater::GetTRIX(const int32_t* source, int32_t count, int32_t leadIn, 
 void CCalculater::GetMACD(const int32_t* source, int32_t count, int32_t leadIn,
                           int32_t signalPeriod, int32_t shortPeriod, int32_t longPeriod,
                           int32_t start, int32_t* macd, int32_t* signal) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetMACD(source + o, n, l, signalPeriod, shortPeriod,
+                                                longPeriod, 0, macd + o, signal + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || macd == nullptr || signal == nullptr || shortPeriod < 1 ||
         longPeriod < 1 || signalPeriod < 1 || start < 0 || count < longPeriod) {
         return;
@@ -200,6 +232,14 @@ void CCalculater::GetMAO2(const int32_t* a, const int32_t* b, int32_t count, int
 void CCalculater::GetMAO(const int32_t* source, int32_t count, int32_t leadIn, int32_t period1,
                          int32_t period2, int32_t start, int32_t* out, int32_t* shortAverage,
                          int32_t* longAverage) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetMAO(source + o, n, l, period1, period2, 0, out + o,
+                                               shortAverage != nullptr ? shortAverage + o : nullptr,
+                                               longAverage != nullptr ? longAverage + o : nullptr);
+                                    })) {
+        return;
+    }
     const int32_t longest = std::max(period1, period2);
     const int32_t shortest = std::min(period1, period2);
     if (source == nullptr || out == nullptr || shortest < 1 || start < 0 || count < longest) {
@@ -226,6 +266,12 @@ void CCalculater::GetMAO(const int32_t* source, int32_t count, int32_t leadIn, i
 
 void CCalculater::GetPriceOSC(const int32_t* source, int32_t count, int32_t leadIn, int32_t start,
                               int32_t shortPeriod, int32_t longPeriod, int32_t* out) {
+    if (indicator_math::SplitAtGaps(
+            {source}, source, count, leadIn, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetPriceOSC(source + o, n, l, 0, shortPeriod, longPeriod, out + o);
+            })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || shortPeriod < 1 || longPeriod < shortPeriod ||
         start < 0) {
         return;
@@ -254,6 +300,12 @@ void CCalculater::GetPriceOSC(const int32_t* source, int32_t count, int32_t lead
 
 void CCalculater::GetDPO(const int32_t* source, int32_t count, int32_t leadIn, int32_t start,
                          int32_t period, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetDPO(source + o, n, l, 0, period, out + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 1 || start < 0) {
         return;
     }
@@ -278,6 +330,13 @@ void CCalculater::GetDPO(const int32_t* source, int32_t count, int32_t leadIn, i
 void CCalculater::GetSonar4VQ(const int32_t* source, int32_t count, int32_t leadIn,
                               int32_t emaPeriod, int32_t shift, int32_t signalPeriod, int32_t start,
                               int32_t* sonar, int32_t* signal) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetSonar4VQ(source + o, n, l, emaPeriod, shift,
+                                                    signalPeriod, 0, sonar + o, signal + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || sonar == nullptr || signal == nullptr || emaPeriod < 1 || shift < 0 ||
         signalPeriod < 1 || start < 0) {
         return;
@@ -341,6 +400,12 @@ void CCalculater::GetSonar4VQ(const int32_t* source, int32_t count, int32_t lead
 
 void CCalculater::GetSonar(const int32_t* source, int32_t count, int32_t leadIn, int32_t period,
                            int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetSonar(source + o, n, l, period, 0, out + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 1 || start < 0) {
         return;
     }
@@ -368,6 +433,13 @@ void CCalculater::GetBinaryWave(const int32_t* high, const int32_t* low, const i
                                 int32_t count, int32_t leadIn, int32_t start, int32_t emaPeriod,
                                 int32_t rocPeriod, int32_t stochasticPeriod, int32_t stochasticSlow,
                                 int32_t* out) {
+    if (indicator_math::SplitAtGaps(
+            {high, low, close}, close, count, leadIn, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetBinaryWave(high + o, low + o, close + o, n, l, 0, emaPeriod, rocPeriod,
+                              stochasticPeriod, stochasticSlow, out + o);
+            })) {
+        return;
+    }
     if (high == nullptr || low == nullptr || close == nullptr || out == nullptr || count < 1 ||
         start < 0) {
         return;

@@ -100,6 +100,13 @@ void CCalculater::MovingAverageAt(int32_t newValue, int32_t oldValue, int32_t sl
 
 void CCalculater::GetEMA4VQ(const int32_t* source, int32_t count, int32_t* out, int32_t period,
                             int32_t start, int32_t leadIn, int32_t, int32_t&, double factor) {
+    int32_t ignored = 0;
+    if (indicator_math::SplitAtGaps(
+            {source}, source, count, leadIn, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetEMA4VQ(source + o, n, out + o, period, 0, l, 0, ignored, factor);
+            })) {
+        return;
+    }
     const int32_t total = count + leadIn;
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || total < 1 ||
         total < start + period) {
@@ -127,6 +134,12 @@ void CCalculater::GetEMA4VQ(const int32_t* source, int32_t count, int32_t* out, 
 
 void CCalculater::GetEMA(const int32_t* source, int32_t count, int32_t* out, int32_t period,
                          int32_t start, int32_t leadIn, double factor) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetEMA(source + o, n, out + o, period, 0, l, factor);
+                                    })) {
+        return;
+    }
     const int32_t total = count + leadIn;
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || total < 1 ||
         total < start + period) {
@@ -155,6 +168,13 @@ void CCalculater::GetWeightedMA4VQ(const int32_t* source, int32_t count, int32_t
                                    int32_t& multiplier) {
     const int32_t scale = sourceMax > 214748364 ? 1 : 10;
     multiplier *= scale;
+    int32_t runMultiplier = 1;  // each run scales as the whole series does: counted once above
+    if (indicator_math::SplitAtGaps(
+            {source}, source, count, leadIn, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetWeightedMA4VQ(source + o, n, out + o, period, 0, l, sourceMax, runMultiplier);
+            })) {
+        return;
+    }
     const int32_t total = count + leadIn;
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || total < 1 ||
         total < period + start) {
@@ -189,6 +209,13 @@ void CCalculater::GetWeightedMA4VQ(const int32_t* source, int32_t count, int32_t
 void CCalculater::GetGeometricMA4VQ(const int32_t* source, int32_t count, int32_t* out,
                                     int32_t period, int32_t start, int32_t leadIn, int32_t,
                                     int32_t&) {
+    int32_t ignored = 0;
+    if (indicator_math::SplitAtGaps(
+            {source}, source, count, leadIn, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetGeometricMA4VQ(source + o, n, out + o, period, 0, l, 0, ignored);
+            })) {
+        return;
+    }
     const int32_t total = count + leadIn;
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || total < 1 ||
         total < period + start) {
@@ -217,6 +244,12 @@ void CCalculater::GetGeometricMA4VQ(const int32_t* source, int32_t count, int32_
 void CCalculater::GetTriangularMA4VQ(const int32_t* source, int32_t count, int32_t* out,
                                      int32_t period, int32_t start, int32_t leadIn,
                                      int32_t sourceMax, int32_t& multiplier) {
+    if (indicator_math::SplitAtGaps(
+            {source}, source, count, leadIn, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetTriangularMA4VQ(source + o, n, out + o, period, 0, l, sourceMax, multiplier);
+            })) {
+        return;
+    }
     const int32_t total = count + leadIn;
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || total < 1 ||
         total < start + period) {

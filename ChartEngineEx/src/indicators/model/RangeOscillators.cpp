@@ -9,6 +9,7 @@
 
 using indicator_math::F;
 using indicator_math::HalfUp;
+using indicator_math::IsMarker;
 using indicator_math::kNoValue;
 using indicator_math::RoundAway;
 using indicator_math::Trunc;
@@ -27,11 +28,16 @@ double Loss(double change) {
     return change < 0 ? -change : 0;
 }
 
-// Raw %K at slot i: where the close stands in the range of the window of `period` at i.
+// Raw %K at slot i: where the close stands in the range of the window of `period` at i. The
+// range skips the window's missing bars; a missing close, or a window of missing bars only, has
+// no value (not a number).
 double RawK(const int32_t* high, const int32_t* low, const int32_t* close, int32_t i,
             int32_t period) {
     const int32_t hh = CCalculater::DibMax(high + i, period, 0, 0);
     const int32_t ll = CCalculater::DibMin(low + i, period, 0, 0);
+    if (IsMarker(close[i]) || IsMarker(hh) || IsMarker(ll)) {
+        return std::nan("");
+    }
     if (hh == ll) {
         return 0;
     }
@@ -86,11 +92,23 @@ void CCalculater::GetRSI(const int32_t* source, int32_t count, int32_t leadIn, i
 
 void CCalculater::GetCutlerRSI(const int32_t* source, int32_t count, int32_t leadIn, int32_t period,
                                int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetCutlerRSI(source + o, n, l, period, 0, out + o);
+                                    })) {
+        return;
+    }
     range_oscillators::RelativeStrength(source, count, leadIn, period, start, out, false);
 }
 
 void CCalculater::GetWilderRSI(const int32_t* source, int32_t count, int32_t leadIn, int32_t period,
                                int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetWilderRSI(source + o, n, l, period, 0, out + o);
+                                    })) {
+        return;
+    }
     range_oscillators::RelativeStrength(source, count, leadIn, period, start, out, true);
 }
 
@@ -98,6 +116,12 @@ void CCalculater::GetWilderRSI(const int32_t* source, int32_t count, int32_t lea
 // (10000); a window without any change is 0.
 void CCalculater::GetOpppsychology(const int32_t* source, int32_t leadIn, int32_t start,
                                    int32_t count, int32_t period, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetOpppsychology(source + o, l, 0, n, period, out + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 1 || start < 0 ||
         count + leadIn <= period) {
         return;
@@ -143,7 +167,10 @@ void CCalculater::StochasticFast(const int32_t* high, const int32_t* low, const 
         return;
     }
     for (int32_t i = count - period - 1; i >= start; --i) {
-        out[i] = HalfUp(range_oscillators::RawK(high, low, close, i, period));
+        const double k = range_oscillators::RawK(high, low, close, i, period);
+        if (!std::isnan(k)) {
+            out[i] = HalfUp(k);
+        }
     }
 }
 
@@ -158,9 +185,13 @@ void CCalculater::StochasticFastAt(const int32_t* high, const int32_t* low, cons
         out[slot - 1] = kNoValue;
         return;
     }
-    const int32_t k1 = Trunc(range_oscillators::RawK(high, low, close, slot, period));
-    const int32_t k2 = Trunc(range_oscillators::RawK(high, low, close, slot + dPeriod, period));
-    MovingAverageAt(k1, k2, slot, out, dPeriod);
+    const double k1 = range_oscillators::RawK(high, low, close, slot, period);
+    const double k2 = range_oscillators::RawK(high, low, close, slot + dPeriod, period);
+    if (std::isnan(k1) || std::isnan(k2) || IsMarker(out[slot + 1])) {
+        out[slot] = kNoValue;  // a missing bar in either window: the average has no value
+        return;
+    }
+    MovingAverageAt(Trunc(k1), Trunc(k2), slot, out, dPeriod);
 }
 
 void CCalculater::StochasticSlow(const int32_t* high, const int32_t* low, const int32_t* close,
@@ -172,7 +203,10 @@ void CCalculater::StochasticSlow(const int32_t* high, const int32_t* low, const 
     }
     std::vector<int32_t> fast(static_cast<size_t>(count), kNoValue);
     for (int32_t i = count - period - 1; i >= start; --i) {
-        fast[static_cast<size_t>(i)] = HalfUp(range_oscillators::RawK(high, low, close, i, period));
+        const double k = range_oscillators::RawK(high, low, close, i, period);
+        if (!std::isnan(k)) {
+            fast[static_cast<size_t>(i)] = HalfUp(k);
+        }
     }
     MovingAverage(fast.data(), count - period, out, slowPeriod, start, 0);
 }
@@ -186,6 +220,9 @@ void CCalculater::GetWilliams(const int32_t* high, const int32_t* close, const i
     for (int32_t i = count - period; i >= start; --i) {
         const int32_t hh = DibMax(high + i, period, 0, 0);
         const int32_t ll = DibMin(low + i, period, 0, 0);
+        if (IsMarker(close[i]) || IsMarker(hh) || IsMarker(ll)) {
+            continue;  // a missing close, or a window of missing bars only
+        }
         out[i] = hh == ll ? 0
                           : RoundAway((static_cast<double>(hh) - close[i]) /
                                       (static_cast<double>(hh) - ll) * 100.0);
@@ -195,6 +232,12 @@ void CCalculater::GetWilliams(const int32_t* high, const int32_t* close, const i
 // A window whose typical prices do not deviate from their mean has no value.
 void CCalculater::GetCCI(const int32_t* a, const int32_t* b, const int32_t* c, int32_t count,
                          int32_t start, int32_t period, int32_t* out) {
+    if (indicator_math::SplitAtGaps({a, b, c}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t) {
+                                        GetCCI(a + o, b + o, c + o, n, 0, period, out + o);
+                                    })) {
+        return;
+    }
     if (a == nullptr || b == nullptr || c == nullptr || out == nullptr || period < 1 || start < 0 ||
         count < period + start) {
         return;
@@ -230,6 +273,12 @@ void CCalculater::GetCCI(const int32_t* a, const int32_t* b, const int32_t* c, i
 
 void CCalculater::Psychological_Line_Chart(const int32_t* source, int32_t count, int32_t leadIn,
                                            int32_t period, int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps(
+            {source}, source, count, leadIn, start, [&](int32_t o, int32_t n, int32_t l) {
+                Psychological_Line_Chart(source + o, n, l, period, 0, out + o);
+            })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || count < period + 1) {
         return;
     }
@@ -251,6 +300,12 @@ void CCalculater::Psychological_Line_Chart(const int32_t* source, int32_t count,
 
 void CCalculater::GetReverse(const int32_t* source, int32_t count, int32_t leadIn, int32_t period,
                              int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetReverse(source + o, n, l, period, 0, out + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || count <= period ||
         count < 2) {
         return;
@@ -332,6 +387,12 @@ double CCalculater::CalcDByDatePriceRanking(int32_t n, const int32_t* source, in
 // one insertion and one pass over the window instead of a sort.
 void CCalculater::GetRCI(const int32_t* source, int32_t count, int32_t leadIn, int32_t period,
                          int32_t start, int32_t* out, int32_t scale) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetRCI(source + o, n, l, period, 0, out + o, scale);
+                                    })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || count < period + 1) {
         return;
     }

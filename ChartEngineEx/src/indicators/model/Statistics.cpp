@@ -77,6 +77,12 @@ double Slope(const Sums& s, double p) {
 
 void CCalculater::GetStDev4VQ(const int32_t* source, int32_t count, int32_t leadIn, int32_t period,
                               int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetStDev4VQ(source + o, n, l, period, 0, out + o);
+                                    })) {
+        return;
+    }
     const int32_t end = statistics::EndA(count, leadIn, period);
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || count < period ||
         end - 1 < start) {
@@ -91,6 +97,12 @@ void CCalculater::GetStDev4VQ(const int32_t* source, int32_t count, int32_t lead
 
 void CCalculater::GetStDev(const int32_t* a, const int32_t* b, const int32_t* c, int32_t count,
                            int32_t period, int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({a, b, c}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t) {
+                                        GetStDev(a + o, b + o, c + o, n, period, 0, out + o);
+                                    })) {
+        return;
+    }
     if (a == nullptr || b == nullptr || c == nullptr || out == nullptr || period < 1 || start < 0 ||
         count - 1 < start) {
         return;
@@ -117,6 +129,12 @@ void CCalculater::GetStDev(const int32_t* a, const int32_t* b, const int32_t* c,
 // A window without deviation has no sigma.
 void CCalculater::GetSigma(const int32_t* source, int32_t count, int32_t leadIn, int32_t period,
                            int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetSigma(source + o, n, l, period, 0, out + o);
+                                    })) {
+        return;
+    }
     const int32_t end = statistics::EndA(count, leadIn, period);
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || count < period ||
         end - 1 < start) {
@@ -131,6 +149,12 @@ void CCalculater::GetSigma(const int32_t* source, int32_t count, int32_t leadIn,
 
 void CCalculater::GetLRI(const int32_t* source, int32_t count, int32_t leadIn, int32_t start,
                          int32_t period, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetLRI(source + o, n, l, 0, period, out + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 2 || start < 0 || period >= count) {
         return;
     }
@@ -147,6 +171,12 @@ void CCalculater::GetLRI(const int32_t* source, int32_t count, int32_t leadIn, i
 
 void CCalculater::GetLRS(const int32_t* source, int32_t count, int32_t leadIn, int32_t start,
                          int32_t period, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetLRS(source + o, n, l, 0, period, out + o);
+                                    })) {
+        return;
+    }
     const int32_t end = statistics::EndA(count, leadIn, period);
     if (source == nullptr || out == nullptr || period < 2 || start < 0 || count <= period ||
         end - 1 < start) {
@@ -163,6 +193,11 @@ void CCalculater::GetLRS(const int32_t* source, int32_t count, int32_t leadIn, i
 
 void CCalculater::GetLRT(const int32_t* source, int32_t count, int32_t, int32_t start,
                          int32_t* out) {
+    if (indicator_math::SplitAtGaps(
+            {source}, nullptr, count, 0, start,
+            [&](int32_t o, int32_t n, int32_t) { GetLRT(source + o, n, 0, 0, out + o); })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || start < 0 || count - 1 < start) {
         return;
     }
@@ -182,6 +217,12 @@ void CCalculater::GetLRT(const int32_t* source, int32_t count, int32_t, int32_t 
 
 void CCalculater::GetTSF(const int32_t* source, int32_t count, int32_t leadIn, int32_t start,
                          int32_t period, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetTSF(source + o, n, l, 0, period, out + o);
+                                    })) {
+        return;
+    }
     const int32_t end = statistics::EndB(count, leadIn, period);
     if (source == nullptr || out == nullptr || period < 2 || start < 0 || count <= period ||
         end - 1 < start) {
@@ -201,6 +242,12 @@ void CCalculater::GetTSF(const int32_t* source, int32_t count, int32_t leadIn, i
 // A window whose prices do not vary has no coefficient of determination.
 void CCalculater::GetRsquared(const int32_t* source, int32_t count, int32_t leadIn, int32_t start,
                               int32_t period, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetRsquared(source + o, n, l, 0, period, out + o);
+                                    })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 2 || start < 0 || period >= count) {
         return;
     }
@@ -220,6 +267,12 @@ void CCalculater::GetRsquared(const int32_t* source, int32_t count, int32_t lead
 
 void CCalculater::GetStandardError(const int32_t* source, int32_t count, int32_t leadIn,
                                    int32_t start, int32_t period, int32_t* out) {
+    if (indicator_math::SplitAtGaps({source}, source, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetStandardError(source + o, n, l, 0, period, out + o);
+                                    })) {
+        return;
+    }
     const int32_t end = statistics::EndA(count, leadIn, period);
     if (source == nullptr || out == nullptr || start < 0 || count <= period || period < 4 ||
         end - 1 < start) {

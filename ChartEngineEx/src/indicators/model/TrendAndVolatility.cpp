@@ -80,6 +80,12 @@ void DirectionalLines(const int32_t* high, const int32_t* close, const int32_t* 
 void CCalculater::GetDMI4VQ(const int32_t* high, const int32_t* close, const int32_t* low,
                             int32_t count, int32_t period, int32_t start, int32_t* plusDI,
                             int32_t* minusDI) {
+    if (indicator_math::SplitAtGaps(
+            {high, close, low}, nullptr, count, 0, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetDMI4VQ(high + o, close + o, low + o, n, period, 0, plusDI + o, minusDI + o);
+            })) {
+        return;
+    }
     if (high == nullptr || close == nullptr || low == nullptr || plusDI == nullptr ||
         minusDI == nullptr || period < 1 || start < 0 || count < 2 || count - 2 < start) {
         return;
@@ -90,6 +96,13 @@ void CCalculater::GetDMI4VQ(const int32_t* high, const int32_t* close, const int
 void CCalculater::GetADX4VQ(const int32_t* high, const int32_t* close, const int32_t* low,
                             int32_t count, int32_t diPeriod, int32_t adxPeriod, int32_t start,
                             int32_t* plusDI, int32_t* minusDI, int32_t* adx) {
+    if (indicator_math::SplitAtGaps({high, close, low}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetADX4VQ(high + o, close + o, low + o, n, diPeriod,
+                                                  adxPeriod, 0, plusDI + o, minusDI + o, adx + o);
+                                    })) {
+        return;
+    }
     if (high == nullptr || close == nullptr || low == nullptr || plusDI == nullptr ||
         minusDI == nullptr || adx == nullptr || diPeriod < 1 || adxPeriod < 1 || start < 0 ||
         count < 2 || count - 2 < start) {
@@ -121,6 +134,12 @@ void CCalculater::GetADX4VQ(const int32_t* high, const int32_t* close, const int
 void CCalculater::GetParabolic4VQ(const int32_t* close, const int32_t* high, const int32_t* low,
                                   int32_t count, int32_t maximum, int32_t step, int32_t start,
                                   int32_t* out) {
+    if (indicator_math::SplitAtGaps(
+            {close, high, low}, nullptr, count, 0, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetParabolic4VQ(close + o, high + o, low + o, n, maximum, step, 0, out + o);
+            })) {
+        return;
+    }
     if (close == nullptr || high == nullptr || low == nullptr || out == nullptr || start < 0 ||
         count < start + 2) {
         return;
@@ -174,6 +193,12 @@ void CCalculater::GetParabolic4VQ(const int32_t* close, const int32_t* high, con
 
 void CCalculater::GetATR(const int32_t* high, const int32_t* low, const int32_t* close,
                          int32_t count, int32_t start, int32_t period, int32_t* out) {
+    if (indicator_math::SplitAtGaps({high, low, close}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetATR(high + o, low + o, close + o, n, 0, period, out + o);
+                                    })) {
+        return;
+    }
     if (high == nullptr || low == nullptr || close == nullptr || out == nullptr || period < 1 ||
         start < 0 || count < period || count - period < start) {
         return;
@@ -198,6 +223,11 @@ void CCalculater::GetATR(const int32_t* high, const int32_t* low, const int32_t*
 
 void CCalculater::GetVHF(const int32_t* source, int32_t count, int32_t, int32_t start,
                          int32_t period, int32_t* out) {
+    if (indicator_math::SplitAtGaps(
+            {source}, nullptr, count, 0, start,
+            [&](int32_t o, int32_t n, int32_t) { GetVHF(source + o, n, 0, 0, period, out + o); })) {
+        return;
+    }
     if (source == nullptr || out == nullptr || period < 1 || start < 0 || count <= period) {
         return;
     }
@@ -223,6 +253,13 @@ void CCalculater::GetVHF(const int32_t* source, int32_t count, int32_t, int32_t 
 // limit is zero has no value.
 void CCalculater::GetSwingIndex(const int32_t* open, const int32_t* high, const int32_t* low,
                                 const int32_t* close, int32_t count, int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({open, high, low, close}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetSwingIndex(open + o, high + o, low + o, close + o, n, 0,
+                                                      out + o);
+                                    })) {
+        return;
+    }
     if (open == nullptr || high == nullptr || low == nullptr || close == nullptr ||
         out == nullptr || start < 0) {
         return;
@@ -280,12 +317,17 @@ void CCalculater::GetAutoTrend(const int32_t* high, const int32_t* low, const in
             hh = 0;
             ll = 2147483647;
             for (int32_t k = i - 1; k >= i - period + 1; --k) {
-                hh = std::max(hh, high[k]);
-                ll = std::min(ll, low[k]);
+                if (!indicator_math::IsMarker(high[k]) && !indicator_math::IsMarker(low[k])) {
+                    hh = std::max(hh, high[k]);  // a missing bar is no part of the range
+                    ll = std::min(ll, low[k]);
+                }
             }
         }
         peaks[i] = kNoValue;
         troughs[i] = kNoValue;
+        if (indicator_math::IsMarker(high[i]) || indicator_math::IsMarker(low[i])) {
+            continue;  // a missing bar is never a turning point
+        }
         const bool peak = high[i] > hh && low[i] > ll;
         const bool trough = low[i] < ll && high[i] < hh;
         if (peak && state != Turn::kPeak) {
@@ -300,6 +342,12 @@ void CCalculater::GetAutoTrend(const int32_t* high, const int32_t* low, const in
 
 void CCalculater::GetMassIndex(const int32_t* high, const int32_t* low, int32_t count,
                                int32_t start, int32_t emaPeriod, int32_t sumPeriod, int32_t* out) {
+    if (indicator_math::SplitAtGaps(
+            {high, low}, nullptr, count, 0, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetMassIndex(high + o, low + o, n, 0, emaPeriod, sumPeriod, out + o);
+            })) {
+        return;
+    }
     if (high == nullptr || low == nullptr || out == nullptr || emaPeriod < 1 || sumPeriod < 1 ||
         start < 0 || count < 1) {
         return;
@@ -333,6 +381,12 @@ void CCalculater::GetMassIndex(const int32_t* high, const int32_t* low, int32_t 
 
 void CCalculater::GetCV(const int32_t* high, const int32_t* low, int32_t count, int32_t start,
                         int32_t averagePeriod, int32_t changePeriod, int32_t* out) {
+    if (indicator_math::SplitAtGaps(
+            {high, low}, nullptr, count, 0, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetCV(high + o, low + o, n, 0, averagePeriod, changePeriod, out + o);
+            })) {
+        return;
+    }
     if (high == nullptr || low == nullptr || out == nullptr || averagePeriod < 1 ||
         changePeriod < 1 || start < 0 || count < averagePeriod || count < changePeriod) {
         return;

@@ -39,6 +39,11 @@ void VolumeIndex(const int32_t* close, const int32_t* volume, int32_t count, int
 
 void CCalculater::GetOBV(const int32_t* close, const int32_t* volume, int32_t count, int32_t start,
                          int32_t* out) {
+    if (indicator_math::SplitAtGaps(
+            {close, volume}, nullptr, count, 0, start,
+            [&](int32_t o, int32_t n, int32_t) { GetOBV(close + o, volume + o, n, 0, out + o); })) {
+        return;
+    }
     if (close == nullptr || volume == nullptr || out == nullptr || count < 2 || start < 0) {
         return;
     }
@@ -64,6 +69,12 @@ void CCalculater::GetOBV(const int32_t* close, const int32_t* volume, int32_t co
 
 void CCalculater::GetVR(const int32_t* close, const int32_t* volume, int32_t count, int32_t leadIn,
                         int32_t period, int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({close, volume}, close, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetVR(close + o, volume + o, n, l, period, 0, out + o);
+                                    })) {
+        return;
+    }
     if (close == nullptr || volume == nullptr || out == nullptr || period < 1 || start < 0) {
         return;
     }
@@ -93,15 +104,26 @@ void CCalculater::GetVR(const int32_t* close, const int32_t* volume, int32_t cou
 void CCalculater::GetMFI(const int32_t* high, const int32_t* low, const int32_t* close,
                          const int32_t* volume, int32_t count, int32_t period, int32_t start,
                          int32_t* out) {
+    if (indicator_math::SplitAtGaps({high, low, close, volume}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetMFI(high + o, low + o, close + o, volume + o, n, period,
+                                               0, out + o);
+                                    })) {
+        return;
+    }
     if (high == nullptr || low == nullptr || close == nullptr || volume == nullptr ||
         out == nullptr || period < 1 || start < 0 || count - start < period) {
         return;
     }
+    // The flows of the window decide "no negative flow", not the running sums: a sum that lost
+    // its last negative flow keeps a rounding residue, which would read as a tiny negative flow.
     std::vector<double> positive(static_cast<size_t>(count), 0.0);
     std::vector<double> negative(static_cast<size_t>(count), 0.0);
     double previous = 0;
     double pos = 0;
     double neg = 0;
+    int32_t positives = 0;  // flows of the window with an amount
+    int32_t negatives = 0;
     int32_t visited = 0;
     for (int32_t i = count - 1; i >= start; --i) {
         ++visited;
@@ -115,33 +137,64 @@ void CCalculater::GetMFI(const int32_t* high, const int32_t* low, const int32_t*
         }
         pos += positive[s];
         neg += negative[s];
+        positives += positive[s] != 0 ? 1 : 0;
+        negatives += negative[s] != 0 ? 1 : 0;
         previous = typical;
         if (visited >= period) {
-            if (neg == 0) {
-                out[i] = pos > 0 ? 10000 : 0;
+            if (negatives == 0) {
+                // Gains only: the top of the scale (the ratio is unbounded); no flow at all: 0.
+                out[i] = positives > 0 ? 10000 : 0;
             } else {
                 const double ratio = std::max(pos / neg, 0.0);
                 out[i] = Trunc((100.0 - 100.0 / (1.0 + ratio)) * 100.0);
             }
-            pos -= positive[static_cast<size_t>(i + period - 1)];
-            neg -= negative[static_cast<size_t>(i + period - 1)];
+            const auto leaving = static_cast<size_t>(i + period - 1);
+            pos -= positive[leaving];
+            neg -= negative[leaving];
+            positives -= positive[leaving] != 0 ? 1 : 0;
+            negatives -= negative[leaving] != 0 ? 1 : 0;
+            if (positives == 0) {
+                pos = 0;  // drop the residue with the last flow
+            }
+            if (negatives == 0) {
+                neg = 0;
+            }
         }
     }
 }
 
 void CCalculater::GetNVI(const int32_t* close, const int32_t* volume, int32_t count, int32_t,
                          int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({close, volume}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t) {
+                                        GetNVI(close + o, volume + o, n, 0, 0, out + o);
+                                    })) {
+        return;
+    }
     volume_indicators::VolumeIndex(close, volume, count, start, out, true);
 }
 
 void CCalculater::GetPVI(const int32_t* close, const int32_t* volume, int32_t count, int32_t,
                          int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({close, volume}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t) {
+                                        GetPVI(close + o, volume + o, n, 0, 0, out + o);
+                                    })) {
+        return;
+    }
     volume_indicators::VolumeIndex(close, volume, count, start, out, false);
 }
 
 void CCalculater::GetAccumDistLine(const int32_t* high, const int32_t* low, const int32_t* close,
                                    const int32_t* volume, int32_t count, int32_t start,
                                    int32_t* out) {
+    if (indicator_math::SplitAtGaps({high, low, close, volume}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetAccumDistLine(high + o, low + o, close + o, volume + o,
+                                                         n, 0, out + o);
+                                    })) {
+        return;
+    }
     if (high == nullptr || low == nullptr || close == nullptr || volume == nullptr ||
         out == nullptr || start < 0 || count < 1 || count - 1 < start) {
         return;
@@ -159,6 +212,13 @@ void CCalculater::GetAccumDistLine(const int32_t* high, const int32_t* low, cons
 void CCalculater::GetCO(const int32_t* high, const int32_t* low, const int32_t* close,
                         const int32_t* volume, int32_t count, int32_t shortPeriod,
                         int32_t longPeriod, int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({high, low, close, volume}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetCO(high + o, low + o, close + o, volume + o, n,
+                                              shortPeriod, longPeriod, 0, out + o);
+                                    })) {
+        return;
+    }
     if (high == nullptr || low == nullptr || close == nullptr || volume == nullptr ||
         out == nullptr || shortPeriod < 1 || longPeriod < 1 || start < 0 || count < 1) {
         return;
@@ -187,6 +247,12 @@ void CCalculater::GetCO(const int32_t* high, const int32_t* low, const int32_t* 
 
 void CCalculater::GetEOM(const int32_t* high, const int32_t* low, const int32_t* volume,
                          int32_t count, int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({high, low, volume}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetEOM(high + o, low + o, volume + o, n, 0, out + o);
+                                    })) {
+        return;
+    }
     if (high == nullptr || low == nullptr || volume == nullptr || out == nullptr || start < 0) {
         return;
     }
@@ -209,6 +275,13 @@ void CCalculater::GetEOM(const int32_t* high, const int32_t* low, const int32_t*
 void CCalculater::GetABRatio(const int32_t* open, const int32_t* high, const int32_t* low,
                              const int32_t* close, int32_t count, int32_t period, int32_t start,
                              int32_t* aRatio, int32_t* bRatio) {
+    if (indicator_math::SplitAtGaps({open, high, low, close}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetABRatio(open + o, high + o, low + o, close + o, n,
+                                                   period, 0, aRatio + o, bRatio + o);
+                                    })) {
+        return;
+    }
     if (open == nullptr || high == nullptr || low == nullptr || close == nullptr ||
         aRatio == nullptr || bRatio == nullptr || period < 1 || start < 0 || count < period ||
         count < 2) {
@@ -252,6 +325,12 @@ void CCalculater::GetABRatio(const int32_t* open, const int32_t* high, const int
 
 void CCalculater::GetWilliamsAD(const int32_t* high, const int32_t* low, const int32_t* close,
                                 int32_t count, int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({high, low, close}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetWilliamsAD(high + o, low + o, close + o, n, 0, out + o);
+                                    })) {
+        return;
+    }
     if (high == nullptr || low == nullptr || close == nullptr || out == nullptr || count < 1 ||
         start < 0) {
         return;
@@ -278,6 +357,12 @@ void CCalculater::GetWilliamsAD(const int32_t* high, const int32_t* low, const i
 
 void CCalculater::GetWeightedClose(const int32_t* high, const int32_t* low, const int32_t* close,
                                    int32_t count, int32_t, int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps(
+            {high, low, close}, nullptr, count, 0, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetWeightedClose(high + o, low + o, close + o, n, 0, 0, out + o);
+            })) {
+        return;
+    }
     if (high == nullptr || low == nullptr || close == nullptr || out == nullptr || start < 0) {
         return;
     }
@@ -288,6 +373,12 @@ void CCalculater::GetWeightedClose(const int32_t* high, const int32_t* low, cons
 
 void CCalculater::GetVolumeOSC(const int32_t* volume, int32_t count, int32_t leadIn, int32_t start,
                                int32_t shortPeriod, int32_t longPeriod, int32_t* out) {
+    if (indicator_math::SplitAtGaps(
+            {volume}, volume, count, leadIn, start, [&](int32_t o, int32_t n, int32_t l) {
+                GetVolumeOSC(volume + o, n, l, 0, shortPeriod, longPeriod, out + o);
+            })) {
+        return;
+    }
     if (volume == nullptr || out == nullptr || shortPeriod < 1 || longPeriod < shortPeriod ||
         start < 0 || shortPeriod >= count || longPeriod >= count) {
         return;
@@ -316,6 +407,12 @@ void CCalculater::GetVolumeOSC(const int32_t* volume, int32_t count, int32_t lea
 
 void CCalculater::GetVolumeROC(const int32_t* volume, int32_t count, int32_t leadIn, int32_t start,
                                int32_t period, int32_t* out) {
+    if (indicator_math::SplitAtGaps({volume}, volume, count, leadIn, start,
+                                    [&](int32_t o, int32_t n, int32_t l) {
+                                        GetVolumeROC(volume + o, n, l, 0, period, out + o);
+                                    })) {
+        return;
+    }
     if (volume == nullptr || out == nullptr || period < 1 || start < 0 ||
         count + leadIn <= period) {
         return;

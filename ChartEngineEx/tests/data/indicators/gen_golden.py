@@ -14,6 +14,13 @@ Fixtures (newest row first, as the chart's arrays run):
   (about 2.1 * 10^9), with 150 lead-in closes; volumes near 2 * 10^9.
 - bars_edge.csv: 160 bars: flat, rising, falling, equal closes, zero volumes and a gap
   (99999999 across the bar), no lead-in.
+- bars_gap.csv (every parameter set of every kind): 260 bars of a USD/JPY-like walk with 150
+  lead-in closes, three missing bars (one alone, two in a row, one of them without volume), a
+  missing lead-in close, and a fall followed by a rise of typical prices (make_gap_fixture).
+
+Missing bars: a window holding a marker has no value, and nothing reaches across a gap (see
+by_runs); the routines that take the extremes of a window skip its missing bars instead, and a
+missing bar of their own has no value.
 Columns: slot,time,open,high,low,close,volume; lead-in rows carry only slot and close. The
 chart loads each fixture behind 10 feed blanks, so the newest bar stands at slot 10.
 
@@ -95,6 +102,56 @@ def dibmin_ex0(a, n):
     return min(vals) if vals else NV
 
 
+# ---------------------------------------------------------------- missing bars
+
+def runs_between_gaps(arrays, lead_array, count, lead, start):
+    """The unbroken runs of bars from start: (first slot, slots, lead-in) newest first, or None
+    when no bar is missing. A bar is missing where any array the routine reads holds a marker (the
+    lead-in array also behind count); a run that holds only lead-in values has nothing to show."""
+    total = count + lead if lead_array is not None else count
+
+    def missing(k):
+        if k >= count:
+            return marker(lead_array[k])
+        return any(marker(a[k]) for a in arrays)
+
+    flags = [missing(k) for k in range(start, total)]
+    if not any(flags):
+        return None
+    runs = []
+    k = start
+    while k < total:
+        if flags[k - start]:
+            k += 1
+            continue
+        first = k
+        while k < total and not flags[k - start]:
+            k += 1
+        if first < count:
+            oldest = k - 1
+            runs.append((first, min(oldest, count - 1) - first + 1,
+                         oldest - count + 1 if oldest >= count else 0))
+    return runs
+
+
+def by_runs(arrays, lead_array, count, lead, start, outs, routine):
+    """A window, recursion or running sum never reaches across a missing bar: the routine runs
+    over each unbroken run on its own, as over a series whose oldest bar is the run's oldest
+    (only the oldest run keeps the lead-in), and the missing slots keep no value.
+    routine(arrays, count, lead, start, outs) is called with the arrays cut at the run."""
+    runs = runs_between_gaps(arrays, lead_array, count, lead, start)
+    if runs is None:
+        routine(arrays, count, lead, start, outs)
+        return
+    for first, n, l in runs:
+        mine = [[NV] * (len(o) - first) for o in outs]
+        routine([a[first:] for a in arrays], n, l, 0, mine)
+        for o, m in zip(outs, mine):
+            for k in range(n):
+                if m[k] != NV:
+                    o[first + k] = m[k]
+
+
 # ---------------------------------------------------------------- fixtures
 
 class Lcg:
@@ -158,7 +215,34 @@ def make_fixtures():
         c = o + int((rng.uniform() - 0.5) * 4000)
         edge.append([o, max(o, c) + 300, min(o, c) - 300, c, 10 + (i * 37) % 90])
     fixtures["edge"] = (edge, [])
+    fixtures["gap"] = make_gap_fixture()
     return fixtures
+
+
+def make_gap_fixture():
+    """A USD/JPY-like walk with missing bars where a chart meets them: one bar (volume 0), two
+    bars in a row (one with a missing volume), and a missing close in the lead-in. Between
+    them twenty bars of falling typical prices and then thirty of rising ones, so that money-flow
+    windows with no negative flow follow windows that had some."""
+    lead = walk(31, 150, 14000000, 30000, 1000, 5000)
+    bars = walk(37, 260, lead[-1][3], 30000, 1000, 50000)
+    price = bars[179][3]
+    for k in range(50):
+        if k < 20:
+            price -= 3001 + (k * 7) % 13
+        else:
+            price += 2999 + (k * 11) % 17
+        bars[180 + k][:4] = [price + 500, price + 1500, price - 1700, price]
+    shift = price - bars[230][0]
+    for k in range(230, 260):
+        for f in range(4):
+            bars[k][f] += shift
+    bars[60] = [EMPTY, EMPTY, EMPTY, EMPTY, 0]
+    bars[130] = [EMPTY, EMPTY, EMPTY, EMPTY, 0]
+    bars[131] = [EMPTY, EMPTY, EMPTY, EMPTY, EMPTY]
+    closes = [b[3] for b in lead]
+    closes[100] = EMPTY
+    return bars, closes
 
 
 def write_fixture(name, bars, lead):
@@ -375,6 +459,8 @@ def opppsychology(src, lead, start, count, p, out):
 def raw_k(h, lo, c, i, p):
     hh = dibmax(h, i, p)
     ll = dibmin(lo, i, p)
+    if marker(c[i]) or hh == LOWEST or ll == NV:
+        return None  # the bar is missing, or every bar of the window is
     if hh == ll:
         return 0.0
     return (float(c[i]) - ll) * 100.0 / (float(hh) - ll)
@@ -384,7 +470,9 @@ def stoch_fast(h, lo, c, count, p, start, out):
     if p < 1 or start < 0 or count < p + 1:
         return
     for i in range(count - p - 1, start - 1, -1):
-        out[i] = half_up(raw_k(h, lo, c, i, p))
+        k = raw_k(h, lo, c, i, p)
+        if k is not None:
+            out[i] = half_up(k)
 
 
 def stoch_slow(h, lo, c, count, p, slow, start, out):
@@ -392,7 +480,9 @@ def stoch_slow(h, lo, c, count, p, slow, start, out):
         return
     fast = [NV] * count
     for i in range(count - p - 1, start - 1, -1):
-        fast[i] = half_up(raw_k(h, lo, c, i, p))
+        k = raw_k(h, lo, c, i, p)
+        if k is not None:
+            fast[i] = half_up(k)
     moving_average(fast, count - p, out, slow, start, 0)
 
 
@@ -402,6 +492,8 @@ def williams(h, c, lo, start, p, count, out):
     for i in range(count - p, start - 1, -1):
         hh = dibmax(h, i, p)
         ll = dibmin(lo, i, p)
+        if marker(c[i]) or hh == LOWEST or ll == NV:
+            continue
         out[i] = 0 if hh == ll else rnd((float(hh) - c[i]) / (float(hh) - ll) * 100.0)
 
 
@@ -560,8 +652,8 @@ def trix(src, count, lead, start, p, lag, sp, tout, sout):
         if now == NV or before == NV or before == 0:
             continue
         line[i] = rnd((float(now) - before) * 10000.0 / before)
-    computed = f + 1
-    for i in range(start, f + 1):
+    computed = f  # the signal's source: the f slots below f (the Part passes f as the count)
+    for i in range(start, f):
         if line[i] == NV:
             computed = i
             break
@@ -820,6 +912,8 @@ def hl_band(h, lo, count, p, start, up, dn, mid):
     for i in range(count - p - 1, start - 1, -1):
         hh = dibmax(h, i + 1, p)
         ll = dibmin(lo, i + 1, p)
+        if hh == LOWEST or ll == NV:
+            continue
         up[i], dn[i] = hh, ll
         mid[i] = int((hh + ll) / 2)
 
@@ -828,10 +922,14 @@ def price_channel(h, lo, c, count, start, p, up, dn, cc):
     if p < 1 or start < 0 or count <= p or count - 1 < start:
         return
     for i in range(count - 1, start - 1, -1):
-        cc[i] = c[i]
+        if not marker(c[i]):
+            cc[i] = c[i]
         if i < count - p:
-            up[i] = max(h[i + 1:i + 1 + p])
-            dn[i] = min(lo[i + 1:i + 1 + p])
+            highs = [x for x in h[i + 1:i + 1 + p] if not marker(x)]
+            lows = [x for x in lo[i + 1:i + 1 + p] if not marker(x)]
+            if highs and lows:
+                up[i] = max(highs)
+                dn[i] = min(lows)
 
 
 def ichimoku(h, lo, c, count, lead, B, C, S, start, base, conv, lag, s1, s2, a1, a2):
@@ -840,27 +938,32 @@ def ichimoku(h, lo, c, count, lead, B, C, S, start, base, conv, lag, s1, s2, a1,
     e = count + min(max(B, S, C) + max(B, S), max(lead, 0))
     if count < S or e - 1 < start:
         return
-    mid = lambda i, n: (float(dibmin(lo, i, n)) + dibmax(h, i, n)) * 0.5
-    cv = 0.0
+    def mid(i, n):
+        lowest, highest = dibmin(lo, i, n), dibmax(h, i, n)
+        if lowest == NV or highest == LOWEST:
+            return None  # every bar of the window is missing
+        return (float(lowest) + highest) * 0.5
+
     for i in range(e - 1, start - 1, -1):
         j = i + 1 - B
+        cv = None  # leading span 1 needs the conversion line of the same slot
         if i <= e - C:
             cv = mid(i, C)
-            if i < count:
+            if i < count and cv is not None:
                 conv[i] = rnd(cv)
-        if j >= start and i < count:
+        if j >= start and i < count and not marker(c[j]):
             lag[i] = c[j]
         if i <= e - B:
             bs = mid(i, B)
-            if i < count:
+            if i < count and bs is not None:
                 base[i] = rnd(bs)
-            if j < count:
+            if j < count and bs is not None and cv is not None:
                 v = rnd((bs + cv) * 0.5)
                 if j >= start:
                     s1[j] = v
                 else:
                     a1[i - start] = v
-        if i <= e - S and j < count:
+        if i <= e - S and j < count and mid(i, S) is not None:
             v = rnd(mid(i, S))
             if j >= start:
                 s2[j] = v
@@ -1067,9 +1170,12 @@ def auto_trend(h, lo, p, count, start, peaks, troughs):
         if i > start and i - p + 1 >= start:
             hh, ll = 0, NV
             for k in range(i - 1, i - p, -1):
-                hh = max(hh, h[k])
-                ll = min(ll, lo[k])
+                if not marker(h[k]) and not marker(lo[k]):
+                    hh = max(hh, h[k])
+                    ll = min(ll, lo[k])
         peaks[i] = troughs[i] = NV
+        if marker(h[i]) or marker(lo[i]):
+            continue
         peak = h[i] > hh and lo[i] > ll
         trough = lo[i] < ll and h[i] < hh
         if peak and state != 1:
@@ -1179,13 +1285,20 @@ def mfi(h, lo, c, v, count, p, start, out):
         neg += neg_f[i]
         prev = tp
         if n >= p:
-            if neg == 0:
-                out[i] = 10000 if pos > 0 else 0  # no negative flow: the top of the scale
+            window = range(i, i + p)  # its own flows decide, not what a running sum kept
+            if not any(neg_f[k] != 0 for k in window):
+                # no negative flow: the top of the scale; no flow at all: 0
+                out[i] = 10000 if any(pos_f[k] != 0 for k in window) else 0
             else:
                 ratio = max(pos / neg, 0.0)
                 out[i] = trunc((100.0 - 100.0 / (1.0 + ratio)) * 100.0)
             pos -= pos_f[i + p - 1]
             neg -= neg_f[i + p - 1]
+            rest = range(i, i + p - 1)  # the flows still in the window: a sum of none is 0
+            if not any(pos_f[k] != 0 for k in rest):
+                pos = 0.0
+            if not any(neg_f[k] != 0 for k in rest):
+                neg = 0.0
 
 
 def volume_index(c, v, count, start, out, falling):
@@ -1452,11 +1565,22 @@ def maemul(price, vol, count, bands, up, lo, share, bv):
 
 def build(kind, P, ch, mult):
     """The lines of indicator `kind` over chart `ch` (a four-array price series, volume as the
-    second source); returns (lines, multiplier, decimals, labels, title)."""
+    second source); returns (lines, multiplier, decimals, labels, title). Routines that take the
+    extremes of a window (stochastics, Williams %R, the high/low band, the price channel, the
+    Ichimoku lines, the automatic trend) skip missing bars inside it; every other routine runs
+    over the runs between missing bars (by_runs)."""
     n, s, L = ch.count, ch.start, ch.lead
     c, h, lo, o, v = ch.c, ch.h, ch.l, ch.o, ch.v
     p1, p2, p3, p4 = P
     out = lambda k: [[NV] * n for _ in range(k)]
+
+    def runs(arrays, lead_array, lead, outs, routine):
+        by_runs(arrays, lead_array, n, lead, s, outs, routine)
+
+    def on_close(outs, routine):
+        """A routine of the close with its lead-in: routine(close, count, lead, start, outs)."""
+        runs([c], c, L, outs, lambda A, cn, ld, st, O: routine(A[0], cn, ld, st, O))
+
     if kind == 2:
         r = out(1)
         src, lead = c, L
@@ -1464,21 +1588,26 @@ def build(kind, P, ch, mult):
             src, lead = [o, h, lo][p2 - 1000], 0
         m = [mult]
         smax = dibmax(src, 0, n)
+        lead_array = src if lead else None
         if p3 == 2001:
-            ema4vq(src, n, r[0], p1, s, lead)
+            runs([src], lead_array, lead, r, lambda A, cn, ld, st, O: ema4vq(A[0], cn, O[0], p1, st, ld))
         elif p3 == 2002:
-            wma4vq(src, n, r[0], p1, s, lead, smax, m)
+            m[0] *= 1 if smax > 214748364 else 10  # once for the series, whatever its runs
+            runs([src], lead_array, lead, r,
+                 lambda A, cn, ld, st, O: wma4vq(A[0], cn, O[0], p1, st, ld, smax, [1]))
         elif p3 == 2003:
-            gma4vq(src, n, r[0], p1, s, lead)
+            runs([src], lead_array, lead, r, lambda A, cn, ld, st, O: gma4vq(A[0], cn, O[0], p1, st, ld))
         elif p3 == 2004:
-            tma4vq(src, n, r[0], p1, s, lead)
+            runs([src], lead_array, lead, r, lambda A, cn, ld, st, O: tma4vq(A[0], cn, O[0], p1, st, ld))
         else:
-            moving_average(src, n, r[0], p1, s, lead)
+            moving_average(src, n, r[0], p1, s, lead)  # its windows already end at a gap
         return r, m[0]
     if kind == 10:
-        r = out(2); ab_ratio(o, h, lo, c, n, p1, s, r[0], r[1]); return r, 100
+        r = out(2)
+        runs([o, h, lo, c], None, 0, r, lambda A, cn, ld, st, O: ab_ratio(*A, cn, p1, st, O[0], O[1]))
+        return r, 100
     if kind == 11:
-        r = out(1); psycho(c, n, L, p1, s, r[0]); return r, 1
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: psycho(x, cn, ld, p1, st, O[0])); return r, 1
     if kind == 12:
         r = out(2)
         for k, p in enumerate((p1, p2)):
@@ -1487,24 +1616,32 @@ def build(kind, P, ch, mult):
             igyuk(c, a, n, s, r[k])
         return r, 100
     if kind == 13:
-        r = out(7); bollinger(c, n, L, p1, (float(p2), float(p3), float(p4)), s, r); return r, mult
+        r = out(7)
+        widths = (float(p2), float(p3), float(p4))
+        on_close(r, lambda x, cn, ld, st, O: bollinger(x, cn, ld, p1, widths, st, O))
+        return r, mult
     if kind == 14:
-        r = out(1); parabolic4vq(c, h, lo, n, p1, p2, s, r[0]); return r, mult
+        r = out(1)
+        runs([c, h, lo], None, 0, r, lambda A, cn, ld, st, O: parabolic4vq(*A, cn, p1, p2, st, O[0]))
+        return r, mult
     if kind == 15:
-        r = out(1); stdev4vq(c, n, L, p1, s, r[0]); return r, mult
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: stdev4vq(x, cn, ld, p1, st, O[0])); return r, mult
     if kind == 16:
-        r = out(1); mao(c, n, L, p1, p2, s, r[0]); return r, 1
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: mao(x, cn, ld, p1, p2, st, O[0])); return r, 1
     if kind == 24:
-        r = out(1); reverse(c, n, L, p1, s, r[0]); return r, 1
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: reverse(x, cn, ld, p1, st, O[0])); return r, 1
     if kind == 25:
         r = out(1); m = [NV] * n; g = [NV] * n
-        macd(c, n, L, p3, p1, p2, s, m, g); mao2(m, g, n, s, r[0]); return r, mult
+        on_close([m, g], lambda x, cn, ld, st, O: macd(x, cn, ld, p3, p1, p2, st, O[0], O[1]))
+        mao2(m, g, n, s, r[0]); return r, mult
     if kind == 26:
         r = out(2); stoch_slow(h, lo, c, n, p1, p2, s, r[0]); moving_average(r[0], n, r[1], p3, s, 0); return r, 1
     if kind == 27:
-        r = out(2); dmi4vq(h, c, lo, n, p1, s, r[0], r[1]); return r, 100
+        r = out(2)
+        runs([h, c, lo], None, 0, r, lambda A, cn, ld, st, O: dmi4vq(*A, cn, p1, st, O[0], O[1]))
+        return r, 100
     if kind == 28:
-        r = out(1); rsi(c, n, L, p1, s, r[0]); return r, 1
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: rsi(x, cn, ld, p1, st, O[0])); return r, 1
     if kind == 29:
         r = out(2); a = [NV] * n; moving_average(c, n, a, p1, s, L); envelope(a, n, p2, s, r[0], r[1]); return r, mult
     if kind == 30:
@@ -1514,15 +1651,19 @@ def build(kind, P, ch, mult):
         ichimoku(h, lo, c, n, 0, p1, p2, p3, s, r[0], r[1], r[2], r[3], r[4], a1, a2)
         return r + [a1 + [NV] * (n - len(a1)), a2 + [NV] * (n - len(a2))], mult
     if kind == 32:
-        r = out(3); adx4vq(h, c, lo, n, p1, p2, s, r[0], r[1], r[2]); return r, 100
+        r = out(3)
+        runs([h, c, lo], None, 0, r, lambda A, cn, ld, st, O: adx4vq(*A, cn, p1, p2, st, O[0], O[1], O[2]))
+        return r, 100
     if kind == 33:
-        r = out(2); macd(c, n, L, p3, p1, p2, s, r[0], r[1]); return r, mult
+        r = out(2); on_close(r, lambda x, cn, ld, st, O: macd(x, cn, ld, p3, p1, p2, st, O[0], O[1])); return r, mult
     if kind == 34:
-        r = out(2); trix(c, n, L, s, p1, p2, p3, r[0], r[1]); return r, 100
+        r = out(2); on_close(r, lambda x, cn, ld, st, O: trix(x, cn, ld, st, p1, p2, p3, O[0], O[1])); return r, 100
     if kind == 35:
         r = out(1); williams(h, c, lo, s, p1, n, r[0]); return r, 1
     if kind == 36:
-        r = out(1); cci(h, lo, c, n, s, p1, r[0]); return r, 100
+        r = out(1)
+        runs([h, lo, c], None, 0, r, lambda A, cn, ld, st, O: cci(*A, cn, st, p1, O[0]))
+        return r, 100
     if kind == 37:
         r = out(2); ws = []
         for i in range(max(p3, 0)):
@@ -1531,67 +1672,94 @@ def build(kind, P, ch, mult):
             r[0], r[1] = list(ws[0]), list(ws[-1])
         return r, mult
     if kind == 38:
-        r = out(1); mfi(h, lo, c, v, n, p1, s, r[0]); return r, 100
+        r = out(1)
+        runs([h, lo, c, v], None, 0, r, lambda A, cn, ld, st, O: mfi(*A, cn, p1, st, O[0]))
+        return r, 100
     if kind == 39:
-        r = out(2); roc(c, n, L, p1, s, r[0]); moving_average(r[0], n, r[1], p2, s, 0); return r, 100
+        r = out(2); on_close(r, lambda x, cn, ld, st, O: roc(x, cn, ld, p1, st, O[0]))
+        moving_average(r[0], n, r[1], p2, s, 0); return r, 100
     if kind == 40:
-        r = out(1); ad_line(h, lo, c, v, n, s, r[0]); return r, 1
+        r = out(1)
+        runs([h, lo, c, v], None, 0, r, lambda A, cn, ld, st, O: ad_line(*A, cn, st, O[0]))
+        return r, 1
     if kind == 41:
-        r = out(1); chaikin_osc(h, lo, c, v, n, p1, p2, s, r[0]); return r, 1
+        r = out(1)
+        runs([h, lo, c, v], None, 0, r, lambda A, cn, ld, st, O: chaikin_osc(*A, cn, p1, p2, st, O[0]))
+        return r, 1
     if kind == 42:
-        r = out(1); opppsychology(c, L, s, n, p1, r[0]); return r, 100
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: opppsychology(x, ld, st, cn, p1, O[0])); return r, 100
     if kind == 43:
-        r = out(1); binary_wave(h, lo, c, n, L, s, p1, p2, p3, p4, r[0]); return r, 1
+        r = out(1)
+        runs([h, lo, c], c, L, r,
+             lambda A, cn, ld, st, O: binary_wave(*A, cn, ld, st, p1, p2, p3, p4, O[0]))
+        return r, 1
     if kind == 44:
-        r = out(1); band_b(c, n, p1, p2, L, s, r[0]); return r, 100
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: band_b(x, cn, p1, p2, ld, st, O[0])); return r, 100
     if kind == 45:
-        r = out(1); nco(c, p1, n, L, s, r[0]); return r, mult
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: nco(x, p1, cn, ld, st, O[0])); return r, mult
     if kind == 46:
-        r = out(1); band_width(c, n, p1, p2, L, s, r[0]); return r, 100
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: band_width(x, cn, p1, p2, ld, st, O[0])); return r, 100
     if kind == 47:
-        r = out(2); eom(h, lo, v, n, s, r[0]); moving_average(r[0], n, r[1], p1, s, 0); return r, 1000
+        r = out(2)
+        runs([h, lo, v], None, 0, r, lambda A, cn, ld, st, O: eom(*A, cn, st, O[0]))
+        moving_average(r[0], n, r[1], p1, s, 0); return r, 1000
     if kind == 48:
-        r = out(1); weighted_close(h, lo, c, n, s, r[0]); return r, mult
+        r = out(1)
+        runs([h, lo, c], None, 0, r, lambda A, cn, ld, st, O: weighted_close(*A, cn, st, O[0]))
+        return r, mult
     if kind == 49:
-        r = out(1); williams_ad(h, lo, c, n, s, r[0]); return r, mult
+        r = out(1)
+        runs([h, lo, c], None, 0, r, lambda A, cn, ld, st, O: williams_ad(*A, cn, st, O[0]))
+        return r, mult
     if kind == 51:
-        r = out(1); atr(h, lo, c, n, s, p1, r[0]); return r, mult * 100
+        r = out(1)
+        runs([h, lo, c], None, 0, r, lambda A, cn, ld, st, O: atr(*A, cn, st, p1, O[0]))
+        return r, mult * 100
     if kind == 52:
-        r = out(1); chaikin_vol(h, lo, n, s, p1, p2, r[0]); return r, 100
+        r = out(1)
+        runs([h, lo], None, 0, r, lambda A, cn, ld, st, O: chaikin_vol(*A, cn, st, p1, p2, O[0]))
+        return r, 100
     if kind == 53:
-        r = out(1); dpo(c, n, L, s, p1, r[0]); return r, mult
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: dpo(x, cn, ld, st, p1, O[0])); return r, mult
     if kind == 54:
-        r = out(1); mass_index(h, lo, n, s, p1, p2, r[0]); return r, 100
+        r = out(1)
+        runs([h, lo], None, 0, r, lambda A, cn, ld, st, O: mass_index(*A, cn, st, p1, p2, O[0]))
+        return r, 100
     if kind == 55:
-        r = out(1); momentum(c, n, L, p1, s, r[0]); return r, 100
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: momentum(x, cn, ld, p1, st, O[0])); return r, 100
     if kind in (56, 57):
-        r = out(2); volume_index(c, v, n, s, r[0], kind == 56); moving_average(r[0], n, r[1], p1, s, 0); return r, 100
+        r = out(2)
+        runs([c, v], None, 0, r, lambda A, cn, ld, st, O: volume_index(*A, cn, st, O[0], kind == 56))
+        moving_average(r[0], n, r[1], p1, s, 0); return r, 100
     if kind == 58:
         r = out(3); price_channel(h, lo, c, n, s, p1, r[0], r[1], r[2]); return r, mult
     if kind == 59:
-        r = out(1); price_osc(c, n, L, s, p1, p2, r[0]); return r, 100
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: price_osc(x, cn, ld, st, p1, p2, O[0])); return r, 100
     if kind == 60:
-        r = out(2); volume_roc(v, n, 0, s, p1, r[0]); moving_average(r[0], n, r[1], p2, s, 0); return r, 100
+        r = out(2)
+        runs([v], None, 0, r, lambda A, cn, ld, st, O: volume_roc(A[0], cn, 0, st, p1, O[0]))
+        moving_average(r[0], n, r[1], p2, s, 0); return r, 100
     if kind == 61:
-        r = out(2); volume_osc(v, n, 0, s, p1, p2, r[0]); moving_average(r[0], n, r[1], p3, s, 0); return r, 100
-    if kind == 62:
-        r = out(1); lr_kind("rsq", c, n, L, s, p1, r[0]); return r, 100
-    if kind == 63:
-        r = out(1); lr_kind("se", c, n, L, s, p1, r[0]); return r, 100
-    if kind == 64:
-        r = out(1); lr_kind("lri", c, n, L, s, p1, r[0]); return r, mult
-    if kind == 65:
-        r = out(1); lr_kind("lrs", c, n, L, s, p1, r[0]); return r, mult
+        r = out(2)
+        runs([v], None, 0, r, lambda A, cn, ld, st, O: volume_osc(A[0], cn, 0, st, p1, p2, O[0]))
+        moving_average(r[0], n, r[1], p3, s, 0); return r, 100
+    lr = {62: ("rsq", 100), 63: ("se", 100), 64: ("lri", mult), 65: ("lrs", mult), 67: ("tsf", mult)}
+    if kind in lr:
+        r = out(1)
+        on_close(r, lambda x, cn, ld, st, O: lr_kind(lr[kind][0], x, cn, ld, st, p1, O[0]))
+        return r, lr[kind][1]
     if kind == 66:
-        r = out(1); swing_index(o, h, lo, c, n, s, r[0]); return r, 100
-    if kind == 67:
-        r = out(1); lr_kind("tsf", c, n, L, s, p1, r[0]); return r, mult
+        r = out(1)
+        runs([o, h, lo, c], None, 0, r, lambda A, cn, ld, st, O: swing_index(*A, cn, st, O[0]))
+        return r, 100
     if kind == 68:
-        r = out(1); vhf(c, n, s, p1, r[0]); return r, 100
+        r = out(1)
+        runs([c], None, 0, r, lambda A, cn, ld, st, O: vhf(A[0], cn, st, p1, O[0]))
+        return r, 100
     if kind == 69:
-        r = out(1); sigma(c, n, L, p1, s, r[0]); return r, 100
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: sigma(x, cn, ld, p1, st, O[0])); return r, 100
     if kind == 72:
-        r = out(1); rci(c, n, L, p1, s, r[0], mult); return r, mult // 100
+        r = out(1); on_close(r, lambda x, cn, ld, st, O: rci(x, cn, ld, p1, st, O[0], mult)); return r, mult // 100
     if kind == 74:
         r = out(2)
         w = ({0: 3, 2: 60, 3: 120}.get(p3, 10)) if p1 == 1 else p2
@@ -1601,18 +1769,26 @@ def build(kind, P, ch, mult):
     if kind == 8:
         return [list(h), list(lo)], mult
     if kind == 17:
-        r = out(5); pivot(c, h, lo, n, s, r, 0); return r, mult
+        r = out(5)
+        runs([c, h, lo], None, 0, r, lambda A, cn, ld, st, O: pivot(*A, cn, st, O, 0))
+        return r, mult
     if kind == 18:
-        r = out(2); sonar4vq(c, n, L, p1, p2, p3, s, r[0], r[1]); return r, 100
+        r = out(2); on_close(r, lambda x, cn, ld, st, O: sonar4vq(x, cn, ld, p1, p2, p3, st, O[0], O[1])); return r, 100
     if kind == 19:
-        r = out(1); obv(c, v, n, s, r[0]); return r, 1
+        r = out(1)
+        runs([c, v], None, 0, r, lambda A, cn, ld, st, O: obv(*A, cn, st, O[0]))
+        return r, 1
     if kind == 20:
-        r = out(1); vr(c, v, n, 0, p1, s, r[0]); return r, 1
+        r = out(1)
+        runs([c, v], None, 0, r, lambda A, cn, ld, st, O: vr(*A, cn, 0, p1, st, O[0]))
+        return r, 1
     if kind == 21:
         r = [[NV] * max(n, p1) for _ in range(4)]
         maemul(c[s:], v[s:], n - s, p1, r[0], r[1], r[2], r[3]); return r, mult
     if kind == 50:
-        r = out(2); dmark(o, h, lo, c, n, s, r[0], r[1], 0); return r, mult
+        r = out(2)
+        runs([o, h, lo, c], None, 0, r, lambda A, cn, ld, st, O: dmark(*A, cn, st, O[0], O[1], 0))
+        return r, mult
     raise ValueError(kind)
 
 
@@ -1640,7 +1816,7 @@ PARAMS = {
     28: [(14, 10, 15, 20), (2, 10, 15, 20), (140, 10, 15, 20)],
     29: [(25, 5, 15, 20), (1, 0, 15, 20), (150, 50, 15, 20)],
     30: [(14, 3, 15, 20), (1, 1, 15, 20), (100, 20, 15, 20)],
-    31: [(26, 9, 52, 20), (2, 1, 3, 20), (60, 30, 120, 20)],
+    31: [(26, 9, 52, 20), (2, 1, 3, 20), (60, 30, 120, 20), (9, 26, 52, 20)],
     32: [(14, 14, 15, 20), (1, 1, 15, 20), (50, 50, 15, 20)],
     33: [(12, 26, 9, 20), (1, 2, 1, 20), (50, 100, 50, 20)],
     34: [(12, 1, 9, 20), (1, 1, 1, 20), (30, 5, 20, 20)],
@@ -1688,8 +1864,8 @@ PARAMS = {
 # carried value is summed in another order: one unit either way.
 TOLERANT = set()
 
-MULT = {"jpy": 100000, "eur": 10000000, "edge": 100000}
-DECIMALS = {"jpy": 5, "eur": 7, "edge": 5}
+MULT = {"jpy": 100000, "eur": 10000000, "edge": 100000, "gap": 100000}
+DECIMALS = {"jpy": 5, "eur": 7, "edge": 5, "gap": 5}
 
 
 def catalogue():

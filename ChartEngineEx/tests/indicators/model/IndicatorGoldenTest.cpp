@@ -107,7 +107,7 @@ TEST(IndicatorGoldenTest, EveryCatalogueCaseMatchesTheIndependentGolden) {
     const std::vector<Case> cases = ReadManifest();
     ASSERT_GT(cases.size(), 300u);
     const std::map<std::string, std::pair<int32_t, int32_t>> scales = {
-        {"jpy", {100000, 5}}, {"eur", {10000000, 7}}, {"edge", {100000, 5}}};
+        {"jpy", {100000, 5}}, {"eur", {10000000, 7}}, {"edge", {100000, 5}}, {"gap", {100000, 5}}};
     std::map<std::string, indicator_chart::Bars> fixtures;
     int failedCases = 0;
     for (const Case& c : cases) {
