@@ -52,6 +52,7 @@ std::unique_ptr<CTrendInfoCell> BenchCell(int32_t kind, int32_t seed) {
     cell->savedOffset = {-3, 0, 0};
     cell->savedDate = {20240105, 20240102, 20240103};
     cell->savedTime = {0, 93000, 0};
+    i.valueFormat = seed % 10;  // label decimals: a file holds 0 to 9
     i.attribute.colour = 0x00FF8000;
     i.attribute.width = 2;
     i.attribute.penStyle = 1;

@@ -73,7 +73,8 @@ std::string TrendMarketName(int32_t marketKind);
 // same).
 int32_t SerializeTrendMap(platform::ArchiveWriter& archive, const CTrendHistory& history,
                           const CTrendMap& map);
-// Reads a file's content into the map (see the header comment): 1 when every entry was read.
+// Reads a file's content into the map (see the header comment): 1 when every entry was read. A
+// cell with a field outside its range refuses the file (0) and leaves the map as it was.
 int32_t SerializeTrendMap(platform::ArchiveReader& archive, const CTrendHistory& history,
                           CTrendMap* map);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -199,6 +200,37 @@ int64_t TrendDayNumber(int64_t yyyymmdd) {
     return era * 146097 + doe - 719468;
 }
 
+// The range of every field a cell takes from a file. A value outside its range is no tool any
+// chart wrote: the decimals go to a "%.*f" format and the pen width and font size to the
+// painter, so 50,000,000 decimals or a pen of a million pixels would freeze the chart that
+// draws the tool. Fields whose every value draws (prices, flags, the Gann fan's price per bar and
+// line mask) have no limit; the construction defaults of the unread fields are all in range.
+bool TrendCellInRange(const CTrendInfoCell& cell) {
+    const auto within = [](int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; };
+    const CTrendInfo& info = cell.info;
+    const CTrendAttribute& style = info.attribute;
+    const CHARTLOGFONT& font = style.font;
+    bool ok = within(info.kind, trendkind::kLine, trendkind::kCrossMarker) &&
+              within(cell.dataKind, -1, 1014) &&
+              within(cell.paneIndex, -1, CTrendInfoCell::kCanvasPane) &&
+              within(info.valueMultiplier, -1, 1000000000) && within(info.valueFormat, -1, 9) &&
+              style.colour <= 0x00FFFFFFu && within(style.width, 0, 20) &&
+              within(style.penStyle, 0, 4) && within(info.otherPaneRegion, -1, 1000) &&
+              within(info.symbolId, -1, 255) && std::isfinite(info.xScale) &&
+              std::isfinite(info.yScale) && within(font.lfHeight, -1000, 1000) &&
+              within(font.lfWidth, -1000, 1000) && within(font.lfEscapement, -3600, 3600) &&
+              within(font.lfOrientation, -3600, 3600) && within(font.lfWeight, 0, 1000);
+    if (info.kind == trendkind::kFourDivision) {
+        ok = ok && within(info.gannPricePerBar, -1, 4);  // the extension code
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        ok = ok && within(cell.savedOffset[k], -10000000, 10000000) &&
+             within(cell.savedDate[k], 0, 99991231) && within(cell.savedTime[k], 0, 99999999) &&
+             within(info.barIndex[k], kNoBarIndex, 99999999);
+    }
+    return ok;
+}
+
 }  // namespace
 
 std::string TrendMarketName(int32_t marketKind) {
@@ -273,9 +305,18 @@ int32_t SerializeTrendMap(platform::ArchiveReader& archive, const CTrendHistory&
         !archive.CountFits(entries, kTrendMinEntryBytes)) {
         return 0;
     }
+    // The entries are read aside: a cell with a field out of its range refuses the whole file
+    // and leaves the map as it was; a file that breaks off keeps what was read before the break.
+    CTrendMap staged;
+    const auto keep = [&staged, map] {
+        for (auto& [key, cells] : staged) {
+            (*map)[key] = std::move(cells);  // an array already there is freed with its cells
+        }
+    };
     for (int32_t e = 0; e < entries; ++e) {
         int32_t count = 0;
         if (!archive.ReadInt32(count)) {
+            keep();
             return 0;
         }
         if (count <= 0) {
@@ -283,15 +324,17 @@ int32_t SerializeTrendMap(platform::ArchiveReader& archive, const CTrendHistory&
         }
         std::string key;
         if (!archive.ReadString(key) || !archive.CountFits(count, kTrendMinCellBytes)) {
+            keep();
             return 0;
         }
         auto owned = std::make_unique<CTrendCellArray>();
         CTrendCellArray& cells = *owned;
         cells.reserve(static_cast<size_t>(count));
-        (*map)[key] = std::move(owned);  // an array already there is freed with its cells
+        staged[key] = std::move(owned);  // a key read twice keeps its second array
         for (int32_t c = 0; c < count; ++c) {
             int32_t kind = 0;
             if (!archive.ReadInt32(kind)) {
+                keep();
                 return 0;
             }
             if (kind <= 0) {
@@ -300,11 +343,17 @@ int32_t SerializeTrendMap(platform::ArchiveReader& archive, const CTrendHistory&
             cells.push_back(std::make_unique<CTrendInfoCell>());
             CTrendInfoCell& cell = *cells.back();
             cell.info.kind = kind;
-            if (!TrendReadCellRest(archive, cell, version)) {
+            const bool whole = TrendReadCellRest(archive, cell, version);
+            if (!TrendCellInRange(cell)) {
+                return 0;
+            }
+            if (!whole) {
+                keep();
                 return 0;
             }
         }
     }
+    keep();
     return 1;
 }
 

@@ -233,6 +233,7 @@ def base_cell(kind, seed):
     cell["offsetA"], cell["offsetB"], cell["offsetC"] = -3, 0, 0
     cell["dateA"], cell["dateB"], cell["dateC"] = 20240105, 20240102, 20240103
     cell["timeA"], cell["timeB"], cell["timeC"] = 0, 93000, 0
+    cell["valueFormat"] = seed % 10  # decimals: a file holds 0 to 9
     cell["colour"] = 0x00FF8000
     cell["width"] = 2
     cell["penStyle"] = 1

@@ -3,14 +3,20 @@
 // the bar a point's date-time text designates.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ChartEngineEx/canvas/ChartLog.h"
 #include "ChartEngineEx/seams/ChartMessageBox.h"
+#include "ChartEngineEx/text/ChartTexts.h"
 #include "ChartEngineEx/tools/TrendFile.h"
+#include "kxtest/CpuTime.h"
 #include "kxtest/PythonRunner.h"
 #include "kxtest/TempDir.h"
 #include "platform/core/Archive.h"
@@ -47,6 +53,7 @@ std::unique_ptr<CTrendInfoCell> BaseCell(int32_t kind, int32_t seed) {
     cell->savedOffset = {-3, 0, 0};
     cell->savedDate = {20240105, 20240102, 20240103};
     cell->savedTime = {0, 93000, 0};
+    cell->info.valueFormat = seed % 10;
     cell->info.attribute.colour = 0x00FF8000;
     cell->info.attribute.width = 2;
     cell->info.attribute.penStyle = 1;
@@ -281,6 +288,143 @@ TEST(TrendFileTest, CountsPastTheBytesLeftStopTheRead) {
         }
         CTrendMap read;
         EXPECT_EQ(Read(bad, 0, &read), 0);
+    }
+}
+
+// A file of two tools under USDJPY_2 whose second tool `change` edits, as a hostile or damaged
+// file would hold it.
+template <class Change>
+std::string FileWithEditedTool(int32_t kind, Change change) {
+    CTrendMap map;
+    map["USDJPY_2"] = std::make_unique<CTrendCellArray>();
+    map["USDJPY_2"]->push_back(BaseCell(2, 1));
+    auto edited = BaseCell(kind, 2);
+    change(*edited);
+    map["USDJPY_2"]->push_back(std::move(edited));
+    return Write(map, 0);
+}
+
+// What the chart already holds under the file's key and another.
+CTrendMap HeldMap() {
+    CTrendMap held;
+    held["USDJPY_2"] = std::make_unique<CTrendCellArray>();
+    held["USDJPY_2"]->push_back(BaseCell(3, 9));
+    held["EURUSD_1"] = std::make_unique<CTrendCellArray>();
+    return held;
+}
+
+void ExpectHeldMap(const CTrendMap& map) {
+    ASSERT_EQ(map.size(), 2u);
+    ASSERT_EQ(map.at("USDJPY_2")->size(), 1u);
+    ExpectSameCell(*map.at("USDJPY_2")->front(), *BaseCell(3, 9));
+    EXPECT_TRUE(map.at("EURUSD_1")->empty());
+}
+
+TEST(TrendFileTest, FieldOutOfItsRangeRefusesTheFileAndLeavesTheMap) {
+    struct Case {
+        const char* name;
+        int32_t kind;
+        std::function<void(CTrendInfoCell&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"label decimals 10", 2, [](CTrendInfoCell& c) { c.info.valueFormat = 10; }},
+        {"label decimals -2", 2, [](CTrendInfoCell& c) { c.info.valueFormat = -2; }},
+        {"label decimals 2e9", 2, [](CTrendInfoCell& c) { c.info.valueFormat = 2000000000; }},
+        {"multiplier -5", 2, [](CTrendInfoCell& c) { c.info.valueMultiplier = -5; }},
+        {"multiplier 2e9", 2, [](CTrendInfoCell& c) { c.info.valueMultiplier = 2000000000; }},
+        {"pen width 21", 2, [](CTrendInfoCell& c) { c.info.attribute.width = 21; }},
+        {"pen width -1", 2, [](CTrendInfoCell& c) { c.info.attribute.width = -1; }},
+        {"pen style 5", 2, [](CTrendInfoCell& c) { c.info.attribute.penStyle = 5; }},
+        {"colour with a high byte", 2,
+         [](CTrendInfoCell& c) { c.info.attribute.colour = 0xFF000000u; }},
+        {"kind 29", 29, [](CTrendInfoCell&) {}},
+        {"kind 1000", 1000, [](CTrendInfoCell&) {}},
+        {"data kind 5000", 2, [](CTrendInfoCell& c) { c.dataKind = 5000; }},
+        {"pane 1001", 2, [](CTrendInfoCell& c) { c.paneIndex = 1001; }},
+        {"offset 2e9", 2, [](CTrendInfoCell& c) { c.savedOffset[2] = 2000000000; }},
+        {"date -1", 2, [](CTrendInfoCell& c) { c.savedDate[1] = -1; }},
+        {"time -5", 2, [](CTrendInfoCell& c) { c.savedTime[0] = -5; }},
+        {"bar index below none", 2, [](CTrendInfoCell& c) { c.info.barIndex[0] = -100000000; }},
+        {"font height 100000", 5,
+         [](CTrendInfoCell& c) { c.info.attribute.font.lfHeight = 100000; }},
+        {"font weight 5000", 5, [](CTrendInfoCell& c) { c.info.attribute.font.lfWeight = 5000; }},
+        {"font escapement 1e6", 5,
+         [](CTrendInfoCell& c) { c.info.attribute.font.lfEscapement = 1000000; }},
+        {"arc scale not a number", 8, [](CTrendInfoCell& c) { c.info.xScale = std::nanf(""); }},
+        {"arc scale infinite", 8, [](CTrendInfoCell& c) { c.info.yScale = 1.0f / 0.0f; }},
+        {"extension code 9", 22, [](CTrendInfoCell& c) { c.info.gannPricePerBar = 9; }},
+        {"symbol 1000", 27, [](CTrendInfoCell& c) { c.info.symbolId = 1000; }},
+        {"other pane 5000", 28, [](CTrendInfoCell& c) { c.info.otherPaneRegion = 5000; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTrendMap map = HeldMap();
+        EXPECT_EQ(Read(FileWithEditedTool(c.kind, c.change), 0, &map), 0);
+        ExpectHeldMap(map);
+    }
+    // The ends of every range read.
+    const std::string edges = FileWithEditedTool(5, [](CTrendInfoCell& c) {
+        c.info.valueFormat = 9;
+        c.info.valueMultiplier = 1000000000;
+        c.info.attribute.width = 20;
+        c.info.attribute.penStyle = 4;
+        c.info.attribute.colour = 0x00FFFFFFu;
+        c.dataKind = -1;
+        c.paneIndex = CTrendInfoCell::kCanvasPane;
+        c.savedOffset = {-10000000, 10000000, 0};
+        c.savedDate = {99991231, 0, 0};
+        c.savedTime = {99999999, 0, 0};
+        c.info.barIndex = {kNoBarIndex, 99999999, 0};
+        c.info.attribute.font.lfHeight = -1000;
+        c.info.attribute.font.lfWeight = 1000;
+    });
+    CTrendMap map = HeldMap();
+    ASSERT_EQ(Read(edges, 0, &map), 1);
+    ASSERT_EQ(map.at("USDJPY_2")->size(), 2u);
+    EXPECT_EQ(map.at("USDJPY_2")->back()->info.valueFormat, 9);
+    EXPECT_EQ(map.at("USDJPY_2")->back()->info.attribute.width, 20);
+}
+
+// The largest resident size this process has had, in bytes.
+int64_t PeakResidentBytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<int64_t>(usage.ru_maxrss) * 1024;
+}
+
+// The saved-trend manager's Open on a file whose value-label decimals would ask the label
+// formatter for millions of digits: the file is refused at once, so the chart never labels the
+// tool. Reading and labelling every tool read as the line drawing does stay far below 100 ms of
+// processor time and add nothing to the peak memory.
+TEST(TrendFileTest, HostileLabelDecimalsAreRefusedAtOnceWithoutMemoryGrowth) {
+    kxtest::TempDir dir;
+    for (const int32_t decimals : {5000000, 50000000, 2000000000}) {
+        SCOPED_TRACE(decimals);
+        const std::string path = dir.file("hostile.TND");
+        ASSERT_TRUE(kxtest::WriteFile(path, FileWithEditedTool(2, [decimals](CTrendInfoCell& c) {
+                                          c.info.valueFormat = decimals;
+                                      })));
+        CTrendHistory history;
+        CTrendMap map = HeldMap();
+        const int64_t peakBefore = PeakResidentBytes();
+        int32_t result = -1;
+        size_t labelBytes = 0;
+        const std::chrono::nanoseconds spent = kxtest::ThreadCpuTimeOf([&] {
+            result = LoadTrendFile(history, path, &map);
+            for (const auto& [key, cells] : map) {
+                for (const auto& cell : *cells) {
+                    for (const int32_t price : cell->info.price) {
+                        labelBytes +=
+                            Gl_GetMaskedString(price, "", 100, cell->info.valueFormat).size();
+                    }
+                }
+            }
+        });
+        EXPECT_EQ(result, 0);
+        ExpectHeldMap(map);
+        EXPECT_LT(labelBytes, 100u);
+        EXPECT_LT(spent, std::chrono::milliseconds(100));
+        EXPECT_LT(PeakResidentBytes() - peakBefore, int64_t{16} << 20);
     }
 }
 
