@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "ChartEngineEx/seams/CSearchData.h"
@@ -91,6 +92,9 @@ public:
     COLORREF m_clrTimeFrame = 0x501400;
     COLORREF m_clrTimeFont = 0x501400;
     platform::ui::Rect m_rcExclu;
+    // The vertical grid x positions of the chart window's time strip at this paint (not owned);
+    // the volume-by-price chart draws its vertical grid through them.
+    const std::vector<uint32_t>* m_pTimeGridX = nullptr;
 
 private:
     std::unique_ptr<CDerivedChart> m_pChart;

@@ -7,6 +7,7 @@
 // Layer: model. Qt-free, built into ChartEngineEx-base.
 
 #include <string>
+#include <vector>
 
 #include "ChartEngineEx/derived/CDerivedChart.h"
 
@@ -139,6 +140,25 @@ public:
     static void DrawBar3D(platform::ui::DrawingContext& dc, platform::ui::Rect bar, COLORREF colour,
                           int32_t threeD);
 
+    // A candle of x0..x1: its body's left and right, the wick's x and its width (1 up to 10
+    // pixels, 3 above, 5 above 30).
+    struct CandleShape {
+        int32_t left = 0, right = 0, wick = 1, x = 0;
+    };
+    static CandleShape ShapeCandle(int32_t x0, int32_t x1);
+    // A wick of width strokes about x from yFrom to yTo.
+    static void DrawWick(int32_t x, int32_t yFrom, int32_t yTo, int32_t width,
+                         platform::ui::DrawingContext& dc);
+    // The mark of the highest high (low 0) or lowest low (low 1) at x, y: "price(date)" 5 pixels
+    // right of x, or ending at x when it would pass area's right edge; over the high, under the
+    // low.
+    void DrawExtremeMark(platform::ui::DrawingContext& dc, platform::ui::Rect area, int32_t x,
+                         int32_t y, const std::string& price, const std::string& date, int32_t low,
+                         COLORREF colour);
+    // The vertical grid x positions of the time strip (not owned; null: none), drawn through the
+    // price area and passed to the volume scale when the chart's vertical grid is on.
+    void SetGridX(const std::vector<uint32_t>* gridX) { m_pGridX = gridX; }
+
     int32_t m_lRangeMax = 0;
     int32_t m_lRangeMin = 0;
     int32_t m_lRange = 0;
@@ -150,6 +170,9 @@ public:
     platform::ui::Rect m_rcVolume;
     platform::ui::Rect m_rcVolumeScale;
     CDataCell* m_pVolumeCell = nullptr;  // not owned
+    COLORREF m_clrCandleUp = 0;
+    COLORREF m_clrCandleDown = 0;
+    const std::vector<uint32_t>* m_pGridX = nullptr;
     // The price-scale text colour of the band scale.
     COLORREF m_clrScaleText = 0x282828;
 

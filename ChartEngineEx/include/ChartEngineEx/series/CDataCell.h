@@ -192,6 +192,10 @@ public:
     int32_t** GetData() { return m_pData.data(); }
     int32_t* GetAvgOpen() { return m_AvgOpen.empty() ? nullptr : m_AvgOpen.data(); }
     int32_t* GetAvgClose() { return m_AvgClose.empty() ? nullptr : m_AvgClose.data(); }
+    // The one rounding of every averaged-candle value, stored or updated in real time: to whole
+    // units, then to the nearest display unit (prices carry two digits more than are shown),
+    // halves away from zero at both steps as CCalculater::Round rounds; saturated to 32 bits.
+    static int32_t RoundAveraged(double v);
     int32_t** GetNewsData() { return m_pNewsData.data(); }
     // Slots of value array i (0 when it does not exist).
     int32_t GetArrayLength(int32_t arrayIndex) const;
@@ -259,18 +263,11 @@ private:
                static_cast<size_t>(slot) < m_Data[static_cast<size_t>(arrayIndex)].size();
     }
     bool HasAveraged(int32_t slot) const { return slot >= 0 && slot < m_nAveragedLimit; }
-    // The average of `parts` values stored as the nearest display unit (prices carry two
-    // digits more than are shown), halves away from zero as CCalculater::Round rounds, in exact
-    // integer arithmetic.
+    // The average of `parts` values (exact in double: the sum is below 2^35) as RoundAveraged
+    // stores it.
     template <int32_t parts>
     static int32_t AveragedValue(int64_t sum) {
-        constexpr int64_t unit = static_cast<int64_t>(parts) * 100;
-        const int64_t magnitude = sum < 0 ? -sum : sum;
-        const int64_t units = (magnitude + unit / 2) / unit;
-        const int64_t value = (sum < 0 ? -units : units) * 100;
-        return value > 2147483647        ? 2147483647
-               : value < -2147483647 - 1 ? -2147483647 - 1
-                                         : static_cast<int32_t>(value);
+        return RoundAveraged(static_cast<double>(sum) / parts);
     }
     // Returns the blank slots in front after the move.
     int32_t MoveArrays(int32_t targetCount, bool grow);

@@ -37,6 +37,11 @@ public:
     // when the equivolume time axis is missing.
     int32_t DrawLine(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc,
                      const int32_t* values, int32_t line);
+    // One value array as a step line: as the one-array DrawLine, but each new column is reached
+    // by a level run at the previous value and a riser, dots are always dashes, and the base
+    // line keeps the base colour with its label marked as the step form's.
+    int32_t DrawStepLine(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc,
+                         const int32_t* values, int32_t line);
     // One segment in the selected pen; with the shadow switch a 1-pixel copy in line record 0's
     // colour goes 2 pixels below (slope up to 1) or 2 pixels right (steeper) first.
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ignored, int32_t shadow,
@@ -99,6 +104,10 @@ public:
     static LogScale MakeLogScale(const CDrawObject& owner, const platform::ui::Rect& plot);
 
 protected:
+    enum class LineForm { Joined, Steps };
+    int32_t DrawOneLine(const platform::ui::Rect& plot, platform::ui::DrawingContext* dc,
+                        const int32_t* values, int32_t line, LineForm form);
+
     // The log form (CLineLog): values on the logarithmic axis, no merging per pixel column, no
     // equivolume positions, no fill from zero, grey shadows, and the base label marked
     // "(基準値)".

@@ -249,6 +249,7 @@ void CCanvasBase::DrawExclusive(platform::ui::DrawingContext& window,
     SyncExcluOptions();
     m_ExcluDrawObj.RefreshOptions(m_nExcluStyle);
     m_ExcluDrawObj.m_rcExclu = m_rcExclu;
+    m_ExcluDrawObj.m_pTimeGridX = &m_arrTimeGridX;
     m_ExcluDrawObj.Draw(m_nExcluStyle, window, m_crBack);
     m_ExcluDrawObj.Draw(m_nExcluStyle, view, m_crBack);
 }

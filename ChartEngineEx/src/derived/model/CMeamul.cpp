@@ -15,6 +15,7 @@
 #include "ChartEngineEx/seams/DerivedPages.h"
 #include "ChartEngineEx/series/CDataCell.h"
 #include "ChartEngineEx/series/CMapIntToOb.h"
+#include "ChartEngineEx/series/CTimeDataCell.h"
 #include "ChartEngineEx/text/ChartTexts.h"
 
 using platform::ui::Brush;
@@ -246,6 +247,13 @@ void CMeamul::DrawBandScale(platform::ui::DrawingContext& dc) {
         dc.moveTo({m_rcPrice.left - l.Lm + 1, y});
         dc.lineTo({m_rcPrice.right + l.Rm, y});
     }
+    if (l.options != nullptr && l.options->m_nIndicatorStyle[3] != 0 && m_pGridX != nullptr) {
+        for (size_t i = 1; i < m_pGridX->size(); ++i) {
+            const auto x = static_cast<int32_t>((*m_pGridX)[i]);
+            dc.moveTo({x, m_rcPrice.bottom + l.G});
+            dc.lineTo({x, m_rcPrice.top - l.Tm});
+        }
+    }
     dc.setTextColor(oldColour);
     dc.setBackgroundMode(oldMode);
 }
@@ -345,6 +353,54 @@ void CMeamul::DrawCloseLine(platform::ui::DrawingContext& dc, CDataCell& series,
     }
 }
 
+void CMeamul::DrawWick(int32_t x, int32_t yFrom, int32_t yTo, int32_t width,
+                       platform::ui::DrawingContext& dc) {
+    // A wick k pixels wide is k strokes about x: x, x + 1, x - 1, x + 2, x - 2.
+    static constexpr int32_t kOffsets[5] = {0, 1, -1, 2, -2};
+    for (int32_t k = 0; k < std::clamp(width, 1, 5); ++k) {
+        dc.moveTo({x + kOffsets[k], yFrom});
+        dc.lineTo({x + kOffsets[k], yTo});
+    }
+}
+
+CMeamul::CandleShape CMeamul::ShapeCandle(int32_t x0, int32_t x1) {
+    CandleShape c{x0, x1, 1, 0};
+    const int32_t w = x1 - x0;
+    if (w > 10) {
+        c.left += w / 10;
+        c.right -= w / 10;
+        c.wick = w > 30 ? 5 : 3;
+    } else if (w > 5 && w % 2 == 1) {
+        ++c.left;
+        --c.right;
+    }
+    if ((c.right - c.left + 1) % 2 == 1) {
+        --c.right;
+    }
+    c.x = (c.left + c.right) / 2;
+    return c;
+}
+
+void CMeamul::DrawExtremeMark(platform::ui::DrawingContext& dc, Rect area, int32_t x, int32_t y,
+                              const std::string& price, const std::string& date, int32_t low,
+                              COLORREF colour) {
+    const std::string text = price + "(" + date + ")";
+    // The size is taken in the font selected before the mark's own.
+    const platform::ui::Size size = dc.textExtent(text);
+    derived::DerivedLayout l;
+    derived::MakeLayout(m_pDataCell.get(), {}, l);
+    platform::ui::LogicalFont font = derived::LabelFont(l);
+    font.charSet = 0;
+    platform::ui::ScopedFont scopedFont(dc, font);
+    const auto oldMode = dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    const auto oldColour = dc.setTextColor(colour);
+    const int32_t left = x + 5 + size.cx > area.right ? x - size.cx : x + 5;
+    const int32_t top = low != 0 ? y + 2 + l.G - size.cy : y - 7;
+    dc.textOut({left, top}, text);
+    dc.setTextColor(oldColour);
+    dc.setBackgroundMode(oldMode);
+}
+
 void CMeamul::DrawCandles(platform::ui::DrawingContext& dc) {
     CDataCell& source = *m_pDataCell->m_pSrcCell1;
     const int32_t n = source.m_nDataCnt;
@@ -357,15 +413,38 @@ void CMeamul::DrawCandles(platform::ui::DrawingContext& dc) {
     const float step =
         n > 0 ? static_cast<float>(width) / static_cast<float>(n) : static_cast<float>(width);
     const DJAPANPROP& candle = m_AllProp.m_JapanProp;
+    m_clrCandleUp = candle.m_crUp;
+    m_clrCandleDown = candle.m_crDown;
+    const int32_t hiAll = source.m_lMax[1];
+    const int32_t loAll = source.m_lMin[2];
     const auto y = [&](int32_t p) {
         return static_cast<int32_t>(static_cast<float>(m_rcPrice.bottom) -
                                     static_cast<float>(p - m_lRangeMin) * m_fYScale + 0.5f);
     };
+    const CTimeDataCell* axis = source.GetTimeDataCell();
+    const auto dateText = [&](int32_t slot) -> std::string {
+        if (axis == nullptr || axis->GetTimeData() == nullptr) {
+            return {};
+        }
+        const int32_t t = axis->GetTimeData()[slot];
+        if (t == CTimeDataCell::kNoTimeOfDay1 || t == CTimeDataCell::kNoTimeOfDay2) {
+            return "MarketClose";
+        }
+        return GetDayString(t, axis->GetTimeKind());
+    };
+    const auto priceText = [&](int32_t p) {
+        return Gl_GetMaskedString(p, source.m_strUnit, static_cast<uint32_t>(source.m_nMultiplier),
+                                  source.m_nDecimal);
+    };
     int32_t candleWidth = -1;
-    platform::ui::ScopedPen scoped(dc, Pen::solid(candle.m_crUp));
+    bool highMarked = false;
+    bool lowMarked = false;
+    platform::ui::ScopedPen scoped(dc, Pen::solid(m_clrCandleUp));
+    platform::ui::ScopedBrush scopedBrush(dc, Brush::solid(m_clrCandleUp));
     for (int32_t j = 0; j < n; ++j) {
         const int32_t i = n - 1 - j;
-        if (MeamulGap(open[i]) || MeamulGap(high[i]) || MeamulGap(low[i]) || MeamulGap(close[i])) {
+        if (open[i] == 99999999 || high[i] == 99999999 || low[i] == 99999999 ||
+            close[i] == 99999999) {
             continue;
         }
         const auto x0 =
@@ -375,36 +454,50 @@ void CMeamul::DrawCandles(platform::ui::DrawingContext& dc) {
                                                static_cast<float>(m_rcPrice.left)) -
                           x0;
         }
-        int32_t left = x0;
-        int32_t right = x0 + candleWidth;
-        const int32_t w = right - left;
-        if (w > 10) {
-            left += w / 10;
-            right -= w / 10;
-        } else if (w > 5 && w % 2 == 1) {
-            ++left;
-            --right;
-        }
-        if ((right - left + 1) % 2 == 1) {
-            --right;
-        }
-        const int32_t x = (left + right) / 2;
-        const bool up = open[i] < close[i];
-        const COLORREF colour = up ? candle.m_crUp : candle.m_crDown;
-        dc.selectPen(Pen::solid(colour));
-        dc.moveTo({x, y(high[i])});
-        dc.lineTo({x, y(low[i]) + 1});
-        int32_t top = y(std::max(open[i], close[i]));
-        int32_t bottom = y(std::min(open[i], close[i]));
-        if (bottom <= top) {
-            bottom = top + 1;
-        }
-        const Rect body{left, top, right, bottom};
-        if ((up ? candle.m_nUpFill : candle.m_nDownFill) != 0) {
-            dc.fillRect(body, colour);
+        const CandleShape c = ShapeCandle(x0, x0 + candleWidth);
+        const int32_t yOpen = y(open[i]);
+        const int32_t yHigh = y(high[i]);
+        const int32_t yLow = y(low[i]);
+        const int32_t yClose = y(close[i]);
+        if (open[i] < close[i]) {
+            dc.selectPen(Pen::solid(m_clrCandleUp));
+            const Rect body{c.left, yClose, c.right, std::max(yOpen, yClose + 1)};
+            if (candle.m_nUpFill != 0) {
+                dc.fillRect(body, m_clrCandleUp);
+            } else {
+                dc.frameRect(body, m_clrCandleUp);
+            }
+            DrawWick(c.x, yOpen, yLow, c.wick, dc);
+            DrawWick(c.x, yHigh, yClose, c.wick, dc);
+        } else if (open[i] > close[i]) {
+            dc.selectPen(Pen::solid(m_clrCandleDown));
+            const Rect body{c.left, yOpen, c.right, std::max(yClose + 1, yOpen + 1)};
+            if (candle.m_nDownFill != 0) {
+                dc.fillRect(body, m_clrCandleDown);
+            } else {
+                dc.frameRect(body, m_clrCandleDown);
+            }
+            DrawWick(c.x, yOpen, yHigh, c.wick, dc);
+            DrawWick(c.x, yLow, yClose, c.wick, dc);
         } else {
-            dc.fillRect(body, 0xFFFFFF);
-            dc.frameRect(body, colour);
+            // A doji: its bar in the colour of the move from the older bar's close.
+            const bool rose = i + 1 < n && close[i + 1] != 99999999 && close[i] > close[i + 1];
+            dc.selectPen(Pen::solid(rose ? m_clrCandleUp : m_clrCandleDown));
+            dc.moveTo({c.left, yOpen});
+            dc.lineTo({c.right, yOpen});
+            DrawWick(c.x, yHigh, yLow, c.wick, dc);
+        }
+        // The highest high and the lowest low are marked once each, on the oldest candle that
+        // reaches them; a candle holding both carries only the high mark.
+        const int32_t markX = x0 + candleWidth / 2;
+        if (!highMarked && high[i] == hiAll) {
+            highMarked = true;
+            DrawExtremeMark(dc, m_rcPrice, markX, yHigh, priceText(high[i]), dateText(i), 0,
+                            m_clrCandleUp);
+        } else if (!lowMarked && low[i] == loAll) {
+            lowMarked = true;
+            DrawExtremeMark(dc, m_rcPrice, markX, yLow, priceText(low[i]), dateText(i), 1,
+                            m_clrCandleDown);
         }
     }
 }
@@ -465,11 +558,10 @@ void CMeamul::DrawVolumeArea(platform::ui::DrawingContext& dc) {
         scale.m_nFraction2 = m_nScaleOpt[2];
         scale.m_nMultiplier = m_nScaleOpt[4];
         int32_t gridDrawn = 0;
-        std::vector<uint32_t> ticks;
         scale.DrawIndex(&dc, m_rcVolumeScale, area, m_pDataCell->GetPropSavePlace(), yscale, maxVol,
                         0, 0, m_clrIndicator1, m_clrIndicator2,
                         static_cast<uint32_t>(volume->m_nMultiplier), volume->m_strUnit,
-                        volume->m_nDecimal, m_nIndicatorOption, &ticks, 1, &gridDrawn, 0, 0);
+                        volume->m_nDecimal, m_nIndicatorOption, m_pGridX, 1, &gridDrawn, 0, 0);
     }
     const int32_t* values = MeamulClose(*volume);
     if (values == nullptr) {

@@ -192,29 +192,29 @@ void CDrawObject::Activate(platform::ui::DrawingContext* dc, const platform::ui:
 }
 
 int32_t CDrawObject::IsSeletedDrawObject(const platform::ui::Rect& rect, platform::ui::Point pt) {
-    // The base lines answer first, then the style that draws the series.
-    const int32_t onBase = IsSelectedBaseLine(rect, pt, m_bLog);
-    if (onBase != 0) {
-        return onBase;
-    }
-    switch (StyleOf(m_nChartStyle, m_bLog)) {
-        case Style::Japan:
-            return m_Japan.IsSelectedJapan(rect, pt);
-        case Style::America:
-            return m_America.IsSelectedAmerica(rect, pt);
-        case Style::Bar:
-            return m_Bar.IsSelectedBar(rect, pt);
-        case Style::Line:
-            return m_Line.IsSelectedLine(rect, pt);
-        case Style::Log:
-            return m_Log.IsSelectedLog(rect, pt);
-        case Style::LineLog:
-            return m_LineLog.IsSelectedLineLog(rect, pt);
-        case Style::AvgCandle:
-            return m_AvgCandle.IsSelectedJapan(rect, pt);
-        default:
-            return 0;
-    }
+    // The style that draws the series answers first; only where it misses do the base lines,
+    // so a series lying on one of its base lines is picked as the series.
+    const int32_t onStyle = [&]() -> int32_t {
+        switch (StyleOf(m_nChartStyle, m_bLog)) {
+            case Style::Japan:
+                return m_Japan.IsSelectedJapan(rect, pt);
+            case Style::America:
+                return m_America.IsSelectedAmerica(rect, pt);
+            case Style::Bar:
+                return m_Bar.IsSelectedBar(rect, pt);
+            case Style::Line:
+                return m_Line.IsSelectedLine(rect, pt);
+            case Style::Log:
+                return m_Log.IsSelectedLog(rect, pt);
+            case Style::LineLog:
+                return m_LineLog.IsSelectedLineLog(rect, pt);
+            case Style::AvgCandle:
+                return m_AvgCandle.IsSelectedJapan(rect, pt);
+            default:
+                return 0;
+        }
+    }();
+    return onStyle != 0 ? onStyle : IsSelectedBaseLine(rect, pt, m_bLog);
 }
 
 int32_t CDrawObject::GetDataKind() const {

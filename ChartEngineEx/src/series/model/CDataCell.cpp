@@ -654,3 +654,13 @@ int32_t CDataCell::GetCurFeedBlankCnt() const {
     }
     return m_pPropSavePlace->m_pMainTimeData->GetFeedBlankCnt();
 }
+
+int32_t CDataCell::RoundAveraged(double v) {
+    const auto halfAway = [](double x) {
+        return x > 0.0 ? std::trunc(x + 0.5) : (x < 0.0 ? std::trunc(x - 0.5) : 0.0);
+    };
+    const double value = halfAway(halfAway(v) / 100.0) * 100.0;
+    return value >= 2147483647.0    ? 2147483647
+           : value <= -2147483648.0 ? -2147483647 - 1
+                                    : static_cast<int32_t>(value);
+}

@@ -309,7 +309,9 @@ void CJapan::DrawJapan(const Rect& plot, DrawingContext* dc, int32_t rangeSwitch
         if (newsSwitch != 0 && w > 0 && !LogForm() && !AvgForm()) {
             static constexpr uint32_t kNewsColours[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFF00FF};
             const int32_t h = w / 4;
-            const int32_t ym = plot.bottom + 15;
+            // The strip lies under the plot's bottom margin.
+            const int32_t margin = props != nullptr ? props->m_nBottomMargin : 3;
+            const int32_t ym = plot.bottom - margin + 15;
             for (int32_t i = 0; i < 4; ++i) {
                 if (news[i] != nullptr && news[i][d] != kNoValue) {
                     dc->fillRect({c.x0 + h, ym - 4 * i, c.x0 + h + 2 * h, ym - 4 * i + 4},
@@ -683,9 +685,8 @@ int32_t CJapan::TransJapanPointEx(const Rect& plot, Point& pt) {
 }
 
 int32_t CAvgCandle::RoundToDisplayUnit(double v) {
-    // Half away from zero to whole units, then to the nearest 100 (the shown price), half up.
-    const double whole = v > 0.0 ? std::trunc(v + 0.5) : (v < 0.0 ? std::trunc(v - 0.5) : 0.0);
-    return static_cast<int32_t>(std::floor((whole + 50.0) / 100.0) * 100.0);
+    // The series' own rounding, so a recalculation and a real-time update store the same value.
+    return CDataCell::RoundAveraged(v);
 }
 
 void CAvgCandle::CalAvgCandleOpenClose() {

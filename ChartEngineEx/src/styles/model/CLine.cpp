@@ -33,6 +33,7 @@ const char* const kZeroLineName = "ゼロライン";
 const char* const kSellLabel = "売り条件 : ";
 const char* const kBuyLabel = "買い条件 : ";
 const char* const kLogBaseSuffix = "(基準値)";
+const char* const kStepBaseSuffix = "(ﾀ・ﾏﾁｾｰ｡)";
 
 }  // namespace
 
@@ -155,6 +156,17 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc) {
 }
 
 int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* values, int32_t line) {
+    return DrawOneLine(plot, dc, values, line, LineForm::Joined);
+}
+
+int32_t CLine::DrawStepLine(const Rect& plot, DrawingContext* dc, const int32_t* values,
+                            int32_t line) {
+    return DrawOneLine(plot, dc, values, line, LineForm::Steps);
+}
+
+int32_t CLine::DrawOneLine(const Rect& plot, DrawingContext* dc, const int32_t* values,
+                           int32_t line, LineForm form) {
+    const bool steps = form == LineForm::Steps;
     CDrawObject* o = m_pDrawObject;
     CDataCell* cell = o != nullptr ? o->GetDataCell() : nullptr;
     if (cell == nullptr || values == nullptr || line < 0 || line >= DLINEPROPS::kMaxLines) {
@@ -318,6 +330,9 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
         if (logForm) {
             pen = Pen::solid(kBaseLineColour, linePen.width);
             labelledLine(pen, o->GetBaseValue(), valueText(o->GetBaseValue()) + kLogBaseSuffix);
+        } else if (steps) {
+            // The step form keeps the base colour whatever the line records are named.
+            labelledLine(pen, o->GetBaseValue(), valueText(o->GetBaseValue()) + kStepBaseSuffix);
         } else {
             if (last >= 0 && last < DLINEPROPS::kMaxLines &&
                 lines.m_Line[last].m_strName == kZeroLineName) {
@@ -423,7 +438,7 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
                 continue;
             }
             if (dots) {
-                if (marker) {
+                if (marker && !steps) {
                     dc->moveTo({x + radius, y});
                     dc->arc({x - radius, y - radius, x + radius, y + radius}, {x + radius, y},
                             {x + radius, y});
@@ -432,6 +447,13 @@ int32_t CLine::DrawLine(const Rect& plot, DrawingContext* dc, const int32_t* val
                 }
             } else if (logForm) {
                 DrawLine(px, pmin, x, y, 1, shadow, dc);  // no merging per column
+            } else if (steps) {
+                // A step: the previous column's extent, a level run to this column at the
+                // previous value, then a riser to this value.
+                const int32_t runY = last.value_or(pmin);
+                DrawLine(px, pmin, px, pmax, 1, shadow, dc);
+                DrawLine(px, runY, x, runY, 1, shadow, dc);
+                DrawLine(x, runY, x, y, 1, shadow, dc);
             } else {
                 DrawLine(px, pmin, px, pmax, 1, shadow, dc);
                 DrawLine(px, last.value_or(pmin), x, y, 1, shadow, dc);

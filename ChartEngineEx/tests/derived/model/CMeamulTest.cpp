@@ -3,6 +3,8 @@
 // and the data window's rows of the band under the cursor.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <vector>
 
 #include "ChartEngineEx/derived/DerivedCharts.h"
@@ -207,6 +209,130 @@ TEST(CMeamulTest, OverlaidMovingAveragesDrawTheirLineAndLegendWhenAsked) {
         }
         EXPECT_EQ(legend, overlay == 1) << dc.dump();
         EXPECT_EQ(strokes > 0, overlay == 1) << dc.dump();
+    }
+}
+
+}  // namespace meamul_test
+
+namespace meamul_test {
+
+// Candles given oldest first as {open, high, low, close} on the volume-by-price chart.
+struct CandleChart : MeamulChart {
+    explicit CandleChart(const std::vector<std::array<int32_t, 4>>& bars)
+        : MeamulChart(Closes(bars), std::vector<int32_t>(bars.size(), 10), 5) {
+        const auto n = static_cast<int32_t>(bars.size());
+        for (int32_t k = 0; k < n; ++k) {
+            for (int32_t a = 0; a < 4; ++a) {
+                source.price.GetData()[a][n - k] = bars[static_cast<size_t>(k)][a];
+            }
+        }
+        source.price.SetMinMax(n + 1);
+        if (chart != nullptr) {
+            chart->m_pDataCell->m_Param.m_nValue[1] = 1;  // candlesticks
+            chart->m_AllProp.m_JapanProp.m_crUp = derived_fixture::kUp;
+            chart->m_AllProp.m_JapanProp.m_crDown = derived_fixture::kDown;
+        }
+    }
+    static std::vector<int32_t> Closes(const std::vector<std::array<int32_t, 4>>& bars) {
+        std::vector<int32_t> closes;
+        for (const auto& bar : bars) {
+            closes.push_back(bar[3]);
+        }
+        return closes;
+    }
+};
+
+TEST(CMeamulTest, CandleWidthSetsBodyInsetAndWickStrokes) {
+    struct Case {
+        int32_t width, left, right, wick;
+    };
+    // Up to 10 pixels one stroke (an odd width from 6 loses a pixel each side); above 10 the
+    // body loses a tenth each side and the wick is 3 strokes, 5 above 30; the body is always an
+    // even number of pixels wide (its right edge gives way).
+    for (const Case& c : {Case{4, 0, 3, 1}, Case{7, 1, 6, 1}, Case{8, 0, 7, 1}, Case{20, 2, 17, 3},
+                          Case{30, 3, 26, 3}, Case{31, 3, 28, 5}}) {
+        const CMeamul::CandleShape shape = CMeamul::ShapeCandle(100, 100 + c.width);
+        EXPECT_EQ(shape.left, 100 + c.left) << c.width;
+        EXPECT_EQ(shape.right, 100 + c.right) << c.width;
+        EXPECT_EQ(shape.wick, c.wick) << c.width;
+        EXPECT_EQ(shape.x, (shape.left + shape.right) / 2) << c.width;
+    }
+    // Drawn: three wide candles (over 30 pixels each) draw every wick as five strokes.
+    CandleChart c({{1100, 1500, 1000, 1200}, {1200, 1400, 1050, 1100}, {1100, 1300, 1080, 1250}});
+    ASSERT_NE(c.chart, nullptr);
+    platform::ui::RecordingContext dc({0, 0, 700, 500}, derived_fixture::Measure());
+    c.chart->DrawChart({0, 0, 700, 500}, &dc);
+    std::map<int32_t, int32_t> strokesAt;  // vertical strokes in candle colours by x
+    for (const auto& line : dc.callsOf<LineCall>()) {
+        if (line.from.x == line.to.x &&
+            (line.pen.color == derived_fixture::kUp || line.pen.color == derived_fixture::kDown)) {
+            ++strokesAt[line.from.x];
+        }
+    }
+    // Each candle has two wicks (above and below its body) of five strokes each: ten strokes
+    // over five adjacent columns, two per column.
+    ASSERT_EQ(strokesAt.size(), 15u) << dc.dump();
+    for (const auto& [x, count] : strokesAt) {
+        EXPECT_EQ(count, 2) << x;
+    }
+}
+
+TEST(CMeamulTest, ExtremeMarksGoToTheOldestCandleReachingThem) {
+    // Bar 0 holds both the highest high and the lowest low: it gets the high mark only; bar 1
+    // repeats the high (no mark); bar 2 repeats the low and gets the low mark.
+    CandleChart c({{1100, 1500, 1000, 1200}, {1200, 1500, 1100, 1150}, {1150, 1300, 1000, 1250}});
+    ASSERT_NE(c.chart, nullptr);
+    auto marks = [&]() {
+        platform::ui::RecordingContext dc({0, 0, 700, 500}, derived_fixture::Measure());
+        c.chart->DrawChart({0, 0, 700, 500}, &dc);
+        std::vector<platform::ui::TextOutCall> found;
+        for (const auto& text : dc.callsOf<platform::ui::TextOutCall>()) {
+            if (text.text.find('(') != std::string::npos) {
+                found.push_back(text);
+            }
+        }
+        return found;
+    };
+    const auto first = marks();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].text, "1500(23:57:59)");
+    EXPECT_EQ(first[0].textColor, derived_fixture::kUp);
+    EXPECT_EQ(first[1].text, "1000(23:59:59)");
+    EXPECT_EQ(first[1].textColor, derived_fixture::kDown);
+    EXPECT_GT(first[1].origin.x, first[0].origin.x);  // on the newest bar, right of the first
+    // Over the high and under the low.
+    EXPECT_LT(first[0].origin.y, c.chart->m_rcPrice.top + 10);
+    EXPECT_GT(first[1].origin.y, c.chart->m_rcPrice.bottom - 20);
+    // A market-close bar is named as such instead of by its time.
+    c.source.axis.GetTimeData()[1] = 199900;
+    const auto second = marks();
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[1].text, "1000(MarketClose)");
+}
+
+TEST(CMeamulTest, VerticalGridFollowsTheTimeStripWhenSwitchedOn) {
+    MeamulChart c({1000, 1100, 1500, 2000}, {10, 20, 30, 40}, 5);
+    ASSERT_NE(c.chart, nullptr);
+    const std::vector<uint32_t> gridX = {150, 250, 350};
+    c.chart->SetGridX(&gridX);
+    for (const int32_t on : {0, 1}) {
+        c.source.options.m_nIndicatorStyle[3] = on;
+        platform::ui::RecordingContext dc({0, 0, 700, 500}, derived_fixture::Measure());
+        c.chart->DrawChart({0, 0, 700, 500}, &dc);
+        const platform::ui::Rect price = c.chart->m_rcPrice;
+        std::map<int32_t, int32_t> through;  // lines crossing the whole price area, by x
+        for (const auto& line : dc.callsOf<LineCall>()) {
+            if (line.from.x == line.to.x && line.from.y == price.bottom + 3 &&
+                line.to.y == price.top - 20) {
+                ++through[line.from.x];
+            }
+        }
+        if (on == 0) {
+            EXPECT_TRUE(through.empty()) << dc.dump();
+        } else {
+            // The first position is the strip's left edge and draws no line.
+            EXPECT_EQ(through, (std::map<int32_t, int32_t>{{250, 1}, {350, 1}})) << dc.dump();
+        }
     }
 }
 

@@ -255,6 +255,7 @@ TEST(CDataCellTest, AveragedCandlesRoundToTheDisplayUnit) {
         {12300, 12456, 12400},     // 12378
         {12300, 12398, 12300},     // 12349
         {12300, 12400, 12400},     // 12350: halves away from zero
+        {12300, 12399, 12400},     // 12349.5: to whole units first, as the averaged style does
         {-12300, -12400, -12400},  // -12350
         {-12300, -12356, -12300},  // -12328
     };

@@ -76,7 +76,9 @@ TEST(AvgCandleStyleTest, AveragesRoundToTheShownPrice) {
         int32_t stored;
     };
     for (const Case& c : {Case{10178.0, 10200}, Case{10149.0, 10100}, Case{10150.0, 10200},
-                          Case{10149.6, 10200}, Case{10049.4, 10000}}) {
+                          Case{10149.6, 10200}, Case{10049.4, 10000},
+                          // as the series rounds its real-time averages: halves away from zero
+                          Case{-12350.0, -12400}, Case{-12349.5, -12400}, Case{-12328.0, -12300}}) {
         EXPECT_EQ(CAvgCandle::RoundToDisplayUnit(c.value), c.stored) << c.value;
     }
 }

@@ -63,6 +63,31 @@ struct CandleChart {
     }
 };
 
+TEST(CandleStyleTest, NewsMarksStandInTheStripUnderTheBottomMargin) {
+    // Two news kinds on the only bar: their 4-pixel marks stack up from 15 pixels under the
+    // plot's bottom less the bottom margin, a quarter of the bar in from its left.
+    for (const int32_t margin : {3, 8}) {
+        CandleChart chart({{60, 70, 30, 40}}, 20.0f);
+        chart.options.m_nBottomMargin = margin;
+        std::vector<int32_t> marked(static_cast<size_t>(chart.series->cell.GetDataCnt()), 1);
+        chart.series->cell.GetNewsData()[0] = marked.data();
+        chart.series->cell.GetNewsData()[2] = marked.data();
+        chart.dc.clear();
+        chart.object.DrawChart(chart.plot, &chart.dc, 1, 0, 0, 1);
+        std::vector<FillRectCall> marks;
+        for (const FillRectCall& fill : chart.dc.callsOf<FillRectCall>()) {
+            if (fill.color == 0x0000FF || fill.color == 0xFF0000) {
+                marks.push_back(fill);
+            }
+        }
+        ASSERT_EQ(marks.size(), 2u) << chart.dc.dump();
+        const int32_t ym = 100 - margin + 15;
+        EXPECT_EQ(marks[0].rect, (Rect{5, ym, 15, ym + 4})) << margin;
+        EXPECT_EQ(marks[1].rect, (Rect{5, ym - 8, 15, ym - 4})) << margin;
+        EXPECT_EQ(marks[1].color, 0xFF0000u);
+    }
+}
+
 TEST(CandleStyleTest, BodiesKeepTheFirstWidthAndAnOddColumnCount) {
     // 7.5 pixels a slot: the first candle is 7 wide and so is every later one, though the second
     // slot rounds to 8 columns; 8 pixels a slot still give a 7-column body.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,47 @@ TEST(LineChartStyleTest, DotRadiusFollowsTheXScale) {
         EXPECT_EQ(arcs[0].rect.width(), 2 * radius) << xs;
         EXPECT_TRUE(chart.dc.callsOf<LineCall>().empty());
     }
+}
+
+TEST(LineChartStyleTest, StepLineReachesEachValueByARunAndARiser) {
+    LineChart chart({{10, 30, 20}}, 10.0f);
+    chart.dc.clear();
+    chart.object.m_Line.DrawStepLine(chart.plot, &chart.dc, chart.series->cell.GetData()[0], 0);
+    const auto lines = chart.dc.callsOf<LineCall>();
+    for (const LineCall& call : lines) {
+        EXPECT_TRUE(call.from.x == call.to.x || call.from.y == call.to.y)
+            << "no slanted segment in a step line\n"
+            << chart.dc.dump();
+    }
+    auto has = [&](Point from, Point to) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const LineCall& call) { return SameLine(call, from, to); });
+    };
+    EXPECT_TRUE(has({5, 90}, {15, 90})) << chart.dc.dump();   // level at the first value
+    EXPECT_TRUE(has({15, 90}, {15, 70})) << chart.dc.dump();  // up to the second
+    EXPECT_TRUE(has({15, 70}, {25, 70})) << chart.dc.dump();
+    EXPECT_TRUE(has({25, 70}, {25, 80})) << chart.dc.dump();  // down to the third
+}
+
+TEST(LineChartStyleTest, StepLineKeepsTheBaseColourAndDrawsDashDots) {
+    LineChart chart({{10, 20, 30}}, 12.0f);
+    DLINEPROP& record = chart.object.GetLineProps()->m_Line[0];
+    record.m_strName = "ゼロライン";  // the joined line would take this record's colour
+    record.m_crLine = 0x00AA00;
+    chart.object.SetBaseValueProperty(0, 1, 0);
+    chart.series->cell.m_bDotFlag = 1;
+    chart.series->cell.m_bUseNoValue = 1;  // the joined line would draw circles
+    chart.dc.clear();
+    chart.object.m_Line.DrawStepLine(chart.plot, &chart.dc, chart.series->cell.GetData()[0], 0);
+    const auto lines = chart.dc.callsOf<LineCall>();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(SameLine(lines[0], {0, 100}, {100, 100}));
+    EXPECT_EQ(lines[0].pen.color, 0x37922Du);
+    const auto texts = chart.dc.callsOf<TextOutCall>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "0(ﾀ・ﾏﾁｾｰ｡)");
+    EXPECT_TRUE(chart.dc.callsOf<ArcCall>().empty()) << chart.dc.dump();
+    EXPECT_TRUE(SameLine(lines.back(), {27, 70}, {33, 70})) << chart.dc.dump();  // radius 3
 }
 
 TEST(LineChartStyleTest, ShadowBelowFlatAndRightOfSteepSegments) {

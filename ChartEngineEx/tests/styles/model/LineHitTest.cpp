@@ -63,6 +63,21 @@ TEST(LineHitTest, GapsNeverHit) {
     EXPECT_EQ(chart.object.IsSeletedDrawObject(chart.plot, {35, 50}), 1);
 }
 
+TEST(LineHitTest, SeriesOnItsBaseLineIsPickedAsTheSeries) {
+    // Bars on y 50 with a base line at 50: the series answers before its base line does; off
+    // the series the base line is still hit.
+    HitChart chart(3, {{50, 50, 50}}, 10.0f);
+    chart.object.SetMax(100);
+    DBASELINE& base = chart.object.GetAllProp()->m_LineProps.m_BaseLine;
+    base.m_nCount = 1;
+    base.m_fValue[0] = 50.0f;
+    chart.object.SetSelectedPart(7);
+    EXPECT_EQ(chart.object.IsSeletedDrawObject(chart.plot, {15, 50}), 1);
+    EXPECT_EQ(chart.object.GetSelectedPart(), 0);
+    EXPECT_EQ(chart.object.IsSeletedDrawObject(chart.plot, {300, 52}), 1);  // past the bars
+    EXPECT_EQ(chart.object.GetSelectedPart(), 1000);
+}
+
 TEST(LineHitTest, VerticalSegmentIsHitInsideItsBox) {
     EXPECT_EQ(CLine::CalculateDistance({15, 30}, {10, 10}, {10, 50}, 7), 0);
     EXPECT_EQ(CLine::CalculateDistance({17, 30}, {10, 10}, {10, 50}, 7), 107);
