@@ -15,6 +15,8 @@ namespace platform::ui {
 namespace {
 
 constexpr int32_t kDefaultEm = 12;
+// The largest em or cell height a font is made with.
+constexpr int32_t kMaxFontPixels = 1000;
 
 QString ToQString(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -41,16 +43,19 @@ QFont MakeQFont(std::string_view family, int32_t pixelSize, const LogicalFont& l
 QFont ToQFont(const LogicalFont& logical) {
     const std::string_view family =
         SubstituteFace(logical.face, logical.charSet, logical.pitchAndFamily);
-    if (logical.height < 0) {
-        return MakeQFont(family, -logical.height, logical);
+    // A height from a file or a computation may be anything: it is held to what a screen can
+    // show (the most negative one has no positive counterpart).
+    const int32_t height = std::clamp(logical.height, -kMaxFontPixels, kMaxFontPixels);
+    if (height < 0) {
+        return MakeQFont(family, -height, logical);
     }
-    if (logical.height == 0) {
+    if (height == 0) {
         return MakeQFont(family, kDefaultEm, logical);
     }
     // Cell height: the largest em whose ascent + descent still fits.
-    int32_t em = logical.height;
+    int32_t em = height;
     QFont font = MakeQFont(family, em, logical);
-    while (em > 1 && QFontMetrics(font).height() > logical.height) {
+    while (em > 1 && QFontMetrics(font).height() > height) {
         --em;
         font = MakeQFont(family, em, logical);
     }

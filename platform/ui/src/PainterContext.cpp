@@ -502,15 +502,53 @@ void PainterContext::drawLine(Point from, Point to) {
                 pattern = kDashDotDot, length = std::size(kDashDotDot);
                 break;
         }
+        // Only the pixels inside the clip box are walked, whatever the line's length: the
+        // pattern's phase at the first of them follows from its distance to the start point.
         const int32_t stepX = to.x > from.x ? 1 : to.x < from.x ? -1 : 0;
         const int32_t stepY = to.y > from.y ? 1 : to.y < from.y ? -1 : 0;
-        const int32_t count = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
-        int32_t done = 0;
-        for (std::size_t part = 0; done < count; part = (part + 1) % length) {
-            const int32_t run = std::min(pattern[part], count - done);
+        const int64_t count =
+            std::max(std::abs(int64_t{to.x} - from.x), std::abs(int64_t{to.y} - from.y));
+        const Rect box = clipBox();
+        // The steps i (0 <= i < count) whose pixel from + step * i lies in [low, high).
+        const auto visible = [count](int32_t start, int32_t step, int32_t low, int32_t high,
+                                     int64_t& first, int64_t& last) {
+            if (step == 0) {
+                if (start < low || start >= high) {
+                    last = first;
+                }
+                return;
+            }
+            const int64_t a = step > 0 ? int64_t{low} - start : int64_t{start} - high + 1;
+            const int64_t b = step > 0 ? int64_t{high} - start : int64_t{start} - low + 1;
+            first = std::max(first, a);
+            last = std::min({last, b, count});
+        };
+        int64_t first = 0;
+        int64_t last = count;
+        visible(from.x, stepX, box.left, box.right, first, last);
+        visible(from.y, stepY, box.top, box.bottom, first, last);
+        if (first >= last) {
+            return;
+        }
+        int64_t period = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            period += pattern[i];
+        }
+        std::size_t part = 0;
+        int64_t into = first % period;  // how far into the pattern the first visible pixel is
+        while (into >= pattern[part]) {
+            into -= pattern[part];
+            ++part;
+        }
+        for (int64_t done = first; done < last; part = (part + 1) % length, into = 0) {
+            const int64_t run = std::min<int64_t>(pattern[part] - into, last - done);
             if (part % 2 == 0) {
-                const Point a{from.x + stepX * done, from.y + stepY * done};
-                const Point b{from.x + stepX * (done + run - 1), from.y + stepY * (done + run - 1)};
+                const auto at = [&](int64_t i) {
+                    return Point{static_cast<int32_t>(from.x + stepX * i),
+                                 static_cast<int32_t>(from.y + stepY * i)};
+                };
+                const Point a = at(done);
+                const Point b = at(done + run - 1);
                 ropFill({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
                          std::max(a.y, b.y) + 1},
                         p.color);

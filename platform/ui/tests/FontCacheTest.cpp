@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <memory>
 
+#include "kxtest/CpuTime.h"
 #include "kxtest/TestApp.h"
 #include "platform/ui/FaceSubstitution.h"
 #include "platform/ui/Font.h"
@@ -70,6 +71,22 @@ TEST_F(FontCacheTest, LogicalFontsResolveToTheSubstituteAtTheExactPixelSize) {
         EXPECT_EQ(resolved.font.bold(), c.bold);
         EXPECT_FALSE(resolved.font.kerning());
         EXPECT_EQ(&ResolveFont(c.font), &resolved);  // cached
+    }
+}
+
+// Heights at the ends of the int32 range (a font record read from a file) are held to the
+// largest size a font is made with: the most negative one once had its sign flipped to itself
+// (a 1-pixel font), and the largest cell height was walked down one pixel at a time.
+TEST_F(FontCacheTest, ExtremeHeightsAreHeldToTheLargestSize) {
+    for (const int32_t height : {INT32_MIN, -1000000, 1000000, INT32_MAX}) {
+        LogicalFont font = LogicalFont::fromPoints("VIVadi", 9);
+        font.height = height;
+        int pixels = 0;
+        const std::chrono::nanoseconds cpu = kxtest::ThreadCpuTimeOf(
+            [&] { pixels = QFontInfo(ResolveFont(font).font).pixelSize(); });
+        EXPECT_GE(pixels, 800) << height;
+        EXPECT_LE(pixels, 1000) << height;
+        EXPECT_LT(cpu, std::chrono::seconds(2)) << height;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kxtest/CpuTime.h"
 #include "kxtest/TestApp.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/PainterContext.h"
@@ -166,6 +167,55 @@ TEST(PainterContextTest, ShapesKeepTheHalfOpenAndOneShortRules) {
             scene.draw(dc);
         }
         EXPECT_EQ(Picture(image, kRed), scene.expected) << scene.name;
+    }
+}
+
+// Styled one-pixel lines far longer than the surface (a value scaled off the chart) draw only
+// what shows, with the pattern where a walk from the start point puts it, and cost no more than
+// a short one: a dotted line of 2e8 px once took seconds to walk.
+TEST(PainterContextTest, LongStyledLinesAreClippedBeforeTheirPatternIsWalked) {
+    struct Case {
+        const char* name;
+        PenStyle style;
+        Point from, to;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Dot: on at even steps from the start; x 0 is step 100000001.
+        {"dotted, left to right",
+         PenStyle::Dot,
+         {-100000001, 1},
+         {100000000, 1},
+         Rows({"......", ".#.#.#", "......"})},
+        // Dash 6 on, 2 off: x 5 is step 99999995 (phase 3 of 8), x 0 step 1e8 (phase 0).
+        {"dashed, right to left",
+         PenStyle::Dash,
+         {100000000, 0},
+         {-2000000000, 0},
+         Rows({"#..###", "......", "......"})},
+        // Dash-dot 6, 2, 1, 2 (period 11) upward; y 2 is step 2147483645 - 2 (phase 8: the dot),
+        // y 1 phase 9, y 0 phase 10.
+        {"dash-dot, upward",
+         PenStyle::DashDot,
+         {2, 2147483645},
+         {2, -2147483647},
+         Rows({"......", "......", "..#..."})},
+        {"outside the surface",
+         PenStyle::Dot,
+         {-100000000, 7},
+         {100000000, 7},
+         Rows({"......", "......", "......"})},
+    };
+    for (const Case& c : cases) {
+        QImage image = WhiteImage(6, 3);
+        const std::chrono::nanoseconds cpu = kxtest::ThreadCpuTimeOf([&] {
+            PainterContext dc(image);
+            ScopedPen pen(dc, Pen{c.style, 1, kRed});
+            dc.moveTo(c.from);
+            dc.lineTo(c.to);
+        });
+        EXPECT_EQ(Picture(image, kRed), c.expected) << c.name;
+        EXPECT_LT(cpu, std::chrono::milliseconds(50)) << c.name;
     }
 }
 
