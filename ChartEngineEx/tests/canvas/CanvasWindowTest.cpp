@@ -423,4 +423,36 @@ TEST(CanvasPaintTest, ThreePaneChartShots) {
     platform::SetAppPathForTesting(savedAppPath);
 }
 
+// Side by side, each column's time strip lies under its own plot: both columns show the same
+// bars, so under each plot the strip is the same picture, pixel for pixel (the right column's
+// strip was once drawn 70 px to the left of its plot, and its labels over the left strip's
+// labels left in the work image).
+TEST(CanvasPaintTest, SideBySideTimeStripsLieUnderTheirPlots) {
+    ChartOnParent chart(900, 500);
+    chart.canvas.m_crTimeBack = Rgb(0, 90, 40);
+    chart.canvas.m_crTimeFrame = Rgb(128, 128, 130);
+    chart.canvas.m_crTimeFont = Rgb(255, 255, 255);
+    chart.LoadDaily(120);
+    chart.canvas.SetDisplayStyle(1);
+    chart.canvas.PaintNow();
+    QApplication::processEvents();
+    charttest::SaveShot(chart.canvas, "canvas_side_by_side");
+    const QImage picture = chart.canvas.FrontSurface().image();
+    const platform::ui::Rect left = chart.canvas.GetRegionAt(0)->m_rcRegion;
+    const platform::ui::Rect right = chart.canvas.GetRegionAt(1)->m_rcRegion;
+    ASSERT_EQ(left.width(), right.width());
+    const platform::ui::Rect strip = chart.canvas.m_rcTime;
+    int differing = 0;
+    int text = 0;
+    for (int y = strip.top; y < strip.bottom; ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb l = picture.pixel(left.left + x, y);
+            differing += l != picture.pixel(right.left + x, y) ? 1 : 0;
+            text += QColor(l) == AsQColor(chart.canvas.m_crTimeFont) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(text, 20);  // the strip has labels to compare
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace

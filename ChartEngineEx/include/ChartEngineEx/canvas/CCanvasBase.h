@@ -117,6 +117,11 @@ public:
     static platform::ui::Rect MakeVeiwVertRect(const platform::ui::Rect& rc) {
         return {rc.left, rc.top, rc.left + (rc.right - rc.left) / 2, rc.bottom};
     }
+    // Side by side, the time strips: the strip of the chart right of the one whose strip is rc
+    // (past rc's right scale and the next chart's left scale), and the left strip of two charts
+    // sharing rc's width.
+    platform::ui::Rect GetNextVertTimeRect(const platform::ui::Rect& rc) const;
+    platform::ui::Rect MakeVeiwVertTimeRect(const platform::ui::Rect& rc) const;
 
     // --- Panes.
     int32_t AddRegion(int32_t smallTop, int32_t showCurValue, int32_t showCloseBtn);
@@ -435,6 +440,20 @@ public:
     void SetTimeBackColor(COLORREF colour) { m_crTimeBack = colour; }
     void SetTimeFrameColor(COLORREF colour) { m_crTimeFrame = colour; }
     void SetTimeFontColor(COLORREF colour) { m_crTimeFont = colour; }
+    // The time strip's height (takes effect at the next layout) and the market's opening and
+    // closing times (hhmmss), kept by the main time axis.
+    void SetTimeRegionHeight(int32_t height) { m_Properties.m_nTimeRegionHeight = height; }
+    void SetMarketTime(int32_t open, int32_t close) {
+        m_MainTimeDataCell.SetMarketTime(open, close);
+    }
+    // The price scales' widths and the axis lines' gaps (the narrow left width is the left gap);
+    // they take effect at the next layout. SetIndexDisplayOpt (nonzero: the left scale keeps its
+    // full width) lays the chart out again at once.
+    void SetLeftIndexWidth(int32_t width) { m_Properties.m_nLeftIndexWidth = width; }
+    void SetRightIndexWidth(int32_t width) { m_Properties.m_nRightIndexWidth = width; }
+    void SetLeftIndexGap(int32_t gap) { m_Properties.m_nLeftIndexGap = gap; }
+    void SetRightIndexGap(int32_t gap) { m_Properties.m_nRightIndexGap = gap; }
+    void SetIndexDisplayOpt(int32_t option);
     void SetIndicatorDisp(int32_t flag);
     void SetIndicatorOption(int32_t option);
     void SetIndicatorStyle(int32_t a, int32_t b, int32_t c, int32_t d) {

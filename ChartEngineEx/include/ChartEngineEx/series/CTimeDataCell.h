@@ -73,6 +73,13 @@ public:
 
     void SetTotalFeedBlankCnt(int32_t total) { m_nTotalFeedBlankCnt = total; }
     void SetMinTodayBase(int32_t today) { m_lToday = today; }
+    // The market's opening and closing times (hhmmss); kept for the chart screen, not drawn.
+    void SetMarketTime(int32_t open, int32_t close) {
+        m_lMarketOpen = open;
+        m_lMarketClose = close;
+    }
+    int32_t GetMarketOpenTime() const { return m_lMarketOpen; }
+    int32_t GetMarketCloseTime() const { return m_lMarketClose; }
     void SetVolumeInfo(void* volume, int32_t id);
     void SetXScale(float xScale, int32_t dispStart, int32_t dispCnt);
     void SetTimeTerm(int32_t term) { m_nTimeTerm = term; }
@@ -199,6 +206,8 @@ private:
     std::vector<int32_t> m_DateData;
     int32_t m_bDateData = 0;
     int32_t m_lToday = 0;
+    int32_t m_lMarketOpen = 90000;
+    int32_t m_lMarketClose = 0;
     std::string m_strMaxValLength;
     std::string m_strIndexAddString;
     std::vector<int32_t> m_TimeData;

@@ -180,7 +180,7 @@ Rect CCanvasBase::ArrangeNewRegion(CMapIntToOb& panes) {
     if (m_nDisplayStyle == 1) {
         if (n == 1) {
             m_rcChart = MakeVeiwVertRect(m_rcChart);
-            m_rcTime = {m_rcChart.left + lw, m_rcTime.top, m_rcChart.right - rw, m_rcTime.bottom};
+            m_rcTime = MakeVeiwVertTimeRect(m_rcTime);
         }
         for (int32_t i = 0; i < n; ++i) {
             if (auto* pane = static_cast<CRegionCanvas*>(panes.GetAt(panes.IsExistRegion(i)))) {
@@ -638,6 +638,32 @@ void CCanvasBase::ChangeRegionMinMaxOpt(int32_t option, int32_t reset) {
         Invalidate();
     }
     BarSetMinMaxImage(current);
+}
+
+Rect CCanvasBase::GetNextVertTimeRect(const Rect& rc) const {
+    const int32_t left = rc.right + RightWidth() + LeftWidth(m_bExclusive == 0 ? 1 : 0);
+    return {left, rc.top, left + (rc.right - rc.left), rc.bottom};
+}
+
+Rect CCanvasBase::MakeVeiwVertTimeRect(const Rect& rc) const {
+    const int32_t lw = LeftWidth(m_bExclusive == 0 ? 1 : 0);
+    return {rc.left, rc.top, rc.left + (rc.right - RightWidth() - rc.left - lw) / 2, rc.bottom};
+}
+
+void CCanvasBase::SetIndexDisplayOpt(int32_t option) {
+    m_Properties.m_nIndexDisplayOpt = option;
+    // The left scale's width changes with the option: the panes and the time strip move before
+    // the horizontal scale is computed from them.
+    if (ClientSize().cx > 0) {
+        SetRect();
+    }
+    CalcXScale();
+    SetAutoXScale();
+    SetAutoEquiXScale();
+    if (ClientSize().cx > 0) {
+        Invalidate();
+        DivideWndUpdate();
+    }
 }
 
 void CCanvasBase::SetDisplayStyle(int32_t style) {

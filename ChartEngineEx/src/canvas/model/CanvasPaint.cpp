@@ -33,7 +33,7 @@ void CCanvasBase::DrawCharts(DrawingContext& window, DrawingContext& work,
                                         m_crTimeFrame, m_crTimeFont, m_arrTimeGridX, &view);
             if (m_nDisplayStyle == 1 && m_mapRegionCanvas.GetSize() > 1) {
                 std::vector<uint32_t> second;
-                const Rect right = GetNextVertRect(m_rcTime);
+                const Rect right = GetNextVertTimeRect(m_rcTime);
                 m_MainTimeDataCell.DrawTime(right, &window, &work, workSurface, m_crTimeBack,
                                             m_crTimeFrame, m_crTimeFont, second, &view);
             }

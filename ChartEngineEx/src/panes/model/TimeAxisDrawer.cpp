@@ -1,5 +1,6 @@
 #include "ChartEngineEx/panes/TimeAxisDrawer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -398,13 +399,17 @@ void TimeAxisDrawer::DrawTime(const platform::ui::Rect& timeRect,
     const int32_t h = timeRect.height();
     const int32_t width = timeRect.width();
 
-    const Rect band{timeRect.left - o.m_nLeftIndexGap - 6, 0,
-                    timeRect.right + o.m_nRightIndexGap - 5, h};
+    // The band is laid out in the work image where the labels go, at (l, 0): a strip further
+    // right in the window (the right column side by side) is drawn there as the first one is,
+    // and its band covers what an earlier strip left in the work image.
+    const int32_t shift = std::max(0, timeRect.left - (l + 6));
+    const int32_t left = timeRect.left - shift;
+    const int32_t right = timeRect.right - shift;
+    const Rect band{left - o.m_nLeftIndexGap - 6, 0, right + o.m_nRightIndexGap - 5, h};
     dc.fillRect(band, backColor);
     dc.frameRect(band, o.m_crIndexFrame);
     dc.fillRect({0, 0, l - o.m_nLeftIndexGap, h}, o.m_crIndexBack);
-    dc.fillRect({timeRect.right + o.m_nRightIndexGap - 5, 0, timeRect.right + rw - 6, h},
-                o.m_crIndexBack);
+    dc.fillRect({right + o.m_nRightIndexGap - 5, 0, right + rw - 6, h}, o.m_crIndexBack);
 
     const int32_t kind = axis.GetTimeKind();
     Walk w{axis, o, dc, Rect{l, 0, l + width, h}};

@@ -69,6 +69,48 @@ TEST(CanvasLayoutTest, SideBySideThreePanesPutOneLeftAndTwoRight) {
     EXPECT_EQ(RectText(canvas.GetRegionAt(2)->m_rcRegion), "(410,291,734,576)");
 }
 
+TEST(CanvasLayoutTest, SideBySideTimeStripRectangles) {
+    HeadlessCanvas canvas({800, 600});
+    canvas.SetRightIndexWidth(60);
+    canvas.SetLeftIndexGap(10);  // the narrow left width: no series on the left scale
+    const platform::ui::Rect strip{0, 0, 1000, 20};
+    EXPECT_EQ(RectText(canvas.MakeVeiwVertTimeRect(strip)), "(0,0,465,20)");
+    EXPECT_EQ(RectText(canvas.GetNextVertTimeRect({16, 576, 340, 594})), "(410,576,734,594)");
+    canvas.SetIndexDisplayOpt(1);  // the left scale keeps its full width (80)
+    EXPECT_EQ(RectText(canvas.MakeVeiwVertTimeRect(strip)), "(0,0,430,20)");
+    EXPECT_EQ(RectText(canvas.GetNextVertTimeRect({86, 576, 340, 594})), "(480,576,734,594)");
+
+    // Two panes side by side: each column's time strip spans its pane.
+    HeadlessCanvas two({800, 600});
+    two.SetRect();
+    two.AddRegion(0, 1, 0);
+    two.AddRegion(0, 1, 0);
+    two.SetDisplayStyle(1);
+    const platform::ui::Rect right = two.GetNextVertTimeRect(two.m_rcTime);
+    EXPECT_EQ(two.m_rcTime.left, two.GetRegionAt(0)->m_rcRegion.left);
+    EXPECT_EQ(two.m_rcTime.right, two.GetRegionAt(0)->m_rcRegion.right);
+    EXPECT_EQ(right.left, two.GetRegionAt(1)->m_rcRegion.left);
+    EXPECT_EQ(right.right, two.GetRegionAt(1)->m_rcRegion.right);
+}
+
+TEST(CanvasLayoutTest, ScaleWidthsAndTimeHeightMoveThePanes) {
+    HeadlessCanvas canvas({800, 600});
+    canvas.SetRect();
+    canvas.AddRegion(0, 1, 0);
+    canvas.SetRightIndexWidth(90);
+    canvas.SetLeftIndexGap(14);
+    canvas.SetTimeRegionHeight(24);
+    canvas.SetRect();
+    EXPECT_EQ(RectText(canvas.GetRegionAt(0)->m_rcRegion), "(20,6,704,570)");
+    EXPECT_EQ(RectText(canvas.m_rcTime), "(20,570,704,594)");
+    canvas.SetLeftIndexWidth(70);
+    canvas.SetIndexDisplayOpt(1);  // lays out at once
+    EXPECT_EQ(RectText(canvas.GetRegionAt(0)->m_rcRegion), "(76,6,704,570)");
+    canvas.SetMarketTime(83000, 160000);
+    EXPECT_EQ(canvas.MainTimeDataCell().GetMarketOpenTime(), 83000);
+    EXPECT_EQ(canvas.MainTimeDataCell().GetMarketCloseTime(), 160000);
+}
+
 TEST(CanvasLayoutTest, RemovalThatLeavesExactlyOneKeepsTheRectangles) {
     HeadlessCanvas canvas({800, 600});
     canvas.SetRect();
