@@ -109,10 +109,12 @@ class ChartData(unittest.TestCase):
         self.sim = brokertest.Sim()
         self.chart = chart.ChartMarket(self.sim.broker)
 
-    def test_every_traded_pair_has_both_codes_and_an_unknown_file_is_missing(self):
+    def test_every_listed_pair_has_both_codes_and_an_unknown_file_is_missing(self):
+        # Every pair the client shows (the broker's list without the dropped pairs, a pair that
+        # cannot be traded among them) has its chart codes in the shipped product file.
         traded = {p.pair for p in self.sim.broker.data.products if not p.drop}
         rows = [r for r in chart.read_chart_products() if r[0] in traded]
-        self.assertGreaterEqual(len(rows), 5)
+        self.assertEqual(sorted(traded), sorted(r[0] for r in rows))
         front = self.sim.broker.front.strftime("%Y%m%d")
         for pair, code0, code1 in rows:
             for code in (code0, code1):

@@ -86,6 +86,10 @@ platform::ui::DialogTemplate Scr3002Form::Template() {
                      ""),
         TemplateItem(kIdInquiry, ControlKind::PushButton, 471, 3, 60, 21,
                      platform::ui::kStyleTabStop, "照会"),
+        TemplateItem(kIdSaveView, ControlKind::PushButton, 3, 26, 95, 21,
+                     platform::ui::kStyleTabStop, "  画面保存  ▼"),
+        TemplateItem(kIdSaveTec, ControlKind::PushButton, 101, 26, 95, 21,
+                     platform::ui::kStyleTabStop, "テクニカル保存▼"),
         TemplateItem(kIdTecButton, ControlKind::PushButton, 199, 26, 95, 21,
                      platform::ui::kStyleTabStop, "テクニカル設定"),
         TemplateItem(kIdPosset, ControlKind::PushButton, 297, 26, 95, 21,
@@ -108,7 +112,7 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
         label->SetWindowText(item.text);
         return label;
     });
-    for (int32_t id : {kIdInquiry, kIdTecButton}) {
+    for (int32_t id : {kIdInquiry, kIdTecButton, kIdSaveView, kIdSaveTec}) {
         factory.setCreator(id, [](QWidget* p, const DialogItem& item) -> QWidget* {
             auto* button = new CKXButton(p);
             button->SetWindowText(item.text);
@@ -155,6 +159,12 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
             case kIdTecButton:
                 m_pTecButton = static_cast<CKXButton*>(child);
                 break;
+            case kIdSaveView:
+                m_pSaveView = static_cast<CKXButton*>(child);
+                break;
+            case kIdSaveTec:
+                m_pSaveTec = static_cast<CKXButton*>(child);
+                break;
             case kIdStartDate:
                 m_pStartDate = static_cast<platform::ui::DatePicker*>(child);
                 break;
@@ -166,7 +176,7 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
         }
     }
     if (!m_pCode || !m_pPeriod || !m_pRate || !m_pStyle || !m_pCountEdit || !m_pCountSpin ||
-        !m_pInquiry || !m_pStartDate || !m_pEndDate)
+        !m_pInquiry || !m_pStartDate || !m_pEndDate || !m_pSaveView || !m_pSaveTec)
         return false;
     InitEndDate();
     TakeOrderControls();
@@ -180,6 +190,10 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
     if (m_pTecButton != nullptr)
         QObject::connect(m_pTecButton, &QAbstractButton::clicked, this,
                          [this] { OnBnClickedButtonTec(); });
+    QObject::connect(m_pSaveView, &QAbstractButton::clicked, this,
+                     [this] { OnBnClickedBtnSaveView(); });
+    QObject::connect(m_pSaveTec, &QAbstractButton::clicked, this,
+                     [this] { OnBnClickedBtnSaveTec(); });
     m_pCountEdit->setMaxLength(4);
     m_pCountEdit->installEventFilter(this);
     QObject::connect(m_pCountEdit, &QLineEdit::textChanged, this,
@@ -425,8 +439,8 @@ int32_t Scr3002Form::Decimals() const {
 }
 
 void Scr3002Form::EnableInputs(bool enable) {
-    for (QWidget* input :
-         std::initializer_list<QWidget*>{m_pInquiry, m_pPeriod, m_pStyle, m_pCode, m_pRate})
+    for (QWidget* input : std::initializer_list<QWidget*>{m_pInquiry, m_pPeriod, m_pStyle, m_pCode,
+                                                          m_pRate, m_pSaveView, m_pSaveTec})
         input->setEnabled(enable);
     if (m_pTecButton != nullptr)
         m_pTecButton->setEnabled(enable);
@@ -456,6 +470,20 @@ void Scr3002Form::RequestData(const std::string& requested) {
     setCursor(Qt::WaitCursor);
     const kxl::PriceKindEnum kind =
         m_strRate == "買気配" ? kxl::PRICE_KIND_QUOTE : kxl::PRICE_KIND_TRADE;
+    const std::string code = daru->getRequestCode(m_strCode, kind);
+    if (code.empty()) {
+        // A pair without chart codes has no history to ask for: the old pair's chart goes and
+        // the user is told which pair cannot be charted.
+        m_wndChart.RemoveChartAll();
+        m_wndChart.StopDraw();
+        m_nPriceSeries = m_nVolumeSeries = m_nTimeAxis = -1;
+        m_wndChart.update();
+        EndLoad();
+        QWidget* frame = GetParentWnd();
+        KXMessageBox(frame != nullptr ? frame : this,
+                     m_strCode + "のチャートは提供されていません。", std::string(), 0);
+        return;
+    }
     TakeEndDate();
     std::string page;
     if (m_nData == 200) {
@@ -464,8 +492,7 @@ void Scr3002Form::RequestData(const std::string& requested) {
         page = requested.empty() ? "4" : requested;
     }
     m_sentPages.push_back(page);
-    service->asyncRequestHistoricalData(this, daru->getRequestCode(m_strCode, kind),
-                                        std::string(period->code), page, nullptr);
+    service->asyncRequestHistoricalData(this, code, std::string(period->code), page, nullptr);
 }
 
 void Scr3002Form::onHistoricalDataReceived(

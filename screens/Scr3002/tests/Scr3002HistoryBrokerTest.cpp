@@ -1,6 +1,11 @@
 // History loads of the chart screen against the simulated broker's chart files: the agent stack
 // made as the program makes it, with the chart service on the broker's history base.
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "ChartEngineEx/series/CTimeDataCell.h"
 #include "ChartScreenOnBroker.h"
 
@@ -41,6 +46,50 @@ TEST_F(ChartHistoryOnBroker, EmptyLastMinutePageBuildsFromTheHeldBars) {
     EXPECT_EQ(480 * 3, form_->HeldBars());
     EXPECT_EQ(form_->HeldBars(), form_->Chart().MainTimeDataCell_GetDataCnt());
     EXPECT_TRUE(InputsEnabled());
+}
+
+// Every pair the client shows (the broker's list without its dropped pairs) charts from the
+// pair list, bids and trade prices alike; ten of them once asked for "/hist/_014.dat" and showed
+// the chart service's error. A pair without chart codes is refused before any request, with a
+// message that names it.
+TEST_F(ChartHistoryOnBroker, EveryListedPairChartsAndAPairWithoutCodesIsRefused) {
+    QFile file(QStringLiteral(KX_PEERS_DIR "/broker/data/products.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<std::string> pairs;
+    for (const QJsonValue& product :
+         QJsonDocument::fromJson(file.readAll()).object()["products"].toArray()) {
+        if (!product.toObject()["drop"].toBool())
+            pairs.push_back(product.toObject()["currencyPair"].toString().toStdString());
+    }
+    ASSERT_GE(pairs.size(), 17u);
+    const auto expectChart = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_GT(form_->HeldBars(), 0);
+        EXPECT_GE(form_->PriceSeries(), 0);
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+    };
+    ASSERT_TRUE(Load(101));  // the first pair's chart
+    for (const std::string& pair : pairs) {
+        form_->OnSelchangeCodeCombo(pair);  // bids
+        EXPECT_EQ(pair, form_->Pair());
+        expectChart(pair + " 買気配");
+        form_->RateCombo()->setCurrentIndex(1);
+        form_->OnCbnSelchangeComboRate();
+        expectChart(pair + " 約定値");
+        form_->RateCombo()->setCurrentIndex(0);
+        form_->OnCbnSelchangeComboRate();
+        ASSERT_TRUE(WaitLoaded());
+    }
+
+    const std::size_t sent = form_->SentPages().size();
+    form_->OnSelchangeCodeCombo("EUR/CHF");
+    EXPECT_FALSE(form_->IsLoading());
+    EXPECT_EQ(sent, form_->SentPages().size());
+    EXPECT_TRUE(InputsEnabled());
+    EXPECT_EQ(-1, form_->PriceSeries());
+    ASSERT_EQ(1u, Boxes().size());
+    EXPECT_NE(std::string::npos, Boxes()[0].find("EUR/CHF")) << Boxes()[0];
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 """Chart data of the simulated broker: the history files and the real-time feed of the chart-data
 vendor, both cut from the broker's own market.
 
-Every pair of Data/ChartProduct.ini that the broker trades has two request codes: kind 0 (trade
+Every pair of Data/ChartProduct.ini that the broker lists has two request codes: kind 0 (trade
 prices, with volumes) and kind 1 (bids). ChartMarket keeps, per pair, in bids:
 
 - the daily bars: a seeded past (so that 3,000 whole days stand before today) joined to the
@@ -278,7 +278,8 @@ class ChartMarket:
             seed = broker.data.scenario.get("seed", 1)
             for pair, code0, code1 in read_chart_products(products_file):
                 product = broker.data.product(pair)
-                if product is None or product.drop or product.tradable != "1":
+                # A listed pair that cannot be traded still has prices the client charts.
+                if product is None or product.drop:
                     continue
                 series = Series(product, broker.market.quote(product.product_id),
                                 broker.calendar, seed, now, broker.front)
