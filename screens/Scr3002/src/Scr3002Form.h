@@ -72,6 +72,9 @@ public:
     static constexpr int32_t kIdCountSpin = 13065;
     static constexpr int32_t kIdInquiry = 13109;
     static constexpr int32_t kIdTecButton = 13101;
+    // The drop-down buttons of the named views and the technical sets.
+    static constexpr int32_t kIdSaveView = 13102;
+    static constexpr int32_t kIdSaveTec = 13108;
     // The start and end dates of day, week and month charts (hidden: they only hold dates).
     static constexpr int32_t kIdStartDate = 13068;
     static constexpr int32_t kIdEndDate = 13064;
@@ -197,6 +200,12 @@ public:
     // name i with id 35001+i / 36001+i, the one last loaded checked.
     platform::ui::MenuModel ChartViewMenu() const;
     platform::ui::MenuModel ChartTecMenu() const;
+    // Buttons 13102 and 13108: their menu drops from the button's bottom-left corner; the chosen
+    // command runs (nothing when the menu is dismissed).
+    void OnBnClickedBtnSaveView();
+    void OnBnClickedBtnSaveTec();
+    QWidget* SaveViewButton() const;
+    QWidget* SaveTecButton() const;
     // A command of those menus: a name loads its view or set (the other kind's mark cleared).
     void OnChartViewSetup(int32_t id);
     void OnChartTecSetup(int32_t id);
@@ -425,6 +434,8 @@ private:
     platform::ui::SpinButton* m_pCountSpin = nullptr;
     CKXButton* m_pInquiry = nullptr;
     CKXButton* m_pTecButton = nullptr;
+    CKXButton* m_pSaveView = nullptr;
+    CKXButton* m_pSaveTec = nullptr;
     platform::ui::DatePicker* m_pStartDate = nullptr;
     platform::ui::DatePicker* m_pEndDate = nullptr;
     std::string m_strEndDate;  // "%d/%02d/%02d", read from the end-date picker by each load

@@ -31,8 +31,9 @@ void Scr3002Form::SetFormLook() {
     for (QWidget* child : platform::ui::ChildWindows(this)) {
         const int32_t id = platform::ui::ControlIdOf(child);
         auto* button = dynamic_cast<CKXButton*>(child);
-        if (button == nullptr || (id != kIdInquiry && id != kIdTecButton && id != kIdPosset &&
-                                  id != kIdPrint && id != kIdAutoScale))
+        if (button == nullptr ||
+            (id != kIdInquiry && id != kIdTecButton && id != kIdPosset && id != kIdPrint &&
+             id != kIdAutoScale && id != kIdSaveView && id != kIdSaveTec))
             continue;
         const bool pushed = id == kIdPrint || id == kIdAutoScale;
         button->SetImageFile(100, 101, pushed ? 102 : -1, -1);
@@ -50,6 +51,8 @@ void Scr3002Form::SetFormLook() {
         {kIdCountEdit, 1, kThemeEditText, kThemeEditBack, -1, 415, 3},
         {kIdCountSpin, 1, -1, -1, -1, 451, 4},
         {kIdInquiry, 1, kThemeButtonText, -1, -1, 471, 3},
+        {kIdSaveView, 1, kThemeButtonText, -1, -1, 3, 26},
+        {kIdSaveTec, 1, kThemeButtonText, -1, -1, 101, 26},
         {kIdTecButton, 1, kThemeButtonText, -1, -1, 199, 26},
         {kIdPosset, 1, kThemeButtonText, -1, -1, 297, 26},
         {kIdPrint, 1, kThemeButtonText, -1, -1, 395, 26},

@@ -11,6 +11,7 @@
 
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXCommonLib/controls/CKXButton.h"
 #include "Scr3002/history/EndDate.h"
 #include "Scr3002/settings/ChartSettingsText.h"
 #include "Scr3002/views/ToolbarText.h"
@@ -19,6 +20,8 @@
 #include "Scr3002Form.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/Files.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WindowOps.h"
 #include "views/ChartNameSaveDlg.h"
 
 namespace {
@@ -84,6 +87,34 @@ platform::ui::MenuModel Scr3002Form::ChartViewMenu() const {
 
 platform::ui::MenuModel Scr3002Form::ChartTecMenu() const {
     return NameMenu(kTecMenuBase, m_arrChartTecName, m_nSelChartTec);
+}
+
+namespace {
+
+// The menu drops from the bottom-left corner of the button.
+int32_t DropMenu(const platform::ui::MenuModel& menu, QWidget* button, QWidget* owner) {
+    return platform::ui::TrackPopupMenu(
+        menu, platform::ui::ClientToScreen(button, {0, button->height()}), owner);
+}
+
+}  // namespace
+
+QWidget* Scr3002Form::SaveViewButton() const {
+    return m_pSaveView;
+}
+
+QWidget* Scr3002Form::SaveTecButton() const {
+    return m_pSaveTec;
+}
+
+void Scr3002Form::OnBnClickedBtnSaveView() {
+    if (const int32_t id = DropMenu(ChartViewMenu(), m_pSaveView, this); id != 0)
+        OnChartViewSetup(id);
+}
+
+void Scr3002Form::OnBnClickedBtnSaveTec() {
+    if (const int32_t id = DropMenu(ChartTecMenu(), m_pSaveTec, this); id != 0)
+        OnChartTecSetup(id);
 }
 
 void Scr3002Form::OnChartViewSetup(int32_t id) {

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
@@ -23,6 +25,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WindowOps.h"
 #include "views/ChartNameSaveDlg.h"
 
 namespace {
@@ -78,6 +82,64 @@ protected:
         kxtest::MouseRelease(chart, to);
         QApplication::processEvents();
     }
+    // A click on one of the two save buttons; its menu answers with `id`. The items the menu
+    // showed are returned ("[x] " before the checked name).
+    std::vector<std::string> Choose(QWidget* button, int32_t id) {
+        menus_.chooseNext(id);
+        const std::size_t before = menus_.shown().size();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        if (menus_.shown().size() != before + 1)
+            return {"no menu"};
+        const platform::ui::Point below =
+            platform::ui::ClientToScreen(button, {0, button->height()});
+        EXPECT_EQ(below, menus_.shown().back().at);
+        return menus_.shown().back().items;
+    }
+    // Steps a person takes in the next save dialog, which is then closed.
+    static void InDialog(std::function<void(ChartNameSaveDlg&)> steps) {
+        QTimer::singleShot(0, [steps] {
+            auto* dialog = dynamic_cast<ChartNameSaveDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, dialog);
+            steps(*dialog);
+            QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
+        });
+    }
+    // A name typed over the edit's text: Latin letters key by key, Japanese as the input method
+    // commits it.
+    static void TypeName(ChartNameSaveDlg& dialog, const QString& name) {
+        QLineEdit* edit = dialog.NameEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        bool latin = true;
+        for (const QChar c : name)
+            latin = latin && c.unicode() < 0x80;
+        if (latin) {
+            QTest::keyClicks(edit, name);
+            return;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(name);
+        QApplication::sendEvent(edit, &commit);
+    }
+    static void PickRow(ChartNameSaveDlg& dialog, int row) {
+        QListWidget* list = dialog.NameList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
+    std::string TecFile() const {
+        return app_.path() + "/User/" + kViewLogin + "/ChartTecProperty.dat";
+    }
+    // Closes the pane below the prices with its button.
+    void ClosePaneBelowPrices() {
+        form_->Chart().repaint();
+        const platform::ui::Rect close = form_->Chart().GetRegion(1)->m_rcCloseBtn;
+        ASSERT_FALSE(close.isEmpty());
+        kxtest::MouseClick(&form_->Chart(), QPoint(close.left + 3, close.top + 3));
+    }
+    platform::ui::ScriptedPopupMenuRunner menus_;
+    platform::ui::ScopedPopupMenuRunner useMenus_{menus_};
     // Picks the next line of a list with the arrow key, as a person does.
     void NextLine(QComboBox* combo) {
         combo->setFocus();
@@ -136,16 +198,12 @@ TEST_F(ChartViewsOnBroker, ASavedViewReopensWithItsChartAndTools) {
     ASSERT_EQ(2u, drawn.size());
     ASSERT_EQ("上値[抵抗]\n下値", drawn[1].text);
 
-    // Saved under a new name in the save dialog.
-    QTimer::singleShot(0, [] {
-        auto* dialog = dynamic_cast<ChartNameSaveDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(nullptr, dialog);
-        dialog->NameEdit()->setFocus();
-        QTest::keyClicks(dialog->NameEdit(), QStringLiteral("Weekly"));
-        QTest::mouseClick(dialog->SaveButton(), Qt::LeftButton);
-        QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
+    // Saved under a new name in the save dialog the button's menu opens.
+    InDialog([](ChartNameSaveDlg& dialog) {
+        TypeName(dialog, QStringLiteral("Weekly"));
+        QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
     });
-    form_->OnChartViewSetup(35000);
+    EXPECT_EQ((std::vector<std::string>{"保存", "-"}), Choose(form_->SaveViewButton(), 35000));
     ASSERT_EQ(std::vector<std::string>{"Weekly"}, form_->ChartViewNames());
     const std::string file =
         platform::ReadFileLimited(ViewFile(), platform::kMaxSettingsFileBytes).value_or("");
@@ -159,8 +217,8 @@ TEST_F(ChartViewsOnBroker, ASavedViewReopensWithItsChartAndTools) {
     Reopen();
     ASSERT_TRUE(Load(101));
     ASSERT_EQ("USD/JPY", form_->Pair());
-    ASSERT_EQ(1u, form_->ChartViewMenu().count() - 2);
-    form_->OnChartViewSetup(35001);
+    ASSERT_EQ((std::vector<std::string>{"保存", "-", "Weekly"}),
+              Choose(form_->SaveViewButton(), 35001));
     EXPECT_EQ("Weekly", form_->PendingTrendList());
     EXPECT_EQ(0, PricePane().GetTrendCount());  // the tools wait for the data
     ASSERT_TRUE(WaitLoaded());
@@ -174,7 +232,8 @@ TEST_F(ChartViewsOnBroker, ASavedViewReopensWithItsChartAndTools) {
     EXPECT_EQ(drawn, FactsOf(PricePane()));
     for (const auto& tool : PricePane().GetTrendList())
         EXPECT_EQ(0, tool->selected);
-    EXPECT_TRUE(form_->ChartViewMenu().item(2).checked);
+    EXPECT_EQ((std::vector<std::string>{"保存", "-", "[x] Weekly"}),
+              Choose(form_->SaveViewButton(), 0));
     EXPECT_EQ(0, form_->SkippedTrends());
     // The reopened view in both themes, for looking at (KX_RENDER_DIR).
     for (int32_t theme : {0, 1}) {
@@ -214,7 +273,7 @@ TEST_F(ChartViewsOnBroker, ToolsOffTheBarsAreSkipped) {
         "[Old_TrendList_End]\r\n";
     ASSERT_TRUE(platform::WriteFileAtomically(ViewFile(), view).ok());
     Reopen();
-    form_->OnChartViewSetup(35001);
+    Choose(form_->SaveViewButton(), 35001);
     ASSERT_TRUE(WaitLoaded());
     ASSERT_GT(form_->Chart().MainTimeDataCell_GetDataCnt(), 20);
     EXPECT_EQ(2, form_->SkippedTrends());
@@ -222,6 +281,91 @@ TEST_F(ChartViewsOnBroker, ToolsOffTheBarsAreSkipped) {
     EXPECT_EQ(20, PricePane().GetTrendList().front()->barIndex[1]);
     EXPECT_EQ(0, PricePane().GetTrendList().front()->selected);
     form_->Chart().repaint();
+}
+
+// Technical sets and views are reached from the two save buttons ("テクニカル保存▼" and
+// "画面保存▼" were once missing, so nothing outside the tests saved or loaded them): each is
+// saved, loaded, renamed and deleted through the button's menu and its save dialog, and the
+// names and blocks in the user's files follow.
+TEST_F(ChartViewsOnBroker, SetsAndViewsAreKeptThroughTheSaveButtons) {
+    ASSERT_TRUE(Load(101));
+    const std::vector<int32_t> full = form_->Current().shown;
+    InDialog([](ChartNameSaveDlg& dialog) {
+        TypeName(dialog, QStringLiteral("Full"));
+        QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ((std::vector<std::string>{"保存", "-"}), Choose(form_->SaveTecButton(), 36000));
+    ASSERT_NO_FATAL_FAILURE(ClosePaneBelowPrices());
+    const std::vector<int32_t> fewer = form_->Current().shown;
+    ASSERT_NE(full, fewer);
+    InDialog([](ChartNameSaveDlg& dialog) {
+        TypeName(dialog, QStringLiteral("Fewer"));
+        QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
+    });
+    Choose(form_->SaveTecButton(), 36000);
+    ASSERT_EQ((std::vector<std::string>{"Full", "Fewer"}), form_->ChartTecNames());
+
+    // Loading "Full" from the menu brings the closed pane back and marks the set.
+    EXPECT_EQ((std::vector<std::string>{"保存", "-", "Full", "Fewer"}),
+              Choose(form_->SaveTecButton(), 36001));
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(full, form_->Current().shown);
+    EXPECT_EQ((std::vector<std::string>{"保存", "-", "[x] Full", "Fewer"}),
+              Choose(form_->SaveTecButton(), 0));
+
+    // "Fewer" renamed, "Full" deleted; a screen opened afresh reads the list and loads the set.
+    InDialog([](ChartNameSaveDlg& dialog) {
+        PickRow(dialog, 1);
+        TypeName(dialog, QStringLiteral("Slim"));
+        QTest::mouseClick(dialog.RenameButton(), Qt::LeftButton);
+        PickRow(dialog, 0);
+        QTest::mouseClick(dialog.DeleteButton(), Qt::LeftButton);
+    });
+    Choose(form_->SaveTecButton(), 36000);
+    EXPECT_EQ(std::vector<std::string>{"Slim"}, form_->ChartTecNames());
+    const std::string tec =
+        platform::ReadFileLimited(TecFile(), platform::kMaxSettingsFileBytes).value_or("");
+    EXPECT_NE(std::string::npos, tec.find("[Slim_Start]"));
+    EXPECT_EQ(std::string::npos, tec.find("[Fewer_Start]"));
+    EXPECT_EQ(std::string::npos, tec.find("[Full_Start]"));
+    Reopen();
+    ASSERT_TRUE(Load(101));
+    ASSERT_EQ(full, form_->Current().shown);
+    EXPECT_EQ((std::vector<std::string>{"保存", "-", "Slim"}),
+              Choose(form_->SaveTecButton(), 36001));
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(fewer, form_->Current().shown);
+
+    // A view of EUR/USD saved, renamed and loaded again from the other button, then deleted.
+    form_->SetPair("EUR/USD");
+    ASSERT_TRUE(Load(101));
+    InDialog([](ChartNameSaveDlg& dialog) {
+        TypeName(dialog, QStringLiteral("Euro"));
+        QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
+        PickRow(dialog, 0);
+        TypeName(dialog, QStringLiteral("ユーロ"));
+        QTest::mouseClick(dialog.RenameButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ((std::vector<std::string>{"保存", "-"}), Choose(form_->SaveViewButton(), 35000));
+    EXPECT_EQ(std::vector<std::string>{"ユーロ"}, form_->ChartViewNames());
+    Reopen();
+    ASSERT_TRUE(Load(101));
+    ASSERT_EQ("USD/JPY", form_->Pair());
+    EXPECT_EQ((std::vector<std::string>{"保存", "-", "ユーロ"}),
+              Choose(form_->SaveViewButton(), 35001));
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ("EUR/USD", form_->Pair());
+    InDialog([](ChartNameSaveDlg& dialog) {
+        PickRow(dialog, 0);
+        QTest::mouseClick(dialog.DeleteButton(), Qt::LeftButton);
+    });
+    Choose(form_->SaveViewButton(), 35000);
+    EXPECT_EQ(std::vector<std::string>{}, form_->ChartViewNames());
+    EXPECT_EQ(std::string::npos,
+              platform::ReadFileLimited(ViewFile(), platform::kMaxSettingsFileBytes)
+                  .value_or("")
+                  .find("ユーロ"));
+    EXPECT_EQ(std::vector<std::string>{}, Boxes());
 }
 
 }  // namespace
