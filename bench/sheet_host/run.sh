@@ -9,9 +9,9 @@ cd "$(dirname "$0")/../.."
 build="${1:-build}"
 [[ -x "$build/bench/bench-sheet-host" ]] ||
     { echo "build bench-sheet-host first ($build/bench/bench-sheet-host)" >&2; exit 1; }
-[[ -x "$build/dist/RSSZentiq" && -f "$build/dist/RSSZentiq.oxt" ]] ||
+[[ -x "$build/dist/RSSZentiq" && -f "$build/dist/RSS/RSSZentiq.oxt" ]] ||
     { echo "build RSSZentiq and RSSZentiq-oxt first ($build/dist/)" >&2; exit 1; }
 "$build/bench/bench-sheet-host"
 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 bench/sheet_host/calc_bench.py \
-    --oxt "$build/dist/RSSZentiq.oxt" --addin "$build/dist/RSSZentiq" \
+    --oxt "$build/dist/RSS/RSSZentiq.oxt" --addin "$build/dist/RSSZentiq" \
     --soffice /usr/lib/libreoffice/program/soffice

@@ -65,6 +65,34 @@ class ReleaseBuilder(unittest.TestCase):
         lines = open(os.path.join(files, "Data", "Version.manifest"), encoding="utf-8").read()
         self.assertIn("FILE\t/Data/\tMenu.dat\t4\t" + hashlib.sha256(b"menu").hexdigest(), lines)
 
+    def test_files_whose_archives_would_be_one_file_are_refused(self):
+        # The add-in process "RSSZentiq" and its Calc extension "RSSZentiq.oxt" once both
+        # became "RSSZentiq.zip": the release held one archive for two files.
+        cases = [
+            ([("/", "RSSZentiq"), ("/", "RSSZentiq.oxt")], "RSSZentiq.zip"),
+            ([("/Data/", "Menu.dat"), ("/Data/", "Menu.zip")], "Menu.zip"),
+            ([("/Data/", "Version.ini")], "Version.zip"),
+            ([("/", "a.txt"), ("/", "a.txt")], "listed twice"),
+        ]
+        for index, (files, named) in enumerate(cases):
+            with self.subTest(files=files):
+                desc = {"files": [{"folder": f, "name": n, "text": n} for f, n in files]}
+                out = os.path.join(self.root, f"refused{index}")
+                result = subprocess.run(
+                    [sys.executable, BUILDER, "build", "--key",
+                     os.path.join(self.root, "key", "release.key"), "--out", out],
+                    input=json.dumps(desc), capture_output=True, text=True)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(named, result.stderr)
+                self.assertFalse(os.path.exists(out), "nothing of the release is written")
+        # The same names in different folders are no collision.
+        desc = {"files": [{"folder": "/", "name": "RSSZentiq", "text": "process"},
+                          {"folder": "/RSS/", "name": "RSSZentiq.oxt", "text": "extension"}]}
+        run("build", "--key", os.path.join(self.root, "key", "release.key"), "--out",
+            os.path.join(self.root, "apart"), stdin=json.dumps(desc))
+        for archive in ("RSSZentiq.zip", "RSS/RSSZentiq.zip"):
+            self.assertTrue(os.path.isfile(os.path.join(self.root, "apart", "files", archive)))
+
     def test_hostile_fixtures_are_hostile(self):
         def only(files):
             with zipfile.ZipFile(os.path.join(files, "Data", "Menu.zip")) as z:

@@ -2,11 +2,13 @@
 """Prepares the demo of the launcher updating itself ("./demo.sh update").
 
   update_demo.py prepare DIST INSTALL WORK
-      Makes a release key in WORK/key, marks INSTALL (a demo layout of the install image DIST)
-      as release 1 of DIST (its Data/Version.dat and the signed manifest), and builds release 2
-      into WORK/release: every file of DIST again, with new versions, the launcher among them.
-      The install's own settings (Config/, the user's data, the broker's authority) are not part
-      of either release, so the update leaves them alone. Prints the public key.
+      Makes a release key in WORK/key and builds the next release of INSTALL (a demo layout of
+      the install image DIST, with the version list and manifest the build wrote) into
+      WORK/release: every file of DIST again, with new versions and the serial after the
+      install's, the launcher among them (marked at its end, as a program file may be, so that
+      it differs from the one in place and the restart tool has a launcher to swap in). The
+      install's own settings (Config/, the user's data, the broker's authority) are not part of
+      the release, so the update leaves them alone. Prints the public key.
   update_demo.py point INSTALL PORT KEY
       Turns the update check of INSTALL on against the update server on localhost:PORT, trusting
       the release key KEY ([VERSION] DOWNLOAD=1, URL, PUBLIC_KEY of Config/System.ini).
@@ -29,13 +31,21 @@ RELEASE = os.path.join(HERE, "update_release.py")
 # Files of an install that belong to the install, not to a release.
 KEPT_FOLDERS = ("/Config/", "/User/", "/log/", "/certs/", "/TEMP_DOWNLOAD/")
 KEPT_FILES = {("/Data/", "g-cacert.pem"), ("/Data/", "MainEnv.ini")}
+LAUNCHER = "VARENDA DodivId"
 
 
-def describe(dist, version, serial):
+def describe(dist, version, serial, work):
     out = subprocess.run([sys.executable, RELEASE, "dist", dist, "--version", version],
                          check=True, capture_output=True, text=True).stdout
     description = json.loads(out)
     description["serial"] = serial
+    for entry in description["files"]:
+        if entry["folder"] == "/" and entry["name"] == LAUNCHER:
+            marked = os.path.join(work, LAUNCHER)
+            shutil.copyfile(entry["source"], marked)
+            with open(marked, "ab") as f:
+                f.write(f"\nrelease {serial}\n".encode())
+            entry["source"] = marked
     description["files"] = [
         f for f in description["files"]
         if not f["folder"].startswith(KEPT_FOLDERS) and (f["folder"], f["name"]) not in KEPT_FILES
@@ -43,12 +53,22 @@ def describe(dist, version, serial):
     return json.dumps(description)
 
 
-def build(key, out, description, install=""):
-    command = [sys.executable, RELEASE, "build", "--key", key, "--out", out]
-    if install:
-        command += ["--install", install]
-    subprocess.run(command, input=description, check=True, text=True,
-                   stdout=subprocess.DEVNULL)
+def build(key, out, description):
+    subprocess.run([sys.executable, RELEASE, "build", "--key", key, "--out", out],
+                   input=description, check=True, text=True, stdout=subprocess.DEVNULL)
+
+
+def installed_serial(install):
+    """The serial of the install's manifest (1 when it has none)."""
+    try:
+        with open(os.path.join(install, "Data", "Version.manifest"), encoding="utf-8") as f:
+            for line in f:
+                fields = line.rstrip("\n").split("\t")
+                if fields[0] == "SERIAL" and len(fields) == 2:
+                    return int(fields[1])
+    except FileNotFoundError:
+        pass
+    return 1
 
 
 def prepare(dist, install, work):
@@ -57,13 +77,8 @@ def prepare(dist, install, work):
     public_key = subprocess.run([sys.executable, RELEASE, "keygen", os.path.join(work, "key")],
                                 check=True, capture_output=True, text=True).stdout.strip()
     key = os.path.join(work, "key", "release.key")
-    # Release 1 as the install holds it: its version list and manifest go into the install.
-    base = os.path.join(work, "installed")
-    build(key, os.path.join(work, "release1"), describe(dist, "1", 1), base)
-    for name in ("Version.dat", "Version.manifest", "Version.manifest.sig"):
-        shutil.copyfile(os.path.join(base, "Data", name), os.path.join(install, "Data", name))
-    shutil.rmtree(base)
-    build(key, os.path.join(work, "release"), describe(dist, "2", 2))
+    serial = installed_serial(install) + 1
+    build(key, os.path.join(work, "release"), describe(dist, f"update-{serial}", serial, work))
     print(public_key)
 
 

@@ -8,7 +8,10 @@
       Writes the release below DIR/files/ as the update server serves it: Data/maintenance.dat,
       Data/Version.manifest with its signature Data/Version.manifest.sig (openssl pkeyutl -sign
       -rawin), Data/Version.zip and one archive per file, "<folder>/<name up to its last
-      '.'>.zip", holding the file alone under its name (zipfile, deflated). With --install, also
+      '.'>.zip", holding the file alone under its name (zipfile, deflated). Two files of one
+      folder whose archive names are the same ("RSSZentiq" and "RSSZentiq.oxt"), or an archive
+      name that is another file's name there, are refused before anything is written: one
+      archive would overwrite the other, and the launcher refuses such a release. With --install, also
       lays out the install folder that this release leaves: every file, Data/Version.dat and the
       manifest with its signature.
   update_release.py dist SOURCE --version V > description.json
@@ -20,10 +23,11 @@ The description (JSON):
    "files": [{"folder": "/", "name": "Quorvex Zentiq", "versions": ["1", "0", "0"],
               "text": "...", "base64": "...", "source": "/path", "mode": 493}],
    "extra_records": ["raw Version.dat line", ...],
-   "hostile": {"name": "...", "kind": "zipslip|link|two|bomb|badhash|badsig"}}
+   "hostile": {"name": "...", "kind": "zipslip|link|two|bomb|badhash|badsig|collide"}}
 A file's bytes come from "text", "base64" or "source"; "mode" 0o755 marks a program. Hostile
 kinds spoil the archive or the manifest entry of the named file (or the signature) while the
-manifest is still signed, so each defence of the launcher is met on its own. extra_records are
+manifest is still signed, so each defence of the launcher is met on its own; "collide" writes a
+release whose archive names collide, which is otherwise refused. extra_records are
 written into Version.dat as they stand (traversal and colliding-name records).
 """
 
@@ -97,10 +101,35 @@ def local_path(root, folder, name):
     return os.path.join(root, folder.strip("/"), name) if folder != "/" else os.path.join(root, name)
 
 
+def archive_collisions(entries):
+    """Texts naming each pair of files of a folder whose archives would be one file; entries are
+    (folder, name) pairs, the version list among them."""
+    files = set()
+    collisions = []
+    for folder, name in entries:
+        if (folder, name) in files:
+            collisions.append(f"{folder}{name} is listed twice")
+        files.add((folder, name))
+    owners = {}
+    for folder, name in sorted(files):
+        archive = archive_name(name)
+        if (folder, archive) in files:
+            collisions.append(f"{folder}{name}: its archive {archive} is a file of the release")
+        other = owners.setdefault((folder, archive), name)
+        if other != name:
+            collisions.append(f"{folder}{other} and {folder}{name} share the archive {archive}")
+    return collisions
+
+
 def build(args):
     desc = json.load(sys.stdin)
-    files_root = os.path.join(args.out, "files")
     hostile = desc.get("hostile") or {}
+    collisions = [] if hostile.get("kind") == "collide" else archive_collisions(
+        [(entry["folder"], entry["name"]) for entry in desc.get("files", [])] +
+        [("/Data/", "Version.dat")])
+    if collisions:
+        sys.exit("update_release.py: archive names must be unique:\n  " + "\n  ".join(collisions))
+    files_root = os.path.join(args.out, "files")
     header = desc.get("header", ["1.0", "2024", "A"])
     lines = ["\t".join(header)]
     manifest = [MANIFEST_MAGIC, f"SERIAL\t{int(desc.get('serial', 1))}"]

@@ -184,6 +184,18 @@ platform::Result<Manifest> ReadInstallManifest(const std::string& installFolder,
                                 platform::JoinPath(data, kSignatureName), publicKeyHex);
 }
 
+platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder) {
+    const std::string path =
+        platform::JoinPath(installFolder, platform::kDataFolder, kManifestName);
+    auto bytes = platform::ReadFileLimited(path, kMaxManifestBytes);
+    if (!bytes)
+        return bytes.error();
+    auto manifest = ParseManifest(*bytes);
+    if (!manifest)
+        return manifest.error().Within(path);
+    return manifest->serial;
+}
+
 std::string InstallPublicKey(const std::string& installFolder) {
     const platform::IniFile system(
         platform::JoinPath(installFolder, platform::kConfigFolder, "System.ini"));

@@ -72,6 +72,12 @@ platform::Result<Manifest> ReadVerifiedManifest(const std::string& manifestPath,
 platform::Result<Manifest> ReadInstallManifest(const std::string& installFolder,
                                                std::string_view publicKeyHex);
 
+// The serial of the install's manifest (Data/Version.manifest below installFolder), read without
+// its signature: the build writes an unsigned manifest into the install image, and a local file
+// is trusted as far as the programs beside it are. Fails when the manifest is missing or
+// malformed.
+platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder);
+
 // The key the install trusts: [VERSION] PUBLIC_KEY of Config/System.ini, kDefaultPublicKey
 // when that is absent or empty.
 std::string InstallPublicKey(const std::string& installFolder);

@@ -174,6 +174,11 @@ bool CVersionProcess::RunCheck() {
     }
     RemoveTempFolder();
     ::unlink(platform::JoinPath(m_installFolder, kStrayAddinCopy).c_str());
+    // A new launcher waits for the restart tool: one this run installed, or one an earlier
+    // update left that was never swapped in (the tool failed or did not run), which this run
+    // hands over again. A release whose launcher is the one in place leaves nothing to swap.
+    if (LauncherAwaitsSwap())
+        m_launcherReplaced.store(true);
     return true;
 }
 
@@ -399,9 +404,9 @@ bool CVersionProcess::FetchRelease() {
         return false;
     }
     // A release older than the installed one is never installed (a replayed old release would
-    // bring back what a later one fixed).
-    auto installed = ReadInstallManifest(m_installFolder, m_settings->publicKey);
-    if (installed && manifest->serial < installed->serial) {
+    // bring back what a later one fixed). A fresh install has the manifest the build wrote.
+    auto installed = ReadInstallSerial(m_installFolder);
+    if (installed && manifest->serial < *installed) {
         Report(kMsgVerifyFailed, EBADMSG);
         return false;
     }
@@ -540,18 +545,14 @@ bool CVersionProcess::Install() {
     const std::string tempRoot = platform::JoinPath(m_installFolder, kTempFolder);
     const std::string backupRoot = platform::JoinPath(tempRoot, kBackupFolder);
     std::vector<Replacement> steps;
-    bool launcher = false;
     const auto add = [&](const std::string& folder, const std::string& name) {
         steps.push_back(Replacement{TempPath(folder, name),
                                     RecordPath(m_installFolder, folder, name),
                                     RecordPath(backupRoot, folder, name), folder});
     };
     for (const CModuleInfo* module : m_downloadList) {
-        if (IsAwaitingLauncher(*module)) {
-            // The running launcher cannot be replaced: the restart tool swaps it in.
-            launcher = true;
-            continue;
-        }
+        if (IsAwaitingLauncher(*module))
+            continue;  // The running launcher cannot be replaced: the restart tool swaps it in.
         add(module->path, module->name);
     }
     // The release's own files last, the version list the very last: an install that stops
@@ -607,8 +608,6 @@ bool CVersionProcess::Install() {
     }
     std::error_code ignored;
     std::filesystem::remove_all(backupRoot, ignored);
-    if (launcher)
-        m_launcherReplaced.store(true);
     return true;
 }
 
@@ -635,13 +634,14 @@ void CVersionProcess::DeleteUnlisted() {
 
 bool CVersionProcess::LauncherAwaitsSwap() const {
     // A new launcher that the restart tool has not swapped in yet, when the installed manifest
-    // vouches for it.
+    // vouches for it and the launcher in place is not already that one.
     auto installed = ReadInstallManifest(m_installFolder, m_settings->publicKey);
     if (!installed)
         return false;
     const ManifestEntry* entry = installed->FindFile("/", kLauncherName);
     return entry != nullptr &&
-           CheckFileAgainst(*entry, TempPath("/", std::string(kLauncherName))).ok();
+           CheckFileAgainst(*entry, TempPath("/", std::string(kLauncherName))).ok() &&
+           !CheckFileAgainst(*entry, RecordPath(m_installFolder, "/", kLauncherName)).ok();
 }
 
 void CVersionProcess::PrepareTempFolder() {

@@ -362,7 +362,7 @@ TEST_F(VersionProcessTest, HostileReleasesAreRefusedAndNothingIsWrittenOutsideTh
         {"user folder", "", {"evil.so\t/User/zq100001/\t1\t0\t0\t5\t5"}},
         {"absolute name", "", {"/etc/evil\t/\t1\t0\t0\t5\t5"}},
         {"colliding names",
-         "",
+         "collide",
          {},
          {{"/Data/", "Menu.txt", "collides with Menu.dat's archive", "2"}}},
         {"older serial", "", {}, {}, 0},
@@ -453,6 +453,49 @@ TEST_F(VersionProcessTest, ANewLauncherWaitsInTheWorkFolderForTheRestartTool) {
     auto next = MakeProcess();
     EXPECT_TRUE(Run(*next));
     EXPECT_EQ(kxtest::ReadFile(waiting), "launcher 2");
+    // The swap never happened (the restart tool failed): the next start hands over to the
+    // restart tool again instead of leaving the new launcher waiting for ever.
+    EXPECT_TRUE(next->LauncherReplaced());
+    // Once the launcher in place is the one the manifest names, the waiting copy goes.
+    kxtest::WriteFile(world.Install() + "/VARENDA DodivId", "launcher 2");
+    auto swapped = MakeProcess();
+    EXPECT_TRUE(Run(*swapped));
+    EXPECT_FALSE(swapped->LauncherReplaced());
+    EXPECT_FALSE(std::filesystem::exists(waiting));
+}
+
+// A fresh install is the build's image: its version list and its unsigned manifest, written by
+// the build's step. The first update already refuses a release older than the image.
+TEST_F(VersionProcessTest, AFreshInstallRefusesAnOlderReleaseFromItsFirstUpdate) {
+    std::filesystem::remove_all(world.Install());
+    for (const ReleaseFile& file : FirstRelease().files)
+        kxtest::WriteFile(world.Install() + file.folder + file.name, file.text);
+    const kxtest::PythonResult image = kxtest::runPython(
+        {std::string(KX_SOURCE_DIR) + "/make_version_list.py", world.Install(), "1.0.0", "3"}, "");
+    ASSERT_EQ(image.exitCode, 0) << image.errors;
+    EXPECT_FALSE(std::filesystem::exists(world.Install() + "/Data/Version.manifest.sig"));
+    kxtest::WriteFile(world.Install() + "/Data/g-cacert.pem", kxtest::ReadFile(world.CaFile()));
+    world.WriteSystemIni();
+    const auto before = Snapshot(world.Install());
+
+    // Release 2 of the served world is older than the image's release 3.
+    auto older = MakeProcess();
+    EXPECT_FALSE(Run(*older));
+    ASSERT_FALSE(older->Reports().empty());
+    EXPECT_EQ(older->Reports().back().first, kMsgVerifyFailed);
+    EXPECT_EQ(Snapshot(world.Install(), {"TEMP_DOWNLOAD"}), before);
+
+    ReleaseSpec newer = SecondRelease();
+    newer.serial = 4;
+    ASSERT_TRUE(world.Publish(newer));
+    auto process = MakeProcess();
+    EXPECT_TRUE(Run(*process)) << process->ReportsText();
+    EXPECT_EQ(InstallFile("Quorvex Zentiq"), "program 2");
+    EXPECT_EQ(InstallFile("Screen/Scr2001.so"), "screen 1");
+    EXPECT_FALSE(std::filesystem::exists(world.Install() + "/Data/Old.dat"));
+    auto manifest = ReadInstallManifest(world.Install(), world.PublicKey());
+    ASSERT_TRUE(manifest) << manifest.error().message;
+    EXPECT_EQ(manifest->serial, 4u);
 }
 
 TEST_F(VersionProcessTest, TheMaintenanceNoticeDecidesWhetherTheRunGoesOn) {
