@@ -58,10 +58,16 @@ int32_t Scr3002Form::AddJipyo(int32_t kind) {
     const int32_t pane = plan.pane == scr3002::JipyoPane::Main ? 0 : -1;
     const int32_t source =
         plan.source == scr3002::JipyoSource::Volume ? m_nVolumeSeries : m_nPriceSeries;
-    if (plan.call == scr3002::JipyoCall::AddJipyoEx)
-        return m_wndChart.AddJipyoEx(kind, plan.style, *item, m_nPriceSeries, m_nVolumeSeries, pane,
-                                     1);
-    return m_wndChart.AddJipyo(kind, plan.style, *item, source, pane, 1);
+    const int32_t id = plan.call == scr3002::JipyoCall::AddJipyoEx
+                           ? m_wndChart.AddJipyoEx(kind, plan.style, *item, m_nPriceSeries,
+                                                   m_nVolumeSeries, pane, 1)
+                           : m_wndChart.AddJipyo(kind, plan.style, *item, source, pane, 1);
+    // The parabolic SAR draws its stops as dots and the MACD oscillator as stems from zero.
+    if (id >= 0 && kind == 14)
+        m_wndChart.SetDotOpt(id, 1);
+    if (id >= 0 && kind == 25)
+        m_wndChart.SetOscillationOpt(id, 1);
+    return id;
 }
 
 void Scr3002Form::AddMaFamily(int32_t family, int32_t source, int32_t pane) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -82,6 +85,28 @@ TEST(Scr3002Chart, ShownKindsGoToTheirPanes) {
     EXPECT_EQ(-1, f.form->VolumePane());
     EXPECT_EQ(1, f.form->Chart().IsExistDrawObject(0, 1));  // SAR beside the candles
     EXPECT_EQ(0, f.form->MaLinesAdded());
+}
+
+// The parabolic SAR shows its stops as dots and the MACD oscillator its bars as stems from zero;
+// the other indicators draw a joined line.
+TEST(Scr3002Chart, SarDrawsDotsAndTheMacdOscillatorStems) {
+    ChartForm f;
+    scr3002::BarCollector bars;
+    bars.AddPage(DailyPage(200), scr3002::VolumeSource::BarVolume);
+    f.form->Current().shown = {0, 14, 25, 28};
+    ASSERT_TRUE(f.form->BuildChart(bars.Bars(), 101, 3, "USD/JPY"));
+    std::map<int32_t, std::pair<int32_t, int32_t>> flags;  // kind: dot and oscillator flags
+    for (int32_t id = 0; id < 200; ++id) {
+        if (const CDataCell* cell = f.form->Chart().GetDataCell(id))
+            flags[cell->GetDataKind()] = {cell->m_bDotFlag, cell->m_bOscFlag};
+    }
+    EXPECT_EQ(flags[14], std::make_pair(1, 0));
+    EXPECT_EQ(flags[25], std::make_pair(0, 1));
+    EXPECT_EQ(flags[28], std::make_pair(0, 0));
+    if (const char* dir = std::getenv("KX_RENDER_DIR")) {
+        QTest::qWait(20);
+        f.host.grab().toImage().save(QString::fromStdString(std::string(dir) + "/scr3002_sar.png"));
+    }
 }
 
 // Volume moving averages only on trade-price charts other than tick charts; the five used price

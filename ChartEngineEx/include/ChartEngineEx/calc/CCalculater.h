@@ -175,8 +175,17 @@ public:
     void GetADX4VQ(const int32_t* high, const int32_t* close, const int32_t* low, int32_t count,
                    int32_t diPeriod, int32_t adxPeriod, int32_t start, int32_t* plusDI,
                    int32_t* minusDI, int32_t* adx);
+    // The earlier directional movement: prices divided by 100, +DI, -DI, ADX and ADXR in whole
+    // percent, a range sum of 0 or less taken as 0.001.
+    void GetDMI(const int32_t* high, const int32_t* close, const int32_t* low, int32_t count,
+                int32_t period, int32_t adxPeriod, int32_t adxrPeriod, int32_t start,
+                int32_t* plusDI, int32_t* minusDI, int32_t* adx, int32_t* adxr);
     void GetParabolic4VQ(const int32_t* close, const int32_t* high, const int32_t* low,
                          int32_t count, int32_t maximum, int32_t step, int32_t start, int32_t* out);
+    // The earlier stop and reverse: step 0.02 on every bar of a trend up to 0.2, a trend starts
+    // after three closes in a row that rise (or fall).
+    void GetParabolic(const int32_t* close, const int32_t* high, const int32_t* low, int32_t count,
+                      int32_t start, int32_t* out);
     void GetATR(const int32_t* high, const int32_t* low, const int32_t* close, int32_t count,
                 int32_t start, int32_t period, int32_t* out);
     void GetVHF(const int32_t* source, int32_t count, int32_t unused, int32_t start, int32_t period,
@@ -242,6 +251,16 @@ public:
                      int32_t period, int32_t* out);
     void GetStandardError(const int32_t* source, int32_t count, int32_t leadIn, int32_t start,
                           int32_t period, int32_t* out);
+
+    // The derived charts' walks over a close array (newest bar at start, oldest at count - 1;
+    // out filled with 2147483647 by the caller; missing bars are passed over). Zigzag: the
+    // oldest and newest close and every extreme confirmed by a move of percent hundredths of a
+    // percent against it. Kagi and swing: the same for a move of reversal units. Renko: the
+    // number of bricks of `brick` units each close completes.
+    void GetZigZag(const int32_t* src, int32_t count, int32_t start, int32_t percent, int32_t* out);
+    void GetKakiSwing(const int32_t* src, int32_t count, int32_t start, int32_t reversal,
+                      int32_t* out);
+    void GetRenko(const int32_t* src, int32_t count, int32_t start, int32_t brick, int32_t* out);
 
     // Volume by price: cuts the price range of the first count slots into `bands` equal bands
     // and sums the volume of each. Refuses (writes nothing) with bands < 1 or a range narrower

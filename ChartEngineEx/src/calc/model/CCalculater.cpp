@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ChartEngineEx/derived/DerivedWalks.h"
+
 #include <cmath>
 #include <limits>
 
@@ -81,4 +83,19 @@ int32_t CCalculater::DibMax(const int32_t* values, int32_t n, int32_t useExclude
 int32_t CCalculater::DibMin(const int32_t* values, int32_t n, int32_t useExcluded,
                             int32_t excluded) {
     return calculater_detail::Extreme<false>(values, n, useExcluded, excluded);
+}
+
+void CCalculater::GetZigZag(const int32_t* src, int32_t count, int32_t start, int32_t percent,
+                            int32_t* out) {
+    derived::ZigZagTurns(src, count, start, percent, out);
+}
+
+void CCalculater::GetKakiSwing(const int32_t* src, int32_t count, int32_t start, int32_t reversal,
+                               int32_t* out) {
+    derived::KagiTurns(src, count, start, reversal, out);
+}
+
+void CCalculater::GetRenko(const int32_t* src, int32_t count, int32_t start, int32_t brick,
+                           int32_t* out) {
+    derived::RenkoBricks(src, count, start, brick, out);
 }

@@ -353,6 +353,7 @@ bool IndicatorBuilder::Build() {
         case 14:
             Prepare(1, count);
             calc.GetParabolic4VQ(Close(), High(), Low(), count, p[0], p[1], start, Out(0));
+            cell.m_bDotFlag = 1;  // the stop-and-reverse points draw as dots, never joined
             return true;
         case 15:
             Prepare(1, count);
@@ -420,6 +421,7 @@ bool IndicatorBuilder::Build() {
             calc.GetMACD(Close(), count, leadIn, p[2], p[0], p[1], start, macd.data(),
                          signal.data());
             calc.GetMAO2(macd.data(), signal.data(), count, start, Out(0));
+            cell.m_bOscFlag = 1;  // stems from the zero level
             return true;
         }
         case 26:

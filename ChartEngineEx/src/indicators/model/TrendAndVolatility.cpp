@@ -409,3 +409,140 @@ void CCalculater::GetCV(const int32_t* high, const int32_t* low, int32_t count, 
         }
     }
 }
+
+// The earlier set: the price moves in hundredths, whole percents, and the ADX carried on from
+// its rounded value.
+void CCalculater::GetDMI(const int32_t* high, const int32_t* close, const int32_t* low,
+                         int32_t count, int32_t period, int32_t adxPeriod, int32_t adxrPeriod,
+                         int32_t start, int32_t* plusDI, int32_t* minusDI, int32_t* adx,
+                         int32_t* adxr) {
+    if (indicator_math::SplitAtGaps(
+            {high, close, low}, nullptr, count, 0, start, [&](int32_t o, int32_t n, int32_t) {
+                GetDMI(high + o, close + o, low + o, n, period, adxPeriod, adxrPeriod, 0,
+                       plusDI + o, minusDI + o, adx + o, adxr + o);
+            })) {
+        return;
+    }
+    if (high == nullptr || close == nullptr || low == nullptr || plusDI == nullptr ||
+        minusDI == nullptr || adx == nullptr || adxr == nullptr || period < 1 || adxPeriod < 1 ||
+        adxrPeriod < 0 || start < 0 || count < 1 || count - 1 < start) {
+        return;
+    }
+    double plus = 0;
+    double minus = 0;
+    double range = 0;
+    double sum = 0;  // the directional indexes before the first ADX
+    int32_t previous = 0;
+    const int32_t firstAdx = count - period - adxPeriod + 1;
+    for (int32_t i = count - 2; i >= start; --i) {
+        const double up = (static_cast<double>(high[i]) - high[i + 1]) / 100.0;
+        const double down = (static_cast<double>(low[i + 1]) - low[i]) / 100.0;
+        const double before = close[i + 1];
+        const double pdm = up > down && up >= 0 ? up : 0;
+        const double mdm = down > up && down >= 0 ? down : 0;
+        const double tr =
+            std::max({static_cast<double>(high[i]) - low[i], high[i] - before, before - low[i]}) /
+            100.0;
+        if (i >= count - period) {
+            plus += pdm;
+            minus += mdm;
+            range += tr;
+            continue;
+        }
+        if (range <= 0) {
+            range = 0.001;
+        }
+        plus = plus - plus / period + pdm;
+        minus = minus - minus / period + mdm;
+        range = range - range / period + tr;
+        const int32_t p = HalfUp(plus / range * 100.0);
+        const int32_t m = HalfUp(minus / range * 100.0);
+        plusDI[i] = p;
+        minusDI[i] = m;
+        const double total = p + m == 0 ? 0.001 : static_cast<double>(p) + m;
+        // The directional index in whole percent, rounded half up (adding the half after the
+        // truncation would put a one-sided trend's ADX at 101).
+        const double dx = HalfUp(std::abs(p - m) / total * 100.0);
+        if (i > firstAdx) {
+            sum += dx;
+            continue;
+        }
+        const double value = i == firstAdx ? (sum + dx) / adxPeriod
+                                           : ((adxPeriod - 1.0) * previous + dx) / adxPeriod;
+        previous = HalfUp(value);
+        adx[i] = previous;
+        if (i < count - period - adxPeriod - adxrPeriod) {
+            adxr[i] = HalfUp((static_cast<double>(adx[i]) + adx[i + adxrPeriod]) * 0.5);
+        }
+    }
+}
+
+// The earlier stop and reverse: a trend starts after three closes in a row move the same way,
+// the acceleration grows by 0.02 on every bar of a trend up to 0.2, and the stop is truncated.
+void CCalculater::GetParabolic(const int32_t* close, const int32_t* high, const int32_t* low,
+                               int32_t count, int32_t start, int32_t* out) {
+    if (indicator_math::SplitAtGaps({close, high, low}, nullptr, count, 0, start,
+                                    [&](int32_t o, int32_t n, int32_t) {
+                                        GetParabolic(close + o, high + o, low + o, n, 0, out + o);
+                                    })) {
+        return;
+    }
+    if (close == nullptr || high == nullptr || low == nullptr || out == nullptr || start < 0 ||
+        count - 2 < start) {
+        return;
+    }
+    constexpr double kStep = 0.02;
+    constexpr double kMaximum = 0.2;
+    int32_t risingRun = 0;
+    int32_t fallingRun = 0;
+    double highest = 0;
+    double lowest = 9999999.0;
+    bool rising = false;
+    double extreme = 0;
+    double sar = 0;
+    int32_t first = -1;
+    for (int32_t i = count - 2; i >= start && first < 0; --i) {
+        if (close[i] > close[i + 1]) {
+            fallingRun = 0;
+            lowest = 9999999.0;
+            highest = std::max(highest, static_cast<double>(high[i]));
+            ++risingRun;
+        } else if (close[i] < close[i + 1]) {
+            risingRun = 0;
+            highest = 0;
+            lowest = std::min(lowest, static_cast<double>(low[i]));
+            ++fallingRun;
+        }
+        if (risingRun == 3 || fallingRun == 3) {
+            rising = risingRun == 3;
+            extreme = rising ? highest : lowest;
+            sar = rising ? high[i + 3] : low[i + 3];
+            out[i] = indicator_math::Trunc(sar);
+            first = i;
+        }
+    }
+    if (first < 0) {
+        return;
+    }
+    // The acceleration a trend starts with, as after a reversal.
+    double factor = kStep;
+    for (int32_t i = first; i >= start; --i) {
+        if (rising && sar >= low[i]) {
+            rising = false;
+            sar = extreme;
+            factor = kStep;
+            extreme = high[i];
+        } else if (!rising && high[i] >= sar) {
+            rising = true;
+            sar = extreme;
+            factor = kStep;
+            extreme = low[i];
+        } else {
+            extreme = rising ? std::max(extreme, static_cast<double>(high[i]))
+                             : std::min(extreme, static_cast<double>(low[i]));
+            factor = std::min(factor + kStep, kMaximum);
+            sar += (extreme - sar) * factor;
+        }
+        out[i] = indicator_math::Trunc(sar);
+    }
+}

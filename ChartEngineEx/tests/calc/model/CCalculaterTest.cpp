@@ -59,4 +59,25 @@ TEST(CCalculaterTest, ExtremesSkipTheMarkers) {
     EXPECT_EQ(CCalculater::DibMin(one, -1, 0, 0), kNone);
 }
 
+// The derived charts' walks under their calculation names, on the worked examples (closes
+// newest first): the zigzag turns on a 5 % move (1060 confirmed by the fall to 1000), the Kagi
+// line on a reversal of 20, the Renko bricks of 10 (two up at 125, one down at 95).
+TEST(CCalculaterTest, DerivedChartWalks) {
+    CCalculater calc;
+    const std::vector<int32_t> zigzagCloses = {1010, 1000, 1060, 1030, 1000};
+    std::vector<int32_t> zigzag(5, kNone);
+    calc.GetZigZag(zigzagCloses.data(), 5, 0, 500, zigzag.data());
+    EXPECT_EQ(zigzag, (std::vector<int32_t>{1010, kNone, 1060, kNone, 1000}));
+
+    const std::vector<int32_t> kagiCloses = {115, 140, 105, 130, 100};
+    std::vector<int32_t> kagi(5, kNone);
+    calc.GetKakiSwing(kagiCloses.data(), 5, 0, 20, kagi.data());
+    EXPECT_EQ(kagi, (std::vector<int32_t>{115, 140, 105, 130, 100}));
+
+    const std::vector<int32_t> renkoCloses = {96, 95, 128, 125, 100};
+    std::vector<int32_t> renko(5, kNone);
+    calc.GetRenko(renkoCloses.data(), 5, 0, 10, renko.data());
+    EXPECT_EQ(renko, (std::vector<int32_t>{kNone, 1, kNone, 2, kNone}));
+}
+
 }  // namespace calculater_test

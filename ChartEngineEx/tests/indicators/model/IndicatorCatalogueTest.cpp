@@ -184,6 +184,10 @@ TEST(IndicatorCatalogueTest, EveryKindAsTheTableListsIt) {
             EXPECT_EQ(cell.m_lNoValue, kNoValue);
             EXPECT_EQ(cell.m_bUseNoValue, 1);
             EXPECT_EQ(cell.GetTimeDataCell(), &sources->chart.axis);
+            // The parabolic SAR draws as dots and the MACD oscillator as stems: the builders
+            // say so, every other kind draws a joined line.
+            EXPECT_EQ(cell.m_bDotFlag, e.kind == 14 ? 1 : 0) << "kind " << e.kind;
+            EXPECT_EQ(cell.m_bOscFlag, e.kind == 25 ? 1 : 0) << "kind " << e.kind;
             ExpectScale(e, cell);
             // The newest bar is computed where the kind's routine reaches it, and no feed blank
             // ever holds a value.

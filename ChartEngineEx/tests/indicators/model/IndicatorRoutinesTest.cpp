@@ -402,4 +402,59 @@ TEST(IndicatorRoutinesTest, VolumeByPriceBands) {
     EXPECT_EQ(share[0], 10000);
 }
 
+// The earlier directional movement on a steady rise (+100 a bar, high and low 50 either side):
+// each bar moves up 1.00 with a true range of 1.50, so +DI is 67 and -DI 0, and every bar's
+// directional index is 100. The first ADX averages the adxPeriod - 1 indexes it has over
+// adxPeriod (67), and the smoothing carries the rounded value on toward 100; ADXR averages ADX
+// with its value two bars back.
+TEST(IndicatorRoutinesTest, EarlierDirectionalMovementOfASteadyRise) {
+    CCalculater calc;
+    const int32_t n = 12;
+    const auto close = Rising(n, 10000, 100);
+    std::vector<int32_t> high(close), low(close);
+    for (int32_t i = 0; i < n; ++i) {
+        high[static_cast<size_t>(i)] += 50;
+        low[static_cast<size_t>(i)] -= 50;
+    }
+    auto plus = Fresh(n), minus = Fresh(n), adx = Fresh(n), adxr = Fresh(n);
+    calc.GetDMI(high.data(), close.data(), low.data(), n, 3, 3, 2, 0, plus.data(), minus.data(),
+                adx.data(), adxr.data());
+    for (int32_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const auto s = static_cast<size_t>(i);
+        EXPECT_EQ(plus[s], i <= 8 ? 67 : kNone);  // from count - period - 1
+        EXPECT_EQ(minus[s], i <= 8 ? 0 : kNone);
+    }
+    EXPECT_EQ(adx,
+              (std::vector<int32_t>{98, 97, 95, 93, 90, 85, 78, 67, kNone, kNone, kNone, kNone}));
+    EXPECT_EQ(adxr, (std::vector<int32_t>{97, 95, 93, 89, kNone, kNone, kNone, kNone, kNone, kNone,
+                                          kNone, kNone}));
+}
+
+// The earlier stop and reverse: three rising closes start a rising trend at the third with the
+// stop at the high three bars back; the acceleration grows by 0.02 on every bar (0.04, 0.06,
+// 0.08 toward the highest high); a low at or below the stop reverses at the extreme point.
+TEST(IndicatorRoutinesTest, EarlierParabolicStartsAfterThreeClosesAndReverses) {
+    CCalculater calc;
+    struct Case {
+        std::vector<int32_t> close;  // newest first
+        std::vector<int32_t> sar;
+    };
+    const std::vector<Case> cases = {
+        {{150, 140, 130, 120, 110, 100}, {112, 108, 106, kNone, kNone, kNone}},
+        {{90, 140, 130, 120, 110, 100}, {145, 108, 106, kNone, kNone, kNone}},
+        {{100, 110, 100, 110, 100, 110}, Fresh(6)},  // never three in a row: nothing
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> high(c.close), low(c.close);
+        for (size_t i = 0; i < high.size(); ++i) {
+            high[i] += 5;
+            low[i] -= 5;
+        }
+        auto out = Fresh(6);
+        calc.GetParabolic(c.close.data(), high.data(), low.data(), 6, 0, out.data());
+        EXPECT_EQ(out, c.sar);
+    }
+}
+
 }  // namespace indicator_routines_test
