@@ -1,5 +1,6 @@
 #include "Scr3002Form.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -196,6 +197,8 @@ bool Scr3002Form::CreateForm(QWidget* parent) {
                      [this] { OnBnClickedBtnSaveTec(); });
     m_pCountEdit->setMaxLength(4);
     m_pCountEdit->installEventFilter(this);
+    for (QComboBox* combo : {m_pCode, m_pPeriod, m_pRate, m_pStyle})
+        combo->installEventFilter(this);
     QObject::connect(m_pCountEdit, &QLineEdit::textChanged, this,
                      [this] { OnEnChangeEditCount(); });
     // The spin steps the edit's own value; its position is not used.
@@ -305,6 +308,18 @@ void Scr3002Form::resizeEvent(QResizeEvent* event) {
 }
 
 bool Scr3002Form::eventFilter(QObject* watched, QEvent* event) {
+    // The four lists change only through their opened list: the wheel over a closed list and
+    // keys other than Tab and Shift would reload the chart with every step.
+    if (watched == m_pCode || watched == m_pPeriod || watched == m_pRate || watched == m_pStyle) {
+        const auto* combo = static_cast<QComboBox*>(watched);
+        if (event->type() == QEvent::Wheel && !combo->view()->isVisible())
+            return true;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Shift)
+                return true;
+        }
+    }
     if (watched == m_pCountEdit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

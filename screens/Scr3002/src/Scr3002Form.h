@@ -94,6 +94,12 @@ public:
     // row when the screen was opened with the parameter "LINK_CURRENCY", then the first load.
     bool LoadScreenData(const std::string& iniPath, const std::string& section) override;
     void OnSelchangeCodeCombo(const std::string& pair) override;
+    // The frame moves to the place the opener left in the link item "SCREEN_POS" ("x,y,..."),
+    // then the tab takes the chart's label.
+    void OnOpenScreenAfter() override;
+    void OnChangeDesktopMode() override;
+    // The label of the screen's tab and frame: "[<pair> <period>]".
+    void ChangeMainTabLabel();
     // The user changed the currency list: the pair combo is filled again; a pair no longer in
     // it gives way to the first entry, or clears the chart when the list is empty.
     void OnChangeCurrencyList() override;

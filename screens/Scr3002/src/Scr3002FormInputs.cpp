@@ -4,11 +4,13 @@
 
 #include <QComboBox>
 
+#include "KXBizManager/forms/OrderFormHelpers.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "Scr3002/history/EndDate.h"
 #include "Scr3002Form.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/WindowOps.h"
 
 namespace {
 
@@ -104,12 +106,35 @@ bool Scr3002Form::LoadScreenData(const std::string& iniPath, const std::string& 
     return true;
 }
 
+void Scr3002Form::OnOpenScreenAfter() {
+    CKXFormView::OnOpenScreenAfter();
+    std::string pos;
+    GetLinkDataItem("SCREEN_POS", pos);
+    QWidget* frame = GetParentWnd();
+    if (frame != nullptr && !pos.empty()) {
+        const std::size_t comma = pos.find(',');
+        const int32_t x = std::atoi(pos.c_str());
+        const int32_t y = comma == std::string::npos ? 0 : std::atoi(pos.c_str() + comma + 1);
+        platform::ui::MoveWindowPosition(frame, {x, y});
+    }
+    ChangeMainTabLabel();
+}
+
+void Scr3002Form::OnChangeDesktopMode() {
+    ChangeMainTabLabel();
+}
+
+void Scr3002Form::ChangeMainTabLabel() {
+    SetMainTabLabel(GetParentWnd(), "[" + m_strCode + " " + TrimmedText(m_pPeriod) + "]", 1);
+}
+
 void Scr3002Form::OnSelchangeComboData() {
     m_pInquiry->setFocus();
     const std::string text = TrimmedText(m_pPeriod);
     if (text == m_strData)
         return;
     m_strData = text;
+    ChangeMainTabLabel();
     const std::optional<scr3002::ChartPeriod> period = scr3002::PeriodOfText(text);
     const int32_t data = period ? period->data : -1;
     if (data == m_nData)
@@ -158,6 +183,7 @@ void Scr3002Form::OnSelchangeCodeCombo(const std::string& pair) {
     m_realQueue.Clear();
     m_nLastReply = 0;
     m_strCode = pair.substr(0, 7);
+    ChangeMainTabLabel();
     if (m_bInitialUpdated)
         SetChartData(m_nData);
 }

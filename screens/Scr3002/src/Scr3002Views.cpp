@@ -410,6 +410,7 @@ void Scr3002Form::InitialToolbarCtrl() {
         SetEndDate(endDate);
     SetCountText(m_nDispCnt);
     SelectTrimmedOrFirst(m_pStyle, m_strStyle);
+    ChangeMainTabLabel();
 }
 
 bool Scr3002Form::InitialTrendList(const std::string& name, const std::string& file) {

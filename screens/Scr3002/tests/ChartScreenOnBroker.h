@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -19,6 +23,7 @@
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
+#include "kxtest/WindowInput.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/MessageBox.h"
 #include "tradeagent-api/SimplePropertySet.h"
@@ -107,6 +112,24 @@ protected:
     void Admin(const std::string& command, const std::string& json) {
         std::string failure;
         ASSERT_NE("", broker_.Admin(command, json, &failure)) << failure;
+    }
+    // Picks a line of a list with the mouse, as a person does: the list opens and the line is
+    // clicked (the keys and the wheel over a closed list change nothing).
+    void PickLine(QComboBox* combo, int row) {
+        kxtest::MouseClick(combo, combo->rect().center());
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(loop_.runUntil([&] { return list->isVisible(); }, 5s));
+        const QRect line = list->visualRect(list->model()->index(row, 0));
+        kxtest::MouseClick(list->viewport(), line.center());
+        ASSERT_TRUE(loop_.runUntil([&] { return !list->isVisible(); }, 5s));
+    }
+    // One notch of the mouse wheel over a widget, as the window system delivers it.
+    static void WheelOver(QWidget* widget, int delta) {
+        const QPointF at = QRectF(widget->rect()).center();
+        QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::sendEvent(widget, &wheel);
     }
     void Settle(std::chrono::milliseconds time) {
         loop_.runUntil([] { return false; }, time);

@@ -8,6 +8,11 @@
 
 #include "ChartEngineEx/series/CTimeDataCell.h"
 #include "ChartScreenOnBroker.h"
+#include "KXCommonLib/controls/CKXTabCtrl.h"
+#include "KXCommonLib/frames/CKXMDIChildWnd.h"
+#include "KXCommonLib/link/CDataLinkManager.h"
+#include "platform/ui/MdiClient.h"
+#include "platform/ui/WindowOps.h"
 
 namespace {
 
@@ -90,6 +95,65 @@ TEST_F(ChartHistoryOnBroker, EveryListedPairChartsAndAPairWithoutCodesIsRefused)
     EXPECT_EQ(-1, form_->PriceSeries());
     ASSERT_EQ(1u, Boxes().size());
     EXPECT_NE(std::string::npos, Boxes()[0].find("EUR/CHF")) << Boxes()[0];
+}
+
+// The chart opened from the rate board: its frame goes where the board left it (the link item
+// "SCREEN_POS", right edge and top of the board's frame) and its tab names the pair and the
+// period, following the lists. The wheel over the closed period list once stepped 日足 to 週足
+// and reloaded; neither the wheel nor the arrow keys change a closed list now.
+TEST_F(ChartHistoryOnBroker, OpenedBesideTheBoardWithTheTabNamingPairAndPeriod) {
+    QWidget main;
+    main.resize(1200, 800);
+    auto* client = new platform::ui::MdiClient(&main);
+    client->setGeometry(0, 0, 1200, 760);
+    CKXTabCtrl tabs(&main);
+    main.show();
+    auto* frame = new CKXMDIChildWnd(client);
+    frame->Create("チャート", 0x40CF0000, platform::ui::Rect{10, 10, 710, 510});
+    frame->SetScreenTabCtrl(&tabs);
+    tabs.AddTab(frame, "チャート");
+    // The form goes before its frame does.
+    struct FormFirst {
+        Scr3002Form*& form;
+        ~FormFirst() {
+            delete form;
+            form = nullptr;
+        }
+    } formFirst{form_};
+    delete form_;
+    form_ = new Scr3002Form;
+    ASSERT_TRUE(form_->CreateForm(frame));
+    form_->OnInitialUpdate();
+    frame->show();
+    DataLinkManager()->SetLinkDataItem(platform::WindowHandle{}, "SCREEN_POS", "430,60,120", 1, 0);
+    form_->LoadScreenData("", "DATA");
+    form_->OnOpenScreenAfter();
+    const platform::ui::Rect placed = platform::ui::WindowRectInParent(frame);
+    EXPECT_EQ(430, placed.left);
+    EXPECT_EQ(60, placed.top);
+    EXPECT_EQ("[USD/JPY 日足]チャート", tabs.GetTabLabel(0));
+    EXPECT_EQ("[USD/JPY 日足]チャート", frame->title());
+    ASSERT_TRUE(WaitLoaded());
+
+    ASSERT_NO_FATAL_FAILURE(PickLine(form_->PeriodCombo(), 1));
+    EXPECT_EQ("[USD/JPY 1分足]チャート", tabs.GetTabLabel(0));
+    ASSERT_TRUE(WaitLoaded());
+    form_->OnSelchangeCodeCombo("EUR/JPY");  // the pair list's handler (the list is empty here)
+    EXPECT_EQ("[EUR/JPY 1分足]チャート", tabs.GetTabLabel(0));
+    ASSERT_TRUE(WaitLoaded());
+
+    const std::size_t sent = form_->SentPages().size();
+    QComboBox* period = form_->PeriodCombo();
+    for (int delta : {-120, 120})
+        WheelOver(period, delta);
+    period->setFocus();
+    for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End})
+        kxtest::KeyClick(period, key);
+    QApplication::processEvents();
+    EXPECT_EQ("1分足", period->currentText().trimmed().toStdString());
+    EXPECT_EQ(1, form_->Period());
+    EXPECT_EQ(sent, form_->SentPages().size());
+    EXPECT_FALSE(form_->IsLoading());
 }
 
 }  // namespace

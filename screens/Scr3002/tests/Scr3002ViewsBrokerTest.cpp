@@ -140,11 +140,6 @@ protected:
     }
     platform::ui::ScriptedPopupMenuRunner menus_;
     platform::ui::ScopedPopupMenuRunner useMenus_{menus_};
-    // Picks the next line of a list with the arrow key, as a person does.
-    void NextLine(QComboBox* combo) {
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Down);
-    }
 };
 
 struct ToolFacts {
@@ -171,10 +166,10 @@ TEST_F(ChartViewsOnBroker, ASavedViewReopensWithItsChartAndTools) {
     form_->SetPair("EUR/USD");
     ASSERT_TRUE(Load(101));
     // Weekly bars drawn as a line, chosen in the lists.
-    NextLine(form_->PeriodCombo());  // 日足 -> 週足
+    PickLine(form_->PeriodCombo(), 9);  // 週足
     ASSERT_TRUE(WaitLoaded());
     ASSERT_EQ(107, form_->Period());
-    NextLine(form_->StyleCombo());  // ローソク足 -> ラインチャート
+    PickLine(form_->StyleCombo(), 1);  // ラインチャート
     ASSERT_TRUE(WaitLoaded());
     ASSERT_EQ(0, form_->ChartStyle());
     ASSERT_GE(form_->Chart().GetRegionCount(), 2);
