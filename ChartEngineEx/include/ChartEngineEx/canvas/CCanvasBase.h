@@ -468,6 +468,41 @@ public:
         m_Properties.m_lUpMargin = up;
         m_Properties.m_lDownMargin = down;
     }
+    void GetUpDownMargin(int32_t& up, int32_t& down) const {
+        up = m_Properties.m_lUpMargin;
+        down = m_Properties.m_lDownMargin;
+    }
+    // The reserve integer or text of the options record (kept for the chart screen; nothing
+    // here reads them); 1.
+    int32_t SetDeserved(int32_t value) {
+        m_Properties.m_nDeserved = value;
+        return 1;
+    }
+    int32_t SetDeserved(const std::string& text) {
+        m_Properties.m_strReserved = text;
+        return 1;
+    }
+    // Bar end: nonzero counts a new bar from the first second after its start and leaves a
+    // newly opened price bar empty until its first update.
+    void SetRealMode(int32_t mode) { m_Properties.m_nRealMode = mode; }
+    // Whether a series may be dragged out of its pane (kept by every pane, new ones included);
+    // repaints (canvas/model/CanvasSwitches.cpp).
+    void SetRegionMove(int32_t flag);
+    // The state the bottom bar's buttons show.
+    int32_t GetTB_ReverseFlag() const { return m_nReverse; }
+    int32_t GetTB_RegionMinMaxFlag() const { return m_Properties.m_nRegionMinMaxOpt; }
+    int32_t GetTB_SearDataWndFlag() const { return m_bSearchData; }
+    int32_t GetTB_SearDataListFlag() const { return m_bSearchDataList; }
+    int32_t GetTB_ViewStyleFlag() const { return m_nDisplayStyle; }
+    // The log option handed to the settings page of series `index` of a pane; nothing when the
+    // pane or the series does not exist.
+    void DispLogInDlg(int32_t pane, int32_t index, int32_t value);
+    // Empties the saved-scale stack (magnify and reduce push onto it).
+    void RemoveMagniData() { m_arrPrivScale.clear(); }
+    // Up/down colouring of the price series of every pane; asked: 2 without panes, else the
+    // first pane's (map order) answer of 1 or 0, 2 when every pane answers 2.
+    void SetChangeUpDownColor(int32_t value);
+    int32_t IsChangeUpDownColor() const;
     void SetKeyString(const std::string& key) { m_strKey = key; }
     const std::string& GetKeyString() const { return m_strKey; }
     void DisplayAllTitle(int32_t flag);

@@ -69,6 +69,28 @@ void DrawCloseBtn(CRegionCanvas& pane, const platform::ui::Rect& d1,
 // record, or null without such a series.
 DALLPROP* ActivateToggle(CRegionCanvas& pane, platform::ui::DrawingContext* dc, int32_t key);
 
+// The name of a bar-colouring mode (by the line count of lines, 1 to 4) at the right end of
+// the title line, when there is room for it right of x (canvas/model/RegionEffects.cpp).
+void DrawBarKind(const CRegionCanvas& pane, const platform::ui::Rect& rect,
+                 platform::ui::DrawingContext* dc, const DLINEPROPS* lines, int32_t x, int32_t y);
+// A magenta 6 x 6 XOR square around p, left open where the pane's right limit cuts it; the
+// squares of the first position mark that has a state (drawing either twice removes it).
+void DrawActivateEffect(const CRegionCanvas& pane, platform::ui::DrawingContext* dc,
+                        platform::ui::Point p);
+void DrawActivateEffects(const CRegionCanvas& pane, platform::ui::DrawingContext* dc);
+// Fills rect column by column in XOR with colour.
+void XORFillRect(const platform::ui::Rect& rect, COLORREF colour, platform::ui::DrawingContext* dc);
+// The XOR marks of a horizontal range selection in the pane (chart-window coordinates), bar
+// positions counted from the pane's first bar: a line at the press, then the band to the pointer
+// with a line at each end (the same call again removes it), and at the release the line at the
+// press and the band to the end, which removes what the press and the last drag drew.
+void EnterViewRangeProcess(const CRegionCanvas& pane, int32_t position, float spacing,
+                           platform::ui::DrawingContext* dc);
+void DragViewRangeProcess(const CRegionCanvas& pane, int32_t start, int32_t current, float spacing,
+                          platform::ui::DrawingContext* dc);
+void ExitViewRangeProcess(const CRegionCanvas& pane, int32_t start, int32_t end, float spacing,
+                          platform::ui::DrawingContext* dc);
+
 // The title font of a pane text: the chart's font size at 96 dpi, face "VIVadi".
 platform::ui::LogicalFont TitleFont(int32_t points);
 

@@ -205,6 +205,7 @@ public:
     int32_t m_bShow = 1;
     int32_t m_nDispMinMaxOpt = 0;
     int32_t m_bLogInDlg = 0;
+    int32_t m_bChangeUpDownColor = 0;  // the series is coloured by its up and down moves
     int32_t m_bSellCond = 0;
     int32_t m_bBuyCond = 0;
     int32_t m_lSellCond = 0;

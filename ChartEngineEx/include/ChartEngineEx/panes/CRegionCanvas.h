@@ -253,6 +253,12 @@ public:
     void DisplayTitle(int32_t on) { m_bDisplayTitle = on; }
     void SetShowCloseBtn(int32_t on) { m_bShowCloseBtn = on; }
     void SetIndicatorOpt(int32_t option) { m_nIndicatorOpt = option; }
+    // The up/down colouring flag of the pane's price series: set on every series from the
+    // first up to (not including) the first that is a volume (kind 1), kind 3 or a price series
+    // without four arrays. Asked of the first series only: 2 when there is none or it is of those
+    // kinds, else 1 set or 0 not.
+    void SetChangeUpDownColor(int32_t value);
+    int32_t IsChangeUpDownColor() const;
     void SetIndicatorColor(COLORREF first, COLORREF second);
     void SetMinMaxOpt(int32_t option);
     void GetRegionMainKey(int32_t& kind, int32_t& p1, int32_t& p2, int32_t& multiplier) const;

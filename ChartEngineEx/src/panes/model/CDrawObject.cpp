@@ -40,6 +40,7 @@ CDrawObject::CDrawObject(const CDrawObject& other) : CBaseLine(other) {
     m_bShow = other.m_bShow;
     m_nDispMinMaxOpt = other.m_nDispMinMaxOpt;
     m_bLogInDlg = other.m_bLogInDlg;
+    m_bChangeUpDownColor = other.m_bChangeUpDownColor;
     m_bSellCond = other.m_bSellCond;
     m_bBuyCond = other.m_bBuyCond;
     m_lSellCond = other.m_lSellCond;
