@@ -269,6 +269,87 @@ class LinkedOrders(unittest.TestCase):
         self.assertEqual([], self.sim.positions())
         self.assertEqual(-6020, self.sim.account().cash - 3000000)
 
+    def test_second_legs_are_close_orders_from_the_start_when_they_settle_the_first(self):
+        # Guards the second legs reported as new orders until the first one filled, while the
+        # confirmation had called them settle orders.
+        ifd = {"productId": USDJPY, "buySellType1": "3", "buySellType2": "1",
+               "orderType1": "0", "orderType2": "0", "orderPrice1": "149.800",
+               "orderPrice2": "150.300", "orderAmount1": "10000", "orderAmount2": "10000",
+               "expirationType1": "2", "expirationType2": "2"}
+        ifdoco = {"productId": USDJPY, "orderAmount1": "10000", "orderAmount2": "10000",
+                  "buySellType": "3", "buySellTypeOco": "1", "orderType": "0",
+                  "orderPrice": "149.800", "expirationType1": "2", "orderPriceOco1": "150.500",
+                  "triggerPriceOco2": "149.500", "expirationType2": "2"}
+        # (case, login, request, body, isCloseOrder by composite type in lists and notices)
+        cases = [
+            ("If-Done", "tr01", "order/neworder/NewOrderIfd", ifd, {"1": "0", "2": "1"}),
+            ("If-Done, second leg of the same side", "tr01", "order/neworder/NewOrderIfd",
+             dict(ifd, buySellType2="3"), {"1": "0", "2": "0"}),
+            ("If-Done-OCO", "tr01", "order/neworder/NewOrderIfdOco", ifdoco,
+             {"5": "0", "6": "1", "7": "1"}),
+            ("If-Done-OCO on a FIFO account", "tr02", "order/neworder/NewOrderIfdOco", ifdoco,
+             {"5": "0", "6": "0", "7": "0"}),
+        ]
+        for name, who, request, body, expected in cases:
+            with self.subTest(name):
+                sim = Sim()
+                sim.login(who)
+                sim.ok(request, body, who)
+                listed = {o["compositeType"]: o["isCloseOrder"] for o in sim.orders(who)}
+                notified = {b["compositeType"]: "1" if b["isCloseOrder"] == "true" else "0"
+                            for _, n, t, b in sim.listener.notices
+                            if (n, t) == ("order", "ORDER_CREATED")}
+                self.assertEqual((expected, expected), (listed, notified))
+                # The relay list says the same as the order list.
+                relay = {r["compositeType"]: r["isCloseOrder"]
+                         for r in sim.ok("order/neworder/GetRelayOrderList", {}, who)["orderList"]}
+                self.assertEqual(expected, relay)
+
+    def test_settle_all_keeps_the_waiting_legs_that_hold_no_position_yet(self):
+        self.sim.ok("order/neworder/NewOrderSingle", market("3", 1))
+        self.sim.ok("order/neworder/NewOrderIfd",
+                    {"productId": USDJPY, "buySellType1": "3", "buySellType2": "1",
+                     "orderType1": "0", "orderType2": "0", "orderPrice1": "149.800",
+                     "orderPrice2": "150.300", "orderAmount1": "10000", "orderAmount2": "10000",
+                     "expirationType1": "2", "expirationType2": "2"})
+        self.sim.ok("order/DoAllSettlementOrder")
+        self.assertEqual([], self.sim.positions())
+        self.assertEqual({"0": ("3", ""), "1": ("0", ""), "2": ("1", "")}, self.states())
+        # A waiting second leg's quantity changes without a position behind it.
+        second = next(o for o in self.sim.orders() if o["compositeType"] == "2")
+        self.sim.ok("order/change/ChangeOrder",
+                    {"orderId": second["cOrderId"], "version": "1", "orderAmount": "20000"})
+        self.assertEqual("20000", next(o for o in self.sim.orders()
+                                       if o["compositeType"] == "2")["orderAmount"])
+
+    def test_every_order_of_a_chain_names_the_chain_its_relay_rows_carry(self):
+        # Guards the relay list opened from a second leg: the leg named its own id as its
+        # relay order number while the relay rows carried its parent's.
+        self.sim.ok("order/neworder/NewOrderIfd",
+                    {"productId": USDJPY, "buySellType1": "3", "buySellType2": "1",
+                     "orderType1": "0", "orderType2": "0", "orderPrice1": "149.800",
+                     "orderPrice2": "150.300", "orderAmount1": "10000", "orderAmount2": "10000",
+                     "expirationType1": "2", "expirationType2": "2"})
+        self.sim.ok("order/neworder/NewOrderIfdOco",
+                    {"productId": USDJPY, "orderAmount1": "10000", "orderAmount2": "10000",
+                     "buySellType": "3", "buySellTypeOco": "1", "orderType": "0",
+                     "orderPrice": "149.700", "expirationType1": "2",
+                     "orderPriceOco1": "150.500", "triggerPriceOco2": "149.500",
+                     "expirationType2": "2"})
+        self.sim.ok("order/neworder/NewOrderSingle", limit("3", "149.000"))
+        orders = self.sim.orders()
+        relay = self.sim.ok("order/neworder/GetRelayOrderList", {})["orderList"]
+        firsts = {o["compositeType"]: o["cOrderId"] for o in orders}
+        chain_of = {"1": firsts["1"], "2": firsts["1"], "5": firsts["5"], "6": firsts["5"],
+                    "7": firsts["5"], "0": ""}
+        self.assertEqual(chain_of, {o["compositeType"]: o["cRelayOrderId"] for o in orders})
+        for o in orders:
+            if o["cRelayOrderId"]:
+                shown = sorted(r["compositeType"] for r in relay
+                               if r["searchRelayOrderId"] == o["cRelayOrderId"])
+                self.assertEqual(["1", "2"] if o["compositeType"] in "12" else ["5", "6", "7"],
+                                 shown, o)
+
     def test_cancelling_a_first_order_cancels_its_waiting_legs(self):
         self.sim.ok("order/neworder/NewOrderIfdOco",
                     {"productId": USDJPY, "orderAmount1": "10000", "orderAmount2": "10000",

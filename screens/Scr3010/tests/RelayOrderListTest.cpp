@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3010Form.h"
+#include "kxtest/Messages.h"
 #include "kxtest/ScreenOnBroker.h"
 #include "kxtest/WindowInput.h"
 #include "platform/ui/Window.h"
@@ -174,6 +176,76 @@ TEST_F(RelayOrderListTest, OpenedForOneChainListsItWithoutARequest) {
     EXPECT_EQ((std::vector<std::string>{"200", "201"}), Shown());
     EXPECT_EQ(asked, Count(kRelayPath)) << "the manager's relay orders are shown as they are";
     EXPECT_EQ(Scr3010Form::kInitialRows, form.Grid()->GetBodyRows());
+}
+
+// Guards the empty list opened from an If-Done leg: the broker named the leg's own id as its
+// relay order number and its parent's id as the relay number of its rows.
+TEST_F(RelayOrderListTest, AChainOpenedFromAnyOfItsOrdersListsEveryLegTheBrokerHolds) {
+    // (request, body, composite types of the chain's orders)
+    const struct {
+        const char* path;
+        kxtest::MessageFields body;
+        std::vector<std::string> composites;
+    } chains[] = {
+        {"order/neworder/NewOrderIfd",
+         {{"productId", "SPOT_USD/JPY"},
+          {"buySellType1", "3"},
+          {"buySellType2", "1"},
+          {"orderType1", "0"},
+          {"orderType2", "0"},
+          {"orderPrice1", "145.000"},
+          {"orderPrice2", "155.000"},
+          {"orderAmount1", "10000"},
+          {"orderAmount2", "10000"},
+          {"expirationType1", "2"},
+          {"expirationType2", "2"}},
+         {"1", "2"}},
+        {"order/neworder/NewOrderIfdOco",
+         {{"productId", "SPOT_USD/JPY"},
+          {"orderAmount1", "10000"},
+          {"orderAmount2", "10000"},
+          {"buySellType", "3"},
+          {"buySellTypeOco", "1"},
+          {"orderType", "0"},
+          {"orderPrice", "146.000"},
+          {"expirationType1", "2"},
+          {"orderPriceOco1", "155.000"},
+          {"triggerPriceOco2", "145.000"},
+          {"expirationType2", "2"}},
+         {"5", "6", "7"}},
+    };
+    for (const auto& chain : chains) {
+        kxl::ErrorInfo error;
+        const auto reply = VodavoZeverWnd()->request(kxtest::RequestMessage(chain.path, chain.body),
+                                                     &error, false, false);
+        ASSERT_TRUE(reply) << error.toString();
+        ASSERT_EQ("OK", reply->header().getFieldValue("status")->toString()) << chain.path;
+    }
+    OrderInfoManager()->RequestOrderInfo(false, "0");
+    OrderInfoManager()->RequestRelayOrderInfo(false, "0");
+    ASSERT_EQ(5u, OrderInfoManager()->Orders().size());
+
+    for (const auto& order : OrderInfoManager()->Orders()) {
+        SCOPED_TRACE(order->cOrderId + " of type " + order->compositeType);
+        const auto chain = std::find_if(std::begin(chains), std::end(chains), [&](const auto& c) {
+            return std::count(c.composites.begin(), c.composites.end(), order->compositeType);
+        });
+        ASSERT_NE(std::end(chains), chain);
+        if (order->cRelayOrderId.empty() || order->cRelayOrderId == "-") {
+            ADD_FAILURE() << "no relay order number";
+            continue;
+        }
+        // As the order lists open it: the order's relay order number under LINK_RELAYORDERID.
+        DataLinkManager()->SetLinkDataItem(mainWindow_.handle(), "LINK_RELAYORDERID",
+                                           order->cRelayOrderId, 1, 0);
+        OpenList();
+        std::vector<std::string> types;
+        for (const std::string& id : Shown())
+            types.push_back(OrderInfoManager()->FindOrderInfo(id)->compositeType);
+        std::sort(types.begin(), types.end());
+        EXPECT_EQ(chain->composites, types);
+        Close();
+    }
 }
 
 TEST_F(RelayOrderListTest, RowsShowChildrenButtonsAndCodes) {

@@ -422,7 +422,7 @@ class GatewayApi:
             "executionPrice": px(o.execution_price),
             "orderDatetime": stamp(o.ordered_at), "parentOrderId": o.parent_id,
             "ocoOrderId": o.oco_id, "specialExecutionOrderType": o.special,
-            "cRelayOrderId": o.order_id if o.relay else "",
+            "cRelayOrderId": o.relay_id,
             "isChangeable": "1" if o.active and o.order_type in (LIMIT, STOP, STOP_LIMIT) else "0",
             "isCancelable": "1" if o.active else "0"}
 
@@ -465,7 +465,7 @@ class GatewayApi:
                     o.reservation is not None and o.reservation.closes) else None
                 rows.append({
                     "cOrderId": o.order_id, "relayFlg": "1" if o.parent_id else "0",
-                    "searchRelayOrderId": o.parent_id or o.order_id,
+                    "searchRelayOrderId": o.relay_id,
                     "orderStatusType": o.status, "productName": o.product.name,
                     "currencyPair": o.product.pair, "buySellType": o.side,
                     "isCloseOrder": "1" if o.is_close else "0", "isFifo": account.is_fifo,

@@ -139,12 +139,11 @@ class Order:
     trail_start: Decimal = None
     stop_triggered: bool = False  # a stop-limit whose stop has been reached
     reservation: Reservation = None  # what a close order settles
-    close_parent_fill: bool = False  # a second leg that settles what its parent opened
     executed: int = 0
     execution_price: Decimal = None
     cancel_reason: str = ""
     special: str = "0"
-    relay: bool = False
+    relay_id: str = ""  # the relay order number of an If-Done chain: its first order's id
     history: list = field(default_factory=list)  # state changes, oldest first
 
     @property

@@ -620,8 +620,11 @@ class Broker:
             second = self._new_order(account, product, side2, type2, amount2, IFD_SECOND,
                                      price=price2, trigger=trigger2, status=WAITING,
                                      expiration_type=exp2, expiration=expiration2,
-                                     parent_id=first.order_id, relay=True)
-            second.close_parent_fill = side2 != side1 and not account.fifo
+                                     parent_id=first.order_id)
+            # The second leg of the opposite side settles what the first opens: it is a close
+            # order from the start (the position it settles is held once the first fills).
+            second.is_close = side2 != side1 and not account.fifo
+            first.relay_id = second.relay_id = first.order_id
             self._created(first)
             self._created(second)
             self._try_fill(first)
@@ -652,13 +655,13 @@ class Broker:
                                     expiration=expiration1)
             limit = self._new_order(account, product, side2, LIMIT, amount2, IFDOCO_LIMIT,
                                     price=limit2, status=WAITING, expiration_type=exp2,
-                                    expiration=expiration2, parent_id=first.order_id, relay=True)
+                                    expiration=expiration2, parent_id=first.order_id)
             stop = self._new_order(account, product, side2, STOP, amount2, IFDOCO_STOP,
                                    trigger=stop2, status=WAITING, expiration_type=exp2,
-                                   expiration=expiration2, parent_id=first.order_id, relay=True)
+                                   expiration=expiration2, parent_id=first.order_id)
             limit.oco_id, stop.oco_id = stop.order_id, limit.order_id
-            settles = side2 != side1 and not account.fifo
-            limit.close_parent_fill = stop.close_parent_fill = settles
+            limit.is_close = stop.is_close = side2 != side1 and not account.fifo
+            first.relay_id = limit.relay_id = stop.relay_id = first.order_id
             for o in (first, limit, stop):
                 self._created(o)
             self._try_fill(first)
@@ -672,7 +675,8 @@ class Broker:
             if not contracts:
                 raise BrokerError("OR-0001016")
             for order in list(account.orders):
-                if order.active and order.is_close:
+                # Only close orders that hold positions: a waiting second leg holds none yet.
+                if order.active and order.reservation is not None:
                     self._cancel(order, BY_CUSTOMER, "CANCEL_ORDER_REQUEST")
             orders = []
             for c in account.open_contracts():
@@ -744,7 +748,7 @@ class Broker:
             amount_text = f.get("orderAmount", "")
             if amount_text not in ("", "0"):
                 amount = self._amount(product, amount_text)
-                if order.is_close:
+                if order.reservation is not None:
                     if amount > order.amount:
                         raise BrokerError("OR-0001014", amount=amount, contractId="-", subNo="-",
                                           possible=order.amount)
@@ -913,7 +917,7 @@ class Broker:
         opened = [e for e in executions if not e.is_close]
         children = [c for c in account.orders
                     if c.parent_id == order.order_id and c.status == WAITING]
-        settling = [c for c in children if c.close_parent_fill]
+        settling = [c for c in children if c.is_close]
         if settling and opened:
             # The second leg (or the OCO pair of legs) settles the position the first opened.
             contract = account.contract(opened[0].contract_id, "1")
