@@ -514,14 +514,16 @@ void CPositionManager::onNoticeMessage(const MessagePtr& notice) {
     const std::string composite = GetStringValue(notice, "compositeType", true);
 
     // The legs of a composite order change nothing here when they are created; cancelling a
-    // leg that is still waiting for its parent changes only the margin.
+    // leg that is still waiting for its parent ("1", 待機中) changes only the margin, as it holds
+    // no position yet. A working leg ("0") holds the position its parent opened: cancelling it
+    // frees those lots, so the positions are read again like for any other close order.
     if (type == "ORDER_CREATED" && IsOneOf(composite, {"2", "6", "7", "4"}))
         return;
     bool marginOnly = false;
     if (type == "CANCEL_ORDER_REQUEST" && IsOneOf(composite, {"2", "6", "7"}) &&
         COrderInfoManager::m_pOrderInfoManager != nullptr) {
         const COrderInfo* order = COrderInfoManager::m_pOrderInfoManager->FindOrderInfo(orderId);
-        marginOnly = order != nullptr && order->orderStatusType == "0";
+        marginOnly = order != nullptr && order->orderStatusType == "1";
     }
     if (!marginOnly) {
         if (close == "TRUE" || type == "EXECUTION")

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "KXBizManager/orders/COrderInfoManager.h"
 #include "KXBizManager/positions/CPositionManager.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/screens/KXScreenMessages.h"
@@ -39,6 +40,7 @@ protected:
 
     void TearDown() override {
         DestroyPositionManager();
+        DestroyOrderInfoManager();
         MasterDataBrokerTest::TearDown();
     }
 
@@ -91,6 +93,21 @@ protected:
         EXPECT_TRUE(reply) << error.toString();
         EXPECT_EQ("OK", reply ? reply->header().getFieldValue("status")->toString() : "") << path;
         return reply;
+    }
+
+    // Cancels one order as the cancel screens send it (an order list of one).
+    void Cancel(const COrderInfo& order) {
+        MessagePtr cancel = kxtest::RequestMessage("order/cancel/CancelOrder");
+        kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("orderList"));
+        kxl::RefCountedPtr<kxl::MappedRecordData> row(new kxl::MappedRecordData());
+        row->setFieldValue("orderId", order.cOrderId);
+        row->setFieldValue("version", order.version);
+        list->addElement(row.get());
+        static_cast<kxl::MappedMessage*>(cancel.get())->setFieldValue("orderList", list);
+        kxl::ErrorInfo error;
+        MessagePtr reply = VodavoZeverWnd()->request(cancel, &error, false, false);
+        ASSERT_TRUE(reply) << error.toString();
+        EXPECT_EQ("OK", reply->header().getFieldValue("status")->toString());
     }
 
     std::vector<std::string> fired_;
@@ -324,6 +341,92 @@ TEST_F(PositionBrokerTest, AFilledOrderShowsInPositionsExecutionsAndMargin) {
         << margin.positionRequiredMargin << " " << after;
     EXPECT_NE("0", margin.positionRequiredMargin);
     EXPECT_TRUE(manager->IsExistPositionDataInMarginProduct());
+}
+
+// Guards a position left at 決済可能 0 after its settling leg was cancelled (by 全注文取消): a
+// cancel or change of an order that holds lots reloads the positions by itself, without a
+// screen's refresh.
+TEST_F(PositionBrokerTest, CancelsAndChangesOfHoldingOrdersReloadThePositions) {
+    const std::vector<std::pair<std::string, std::string>> ifd = {
+        {"productId", "SPOT_USD/JPY"}, {"buySellType1", "3"},     {"buySellType2", "1"},
+        {"orderType1", "2"},           {"orderType2", "0"},       {"orderPrice2", "155.000"},
+        {"orderAmount1", "20000"},     {"orderAmount2", "20000"}, {"expirationType1", "0"},
+        {"expirationType2", "2"}};
+    const std::vector<std::pair<std::string, std::string>> ifdoco = {
+        {"productId", "SPOT_USD/JPY"},   {"orderAmount1", "20000"},
+        {"orderAmount2", "20000"},       {"buySellType", "3"},
+        {"buySellTypeOco", "1"},         {"orderType", "2"},
+        {"expirationType1", "0"},        {"orderPriceOco1", "155.000"},
+        {"triggerPriceOco2", "145.000"}, {"expirationType2", "2"}};
+    // (case, order, the leg acted on, its action: "cancel" or a new amount; the position's
+    // settleable lots after it)
+    const struct {
+        const char* name;
+        const std::vector<std::pair<std::string, std::string>>* order;
+        const char* leg;
+        const char* action;
+        int32_t possible;
+    } cases[] = {
+        {"If-Done: the settling leg cancelled", &ifd, "2", "cancel", 2},
+        {"If-Done-OCO: one leg cancelled, its partner with it", &ifdoco, "7", "cancel", 2},
+        {"If-Done: the settling leg changed to one lot", &ifd, "2", "10000", 1},
+    };
+    CPositionManager* positions = PositionManager();
+    positions->RequestPositionInfo(false, "0");
+    positions->RequestMarginInfoData(false);
+    COrderInfoManager* orders = OrderInfoManager();
+    orders->RequestOrderInfo(false, "0");
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return PushSubscribed(); }, 10000));
+    Admin("price", R"({"product": "USD/JPY", "bid": "150.000"})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = positions->Positions().size();
+        const size_t loaded = RequestedPages(kPathGetOpenContractList).size();
+        Order(c.order == &ifd ? "order/neworder/NewOrderIfd" : "order/neworder/NewOrderIfdOco",
+              *c.order);
+        // The first leg fills at once; its settling legs hold the new position. The fill's
+        // notice loads the positions twice (at once and after the delay): both are done before
+        // the user acts.
+        const CPositionData* held = nullptr;
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] {
+                if (RequestedPages(kPathGetOpenContractList).size() < loaded + 2 ||
+                    positions->PositionLoader().IsRequesting() ||
+                    positions->Positions().size() != before + 1)
+                    return false;
+                held = positions->Positions().back();
+                return true;
+            },
+            10000));
+        ASSERT_EQ(0, held->possibleOrderAmount);
+        const std::string contract = held->cContractId;
+        // The order list as the order manager holds it when the user acts on it.
+        orders->RequestOrderInfo(false, "0");
+        const COrderInfo* leg = nullptr;
+        for (const auto& o : orders->Orders())
+            if (o->compositeType == c.leg && o->orderStatusType == "0")
+                leg = o;
+        ASSERT_NE(nullptr, leg);
+        const std::string loads = std::to_string(RequestedPages(kPathGetOpenContractList).size());
+        if (std::string(c.action) == "cancel") {
+            Cancel(*leg);
+        } else {
+            Order(
+                "order/change/ChangeOrder",
+                {{"orderId", leg->cOrderId}, {"version", leg->version}, {"orderAmount", c.action}});
+        }
+        // The push channel's notice alone brings the freed lots in.
+        EXPECT_TRUE(kxtest::PumpUntil(
+            [&] {
+                for (const auto& p : positions->Positions())
+                    if (p->cContractId == contract)
+                        return p->possibleOrderAmount == c.possible;
+                return false;
+            },
+            10000))
+            << "position loads before the action: " << loads
+            << ", after: " << RequestedPages(kPathGetOpenContractList).size();
+    }
 }
 
 }  // namespace
