@@ -491,7 +491,9 @@ void RateBoardGrids::OnTradeTick(const PriceTick& tick) {
         return;
     }
     const std::string& last = tick.last.text;
-    const std::string& volume = tick.volume.whole;
+    // The column adds the thousands separators: the volume goes in as its digits, as the reply's
+    // volume and the quote amounts do (the channel writes it with separators, "2,081.00").
+    const std::string& volume = tick.volume.digits;
     const std::string& change = tick.change.text;
     const std::string& open = tick.open.text;
     const std::string& high = tick.high.text;
