@@ -302,9 +302,10 @@ class Funds(unittest.TestCase):
                         {"currency": "JPY", "withdrawalExpectYmdDate": "20240306",
                          "withdrawalStatusTypeList": [{"withdrawalStatusType": "0"}]})
         [row] = listed["withdrawalList"]
-        self.assertEqual((done["withdrawalId"], "-1000000", "20240307"),
+        # Both dates of the instruction are the date it was requested for.
+        self.assertEqual((done["withdrawalId"], "-1000000", "20240306", "20240306"),
                          (row["withdrawalId"], row["withdrawalAmount"],
-                          row["withdrawDuePlus1Date"]))
+                          row["withdrawalExpectYmdDate"], row["withdrawDuePlus1Date"]))
         self.assertEqual("2000000", sim.ok("asset/GetWithdrawalLimit")["withdrawableLimit"])
         sim.ok("asset/CancelFxEWithdrawal", {"withdrawalId": row["withdrawalId"],
                                              "withdrawalType": "1"})

@@ -179,6 +179,15 @@ TEST_F(WithdrawalTest, RegistrationAndCancellationPassTheirDialogsAndReachTheBro
     // Opened again, the screen shows the instruction; its cancellation runs the other pair.
     ASSERT_NO_FATAL_FAILURE(OpenScreen());
     EXPECT_EQ("50000", form_->AmountText());
+    // Its dates are the date the request was for, the one the confirmation showed (guards an
+    // instruction for the 17th that came back as due on the 18th).
+    const std::string requested =
+        GetDateString(Bodies("asset/RequestFxEWithdrawal")[0]["withdrawalExpectYmdDate"]
+                          .toString()
+                          .toStdString());
+    EXPECT_EQ(requested, seen_[0].values[0]);
+    EXPECT_EQ(requested, form_->RegisteredGrid()->GetCellValue(0, 1));  // "出金予定日"
+    EXPECT_EQ(requested, form_->RegisteredGrid()->GetCellValue(1, 1));  // "受渡日"
     const std::string id = form_->RegisteredGrid()->GetCellValue(2, 1);
     AnswerDialog(12017);  // cancel confirmation: "取消実行"
     AnswerDialog(12017);  // cancel receipt: "閉じる"

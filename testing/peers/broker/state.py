@@ -985,10 +985,11 @@ class Broker:
                 raise BrokerError("AS-0002003", amount=amount_text)
             if amount > self.margin(account)["withdrawal_limit"]:
                 return None  # answered with a result status other than "0"
-            day = self.withdrawal_date()
-            w = Withdrawal(self._next_id("withdrawal"), amount, self.now(),
-                           expect_date or clk.ymd(day),
-                           clk.ymd(self.calendar.shift(day, 1)), withdrawal_type or "1")
+            # An instruction keeps the date it was made for: it is due the business day
+            # before, so the day after its due day is that date again.
+            expect = expect_date or clk.ymd(self.withdrawal_date())
+            w = Withdrawal(self._next_id("withdrawal"), amount, self.now(), expect, expect,
+                           withdrawal_type or "1")
             account.withdrawals.append(w)
             return w
 
