@@ -1,5 +1,6 @@
 // Every case of tests/data/indicators/manifest.csv (each kind of the catalogue with its default
-// and two edge parameter sets, on the USD/JPY, near-32-bit and edge fixtures) built through
+// and two edge parameter sets, on the USD/JPY, near-32-bit and edge fixtures and on the fixture
+// with missing bars in the data and the lead-in) built through
 // CDataCell::MakeJipyo and compared slot by slot with the goldens that gen_golden.py computes
 // independently.
 #include <gtest/gtest.h>
