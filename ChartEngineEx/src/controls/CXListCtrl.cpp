@@ -432,18 +432,64 @@ bool CXListCtrl::SetCurSel(int32_t item) {
     return done;
 }
 
-bool CXListCtrl::GetSubItemRect(int32_t item, int32_t subItem, Rect& rect) const {
+bool CXListCtrl::GetSubItemRect(int32_t item, int32_t subItem, int32_t area, Rect& rect) const {
     if (item < 0 || item >= model_.GetItemCount() || subItem < 0 || subItem >= GetColumns())
+        return false;
+    if (area != chart_list::kSubItemBounds && area != chart_list::kSubItemIcon &&
+        area != chart_list::kSubItemLabel)
         return false;
     const int32_t left = model_.ColumnLeft(subItem);
     const int32_t top = kHeaderHeight + (item - topItem_) * kRowHeight;
-    rect = Rect{left, top, left + model_.Column(subItem)->width, top + kRowHeight};
+    int32_t right = left + model_.Column(subItem)->width;
+    // Column 0 ends where column 1 starts.
+    if (subItem == 0 && GetColumns() > 1)
+        right = std::min(right, model_.ColumnLeft(1));
+    rect = Rect{left, top, right, top + kRowHeight};
+    if (area == chart_list::kSubItemBounds)
+        return true;
+    // The picture takes the spacing and its width at the left, as the cell draws it.
+    const int32_t picture =
+        smallImages_ != nullptr ? m_HeaderCtrl->Spacing() + smallImages_->imageSize().cx : 0;
+    const int32_t split = std::min(left + picture, right);
+    if (area == chart_list::kSubItemIcon)
+        rect.right = split;
+    else
+        rect.left = split;
     return true;
+}
+
+int32_t CXListCtrl::InsertItem(const chart_list::ListItem* item) {
+    if (item == nullptr || item->iItem < 0)
+        return -1;
+    const std::string text =
+        (item->mask & chart_list::ListItem::kText) != 0 ? item->text : std::string();
+    const int32_t index =
+        model_.InsertItem(item->iItem, text, model_.colours().windowText, model_.colours().window,
+                          (item->mask & chart_list::ListItem::kImage) != 0 ? item->iImage : -1);
+    if (index >= 0) {
+        UpdateScrollBar();
+        update();
+    }
+    return index;
+}
+
+int32_t CXListCtrl::SetItem(const chart_list::ListItem* item) {
+    if (item == nullptr || item->iItem < 0)
+        return -1;
+    if (item->iItem >= model_.GetItemCount() || item->iSubItem < 0 ||
+        item->iSubItem >= GetColumns())
+        return 0;
+    if ((item->mask & chart_list::ListItem::kText) != 0)
+        model_.SetItemText(item->iItem, item->iSubItem, item->text);
+    if ((item->mask & chart_list::ListItem::kImage) != 0)
+        model_.SetItemImage(item->iItem, item->iSubItem, item->iImage);
+    UpdateSubItem(item->iItem, item->iSubItem);
+    return 1;
 }
 
 void CXListCtrl::UpdateSubItem(int32_t item, int32_t subItem) {
     Rect r;
-    if (GetSubItemRect(item, subItem, r))
+    if (GetSubItemRect(item, subItem, chart_list::kSubItemBounds, r))
         repaint(QRectOf(r.inflatedBy(0, 1)));
 }
 
@@ -500,7 +546,7 @@ void CXListCtrl::DrawList(DrawingContext& dc, const Rect& clip) const {
     for (int32_t item = first; item <= last; ++item)
         for (int32_t column = 0; column < GetColumns(); ++column) {
             Rect r;
-            GetSubItemRect(item, column, r);
+            GetSubItemRect(item, column, chart_list::kSubItemBounds, r);
             if (r.right <= clip.left || r.left >= clip.right)
                 continue;
             chart_list::DrawCell(dc, model_, item, column, r, images, m_HeaderCtrl->Spacing());
@@ -625,7 +671,7 @@ void CXListCtrl::mousePressEvent(QMouseEvent* event) {
     cell->bComboPressed = true;
     m_bComboButtonDown = true;
     Rect bounds;
-    GetSubItemRect(item, subItem, bounds);
+    GetSubItemRect(item, subItem, chart_list::kSubItemBounds, bounds);
     m_rcComboButton = chart_list::ComboButtonRect(chart_list::ChoiceRect(bounds));
     UpdateSubItem(item, subItem);
     if (cell->nComboType == ComboType::Text || cell->nComboType == ComboType::LineThickness) {
@@ -655,7 +701,7 @@ void CXListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     m_nComboSubItem = subItem;
     if (cell->nComboType == ComboType::Colour) {
         Rect bounds;
-        GetSubItemRect(item, subItem, bounds);
+        GetSubItemRect(item, subItem, chart_list::kSubItemBounds, bounds);
         const Rect screen = ToScreen(this, bounds);
         CColourPopup::Open(screen.left, screen.bottom, cell->crBackground, handle(), 10, "More...");
     }
@@ -664,7 +710,7 @@ void CXListCtrl::mouseReleaseEvent(QMouseEvent* event) {
 
 void CXListCtrl::BeginLabelEdit(int32_t item, int32_t subItem) {
     Rect bounds;
-    if (!GetSubItemRect(item, subItem, bounds))
+    if (!GetSubItemRect(item, subItem, chart_list::kSubItemBounds, bounds))
         return;
     m_nEditItem = item;
     m_nEditSubItem = subItem;
@@ -718,7 +764,7 @@ void CXListCtrl::OpenDropList(int32_t item, int32_t subItem) {
         return;
     chart_list::XLISTCTRLDATA* cell = model_.Cell(item, subItem);
     Rect bounds;
-    if (cell == nullptr || !GetSubItemRect(item, subItem, bounds))
+    if (cell == nullptr || !GetSubItemRect(item, subItem, chart_list::kSubItemBounds, bounds))
         return;
     const Rect r = chart_list::ChoiceRect(bounds);
     const bool text = cell->nComboType == ComboType::Text;
@@ -759,7 +805,7 @@ void CXListCtrl::OpenDropList(int32_t item, int32_t subItem) {
 void CXListCtrl::OpenHeaderDropList(int32_t column) {
     chart_list::XLISTCTRLDATA* cell = model_.Cell(0, column);
     Rect bounds;
-    if (cell == nullptr || !GetSubItemRect(0, column, bounds))
+    if (cell == nullptr || !GetSubItemRect(0, column, chart_list::kSubItemBounds, bounds))
         return;
     const bool text = cell->nComboType == ComboType::Text;
     Rect r = bounds.offsetBy(0, kHeaderHeight - bounds.top);

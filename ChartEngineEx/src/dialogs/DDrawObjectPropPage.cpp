@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QMouseEvent>
 
 #include "ChartEngineEx/controls/CColourPicker.h"
 #include "ChartEngineEx/controls/CLineStyle.h"
@@ -240,6 +242,155 @@ bool DDrawObjectProp::exchange(DataExchange& dx) {
 void DDrawObjectProp::onApply() {
     m_nChartStyle = SelectedStyle();
     SaveChangeProperty();
+}
+
+namespace doa = draw_object_aux;
+
+namespace draw_object_aux_detail {
+
+DialogTemplate MakeTemplate() {
+    DialogTemplate t;
+    t.id = doa::kTemplateId;
+    t.caption = "その他設定";
+    t.cx = 240;
+    t.cy = 206;
+    const auto add = [&](int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                         const char* text, uint32_t style = kStyleTabStop) {
+        t.items.push_back({id, kind, x, y, cx, cy, style, text, ""});
+    };
+    add(doa::kSpaceGroup, ControlKind::GroupBox, 6, 4, 228, 46, "X/Y軸スペース設定", kStyleNone);
+    add(-1, ControlKind::Static, 14, 18, 40, 10, "右側", kStyleNone);
+    add(doa::kMarginRight, ControlKind::Edit, 56, 16, 36, 13, "", kStyleTabStop | kStyleBorder);
+    add(-1, ControlKind::Static, 110, 18, 40, 10, "上側(%)", kStyleNone);
+    add(doa::kMarginTop, ControlKind::Edit, 152, 16, 36, 13, "", kStyleTabStop | kStyleBorder);
+    add(-1, ControlKind::Static, 110, 34, 40, 10, "下側(%)", kStyleNone);
+    add(doa::kMarginBottom, ControlKind::Edit, 152, 32, 36, 13, "", kStyleTabStop | kStyleBorder);
+    add(doa::kRangeGroup, ControlKind::GroupBox, 6, 54, 228, 46, "Y軸最大/最小設定", kStyleNone);
+    add(doa::kRangeAll, ControlKind::RadioButton, 14, 66, 60, 10, "全体",
+        kStyleTabStop | kStyleGroup);
+    add(doa::kRangeShown, ControlKind::RadioButton, 80, 66, 60, 10, "表示領域", kStyleNone);
+    add(doa::kRangeShownNoAverage, ControlKind::RadioButton, 14, 82, 150, 10,
+        "表示領域 (移動平均除外)", kStyleNone);
+    add(doa::kOtherGroup, ControlKind::GroupBox, 6, 104, 228, 60, "その他設定", kStyleNone);
+    add(doa::kReverse, ControlKind::CheckBox, 14, 116, 100, 10, "逆上機能");
+    add(doa::kReverseColor, ControlKind::CheckBox, 120, 116, 110, 10, "逆上時、足色の反転");
+    add(doa::kCandleFront, ControlKind::CheckBox, 14, 132, 120, 10, "ローソク足チャート前へ");
+    add(doa::kHighLow, ControlKind::CheckBox, 14, 148, 120, 10, "最高/最安値の表示");
+    add(doa::kHelp, ControlKind::Static, 6, 168, 228, 34,
+        "\n\n\nカーソルを移動する事でヘルプポップアップ画面が表示されます。", kStyleNone);
+    return t;
+}
+
+// Hands every pointer move over the page (its own or a child's) to the page.
+class MoveFilter final : public QObject {
+public:
+    MoveFilter(QWidget* dialog, DDrawObjectAux* page)
+        : QObject(dialog), dialog_(dialog), page_(page) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const QPoint at =
+                widget->mapTo(dialog_, static_cast<QMouseEvent*>(event)->position().toPoint());
+            page_->OnMouseMove({at.x(), at.y()});
+        }
+        return false;
+    }
+
+private:
+    QWidget* dialog_;
+    DDrawObjectAux* page_;
+};
+
+}  // namespace draw_object_aux_detail
+
+DDrawObjectAux::DDrawObjectAux() : PropertyPage("その他設定") {}
+
+DDrawObjectAux::~DDrawObjectAux() = default;
+
+const DialogTemplate& DDrawObjectAux::Template() {
+    static const DialogTemplate t = draw_object_aux_detail::MakeTemplate();
+    return t;
+}
+
+const char* DDrawObjectAux::HelpText(int32_t index) {
+    static const char* const kTexts[4] = {
+        "右側: 最新の足と価格軸の間に空ける余白です。\n上側(%)・下側(%): 価格の幅に対して上下に"
+        "空ける余白の割合です。\n余白はトレンドラインを引く場所として使えます。",
+        "価格軸の最大値と最小値を、全てのデータ(全体)、表示している範囲(表示領域)、または移動"
+        "平均を除いた表示範囲のどれから求めるかを選びます。",
+        "逆上機能: チャートを上下反転して表示します。\n逆上時、足色の反転: 反転中は上昇と下落"
+        "の足色を入れ替えます。\nローソク足チャート前へ: ローソク足を移動平均などの線より前に"
+        "描きます。\n最高/最安値の表示: 最高値と最安値を表示します。",
+        "\n\n\nカーソルを移動する事でヘルプポップアップ画面が表示されます。"};
+    return kTexts[index >= 0 && index < 4 ? index : 3];
+}
+
+QWidget* DDrawObjectAux::Control(int32_t id) const {
+    auto* dialog = static_cast<TemplateDialog*>(window());
+    return dialog == nullptr ? nullptr : dialog->control(id);
+}
+
+QWidget* DDrawObjectAux::createWindow(QWidget* parent) {
+    auto* dialog = new TemplateDialog(Template(), nullptr, ChartPageControls());
+    dialog->makeChildPage(parent);
+    const Size client = Template().clientSize();
+    dialog->setMinimumSize(client.cx, client.cy);
+    auto* filter = new draw_object_aux_detail::MoveFilter(dialog, this);
+    dialog->setMouseTracking(true);
+    dialog->installEventFilter(filter);
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        child->setMouseTracking(true);
+        child->installEventFilter(filter);
+    }
+    QObject::connect(static_cast<QCheckBox*>(dialog->control(doa::kReverse)), &QCheckBox::clicked,
+                     dialog, [this] { OnReverseClicked(); });
+    return dialog;
+}
+
+void DDrawObjectAux::onInitPage() {
+    Control(doa::kReverseColor)->setEnabled(m_nReverse != 0);
+}
+
+bool DDrawObjectAux::exchange(DataExchange& dx) {
+    dx.check(doa::kCandleFront, m_nCandleFront);
+    dx.check(doa::kReverse, m_nReverse);
+    dx.check(doa::kHighLow, m_nHighLow);
+    dx.check(doa::kReverseColor, m_nReverseColor);
+    dx.integer(doa::kMarginBottom, m_nMarginBottom);
+    dx.integer(doa::kMarginRight, m_nMarginRight);
+    dx.integer(doa::kMarginTop, m_nMarginTop);
+    dx.radio(doa::kRangeAll, m_nRangeBasis);
+    if (!dx.saving() && Control(doa::kReverseColor) != nullptr) {
+        Control(doa::kReverseColor)->setEnabled(m_nReverse != 0);
+    }
+    return dx.ok();
+}
+
+void DDrawObjectAux::OnReverseClicked() {
+    m_nReverse = static_cast<QCheckBox*>(Control(doa::kReverse))->isChecked() ? 1 : 0;
+    // The colour swap only means something while the chart is upside down.
+    Control(doa::kReverseColor)->setEnabled(m_nReverse != 0);
+}
+
+void DDrawObjectAux::OnMouseMove(Point pt) {
+    int32_t index = 3;
+    const int32_t groups[3] = {doa::kSpaceGroup, doa::kRangeGroup, doa::kOtherGroup};
+    for (int32_t g = 0; g < 3; ++g) {
+        const QWidget* box = Control(groups[g]);
+        if (box != nullptr && box->geometry().contains(QPoint(pt.x, pt.y))) {
+            index = g;
+            break;
+        }
+    }
+    if (index == m_nHelpIndex) {
+        return;
+    }
+    m_nHelpIndex = index;
+    if (QWidget* help = Control(doa::kHelp)) {
+        help->setProperty("text", QString::fromUtf8(HelpText(index)));
+    }
 }
 
 }  // namespace chartpages

@@ -1,5 +1,9 @@
 #include "ChartEngineEx/dialogs/GannPage.h"
 
+#include <QLayout>
+#include <QPushButton>
+#include <QTabWidget>
+
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <cmath>
@@ -50,6 +54,35 @@ double PriceOf(const std::string& text) {
 
 DSheetDlg::DSheetDlg(std::string caption, QWidget* parent)
     : PropertySheet(std::move(caption), parent, SheetButtons::OkCancel) {}
+
+void DSheetDlg::FitWindow() {
+    if (!isVisible()) {
+        return;
+    }
+    PropertyPage* page = activePage();
+    QWidget* window = page != nullptr ? page->window() : nullptr;
+    // The placement below is the sheet's own from now on: its layouts and the pages' minimum
+    // sizes would undo it.
+    for (QWidget* w :
+         {static_cast<QWidget*>(this), window != nullptr ? window->parentWidget() : nullptr}) {
+        if (w != nullptr && w->layout() != nullptr) {
+            w->layout()->setEnabled(false);
+        }
+    }
+    const auto shift = [](QWidget* w, int dx, int dy, int dw, int dh) {
+        if (w != nullptr) {
+            const QRect g = w->geometry();
+            w->setMinimumSize(0, 0);
+            w->setGeometry(g.x() + dx, g.y() + dy, g.width() + dw, g.height() + dh);
+        }
+    };
+    shift(tabs(), 0, 0, -100, 10);
+    shift(window, 0, 10, -100, 0);
+    shift(okButton(), -100, 10, 0, 0);
+    shift(cancelButton(), -100, 10, 0, 0);
+    setMinimumSize(0, 0);
+    resize(width() - 100, height() + 10);
+}
 
 DGannProp::DGannProp(std::string title) : PropertyPage(std::move(title)) {}
 

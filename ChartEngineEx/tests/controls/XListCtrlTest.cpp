@@ -52,7 +52,7 @@ struct ListOnParent {
     }
     QPoint CellCentre(int32_t item, int32_t subItem) const {
         Rect r;
-        list->GetSubItemRect(item, subItem, r);
+        list->GetSubItemRect(item, subItem, chart_list::kSubItemBounds, r);
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     QPoint CaptionCentre(int32_t column) const {
@@ -219,7 +219,7 @@ TEST(XListCtrl, PlainCellsAreEditedInPlaceWhenTheOwnerAllowsIt) {
     CSubEdit* editor = f.list->editor();
     ASSERT_NE(nullptr, editor);
     Rect cell;
-    f.list->GetSubItemRect(2, 5, cell);
+    f.list->GetSubItemRect(2, 5, chart_list::kSubItemBounds, cell);
     EXPECT_EQ(QRect(cell.left, cell.top, 30, cell.height()), editor->geometry());
     EXPECT_EQ(QString("100"), editor->text());
     kxtest::KeyClick(editor, Qt::Key_2, Qt::NoModifier, "2");
@@ -247,7 +247,7 @@ TEST(XListCtrl, RowsBeyondTheViewAreReachedByTheScrollBar) {
         kxtest::MouseClick(bar, QPoint(bar->width() / 2, bar->height() - 4));
     ASSERT_EQ(3, f.list->TopItem());
     Rect cell;
-    f.list->GetSubItemRect(3, 1, cell);
+    f.list->GetSubItemRect(3, 1, chart_list::kSubItemBounds, cell);
     EXPECT_EQ(CXListCtrl::kHeaderHeight, cell.top);
     kxtest::MouseClick(f.list, QPoint(cell.left + 10, cell.top + 10));
     EXPECT_EQ(1, f.list->GetCheckbox(3, 1));
@@ -310,4 +310,59 @@ TEST(XListCtrl, ColourCellsTakeThePopUpsChoice) {
     kxtest::KeyClick(popup, Qt::Key_Escape);
     ASSERT_TRUE(controls_test::PopupsFreed(before));
     EXPECT_EQ(Rgb(0, 128, 255), f.list->GetComboColor(2, 4));
+}
+
+TEST(XListCtrl, ItemDescriptionsCarryTextAndPictureIntoTheirCell) {
+    ListOnParent f;
+    ListItem row;
+    row.mask = ListItem::kText | ListItem::kImage;
+    row.iItem = 2;
+    row.text = "挿入";
+    row.iImage = 1;
+    EXPECT_EQ(f.list->InsertItem(&row), 2);
+    EXPECT_EQ(f.list->GetItemText(2, 0), "挿入");
+    EXPECT_EQ(f.list->model().Cell(2, 0)->nImage, 1);
+    EXPECT_EQ(f.list->GetItemText(3, 0), "行2");  // the old row moved down
+
+    ListItem cell;
+    cell.mask = ListItem::kImage;  // the text is not in the mask: the cell keeps its own
+    cell.iItem = 3;
+    cell.iSubItem = 5;
+    cell.text = "無視";
+    cell.iImage = 0;
+    f.list->SetItemText(3, 5, "値");
+    EXPECT_EQ(f.list->SetItem(&cell), 1);
+    EXPECT_EQ(f.list->model().Cell(3, 5)->nImage, 0);
+    EXPECT_EQ(f.list->GetItemText(3, 5), "値");
+    cell.iSubItem = 6;  // no such column
+    EXPECT_EQ(f.list->SetItem(&cell), 0);
+    cell.iItem = -1;
+    EXPECT_EQ(f.list->SetItem(&cell), -1);
+    EXPECT_EQ(f.list->InsertItem(&cell), -1);
+    EXPECT_EQ(f.list->SetItem(nullptr), -1);
+}
+
+TEST(XListCtrl, SubItemRectSplitsThePictureFromTheLabel) {
+    ListOnParent f;
+    Rect bounds, icon, label;
+    // Without pictures the icon part is empty and the label is the whole cell.
+    ASSERT_TRUE(f.list->GetSubItemRect(1, 2, kSubItemBounds, bounds));
+    ASSERT_TRUE(f.list->GetSubItemRect(1, 2, kSubItemIcon, icon));
+    ASSERT_TRUE(f.list->GetSubItemRect(1, 2, kSubItemLabel, label));
+    EXPECT_EQ(icon.width(), 0);
+    EXPECT_EQ(label, bounds);
+    EXPECT_FALSE(f.list->GetSubItemRect(1, 2, 7, bounds));  // no such area
+
+    QImage strip(32, 16, QImage::Format_RGB32);
+    strip.fill(Qt::red);
+    f.list->SetSmallImages(
+        std::make_shared<const ImageList>(std::make_shared<const Bitmap>(strip), Size{16, 16}));
+    ASSERT_TRUE(f.list->GetSubItemRect(1, 2, kSubItemIcon, icon));
+    ASSERT_TRUE(f.list->GetSubItemRect(1, 2, kSubItemLabel, label));
+    const int32_t picture = f.list->header().Spacing() + 16;
+    EXPECT_EQ(icon, (Rect{bounds.left, bounds.top, bounds.left + picture, bounds.bottom}));
+    EXPECT_EQ(label, (Rect{bounds.left + picture, bounds.top, bounds.right, bounds.bottom}));
+    // Column 0 ends where column 1 begins.
+    ASSERT_TRUE(f.list->GetSubItemRect(0, 0, kSubItemBounds, bounds));
+    EXPECT_EQ(bounds.right, f.list->model().ColumnLeft(1));
 }

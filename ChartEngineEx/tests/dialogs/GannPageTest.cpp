@@ -82,3 +82,30 @@ TEST(GannPage, AngleMaskIsRebuiltFromTheBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GannPage, FitWindowNarrowsTheShownSheetAndMovesItsButtons) {
+    kxtest::TestApp();
+    chartpages::DGannProp page;
+    chartpages::DSheetDlg sheet;
+    sheet.addPage(page);
+    sheet.FitWindow();  // not shown yet: nothing
+    pages_test::RunSheet(sheet, [&](platform::ui::PropertySheet&) {
+        const QSize size = sheet.size();
+        const QRect tabs = sheet.tabs()->geometry();
+        const QRect window = page.window()->geometry();
+        const QRect ok = sheet.okButton()->geometry();
+        const QRect cancel = sheet.cancelButton()->geometry();
+        sheet.FitWindow();
+        QApplication::processEvents();  // a layout would undo the placement here
+        EXPECT_EQ(sheet.size(), QSize(size.width() - 100, size.height() + 10));
+        EXPECT_EQ(sheet.tabs()->geometry(), tabs.adjusted(0, 0, -100, 10));
+        EXPECT_EQ(page.window()->geometry(), window.translated(0, 10).adjusted(0, 0, -100, 0));
+        EXPECT_EQ(sheet.okButton()->geometry(), ok.translated(-100, 10));
+        EXPECT_EQ(sheet.cancelButton()->geometry(), cancel.translated(-100, 10));
+        EXPECT_TRUE(sheet.okButton()->isVisible());
+    });
+}
+
+}  // namespace

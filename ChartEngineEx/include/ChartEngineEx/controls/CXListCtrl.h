@@ -171,6 +171,12 @@ public:
     int32_t InsertItem(int32_t item, std::string_view text);
     int32_t InsertItem(int32_t item, std::string_view text, COLORREF textColour,
                        COLORREF background);
+    // The same from an item description: its text (when the mask has it) in the control's
+    // colours, its picture (when the mask has it) in column 0. -1 for a missing or negative item.
+    int32_t InsertItem(const chart_list::ListItem* item);
+    // The addressed cell takes the description's text and picture (as the mask says): 1 done,
+    // 0 out of range, -1 for a missing or negative item.
+    int32_t SetItem(const chart_list::ListItem* item);
     bool DeleteItem(int32_t item);
     void DeleteAllItems();
     bool SetItemText(int32_t item, int32_t subItem, std::string_view text);
@@ -222,8 +228,11 @@ public:
     int32_t GetColumns() const { return model_.GetColumns(); }
     int32_t GetCurSel() const { return model_.GetCurSel(); }
     bool SetCurSel(int32_t item);
-    // The cell's rectangle in client coordinates; false out of range.
-    bool GetSubItemRect(int32_t item, int32_t subItem, platform::ui::Rect& rect) const;
+    // A part of the cell (chart_list::kSubItemBounds, kSubItemIcon: the picture's place, empty
+    // without pictures; kSubItemLabel: the rest) in client coordinates; false out of range or for
+    // another area.
+    bool GetSubItemRect(int32_t item, int32_t subItem, int32_t area,
+                        platform::ui::Rect& rect) const;
     void UpdateSubItem(int32_t item, int32_t subItem);
     uint32_t SetExtendedStyleX(uint32_t style);
     uint32_t GetExtendedStyleX() const { return m_dwExtendedStyleX; }

@@ -64,6 +64,23 @@ struct XListColours {
     static XListColours System();
 };
 
+// An item as a caller describes it to InsertItem and SetItem: which of its fields count (mask),
+// the cell it addresses, its text and its picture index.
+struct ListItem {
+    static constexpr uint32_t kText = 0x0001;
+    static constexpr uint32_t kImage = 0x0002;
+    uint32_t mask = 0;
+    int32_t iItem = 0;
+    int32_t iSubItem = 0;
+    std::string text;
+    int32_t iImage = -1;
+};
+
+// The parts of a cell GetSubItemRect answers: the whole cell, its picture, the rest.
+inline constexpr int32_t kSubItemBounds = 0;
+inline constexpr int32_t kSubItemIcon = 1;
+inline constexpr int32_t kSubItemLabel = 2;
+
 struct XLISTCTRLDATA {
     bool bEnabled = true;
     bool bBold = false;

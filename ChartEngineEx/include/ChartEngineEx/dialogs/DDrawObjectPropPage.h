@@ -78,6 +78,52 @@ private:
     bool loading_ = false;
 };
 
+namespace draw_object_aux {
+inline constexpr int32_t kTemplateId = 5071;
+inline constexpr int32_t kCandleFront = 5167, kMarginBottom = 5166, kReverse = 5151;
+inline constexpr int32_t kMarginRight = 1023, kMarginTop = 5165;
+inline constexpr int32_t kRangeAll = 5157, kRangeShown = 5158, kRangeShownNoAverage = 5159;
+inline constexpr int32_t kHighLow = 5172, kReverseColor = 5152;
+inline constexpr int32_t kSpaceGroup = 5175, kRangeGroup = 5176, kOtherGroup = 5177;
+inline constexpr int32_t kHelp = 5174;
+}  // namespace draw_object_aux
+
+// The further chart options page ("その他設定", template 5071): the right, top and bottom margins
+// of the price pane, the basis of the price-scale range (all data, the shown range, the shown
+// range without moving averages), reverse display with its colour swap, candles in front and the
+// highest/lowest marks. Moving the pointer over one of the three groups shows that group's help
+// text below them; elsewhere the general hint.
+class DDrawObjectAux : public platform::ui::PropertyPage {
+public:
+    DDrawObjectAux();
+    ~DDrawObjectAux() override;
+
+    static const platform::ui::DialogTemplate& Template();
+    // The help text of a group (0 margins, 1 range basis, 2 other options, 3 the hint).
+    static const char* HelpText(int32_t index);
+    // The pointer at pt (dialog coordinates) selects the help of the group under it.
+    void OnMouseMove(platform::ui::Point pt);
+
+    int32_t m_nCandleFront = 0;
+    int32_t m_nMarginBottom = 0;
+    int32_t m_nReverse = 0;
+    int32_t m_nMarginRight = 0;
+    int32_t m_nMarginTop = 0;
+    int32_t m_nRangeBasis = -1;
+    int32_t m_nHighLow = 0;
+    int32_t m_nReverseColor = 1;
+    int32_t m_nHelpIndex = 3;
+
+protected:
+    QWidget* createWindow(QWidget* parent) override;
+    void onInitPage() override;
+    bool exchange(platform::ui::DataExchange& dx) override;
+
+private:
+    QWidget* Control(int32_t id) const;
+    void OnReverseClicked();
+};
+
 }  // namespace chartpages
 
 #pragma GCC visibility pop

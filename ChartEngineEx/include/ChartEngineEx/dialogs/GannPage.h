@@ -33,6 +33,11 @@ inline constexpr double kMaxPrice = 10000000.0;
 class DSheetDlg : public platform::ui::PropertySheet {
 public:
     explicit DSheetDlg(std::string caption = "トレンドライン 設定", QWidget* parent = nullptr);
+    // On a shown sheet: the sheet and its tabs 10 pixels taller and 100 narrower, the open page
+    // 10 lower and 100 narrower, OK and Cancel 10 lower and 100 further left. The sheet keeps
+    // that placement from then on (its layouts stop placing these controls). Nothing on a hidden
+    // sheet.
+    void FitWindow();
     int32_t m_nReserved = 1;
 };
 
