@@ -5,6 +5,7 @@ spread (USD/JPY 2 ticks of 0.001, EUR/USD 3 ticks of 0.00001, AUD/USD 6 ticks).
 """
 
 import unittest
+from decimal import ROUND_HALF_UP, Decimal
 
 from brokertest import Sim, close_rows
 
@@ -50,6 +51,28 @@ class SingleOrders(unittest.TestCase):
                           for p in positions])
         # Valued at the closing side: the buy at the bid, the sell at the ask.
         self.assertEqual(["-40", "-40"], [p["baseSpotPl"] for p in positions])
+
+    def test_a_position_reports_its_profit_in_yen_as_the_client_values_it(self):
+        # A non-yen pair's record carries its profit in yen: the quote-currency profit at the
+        # closing side, cut to whole units, times the conversion rate it carries (halves away
+        # from zero). The rate panel and the position list value it the same way, so the
+        # record's figure never shows dollars as yen after a reload.
+        self.sim.price("USD/JPY", "150.000")
+        for side in ("3", "1"):
+            self.sim.ok("order/neworder/NewOrderSingle", market(side, 3, "SPOT_EUR/USD"))
+        self.sim.price("EUR/USD", "1.10123")
+        rows = [p for p in self.sim.positions() if p["currencyPair"] == "EUR/USD"]
+        self.assertEqual(2, len(rows))
+        for p in rows:
+            with self.subTest(side=p["buySellType"]):
+                bought, lots = Decimal(p["executionPrice"]), int(p["noSettledAmount"])
+                close = Decimal("1.10123") if p["buySellType"] == "3" else Decimal("1.10126")
+                move = close - bought if p["buySellType"] == "3" else bought - close
+                dollars = int(move * lots)  # toward zero
+                rate = Decimal(p["conversionPriceToBaseCurrency"])
+                yen = int((dollars * rate).quantize(Decimal(1), rounding=ROUND_HALF_UP))
+                self.assertEqual(str(yen), p["baseSpotPl"], p)
+                self.assertGreater(abs(yen), abs(dollars) * 100, p)
 
     def test_resting_orders_fill_when_the_market_reaches_them(self):
         # (order, price moves as bids, bid after which it must still rest, fill price)

@@ -600,7 +600,7 @@ class GatewayApi:
             "executionPrice": p.text(c.price),
             "conversionPriceToBaseCurrency": conversion,
             "conversionPriceDecimalToBaseCurrency": decimals,
-            "baseSpotPl": str(int(c.quote_pl(b.close_price(c)))),
+            "baseSpotPl": str(b.position_pl_yen(c, conversion)),
             "baseSwapInterest": str(c.swap), "cOrderId": c.order_id}
 
     def open_contracts(self, account, body):

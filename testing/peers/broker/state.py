@@ -24,7 +24,8 @@ from .model import (BUY, BY_CUSTOMER, CANCELLED, CASH_COMMISSION, CASH_DEPOSIT,
                     EXPIRY_DAY, EXPIRY_NONE, EXPIRY_WEEK, IFD_SECOND, IFDOCO_LIMIT, IFDOCO_STOP,
                     LIMIT, LOSS_CUT, MARKET, NETTING, OCO_DONE, PARENT_CANCELLED, SELL, STOP,
                     STOP_LIMIT, STREAMING, WAITING, WORKING, Account, CashEvent, Contract, Execution, Order,
-                    Reservation, Session, Withdrawal, opposite, round_yen)
+                    Reservation, Session, Withdrawal, opposite, round_yen,
+                    truncate)
 
 ROLL_HOUR = 7  # the trading day starts at 07:00
 LOCK_AFTER = 5  # failed logins in a row that lock an account
@@ -287,6 +288,16 @@ class Broker:
         """The price a position would be settled at now: a buy at the bid, a sell at the ask."""
         q = self.market.quote(contract.product.product_id)
         return q.bid if contract.side == BUY else q.ask
+
+    def position_pl_yen(self, contract, conversion):
+        """A position's profit or loss in yen as its record reports it: closed now (a buy at the
+        bid, a sell at the ask), cut to whole units of the quote currency, then converted at the
+        conversion rate text the record carries, halves away from zero. The client values a
+        position the same way, so the record's figure and the client's agree to the yen."""
+        quote = truncate(contract.quote_pl(self.close_price(contract)))
+        if contract.product.quote == "JPY":
+            return quote
+        return round_yen(quote * Decimal(conversion))
 
     def yen(self, product, quote_amount):
         return round_yen(quote_amount * self.market.yen_rate(product.quote))
