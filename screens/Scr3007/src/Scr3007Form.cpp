@@ -159,11 +159,7 @@ void Scr3007Form::OnInitialUpdate() {
     CKXFormView::OnInitialUpdate();
     ApplyDialogButtonLook(*m_pRefresh);
 
-    const CKXDateTime now = MasterManager()->GetServerTime();
-    char time[64];
-    std::snprintf(time, sizeof time, "%d/%02d/%02d %02d:%02d:%02d現在", now.GetYear(),
-                  now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(), now.GetSecond());
-    m_pTime->SetWindowText(time);
+    ShowDataTime();
 
     const CColorInfo colors[] = {
         {kIdMarginGrid, 1, -1, -1, -1, 3, 3},    {kIdRequirementGrid, 1, -1, -1, -1, 3, 64},
@@ -559,7 +555,18 @@ int32_t Scr3007Form::ProductRowOf(const std::string& pair) const {
 
 // --- tables --------------------------------------------------------------------------------------
 
+// The label says when the figures were current: it is written with every fill of the margin
+// table, so a live revaluation moves it with the figures instead of leaving the opening time.
+void Scr3007Form::ShowDataTime() {
+    const CKXDateTime now = MasterManager()->GetServerTime();
+    char time[64];
+    std::snprintf(time, sizeof time, "%d/%02d/%02d %02d:%02d:%02d現在", now.GetYear(),
+                  now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(), now.GetSecond());
+    m_pTime->SetWindowText(time);
+}
+
 void Scr3007Form::FillMarginTable() {
+    ShowDataTime();
     const std::string values[kTableColumns] = {
         MarginRatioText(m_status.effectiveMargin, m_status.positionRequiredMargin),
         m_status.receivedMargin,

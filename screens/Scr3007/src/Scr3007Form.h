@@ -103,6 +103,7 @@ private:
 
     void SetUpTable(CKXGrid& grid, const char* const labels[8], bool marginTable);
     void SetUpProductList();
+    void ShowDataTime();
     void FillMarginTable();
     void FillRequirementTable(const std::string& rateText, const std::string& amountText);
     void FillProductList();

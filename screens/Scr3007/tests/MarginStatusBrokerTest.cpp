@@ -14,6 +14,7 @@
 #include "KXCommonLib/screens/KXScreenMessages.h"
 #include "MarginStatusFixture.h"
 #include "kxtest/PythonRunner.h"
+#include "platform/ui/WindowOps.h"
 
 namespace marginstatustest {
 namespace {
@@ -280,6 +281,27 @@ TEST_F(MarginStatusTest, PairDoubleClickHandsThePairOverThroughTheGuard) {
     kxtest::MouseDoubleClick(&list, list.mapFromGlobal(*at) + QPoint(20, 0));
     Settle();
     EXPECT_EQ(1u, opened_.size());
+}
+
+// The time label says when the figures were current: a live revaluation moves it with them
+// instead of leaving the time the screen opened at.
+TEST_F(MarginStatusTest, TheDataTimeMovesWithTheLiveFigures) {
+    SetPrice("USD/JPY", "150.000");
+    ASSERT_NO_FATAL_FAILURE(Place("USD/JPY", "3", 1));
+    MasterManager()->SetServerTime(CKXDateTime(2026, 12, 15, 23, 44, 52));
+    Scr3007Form& form = OpenScreen();
+    const auto label = [&] {
+        auto* time =
+            dynamic_cast<CKXStatic*>(platform::ui::ChildWindowById(&form, Scr3007Form::kIdTime));
+        return time ? time->GetWindowText() : std::string();
+    };
+    EXPECT_EQ("2026/12/15 23:44:52現在", label());
+    // The main window's clock moves the server time on; a price notice then moves the figures.
+    MasterManager()->SetServerTime(CKXDateTime(2026, 12, 15, 23, 45, 7));
+    const std::string before = Valuation("USD/JPY");
+    SetPrice("USD/JPY", "150.500");
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return Valuation("USD/JPY") != before; }, 10000));
+    EXPECT_EQ("2026/12/15 23:45:07現在", label());
 }
 
 }  // namespace
