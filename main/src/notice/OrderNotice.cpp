@@ -56,7 +56,11 @@ std::optional<OrderNoticeText> ReadOrderNotice(const kxl::VodavoZeverMessage& no
     const std::string pair = PairOfProductId(GetStringValue(notice, "productId", true));
     const std::string side =
         MasterManager()->GetCodeToStr("売買", GetStringValue(notice, "buySellType", true));
-    const std::string line = pair + " " + side + " " + kind->message + "[注文番号] " + orderId;
+    // A netting's executions belong to no order: their line ends at the message rather than
+    // show the order-number label with nothing after it.
+    std::string line = pair + " " + side + " " + kind->message;
+    if (!orderId.empty())
+        line += "[注文番号] " + orderId;
     text.statusText = text.timestamp + " " + line;
     text.row.strDateTime = text.timestamp;
     text.row.strKind = kind->word;
