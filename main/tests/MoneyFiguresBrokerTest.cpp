@@ -1,0 +1,431 @@
+// One amount, one value, against the simulated broker with the whole program running: positions
+// of yen and non-yen pairs, bought and sold, of several lots, are valued alike wherever they
+// show. The position list values each position at the side it would close at (a buy at the bid,
+// a sell at the ask), a non-yen profit cut to whole units of its quote currency and converted at
+// the mid price of its yen pair; its total equals the sum of the rate panels' rows. The toolbar's
+// total P/L and the margin status value the positions at the mid price; they show one figure.
+// Both hold before and after price moves, fills, closes and nettings, with the broker's replies
+// and its push notices as they arrive; while an order's notices are being handled, a row never
+// shows a figure other than its true value (a non-yen profit in dollars read as yen, say).
+//
+// Every expected figure is worked out here from the display texts and the broker's prices in
+// exact integer arithmetic, apart from the program's valuation code.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXBizManager/positions/CPositionManager.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXGridEx/grid/CKXGrid.h"
+#include "ProgramBrokerFixture.h"
+#include "kxtest/Messages.h"
+#include "platform/ui/WindowOps.h"
+#include "toolbar/CMainDlg.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
+
+namespace {
+
+using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
+
+// A decimal text ("-1,234.5", "150.000") at 10^decimals as an integer; digits past the scale
+// are not expected here.
+int64_t Scaled(const std::string& text, int32_t decimals) {
+    int64_t value = 0;
+    int32_t after = -1;
+    bool negative = false;
+    for (char c : text) {
+        if (c == '-')
+            negative = true;
+        else if (c == '.')
+            after = 0;
+        else if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            if (after >= 0)
+                ++after;
+        }
+    }
+    for (int32_t i = std::max(after, 0); i < decimals; ++i)
+        value *= 10;
+    return negative ? -value : value;
+}
+
+int64_t Pow10(int32_t n) {
+    int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// a x b / scale, halves away from zero.
+int64_t MulDivHalfAway(int64_t a, int64_t b, int64_t scale) {
+    const __int128 product = static_cast<__int128>(a) * b;
+    const __int128 half = scale / 2;
+    return static_cast<int64_t>(product >= 0 ? (product + half) / scale
+                                             : -((-product + half) / scale));
+}
+
+// A figure as shown with or without separators and " 円" ("-1,234 円" is -1234).
+int64_t Yen(const std::string& text) {
+    return Scaled(text, 0);
+}
+
+struct Quote {
+    std::string bid, ask;
+};
+
+class MoneyFiguresBrokerTest : public programtest::ProgramBrokerTest {
+protected:
+    // --- the broker ---------------------------------------------------------------------------
+
+    // Moves a pair's bid at the broker; its ask follows the spread. The push notice follows.
+    void SetBid(const std::string& pair, const std::string& bid) {
+        std::string failure;
+        const std::string quote = broker_->Admin(
+            "price", R"({"product": ")" + pair + R"(", "bid": ")" + bid + "\"}", &failure);
+        ASSERT_NE("", quote) << failure;
+        quotes_[pair] = {kxtest::JsonText(quote, "bid"), kxtest::JsonText(quote, "ask")};
+    }
+
+    // A request through the program's own gateway agent, as its screens send it; the order's
+    // notices then reach the program through the push channel.
+    void Send(const kxl::RefCountedPtr<kxl::MappedMessage>& message) {
+        kxl::ErrorInfo error;
+        const MessagePtr reply =
+            VodavoZeverWnd()->request(MessagePtr(message.get()), &error, false, false);
+        ASSERT_TRUE(reply) << error.toString();
+        ASSERT_NE("NG", GetStringValue(reply, "status", true))
+            << GetStringValue(reply, "errorMessage", true);
+    }
+    static kxl::RefCountedPtr<kxl::MappedMessage> Request(const std::string& path) {
+        kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+        message->header().setMessageTypeId(path);
+        message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+        return message;
+    }
+    const tagMASTER_INFO& Master(const std::string& pair) const {
+        const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(pair);
+        EXPECT_NE(nullptr, master) << pair;
+        static const tagMASTER_INFO none{};
+        return master ? *master : none;
+    }
+    void Open(const std::string& pair, const char* side, int32_t lots) {
+        const tagMASTER_INFO& m = Master(pair);
+        auto message = Request("order/neworder/NewOrderSingle");
+        message->setFieldValue("productId", m.productId);
+        message->setFieldValue("buySellType", side);
+        message->setFieldValue("orderType", "2");
+        message->setFieldValue("orderAmount", std::to_string(lots * m.tradeUnitValue));
+        Send(message);
+    }
+    // The position manager's open positions of a pair on one side, oldest first.
+    std::vector<CPositionData> Held(const std::string& pair, const char* side) {
+        std::vector<CPositionData> held;
+        for (const auto& p : PositionManager()->GetPositionData(pair).positions)
+            if (p->buySellType == side)
+                held.push_back(*p);
+        return held;
+    }
+    // A market order that settles `lots` of the position.
+    void Close(const CPositionData& position, int32_t lots) {
+        const tagMASTER_INFO& m = Master(position.currencyPair);
+        auto message = Request("order/close/CloseOrderSingle");
+        message->setFieldValue("productId", m.productId);
+        message->setFieldValue("buySellType", position.buySellType == "3" ? "1" : "3");
+        message->setFieldValue("orderType", "2");
+        message->setFieldValue("orderAmount", std::to_string(lots * m.tradeUnitValue));
+        kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl(1, "contractList"));
+        kxl::RefCountedPtr<kxl::MappedRecordData> row(new kxl::MappedRecordData());
+        row->setFieldValue("contractId", position.cContractId);
+        row->setFieldValue("contractIdSubNo", position.cSubNo);
+        row->setFieldValue("version", position.version);
+        row->setFieldValue("orderAmount", std::to_string(lots * m.tradeUnitValue));
+        list->addElement(row.get());
+        message->setFieldValue("contractList", list);
+        Send(message);
+    }
+    // Nets `lots` of the closing position against the open one.
+    void Net(const CPositionData& open, const CPositionData& closing, int32_t lots) {
+        const tagMASTER_INFO& m = Master(open.currencyPair);
+        auto message = Request("order/close/ContractNettingOrder");
+        message->setFieldValue("productId", m.productId);
+        message->setFieldValue("openContractId", open.cContractId);
+        message->setFieldValue("openContractSubNo", open.cSubNo);
+        kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl(1, "contractNettingList"));
+        kxl::RefCountedPtr<kxl::MappedRecordData> row(new kxl::MappedRecordData());
+        row->setFieldValue("closeContractId", closing.cContractId);
+        row->setFieldValue("closeContractSubNo", closing.cSubNo);
+        row->setFieldValue("organizeAmount", std::to_string(lots * m.tradeUnitValue));
+        list->addElement(row.get());
+        message->setFieldValue("contractNettingList", list);
+        Send(message);
+    }
+
+    // --- the screens --------------------------------------------------------------------------
+
+    CKXFormView* OpenScreen(const std::string& screenNo) {
+        CKXMDIChildWnd* frame =
+            ScreenManager()->GetHost().createScreen(screenNo, "", false, nullptr);
+        return frame ? frame->GetForm() : nullptr;
+    }
+    // Opens the position list, the margin status and one rate panel per held pair, the pair
+    // chosen in the panel's combo as a trader chooses it.
+    void OpenScreens(const std::vector<std::string>& pairs) {
+        list_ = OpenScreen("3004");
+        margin_ = OpenScreen("3007");
+        ASSERT_NE(nullptr, list_);
+        ASSERT_NE(nullptr, margin_);
+        for (const std::string& pair : pairs) {
+            CKXFormView* panel = OpenScreen("2006");
+            ASSERT_NE(nullptr, panel);
+            QComboBox* combo = panel->GetCurrencyCombo();
+            ASSERT_NE(nullptr, combo);
+            const int index = combo->findData(QString::fromStdString(pair));
+            ASSERT_GE(index, 0) << pair;
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+            CKXGrid* positions = nullptr;
+            for (CKXGrid* grid : panel->findChildren<CKXGrid*>())
+                if (ProfitRow(*grid) >= 0)
+                    positions = grid;
+            ASSERT_NE(nullptr, positions) << pair;
+            panels_.push_back({panel, positions});
+        }
+    }
+
+    // The body row of a panel's position grid that holds "評価損益"; -1 for other grids.
+    static int ProfitRow(CKXGrid& grid) {
+        for (int row = 0; row < grid.GetBodyRows(); ++row)
+            if (grid.GetCellValue(row, 1) == "評価損益")
+                return row;
+        return -1;
+    }
+
+    // What the screens show.
+    struct Shown {
+        struct Row {
+            std::string pair, side, lots, execution, valuation, profit;
+        };
+        std::vector<Row> rows;  // the position list, single view
+        std::string listTotal;
+        std::map<std::string, std::pair<std::string, std::string>> panels;  // pair: buy, sell
+        std::string toolbarTotal;
+        std::string marginPl, marginSwap, marginCashflow;
+    };
+    Shown Read() {
+        Shown s;
+        auto* list = dynamic_cast<CKXGrid*>(Control(list_, 8005));
+        auto* totals = dynamic_cast<CKXGrid*>(Control(list_, 8006));
+        for (int row = 0; list && row < list->GetBodyRows(); ++row) {
+            if (list->GetCellValue(row, 3).empty())
+                continue;
+            s.rows.push_back({list->GetCellValue(row, 3), list->GetCellValue(row, 4),
+                              list->GetCellValue(row, 5), list->GetCellValue(row, 7),
+                              list->GetCellValue(row, 8), list->GetCellValue(row, 10)});
+        }
+        s.listTotal = totals ? totals->GetCellValue(0, 6) : std::string();
+        for (const auto& [panel, grid] : panels_) {
+            const std::string pair =
+                panel->GetCurrencyCombo()
+                    ? panel->GetCurrencyCombo()->currentData().toString().toStdString()
+                    : std::string();
+            const int row = ProfitRow(*grid);
+            s.panels[pair] = {grid->GetCellValue(row, 2), grid->GetCellValue(row, 0)};
+        }
+        if (auto* toolbar = Toolbar())
+            if (auto* total = dynamic_cast<CKXStatic*>(
+                    platform::ui::ChildWindowById(toolbar, CMainDlg::kIdTotalPL)))
+                s.toolbarTotal = total->GetWindowText();
+        if (auto* margin = dynamic_cast<CKXGrid*>(Control(margin_, 8023))) {
+            s.marginPl = margin->GetCellValue(2, 4);
+            s.marginSwap = margin->GetCellValue(2, 5);
+            s.marginCashflow = margin->GetCellValue(2, 6);
+        }
+        return s;
+    }
+    CMainDlg* Toolbar() const {
+        return app_ && app_->GetMainFrame()
+                   ? dynamic_cast<CMainDlg*>(app_->GetMainFrame()->ToolbarForm())
+                   : nullptr;
+    }
+
+    // --- the figures as the rules give them ---------------------------------------------------
+
+    // The mid price of a pair at one decimal more than its prices: (bid + ask) / 2 exactly.
+    int64_t Mid(const std::string& pair) {
+        const int32_t d = Master(pair).priceDecimals;
+        return (Scaled(quotes_[pair].bid, d) + Scaled(quotes_[pair].ask, d)) * 5;
+    }
+    // The yen value of a quote-currency amount of the pair at its conversion pair's mid price.
+    int64_t ToYen(const std::string& pair, int64_t quote) {
+        const std::string currency = pair.substr(4);
+        if (currency == "JPY")
+            return quote;
+        const std::string conversion = currency + "/JPY";
+        return MulDivHalfAway(quote, Mid(conversion), Pow10(Master(conversion).priceDecimals + 1));
+    }
+    // A row of the list: closed at the bid (buy) or the ask (sell), whole quote units.
+    int64_t ListProfit(const Shown::Row& row) {
+        const tagMASTER_INFO& m = Master(row.pair);
+        const int32_t d = m.priceDecimals;
+        const bool buy = row.side == "買";
+        const int64_t close = Scaled(buy ? quotes_[row.pair].bid : quotes_[row.pair].ask, d);
+        const int64_t execution = Scaled(row.execution, d);
+        const int64_t move = buy ? close - execution : execution - close;
+        const int64_t quote = move * std::atoi(row.lots.c_str()) * m.tradeUnitValue / Pow10(d);
+        return ToYen(row.pair, quote);
+    }
+    // The same position at the mid price.
+    int64_t MidProfit(const Shown::Row& row) {
+        const tagMASTER_INFO& m = Master(row.pair);
+        const int32_t d = m.priceDecimals;
+        const bool buy = row.side == "買";
+        const int64_t execution = Scaled(row.execution, d + 1);
+        const int64_t move = buy ? Mid(row.pair) - execution : execution - Mid(row.pair);
+        const int64_t quote =
+            m.tradeUnitValue * (move * std::atoi(row.lots.c_str())) / Pow10(d + 1);
+        return ToYen(row.pair, quote);
+    }
+
+    // Why the figures shown break a rule; empty when none does. With `settled`, also that every
+    // figure has reached the positions held now.
+    std::string Faults(const Shown& s, std::size_t positions) {
+        std::string faults;
+        const auto fault = [&](const std::string& text) { faults += text + "\n"; };
+        int64_t listSum = 0, midSum = 0;
+        std::map<std::string, std::pair<int64_t, int64_t>> perPair;
+        for (const Shown::Row& row : s.rows) {
+            const int64_t expected = ListProfit(row);
+            if (!row.profit.empty() && Yen(row.profit) != expected)
+                fault(row.pair + " " + row.side + " " + row.lots + " @" + row.execution +
+                      " shows " + row.profit + ", its value is " + std::to_string(expected));
+            const Quote& quote = quotes_[row.pair];
+            const std::string& price = row.side == "買" ? quote.bid : quote.ask;
+            if (row.valuation != price)
+                fault(row.pair + " " + row.side + " @" + row.execution + " is valued at \"" +
+                      row.valuation + "\", the price is " + price);
+            listSum += expected;
+            midSum += MidProfit(row);
+            auto& pair = perPair[row.pair];
+            (row.side == "買" ? pair.first : pair.second) += expected;
+        }
+        if (s.rows.size() != positions)
+            fault("the list shows " + std::to_string(s.rows.size()) + " of " +
+                  std::to_string(positions) + " positions");
+        if (Yen(s.listTotal) != listSum)
+            fault("list total " + s.listTotal + ", its rows' value " + std::to_string(listSum));
+        int64_t panelSum = 0;
+        for (const auto& [pair, shown] : s.panels) {
+            const auto expected =
+                perPair.count(pair) ? perPair[pair] : std::pair<int64_t, int64_t>{};
+            const int64_t buy = Yen(shown.first), sell = Yen(shown.second);
+            if (buy != expected.first || sell != expected.second)
+                fault("panel " + pair + " shows " + shown.first + " / " + shown.second +
+                      ", its value is " + std::to_string(expected.first) + " / " +
+                      std::to_string(expected.second));
+            panelSum += buy + sell;
+        }
+        if (panelSum != Yen(s.listTotal))
+            fault("the panels' rows sum to " + std::to_string(panelSum) + ", the list total is " +
+                  s.listTotal);
+        const int64_t margin = Yen(s.marginPl) + Yen(s.marginSwap) + Yen(s.marginCashflow);
+        if (Yen(s.toolbarTotal) != margin)
+            fault("toolbar total " + s.toolbarTotal + ", margin status " + s.marginPl + " + " +
+                  s.marginSwap + " + " + s.marginCashflow);
+        if (Yen(s.marginPl) != midSum)
+            fault("margin status P/L " + s.marginPl + ", the positions at the mid price " +
+                  std::to_string(midSum));
+        return faults;
+    }
+
+    // Pumps until the figures agree with `positions` held.
+    // How a step is watched: after a price move the figures are checked once they have settled;
+    // after an order, whose notices only reload what the same prices value, at every moment too.
+    enum class Watch { Settled, EveryMoment };
+    void ExpectFigures(const std::string& step, std::size_t positions, Watch watch) {
+        std::string faults;
+        std::string wrongRow;
+        const bool settled = kxtest::PumpUntil(
+            [&] {
+                const Shown s = Read();
+                faults = Faults(s, positions);
+                for (const Shown::Row& row : s.rows)
+                    if (watch == Watch::EveryMoment && !row.profit.empty() &&
+                        Yen(row.profit) != ListProfit(row) && wrongRow.empty())
+                        wrongRow = row.pair + " " + row.side + " @" + row.execution + " showed " +
+                                   row.profit + " (value " + std::to_string(ListProfit(row)) + ")";
+                return faults.empty();
+            },
+            30000);
+        EXPECT_TRUE(settled) << step << ":\n" << faults;
+        EXPECT_EQ("", wrongRow) << step;
+    }
+
+    CKXMainApp* app_ = nullptr;  // the test's program
+    CKXFormView* list_ = nullptr;
+    CKXFormView* margin_ = nullptr;
+    std::vector<std::pair<CKXFormView*, CKXGrid*>> panels_;
+    std::map<std::string, Quote> quotes_;
+};
+
+TEST_F(MoneyFiguresBrokerTest, EveryPositionShowsOneValueThroughMovesFillsClosesAndNettings) {
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    app_ = &app;
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    for (const auto& [pair, bid] : std::vector<std::pair<std::string, std::string>>{
+             {"USD/JPY", "150.000"}, {"EUR/USD", "1.08000"}, {"EUR/JPY", "162.000"}})
+        ASSERT_NO_FATAL_FAILURE(SetBid(pair, bid));
+
+    // Positions of every kind: a yen pair bought and sold, a non-yen pair bought and sold, a
+    // cross bought, several lots each.
+    ASSERT_NO_FATAL_FAILURE(Open("USD/JPY", "3", 2));
+    ASSERT_NO_FATAL_FAILURE(Open("USD/JPY", "1", 1));
+    ASSERT_NO_FATAL_FAILURE(Open("EUR/USD", "3", 3));
+    ASSERT_NO_FATAL_FAILURE(Open("EUR/USD", "1", 2));
+    ASSERT_NO_FATAL_FAILURE(Open("EUR/JPY", "3", 1));
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return PositionManager()->GetAllPositionData().positions.size() == 5; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(OpenScreens({"USD/JPY", "EUR/USD", "EUR/JPY"}));
+    ExpectFigures("opened", 5, Watch::Settled);
+
+    // Price moves of every held pair and of the conversion pair.
+    ASSERT_NO_FATAL_FAILURE(SetBid("EUR/USD", "1.08517"));
+    ASSERT_NO_FATAL_FAILURE(SetBid("USD/JPY", "151.237"));
+    ASSERT_NO_FATAL_FAILURE(SetBid("EUR/JPY", "161.412"));
+    ExpectFigures("prices moved", 5, Watch::Settled);
+
+    // A fill of the non-yen pair: the program reloads its positions.
+    ASSERT_NO_FATAL_FAILURE(Open("EUR/USD", "3", 1));
+    ExpectFigures("EUR/USD bought", 6, Watch::EveryMoment);
+
+    // A partial close and a whole close.
+    ASSERT_NO_FATAL_FAILURE(Close(Held("EUR/USD", "3").front(), 1));
+    ExpectFigures("EUR/USD closed in part", 6, Watch::EveryMoment);
+    ASSERT_NO_FATAL_FAILURE(Close(Held("USD/JPY", "1").front(), 1));
+    ExpectFigures("USD/JPY sell closed", 5, Watch::EveryMoment);
+
+    // A netting of the non-yen pair: one lot of the sell against the newest buy.
+    ASSERT_NO_FATAL_FAILURE(Net(Held("EUR/USD", "1").front(), Held("EUR/USD", "3").back(), 1));
+    ExpectFigures("EUR/USD netted", 4, Watch::EveryMoment);
+
+    // And a move after all of it.
+    ASSERT_NO_FATAL_FAILURE(SetBid("USD/JPY", "149.871"));
+    ASSERT_NO_FATAL_FAILURE(SetBid("EUR/USD", "1.07911"));
+    ExpectFigures("prices moved again", 4, Watch::Settled);
+
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_EQ(0, app.ExitInstance());
+}
+
+}  // namespace
