@@ -70,6 +70,12 @@ TEST_F(NoticeBrokerTest, OrderNoticeShowsItsLineInTheStatusBar) {
 // order-number label with nothing after it.
 TEST_F(NoticeBrokerTest, ANettingsExecutionLineHasNoEmptyOrderNumber) {
     StartFrame();
+    // The notices of the orders below go to the push channel's subscriptions.
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            return broker->PushSubscribed({"order", "execution"});
+        },
+        20000));
     const auto send = [](const std::string& path, const kxl::RefCountedPtr<kxl::MappedMessage>& m) {
         m->header().setMessageTypeId(path);
         m->header().setMessageKind(kxl::MESSAGE_REQUEST);

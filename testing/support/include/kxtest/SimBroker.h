@@ -4,6 +4,7 @@
 // and the test environment's server settings pointing at it (the gateway, the push channel and
 // the chart service's history files and feed).
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     std::vector<std::string> Requests(const std::string& path) const;
     // The "pageNo" of each recorded request of a path ("" for a request without one).
     std::vector<std::string> RequestedPages(const std::string& path) const;
+    // True once the client's push channel has sent subscriptions naming every topic (the
+    // broker's frame record, push.jsonl): a notice the broker sends before then is lost.
+    bool PushSubscribed(std::initializer_list<std::string> topics) const;
 
 private:
     const TempDir& app_;

@@ -111,6 +111,19 @@ std::vector<std::string> SimBrokerInstall::RequestedPages(const std::string& pat
     return pages;
 }
 
+bool SimBrokerInstall::PushSubscribed(std::initializer_list<std::string> topics) const {
+    std::ifstream in(app_.file("push.jsonl"));
+    std::string frames;
+    for (std::string line; std::getline(in, line) && !in.eof();)
+        if (line.find("\"ev\": \"frame\"") != std::string::npos &&
+            line.find("subscribe") != std::string::npos)
+            frames += line;
+    for (const std::string& topic : topics)
+        if (frames.find(topic) == std::string::npos)
+            return false;
+    return true;
+}
+
 std::string JsonText(const std::string& json, const std::string& field) {
     const std::string key = "\"" + field + "\": \"";
     const std::size_t at = json.find(key);
