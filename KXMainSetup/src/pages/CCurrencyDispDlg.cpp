@@ -45,18 +45,20 @@ platform::ui::DialogTemplate CurrencyDispTemplate() {
     t.id = kCurrencyDispTemplateId;
     t.cx = 330;
     t.cy = 295;
+    // The lists take the width the longest pair name needs ("SEK/JPY(スウェーデンクローナ/円)");
+    // the two buttons between them are as narrow as their texts allow.
     t.items = {
-        {0, ControlKind::Static, 8, 4, 120, 10, kStyleNone, "非表示", ""},
-        {kIdCurrencyHiddenList, ControlKind::Custom, 8, 16, 120, 250, kStyleTabStop | kStyleBorder,
+        {0, ControlKind::Static, 8, 4, 134, 10, kStyleNone, "非表示", ""},
+        {kIdCurrencyHiddenList, ControlKind::Custom, 8, 16, 134, 250, kStyleTabStop | kStyleBorder,
          "", "ListBox"},
-        {kIdCurrencyShow, ControlKind::PushButton, 136, 90, 50, 14, kStyleTabStop, "表示", ""},
-        {kIdCurrencyHide, ControlKind::PushButton, 136, 110, 50, 14, kStyleTabStop, "非表示", ""},
-        {0, ControlKind::Static, 194, 4, 120, 10, kStyleNone, "表示", ""},
-        {kIdCurrencyShownList, ControlKind::Custom, 194, 16, 120, 250, kStyleTabStop | kStyleBorder,
+        {kIdCurrencyShow, ControlKind::PushButton, 146, 90, 40, 14, kStyleTabStop, "表示", ""},
+        {kIdCurrencyHide, ControlKind::PushButton, 146, 110, 40, 14, kStyleTabStop, "非表示", ""},
+        {0, ControlKind::Static, 190, 4, 134, 10, kStyleNone, "表示", ""},
+        {kIdCurrencyShownList, ControlKind::Custom, 190, 16, 134, 250, kStyleTabStop | kStyleBorder,
          "", "ListBox"},
-        {kIdCurrencyUp, ControlKind::PushButton, 194, 272, 28, 14, kStyleTabStop, "▲", ""},
-        {kIdCurrencyDown, ControlKind::PushButton, 226, 272, 28, 14, kStyleTabStop, "▼", ""},
-        {kIdCurrencyReset, ControlKind::PushButton, 264, 272, 50, 14, kStyleTabStop, "初期化", ""},
+        {kIdCurrencyUp, ControlKind::PushButton, 190, 272, 28, 14, kStyleTabStop, "▲", ""},
+        {kIdCurrencyDown, ControlKind::PushButton, 222, 272, 28, 14, kStyleTabStop, "▼", ""},
+        {kIdCurrencyReset, ControlKind::PushButton, 274, 272, 50, 14, kStyleTabStop, "初期化", ""},
     };
     return t;
 }

@@ -9,6 +9,7 @@
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXMainSetup/pages/AccountPageRules.h"
 #include "setup/CMainSetupDlg.h"
+#include "setup/SetupGridFit.h"
 #include "setup/SetupLook.h"
 #include "setup/SetupRequest.h"
 
@@ -161,6 +162,13 @@ void CLeverageDlg::InitGrids() {
     for (std::size_t c = 0; c < titles.size(); ++c)
         m_pRatioGrid->SetCellValue(0, static_cast<uint32_t>(c + 1), titles[c]);
     m_pRatioGrid->SetCellValue(1, 0, "有効比率");
+    FitGrids();
+}
+
+void CLeverageDlg::FitGrids() {
+    FitSetupGrid(*m_pStatusGrid, 0);
+    FitSetupGrid(*m_pCourseGrid, 0, GridRoom::ToLastColumn);
+    FitSetupGrid(*m_pRatioGrid, 1);
     PlaceCombos();
 }
 
@@ -188,7 +196,7 @@ void CLeverageDlg::ShowMargin() {
     const CShokokinJyokyoData& margin = setup->GetMarginStatus();
     m_pStatusGrid->SetCellValue(0, 1, RatioText(margin.netAssetRatio));
     m_pStatusGrid->SetCellValue(0, 3, margin.effectiveMargin);
-    m_pStatusGrid->RedrawCell(0, 0, 1, 3);
+    FitGrids();
 }
 
 void CLeverageDlg::ShowServerTime() {
@@ -244,8 +252,7 @@ void CLeverageDlg::ParseCourseList(const MessagePtr& reply) {
                                        RatioText(course.netAssetRatio));
         m_Courses.push_back(std::move(course));
     });
-    m_pCourseGrid->RedrawCell(3, 1, 3, 1);
-    m_pRatioGrid->RedrawCell(0, 0, 1, static_cast<uint32_t>(m_nRatioColumns - 1));
+    FitGrids();
 }
 
 void CLeverageDlg::ParseBaseLists(const MessagePtr& reply) {
@@ -278,7 +285,7 @@ void CLeverageDlg::ParseBaseLists(const MessagePtr& reply) {
         }
         m_LossCuts.push_back(std::move(cut));
     });
-    m_pStatusGrid->RedrawCell(0, 0, 1, 3);
+    FitGrids();
 }
 
 void CLeverageDlg::ClearCourses() {
@@ -301,7 +308,7 @@ void CLeverageDlg::OnCourseChanged(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_Courses.size())
         return;
     m_pCourseGrid->SetCellValue(3, 1, RatioText(m_Courses[index].netAssetRatio));
-    m_pCourseGrid->RedrawCell(3, 1, 3, 1);
+    FitGrids();
 }
 
 void CLeverageDlg::ReselectCourse() {

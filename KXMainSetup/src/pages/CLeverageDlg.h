@@ -56,6 +56,9 @@ protected:
 private:
     void InitGrids();
     void PlaceCombos();
+    // Fits the three grids to their texts at the current font and puts the combos back over
+    // their cells.
+    void FitGrids();
     void ShowMargin();
     void ShowServerTime();
     void ParseCourseList(const MessagePtr& reply);

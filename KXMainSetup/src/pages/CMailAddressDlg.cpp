@@ -10,6 +10,7 @@
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXMainSetup/pages/AccountPageRules.h"
 #include "setup/CMainSetupDlg.h"
+#include "setup/SetupGridFit.h"
 #include "setup/SetupLook.h"
 #include "setup/SetupRequest.h"
 
@@ -116,9 +117,10 @@ platform::ui::DialogTemplate AuthCodeTemplate() {
          "新しいメールアドレスに6桁の認証コードを送付しました。", ""},
         {0, ControlKind::Static, 8, 18, 244, 10, kStyleNone, "認証コードの有効期限は30分です。",
          ""},
-        {0, ControlKind::Static, 8, 30, 244, 10, kStyleNone,
-         "認証コードを入力の上、「設定」ボタンを押下するとメールアドレス変更が完了しま", ""},
-        {0, ControlKind::Static, 8, 40, 244, 10, kStyleNone, "す。", ""},
+        // One sentence, wrapped inside its static: split over two statics at a fixed
+        // character, its first line did not fit the font it is drawn with.
+        {0, ControlKind::Static, 8, 30, 244, 20, kStyleNone,
+         "認証コードを入力の上、「設定」ボタンを押下するとメールアドレス変更が完了します。", ""},
         {kIdCodeLabel, ControlKind::Static, 40, 56, 70, 16, kStyleNone, "認証コード", ""},
         {kIdCodeFrame, ControlKind::Static, 110, 56, 100, 16, kStyleNone, "", ""},
         {kIdAuthCodeEdit, ControlKind::Edit, 113, 58, 94, 12, kStyleTabStop | kStyleBorder, "", ""},
@@ -142,6 +144,11 @@ CAuthCodeDlg::CAuthCodeDlg(MailChangeRequest change, QWidget* parent)
 
 void CAuthCodeDlg::onInitDialog() {
     ApplySetupColors(*this);
+    // The sentence laid out over two lines wraps inside its static.
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->height() >= 2 * label->fontMetrics().height())
+            label->setWordWrap(true);
+    }
     ConnectSetupCommands(*this, [this](int32_t id) { onCommand(id); });
 }
 
@@ -218,11 +225,12 @@ void CMailAddressDlg::InitGrid() {
     table.At(kRowNew, 0)->szText = "変更後";
     table.At(kRowConfirm, 0)->szText = "変更後（確認用）";
     m_pGrid->ApplyGridTableInfo(false);
+    FitSetupGrid(*m_pGrid, 0, GridRoom::ToLastColumn);
 }
 
 void CMailAddressDlg::ShowCurrent() {
     m_pGrid->SetCellValue(kRowCurrent, 1, Masked(IsSecondKind() ? m_Secondary : m_Primary));
-    m_pGrid->RedrawCell(0, 0, 3, 1);
+    FitSetupGrid(*m_pGrid, 0, GridRoom::ToLastColumn);
 }
 
 void CMailAddressDlg::OnKindChanged(int index) {

@@ -11,6 +11,7 @@
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXMainSetup/pages/SlippageRows.h"
 #include "platform/ui/Color.h"
+#include "setup/SetupGridFit.h"
 #include "setup/SetupLook.h"
 #include "setup/SetupRequest.h"
 #include "tradeagent-api/ListDataImpl.h"
@@ -28,7 +29,10 @@ constexpr uint32_t kSlipGridColumns = 3;
 constexpr uint32_t kSlipPairColumn = 0;
 constexpr uint32_t kSlipAllowanceColumn = 2;
 constexpr int16_t kSlipRadioColor = 93;
-constexpr int kSlipColumnWidth = 78;
+// Row height and column widths at the reference font: the header and all 15 rows, and the three
+// columns, fit the grid without scroll bars; larger fonts widen what they need and scroll.
+constexpr int kSlipRowHeight = 18;
+constexpr int kSlipColumnWidths[kSlipGridColumns] = {64, 90, 68};
 
 QColor SlipThemeColor(int16_t index) {
     const ColorRef color = ThemeManager()->GetColor(index);
@@ -126,13 +130,12 @@ void CSlipPageDlg::OnInitDialog() {
 void CSlipPageDlg::InitGrid(CKXGrid& grid, std::size_t first) {
     grid.Initialize(1, false, std::string());
     tagGridTableInfo& table = grid.SetGridTableInfo(kSlipGridRows, kSlipGridColumns);
-    table.nRowHeight = 20;
+    table.nRowHeight = kSlipRowHeight;
     for (uint32_t r = 0; r < kSlipGridRows; ++r) {
         for (uint32_t c = 0; c < kSlipGridColumns; ++c) {
             tagGridTableCellInfo& cell = *table.At(r, c);
             cell.bVisible = true;
-            // Three equal columns: both grids side by side fit the settings dialog's page.
-            cell.nWidth = kSlipColumnWidth;
+            cell.nWidth = kSlipColumnWidths[c];
             cell.nTextColor = 95;
             cell.nBackColor = r == 0 ? 96 : 93;
             cell.nLeftStyle = cell.nTopStyle = cell.nRightStyle = cell.nBottomStyle = 0;
@@ -159,6 +162,7 @@ void CSlipPageDlg::InitGrid(CKXGrid& grid, std::size_t first) {
         grid.SetCellValue(r, 1, info.tickPrice + SlipQuoteOf(info.currencyPair));
         grid.SetCellValue(r, kSlipAllowanceColumn, info.slippageAllowance);
     }
+    FitSetupGrid(grid, 1);
 }
 
 void CSlipPageDlg::RestoreStoredValues() {

@@ -11,6 +11,7 @@
 #include "platform/core/Files.h"
 #include "platform/sound/SoundPlayer.h"
 #include "platform/ui/CommonDialogs.h"
+#include "setup/SetupGridFit.h"
 #include "setup/SetupLook.h"
 
 namespace {
@@ -113,7 +114,7 @@ void CSoundDlg::OnInitDialog() {
             m_pGrid->SetCellValue(r, kSoundUseColumn, "1");
         m_pGrid->SetCellValue(r, kSoundFileColumn, sounds.*event.file);
     }
-    m_pGrid->viewport()->update();
+    FitSetupGrid(*m_pGrid, 1);
 }
 
 void CSoundDlg::InitGrid() {
@@ -169,7 +170,7 @@ void CSoundDlg::OnPageCommand(int32_t id) {
             for (uint32_t r = 1; r < kSoundRows; ++r)
                 m_pGrid->SetCellValue(r, kSoundFileColumn,
                                       defaults.soundFolder + defaults.*kSoundEvents[r - 1].file);
-            m_pGrid->viewport()->update();
+            FitSetupGrid(*m_pGrid, 1);
             return;
         }
         default:
@@ -209,7 +210,7 @@ void CSoundDlg::ChooseFile(uint32_t row) {
         return;
     m_Chosen.insert(*chosen);
     m_pGrid->SetCellValue(row, kSoundFileColumn, *chosen);
-    m_pGrid->RedrawCell(row, 0, row, kSoundColumns - 1);
+    FitSetupGrid(*m_pGrid, 1);
 }
 
 void CSoundDlg::Play(uint32_t row) {

@@ -12,6 +12,7 @@
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXMainSetup/pages/AccountPageRules.h"
 #include "platform/core/AppPath.h"
+#include "setup/SetupGridFit.h"
 #include "setup/SetupLook.h"
 #include "setup/SetupRequest.h"
 #include "tradeagent-api/ListDataImpl.h"
@@ -188,6 +189,7 @@ void CTargetMailDlg::InitGrid() {
         table.At(kTargetHeaderRows + i, kTargetPairColumn)->szText = products[i].pair;
     }
     m_pGrid->ApplyGridTableInfo(false);
+    FitSetupGrid(*m_pGrid, static_cast<int32_t>(kTargetHeaderRows));
 }
 
 void CTargetMailDlg::ClearRow(uint32_t row) {
@@ -274,7 +276,7 @@ void CTargetMailDlg::ParseList(const MessagePtr& reply) {
             break;
         }
     });
-    m_pGrid->RedrawCell(kTargetHeaderRows, 0, kTargetHeaderRows + m_nRows, kAlertColumns - 1);
+    FitSetupGrid(*m_pGrid, static_cast<int32_t>(kTargetHeaderRows));
 
     if (auto* first = dynamic_cast<CKXStatic*>(Control(kIdTargetPrimary)))
         first->SetWindowText(MaskedAlertAddress(m_Primary));

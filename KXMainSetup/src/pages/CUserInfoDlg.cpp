@@ -14,6 +14,7 @@
 #include "KXCommonLib/messages/KXMessageNumbers.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXMainSetup/pages/OrderSettingsRules.h"
+#include "setup/SetupGridFit.h"
 #include "setup/SetupLook.h"
 #include "setup/SetupRequest.h"
 
@@ -266,6 +267,7 @@ void CUserInfoDlg::InitQtyButtonGrid() {
     for (std::size_t i = 0; i < buttons.multiplyButtonValues.size() && i + 1 < kQtyGridColumns; ++i)
         m_pQtyGrid->SetCellValue(kQtyMultiplyRow, static_cast<uint32_t>(i + 1),
                                  std::to_string(buttons.multiplyButtonValues[i]));
+    FitSetupGrid(*m_pQtyGrid, 2);
 }
 
 void CUserInfoDlg::OnPageCommand(int32_t id) {

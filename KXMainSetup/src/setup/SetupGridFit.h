@@ -1,0 +1,31 @@
+#pragma once
+// The grids of the settings pages at every font size: a page keeps its size while the grids'
+// fonts, row heights and column widths grow with the chosen font, so a grid fitted here widens
+// each column to its widest text, keeps its header rows in view, and offers scroll bars for what
+// no longer fits inside it. Called after the page has put its texts into the grid (again after
+// texts change). UI thread only.
+
+#include <cstdint>
+
+class CKXGrid;
+class QWidget;
+
+// What becomes of the room the columns leave in the grid.
+enum class GridRoom {
+    AsDesigned,   // the columns keep their widths
+    ToLastColumn  // the last column takes the room left (a label/value grid: the value)
+};
+
+// Lays the page's controls out again from where its template placed them: each grid grows to
+// show all of its rows (and columns, up to the next control on its right or the page's edge),
+// grids side by side growing together, and the controls below move down by that growth while
+// the page has room. Safe to call again as texts change; a grid beyond the room scrolls.
+void ArrangeSetupPage(QWidget& page);
+
+// Widens every shown column of the grid to its widest single-line text (measured with each
+// cell's font, as the grid draws it), raises rows lower than their font, freezes the first
+// headerRows rows, lets the page give the grid the room it needs (ArrangeSetupPage) and the
+// grid show its scroll bars for what is still beyond that; then redraws it. With
+// GridRoom::ToLastColumn the last column is made as wide as the room the others leave (never
+// narrower than its text), so a grid whose texts fit never scrolls sideways.
+void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room = GridRoom::AsDesigned);
