@@ -55,7 +55,8 @@ struct ScreenLoadResult {
     // missing (empty when the loader has already told of that file in this run), "読み込みエラー
     // <code> : <path>" for a file that does not load or lacks "CreateScreen", "画面生成エラー\n"
     // when its "CreateScreen" made no screen (the screen libraries leave that message to the
-    // framework); empty after success.
+    // framework; the chart screen, order entry and rate panel libraries "Scr3002", "Scr2001"
+    // and "Scr2006" fail silently, so theirs is empty); empty after success.
     std::string UserMessage() const;
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <iostream>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/AppPath.h"
@@ -28,6 +30,20 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The libraries whose CreateScreen fails silently: the chart screen, the order entry screen and
+// the quick-order rate panel. Every other screen library's failed create shows
+// "画面生成エラー\n".
+bool CreatesSilently(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (EndsWithNoCase(name, ".so"))
+        name.remove_suffix(3);
+    static constexpr std::string_view kSilent[] = {"Scr2001", "Scr2006", "Scr3002"};
+    return std::any_of(std::begin(kSilent), std::end(kSilent), [name](std::string_view silent) {
+        return name.size() == silent.size() && EndsWithNoCase(name, silent);
+    });
+}
+
 }  // namespace
 
 std::string ScreenLoadResult::UserMessage() const {
@@ -44,6 +60,8 @@ std::string ScreenLoadResult::UserMessage() const {
         case ScreenLoadStatus::NoCreateExport:
             return "読み込みエラー " + std::to_string(errorCode) + " : " + path;
         case ScreenLoadStatus::CreateFailed:
+            if (CreatesSilently(path))
+                return {};
             return "画面生成エラー\n";
         case ScreenLoadStatus::Created:
             break;

@@ -5,10 +5,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FixtureScreen.h"
+#include "kxtest/TempDir.h"
 
 namespace {
 
@@ -130,6 +132,33 @@ TEST_F(ScreenLoaderTest, EachFailingStepIsReportedWithPathAndLoaderText) {
     // Only the library whose create failed is kept; the one without CreateScreen was unloaded.
     ASSERT_EQ(loader.LoadedLibraries().size(), 1u);
     EXPECT_EQ(loader.LoadedLibraries()[0]->path(), Library("Scr9904"));
+}
+
+// Guards: the create-failure box also came for the chart screen, order entry and rate panel
+// libraries, whose failed create is silent; every other screen library still shows it.
+TEST_F(ScreenLoaderTest, OnlyTheSilentLibrariesShowNoCreateFailure) {
+    kxtest::TempDir dir;
+    const struct {
+        const char* name;
+        std::string message;
+    } cases[] = {{"Scr2001", ""},
+                 {"Scr2006", ""},
+                 {"Scr3002", ""},
+                 {"Scr3005", "画面生成エラー\n"},
+                 {"Scr2024", "画面生成エラー\n"},
+                 {"Scr20011", "画面生成エラー\n"}};
+    for (const auto& c : cases) {
+        // The fixture library whose CreateScreen returns 0, under the screen's own name.
+        std::filesystem::copy_file(Library("Scr9904"), dir.path() + "/" + c.name + ".so");
+    }
+    ScreenLoader folder(dir.path());
+    folder.SetReporter([](const std::string&) {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenLoadResult result = folder.CreateScreen(std::string(c.name) + ".dll", nullptr, "");
+        EXPECT_EQ(result.status, ScreenLoadStatus::CreateFailed) << result.detail;
+        EXPECT_EQ(result.UserMessage(), c.message);
+    }
 }
 
 // A missing library is told to the user once per run, not on every attempt to open one of its
