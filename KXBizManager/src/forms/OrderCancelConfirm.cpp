@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "KXBizManager/checks/OrderDisplayFormat.h"
 #include "KXBizManager/lists/BizGridLayouts.h"
@@ -130,9 +131,14 @@ LabelValueTableBuilder TwoLegCancelTable(const CLinkOrderInfo* order, const Canc
             legs[0] = TextsOf(&first, code);
             legs[1] = TextsOf(&second, code);
             if (ocoHead) {
-                // The OCO's stop leg: its stop price stands in the price row.
-                legs[1].trigger.clear();
-                legs[1].price = PriceOrDash(second.triggerPrice);
+                // Without the trigger row each leg's own price stands in the price row: a limit
+                // leg's limit price, a stop leg's stop price, whichever leg is the stop.
+                for (const auto& [texts, leg] :
+                     {std::pair{&legs[0], &first}, std::pair{&legs[1], &second}}) {
+                    texts->trigger.clear();
+                    texts->price =
+                        PriceOrDash(IsZero(leg->orderPrice) ? leg->triggerPrice : leg->orderPrice);
+                }
             }
         } else {
             legs[1] = TextsOf(&first, code);

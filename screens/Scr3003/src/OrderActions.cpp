@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kCancelPath = "order/cancel/CancelOrder";
 constexpr const char* kHistoryPath = "reference/GetOrderStateHistory";
-constexpr const char* kTimeoutLine = "\n注文一覧または建玉一覧をご確認ください。";
+constexpr const char* kTimeoutLine = "注文一覧または建玉一覧をご確認ください。";
 
 int32_t Lots(const std::string& pair, const std::string& amount) {
     if (amount.empty())

@@ -5,14 +5,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <chrono>
 
 #include "KXBizManager/forms/OrderCancelConfirm.h"
 #include "KXBizManager/records/OrderLegs.h"
+#include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "OrderActions.h"
 #include "WorkingOrderFixture.h"
 #include "WorkingOrderRows.h"
+#include "kxtest/Messages.h"
 #include "kxtest/WindowInput.h"
+#include "varenda-tradeagent/CommonGwVodavoZever.h"
 
 namespace orderactionstest {
 using workingordertest::WorkingOrderTest;
@@ -52,6 +57,39 @@ protected:
         const int row = RowOf(id);
         ASSERT_GE(row, 0) << id;
         form_->OnGridClickedButtonRowCol(form_->Grid(), row, workingorder::kColCancel);
+    }
+    // A click on the group's cancel button, which the grid joins over the rows of the whole
+    // group, as a person clicks it (the list scrolled to the group first).
+    void ClickJoinedCancel(const std::string& head, int groupRecords) {
+        const int row = RowOf(head);
+        ASSERT_GE(row, 0) << head;
+        ASSERT_EQ(groupRecords * 2, SpanOf(row, workingorder::kColCancel)) << "one joined button";
+        CKXGrid& grid = *form_->Grid();
+        const int headerRows = grid.GetHeaderRows();
+        grid.setTopRow(headerRows + row);
+        grid.viewport()->repaint();  // painted now: the button's picture is placed where it is
+        kxtest::PumpUntil([] { return false; }, 100);
+        const tagGridCtrlInfo* ctrl =
+            grid.GetGridCellCtrlInfo(headerRows + row, workingorder::kColCancel + 1);
+        ASSERT_NE(nullptr, ctrl);
+        ASSERT_FALSE(ctrl->rcImage.isEmpty()) << "the button was never drawn";
+        // Across the picture, a little below the middle of the group's first grid row.
+        const platform::grid::Rect first =
+            grid.cellRect(headerRows + row, workingorder::kColCancel + 1);
+        kxtest::MouseClick(grid.viewport(), QPoint((ctrl->rcImage.left + ctrl->rcImage.right) / 2,
+                                                   (first.top + first.bottom) / 2 + 4));
+    }
+    // The "label|value|value" texts of the cancel confirmation's main table.
+    static std::vector<std::string> TableTexts(CKXGrid& grid) {
+        std::vector<std::string> rows;
+        const tagGridTableInfo& table = grid.GetGridTableInfo();
+        for (uint32_t r = 0; r < table.nRows; ++r) {
+            std::string line;
+            for (uint32_t c = 0; c < table.nCols; ++c)
+                line += (c ? "|" : "") + std::string(table.ppCells[r][c].szText.view());
+            rows.push_back(line);
+        }
+        return rows;
     }
     std::vector<std::string> CancelRequestIds() {
         std::vector<std::string> ids;
@@ -207,6 +245,88 @@ TEST_F(OrderActionsTest, WithoutConfirmationAndReceiptTheCancelGoesAtOnce) {
     ASSERT_TRUE(kxtest::PumpUntil([&] { return BrokerStatus()[kOco3] == "2"; }, 10000));
     kxtest::PumpUntil([] { return false; }, 300);
     EXPECT_TRUE(frame_.Opened().empty());
+    EXPECT_EQ(std::vector<std::string>{kOco3}, CancelRequestIds());
+}
+
+// Guards: the OCO confirmation hid the trigger row and put the second leg's trigger price in its
+// price cell, so an OCO whose first leg is the stop showed "-" for both legs. The demo's OCO
+// (limit, then stop) and one placed at the broker the other way round (stop, then limit), each
+// opened by a click on the group's joined cancel button.
+TEST_F(OrderActionsTest, TheOcoConfirmationShowsEachLegsOwnPrice) {
+    LoginInfoManager()->SetOrderConfirmNotUse(false);
+    LoginInfoManager()->SetOrderAcceptNotUse(false);
+    kxl::ErrorInfo error;
+    // A sell OCO far from the market: the leg below it is a stop, the one above a limit.
+    const auto placed = VodavoZeverWnd()->request(
+        kxtest::RequestMessage("order/neworder/NewOrderOco", {{"productId", "SPOT_USD/JPY"},
+                                                              {"buySellType", "1"},
+                                                              {"buySellTypeOco", "1"},
+                                                              {"orderPriceOco1", "146.000"},
+                                                              {"orderPriceOco2", "154.000"},
+                                                              {"orderAmount", "10000"},
+                                                              {"expirationType", "2"}}),
+        &error, false, false);
+    ASSERT_TRUE(placed) << error.toString();
+    const std::string stopFirst = GetStringValue(placed, "cOrderId", true);
+    std::string status, code, text;
+    GetMessageStatusAndErrorInfoAndClientMessageId(placed, status, code, text, "");
+    ASSERT_FALSE(stopFirst.empty()) << status << " " << code << " " << text;
+    Open();
+    Show();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return RowOf(stopFirst) >= 0; }, 10000));
+    struct Case {
+        std::string head;
+        std::string conditions, prices;
+    };
+    const Case cases[] = {
+        {kOco3, "執行条件|指値|逆指値", "価格|151.000|149.000"},
+        {stopFirst, "執行条件|逆指値|指値", "価格|146.000|154.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        std::vector<std::string> rows;
+        frame_.Then([&](CKXDialogWnd& dialog) {
+            auto* form = dynamic_cast<OrderCancelConfirmForm*>(dialog.GetForm());
+            ASSERT_NE(nullptr, form);
+            rows = TableTexts(form->MainGrid());
+            ClickButton(dialog, 12032);  // 戻る
+        });
+        const size_t opened = frame_.Opened().size();
+        ASSERT_NO_FATAL_FAILURE(ClickJoinedCancel(c.head, 2));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.Opened().size() > opened; }, 15000));
+        EXPECT_EQ("2024", frame_.Opened()[opened]);
+        EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), c.conditions))
+            << testing::PrintToString(rows);
+        EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), c.prices))
+            << testing::PrintToString(rows);
+        for (const std::string& row : rows)
+            EXPECT_NE(0u, row.rfind("トリガ価格", 0)) << "the OCO has no trigger row";
+    }
+    EXPECT_TRUE(broker_->Requests("order/cancel/CancelOrder").empty()) << "戻る cancels nothing";
+}
+
+// Guards: the time-out box of a cancel had an empty line between the table's text and the hint
+// (the hint began with a line break and the failure display adds one).
+TEST_F(OrderActionsTest, ACancelTheAgentGaveUpOnSaysSoInTwoLines) {
+    LoginInfoManager()->SetOrderConfirmNotUse(true);
+    LoginInfoManager()->SetOrderAcceptNotUse(true);
+    Open();
+    Show();
+    Admin("script",
+          R"({"replies":{"order/cancel/CancelOrder":[{"simulate":true,"delay_ms":4000}]}})");
+    // The agent gives up on a request after 60 units: 2.4 seconds at 40 ms a unit.
+    struct AgentOfTheBridge : CVodavoZeverWnd {
+        using CVodavoZeverWnd::Agent;
+    };
+    auto* agent = dynamic_cast<kxl::CommonGwVodavoZever*>(AgentOfTheBridge::Agent());
+    ASSERT_NE(agent, nullptr);
+    agent->setTimeoutUnit(std::chrono::milliseconds(40));
+    const std::size_t boxes = boxes_.shown().size();
+    ASSERT_NO_FATAL_FAILURE(ClickJoinedCancel(kOco3, 2));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return boxes_.shown().size() > boxes; }, 15000));
+    EXPECT_EQ(
+        MasterManager()->GetErrorMessage("99993") + "\n注文一覧または建玉一覧をご確認ください。",
+        boxes_.shown().back().request.text);
     EXPECT_EQ(std::vector<std::string>{kOco3}, CancelRequestIds());
 }
 

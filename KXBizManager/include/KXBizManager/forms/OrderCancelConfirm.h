@@ -37,7 +37,8 @@ using CancelCodeText =
 // Single order, 8 rows x 4 columns.
 LabelValueTableBuilder SingleCancelTable(const CLinkOrderInfo* order, const CancelCodeText& code);
 // If-Done or OCO, 11 rows x 3 columns, one column per leg; an OCO head ("3") leaves its trigger
-// row out and shows the second leg's stop price in that leg's price cell.
+// row out and shows each leg's own price in its price cell: the limit price of a limit leg, the
+// stop price of a stop leg (either leg may be the stop).
 LabelValueTableBuilder TwoLegCancelTable(const CLinkOrderInfo* order, const CancelCodeText& code);
 // If-Done-OCO, 12 rows x 4 columns (the If leg, then the two OCO legs). The leg headings of rows
 // 1 and 2 are joined by FixThreeLegHeadings after the table is built.
