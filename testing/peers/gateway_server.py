@@ -34,6 +34,8 @@ used up. A type without a list gets "default". An entry is an object; its keys c
   "simulate": true            the simulation's answer (with a simulation only; combines with
                               delay_ms, and with "http": the simulation acts on the request
                               but that HTTP status is sent instead of its answer)
+  "edit": {name: value | null} with "simulate": fields of the simulation's reply body set to
+                              these texts (null: left out), as a peer that pages differently
   "match": {name: value}      the entry answers only a request whose body fields have these
                               values (a missing field reads as ""); a request it does not match
                               is answered as a type without entries would be, and the entry
@@ -173,6 +175,14 @@ class Gateway:
                     simulated = {"http": entry["http"]}
                 if entry and "delay_ms" in entry:
                     simulated = dict(simulated, delay_ms=entry["delay_ms"])
+                if entry and "edit" in entry and isinstance(simulated.get("body"), dict):
+                    edited = dict(simulated["body"])
+                    for name, value in entry["edit"].items():
+                        if value is None:
+                            edited.pop(name, None)
+                        else:
+                            edited[name] = value
+                    simulated = dict(simulated, body=edited)
                 entry = simulated
             elif entry is None:
                 entry = {"status": "OK"}

@@ -211,6 +211,19 @@ class SimBrokerProcess(unittest.TestCase):
         [row] = fields[b"priceList"].rows
         self.assertEqual(b"SPOT_USD/JPY", row[b"productId"])
 
+    def test_an_edit_changes_the_simulations_reply_fields(self):
+        b = self.broker
+        b.post("login/Login", {"loginId": "tr02", "password": "pw"}, "tr02")
+        status, _ = b.admin("script", {"replies": {"reference/GetExecutionList": [
+            {"simulate": True, "edit": {"pageNo": None, "totalCount": "7"}}]}})
+        self.assertEqual(200, status)
+        header, fields = b.post("reference/GetExecutionList",
+                                {"pageSize": "1000", "pageNo": "0"}, "tr02")
+        self.assertEqual(b"OK", header[b"status"])
+        self.assertNotIn(b"pageNo", fields)
+        self.assertEqual(b"7", fields[b"totalCount"])
+        self.assertEqual(b"1000", fields[b"pageSize"])
+
     def test_admin_moves_time_and_ends_sessions(self):
         b = self.broker
         b.post("login/Login", {"loginId": "corp01", "password": "pw"}, "corp01")

@@ -88,8 +88,10 @@ COrderInfoManager::COrderInfoManager()
            .maxAutoRetries = 3,
            .silentErrorCode = kSilentOrderListErrorCode,
            .buildRequest = [this](const std::string& page) { return BuildOrderListRequest(page); },
-           .parsePage = [this](const MessagePtr& reply,
-                               const MessagePtr&) { return onReplyOrderInfo(reply); },
+           .parsePage =
+               [this](const MessagePtr& reply, const MessagePtr& request) {
+                   return onReplyOrderInfo(reply, GetStringValue(request, "pageNo", true));
+               },
            .onFailed = [this] { DeleteOrderInfo(); },
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
@@ -103,8 +105,10 @@ COrderInfoManager::COrderInfoManager()
            .silentErrorCode = kSilentOrderListErrorCode,
            .buildRequest =
                [this](const std::string& page) { return BuildRelayOrderListRequest(page); },
-           .parsePage = [this](const MessagePtr& reply,
-                               const MessagePtr&) { return onReplyRelayOrderInfo(reply); },
+           .parsePage =
+               [this](const MessagePtr& reply, const MessagePtr& request) {
+                   return onReplyRelayOrderInfo(reply, GetStringValue(request, "pageNo", true));
+               },
            .onFailed = [this] { DeleteRelayOrderInfo(); },
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
@@ -216,10 +220,17 @@ void COrderInfoManager::ShowInitRetryWnd(const std::string& path, const std::str
 // --- parsing ---
 
 std::string COrderInfoManager::onReplyOrderInfo(const MessagePtr& reply) {
-    const std::string next = NextListPageNo(reply);
+    return onReplyOrderInfo(reply, reply ? GetStringValue(reply, "pageNo", true) : std::string());
+}
+
+std::string COrderInfoManager::onReplyOrderInfo(const MessagePtr& reply,
+                                                const std::string& requestedPage) {
     if (!reply)
-        return next;
-    if (GetStringValue(reply, "pageNo", true) == "0")
+        return std::string();
+    // The page asked for decides, not the number the reply carries: a peer that sends no page
+    // number, or "0" on every page, would otherwise be asked for the same page for ever.
+    const std::string next = NextListPageNo(reply, requestedPage);
+    if (requestedPage.empty() || requestedPage == "0")
         DeleteOrderInfo();
     if (!HasList(*reply, "orderList"))
         return next;
@@ -280,10 +291,17 @@ std::string COrderInfoManager::onReplyOrderInfo(const MessagePtr& reply) {
 }
 
 std::string COrderInfoManager::onReplyRelayOrderInfo(const MessagePtr& reply) {
-    const std::string next = NextListPageNo(reply);
+    return onReplyRelayOrderInfo(reply,
+                                 reply ? GetStringValue(reply, "pageNo", true) : std::string());
+}
+
+std::string COrderInfoManager::onReplyRelayOrderInfo(const MessagePtr& reply,
+                                                     const std::string& requestedPage) {
     if (!reply)
-        return next;
-    if (GetStringValue(reply, "pageNo", true) == "0")
+        return std::string();
+    // The page asked for decides (see onReplyOrderInfo).
+    const std::string next = NextListPageNo(reply, requestedPage);
+    if (requestedPage.empty() || requestedPage == "0")
         DeleteRelayOrderInfo();
     if (!HasList(*reply, "orderList"))
         return next;

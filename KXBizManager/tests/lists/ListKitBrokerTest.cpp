@@ -38,6 +38,7 @@ public:
                   .onFailed =
                       [this](const ReplyOutcome& outcome) {
                           failures.push_back(outcome.code + " " + outcome.text);
+                          failureKinds.push_back(outcome.kind);
                       }}) {}
     platform::WindowHandle GetOwnWindowHandle() const override { return window.handle(); }
 
@@ -50,6 +51,7 @@ public:
     std::vector<std::string> pages;  // the pageNo of each page the screen was given
     std::vector<std::string> rows;   // the productId of each row of the current search
     std::vector<std::string> failures;
+    std::vector<ReplyKind> failureKinds;
     int done = 0;
     PagedListSearch search;
 };
@@ -119,6 +121,47 @@ TEST_F(ListKitBrokerTest, ASearchStartedWhilePagingShowsOnlyItsOwnRows) {
     // The older search asked for no page after its first, or was dropped if it did.
     const std::vector<std::string> recorded = broker_->RequestedPages(kOrders);
     EXPECT_LE(recorded.size(), 3u);
+}
+
+// Guards: the search followed the page number the reply names, so a peer that sends none, or
+// "0" on every page, was asked for page 1 for ever (a request every 0.6 s while the screen stayed
+// open) and each reply's rows were added again. The broker's own pages of 1,500 orders, with the
+// page number taken out of each reply or set to "0".
+TEST_F(ListKitBrokerTest, APageNumberTheReplyLacksOrEchoesEndsTheSeries) {
+    ASSERT_NO_FATAL_FAILURE(AddOrders(1500));
+    struct Case {
+        const char* edit;  // what the broker's replies carry as "pageNo"
+        std::vector<std::string> asked;
+        std::size_t rows;
+        int done;
+        std::vector<ReplyKind> failures;
+    };
+    const Case cases[] = {
+        {R"({"pageNo": null})", {"0", "1"}, 1500, 1, {}},
+        {R"({"pageNo": "0"})", {"0", "1"}, 1000, 0, {ReplyKind::Timeout}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        std::string failure;
+        ASSERT_NE("", broker_->Admin("script",
+                                     std::string(R"({"replies": {")") + kOrders +
+                                         R"(": [{"simulate": true, "edit": )" + c.edit + "}]}}",
+                                     &failure))
+            << failure;
+        ListScreen screen;
+        const std::size_t before = broker_->RequestedPages(kOrders).size();
+        screen.Search();
+        ASSERT_TRUE(
+            kxtest::PumpUntil([&] { return screen.done > 0 || !screen.failures.empty(); }, 15000))
+            << "requests: " << broker_->RequestedPages(kOrders).size() - before;
+        kxtest::PumpUntil([] { return false; }, 1500);  // room for a request that should not go
+        const std::vector<std::string> recorded = broker_->RequestedPages(kOrders);
+        EXPECT_EQ(c.asked, std::vector<std::string>(recorded.begin() + before, recorded.end()));
+        EXPECT_EQ(c.rows, screen.rows.size()) << "no page's rows twice";
+        EXPECT_EQ(c.done, screen.done);
+        EXPECT_EQ(c.failures, screen.failureKinds);
+        EXPECT_FALSE(screen.search.IsRunning());
+    }
 }
 
 }  // namespace listkitbrokertest

@@ -165,6 +165,32 @@ TEST_F(OrderInfoPagedBrokerTest, StartupLoadsTwoThousandFiveHundredOrdersInThree
     EXPECT_EQ(1, Links(kLinkOrderInfoReal));
 }
 
+// Guards: the manager followed the page number a reply names, so a peer that sends none asked
+// for page 1 for ever, and one that sends "0" on every page also emptied the list at each page.
+// The broker's own pages of 1,500 orders with the page number taken out or set to "0".
+TEST_F(OrderInfoBrokerTest, ThePageAskedForDecidesWhateverPageTheReplyNames) {
+    std::string failure;
+    broker_->Admin("bulk", R"({"loginId": "tr01", "kind": "orders", "count": 1500})", &failure);
+    ASSERT_EQ("", failure);
+    COrderInfoManager* manager = OrderInfoManager();
+    for (const char* edit : {R"({"pageNo": null})", R"({"pageNo": "0"})"}) {
+        SCOPED_TRACE(edit);
+        Admin("script", std::string(R"({"replies": {"reference/GetOrderList": [)") +
+                            R"({"simulate": true, "edit": )" + edit + "}]}}");
+        const std::size_t asked = RequestedPages(kPathGetOrderList).size();
+        const int links = Links(kLinkOrderInfoReal);
+        manager->RequestOrderInfo(true, "0");
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return Links(kLinkOrderInfoReal) > links; }, 15000))
+            << "requests: " << RequestedPages(kPathGetOrderList).size() - asked;
+        kxtest::PumpUntil([] { return false; }, 1500);  // room for a request that should not go
+        const std::vector<std::string> pages = RequestedPages(kPathGetOrderList);
+        EXPECT_EQ((std::vector<std::string>{"0", "1"}),
+                  std::vector<std::string>(pages.begin() + static_cast<std::ptrdiff_t>(asked),
+                                           pages.end()));
+        EXPECT_EQ(1500u, manager->Orders().size());
+    }
+}
+
 TEST_F(OrderInfoBrokerTest, OrderFillsAtTheSimulatedPriceAndItsNoticesRefreshTheLists) {
     COrderInfoManager* manager = OrderInfoManager();
     manager->RequestOrderInfo(false, "0");

@@ -83,11 +83,24 @@ void PagedListSearch::OnOutcome(uint64_t series, const ReplyOutcome& outcome) {
     if (const kxl::RefCountedPtr<kxl::FieldValue> value =
             request ? request->getFieldValue("pageNo") : nullptr)
         pageNo = value->asString();
+    if (!ListReplyAnswersPage(outcome.reply, pageNo)) {
+        // The peer answered another page than the one asked for: its rows are not this page's,
+        // and asking again would go round for ever. The list could not be fetched to its end.
+        m_bRunning = false;
+        ++m_nSeries;
+        if (m_handlers.onFailed) {
+            ReplyOutcome stalled = outcome;
+            stalled.kind = ReplyKind::Timeout;
+            m_handlers.onFailed(stalled);
+        }
+        return;
+    }
     m_handlers.onPage(outcome.reply, pageNo.empty() || pageNo == "0");
     // onPage may have started a new search or stopped this one.
     if (series != m_nSeries)
         return;
-    const std::string next = NextListPageNo(outcome.reply);
+    // The page asked for decides which comes next, not the number the reply carries.
+    const std::string next = NextListPageNo(outcome.reply, pageNo.empty() ? "0" : pageNo);
     if (next.empty() || !request) {
         m_bRunning = false;
         ++m_nSeries;

@@ -422,6 +422,11 @@ void Scr3006Form::OnSearchDone() {
 void Scr3006Form::OnSearchFailed(const ReplyOutcome& outcome) {
     // The shown list and totals stay as they were.
     m_pending.clear();
+    if (outcome.kind == ReplyKind::Timeout) {
+        // No reply, or a paging that made no progress: the form's own text, as every list says.
+        ShowTimeoutText();
+        return;
+    }
     ReplyFailureScreen screen;
     screen.box = [this](const std::string& text) { KXMessageBox(GetParentWnd(), text, "", 0); };
     HandleReplyFailure(outcome, screen);

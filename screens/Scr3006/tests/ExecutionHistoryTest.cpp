@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "ExecutionHistoryRows.h"
 #include "KXBizManager/forms/OrderFormHelpers.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXCommonLib/controls/CKXButton.h"
@@ -22,6 +24,7 @@
 #include "kxtest/WindowInput.h"
 #include "kxtest/WorkbookReadBack.h"
 #include "platform/ui/Menu.h"
+#include "varenda-tradeagent/CommonGwVodavoZever.h"
 
 namespace {
 
@@ -239,6 +242,48 @@ TEST_F(ExecutionHistoryTest, TheNextPageAsksForWhatTheFirstAskedFor) {
     EXPECT_EQ(1001u, form.Records().size());
 }
 
+// Guards: a search that got no reply showed the error table's "サーバからの応答がありません。"
+// instead of the list's own text, and a paging that made no progress (the broker's replies with
+// "0" as every page number) asked for page 1 for ever.
+TEST_F(ExecutionHistoryTest, NoReplyOrAPagingWithoutProgressEndsWithTheListsText) {
+    ASSERT_NO_FATAL_FAILURE(AddExecutions(1001, "USD/JPY"));
+    struct Case {
+        const char* entry;  // the gateway script's entry for every execution-list request
+        std::size_t requests;
+        bool slow;
+    };
+    const Case cases[] = {
+        {R"({"simulate": true, "edit": {"pageNo": "0"}})", 2, false},
+        {R"({"simulate": true, "delay_ms": 4000})", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        if (c.slow) {
+            // The agent gives up on a request after 60 units: 2.4 seconds at 40 ms a unit.
+            struct AgentOfTheBridge : CVodavoZeverWnd {
+                using CVodavoZeverWnd::Agent;
+            };
+            auto* agent = dynamic_cast<kxl::CommonGwVodavoZever*>(AgentOfTheBridge::Agent());
+            ASSERT_NE(agent, nullptr);
+            agent->setTimeoutUnit(std::chrono::milliseconds(40));
+        }
+        Script(std::string(R"({"replies":{")") + kPath + R"(":[)" + c.entry + "]}}");
+        const std::size_t before = Count(kPath);
+        const std::size_t boxes = Boxes().size();
+        Scr3006Form* form = Open<Scr3006Form>();
+        frame_.show();
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return Boxes().size() > boxes; }, 15000))
+            << "requests: " << Count(kPath) - before;
+        Settle(1500);  // room for a request that should not go
+        EXPECT_EQ(c.requests, Count(kPath) - before);
+        ASSERT_EQ(boxes + 1, Boxes().size());
+        EXPECT_EQ("最新の情報を取得できませんでした。", Boxes().back());
+        EXPECT_TRUE(form->Records().empty());
+        Close();
+        frame_.hide();
+    }
+}
+
 // Guards: a search started while an older one was still paging got the older one's pages mixed
 // into its list.
 TEST_F(ExecutionHistoryTest, ANewSearchDropsTheOlderOneStillPaging) {
@@ -327,6 +372,51 @@ TEST_F(ExecutionHistoryTest, TheExportHoldsTheShownListAndTheHiddenMethodColumn)
               std::find(menus.shown()[0].items.begin(), menus.shown()[0].items.end(),
                         "Excelへエクスポート"));
     EXPECT_NE(path, opened[0]);
+}
+
+// Every exported cell of the broker's executions holds what the grid shows in its row and
+// column: a text as it stands, a number as the grid's figure without its separators.
+TEST_F(ExecutionHistoryTest, EveryExportedCellHoldsTheGridsValue) {
+    std::vector<std::string> opened;
+    SetWorkbookOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    ASSERT_NO_FATAL_FAILURE(AddExecutions(6, "USD/JPY"));
+    ASSERT_NO_FATAL_FAILURE(AddExecutions(4, "EUR/USD"));
+    Scr3006Form& form = OpenAndWait();
+    CKXGrid& grid = *form.ListGrid();
+    const int rows = grid.GetDataCount(0);
+    ASSERT_EQ(10, rows);
+    kxtest::MouseClick(form.ExportButton(), form.ExportButton()->rect().center());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !opened.empty(); }, 10000));
+    const kxtest::ReadBackSheet sheet = kxtest::ReadWorkbookBack(opened[0]);
+    ASSERT_EQ("", sheet.error);
+    ASSERT_EQ(14, sheet.maxColumn);
+    ASSERT_EQ(2 + rows, sheet.maxRow) << "the title, the headers, one line a record";
+    const auto figure = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+        return std::strtod(text.c_str(), nullptr);
+    };
+    // The grid's columns in the sheet's order: all but the flag picture's.
+    std::vector<uint32_t> columns;
+    for (uint32_t c = 0; c < static_cast<uint32_t>(executionhistory::kColumns); ++c) {
+        if (c != static_cast<uint32_t>(executionhistory::kColFlag))
+            columns.push_back(c);
+    }
+    ASSERT_EQ(14u, columns.size());
+    for (int r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::string name =
+                std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 3);
+            const std::string shown = grid.GetCellValue(static_cast<uint32_t>(r), columns[c]);
+            const kxtest::ReadBackCell& cell = sheet.at(name);
+            if (cell.number)
+                EXPECT_DOUBLE_EQ(figure(shown), figure(cell.text)) << name << " " << shown;
+            else
+                EXPECT_EQ(shown, cell.text) << name;
+        }
+    }
 }
 
 // Guards: the pair handed to the order screen was left in the link store after the open call.

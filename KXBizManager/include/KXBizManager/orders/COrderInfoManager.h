@@ -68,9 +68,13 @@ public:
     int32_t GetRequestDelay() const { return m_nRequestDelay; }
 
     // Parse one good reply page into the list (page "0" replaces it); the next page, or "" after
-    // the last one.
+    // the last one. requestedPage is the "pageNo" of the request the reply answers: the page
+    // asked for decides, as a peer may echo any page number. Without it the reply's own
+    // "pageNo" stands for it (a reply read on its own).
     std::string onReplyOrderInfo(const MessagePtr& reply);
+    std::string onReplyOrderInfo(const MessagePtr& reply, const std::string& requestedPage);
     std::string onReplyRelayOrderInfo(const MessagePtr& reply);
+    std::string onReplyRelayOrderInfo(const MessagePtr& reply, const std::string& requestedPage);
 
     // A failed start-up request: a redirect marks both lists loaded and starts the re-login;
     // otherwise the start-up retry dialog, then the list again from page "0" or the end.

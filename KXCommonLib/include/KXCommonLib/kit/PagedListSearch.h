@@ -1,6 +1,6 @@
 #pragma once
-// A list screen's paged search: page "0" of the screen's request, then each next page the
-// answered page names (NextListPageNo, ListPaging.h), until the last.
+// A list screen's paged search: page "0" of the screen's request, then the page after each page
+// asked for (NextListPageNo with the request's page, ListPaging.h), until the last.
 //
 // Rules
 // - The screen builds the request of page "0" with its own fields; Start sets "pageSize" to
@@ -14,6 +14,10 @@
 //   after the last page onDone runs once. Any other outcome of the running series ends it and
 //   goes to onFailed (a Canceled outcome of the running series too; a cancelled older one is
 //   silent).
+// - A reply that names another page than the one asked for (ListReplyAnswersPage) makes no
+//   progress: it never reaches onPage, and the series ends at onFailed with the outcome's kind
+//   set to Timeout, as the latest list could not be fetched (the screens tell the user so with
+//   the form's time-out text).
 // UI thread only.
 //
 // Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.

@@ -49,4 +49,11 @@ std::string NextListPageNo(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& re
 std::string NextListPageNo(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
                            std::string_view requestedPage);
 
+// Whether a reply page is the page that was asked for: true when it carries no "pageNo" (the
+// request then says which page it is) or the same page number as requestedPage (empty: "0").
+// False for a null reply and for a page that names another page (a peer that echoes "0" on
+// every page): such a series makes no progress.
+bool ListReplyAnswersPage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                          std::string_view requestedPage);
+
 #pragma GCC visibility pop

@@ -57,3 +57,11 @@ std::string NextListPageNo(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& re
     const std::string totalCount = FieldText(*reply, "totalCount");
     return NextListPage({requestedPage, pageSize, totalCount});
 }
+
+bool ListReplyAnswersPage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                          std::string_view requestedPage) {
+    if (!reply)
+        return false;
+    const std::string pageNo = FieldText(*reply, "pageNo");
+    return pageNo.empty() || CountOf(pageNo) == CountOf(requestedPage);
+}
