@@ -26,7 +26,7 @@ std::string DashWhenZero(const std::string& text) {
 }  // namespace
 
 void PrepareWorkingOrder(COrderInfo& order) {
-    if (order.orderType == "1") {
+    if (IsMarketOrder(order)) {
         order.orderPrice.clear();
         order.orderPriceValue = 0;
     }

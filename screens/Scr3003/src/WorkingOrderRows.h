@@ -21,7 +21,7 @@ struct WorkingOrderRow {
     bool relayButton = true;
 };
 
-// A copy from the order manager made ready for the list: a market order (orderType "1") has no
+// A copy from the order manager made ready for the list: a market order (IsMarketOrder) has no
 // price (empty text, number 0), and the acceptance time keeps its first 14 digits.
 void PrepareWorkingOrder(COrderInfo& order);
 

@@ -70,7 +70,7 @@ bool DroppedByNewSettle(const COrderInfo& order, const std::string& newSettleCod
 }
 
 void ClearMarketPrice(COrderInfo& order) {
-    if (order.orderType == "1") {
+    if (IsMarketOrder(order)) {
         order.orderPrice.clear();
         order.orderPriceValue = 0;
     }
@@ -95,7 +95,10 @@ InquiryRowTexts InquiryOrderTexts(const COrderInfo& o) {
     top[kColCondition] = o.specialExecutionOrderType == "1" || o.specialExecutionOrderType == "2"
                              ? std::string("-")
                              : codes.CodeToStr("執行条件", o.orderType);
-    top[kColPrice] = o.orderPrice.empty() || o.orderType == "1" ? std::string("-") : o.orderPrice;
+    // No price of its own: a market order, and an order the gateway sends with price 0 (a stop
+    // order has only its trigger price).
+    top[kColPrice] =
+        o.orderPrice.empty() || IsMarketOrder(o) ? std::string("-") : dashIfZero(o.orderPrice);
     bottom[kColPrice] = dashIfEmpty(o.orderAmount);
     top[kColTrail] = dashIfZero(o.trailStartPrice);
     bottom[kColTrail] = dashIfZero(o.trailDistance);

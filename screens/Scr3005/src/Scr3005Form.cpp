@@ -423,6 +423,11 @@ void Scr3005Form::OnSearchFailed(const ReplyOutcome& outcome) {
         m_received.clear();
         FillGrid();
     }
+    if (outcome.kind == ReplyKind::Timeout) {
+        // No reply, or a paging that made no progress: the form's own text, as every list says.
+        ShowTimeoutText();
+        return;
+    }
     ReplyFailureScreen screen;
     screen.box = [this](const std::string& text) { KXMessageBox(GetParentWnd(), text, "", 0); };
     HandleReplyFailure(outcome, screen);

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QString>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -14,14 +16,17 @@
 #include "InquiryOrderRows.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/records/CLinkOrderInfo.h"
+#include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3005Form.h"
+#include "kxtest/Messages.h"
 #include "kxtest/ScreenOnBroker.h"
 #include "kxtest/WindowInput.h"
 #include "platform/ui/Window.h"
+#include "varenda-tradeagent/CommonGwVodavoZever.h"
 
 namespace {
 
@@ -204,17 +209,15 @@ TEST_F(OrderInquiryTest, TwoThousandFiveHundredOrdersComeInThreePages) {
     EXPECT_EQ(5000, form.Grid()->GetBodyRows());
 }
 
-TEST_F(OrderInquiryTest, FifoOrdersStayAndMarketOrdersShowNoPrice) {
+TEST_F(OrderInquiryTest, FifoOrdersStayThroughTheNewSettleFilter) {
     Answer({OrderJson({{"cOrderId", "1"}, {"isCloseOrder", "1"}, {"isFifo", "1"}}),
             OrderJson({{"cOrderId", "2"}, {"isCloseOrder", "1"}}),
-            OrderJson({{"cOrderId", "3"}, {"orderType", "1"}, {"orderPrice", "151.25"}}),
             OrderJson({{"cOrderId", "4"}, {"isCloseOrder", "0"}})});
     OpenAndWait();
-    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), Shown());
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "4"}), Shown());
     EXPECT_EQ("-", Cell(0, kColNewSettle)) << "a FIFO order settles by rule";
-    EXPECT_EQ("-", Cell(4, kColPrice)) << "a market order";
-    EXPECT_EQ("150.500", Cell(6, kColPrice));
-    EXPECT_EQ("1", Cell(7, kColPrice)) << "ordered trading units";
+    EXPECT_EQ("150.500", Cell(4, kColPrice));
+    EXPECT_EQ("1", Cell(5, kColPrice)) << "ordered trading units";
 
     // "新規": the settling order goes, the FIFO one stays.
     Answer({OrderJson({{"cOrderId", "1"}, {"isCloseOrder", "1"}, {"isFifo", "1"}}),
@@ -223,6 +226,107 @@ TEST_F(OrderInquiryTest, FifoOrdersStayAndMarketOrdersShowNoPrice) {
     Pick(Form().NewSettleCombo(), 2);
     ASSERT_NO_FATAL_FAILURE(ClickSearch());
     EXPECT_EQ((std::vector<std::string>{"1", "4"}), Shown());
+}
+
+// Guards: a market order showed "0.000" as its price. The broker sends a market order as
+// orderType "2" (成行 in the code table) with orderPrice "0", a stop order as "1" (逆指値) with
+// only its trigger price. Orders placed at the broker as the order entry screen places them.
+TEST_F(OrderInquiryTest, OrdersWithoutAPriceOfTheirOwnShowADash) {
+    struct Case {
+        const char* name;
+        kxtest::MessageFields fields;
+        std::string price, trigger;
+        bool executed;
+    };
+    const Case cases[] = {
+        {"limit",
+         {{"orderType", "0"}, {"orderPrice", "145.000"}, {"expirationType", "2"}},
+         "145.000",
+         "-",
+         false},
+        {"stop",
+         {{"orderType", "1"}, {"triggerPrice", "155.000"}, {"expirationType", "2"}},
+         "-",
+         "155.000",
+         false},
+        {"market", {{"orderType", "2"}}, "-", "-", true},
+    };
+    std::vector<std::string> ids;
+    for (const Case& c : cases) {
+        kxtest::MessageFields fields = {
+            {"productId", "SPOT_USD/JPY"}, {"buySellType", "3"}, {"orderAmount", "10000"}};
+        fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+        kxl::ErrorInfo error;
+        const auto reply = VodavoZeverWnd()->request(
+            kxtest::RequestMessage("order/neworder/NewOrderSingle", fields), &error, false, false);
+        ASSERT_TRUE(reply) << c.name << ": " << error.toString();
+        ids.push_back(GetStringValue(reply, "cOrderId", true));
+        std::string status, code, text;
+        GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "");
+        ASSERT_FALSE(ids.back().empty()) << c.name << ": " << status << " " << code << " " << text;
+    }
+    OpenAndWait();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> shown = Shown();
+        const auto at = std::find(shown.begin(), shown.end(), ids[i]);
+        ASSERT_NE(shown.end(), at);
+        const auto row = static_cast<uint32_t>((at - shown.begin()) * 2);
+        EXPECT_EQ(c.price, Cell(row, kColPrice));
+        EXPECT_EQ(c.trigger, Cell(row, kColTrigger));
+        EXPECT_EQ("1", Cell(row + 1, kColPrice)) << "ordered trading units";
+        EXPECT_EQ(c.executed, Cell(row, kColExecution) != "-") << Cell(row, kColExecution);
+    }
+}
+
+// Guards: a reply without a page number, or with "0" on every page, made the list ask for page 1
+// for ever (a request every 0.6 s until closed) and add each reply's rows again; a search that
+// got no reply showed the error table's text instead of the list's. The broker's own 1,500
+// orders, its replies edited as such a peer sends them, then a reply too late for the agent.
+TEST_F(OrderInquiryTest, APagingThatMakesNoProgressOrNoReplyEndsWithTheListsText) {
+    ASSERT_NO_FATAL_FAILURE(AddOrders(1500));
+    struct Case {
+        const char* entry;  // the gateway script's entry for every order-list request
+        std::size_t requests;
+        std::size_t shown;
+        std::vector<std::string> boxes;
+    };
+    const std::string noLatest = "最新の情報を取得できませんでした。";
+    const Case cases[] = {
+        {R"({"simulate": true, "edit": {"pageNo": null}})", 2, 1500, {}},
+        {R"({"simulate": true, "edit": {"pageNo": "0"}})", 2, 0, {noLatest}},
+        {R"({"simulate": true, "delay_ms": 4000})", 1, 0, {noLatest}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        if (c.requests == 1) {
+            // The agent gives up on a request after 60 units: 2.4 seconds at 40 ms a unit.
+            struct AgentOfTheBridge : CVodavoZeverWnd {
+                using CVodavoZeverWnd::Agent;
+            };
+            auto* agent = dynamic_cast<kxl::CommonGwVodavoZever*>(AgentOfTheBridge::Agent());
+            ASSERT_NE(agent, nullptr);
+            agent->setTimeoutUnit(std::chrono::milliseconds(40));
+        }
+        Script(std::string(R"({"replies":{")") + kPath + R"(":[)" + c.entry + "]}}");
+        const std::size_t before = Count(kPath);
+        const std::size_t boxesBefore = Boxes().size();
+        Scr3005Form* form = Open<Scr3005Form>();
+        frame_.show();
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] { return form->FillCount() > 0 || Boxes().size() > boxesBefore; }, 15000))
+            << "requests: " << Count(kPath) - before;
+        Settle(1500);  // room for a request that should not go
+        EXPECT_EQ(c.requests, Count(kPath) - before);
+        EXPECT_EQ(c.shown, form->Displayed().size()) << "no page's rows twice";
+        const std::vector<std::string> boxes = Boxes();
+        EXPECT_EQ(c.boxes,
+                  std::vector<std::string>(boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore),
+                                           boxes.end()));
+        Close();
+        frame_.hide();
+    }
 }
 
 TEST_F(OrderInquiryTest, CompositeOrdersStandTogetherAndEachOnce) {

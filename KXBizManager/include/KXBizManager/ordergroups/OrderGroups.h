@@ -119,5 +119,8 @@ std::string OrderStateText(const COrderInfo& order);
 // The order's method: "トレール" for a trailing order; "-" for a special execution of kind "1",
 // "建玉整理" for kind "2"; otherwise the composite type's text ("注文手法2").
 std::string OrderMethodText(const COrderInfo& order);
+// True for a market order: its orderType is the code the execution-condition table ("執行条件")
+// gives for "成行". A market order has no price of its own.
+bool IsMarketOrder(const COrderInfo& order);
 
 #pragma GCC visibility pop

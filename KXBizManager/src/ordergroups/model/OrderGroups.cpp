@@ -351,3 +351,9 @@ std::string OrderMethodText(const COrderInfo& order) {
         return "建玉整理";
     return CodeText("注文手法2", order.compositeType);
 }
+
+bool IsMarketOrder(const COrderInfo& order) {
+    // A table without the entry gives "-", which no order type is.
+    const std::string market = CodeText("執行条件", "成行");
+    return !order.orderType.empty() && market != "-" && order.orderType == market;
+}
