@@ -13,6 +13,7 @@
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CKXStatic.h"
 #include "WorkingOrderFixture.h"
+#include "kxtest/GridPicture.h"
 #include "kxtest/Messages.h"
 #include "kxtest/WindowInput.h"
 
@@ -320,12 +321,31 @@ TEST_F(WorkingOrderTest, DrawsInBothThemes) {
         ThemeManager()->ChangeThemeImage(theme);
         Scr3003Form& form = Open();
         form.ChangeTheme(theme);
+        form.resize(form.width(), 360);  // room for the first orders
         Show();
         kxtest::PumpUntil([] { return false; }, 300);
         const QImage shot = frame_.grab().toImage();
-        EXPECT_FALSE(shot.isNull());
         if (const char* dir = std::getenv("KX_RENDER_DIR"))
             shot.save(QString("%1/working-orders-theme%2.png").arg(dir).arg(theme));
+        // The header band in the theme's header colours; each order's side in its colour (売
+        // 182, 買 181) on the rows in view.
+        CKXGrid& grid = *form.Grid();
+        const int header = grid.GetHeaderRows();
+        std::vector<kxtest::GridCellLook> looks = {
+            {"header of the order number", 0, workingorder::kColOrderNo + 1, 103, 102}};
+        const std::vector<std::string> ids = ShownOrders();
+        ASSERT_GE(ids.size(), 4u);
+        std::set<int> colours;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const COrderInfo* order = form.FindOrderById(ids[i]);
+            ASSERT_NE(nullptr, order);
+            const int colour = order->buySellType == "1" ? 182 : 181;
+            colours.insert(colour);
+            looks.push_back({"side of " + ids[i], header + static_cast<int>(i) * 2,
+                             workingorder::kColSide + 1, -1, colour});
+        }
+        EXPECT_EQ(2u, colours.size()) << "both sides in view";
+        kxtest::ExpectGridCells(shot, frame_, grid, theme, looks);
         Close();
         frame_.hide();
     }

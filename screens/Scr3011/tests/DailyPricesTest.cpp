@@ -14,6 +14,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3011Form.h"
+#include "kxtest/GridPicture.h"
 #include "kxtest/ScreenOnBroker.h"
 #include "kxtest/WindowInput.h"
 
@@ -234,9 +235,13 @@ TEST_F(DailyPricesTest, DrawsInBothThemes) {
         ASSERT_TRUE(WaitForRequests(kPath, static_cast<size_t>(theme) * 2 + 2));
         Settle(500);
         const QImage shot = frame_.grab().toImage();
-        EXPECT_FALSE(shot.isNull());
         if (const char* dir = std::getenv("KX_RENDER_DIR"))
             shot.save(QString("%1/daily-prices-theme%2.png").arg(dir).arg(theme));
+        // The header band in the theme's header colours, the first row's text in the theme's.
+        CKXGrid& grid = *form->Grid();
+        kxtest::ExpectGridCells(
+            shot, frame_, grid, theme,
+            {{"header band", 0, 1, 103, 102}, {"first row", grid.GetHeaderRows(), 1, -1, 127}});
         Close();
         frame_.hide();
     }

@@ -9,6 +9,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3012Form.h"
+#include "kxtest/GridPicture.h"
 #include "kxtest/ScreenOnBroker.h"
 #include "kxtest/WindowInput.h"
 
@@ -163,9 +164,14 @@ TEST_F(ProductTermsTest, DrawsInBothThemes) {
         frame_.show();
         Settle(200);
         const QImage shot = frame_.grab().toImage();
-        EXPECT_FALSE(shot.isNull());
         if (const char* dir = std::getenv("KX_RENDER_DIR"))
             shot.save(QString("%1/product-terms-theme%2.png").arg(dir).arg(theme));
+        // The header band in the theme's header colours, the first row's text in the theme's (the
+        // first column holds the flag picture).
+        CKXGrid& grid = *form->Grid();
+        kxtest::ExpectGridCells(shot, frame_, grid, theme,
+                                {{"header band", 0, 1, 103, 102},
+                                 {"first row's trade unit", grid.GetHeaderRows(), 4, -1, 127}});
         Close();
         frame_.hide();
     }

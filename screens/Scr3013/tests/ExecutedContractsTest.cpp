@@ -12,6 +12,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3013Form.h"
+#include "kxtest/GridPicture.h"
 #include "kxtest/ScreenOnBroker.h"
 
 namespace {
@@ -109,9 +110,13 @@ TEST_F(ExecutedContractsTest, DrawsInBothThemes) {
         frame_.show();
         Settle(200);
         const QImage shot = frame_.grab().toImage();
-        EXPECT_FALSE(shot.isNull());
         if (const char* dir = std::getenv("KX_RENDER_DIR"))
             shot.save(QString("%1/executed-contracts-theme%2.png").arg(dir).arg(theme));
+        // The header band in the theme's header colours, the first row's text in the theme's.
+        CKXGrid& grid = *Form().Grid();
+        kxtest::ExpectGridCells(
+            shot, frame_, grid, theme,
+            {{"header band", 0, 1, 103, 102}, {"first row", grid.GetHeaderRows(), 1, -1, 127}});
         Close();
         frame_.hide();
     }

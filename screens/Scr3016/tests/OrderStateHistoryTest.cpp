@@ -13,6 +13,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3016Form.h"
+#include "kxtest/GridPicture.h"
 #include "kxtest/Messages.h"
 #include "kxtest/ScreenOnBroker.h"
 #include "platform/ui/Cursors.h"
@@ -161,9 +162,13 @@ TEST_F(OrderStateHistoryTest, DrawsInBothThemes) {
         frame_.show();
         Settle(200);
         const QImage shot = frame_.grab().toImage();
-        EXPECT_FALSE(shot.isNull());
         if (const char* dir = std::getenv("KX_RENDER_DIR"))
             shot.save(QString("%1/order-state-history-theme%2.png").arg(dir).arg(theme));
+        // The header band in the theme's header colours, the first row's text in the theme's.
+        CKXGrid& grid = *Form().Grid();
+        kxtest::ExpectGridCells(
+            shot, frame_, grid, theme,
+            {{"header band", 0, 1, 103, 102}, {"first row", grid.GetHeaderRows(), 1, -1, 127}});
         Close();
         frame_.hide();
     }

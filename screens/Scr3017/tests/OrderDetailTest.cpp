@@ -12,6 +12,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3017Form.h"
+#include "kxtest/GridPicture.h"
 #include "kxtest/ScreenOnBroker.h"
 
 namespace {
@@ -115,9 +116,12 @@ TEST_F(OrderDetailTest, DrawsInBothThemes) {
         frame_.show();
         Settle(200);
         const QImage shot = frame_.grab().toImage();
-        EXPECT_FALSE(shot.isNull());
         if (const char* dir = std::getenv("KX_RENDER_DIR"))
             shot.save(QString("%1/order-detail-theme%2.png").arg(dir).arg(theme));
+        // No header band: the first order number in the theme's body colours.
+        CKXGrid& grid = *Form().Grid();
+        kxtest::ExpectGridCells(shot, frame_, grid, theme,
+                                {{"first row", grid.GetHeaderRows(), 1, 128, 127}});
         Close();
         frame_.hide();
     }
