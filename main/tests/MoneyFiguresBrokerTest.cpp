@@ -4,9 +4,10 @@
 // a sell at the ask), a non-yen profit cut to whole units of its quote currency and converted at
 // the mid price of its yen pair; its total equals the sum of the rate panels' rows. The toolbar's
 // total P/L and the margin status value the positions at the mid price; they show one figure.
-// Both hold before and after price moves, fills, closes and nettings, with the broker's replies
-// and its push notices as they arrive; while an order's notices are being handled, a row never
-// shows a figure other than its true value (a non-yen profit in dollars read as yen, say).
+// Both hold before and after price moves, fills, closes and a netting from a rate panel, with the
+// broker's replies and its push notices as they arrive; while an order's notices are being handled,
+// a row never shows a figure other than its true value (a non-yen profit in dollars read as yen,
+// say).
 //
 // Every expected figure is worked out here from the display texts and the broker's prices in
 // exact integer arithmetic, apart from the program's valuation code.
@@ -152,23 +153,6 @@ protected:
         message->setFieldValue("contractList", list);
         Send(message);
     }
-    // Nets `lots` of the closing position against the open one.
-    void Net(const CPositionData& open, const CPositionData& closing, int32_t lots) {
-        const tagMASTER_INFO& m = Master(open.currencyPair);
-        auto message = Request("order/close/ContractNettingOrder");
-        message->setFieldValue("productId", m.productId);
-        message->setFieldValue("openContractId", open.cContractId);
-        message->setFieldValue("openContractSubNo", open.cSubNo);
-        kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl(1, "contractNettingList"));
-        kxl::RefCountedPtr<kxl::MappedRecordData> row(new kxl::MappedRecordData());
-        row->setFieldValue("closeContractId", closing.cContractId);
-        row->setFieldValue("closeContractSubNo", closing.cSubNo);
-        row->setFieldValue("organizeAmount", std::to_string(lots * m.tradeUnitValue));
-        list->addElement(row.get());
-        message->setFieldValue("contractNettingList", list);
-        Send(message);
-    }
-
     // --- the screens --------------------------------------------------------------------------
 
     CKXFormView* OpenScreen(const std::string& screenNo) {
@@ -398,7 +382,7 @@ TEST_F(MoneyFiguresBrokerTest, EveryPositionShowsOneValueThroughMovesFillsCloses
     ASSERT_NO_FATAL_FAILURE(Open("USD/JPY", "3", 2));
     ASSERT_NO_FATAL_FAILURE(Open("USD/JPY", "1", 1));
     ASSERT_NO_FATAL_FAILURE(Open("EUR/USD", "3", 3));
-    ASSERT_NO_FATAL_FAILURE(Open("EUR/USD", "1", 2));
+    ASSERT_NO_FATAL_FAILURE(Open("EUR/USD", "1", 3));
     ASSERT_NO_FATAL_FAILURE(Open("EUR/JPY", "3", 1));
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] { return PositionManager()->GetAllPositionData().positions.size() == 5; }, 20000));
@@ -415,20 +399,48 @@ TEST_F(MoneyFiguresBrokerTest, EveryPositionShowsOneValueThroughMovesFillsCloses
     ASSERT_NO_FATAL_FAILURE(Open("EUR/USD", "3", 1));
     ExpectFigures("EUR/USD bought", 6, Watch::EveryMoment);
 
-    // A partial close and a whole close.
+    // A partial close and whole closes.
     ASSERT_NO_FATAL_FAILURE(Close(Held("EUR/USD", "3").front(), 1));
     ExpectFigures("EUR/USD closed in part", 6, Watch::EveryMoment);
+    ASSERT_NO_FATAL_FAILURE(Close(Held("EUR/USD", "3").back(), 1));
+    ExpectFigures("newest EUR/USD buy closed", 5, Watch::EveryMoment);
     ASSERT_NO_FATAL_FAILURE(Close(Held("USD/JPY", "1").front(), 1));
-    ExpectFigures("USD/JPY sell closed", 5, Watch::EveryMoment);
+    ExpectFigures("USD/JPY sell closed", 4, Watch::EveryMoment);
 
-    // A netting of the non-yen pair: one lot of the sell against the newest buy.
-    ASSERT_NO_FATAL_FAILURE(Net(Held("EUR/USD", "1").front(), Held("EUR/USD", "3").back(), 1));
-    ExpectFigures("EUR/USD netted", 4, Watch::EveryMoment);
+    // A netting from the EUR/USD rate panel, confirmations switched off: its 2 bought lots
+    // against the 3 sold, one sold lot left.
+    LoginInfoManager()->SetOrderConfirmNotUse(true);
+    CKXButton* netting = nullptr;
+    CKXButton* positionBar = nullptr;
+    for (const auto& [panel, grid] : panels_) {
+        if (panel->GetCurrencyCombo()->currentData().toString() == "EUR/USD") {
+            netting = dynamic_cast<CKXButton*>(Control(panel, 12022));
+            positionBar = dynamic_cast<CKXButton*>(Control(panel, 15012));
+        }
+    }
+    ASSERT_NE(nullptr, netting);
+    ASSERT_NE(nullptr, positionBar);
+    // The EUR/USD panel comes to the front by its title bar (the panels opened after it
+    // cascade over it); its position section opens from its bar.
+    CKXMDIChildWnd* frame = ScreenManager()->GetChildFrm("2006", 1);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(frame->isAncestorOf(netting));
+    kxtest::MouseClick(frame, QPoint(frame->width() / 2, 6));
+    if (!netting->isVisible())
+        kxtest::MouseClick(positionBar, positionBar->rect().center());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return netting->isVisible(); }, 5000));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return netting->isEnabled(); }, 20000));
+    kxtest::MouseClick(netting, netting->rect().center());
+    ExpectFigures("EUR/USD netted from its panel", 3, Watch::EveryMoment);
+    ASSERT_EQ(1u, broker_->Requests("order/close/ContractNettingOrder").size())
+        << ::testing::PrintToString(user_.seen) << ::testing::PrintToString(Boxes());
+    ASSERT_EQ(1u, Held("EUR/USD", "1").size());
+    ASSERT_TRUE(Held("EUR/USD", "3").empty());
 
     // And a move after all of it.
     ASSERT_NO_FATAL_FAILURE(SetBid("USD/JPY", "149.871"));
     ASSERT_NO_FATAL_FAILURE(SetBid("EUR/USD", "1.07911"));
-    ExpectFigures("prices moved again", 4, Watch::Settled);
+    ExpectFigures("prices moved again", 3, Watch::Settled);
 
     app.GetMainFrame()->ExitProgram();
     EXPECT_EQ(0, app.ExitInstance());
