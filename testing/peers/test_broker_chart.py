@@ -8,8 +8,10 @@ import asyncio
 import datetime
 import http.client
 import os
+import random
 import shutil
 import socket
+import statistics
 import tempfile
 import time
 import unittest
@@ -17,6 +19,7 @@ import unittest
 import brokertest
 import peerlib
 from broker import chart
+from broker import market as mkt
 from test_sim_broker import BrokerProcess
 
 DEADLINE = 10.0
@@ -195,6 +198,51 @@ class ChartData(unittest.TestCase):
                 .isocalendar()[:2] == start.isocalendar()[:2]]
         self.assertEqual([same[0][0], "999999", same[0][2], str(max(int(r[3]) for r in same)),
                           str(min(int(r[4]) for r in same)), same[-1][5]], week[:6])
+
+
+class SeededPast(unittest.TestCase):
+    """The seeded past has the scale of the days the market walks itself."""
+
+    def test_a_walked_day_and_minute_are_the_size_of_the_seeded_ones(self):
+        # Guards the daily candles of the played days, about ten times those of the seeded past
+        # (which moved as a few minutes of the walk moves).
+        sim = brokertest.Sim()
+        broker = sim.broker
+        day_steps = int(24 * 60 * 60 / broker.market.step_seconds)
+        for pair in ("USD/JPY", "TRY/JPY"):
+            with self.subTest(pair):
+                product = broker.data.product(pair)
+                seeded = [b.high - b.low for b in broker.market.quote(product.product_id).bars]
+                # One product's market, walked through a whole business day from its last close.
+                market = mkt.Market([product], random.Random(7), broker.calendar, broker.front,
+                                    0, broker.market.step_seconds)
+                walked = []
+                for _ in range(3):
+                    for _ in range(day_steps):
+                        market.step()
+                    q = market.quote(product.product_id)
+                    walked.append(q.high - q.low)
+                    market.roll(broker.front)
+                ratio = statistics.median(walked) / statistics.median(seeded)
+                self.assertTrue(0.4 < ratio < 2.5, (pair, ratio))
+                # The chart's own seeded days and minutes: the same scale, and each bar opens at
+                # the close before it.
+                series = next(s for s in chart.ChartMarket(broker).series if s.product is product)
+                days = series.days(broker.front)
+                older = [b.high - b.low for b in series.older]
+                self.assertTrue(0.6 < statistics.median(older) / statistics.median(seeded) < 1.6)
+                self.assertEqual([], [(a.start, b.start) for a, b in zip(days, days[1:])
+                                      if b.open != a.close])
+                minute = [b.high - b.low for b in series.minutes[-2000:]]
+                walked_minute = []
+                for _ in range(100):
+                    q = market.quote(product.product_id)
+                    q.high = q.low = q.bid
+                    for _ in range(int(60 / broker.market.step_seconds)):
+                        market.step()
+                    walked_minute.append(q.high - q.low)
+                ratio = statistics.median(walked_minute) / statistics.median(minute)
+                self.assertTrue(0.4 < ratio < 2.5, (pair, "minutes", ratio))
 
 
 class Feed(unittest.TestCase):

@@ -41,6 +41,7 @@ from dataclasses import dataclass
 from decimal import ROUND_HALF_UP, Decimal
 
 from . import clock as clk
+from . import market as mkt
 
 CHART_PRODUCTS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(
     os.path.abspath(__file__))))), "resources", "Data", "ChartProduct.ini")
@@ -120,9 +121,10 @@ def day_group(day, period):
 class Series:
     """One pair's bars and ticks, in bids."""
 
-    def __init__(self, product, quote, calendar, seed, now, day):
+    def __init__(self, product, quote, calendar, seed, now, day, step_seconds=0.5):
         self.product = product
         self.quote = quote
+        self.step_seconds = step_seconds  # the market's time between two price steps
         self.day = day  # the business day of self.ticks
         self.ticks = []  # [(moment, bid, day volume)] of the business day
         self.minutes = []  # one-minute bars, oldest first; the seeded past joins in front
@@ -140,23 +142,19 @@ class Series:
         self.older = self._older_days(rng, calendar)
         self.minutes = self._past_minutes(rng, now, bid) + self.minutes
 
-    def _walk(self, rng, price, sigma):
-        ticks = round(rng.gauss(0, self.product.volatility_ticks * sigma))
-        return max(self.product.tick * 10, price + ticks * self.product.tick)
-
     def _older_days(self, rng, calendar):
         """Seeded days before the market's own closed days, so DAILY_BARS whole days stand
-        before today; walked backwards from the market's first open."""
+        before today; walked backwards from the market's first open, each a whole day of the
+        market's walk."""
         own = self.quote.bars
         wanted = DAILY_BARS - len(own)
         day = clk.parse_ymd(own[0].date) if own else calendar.shift(self.day, 0)
         close = own[0].open if own else self.quote.day_open
+        sigma = mkt.period_sigma(self.product, mkt.DAY_SECONDS, self.step_seconds)
         bars = []
         for _ in range(max(0, wanted)):
             day = calendar.shift(day, -1)
-            open_ = self._walk(rng, close, 20)
-            high = max(open_, close, self._walk(rng, max(open_, close), 5))
-            low = min(open_, close, self._walk(rng, min(open_, close), 5))
+            open_, high, low = mkt.seeded_bar(rng, self.product, close, sigma)
             bars.append(Bar(day, open_, high, low, close, rng.randint(200, 5000)))
             close = open_
         bars.reverse()
@@ -164,14 +162,14 @@ class Series:
 
     def _past_minutes(self, rng, now, bid):
         """Seeded one-minute bars of the MINUTE_PAST minutes before `now`'s minute, walked
-        backwards from the bid of that moment, so the last close joins the live prices."""
+        backwards from the bid of that moment, so the last close joins the live prices; each
+        moves as a minute of the market's walk."""
         start = now.replace(second=0, microsecond=0)
         close = bid
+        sigma = mkt.period_sigma(self.product, 60, self.step_seconds)
         bars = []
         for k in range(1, MINUTE_PAST + 1):
-            open_ = self._walk(rng, close, 3)
-            high = max(open_, close, self._walk(rng, max(open_, close), 1))
-            low = min(open_, close, self._walk(rng, min(open_, close), 1))
+            open_, high, low = mkt.seeded_bar(rng, self.product, close, sigma, pull=0)
             bars.append(Bar(start - datetime.timedelta(minutes=k), open_, high, low, close,
                             rng.randint(1, 60)))
             close = open_
@@ -282,7 +280,8 @@ class ChartMarket:
                 if product is None or product.drop:
                     continue
                 series = Series(product, broker.market.quote(product.product_id),
-                                broker.calendar, seed, now, broker.front)
+                                broker.calendar, seed, now, broker.front,
+                                broker.market.step_seconds)
                 self.series.append(series)
                 self.codes[code0] = (series, 0)
                 self.codes[code1] = (series, 1)

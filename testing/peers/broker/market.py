@@ -4,9 +4,15 @@ the day's open, high, low and volume, and daily bars of past business days.
 A step moves each product's bid by a whole number of ticks drawn from a normal distribution
 (the product's volatility in ticks) from the broker's seeded generator; the ask is the bid plus
 the fixed spread. A bid never falls below ten ticks.
+
+The seeded past (the bars before the broker's first day) is shaped as that walk would have made
+it: a bar of a period moves as many steps as the period holds (one every `step_seconds`), so the
+past joins the days the broker walks and plays without a change of scale. Going back, the seeded
+price is pulled gently towards the product's starting bid, so a long past stays in its range.
 """
 
 import datetime
+import math
 from dataclasses import dataclass, field
 from decimal import ROUND_HALF_UP, Decimal
 
@@ -56,10 +62,33 @@ class Quote:
         self.volume += 1
 
 
+DAY_SECONDS = 24 * 60 * 60  # a business day runs round the clock, from roll hour to roll hour
+PULL = Decimal("0.1")  # share of the distance to the starting bid a seeded day gives back
+
+
+def period_sigma(product, seconds, step_seconds):
+    """Standard deviation, in ticks, of the walk's move over `seconds`."""
+    return product.volatility_ticks * math.sqrt(max(1.0, seconds / step_seconds))
+
+
+def seeded_bar(rng, product, close, sigma, pull=PULL):
+    """A bar of the seeded past that ends at `close`, walked backwards with the period's
+    standard deviation `sigma` (ticks) and the share `pull` of the way back to the starting
+    bid: (open, high, low)."""
+    tick = product.tick
+    floor = tick * 10
+    pull = ((product.start_bid - close) * pull / tick).to_integral_value() * tick
+    open_ = max(floor, close + pull + round(rng.gauss(0, sigma)) * tick)
+    high = max(open_, close) + abs(round(rng.gauss(0, sigma / 2))) * tick
+    low = max(floor, min(open_, close) - abs(round(rng.gauss(0, sigma / 2))) * tick)
+    return open_, high, low
+
+
 class Market:
-    def __init__(self, products, rng, calendar, today, history_days):
+    def __init__(self, products, rng, calendar, today, history_days, step_seconds=0.5):
         self.rng = rng
         self.calendar = calendar
+        self.step_seconds = step_seconds
         self.quotes = {}
         for p in products:
             q = Quote(p, p.start_bid, p.start_bid, p.start_bid, p.start_bid, p.start_bid)
@@ -77,16 +106,15 @@ class Market:
 
     def _history(self, product, today, days):
         """Bars of the `days` business days before today, walked backwards from today's bid so
-        that the last close joins today's prices."""
+        that the last close joins today's prices, each a whole day of the walk."""
         bars = []
         close = product.start_bid
         day = today
+        sigma = period_sigma(product, DAY_SECONDS, self.step_seconds)
         for _ in range(days):
             day = self.calendar.shift(day, -1)
-            open_ = self._walk(product, close, 20)
-            highs = [open_, close, self._walk(product, max(open_, close), 5)]
-            lows = [open_, close, self._walk(product, min(open_, close), 5)]
-            bars.append(Bar(clk.ymd(day), open_, max(highs), min(lows), close,
+            open_, high, low = seeded_bar(self.rng, product, close, sigma)
+            bars.append(Bar(clk.ymd(day), open_, high, low, close,
                             self.rng.randint(200, 5000), product.swap_buy))
             close = open_
         bars.reverse()

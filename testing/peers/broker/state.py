@@ -72,7 +72,8 @@ class Broker:
         self.calendar = clk.Calendar(data.holidays)
         self.front = self._day_of(self.clock.now())
         self.market = mkt.Market(data.products, self.rng, self.calendar, self.front,
-                                 int(scenario.get("historyDays", 20)))
+                                 int(scenario.get("historyDays", 20)),
+                                 int(scenario.get("tickIntervalMs", 500)) / 1000)
         self.accounts = {a["loginId"]: Account(a) for a in data.accounts}
         opening = self.calendar.shift(self.front, -1)
         for account in self.accounts.values():
