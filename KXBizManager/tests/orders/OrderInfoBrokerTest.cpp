@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "KXBizManager/master/MasterDataLookup.h"
@@ -227,6 +228,63 @@ TEST_F(OrderInfoBrokerTest, OrderFillsAtTheSimulatedPriceAndItsNoticesRefreshThe
     EXPECT_EQ("3", positions[0].side);
     EXPECT_EQ(ask, positions[0].price) << "a buy fills at the simulated ask";
     EXPECT_EQ(2, positions[0].lots);
+}
+
+// Guards the second legs listed as new orders until the first one filled: the If-Done and
+// If-Done-OCO order records the forms write come back as a new first order and settling legs.
+TEST_F(OrderInfoBrokerTest, SecondLegsAreListedAsTheSettleOrdersTheRequestMade) {
+    COrderInfoManager* manager = OrderInfoManager();
+    manager->RequestOrderInfo(false, "0");
+    manager->RequestRelayOrderInfo(false, "0");
+    ASSERT_TRUE(PushReady());
+    Admin("price", R"({"product": "USD/JPY", "bid": "150.000"})");
+    // The two order records as the If-Done and If-Done-OCO forms write them.
+    CLinkRegisterOrderInfo ifd, ifdoco;
+    for (CLinkRegisterOrderInfo* o : {&ifd, &ifdoco}) {
+        o->ClearAll();
+        o->currencyPair = "USD/JPY";
+        o->isCloseOrder = "0";
+        o->buySellType = "3";
+        o->orderType = "0";
+        o->orderPrice = "149.000";
+        o->orderQty = "1";
+        o->expirationType = "2";
+        o->buySellType2 = "1";
+        o->orderPrice2 = "151.000";  // If-Done-OCO: the limit leg
+        o->orderQty2 = "1";
+        o->expirationType2 = "2";
+    }
+    ifd.compositeType = "1";
+    ifd.orderType2 = "0";
+    ifdoco.compositeType = "5";
+    ifdoco.triggerPrice3 = "148.000";  // the stop leg
+    RecordingRequester sender;
+    for (CLinkRegisterOrderInfo* order : {&ifd, &ifdoco}) {
+        const OrderSubmitResult result =
+            SubmitRegisterOrderRequest_Imp(&sender, order, nullptr, std::string());
+        ASSERT_TRUE(result.sent) << result.error;
+    }
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return sender.replies.size() == 2; }, 15000));
+    EXPECT_EQ("OK", sender.Status(0));
+    EXPECT_EQ("OK", sender.Status(1));
+
+    // The first orders' notices load both lists again.
+    const auto newSettle = [](const auto& list) {
+        std::map<std::string, std::string> byType;
+        for (const auto* o : list)
+            byType[o->compositeType] = o->isCloseOrder;
+        return byType;
+    };
+    const std::map<std::string, std::string> expected = {
+        {"1", "0"}, {"2", "1"}, {"5", "0"}, {"6", "1"}, {"7", "1"}};
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            return manager->Orders().size() == 5 && manager->RelayOrders().size() == 5 &&
+                   !manager->OrderLoader().IsRequesting() && !manager->RelayLoader().IsRequesting();
+        },
+        20000));
+    EXPECT_EQ(expected, newSettle(manager->Orders()));
+    EXPECT_EQ(expected, newSettle(manager->RelayOrders()));
 }
 
 TEST_F(OrderInfoBrokerTest, NettingListRequestIsSentPairByPairAndAnsweredOnce) {
