@@ -43,6 +43,17 @@ TEST(RateBoardRender, DISABLED_GridDisplaysInBothThemes) {
                           board.requests[0], nullptr);
             PriceFeed().Publish(PriceNotice("USD/JPY", "150.130", "150.120"));
             PriceFeed().Publish(PriceNotice("EUR/JPY", "160.4", "160.9"));
+            // A trade notice as the channel writes it: the volume with its separators.
+            kxl::RefCountedPtr<kxl::MappedMessage> trade(new kxl::MappedMessage());
+            trade->header().setMessageTypeId("tradeprice");
+            for (const auto& [name, value] :
+                 {std::pair<const char*, const char*>{"symbolCode", "USD/JPY"},
+                  {"lastPrice", "150.125"},
+                  {"volume", "2,081.00"},
+                  {"diff", "0.125"}}) {
+                trade->setFieldValue(name, std::string(value));
+            }
+            PriceFeed().Publish(Message(trade.get()));
             kxtest::PumpUntil([] { return false; }, 100);
             board.grab().save(
                 QString("%1/board-display%2-theme%3.png").arg(dir).arg(display).arg(theme));
