@@ -699,9 +699,10 @@ TEST_F(ChartOrdersOnBroker, CancellingALinkedLegConfirmsWithItsGroupFirst) {
 // order's line dragged to a new price opens it with that price as the trigger price.
 TEST_F(ChartOrdersOnBroker, ChangeFromTheMenuAndByDraggingAStopOrder) {
     ASSERT_NO_FATAL_FAILURE(ShowChart());
+    // A working one: a second leg still waiting for its first order holds no position yet.
     const CPositionInfo* settle = FindMark([](const CPositionInfo& m) {
         return m.IsOrder() && m.m_pOrderInfo->m_strNewSettle == "1" &&
-               m.m_pOrderInfo->m_strChangeable == "1";
+               m.m_pOrderInfo->m_strChangeable == "1" && m.m_pOrderInfo->m_strOrderStatus == "0";
     });
     ASSERT_NE(nullptr, settle);
     const std::string settleId = settle->m_pOrderInfo->m_strOrderNo;
