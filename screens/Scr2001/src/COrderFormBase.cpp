@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPalette>
+#include <QVariant>
 #include <cmath>
 #include <cstdio>
 
@@ -19,6 +20,14 @@
 #include "Scr2001Form.h"
 #include "SettlementPanel.h"
 #include "platform/ui/WindowOps.h"
+
+namespace {
+
+// Where a choice box keeps its colour indexes (SetBoxColours).
+constexpr const char* kBoxTextColourIndex = "kxTextColourIndex";
+constexpr const char* kBoxBackColourIndex = "kxBackColourIndex";
+
+}  // namespace
 
 namespace {
 
@@ -69,6 +78,27 @@ bool COrderFormBase::CreateForm(QWidget* parent) {
 void COrderFormBase::ChangeTheme(int32_t theme) {
     CKXFormView::ChangeTheme(theme);
     ApplyEditColours(theme);
+    // The buttons and boxes hold colours, not indexes: they take the new theme's here.
+    for (const auto& [id, widget] : m_controls) {
+        if (auto* button = dynamic_cast<CKXButton*>(widget)) {
+            ApplyButtonLook(button);
+            button->update();
+        } else if (auto* box = dynamic_cast<CKXCheckBoxBase*>(widget)) {
+            const QVariant text = box->property(kBoxTextColourIndex);
+            const QVariant back = box->property(kBoxBackColourIndex);
+            if (text.isValid() && back.isValid())
+                SetBoxColours(box, static_cast<int16_t>(text.toInt()),
+                              static_cast<int16_t>(back.toInt()), theme);
+            box->update();
+        }
+    }
+}
+
+void COrderFormBase::SetBoxColours(CKXCheckBoxBase* box, int16_t text, int16_t back,
+                                   int32_t theme) {
+    box->setProperty(kBoxTextColourIndex, text);
+    box->setProperty(kBoxBackColourIndex, back);
+    box->SetColorIndex(text, back, theme);
 }
 
 void COrderFormBase::ApplyEditColours(int32_t theme) {
@@ -120,7 +150,7 @@ CKXRadioButton* COrderFormBase::MakeRadio(int32_t id, const char* text, platform
     radio->setObjectName(QString::number(id));
     radio->SetWindowText(text);
     radio->SetGroupStart(groupStart);
-    radio->SetColorIndex(kColorNeutralText, kColorNeutralBack);
+    SetBoxColours(radio, kColorNeutralText, kColorNeutralBack);
     radio->setFocusPolicy(Qt::StrongFocus);
     Place(radio, rect);
     if (onClick)
@@ -134,7 +164,7 @@ CKXCheckButton* COrderFormBase::MakeCheck(int32_t id, const char* text, platform
     auto* check = new CKXCheckButton(this);
     check->setObjectName(QString::number(id));
     check->SetWindowText(text);
-    check->SetColorIndex(kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);
+    SetBoxColours(check, kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);
     check->setFocusPolicy(Qt::StrongFocus);
     Place(check, rect);
     if (onClick)
@@ -374,7 +404,7 @@ void COrderFormBase::PaintSideControls(const std::vector<CKXCheckBoxBase*>& boxe
                                        const std::vector<CKXStatic*>& labels, int16_t text,
                                        int16_t back) {
     for (CKXCheckBoxBase* box : boxes) {
-        box->SetColorIndex(text, back);
+        SetBoxColours(box, text, back);
         box->update();
     }
     for (CKXStatic* label : labels) {

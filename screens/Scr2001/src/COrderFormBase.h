@@ -107,7 +107,8 @@ public:
     void OnInitialUpdate() override;
     // The base change (controls scaled), then the label grid built again at the new size.
     void ChangeFont(int32_t entry = -1, bool scale = false) override;
-    // The base change, then the edits in the theme's colours (see ApplyEditColours).
+    // The base change, then the edits in the theme's colours (see ApplyEditColours), and the
+    // buttons and choice boxes in theirs (SetBoxColours, ApplyButtonLook).
     void ChangeTheme(int32_t theme = -1) override;
     void OnChangeOrderConfirmNotUse() override;
     void OnChangeOrderLeaveNotUse() override;
@@ -243,6 +244,9 @@ protected:
 
     // Button looks: normal (image state 3) and focused (2).
     static void ApplyButtonLook(CKXButton* button);
+    // Gives the box the colour indexes and keeps them with it, so a theme change colours it
+    // again from the same indexes (the box itself keeps only the colours).
+    static void SetBoxColours(CKXCheckBoxBase* box, int16_t text, int16_t back, int32_t theme = -1);
     static bool IsChecked(const CKXCheckBoxBase* box) { return box && box->GetCheck() == 1; }
     // The index of the checked button of a group, or -1.
     static int32_t CheckedIndex(const std::vector<CKXRadioButton*>& group);

@@ -332,6 +332,8 @@ void Scr2001Form::ChangeFont(int32_t entry, bool scale) {
 
 void Scr2001Form::ChangeTheme(int32_t theme) {
     CKXFormView::ChangeTheme(theme);
+    for (CKXButton* button : {m_pPositionListButton, m_pOrderListButton})
+        ApplyButtonLook(button, button != nullptr && button->hasFocus());
     if (m_pTab) {
         m_pTab->ChangeTheme(theme);
         m_pTab->update();

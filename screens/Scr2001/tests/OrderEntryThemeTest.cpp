@@ -8,8 +8,10 @@
 #include <QString>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "COrderFormBase.h"
+#include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CKXTabCtrl.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "OrderEntryFixture.h"
@@ -102,6 +104,68 @@ TEST_F(OrderEntryThemeTest, OpensInTheCurrentTheme) {
         CloseScreen();
         frame_.hide();
     }
+}
+
+// Each button (but the live price buttons) and check or radio box of every tab, drawn, by tab and
+// control name.
+std::map<std::string, QImage> ThemedControlPictures(Scr2001Form& form) {
+    std::map<std::string, QImage> pictures;
+    for (int32_t tab = 0; tab < Scr2001Form::kTabCount; ++tab) {
+        form.OnScreenTabChange(tab);
+        kxtest::PumpUntil([] { return false; }, 50);
+        // The form's own buttons above the tabs, and the tab's controls.
+        QList<QWidget*> controls = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        controls += form.Form(tab)->findChildren<QWidget*>();
+        for (QWidget* child : controls) {
+            auto* button = dynamic_cast<CKXButton*>(child);
+            const bool box = dynamic_cast<CKXCheckBoxBase*>(child) != nullptr;
+            if (!child->isVisible() || (!box && !button) ||
+                (button && button->GetRealEffectType() != 0))
+                continue;
+            pictures["tab " + std::to_string(tab) + " " + child->objectName().toStdString()] =
+                child->grab().toImage();
+        }
+    }
+    return pictures;
+}
+
+// A theme changed while the screen is open (the settings dialog's display page) reaches its
+// buttons and check boxes as it reaches the rest: each is drawn as on a screen opened in the new
+// theme. Guards the buttons and boxes that kept the old theme's colours until a restart.
+TEST_F(OrderEntryThemeTest, AThemeChangeReachesTheButtonsAndCheckBoxes) {
+    std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.path() + "/Image",
+                          std::filesystem::copy_options::recursive);
+    ThemeManager()->ChangeTheme(1);
+    ThemeManager()->ChangeThemeImage(1);
+    OpenScreen();
+    frame_.show();
+    ASSERT_TRUE(WaitForPrices());
+    const std::map<std::string, QImage> opened = ThemedControlPictures(*form_);
+    CloseScreen();
+
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
+    OpenScreen();
+    ASSERT_TRUE(WaitForPrices());
+    ThemedControlPictures(*form_);  // every tab shown once in the old theme
+    // What the display page's change does: the theme and its pictures, then every screen's
+    // frame passes the change to its form.
+    ThemeManager()->ChangeTheme(1);
+    ThemeManager()->ChangeThemeImage(1);
+    form_->ChangeTheme(-1);
+    const std::map<std::string, QImage> changed = ThemedControlPictures(*form_);
+    ASSERT_GT(opened.size(), 10u);
+    for (const auto& [name, picture] : opened) {
+        const auto found = changed.find(name);
+        ASSERT_NE(found, changed.end()) << name;
+        EXPECT_TRUE(found->second == picture) << name << " keeps the old theme";
+        if (const char* dir = std::getenv("KX_RENDER_DIR"); dir && !(found->second == picture))
+            found->second.save(QString("%1/theme-change-%2.png")
+                                   .arg(dir)
+                                   .arg(QString::fromStdString(name).replace(' ', '-')));
+    }
+    CloseScreen();
+    frame_.hide();
 }
 
 }  // namespace
