@@ -37,14 +37,27 @@ int32_t& LoadCount() {
 
 }  // namespace
 
+namespace {
+
+constexpr uintptr_t kTimerTipShow = 10;
+constexpr uintptr_t kTimerTipPop = 11;
+constexpr auto kTipDelay = std::chrono::milliseconds(500);
+constexpr auto kTipShown = std::chrono::milliseconds(5000);
+
+}  // namespace
+
 CSMCBarButtons::CSMCBarButtons(QWidget* parent)
-    : QAbstractButton(parent), m_crButtonBk(GetSystemColor(SystemColor::ButtonFace)) {
+    : QAbstractButton(parent),
+      m_crButtonBk(GetSystemColor(SystemColor::ButtonFace)),
+      binding_(this, [this](platform::Message& m) { return OnMessage(m); }),
+      timers_(binding_.handle(), 100) {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     LiveButtons().insert(this);
 }
 
 CSMCBarButtons::~CSMCBarButtons() {
+    timers_.killAll();
     LiveButtons().erase(this);
 }
 
@@ -131,8 +144,42 @@ void CSMCBarButtons::SetTitle(const std::string& title) {
 }
 
 void CSMCBarButtons::SetToolTip(const std::string& text) {
-    setToolTip(QString::fromStdString(text));
-    setToolTipDuration(-1);
+    timers_.kill(kTimerTipShow);
+    timers_.kill(kTimerTipPop);
+    m_ToolTip = std::make_unique<ToolTipWindow>(this);
+    m_ToolTip->setTipColours(Rgb(254, 252, 225), Rgb(0, 0, 0));
+    m_strToolTip = text;
+}
+
+void CSMCBarButtons::RelayToTip(bool moved, QPoint global) {
+    if (m_ToolTip == nullptr) {
+        return;
+    }
+    if (!moved) {
+        timers_.kill(kTimerTipShow);
+        timers_.kill(kTimerTipPop);
+        m_ToolTip->hideTip();
+        return;
+    }
+    m_ptTip = global;
+    if (!m_ToolTip->isVisible()) {
+        timers_.start(kTimerTipShow, kTipDelay);  // waits until the pointer rests
+    }
+}
+
+platform::MessageResult CSMCBarButtons::OnMessage(platform::Message& message) {
+    if (message.message != platform::kTimerMessage || m_ToolTip == nullptr) {
+        return 0;
+    }
+    timers_.kill(message.wParam);
+    if (message.wParam == kTimerTipShow && underMouse()) {
+        // Below the pointer, as the system places a tip.
+        m_ToolTip->showText(m_strToolTip, {m_ptTip.x(), m_ptTip.y() + 20});
+        timers_.start(kTimerTipPop, kTipShown);
+    } else if (message.wParam == kTimerTipPop) {
+        m_ToolTip->hideTip();
+    }
+    return 0;
 }
 
 SkinFace CSMCBarButtons::ChosenFace() const {
@@ -216,10 +263,12 @@ void CSMCBarButtons::mouseMoveEvent(QMouseEvent* event) {
         m_nState = next;
         repaint();
     }
+    RelayToTip(event->buttons() == Qt::NoButton && inside, event->globalPosition().toPoint());
     QAbstractButton::mouseMoveEvent(event);
 }
 
 void CSMCBarButtons::mousePressEvent(QMouseEvent* event) {
+    RelayToTip(false, {});
     if (event->button() == Qt::LeftButton)
         m_nState = SkinState::Pressed;
     QAbstractButton::mousePressEvent(event);
@@ -227,6 +276,7 @@ void CSMCBarButtons::mousePressEvent(QMouseEvent* event) {
 }
 
 void CSMCBarButtons::mouseReleaseEvent(QMouseEvent* event) {
+    RelayToTip(false, {});
     if (event->button() != Qt::LeftButton) {
         QAbstractButton::mouseReleaseEvent(event);
         return;
@@ -246,6 +296,7 @@ void CSMCBarButtons::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CSMCBarButtons::leaveEvent(QEvent* event) {
+    RelayToTip(false, {});
     m_nState = SkinState::Normal;
     repaint();
     QAbstractButton::leaveEvent(event);

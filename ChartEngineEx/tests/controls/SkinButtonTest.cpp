@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <chrono>
 #include <memory>
 
 #include "ChartEngineEx/controls/CSMCBarButtons.h"
 #include "ControlsTestSupport.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/WindowInput.h"
+#include "platform/core/QtMessagePump.h"
 #include "platform/ui/RecordingContext.h"
 
 using namespace platform::ui;
@@ -126,4 +128,40 @@ TEST(SkinButton, DrawsItsFaceStretchedInNinePartsUnderItsTitle) {
         EXPECT_EQ("`見出し", texts[0].text);  // a leading back-quote is shown, on one line
     }
     CSMCBarButtons::BitmapListRemoveAll();
+}
+
+// The tip waits half a second for the pointer to rest, shows in its own pale yellow with black
+// text, and goes at a press.
+TEST(SkinButton, ToolTipShowsAfterHalfASecondInItsOwnLook) {
+    kxtest::TestApp();
+    platform::QtMessagePump pump;  // delivers the button's timers
+    RecordingParent parent;
+    parent.setGeometry(100, 100, 200, 100);
+    auto* button = new CSMCBarButtons;
+    ASSERT_TRUE(button->Create(&parent, {10, 10, 90, 40}, 4711, "OK", true));
+    button->SetToolTip("チャートを印刷");
+    parent.show();
+    QApplication::processEvents();
+    ToolTipWindow* tip = button->ToolTip();
+    ASSERT_NE(tip, nullptr);
+
+    const auto moved = std::chrono::steady_clock::now();
+    kxtest::MouseMove(button, QPoint(20, 10));
+    EXPECT_FALSE(tip->isVisible());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return tip->isVisible(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - moved, std::chrono::milliseconds(500));
+    EXPECT_EQ(tip->text(), "チャートを印刷");
+    const QImage picture = tip->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(2, picture.height() / 2), QColor(254, 252, 225));
+    bool blackText = false;
+    for (int x = 0; x < picture.width() && !blackText; ++x) {
+        for (int y = 0; y < picture.height() && !blackText; ++y) {
+            blackText = picture.pixelColor(x, y) == QColor(0, 0, 0);
+        }
+    }
+    EXPECT_TRUE(blackText);
+
+    kxtest::MousePress(button, QPoint(20, 10));
+    EXPECT_FALSE(tip->isVisible());
+    kxtest::MouseRelease(button, QPoint(20, 10));
 }

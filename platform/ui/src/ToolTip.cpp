@@ -30,6 +30,12 @@ void ToolTipWindow::setTipFont(const LogicalFont& font) {
     font_ = font;
 }
 
+void ToolTipWindow::setTipColours(ColorRef background, ColorRef text) {
+    background_ = background;
+    textColour_ = text;
+    update();
+}
+
 Size ToolTipWindow::sizeFor(std::string_view utf8) const {
     const ResolvedFont& resolved = ResolveFont(font_);
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -64,10 +70,10 @@ void ToolTipWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PainterContext dc(painter, ClientRectOf(this));
     const Rect client = ClientRectOf(this);
-    dc.fillRect(client, GetSystemColor(SystemColor::InfoBackground));
+    dc.fillRect(client, background_.value_or(GetSystemColor(SystemColor::InfoBackground)));
     dc.frameRect(client, kFrameColor);
     ScopedFont font(dc, font_);
-    dc.setTextColor(GetSystemColor(SystemColor::InfoText));
+    dc.setTextColor(textColour_.value_or(GetSystemColor(SystemColor::InfoText)));
     dc.setBackgroundMode(BackgroundMode::Transparent);
     dc.drawText(text_, client.deflatedBy(kPaddingX + 1, kPaddingY + 1),
                 TextFormat::SingleLine | TextFormat::VCenter | TextFormat::NoPrefix);

@@ -22,9 +22,12 @@
 
 #include "ChartEngineEx/controls/ControlMessages.h"
 #include "ChartEngineEx/controls/SkinButtonModel.h"
+#include "platform/core/WindowTimers.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/DrawingContext.h"
+#include "platform/ui/ToolTip.h"
+#include "platform/ui/Window.h"
 
 #pragma GCC visibility push(default)
 
@@ -71,7 +74,12 @@ public:
     void SetButtonBkColor(platform::ui::ColorRef colour) { m_crButtonBk = colour; }
     void SetStretch(bool stretch) { m_bStretch = stretch; }
     void SetReceiveMessage(bool receive) { m_bReceiveMessage = receive; }
+    // The button's tip in a look of its own (pale yellow, black text): shown 500 ms after the
+    // pointer came to rest over the button, for 5 s; a press, a release or the pointer leaving
+    // hides it. Replaces the tip set before.
     void SetToolTip(const std::string& text);
+    // The tip window while the button has one (tests look at it).
+    platform::ui::ToolTipWindow* ToolTip() const { return m_ToolTip.get(); }
 
     chart_list::SkinState State() const { return m_nState; }
     chart_list::SkinFace ChosenFace() const;
@@ -88,6 +96,10 @@ protected:
 
 private:
     void DropGroupPictures(const void* picture);
+    platform::MessageResult OnMessage(platform::Message& message);
+    // The pointer moved over the button (wait for it to rest) or pressed, released or left it
+    // (the tip goes).
+    void RelayToTip(bool moved, QPoint global);
 
     platform::ui::ColorRef m_crButtonBk;
     platform::ui::ColorRef m_crTitle = platform::ui::Rgb(255, 255, 255);
@@ -104,6 +116,11 @@ private:
     Picture m_hBmpHover;
     Picture m_hBmpDisabled;
     platform::ui::LogicalFont m_Font;
+    platform::ui::MessageWindowBinding binding_;
+    platform::WindowTimers timers_;
+    std::unique_ptr<platform::ui::ToolTipWindow> m_ToolTip;
+    std::string m_strToolTip;
+    QPoint m_ptTip;  // where the pointer rests (screen)
 };
 
 class CJipyoDlgBar : public QWidget {

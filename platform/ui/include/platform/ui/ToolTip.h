@@ -4,9 +4,11 @@
 // caption buttons, controls for texts cut short. UI thread only.
 
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LogicalFont.h"
 
@@ -18,6 +20,8 @@ public:
 
     // The tip's font; 9-point MS UI Gothic until set.
     void setTipFont(const LogicalFont& font);
+    // A look of the tip's own (background and text colours) in place of the theme's info colours.
+    void setTipColours(ColorRef background, ColorRef text);
     // Shows the text with the tip's top-left corner at the screen point, moved left or up where
     // it would leave the work area. An empty text hides the tip.
     void showText(std::string_view utf8, Point screenPoint);
@@ -33,6 +37,8 @@ protected:
 private:
     LogicalFont font_;
     std::string text_;
+    std::optional<ColorRef> background_;
+    std::optional<ColorRef> textColour_;
 };
 
 }  // namespace platform::ui
