@@ -143,6 +143,11 @@ public:
     int32_t GetBaseValue() const { return m_lBaseValue; }
     int32_t GetBaseUseFlag() const { return m_nBaseUse; }
     int32_t GetBaseDrawOpt() const { return m_nBaseDrawOpt; }
+    // The two further base values (which 0 or 1) and their use flags; a used one widens the
+    // pane's scale as the base value does. Another which changes nothing.
+    void SetFurtherBaseValue(int32_t which, int32_t value, int32_t use);
+    int32_t GetFurtherBaseValue(int32_t which) const;
+    int32_t GetFurtherBaseUseFlag(int32_t which) const;
     COLORREF GetBaseUpperColor() const { return m_AllProp.m_LineProps.m_Line[1].m_crLine; }
     COLORREF BaseLowerColor() const { return m_AllProp.m_LineProps.m_Line[2].m_crLine; }
     // Signal and corporate-action marks, shared by the drawing styles (defined with the styles).
@@ -213,6 +218,8 @@ public:
     std::string m_strReserved;
     int32_t m_lBaseValue = 0;
     int32_t m_nBaseUse = 0;
+    std::array<int32_t, 2> m_lFurtherBaseValue{};
+    std::array<int32_t, 2> m_nFurtherBaseUse{};
     int32_t m_nBaseDrawOpt = 1;
     int32_t m_nTimeDataCnt = 0;
     CDataCell* m_pDataCell = nullptr;

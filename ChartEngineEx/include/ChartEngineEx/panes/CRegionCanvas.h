@@ -262,6 +262,9 @@ public:
     void SetIndicatorColor(COLORREF first, COLORREF second);
     void SetMinMaxOpt(int32_t option);
     void GetRegionMainKey(int32_t& kind, int32_t& p1, int32_t& p2, int32_t& multiplier) const;
+    // Takes a series' main key text and number as a series is added; the pane's main key is its
+    // own (1, 0, 0, 1) and does not follow them.
+    void SetRegionMainKey(const std::string& /*key*/, int32_t /*number*/) {}
     void SetJapanRegionReverse(int32_t on);
 
     // Draw objects.

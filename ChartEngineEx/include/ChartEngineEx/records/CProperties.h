@@ -37,10 +37,13 @@ public:
 
     int32_t m_nTrendPattern = -1;  // drawing-tool pattern in use
     int32_t m_nTrendMode = 0;      // drawing-tool mode
-    int32_t m_nMeamulState = 0;    // volume-by-price display state
+    // The volume-by-price indicator (data kind 21) the chart window registered when it was
+    // added: the state is 1 while one is registered, the key its draw object's index (read as
+    // 16 bits by the property-change report; -1 once it was removed) and m_nReserved2 its pane.
+    int32_t m_nMeamulState = 0;
     int32_t m_nReserved1 = -1;
     int32_t m_nMeamulValue = 0;
-    int32_t m_nChangeKey = -1;  // read as 16 bits by the property-change report
+    int32_t m_nChangeKey = -1;
     int32_t m_nReserved2 = 0;
     int32_t m_bMainCurPriceUse = 0;
     int32_t m_nFontBong = 0;

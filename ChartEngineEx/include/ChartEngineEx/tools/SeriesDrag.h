@@ -10,7 +10,9 @@
 //   8     the time axis's id in the sender      9  the series' id in the sender
 //   10    data kind                             11 date-array flag d (nonzero: dates follow)
 //   12    base value                            13 base-use flag
-//   14-99 left 0: the style record (DALLPROP) holds texts and travels by value beside the block
+//   14    the series' value multiplier            15 its decimals (0 in a block that lacks them:
+//         the receiver takes multiplier 1 and no decimals)
+//   16-99 left 0: the style record (DALLPROP) holds texts and travels by value beside the block
 //   100-  n times, then n dates when d is set, then the k arrays of n values each, from the
 //         newest bar on; the block holds room for N slots per array (N the slots with the feed
 //         blanks), the rest zero.
@@ -31,6 +33,8 @@ namespace seriesdrag {
 inline constexpr const char* kFormat = "CF_LONGARRAY";
 inline constexpr int32_t kHeaderWords = 100;
 inline constexpr int32_t kDragKindDrop = 3;
+inline constexpr int32_t kMultiplierWord = 14;
+inline constexpr int32_t kDecimalsWord = 15;
 // The index-option dialog ("INDEX OPTION") run through the chart dialogs' door.
 inline constexpr int32_t kIndexOptionDialog = 131;
 

@@ -466,8 +466,12 @@ void CCanvasBase::InformPropertyChange() {
     if (object == nullptr) {
         return;
     }
-    const platform::WParam id = chartmsg::MakeLong(static_cast<uint32_t>(m_nActiveRegion),
-                                                   static_cast<uint32_t>(m_nActiveDrawObject));
+    // A volume-by-price series is named by the index recorded when it was added.
+    const int32_t index = object->GetDataKind() == CDataCell::kVolumeByPrice
+                              ? m_Properties.m_nChangeKey
+                              : m_nActiveDrawObject;
+    const platform::WParam id =
+        chartmsg::MakeLong(static_cast<uint32_t>(m_nActiveRegion), static_cast<uint32_t>(index));
     // Price, volume and the other plain series travel as their style record; an indicator as
     // its line properties with its parameters, made for the call.
     const int32_t kind = object->GetDataKind();

@@ -131,26 +131,8 @@ int32_t CCanvasBase::GetExportColumns(CSearchDataList* columns, ChartExportForma
             continue;
         }
         last = pane;
-        for (const int32_t key : pane->GetDrawObjectMap().GetOrder()) {
-            CDrawObject* object = pane->GetDrawObject(key);
-            CDataCell* cell = object == nullptr ? nullptr : object->GetDataCell();
-            if (cell == nullptr) {
-                continue;
-            }
-            const DLINEPROPS* lines = object->GetLineProps();
-            for (int32_t a = 0; a < cell->GetDataArrayCnt() && a < CDataCell::kMaxArrays; ++a) {
-                auto column = std::make_unique<CSearchData>();
-                const std::string& label = cell->m_strLabel[static_cast<size_t>(a)];
-                const std::string& line = lines->m_Line[static_cast<size_t>(a)].m_strName;
-                column->SetLabel(!label.empty() ? label : !line.empty() ? line : cell->m_strTitle);
-                column->values = cell->GetData()[a];
-                column->valueCount = column->values == nullptr ? 0 : cell->GetDataCnt();
-                column->unit = cell->m_nMultiplier;
-                column->decimals = cell->m_nDecimal;
-                column->dataKind = cell->GetDataKind();
-                columns->push_back(std::move(column));
-            }
-        }
+        // The data list's columns: the shown series, each array as the data list labels it.
+        pane->GetSearchInfoList(columns);
     }
     if (format != nullptr) {
         *format = ChartExportFormat{};

@@ -19,6 +19,13 @@ void ForEachObject(const CMapIntToOb& map, F&& f) {
     }
 }
 
+// The options record no longer names a volume-by-price indicator.
+void ForgetVolumeByPrice(CProperties& options) {
+    options.m_nMeamulState = 0;
+    options.m_nChangeKey = -1;
+    options.m_nReserved2 = 0;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------- time axes
@@ -288,6 +295,9 @@ int32_t CCanvasBase::RemoveData(int32_t id, int32_t /*unused*/) {
     if (kind == CDataCell::kIchimoku && m_Properties.m_nIchimokuCnt > 0) {
         --m_Properties.m_nIchimokuCnt;
     }
+    if (kind == CDataCell::kVolumeByPrice) {
+        ForgetVolumeByPrice(m_Properties);
+    }
     return left;
 }
 
@@ -341,13 +351,13 @@ int32_t CCanvasBase::AddDrawObjectCommon(int32_t paneId, int32_t series, int32_t
     if (lines != nullptr) {
         object.SetPropLine(*lines);
     }
-    (void)mainKey;
     if (chartStyle == 5 || chartStyle == 6) {
         m_Properties.m_bEquiVolume = 1;
         m_Properties.m_bEquiVolumeCandle = chartStyle == 6 ? 1 : 0;
     }
     const int32_t wideBefore = m_Properties.m_nLeftScaleCnt;
     const int32_t index = pane->AddDrawObject(object);
+    pane->SetRegionMainKey(mainKey != nullptr ? *mainKey : std::string(), cell->GetMainKeyValue());
     if (CDrawObject* stored = pane->GetDrawObject(index)) {
         stored->SetReverseUse(prop != nullptr ? prop->m_LineProps.m_nDataReverse
                                               : lines->m_nDataReverse);
@@ -427,6 +437,8 @@ void CCanvasBase::RemoveChartAll() {
     m_Properties.m_nLeftScaleCnt = 0;
     m_Properties.m_bEquiVolume = 0;
     m_Properties.m_bEquiVolumeCandle = 0;
+    ForgetVolumeByPrice(m_Properties);
+    m_Properties.m_nMeamulValue = 0;
     LeaveDerivedMode();
     m_bDisplayTitle = 1;
     m_nStartIndex = 0;

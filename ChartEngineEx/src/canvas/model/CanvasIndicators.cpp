@@ -72,6 +72,11 @@ int32_t CCanvasBase::AddJipyoEx(int32_t kind, int32_t scaleMode, const DJIPYOPRO
         RemoveData(id);
         return -1;
     }
+    if (kind == CDataCell::kVolumeByPrice) {
+        m_Properties.m_nMeamulState = 1;
+        m_Properties.m_nChangeKey = index;
+        m_Properties.m_nReserved2 = paneId;
+    }
     if (kind == CDataCell::kIchimoku || kind == 13 || kind == 14) {
         SetAutoScale();
         if (kind == CDataCell::kIchimoku) {

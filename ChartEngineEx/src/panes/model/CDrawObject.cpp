@@ -48,6 +48,8 @@ CDrawObject::CDrawObject(const CDrawObject& other) : CBaseLine(other) {
     m_strReserved = other.m_strReserved;
     m_lBaseValue = other.m_lBaseValue;
     m_nBaseUse = other.m_nBaseUse;
+    m_lFurtherBaseValue = other.m_lFurtherBaseValue;
+    m_nFurtherBaseUse = other.m_nFurtherBaseUse;
     m_nBaseDrawOpt = other.m_nBaseDrawOpt;
     m_nTimeDataCnt = other.m_nTimeDataCnt;
     m_pDataCell = other.m_pDataCell;
@@ -534,4 +536,20 @@ void CDrawObject::ChangeMaName(int32_t oldValue) {
     }
     name = name.substr(0, at) + std::to_string(m_pDataCell->m_Param.m_nValue[0]) +
            name.substr(at + old.size());
+}
+
+void CDrawObject::SetFurtherBaseValue(int32_t which, int32_t value, int32_t use) {
+    if (which < 0 || which > 1) {
+        return;
+    }
+    m_lFurtherBaseValue[static_cast<size_t>(which)] = value;
+    m_nFurtherBaseUse[static_cast<size_t>(which)] = use;
+}
+
+int32_t CDrawObject::GetFurtherBaseValue(int32_t which) const {
+    return which == 0 || which == 1 ? m_lFurtherBaseValue[static_cast<size_t>(which)] : 0;
+}
+
+int32_t CDrawObject::GetFurtherBaseUseFlag(int32_t which) const {
+    return which == 0 || which == 1 ? m_nFurtherBaseUse[static_cast<size_t>(which)] : 0;
 }

@@ -653,12 +653,20 @@ void CRegionCanvas::SetIndexData(int32_t key) {
             lo = object->GetFixMin();
         }
     }
-    if (object->GetBaseUseFlag() != 0) {
-        const int32_t b = object->GetBaseValue();
+    // The base value and the two further ones, each when in use, widen the range.
+    const auto widen = [&](int32_t b) {
         if (hi < b) {
             hi = b;
         } else {
             lo = std::min(lo, b);
+        }
+    };
+    if (object->GetBaseUseFlag() != 0) {
+        widen(object->GetBaseValue());
+    }
+    for (int32_t which = 0; which < 2; ++which) {
+        if (object->GetFurtherBaseUseFlag(which) != 0) {
+            widen(object->GetFurtherBaseValue(which));
         }
     }
     if (k == CDataCell::kPrice && object->GetDataArrCnt() == 4) {

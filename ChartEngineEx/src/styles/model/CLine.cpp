@@ -32,8 +32,8 @@ constexpr int32_t kKindWeave = 37;
 const char* const kZeroLineName = "ゼロライン";
 const char* const kSellLabel = "売り条件 : ";
 const char* const kBuyLabel = "買い条件 : ";
+// The base label's mark of the log and step forms.
 const char* const kLogBaseSuffix = "(基準値)";
-const char* const kStepBaseSuffix = "(ﾀ・ﾏﾁｾｰ｡)";
 
 }  // namespace
 
@@ -332,7 +332,7 @@ int32_t CLine::DrawOneLine(const Rect& plot, DrawingContext* dc, const int32_t* 
             labelledLine(pen, o->GetBaseValue(), valueText(o->GetBaseValue()) + kLogBaseSuffix);
         } else if (steps) {
             // The step form keeps the base colour whatever the line records are named.
-            labelledLine(pen, o->GetBaseValue(), valueText(o->GetBaseValue()) + kStepBaseSuffix);
+            labelledLine(pen, o->GetBaseValue(), valueText(o->GetBaseValue()) + kLogBaseSuffix);
         } else {
             if (last >= 0 && last < DLINEPROPS::kMaxLines &&
                 lines.m_Line[last].m_strName == kZeroLineName) {

@@ -2,6 +2,7 @@
 // date of a bar.
 #include "ChartEngineEx/tools/SeriesDrag.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ChartEngineEx/canvas/CCanvasBase.h"
@@ -102,6 +103,9 @@ int32_t CCanvasBase::MakeDragBlock(int32_t paneId, SeriesDropBlock* block) const
     w[11] = d;
     w[12] = object->GetBaseValue();
     w[13] = object->GetBaseUseFlag();
+    // The values are stored scaled: the receiver needs the scale to show them as prices.
+    w[seriesdrag::kMultiplierWord] = cell->m_nMultiplier;
+    w[seriesdrag::kDecimalsWord] = cell->m_nDecimal;
     block->style = *object->GetAllProp();
     block->style.m_nReserved = object->GetAllProp()->m_nReserved;
     size_t at = seriesdrag::kHeaderWords;
@@ -159,11 +163,15 @@ int32_t CCanvasBase::OnDropOccur(const SeriesDropBlock& block, platform::ui::Poi
         const auto array = [&](int32_t i) {
             return times + static_cast<ptrdiff_t>(shape.dates + 1 + i) * n;
         };
+        // The sender's scale, so a copied series shows prices, not its stored integers.
+        const int32_t multiplier = std::max(w[seriesdrag::kMultiplierWord], 1);
+        const int32_t decimals = std::clamp(w[seriesdrag::kDecimalsWord], 0, 9);
         if (shape.arrays == 4) {
-            series = AddData(array(0), array(1), array(2), array(3), n, 0, time, kind, 1, "", 0, 0,
-                             99999999, 0, "", 0);
+            series = AddData(array(0), array(1), array(2), array(3), n, 0, time, kind, multiplier,
+                             "", decimals, 0, 99999999, 0, "", 0);
         } else {
-            series = AddData(array(0), n, 0, time, kind, 1, "", 0, 0, 99999999, 0, "", 0);
+            series = AddData(array(0), n, 0, time, kind, multiplier, "", decimals, 0, 99999999, 0,
+                             "", 0);
         }
         if (series < 0) {
             RemoveTime(time);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ChartEngineEx/canvas/ChartExport.h"
+#include "ChartEngineEx/series/CDataCell.h"
 #include "canvas/model/CanvasTestSupport.h"
 #include "kxtest/PythonRunner.h"
 #include "kxtest/TempDir.h"
@@ -61,6 +62,8 @@ void LoadFiveDays(CCanvasBase& canvas, int32_t extraColumns = 0) {
                                          time, 0, 100000, "USD/JPY", 3, 0, 0, 8, "USDJPY", 0);
     const int32_t line =
         canvas.AddData(indicator.data(), 5, 0, time, 30, 100, "RSI", 2, 0, 0, 8, "", 0);
+    // An indicator names its value arrays as its calculation does; the data list shows those.
+    canvas.GetDataCell(line)->m_strLabel[0] = "RSI";
     const int32_t pane = canvas.AddRegion(0, 1, 0);
     const int32_t lower = canvas.AddRegion(0, 1, 1);
     DALLPROP prop;
@@ -69,6 +72,7 @@ void LoadFiveDays(CCanvasBase& canvas, int32_t extraColumns = 0) {
     for (int32_t i = 0; i < extraColumns; ++i) {
         const int32_t extra = canvas.AddData(indicator.data(), 5, 0, time, 30, 100,
                                              "X" + std::to_string(i), 2, 0, 0, 8, "", 0);
+        canvas.GetDataCell(extra)->m_strLabel[0] = "X" + std::to_string(i);
         canvas.AddDrawObject(lower, extra, 0, 0, &prop, 0, 0, "");
     }
     canvas.StartDraw();
@@ -178,6 +182,27 @@ TEST(ChartExportTest, DateAndTimeTextsFollowTheTimeKind) {
     EXPECT_EQ(ChartExportTimeText(999900), "999900");
     EXPECT_EQ(ChartExportTimeText(199900), "199900");
     EXPECT_EQ(ChartExportTimeText(93000), "09:30:00");
+}
+
+// The export takes the data list's columns: a hidden series is left out, and each column has
+// the title the data list gives it.
+TEST(ChartExportTest, ColumnsAreTheDataListsColumns) {
+    HeadlessCanvas canvas;
+    LoadFiveDays(canvas);
+    canvas.DispSearachDataList();
+    CSearchDataList exported;
+    canvas.GetExportColumns(&exported, nullptr);
+    const CSearchDataList& listed = canvas.m_SearchWndList.Rows();
+    ASSERT_EQ(exported.size(), listed.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(exported[i]->label, listed[i]->label) << i;
+    }
+    canvas.SetDrawObjShowHide(0, 1, 0);  // the indicator pane's series hidden
+    std::vector<std::vector<std::string>> table;
+    int32_t rows = 0;
+    int32_t columns = 0;
+    ASSERT_EQ(canvas.GetExcelData(&table, rows, columns), 1);
+    EXPECT_EQ(columns, 5);  // the dates and the four prices
 }
 
 }  // namespace chart_export_test

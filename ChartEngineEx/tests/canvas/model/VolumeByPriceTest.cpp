@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CanvasTestSupport.h"
+#include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartEngineEx/series/CDataCell.h"
@@ -86,6 +87,43 @@ TEST(VolumeByPriceTest, EachBuildCountsItsBandsOverItsOwnShownBars) {
     // Fewer bars shown give other bands: they follow what is shown.
     EXPECT_NE(first, BuildWithVolumeByPrice(canvas, 300, 12));
     EXPECT_EQ(first, BuildWithVolumeByPrice(canvas, 300, 60));
+}
+
+// The chart window records the volume-by-price indicator it added last; a change of the
+// selected one's look names it by that record (the index of the last one added, -1 once it went).
+TEST(VolumeByPriceTest, PropertyChangeNamesTheRecordedVolumeByPriceIndex) {
+    canvas_test::HeadlessCanvas canvas({800, 600});
+    BuildWithVolumeByPrice(canvas, 120, 60);
+    int32_t price = -1;
+    int32_t volume = -1;
+    for (int32_t key : canvas.m_mapDataCell.GetOrder()) {
+        const int32_t kind = canvas.GetDataCell(key)->GetDataKind();
+        if (kind == CDataCell::kPrice) {
+            price = key;
+        } else if (kind == CDataCell::kVolume) {
+            volume = key;
+        }
+    }
+    DJIPYOPROP bandsProp;
+    bandsProp.m_Param.m_nValue[0] = 8;
+    const int32_t second =
+        canvas.AddJipyoEx(CDataCell::kVolumeByPrice, 1, bandsProp, price, volume, 0, 1);
+    ASSERT_GE(second, 0);
+    const auto highWordOfChange = [&](int32_t index) {
+        canvas.sent.clear();
+        canvas.SetActiveRegion(0, index);
+        canvas.ChangeActiveObjPropColor(0x123456);
+        const auto sent = canvas.SentOf(chartmsg::kPropertyChanged);
+        EXPECT_EQ(sent.size(), 1u);
+        return sent.empty() ? -2 : static_cast<int32_t>((sent[0].wParam >> 16) & 0xFFFF);
+    };
+    // The first one (index 1, after the price) is named by the second's index.
+    EXPECT_EQ(highWordOfChange(1), second >> 16);
+    canvas.RemoveDrawObject(second >> 16, 0, 1, 0);
+    EXPECT_EQ(highWordOfChange(1), 0xFFFF);
+    canvas.RemoveChartAll();
+    EXPECT_EQ(canvas.Properties().m_nChangeKey, -1);
+    EXPECT_EQ(canvas.Properties().m_nMeamulState, 0);
 }
 
 }  // namespace

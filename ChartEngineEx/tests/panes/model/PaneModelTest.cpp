@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "PaneTestSeries.h"
 
@@ -60,6 +61,30 @@ TEST(CRegionCanvasTest, FinerDivisorWinsWhenSeriesMerge) {
     for (int32_t key : {0, 1}) {
         EXPECT_EQ(p.pane.GetDrawObject(key)->GetMaxDraw(), 13000);
         EXPECT_EQ(p.pane.GetDrawObject(key)->GetMinMaxMask(), 1000);
+    }
+}
+
+TEST(CRegionCanvasTest, BaseValuesInUseWidenTheScale) {
+    struct Case {
+        int32_t base, baseUse, further0, use0, further1, use1;
+        int32_t max, min;
+    };
+    // An indicator from 40 to 60 (kind 30: no rounding to price units).
+    for (const Case& c : {Case{0, 0, 0, 0, 0, 0, 60, 40}, Case{100, 1, 0, 0, 0, 0, 100, 40},
+                          Case{0, 0, 90, 1, 10, 1, 90, 10}, Case{0, 0, 90, 0, 10, 1, 60, 10},
+                          Case{70, 1, 20, 1, 95, 1, 95, 20}}) {
+        Pane p;
+        PaneTestSeries line(&p.options, 30, {{40, 50, 60}});
+        CDrawObject object = line.Template(0, 0);
+        object.SetBaseValueProperty(c.base, c.baseUse, 0);
+        p.pane.AddDrawObject(object);
+        // The further base values are the pane's own object's (its copy of the template takes
+        // only the base value).
+        p.pane.GetDrawObject(0)->SetFurtherBaseValue(0, c.further0, c.use0);
+        p.pane.GetDrawObject(0)->SetFurtherBaseValue(1, c.further1, c.use1);
+        p.pane.SetAutoRegionScale();
+        EXPECT_EQ(p.pane.m_lMaxR, c.max) << c.further0 << " " << c.further1;
+        EXPECT_EQ(p.pane.m_lMinR, c.min) << c.further0 << " " << c.further1;
     }
 }
 

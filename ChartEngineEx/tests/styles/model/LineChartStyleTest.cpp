@@ -185,7 +185,7 @@ TEST(LineChartStyleTest, StepLineKeepsTheBaseColourAndDrawsDashDots) {
     EXPECT_EQ(lines[0].pen.color, 0x37922Du);
     const auto texts = chart.dc.callsOf<TextOutCall>();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].text, "0(ﾀ・ﾏﾁｾｰ｡)");
+    EXPECT_EQ(texts[0].text, "0(基準値)");  // as the log form marks it
     EXPECT_TRUE(chart.dc.callsOf<ArcCall>().empty()) << chart.dc.dump();
     EXPECT_TRUE(SameLine(lines.back(), {27, 70}, {33, 70})) << chart.dc.dump();  // radius 3
 }

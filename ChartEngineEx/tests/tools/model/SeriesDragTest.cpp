@@ -87,8 +87,10 @@ TEST(SeriesDragTest, BlockOfADailySeriesHasNoDatesAndItsArraysFollowTheTimes) {
     EXPECT_EQ(w[6], 2);
     EXPECT_EQ(w[10], 0);
     EXPECT_EQ(w[11], 0);
-    EXPECT_EQ(w[0], 0);  // no addresses of the sender's memory
-    EXPECT_EQ(w[14], 0);
+    EXPECT_EQ(w[0], 0);     // no addresses of the sender's memory
+    EXPECT_EQ(w[14], 100);  // the series' multiplier and decimals
+    EXPECT_EQ(w[15], 2);
+    EXPECT_EQ(w[16], 0);
     EXPECT_EQ(std::vector<int32_t>(w.begin() + 100, w.begin() + 105),
               (std::vector<int32_t>{20240105, 20240104, 20240103, 20240102, 20240101}));
     // Array 0 (open) starts right after the times, array 3 (close) three arrays later.
@@ -167,6 +169,29 @@ TEST(SeriesDragTest, DropOnAnotherWindowCopiesFourArraysAsOhlc) {
     EXPECT_EQ(copy->GetData()[0][newest], 101);
     EXPECT_EQ(copy->GetData()[3][newest], 151);
     EXPECT_EQ(source.GetDataCell(l.price)->GetReference(), 1u);  // the sender's is untouched
+}
+
+// A copied series keeps the sender's scale (a USD/JPY series stored times 100 with two decimals
+// showed its stored integers); a block without the scale counts as multiplier 1.
+TEST(SeriesDragTest, CopiedSeriesKeepsItsMultiplierAndDecimals) {
+    for (const bool withScale : {true, false}) {
+        HeadlessCanvas source;
+        const Loaded l = LoadDays(source);
+        SeriesDropBlock block = BlockOf(source, l.pricePane);
+        if (!withScale) {
+            block.words[seriesdrag::kMultiplierWord] = 0;
+            block.words[seriesdrag::kDecimalsWord] = 0;
+        }
+        HeadlessCanvas target;
+        const Loaded t = LoadDays(target);
+        ScriptedChartDialogs dialogs;
+        ScopedChartDialogs scoped(dialogs);
+        dialogs.Queue<DIndexOptionMembers>(seriesdrag::kIndexOptionDialog, chartdialogs::kIdOk);
+        ASSERT_EQ(target.OnDropOccur(block, CentreOf(target, t.lowerPane)), 0);
+        const CDataCell* copy = ObjectsOf(target, t.lowerPane)[1]->GetDataCell();
+        EXPECT_EQ(copy->m_nMultiplier, withScale ? 100 : 1);
+        EXPECT_EQ(copy->m_nDecimal, withScale ? 2 : 0);
+    }
 }
 
 TEST(SeriesDragTest, DropOnAnotherPaneOfTheSameWindowSharesTheSeries) {
