@@ -221,7 +221,9 @@ void CUserInfoDlg::InitQtyButtonGrid() {
     m_pQtyGrid->Initialize(1, false, std::string());
     tagGridTableInfo& table = m_pQtyGrid->SetGridTableInfo(kQtyGridRows, kQtyGridColumns);
     table.nRowHeight = 24;
-    static const int kWidths[kQtyGridColumns] = {76, 40, 40, 40, 40};
+    // Narrow value columns: at the larger fonts all four still fit beside the split-order box
+    // (a value wider than its column widens it, FitSetupGrid).
+    static const int kWidths[kQtyGridColumns] = {76, 34, 34, 34, 34};
     for (int32_t r = 0; r < kQtyGridRows; ++r) {
         for (int32_t c = 0; c < kQtyGridColumns; ++c) {
             tagGridTableCellInfo& cell = *table.At(r, c);
