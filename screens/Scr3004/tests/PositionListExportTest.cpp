@@ -1,8 +1,12 @@
 // The open-position list exported to a workbook from both views, read back with openpyxl: the
 // single view's 11 columns with the hidden conversion pair, the summary view's 9, numbers on the
-// quantity and profit columns, the first column as text.
+// quantity and profit columns, the first column as text, and every exported cell as the grid
+// shows it.
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "KXCommonLib/workbook/WorkbookOpener.h"
 #include "PositionListFixture.h"
@@ -35,13 +39,40 @@ protected:
         return kxtest::ReadWorkbookBack(path);
     }
 
+    // Every exported cell of the records against the grid: the sheet's column i holds grid
+    // column columns[i] (the check-box and picture columns are not exported), a text as the grid
+    // shows it, a number as the grid's figure without its separators.
+    static void ExpectCellsOfGrid(const kxtest::ReadBackSheet& sheet, CKXGrid& grid,
+                                  const std::vector<uint32_t>& columns) {
+        const int rows = grid.GetDataCount(columns.front());
+        ASSERT_GT(rows, 0);
+        ASSERT_EQ(2 + rows, sheet.maxRow) << "the title, the headers, one line a record";
+        ASSERT_EQ(static_cast<int>(columns.size()), sheet.maxColumn);
+        const auto figure = [](std::string text) {
+            text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+            return std::strtod(text.c_str(), nullptr);
+        };
+        for (int r = 0; r < rows; ++r) {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const std::string name =
+                    std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 3);
+                const std::string shown = grid.GetCellValue(static_cast<uint32_t>(r), columns[c]);
+                const kxtest::ReadBackCell cell = sheet.at(name);
+                if (cell.number)
+                    EXPECT_DOUBLE_EQ(figure(shown), figure(cell.text)) << name << " " << shown;
+                else
+                    EXPECT_EQ(shown, cell.text) << name;
+            }
+        }
+    }
+
     std::vector<std::string> opened_;
 };
 
 TEST_F(PositionListExportTest, TheSingleViewExportsElevenColumnsTheLastHidden) {
     Place("USD/JPY", "3", 12);
     Place("EUR/USD", "1", 2);
-    OpenList();
+    Scr3004Form& list = OpenList();
     ClickButton(Scr3004Form::kIdExport);
     const kxtest::ReadBackSheet sheet = LastExport();
     ASSERT_EQ("", sheet.error);
@@ -63,6 +94,7 @@ TEST_F(PositionListExportTest, TheSingleViewExportsElevenColumnsTheLastHidden) {
     EXPECT_EQ("right", sheet.at("F3").align);
     const std::string lots = sheet.at("D3").text == "12" ? "12" : sheet.at("D4").text;
     EXPECT_EQ("12", lots);
+    ExpectCellsOfGrid(sheet, *list.ListGrid(), {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
 }
 
 TEST_F(PositionListExportTest, TheSummaryViewExportsNineColumnsFromTheGridMenu) {
@@ -94,6 +126,7 @@ TEST_F(PositionListExportTest, TheSummaryViewExportsNineColumnsFromTheGridMenu) 
     EXPECT_TRUE(sheet.at("C3").number);
     EXPECT_EQ("center", sheet.at("G3").align) << "the settlement currency";
     EXPECT_EQ("right", sheet.at("F3").align);
+    ExpectCellsOfGrid(sheet, grid, {1, 3, 4, 5, 6, 7, 8, 9, 10});
 }
 
 }  // namespace
