@@ -176,6 +176,56 @@ TEST_F(CommManagerTest, FuzzedRequestsAreAnsweredNgAndTheBrokerKeepsServing) {
     EXPECT_TRUE(broker_->Requests("order/close/CloseOrderSingle").empty());
 }
 
+// Guards against an order whose quantity does not convert reaching the gateway: a 16-digit
+// quantity went out as "orderAmount" "0". Every leg's quantity is checked as the order screens
+// check what a user types; the add-in gets the check's error and nothing is sent.
+TEST_F(CommManagerTest, AnOrderWhoseQuantityDoesNotConvertIsAnsweredWithTheCheckAndNotSent) {
+    LoadLists();
+    CommManager();
+    const auto ifDone = [](const char* lots2) {
+        tagRSS_ORDER_REQUEST block = Order("USD/JPY", "0", "3", "145.000", "1");
+        kxtest::PutFixedText(block.compositeType, "1");
+        kxtest::PutFixedText(block.orderType2, "0");
+        kxtest::PutFixedText(block.buySellType2, "1");
+        kxtest::PutFixedText(block.orderPrice2, "146.000");
+        kxtest::PutFixedText(block.orderQty2, lots2);
+        kxtest::PutFixedText(block.expirationType2, "0");
+        return block;
+    };
+    const struct {
+        tagRSS_ORDER_REQUEST block;
+        const char* why;
+    } cases[] = {
+        {Order("USD/JPY", "0", "3", "145.000", "9999999999999999"), "16 digits"},
+        {Order("USD/JPY", "0", "3", "145.000", "4294967297"), "past 32 bits"},
+        {Order("USD/JPY", "0", "3", "145.000", "0"), "no lots"},
+        {Order("USD/JPY", "0", "3", "145.000", "-5"), "negative"},
+        {Order("USD/JPY", "0", "3", "145.000", "1.5"), "not whole"},
+        {Order("USD/JPY", "0", "3", "145.000", "1e3"), "not digits"},
+        {Order("USD/JPY", "0", "3", "145.000", "100000"), "above 99999"},
+        {ifDone("9999999999999999"), "second leg of 16 digits"},
+    };
+    std::string script = "register\nwait replies=1\n";
+    for (const auto& c : cases)
+        script += "req 2 hex=" + Hex(c.block) + "\n";
+    script += "wait replies=" + std::to_string(std::size(cases) + 1) + "\n";
+    const ClientRun run = RunClient(script);
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const std::vector<Event> replies = run.Of("REPLY");
+    ASSERT_EQ(std::size(cases) + 1, replies.size()) << run.output;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Event& reply = replies[i + 1];
+        EXPECT_EQ("NG", reply["status"]) << cases[i].why;
+        EXPECT_EQ("7007", reply["code"]) << cases[i].why;
+        auto head = Decode("head", reply["file"]);
+        EXPECT_EQ("", head["error"]) << cases[i].why;
+        EXPECT_NE(std::string::npos, head["errorMessage"].find("数量")) << cases[i].why;
+        EXPECT_NE(std::string::npos, head["errorMessage"].find("99999")) << cases[i].why;
+    }
+    EXPECT_TRUE(broker_->Requests("order/neworder/NewOrderSingle").empty());
+    EXPECT_TRUE(broker_->Requests("order/neworder/NewOrderIfd").empty());
+}
+
 _tag_ModifyOrderRequest Change(const std::string& id, const char* version, const char* price,
                                int32_t lots) {
     _tag_ModifyOrderRequest change{};

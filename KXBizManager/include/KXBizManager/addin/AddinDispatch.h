@@ -98,6 +98,16 @@ std::string RssProductId(std::string_view pair);
 // row, in order) only for a closing order. False, leaving the block cleared, when the request
 // holds no order block.
 bool FillRssRegisterOrder(const RssRequest& request, CLinkRegisterOrderInfo& order);
+// Why an order filled from the add-in cannot be sent: the error code and its line of the
+// order input checks; both empty when it can.
+struct RssOrderFieldError {
+    std::string code;
+    std::string message;
+};
+// The quantities of the order's legs are checked as the order screens check what a user typed
+// ("7007": not a whole number of 1 to 99999 lots; "5003": above the product's maximum), before
+// any of them is converted to an amount: a quantity that does not convert is never sent.
+RssOrderFieldError CheckRssOrderFields(const CLinkRegisterOrderInfo& order);
 // Kinds 5 and 7: the cancel units of the payload, as many as its count says (the snapshot was
 // checked against it), units without an order id left out.
 std::vector<_tag_CancelOrderRequestUnit> RssCancelUnits(const RssRequest& request);

@@ -115,6 +115,18 @@ void RssDispatchBroker::handleRequest(const RssRequest& request, uint64_t wParam
         case RssDispatchAction::SubmitOrder:
         case RssDispatchAction::CancelOrders:
         case RssDispatchAction::Chart: {
+            // An order whose fields do not convert is answered with the input check's error;
+            // nothing is sent.
+            if (plan.action == RssDispatchAction::SubmitOrder) {
+                CLinkRegisterOrderInfo order;
+                if (FillRssRegisterOrder(request, order)) {
+                    const RssOrderFieldError error = CheckRssOrderFields(order);
+                    if (!error.code.empty()) {
+                        answerError(request, error.code, error.message);
+                        return;
+                    }
+                }
+            }
             const uint64_t token = pending_.add(request, std::string());
             const bool started = plan.action == RssDispatchAction::Chart
                                      ? port_.fetchChart(request, token, "4")

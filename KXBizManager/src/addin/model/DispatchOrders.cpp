@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "KXBizManager/addin/AddinDispatch.h"
+#include "KXBizManager/checks/OrderInputChecks.h"
 #include "format/model/NumberText.h"
 
 namespace {
@@ -19,7 +20,56 @@ int32_t LotsOf(const std::string& text) {
     return error == std::errc() ? lots : 0;
 }
 
+// Lots as whole decimal digits (spaces around them allowed); 0, which no check accepts, for
+// any other text or one that does not fit 32 bits.
+int32_t StrictLotsOf(const std::string& text) {
+    std::size_t first = text.find_first_not_of(' ');
+    std::size_t last = text.find_last_not_of(' ');
+    if (first == std::string::npos) {
+        return 0;
+    }
+    int32_t lots = 0;
+    const auto [end, error] = std::from_chars(text.data() + first, text.data() + last + 1, lots);
+    return error == std::errc() && end == text.data() + last + 1 && lots > 0 ? lots : 0;
+}
+
+// The error of one quantity: "7007" outside 1 to 99999 lots, "5003" above the product's maximum;
+// the text without its final newline.
+RssOrderFieldError QuantityError(const std::string& pair, const std::string& text) {
+    const int32_t lots = StrictLotsOf(text);
+    const auto error = [](std::string code, std::string line) {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
+        }
+        return RssOrderFieldError{std::move(code), std::move(line)};
+    };
+    if (std::string line = CheckQtyValueN("数量", lots); !line.empty()) {
+        return error("7007", std::move(line));
+    }
+    if (std::string line = CheckQtyLimitN(pair, "", lots); !line.empty()) {
+        return error("5003", std::move(line));
+    }
+    return {};
+}
+
 }  // namespace
+
+RssOrderFieldError CheckRssOrderFields(const CLinkRegisterOrderInfo& order) {
+    std::vector<const std::string*> quantities{&order.orderQty};
+    if (order.compositeType == "1" || order.compositeType == "3" || order.compositeType == "5") {
+        quantities.push_back(&order.orderQty2);
+    }
+    if (order.compositeType == "5") {
+        quantities.push_back(&order.orderQty3);
+    }
+    for (const std::string* quantity : quantities) {
+        if (RssOrderFieldError error = QuantityError(order.currencyPair, *quantity);
+            !error.code.empty()) {
+            return error;
+        }
+    }
+    return {};
+}
 
 bool FillRssRegisterOrder(const RssRequest& request, CLinkRegisterOrderInfo& order) {
     order.ClearAll();
