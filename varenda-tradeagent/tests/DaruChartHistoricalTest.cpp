@@ -34,7 +34,7 @@ protected:
         kxl::VodavoZeverContainer::instance()->setThreadPool(&pool_);
         kxl::AsyncUrlLoaderImpl::setUrlLoadingEventWindow(eventWindow_.handle());
         writeFile("QJ0101_01.dat", 309);
-        writeFile("QJ0101_05.dat", 310);
+        writeFile("QJ0101_05.dat", 309);
         writeFile("QJ0101_DY.dat", 0);
         writeFile("QJ0101_TK4.dat", 103);
         writeFile("_01.dat", 103);
@@ -101,7 +101,6 @@ TEST_F(ChartHistoryTest, WholeRecordsOfEachFile) {
     };
     const Case cases[] = {
         {"01", "", "L history QJ0101 01  3"},  // 309 bytes
-        {"05", "", "L history QJ0101 05  3"},  // 310 bytes: the last byte is ignored
         {"DY", "", "L history QJ0101 DY  0"},  // an empty file is an empty list
         {"TK", "4", "L history QJ0101 TK 4 1"},
     };
@@ -113,6 +112,81 @@ TEST_F(ChartHistoryTest, WholeRecordsOfEachFile) {
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(listener.events, std::vector<std::string>{c.expected}) << listener.dump();
     }
+}
+
+// One history record as the chart service writes it: date, time, open, high, low, close, ask,
+// ask volume, bid, bid volume, volume, current volume and filler, padded with spaces, and a
+// line feed.
+std::string HistoryRecord(const std::string& date, const std::string& time,
+                          const std::string& open = "15012300") {
+    const std::vector<std::pair<std::string, std::size_t>> fields{
+        {date, 8},       {time, 6},       {open, 8},       {"15019900", 8}, {"15001100", 8},
+        {"15015500", 8}, {"15016000", 8}, {"99999999", 8}, {"15015500", 8}, {"99999999", 8},
+        {"1200", 8},     {"1200", 8},     {"99999999", 8}};
+    std::string out;
+    for (const auto& [value, width] : fields) {
+        std::string field = value.substr(0, width);
+        field.resize(width, ' ');
+        out += field;
+    }
+    return out + "\n";
+}
+
+// Guards against a history body that is not whole records: 50 extra bytes were dropped without
+// a word, and 102- or 104-byte records were read from the wrong columns until the chart showed no
+// bars. A body that is not whole records, a record whose date, time or price does not parse, and
+// dates that go backwards each end the request with the chart service's error and no records.
+TEST_F(ChartHistoryTest, HistoryThatIsNotWholeRecordsIsRefusedWithTheServicesError) {
+    std::string good;
+    for (int minute = 0; minute < 3; ++minute)
+        good += HistoryRecord("20240105", "09" + std::to_string(10 + minute) + "00");
+    ASSERT_EQ(good.size(), 309u);
+    std::string shorter;  // 102-byte records
+    std::string longer;   // 104-byte records
+    for (int i = 0; i < 100; ++i) {
+        const std::string record = HistoryRecord("20240105", "093000");
+        shorter += record.substr(0, 101) + "\n";
+        longer += record.substr(0, 102) + " \n";
+    }
+    struct Case {
+        const char* period;
+        std::string body;
+        int error;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"02", good + std::string(50, ' '), 2, "50 bytes past the last record"},
+        {"03", shorter, 2, "102-byte records"},
+        {"04", longer, 2, "104-byte records"},
+        {"06", good + HistoryRecord("2024O105", "093000"), 7, "a date with a letter"},
+        {"07", good + HistoryRecord("20241305", "093000"), 7, "month 13"},
+        {"08", good + HistoryRecord("20240105", "09:30"), 7, "a time with a colon"},
+        {"09", good + HistoryRecord("20240105", "093000", "-"), 7,
+         "an open price that is no number"},
+        {"10", good + HistoryRecord("20240104", "235900"), 7, "a date before the one before"},
+    };
+    makeService("files");
+    for (const auto& c : cases) {
+        std::ofstream(dir_.file(std::string("QJ0101_") + c.period + ".dat"), std::ios::binary)
+            << c.body;
+        listener.errors.clear();
+        listener.events.clear();
+        service->asyncRequestHistoricalData(&listener, "QJ0101", c.period, "", nullptr);
+        ASSERT_TRUE(waitIdle());
+        ASSERT_EQ(listener.errors.size(), 1u) << c.why << " " << listener.dump();
+        EXPECT_EQ(listener.errors[0].getErrorCode(), c.error)
+            << c.why << " " << listener.errors[0].toString();
+        EXPECT_NE(listener.errors[0].getErrorMessage().find("QJ0101_"), std::string::npos)
+            << c.why << " " << listener.errors[0].toString();
+        EXPECT_FALSE(listener.has("L history")) << c.why;
+    }
+    // The same records whole and in order are read.
+    std::ofstream(dir_.file("QJ0101_11.dat"), std::ios::binary) << good;
+    listener.events.clear();
+    service->asyncRequestHistoricalData(&listener, "QJ0101", "11", "", nullptr);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(listener.events, std::vector<std::string>{"L history QJ0101 11  3"})
+        << listener.dump();
 }
 
 TEST_F(ChartHistoryTest, FailuresReachTheListenerAsErrors) {

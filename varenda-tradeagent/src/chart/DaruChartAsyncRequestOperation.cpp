@@ -1,5 +1,8 @@
 #include "chart/DaruChartAsyncRequestOperation.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "chart/DaruChartErrors.h"
 #include "common/FileLogger.h"
 #include "common/LogLine.h"
@@ -13,6 +16,72 @@
 #include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
 namespace kxl {
+
+namespace {
+
+// The text of a fixed-width field without the spaces that pad it.
+std::string Trimmed(std::string field) {
+    const std::size_t first = field.find_first_not_of(' ');
+    const std::size_t last = field.find_last_not_of(" \n");
+    return first == std::string::npos ? std::string() : field.substr(first, last - first + 1);
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A price field: digits with at most one decimal point.
+bool IsPrice(std::string_view text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) {
+        return AllDigits(text);
+    }
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = text.substr(point + 1);
+    return (!whole.empty() || !fraction.empty()) && (whole.empty() || AllDigits(whole)) &&
+           (fraction.empty() || AllDigits(fraction));
+}
+
+// What is wrong with one history record, given the date and time of the record before it (empty
+// for the first): a date that is not YYYYMMDD, a time that is not six digits, a price that is not
+// a number, or a date and time before those of the record before. Empty when nothing is.
+std::string HistoricalRecordFault(const ChartHistoricalDataRec& record,
+                                  const std::string& previous) {
+    const std::string date = Trimmed(record.getDataDate());
+    const std::string time = Trimmed(record.getDataTime());
+    if (date.size() != 8 || !AllDigits(date)) {
+        return "has the date \"" + date + "\"";
+    }
+    const int month = (date[4] - '0') * 10 + (date[5] - '0');
+    const int day = (date[6] - '0') * 10 + (date[7] - '0');
+    if (month < 1 || month > 12 || day < 1 || day > 31) {
+        return "has the date \"" + date + "\"";
+    }
+    if (time.size() != 6 || !AllDigits(time)) {
+        return "has the time \"" + time + "\"";
+    }
+    const struct {
+        const char* name;
+        std::string value;
+    } prices[] = {{"open", record.getOpenPrice()},
+                  {"high", record.getHighPrice()},
+                  {"low", record.getLowPrice()},
+                  {"close", record.getClosePrice()}};
+    for (const auto& price : prices) {
+        if (!IsPrice(Trimmed(price.value))) {
+            return "has the " + std::string(price.name) + " price \"" +
+                   std::string(Trimmed(price.value)) + "\"";
+        }
+    }
+    const std::string moment = date + time;
+    if (!previous.empty() && moment < previous) {
+        return "at " + moment + " comes after " + previous;
+    }
+    return {};
+}
+
+}  // namespace
 
 DaruChartAsyncRequestOperation::DaruChartAsyncRequestOperation(
     DaruChartService* service, AsyncUrlLoader* loader, ChartListener* listener,
@@ -147,8 +216,20 @@ void DaruChartAsyncRequestOperation::onUrlLoadingFinished(AsyncUrlLoader* loader
     std::vector<RefCountedPtr<ChartHistoricalDataRec>> records;
     constexpr std::size_t kRecordSize = DaruChartConstants::MSG_SIZE_HISTORICAL_DATA_REC;
     try {
-        records.reserve(data_.size() / kRecordSize);
-        for (std::size_t offset = 0; offset + kRecordSize <= data_.size(); offset += kRecordSize) {
+        // A body that is not whole records is cut or shifted: every record after the fault would
+        // be read from the wrong columns, so none is taken.
+        if (data_.size() % kRecordSize != 0) {
+            error.setErrorCode(VodavoZeverConstants::ERR_InvalidMessageSize);
+            error.setErrorMessage("message size in historical data of " + fileName_ + ": " +
+                                  std::to_string(data_.size()) +
+                                  " bytes are not a whole number of " +
+                                  std::to_string(kRecordSize) + "-byte records");
+        } else {
+            records.reserve(data_.size() / kRecordSize);
+        }
+        std::string previous;  // date and time of the record before
+        for (std::size_t offset = 0; !error.hasError() && offset + kRecordSize <= data_.size();
+             offset += kRecordSize) {
             RefCountedPtr<ChartHistoricalDataRecImpl> record =
                 DaruChartMessageUtil::wireDataToHistoricalDataRec(
                     fileName_, reinterpret_cast<const uint8_t*>(data_.data()),
@@ -156,6 +237,14 @@ void DaruChartAsyncRequestOperation::onUrlLoadingFinished(AsyncUrlLoader* loader
             if (!record) {
                 break;  // the same failure would repeat for every record
             }
+            const std::string fault = HistoricalRecordFault(*record, previous);
+            if (!fault.empty()) {
+                error.setErrorCode(VodavoZeverConstants::ERR_InvalidMessageData);
+                error.setErrorMessage("invalid historical data in " + fileName_ + ": record " +
+                                      std::to_string(offset / kRecordSize + 1) + " " + fault);
+                break;
+            }
+            previous = Trimmed(record->getDataDate()) + Trimmed(record->getDataTime());
             records.emplace_back(record.get());
         }
     } catch (...) {
