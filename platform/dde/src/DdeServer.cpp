@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -207,9 +208,14 @@ private:
             }
             // Past a cap the connection is closed at once: its client sees the end of the
             // conversation instead of waiting in the listen queue.
+            // The last reservedForNewPeers places are kept for programs that hold none yet, one
+            // each: programs that hold many between them cannot shut a new one out.
             std::size_t& ofPeer = connectionsOfPeer_[peer];
-            if (conversations_.size() >= limits_.maxConnections ||
-                ofPeer >= limits_.maxConnectionsPerPeer) {
+            const std::size_t reserved =
+                std::min(limits_.reservedForNewPeers, limits_.maxConnections);
+            const std::size_t room =
+                ofPeer == 0 ? limits_.maxConnections : limits_.maxConnections - reserved;
+            if (conversations_.size() >= room || ofPeer >= limits_.maxConnectionsPerPeer) {
                 if (ofPeer == 0) {
                     connectionsOfPeer_.erase(peer);
                 }

@@ -19,7 +19,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -333,6 +335,23 @@ private:
     bool allOpened_ = false;
 };
 
+// A conversation of this process (a program other than the floods) while the event loop serves.
+DdeResult ConverseFromAnotherThread() {
+    DdeResult value;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        DdeClient other;
+        value = other.connect("TestSvr", "Rate", kWait);
+        if (value.ok()) {
+            value = other.request("USD/JPY.bidPrice", kWait);
+        }
+        done = true;
+    });
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return done.load(); }, 20000));
+    client.join();
+    return value;
+}
+
 // A program that opens a thousand connections and never converses may hold only its share of
 // descriptors, and only until the connect time-out; while the per-program cap holds it off, another
 // program still converses. Past the server's cap nobody gets in until the time-out frees room.
@@ -348,7 +367,7 @@ TEST(DdeServerLimitsTest, IdleConnectionsAreCappedAndTimedOut) {
     };
     const Case cases[] = {
         {"the cap per program", {64, 16, 1500ms}, 16, true},
-        {"the cap of the server", {8, 100, 3000ms}, 8, false},
+        {"the cap of the server", {8, 100, 3000ms, 0}, 8, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,21 +382,7 @@ TEST(DdeServerLimitsTest, IdleConnectionsAreCappedAndTimedOut) {
         ASSERT_TRUE(flood.allOpened());
         EXPECT_LE(OpenDescriptors(), before + c.held);
 
-        const auto converse = [&] {
-            DdeResult value;
-            std::atomic<bool> done{false};
-            std::thread client([&] {
-                DdeClient other;
-                value = other.connect("TestSvr", "Rate", kWait);
-                if (value.ok()) {
-                    value = other.request("USD/JPY.bidPrice", kWait);
-                }
-                done = true;
-            });
-            EXPECT_TRUE(kxtest::PumpUntil([&] { return done.load(); }, 20000));
-            client.join();
-            return value;
-        };
+        const auto converse = [] { return ConverseFromAnotherThread(); };
         const DdeResult meanwhile = converse();
         EXPECT_EQ(meanwhile.ok(), c.othersGetInMeanwhile) << meanwhile.data;
         if (meanwhile.ok()) {
@@ -393,6 +398,33 @@ TEST(DdeServerLimitsTest, IdleConnectionsAreCappedAndTimedOut) {
         flood.release();
         server.stop();
     }
+}
+
+// Guards against programs together shutting a new one out: eight programs of sixteen connections
+// each filled the server's 64 places, and a new program was refused for as long as they held
+// them. The last places are kept for programs that hold none yet, one each.
+TEST(DdeServerLimitsTest, ProgramsThatFillTheServerLeaveAPlaceForANewOne) {
+    kxtest::TestApp();
+    kxtest::TempDir runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    FakeHandler handler;
+    DdeServer server;
+    IpcError error;
+    DdeServerLimits limits;
+    limits.connectTimeout = 20000ms;  // they hold their places for the whole test
+    ASSERT_TRUE(server.start("TestSvr", &handler, &error, limits)) << error.text;
+    std::vector<std::unique_ptr<IdleConnectionFlood>> floods;
+    for (int i = 0; i < 8; ++i) {
+        floods.push_back(std::make_unique<IdleConnectionFlood>());
+        floods.back()->start(server.socketPath(), 16);
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return floods.back()->opened(); }, 20000));
+    }
+    const DdeResult newcomer = ConverseFromAnotherThread();
+    EXPECT_TRUE(newcomer.ok()) << newcomer.data;
+    EXPECT_EQ(newcomer.data, "150.123");
+    for (auto& flood : floods)
+        flood->release();
+    server.stop();
 }
 
 }  // namespace

@@ -15,8 +15,9 @@
 //
 // Every open connection holds a descriptor of this process, so clients share a bounded number of
 // them (DdeServerLimits): a connection past the server's cap or past the cap of its client
-// process (the peer's pid) is closed as soon as it is accepted, and a connection that has not
-// completed its Connect within the connect time-out is closed. One program that opens
+// process (the peer's pid) is closed as soon as it is accepted, the last places of the server's
+// cap are kept for client processes that hold no connection yet (one each), and a connection that
+// has not completed its Connect within the connect time-out is closed. One program that opens
 // connections without end therefore holds off neither the other programs nor the rest of this
 // process.
 //
@@ -80,6 +81,9 @@ struct DdeServerLimits {
     std::size_t maxConnectionsPerPeer = 16;
     // Time a new connection has to send its Connect before it is closed.
     std::chrono::milliseconds connectTimeout{5000};
+    // Of maxConnections, the places only a client process without a connection may take, one
+    // each: a new program gets in however many connections the others hold.
+    std::size_t reservedForNewPeers = 16;
 };
 
 class DdeServer {
