@@ -24,6 +24,11 @@
 //   flood KIND N [w=N] [hex=PAYLOAD]
 //                                  writes the request once and posts WM_RSS_REQUEST N times as
 //                                  fast as the channel takes them
+//   sendflood KIND N RATE [w=N] [hex=PAYLOAD]
+//                                  writes the request once and sends WM_RSS_REQUEST N times, RATE
+//                                  a second, without waiting for the answers and without reading
+//                                  anything meanwhile: it takes none of its replies, as an add-in
+//                                  that floods and hangs does
 //   shrink rq|rp|real              opens the area's file as any same-user process can and tries
 //                                  to cut it to nothing
 //   quit                           ends (also at the end of the script)
@@ -36,6 +41,7 @@
 //   NOTICE w=<wParam> l=<lParam> [file=<the 245-byte real-time record>]
 //   WAITED replies=<n> notices=<n> ok=<0|1>
 //   FLOODED kind=<k> posted=<n> busy=<n> ms=<time taken>
+//   SENTFLOOD kind=<k> sent=<n> busy=<n> ms=<time taken>
 //   SHRINK area=<name> result=<done|refused>
 //   (a request sent from a reply handler prints its SENT line with in=<sequence replied>
 //   ms=<time the send took>)
@@ -245,6 +251,17 @@ public:
                 flood(static_cast<uint32_t>(std::strtoul(plain[0].c_str(), nullptr, 10)),
                       std::strtoull(options.count("w") ? options["w"].c_str() : "0", nullptr, 10),
                       std::strtoul(plain[1].c_str(), nullptr, 10), payload);
+            } else if (command == "sendflood" && plain.size() >= 3) {
+                std::vector<unsigned char> payload;
+                if (options.count("hex") != 0 && !ParseHex(options["hex"], payload)) {
+                    fail("bad hex in: " + line);
+                    continue;
+                }
+                sendFlood(
+                    static_cast<uint32_t>(std::strtoul(plain[0].c_str(), nullptr, 10)),
+                    std::strtoull(options.count("w") ? options["w"].c_str() : "0", nullptr, 10),
+                    std::strtoul(plain[1].c_str(), nullptr, 10),
+                    std::max(1ul, std::strtoul(plain[2].c_str(), nullptr, 10)), payload);
             } else if (command == "shrink" && !plain.empty()) {
                 shrink(plain[0]);
             } else if (command == "pump" && !plain.empty()) {
@@ -267,16 +284,7 @@ private:
     void flood(uint32_t kind, uint64_t wParam, std::size_t n,
                const std::vector<unsigned char>& payload) {
         const auto start = std::chrono::steady_clock::now();
-        _tag_Shared_Data_Info record{};
-        record.kind = kind;
-        record.dataLength = static_cast<uint32_t>(payload.size());
-        record.hWnd = static_cast<int64_t>(self_);
-        record.seqNo = next_;
-        next_ = (next_ + 1) % 10000;
-        unsigned char* area = areas_->request()->data();
-        std::memcpy(area + KX_RSS_RECORD_OFFSET, &record, sizeof record);
-        std::memcpy(area + KX_RSS_PAYLOAD_OFFSET, payload.data(),
-                    std::min(areas_->request()->size() - KX_RSS_PAYLOAD_OFFSET, payload.size()));
+        writeRecord(kind, payload);
         std::size_t posted = 0;
         std::size_t busy = 0;
         for (std::size_t i = 0; i < n; ++i) {
@@ -289,6 +297,41 @@ private:
         std::printf("FLOODED kind=%u posted=%zu busy=%zu ms=%lld\n", kind, posted, busy,
                     static_cast<long long>(took.count()));
         std::fflush(stdout);
+    }
+
+    // One record written, then the same request sent n times at rate a second without waiting
+    // for an answer and without running the event loop, so no reply is ever taken.
+    void sendFlood(uint32_t kind, uint64_t wParam, std::size_t n, std::size_t rate,
+                   const std::vector<unsigned char>& payload) {
+        const auto start = std::chrono::steady_clock::now();
+        writeRecord(kind, payload);
+        std::size_t sent = 0;
+        std::size_t busy = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 * i / rate));
+            const auto status =
+                channel_->sendAsync(broker_, WM_RSS_REQUEST, wParam, 0, [](const auto&) {}).status;
+            sent += status == platform::IpcSendStatus::Answered ? 1 : 0;
+            busy += status == platform::IpcSendStatus::Busy ? 1 : 0;
+        }
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::printf("SENTFLOOD kind=%u sent=%zu busy=%zu ms=%lld\n", kind, sent, busy,
+                    static_cast<long long>(took.count()));
+        std::fflush(stdout);
+    }
+
+    void writeRecord(uint32_t kind, const std::vector<unsigned char>& payload) {
+        _tag_Shared_Data_Info record{};
+        record.kind = kind;
+        record.dataLength = static_cast<uint32_t>(payload.size());
+        record.hWnd = static_cast<int64_t>(self_);
+        record.seqNo = next_;
+        next_ = (next_ + 1) % 10000;
+        unsigned char* area = areas_->request()->data();
+        std::memcpy(area + KX_RSS_RECORD_OFFSET, &record, sizeof record);
+        std::memcpy(area + KX_RSS_PAYLOAD_OFFSET, payload.data(),
+                    std::min(areas_->request()->size() - KX_RSS_PAYLOAD_OFFSET, payload.size()));
     }
 
     // What a hostile same-user process can do to an area: open its file and truncate it.

@@ -47,6 +47,12 @@ RssReplyMessage Hold(const kxl::VodavoZeverMessage& reply) {
     return RssReplyMessage(const_cast<kxl::VodavoZeverMessage*>(&reply));
 }
 
+std::string HexOf(platform::ProcessWindowHandle window) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(window));
+    return text;
+}
+
 }  // namespace
 
 CCommManager::CCommManager()
@@ -156,6 +162,23 @@ platform::MessageResult CCommManager::OnRequestData(platform::WParam wParam,
         return -1;
     }
     const RssRequest request = TakeRssRequest(*m_pAreas->request());
+    // While a reply waits to be taken the reply area is its own: a request that came as a post
+    // (sends are held by the channel) waits, unless the add-in sends it from inside its handler
+    // of that reply, once it has read it.
+    if (!m_RepliesInFlight.empty() && !m_pChannel->isServingWithinHold()) {
+        if (m_Deferred.size() >= kRssMaxPending) {
+            ++m_nDroppedRequests;
+            m_Log.line("a request of kind " + std::to_string(request.kind()) + " is dropped: " +
+                       std::to_string(m_Deferred.size()) + " wait for a reply to be taken");
+            return 0;
+        }
+        m_Deferred.push_back([this, request, wParam, lParam] {
+            if (m_pDispatch && !m_bDestroyed) {
+                m_pDispatch->handleRequest(request, wParam, static_cast<int64_t>(lParam));
+            }
+        });
+        return 0;
+    }
     m_pDispatch->handleRequest(request, wParam, static_cast<int64_t>(lParam));
     return 0;
 }
@@ -185,6 +208,15 @@ void CCommManager::OnDestroy() {
                            std::chrono::milliseconds(0));
     }
     m_Collected.clear();
+    // No reply waits any longer: the channel closes with the broker.
+    m_Deferred.clear();
+    for (const auto& [key, reply] : m_RepliesInFlight) {
+        if (m_pChannel) {
+            m_pChannel->forgetAsync(reply.call);
+        }
+    }
+    m_RepliesInFlight.clear();
+    m_ReplyLimit.stop();
 }
 
 void CCommManager::TradingSessionStatus(const std::string& status) {
@@ -225,6 +257,8 @@ void CCommManager::onReply(const MessagePtr& reply, const MessagePtr& request, v
     if (!m_pDispatch || m_bDestroyed) {
         return;
     }
+    if (DeferWhileReplying([this, reply, request, user] { onReply(reply, request, user); }))
+        return;
     const uint64_t token = TokenOf(user);
     const std::string path = PathOf(request);
     if (!reply) {
@@ -247,10 +281,12 @@ void CCommManager::onReply(const MessagePtr& reply, const MessagePtr& request, v
 
 void CCommManager::onTimeout(const MessagePtr& request, void* user) {
     EndWaitOf(user);
-    std::fprintf(stderr, "add-in broker: %s timed out\n", PathOf(request).c_str());
     if (!m_pDispatch || m_bDestroyed) {
         return;
     }
+    if (DeferWhileReplying([this, request, user] { onTimeout(request, user); }))
+        return;
+    m_Log.line(PathOf(request) + " timed out");
     const uint64_t token = TokenOf(user);
     m_pDispatch->handleFailure(token, PathOf(request));
     ForgetIfDone(token);
@@ -258,10 +294,12 @@ void CCommManager::onTimeout(const MessagePtr& request, void* user) {
 
 void CCommManager::onCanceled(const MessagePtr& request, void* user) {
     EndWaitOf(user);
-    std::fprintf(stderr, "add-in broker: %s cancelled\n", PathOf(request).c_str());
     if (!m_pDispatch || m_bDestroyed) {
         return;
     }
+    if (DeferWhileReplying([this, request, user] { onCanceled(request, user); }))
+        return;
+    m_Log.line(PathOf(request) + " cancelled");
     // A request the bridge cancelled (its queue torn down) is answered like a failed one.
     const uint64_t token = TokenOf(user);
     m_pDispatch->handleFailure(token, PathOf(request));
@@ -270,8 +308,9 @@ void CCommManager::onCanceled(const MessagePtr& request, void* user) {
 
 void CCommManager::onError(const MessagePtr& request, const kxl::ErrorInfo& error, void* user) {
     EndWaitOf(user);
-    std::fprintf(stderr, "add-in broker: %s failed: %s\n", PathOf(request).c_str(),
-                 error.toString().c_str());
+    if (DeferWhileReplying([this, request, error, user] { onError(request, error, user); }))
+        return;
+    m_Log.line(PathOf(request) + " failed: " + error.toString());
     // The maintenance redirect still asks the main program to log in again (the base does that
     // and ends no wait state of ours that is not raised).
     if (error.getDomain() == kxl::ErrorInfo::ErrorDomain_UrlLoading) {
@@ -297,6 +336,10 @@ void CCommManager::onHistoricalDataReceived(
     if (!m_pDispatch || m_bDestroyed) {
         return;
     }
+    if (DeferWhileReplying([this, bars, suffix, user]() mutable {
+            onHistoricalDataReceived(nullptr, bars, std::string(), std::string(), suffix, user);
+        }))
+        return;
     m_pDispatch->handleChartDelivery(TokenOf(user), bars, suffix);
 }
 
@@ -305,6 +348,8 @@ void CCommManager::onChartError(kxl::ChartService*, const kxl::ErrorInfo&, void*
 }
 
 void CCommManager::onTimeout(const std::string&, void* user) {
+    if (DeferWhileReplying([this, user] { onTimeout(std::string(), user); }))
+        return;
     if (m_pDispatch && !m_bDestroyed) {
         m_pDispatch->handleFailure(TokenOf(user), std::string());
     }
@@ -336,22 +381,88 @@ void CCommManager::deliverReply(platform::ProcessWindowHandle window, uint32_t s
         m_StuckUntil.erase(stuck);
     }
     // The add-in copies the reply out of the one reply area while it handles WM_RSS_REPLY: a
-    // request another window sends meanwhile is served only after that, so its answer cannot
-    // overwrite the reply before the add-in has read it.
-    const platform::IpcSendResult result = m_pChannel->send(
-        window, WM_RSS_REPLY, sequence, 0, kRssReplySendLimit, platform::IncomingSends::Hold);
-    if (result.status != platform::IpcSendStatus::Answered) {
-        std::fprintf(stderr,
-                     "add-in broker: the reply %u to window %llx was not taken (%d); its replies "
-                     "are dropped for %lld ms (%zu dropped so far)\n",
-                     sequence, static_cast<unsigned long long>(window),
-                     static_cast<int>(result.status),
-                     static_cast<long long>(kRssStuckWindowPause.count()), m_nDroppedReplies);
-        if (result.status == platform::IpcSendStatus::TimedOut ||
-            result.status == platform::IpcSendStatus::Busy) {
-            m_StuckUntil[window] = std::chrono::steady_clock::now() + kRssStuckWindowPause;
+    // request another window sends meanwhile is held until that, so its answer cannot overwrite
+    // the reply before the add-in has read it. The send does not wait: the UI thread goes on
+    // (prices, the rate server, the screens) while the add-in takes its time.
+    const uint64_t key = m_nNextReplyKey++;
+    const platform::IpcAsyncSend sent = m_pChannel->sendAsync(
+        window, WM_RSS_REPLY, sequence, 0,
+        [this, key](const platform::IpcSendResult& result) { EndReply(key, result.status); },
+        platform::IncomingSends::Hold);
+    if (sent.status != platform::IpcSendStatus::Answered) {
+        MarkStuck(window, sequence, sent.status);
+        return;
+    }
+    m_RepliesInFlight[key] = ReplyInFlight{window, sequence, sent.call, now + kRssReplySendLimit};
+    if (!m_ReplyLimit.isRunning()) {
+        m_ReplyLimit.start(kRssReplyLimitCheck);
+    }
+}
+
+void CCommManager::MarkStuck(platform::ProcessWindowHandle window, uint32_t sequence,
+                             platform::IpcSendStatus status) {
+    if (status == platform::IpcSendStatus::TimedOut || status == platform::IpcSendStatus::Busy) {
+        m_StuckUntil[window] = std::chrono::steady_clock::now() + kRssStuckWindowPause;
+    }
+    m_Log.line("the reply " + std::to_string(sequence) + " to window " + HexOf(window) +
+               " was not taken (" + std::to_string(static_cast<int>(status)) +
+               "); its replies are dropped for " + std::to_string(kRssStuckWindowPause.count()) +
+               " ms (" + std::to_string(m_nDroppedReplies) + " dropped so far)");
+}
+
+void CCommManager::EndReply(uint64_t key, platform::IpcSendStatus status) {
+    const auto found = m_RepliesInFlight.find(key);
+    if (found == m_RepliesInFlight.end()) {
+        return;
+    }
+    const ReplyInFlight reply = found->second;
+    m_RepliesInFlight.erase(found);
+    if (status != platform::IpcSendStatus::Answered) {
+        MarkStuck(reply.window, reply.sequence, status);
+    }
+    if (m_RepliesInFlight.empty()) {
+        m_ReplyLimit.stop();
+        RunDeferred();
+    }
+}
+
+void CCommManager::CheckReplyLimits() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<uint64_t> late;
+    for (const auto& [key, reply] : m_RepliesInFlight) {
+        if (now >= reply.deadline) {
+            late.push_back(key);
         }
     }
+    for (const uint64_t key : late) {
+        if (m_pChannel) {
+            m_pChannel->forgetAsync(m_RepliesInFlight[key].call);
+        }
+        EndReply(key, platform::IpcSendStatus::TimedOut);
+    }
+}
+
+bool CCommManager::DeferWhileReplying(std::function<void()> answer) {
+    // An answer that waited runs now (RunDeferred calls it again); one that comes while others
+    // still wait goes behind them.
+    if (m_bDestroyed || (m_RepliesInFlight.empty() && (m_Deferred.empty() || m_bRunningDeferred))) {
+        return false;
+    }
+    m_Deferred.push_back(std::move(answer));
+    return true;
+}
+
+void CCommManager::RunDeferred() {
+    if (m_bRunningDeferred) {
+        return;
+    }
+    m_bRunningDeferred = true;
+    while (m_RepliesInFlight.empty() && !m_Deferred.empty()) {
+        const std::function<void()> answer = std::move(m_Deferred.front());
+        m_Deferred.pop_front();
+        answer();
+    }
+    m_bRunningDeferred = false;
 }
 
 void CCommManager::subscribePrices(const std::string& pair, bool on) {
@@ -421,7 +532,7 @@ bool CCommManager::submitOrders(const RssRequest& request, uint64_t token) {
     const OrderSubmitResult result =
         SubmitRegisterOrderRequest_Imp(this, &order, ContextOf(token), "1");
     if (!result.sent) {
-        std::fprintf(stderr, "add-in broker: order not sent: %s\n", result.error.c_str());
+        m_Log.line("order not sent: " + result.error);
     }
     return result.sent;
 }

@@ -3,17 +3,25 @@
 // recalculating), one that floods requests, one that truncates the shared areas, and one that
 // asks again from inside its reply handler. None may freeze, bloat or end the program.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <thread>
 
 #include "CommManagerTestSupport.h"
 #include "KXBizManager/addin/AddinNotices.h"
 #include "KXBizManager/format/LatestPrice.h"
+#include "platform/dde/DdeClient.h"
+#include "platform/dde/DdeServer.h"
 
 namespace hostilepeer {
 
@@ -169,6 +177,70 @@ TEST_F(CommManagerTest, AFloodOfRequestsStaysBoundedAndTheProgramsOwnRequestGoes
     EXPECT_LE(ok + busy, posted + 1);
 }
 
+// Standard error of this process written to a file while it lives, for tests of what a peer
+// can make the program log.
+class CapturedStderr {
+public:
+    explicit CapturedStderr(const std::string& path) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~CapturedStderr() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+};
+
+// Guards against a post flood growing the log without bound: each refused request wrote two
+// lines (the bridge's queue refusal and the broker's failure), two million lines in ten seconds.
+// Every source writes a few lines a second and reports how many it dropped.
+TEST_F(CommManagerTest, AFloodOfRefusedRequestsWritesAFewLinesASecondAndCountsTheRest) {
+    LoadLists();
+    Admin("script",
+          R"({"replies": {"price/GetLatestPrice": [{"simulate": true, "delay_ms": 200}]}})");
+    CCommManager* broker = CommManager();
+    const std::string logFile = out_.file("stderr.txt");
+    const auto start = std::chrono::steady_clock::now();
+    ClientRun run;
+    std::size_t refused = 0;
+    {
+        CapturedStderr captured(logFile);
+        run = RunClient("register\nwait replies=1\nflood 27 3000 hex=" + Pair("USD/JPY") +
+                        "\nflood 27 3000 hex=" + Pair("USD/JPY") + "\npump 3000\n");
+        refused = broker->Dispatch()->answeredErrorCount();
+        DestroyCommManager();  // reports what its log still counts
+    }
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count() +
+        1;
+    ASSERT_EQ(0, run.exitCode) << run.output.substr(0, 4000);
+    std::map<std::string, int> lines;
+    std::map<std::string, int> counts;
+    std::istringstream log(kxtest::ReadFile(logFile));
+    for (std::string line; std::getline(log, line);) {
+        for (const char* source : {"[bridge] ", "add-in broker: ", "[ipc] "}) {
+            if (line.rfind(source, 0) == 0) {
+                ++lines[source];
+                counts[source] += line.find(" more ") != std::string::npos ? 1 : 0;
+            }
+        }
+    }
+    ASSERT_GT(refused, 0u) << "nothing was refused";
+    for (const auto& [source, count] : lines)
+        EXPECT_LE(count, 12 * seconds + 2) << source << " over " << seconds << " s";
+    // Each refused request made one line of the broker (and one of the bridge): more than its
+    // share of a second, so it reports what it dropped (when it ends, at the latest).
+    EXPECT_GE(counts["add-in broker: "], 1) << "the broker's dropped lines are counted";
+}
+
 // Guards against an add-in that floods requests and then stops reading: each reply once waited
 // its full time limit on the UI thread. After one reply is not taken, that window's replies are
 // dropped for a while, so the UI thread waits on it at most once, for one reply's limit (the
@@ -188,6 +260,111 @@ TEST_F(CommManagerTest, AnAddinThatFloodsAndStopsReadingHoldsTheUiAtMostOneReply
     ASSERT_TRUE(waitsBefore.has_value()) << run.output;
     EXPECT_LE(broker->Channel()->waitCount() - *waitsBefore, 1u)
         << "the UI thread waited on the stuck add-in more than once";
+    EXPECT_GT(broker->DroppedReplies(), 0u);
+}
+
+// A user's other program that asks the rate server of this process for a price every 50 ms,
+// from a thread of its own, and keeps the longest time it waited for an answer: how long the UI
+// thread, which serves the rate server, was held meanwhile.
+class RatePoller final : public platform::dde::DdeServerHandler {
+public:
+    RatePoller() {
+        service_ = "kxtest-rates-" + std::to_string(::getpid());
+        platform::IpcError error;
+        started_ = server_.start(service_, this, &error);
+        EXPECT_TRUE(started_) << error.text;
+    }
+    ~RatePoller() override { stop(); }
+
+    void start() {
+        thread_ = std::thread([this] {
+            platform::dde::DdeClient client;
+            struct End {
+                std::atomic<bool>& ended;
+                ~End() { ended = true; }
+            } end{ended_};
+            if (!client.connect(service_, "RATE", 2s).ok()) {
+                failed_ = true;
+                return;
+            }
+            auto next = std::chrono::steady_clock::now();
+            while (!stop_) {
+                next += 50ms;
+                std::this_thread::sleep_until(next);
+                const auto asked = std::chrono::steady_clock::now();
+                const bool ok = client.request("USDJPY", 10s).ok();
+                const auto took = std::chrono::steady_clock::now() - asked;
+                longest_ = std::max<int64_t>(
+                    longest_, std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+                ++(ok ? answered_ : failures_);
+                next = std::max(next, std::chrono::steady_clock::now());
+            }
+        });
+    }
+    // Its last request is served by this thread's event loop while it waits for the poller.
+    void stop() {
+        stop_ = true;
+        platform::RunEventLoopUntil([this] { return ended_.load(); }, 20s);
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    bool onConnect(std::string_view, std::string_view) override { return true; }
+    void onConnectConfirm(platform::dde::ConversationId, std::string_view) override {}
+    void onDisconnect(platform::dde::ConversationId) override {}
+    bool onAdviseStart(platform::dde::ConversationId, uint16_t, std::string_view,
+                       std::string_view) override {
+        return false;
+    }
+    std::optional<std::string> onValue(ValueFor, platform::dde::ConversationId, uint16_t,
+                                       std::string_view, std::string_view) override {
+        return std::string("150.123");
+    }
+    platform::dde::DdeStatus onPoke(platform::dde::ConversationId, uint16_t, std::string_view,
+                                    std::string_view, std::string_view) override {
+        return platform::dde::DdeStatus::NotProcessed;
+    }
+    platform::dde::DdeStatus onExecute(platform::dde::ConversationId, std::string_view,
+                                       std::string_view) override {
+        return platform::dde::DdeStatus::NotProcessed;
+    }
+
+    bool started_ = false;
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> ended_{false};
+    std::atomic<int64_t> longest_{0};
+    std::atomic<int> answered_{0};
+    std::atomic<int> failures_{0};
+
+private:
+    std::string service_;
+    platform::dde::DdeServer server_;
+    std::thread thread_;
+};
+
+// Guards against a send flood freezing the UI thread: an add-in that sends 200 requests a second
+// and takes none of its replies held the UI thread for each reply's limit (2 s), and the requests
+// held meanwhile, served inside that wait, sent their answers inside it again, 16 deep. The reply
+// no longer waits on the UI thread, the held requests of the stuck add-in are answered without
+// waiting on it, and the user's other program keeps its prices within 100 ms throughout.
+TEST_F(CommManagerTest, AnAddinThatFloodsSendsAndTakesNoReplyNeverHoldsTheUiThread) {
+    CCommManager* broker = CommManager();
+    ASSERT_NE(nullptr, broker->Channel());
+    RatePoller poller;
+    ASSERT_TRUE(poller.started_);
+    poller.start();
+    const uint64_t waitsBefore = broker->Channel()->waitCount();
+    // Latest-price requests without a pair: each is answered "NG" at once, a reply to take.
+    const ClientRun run = RunClient("register\nwait replies=1\nsendflood 27 600 200\nsleep 2500\n");
+    poller.stop();
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    ASSERT_EQ(1u, run.Of("SENTFLOOD").size()) << run.output;
+    EXPECT_FALSE(poller.failed_);
+    EXPECT_EQ(0, poller.failures_);
+    EXPECT_GE(poller.answered_, 40) << "the rate server was not served";
+    EXPECT_LT(poller.longest_, 100) << "the UI thread was held by the add-in";
+    EXPECT_EQ(waitsBefore, broker->Channel()->waitCount());
     EXPECT_GT(broker->DroppedReplies(), 0u);
 }
 

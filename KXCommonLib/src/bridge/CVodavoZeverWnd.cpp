@@ -12,6 +12,7 @@
 #include "bridge/RequestPacer.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/ThrottledLog.h"
 #include "platform/core/UiThread.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/MessageBox.h"
@@ -58,6 +59,12 @@ std::array<std::string*, 7> TradePriceTexts(CPriceInfo& info) {
 
 std::string RequestPath(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message) {
     return message ? message->header().getMessageTypeId() : std::string();
+}
+
+// Another process causes these lines as fast as it sends: they are throttled.
+platform::ThrottledLog& PeerRefusalLog() {
+    static platform::ThrottledLog log("[bridge] ");
+    return log;
 }
 
 kxl::ErrorInfo QueueFullError(const std::string& path) {
@@ -284,9 +291,9 @@ kxl::RefCountedPtr<kxl::AsyncRequestOperation> CVodavoZeverWnd::asyncRequest(
         case bridge::RequestPacer::Admission::Queued:
             return {};
         case bridge::RequestPacer::Admission::Refused:
-            std::cerr << "[bridge] a " << path
-                      << " request for another process refused: " << kMaxPeerRequestsQueuedPerPath
-                      << " of its kind wait already\n";
+            PeerRefusalLog().line("a " + path + " request for another process refused: " +
+                                  std::to_string(kMaxPeerRequestsQueuedPerPath) +
+                                  " of its kind wait already");
             if (handler != nullptr) {
                 const bridge::UnsentRequestOutcome unsent(message.get());
                 handler->onError(message, QueueFullError(path), user);

@@ -283,6 +283,9 @@ TEST_F(IpcChannelTest, AHoldingSendServesItsTargetsNestedSendsAndHoldsTheOthers)
     EXPECT_EQ(held.status, IpcSendStatus::Answered);
     EXPECT_EQ(held.result, 1003) << "the target's own send was served inside the wait";
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    // The held send runs once the caller has the outcome, from the event loop.
+    EXPECT_EQ(callbacks, (std::vector<platform::WParam>{1})) << "served inside the send";
+    EXPECT_TRUE(platform::RunEventLoopUntil([&] { return callbacks.size() == 2; }, 5s));
     EXPECT_EQ(callbacks, (std::vector<platform::WParam>{1, 2})) << "the other's only after it";
     other.writeLine("go");
 
@@ -311,6 +314,7 @@ TEST_F(IpcChannelTest, AHoldingSendServesItsTargetsNestedSendsAndHoldsTheOthers)
     EXPECT_EQ(held.status, IpcSendStatus::Answered);
     EXPECT_EQ(held.result, 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    EXPECT_TRUE(platform::RunEventLoopUntil([&] { return callbacks.size() == 2; }, 5s));
     onCallback = nullptr;
     EXPECT_EQ(callbacks, (std::vector<platform::WParam>{3, 4}));
     EXPECT_TRUE(releasedBeforeOther) << "the other's send was served inside the wait";
@@ -320,6 +324,43 @@ TEST_F(IpcChannelTest, AHoldingSendServesItsTargetsNestedSendsAndHoldsTheOthers)
         channel->send(targetWindow, ipctest::kEcho, 3, 1, 10s, platform::IncomingSends::Hold);
     EXPECT_EQ(echo.status, IpcSendStatus::Answered);
     EXPECT_EQ(echo.result, 7);
+}
+
+// Guards against nested waits on a peer that does not answer: while a send waits on a hung peer,
+// a handler served inside that wait (another process's send) that sends to the hung peer again
+// waited its whole limit too, and so on for each level. It now fails at once as Busy; a peer that
+// is itself waiting on this process (its own send being served) is still sent to.
+TEST_F(IpcChannelTest, ASendToAPeerThatASendFurtherUpWaitsOnFailsAtOnceUnlessItWaitsOnUs) {
+    ipctest::PeerChild hung({"serve"});
+    ipctest::PeerChild other({"serve"});
+    const auto hungWindow = startPeer(hung);
+    const auto otherWindow = startPeer(other);
+    ASSERT_NE(hungWindow, 0u);
+    ASSERT_NE(otherWindow, 0u);
+    const auto self = static_cast<platform::LParam>(this->self());
+    platform::IpcSendResult fromHung{};
+    platform::IpcSendResult fromOther{};
+    std::chrono::steady_clock::duration otherTook{};
+    onCallback = [&](platform::WParam w) {
+        if (w == 9) {  // the hung peer's own send, made before it hangs: it waits on us
+            fromHung = channel->send(hungWindow, ipctest::kEcho, 1, 1, 5s);
+        } else if (w == 5) {  // the other process's send, served inside the wait on the hung one
+            const auto start = std::chrono::steady_clock::now();
+            fromOther = channel->send(hungWindow, ipctest::kEcho, 2, 1, 5s);
+            otherTook = std::chrono::steady_clock::now() - start;
+        }
+    };
+    ASSERT_EQ(channel->post(otherWindow, ipctest::kSendBackLater, 5, self),
+              platform::IpcPostStatus::Posted);
+    const auto outer = channel->send(hungWindow, ipctest::kHang, 9, self, 2s);
+    hung.writeLine("go");
+    onCallback = nullptr;
+    EXPECT_EQ(outer.status, IpcSendStatus::TimedOut);
+    EXPECT_EQ(callbacks, (std::vector<platform::WParam>{9, 5}));
+    EXPECT_EQ(fromHung.status, IpcSendStatus::Answered) << "it waits on us, so it answers";
+    EXPECT_EQ(fromHung.result, 3);
+    EXPECT_EQ(fromOther.status, IpcSendStatus::Busy);
+    EXPECT_LT(otherTook, 1s) << "waited on a peer that had not answered the send further up";
 }
 
 // An asynchronous send never waits: the peer's handler runs (and may send back) while the

@@ -23,6 +23,8 @@
 // Layer: Qt. Built into KXBizManager over Qt Widgets; model code never includes it.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +38,7 @@
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/ThrottledLog.h"
 #include "platform/core/WindowTimers.h"
 #include "tradeagent-api/ChartService.h"
 
@@ -43,12 +46,16 @@
 
 // The keep-alive period of the broker's own log-in.
 inline constexpr std::chrono::milliseconds kRssFrontDatePeriod{1'800'000};
-// How long a reply (WM_RSS_REPLY) waits for the add-in's window to take it.
+// How long a reply (WM_RSS_REPLY) waits for the add-in's window to take it. The UI thread does
+// not wait meanwhile: the reply area is the reply's, the add-in's other requests are held and the
+// gateway's and chart service's answers wait until it is taken or its limit has passed.
 inline constexpr std::chrono::milliseconds kRssReplySendLimit{2000};
 // A window that did not take a reply within the limit is sent no reply for this long: its
 // replies are dropped (the add-in's own time limit answers its requests), so a stuck add-in
 // holds the UI thread at most kRssReplySendLimit in each such period, however much it asked.
 inline constexpr std::chrono::milliseconds kRssStuckWindowPause{10'000};
+// How often the replies waiting to be taken are checked against their limit.
+inline constexpr std::chrono::milliseconds kRssReplyLimitCheck{100};
 
 class CCommManager : public CVodavoZeverWnd, public kxl::ChartListener, private IRssBrokerPort {
 public:
@@ -87,6 +94,10 @@ public:
     const platform::IpcWindowChannel* Channel() const { return m_pChannel.get(); }
     // Replies dropped because their window had not taken an earlier one.
     std::size_t DroppedReplies() const { return m_nDroppedReplies; }
+    // Posted requests dropped because too many waited for a reply to be taken.
+    std::size_t DroppedRequests() const { return m_nDroppedRequests; }
+    // Replies sent that their window has not taken yet.
+    std::size_t RepliesInFlight() const { return m_RepliesInFlight.size(); }
     platform::WindowHandle GetOwnWindowHandle() const override { return m_Window.handle(); }
     // True while the keep-alive of the broker's own session runs.
     bool IsKeepingAlive() const { return m_KeepAlive.isRunning(); }
@@ -146,6 +157,16 @@ private:
     };
     // Drops what a request collected once it is no longer pending.
     void ForgetIfDone(uint64_t token);
+    // While a reply waits to be taken, the reply area is its own: an answer of the gateway or
+    // the chart service that would write it waits in m_Deferred (true) until no reply waits.
+    bool DeferWhileReplying(std::function<void()> answer);
+    // A reply was taken, failed or passed its limit; the deferred answers run once none waits.
+    void EndReply(uint64_t key, platform::IpcSendStatus status);
+    void CheckReplyLimits();
+    void RunDeferred();
+    // A window that did not take a reply: its replies are dropped for kRssStuckWindowPause.
+    void MarkStuck(platform::ProcessWindowHandle window, uint32_t sequence,
+                   platform::IpcSendStatus status);
     // Ends the wait state a request raised when it left.
     void EndWaitOf(void* user);
 
@@ -164,6 +185,21 @@ private:
     // Windows that did not take a reply, until when their replies are dropped.
     std::map<platform::ProcessWindowHandle, std::chrono::steady_clock::time_point> m_StuckUntil;
     std::size_t m_nDroppedReplies = 0;
+    std::size_t m_nDroppedRequests = 0;
+    // Every line the add-in's requests can cause, throttled.
+    platform::ThrottledLog m_Log{"add-in broker: "};
+    struct ReplyInFlight {
+        platform::ProcessWindowHandle window = 0;
+        uint32_t sequence = 0;
+        uint64_t call = 0;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    std::map<uint64_t, ReplyInFlight> m_RepliesInFlight;
+    uint64_t m_nNextReplyKey = 1;
+    std::deque<std::function<void()>> m_Deferred;
+    bool m_bRunningDeferred = false;
+    // Ends the replies that passed their limit.
+    platform::ScopedTimer m_ReplyLimit{m_Timers, [this] { CheckReplyLimits(); }};
     _tag_Response_Data_Info m_ReplyHead{};  // the head of the reply being routed
     bool m_bLinksSubscribed = false;
     bool m_bDestroyed = false;

@@ -33,6 +33,8 @@ using ipc::ReplyCode;
 constexpr uint32_t kProcessClosedMessage = kUserMessage + 1;
 constexpr uint32_t kDeliverPostMessage = kUserMessage + 2;
 constexpr uint32_t kAsyncAnsweredMessage = kUserMessage + 3;
+// The sends held by holding sends, served once the last of those has ended.
+constexpr uint32_t kServeHeldMessage = kUserMessage + 4;
 // Frames read in one readiness call, so one busy peer cannot hold the UI thread.
 constexpr int kFramesPerRead = 64;
 // How long a connect may wait for a listener whose backlog is full.
@@ -80,6 +82,8 @@ public:
         MessageResult result = 0;
         // An asynchronous send: told its result from the event loop.
         std::function<void(const IpcSendResult&)> answered;
+        // An asynchronous send that holds incoming sends until it ends.
+        bool holds = false;
     };
 
     Impl(MessageQueue& queue, std::string folder) : queue_(queue), folder_(std::move(folder)) {
@@ -144,6 +148,9 @@ public:
                     case kAsyncAnsweredMessage:
                         tellAnswered(static_cast<uint64_t>(message.wParam));
                         break;
+                    case kServeHeldMessage:
+                        serveHeld();
+                        break;
                     case kTimerMessage:
                         if (message.wParam == kRefusalTimer) {
                             queue_.killTimer(window_->handle(), kRefusalTimer);
@@ -178,8 +185,9 @@ public:
             ++holding_;
             const IpcSendResult result = sendAndWait(target, message, wParam, lParam, timeLimit,
                                                      /*holding=*/true);
+            // The held sends run from the event loop, after the caller has seen this outcome.
             if (--holding_ == 0) {
-                serveHeld();
+                scheduleHeld();
             }
             return result;
         }
@@ -196,6 +204,15 @@ public:
             }
             return {IpcSendStatus::Answered, queue_.send(local, message, wParam, lParam)};
         }
+        // A process that a send further up waits on and that is not itself waiting on this one
+        // has not answered that send: waiting on it again inside would only add a time limit.
+        if (std::find(waitingOn_.begin(), waitingOn_.end(), processId) != waitingOn_.end() &&
+            (serving_.empty() || serving_.back().first != processId)) {
+            refuse("a send of message " + std::to_string(message) + " to process " +
+                   std::to_string(processId) +
+                   " inside another send to it is refused: it has not answered that one");
+            return {IpcSendStatus::Busy, 0};
+        }
         const uint64_t serial = connectionTo(processId);
         if (serial == 0) {
             return {IpcSendStatus::NoSuchProcess, 0};
@@ -208,6 +225,11 @@ public:
             calls_.erase(id);
             return {written, 0};
         }
+        waitingOn_.push_back(processId);
+        struct LeaveWaiting {
+            std::vector<uint32_t>& processes;
+            ~LeaveWaiting() { processes.pop_back(); }
+        } leaveWaiting{waitingOn_};
         // While a holding send waits, the sends its target makes from inside the handler of
         // this very send are served (the target has what this process prepared for it in hand);
         // other sends wait in held_.
@@ -320,7 +342,8 @@ public:
     }
 
     IpcAsyncSend sendAsync(ProcessWindowHandle target, uint32_t message, WParam wParam,
-                           LParam lParam, std::function<void(const IpcSendResult&)> answered) {
+                           LParam lParam, std::function<void(const IpcSendResult&)> answered,
+                           IncomingSends incoming) {
         if (!queue_.isUiThread()) {
             return {IpcSendStatus::Refused, 0};
         }
@@ -352,17 +375,24 @@ public:
             calls_.erase(id);
             return {written, 0};
         }
+        if (incoming == IncomingSends::Hold) {
+            calls_[id].holds = true;
+            ++holding_;
+            asyncHolds_.emplace_back(processId, id);
+        }
         return {IpcSendStatus::Answered, id};
     }
 
     void forget(uint64_t call) {
         auto found = calls_.find(call);
         if (found != calls_.end() && found->second.answered) {
+            endHold(found->first, found->second);
             calls_.erase(found);
         }
     }
 
     uint64_t refusedCount() const { return refusedTotal_; }
+    bool servingWithinHold() const { return !servingWithin_.empty() && servingWithin_.back(); }
     uint64_t waitCount() const { return waits_; }
 
     IpcPostStatus post(ProcessWindowHandle target, uint32_t message, WParam wParam, LParam lParam) {
@@ -402,7 +432,10 @@ public:
     // Serves what is ready on the sockets without waiting: the queue's service hook, run by
     // every filtered loop, so another process's send is answered while this process waits in a
     // nested loop of its own (a synchronous request, say).
-    void serveReady() { pollOnce(MessageQueue::Clock::now()); }
+    void serveReady() {
+        pollOnce(MessageQueue::Clock::now());
+        serveHeld();
+    }
     MessageQueue& queue() { return queue_; }
 
 private:
@@ -477,11 +510,12 @@ private:
     // True when the frame is a send that a target of one of our holding sends makes from inside
     // that send's handler.
     bool withinHoldingSend(uint32_t processId, const Frame& frame) const {
+        const auto within = [&](const auto& call) {
+            return call.first == processId && static_cast<uint32_t>(call.second) == frame.within;
+        };
         return frame.within != 0 &&
-               std::any_of(holdingCalls_.begin(), holdingCalls_.end(), [&](const auto& call) {
-                   return call.first == processId &&
-                          static_cast<uint32_t>(call.second) == frame.within;
-               });
+               (std::any_of(holdingCalls_.begin(), holdingCalls_.end(), within) ||
+                std::any_of(asyncHolds_.begin(), asyncHolds_.end(), within));
     }
 
     Connection* find(uint64_t serial) {
@@ -644,10 +678,21 @@ private:
                 return;
             }
             case FrameKind::Send:
-                if (holding_ > 0 && !withinHoldingSend(from, frame)) {
-                    held_.emplace_back(serial, frame);
-                } else {
+                if (withinHoldingSend(from, frame) || (holding_ == 0 && held_.empty())) {
                     serveSend(serial, frame);
+                    return;
+                }
+                // Behind the sends held already, so they keep their order.
+                if (held_.size() >= IpcWindowChannel::kMaxHeldSends) {
+                    refuse("refused a send of message " + std::to_string(frame.message) +
+                           " from process " + std::to_string(from) + ": " +
+                           std::to_string(held_.size()) + " sends are held already");
+                    answerBusy(serial, frame);
+                    return;
+                }
+                held_.emplace_back(serial, frame);
+                if (holding_ == 0) {
+                    serveHeld();
                 }
                 return;
             case FrameKind::Reply: {
@@ -673,6 +718,40 @@ private:
         }
         refuse("refused a frame of unknown kind " + std::to_string(frame.kind) + " from process " +
                std::to_string(from));
+    }
+
+    void answerBusy(uint64_t serial, const Frame& frame) {
+        const Frame reply{ipc::kFrameMagic,
+                          static_cast<uint16_t>(FrameKind::Reply),
+                          static_cast<uint16_t>(ReplyCode::Busy),
+                          frame.call,
+                          frame.window,
+                          frame.message,
+                          0,
+                          frame.wParam,
+                          0};
+        write(serial, reply);
+    }
+
+    // The held sends are served from the event loop once no holding send is under way.
+    void scheduleHeld() {
+        if (holding_ == 0 && !held_.empty() && window_) {
+            queue_.post(window_->handle(), kServeHeldMessage, 0, 0);
+        }
+    }
+
+    // An asynchronous holding send that ended (answered, failed or forgotten) holds no longer.
+    void endHold(uint64_t id, Call& call) {
+        if (!call.holds) {
+            return;
+        }
+        call.holds = false;
+        asyncHolds_.erase(std::remove_if(asyncHolds_.begin(), asyncHolds_.end(),
+                                         [id](const auto& hold) { return hold.second == id; }),
+                          asyncHolds_.end());
+        if (--holding_ == 0) {
+            scheduleHeld();
+        }
     }
 
     // The sends that came in while a holding send waited, in arrival order (a connection that
@@ -705,15 +784,19 @@ private:
         } else {
             ++depth_;
             const Connection* connection = find(serial);
-            serving_.emplace_back(connection != nullptr ? connection->processId : 0, frame.call);
+            const uint32_t from = connection != nullptr ? connection->processId : 0;
+            serving_.emplace_back(from, frame.call);
+            servingWithin_.push_back(withinHoldingSend(from, frame));
             struct Leave {
                 int& depth;
                 std::vector<std::pair<uint32_t, uint64_t>>& serving;
+                std::vector<bool>& within;
                 ~Leave() {
                     --depth;
                     serving.pop_back();
+                    within.pop_back();
                 }
-            } leave{depth_, serving_};
+            } leave{depth_, serving_, servingWithin_};
             try {
                 reply.lParam = static_cast<int64_t>(queue_.send(window, frame.message,
                                                                 static_cast<WParam>(frame.wParam),
@@ -728,6 +811,7 @@ private:
     }
 
     void finish(uint64_t id, Call& call, IpcSendStatus status, MessageResult result) {
+        endHold(id, call);
         call.done = true;
         call.status = status;
         call.result = result;
@@ -846,8 +930,14 @@ private:
     std::map<uint64_t, std::deque<Frame>> posts_;
     // (target process, call) of the holding sends under way, innermost last.
     std::vector<std::pair<uint32_t, uint64_t>> holdingCalls_;
+    // (target process, call) of the asynchronous holding sends not yet ended.
+    std::vector<std::pair<uint32_t, uint64_t>> asyncHolds_;
+    // The processes that sends of this thread wait on, innermost last.
+    std::vector<uint32_t> waitingOn_;
     // (sending process, call) of the incoming sends being served, innermost last.
     std::vector<std::pair<uint32_t, uint64_t>> serving_;
+    // Whether each of them was made from inside the sender's handler of a holding send of ours.
+    std::vector<bool> servingWithin_;
     uint64_t refusedTotal_ = 0;
     uint64_t waits_ = 0;  // waits for an answer begun by send and sendToEach
     uint64_t refusalsUnlogged_ = 0;
@@ -920,8 +1010,9 @@ IpcPostStatus IpcWindowChannel::post(ProcessWindowHandle target, uint32_t messag
 
 IpcAsyncSend IpcWindowChannel::sendAsync(ProcessWindowHandle target, uint32_t message,
                                          WParam wParam, LParam lParam,
-                                         std::function<void(const IpcSendResult&)> answered) {
-    return impl_->sendAsync(target, message, wParam, lParam, std::move(answered));
+                                         std::function<void(const IpcSendResult&)> answered,
+                                         IncomingSends incoming) {
+    return impl_->sendAsync(target, message, wParam, lParam, std::move(answered), incoming);
 }
 
 void IpcWindowChannel::forgetAsync(uint64_t call) {
@@ -930,6 +1021,10 @@ void IpcWindowChannel::forgetAsync(uint64_t call) {
 
 uint64_t IpcWindowChannel::refusalCount() const {
     return impl_->refusedCount();
+}
+
+bool IpcWindowChannel::isServingWithinHold() const {
+    return impl_->servingWithinHold();
 }
 
 uint64_t IpcWindowChannel::waitCount() const {

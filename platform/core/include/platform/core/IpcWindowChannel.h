@@ -16,6 +16,13 @@
 // - While send() waits it serves the sends that come in from other processes (so two processes
 //   that send to each other at once do not lock up), runs no posted records and no timers, and
 //   gives up after its time limit. Posts that come in meanwhile wait in the queue.
+// - Sends held by a holding send are served once control is back in the event loop (or in a
+//   filtered loop's service), never inside the send() that held them: its caller sees the
+//   outcome first (and can stop sending to a peer that did not answer) before any of them runs.
+// - A send() to a process that a send further up this thread waits on already fails at once as
+//   Busy, unless that process is itself waiting on this one (the send being served came from
+//   it): a peer that does not answer holds the UI thread for one time limit, never for nested
+//   ones.
 // - Incoming messages reach the local windows on the UI thread: sends are answered at once from
 //   the socket's readiness (a QSocketNotifier in Qt's event loop), inside a waiting send, or
 //   inside any other filtered loop of the UI queue (the channel is the queue's loop service
@@ -138,9 +145,14 @@ public:
     // inside this call or inside a waiting send), with the handler's result, or with
     // NoSuchWindow, Busy or Disconnected; there is no time limit: the caller keeps its own and
     // calls forgetAsync to stop listening. A window of this process is served inside the call.
+    // With IncomingSends::Hold the sends that other processes make are held, as a holding
+    // send() holds them, until the call is answered or forgotten, and are then served from the
+    // event loop; the UI thread does not wait meanwhile.
     IpcAsyncSend sendAsync(ProcessWindowHandle target, uint32_t message, WParam wParam,
-                           LParam lParam, std::function<void(const IpcSendResult&)> answered);
-    // answered of the call will not run (nothing when it ran already).
+                           LParam lParam, std::function<void(const IpcSendResult&)> answered,
+                           IncomingSends incoming = IncomingSends::Serve);
+    // answered of the call will not run (nothing when it ran already); a holding call stops
+    // holding.
     void forgetAsync(uint64_t call);
 
     // Told, on the UI thread from the event loop, the id of a process whose last connection
@@ -153,6 +165,9 @@ public:
 
     // Number of open connections, for tests and diagnostics.
     std::size_t connectionCount() const;
+    // True while the innermost send being served was made by its sender from inside its
+    // handler of a holding send of this process (it has read what that send prepared for it).
+    bool isServingWithinHold() const;
     // Frames, posts and connections refused since the channel opened, logged or not.
     uint64_t refusalCount() const;
     // Waits for an answer that send and sendToEach began since the channel opened (a send to a
@@ -166,6 +181,10 @@ public:
     // Sends served inside one another (each waiting send may serve one that sends again)
     // beyond which an incoming send is answered Busy.
     static constexpr int kMaxNestedSends = 16;
+
+    // Incoming sends held while holding sends wait, of every peer together; past that an
+    // incoming send is answered Busy at once (a peer that floods sends cannot grow the queue).
+    static constexpr std::size_t kMaxHeldSends = 256;
 
     class Impl;
 
