@@ -164,6 +164,7 @@ TEST_F(ChartHistoryTest, HistoryThatIsNotWholeRecordsIsRefusedWithTheServicesErr
         {"09", good + HistoryRecord("20240105", "093000", "-"), 7,
          "an open price that is no number"},
         {"10", good + HistoryRecord("20240104", "235900"), 7, "a date before the one before"},
+        {"12", good + HistoryRecord("ZZZZZZZZ", "093000", "20240105"), 7, "a marker last"},
     };
     makeService("files");
     for (const auto& c : cases) {
@@ -180,12 +181,13 @@ TEST_F(ChartHistoryTest, HistoryThatIsNotWholeRecordsIsRefusedWithTheServicesErr
             << c.why << " " << listener.errors[0].toString();
         EXPECT_FALSE(listener.has("L history")) << c.why;
     }
-    // The same records whole and in order are read.
-    std::ofstream(dir_.file("QJ0101_11.dat"), std::ios::binary) << good;
+    // The same records whole and in order are read, after the marker that may open a file.
+    std::ofstream(dir_.file("QJ0101_11.dat"), std::ios::binary)
+        << HistoryRecord("ZZZZZZZZ", "093000", "20240105") + good;
     listener.events.clear();
     service->asyncRequestHistoricalData(&listener, "QJ0101", "11", "", nullptr);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(listener.events, std::vector<std::string>{"L history QJ0101 11  3"})
+    EXPECT_EQ(listener.events, std::vector<std::string>{"L history QJ0101 11  4"})
         << listener.dump();
 }
 

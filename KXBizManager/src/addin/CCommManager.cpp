@@ -117,6 +117,9 @@ CCommManager::~CCommManager() {
     if (kxl::VodavoZeverContainer* container = kxl::VodavoZeverContainer::instance()) {
         if (kxl::ChartService* chart = container->getChartService()) {
             chart->cancelAsyncHistoricalRequestsByHandler(this);
+            if (chart->hasChartListener(this)) {
+                chart->removeChartListener(this);
+            }
         }
     }
     m_pDispatch.reset();
@@ -551,6 +554,11 @@ bool CCommManager::fetchChart(const RssRequest& request, uint64_t token, const s
         return false;
     }
     const std::string period = GetRssText(chart->period);
+    // A request's errors reach only a registered listener: without this the add-in waited for
+    // its own time limit when a history file was refused.
+    if (!service->hasChartListener(this)) {
+        service->addChartListener(this);
+    }
     return service->asyncRequestHistoricalData(this, code, period, RssChartFetchText(period, span),
                                                ContextOf(token)) != nullptr;
 }

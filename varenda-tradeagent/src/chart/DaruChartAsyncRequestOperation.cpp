@@ -43,13 +43,26 @@ bool IsPrice(std::string_view text) {
            (fraction.empty() || AllDigits(fraction));
 }
 
+// The marker that may open a history file: its date is this text, its open price the date and
+// its time the time from which real-time data follows. It is no bar.
+constexpr const char* kMarkerDate = "ZZZZZZZZ";
+
+std::string Without(std::string text, char dropped) {
+    text.erase(std::remove(text.begin(), text.end(), dropped), text.end());
+    return text;
+}
+
 // What is wrong with one history record, given the date and time of the record before it (empty
-// for the first): a date that is not YYYYMMDD, a time that is not six digits, a price that is not
-// a number, or a date and time before those of the record before. Empty when nothing is.
-std::string HistoricalRecordFault(const ChartHistoricalDataRec& record,
+// for the first): a marker that is not first, a date that is not YYYYMMDD, a time that is not six
+// digits, a price that is not a number, or a date and time before those of the record before.
+// Empty when nothing is.
+std::string HistoricalRecordFault(const ChartHistoricalDataRec& record, bool first,
                                   const std::string& previous) {
-    const std::string date = Trimmed(record.getDataDate());
-    const std::string time = Trimmed(record.getDataTime());
+    if (Trimmed(record.getDataDate()) == kMarkerDate) {
+        return first ? std::string() : "is a marker that does not come first";
+    }
+    const std::string date = Without(Trimmed(record.getDataDate()), '-');
+    const std::string time = Without(Trimmed(record.getDataTime()), ':');
     if (date.size() != 8 || !AllDigits(date)) {
         return "has the date \"" + date + "\"";
     }
@@ -237,14 +250,17 @@ void DaruChartAsyncRequestOperation::onUrlLoadingFinished(AsyncUrlLoader* loader
             if (!record) {
                 break;  // the same failure would repeat for every record
             }
-            const std::string fault = HistoricalRecordFault(*record, previous);
+            const std::string fault = HistoricalRecordFault(*record, offset == 0, previous);
             if (!fault.empty()) {
                 error.setErrorCode(VodavoZeverConstants::ERR_InvalidMessageData);
                 error.setErrorMessage("invalid historical data in " + fileName_ + ": record " +
                                       std::to_string(offset / kRecordSize + 1) + " " + fault);
                 break;
             }
-            previous = Trimmed(record->getDataDate()) + Trimmed(record->getDataTime());
+            if (Trimmed(record->getDataDate()) != kMarkerDate) {
+                previous = Without(Trimmed(record->getDataDate()), '-') +
+                           Without(Trimmed(record->getDataTime()), ':');
+            }
             records.emplace_back(record.get());
         }
     } catch (...) {

@@ -235,6 +235,7 @@ TEST_F(AddinDispatchBrokerTest, FuzzedRequestsAreEachAnsweredExactlyOnce) {
 
 TEST_F(AddinDispatchBrokerTest, OrderRepliesCarryTheOrderNumberOrTheGatewaysError) {
     tagRSS_ORDER_REQUEST order{};
+    std::memcpy(order.orderQty, "1", 1);  // an order the checks let through
     broker->handleRequest(request(RSS_REQ_NEW_ORDER, 20, &order, sizeof order), 0, 0);
     ASSERT_EQ(port.submitted.size(), 1u);
     broker->handleReply(port.submitted[0], "order/neworder/NewOrderSingle", reply("ORD123"),

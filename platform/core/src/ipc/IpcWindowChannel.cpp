@@ -811,12 +811,14 @@ private:
     }
 
     void finish(uint64_t id, Call& call, IpcSendStatus status, MessageResult result) {
-        endHold(id, call);
         call.done = true;
         call.status = status;
         call.result = result;
         if (call.answered && window_) {
+            // A holding call holds until its caller has been told (tellAnswered).
             queue_.post(window_->handle(), kAsyncAnsweredMessage, static_cast<WParam>(id), 0);
+        } else {
+            endHold(id, call);
         }
     }
 
@@ -829,8 +831,11 @@ private:
         const std::function<void(const IpcSendResult&)> answered =
             std::move(found->second.answered);
         const IpcSendResult result{found->second.status, found->second.result};
+        Call ended = found->second;
         calls_.erase(found);
         answered(result);
+        // The sends it held are served only now, after its caller has seen the outcome.
+        endHold(id, ended);
     }
 
     // A peer's post, handed to its window in the order it came (also after the peer closed its
