@@ -76,10 +76,10 @@ platform::ui::DialogTemplate Scr3002Form::Template() {
         TemplateItem(kIdPrint, ControlKind::PushButton, 395, 26, 50, 21,
                      platform::ui::kStyleTabStop, "印刷"),
         TemplateItem(kIdCodeCombo, ControlKind::ComboBox, 3, 3, 90, 300, list, ""),
-        TemplateItem(kIdPeriodCombo, ControlKind::ComboBox, 96, 3, 72, 300, list, ""),
-        TemplateItem(kIdRateCombo, ControlKind::ComboBox, 171, 3, 77, 200, list, ""),
-        TemplateItem(kIdStyleCombo, ControlKind::ComboBox, 251, 3, 90, 200, list, ""),
-        TemplateItem(kIdCountLabel, ControlKind::Static, 344, 6, 68, 16, platform::ui::kStyleRight,
+        TemplateItem(kIdPeriodCombo, ControlKind::ComboBox, 96, 3, 75, 300, list, ""),
+        TemplateItem(kIdRateCombo, ControlKind::ComboBox, 174, 3, 74, 200, list, ""),
+        TemplateItem(kIdStyleCombo, ControlKind::ComboBox, 251, 3, 100, 200, list, ""),
+        TemplateItem(kIdCountLabel, ControlKind::Static, 354, 6, 58, 16, platform::ui::kStyleRight,
                      "表示本数"),
         TemplateItem(kIdCountEdit, ControlKind::Edit, 415, 3, 36, 21,
                      platform::ui::kStyleNumber | platform::ui::kStyleTabStop, "100"),
@@ -297,8 +297,10 @@ void Scr3002Form::ApplyThemeColours(int32_t theme) {
 }
 
 void Scr3002Form::PlaceChart() {
-    // Below the two rows of controls, 3 pixels in from the form's edges.
-    m_wndChart.setGeometry(3, 49, std::max(0, width() - 6), std::max(0, height() - 52));
+    // Below the two rows of controls (2 pixels under the second row, which grows with the font),
+    // 3 pixels in from the form's other edges.
+    const int top = std::max(49, m_pSaveView->geometry().bottom() + 3);
+    m_wndChart.setGeometry(3, top, std::max(0, width() - 6), std::max(0, height() - top - 3));
 }
 
 void Scr3002Form::resizeEvent(QResizeEvent* event) {

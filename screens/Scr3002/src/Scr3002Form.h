@@ -90,6 +90,9 @@ public:
     // --- screen framework ---
     void OnInitialUpdate() override;
     void ChangeTheme(int32_t theme) override;
+    // The layout and the controls' font follow the font entry; the four lists and the count edit
+    // take the entry's font too, so their lines read whole at every size.
+    void ChangeFont(int32_t entry = -1, bool scale = false) override;
     // The toolbar defaults (period 日足, candles, bids, 100 bars) with the pair of the rate board
     // row when the screen was opened with the parameter "LINK_CURRENCY", then the first load.
     bool LoadScreenData(const std::string& iniPath, const std::string& section) override;
@@ -429,6 +432,7 @@ private:
     void ApplyCountToChart(int32_t count);
     void SetCountText(int32_t count);
     void PlaceChart();
+    void ApplyInputFonts(int32_t entry);
     void ApplyThemeColours(int32_t theme);
 
     CCanvas m_wndChart;

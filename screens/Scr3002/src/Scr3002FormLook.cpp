@@ -4,12 +4,15 @@
 // follows the user's currency list.
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <iterator>
 
 #include "KXBizManager/forms/OrderFormHelpers.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CtrlLayout.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "Scr3002Form.h"
+#include "platform/ui/FontCache.h"
 #include "platform/ui/WindowOps.h"
 
 namespace {
@@ -40,14 +43,16 @@ void Scr3002Form::SetFormLook() {
         button->SetFlatStyle(CKXButton::kNoBorder);
         button->SetTextHotColorIndex(kThemeButtonHotText);
     }
+    // The period and style lists are wide enough for their longest lines ("120分足",
+    // "ラインチャート") at every font size; the price-kind list and the count label give way.
     // The drop-list combos keep the system's look, the price-kind list like its neighbours: as
     // an entry the form colours it would take colour -1 (black) for its text on the form's ground.
     const CColorInfo colors[] = {
         {kIdCodeCombo, 1, -1, -1, -1, 3, 3},
         {kIdPeriodCombo, 1, -1, -1, -1, 96, 3},
-        {kIdRateCombo, 1, -1, -1, -1, 171, 3},
+        {kIdRateCombo, 1, -1, -1, -1, 174, 3},
         {kIdStyleCombo, 1, -1, -1, -1, 251, 3},
-        {kIdCountLabel, 1, kThemeLabelText, kThemeLabelBack, -1, 344, 3},
+        {kIdCountLabel, 1, kThemeLabelText, kThemeLabelBack, -1, 354, 3},
         {kIdCountEdit, 1, kThemeEditText, kThemeEditBack, -1, 415, 3},
         {kIdCountSpin, 1, -1, -1, -1, 451, 4},
         {kIdInquiry, 1, kThemeButtonText, -1, -1, 471, 3},
@@ -61,6 +66,24 @@ void Scr3002Form::SetFormLook() {
     SetControlInfo(colors, static_cast<int32_t>(std::size(colors)), nullptr, 0, nullptr, 0, true);
     // The entries take the current theme at once; ChangeTheme follows later changes.
     CKXFormView::ChangeTheme(-1);
+    ApplyInputFonts(-1);
+}
+
+void Scr3002Form::ChangeFont(int32_t entry, bool scale) {
+    CKXFormView::ChangeFont(entry, scale);
+    ApplyInputFonts(entry);
+    if (m_bInitialUpdated)
+        PlaceChart();
+}
+
+void Scr3002Form::ApplyInputFonts(int32_t entry) {
+    const platform::ui::Font* font = FontManager()->GetFontObject(entry);
+    if (font == nullptr)
+        return;
+    const QFont qfont = platform::ui::ResolveFont(font->logical()).font;
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{m_pCode, m_pPeriod, m_pRate, m_pStyle, m_pCountEdit})
+        input->setFont(qfont);
 }
 
 void Scr3002Form::SelectCurrentCode() {

@@ -2,12 +2,17 @@
 // themes: the chart fills the form below its controls, and the pictures are written for a look
 // (set KX_RENDER_DIR to keep them).
 
+#include <QComboBox>
 #include <QImage>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <cstdlib>
 #include <filesystem>
 
 #include "ChartScreenOnBroker.h"
 #include "KXCommonLib/theme/CThemeManager.h"
+#include "KXCommonLib/theme/FontManager.h"
+#include "platform/ui/WindowOps.h"
 
 namespace {
 
@@ -25,6 +30,7 @@ protected:
     }
     void TearDown() override {
         ThemeManager()->ChangeTheme(0);
+        ThemeManager()->ChangeThemeImage(0);
         ChartScreenOnBroker::TearDown();
     }
 };
@@ -48,6 +54,55 @@ TEST_F(ChartPicturesOnBroker, TheLoadedChartFillsTheFormInBothThemes) {
             shot.save(QString::fromStdString(std::string(dir) + "/scr3002_loaded_theme" +
                                              std::to_string(theme) + ".png"));
     }
+}
+
+// The screen at every font size in both themes, with trade prices (their volumes in the pane
+// below the prices) and on TICK (the style list then shows "ラインチャート"), for a look.
+TEST_F(ChartPicturesOnBroker, EveryFontSizeInBothThemes) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    form_->RateCombo()->setCurrentIndex(1);
+    form_->OnCbnSelchangeComboRate();
+    ASSERT_TRUE(WaitLoaded());
+    for (int font = 0; font < FontManager()->GetCount(); ++font) {
+        FontManager()->ChangeFont(font);
+        form_->ChangeFont(font, false);
+        // Every line of the four lists reads whole in the closed list ("ラインチャ･" was cut).
+        for (QComboBox* combo : {form_->PeriodCombo(), form_->RateCombo(), form_->StyleCombo()}) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                               QStyle::SC_ComboBoxEditField, combo);
+            for (int i = 0; i < combo->count(); ++i)
+                EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i).trimmed()),
+                          field.width())
+                    << "font " << font << ": " << combo->itemText(i).toStdString();
+        }
+        // The chart lies below both rows of controls.
+        for (QWidget* control : platform::ui::ChildWindows(form_)) {
+            if (control != &form_->Chart() && control->isVisible())
+                EXPECT_LT(control->geometry().bottom(), form_->Chart().geometry().top())
+                    << "font " << font << ": control " << platform::ui::ControlIdOf(control);
+        }
+        for (int theme : {0, 1}) {
+            SCOPED_TRACE(std::to_string(font) + " " + std::to_string(theme));
+            ThemeManager()->ChangeTheme(theme);
+            ThemeManager()->ChangeThemeImage(theme);
+            form_->ChangeTheme(theme);
+            Settle(std::chrono::milliseconds(50));
+            const QImage shot = host_.grab().toImage();
+            if (dir != nullptr)
+                shot.save(QString::fromStdString(std::string(dir) + "/scr3002_font" +
+                                                 std::to_string(font) + "_theme" +
+                                                 std::to_string(theme) + ".png"));
+        }
+    }
+    FontManager()->ChangeFont(2);
+    form_->ChangeFont(2, false);
+    PickLine(form_->PeriodCombo(), 0);  // TICK
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ("ラインチャート", form_->StyleCombo()->currentText().toStdString());
+    if (dir != nullptr)
+        host_.grab().save(QString::fromStdString(std::string(dir) + "/scr3002_tick.png"));
 }
 
 }  // namespace
