@@ -371,7 +371,7 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
                              const std::string& pair) {
     std::optional<scr3002::ChartPeriod> period = scr3002::PeriodOfData(data);
     m_wndChart.RemoveChartAll();
-    m_nPriceSeries = m_nVolumeSeries = m_nTimeAxis = -1;
+    m_pCodeIndexInfo->Reset();
     const int32_t count = bars.Count();
     if (!period || count == 0) {
         m_wndChart.StopDraw();
@@ -388,23 +388,23 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
                                     period->data * 60, 0);
     else
         time = m_wndChart.AddTime(bars.date.data(), count, period->axisKind - 1, 0, 0);
-    m_nTimeAxis = time;
+    m_pCodeIndexInfo->m_nTimeIndex = time;
     if (time < 0) {
         m_wndChart.RemoveChartAll();
         m_wndChart.StopDraw();
         return false;
     }
     const int32_t divisor = scr3002::ChartPriceDivisor(decimals);
-    m_nPriceSeries = m_wndChart.AddData(bars.open.data(), bars.high.data(), bars.low.data(),
-                                        bars.close.data(), count, 0, time, 0, divisor, "", decimals,
-                                        1, scr3002::kMissingPrice, 0, "", 1);
+    m_pCodeIndexInfo->m_nDataIndex = m_wndChart.AddData(
+        bars.open.data(), bars.high.data(), bars.low.data(), bars.close.data(), count, 0, time, 0,
+        divisor, "", decimals, 1, scr3002::kMissingPrice, 0, "", 1);
     if (count < m_nDispCnt)
         SetCountText(count);
     m_wndChart.SetDispCnt(m_nDispCnt);
     m_wndChart.SetSliderMax(count);
     m_wndChart.SetSliderPos(m_nDispCnt);
-    m_nVolumeSeries = m_wndChart.AddData(bars.volume.data(), count, 0, time, 1, 0, "", 0, 1,
-                                         scr3002::kMissingPrice, 0, "", 1);
+    m_pCodeIndexInfo->m_nVolumeIndex = m_wndChart.AddData(
+        bars.volume.data(), count, 0, time, 1, 0, "", 0, 1, scr3002::kMissingPrice, 0, "", 1);
     const int32_t pricePane = m_wndChart.AddRegion(0, 1, 0);
     DALLPROP prop = m_current.data.m_PriceProp;
     prop.m_LineProps.m_Line[0].m_strName = pair;
@@ -416,8 +416,10 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
             scr3002::PriceTitleColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
     m_wndChart.SetCurrentValue(bars.close[0], divisor, 0, 0, 0, 0, 0, "", decimals, 0,
                                scr3002::kMissingPrice, scr3002::kMissingPrice);
-    m_wndChart.AddDrawObject(pricePane, m_nPriceSeries, m_nChartStyle, 0, &prop, 0, 0, "");
-    m_nVolumePane = -1;
+    m_pCodeIndexInfo->m_nRegionIndex = pricePane;
+    m_pCodeIndexInfo->m_nDrawIndex = m_wndChart.AddDrawObject(
+        pricePane, m_pCodeIndexInfo->m_nDataIndex, m_nChartStyle, 0, &prop, 0, 0, "");
+    m_pCodeIndexInfo->m_nVolumeRegion = -1;
     AddIndicators(m_strRate == "約定値", data);
     m_wndChart.UpadateReverse();
     m_wndChart.StartDraw();
@@ -493,7 +495,7 @@ void Scr3002Form::RequestData(const std::string& requested) {
         // the user is told which pair cannot be charted.
         m_wndChart.RemoveChartAll();
         m_wndChart.StopDraw();
-        m_nPriceSeries = m_nVolumeSeries = m_nTimeAxis = -1;
+        m_pCodeIndexInfo->Reset();
         m_wndChart.update();
         EndLoad();
         QWidget* frame = GetParentWnd();
@@ -555,7 +557,7 @@ void Scr3002Form::onHistoricalDataReceived(
         // Nothing to draw: the first real-time record builds the chart.
         m_wndChart.RemoveChartAll();
         m_wndChart.StopDraw();
-        m_nPriceSeries = m_nVolumeSeries = m_nTimeAxis = -1;
+        m_pCodeIndexInfo->Reset();
         m_nDataCount = 0;
         m_bNoData = true;
         const std::string& day = !business.empty() ? business : m_strFromDate;

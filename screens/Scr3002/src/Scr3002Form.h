@@ -30,6 +30,7 @@
 #include "ChartEngineEx/canvas/CCanvas.h"
 #include "KXCommonLib/forms/CKXFormView.h"
 #include "Scr3002/history/ChartBars.h"
+#include "Scr3002/history/CodeIndexInfo.h"
 #include "Scr3002/history/RealTimeQueue.h"
 #include "Scr3002/print/PrintLayout.h"
 #include "Scr3002/settings/ChartReserve.h"
@@ -268,7 +269,7 @@ public:
     const scr3002::ChartSettings& Settings() const { return m_settings; }
     scr3002::ChartSettings& MutableSettings() { return m_settings; }
     scr3002::CurrentChartSettings& Current() { return m_current; }
-    int32_t VolumePane() const { return m_nVolumePane; }
+    int32_t VolumePane() const { return m_pCodeIndexInfo->m_nVolumeRegion; }
     // Moving-average lines the chart took since the form was made.
     int32_t MaLinesAdded() const { return m_nMaLinesAdded; }
     // --- the technical settings dialog (Scr3002Indicators.cpp) ---
@@ -398,8 +399,8 @@ public:
     const std::string& FromDate() const { return m_strFromDate; }
     const std::string& FromTime() const { return m_strFromTime; }
     void SetPair(const std::string& pair) { m_strCode = pair; }
-    int32_t PriceSeries() const { return m_nPriceSeries; }
-    int32_t VolumeSeries() const { return m_nVolumeSeries; }
+    int32_t PriceSeries() const { return m_pCodeIndexInfo->m_nDataIndex; }
+    int32_t VolumeSeries() const { return m_pCodeIndexInfo->m_nVolumeIndex; }
     CCanvas& Chart() { return m_wndChart; }
     QLineEdit* CountEdit() const { return m_pCountEdit; }
     platform::ui::SpinButton* CountSpin() const { return m_pCountSpin; }
@@ -488,10 +489,7 @@ private:
     scr3002::BarCollector m_bars;
     std::vector<std::string> m_sentPages;
     bool m_bLoading = false;
-    int32_t m_nPriceSeries = -1;
-    int32_t m_nVolumeSeries = -1;
-    int32_t m_nTimeAxis = -1;
-    int32_t m_nVolumePane = -1;
+    std::unique_ptr<CODEINDEXINFO> m_pCodeIndexInfo = std::make_unique<CODEINDEXINFO>();
     int32_t m_nMaLinesAdded = 0;
     scr3002::ChartSettings m_settings;
     scr3002::CurrentChartSettings m_current;

@@ -27,13 +27,13 @@ void Scr3002Form::AddIndicators(bool tradePrice, int32_t data) {
                 AddJipyoVol(tradePrice, data);
                 break;
             case 2:
-                AddMaFamily(0, m_nPriceSeries, 0);
+                AddMaFamily(0, m_pCodeIndexInfo->m_nDataIndex, 0);
                 break;
             case 13:
                 AddBb();
                 break;
             case 73:
-                AddMaFamily(2, m_nPriceSeries, 0);
+                AddMaFamily(2, m_pCodeIndexInfo->m_nDataIndex, 0);
                 break;
             default:
                 AddJipyo(kind);
@@ -53,15 +53,18 @@ const DJIPYOPROP* Scr3002Form::ItemOfKind(int32_t kind) const {
 int32_t Scr3002Form::AddJipyo(int32_t kind) {
     const DJIPYOPROP* item = ItemOfKind(kind);
     const scr3002::JipyoAddPlan plan = scr3002::AddPlanOf(kind);
-    if (item == nullptr || plan.call == scr3002::JipyoCall::None || m_nPriceSeries < 0)
+    if (item == nullptr || plan.call == scr3002::JipyoCall::None ||
+        m_pCodeIndexInfo->m_nDataIndex < 0)
         return -1;
     const int32_t pane = plan.pane == scr3002::JipyoPane::Main ? 0 : -1;
-    const int32_t source =
-        plan.source == scr3002::JipyoSource::Volume ? m_nVolumeSeries : m_nPriceSeries;
-    const int32_t id = plan.call == scr3002::JipyoCall::AddJipyoEx
-                           ? m_wndChart.AddJipyoEx(kind, plan.style, *item, m_nPriceSeries,
-                                                   m_nVolumeSeries, pane, 1)
-                           : m_wndChart.AddJipyo(kind, plan.style, *item, source, pane, 1);
+    const int32_t source = plan.source == scr3002::JipyoSource::Volume
+                               ? m_pCodeIndexInfo->m_nVolumeIndex
+                               : m_pCodeIndexInfo->m_nDataIndex;
+    const int32_t id =
+        plan.call == scr3002::JipyoCall::AddJipyoEx
+            ? m_wndChart.AddJipyoEx(kind, plan.style, *item, m_pCodeIndexInfo->m_nDataIndex,
+                                    m_pCodeIndexInfo->m_nVolumeIndex, pane, 1)
+            : m_wndChart.AddJipyo(kind, plan.style, *item, source, pane, 1);
     // The parabolic SAR draws its stops as dots and the MACD oscillator as stems from zero.
     if (id >= 0 && kind == 14)
         m_wndChart.SetDotOpt(id, 1);
@@ -108,18 +111,19 @@ void Scr3002Form::AddBb() {
         }
     }
     if (used)
-        m_wndChart.AddJipyo(13, 1, band, m_nPriceSeries, 0, 1);
+        m_wndChart.AddJipyo(13, 1, band, m_pCodeIndexInfo->m_nDataIndex, 0, 1);
 }
 
 void Scr3002Form::AddJipyoVol(bool tradePrice, int32_t data) {
-    if (m_nVolumeSeries < 0)
+    if (m_pCodeIndexInfo->m_nVolumeIndex < 0)
         return;
-    m_nVolumePane = m_wndChart.AddRegion(0, 1, 1);
+    m_pCodeIndexInfo->m_nVolumeRegion = m_wndChart.AddRegion(0, 1, 1);
     DALLPROP volume = m_current.data.m_VolumeProp;
     volume.m_BarProp.m_strName[0] = "出来高";
-    m_wndChart.AddDrawObject(m_nVolumePane, m_nVolumeSeries, 3, 0, &volume, 0, 0, "");
+    m_wndChart.AddDrawObject(m_pCodeIndexInfo->m_nVolumeRegion, m_pCodeIndexInfo->m_nVolumeIndex, 3,
+                             0, &volume, 0, 0, "");
     if (scr3002::VolumeAveragesAllowed(data, tradePrice) && ItemOfKind(71) != nullptr)
-        AddMaFamily(1, m_nVolumeSeries, m_nVolumePane);
+        AddMaFamily(1, m_pCodeIndexInfo->m_nVolumeIndex, m_pCodeIndexInfo->m_nVolumeRegion);
 }
 
 // --- the technical settings dialog ---
@@ -148,9 +152,9 @@ std::string Scr3002Form::GetJipyoName(int32_t kind) const {
 int32_t Scr3002Form::TecDialogKind() {
     int32_t kind = m_wndChart.GetFocusedJipyo();
     // An average in the volume pane belongs to the volume chart's settings.
-    if (kind == chartpages::jipyo_kind::kMovingAverage && m_nVolumePane >= 0 &&
+    if (kind == chartpages::jipyo_kind::kMovingAverage && m_pCodeIndexInfo->m_nVolumeRegion >= 0 &&
         m_wndChart.GetActiveRegion() != nullptr &&
-        m_wndChart.GetActiveRegion() == m_wndChart.GetRegion(m_nVolumePane))
+        m_wndChart.GetActiveRegion() == m_wndChart.GetRegion(m_pCodeIndexInfo->m_nVolumeRegion))
         kind = chartpages::jipyo_kind::kVolume;
     return kind;
 }

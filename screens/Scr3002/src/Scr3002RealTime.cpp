@@ -123,7 +123,7 @@ void Scr3002Form::ApplyRealQueue() {
 }
 
 void Scr3002Form::ApplyRealEntry(const scr3002::ChartRealData& entry, int32_t decimals) {
-    if (m_nPriceSeries < 0)
+    if (m_pCodeIndexInfo->m_nDataIndex < 0)
         return;
     const int64_t moment = scr3002::RealMoment(entry.dataDate, entry.dataTime, m_nData);
     if (moment < m_nLastReply)
@@ -140,11 +140,11 @@ void Scr3002Form::ApplyRealEntry(const scr3002::ChartRealData& entry, int32_t de
     }
     const int32_t prices[4] = {entry.open, entry.high, entry.low, entry.close};
     const int32_t replace = entry.isBar ? 1 : 0;
-    m_wndChart.AddRealData(m_nPriceSeries, prices, 4, replace, 1);
+    m_wndChart.AddRealData(m_pCodeIndexInfo->m_nDataIndex, prices, 4, replace, 1);
     m_wndChart.SetCurrentValue(entry.close, scr3002::ChartPriceDivisor(decimals), 0, 0, 0, 0, 0, "",
                                decimals, 0, scr3002::kMissingPrice, scr3002::kMissingPrice);
-    if (m_nVolumeSeries >= 0)
-        m_wndChart.AddRealData(m_nVolumeSeries, &entry.volume, 1, replace, 0);
+    if (m_pCodeIndexInfo->m_nVolumeIndex >= 0)
+        m_wndChart.AddRealData(m_pCodeIndexInfo->m_nVolumeIndex, &entry.volume, 1, replace, 0);
     m_nLastClose = entry.close;
     ++m_nAppliedReal;
     if (m_nData == 200) {

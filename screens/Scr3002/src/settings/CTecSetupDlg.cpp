@@ -69,6 +69,26 @@ private:
     QPointer<platform::ui::CheckListBox> m_pList;
 };
 
+// The selector's first page, "インジケータ１": the price chart and the series drawn over it.
+class CIndicator1 final : public CIndicatorPage {
+public:
+    explicit CIndicator1(CTecSetupDlg& dialog)
+        : CIndicatorPage("インジケータ１", CTecSetupDlg::kIdIndicator1List,
+                         std::vector<int32_t>(scr3002::kIndicator1Kinds.begin(),
+                                              scr3002::kIndicator1Kinds.end()),
+                         dialog) {}
+};
+
+// The selector's second page, "インジケータ2": the indicators of panes of their own.
+class CIndicator2 final : public CIndicatorPage {
+public:
+    explicit CIndicator2(CTecSetupDlg& dialog)
+        : CIndicatorPage("インジケータ2", CTecSetupDlg::kIdIndicator2List,
+                         std::vector<int32_t>(scr3002::kIndicator2Kinds.begin(),
+                                              scr3002::kIndicator2Kinds.end()),
+                         dialog) {}
+};
+
 namespace {
 
 DialogItem TecItem(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
@@ -108,14 +128,8 @@ const platform::ui::DialogTemplate& CTecSetupDlg::Template() {
 CTecSetupDlg::CTecSetupDlg(Scr3002Form* owner)
     : TemplateDialog(Template(), owner),
       m_pForm(owner),
-      m_pIndicator1(std::make_unique<CIndicatorPage>(
-          "インジケータ１", kIdIndicator1List,
-          std::vector<int32_t>(scr3002::kIndicator1Kinds.begin(), scr3002::kIndicator1Kinds.end()),
-          *this)),
-      m_pIndicator2(std::make_unique<CIndicatorPage>(
-          "インジケータ2", kIdIndicator2List,
-          std::vector<int32_t>(scr3002::kIndicator2Kinds.begin(), scr3002::kIndicator2Kinds.end()),
-          *this)) {}
+      m_pIndicator1(std::make_unique<CIndicator1>(*this)),
+      m_pIndicator2(std::make_unique<CIndicator2>(*this)) {}
 
 CTecSetupDlg::~CTecSetupDlg() {
     // The sheets go first: they hold the pages, which are members.
@@ -124,7 +138,8 @@ CTecSetupDlg::~CTecSetupDlg() {
 }
 
 platform::ui::CheckListBox* CTecSetupDlg::IndicatorList(int32_t page) const {
-    const CIndicatorPage* p = page == 0 ? m_pIndicator1.get() : m_pIndicator2.get();
+    const CIndicatorPage* p =
+        page == 0 ? static_cast<const CIndicatorPage*>(m_pIndicator1.get()) : m_pIndicator2.get();
     return p->hasWindow() ? p->List() : nullptr;
 }
 
@@ -186,8 +201,10 @@ void CTecSetupDlg::InitSelectorPage(CIndicatorPage& page) {
 }
 
 void CTecSetupDlg::OnLineSelected(int32_t page, int32_t row) {
-    CIndicatorPage& selected = page == 0 ? *m_pIndicator1 : *m_pIndicator2;
-    CIndicatorPage& other = page == 0 ? *m_pIndicator2 : *m_pIndicator1;
+    CIndicatorPage& first = *m_pIndicator1;
+    CIndicatorPage& second = *m_pIndicator2;
+    CIndicatorPage& selected = page == 0 ? first : second;
+    CIndicatorPage& other = page == 0 ? second : first;
     if (row < 0 || row >= static_cast<int32_t>(selected.Kinds().size()))
         return;
     const int32_t kind = selected.Kinds()[row];

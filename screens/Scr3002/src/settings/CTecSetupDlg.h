@@ -35,6 +35,8 @@
 
 class Scr3002Form;
 class CIndicatorPage;
+class CIndicator1;
+class CIndicator2;
 namespace platform::ui {
 class CheckListBox;
 }
@@ -105,8 +107,8 @@ private:
     DJIPYOPROP* WorkingRecord(int32_t kind);
 
     Scr3002Form* m_pForm;
-    std::unique_ptr<CIndicatorPage> m_pIndicator1;
-    std::unique_ptr<CIndicatorPage> m_pIndicator2;
+    std::unique_ptr<CIndicator1> m_pIndicator1;
+    std::unique_ptr<CIndicator2> m_pIndicator2;
     std::unique_ptr<platform::ui::PropertySheet> m_pSelector;
     std::unique_ptr<platform::ui::PropertySheet> m_pSettings;
     chartpages::DJipyoGeneral m_General;
