@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "KXCommonLib/reply/ListPaging.h"
+#include "tradeagent-api/MappedMessage.h"
 
 namespace {
 
@@ -57,6 +59,32 @@ TEST(ListPaging, NextPageFollowsTheCountAndEndsOnBadFields) {
                      << " totalCount=" << c.totalCount << " maxPages=" << c.maxPages);
         EXPECT_EQ(c.next, NextListPage({c.pageNo, c.pageSize, c.totalCount}, c.maxPages));
     }
+}
+
+// A reply names the page it holds, or nothing; one that names another page than the one asked for
+// makes no progress (a peer that echoes "0" on every page).
+TEST(ListPaging, AReplyAnswersThePageAskedForUnlessItNamesAnother) {
+    struct Case {
+        const char* replyPage;  // nullptr: the reply has no "pageNo"
+        const char* asked;
+        bool answers;
+    };
+    const Case cases[] = {
+        {nullptr, "1", true}, {"1", "1", true},  {"0", "", true},   {"0", "0", true},
+        {"0", "1", false},    {"2", "1", false}, {"01", "1", true}, {"", "3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reply " << (c.replyPage ? c.replyPage : "<none>")
+                                        << ", asked " << c.asked);
+        kxl::RefCountedPtr<kxl::MappedMessage> reply(new kxl::MappedMessage());
+        reply->setFieldValue("totalCount", std::string("2500"));
+        if (c.replyPage)
+            reply->setFieldValue("pageNo", std::string(c.replyPage));
+        EXPECT_EQ(c.answers,
+                  ListReplyAnswersPage(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(reply.get()),
+                                       c.asked));
+    }
+    EXPECT_FALSE(ListReplyAnswersPage({}, "0"));
 }
 
 }  // namespace
