@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ChartEngineEx/derived/CExcluDrawObj.h"
 #include "ChartEngineEx/derived/CRenko.h"
+#include "ChartEngineEx/derived/DerivedCharts.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CDataCell.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
@@ -105,6 +109,103 @@ TEST(DerivedShotsTest, RenkoInBothThemes) {
         const std::string path =
             charttest::SaveShot(image, std::string("derived_renko_") + theme.name);
         EXPECT_EQ(path.empty(), charttest::ShotFolder().empty()) << path;
+    }
+}
+
+// The volume-by-price chart with candlesticks: bands, candles with their wicks and the marks of
+// the highest high and lowest low, and the volume under them, at two font sizes.
+TEST(DerivedShotsTest, VolumeByPriceCandlesInBothThemes) {
+    for (const int32_t points : {9, 12}) {
+        for (const auto& theme : kThemes) {
+            // 40 daily candles: opens a little off the closes, wicks beyond both.
+            constexpr int32_t kBars = 40;
+            struct {
+                CProperties options;
+                CTimeDataCell axis;
+                CDataCell price;
+            } walk;
+            walk.options.m_nFontSize = points;
+            std::vector<int32_t> dates;
+            std::array<std::vector<int32_t>, 4> ohlc;
+            int32_t value = 150000;
+            for (int32_t i = 0; i < kBars; ++i) {  // newest first
+                dates.push_back(i < 31 ? 20261231 - i : 20261130 - (i - 31));
+                const int32_t close = value;
+                value += ((i * 7919) % 41 - 20) * 20;
+                const int32_t open = close + ((i * 37) % 9 - 4) * 40;
+                ohlc[0].push_back(open);
+                ohlc[1].push_back(std::max(open, close) + (i * 13) % 5 * 30 + 20);
+                ohlc[2].push_back(std::min(open, close) - (i * 17) % 5 * 30 - 20);
+                ohlc[3].push_back(close);
+            }
+            walk.axis.AddData(dates.data(), kBars, 1, kBars + 1);
+            walk.axis.SetTimeKind(CTimeDataCell::kDaily);
+            walk.axis.SetBasicLackIndex();
+            walk.axis.SetPropPoint(&walk.options);
+            walk.options.m_pMainTimeData = &walk.axis;
+            walk.price.SetTimeDataCell(&walk.axis);
+            walk.price.SetPropSavePlace(&walk.options);
+            for (int32_t a = 0; a < 4; ++a) {
+                walk.price.AddData(ohlc[static_cast<size_t>(a)].data(), kBars, 0, a, 1, kBars + 1);
+            }
+            walk.price.m_nDataArrayCnt = 4;
+            walk.price.m_nDataCnt = kBars + 1;
+            walk.price.SetScale(100, 2);
+            walk.price.SetMinMax(kBars + 1);
+            const int32_t n = kBars + 1;
+            std::vector<int32_t> volumes;
+            for (int32_t i = 0; i < kBars; ++i) {
+                volumes.push_back(100 + (i * 53) % 400);
+            }
+            CDataCell volume;
+            volume.SetTimeDataCell(&walk.axis);
+            volume.SetPropSavePlace(&walk.options);
+            volume.AddData(volumes.data(), kBars, 0, 0, 1, n);
+            volume.m_nDataArrayCnt = 1;
+            volume.m_nDataCnt = n;
+            volume.SetDataKind(1);
+            volume.SetMinMax(n);
+            auto cell = std::make_unique<CDataCell>();
+            cell->SetPropSavePlace(&walk.options);
+            cell->m_Param.m_nValue[0] = 10;
+            ASSERT_EQ(cell->MakeMaemul(&walk.price, &volume), 1);
+            cell->m_Param.m_nValue[1] = 1;  // candlesticks
+            CExcluDrawObj holder;
+            holder.Create(1005);
+            holder.SetSource(1005, &volume);
+            holder.BindSeries(1005, std::move(cell));
+            DALLPROP prop;
+            prop.m_JapanProp.m_crUp = Rgb(230, 40, 40);
+            prop.m_JapanProp.m_crDown = Rgb(40, 90, 230);
+            prop.m_JapanProp.m_nUpFill = 1;
+            prop.m_JapanProp.m_nDownFill = 1;
+            holder.SetProperties(1005, prop);
+            auto* chart = static_cast<CMeamul*>(holder.Chart(1005));
+            ASSERT_NE(chart, nullptr);
+            chart->m_clrIndicator1 = theme.grid;
+            chart->m_clrIndicator2 = theme.text;
+            walk.options.m_crIndex = theme.text;
+            QImage image(720, 420, QImage::Format_RGB32);
+            image.fill(platform::ui::QColorOf(theme.back));
+            {
+                platform::ui::PainterContext dc(image);
+                EXPECT_EQ(chart->DrawChart({0, 14, 720, 420}, &dc), 1) << theme.name;
+            }
+            int32_t up = 0;
+            int32_t down = 0;
+            for (int32_t y = 0; y < image.height(); ++y) {
+                for (int32_t x = 0; x < image.width(); ++x) {
+                    const QRgb px = image.pixel(x, y);
+                    const ColorRef c = Rgb(qRed(px), qGreen(px), qBlue(px));
+                    up += c == prop.m_JapanProp.m_crUp ? 1 : 0;
+                    down += c == prop.m_JapanProp.m_crDown ? 1 : 0;
+                }
+            }
+            EXPECT_GT(up, 200) << theme.name << " " << points;
+            EXPECT_GT(down, 200) << theme.name << " " << points;
+            charttest::SaveShot(image, std::string("derived_volume_by_price_") + theme.name + "_" +
+                                           std::to_string(points));
+        }
     }
 }
 
