@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
 #include "ChartEngineEx/controls/CColourPicker.h"
@@ -253,7 +254,7 @@ DialogTemplate MakeTemplate() {
     t.id = doa::kTemplateId;
     t.caption = "その他設定";
     t.cx = 240;
-    t.cy = 206;
+    t.cy = 236;
     const auto add = [&](int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
                          const char* text, uint32_t style = kStyleTabStop) {
         t.items.push_back({id, kind, x, y, cx, cy, style, text, ""});
@@ -276,7 +277,7 @@ DialogTemplate MakeTemplate() {
     add(doa::kReverseColor, ControlKind::CheckBox, 120, 116, 110, 10, "逆上時、足色の反転");
     add(doa::kCandleFront, ControlKind::CheckBox, 14, 132, 120, 10, "ローソク足チャート前へ");
     add(doa::kHighLow, ControlKind::CheckBox, 14, 148, 120, 10, "最高/最安値の表示");
-    add(doa::kHelp, ControlKind::Static, 6, 168, 228, 34,
+    add(doa::kHelp, ControlKind::Static, 6, 168, 228, 64,
         "\n\n\nカーソルを移動する事でヘルプポップアップ画面が表示されます。", kStyleNone);
     return t;
 }
@@ -344,6 +345,8 @@ QWidget* DDrawObjectAux::createWindow(QWidget* parent) {
         child->setMouseTracking(true);
         child->installEventFilter(filter);
     }
+    // The help texts run over several lines of the box under the groups.
+    static_cast<QLabel*>(dialog->control(doa::kHelp))->setWordWrap(true);
     QObject::connect(static_cast<QCheckBox*>(dialog->control(doa::kReverse)), &QCheckBox::clicked,
                      dialog, [this] { OnReverseClicked(); });
     return dialog;

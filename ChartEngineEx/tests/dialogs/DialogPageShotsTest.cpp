@@ -114,6 +114,12 @@ TEST(DialogPageShots, EveryPageAndDialogInBothThemes) {
             ShotOfSheet(page, "series_style", theme);
         }
         {
+            chartpages::DDrawObjectAux page;
+            page.m_nReverse = 1;
+            page.m_nRangeBasis = 1;
+            ShotOfSheet(page, "further_options", theme);
+        }
+        {
             chartpages::DJipyoBase page;
             page.m_JipyoProp = Indicator(2, 2);
             ShotOfSheet(page, "base_lines", theme);
