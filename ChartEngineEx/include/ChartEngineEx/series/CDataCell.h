@@ -129,7 +129,11 @@ public:
     // anew). Every call ends by refreshing the stored extremes.
     int32_t MakeJipyo(int32_t kind, int32_t srcKey1, CDataCell* src1, int32_t srcKey2,
                       CDataCell* src2);
-    // Recomputes an indicator cell after a real-time update of its source(s).
+    // Recomputes an indicator cell after a real-time update of its source(s). A kind whose
+    // newest values depend only on a window of the newest bars recomputes just the newest bar
+    // (and the bars opened since the last call) when nothing older changed: the same sources,
+    // parameters and history, the arrays grown in step with the axis or a feed blank taken. Any
+    // other change, and every other kind, recomputes the whole history.
     void AddJipyoRealData();
     // Ichimoku (kind 31): the two leading spans for the slots beyond the newest bar; slot k
     // belongs to the bar k slots ahead of the newest (first parameter slots; null before).
@@ -273,6 +277,27 @@ private:
     int32_t MoveArrays(int32_t targetCount, bool grow);
     void RefreshPointers();
     int32_t RangeExtreme(int32_t arrayIndex, int32_t count, int32_t start, bool max) const;
+
+    // Counts every rewrite of loaded history (AddData, ModifyData), so an indicator built on
+    // this cell knows when continuing from its last build would miss a change.
+    uint32_t m_nHistoryGen = 0;
+    // What an indicator's last build saw, for the real-time continuation (IndicatorCatalogue).
+    struct TickMark {
+        bool valid = false;
+        const CDataCell* src1 = nullptr;
+        const CDataCell* src2 = nullptr;
+        uint32_t gen1 = 0;
+        uint32_t gen2 = 0;
+        int32_t count = 0;   // the source's slots
+        int32_t start = 0;   // its newest bar
+        int32_t arrays = 0;  // its array count
+        int32_t leadIn = 0;
+        std::array<int32_t, DJIPYOPARAM::kSlots> params{};
+        // The extremes of every array over the bars older than the newest.
+        std::array<int32_t, kMaxArrays> olderMax{};
+        std::array<int32_t, kMaxArrays> olderMin{};
+    };
+    TickMark m_TickMark;
 
     std::array<SlotArray, 4> m_News;
     std::array<int32_t*, 4> m_pNewsData{};

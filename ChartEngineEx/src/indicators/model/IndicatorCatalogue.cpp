@@ -151,6 +151,60 @@ bool Accepted(Accepts accepts, int32_t arrays) {
     return false;
 }
 
+// Real time: the bars before the newest a kind's newest value reads, for the kinds whose
+// values depend only on such a window of their run (sums, extremes and statistics over windows
+// of the parameters' lengths, the previous bar); 0 for a kind that reads its whole history
+// (recursive averages, running totals, the whole range, values written ahead or behind).
+int32_t TickWindow(int32_t kind, const std::array<int32_t, 4>& p) {
+    const auto bounded = [](int32_t v) { return std::clamp(v, 0, 1000); };
+    switch (kind) {
+        case 2:
+            // The simple, geometric and triangular averages; the exponential one is recursive
+            // and the weighted one scales by the whole range.
+            return p[2] == 2001 || p[2] == 2002 ? 0 : 2 * bounded(p[0]) + 8;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 15:
+        case 17:
+        case 20:
+        case 26:
+        case 29:
+        case 30:
+        case 35:
+        case 36:
+        case 38:
+        case 39:
+        case 42:
+        case 44:
+        case 45:
+        case 46:
+        case 47:
+        case 48:
+        case 50:
+        case 53:
+        case 55:
+        case 58:
+        case 59:
+        case 60:
+        case 61:
+        case 62:
+        case 63:
+        case 64:
+        case 65:
+        case 66:
+        case 67:
+        case 68:
+        case 69:
+        case 72:
+        case 75:
+            return 2 * (bounded(p[0]) + bounded(p[1]) + bounded(p[2]) + bounded(p[3])) + 8;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace indicator_catalogue
 
 // The builders, with access to the cell's arrays.
@@ -272,6 +326,14 @@ struct IndicatorBuilder {
     }
 
     bool Build();
+
+    // Real time (see AddJipyoRealData): the newest bars of `target` from a copy of the newest
+    // bars of its sources; false when the kind or the change needs the whole history.
+    static bool ContinueNewest(CDataCell& target);
+    // Saves what a build saw for the next ContinueNewest.
+    static void MarkBuilt(CDataCell& target, int32_t start);
+    // The newest `slots` slots of every array of `from`, without lead-in.
+    static void CopyNewest(const CDataCell& from, CDataCell& to, int32_t slots);
 };
 
 bool IndicatorBuilder::Build() {
@@ -677,6 +739,7 @@ bool IndicatorBuilder::Build() {
 int32_t CDataCell::MakeJipyo(int32_t kind, int32_t srcKey1, CDataCell* src1, int32_t srcKey2,
                              CDataCell* src2) {
     int32_t built = 0;
+    m_TickMark.valid = false;
     const indicator_catalogue::Kind* info = indicator_catalogue::FindKind(kind);
     const bool recompute = srcKey1 == -1 && src1 == nullptr;
     CDataCell* first = recompute ? m_pSrcCell1 : src1;
@@ -721,6 +784,7 @@ int32_t CDataCell::MakeJipyo(int32_t kind, int32_t srcKey1, CDataCell* src1, int
                     m_nSrcKey2 = info->twoSources ? srcKey2 : -1;
                     m_pSrcCell2 = info->twoSources ? src2 : nullptr;
                 }
+                IndicatorBuilder::MarkBuilt(*this, builder.start);
                 built = 1;
             }
         }
@@ -730,7 +794,187 @@ int32_t CDataCell::MakeJipyo(int32_t kind, int32_t srcKey1, CDataCell* src1, int
 }
 
 void CDataCell::AddJipyoRealData() {
-    if (m_nDataKind != kPrice) {
+    if (m_nDataKind != kPrice && !IndicatorBuilder::ContinueNewest(*this)) {
+        m_TickMark.valid = false;
         MakeJipyo(m_nDataKind, -1, nullptr, -1, nullptr);
     }
+}
+
+void IndicatorBuilder::CopyNewest(const CDataCell& from, CDataCell& to, int32_t slots) {
+    for (int32_t a = 0; a < CDataCell::kMaxArrays; ++a) {
+        const auto& array = from.m_Data[static_cast<size_t>(a)];
+        auto& copy = to.m_Data[static_cast<size_t>(a)];
+        if (static_cast<int32_t>(array.size()) >= slots) {
+            copy.assign(static_cast<size_t>(slots), 0);
+            std::copy_n(array.begin(), slots, copy.begin());
+        } else {
+            copy.assign(0, 0);
+        }
+    }
+    to.RefreshPointers();
+    to.m_nDataArrayCnt = from.m_nDataArrayCnt;
+    to.m_nDataCnt = slots;
+    to.m_nLeadIn = 0;
+    to.m_nMultiplier = from.m_nMultiplier;
+    to.m_nDecimal = from.m_nDecimal;
+    to.m_lMax = from.m_lMax;
+    to.m_lMin = from.m_lMin;
+    to.m_lMainKeyValue = from.m_lMainKeyValue;
+}
+
+void IndicatorBuilder::MarkBuilt(CDataCell& target, int32_t start) {
+    CDataCell::TickMark& mark = target.m_TickMark;
+    mark.valid = false;
+    CDataCell* src = target.m_pSrcCell1;
+    if (src == nullptr ||
+        indicator_catalogue::TickWindow(
+            target.m_nDataKind, {target.m_Param.m_nValue[0], target.m_Param.m_nValue[1],
+                                 target.m_Param.m_nValue[2], target.m_Param.m_nValue[3]}) == 0) {
+        return;
+    }
+    mark.src1 = src;
+    mark.src2 = target.m_pSrcCell2;
+    mark.gen1 = src->m_nHistoryGen;
+    mark.gen2 = mark.src2 != nullptr ? mark.src2->m_nHistoryGen : 0;
+    mark.count = src->m_nDataCnt;
+    mark.start = start;
+    mark.arrays = src->m_nDataArrayCnt;
+    mark.leadIn = src->m_nLeadIn;
+    mark.params = target.m_Param.m_nValue;
+    for (int32_t a = 0; a < CDataCell::kMaxArrays; ++a) {
+        const auto& array = target.m_Data[static_cast<size_t>(a)];
+        const int32_t n = std::min(static_cast<int32_t>(array.size()), mark.count);
+        const int32_t older = std::max(n - start - 1, 0);
+        const int32_t* from = older > 0 ? array.data() + start + 1 : nullptr;
+        mark.olderMax[static_cast<size_t>(a)] =
+            older > 0 ? CCalculater::DibMax(from, older, target.m_bUseNoValue, target.m_lNoValue)
+                      : CDataCell::kNothingMax;
+        mark.olderMin[static_cast<size_t>(a)] =
+            older > 0 ? CCalculater::DibMin(from, older, target.m_bUseNoValue, target.m_lNoValue)
+                      : CDataCell::kNothingMin;
+    }
+    mark.valid = true;
+}
+
+bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
+    CDataCell::TickMark& mark = cell.m_TickMark;
+    const Kind* info = indicator_catalogue::FindKind(cell.m_nDataKind);
+    CDataCell* src = cell.m_pSrcCell1;
+    CDataCell* src2 = cell.m_pSrcCell2;
+    if (!mark.valid || info == nullptr || src == nullptr || src != mark.src1 || src2 != mark.src2 ||
+        (info->twoSources && src2 == nullptr)) {
+        return false;
+    }
+    const std::array<int32_t, 4> p = {cell.m_Param.m_nValue[0], cell.m_Param.m_nValue[1],
+                                      cell.m_Param.m_nValue[2], cell.m_Param.m_nValue[3]};
+    const int32_t window = indicator_catalogue::TickWindow(info->kind, p);
+    // The same history: no rewrite of loaded bars, the same parameters and array counts.
+    if (window == 0 || mark.params != cell.m_Param.m_nValue || src->m_nHistoryGen != mark.gen1 ||
+        (src2 != nullptr && src2->m_nHistoryGen != mark.gen2) ||
+        src->m_nDataArrayCnt != mark.arrays || src->m_nLeadIn != mark.leadIn) {
+        return false;
+    }
+    const int32_t count = src->m_nDataCnt;
+    const int32_t start = std::clamp(src->GetFeedBlankCnt(), 0, count);
+    // The arrays grew in step with the axis (every older bar kept) or a feed blank was taken;
+    // a move that dropped the oldest bars changes their values.
+    if (count < mark.count || (count == mark.count && start > mark.start) ||
+        cell.m_nDataCnt != count) {
+        return false;
+    }
+    const int32_t opened = (count - start) - (mark.count - mark.start);
+    if (opened < 0 || opened > 16) {
+        return false;
+    }
+    const int32_t span = opened + 1;  // the newest bar and the bars opened since
+    const int32_t slots = start + span + window;
+    // The copy must stop short of the oldest bar (and so of the lead-in), else it is the whole.
+    if (slots >= count) {
+        return false;
+    }
+    for (int32_t a = 0; a < src->m_nDataArrayCnt && a < CDataCell::kMaxArrays; ++a) {
+        if (src->GetArrayLength(a) < count) {
+            return false;
+        }
+    }
+    if (src2 != nullptr && src2->GetArrayLength(0) < count) {
+        return false;
+    }
+    CDataCell first;
+    CDataCell second;
+    CDataCell out;
+    CopyNewest(*src, first, slots);
+    if (src2 != nullptr) {
+        CopyNewest(*src2, second, slots);
+    }
+    out.m_Param = cell.m_Param;
+    out.m_nMultiplier = cell.m_nMultiplier;
+    IndicatorBuilder builder(out, *info);
+    builder.src = &first;
+    builder.src2 = src2 != nullptr ? &second : nullptr;
+    builder.first = true;
+    builder.count = slots;
+    builder.start = start;
+    builder.leadIn = 0;
+    builder.p = p;
+    if (!builder.Build() || out.m_nMultiplier != cell.m_nMultiplier ||
+        out.m_nDecimal != cell.m_nDecimal) {
+        return false;
+    }
+    const int32_t written = start + span;
+    for (int32_t a = 0; a < CDataCell::kMaxArrays; ++a) {
+        const auto& computed = out.m_Data[static_cast<size_t>(a)];
+        auto& array = cell.m_Data[static_cast<size_t>(a)];
+        if (computed.empty() || array.empty()) {
+            continue;
+        }
+        if (static_cast<int32_t>(computed.size()) < written ||
+            static_cast<int32_t>(array.size()) < written) {
+            return false;
+        }
+    }
+    for (int32_t a = 0; a < CDataCell::kMaxArrays; ++a) {
+        const auto& computed = out.m_Data[static_cast<size_t>(a)];
+        auto& array = cell.m_Data[static_cast<size_t>(a)];
+        if (computed.empty() || array.empty()) {
+            continue;
+        }
+        // The feed blanks hold no value, as a full build leaves them.
+        std::fill_n(array.begin(), start, kNoValue);
+        std::copy_n(computed.begin() + start, span, array.begin() + start);
+        // The bars opened since the last call before the newest are older bars now.
+        const size_t s = static_cast<size_t>(a);
+        if (opened > 0) {
+            const int32_t* from = array.data() + start + 1;
+            mark.olderMax[s] =
+                std::max(mark.olderMax[s],
+                         CCalculater::DibMax(from, opened, cell.m_bUseNoValue, cell.m_lNoValue));
+            mark.olderMin[s] =
+                std::min(mark.olderMin[s],
+                         CCalculater::DibMin(from, opened, cell.m_bUseNoValue, cell.m_lNoValue));
+        }
+    }
+    // The extremes as a full build finds them: the older bars' and the newest bar's.
+    for (int32_t a = 0; a < cell.m_nDataArrayCnt && a < CDataCell::kMaxArrays; ++a) {
+        const size_t s = static_cast<size_t>(a);
+        const auto& array = cell.m_Data[s];
+        if (array.empty()) {
+            continue;
+        }
+        if (cell.m_nDataKind == CDataCell::kRci) {
+            cell.m_lMax[s] = cell.m_Param.m_nFixMax;
+            cell.m_lMin[s] = cell.m_Param.m_nFixMin;
+            continue;
+        }
+        const int32_t n = std::min(start + 1, static_cast<int32_t>(array.size()));
+        cell.m_lMax[s] =
+            std::max(mark.olderMax[s],
+                     CCalculater::DibMax(array.data(), n, cell.m_bUseNoValue, cell.m_lNoValue));
+        cell.m_lMin[s] =
+            std::min(mark.olderMin[s],
+                     CCalculater::DibMin(array.data(), n, cell.m_bUseNoValue, cell.m_lNoValue));
+    }
+    mark.count = count;
+    mark.start = start;
+    return true;
 }

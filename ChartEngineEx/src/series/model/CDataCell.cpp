@@ -95,6 +95,7 @@ void CDataCell::SetScale(int32_t multiplier, int32_t decimals) {
 
 int32_t CDataCell::AddData(const int32_t* values, int32_t count, int32_t leadIn, int32_t arrayIndex,
                            int32_t withBlank, int32_t total) {
+    ++m_nHistoryGen;
     if (arrayIndex < 0 || arrayIndex >= kMaxArrays || count < 0 || leadIn < 0 ||
         (values == nullptr && count + leadIn > 0)) {
         return 0;
@@ -295,6 +296,7 @@ int32_t CDataCell::ModifyData(int32_t index, int32_t open, int32_t high, int32_t
     if (index < 0 || index >= m_nDataCnt || m_nDataArrayCnt != 4) {
         return 0;
     }
+    ++m_nHistoryGen;
     for (int32_t a = 0; a < 4; ++a) {
         if (!HasSlot(a, index)) {
             return 0;
