@@ -219,6 +219,9 @@ struct IndicatorBuilder {
     CDataCell* src = nullptr;
     CDataCell* src2 = nullptr;
     bool first = false;
+    // On a recompute, the slots Prepare clears (-1: all): the real time of volume by price
+    // clears only the slots its bands or the arrays' moves may have touched.
+    int32_t clearSlots = -1;
     int32_t count = 0;
     int32_t leadIn = 0;
     int32_t start = 0;
@@ -255,6 +258,8 @@ struct IndicatorBuilder {
             auto& array = cell.m_Data[static_cast<size_t>(a)];
             if (first || static_cast<int32_t>(array.size()) < slots) {
                 array.assign(static_cast<size_t>(slots), kNoValue);
+            } else if (clearSlots >= 0 && clearSlots < static_cast<int32_t>(array.size())) {
+                std::fill_n(array.begin(), clearSlots, kNoValue);
             } else {
                 std::fill(array.begin(), array.end(), kNoValue);
             }
@@ -827,9 +832,10 @@ void IndicatorBuilder::MarkBuilt(CDataCell& target, int32_t start) {
     mark.valid = false;
     CDataCell* src = target.m_pSrcCell1;
     if (src == nullptr ||
-        indicator_catalogue::TickWindow(
-            target.m_nDataKind, {target.m_Param.m_nValue[0], target.m_Param.m_nValue[1],
-                                 target.m_Param.m_nValue[2], target.m_Param.m_nValue[3]}) == 0) {
+        (target.m_nDataKind != CDataCell::kVolumeByPrice &&
+         indicator_catalogue::TickWindow(
+             target.m_nDataKind, {target.m_Param.m_nValue[0], target.m_Param.m_nValue[1],
+                                  target.m_Param.m_nValue[2], target.m_Param.m_nValue[3]}) == 0)) {
         return;
     }
     mark.src1 = src;
@@ -868,9 +874,10 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
     const std::array<int32_t, 4> p = {cell.m_Param.m_nValue[0], cell.m_Param.m_nValue[1],
                                       cell.m_Param.m_nValue[2], cell.m_Param.m_nValue[3]};
     const int32_t window = indicator_catalogue::TickWindow(info->kind, p);
+    const bool bands = info->kind == CDataCell::kVolumeByPrice;
     // The same history: no rewrite of loaded bars, the same parameters and array counts.
-    if (window == 0 || mark.params != cell.m_Param.m_nValue || src->m_nHistoryGen != mark.gen1 ||
-        (src2 != nullptr && src2->m_nHistoryGen != mark.gen2) ||
+    if ((window == 0 && !bands) || mark.params != cell.m_Param.m_nValue ||
+        src->m_nHistoryGen != mark.gen1 || (src2 != nullptr && src2->m_nHistoryGen != mark.gen2) ||
         src->m_nDataArrayCnt != mark.arrays || src->m_nLeadIn != mark.leadIn) {
         return false;
     }
@@ -885,6 +892,33 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
     const int32_t opened = (count - start) - (mark.count - mark.start);
     if (opened < 0 || opened > 16) {
         return false;
+    }
+    if (bands) {
+        // Volume by price reads the shown bars, however many: it is built as a recompute
+        // builds it, but clears only the slots its bands and the arrays' moves since the last
+        // build (the slots the axis grew by and the feed blanks) may hold.
+        const int32_t bandCount = std::max(p[0], 0);
+        for (int32_t a = 0; a < 4; ++a) {
+            if (cell.GetArrayLength(a) < std::max(count, bandCount)) {
+                return false;
+            }
+        }
+        IndicatorBuilder builder(cell, *info);
+        builder.src = src;
+        builder.src2 = src2;
+        builder.count = count;
+        builder.start = start;
+        builder.leadIn = std::clamp(src->m_nLeadIn, 0,
+                                    std::max(src->GetArrayLength(builder.CloseIndex()) - count, 0));
+        builder.p = p;
+        builder.clearSlots = bandCount + (count - mark.count) + start + 1;
+        if (!builder.Build()) {
+            return false;
+        }
+        cell.SetMinMax(bandCount);
+        mark.count = count;
+        mark.start = start;
+        return true;
     }
     const int32_t span = opened + 1;  // the newest bar and the bars opened since
     const int32_t slots = start + span + window;

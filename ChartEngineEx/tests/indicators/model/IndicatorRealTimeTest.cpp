@@ -138,6 +138,8 @@ struct LiveChart {
         axis.SetBasicLackIndex();
         axis.SetPropPoint(&options);
         axis.SetTotalFeedBlankCnt(kSpare);
+        // The newest 80 bars shown (volume by price reads them).
+        axis.SetXScale(1.0f, axis.GetDataCnt() - 80 - kSpare, 80);
         std::vector<std::vector<int32_t>> ohlc(4, std::vector<int32_t>(kLoaded));
         std::vector<int32_t> volumes(kLoaded);
         int32_t value = 15000000;
