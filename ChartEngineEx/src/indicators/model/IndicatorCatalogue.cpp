@@ -9,6 +9,7 @@
 // and scale of the kind, and save the sources for the recomputes of real time.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -156,53 +157,29 @@ bool Accepted(Accepts accepts, int32_t arrays) {
 // of the parameters' lengths, the previous bar); 0 for a kind that reads its whole history
 // (recursive averages, running totals, the whole range, values written ahead or behind).
 int32_t TickWindow(int32_t kind, const std::array<int32_t, 4>& p) {
+    // clang-format off
+    constexpr int32_t kWindowKinds[] = {10, 11, 12, 13, 15, 17, 20, 26, 29, 30, 35, 36, 38, 39,
+                                        42, 44, 45, 46, 47, 48, 50, 55, 58, 59, 60, 61, 66, 68,
+                                        69, 72, 75};
+    // clang-format on
     const auto bounded = [](int32_t v) { return std::clamp(v, 0, 1000); };
-    switch (kind) {
-        case 2:
-            // The simple, geometric and triangular averages; the exponential one is recursive
-            // and the weighted one scales by the whole range.
-            return p[2] == 2001 || p[2] == 2002 ? 0 : 2 * bounded(p[0]) + 8;
-        case 10:
-        case 11:
-        case 12:
-        case 13:
-        case 15:
-        case 17:
-        case 20:
-        case 26:
-        case 29:
-        case 30:
-        case 35:
-        case 36:
-        case 38:
-        case 39:
-        case 42:
-        case 44:
-        case 45:
-        case 46:
-        case 47:
-        case 48:
-        case 50:
-        case 53:
-        case 55:
-        case 58:
-        case 59:
-        case 60:
-        case 61:
-        case 62:
-        case 63:
-        case 64:
-        case 65:
-        case 66:
-        case 67:
-        case 68:
-        case 69:
-        case 72:
-        case 75:
-            return 2 * (bounded(p[0]) + bounded(p[1]) + bounded(p[2]) + bounded(p[3])) + 8;
-        default:
-            return 0;
+    if (kind == 2) {
+        // The simple, geometric and triangular averages; the exponential one is recursive and
+        // the weighted one scales by the whole range.
+        return p[2] == 2001 || p[2] == 2002 ? 0 : 2 * bounded(p[0]) + 8;
     }
+    if (std::find(std::begin(kWindowKinds), std::end(kWindowKinds), kind) ==
+        std::end(kWindowKinds)) {
+        return 0;
+    }
+    return 2 * (bounded(p[0]) + bounded(p[1]) + bounded(p[2]) + bounded(p[3])) + 8;
+}
+
+// The kinds whose windows keep running sums of squares in double precision: the sums are exact,
+// and so the same whatever bars went before, only while a window's sum of squares stays below
+// 2^53.
+bool SquareSums(int32_t kind) {
+    return kind == 13 || kind == 15 || kind == 44 || kind == 46 || kind == 69;
 }
 
 }  // namespace indicator_catalogue
@@ -881,6 +858,23 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
         src->m_nDataArrayCnt != mark.arrays || src->m_nLeadIn != mark.leadIn) {
         return false;
     }
+    if (indicator_catalogue::SquareSums(info->kind)) {
+        // The largest magnitude of the source's values (the stored extremes only ever widen
+        // in real time), squared, times the period.
+        double largest = 0;
+        for (int32_t a = 0; a < src->m_nDataArrayCnt && a < CDataCell::kMaxArrays; ++a) {
+            const size_t s = static_cast<size_t>(a);
+            if (src->m_lMax[s] == CDataCell::kNothingMax ||
+                src->m_lMin[s] == CDataCell::kNothingMin) {
+                return false;
+            }
+            largest = std::max({largest, std::abs(static_cast<double>(src->m_lMax[s])),
+                                std::abs(static_cast<double>(src->m_lMin[s]))});
+        }
+        if (largest * largest * std::max(p[0], 1) >= 9007199254740992.0) {
+            return false;
+        }
+    }
     const int32_t count = src->m_nDataCnt;
     const int32_t start = std::clamp(src->GetFeedBlankCnt(), 0, count);
     // The arrays grew in step with the axis (every older bar kept) or a feed blank was taken;
@@ -943,6 +937,7 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
     }
     out.m_Param = cell.m_Param;
     out.m_nMultiplier = cell.m_nMultiplier;
+    out.m_nDecimal = cell.m_nDecimal;
     IndicatorBuilder builder(out, *info);
     builder.src = &first;
     builder.src2 = src2 != nullptr ? &second : nullptr;

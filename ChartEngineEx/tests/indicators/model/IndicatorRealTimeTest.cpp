@@ -335,4 +335,52 @@ TEST(IndicatorRealTimeTest, EveryTickEqualsAFullRebuildOfEveryKind) {
     }
 }
 
+// A tick continues the kinds whose values read a window of the newest bars: it rewrites only the
+// newest bars, so a slot far older than any window keeps what it holds (a full recompute would
+// rewrite it), while the newest bar takes the new price. A rewritten older bar makes the next
+// tick recompute the whole history.
+TEST(IndicatorRealTimeTest, ATickRewritesOnlyTheNewestBarsOfWindowedKinds) {
+    const std::vector<std::pair<int32_t, std::array<int32_t, 4>>> windowed = {
+        {2, {7, 999, 0, 0}},   {2, {7, 999, 2004, 0}}, {10, {5, 10, 15, 20}},
+        {13, {20, 1, 2, 3}},   {36, {5, 10, 15, 20}},  {38, {5, 10, 15, 20}},
+        {58, {5, 10, 15, 20}}, {15, {5, 10, 15, 20}},  {72, {9, 0, 0, 0}},
+    };
+    std::mt19937 random(871);
+    LiveChart chart(true, false, random, windowed);
+    const int32_t old = LiveChart::kLoaded - 10;  // far behind every window
+    constexpr int32_t kMark = -123456;
+    for (auto& cell : chart.indicators) {
+        cell->GetData()[0][old] = kMark;
+    }
+    int32_t value = 15000000;
+    for (int32_t tick = 0; tick < 30; ++tick) {
+        if (tick % 7 == 6) {
+            chart.OpenBar(1);
+        }
+        value += 3000;
+        chart.Tick(value, 3);
+    }
+    for (size_t i = 0; i < windowed.size(); ++i) {
+        CDataCell& cell = *chart.indicators[i];
+        const int32_t newest = chart.price.GetFeedBlankCnt();
+        const int32_t shifted = old + (cell.GetDataCnt() - (LiveChart::kLoaded + 4));
+        EXPECT_EQ(cell.GetData()[0][shifted], kMark) << "kind " << windowed[i].first;
+        CDataCell fresh;
+        for (size_t p = 0; p < 4; ++p) {
+            fresh.m_Param.m_nValue[p] = windowed[i].second[p];
+        }
+        ASSERT_EQ(fresh.MakeJipyo(windowed[i].first, 1, &chart.price, 2, &chart.volume), 1);
+        EXPECT_EQ(cell.GetData()[0][newest], fresh.GetData()[0][newest])
+            << "kind " << windowed[i].first;
+    }
+    chart.price.ModifyData(chart.price.GetFeedBlankCnt() + 3, value, value + 10, value - 10, value);
+    chart.Tick(value, 1);
+    for (size_t i = 0; i < windowed.size(); ++i) {
+        const int32_t shifted =
+            old + (chart.indicators[i]->GetDataCnt() - (LiveChart::kLoaded + 4));
+        EXPECT_NE(chart.indicators[i]->GetData()[0][shifted], kMark)
+            << "kind " << windowed[i].first;
+    }
+}
+
 }  // namespace indicator_real_time_test
