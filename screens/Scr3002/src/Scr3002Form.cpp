@@ -15,6 +15,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr3002/form/DisplayCount.h"
 #include "Scr3002/history/ChartPrice.h"
+#include "Scr3002/views/ToolbarText.h"
 #include "platform/core/AppPath.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/SpinButton.h"
@@ -33,8 +34,6 @@ using platform::ui::TemplateItem;
 // The period entries in list order (padded to 7 CP932 bytes when they go into the list).
 const char* const kPeriods[] = {"TICK",    "1分足",   "5分足", "15分足", "30分足", "60分足",
                                 "120分足", "240分足", "日足",  "週足",   "月足"};
-const char* const kStyles[] = {"ローソク足", "ラインチャート", "バーチャート", "ログチャート",
-                               "平均足"};
 const char* const kRates[] = {"買気配", "約定値"};
 
 kxl::ChartService* ChartServiceOfAgent() {
@@ -225,8 +224,8 @@ void Scr3002Form::OnInitialUpdate() {
     m_pPeriod->setCurrentIndex(8);  // 日足
     UpdateDateTimeStatus();
     m_pStyle->clear();
-    for (const char* style : kStyles)
-        m_pStyle->addItem(QString::fromUtf8(style));
+    for (std::string_view style : scr3002::ChartStyleTexts())
+        m_pStyle->addItem(QString::fromUtf8(style.data(), static_cast<int>(style.size())));
     m_pStyle->setCurrentIndex(0);
     m_pRate->clear();
     for (const char* rate : kRates)
@@ -417,14 +416,17 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
     m_wndChart.SetCurrentValue(bars.close[0], divisor, 0, 0, 0, 0, 0, "", decimals, 0,
                                scr3002::kMissingPrice, scr3002::kMissingPrice);
     m_pCodeIndexInfo->m_nRegionIndex = pricePane;
+    // A derived chart is made from these series afterwards; the panes keep candles beneath it.
+    const int32_t paneStyle = scr3002::IsDerivedChartStyle(m_nChartStyle) ? 1 : m_nChartStyle;
     m_pCodeIndexInfo->m_nDrawIndex = m_wndChart.AddDrawObject(
-        pricePane, m_pCodeIndexInfo->m_nDataIndex, m_nChartStyle, 0, &prop, 0, 0, "");
+        pricePane, m_pCodeIndexInfo->m_nDataIndex, paneStyle, 0, &prop, 0, 0, "");
     m_pCodeIndexInfo->m_nVolumeRegion = -1;
     AddIndicators(m_strRate == "約定値", data);
     m_wndChart.UpadateReverse();
     m_wndChart.StartDraw();
     m_wndChart.CalcXScale();
     m_wndChart.SetAutoScale();
+    ChangeExChart();
     // A view loaded since the last build places its tools on these bars.
     LoadPendingTrendList();
     m_wndChart.update();

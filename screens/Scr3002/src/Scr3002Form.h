@@ -21,6 +21,7 @@
 //
 // UI thread only.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -264,6 +265,14 @@ public:
     // The chart window's messages about the indicators and settings (a series deleted on the
     // chart); nothing when the message is not one of them.
     std::optional<platform::MessageResult> OnChartSettingsMessage(const platform::Message& message);
+    // --- derived charts (Scr3002DerivedCharts.cpp) ---
+    // The chart window shows the derived chart of the current style (1005 to 1012) over the
+    // built series, or its panes for any other style; the engine's result.
+    int32_t ChangeExChart();
+    // The settings record of a derived style; null for another style.
+    DALLPROPNPARAM* DerivedRecord(int32_t style);
+    // The derived chart's settings dialog handed back its edited record.
+    std::optional<platform::MessageResult> OnDerivedChartMessage(const platform::Message& message);
     // Adds one indicator of the add table with its item's record; the canvas id or -1.
     int32_t AddJipyo(int32_t kind);
     const scr3002::ChartSettings& Settings() const { return m_settings; }
@@ -490,6 +499,9 @@ private:
     std::vector<std::string> m_sentPages;
     bool m_bLoading = false;
     std::unique_ptr<CODEINDEXINFO> m_pCodeIndexInfo = std::make_unique<CODEINDEXINFO>();
+    // The records of the derived charts 1009 to 1012, made from the price series' look on first
+    // use (the settings keep only those of 1005 to 1008).
+    std::array<std::optional<DALLPROPNPARAM>, 4> m_otherDerived;
     int32_t m_nMaLinesAdded = 0;
     scr3002::ChartSettings m_settings;
     scr3002::CurrentChartSettings m_current;

@@ -8,6 +8,7 @@
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "Scr3002/history/EndDate.h"
+#include "Scr3002/views/ToolbarText.h"
 #include "Scr3002Form.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/WindowOps.h"
@@ -16,20 +17,6 @@ namespace {
 
 std::string TrimmedText(const QComboBox* combo) {
     return combo->currentText().trimmed().toStdString();
-}
-
-int32_t StyleOfText(const std::string& text, int32_t current) {
-    if (text == "ローソク足")
-        return 1;
-    if (text == "ラインチャート")
-        return 0;
-    if (text == "バーチャート")
-        return 2;
-    if (text == "ログチャート")
-        return 4;
-    if (text == "平均足")
-        return 8;
-    return current;
 }
 
 void SelectTrimmed(QComboBox* combo, const std::string& text) {
@@ -158,7 +145,8 @@ void Scr3002Form::OnSelchangeComboData() {
 void Scr3002Form::OnSelchangeComboStyle() {
     m_pInquiry->setFocus();
     m_strStyle = TrimmedText(m_pStyle);
-    m_nChartStyle = StyleOfText(m_strStyle, m_nChartStyle);
+    if (const int32_t style = scr3002::ChartStyleOf(m_strStyle); style >= 0)
+        m_nChartStyle = style;
     SetChartData(m_nData);
 }
 

@@ -217,6 +217,8 @@ platform::MessageResult Scr3002Form::WindowProc(platform::Message& message) {
         return *handled;
     if (const std::optional<platform::MessageResult> handled = OnChartSettingsMessage(message))
         return *handled;
+    if (const std::optional<platform::MessageResult> handled = OnDerivedChartMessage(message))
+        return *handled;
     if (const std::optional<platform::MessageResult> handled = OnChartTrendMessage(message))
         return *handled;
     if (const std::optional<platform::MessageResult> handled = OnPositionSetupMessage(message))

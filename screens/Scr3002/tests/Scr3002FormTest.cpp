@@ -30,7 +30,7 @@ TEST(Scr3002Plugin, TheLibraryMakesAndDestroysTheChartScreen) {
     form->OnInitialUpdate();
     EXPECT_EQ(11, form->PeriodCombo()->count());
     EXPECT_EQ(QString::fromUtf8("日足   "), form->PeriodCombo()->currentText());
-    EXPECT_EQ(5, form->StyleCombo()->count());
+    EXPECT_EQ(13, form->StyleCombo()->count());  // five plain styles, eight derived charts
     EXPECT_EQ(2, form->RateCombo()->count());
     EXPECT_EQ(form, form->Chart().parentWidget());
     made.screen.Destroy();

@@ -12,6 +12,7 @@
 #include "ChartScreenOnBroker.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXCommonLib/theme/FontManager.h"
+#include "Scr3002/views/ToolbarText.h"
 #include "platform/ui/WindowOps.h"
 
 namespace {
@@ -98,11 +99,48 @@ TEST_F(ChartPicturesOnBroker, EveryFontSizeInBothThemes) {
     }
     FontManager()->ChangeFont(2);
     form_->ChangeFont(2, false);
+    PickLine(form_->PeriodCombo(), 1);  // 1分足
+    ASSERT_TRUE(WaitLoaded());
+    if (dir != nullptr)
+        host_.grab().save(QString::fromStdString(std::string(dir) + "/scr3002_minute.png"));
     PickLine(form_->PeriodCombo(), 0);  // TICK
     ASSERT_TRUE(WaitLoaded());
     EXPECT_EQ("ラインチャート", form_->StyleCombo()->currentText().toStdString());
     if (dir != nullptr)
         host_.grab().save(QString::fromStdString(std::string(dir) + "/scr3002_tick.png"));
+}
+
+// Each derived chart chosen in the style list replaces the panes after the load (the list once
+// offered none of them); candles bring the panes back.
+TEST_F(ChartPicturesOnBroker, EachDerivedChartFromTheStyleList) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    form_->RateCombo()->setCurrentIndex(1);  // trade prices: volume for 1005 and 1006
+    form_->OnCbnSelchangeComboRate();
+    ASSERT_TRUE(WaitLoaded());
+    QComboBox* styles = form_->StyleCombo();
+    int derived = 0;
+    for (int row = 0; row < styles->count(); ++row) {
+        const int32_t style = scr3002::ChartStyleOf(styles->itemText(row).toStdString());
+        if (!scr3002::IsDerivedChartStyle(style))
+            continue;
+        ++derived;
+        SCOPED_TRACE(styles->itemText(row).toStdString());
+        ASSERT_NO_FATAL_FAILURE(PickLine(styles, row));
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_EQ(style, form_->ChartStyle());
+        EXPECT_EQ(1, form_->Chart().IsExclusive());
+        EXPECT_EQ(style, form_->Chart().GetExcluStyle());
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        form_->Chart().repaint();
+        if (dir != nullptr)
+            host_.grab().save(QString::fromStdString(std::string(dir) + "/scr3002_derived_" +
+                                                     std::to_string(style) + ".png"));
+    }
+    EXPECT_EQ(8, derived);
+    ASSERT_NO_FATAL_FAILURE(PickLine(styles, 0));  // ローソク足
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(0, form_->Chart().IsExclusive());
+    EXPECT_GE(form_->Chart().GetRegionCount(), 2);
 }
 
 }  // namespace

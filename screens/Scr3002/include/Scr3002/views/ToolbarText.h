@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scr3002 {
 
@@ -25,8 +26,15 @@ struct ToolbarInfo {
 int32_t PeriodCodeOf(std::string_view text);
 
 // The chart style of a style text ("ラインチャート" 0, "ローソク足" 1, "バーチャート" 2,
-// "ログチャート" 4, "平均足" 8), or -1.
+// "ログチャート" 4, "平均足" 8, and the derived charts 1005 to 1012: "価格帯別",
+// "逆ウォッチ", "P&F", "新値足", "ジグザグ", "カギ足", "スイング", "練行足"), or -1.
 int32_t ChartStyleOf(std::string_view text);
+// The style list's lines in list order.
+std::vector<std::string_view> ChartStyleTexts();
+// A derived chart's style (1005 to 1012).
+inline bool IsDerivedChartStyle(int32_t style) {
+    return style >= 1005 && style <= 1012;
+}
 
 // The data-kind text of a period code: "1" ticks, "2" minutes, "3" days, "4" weeks, "5" months.
 std::string_view DataKindOf(int32_t nData);

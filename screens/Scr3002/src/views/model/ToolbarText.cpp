@@ -4,6 +4,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "Scr3002/settings/ChartSettingsText.h"
 
@@ -30,19 +31,40 @@ int32_t PeriodCodeOf(std::string_view text) {
     return -1;
 }
 
+namespace {
+
+// The style list's lines in list order: the plain styles, then the derived charts.
+constexpr std::array<std::pair<std::string_view, int32_t>, 13> kStyles = {{
+    {"ローソク足", 1},
+    {"ラインチャート", 0},
+    {"バーチャート", 2},
+    {"ログチャート", 4},
+    {"平均足", 8},
+    {"価格帯別", 1005},
+    {"逆ウォッチ", 1006},
+    {"P&F", 1007},
+    {"新値足", 1008},
+    {"ジグザグ", 1009},
+    {"カギ足", 1010},
+    {"スイング", 1011},
+    {"練行足", 1012},
+}};
+
+}  // namespace
+
 int32_t ChartStyleOf(std::string_view text) {
-    static constexpr std::array<std::pair<std::string_view, int32_t>, 5> kStyles = {{
-        {"ラインチャート", 0},
-        {"ローソク足", 1},
-        {"バーチャート", 2},
-        {"ログチャート", 4},
-        {"平均足", 8},
-    }};
     for (const auto& [name, style] : kStyles) {
         if (name == text)
             return style;
     }
     return -1;
+}
+
+std::vector<std::string_view> ChartStyleTexts() {
+    std::vector<std::string_view> texts;
+    for (const auto& [name, style] : kStyles)
+        texts.push_back(name);
+    return texts;
 }
 
 std::string_view DataKindOf(int32_t nData) {
