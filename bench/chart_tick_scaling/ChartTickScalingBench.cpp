@@ -11,10 +11,11 @@
 //
 // The reference of the scaling goal is the same tick on the same chart with 2,000 bars: rounds
 // alternate the chart sizes, each round on charts built anew (not timed), and the report gives
-// the medians of the time per tick and the ratio 200,000 bars / 2,000 bars (goal: at most 1.5).
-// The absolute goals: the defaults at most 0.1 ms a tick and every kind at most 2 ms a tick, at
-// 20,000 bars; the load average the run saw is printed with them.
+// the medians of the processor time per tick and the ratio 200,000 bars / 2,000 bars (goal: at
+// most 1.5). The absolute goals: the defaults at most 0.1 ms a tick and every kind at most 2 ms a
+// tick, at 20,000 bars; the load average the run saw is printed with them.
 #include <cstdlib>
+#include <ctime>
 
 #include <array>
 #include <cstdint>
@@ -200,6 +201,14 @@ std::vector<Indicator> EveryKind() {
     return set;
 }
 
+// This thread's processor time: the machine's other work (a loaded build host) stretches the
+// wall clock of both chart sizes unevenly, not the processor time the tick takes.
+double ThreadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // A round: charts of `bars` bars with the set built anew (not timed), then `ticks` ticks timed.
 std::function<double()> TickRound(int32_t bars, const std::vector<Indicator>& set, int ticks) {
     return [bars, &set, ticks] {
@@ -211,7 +220,11 @@ std::function<double()> TickRound(int32_t bars, const std::vector<Indicator>& se
         for (int32_t i = 0; i <= kFeedBlanks; ++i) {
             chart->Tick();
         }
-        return kxbench::Timed(ticks, [&] { chart->Tick(); })();
+        const double before = ThreadCpuSeconds();
+        for (int i = 0; i < ticks; ++i) {
+            chart->Tick();
+        }
+        return (ThreadCpuSeconds() - before) / ticks;
     };
 }
 
@@ -230,7 +243,7 @@ int main() {
     screen.add("200000 bars", TickRound(200000, defaults, 400));
     screen.add("20000 bars", TickRound(20000, defaults, 400));
     screen.add("2000 bars", TickRound(2000, defaults, 400));
-    screen.run(9);
+    screen.run(15);
     screen.print();
     const double scaling = screen.printRatio("200000 bars", "2000 bars", "(goal: at most 1.5)");
     const double screenTick = screen.median("20000 bars") * 1e3;
