@@ -1,5 +1,6 @@
 #include "platform/core/IpcWindowChannel.h"
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,6 +26,7 @@
 #include "IpcPeerChild.h"
 #include "IpcPeerMessages.h"
 #include "ipc/IpcFrame.h"
+#include "kxtest/CpuTime.h"
 #include "kxtest/TempDir.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
@@ -361,6 +365,52 @@ TEST_F(IpcChannelTest, ASendToAPeerThatASendFurtherUpWaitsOnFailsAtOnceUnlessItW
     EXPECT_EQ(fromHung.result, 3);
     EXPECT_EQ(fromOther.status, IpcSendStatus::Busy);
     EXPECT_LT(otherTook, 1s) << "waited on a peer that had not answered the send further up";
+}
+
+// Guards against a connection flood: a process that opened a thousand connections took every
+// descriptor of the program (limit 1024); the accept loop then spun on EMFILE at a full core and
+// logged a line per failed accept, and no other process could converse. The flood now holds a
+// few descriptors, accepting pauses when none is left, the log stays a few lines a second, and
+// another process still gets an answer.
+TEST_F(IpcChannelTest, AConnectionFloodHoldsAFewDescriptorsAndOthersStillGetIn) {
+    ipctest::PeerChild flood({"connect-flood", channel->socketPath(), "1000"});
+    // This process may open 48 more descriptors than it has: fewer than the flood asks for.
+    std::size_t open = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++open;
+    rlimit saved{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &saved));
+    rlimit lowered = saved;
+    lowered.rlim_cur = open + 48;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &lowered));
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+
+    std::string opened;
+    const auto cpuBefore = kxtest::ThreadCpuTime();
+    ASSERT_TRUE(platform::RunEventLoopUntil(
+        [&] {
+            if (opened.empty())
+                opened = flood.readLine(std::chrono::milliseconds(5));
+            return !opened.empty();
+        },
+        20s));
+    // The flood holds its connections while the event loop goes on for a second.
+    platform::RunEventLoopUntil([] { return false; }, 1s);
+    const auto cpu = kxtest::ThreadCpuTime() - cpuBefore;
+    EXPECT_EQ(opened.rfind("OPENED ", 0), 0u) << opened;
+    EXPECT_LE(channel->connectionCount(), platform::IpcWindowChannel::kMaxConnectionsPerProcess);
+    EXPECT_LT(cpu, 2s) << "the accept loop spun";
+    EXPECT_LE(logged.size(), 40u) << "a line per refused connection";
+
+    ipctest::PeerChild other({"serve"});
+    const auto otherWindow = startPeer(other);
+    ASSERT_NE(otherWindow, 0u);
+    const auto echo = channel->send(otherWindow, ipctest::kEcho, 2, 1, 5s);
+    EXPECT_EQ(echo.status, IpcSendStatus::Answered);
+    EXPECT_EQ(echo.result, 5);
 }
 
 // An asynchronous send never waits: the peer's handler runs (and may send back) while the

@@ -46,6 +46,9 @@ constexpr std::chrono::milliseconds kPollSlice(50);
 // line when the next second begins (a peer that floods bad frames must not flood the log).
 constexpr int kRefusalLinesPerSecond = 10;
 constexpr std::uintptr_t kRefusalTimer = 1;
+// Accepting resumes after this pause when the process ran out of descriptors.
+constexpr std::uintptr_t kAcceptTimer = 2;
+constexpr std::chrono::milliseconds kAcceptPause(200);
 
 // Longer time limits are cut to this one (kNoTimeLimit included).
 constexpr std::chrono::milliseconds kLongestSend = std::chrono::hours(24);
@@ -103,6 +106,9 @@ public:
         }
         listenNotifier_.reset();
         flushRefusals();
+        if (reserveFd_ >= 0) {
+            ::close(reserveFd_);
+        }
         if (listenFd_ >= 0) {
             ::close(listenFd_);
             ::unlink(path_.c_str());
@@ -130,6 +136,9 @@ public:
             listenFd_ = -1;
             return false;
         }
+        // A descriptor kept in reserve: when the process has none left, it is freed to accept
+        // and close the waiting connections, so they do not keep the listener ready for ever.
+        reserveFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         listenNotifier_ = std::make_unique<QSocketNotifier>(listenFd_, QSocketNotifier::Read);
         QObject::connect(listenNotifier_.get(), &QSocketNotifier::activated,
                          [this] { acceptAll(); });
@@ -155,6 +164,9 @@ public:
                         if (message.wParam == kRefusalTimer) {
                             queue_.killTimer(window_->handle(), kRefusalTimer);
                             flushRefusals();
+                        } else if (message.wParam == kAcceptTimer) {
+                            queue_.killTimer(window_->handle(), kAcceptTimer);
+                            resumeAccepting();
                         }
                         break;
                     default:
@@ -575,15 +587,19 @@ private:
     }
 
     void acceptAll() {
-        for (;;) {
+        if (acceptPaused_) {
+            return;
+        }
+        for (int i = 0; i < kFramesPerRead; ++i) {
             const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
-                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR &&
-                    errno != ECONNABORTED) {
-                    log(ipc::ErrnoText("accept on " + path_, errno));
-                }
                 if (errno == EINTR || errno == ECONNABORTED) {
                     continue;
+                }
+                if (errno == EMFILE || errno == ENFILE) {
+                    shedOneAndPause();
+                } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                    refuse(ipc::ErrnoText("accept on " + path_, errno));
                 }
                 return;
             }
@@ -596,7 +612,51 @@ private:
                 ::close(fd);
                 continue;
             }
+            // Every connection holds a descriptor: one process may hold a few, all of them
+            // together a bounded number; past that the connection is closed at once.
+            const auto ofProcess = static_cast<std::size_t>(
+                std::count_if(connections_.begin(), connections_.end(), [&](const auto& c) {
+                    return c.second->processId == static_cast<uint32_t>(peer.pid);
+                }));
+            if (connections_.size() >= IpcWindowChannel::kMaxConnections ||
+                ofProcess >= IpcWindowChannel::kMaxConnectionsPerProcess) {
+                refuse("refused a connection from process " + std::to_string(peer.pid) + ": " +
+                       std::to_string(ofProcess) + " of its connections and " +
+                       std::to_string(connections_.size()) + " in all are open");
+                ::close(fd);
+                continue;
+            }
             addConnection(fd, static_cast<uint32_t>(peer.pid));
+        }
+    }
+
+    // The process has no descriptor left: the reserve one is freed to take the waiting
+    // connection and close it, and accepting pauses a while instead of spinning on the ready
+    // listener.
+    void shedOneAndPause() {
+        if (reserveFd_ >= 0) {
+            ::close(reserveFd_);
+            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            reserveFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        }
+        refuse("no descriptor left to accept a connection on " + path_ + "; accepting pauses for " +
+               std::to_string(kAcceptPause.count()) + " ms");
+        acceptPaused_ = true;
+        if (listenNotifier_) {
+            listenNotifier_->setEnabled(false);
+        }
+        if (window_) {
+            queue_.setTimer(window_->handle(), kAcceptTimer, kAcceptPause);
+        }
+    }
+
+    void resumeAccepting() {
+        acceptPaused_ = false;
+        if (listenNotifier_) {
+            listenNotifier_->setEnabled(true);
         }
     }
 
@@ -893,8 +953,10 @@ private:
     void pollOnce(MessageQueue::Clock::time_point deadline) {
         std::vector<pollfd> fds;
         std::vector<uint64_t> serials;
-        fds.push_back({listenFd_, POLLIN, 0});
-        serials.push_back(0);
+        if (!acceptPaused_) {
+            fds.push_back({listenFd_, POLLIN, 0});
+            serials.push_back(0);
+        }
         for (const auto& [serial, connection] : connections_) {
             fds.push_back({connection->fd, POLLIN, 0});
             serials.push_back(serial);
@@ -923,6 +985,8 @@ private:
     std::string path_;
     uint32_t processId_ = 0;
     int listenFd_ = -1;
+    int reserveFd_ = -1;
+    bool acceptPaused_ = false;
     std::unique_ptr<QSocketNotifier> listenNotifier_;
     std::map<uint64_t, std::unique_ptr<Connection>> connections_;
     std::map<uint64_t, Call> calls_;

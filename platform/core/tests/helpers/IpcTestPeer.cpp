@@ -12,18 +12,25 @@
 //                         opens the shared memory's file as any opener finds it, tries to
 //                         truncate it to 0 and then to twice its size, and prints "SHRINK
 //                         done|refused", "GROW done|refused" and "SIZE <bytes>".
+//   connect-flood <socket path> <n>
+//                         opens up to n connections to the socket (for at most 8 s, retrying
+//                         while the listener's backlog is full), prints "OPENED <count>" and
+//                         holds them until standard input closes.
 //   shm-open <name> <size>
 //                         opens the shared memory, prints "READ <text at 0>", writes "pong" at
 //                         offset 100, then tries to create the same name and prints "CREATE
 //                         <status number>".
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +131,29 @@ int main(int argc, char** argv) {
     platform::IpcError error;
     if (role == "serve") {
         return Serve(argc, argv);
+    }
+    if (role == "connect-flood" && argc > 3) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, argv[2], sizeof address.sun_path - 1);
+        const int wanted = std::atoi(argv[3]);
+        const auto deadline = std::chrono::steady_clock::now() + 8s;
+        int opened = 0;
+        while (opened < wanted && std::chrono::steady_clock::now() < deadline) {
+            const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd < 0) {
+                break;
+            }
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                ++opened;  // held until the end
+                continue;
+            }
+            ::close(fd);
+            ::usleep(1000);  // the backlog is full: the listener has not accepted yet
+        }
+        Say("OPENED " + std::to_string(opened));
+        WaitForStdinEof();
+        return 0;
     }
     if ((role == "mutex-hold" || role == "mutex-die") && argc > 2) {
         auto mutex = platform::ProcessMutex::Open(argv[2], &error);

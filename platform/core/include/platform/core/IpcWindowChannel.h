@@ -182,6 +182,14 @@ public:
     // beyond which an incoming send is answered Busy.
     static constexpr int kMaxNestedSends = 16;
 
+    // Open connections of all peers together, and of one peer process; a connection past either
+    // is closed as soon as it is accepted (a process that opens connections without end holds
+    // a few descriptors, never all of them). When the process has no descriptor left, accepting
+    // pauses a moment (one waiting connection is taken and closed with a descriptor kept in
+    // reserve) instead of spinning on the ready listener.
+    static constexpr std::size_t kMaxConnections = 64;
+    static constexpr std::size_t kMaxConnectionsPerProcess = 8;
+
     // Incoming sends held while holding sends wait, of every peer together; past that an
     // incoming send is answered Busy at once (a peer that floods sends cannot grow the queue).
     static constexpr std::size_t kMaxHeldSends = 256;
