@@ -2,9 +2,12 @@
 // selection squares cut by the pane's right limit, the XOR fill and the range-selection marks.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "ChartEngineEx/canvas/RegionDrawing.h"
+#include "ChartEngineEx/marks/ChartMarkRecords.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "platform/ui/RecordingContext.h"
@@ -61,6 +64,26 @@ TEST(RegionEffectsTest, SelectionSquareIsLeftOpenWhereTheRightLimitCutsIt) {
     p.dc.clear();
     regiondraw::DrawActivateEffect(p.pane, &p.dc, {623, 50});
     EXPECT_TRUE(p.Lines().empty());
+}
+
+TEST(RegionEffectsTest, TheFirstMarkWithAStateGetsTwoSquares) {
+    EffectPane p;
+    CPositionArray marks;
+    for (const auto& [x, state] :
+         std::vector<std::pair<int32_t, int32_t>>{{100, -1}, {200, 3}, {300, 2}}) {
+        auto mark = std::make_unique<CPositionInfo>();
+        mark->m_nIconX = x;
+        mark->m_nIconY = 50;
+        mark->m_nState = state;
+        marks.items.push_back(std::move(mark));
+    }
+    p.pane.m_pPositionArray = &marks;
+    regiondraw::DrawActivateEffects(p.pane, &p.dc);
+    const auto lines = p.Lines();
+    ASSERT_EQ(lines.size(), 8u) << p.dc.dump();
+    // Around (188, 42) and (212, 58): the second mark's, none of the others'.
+    EXPECT_TRUE(Same(lines[0], {185, 39}, {185, 45}));
+    EXPECT_TRUE(Same(lines[4], {209, 55}, {209, 61}));
 }
 
 TEST(RegionEffectsTest, BarKindLabelNeedsItsCountAndRoom) {
