@@ -162,17 +162,20 @@ int32_t TickWindow(int32_t kind, const std::array<int32_t, 4>& p) {
                                         42, 44, 45, 46, 47, 48, 50, 55, 58, 59, 60, 61, 66, 68,
                                         69, 72, 75};
     // clang-format on
-    const auto bounded = [](int32_t v) { return std::clamp(v, 0, 1000); };
+    // Parameters beyond 1000 bars (or codes) keep the full recompute.
+    constexpr int32_t kLongest = 1000;
+    const auto bars = [](int32_t v) { return std::max(v, 0); };
     if (kind == 2) {
         // The simple, geometric and triangular averages; the exponential one is recursive and
         // the weighted one scales by the whole range.
-        return p[2] == 2001 || p[2] == 2002 ? 0 : 2 * bounded(p[0]) + 8;
+        return p[2] == 2001 || p[2] == 2002 || p[0] > kLongest ? 0 : 2 * bars(p[0]) + 8;
     }
     if (std::find(std::begin(kWindowKinds), std::end(kWindowKinds), kind) ==
-        std::end(kWindowKinds)) {
+            std::end(kWindowKinds) ||
+        *std::max_element(p.begin(), p.end()) > kLongest) {
         return 0;
     }
-    return 2 * (bounded(p[0]) + bounded(p[1]) + bounded(p[2]) + bounded(p[3])) + 8;
+    return 2 * (bars(p[0]) + bars(p[1]) + bars(p[2]) + bars(p[3])) + 8;
 }
 
 // The kinds whose windows keep running sums of squares in double precision: the sums are exact,
