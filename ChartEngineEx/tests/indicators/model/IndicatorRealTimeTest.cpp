@@ -121,18 +121,19 @@ struct LiveChart {
 
     // kinds: every kind with its parameters.
     LiveChart(bool growth, bool emptyNewBars, std::mt19937& random,
-              const std::vector<std::pair<int32_t, std::array<int32_t, 4>>>& kinds) {
+              const std::vector<std::pair<int32_t, std::array<int32_t, 4>>>& kinds,
+              int32_t loaded = kLoaded) {
         options.m_nDataReservedOpt = growth ? 1 : 0;
         options.m_nRealMode = emptyNewBars ? 1 : 0;
         options.m_pMainTimeData = &axis;
-        const int32_t total = kLoaded + kSpare;
+        const int32_t total = loaded + kSpare;
         clock = 36000 + 86400 * 100;
-        std::vector<int32_t> times(kLoaded);
-        for (int32_t i = 0; i < kLoaded; ++i) {
+        std::vector<int32_t> times(loaded);
+        for (int32_t i = 0; i < loaded; ++i) {
             times[static_cast<size_t>(i)] = Hhmmss(clock - 60 * (i + 1));
         }
         clock -= 60;
-        axis.AddData(times.data(), kLoaded, 1, total);
+        axis.AddData(times.data(), loaded, 1, total);
         axis.SetTimeTerm(60);
         axis.SetTimeKind(CTimeDataCell::kIntraday);
         axis.SetBasicLackIndex();
@@ -140,10 +141,10 @@ struct LiveChart {
         axis.SetTotalFeedBlankCnt(kSpare);
         // The newest 80 bars shown (volume by price reads them).
         axis.SetXScale(1.0f, axis.GetDataCnt() - 80 - kSpare, 80);
-        std::vector<std::vector<int32_t>> ohlc(4, std::vector<int32_t>(kLoaded));
-        std::vector<int32_t> volumes(kLoaded);
+        std::vector<std::vector<int32_t>> ohlc(4, std::vector<int32_t>(loaded));
+        std::vector<int32_t> volumes(loaded);
         int32_t value = 15000000;
-        for (int32_t i = kLoaded - 1; i >= 0; --i) {
+        for (int32_t i = loaded - 1; i >= 0; --i) {
             value += static_cast<int32_t>(random() % 4001) - 2000;
             const auto s = static_cast<size_t>(i);
             const int32_t spread = static_cast<int32_t>(random() % 3000);
@@ -154,17 +155,17 @@ struct LiveChart {
             volumes[s] = static_cast<int32_t>(random() % 50) + 1;
         }
         // Missing bars: one alone, two in a row, one among the newest, a missing volume.
-        for (const int32_t bar : {200, 120, 121, 40}) {
+        for (const int32_t bar : {loaded - 100, loaded - 180, loaded - 179, loaded - 260}) {
             for (auto& array : ohlc) {
                 array[static_cast<size_t>(bar)] = CDataCell::kEmptySlot;
             }
             volumes[static_cast<size_t>(bar)] = CDataCell::kEmptySlot;
         }
-        volumes[90] = CDataCell::kEmptySlot;
+        volumes[static_cast<size_t>(loaded - 210)] = CDataCell::kEmptySlot;
         price.SetTimeDataCell(&axis);
         price.SetPropSavePlace(&options);
         for (int32_t a = 0; a < 4; ++a) {
-            price.AddData(ohlc[static_cast<size_t>(a)].data(), kLoaded, 0, a, 1, total);
+            price.AddData(ohlc[static_cast<size_t>(a)].data(), loaded, 0, a, 1, total);
         }
         price.m_nDataArrayCnt = 4;
         price.m_nDataCnt = total;
@@ -173,7 +174,7 @@ struct LiveChart {
         volume.SetDataKind(CDataCell::kVolume);
         volume.SetTimeDataCell(&axis);
         volume.SetPropSavePlace(&options);
-        volume.AddData(volumes.data(), kLoaded, 0, 0, 1, total);
+        volume.AddData(volumes.data(), loaded, 0, 0, 1, total);
         volume.m_nDataArrayCnt = 1;
         volume.m_nDataCnt = total;
         volume.SetMinMax(total);
@@ -380,6 +381,30 @@ TEST(IndicatorRealTimeTest, ATickRewritesOnlyTheNewestBarsOfWindowedKinds) {
             old + (chart.indicators[i]->GetDataCnt() - (LiveChart::kLoaded + 4));
         EXPECT_NE(chart.indicators[i]->GetData()[0][shifted], kMark)
             << "kind " << windowed[i].first;
+    }
+}
+
+// An average longer than the bars a tick may copy (1000 a parameter) keeps the full recompute:
+// its newest value takes the tick.
+TEST(IndicatorRealTimeTest, AnAverageOfMoreThanAThousandBarsTakesTheTick) {
+    std::mt19937 random(872);
+    LiveChart chart(true, false, random, {{2, {2500, 999, 0, 0}}, {13, {1200, 1, 2, 3}}}, 4000);
+    int32_t value = 15000000;
+    for (int32_t tick = 0; tick < 12; ++tick) {
+        if (tick % 5 == 4) {
+            chart.OpenBar(1);
+        }
+        value += 40000;
+        chart.Tick(value, 2);
+        for (auto& cell : chart.indicators) {
+            CDataCell fresh;
+            fresh.SetParam(cell->m_Param);
+            ASSERT_EQ(fresh.MakeJipyo(cell->GetDataKind(), 1, &chart.price, 2, &chart.volume), 1);
+            const int32_t newest = chart.price.GetFeedBlankCnt();
+            ASSERT_NE(fresh.GetData()[0][newest], CDataCell::kNoValue);
+            EXPECT_EQ(cell->GetData()[0][newest], fresh.GetData()[0][newest])
+                << "kind " << cell->GetDataKind() << " tick " << tick;
+        }
     }
 }
 
