@@ -1,5 +1,7 @@
 #include "Scr3002Form.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -415,6 +417,12 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
             scr3002::PriceTitleColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
     m_wndChart.SetCurrentValue(bars.close[0], divisor, 0, 0, 0, 0, 0, "", decimals, 0,
                                scr3002::kMissingPrice, scr3002::kMissingPrice);
+    // The price scales fit the pair's labels whole, last decimal included.
+    int32_t highest = 0;
+    for (const int32_t high : bars.high)
+        if (high != scr3002::kMissingPrice)
+            highest = std::max(highest, high);
+    m_wndChart.FitIndexWidths(highest, static_cast<uint32_t>(divisor), decimals);
     m_pCodeIndexInfo->m_nRegionIndex = pricePane;
     // A derived chart is made from these series afterwards; the panes keep candles beneath it.
     const int32_t paneStyle = scr3002::IsDerivedChartStyle(m_nChartStyle) ? 1 : m_nChartStyle;

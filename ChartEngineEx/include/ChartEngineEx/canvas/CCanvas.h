@@ -67,6 +67,11 @@ public:
     platform::ui::WindowSurface& FrontSurface() { return *m_pFront; }
     // Paints now into the front image (what a paint event does before it copies out).
     void PaintNow();
+    // FitIndexWidthsOn measured with the window's own fonts (the chart screen calls it when it
+    // builds a chart for a pair).
+    void FitIndexWidths(int32_t value, uint32_t unit, int32_t decimals) {
+        FitIndexWidthsOn(m_pFront->dc(), value, unit, decimals);
+    }
     // Starts dragging the active series of pane paneIndex ("CF_LONGARRAY"); the drop's effect
     // (tools/SeriesDragWindow.cpp).
     int32_t DoDND(CRegionCanvas* pane, int32_t paneIndex);

@@ -454,6 +454,12 @@ public:
     void SetLeftIndexGap(int32_t gap) { m_Properties.m_nLeftIndexGap = gap; }
     void SetRightIndexGap(int32_t gap) { m_Properties.m_nRightIndexGap = gap; }
     void SetIndexDisplayOpt(int32_t option);
+    // Sizes both price scales for labels as wide as `value` (fixed point, `unit` per whole)
+    // shows with `decimals`, measured on dc in the scales' label fonts, so the last decimal of
+    // every label and of the current-price tag shows; neither scale gets narrower than its
+    // default (80 left, 60 right). Lays the chart out again when it has a size.
+    void FitIndexWidthsOn(platform::ui::DrawingContext& dc, int32_t value, uint32_t unit,
+                          int32_t decimals);
     void SetIndicatorDisp(int32_t flag);
     void SetIndicatorOption(int32_t option);
     void SetIndicatorStyle(int32_t a, int32_t b, int32_t c, int32_t d) {

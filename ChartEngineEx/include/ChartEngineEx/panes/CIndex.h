@@ -61,6 +61,13 @@ public:
     // The rounded step of a raw step: 1, 2, 5 or 10 times a power of ten; exponent (when not
     // null) receives the power of ten of the result's leading digit.
     static int32_t GetRoundStep(int32_t rawStep, int32_t* exponent);
+    // The widths of the right-hand and left-hand scales that show `label` whole in the options'
+    // label fonts, measured on dc: the right one holds the axis gap, the label and the
+    // current-price tag around it; the left one the label and the axis gap.
+    static int32_t RightWidthFor(platform::ui::DrawingContext& dc, const CProperties& options,
+                                 const std::string& label);
+    static int32_t LeftWidthFor(platform::ui::DrawingContext& dc, const CProperties& options,
+                                const std::string& label);
 
     int32_t m_nFormatKind = 1;  // 8 eighths, 32 thirty-seconds, else decimal labels
     int32_t m_nFraction1 = 0;

@@ -5,8 +5,10 @@
 #include "ChartEngineEx/canvas/ChartLog.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/panes/CDrawObject.h"
+#include "ChartEngineEx/panes/CIndex.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartEngineEx/series/CDataCell.h"
+#include "ChartEngineEx/text/ChartTexts.h"
 
 using platform::ui::Rect;
 
@@ -663,6 +665,30 @@ void CCanvasBase::SetIndexDisplayOpt(int32_t option) {
     if (ClientSize().cx > 0) {
         Invalidate();
         DivideWndUpdate();
+    }
+}
+
+void CCanvasBase::FitIndexWidthsOn(platform::ui::DrawingContext& dc, int32_t value, uint32_t unit,
+                                   int32_t decimals) {
+    // The widest label of that many digits: every digit as the widest one, "0" in the label
+    // fonts' tabular figures.
+    std::string label = Gl_GetMaskedString(value, "", unit, decimals);
+    for (char& c : label) {
+        if (c >= '1' && c <= '9') {
+            c = '0';
+        }
+    }
+    constexpr int32_t kDefaultLeft = 80;
+    constexpr int32_t kDefaultRight = 60;
+    m_Properties.m_nRightIndexWidth =
+        std::max(kDefaultRight, CIndex::RightWidthFor(dc, m_Properties, label));
+    m_Properties.m_nLeftIndexWidth =
+        std::max(kDefaultLeft, CIndex::LeftWidthFor(dc, m_Properties, label));
+    if (ClientSize().cx > 0) {
+        SetRect();
+        CalcXScale();
+        SetAutoScale();
+        Invalidate();
     }
 }
 

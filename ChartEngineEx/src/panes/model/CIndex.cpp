@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "ChartEngineEx/panes/PixelMath.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/text/ChartTexts.h"
 #include "platform/ui/DrawingContext.h"
@@ -56,27 +57,29 @@ platform::ui::LogicalFont LabelFont(const CProperties& options, bool subScale) {
 }
 
 // How a vertical scale places a value: top-based rows for ticks, bottom-based rows for the tag.
+// Bounds are 64-bit (a one-value range is widened past the int32 ends) and every row is held
+// within reach of the surface (chartpx), however far off the scale a value lies.
 struct RowMapper {
     Rect scale;
     float yScale = 0.0f;
-    int32_t hi = 0;
-    int32_t lo = 0;
+    int64_t hi = 0;
+    int64_t lo = 0;
     bool log = false;
     bool reverse = false;
     double k = 0.0;
-    int32_t logHi = 0;
-    int32_t logLo = 0;
-    int32_t logRange = 0;
+    int64_t logHi = 0;
+    int64_t logLo = 0;
+    int64_t logRange = 0;
 
-    RowMapper(const Rect& rect, float scale_, int32_t hi_, int32_t lo_, bool log_, bool rev)
+    RowMapper(const Rect& rect, float scale_, int64_t hi_, int64_t lo_, bool log_, bool rev)
         : scale(rect), yScale(scale_), hi(hi_), lo(lo_), log(log_), reverse(rev) {
         if (log) {
             const double a = std::log(static_cast<double>(hi == 0 ? 1 : hi));
             const double b = std::log(static_cast<double>(lo == 0 ? 1 : lo));
             const float f = static_cast<float>(a - b);
             k = f == 0.0f ? (a - b) * 1000.0 : 400.0 / static_cast<double>(f);
-            logHi = static_cast<int32_t>(k * a);
-            logLo = static_cast<int32_t>(k * b);
+            logHi = chartpx::ToInt32(k * a);
+            logLo = chartpx::ToInt32(k * b);
             logRange = logHi - logLo;
             if (reverse) {
                 logRange = -logRange;
@@ -84,47 +87,62 @@ struct RowMapper {
         }
     }
 
-    int32_t Step(int32_t v) const {
-        return static_cast<int32_t>(k * std::log(static_cast<double>(v <= 0 ? 1 : v)));
+    int64_t Step(int64_t v) const {
+        return chartpx::ToInt32(k * std::log(static_cast<double>(v <= 0 ? 1 : v)));
     }
-    int32_t Height() const { return scale.bottom - scale.top; }
+    int64_t Height() const { return scale.bottom - scale.top; }
 
-    int32_t Row(int32_t v) const {
+    int32_t Row(int64_t v) const {
         if (log) {
             if (logRange == 0) {
                 return scale.top;
             }
-            const int32_t from = reverse ? logLo : logHi;
-            return scale.top + (from - Step(v)) * Height() / logRange;
+            const int64_t from = reverse ? logLo : logHi;
+            return chartpx::PixelOf(scale.top + (from - Step(v)) * Height() / logRange);
         }
-        const float d = reverse ? static_cast<float>(static_cast<int64_t>(v) - lo)
-                                : static_cast<float>(static_cast<int64_t>(hi) - v);
-        return scale.top + static_cast<int32_t>(d * yScale);
+        const float d = reverse ? static_cast<float>(v - lo) : static_cast<float>(hi - v);
+        return chartpx::PixelOf(int64_t{scale.top} + chartpx::ToPixel(d * yScale));
     }
 
-    int32_t RowFromBottom(int32_t v) const {
+    int32_t RowFromBottom(int64_t v) const {
         if (log) {
             if (logRange == 0) {
                 return reverse ? scale.top : scale.bottom;
             }
-            const int32_t base = reverse ? scale.top : scale.bottom;
-            return base - (Step(v) - logLo) * Height() / logRange;
+            const int64_t base = reverse ? scale.top : scale.bottom;
+            return chartpx::PixelOf(base - (Step(v) - logLo) * Height() / logRange);
         }
-        const float d = static_cast<float>(static_cast<int64_t>(v) - lo) * yScale;
-        return reverse ? scale.top + static_cast<int32_t>(d)
-                       : scale.bottom - static_cast<int32_t>(d);
+        const int64_t d = chartpx::ToPixel(static_cast<float>(v - lo) * yScale);
+        return chartpx::PixelOf(reverse ? scale.top + d : scale.bottom - d);
     }
 };
 
+// The bounds a scale shows: a one-value range is widened by 10 each way (in 64 bits: the ends
+// of the int32 range have no room for it).
+struct ScaleBounds {
+    int64_t lo = 0;
+    int64_t hi = 0;
+    int64_t range = 0;
+};
+ScaleBounds BoundsOf(int32_t max, int32_t min) {
+    ScaleBounds b{min, max, 0};
+    if (b.lo == b.hi) {
+        b.lo -= 10;
+        b.hi += 10;
+    }
+    b.range = b.hi - b.lo;
+    return b;
+}
+
 // The raw label step: how many units one label slot covers when fit labels share the range.
-int32_t RawStep(int32_t range, int32_t fit) {
+int32_t RawStep(int64_t range, int32_t fit) {
     if (fit == 0) {
         return 0;
     }
     if (range < fit) {
         return range > 0 ? 1 : 0;
     }
-    return static_cast<int32_t>(static_cast<float>(range) / static_cast<float>(fit) + 0.8f);
+    return chartpx::ToInt32(static_cast<float>(range) / static_cast<float>(fit) + 0.8f);
 }
 
 // 10^-decimals as "%f" prints it (six decimals), read back.
@@ -172,7 +190,24 @@ int32_t CIndex::GetRoundStep(int32_t rawStep, int32_t* exponent) {
     if (exponent != nullptr) {
         *exponent = multiplier == 10 ? digits : e;
     }
-    return static_cast<int32_t>(static_cast<int64_t>(Pow10(e)) * multiplier);
+    // The largest steps (a raw step of more than 6 * 10^8) would not fit: they stay at 10^9.
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{Pow10(e)} * multiplier, 1000000000));
+}
+
+int32_t CIndex::RightWidthFor(DrawingContext& dc, const CProperties& options,
+                              const std::string& label) {
+    platform::ui::ScopedDrawingState keep(dc);
+    dc.selectFont(LabelFont(options, false));
+    // The tag reaches from gap + 4 to gap + 8 + width; two more pixels keep it off the frame.
+    return options.m_nRightIndexGap + 8 + dc.textExtent(label).cx + 2;
+}
+
+int32_t CIndex::LeftWidthFor(DrawingContext& dc, const CProperties& options,
+                             const std::string& label) {
+    platform::ui::ScopedDrawingState keep(dc);
+    dc.selectFont(LabelFont(options, true));
+    // Labels end 6 px left of the axis line; two more pixels keep them off the frame.
+    return options.m_nLeftIndexGap + 6 + dc.textExtent(label).cx + 2;
 }
 
 std::string CIndex::Label(int32_t value, uint32_t unit, int32_t decimals) const {
@@ -191,20 +226,14 @@ void CIndex::DrawIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPrope
     if (dc == nullptr || options == nullptr || Missing(max) || Missing(min)) {
         return;
     }
-    int32_t lo = min;
-    int32_t hi = max;
-    if (lo == hi) {
-        lo = min - 10;
-        hi = max + 10;
-    }
-    const int32_t range = hi - lo;
+    const auto [lo, hi, range] = BoundsOf(max, min);
     const CProperties& o = *options;
 
     platform::ui::ScopedDrawingState keep(*dc);
     dc->selectFont(LabelFont(o, false));
     dc->setTextColor(o.m_crIndex);
     dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
-    const int32_t h = dc->textExtent(Label(hi, unit, 0)).cy;
+    const int32_t h = dc->textExtent(Label(max, unit, 0)).cy;
     const Pen gridPen{gridStyle == 0 ? PenStyle::Dot : PenStyle::Solid, 1, gridColor};
     const int32_t axisX = scaleRect.left + o.m_nRightIndexGap;
 
@@ -239,14 +268,14 @@ void CIndex::DrawIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPrope
         // The smallest step the current price's unit and decimals allow. Until the first current
         // value there is none, and the rule stands aside.
         const double divisor = std::pow(10.0, static_cast<double>(o.m_CurValue[4] - 2));
-        const int32_t least = divisor > 0.0 ? static_cast<int32_t>(o.m_CurValue[3] / divisor) : 0;
+        const int32_t least = divisor > 0.0 ? chartpx::ToInt32(o.m_CurValue[3] / divisor) : 0;
         if (least > 0 && step > least && step % least != 0) {
-            step = (step / least + 1) * least;
+            step = chartpx::Int32Of((int64_t{step} / least + 1) * least);
         }
     }
-    const int32_t n = std::max(range / step, 1);
+    const int64_t n = std::max<int64_t>(range / step, 1);
     if (Gl_GetValidPoint(step, static_cast<int32_t>(unit)) != 0 && unit > 1) {
-        step = std::max(step, static_cast<int32_t>(unit * DecimalUnit(decimals)));
+        step = std::max(step, chartpx::ToInt32(unit * DecimalUnit(decimals)));
     }
 
     const RowMapper rows(scaleRect, yScale, hi, lo, logScale == 1, reverse != 0);
@@ -254,24 +283,25 @@ void CIndex::DrawIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPrope
     std::string previous;
     bool hasPrevious = false;
     const bool collect = drawGrid != 0 && gridDrawn != nullptr && *gridDrawn == 0;
-    int32_t v = 0;
+    int64_t v = 0;
     if (reverse == 0) {
-        const int32_t rem = hi % step;
+        const int64_t rem = hi % step;
         v = m_nDataKind == 0 ? hi - rem : hi + step - rem;
     } else {
-        const int32_t rem = lo % step;
+        const int64_t rem = lo % step;
         v = m_nDataKind == 0 ? lo + step - rem : lo - rem - step;
     }
-    for (int32_t i = 0; i < n + 4; ++i, v = reverse == 0 ? v - step : v + step) {
+    for (int64_t i = 0; i < n + 4; ++i, v = reverse == 0 ? v - step : v + step) {
         const int32_t y = rows.Row(v);
         if (y > scaleRect.bottom + o.m_nBottomMargin) {
             break;
         }
-        if (y < scaleRect.top - o.m_nTopMargin || y - h / 2 <= plotRect.top) {
+        if (y < scaleRect.top - o.m_nTopMargin || y - h / 2 <= plotRect.top ||
+            v != chartpx::Int32Of(v)) {
             continue;
         }
         if (y + h / 2 < labelLimit) {
-            const std::string text = Label(v, unit, decimals);
+            const std::string text = Label(static_cast<int32_t>(v), unit, decimals);
             if (hasPrevious && text == previous) {
                 continue;
             }
@@ -361,19 +391,13 @@ void CIndex::DrawSubIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPr
     if (dc == nullptr || options == nullptr || Missing(max) || Missing(min)) {
         return;
     }
-    int32_t lo = min;
-    int32_t hi = max;
-    if (lo == hi) {
-        lo = min - 10;
-        hi = max + 10;
-    }
-    const int32_t range = hi - lo;
+    const auto [lo, hi, range] = BoundsOf(max, min);
     const CProperties& o = *options;
     platform::ui::ScopedDrawingState keep(*dc);
     dc->selectFont(LabelFont(o, true));
     dc->setTextColor(o.m_crIndex);
     dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
-    const int32_t h = dc->textExtent(Label(hi, unit, 0)).cy;
+    const int32_t h = dc->textExtent(Label(max, unit, 0)).cy;
     const int32_t axisX = scaleRect.right - o.m_nLeftIndexGap;
     dc->selectPen(Pen::solid(o.m_crIndexFrame));
     Line(*dc, {axisX, scaleRect.top - o.m_nTopMargin},
@@ -404,23 +428,24 @@ void CIndex::DrawSubIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPr
     if (step == 0) {
         return;
     }
-    const int32_t n = std::max(range / step, 1);
+    const int64_t n = std::max<int64_t>(range / step, 1);
     const int32_t labelDecimals =
         std::max(Gl_GetValidPoint(step, static_cast<int32_t>(unit)), decimals);
     int32_t every = 1;
     if (o.m_nIndicatorStyle[0] == 0) {
-        int32_t m = n;
+        int64_t m = n;
         const int32_t most = height >= 130 ? 7 : 3;
         while (m > most) {
             ++every;
-            m = static_cast<int32_t>(m * 0.5 + 0.5);
+            m = static_cast<int64_t>(static_cast<double>(m) * 0.5 + 0.5);
         }
     }
     const RowMapper rows(scaleRect, yScale, hi, lo, logScale == 1, reverse != 0);
     const bool collect = drawGrid != 0 && gridDrawn != nullptr && *gridDrawn == 0;
     std::vector<int32_t> gridRows;
-    int32_t v = lo - lo % step - step;
-    for (int32_t i = 0; i < n + 4; ++i, v += step) {
+    std::string previous;
+    int64_t v = lo - lo % step - step;
+    for (int64_t i = 0; i < n + 4; ++i, v += step) {
         const int32_t y = rows.Row(v);
         if (y < scaleRect.top - o.m_nTopMargin) {
             if (reverse == 0) {
@@ -434,13 +459,19 @@ void CIndex::DrawSubIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPr
             }
             continue;
         }
-        if (i % every != 0 || y - h / 2 <= plotRect.top) {
+        if (i % every != 0 || y - h / 2 <= plotRect.top || v != chartpx::Int32Of(v)) {
             continue;
         }
         if (y + h / 2 < labelLimit) {
-            const std::string text = Label(v, unit, labelDecimals);
+            // A label equal to the one before (values the decimals cannot tell apart) is left
+            // out with its grid row: no scale shows one label twice.
+            const std::string text = Label(static_cast<int32_t>(v), unit, labelDecimals);
+            if (!previous.empty() && text == previous) {
+                continue;
+            }
             const int32_t x = m_nDataKind == 7 ? axisX - 6 : axisX - 6 - dc->textExtent(text).cx;
             dc->textOut({x, y - h / 2}, text);
+            previous = text;
         }
         if (collect && y + h / 2 < scaleRect.bottom + o.m_nBottomMargin) {
             gridRows.push_back(y);
@@ -481,7 +512,7 @@ void CIndex::DrawHorzIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CP
     if (!unitText.empty()) {
         dc->textOut({scaleRect.right + 40, scaleRect.top + 9}, unitText);
     }
-    const int32_t range = max - min;
+    const int64_t range = int64_t{max} - min;
     if (static_cast<float>(half) > static_cast<float>(range) * xScale) {
         return;
     }
@@ -498,22 +529,22 @@ void CIndex::DrawHorzIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CP
         labelAt(scaleRect.right, max, true);
     }
     const int32_t bound = scaleRect.right;
-    const int32_t step = fit == 0 ? 0 : GetRoundStep(range / fit, nullptr);
+    const int32_t step = fit == 0 ? 0 : GetRoundStep(chartpx::Int32Of(range / fit), nullptr);
     Line(*dc, {scaleRect.left, scaleRect.top}, {scaleRect.right, scaleRect.top});
     if (step == 0) {
         return;
     }
-    const int32_t ticks = range / step == 0 ? 3 : range / step + 2;
-    const auto column = [&](int32_t value) {
-        return scaleRect.left +
-               static_cast<int32_t>(static_cast<float>(static_cast<int64_t>(value) - min) * xScale);
+    const int64_t ticks = range / step == 0 ? 3 : range / step + 2;
+    const auto column = [&](int64_t value) {
+        return chartpx::PixelOf(int64_t{scaleRect.left} +
+                                chartpx::ToPixel(static_cast<float>(value - min) * xScale));
     };
     const float minor = static_cast<float>(step) * xScale / 5.0f;
-    int32_t v = min % step == 0 ? min : (min / step + (min > 0 ? 1 : 0)) * step;
+    int64_t v = min % step == 0 ? min : (int64_t{min} / step + (min > 0 ? 1 : 0)) * step;
     if (v != min) {
         const int32_t x = column(v);
         for (int32_t m = 1; m <= 4; ++m) {
-            const int32_t mx = x - static_cast<int32_t>(minor * static_cast<float>(m));
+            const int32_t mx = x - chartpx::ToPixel(minor * static_cast<float>(m));
             if (mx <= scaleRect.left || mx >= bound) {
                 break;
             }
@@ -521,12 +552,13 @@ void CIndex::DrawHorzIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CP
         }
     }
     int32_t lastEnd = scaleRect.left;
-    for (int32_t i = 0; i < ticks; ++i, v += step) {
+    std::string previous;
+    for (int64_t i = 0; i < ticks; ++i, v += step) {
         const int32_t x = column(v);
         if (i > 0) {
             const int32_t px = column(v - step);
             for (int32_t m = 1; m <= 4; ++m) {
-                const int32_t mx = px + static_cast<int32_t>(minor * static_cast<float>(m));
+                const int32_t mx = px + chartpx::ToPixel(minor * static_cast<float>(m));
                 if (mx > bound) {
                     break;
                 }
@@ -537,10 +569,14 @@ void CIndex::DrawHorzIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CP
             break;
         }
         Line(*dc, {x, scaleRect.top}, {x, scaleRect.top + 6});
+        // A label equal to the one before (values the format cannot tell apart) is left out.
+        const std::string text =
+            v == chartpx::Int32Of(v) ? Label(static_cast<int32_t>(v), unit, 0) : std::string();
         if (x - half > scaleRect.left + half + 1 && x + half < bound - half - 1 &&
-            x - half > lastEnd) {
-            labelAt(x, v, false);
+            x - half > lastEnd && !text.empty() && text != previous) {
+            labelAt(x, static_cast<int32_t>(v), false);
             lastEnd = x + half + 10;
+            previous = text;
         }
         if (drawGrid != 0 && (gridStyle == 0 || gridStyle == 2)) {
             dc->selectPen(penA);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "CanvasTestSupport.h"
 #include "ChartEngineEx/canvas/RegionDrawing.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
@@ -49,6 +52,49 @@ TEST(CurPriceLineTest, TheLineTakesTheChartWindowsSwitchAndColour) {
     EXPECT_EQ(1, greenLines);
     for (const auto& line : LinesAcrossThePricePane(false, green))
         EXPECT_NE(green, line.pen.color) << "the switched-off line at y " << line.from.y;
+}
+
+// The price scale sized for the pair's labels (FitIndexWidthsOn, as the chart screen asks for
+// it): every label and the current-price tag lie whole inside the right strip, and no label
+// shows twice. In the fixed 60-px strip "150.000" lost its last decimal, so neighbouring labels
+// read alike.
+TEST(CurPriceLineTest, FittedScaleShowsEveryLabelAndTheTagWhole) {
+    static const platform::ui::FixedPitchMeasurer wide(7, 12);
+    canvas_test::HeadlessCanvas canvas({800, 600});
+    int32_t price = -1;
+    int32_t volume = -1;
+    canvas_test::CanvasLoadDaily(canvas, 60, price, volume);
+    canvas.SetCurrentValue(15000000, 100000, 0, 1, 0, 0, 0, "", 3, 0, 0, 99999999);
+    platform::ui::RecordingContext measuring({0, 0, 10, 10}, wide);
+    canvas.FitIndexWidthsOn(measuring, 15200000, 100000, 3);
+    EXPECT_EQ(canvas.m_Properties.m_nRightIndexWidth, 10 + 8 + 7 * 7 + 2);
+    EXPECT_EQ(canvas.m_Properties.m_nLeftIndexWidth, 80);  // the default is wide enough
+    canvas.SetAutoScale();
+    CRegionCanvas& pane = *canvas.GetRegion(0);
+    platform::ui::RecordingContext dc({0, 0, 800, 600}, wide);
+    std::vector<uint32_t> grid;
+    regiondraw::DrawCharts(pane, &dc, &dc, nullptr, canvas.m_crBack, grid, nullptr, 60);
+    const platform::ui::Rect strip = pane.GetDrawRIndexRect();
+    std::set<std::string> labels;
+    int32_t onScale = 0;
+    for (const auto& text : dc.callsOf<platform::ui::TextOutCall>()) {
+        if (text.origin.x < strip.left)
+            continue;  // the pane's title
+        ++onScale;
+        EXPECT_LE(text.origin.x + 7 * static_cast<int32_t>(text.text.size()), strip.right)
+            << text.text;
+        EXPECT_EQ(text.text.size(), 7u) << text.text;  // "150.000": three decimals
+        EXPECT_TRUE(labels.insert(text.text).second || text.text == "150.000") << text.text;
+    }
+    EXPECT_GE(onScale, 4);
+    int32_t tags = 0;
+    for (const auto& fill : dc.callsOf<platform::ui::FillRectCall>()) {
+        if (fill.color == platform::ui::Rgb(255, 0, 0)) {  // price state 1: the red tag
+            ++tags;
+            EXPECT_LE(fill.rect.right, strip.right);
+        }
+    }
+    EXPECT_EQ(tags, 1);
 }
 
 }  // namespace

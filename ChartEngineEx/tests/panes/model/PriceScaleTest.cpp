@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,86 @@ TEST(CIndexTest, HorizontalScale) {
     EXPECT_EQ(gridColumns.size(), 11u);
     EXPECT_EQ(gridColumns.front(), 50);
     EXPECT_EQ(gridColumns.back(), 550);
+}
+
+// Ranges at the ends of int32: a one-value range widened by 10 past INT32_MAX, and a range wider
+// than int32 holds. Each scale draws its labels (the widening and the range once overflowed and
+// the scales drew nothing, or wrapped), none twice, and every row stays a row.
+TEST(CIndexTest, RangesAtTheEndsOfInt32DrawTheirLabels) {
+    struct Case {
+        int32_t max, min;
+        const char* expected;  // a label that must show; null: any
+    };
+    const Case cases[] = {
+        {2147483640, 2147483640, "2147483640"},
+        {-2147483640, -2147483640, "-2147483640"},
+        {2000000000, -2000000000, nullptr},
+    };
+    for (const Case& c : cases) {
+        const float yScale = 300.0f / (static_cast<float>(c.max) - static_cast<float>(c.min) +
+                                       (c.max == c.min ? 20.0f : 0.0f));
+        for (const int32_t left : {0, 1}) {
+            FixedPitchMeasurer measurer{6, 12};
+            RecordingContext dc{Rect{0, 0, 400, 400}, measurer};
+            CProperties options;
+            CIndex index;
+            index.m_nDataKind = 1;
+            int32_t gridDrawn = 0;
+            if (left == 0) {
+                index.DrawIndex(&dc, {340, 20, 400, 320}, {10, 0, 340, 320}, &options, yScale,
+                                c.max, c.min, 0, 0, 0, 1, "", 0, 1, nullptr, 1, &gridDrawn, 0, 0);
+            } else {
+                index.DrawSubIndex(&dc, {0, 20, 80, 320}, {80, 0, 340, 320}, &options, yScale,
+                                   c.max, c.min, 0, 0, 0, 1, "", 0, 1, nullptr, 1, &gridDrawn, 0,
+                                   0);
+            }
+            std::set<std::string> labels;
+            for (const TextOutCall& call : dc.callsOf<TextOutCall>()) {
+                EXPECT_TRUE(labels.insert(call.text).second) << call.text;
+                EXPECT_GE(call.origin.y, 0) << call.text;
+                EXPECT_LT(call.origin.y, 400) << call.text;
+            }
+            EXPECT_FALSE(labels.empty()) << c.max << " left " << left;
+            if (c.expected != nullptr) {
+                EXPECT_EQ(labels.count(c.expected), 1u) << c.expected << " left " << left;
+            }
+        }
+    }
+    // The reverse clock's horizontal scale over a range wider than int32.
+    FixedPitchMeasurer measurer{6, 12};
+    RecordingContext dc{Rect{0, 0, 700, 400}, measurer};
+    CProperties options;
+    CIndex index;
+    index.DrawHorzIndex(&dc, {50, 300, 650, 320}, {50, 0, 650, 300}, &options, 600.0f / 4.0e9f,
+                        2000000000, -2000000000, 0, 0, 0, 1, "", 0, 0, 1);
+    std::set<std::string> labels;
+    for (const TextOutCall& call : dc.callsOf<TextOutCall>()) {
+        EXPECT_TRUE(labels.insert(call.text).second) << call.text;
+    }
+    EXPECT_EQ(labels.count("0"), 1u) << ::testing::PrintToString(labels);
+}
+
+// Thirty-seconds hide a difference of a thousandth: the left-hand scale, like the right-hand
+// one, shows each text once (it once repeated the same label down the scale).
+TEST(CIndexTest, NoScaleShowsALabelTwice) {
+    FixedPitchMeasurer measurer{6, 12};
+    RecordingContext dc{Rect{0, 0, 400, 400}, measurer};
+    CProperties options;
+    options.m_nIndicatorStyle[0] = 1;  // compact: every tick gets a label
+    CIndex index;
+    index.m_nDataKind = 1;
+    index.m_nFormatKind = 32;
+    index.m_nMultiplier = 1;
+    int32_t gridDrawn = 0;
+    index.DrawSubIndex(&dc, {0, 20, 80, 320}, {80, 0, 340, 320}, &options, 300.0f / 40.0f, 100040,
+                       100000, 0, 0, 0, 1000, "", 3, 1, nullptr, 1, &gridDrawn, 0, 0);
+    std::vector<std::string> labels;
+    for (const TextOutCall& call : dc.callsOf<TextOutCall>()) {
+        labels.push_back(call.text);
+    }
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size())
+        << ::testing::PrintToString(labels);
 }
 
 TEST(CIndexTest, MissingBoundsDrawNothing) {
