@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ChartEngineEx/panes/CDrawObject.h"
+#include "ChartEngineEx/panes/PixelMath.h"
 #include "ChartEngineEx/series/CDataCell.h"
 #include "ChartEngineEx/text/ChartTexts.h"
 #include "platform/ui/MulDiv.h"
@@ -34,10 +35,10 @@ struct HBarScale {
     int32_t Y(int32_t p) const {
         const float v = static_cast<float>(p) * ratio;
         if (!log) {
-            return base - static_cast<int32_t>((v - static_cast<float>(min)) * yscale);
+            return base - chartpx::ToPixel((v - static_cast<float>(min)) * yscale);
         }
         const double lnV = std::log(std::max(1.0, static_cast<double>(v)));
-        return base - static_cast<int32_t>((lnV * factor - lo) * height / range);
+        return base - chartpx::ToPixel((lnV * factor - lo) * height / range);
     }
 };
 
@@ -57,8 +58,8 @@ std::optional<HBarScale> MakeHBarScale(const CDrawObject& owner, const CDataCell
         const double lnMin = std::log(std::max(1, owner.GetMinDraw()));
         const auto d = static_cast<float>(lnMax - lnMin);
         s.factor = d != 0.0f ? 400.0 / d : 0.0;
-        s.lo = static_cast<int32_t>(lnMin * s.factor);
-        s.range = static_cast<int32_t>(lnMax * s.factor) - s.lo;
+        s.lo = chartpx::ToInt32(lnMin * s.factor);
+        s.range = chartpx::ToInt32(lnMax * s.factor) - s.lo;
         if (s.range == 0) {
             return std::nullopt;
         }
@@ -123,9 +124,9 @@ void CBarHori::DrawHBar(const CDrawObject& owner, Rect rc, platform::ui::Drawing
         const int32_t barRight =
             maxShare == 0
                 ? rc.left
-                : rc.left + static_cast<int32_t>(
-                                static_cast<float>(static_cast<int64_t>(share[b]) * width) /
-                                static_cast<float>(maxShare));
+                : rc.left +
+                      chartpx::ToPixel(static_cast<float>(static_cast<int64_t>(share[b]) * width) /
+                                       static_cast<float>(maxShare));
         const int32_t topY = scale->Y(top);
         if (barRight != rc.left) {
             const int32_t y0 = std::min(bottomY, topY);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ChartEngineEx/panes/CDrawObject.h"
+#include "ChartEngineEx/panes/PixelMath.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CDataCell.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
@@ -45,7 +46,7 @@ int32_t CBaseLine::LevelRow(const Rect& pane, float level) const {
     const float s = upsideDown ? -m_pOwner->GetYScale() : m_pOwner->GetYScale();
     const float value = level * static_cast<float>(m_pOwner->GetMinMaxMask()) -
                         static_cast<float>(m_pOwner->GetMinDraw());
-    return static_cast<int32_t>(base - value * s);
+    return chartpx::ToPixel(base - value * s);
 }
 
 void CBaseLine::DrawBaseLine(const Rect& pane, DrawingContext* dc, int32_t /*log*/) {

@@ -1,5 +1,7 @@
 #include "ChartEngineEx/panes/CLocationUtil.h"
 
+#include "ChartEngineEx/panes/PixelMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,8 +25,8 @@ LogSteps MakeLogSteps(int32_t max, int32_t min) {
     const float f = static_cast<float>(a - b);
     LogSteps steps;
     steps.k = f == 0.0f ? (a - b) * 1000.0 : 400.0 / static_cast<double>(f);
-    steps.lo = static_cast<int32_t>(b * steps.k);
-    steps.hi = static_cast<int32_t>(a * steps.k);
+    steps.lo = chartpx::ToInt32(b * steps.k);
+    steps.hi = chartpx::ToInt32(a * steps.k);
     return steps;
 }
 
@@ -46,19 +48,19 @@ int32_t CLocationUtil::LastWithEdges(int32_t last) const {
 int32_t CLocationUtil::XToIndex(int32_t x, int32_t first, int32_t last, float spacing) const {
     const int32_t d = x - m_rcRegion.left;
     if (m_bEquiVolume == 0) {
-        return static_cast<int32_t>(static_cast<float>(d) / spacing) + first;
+        return chartpx::ToPixel(static_cast<float>(d) / spacing) + first;
     }
     if (!HasEdges()) {
         return spacing == 0.0f ? 0 : kNoLayout;
     }
     if (d < 0) {
-        return first - 1 + static_cast<int32_t>(static_cast<float>(d) / spacing);
+        return first - 1 + chartpx::ToPixel(static_cast<float>(d) / spacing);
     }
     const int32_t lastBar = LastWithEdges(last);
     if (lastBar >= 0 && lastBar < m_nCount) {
         const int32_t edge = m_pRight[m_nCount - 1 - lastBar];
         if (d > edge) {
-            return lastBar + 1 + static_cast<int32_t>(static_cast<float>(d - edge) / spacing);
+            return lastBar + 1 + chartpx::ToPixel(static_cast<float>(d - edge) / spacing);
         }
     }
     for (int32_t i = std::max(first, 0); i <= lastBar && i < m_nCount; ++i) {
@@ -71,8 +73,7 @@ int32_t CLocationUtil::XToIndex(int32_t x, int32_t first, int32_t last, float sp
 
 int32_t CLocationUtil::IndexToX(int32_t index, int32_t first, int32_t last, float spacing) const {
     const auto equalWidth = [&](int32_t offset) {
-        return static_cast<int32_t>((static_cast<double>(static_cast<float>(offset)) + 0.5) *
-                                    spacing) +
+        return chartpx::ToPixel((static_cast<double>(static_cast<float>(offset)) + 0.5) * spacing) +
                m_rcRegion.left;
     };
     if (m_bEquiVolume == 0) {
@@ -90,8 +91,8 @@ int32_t CLocationUtil::IndexToX(int32_t index, int32_t first, int32_t last, floa
         return m_rcRegion.left + m_pLeft[p] + (m_pRight[p] - m_pLeft[p]) / 2;
     }
     const int32_t edge = lastBar >= 0 && lastBar < m_nCount ? m_pRight[m_nCount - 1 - lastBar] : 0;
-    return static_cast<int32_t>(
-               (static_cast<double>(static_cast<float>(index - lastBar - 1)) + 0.5) * spacing) +
+    return chartpx::ToPixel((static_cast<double>(static_cast<float>(index - lastBar - 1)) + 0.5) *
+                            spacing) +
            edge + m_rcRegion.left;
 }
 
@@ -100,8 +101,7 @@ int32_t CLocationUtil::OffsetToX(int32_t offset, int32_t first, int32_t last, fl
         if (spacing == 0.0f) {
             return 0;
         }
-        return static_cast<int32_t>((static_cast<double>(static_cast<float>(offset)) + 0.5) *
-                                    spacing) +
+        return chartpx::ToPixel((static_cast<double>(static_cast<float>(offset)) + 0.5) * spacing) +
                m_rcRegion.left;
     }
     return IndexToX(first + offset, first, last, spacing);
@@ -112,18 +112,19 @@ int32_t CLocationUtil::ValueToY(int32_t value, int32_t max, int32_t min, float y
     const int32_t base = reverse != 0 ? m_rcRegion.top : m_rcRegion.bottom;
     if (log != 0) {
         const locationutil::LogSteps steps = locationutil::MakeLogSteps(max, min);
-        const int32_t range = reverse != 0 ? steps.lo - steps.hi : steps.hi - steps.lo;
+        const int64_t range =
+            reverse != 0 ? int64_t{steps.lo} - steps.hi : int64_t{steps.hi} - steps.lo;
         if (range == 0) {
             return base;
         }
         const int32_t h = m_rcRegion.bottom - m_rcRegion.top;
-        const int32_t step =
-            static_cast<int32_t>(std::log(static_cast<double>(value)) * steps.k) - steps.lo;
-        return base - static_cast<int32_t>(static_cast<float>(step) * static_cast<float>(h) /
-                                           static_cast<float>(range));
+        const int64_t step =
+            chartpx::ToInt32(std::log(static_cast<double>(value)) * steps.k) - int64_t{steps.lo};
+        return base - chartpx::ToPixel(static_cast<float>(step) * static_cast<float>(h) /
+                                       static_cast<float>(range));
     }
     const float s = reverse != 0 ? -yScale : yScale;
-    return static_cast<int32_t>(
+    return chartpx::ToPixel(
                static_cast<double>(static_cast<float>(static_cast<int64_t>(min) - value) * s) -
                0.5) +
            base;
@@ -134,20 +135,21 @@ int32_t CLocationUtil::YToValue(int32_t y, int32_t max, int32_t min, float yScal
     const int32_t base = reverse != 0 ? m_rcRegion.top : m_rcRegion.bottom;
     if (log != 0) {
         const locationutil::LogSteps steps = locationutil::MakeLogSteps(max, min);
-        const int32_t range = reverse != 0 ? steps.lo - steps.hi : steps.hi - steps.lo;
+        const int64_t range =
+            reverse != 0 ? int64_t{steps.lo} - steps.hi : int64_t{steps.hi} - steps.lo;
         const int32_t h = m_rcRegion.bottom - m_rcRegion.top;
         if (h == 0 || steps.k == 0.0) {
             return min;
         }
         const float step = static_cast<float>(range * (base - y)) / static_cast<float>(h) +
                            static_cast<float>(steps.lo);
-        return static_cast<int32_t>(std::exp(static_cast<double>(step) / steps.k));
+        return chartpx::ToInt32(std::exp(static_cast<double>(step) / steps.k));
     }
     const float s = reverse != 0 ? -yScale : yScale;
     if (s == 0.0f) {
         return 0;
     }
-    return static_cast<int32_t>(static_cast<float>(base - y) / s) + min;
+    return chartpx::Int32Of(int64_t{chartpx::ToInt32(static_cast<float>(base - y) / s)} + min);
 }
 
 int32_t GetWinVersion() {

@@ -7,6 +7,7 @@
 
 #include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CLocationUtil.h"
+#include "ChartEngineEx/panes/PixelMath.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CDataCell.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
@@ -16,6 +17,8 @@ namespace regioncanvas {
 
 constexpr int32_t kRangeUnsetMax = CRegionCanvas::kUnsetMax;
 constexpr int32_t kRangeUnsetMin = CRegionCanvas::kUnsetMin;
+
+constexpr int32_t kNoValue = 99999999;  // an empty bar's value
 
 bool Sentinel(int32_t v) {
     return v == kRangeUnsetMax || v == kRangeUnsetMin;
@@ -630,7 +633,10 @@ void CRegionCanvas::SetIndexData(int32_t key) {
             }
         }
         const CProperties* o = m_pProperties;
-        if (o != nullptr && o->m_nUserYScale[1] != -1 && o->m_nUserYScale[2] != -1) {
+        if (Sentinel(c) || c == kNoValue) {
+            // The newest close is a marker too: there is no value to centre a range on, and the
+            // range stays unset (a marker plus a margin is no price).
+        } else if (o != nullptr && o->m_nUserYScale[1] != -1 && o->m_nUserYScale[2] != -1) {
             hi = std::max(c, o->m_nUserYScale[1]);
             lo = std::min(c, o->m_nUserYScale[2]);
         } else {
@@ -638,9 +644,9 @@ void CRegionCanvas::SetIndexData(int32_t key) {
             const double margin = std::pow(10.0, static_cast<double>(d - 1)) * 5.0;
             lo = c;
             if (c != 0) {
-                lo = static_cast<int32_t>(static_cast<double>(c) - margin);
+                lo = chartpx::ToInt32(static_cast<double>(c) - margin);
             }
-            hi = static_cast<int32_t>(static_cast<double>(c) + margin);
+            hi = chartpx::ToInt32(static_cast<double>(c) + margin);
         }
     }
 
@@ -672,10 +678,11 @@ void CRegionCanvas::SetIndexData(int32_t key) {
     if (k == CDataCell::kPrice && object->GetDataArrCnt() == 4) {
         m_bCandleData = 1;
     } else {
-        if (lo == hi) {
-            hi += 10;
+        if (lo == hi && !Sentinel(hi)) {
+            // Widened by 10 each way, short of the markers at the ends of the range.
+            hi = static_cast<int32_t>(std::min<int64_t>(int64_t{hi} + 10, kRangeUnsetMax - 1));
             if (lo != 0) {
-                lo -= 10;
+                lo = static_cast<int32_t>(std::max<int64_t>(int64_t{lo} - 10, kRangeUnsetMin + 1));
             }
         }
         if (k == 1 || k == 3) {
@@ -785,9 +792,13 @@ void CRegionCanvas::SetIndexData(int32_t key) {
 
 void CRegionCanvas::RoundCandleRange(int32_t& hi, int32_t& lo) {
     CProperties& o = *m_pProperties;
-    const int32_t range = hi - lo;
-    hi += static_cast<int32_t>((static_cast<int64_t>(std::abs(o.m_lUpMargin)) * range) / 100);
-    lo -= static_cast<int32_t>((static_cast<int64_t>(std::abs(o.m_lDownMargin)) * range) / 100);
+    // In 64 bits and held short of the markers: margins on a range near the ends of int32.
+    const int64_t range = int64_t{hi} - lo;
+    const auto inRange = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, kRangeUnsetMin + 1, kRangeUnsetMax - 1));
+    };
+    hi = inRange(hi + std::abs(int64_t{o.m_lUpMargin}) * range / 100);
+    lo = inRange(lo - std::abs(int64_t{o.m_lDownMargin}) * range / 100);
     const int32_t divisor = m_nMaskR == 0 ? 1 : m_nMaskR;
     const int32_t decimals = m_nValidPointR;
     int64_t high = DisplayedUnits(hi, divisor, decimals);
@@ -805,13 +816,13 @@ void CRegionCanvas::RoundCandleRange(int32_t& hi, int32_t& lo) {
         low -= r;
     }
     const int32_t current = o.m_CurValue[0];
-    hi = static_cast<int32_t>(high * u);
-    lo = static_cast<int32_t>(low * u);
+    hi = inRange(high * u);
+    lo = inRange(low * u);
     if (std::abs(static_cast<int64_t>(lo) - current) <= 9) {
-        lo = static_cast<int32_t>((low - r) * u);
+        lo = inRange((low - r) * u);
     }
     if (std::abs(static_cast<int64_t>(hi) - current) <= 9) {
-        hi = static_cast<int32_t>((high + r) * u);
+        hi = inRange((high + r) * u);
     }
     m_lMaxR = hi;
     m_lMinR = lo;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ChartEngineEx/panes/PixelMath.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
 #include "platform/ui/DrawingContext.h"
@@ -51,8 +52,7 @@ struct Walk {
         if (options.m_bEquiVolume != 0 && equi != nullptr) {
             return equi[Position(b)] + r.left;
         }
-        return static_cast<int32_t>(static_cast<float>(b - axis.GetDispStart()) *
-                                    axis.GetXScale()) +
+        return chartpx::ToPixel(static_cast<float>(b - axis.GetDispStart()) * axis.GetXScale()) +
                r.left;
     }
     bool Thinning() const { return options.m_nIndicatorStyle[1] != 0; }
@@ -104,7 +104,7 @@ void DrawTicks(Walk& w, std::vector<uint32_t>& timeGridX) {
     const int32_t q =
         most == 0 || spacing == 0.0f
             ? 0
-            : static_cast<int32_t>(static_cast<float>(slot) / (static_cast<float>(most) * spacing));
+            : chartpx::ToPixel(static_cast<float>(slot) / (static_cast<float>(most) * spacing));
     const int32_t interval = most == 0 ? 1 : IntervalOf(q);
     std::string lastHour;
     std::string lastMinute;
@@ -142,7 +142,7 @@ void DrawMinutes(Walk& w, std::vector<uint32_t>& timeGridX) {
         return;
     }
     const int32_t slot = w.dc.textExtent("00:00").cx + 5;
-    const int32_t interval = IntervalOf(static_cast<int32_t>(static_cast<float>(slot) / spacing));
+    const int32_t interval = IntervalOf(chartpx::ToPixel(static_cast<float>(slot) / spacing));
     std::vector<int32_t> candidates;
     int32_t lastEnd = -1000;
     int32_t prevHour = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ChartEngineEx/panes/CDrawObject.h"
+#include "ChartEngineEx/panes/PixelMath.h"
 #include "ChartEngineEx/series/CDataCell.h"
 
 using platform::ui::DrawingContext;
@@ -41,11 +42,10 @@ struct AmericaFrame {
         data = o.GetDataCell() != nullptr ? o.GetDataCell()->GetData() : nullptr;
     }
     int32_t Y(int32_t v) const {
-        return static_cast<int32_t>(static_cast<float>(base) -
-                                    (static_cast<float>(v) * q - min) * s);
+        return chartpx::ToPixel(static_cast<float>(base) - (static_cast<float>(v) * q - min) * s);
     }
     int32_t X(int32_t j, int32_t left) const {
-        return static_cast<int32_t>(static_cast<float>(j) * xs + static_cast<float>(left));
+        return chartpx::ToPixel(static_cast<float>(j) * xs + static_cast<float>(left));
     }
     int32_t Index(int32_t j) const { return first - S + C - 1 - j; }
 };
@@ -139,7 +139,7 @@ void CAmerica::ActivateAmerica(DrawingContext* dc, const Rect& pane) {
     {
         platform::ui::ScopedPen pen(*dc, Pen::solid(0xC8C8C8));
         platform::ui::ScopedBrush brush(*dc, platform::ui::Brush::solid(0xC8C8C8));
-        const int32_t step = f.xs == 0.0f ? 10 : 1 + static_cast<int32_t>(30.0f / f.xs);
+        const int32_t step = f.xs == 0.0f ? 10 : 1 + chartpx::ToPixel(30.0f / f.xs);
         for (int32_t p = f.S, j = 0; f.data != nullptr && p <= f.S + f.n - 1;
              p += step, j += step) {
             const int32_t k = f.Index(j);
@@ -164,7 +164,7 @@ int32_t CAmerica::IsSelectedAmerica(const Rect& pane, Point pt) {
     if (f.C < 1 || f.xs == 0.0f || f.data == nullptr) {
         return 0;
     }
-    const auto j = static_cast<int32_t>(static_cast<float>(pt.x - pane.left) / f.xs);
+    const auto j = chartpx::ToPixel(static_cast<float>(pt.x - pane.left) / f.xs);
     if (j > f.n) {
         return 0;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ChartEngineEx/panes/CDrawObject.h"
+#include "ChartEngineEx/panes/PixelMath.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CDataCell.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
@@ -74,11 +75,10 @@ struct BarFrame {
         valid = values != nullptr;
     }
     int32_t Y(int32_t v) const {
-        return static_cast<int32_t>(static_cast<float>(base) -
-                                    (static_cast<float>(v) * q - min) * s);
+        return chartpx::ToPixel(static_cast<float>(base) - (static_cast<float>(v) * q - min) * s);
     }
     int32_t X(int32_t k, int32_t left) const {
-        return static_cast<int32_t>(static_cast<float>(k) * xs + static_cast<float>(left));
+        return chartpx::ToPixel(static_cast<float>(k) * xs + static_cast<float>(left));
     }
     int32_t Index(int32_t slot) const { return C - 1 - (slot - D0); }
 };
@@ -98,7 +98,7 @@ uint32_t CBar::ShadeOf(uint32_t colour) {
 void CBar::Draw3DBar(DrawingContext* dc, int32_t l, int32_t t, int32_t r, int32_t b,
                      uint32_t colour, int32_t threeD) {
     const int32_t fr =
-        threeD != 0 ? l - static_cast<int32_t>(static_cast<float>(r - l) * -4.0f / 5.0f) : r - 1;
+        threeD != 0 ? l - chartpx::ToPixel(static_cast<float>(r - l) * -4.0f / 5.0f) : r - 1;
     dc->fillRect({l, std::min(t, b), fr, std::max(t, b)}, colour);
     if (threeD == 0) {
         return;
@@ -318,8 +318,8 @@ void CBar::DrawBarStyle3(const Rect& pane, DrawingContext* dc) {
     const float s3 =
         range == 0 ? 0.0f : static_cast<float>(pane.bottom - pane.top) / static_cast<float>(range);
     auto y = [&](int32_t v) {
-        return static_cast<int32_t>(static_cast<float>(pane.bottom) -
-                                    static_cast<float>(v - o.GetMinDraw()) * s3);
+        return chartpx::ToPixel(static_cast<float>(pane.bottom) -
+                                static_cast<float>(v - o.GetMinDraw()) * s3);
     };
     static constexpr uint32_t kColours[3] = {0xFF0000, 0x0000FF, 0x00FF00};
     for (int32_t s = f.S; s <= f.L; ++s) {
@@ -341,7 +341,7 @@ void CBar::DrawBarStyle3(const Rect& pane, DrawingContext* dc) {
         int32_t b[4];
         b[0] = xl;
         for (int32_t j = 1; j < 4; ++j) {
-            b[j] = static_cast<int32_t>(static_cast<float>(b[j - 1]) + t);
+            b[j] = chartpx::ToPixel(static_cast<float>(b[j - 1]) + t);
         }
         for (int32_t j = 0; j < 3; ++j) {
             const int32_t yj = y(a[j][i]);
@@ -368,7 +368,7 @@ void CBar::ActivateBar(DrawingContext* dc, const Rect& pane) {
     if (f.valid) {
         platform::ui::ScopedPen pen(*dc, Pen::solid(0xC8C8C8));
         platform::ui::ScopedBrush brush(*dc, platform::ui::Brush::solid(0xC8C8C8));
-        const int32_t step = f.xs == 0.0f ? 10 : 1 + static_cast<int32_t>(30.0f / f.xs);
+        const int32_t step = f.xs == 0.0f ? 10 : 1 + chartpx::ToPixel(30.0f / f.xs);
         for (int32_t s = f.S; s <= f.L; s += step) {
             const int32_t i = f.Index(s);
             if (s < f.D0 || s > f.D1 || i < 0 || i >= f.C || BlankBar(f.values[i])) {
@@ -435,7 +435,7 @@ int32_t CBar::IsSelectedBar(const Rect& pane, Point pt) {
             return 0;
         }
     } else {
-        k = static_cast<int32_t>(static_cast<float>(dx) / f.xs);
+        k = chartpx::ToPixel(static_cast<float>(dx) / f.xs);
     }
     if (k > f.n) {
         return 0;

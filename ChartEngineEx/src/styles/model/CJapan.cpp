@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ChartEngineEx/panes/CDrawObject.h"
+#include "ChartEngineEx/panes/PixelMath.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CDataCell.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
@@ -57,12 +58,12 @@ CJapan::Cell CJapan::CalJapanCell(int32_t k, float xs, int32_t left, int32_t y0,
                                   float q, float ys, int32_t open, int32_t high, int32_t low,
                                   int32_t close) {
     Cell c;
-    c.x0 = static_cast<int32_t>(static_cast<float>(k) * xs + static_cast<float>(left));
-    c.x1 = static_cast<int32_t>(static_cast<float>(k + 1) * xs + static_cast<float>(left));
+    c.x0 = chartpx::ToPixel(static_cast<float>(k) * xs + static_cast<float>(left));
+    c.x1 = chartpx::ToPixel(static_cast<float>(k + 1) * xs + static_cast<float>(left));
     auto y = [&](int32_t v) {
         const float offset = (static_cast<float>(v) * q - static_cast<float>(min)) * ys;
         const float fy = static_cast<float>(y0) - offset;
-        return static_cast<int32_t>(static_cast<double>(fy) + 0.5);
+        return chartpx::ToPixel(static_cast<double>(fy) + 0.5);
     };
     c.yOpen = y(open);
     c.yHigh = y(high);
@@ -108,8 +109,8 @@ CJapan::Frame CJapan::ReadFrame(const Rect& plot) const {
         const double l0 = std::log(static_cast<double>(lo));
         const auto diff = static_cast<float>(l1 - l0);
         f.logM = diff == 0.0f ? 0.0f : 400.0f / diff;
-        const auto l1m = static_cast<int32_t>(l1 * f.logM);
-        f.logL0m = static_cast<int32_t>(l0 * f.logM);
+        const auto l1m = chartpx::ToInt32(l1 * f.logM);
+        f.logL0m = chartpx::ToInt32(l0 * f.logM);
         if (l1m == f.logL0m) {
             return f;
         }
@@ -137,10 +138,9 @@ int32_t CJapan::LogY(const Frame& f, int32_t v) {
     if (!(scaled > 0.0)) {
         return f.y0;  // no logarithm: on the base edge
     }
-    const auto lv = static_cast<int32_t>(std::log(scaled) * static_cast<double>(f.logM));
-    return f.y0 -
-           static_cast<int32_t>(static_cast<float>(lv - f.logL0m) * static_cast<float>(f.height) /
-                                static_cast<float>(f.logRange));
+    const auto lv = chartpx::ToInt32(std::log(scaled) * static_cast<double>(f.logM));
+    return f.y0 - chartpx::ToPixel(static_cast<float>(lv - f.logL0m) *
+                                   static_cast<float>(f.height) / static_cast<float>(f.logRange));
 }
 
 CJapan::Cell CJapan::CellAt(const Frame& f, const Rect& plot, int32_t k, int32_t d) const {
@@ -192,7 +192,7 @@ void CJapan::DrawBaseValue(DrawingContext* dc, const Rect& plot, const Frame& f)
     const CDataCell* cell = m_pDrawObject->GetDataCell();
     const int32_t v = m_pDrawObject->GetBaseValue();
     const float offset = (static_cast<float>(v) * f.q - static_cast<float>(f.min)) * f.ys;
-    const int32_t yb = f.y0 - static_cast<int32_t>(offset);
+    const int32_t yb = f.y0 - chartpx::ToPixel(offset);
     platform::ui::ScopedPen pen(*dc, Pen::solid(kBaseLineColour));
     const uint32_t oldText = dc->setTextColor(kBaseLineColour);
     Line(dc, plot.left, yb - 1, plot.right, yb - 1);
@@ -499,7 +499,7 @@ void CJapan::ActivateJapan(DrawingContext* dc, const Rect& plot) {
     if (f.valid) {
         platform::ui::ScopedPen pen(*dc, Pen::solid(0xC8C8C8));
         platform::ui::ScopedBrush brush(*dc, platform::ui::Brush::solid(0xC8C8C8));
-        const int32_t step = f.xs == 0.0f ? 10 : 1 + static_cast<int32_t>(30.0f / f.xs);
+        const int32_t step = f.xs == 0.0f ? 10 : 1 + chartpx::ToPixel(30.0f / f.xs);
         const int32_t L = f.S + f.n - 1;
         for (int32_t s = f.S; s <= L; s += step) {
             if (s < f.D0 || s > f.D1) {
@@ -560,7 +560,7 @@ int32_t CJapan::IsSelectedJapan(const Rect& plot, Point pt) {
             return 0;
         }
     } else {
-        k = static_cast<int32_t>(static_cast<float>(dx) / f.xs);
+        k = chartpx::ToPixel(static_cast<float>(dx) / f.xs);
     }
     if (k > f.n) {
         return 0;
@@ -595,7 +595,7 @@ int32_t CJapan::IsSelectedSignal(const Rect& plot, Point pt) {
     if (!f.valid || f.xs == 0.0f || m_pDrawObject->GetDataCell()->m_bSignal == 0) {
         return 0;
     }
-    const auto k = static_cast<int32_t>(static_cast<float>(pt.x - plot.left) / f.xs);
+    const auto k = chartpx::ToPixel(static_cast<float>(pt.x - plot.left) / f.xs);
     const int32_t d = f.C - 1 + f.D0 - f.S - k;
     if (k > f.n || d < 0 || d >= f.C) {
         return 0;
@@ -612,7 +612,7 @@ Point CJapan::TrandPtNearJapanCell(Point pt, const Cell& cell, int32_t& distance
     for (const int32_t y : {cell.yOpen, cell.yHigh, cell.yLow, cell.yClose}) {
         const double dx = pt.x - xc;
         const double dy = pt.y - y;
-        const auto dist = static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+        const auto dist = chartpx::ToPixel(std::sqrt(dx * dx + dy * dy));
         if (dist <= 20 && dist < best) {
             best = dist;
             bestY = y;
@@ -627,8 +627,8 @@ Point CJapan::TransJapanPoint(const Rect& plot, Point pt) {
     if (!f.valid || f.xs == 0.0f) {
         return pt;
     }
-    const int32_t c = static_cast<int32_t>(static_cast<float>(pt.x - plot.left) / f.xs);
-    const int32_t r = static_cast<int32_t>(static_cast<double>(20.0f / f.xs) + 1.0);
+    const int32_t c = chartpx::ToPixel(static_cast<float>(pt.x - plot.left) / f.xs);
+    const int32_t r = chartpx::ToPixel(static_cast<double>(20.0f / f.xs) + 1.0);
     const int32_t from = std::max(c - r, 0);
     const int32_t to = std::min(c + r, f.n);
     int32_t best = 2147483647;
@@ -658,7 +658,7 @@ int32_t CJapan::TransJapanPointEx(const Rect& plot, Point& pt) {
     if (!f.valid || f.xs == 0.0f) {
         return 0;
     }
-    const int32_t k = static_cast<int32_t>(static_cast<float>(pt.x - plot.left) / f.xs);
+    const int32_t k = chartpx::ToPixel(static_cast<float>(pt.x - plot.left) / f.xs);
     const int32_t kc = std::clamp(k, 0, std::max(f.n, 0));
     if (kc < f.D0 || kc > f.D1) {
         return k;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ChartEngineEx/panes/CDrawObject.h"
+#include "ChartEngineEx/panes/PixelMath.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CDataCell.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
@@ -53,8 +54,8 @@ CLine::LogScale CLine::MakeLogScale(const CDrawObject& o, const Rect& plot) {
     const double l0 = std::log(static_cast<double>(l.lo));
     const auto diff = static_cast<float>(l1 - l0);
     l.k = diff == 0.0f ? 0.0f : 400.0f / diff;
-    const auto imax = static_cast<int32_t>(l1 * static_cast<double>(l.k));
-    l.imin = static_cast<int32_t>(l0 * static_cast<double>(l.k));
+    const auto imax = chartpx::ToInt32(l1 * static_cast<double>(l.k));
+    l.imin = chartpx::ToInt32(l0 * static_cast<double>(l.k));
     if (imax == l.imin) {
         return l;
     }
@@ -74,9 +75,9 @@ int32_t CLine::LogScale::Y(int32_t v) const {
     if (!(scaled > 0.0)) {
         return base;  // no logarithm: on the base edge
     }
-    const auto lv = static_cast<int32_t>(std::log(scaled) * static_cast<double>(k));
-    return base - static_cast<int32_t>((static_cast<float>(lv) - static_cast<float>(imin)) *
-                                       static_cast<float>(height) / static_cast<float>(range));
+    const auto lv = chartpx::ToInt32(std::log(scaled) * static_cast<double>(k));
+    return base - chartpx::ToPixel((static_cast<float>(lv) - static_cast<float>(imin)) *
+                                   static_cast<float>(height) / static_cast<float>(range));
 }
 
 Pen CLine::PenOf(uint32_t colour, int32_t thickness) {
@@ -247,12 +248,11 @@ int32_t CLine::DrawOneLine(const Rect& plot, DrawingContext* dc, const int32_t* 
             }
             return row.y;
         }
-        return base - static_cast<int32_t>((static_cast<float>(v) * k - lo) * s);
+        return base - chartpx::ToPixel((static_cast<float>(v) * k - lo) * s);
     };
     const int32_t y0 =
-        logForm
-            ? static_cast<int32_t>(static_cast<float>(logScale.lo) * o->GetYScale()) + logScale.base
-            : static_cast<int32_t>(lo * s) + base;
+        logForm ? chartpx::ToPixel(static_cast<float>(logScale.lo) * o->GetYScale()) + logScale.base
+                : chartpx::ToPixel(lo * s) + base;
 
     const bool marker = cell->m_bUseNoValue != 0;
     auto isGap = [&](int32_t v) { return IsGap(v) || (marker && v == cell->m_lNoValue); };
@@ -294,7 +294,7 @@ int32_t CLine::DrawOneLine(const Rect& plot, DrawingContext* dc, const int32_t* 
             const int32_t R = equiRight[pt.index];
             return plot.left + L + (R - L) / 2;
         }
-        return static_cast<int32_t>((c + 0.5) * xs + plot.left);
+        return chartpx::ToPixel((c + 0.5) * xs + plot.left);
     };
 
     // The font of the labels.
@@ -382,7 +382,7 @@ int32_t CLine::DrawOneLine(const Rect& plot, DrawingContext* dc, const int32_t* 
     platform::ui::ScopedPen scopedPen(*dc, linePen);
     const bool dots = cell->m_bDotFlag != 0;
     const bool stems = cell->m_bOscFlag != 0;
-    const int32_t radius = static_cast<int32_t>(std::max(1.0, xs * 0.25));
+    const int32_t radius = chartpx::ToPixel(std::max(1.0, xs * 0.25));
     bool started = false;
     bool gap = false;
     bool haveColumn = false;
@@ -400,10 +400,11 @@ int32_t CLine::DrawOneLine(const Rect& plot, DrawingContext* dc, const int32_t* 
             if (equi && equiRight != nullptr && !pt.ahead) {
                 startX = plot.left + equiRight[pt.index] / 2;
             } else {
-                startX = static_cast<int32_t>(c * xs + plot.left);
+                startX = chartpx::ToPixel(c * xs + plot.left);
             }
-            startY = yOf(pt.value);
+            // A gap's marker is no value: it gets no row.
             gap = isGap(pt.value);
+            startY = gap ? base : yOf(pt.value);
             dc->moveTo({startX, startY});
         }
         const int32_t x = xOf(c, pt);
@@ -537,7 +538,7 @@ struct FillPlacement {
         if (log.valid) {
             return log.Y(v);
         }
-        return base - static_cast<int32_t>((static_cast<float>(v) * k - lo) * s);
+        return base - chartpx::ToPixel((static_cast<float>(v) * k - lo) * s);
     }
     // The array index of position p, or -1 outside the series.
     int32_t Index(int32_t p) const {
@@ -553,7 +554,7 @@ struct FillPlacement {
             const int32_t R = equiRight[index];
             return left + L + (R - L) / 2;
         }
-        return static_cast<int32_t>((c + 0.5) * xs + left);
+        return chartpx::ToPixel((c + 0.5) * xs + left);
     }
 };
 
@@ -574,7 +575,7 @@ Point CLine::GetCrossPt(Point a1, Point a2, Point b1, Point b2) {
     }
     const float c1 = static_cast<float>(a1.y) - static_cast<float>(a1.x) * m1;
     const float d = c1 - (static_cast<float>(b1.y) - static_cast<float>(b1.x) * m2);
-    return {static_cast<int32_t>(-d / (m1 - m2)), static_cast<int32_t>(c1 - d * m1 / (m1 - m2))};
+    return {chartpx::ToPixel(-d / (m1 - m2)), chartpx::ToPixel(c1 - d * m1 / (m1 - m2))};
 }
 
 Point CLine::GetCrossPt(Point a, Point b, int32_t y) {
@@ -582,7 +583,7 @@ Point CLine::GetCrossPt(Point a, Point b, int32_t y) {
         return {a.x, y};
     }
     const float slope = static_cast<float>(b.y - a.y) / static_cast<float>(b.x - a.x);
-    return {static_cast<int32_t>(static_cast<float>(y - a.y) / slope) + a.x, y};
+    return {chartpx::ToPixel(static_cast<float>(y - a.y) / slope) + a.x, y};
 }
 
 void CLine::FillRect(DrawingContext* dc, Point p1, Point p2, Point p3, Point p4, int32_t sign) {
@@ -759,7 +760,7 @@ int32_t CLine::DrawUpDownFromBase(const Rect& plot, DrawingContext* dc, const in
         const Point pt{x, f.Y(v)};
         if (!started) {
             started = true;
-            startPt = {static_cast<int32_t>(c * f.xs + plot.left), pt.y};
+            startPt = {chartpx::ToPixel(c * f.xs + plot.left), pt.y};
             vStart = v;
         }
         const Point pTop = haveColumn ? top : startPt;
@@ -818,7 +819,7 @@ int32_t CLine::CalculateDistance(Point pt, Point a, Point b, int32_t tolerance) 
     const float py = static_cast<float>(pt.y);
     const float xf = (py * m + px - c * m) / (m * m + 1.0f);
     const float yf = xf * m + c;
-    return static_cast<int32_t>(std::sqrt((px - xf) * (px - xf) + (py - yf) * (py - yf)));
+    return chartpx::ToPixel(std::sqrt((px - xf) * (px - xf) + (py - yf) * (py - yf)));
 }
 
 int32_t CLine::IsSelectedLine(const Rect& plot, Point pt, const int32_t* values, int32_t line) {
@@ -848,7 +849,7 @@ int32_t CLine::IsSelectedLine(const Rect& plot, Point pt, const int32_t* values,
             return 0;
         }
     } else {
-        c = static_cast<int32_t>((pt.x - plot.left) / f.xs);
+        c = chartpx::ToPixel((pt.x - plot.left) / f.xs);
     }
     const bool span = cell->GetDataKind() == 31 && (line == 3 || line == 4);
     const int32_t i = (f.first - f.S - c) + f.C - 1;
@@ -880,7 +881,7 @@ int32_t CLine::IsSelectedLine(const Rect& plot, Point pt, const int32_t* values,
         }
         const int32_t x = equi && index >= 0 && index < f.C
                               ? plot.left + f.equiRight[index]
-                              : static_cast<int32_t>((offset + 0.5) * f.xs + plot.left);
+                              : chartpx::ToPixel((offset + 0.5) * f.xs + plot.left);
         out = {x, f.Y(v)};
         return true;
     };
@@ -960,12 +961,12 @@ int32_t CLine::IsSelectedLineSignal(const Rect& plot, Point pt) {
     }
     const int32_t n = f.cell->GetDataArrayCnt();
     const int32_t* values = f.cell->GetData()[n == 4 ? 3 : (n == 3 ? 2 : 0)];
-    const auto c = static_cast<int32_t>((pt.x - plot.left) / f.xs);
+    const auto c = chartpx::ToPixel((pt.x - plot.left) / f.xs);
     const int32_t i = (f.first - f.S - c) + f.C - 1;
     if (c > f.count || i < 0 || i >= f.C || IsGap(values[i])) {
         return 0;
     }
-    const int32_t x = static_cast<int32_t>((c + 0.5) * f.xs + plot.left);
+    const int32_t x = chartpx::ToPixel((c + 0.5) * f.xs + plot.left);
     const int32_t y = f.Y(values[i]);
     return CDrawObject::BeInJapanCellSignal(pt, o->GetSignal(i), y, y, x);
 }
@@ -1003,7 +1004,7 @@ void CLine::ActivateLine(DrawingContext* dc, const Rect& plot, const int32_t* va
     if (f.valid && values != nullptr) {
         platform::ui::ScopedPen pen(*dc, Pen::solid(0xC8C8C8));
         platform::ui::ScopedBrush brush(*dc, platform::ui::Brush::solid(0xC8C8C8));
-        const int32_t step = f.xs == 0.0 ? 10 : 1 + static_cast<int32_t>(30.0 / f.xs);
+        const int32_t step = f.xs == 0.0 ? 10 : 1 + chartpx::ToPixel(30.0 / f.xs);
         const bool marker = f.cell->m_bUseNoValue != 0;
         for (int32_t p = f.S, k = 0; p <= f.S + f.count - 1; p += step, ++k) {
             const int32_t index = f.Index(p);
@@ -1014,7 +1015,7 @@ void CLine::ActivateLine(DrawingContext* dc, const Rect& plot, const int32_t* va
             if (IsGap(v) || (marker && v == f.cell->m_lNoValue)) {
                 continue;
             }
-            int32_t x = plot.left + static_cast<int32_t>((k * step + 0.5) * f.xs);
+            int32_t x = plot.left + chartpx::ToPixel((k * step + 0.5) * f.xs);
             if (f.equiLeft != nullptr && f.equiRight != nullptr) {
                 const int32_t L = f.equiLeft[index];
                 const int32_t R = f.equiRight[index];

@@ -9,6 +9,7 @@
 
 #include "ChartEngineEx/panes/CLocationUtil.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
+#include "ChartEngineEx/panes/PixelMath.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "TrendDrawSupport.h"
 #include "platform/ui/PolygonRegion.h"
@@ -52,7 +53,7 @@ void FiboArcs(CTrend& holder, DrawingContext& dc, Point p1, Point p2, const Figu
     const float r = static_cast<float>(std::sqrt(dx * dx + dy * dy));
     ScopedPen pen(dc, st.pen);
     for (const float f : {0.382f, 0.5f, 0.618f}) {
-        const int32_t ri = static_cast<int32_t>(r * f);
+        const int32_t ri = chartpx::ToPixel(r * f);
         if (ri <= 0)
             continue;
         const Rect box{a.x - ri, a.y - ri, a.x + ri, a.y + ri};
@@ -77,12 +78,12 @@ void FiboFan(CTrend& holder, DrawingContext& dc, Point p1, Point p2, const Figur
     if (a.x == b.x)
         return;
     const int32_t yR =
-        static_cast<int32_t>(static_cast<float>(b.y - a.y) * static_cast<float>(R - a.x) /
-                                 static_cast<float>(b.x - a.x) +
-                             static_cast<float>(a.y));
+        chartpx::ToPixel(static_cast<float>(b.y - a.y) * static_cast<float>(R - a.x) /
+                             static_cast<float>(b.x - a.x) +
+                         static_cast<float>(a.y));
     const int32_t d = yR - a.y;
     for (const float f : {0.382f, 0.5f, 0.618f}) {
-        Line(dc, a, {R, yR - static_cast<int32_t>(static_cast<float>(d) * f)});
+        Line(dc, a, {R, yR - chartpx::ToPixel(static_cast<float>(d) * f)});
     }
 }
 
@@ -147,7 +148,7 @@ void FiboTimeZones(CTrend& holder, DrawingContext& dc, Point p2, const FigureSty
             next = 100000000;
         prev = cur;
         cur = next;
-        const int32_t step = static_cast<int32_t>(static_cast<float>(next) * s);
+        const int32_t step = chartpx::ToPixel(static_cast<float>(next) * s);
         if (step > 100000000)
             break;
         x += step;
@@ -258,8 +259,7 @@ void IchimokuTime(CTrend& holder, DrawingContext& dc, Point p2, int32_t mode,
         for (const int32_t n : {9, 17, 26, 33, 42, 65, 76, 129, 172, 200}) {
             for (const int32_t bar : {base - (n - 1), base + (n - 1)}) {
                 const int32_t x =
-                    static_cast<int32_t>((static_cast<float>(bar - start) + 0.5f) * xScale) +
-                    r.left;
+                    chartpx::ToPixel((static_cast<float>(bar - start) + 0.5f) * xScale) + r.left;
                 if (x > r.left && x < r.right)
                     Line(target, {x, r.top}, {x, r.bottom});
             }
@@ -335,8 +335,7 @@ void Angle(CTrend& holder, DrawingContext& dc, Point p1, Point p2, int32_t mode,
     const double dx = p2.x - p1.x;
     const double dy = p2.y - p1.y;
     const float L = static_cast<float>(std::sqrt(dx * dx + dy * dy));
-    const Point E{p1.x <= p2.x ? p1.x + static_cast<int32_t>(L) : p1.x - static_cast<int32_t>(L),
-                  p1.y};
+    const Point E{p1.x <= p2.x ? p1.x + chartpx::ToPixel(L) : p1.x - chartpx::ToPixel(L), p1.y};
     const double theta = p1.x == p2.x ? 1.57079632675 : std::atan(std::abs(dy) / std::abs(dx));
     ScopedPen pen(dc, st.pen);
     Line(dc, p1, p2);
@@ -355,8 +354,8 @@ void Angle(CTrend& holder, DrawingContext& dc, Point p1, Point p2, int32_t mode,
     if (mode == 0 && info != nullptr && info->showInfo != 0) {
         char text[32];
         std::snprintf(text, sizeof text, "%.2f", theta * 180.0 / 3.1415926535);
-        int32_t ox = 5 + static_cast<int32_t>(0.5 * L * std::cos(theta / 2));
-        int32_t oy = static_cast<int32_t>(0.5 * L * std::sin(theta / 2));
+        int32_t ox = 5 + chartpx::ToPixel(0.5 * L * std::cos(theta / 2));
+        int32_t oy = chartpx::ToPixel(0.5 * L * std::sin(theta / 2));
         if (above) {
             oy += 5;
         } else {
@@ -429,7 +428,7 @@ void CrossMarker(CTrend& holder, DrawingContext& dc, Point p2, int32_t mode, con
         const float to = static_cast<float>(multiplier == 0 ? 1 : multiplier);
         const float from =
             static_cast<float>(info->valueMultiplier == 0 ? 1 : info->valueMultiplier);
-        const int32_t value = static_cast<int32_t>(to / from * static_cast<float>(info->price[1]));
+        const int32_t value = chartpx::ToInt32(to / from * static_cast<float>(info->price[1]));
         const CLocationUtil util(pane->GetRealRegionRect());
         y = util.ValueToY(value, pane->GetMax(), pane->GetMin(), pane->GetYScale(),
                           pane->GetLogFlag(), pane->GetReverseUse());
