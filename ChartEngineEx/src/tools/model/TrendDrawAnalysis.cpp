@@ -3,8 +3,10 @@
 // the down arrow and the cross marker.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "ChartEngineEx/panes/CLocationUtil.h"
@@ -29,6 +31,27 @@ using trenddraw::FigureStyle;
 using trenddraw::Line;
 
 namespace trenddraw {
+
+// A label colour that reads on its ground: the colour itself when its luminance stands at least
+// 96 of 255 off the ground's, else the colour halfway to white on a dark ground or to black on a
+// light one (a dark teal level reads as light teal on black, a pink one as dark rose on white).
+COLORREF ReadableOn(COLORREF colour, COLORREF ground) {
+    const auto luminance = [](COLORREF c) {
+        return static_cast<int32_t>(
+            (299 * (c & 0xFF) + 587 * (c >> 8 & 0xFF) + 114 * (c >> 16 & 0xFF)) / 1000);
+    };
+    if (std::abs(luminance(colour) - luminance(ground)) >= 96) {
+        return colour;
+    }
+    const bool darkGround = luminance(ground) < 128;
+    COLORREF out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t c = colour >> shift & 0xFF;
+        const uint32_t mixed = darkGround ? (c + 255) / 2 : c / 2;
+        out |= mixed << shift;
+    }
+    return out;
+}
 void DrawLabelsOf(CTrend& holder, DrawingContext& dc, const Point* p, COLORREF blend,
                   const CTrendInfo& info, DrawingContext* second);
 }  // namespace trenddraw
@@ -517,7 +540,11 @@ void CTrend::DrawFiboLevels(DrawingContext& dc, Point p1, Point p2, int32_t mode
         dc.setRasterOp(RasterOp::CopyPen);
     }
     platform::ui::ScopedFont font(dc, trenddraw::LabelFont(8));
-    dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    struct Level {
+        int32_t y = 0;
+        COLORREF colour = 0;
+    };
+    std::array<Level, 4> levels{};
     for (int32_t i = 0; i < 4; ++i) {
         const int64_t span = static_cast<int64_t>(info.price[0]) - info.price[1];
         // In double and held within the 32-bit range: the levels of a wide range lie far out.
@@ -538,11 +565,19 @@ void CTrend::DrawFiboLevels(DrawingContext& dc, Point p1, Point p2, int32_t mode
         const int32_t width = widths[3 - i];
         const Pen pen = width >= 5 ? Pen{PenStyle::Dot, 1, colour}
                                    : Pen{PenStyle::Solid, std::max(width, 1), colour};
-        dc.setTextColor(colour);
+        ScopedPen scoped(dc, pen);
+        Line(dc, {rect.left, y}, {rect.right, y});
+        levels[static_cast<size_t>(i)] = {y, colour};
+    }
+    // The labels over the lines and the bars: each on a box of the chart's ground, in its
+    // level's colour made readable on that ground.
+    dc.setBackgroundMode(platform::ui::BackgroundMode::Opaque);
+    dc.setBackgroundColor(m_crTrendBack);
+    for (int32_t i = 0; i < 4; ++i) {
+        const auto [y, colour] = levels[static_cast<size_t>(i)];
+        dc.setTextColor(trenddraw::ReadableOn(colour, m_crTrendBack));
         dc.textOut({rect.left, y + 1}, kLabels[i]);
         if (i == 3)
             dc.textOut({rect.left, y - 13}, "フィボナッチ");
-        ScopedPen scoped(dc, pen);
-        Line(dc, {rect.left, y}, {rect.right, y});
     }
 }

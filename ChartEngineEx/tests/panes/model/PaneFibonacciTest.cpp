@@ -300,4 +300,51 @@ TEST(PaneFibonacciTest, PaneDrawsBothKindsThroughTheirOwnEntries) {
     }
 }
 
+// The level labels stand on boxes of the chart's ground over the bars, each in a colour that
+// reads on that ground: a dark teal level on black and a pink one on white were once drawn as
+// they are, transparent over the candles.
+TEST(PaneFibonacciTest, LevelLabelsReadOnTheirGround) {
+    struct Case {
+        COLORREF ground;
+        COLORREF level;
+    };
+    const Case cases[] = {
+        {0x00000000, 0x00808000},  // RGB(0, 128, 128) on black
+        {0x00281810, 0x00A08228},  // a teal on the dark theme's navy
+        {0x00FFFFFF, 0x00CBC0FF},  // RGB(255, 192, 203) on white
+        {0x00FFFFFF, 0x000000C8},  // a red that already reads: kept
+    };
+    const auto luminance = [](COLORREF c) {
+        return (299 * static_cast<int32_t>(c & 0xFF) + 587 * static_cast<int32_t>(c >> 8 & 0xFF) +
+                114 * static_cast<int32_t>(c >> 16 & 0xFF)) /
+               1000;
+    };
+    for (const Case& c : cases) {
+        FiboPane f(1);
+        f.Show(20.0f, 0, 20);
+        DLINEPROPS* lines = f.pane.GetDrawObject(1)->GetLineProps();
+        for (int32_t i = 0; i < 5; ++i) {
+            lines->m_Line[i].m_crLine = c.level;
+        }
+        RecordingContext work({0, 0, 800, 400}, Measure());
+        std::vector<uint32_t> grid;
+        regiondraw::DrawCharts(f.pane, nullptr, &work, nullptr, c.ground, grid, nullptr, 20);
+        int32_t labels = 0;
+        for (const TextOutCall& text : work.callsOf<TextOutCall>()) {
+            if (text.text.find('%') == std::string::npos) {
+                continue;
+            }
+            ++labels;
+            EXPECT_EQ(text.backgroundMode, platform::ui::BackgroundMode::Opaque) << text.text;
+            EXPECT_EQ(text.backgroundColor, c.ground) << text.text;
+            EXPECT_GE(std::abs(luminance(text.textColor) - luminance(c.ground)), 96)
+                << text.text << " in " << std::hex << text.textColor;
+            if (std::abs(luminance(c.level) - luminance(c.ground)) >= 96) {
+                EXPECT_EQ(text.textColor, c.level);
+            }
+        }
+        EXPECT_EQ(labels, 4) << work.dump();
+    }
+}
+
 }  // namespace
