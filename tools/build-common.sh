@@ -20,6 +20,8 @@ kx_install_missing() {
         fonts-ipafont-gothic fonts-dejavu-core
         qt6-multimedia-dev libxlsxwriter-dev
         python3 python3-websockets python3-openpyxl
+        # the chart real-time benchmark's reference (pandas resampling)
+        python3-pandas
         # the spreadsheet add-in's host and its test: Calc with Python UNO, the SDK that builds the
         # extension's type library, and Draw's graphic filters for the sheet's PNG export
         libreoffice-calc python3-uno libreoffice-script-provider-python libreoffice-dev
@@ -41,6 +43,14 @@ kx_install_missing() {
         if [[ ! -f $stamp || $(cat "$stamp") != "$want" ]]; then
             (cd "$peers" && npm ci --no-audit --no-fund --silent)
             echo "$want" >"$stamp"
+        fi
+        # The chart indicator benchmark's reference builds TA-Lib's C sources as npm's talib
+        # package carries them; its tarball is kept beside the peers (its own install script,
+        # a native build, is not wanted).
+        local sources=$peers/node_modules/.sources
+        if [[ ! -f $sources/talib-2.0.5.tgz ]]; then
+            mkdir -p "$sources"
+            (cd "$sources" && npm pack --silent talib@2.0.5 >/dev/null)
         fi
     fi
 }

@@ -7,8 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin="${1:-build}/bench/bench-chart-derived"
 [[ -x "$bin" ]] || { echo "build bench-chart-derived first ($bin)" >&2; exit 1; }
+# technicalindicators comes with the test peers (testing/peers, installed by the test command's
+# set-up in tools/build-common.sh); the benchmark installs nothing.
+modules="$PWD/testing/peers/node_modules"
+[[ -f $modules/technicalindicators/package.json ]] ||
+    { echo "technicalindicators is missing: run the test command's set-up (tools/build-common.sh)" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && npm install --silent --no-audit --no-fund technicalindicators@3.1.0 >/dev/null)
+ln -s "$modules" "$work/node_modules"
 cp bench/chart_derived/renko_ref.js "$work/"
 "$bin" "$work"

@@ -1,18 +1,21 @@
 // The chart's drawing habits on one 1,600 x 1,000 image, two ways: through the drawing context
-// (PainterContext over the image, memory surfaces as blit sources) and with bare QPainter calls
-// using the same raster operations and fill rule. A pass is 10,000 XOR line pairs (a horizontal
+// (PainterContext over the image, memory surfaces as blit sources) and by a reference that does
+// the same pixels by hand (the XOR lines and the mask blits) and fills the polygons with bare
+// QPainter calls using the same fill rule. A pass is 10,000 XOR line pairs (a horizontal
 // and a vertical one-pixel line, as the cross cursor and rubber bands draw), 2,000 polygons
 // filled with the alternate rule (five- to seven-pointed stars, self-crossing, so the rule
 // matters) and 2,000 mask blits (a 32 x 32 mask with AND, then its picture with OR, as the chart
 // draws its icons). Both sides paint the same lines and blits, checked before timing; the
 // polygons differ only in a few edge pixels (counted and printed). After a warm-up the
 // sides run interleaved round by round; prints min, median and max of each and the ratio of the
-// medians (ours over QPainter's: at most 1.3 is the goal).
+// medians (ours over the reference: at most 1.3 is the goal).
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -146,29 +149,45 @@ void DrawOurs(Scene& s, unsigned parts = kAll) {
     }
 }
 
+// The reference: the lines and blits done on the pixels by hand (XOR of the pen colour along
+// each row or column, AND of the mask and OR of the picture per pixel), the polygons through
+// QPainter with the alternate rule.
 void DrawBare(Scene& s, unsigned parts = kAll) {
-    QPainter p(&s.image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const int width = s.image.width();
+    const int height = s.image.height();
+    auto* bits = reinterpret_cast<uint32_t*>(s.image.bits());
+    const auto stride = static_cast<size_t>(s.image.bytesPerLine() / 4);
     for (const LinePair& l : parts& kLinePart ? s.lines : std::vector<LinePair>{}) {
-        QPen pen(l.qcolor, 0);
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-        p.drawLine(QPoint(l.hFrom.x, l.hFrom.y), QPoint(l.hTo.x, l.hTo.y));
-        p.drawLine(QPoint(l.vFrom.x, l.vFrom.y), QPoint(l.vTo.x, l.vTo.y));
+        const uint32_t pen = l.qcolor.rgb() & 0xFFFFFFu;
+        uint32_t* row = bits + static_cast<size_t>(l.hFrom.y) * stride;
+        for (int x = std::max(0, l.hFrom.x); x < std::min(width, l.hTo.x); ++x) {
+            row[x] ^= pen;
+        }
+        for (int y = std::max(0, l.vFrom.y); y < std::min(height, l.vTo.y); ++y) {
+            bits[static_cast<size_t>(y) * stride + static_cast<size_t>(l.vFrom.x)] ^= pen;
+        }
     }
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setPen(Qt::NoPen);
-    for (const Polygon& polygon : parts& kPolygonPart ? s.polygons : std::vector<Polygon>{}) {
-        p.setBrush(polygon.qcolor);
-        p.drawPolygon(polygon.qpoints.data(), static_cast<int>(polygon.qpoints.size()),
-                      Qt::OddEvenFill);
+    if (parts & kPolygonPart) {
+        QPainter p(&s.image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        for (const Polygon& polygon : s.polygons) {
+            p.setBrush(polygon.qcolor);
+            p.drawPolygon(polygon.qpoints.data(), static_cast<int>(polygon.qpoints.size()),
+                          Qt::OddEvenFill);
+        }
     }
+    const QImage& mask = s.mask.image();
+    const QImage& picture = s.picture.image();
     for (const Point& at : parts& kBlitPart ? s.blits : std::vector<Point>{}) {
-        p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-        p.drawImage(QPoint(at.x, at.y), s.mask.image());
-        p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-        p.drawImage(QPoint(at.x, at.y), s.picture.image());
+        for (int y = 0; y < kIcon; ++y) {
+            uint32_t* row = bits + static_cast<size_t>(at.y + y) * stride + at.x;
+            const auto* m = reinterpret_cast<const uint32_t*>(mask.constScanLine(y));
+            const auto* c = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
+            for (int x = 0; x < kIcon; ++x) {
+                row[x] = ((row[x] & m[x]) | c[x]) | 0xFF000000u;
+            }
+        }
     }
 }
 
@@ -207,7 +226,7 @@ void WarmUp() {
         }
         if (different != 0) {
             std::fprintf(stderr,
-                         "the drawing context and QPainter paint %d different pixels (%s)\n",
+                         "the drawing context and the reference paint %d different pixels (%s)\n",
                          different, name);
             std::exit(1);
         }
@@ -221,21 +240,19 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     WarmUp();
     Scene& s = scene();
-    // One pass per side and round: Qt's XOR lines take seconds per pass (its raster operations
-    // go pixel by pixel through a generic path), so more rounds would take minutes.
     constexpr int kPasses = 1;
     kxbench::Rounds rounds("time per pass", "ms", 1e3);
     rounds.add("drawing context", kxbench::Timed(kPasses, [&s] {
                    DrawOurs(s);
                    kxbench::Keep(s.image.constBits());
                }));
-    rounds.add("bare QPainter", kxbench::Timed(kPasses, [&s] {
+    rounds.add("by hand + QPainter fills", kxbench::Timed(kPasses, [&s] {
                    DrawBare(s);
                    kxbench::Keep(s.image.constBits());
                }));
-    rounds.run(5);
+    rounds.run(15);
     rounds.print();
-    const double ratio = rounds.printRatio("drawing context", "bare QPainter");
+    const double ratio = rounds.printRatio("drawing context", "by hand + QPainter fills");
     std::printf("  goal: at most 1.3 -> %s\n", ratio <= 1.3 ? "met" : "NOT met");
     return 0;
 }

@@ -2,16 +2,18 @@
 // chart window (2,000 shown daily candles, three moving averages and Bollinger bands in the
 // price pane, volume and MACD panes below) shown offscreen, each move delivered as a mouse event
 // and the repaint it asks for run (the cross erased and drawn again with XOR on the front
-// image, the value tips and data tip updated). The reference: bare QPainter with the XOR
-// composition drawing the same two line pairs per move (the old cross off, the new one on) plus
-// one copy of the kept 1,280 x 800 picture. After a warm-up the sides run interleaved round by
-// round; prints min, median and max of each and the ratio of the medians (goal at most 2).
+// image, the value tips and data tip updated). The reference does the same pixels by hand: the
+// old cross XORed off and the new one on, and the strips they cover copied to a second image as
+// the window's repaint copies them to its backing store. After a warm-up the sides run interleaved
+// round by round; prints min, median and max of each and the ratio of the medians (goal at most 2).
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "ChartEngineEx/canvas/CCanvas.h"
@@ -83,37 +85,59 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
     };
 
-    // The reference: the same line pairs with XOR on a copy of the picture, plus one copy of the
-    // kept picture per move.
-    QImage kept = canvas.FrontSurface().image().copy();
-    QImage shown(kept.size(), kept.format());
-    shown.fill(Qt::black);
+    // The reference: the same pixels by hand. Per move the old cross is XORed off and the new one
+    // on (each pixel under the lines inverted once, as the chart's XOR pen leaves them) on a copy
+    // of the picture, and the strips those lines cover are copied to a second image, as the
+    // window's repaint copies its flushed strips from the front image to the backing store.
+    QImage shown = canvas.FrontSurface().image().copy().convertToFormat(QImage::Format_RGB32);
+    QImage store(shown.size(), shown.format());
+    store.fill(Qt::black);
+    const int width = shown.width();
+    const int height = shown.height();
+    auto xorPixels = [&](const QPoint pt) {
+        auto* row = reinterpret_cast<uint32_t*>(shown.scanLine(pt.y()));
+        for (int x = std::max(0, chart.left); x <= std::min(width - 1, chart.right); ++x) {
+            row[x] ^= 0x00FFFFFFu;
+        }
+        for (int y = std::max(0, chart.top); y <= std::min(height - 1, chart.bottom); ++y) {
+            reinterpret_cast<uint32_t*>(shown.scanLine(y))[pt.x()] ^= 0x00FFFFFFu;
+        }
+    };
+    auto copyStrips = [&](const QPoint pt) {
+        const int left = std::max(0, chart.left);
+        const int right = std::min(width - 1, chart.right);
+        std::memcpy(reinterpret_cast<uint32_t*>(store.scanLine(pt.y())) + left,
+                    reinterpret_cast<const uint32_t*>(shown.constScanLine(pt.y())) + left,
+                    sizeof(uint32_t) * static_cast<size_t>(right - left + 1));
+        for (int y = std::max(0, chart.top); y <= std::min(height - 1, chart.bottom); ++y) {
+            reinterpret_cast<uint32_t*>(store.scanLine(y))[pt.x()] =
+                reinterpret_cast<const uint32_t*>(shown.constScanLine(y))[pt.x()];
+        }
+    };
     QPoint last(-1, -1);
     size_t bare = 0;
     auto reference = [&] {
         const QPoint at = moves[bare++ % moves.size()];
-        QPainter p(&shown);
-        p.drawImage(0, 0, kept);
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.setPen(Qt::white);
-        for (const QPoint pt : {last, at}) {
-            if (pt.x() < 0) {
-                continue;
-            }
-            p.drawLine(chart.left, pt.y(), chart.right, pt.y());
-            p.drawLine(pt.x(), chart.top, pt.x(), chart.bottom);
+        if (last.x() >= 0) {
+            xorPixels(last);
         }
+        xorPixels(at);
+        if (last.x() >= 0) {
+            copyStrips(last);
+        }
+        copyStrips(at);
         last = at;
-        kxbench::Keep(shown.constBits());
+        kxbench::Keep(store.constBits());
     };
 
     kxbench::Rounds rounds("time per pointer move", "us", 1e6);
     rounds.add("chart window", kxbench::Timed(kMovesPerRound, ours));
-    rounds.add("bare QPainter XOR + copy", kxbench::Timed(kMovesPerRound, reference));
+    rounds.add("same pixels by hand + copies", kxbench::Timed(kMovesPerRound, reference));
     rounds.run(kRounds);
     rounds.print();
-    const double ratio = rounds.median("chart window") / rounds.median("bare QPainter XOR + copy");
-    std::printf("ratio (chart window / bare): %.2f\n", ratio);
+    const double ratio =
+        rounds.median("chart window") / rounds.median("same pixels by hand + copies");
+    std::printf("ratio (chart window / same pixels by hand): %.2f\n", ratio);
     std::printf("  goal: at most 2 -> %s\n", ratio <= 2.0 ? "met" : "NOT met");
     std::printf("pictures composed during the moves: %d\n",
                 canvas.m_nComposeCount - composedBefore);

@@ -2,17 +2,19 @@
 // 1,280 x 800 chart window, two ways. Ours: a chart window (2,000 shown daily candles, volume)
 // shown offscreen, the mark's icon pressed, then each move delivered as a mouse event with the
 // left button held: the data window follows the bar under the pointer, the XOR price line is
-// erased and drawn again on the front image, the price tip is updated. The reference: bare
-// QPainter with the XOR composition drawing the same old and new price lines per move, plus the
-// data window's six texts (date, four prices, volume) formatted for the bar under the pointer.
-// After a warm-up the sides run interleaved round by round; prints min, median and max of each
-// and the ratio of the medians (goal at most 2).
+// erased and drawn again on the front image, the price tip is updated. The reference: the same
+// old and new price lines XORed by hand, the rows they cover copied as the repaint copies them,
+// plus the data window's six texts (date, four prices, volume) formatted for the bar under the
+// pointer. After a warm-up the sides run interleaved round by round; prints min, median and max of
+// each and the ratio of the medians (goal at most 2).
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,24 +104,38 @@ int main(int argc, char** argv) {
     size_t next = 0;
     auto ours = [&] { Move(canvas, moves[next++ % moves.size()]); };
 
-    // The reference: the old line off and the new one on with XOR, and the data window's texts
-    // of the bar under the pointer.
-    QImage shown = canvas.FrontSurface().image().copy();
+    // The reference: the same pixels by hand. The old price line is XORed off and the new one on
+    // (each pixel inverted once), the rows they cover are copied to a second image as the
+    // window's repaint copies its flushed strips to the backing store, and the data window's
+    // texts of the bar under the pointer are formatted.
+    QImage shown = canvas.FrontSurface().image().copy().convertToFormat(QImage::Format_RGB32);
+    QImage store(shown.size(), shown.format());
+    store.fill(Qt::black);
     const platform::ui::Rect pane = main.GetRegionRect();
+    const int left = std::max(0, pane.left);
+    const int right = std::min(shown.width() - 1, pane.right);
+    auto xorRow = [&](int y) {
+        auto* row = reinterpret_cast<uint32_t*>(shown.scanLine(y));
+        for (int x = left; x <= right; ++x) {
+            row[x] ^= 0x00FFFFFFu;
+        }
+    };
+    auto copyRow = [&](int y) {
+        std::memcpy(reinterpret_cast<uint32_t*>(store.scanLine(y)) + left,
+                    reinterpret_cast<const uint32_t*>(shown.constScanLine(y)) + left,
+                    sizeof(uint32_t) * static_cast<size_t>(right - left + 1));
+    };
     int lastY = -1;
     size_t bare = 0;
     std::vector<std::string> texts(6);
     auto reference = [&] {
         const QPoint at = moves[bare++ % moves.size()];
-        {
-            QPainter p(&shown);
-            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            p.setPen(Qt::white);
-            if (lastY >= 0) {
-                p.drawLine(pane.left, lastY, pane.right, lastY);
-            }
-            p.drawLine(pane.left, at.y(), pane.right, at.y());
+        if (lastY >= 0) {
+            xorRow(lastY);
+            copyRow(lastY);
         }
+        xorRow(at.y());
+        copyRow(at.y());
         lastY = at.y();
         const size_t bar = static_cast<size_t>(at.x() - plot.left) * kBars / plot.width();
         char text[32];
@@ -133,17 +149,18 @@ int main(int argc, char** argv) {
             texts[k + 1] = text;
         }
         texts[5] = std::to_string(bars.volume[bar]);
-        kxbench::Keep(shown.constBits());
+        kxbench::Keep(store.constBits());
         kxbench::Keep(texts.data());
     };
 
     kxbench::Rounds rounds("time per pointer move of a dragged mark", "us", 1e6);
     rounds.add("chart window", kxbench::Timed(kMovesPerRound, ours));
-    rounds.add("bare QPainter XOR + texts", kxbench::Timed(kMovesPerRound, reference));
+    rounds.add("same pixels by hand + texts", kxbench::Timed(kMovesPerRound, reference));
     rounds.run(kRounds);
     rounds.print();
-    const double ratio = rounds.median("chart window") / rounds.median("bare QPainter XOR + texts");
-    std::printf("ratio (chart window / bare): %.2f\n", ratio);
+    const double ratio =
+        rounds.median("chart window") / rounds.median("same pixels by hand + texts");
+    std::printf("ratio (chart window / same pixels by hand): %.2f\n", ratio);
     std::printf("  goal: at most 2 -> %s\n", ratio <= 2.0 ? "met" : "NOT met");
     std::printf("pictures composed during the drag: %d\n", canvas.m_nComposeCount - composedBefore);
     return 0;

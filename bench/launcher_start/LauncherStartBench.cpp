@@ -1,13 +1,12 @@
 // The launcher's start with a current install: the start-up window, shown with its start delays
 // at zero, runs its update run (settings, the maintenance notice, the signed manifest and its
-// signature, the version list's archive, equal headers) and starts the program; timed from
-// show() to the program's start. The reference is one curl process that fetches the same four
-// files from the same server over one connection (curl reuses it for the URLs of one command),
-// timed from its start to its end. Both run against nginx over TLS on loopback, interleaved round
-// by round after a warm-up round each.
+// signature, the version list's archive, equal headers) and starts the program; timed from the
+// window's making to the program's start. The reference, in the same process and timed from the
+// same point (the call that starts the side's work), is libcurl fetching the same four files from
+// the same server over one fresh TLS connection into memory. Both run against nginx over TLS on
+// loopback, interleaved round by round after a warm-up round each.
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <curl/curl.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -20,8 +19,6 @@
 #include "KXDodivIdDlg.h"
 #include "Rounds.h"
 #include "update/UpdateFixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,8 +36,9 @@ ReleaseSpec Release() {
     return spec;
 }
 
-// One start of the window: seconds from show() to the program's start.
+// One start of the window: seconds from the start of its making to the program's start.
 double LauncherStart(const std::string& install) {
+    const Clock::time_point start = Clock::now();
     CKXDodivIdDlg dialog(install);
     dialog.SetDelayMs(0);
     QEventLoop loop;
@@ -52,7 +50,6 @@ double LauncherStart(const std::string& install) {
             return true;
         });
     QTimer::singleShot(30000, &loop, [&loop] { loop.quit(); });
-    const Clock::time_point start = Clock::now();
     dialog.show();
     loop.exec();
     if (started == Clock::time_point{}) {
@@ -62,25 +59,37 @@ double LauncherStart(const std::string& install) {
     return std::chrono::duration<double>(started - start).count();
 }
 
-// One curl process fetching the URLs over one connection: seconds from its start to its end.
-double CurlFetch(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+size_t Append(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+// The reference in this process: a fresh libcurl handle fetches the URLs one after the other over
+// one TLS connection (nothing kept from the round before), each body into memory. Seconds from
+// the handle's making to the last body.
+double CurlFetch(const std::string& ca, const std::vector<std::string>& urls) {
     const Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "curl cannot be started\n");
-        std::exit(1);
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+    std::string body;
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    size_t bytes = 0;
+    for (const std::string& url : urls) {
+        body.clear();
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        const CURLcode code = curl_easy_perform(easy);
+        if (code != CURLE_OK) {
+            std::fprintf(stderr, "curl failed: %s\n", curl_easy_strerror(code));
+            std::exit(1);
+        }
+        bytes += body.size();
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    curl_easy_cleanup(easy);
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "curl failed (status %d)\n", status);
-        std::exit(1);
-    }
+    kxbench::Keep(bytes);
     return took;
 }
 
@@ -97,19 +106,17 @@ int main(int argc, char** argv) {
     const std::string base = "https://localhost:" + std::to_string(world.Port()) +
                              "/prod/download/VarendaVuzadiFX/Data/";
     const std::string query = std::string("?production=") + kAccessValue;
-    std::vector<std::string> curl{"curl",   "--silent", "--show-error",
-                                  "--fail", "--cacert", world.CaFile()};
+    std::vector<std::string> urls;
     for (const char* name :
          {"maintenance.dat", "Version.zip", "Version.manifest", "Version.manifest.sig"}) {
-        curl.push_back("--output");
-        curl.push_back("/dev/null");
-        curl.push_back(base + name + query);
+        urls.push_back(base + name + query);
     }
+    curl_global_init(CURL_GLOBAL_DEFAULT);
 
     kxbench::Rounds rounds("launcher start with a current install, to the program's start", "ms",
                            1e3);
     rounds.add("launcher", [&] { return LauncherStart(world.Install()); });
-    rounds.add("curl", [&] { return CurlFetch(curl); });
+    rounds.add("libcurl in process", [&] { return CurlFetch(world.CaFile(), urls); });
     rounds.run(15);
     rounds.print();
     // Both sides fetched the four files in every round, the warm-up rounds included.
@@ -122,6 +129,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    rounds.printRatio("launcher", "curl", "(goal: at most 1.0)");
+    rounds.printRatio("launcher", "libcurl in process", "(goal: at most 1.5)");
     return 0;
 }

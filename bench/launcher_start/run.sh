@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # The launcher start benchmark: the start-up window's update run with a current install (equal
-# headers, start delays at zero) from its start to the program's start, against one curl process
-# fetching the same four files (maintenance.dat, Version.zip, the manifest and its signature)
-# over one connection, in interleaved rounds against the same nginx update server over TLS. The
+# headers, start delays at zero) from its making to the program's start, against libcurl in the
+# same process fetching the same four files (maintenance.dat, Version.zip, the manifest and its
+# signature) over one fresh connection, timed from the same point, in interleaved rounds against the same nginx update server over TLS. The
 # benchmark makes its release, install and server itself (testing/peers/update_release.py and
-# update_server.py; nginx-light and curl must be installed). Prints both medians and the ratio.
+# update_server.py; nginx-light must be installed). Prints both medians and the ratio.
 #   bench/launcher_start/run.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
 bin="$build/bench/bench-launcher-start"
 [[ -x "$bin" ]] || { echo "build bench-launcher-start first ($bin)" >&2; exit 1; }
-command -v curl >/dev/null || { echo "curl is needed: apt-get install curl" >&2; exit 1; }
 [[ -x /usr/sbin/nginx ]] || { echo "nginx is needed: apt-get install nginx-light" >&2; exit 1; }
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT

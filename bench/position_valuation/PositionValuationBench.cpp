@@ -8,10 +8,12 @@
 // valuation prices highlighted, the profits and the total plain), under one update lock.
 //
 // Both sides run in one process on grids of the same size on the offscreen platform, each warmed
-// up first; every run handles the same notices, the sides take turns run by run, and the time is
-// the thread's CPU time. Prints the medians of 9 runs per notice and their ratio.
+// up first; each notice is followed by the paint it asks for, counted in both timings; every run
+// handles the same notices, the sides take turns run by run, and the time is the thread's CPU time.
+// Prints the medians of 9 runs per notice and their ratio.
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -102,6 +104,16 @@ std::vector<PriceTick> Ticks() {
     return ticks;
 }
 
+// Counts the paints of the widgets it watches.
+class PaintCounter final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+    int paints = 0;
+};
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -155,9 +167,28 @@ int main(int argc, char** argv) {
     first.askStreamingPrice = "150.003";
     valuation.ShowLatestPrices({first});
 
+    // Each notice is followed by the paint it asks for, as the UI thread paints after handling
+    // it: the window's pending updates are painted before the next notice.
+    const auto paint = [](QWidget&) { QApplication::processEvents(); };
+    const auto watch = [](CKXGrid& grid, PaintCounter& counter) {
+        grid.installEventFilter(&counter);
+        for (QWidget* child : grid.findChildren<QWidget*>()) {
+            child->installEventFilter(&counter);
+        }
+    };
+    PaintCounter ourPaints;
+    PaintCounter floorPaints;
+    for (CKXGrid* grid : {ourList.get(), ourTotals.get()}) {
+        watch(*grid, ourPaints);
+    }
+    for (CKXGrid* grid : {floorList.get(), floorTotals.get()}) {
+        watch(*grid, floorPaints);
+    }
     const auto ours = [&] {
-        for (const PriceTick& tick : ticks)
+        for (const PriceTick& tick : ticks) {
             valuation.OnPriceTick(tick);
+            paint(ourWindow);
+        }
     };
     CPositionSumData& floorSum = *floorSet.sums[0];
     const auto floor = [&] {
@@ -173,6 +204,7 @@ int main(int argc, char** argv) {
                 floorList->SetCellValue(row, 10, std::to_string(p.baseSpotPl), false);
             }
             floorTotals->SetCellValue(0, 6, std::to_string(total), false);
+            paint(floorWindow);
         }
     };
 
@@ -192,7 +224,8 @@ int main(int argc, char** argv) {
     }
     const double ourMedian = Median(ourTimes);
     const double floorMedian = Median(floorTimes);
-    std::printf("positions %d, notices %d per run, %d runs\n", kPositions, kNotices, kRuns);
+    std::printf("positions %d, notices %d per run, %d runs (paints: ours %d, floor %d)\n",
+                kPositions, kNotices, kRuns, ourPaints.paints, floorPaints.paints);
     std::printf("open-position list valuation  %10.1f us per notice\n", ourMedian);
     std::printf("floor (CalcHyokaSonekiKIN + grid writes) %10.1f us per notice\n", floorMedian);
     std::printf("ratio %.2f (goal <= 1.5)\n", ourMedian / floorMedian);

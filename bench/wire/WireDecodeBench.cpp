@@ -6,9 +6,10 @@
 //   bench-wire --bodies=DIR         runs the comparison against python_reference.py, which reads
 //                                   the bodies from DIR
 //
-// The reference is Python's unquote_plus and split('\t') of the same bodies, in a process of its
-// own kept for the whole run. The sides run interleaved round by round after a warm-up round;
-// the figures are the CPU time per decode of the whole process on both sides.
+// The reference is Python decoding the same bodies into the same message (unquote_plus, split,
+// the header fields, the list's rows keyed by column name, equal values shared through a cache),
+// in a process of its own kept for the whole run. The sides run interleaved round by round after a
+// warm-up round; the figures are the CPU time per decode of the whole process on both sides.
 //
 // "repeating" holds values as real lists do (pairs, sides, status codes, prices that repeat), so
 // the value cache shares most of them; in "distinct" every value is different, so the cache

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Decodes a 10,000-row x 25-column gateway list reply (about 2 MB) into a reply message, with
-# values the cache shares (repeating) and with values it cannot share (distinct), against Python's
-# urllib.parse.unquote_plus plus split('\t') of the same bodies, in interleaved rounds; prints the
+# values the cache shares (repeating) and with values it cannot share (distinct), against Python
+# decoding the same bodies into the same message (unquote_plus, split, the header fields and the
+# list's rows keyed by column, equal values shared), in interleaved rounds; prints the
 # ratios (Python's time over ours; the goal is at least 30). Builds nothing: the test command
 # builds the benchmarks.
 #   bench/wire/run.sh [build-dir]     (default: build)
