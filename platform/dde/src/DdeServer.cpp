@@ -1,16 +1,23 @@
 #include "platform/dde/DdeServer.h"
 
+#include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <list>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -37,6 +44,315 @@ std::string DdeSocketPath(std::string_view service, IpcError* error) {
     return folder + "/dde-" + std::string(service) + ".sock";
 }
 
+namespace {
+
+// A conversation's socket, closed when its last holder lets go: the UI thread reads from it and
+// the writer thread may be sending on it while the conversation ends.
+struct OwnedSocket {
+    explicit OwnedSocket(int descriptor) : fd(descriptor) {}
+    ~OwnedSocket() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    OwnedSocket(const OwnedSocket&) = delete;
+    OwnedSocket& operator=(const OwnedSocket&) = delete;
+    const int fd;
+};
+
+// The server's output, sent by a thread of its own: the UI thread only hands bytes over. Per
+// conversation the bytes wait in order; of the advise frames handed over since the last reply
+// and not yet taken by the thread, only the newest of each item is kept (in the place of the
+// first), so a client that reads slowly holds at most one unsent value per item. Replies are
+// never merged. A conversation whose waiting bytes would pass kMaxPendingOutput, or whose
+// socket fails, is reported (on the writer thread) to be dropped.
+class DdeWriter {
+public:
+    using Bytes = std::shared_ptr<const std::string>;
+    struct Advise {
+        ConversationId id;
+        const std::string* item;
+        Bytes frame;
+    };
+
+    explicit DdeWriter(std::function<void(ConversationId)> failed) : failed_(std::move(failed)) {
+        if (::pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) {
+            wake_[0] = wake_[1] = -1;
+        }
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~DdeWriter() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake();
+        thread_.join();
+        for (const int fd : wake_) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    DdeWriter(const DdeWriter&) = delete;
+    DdeWriter& operator=(const DdeWriter&) = delete;
+
+    void add(ConversationId id, std::shared_ptr<OwnedSocket> socket) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        clients_[id].socket = std::move(socket);
+    }
+
+    // Ends the conversation: what it has waiting (a refusal, say) is still sent if its socket
+    // takes it at once; then the writer lets go of the socket.
+    void remove(ConversationId id) {
+        bool signal = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = clients_.find(id);
+            if (it == clients_.end()) {
+                return;
+            }
+            if (it->second.queue.empty()) {
+                clients_.erase(it);
+                return;
+            }
+            it->second.closing = true;
+            signal = takeSleeper();
+        }
+        if (signal) {
+            wake();
+        }
+    }
+
+    // Queues a reply; false when the conversation's waiting bytes would pass the bound.
+    bool reply(ConversationId id, std::string bytes) {
+        bool ok = true;
+        bool signal = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = clients_.find(id);
+            if (it == clients_.end()) {
+                return true;
+            }
+            Client& client = it->second;
+            if (client.queued + bytes.size() > DdeServer::kMaxPendingOutput) {
+                ok = false;
+            } else {
+                client.queued += bytes.size();
+                client.queue.push_back({{}, std::make_shared<const std::string>(std::move(bytes))});
+                client.open.clear();  // later advise frames go after the reply
+                signal = takeSleeper();
+            }
+        }
+        if (signal) {
+            wake();
+        }
+        return ok;
+    }
+
+    // Queues the advise frames of one post (in item order per conversation); the conversations
+    // whose waiting bytes would pass the bound go into *over.
+    void advise(const std::vector<Advise>& batch, std::vector<ConversationId>* over) {
+        bool signal = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            Client* client = nullptr;
+            ConversationId current = 0;
+            bool refused = false;
+            for (const Advise& a : batch) {
+                if (client == nullptr || a.id != current) {
+                    current = a.id;
+                    auto it = clients_.find(a.id);
+                    client = it == clients_.end() ? nullptr : &it->second;
+                    refused = false;
+                    if (client == nullptr) {
+                        continue;
+                    }
+                }
+                if (client == nullptr || refused) {
+                    continue;
+                }
+                const auto slot = client->open.find(*a.item);
+                if (slot != client->open.end()) {
+                    client->queued = client->queued - slot->second->bytes->size() + a.frame->size();
+                    slot->second->bytes = a.frame;
+                    continue;
+                }
+                if (client->queued + a.frame->size() > DdeServer::kMaxPendingOutput) {
+                    refused = true;
+                    over->push_back(a.id);
+                    continue;
+                }
+                client->queued += a.frame->size();
+                client->queue.push_back({*a.item, a.frame});
+                client->open.emplace(*a.item, std::prev(client->queue.end()));
+            }
+            signal = takeSleeper();
+        }
+        if (signal) {
+            wake();
+        }
+    }
+
+private:
+    struct Entry {
+        std::string item;  // empty for a reply or the unsent rest of a write
+        Bytes bytes;
+    };
+    struct Client {
+        std::shared_ptr<OwnedSocket> socket;
+        std::list<Entry> queue;
+        // The queued advise frames that a newer value of their item replaces.
+        std::unordered_map<std::string, std::list<Entry>::iterator> open;
+        std::size_t queued = 0;  // bytes in the queue
+        bool blocked = false;    // the socket took no more: wait until it is writable
+        bool failed = false;
+        bool closing = false;  // ended: its last bytes go if the socket takes them at once
+    };
+
+    // True when the thread sleeps and must be woken for new work (mutex held).
+    bool takeSleeper() {
+        const bool sleeping = sleeping_;
+        sleeping_ = false;
+        return sleeping;
+    }
+
+    void wake() {
+        if (wake_[1] >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
+        }
+    }
+
+    void run() {
+        std::vector<pollfd> polled;
+        std::vector<ConversationId> pollIds;
+        std::vector<ConversationId> ready;
+        std::string out;
+        for (;;) {
+            polled.clear();
+            pollIds.clear();
+            ready.clear();
+            polled.push_back({wake_[0], POLLIN, 0});
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stopping_) {
+                    return;
+                }
+                for (auto it = clients_.begin(); it != clients_.end();) {
+                    const ConversationId id = it->first;
+                    Client& client = it->second;
+                    if (client.closing &&
+                        (client.queue.empty() || client.blocked || client.failed)) {
+                        it = clients_.erase(it);
+                        continue;
+                    }
+                    ++it;
+                    if (client.queue.empty() || client.failed) {
+                        continue;
+                    }
+                    if (client.blocked) {
+                        polled.push_back({client.socket->fd, POLLOUT, 0});
+                        pollIds.push_back(id);
+                    } else {
+                        ready.push_back(id);
+                    }
+                }
+                sleeping_ = ready.empty();
+            }
+            if (ready.empty()) {
+                ::poll(polled.data(), polled.size(), -1);
+                if ((polled[0].revents & POLLIN) != 0) {
+                    char drain[64];
+                    while (::read(wake_[0], drain, sizeof drain) > 0) {
+                    }
+                }
+                std::lock_guard<std::mutex> lock(mutex_);
+                sleeping_ = false;
+                for (std::size_t i = 0; i < pollIds.size(); ++i) {
+                    auto it = clients_.find(pollIds[i]);
+                    if (it != clients_.end() && polled[i + 1].revents != 0) {
+                        it->second.blocked = false;
+                    }
+                }
+                continue;
+            }
+            for (const ConversationId id : ready) {
+                sendTo(id, out);
+            }
+        }
+    }
+
+    // Sends what the conversation has waiting; the rest the socket does not take waits at the
+    // front of its queue.
+    void sendTo(ConversationId id, std::string& out) {
+        std::list<Entry> taken;
+        std::shared_ptr<OwnedSocket> socket;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = clients_.find(id);
+            if (it == clients_.end()) {
+                return;
+            }
+            Client& client = it->second;
+            taken.splice(taken.end(), client.queue);
+            client.open.clear();
+            client.queued = 0;
+            socket = client.socket;
+        }
+        out.clear();
+        for (const Entry& entry : taken) {
+            out += *entry.bytes;
+        }
+        std::size_t offset = 0;
+        bool failed = false;
+        while (offset < out.size()) {
+            const ssize_t sent = ::send(socket->fd, out.data() + offset, out.size() - offset,
+                                        MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0) {
+                offset += static_cast<std::size_t>(sent);
+                continue;
+            }
+            if (sent < 0 && errno == EINTR) {
+                continue;
+            }
+            failed = !(sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = clients_.find(id);
+            if (it == clients_.end()) {
+                return;
+            }
+            Client& client = it->second;
+            if (failed) {
+                client.failed = true;
+            } else if (offset < out.size()) {
+                auto rest = std::make_shared<const std::string>(out.substr(offset));
+                client.queued += rest->size();
+                client.queue.push_front({{}, std::move(rest)});
+                client.blocked = true;
+            }
+        }
+        if (failed) {
+            failed_(id);
+        }
+    }
+
+    std::function<void(ConversationId)> failed_;
+    std::mutex mutex_;
+    std::unordered_map<ConversationId, Client> clients_;
+    bool stopping_ = false;
+    bool sleeping_ = false;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+}  // namespace
+
 class DdeServer::Impl {
 public:
     struct Conversation {
@@ -46,10 +362,9 @@ public:
         bool accepted = false;  // Connect answered with Ack
         std::string topic;
         DdeFrameReader reader;
-        std::string pending;  // output not yet taken by the socket
+        std::shared_ptr<OwnedSocket> socket;  // fd's owner, shared with the writer thread
         std::unordered_set<std::string> advised;
         std::unique_ptr<QSocketNotifier> readNotifier;
-        std::unique_ptr<QSocketNotifier> writeNotifier;
         std::unique_ptr<QTimer> connectTimer;  // runs until the Connect is answered
     };
 
@@ -87,6 +402,11 @@ public:
             return false;
         }
         listenFd_ = fd;
+        // A failed write is reported on the writer thread; the conversation ends on this one.
+        writer_ = std::make_unique<DdeWriter>([this](ConversationId id) {
+            QMetaObject::invokeMethod(
+                &context_, [this, id] { drop(id); }, Qt::QueuedConnection);
+        });
         path_ = std::move(path);
         service_ = std::string(service);
         handler_ = handler;
@@ -103,6 +423,7 @@ public:
         }
         conversations_.clear();
         connectionsOfPeer_.clear();
+        writer_.reset();  // joins the writer thread; what was still waiting is dropped
         listenNotifier_.reset();
         if (listenFd_ >= 0) {
             ::close(listenFd_);
@@ -153,42 +474,49 @@ public:
         if (handler_ == nullptr || conversations_.empty() || items.empty()) {
             return;
         }
-        // One frame per item, made when the first conversation advising it is met.
-        std::vector<std::optional<std::string>> frames(items.size());
+        // One frame per item, made when the first conversation advising it is met; the writer
+        // thread sends the same bytes to every conversation.
+        std::vector<DdeWriter::Bytes> frames(items.size());
         std::vector<bool> asked(items.size(), false);
-        std::vector<Conversation*> targets;
+        std::vector<DdeWriter::Advise> batch;
+        std::vector<ConversationId> targets;
         targets.reserve(conversations_.size());
         for (const auto& [id, conversation] : conversations_) {
             if (conversation->accepted && !conversation->advised.empty() &&
                 conversation->topic == topic) {
-                targets.push_back(conversation.get());
+                targets.push_back(id);
             }
         }
-        std::vector<ConversationId> dropped;
-        std::string out;
-        for (Conversation* conversation : targets) {
-            out.clear();
+        for (const ConversationId id : targets) {
+            // The handler may end conversations while it is asked.
             for (std::size_t i = 0; i < items.size(); ++i) {
+                Conversation* conversation = find(id);
+                if (conversation == nullptr) {
+                    break;
+                }
                 if (conversation->advised.count(items[i]) == 0) {
                     continue;
                 }
                 if (!asked[i]) {
                     asked[i] = true;
-                    auto value = handler_->onValue(DdeServerHandler::ValueFor::Advise,
-                                                   conversation->id, kFormatText, topic, items[i]);
+                    auto value = handler_->onValue(DdeServerHandler::ValueFor::Advise, id,
+                                                   kFormatText, topic, items[i]);
                     if (value) {
-                        frames[i].emplace();
-                        AppendDdeAdviseFrame(*frames[i], topic, items[i], *value);
+                        auto frame = std::make_shared<std::string>();
+                        AppendDdeAdviseFrame(*frame, topic, items[i], *value);
+                        frames[i] = std::move(frame);
                     }
                 }
                 if (frames[i]) {
-                    out += *frames[i];
+                    batch.push_back({id, &items[i], frames[i]});
                 }
             }
-            if (!out.empty() && !write(*conversation, out)) {
-                dropped.push_back(conversation->id);
-            }
         }
+        if (batch.empty() || !writer_) {
+            return;
+        }
+        std::vector<ConversationId> dropped;
+        writer_->advise(batch, &dropped);
         for (ConversationId id : dropped) {
             drop(id);
         }
@@ -237,11 +565,8 @@ private:
                 std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
             QObject::connect(conversation->readNotifier.get(), &QSocketNotifier::activated,
                              [this, id] { readFrom(id); });
-            conversation->writeNotifier =
-                std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
-            conversation->writeNotifier->setEnabled(false);
-            QObject::connect(conversation->writeNotifier.get(), &QSocketNotifier::activated,
-                             [this, id] { flush(id); });
+            conversation->socket = std::make_shared<OwnedSocket>(fd);
+            writer_->add(id, conversation->socket);
             conversations_.emplace(id, std::move(conversation));
         }
     }
@@ -378,48 +703,10 @@ private:
         return write(conversation, frame);
     }
 
-    // Writes what the socket takes and keeps the rest; false when the client must be dropped.
+    // Hands the bytes to the writer thread; false when the client must be dropped (its
+    // unread output would pass the bound).
     bool write(Conversation& conversation, std::string_view bytes) {
-        if (conversation.pending.empty()) {
-            const ssize_t sent =
-                ::send(conversation.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (sent < 0) {
-                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                    return false;
-                }
-            } else {
-                bytes.remove_prefix(static_cast<std::size_t>(sent));
-            }
-            if (bytes.empty()) {
-                return true;
-            }
-        }
-        if (conversation.pending.size() + bytes.size() > DdeServer::kMaxPendingOutput) {
-            return false;
-        }
-        conversation.pending.append(bytes);
-        conversation.writeNotifier->setEnabled(true);
-        return true;
-    }
-
-    void flush(ConversationId id) {
-        Conversation* conversation = find(id);
-        if (conversation == nullptr) {
-            return;
-        }
-        while (!conversation->pending.empty()) {
-            const ssize_t sent = ::send(conversation->fd, conversation->pending.data(),
-                                        conversation->pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (sent < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-                    return;
-                }
-                drop(id);
-                return;
-            }
-            conversation->pending.erase(0, static_cast<std::size_t>(sent));
-        }
-        conversation->writeNotifier->setEnabled(false);
+        return !writer_ || writer_->reply(conversation.id, std::string(bytes));
     }
 
     // Ends the conversation; the handler hears of it when it had been accepted. Notifiers are
@@ -456,14 +743,15 @@ private:
         slot.release()->deleteLater();
     }
 
-    static void closeFd(Conversation& conversation) {
+    // The socket closes when the writer thread no longer holds it either.
+    void closeFd(Conversation& conversation) {
         ReleaseLater(conversation.readNotifier);
-        ReleaseLater(conversation.writeNotifier);
         ReleaseLater(conversation.connectTimer);
-        if (conversation.fd >= 0) {
-            ::close(conversation.fd);
-            conversation.fd = -1;
+        if (writer_) {
+            writer_->remove(conversation.id);
         }
+        conversation.socket.reset();
+        conversation.fd = -1;
     }
 
     int listenFd_ = -1;
@@ -476,6 +764,9 @@ private:
     std::unordered_map<pid_t, std::size_t> connectionsOfPeer_;
     std::map<ConversationId, std::unique_ptr<Conversation>> conversations_;
     ConversationId lastId_ = 0;
+    QObject context_;  // runs the writer thread's reports on the UI thread
+    // After context_: the thread is joined before the object its reports go to is destroyed.
+    std::unique_ptr<DdeWriter> writer_;
 };
 
 DdeServer::DdeServer() : impl_(std::make_unique<Impl>()) {}

@@ -4,6 +4,7 @@
 // The server runs on this (the UI) thread; each client runs on a thread of its own while the
 // test pumps the event loop until that thread is done.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -155,7 +157,9 @@ TEST_F(DdeServerTest, AdviseFansOutOneValueToEveryAdvisingClient) {
                 while (!posted && std::chrono::steady_clock::now() < deadline) {
                     std::this_thread::sleep_for(1ms);
                 }
-                while (seen[i].size() < 2) {
+                // Until the newest value: the one before it may have been replaced by it
+                // before it was sent.
+                while (seen[i].empty() || seen[i].back() != "USD/JPY.bidPrice=150.300") {
                     auto advise = client.nextAdvise(i < 2 ? kWait : 300ms);
                     if (!advise) {
                         break;
@@ -183,8 +187,12 @@ TEST_F(DdeServerTest, AdviseFansOutOneValueToEveryAdvisingClient) {
     }
     ASSERT_TRUE(allReady);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(seen[i], (std::vector<std::string>{"USD/JPY.bidPrice=150.200",
-                                                     "USD/JPY.bidPrice=150.300"}));
+        if (seen[i].size() == 1) {
+            EXPECT_EQ(seen[i][0], "USD/JPY.bidPrice=150.300");
+        } else {
+            EXPECT_EQ(seen[i], (std::vector<std::string>{"USD/JPY.bidPrice=150.200",
+                                                         "USD/JPY.bidPrice=150.300"}));
+        }
     }
     EXPECT_TRUE(seen[2].empty());
     ASSERT_TRUE(kxtest::PumpUntil([&] { return server_.conversationCount() == 0; }, 20000));
@@ -225,35 +233,163 @@ TEST_F(DdeServerTest, ClientsBreakingTheFormatAreDropped) {
     });
 }
 
-// A client that stops reading is dropped once its unread output passes the limit, instead of
-// the server's memory growing without bound.
-TEST_F(DdeServerTest, ClientThatStopsReadingIsDropped) {
+// A client that stops reading holds at most the newest value of each item it advises: when it
+// reads again it gets that value, not the backlog, and it stays connected however many values
+// were posted meanwhile.
+TEST_F(DdeServerTest, ClientThatStopsReadingGetsTheNewestValue) {
+    handler_.values["EUR/JPY.bidPrice"] = "162.000";
     std::atomic<bool> advising{false};
-    std::atomic<bool> finished{false};
+    std::atomic<bool> resume{false};
+    std::vector<std::string> seen;
     std::thread client([&] {
         DdeClient c;
         if (c.connect("TestSvr", "Rate", kWait).ok() &&
-            c.adviseStart("USD/JPY.bidPrice", kWait).ok()) {
+            c.adviseStart("USD/JPY.bidPrice", kWait).ok() &&
+            c.adviseStart("EUR/JPY.bidPrice", kWait).ok()) {
             advising = true;
-            // Reads nothing more until the server has given up on it.
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (!resume && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(1ms);
+            }
+            // Everything that arrives until the stream is quiet.
+            while (auto advise = c.nextAdvise(seen.empty() ? kWait : 500ms)) {
+                seen.push_back(advise->item + "=" + advise->value);
+            }
+        }
+    });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return advising.load(); }, 20000));
+    // Far more than the socket buffers and the output bound hold together.
+    const std::size_t frameSize = 4 + 3 + 2 + 4 + 2 + 16 + 2 + 255;
+    const std::size_t posts = 4 * (DdeServer::kMaxPendingOutput / frameSize) + 20000;
+    for (std::size_t i = 0; i < posts; ++i) {
+        handler_.values["USD/JPY.bidPrice"] = std::string(248, 'v') + std::to_string(100000 + i);
+        server_.postAdvise("Rate", std::vector<std::string>{"USD/JPY.bidPrice"});
+    }
+    handler_.values["EUR/JPY.bidPrice"] = "162.500";
+    server_.postAdvise("Rate", "EUR/JPY.bidPrice");
+    EXPECT_EQ(server_.conversationCount(), 1u);
+    resume = true;
+    const bool joined = kxtest::PumpUntil([&] { return !seen.empty(); }, 20000);
+    client.join();
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(server_.conversationCount(), 1u);
+    // The values come in the order they were posted; the last two are the newest of each item.
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_LT(seen.size(), posts / 4) << "the stalled client was sent its whole backlog";
+    EXPECT_EQ(seen[seen.size() - 2],
+              "USD/JPY.bidPrice=" + std::string(248, 'v') + std::to_string(100000 + posts - 1));
+    EXPECT_EQ(seen.back(), "EUR/JPY.bidPrice=162.500");
+}
+
+// A client that sends requests without reading the replies is dropped once its unread output
+// passes the limit, instead of the server's memory growing without bound.
+TEST_F(DdeServerTest, ClientThatLeavesRepliesUnreadIsDropped) {
+    handler_.values["Long"] = std::string(250, 'x');
+    std::string requests;
+    for (int i = 0; i < 4000; ++i) {
+        AppendDdeFrame(requests, DdeMessageType::Request, kFormatText, {"Long"});
+    }
+    std::atomic<bool> sent{false};
+    std::atomic<bool> finished{false};
+    std::thread client([&] {
+        DdeClient c;
+        if (c.connect("TestSvr", "Rate", kWait).ok()) {
+            // 16 rounds of 4,000 requests: about 17 MB of replies, none of them read.
+            for (int round = 0; round < 16 && c.sendRaw(requests); ++round) {
+            }
+            sent = true;
             const auto deadline = std::chrono::steady_clock::now() + 20s;
             while (!finished && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(1ms);
             }
         }
     });
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return advising.load(); }, 20000));
-    const std::size_t frameSize = 4 + 3 + 2 + 4 + 2 + 16 + 2 + 255;
-    const std::size_t bound = 2 * (DdeServer::kMaxPendingOutput / frameSize) + 100000;
-    std::size_t posts = 0;
-    for (; posts < bound && server_.conversationCount() == 1; ++posts) {
-        handler_.values["USD/JPY.bidPrice"] = std::string(254, 'v') + std::to_string(posts % 10);
-        server_.postAdvise("Rate", "USD/JPY.bidPrice");
-    }
+    EXPECT_TRUE(kxtest::PumpUntil(
+        [&] {
+            return std::count(handler_.events.begin(), handler_.events.end(), "disconnect") == 1;
+        },
+        20000));
     finished = true;
     client.join();
-    EXPECT_EQ(server_.conversationCount(), 0u) << posts << " advises were posted";
-    EXPECT_EQ(std::count(handler_.events.begin(), handler_.events.end(), "disconnect"), 1);
+    EXPECT_EQ(server_.conversationCount(), 0u);
+}
+
+// Every byte for the clients is written off the UI thread: each send() on a socket of the
+// server (one whose own address is the server's socket file) is counted by the thread it runs on.
+std::atomic<bool> gWatchSends{false};
+std::atomic<int> gServerSendsOnUi{0};
+std::atomic<int> gServerSendsElsewhere{0};
+std::thread::id gUiThread;
+
+}  // namespace
+}  // namespace platform::dde
+
+extern "C" ssize_t send(int fd, const void* buffer, size_t length, int flags) {
+    using Send = ssize_t (*)(int, const void*, size_t, int);
+    static const Send real = reinterpret_cast<Send>(::dlsym(RTLD_NEXT, "send"));
+    using namespace platform::dde;
+    if (gWatchSends) {
+        sockaddr_un own{};
+        socklen_t size = sizeof own;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &size) == 0 &&
+            own.sun_family == AF_UNIX && size > offsetof(sockaddr_un, sun_path) &&
+            own.sun_path[0] != '\0') {
+            ++(std::this_thread::get_id() == gUiThread ? gServerSendsOnUi : gServerSendsElsewhere);
+        }
+    }
+    return real(fd, buffer, length, flags);
+}
+
+namespace platform::dde {
+namespace {
+
+TEST_F(DdeServerTest, NothingIsWrittenOnTheUiThread) {
+    gUiThread = std::this_thread::get_id();
+    gServerSendsOnUi = 0;
+    gServerSendsElsewhere = 0;
+    gWatchSends = true;
+    std::atomic<bool> advising{false};
+    std::atomic<bool> posted{false};
+    std::vector<std::string> seen;
+    std::string answer;
+    std::atomic<bool> clientDone{false};
+    std::thread client([&] {
+        DdeClient c;
+        if (c.connect("TestSvr", "Rate", kWait).ok() &&
+            c.adviseStart("USD/JPY.bidPrice", kWait).ok()) {
+            answer = c.request("USD/JPY.bidPrice", kWait).data;
+            advising = true;
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (!posted && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(1ms);
+            }
+            while (seen.size() < 3) {
+                auto advise = c.nextAdvise(kWait);
+                if (!advise) {
+                    break;
+                }
+                seen.push_back(advise->value);
+                // Each value is read before the next is posted, so none replaces another.
+                posted = false;
+            }
+        }
+        clientDone = true;
+    });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return advising.load(); }, 20000));
+    for (const char* value : {"150.201", "150.202", "150.203"}) {
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return !posted.load(); }, 20000));
+        handler_.values["USD/JPY.bidPrice"] = value;
+        server_.postAdvise("Rate", "USD/JPY.bidPrice");
+        posted = true;
+    }
+    const bool done = kxtest::PumpUntil([&] { return clientDone.load(); }, 20000);
+    client.join();
+    gWatchSends = false;
+    ASSERT_TRUE(done);
+    EXPECT_EQ(answer, "150.123");
+    EXPECT_EQ(seen, (std::vector<std::string>{"150.201", "150.202", "150.203"}));
+    EXPECT_EQ(gServerSendsOnUi.load(), 0);
+    EXPECT_GT(gServerSendsElsewhere.load(), 0);
 }
 
 // The descriptors this process holds.

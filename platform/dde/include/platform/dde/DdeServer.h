@@ -10,8 +10,8 @@
 // and takes over a socket left behind by a dead one.
 //
 // Messages follow DdeProtocol.h. A client that breaks the format, sends more than its Connect
-// before being accepted, or lets more than kMaxPendingOutput bytes pile up unread is dropped
-// (and its conversation ends as a disconnect).
+// before being accepted, or lets more than kMaxPendingOutput bytes of output pile up unread is
+// dropped (and its conversation ends as a disconnect).
 //
 // Every open connection holds a descriptor of this process, so clients share a bounded number of
 // them (DdeServerLimits): a connection past the server's cap or past the cap of its client
@@ -21,9 +21,13 @@
 // connections without end therefore holds off neither the other programs nor the rest of this
 // process.
 //
-// Threads: the UI thread only (socket readiness arrives through Qt's event loop). Every handler
-// call runs on the UI thread, inside the event loop, never inside a call the owner made, except
-// postAdvise, which asks the handler for the values it sends.
+// Threads: the owner calls from the UI thread only (socket readiness arrives through Qt's event
+// loop). Every handler call runs on the UI thread, inside the event loop, never inside a call the
+// owner made, except postAdvise, which asks the handler for the values it sends. The bytes for
+// the clients are written by a writer thread of the server's own: the UI thread only hands them
+// over. Of the advise values a client has not been sent yet, only the newest of each item waits
+// (replies keep their order), so a client that reads slowly is sent the newest values when it
+// reads again and holds at most one unsent value per item.
 
 #include <chrono>
 #include <cstdint>
