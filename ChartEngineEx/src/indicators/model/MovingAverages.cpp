@@ -168,9 +168,11 @@ void CCalculater::GetWeightedMA4VQ(const int32_t* source, int32_t count, int32_t
                                    int32_t& multiplier) {
     const int32_t scale = sourceMax > 214748364 ? 1 : 10;
     multiplier *= scale;
-    int32_t runMultiplier = 1;  // each run scales as the whole series does: counted once above
     if (indicator_math::SplitAtGaps(
             {source}, source, count, leadIn, start, [&](int32_t o, int32_t n, int32_t l) {
+                // Each run scales as the whole series does (counted once above): its own
+                // multiplier is thrown away, and starts at 1 so that many runs never overflow it.
+                int32_t runMultiplier = 1;
                 GetWeightedMA4VQ(source + o, n, out + o, period, 0, l, sourceMax, runMultiplier);
             })) {
         return;
