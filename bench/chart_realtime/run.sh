@@ -10,7 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin="${1:-build}/bench/bench-chart-realtime"
 [[ -x "$bin" ]] || { echo "build bench-chart-realtime first ($bin)" >&2; exit 1; }
-python3 -c 'import pandas' 2>/dev/null ||
+# The interpreter the benchmark was configured with (-DPython3_EXECUTABLE=/usr/bin/python3), which
+# is the one the Debian package serves.
+/usr/bin/python3 -c 'import pandas' 2>/dev/null ||
     { echo "pandas is missing: run the test command's set-up (tools/build-common.sh)" >&2; exit 1; }
 # The same allocator settings for both sides.
 export GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=268435456
