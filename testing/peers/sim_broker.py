@@ -137,7 +137,8 @@ class Admin:
                 return {"code": pending["code"] if pending else ""}
         if command == "bulk":
             return {"added": bulk.add(b, args.get("loginId", ""), args.get("kind", ""),
-                                      args.get("count", 0), args.get("product", "USD/JPY"))}
+                                      args.get("count", 0), args.get("product", "USD/JPY"),
+                                      args.get("close", False))}
         if command == "portfolio":
             portfolio.apply(b, api.GatewayApi(b), portfolio.load())
             return {"clock": self._clock()}

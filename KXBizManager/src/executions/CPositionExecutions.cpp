@@ -24,11 +24,19 @@ CPositionExecutions::MessagePtr CPositionExecutions::BuildListRequest(
 }
 
 std::string CPositionExecutions::onReplyExecutionHistoryData(const MessagePtr& reply) {
+    return onReplyExecutionHistoryData(
+        reply, reply ? GetStringValue(reply, "pageNo", true) : std::string());
+}
+
+std::string CPositionExecutions::onReplyExecutionHistoryData(const MessagePtr& reply,
+                                                             const std::string& requestedPage) {
     if (!reply)
         return std::string();
-    const std::string next = NextListPageNo(reply);
-    const std::string page = GetStringValue(reply, "pageNo", true);
-    if (page.empty() || page == "0")
+    // The page asked for decides, not the number the reply carries: a peer that sends no page
+    // number, or "0" on every page, would otherwise be asked for the same page for ever and the
+    // executions emptied at each page.
+    const std::string next = NextListPageNo(reply, requestedPage);
+    if (requestedPage.empty() || requestedPage == "0")
         DeleteExecutionHistoryInfo("");
     if (!HasField(*reply, "executionList"))
         return std::string();

@@ -183,8 +183,11 @@ CPositionManager::CPositionManager()
            .silentErrorCode = {},
            .buildRequest =
                [this](const std::string& page) { return BuildExecutionListRequest(page); },
-           .parsePage = [this](const MessagePtr& reply,
-                               const MessagePtr&) { return onReplyExecutionHistoryData(reply); },
+           .parsePage =
+               [this](const MessagePtr& reply, const MessagePtr& request) {
+                   return onReplyExecutionHistoryData(reply,
+                                                      GetStringValue(request, "pageNo", true));
+               },
            .onFailed = {},
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,

@@ -49,19 +49,6 @@ protected:
         return broker_->RequestedPages(path);
     }
 
-    // True once the push channel has subscribed the order and execution notices (a notice sent
-    // before that reaches nobody).
-    bool PushSubscribed() {
-        std::ifstream in(app_.file("push.jsonl"));
-        std::string frames;
-        for (std::string line; std::getline(in, line);)
-            if (line.find("\"ev\": \"frame\"") != std::string::npos &&
-                line.find("subscribe") != std::string::npos)
-                frames += line;
-        return frames.find("execution") != std::string::npos &&
-               frames.find("order") != std::string::npos;
-    }
-
     int Links(const std::string& key) const {
         return static_cast<int>(std::count(fired_.begin(), fired_.end(), key));
     }
@@ -198,6 +185,31 @@ TEST_F(PositionEchoedPagesTest, PagesFollowTheRequestWhenThePeerSaysPageZeroEach
     EXPECT_EQ("C2499", manager->Positions().back()->cContractId);
 }
 
+// Guards: the day's settling executions followed the page number a reply names, so a peer that
+// sends none was asked for page 1 for ever, and one that sends "0" on every page emptied the
+// list at each page. The broker's own pages of 1,500 executions with the page number taken out
+// or set to "0".
+TEST_F(PositionBrokerTest, ExecutionPagesFollowThePageAskedForWhateverTheReplyNames) {
+    Admin("bulk", R"({"loginId": "tr01", "kind": "executions", "count": 1500, "close": true})");
+    CPositionManager* manager = PositionManager();
+    for (const char* edit : {R"({"pageNo": null})", R"({"pageNo": "0"})"}) {
+        SCOPED_TRACE(edit);
+        Admin("script", std::string(R"({"replies": {"reference/GetExecutionList": [)") +
+                            R"({"simulate": true, "edit": )" + edit + "}]}}");
+        const std::size_t asked = RequestedPages(kPathGetExecutionList).size();
+        const int links = Links(kLinkExecutionHisReal);
+        manager->RequestExecutionHistoryData(true, "0");
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return Links(kLinkExecutionHisReal) > links; }, 15000))
+            << "requests: " << RequestedPages(kPathGetExecutionList).size() - asked;
+        kxtest::PumpUntil([] { return false; }, 1500);  // room for a request that should not go
+        const std::vector<std::string> pages = RequestedPages(kPathGetExecutionList);
+        EXPECT_EQ((std::vector<std::string>{"0", "1"}),
+                  std::vector<std::string>(pages.begin() + static_cast<std::ptrdiff_t>(asked),
+                                           pages.end()));
+        EXPECT_EQ(1500u, manager->Executions().size());
+    }
+}
+
 class PositionNoticeTest : public PositionBrokerTest {
 protected:
     MessagePtr Notice(const std::string& topic, const std::string& type,
@@ -294,7 +306,11 @@ TEST_F(PositionBrokerTest, AFilledOrderShowsInPositionsExecutionsAndMargin) {
     ASSERT_TRUE(manager->GetInitResultPositionInfo() && manager->GetInitResultExecutionHistory() &&
                 manager->GetInitResultMarginInfoData());
     EXPECT_TRUE(manager->Positions().empty());
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return PushSubscribed(); }, 10000));
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            return broker_->PushSubscribed({"order", "execution"});
+        },
+        10000));
 
     Admin("price", R"({"product": "USD/JPY", "bid": "150.000"})");
     Order("order/neworder/NewOrderSingle", {{"productId", "SPOT_USD/JPY"},
@@ -376,7 +392,11 @@ TEST_F(PositionBrokerTest, CancelsAndChangesOfHoldingOrdersReloadThePositions) {
     positions->RequestMarginInfoData(false);
     COrderInfoManager* orders = OrderInfoManager();
     orders->RequestOrderInfo(false, "0");
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return PushSubscribed(); }, 10000));
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            return broker_->PushSubscribed({"order", "execution"});
+        },
+        10000));
     Admin("price", R"({"product": "USD/JPY", "bid": "150.000"})");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

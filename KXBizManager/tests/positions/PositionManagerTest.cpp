@@ -205,12 +205,14 @@ TEST_F(PositionManagerTest, ClosingExecutionsAreCountedPerPairAndSide) {
                    {"baseSettlePl", settle},   {"baseSwapPl", "10"},  {"commissionAmount", "-1"},
                    {"executionPrice", "110.0"}};
     };
-    EXPECT_EQ("",
-              manager->onReplyExecutionHistoryData(PositionReply(
-                  {{"pageNo", "0"}, {"totalCount", "5"}}, "executionList",
-                  {execution("USD/JPY", "3", "1", "1500"), execution("USD/JPY", "3", "0", "7"),
-                   execution("EUR/USD", "1", "1", "-2.5"), execution("USD/JPY", "1", "1", "2.5"),
-                   execution("EUR/USD", "3", "1", "9007199254740993.5")})));
+    EXPECT_EQ(
+        "", manager->onReplyExecutionHistoryData(
+                PositionReply(
+                    {{"pageNo", "0"}, {"totalCount", "5"}}, "executionList",
+                    {execution("USD/JPY", "3", "1", "1500"), execution("USD/JPY", "3", "0", "7"),
+                     execution("EUR/USD", "1", "1", "-2.5"), execution("USD/JPY", "1", "1", "2.5"),
+                     execution("EUR/USD", "3", "1", "9007199254740993.5")}),
+                "0"));
     ASSERT_EQ(4u, manager->Executions().size());
     // Decimal profits are whole yen rounded half away from zero on the text.
     EXPECT_EQ("-3", manager->Executions()[1]->baseSettlePl);

@@ -1,12 +1,12 @@
 """Many records at once, for tests of long lists and paging (the admin command "bulk").
 
-add(broker, login_id, kind, count) appends `count` records of one kind to an account, stamped
-with the broker's current time, and sends no notices:
+add(broker, login_id, kind, count, product, close) appends `count` records of one kind to an
+account, stamped with the broker's current time, and sends no notices:
 
   orders      working buy limit orders of the product, priced a price limit below the bid so
               that they never fill (they hold ordering margin like any working order)
   executions  execution records of new buys at the bid, one trading unit each, with no
-              position behind them (the execution list only)
+              position behind them (the execution list only); with close, settling ones
   cash        movements of another kind, +1000 and -1000 yen in turn (so the balance moves by
               at most 1000 yen)
   news        gateway news articles, newest first, ahead of the data file's articles
@@ -22,7 +22,7 @@ KINDS = ("orders", "executions", "cash", "news")
 MAX_COUNT = 20000
 
 
-def add(broker, login_id, kind, count, product_key="USD/JPY"):
+def add(broker, login_id, kind, count, product_key="USD/JPY", close=False):
     """Returns the number of records added; ValueError for an unknown kind, account or a count
     outside 1..MAX_COUNT."""
     if kind not in KINDS:
@@ -50,7 +50,7 @@ def add(broker, login_id, kind, count, product_key="USD/JPY"):
         elif kind == "executions":
             for _ in range(count):
                 account.executions.append(Execution(
-                    broker._next_id("execution"), "1", now, product, BUY, False, product.unit,
+                    broker._next_id("execution"), "1", now, product, BUY, bool(close), product.unit,
                     MARKET, bid, "", ""))
         elif kind == "cash":
             for i in range(count):

@@ -36,6 +36,10 @@ public:
     // after the last page and when the page has no list. Executions that do not close a
     // position are skipped.
     std::string onReplyExecutionHistoryData(const MessagePtr& reply);
+    // The same for the page that was asked for (the request's "pageNo"): that page, not the
+    // number the reply names, decides whether the list starts afresh and which page comes next.
+    std::string onReplyExecutionHistoryData(const MessagePtr& reply,
+                                            const std::string& requestedPage);
 
     const ExecutionList& Executions() const { return m_arrYakuJyoHistoryInfo; }
     // Appends the part's own records (not copies).

@@ -108,8 +108,9 @@ public:
                                            const std::string& requestedPage, PositionSet& into);
     std::string onReplyPositionInfo(const MessagePtr& reply, const std::string& requestedPage);
     // One page of closing executions into the executions part.
-    std::string onReplyExecutionHistoryData(const MessagePtr& reply) {
-        return m_pExecutions->onReplyExecutionHistoryData(reply);
+    std::string onReplyExecutionHistoryData(const MessagePtr& reply,
+                                            const std::string& requestedPage) {
+        return m_pExecutions->onReplyExecutionHistoryData(reply, requestedPage);
     }
     // The margin status and the product list into the margin part's records.
     void onReplyMarginInfo(const MessagePtr& reply) { m_pMargin->onReplyMarginInfo(reply); }
