@@ -165,16 +165,7 @@ protected:
     }
     // True once the push channel has sent subscriptions naming every topic.
     bool PushSubscribed(std::initializer_list<std::string> topics) const {
-        std::ifstream in(app_.file("push.jsonl"));
-        std::string frames;
-        for (std::string line; std::getline(in, line);) {
-            if (line.find("\"ev\": \"frame\"") != std::string::npos &&
-                line.find("subscribe") != std::string::npos)
-                frames += line;
-        }
-        return std::all_of(topics.begin(), topics.end(), [&](const std::string& topic) {
-            return frames.find(topic) != std::string::npos;
-        });
+        return broker_->PushSubscribed(topics);
     }
     // A notice the broker pushes to the test account: the event name ("order", "execution"),
     // the notificationType and the body's fields as a JSON object.
