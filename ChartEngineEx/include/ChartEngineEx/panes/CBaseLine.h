@@ -37,8 +37,12 @@ public:
     void SetBaseLineInit(CDrawObject* owner) { m_pOwner = owner; }
     CDrawObject* GetDrawObject() const { return m_pOwner; }
 
+    // The base lines; their names come after the series (DrawBaseLineLabels), on boxes of the
+    // chart's ground, so no line of the series crosses them.
     void DrawBaseLine(const platform::ui::Rect& pane, platform::ui::DrawingContext* dc,
                       int32_t log);
+    void DrawBaseLineLabels(const platform::ui::Rect& pane, platform::ui::DrawingContext* dc,
+                            uint32_t ground);
     void ActivateBaseLine(platform::ui::DrawingContext* dc, const platform::ui::Rect& pane,
                           int32_t log);
     // 1 and the line selected when pt is within 4 pixels of a line, else 0.

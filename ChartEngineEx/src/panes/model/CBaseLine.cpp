@@ -54,21 +54,10 @@ void CBaseLine::DrawBaseLine(const Rect& pane, DrawingContext* dc, int32_t /*log
         return;
     }
     const DBASELINE& lines = m_pOwner->GetAllProp()->m_LineProps.m_BaseLine;
-    if (lines.m_nCount <= 0) {
-        return;
-    }
     const CProperties* options = OptionsOf(*m_pOwner);
     const int32_t leftGap = options != nullptr ? options->m_nLeftIndexGap : 10;
     const int32_t rightGap = options != nullptr ? options->m_nRightIndexGap : 10;
     platform::ui::ScopedDrawingState keep(*dc);
-    platform::ui::LogicalFont font;
-    font.height = -(7 * platform::ui::kScreenDpi / 72);
-    font.weight = platform::ui::kWeightNormal;
-    font.charSet = platform::ui::kCharSetAnsi;
-    font.pitchAndFamily = platform::ui::kPitchFixed;
-    font.face = "Verdana";
-    dc->selectFont(font);
-    dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
     for (int32_t i = 0; i < lines.m_nCount && i < DBASELINE::kMaxLines; ++i) {
         const auto slot = static_cast<size_t>(i);
         const int32_t y = LevelRow(pane, lines.m_fValue[slot]);
@@ -79,6 +68,32 @@ void CBaseLine::DrawBaseLine(const Rect& pane, DrawingContext* dc, int32_t /*log
             *dc, platform::ui::Pen::solid(lines.m_crLine[slot], lines.m_nWidth[slot]));
         dc->moveTo({pane.left - leftGap, y});
         dc->lineTo({pane.right + rightGap, y});
+    }
+}
+
+void CBaseLine::DrawBaseLineLabels(const Rect& pane, DrawingContext* dc, uint32_t ground) {
+    if (dc == nullptr || !RangeValid()) {
+        return;
+    }
+    const DBASELINE& lines = m_pOwner->GetAllProp()->m_LineProps.m_BaseLine;
+    const CProperties* options = OptionsOf(*m_pOwner);
+    const int32_t rightGap = options != nullptr ? options->m_nRightIndexGap : 10;
+    platform::ui::ScopedDrawingState keep(*dc);
+    platform::ui::LogicalFont font;
+    font.height = -(7 * platform::ui::kScreenDpi / 72);
+    font.weight = platform::ui::kWeightNormal;
+    font.charSet = platform::ui::kCharSetAnsi;
+    font.pitchAndFamily = platform::ui::kPitchFixed;
+    font.face = "Verdana";
+    dc->selectFont(font);
+    dc->setBackgroundMode(platform::ui::BackgroundMode::Opaque);
+    dc->setBackgroundColor(ground);
+    for (int32_t i = 0; i < lines.m_nCount && i < DBASELINE::kMaxLines; ++i) {
+        const auto slot = static_cast<size_t>(i);
+        const int32_t y = LevelRow(pane, lines.m_fValue[slot]);
+        if (y < pane.top - 3 || y > pane.bottom) {
+            continue;
+        }
         const COLORREF oldText = dc->setTextColor(lines.m_crLine[slot]);
         const std::string& name = lines.m_strName[slot];
         const platform::ui::Size size = dc->textExtent(name);

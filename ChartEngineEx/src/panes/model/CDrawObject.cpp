@@ -157,6 +157,7 @@ void CDrawObject::DrawChart(const platform::ui::Rect& rect, platform::ui::Drawin
         default:
             break;
     }
+    DrawBaseLineLabels(rect, dc, c);
     if (m_bActive == 1) {
         Activate(dc, rect);
     }

@@ -307,17 +307,42 @@ int32_t CLine::DrawOneLine(const Rect& plot, DrawingContext* dc, const int32_t* 
     font.face = "굴림";
     platform::ui::ScopedFont scopedFont(*dc, font);
 
-    // The labels stand on the chart without a box of their own, as the line does.
+    // The labels of the base and condition lines are drawn once the series is: on boxes of the
+    // chart's ground, so the series' line never crosses them (whichever way this call returns).
     const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+    struct PendingLabel {
+        platform::ui::Point at;
+        std::string text;
+        COLORREF colour;
+    };
+    struct LabelsLast {
+        DrawingContext& dc;
+        COLORREF ground;
+        std::vector<PendingLabel> labels;
+        ~LabelsLast() {
+            if (labels.empty()) {
+                return;
+            }
+            const auto mode = dc.setBackgroundMode(platform::ui::BackgroundMode::Opaque);
+            const COLORREF back = dc.setBackgroundColor(ground);
+            for (const PendingLabel& label : labels) {
+                const COLORREF text = dc.setTextColor(label.colour);
+                dc.textOut(label.at, label.text);
+                dc.setTextColor(text);
+            }
+            dc.setBackgroundColor(back);
+            dc.setBackgroundMode(mode);
+        }
+    } labelsLast{*dc, props != nullptr ? props->m_crBack : 0, {}};
     auto labelledLine = [&](const Pen& pen, int32_t value, const std::string& label) {
         const int32_t y = yOf(value);
         platform::ui::ScopedPen scoped(*dc, pen);
         dc->moveTo({plot.left, y});
         dc->lineTo({plot.right, y});
-        const uint32_t oldText = dc->setTextColor(pen.color);
         const int32_t lowest = logForm ? logScale.lo : o->GetMinDraw();
-        dc->textOut({plot.left, value > lowest ? y + 2 : y - 15}, label);
-        dc->setTextColor(oldText);
+        labelsLast.labels.push_back({{plot.left, value > lowest ? y + 2 : y - 15},
+                                     label,
+                                     static_cast<COLORREF>(pen.color)});
     };
     auto valueText = [&](int32_t v) {
         return Gl_GetMaskedString(v, "", static_cast<uint32_t>(cell->m_nMultiplier),

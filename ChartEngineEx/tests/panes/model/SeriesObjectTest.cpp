@@ -271,6 +271,8 @@ TEST(CBaseLineTest, FourLabelledLines) {
     s.Lines().m_fValue = {20.0f, 40.0f, 60.0f, 98.0f};
     s.Lines().m_strName = {"20", "40", "60", "98"};
     s.object.DrawBaseLine(s.pane, &s.dc, 0);
+    EXPECT_TRUE(s.dc.callsOf<TextCall>().empty());  // the names come after the series
+    s.object.DrawBaseLineLabels(s.pane, &s.dc, 0x00102030);
     const auto lines = s.dc.callsOf<LineCall>();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].from, (platform::ui::Point{-10, 80}));
@@ -280,6 +282,9 @@ TEST(CBaseLineTest, FourLabelledLines) {
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0].rect, (Rect{108 - 12, 81, 108, 91}));  // under its line
     EXPECT_EQ(texts[0].textColor, DBASELINE::kDefaultColors[0]);
+    // On a box of the chart's ground: no line of the series drawn before crosses it.
+    EXPECT_EQ(texts[0].backgroundMode, platform::ui::BackgroundMode::Opaque);
+    EXPECT_EQ(texts[0].backgroundColor, 0x00102030u);
     EXPECT_EQ(texts[3].rect.bottom, 2 + 10 + 1);  // 98 is near the top: still under it
     EXPECT_EQ(s.dc.textColor(), 0u);              // restored
 }
@@ -290,6 +295,7 @@ TEST(CBaseLineTest, LabelNearTheBottomGoesAboveItsLine) {
     s.Lines().m_fValue[0] = 5.0f;
     s.Lines().m_strName[0] = "5";
     s.object.DrawBaseLine(s.pane, &s.dc, 0);
+    s.object.DrawBaseLineLabels(s.pane, &s.dc, 0);
     const auto texts = s.dc.callsOf<TextCall>();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rect, (Rect{108 - 6, 95 - 1 - 10, 108, 94}));

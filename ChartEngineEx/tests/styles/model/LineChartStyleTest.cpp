@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "ChartEngineEx/panes/CDrawObject.h"
@@ -167,6 +168,30 @@ TEST(LineChartStyleTest, StepLineReachesEachValueByARunAndARiser) {
     EXPECT_TRUE(has({15, 90}, {15, 70})) << chart.dc.dump();  // up to the second
     EXPECT_TRUE(has({15, 70}, {25, 70})) << chart.dc.dump();
     EXPECT_TRUE(has({25, 70}, {25, 80})) << chart.dc.dump();  // down to the third
+}
+
+// The base value's label ("50.00" on an oscillator) comes after the series' line, on a box of
+// the chart's ground: the line once crossed it.
+TEST(LineChartStyleTest, BaseValueLabelStandsOverTheLineOnTheGround) {
+    LineChart chart({{10, 90, 10, 90}}, 10.0f);
+    chart.options.m_crBack = 0x00281810;
+    chart.object.SetBaseValueProperty(50, 1, 0);
+    chart.Draw();
+    const auto& calls = chart.dc.calls();
+    size_t lastLine = 0;
+    size_t label = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (std::holds_alternative<LineCall>(calls[i].call)) {
+            lastLine = i;
+        } else if (std::holds_alternative<TextOutCall>(calls[i].call)) {
+            label = i;
+        }
+    }
+    ASSERT_LT(label, calls.size()) << chart.dc.dump();
+    EXPECT_GT(label, lastLine) << chart.dc.dump();
+    const TextOutCall& text = std::get<TextOutCall>(calls[label].call);
+    EXPECT_EQ(text.backgroundMode, platform::ui::BackgroundMode::Opaque);
+    EXPECT_EQ(text.backgroundColor, 0x00281810u);
 }
 
 TEST(LineChartStyleTest, StepLineKeepsTheBaseColourAndDrawsDashDots) {
