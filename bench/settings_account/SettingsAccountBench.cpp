@@ -4,7 +4,9 @@
 // the course list and the base lists come asynchronously) and cancels the dialog. The reference
 // is a bare bridge object sending the same four requests to the same broker: two synchronous,
 // two asynchronous, waited for in the same event loop. What is left between the two is the
-// dialog's and the page's own work (templates, grids, combos, reply parsing). Round by round in
+// dialog's and the page's own work (templates, grids, combos, reply parsing). Both sides are
+// timed by the process's CPU time, so the request pacing (one request of a path per 600 ms,
+// met within every cycle) and the broker's reply time are out of both. Round by round in
 // one process after a warm-up of each; prints min, median and max per cycle and the ratio of the
 // medians (ours over the reference).
 
@@ -14,9 +16,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
@@ -36,16 +40,33 @@ namespace {
 constexpr int kCycles = 10;
 constexpr int kLeverageCommand = 6011;
 
-// Runs the event loop until done says so or the deadline passes; false on the deadline.
+// Runs the event loop until done says so or the deadline passes; false on the deadline. It
+// sleeps between events (a 5 ms timer wakes it to look at the deadline), so waiting costs no CPU
+// time.
 template <class Done>
 bool PumpUntil(Done done, int deadlineMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    QTimer wake;
+    wake.start(5);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// A round of cycles timed by this process's CPU time (every thread): the waits for the bridge's
+// request pacing (one request of a path per period, which the margin refresh's own account
+// request makes the page and the reference both meet within a cycle) and for the broker's
+// replies cost none, so the figure is each side's own work. Seconds per cycle.
+std::function<double()> CpuCycles(int cycles, bool& failed, bool (*once)()) {
+    return [cycles, &failed, once] {
+        const double start = kxbench::ProcessCpuSeconds();
+        for (int i = 0; i < cycles; ++i)
+            failed |= !once();
+        return (kxbench::ProcessCpuSeconds() - start) / cycles;
+    };
 }
 
 // The page's control of the id inside the dialog.
@@ -143,10 +164,8 @@ int main(int argc, char** argv) {
             kxtest::BenchFail("warm-up failed: the page or the requests did not complete");
     }
     bool failed = false;
-    const auto cycles = [&failed](bool (*once)()) {
-        return kxbench::TimedCycles(kCycles, failed, once);
-    };
-    kxbench::Rounds rounds("real time per leverage page filled", "ms", 1e3);
+    const auto cycles = [&failed](bool (*once)()) { return CpuCycles(kCycles, failed, once); };
+    kxbench::Rounds rounds("process CPU time per leverage page filled", "ms", 1e3);
     rounds.add("leverage page", cycles(&OursOnce));
     rounds.add("bare bridge requests", cycles(&ReferenceOnce));
     rounds.run(7);

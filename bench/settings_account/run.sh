@@ -2,7 +2,8 @@
 # The leverage page benchmark: OpenMainSetup with the leverage page until its status, course and
 # ratio grids are filled (a synchronous margin refresh and account request, two asynchronous
 # lists), against a bare bridge object sending the same four requests, round by round against
-# the simulated broker, which the benchmark starts on 127.0.0.1 itself. Prints min, median and
+# the simulated broker, which the benchmark starts on 127.0.0.1 itself. Both are timed by the
+# process's CPU time, so the request pacing and the broker's reply time are out of both sides. Prints min, median and
 # max of both and their ratio. Builds nothing: the test command builds the benchmarks
 # (configured with -DPython3_EXECUTABLE=/usr/bin/python3).
 #   bench/settings_account/run.sh [build-dir]     (default: build)
