@@ -6,8 +6,9 @@
 //     items (each client advises bid, ask and both amounts of all 40 pairs and is drained by its
 //     own thread).
 // The reference is the same agent dispatching the same notice to a handler that does nothing,
-// plus a raw write of the same advise bytes (what the server sends for the notice) to 10 local
-// sockets drained by a thread. Both run in one process, interleaved round by round (ours, the
+// plus the same advise bytes (what the server sends for the notice) handed over to a thread that
+// writes them to 10 local sockets drained by another thread, as the rate server's writer thread
+// does. Both run in one process, interleaved round by round (ours, the
 // reference, ours, ...); min, median and max of each side and the ratio of the medians are
 // printed, and a second pass times every notice alone for the 50th and 99th percentiles. Painting
 // is not in those figures: the board's window is not shown there, so repaints stay requests.
@@ -29,12 +30,14 @@
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,6 +134,64 @@ std::vector<MessagePtr> Notices() {
 }
 
 // Reads whatever arrives on the sockets until told to stop.
+// The reference's writer: each notice's advise bytes handed over under a lock and written to the
+// sockets by a thread of its own, as the rate server's writer thread writes what the UI thread
+// hands it.
+class HandOverWriter {
+public:
+    explicit HandOverWriter(std::vector<int> fds) : fds_(std::move(fds)) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~HandOverWriter() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        ready_.notify_one();
+        thread_.join();
+    }
+    void handOver(const std::string* bytes) {
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(bytes);
+            wake = queue_.size() == 1;
+        }
+        if (wake) {
+            ready_.notify_one();
+        }
+    }
+    long sent() const { return sent_.load(); }
+
+private:
+    void run() {
+        std::vector<const std::string*> batch;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                if (queue_.empty()) {
+                    return;
+                }
+                batch.swap(queue_);
+            }
+            for (const int fd : fds_) {
+                for (const std::string* bytes : batch) {
+                    sent_ += ::send(fd, bytes->data(), bytes->size(), MSG_NOSIGNAL);
+                }
+            }
+            batch.clear();
+        }
+    }
+    std::vector<int> fds_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<const std::string*> queue_;
+    bool stop_ = false;
+    std::atomic<long> sent_{0};
+    std::thread thread_;
+};
+
 class Drain {
 public:
     explicit Drain(std::vector<int> fds) : fds_(std::move(fds)), thread_([this] { Run(); }) {}
@@ -240,6 +301,7 @@ struct Fixture {
             far.push_back(pair[1]);
         }
         drain = std::make_unique<Drain>(far);
+        writer = std::make_unique<HandOverWriter>(near);
         for (const MessagePtr& notice : notices) {
             adviseBytes.push_back(server.AdviseBytesForNotice(*notice));
         }
@@ -254,6 +316,7 @@ struct Fixture {
             }
         }
         server.Stop();
+        writer.reset();
         drain.reset();
         for (int fd : near) {
             ::close(fd);
@@ -265,14 +328,12 @@ struct Fixture {
         const MessagePtr& notice = notices[i % notices.size()];
         agent.fireNoticeMessage("price", PairName(static_cast<int>(i % kPairs)), notice);
     }
-    // The reference: the agent to a handler that does nothing, and the advise bytes written.
+    // The reference: the agent to a handler that does nothing, and the advise bytes handed to
+    // a writer thread.
     void Reference(std::size_t i) {
         const std::size_t k = i % notices.size();
         referenceAgent.fireNoticeMessage("price", "reference", notices[k]);
-        const std::string& bytes = adviseBytes[k];
-        for (int fd : near) {
-            sent += ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        }
+        writer->handOver(&adviseBytes[k]);
     }
 
     // The rate server's socket and the board's settings: in the run's own runtime folder.
@@ -293,8 +354,8 @@ struct Fixture {
     std::atomic<long> advisesReceived{0};
     std::vector<int> near;
     std::unique_ptr<Drain> drain;
+    std::unique_ptr<HandOverWriter> writer;
     std::vector<std::string> adviseBytes;
-    long sent = 0;
     NullHandler nothing;
 };
 
@@ -532,7 +593,8 @@ int main(int argc, char** argv) {
     rounds.add("reference", NoticeRound(kSteps, [&f](std::size_t i) { f.Reference(i); }));
     rounds.run(9);
     if (f.board.OneRowGrid()->GetCellValue(0, 4).empty() ||
-        f.server.GetValue("USD/JPY.bidPrice").empty() || f.nothing.seen == 0 || f.sent <= 0) {
+        f.server.GetValue("USD/JPY.bidPrice").empty() || f.nothing.seen == 0 ||
+        f.writer->sent() <= 0) {
         std::fprintf(stderr,
                      "the board, the rate server or the reference did not take the "
                      "notices\n");
@@ -540,7 +602,7 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "ours: 40-row board + %d rate panels + rate server with %d clients; reference: "
-        "agent to a null handler + advise bytes to %d sockets\n",
+        "agent to a null handler + advise bytes handed to a thread writing to %d sockets\n",
         kPanels, kClients, kClients);
     rounds.print();
     rounds.printRatio("ours", "reference");
