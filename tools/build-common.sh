@@ -51,6 +51,13 @@ kx_install_missing() {
         if [[ ! -f $sources/talib-2.0.5.tgz ]]; then
             mkdir -p "$sources"
             (cd "$sources" && npm pack --silent talib@2.0.5 >/dev/null)
+            # Code that is built and run is checked against the digest of the reviewed tarball.
+            if ! echo "b73e2a382d0937e7a9e889c6e1285d811747b3a78365f325493889cb7b302cde  $sources/talib-2.0.5.tgz" |
+                sha256sum --check --status; then
+                rm -f "$sources/talib-2.0.5.tgz"
+                echo "talib-2.0.5.tgz from the npm registry does not match its digest" >&2
+                return 1
+            fi
         fi
     fi
 }
