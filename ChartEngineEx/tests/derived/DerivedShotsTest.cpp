@@ -209,4 +209,112 @@ TEST(DerivedShotsTest, VolumeByPriceCandlesInBothThemes) {
     }
 }
 
+// Every price equal (a market that did not move): each chart still draws its price scale with
+// labels around the one price, and the Renko chart its title, in both themes.
+TEST(DerivedShotsTest, FlatPricesStillDrawScaleAndTitle) {
+    constexpr int32_t kBars = 40;
+    constexpr COLORREF kUp = Rgb(230, 40, 40);
+    for (const auto& theme : kThemes) {
+        for (const int32_t style : {1012, 1007, 1006, 1005}) {
+            CProperties options;
+            CTimeDataCell axis;
+            CDataCell price;
+            CDataCell volume;
+            std::vector<int32_t> dates;
+            std::vector<int32_t> volumes;
+            for (int32_t i = 0; i < kBars; ++i) {  // newest first
+                dates.push_back(i < 31 ? 20261231 - i : 20261130 - (i - 31));
+                volumes.push_back(100 + (i * 53) % 400);
+            }
+            const std::vector<int32_t> flat(kBars, 150000);
+            axis.AddData(dates.data(), kBars, 1, kBars + 1);
+            axis.SetTimeKind(CTimeDataCell::kDaily);
+            axis.SetBasicLackIndex();
+            axis.SetPropPoint(&options);
+            options.m_pMainTimeData = &axis;
+            options.m_crIndex = theme.text;
+            price.SetTimeDataCell(&axis);
+            price.SetPropSavePlace(&options);
+            for (int32_t a = 0; a < 4; ++a) {
+                price.AddData(flat.data(), kBars, 0, a, 1, kBars + 1);
+            }
+            price.m_nDataArrayCnt = 4;
+            price.m_nDataCnt = kBars + 1;
+            price.SetScale(100, 2);
+            price.SetMinMax(kBars + 1);
+            volume.SetTimeDataCell(&axis);
+            volume.SetPropSavePlace(&options);
+            volume.AddData(volumes.data(), kBars, 0, 0, 1, kBars + 1);
+            volume.m_nDataArrayCnt = 1;
+            volume.m_nDataCnt = kBars + 1;
+            volume.SetDataKind(1);
+            volume.SetMinMax(kBars + 1);
+            dates.insert(dates.begin(), 0);
+
+            auto cell = std::make_unique<CDataCell>();
+            cell->SetPropSavePlace(&options);
+            cell->m_Param.m_nValue[0] = style == 1005 ? 10 : 5;
+            int32_t built = 0;
+            switch (style) {
+                case 1012:
+                    built = cell->MakeRenko(&price);
+                    break;
+                case 1007:
+                    built = cell->MakePf(&price);
+                    break;
+                case 1006:
+                    built = cell->MakeRevclock(&price, &volume);
+                    break;
+                default:
+                    built = cell->MakeMaemul(&price, &volume);
+                    break;
+            }
+            ASSERT_EQ(built, 1) << style;
+            CExcluDrawObj holder;
+            holder.Create(style);
+            holder.SetSource(style, &volume);
+            holder.BindSeries(style, std::move(cell));
+            DALLPROP prop;
+            prop.m_JapanProp.m_crUp = kUp;
+            prop.m_JapanProp.m_crDown = Rgb(40, 90, 230);
+            holder.SetProperties(style, prop);
+            holder.SetPfInfo(3, 0);
+            holder.SetDrawInfo(style, dates.data(), 2, nullptr, 0);
+            CDerivedChart* chart = holder.Chart(style);
+            ASSERT_NE(chart, nullptr) << style;
+            chart->m_clrIndicator1 = theme.grid;
+            chart->m_clrIndicator2 = theme.text;
+            chart->m_clrTimeBack = theme.strip;
+            chart->m_clrTimeFont = theme.text;
+            constexpr int32_t kWidth = 720;
+            QImage image(kWidth, 360, QImage::Format_RGB32);
+            image.fill(platform::ui::QColorOf(theme.back));
+            {
+                platform::ui::PainterContext dc(image);
+                chart->DrawChart({0, 14, kWidth, 360}, &dc);
+            }
+            // The scale labels: text-coloured pixels in the scale areas at both sides.
+            int32_t scaleText = 0;
+            int32_t title = 0;
+            for (int32_t y = 0; y < image.height(); ++y) {
+                for (int32_t x = 0; x < image.width(); ++x) {
+                    const QRgb px = image.pixel(x, y);
+                    const ColorRef c = Rgb(qRed(px), qGreen(px), qBlue(px));
+                    if ((x < options.GetIndexWidth(0) - 6 ||
+                         x >= kWidth - options.m_nRightIndexWidth - 6) &&
+                        c == theme.text) {
+                        ++scaleText;
+                    }
+                    title += y < 30 && c == kUp ? 1 : 0;
+                }
+            }
+            EXPECT_GT(scaleText, 150) << style << " " << theme.name;
+            if (style == 1012) {
+                EXPECT_GT(title, 60) << theme.name;
+            }
+            charttest::SaveShot(image, "derived_flat_" + std::to_string(style) + "_" + theme.name);
+        }
+    }
+}
+
 }  // namespace derived_shots_test

@@ -43,6 +43,9 @@ struct DerivedLayout {
 
 // Fills layout for rc from the derived series' source; false when there is no source, no close
 // array or no slot (nothing is drawn then). hi and lo are the source's whole range.
+// A price range of one value (every price equal) is opened by half a percent of the price each
+// way (at least one unit), so the scales still have ticks and labels to draw around it.
+void OpenFlatRange(int32_t& hi, int32_t& lo);
 bool MakeLayout(const CDataCell* derivedSeries, platform::ui::Rect rc, DerivedLayout& layout);
 
 // The grey frame: down the left scale's edge, along the bottom, up the right scale's edge to

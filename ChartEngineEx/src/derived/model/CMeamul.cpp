@@ -174,6 +174,9 @@ int32_t CMeamul::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
     } else {
         ranged = false;
     }
+    if (ranged) {
+        derived::OpenFlatRange(m_lRangeMax, m_lRangeMin);
+    }
     m_nPriceMultiplier = source.m_nMultiplier;
     m_lRange = ranged ? m_lRangeMax - m_lRangeMin : 0;
     if (m_lRange > 0) {
@@ -210,11 +213,25 @@ void CMeamul::DrawBandScale(platform::ui::DrawingContext& dc) {
     }
     const int32_t* upper = m_pDataCell->GetData()[0];
     const int32_t* lower = m_pDataCell->GetData()[1];
-    if (MeamulGap(upper[bands - 1])) {
-        return;
-    }
     derived::DerivedLayout l;
     derived::MakeLayout(m_pDataCell.get(), {}, l);
+    if (MeamulGap(upper[bands - 1])) {
+        // No bands (every price equal): the plain price scale over the opened range instead,
+        // so the one price still reads.
+        CIndex scale;
+        scale.m_nFormatKind = m_nScaleOpt[0];
+        scale.m_nFraction1 = m_nScaleOpt[1];
+        scale.m_nFraction2 = m_nScaleOpt[2];
+        scale.m_nMultiplier = m_nScaleOpt[4];
+        int32_t gridDrawn = 0;
+        std::vector<uint32_t> ticks;
+        scale.DrawSubIndex(
+            &dc, {m_rcPrice.left - l.W, m_rcPrice.top, m_rcPrice.left - l.Lm, m_rcPrice.bottom},
+            m_rcPrice, l.options, m_fYScale, m_lRangeMax, m_lRangeMin, 0, m_clrIndicator1,
+            m_clrScaleText, static_cast<uint32_t>(m_pDataCell->m_nMultiplier), "",
+            m_pDataCell->m_nDecimal, 0, &ticks, 1, &gridDrawn, 0, 0);
+        return;
+    }
     platform::ui::LogicalFont font = derived::LabelFont(l);
     font.charSet = 0;
     platform::ui::ScopedFont scopedFont(dc, font);

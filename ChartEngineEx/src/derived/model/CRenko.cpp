@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartEngineEx/derived/DerivedFrame.h"
 #include "ChartEngineEx/derived/DerivedWalks.h"
 #include "ChartEngineEx/panes/CIndex.h"
 #include "ChartEngineEx/records/CProperties.h"
@@ -80,6 +81,7 @@ bool CRenko::MakeLayout(Rect rc, Layout& layout) const {
     layout.B = rc.bottom - layout.G - layout.T - 6;
     layout.hi = layout.source->GetMax(0, 0, 0);
     layout.lo = layout.source->GetMin(0, 0, 0);
+    derived::OpenFlatRange(layout.hi, layout.lo);
     if (layout.hi != layout.lo) {
         layout.yscale = static_cast<float>(layout.B - layout.Tp) /
                         static_cast<float>(static_cast<int64_t>(layout.hi) - layout.lo);
@@ -147,13 +149,22 @@ int32_t CRenko::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
     }
     const int32_t f = m_pDataCell->GetCurFeedBlankCnt();
     const int64_t sum = RenkoBrickSum(*m_pDataCell, f);
+    const DJAPANPROP& candle = m_AllProp.m_JapanProp;
+    const auto drawTitle = [&] {
+        const auto oldColour = dc->setTextColor(candle.m_crUp);
+        const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
+        dc->textOut({layout.L + 10, rc.top - 3}, Title());
+        dc->setBackgroundMode(oldMode);
+        dc->setTextColor(oldColour);
+    };
     if (sum <= 0) {
+        // No bricks (every price equal, or a brick size of 0): the title still names the chart.
+        drawTitle();
         return 0;
     }
     const float step = static_cast<float>(layout.Rt - layout.L) / static_cast<float>(sum);
     const int32_t brick = m_pDataCell->m_Param.m_nValue[0];
     const float h = static_cast<float>(brick) * layout.yscale;
-    const DJAPANPROP& candle = m_AllProp.m_JapanProp;
     const int32_t thickness = m_AllProp.m_LineProps.m_Line[0].m_nThickness;
     const Pen upPen = Pen::solid(candle.m_crUp, thickness);
     const Pen downPen = Pen::solid(candle.m_crDown, thickness);
@@ -241,10 +252,9 @@ int32_t CRenko::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
                      layout.B + layout.G + layout.T};
     dc->fillRect(strip, m_clrTimeBack);
     dc->frameRect(strip, kRenkoFrameGrey);
-    const auto oldColour = dc->setTextColor(candle.m_crUp);
+    drawTitle();
+    const auto oldColour = dc->setTextColor(m_clrTimeFont);
     const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
-    dc->textOut({layout.L + 10, rc.top - 3}, Title());
-    dc->setTextColor(m_clrTimeFont);
     for (const auto& [xm, slot] : labels) {
         dc->moveTo({xm, layout.B + layout.G});
         dc->lineTo({xm, layout.B + layout.G + 3});

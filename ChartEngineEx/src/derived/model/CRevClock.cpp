@@ -66,6 +66,12 @@ std::optional<RevClockPlot> MakeRevClockPlot(CDataCell* cell, Rect rc) {
             p.pLo = std::min(p.pLo, p.price[i]);
         }
     }
+    if (p.pHi == p.pLo) {
+        derived::OpenFlatRange(p.pHi, p.pLo);
+    }
+    if (p.vHi == p.vLo) {
+        derived::OpenFlatRange(p.vHi, p.vLo);
+    }
     if (p.pHi <= p.pLo || p.vHi <= p.vLo) {
         return std::nullopt;
     }

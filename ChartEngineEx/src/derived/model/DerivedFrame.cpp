@@ -2,7 +2,9 @@
 #include "ChartEngineEx/derived/DerivedFrame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "ChartEngineEx/panes/CIndex.h"
@@ -23,6 +25,15 @@ std::string FrameLabel(const char* format, int32_t a, int32_t b, int32_t c = 0) 
 }
 
 }  // namespace
+
+void OpenFlatRange(int32_t& hi, int32_t& lo) {
+    if (hi != lo) {
+        return;
+    }
+    const int64_t spread = std::max<int64_t>(1, std::abs(static_cast<int64_t>(hi)) / 200);
+    hi = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, hi + spread));
+    lo = static_cast<int32_t>(std::max<int64_t>(INT32_MIN, lo - spread));
+}
 
 bool MakeLayout(const CDataCell* derivedSeries, platform::ui::Rect rc, DerivedLayout& l) {
     if (derivedSeries == nullptr || derivedSeries->m_pSrcCell1 == nullptr) {
@@ -56,6 +67,7 @@ bool MakeLayout(const CDataCell* derivedSeries, platform::ui::Rect rc, DerivedLa
     l.B = rc.bottom - l.G - l.T - 6;
     l.hi = l.source->GetMax(0, 0, 0);
     l.lo = l.source->GetMin(0, 0, 0);
+    OpenFlatRange(l.hi, l.lo);
     l.yscale = 0.0f;
     if (l.hi != l.lo) {
         l.yscale =
