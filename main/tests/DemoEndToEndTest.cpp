@@ -76,6 +76,7 @@ TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
 
     // The demo layout: the board, the panel and the order entry screen.
     ScreenManager()->CreateScreenLayout("DemoLayout1", true);
+    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
     CKXFormView* board = Form("3001");
     CKXFormView* panel = Form("2006");
     ASSERT_NE(board, nullptr) << ::testing::PrintToString(user_.seen);
@@ -176,6 +177,7 @@ TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
     }
 
     ScreenManager()->CreateScreenLayout("DemoLayout1", true);
+    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
     CKXFormView* board = Form("3001");
     CKXFormView* panel = Form("2006");
     ASSERT_NE(board, nullptr);
@@ -276,6 +278,7 @@ TEST_F(DemoEndToEndTest, TheDisplayPageChangesTheRunningProgramOnApply) {
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_TRUE(frame->HasSettingsLibrary());
     ScreenManager()->CreateScreenLayout("DemoLayout1", true);
+    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
     CKXFormView* board = Form("3001");
     ASSERT_NE(board, nullptr);
     const int32_t theme = ThemeManager()->GetCurrentTheme();

@@ -1,8 +1,11 @@
 #include "KXCommonLib/screens/CScreenManager.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <memory>
 
 #include "KXCommonLib/controls/CKXTabCtrl.h"
@@ -242,6 +245,7 @@ void CScreenManager::RemoveVodavoZeverInfo() {
 // --- groups ------------------------------------------------------------------------------------
 
 void CScreenManager::AllScreenClose() {
+    AbandonLayoutRestore();
     ForEachFrame([](CKXMDIChildWnd* frame) { frame->close(); }, /*lastFirst=*/true);
 }
 
@@ -379,17 +383,51 @@ void CScreenManager::CreateScreenLayout(const std::string& name, bool useDefault
         platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::ShowNormal);
     }
 
-    CKXMDIChildWnd* toActivate = nullptr;
-    if (m_host.createScreen) {
-        for (size_t i = 1; i < items.size(); ++i) {
-            CKXMDIChildWnd* frame = m_host.createScreen(items[i].screenNo, {}, true, &items[i]);
-            if (!frame)
-                continue;
-            frame->show();
-            if (items[i].active)
-                toActivate = frame;
-        }
+    std::vector<tagSCREENINFOITEM> screens(std::make_move_iterator(items.begin() + 1),
+                                           std::make_move_iterator(items.end()));
+    if (screens.size() > kMaxLayoutScreens) {
+        Report("layout \"" + name + "\" names " + std::to_string(screens.size()) +
+               " screens: only the first " + std::to_string(kMaxLayoutScreens) +
+               " are opened (at most " + std::to_string(kMaxLayoutScreens) + " a layout)");
+        screens.resize(kMaxLayoutScreens);
     }
+    AbandonLayoutRestore();
+    if (!m_host.createScreen || screens.empty())
+        return;
+    m_layoutItems = std::move(screens);
+    m_layoutNext = 0;
+    m_layoutActivate = nullptr;
+    const unsigned generation = m_layoutGeneration;
+    QTimer::singleShot(0, mainWindow ? static_cast<QObject*>(mainWindow) : qApp,
+                       [this, generation] { OpenNextLayoutScreen(generation); });
+}
+
+void CScreenManager::OpenNextLayoutScreen(unsigned generation) {
+    if (generation != m_layoutGeneration || !IsRestoringLayout() || !m_host.createScreen)
+        return;
+    tagSCREENINFOITEM& item = m_layoutItems[m_layoutNext];
+    if (CKXMDIChildWnd* frame = m_host.createScreen(item.screenNo, {}, true, &item)) {
+        frame->show();
+        if (item.active)
+            m_layoutActivate = frame;
+    }
+    // The screen's form may have started another restore or closed every screen meanwhile.
+    if (generation != m_layoutGeneration)
+        return;
+    if (++m_layoutNext < m_layoutItems.size()) {
+        QTimer::singleShot(0, m_host.mainWindow ? static_cast<QObject*>(m_host.mainWindow) : qApp,
+                           [this, generation] { OpenNextLayoutScreen(generation); });
+        return;
+    }
+    CKXMDIChildWnd* toActivate = m_layoutActivate;
+    AbandonLayoutRestore();
     if (toActivate && IsOpen(toActivate))
         toActivate->activate();
+}
+
+void CScreenManager::AbandonLayoutRestore() {
+    ++m_layoutGeneration;
+    m_layoutItems.clear();
+    m_layoutNext = 0;
+    m_layoutActivate = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "KXCommonLib/frames/CKXMDIFrameWnd.h"
 #include "KXCommonLib/menus/CMenuManager.h"
 #include "KXCommonLib/theme/FontManager.h"
+#include "kxtest/CpuTime.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
@@ -142,6 +144,11 @@ protected:
                 return manager->GetOpenFrames().size() == count;
             },
             10000);
+    }
+
+    // A restore opens its screens one per turn of the event loop.
+    bool WaitForRestore() {
+        return kxtest::PumpUntil([this] { return !manager->IsRestoringLayout(); }, 20000);
     }
 
     bool CloseAllAndWait() {
@@ -325,6 +332,7 @@ TEST_F(ScreenManagerTest, SavedLayoutRestoresScreensWhereTheyWere) {
 
     ASSERT_TRUE(CloseAllAndWait());
     manager->CreateScreenLayout("", false);
+    ASSERT_TRUE(WaitForRestore());
     ASSERT_EQ(manager->GetOpenFrames().size(), 2u);
     CKXMDIChildWnd* again = manager->FindOnlyOneScreen("9921");
     CKXMDIChildWnd* thirdAgain = manager->FindOnlyOneScreen("9923");
@@ -335,6 +343,54 @@ TEST_F(ScreenManagerTest, SavedLayoutRestoresScreensWhereTheyWere) {
         QString::fromStdString("LoadScreenData:" + iniPath + ":01")));
     EXPECT_EQ(main->GetMdiClient()->activeFrame(), again);
     EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// A layout file of 400 screens opens no more than the limit, reports the rest, and opens them
+// without holding the event loop: the call returns before the screens are open, and input posted
+// meanwhile is served between two screens. A new restore or closing every screen stops the old
+// one.
+TEST_F(ScreenManagerTest, LargeLayoutOpensAtMostTheLimitWithoutBlocking) {
+    constexpr int kLines = 400;
+    std::string text = "00 0000 0 0 900 650 1 0 \n";
+    for (int i = 1; i <= kLines; ++i) {
+        text += std::to_string(i) + " 9921 " + std::to_string(i % 50) + " " +
+                std::to_string(i % 40) + " " + std::to_string(300 + i % 50) + " " +
+                std::to_string(200 + i % 40) + " 1 " + (i == 10 ? "1" : "0") + " 0\n";
+    }
+    text += "#END\n";
+    fs::create_directories(userFolder);
+    std::ofstream(userFolder + "/screens_ScreenLayoutinfo.dat") << text;
+
+    const std::size_t limit = CScreenManager::kMaxLayoutScreens;
+    const auto cpu = kxtest::ThreadCpuTimeOf([&] { manager->CreateScreenLayout("", false); });
+    EXPECT_LT(cpu, std::chrono::milliseconds(500));
+    EXPECT_TRUE(manager->IsRestoringLayout());
+    EXPECT_LT(manager->GetOpenFrames().size(), 2u);
+
+    // An event posted now is served long before the last screen opens.
+    std::size_t openWhenServed = 0;
+    QTimer::singleShot(0, main.get(),
+                       [&] { openWhenServed = manager->GetOpenFrames().size() + 1; });
+    ASSERT_TRUE(WaitForRestore());
+    EXPECT_GE(openWhenServed, 1u);
+    EXPECT_LT(openWhenServed, limit / 2);
+    ASSERT_EQ(manager->GetOpenFrames().size(), limit);
+    EXPECT_EQ(main->GetMdiClient()->activeFrame(), manager->GetOpenFrames()[9]);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("400 screens"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(std::to_string(limit)), std::string::npos) << reports[0];
+
+    // Closing every screen while a restore runs ends it; so does a second restore.
+    ASSERT_TRUE(CloseAllAndWait());
+    manager->CreateScreenLayout("", false);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return manager->GetOpenFrames().size() >= 3; }, 10000));
+    manager->AllScreenClose();
+    EXPECT_FALSE(manager->IsRestoringLayout());
+    ASSERT_TRUE(WaitForOpenFrames(0));
+    bool served = false;
+    QTimer::singleShot(0, main.get(), [&] { served = true; });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return served; }));
+    EXPECT_TRUE(manager->GetOpenFrames().empty());
 }
 
 // A user without a layout gets the shipped default and a copy of its settings in the user's

@@ -122,16 +122,28 @@ public:
     // was read, else 0.
     int LoadScreenLayoutInfo(std::vector<tagSCREENINFOITEM>& items, const std::string& name,
                              bool useDefaultFolder);
-    // Restores a layout: the main window's placement from the first line, then every screen of
-    // the other lines; the last restored screen marked active is activated. Without any line
-    // the main window is shown maximised.
+    // Restores a layout: the main window's placement from the first line at once, then the
+    // screens of the other lines, one per turn of the event loop so that the program stays
+    // responsive while they open (at most kMaxLayoutScreens of them; the rest are reported and
+    // left closed); the last restored screen marked active is activated. Without any line the
+    // main window is shown maximised. A restore still opening screens is abandoned by the next
+    // restore and by AllScreenClose.
     void CreateScreenLayout(const std::string& name, bool useDefaultFolder);
+    // True while a restore still has screens to open.
+    bool IsRestoringLayout() const { return m_layoutNext < m_layoutItems.size(); }
+
+    // The most screens one layout opens: each screen holds its own windows, grids and feeds, and
+    // a layout file may name any number of lines.
+    static constexpr std::size_t kMaxLayoutScreens = 64;
 
 private:
     bool IsOpen(const CKXMDIChildWnd* frame) const;
     // Calls action for each frame still open, over a copy of the list in the given order.
     void ForEachFrame(const std::function<void(CKXMDIChildWnd*)>& action, bool lastFirst = false);
     void Report(const std::string& line) const;
+    // Opens the next screen of the restore in progress and schedules the one after it.
+    void OpenNextLayoutScreen(unsigned generation);
+    void AbandonLayoutRestore();
 
     std::string m_strLoginID;
     std::vector<CKXMDIChildWnd*> m_openFrames;
@@ -139,6 +151,13 @@ private:
     CKXTabCtrl* m_pScreenTabCtrl = nullptr;
     ScreenManagerHost m_host;
     std::function<void(const std::string&)> m_reporter;
+    // The restore in progress: its screen lines (the main window's line removed), the next one
+    // to open, the frame to activate at the end, and a count that tells a stale turn from the
+    // current restore's.
+    std::vector<tagSCREENINFOITEM> m_layoutItems;
+    std::size_t m_layoutNext = 0;
+    CKXMDIChildWnd* m_layoutActivate = nullptr;
+    unsigned m_layoutGeneration = 0;
 };
 
 // The process's screen manager, made on the first call. A non-empty login id replaces the
