@@ -73,6 +73,7 @@ public:
             std::fprintf(stderr, "channel stopped: %s\n", error->toString().c_str());
         }
     }
+    void handleRealServiceRetryFailed(std::unique_ptr<kxl::ErrorInfo>) override {}
     void clearRealServiceErrors() override {}
 
     platform::WindowHandle window() const { return window_.handle(); }

@@ -379,6 +379,53 @@ TEST_F(LumawaveChannelTest, SilencePastTheCloseTimeoutIsRetriedUntilTheServerSpe
     }
 }
 
+// A server that stops speaking: its listeners hear of it when the first retry has failed too,
+// not only when every retry has; a retry that reaches a speaking server tells nothing.
+TEST_F(LumawaveChannelTest, AFailedFirstRetryReachesTheOwnerBeforeTheRetriesRunOut) {
+    struct Case {
+        const char* name;
+        const char* connections;  // the "ws" scripts, one per connection
+        size_t retryFailures;
+    };
+    const Case cases[] = {
+        {"a server whose events stopped for good", R"([[["send","1::"],["hold"]],[["hold"]]])", 1},
+        {"a server that comes back at the first retry",
+         R"([[["send","1::"],["hold"]],[["send","1::"],["heartbeats",300]]])", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channel.reset();
+        owner.setChannel(nullptr);
+        server.reset();
+        std::remove(dir.file("rec").c_str());
+        startServer(std::string(R"({"handshake":["short-close"],"ws":)") + c.connections + "}");
+        const size_t failuresBefore = owner.retryFailures().size();
+        const size_t stopsBefore = owner.stops().size();
+        makeChannel();
+        channel->setMaxRetryCount(3);
+        channel->start();
+        if (c.retryFailures) {
+            ASSERT_TRUE(owner.runUntil([&] {
+                return owner.retryFailures().size() > failuresBefore;
+            })) << dump();
+            const kxtest::LumawaveTestOwner::RetryFailure failure = owner.retryFailures().back();
+            ASSERT_NE(failure.error, nullptr);
+            EXPECT_EQ(failure.error->getErrorCode(), VodavoZeverConstants::ERR_HeartbeatFailed);
+            EXPECT_EQ(failure.stopsBefore, stopsBefore) << "reported only once the retries ran out";
+            EXPECT_EQ(count("ws-open"), 2u) << dump();
+            // Told once for the outage, however many retries fail after it.
+            ASSERT_TRUE(owner.runUntil([&] { return owner.stops().size() > stopsBefore; }))
+                << dump();
+        } else {
+            ASSERT_TRUE(owner.runUntil([&] { return count("ws-open") >= 2; })) << dump();
+            // Twice the close time-out more: a second silence would be reported by now.
+            owner.runUntil([] { return false; }, 2500ms);
+            EXPECT_EQ(owner.stops().size(), stopsBefore);
+        }
+        EXPECT_EQ(owner.retryFailures().size() - failuresBefore, c.retryFailures) << dump();
+    }
+}
+
 // Guards the session id, which the log showed in clear (it is the connection's credential),
 // and the payloads written raw and whole: a control character from the server forged log lines
 // and a flood of large payloads filled the disk.

@@ -72,6 +72,11 @@ void LumawaveTestOwner::handleRealServiceStopped(std::unique_ptr<kxl::ErrorInfo>
     stops_.push_back(std::shared_ptr<kxl::ErrorInfo>(std::move(error)));
 }
 
+void LumawaveTestOwner::handleRealServiceRetryFailed(std::unique_ptr<kxl::ErrorInfo> error) {
+    std::lock_guard<std::mutex> guard(lock_);
+    retryFailures_.push_back({std::shared_ptr<kxl::ErrorInfo>(std::move(error)), stops_.size()});
+}
+
 bool LumawaveTestOwner::runUntil(const std::function<bool()>& done,
                                  std::chrono::milliseconds limit) {
     platform::FilteredLoop loop(platform::MessageQueue::ui(), {window_->handle()});
@@ -95,6 +100,11 @@ std::vector<LumawaveTestOwner::Notice> LumawaveTestOwner::notices() const {
 std::vector<std::shared_ptr<kxl::ErrorInfo>> LumawaveTestOwner::stops() const {
     std::lock_guard<std::mutex> guard(lock_);
     return stops_;
+}
+
+std::vector<LumawaveTestOwner::RetryFailure> LumawaveTestOwner::retryFailures() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return retryFailures_;
 }
 
 std::vector<uint32_t> LumawaveTestOwner::subscribeIds() const {

@@ -48,6 +48,7 @@ public:
     void handleRealServiceConnected() override;
     void handleRealNotice(const char* text, std::size_t length) override;
     void handleRealServiceStopped(std::unique_ptr<kxl::ErrorInfo> error) override;
+    void handleRealServiceRetryFailed(std::unique_ptr<kxl::ErrorInfo> error) override;
     void clearRealServiceErrors() override { ++clears; }
 
     // Runs the UI loop for the owner's window until the condition holds (checked after every
@@ -59,6 +60,12 @@ public:
     std::vector<Notice> notices() const;
     // Stops reported so far: the error of each (null for a normal stop).
     std::vector<std::shared_ptr<kxl::ErrorInfo>> stops() const;
+    // Failed first retries reported so far, and the stops reported before each.
+    struct RetryFailure {
+        std::shared_ptr<kxl::ErrorInfo> error;
+        std::size_t stopsBefore = 0;
+    };
+    std::vector<RetryFailure> retryFailures() const;
     std::vector<uint32_t> subscribeIds() const;
 
     std::atomic<int> clears{0};
@@ -77,6 +84,7 @@ private:
     std::atomic<int> connected_{0};
     std::vector<Notice> notices_;
     std::vector<std::shared_ptr<kxl::ErrorInfo>> stops_;
+    std::vector<RetryFailure> retryFailures_;
     std::vector<uint32_t> subscribeIds_;
 };
 

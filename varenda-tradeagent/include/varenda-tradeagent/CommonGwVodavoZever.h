@@ -142,6 +142,7 @@ public:
     void handleRealServiceConnected() override;
     void handleRealNotice(const char* text, std::size_t length) override;
     void handleRealServiceStopped(std::unique_ptr<ErrorInfo> error) override;
+    void handleRealServiceRetryFailed(std::unique_ptr<ErrorInfo> error) override;
     void clearRealServiceErrors() override;
 
     // Delivers a notice to the handlers of (type, subject "<realkey>"), (type, "*"), ("*", "*").

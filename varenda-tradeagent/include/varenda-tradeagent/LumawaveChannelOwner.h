@@ -31,6 +31,14 @@ public:
     // (the UI thread, or the push channel thread when retries ran out).
     virtual void handleRealServiceStopped(std::unique_ptr<ErrorInfo> error) = 0;
 
+    // The first retry after a failure failed as well: the channel keeps retrying, but its
+    // events have stopped for a while now (a drop after the close time-out, the wait, and a
+    // retry that got nowhere), so the owner tells its listeners. `error` is the retry's failure;
+    // the owner takes the record. Once per outage: the count starts again when a connection's
+    // first packet arrives. Called on the push channel thread or on the thread that called
+    // `start`.
+    virtual void handleRealServiceRetryFailed(std::unique_ptr<ErrorInfo> error) = 0;
+
     // The channel is working again: the error flags of the push channel (types 0 and 1 of
     // component 2) should be cleared in the error manager. Push channel thread, or the thread
     // that called `start`; the error manager belongs to the UI thread, so the owner hands the

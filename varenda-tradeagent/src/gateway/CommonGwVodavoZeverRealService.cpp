@@ -80,6 +80,14 @@ void CommonGwVodavoZever::handleRealServiceStopped(std::unique_ptr<ErrorInfo> er
     postEvent(std::move(event));
 }
 
+void CommonGwVodavoZever::handleRealServiceRetryFailed(std::unique_ptr<ErrorInfo> error) {
+    // The channel goes on retrying; the listeners hear of the lost events now.
+    auto event = std::make_unique<VodavoZeverEventInfo>();
+    event->kind = EVENT_ERROR;
+    event->error = std::move(error);
+    postEvent(std::move(event));
+}
+
 void CommonGwVodavoZever::clearRealServiceErrors() {
     // The channel reports this for every payload; one request on its way is enough.
     if (clearErrorsPending_.exchange(true))

@@ -399,6 +399,13 @@ struct LumawaveChannel::TImpl {
                 client->abort(session->connection);
                 session.reset();
             }
+            // The first failure is a dropped connection that the retry may well mend; the
+            // second means the retry failed too: the owner hears of it now rather than when the
+            // last retry has failed.
+            if (retryCount == 2) {
+                guard.unlock();
+                owner->handleRealServiceRetryFailed(std::move(error));
+            }
             return;
         }
         guard.unlock();
