@@ -4,8 +4,10 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 
@@ -108,6 +110,34 @@ TEST_F(ChartPicturesOnBroker, EveryFontSizeInBothThemes) {
     EXPECT_EQ("ラインチャート", form_->StyleCombo()->currentText().toStdString());
     if (dir != nullptr)
         host_.grab().save(QString::fromStdString(std::string(dir) + "/scr3002_tick.png"));
+}
+
+// Ichimoku with 21 bars shown: the view showed only the empty slots of its leading spans (no
+// candle, a flat scale, an empty time axis), on the first load and on every load after. The
+// newest bar stays in view with the spans in the blank slots right of it, and its candle is drawn.
+TEST_F(ChartPicturesOnBroker, IchimokuWithTwentyOneBarsKeepsTheNewestBarInView) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    form_->Current().shown = {0, 1, 31};
+    form_->CountEdit()->setText("21");
+    QTest::keyClick(form_->CountEdit(), Qt::Key_Return);
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(Load(101));
+        Settle(std::chrono::milliseconds(100));
+        const CCanvas& chart = form_->Chart();
+        ASSERT_EQ(21, chart.m_nDispCnt);
+        const int32_t n = chart.m_MainTimeDataCell.GetDataCnt();
+        const int32_t newest = std::max(chart.m_MainTimeDataCell.GetFeedBlankCnt(), 0);
+        // The view's left edge reads slot n - start - 1 counted from the newest slot.
+        const int32_t column = n - chart.m_nStartIndex - 1 - newest;
+        EXPECT_GE(column, 0);
+        EXPECT_LT(column, 21);
+        EXPECT_LT(column, 20);  // blank slots for the spans right of the newest bar
+        const QImage shot = host_.grab().toImage();
+        if (dir != nullptr)
+            shot.save(QString::fromStdString(std::string(dir) + "/scr3002_ichimoku21_" +
+                                             std::to_string(load) + ".png"));
+    }
 }
 
 // Each derived chart chosen in the style list replaces the panes after the load (the list once

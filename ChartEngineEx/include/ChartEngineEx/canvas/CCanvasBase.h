@@ -416,6 +416,9 @@ public:
     void UpadateReverse() { ApplyReverse(m_nReverse); }
     int32_t GetReverse() const { return m_nReverse; }
     int32_t ConvertTotalCnt4EQUALDIVID() const;
+    // The largest start index of a view of `count` slots: with an Ichimoku shown the newest bar
+    // stays in view and its leading spans take the slots right of it.
+    int32_t LastStartIndex(int32_t count) const;
     void SetEQUALDIVIDEDDisplay(int32_t parameter, int32_t timeId);
     void DelEQUALDIVIDEDDisplay(int32_t parameter, int32_t timeId);
     void ChangeRegionMinMaxOpt(int32_t option, int32_t reset);

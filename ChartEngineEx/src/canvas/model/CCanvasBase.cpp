@@ -457,6 +457,9 @@ void CCanvasBase::CalcXScale() {
 
 void CCanvasBase::SetDispCnt(int32_t count) {
     int32_t first = m_nStartIndex + m_nDispCnt - count;
+    if (m_Properties.m_nIchimokuCnt > 0) {
+        first = std::min(first, LastStartIndex(count));
+    }
     if (first < 0) {
         first = 0;
         count = std::min(count, m_MainTimeDataCell.GetDataCnt());
@@ -601,23 +604,41 @@ int32_t CCanvasBase::ConvertTotalCnt4EQUALDIVID() const {
     if (m_Properties.m_nIchimokuCnt <= 0) {
         return total;
     }
-    const CTimeDataCell* source = GetTimeDataCell(m_Properties.m_nIchimokuTime);
-    const int32_t last = source != nullptr ? source->GetDataCnt() - 1 : total - 1;
-    return total - 1 + (m_Properties.m_nIchimokuShift - last);
+    // The leading spans reach shift - 1 slots past the axis's newest slot.
+    return total + std::max(m_Properties.m_nIchimokuShift - 1, 0);
+}
+
+int32_t CCanvasBase::LastStartIndex(int32_t count) const {
+    const int32_t total = m_MainTimeDataCell.GetDataCnt();
+    if (m_Properties.m_nIchimokuCnt <= 0 && m_Properties.m_nIchimokuShift <= 0) {
+        return std::max(total - count, 0);
+    }
+    // The view's right edge reads slot total - start - count counted from the axis's newest slot
+    // (negative past it); the newest bar stands at the feed's blank count. Right of the newest
+    // bar the view shows the spans' slots, at most half the view, so a narrow view keeps bars.
+    const int32_t newest = std::max(m_MainTimeDataCell.GetFeedBlankCnt(), 0);
+    const int32_t reach = newest + std::max(m_Properties.m_nIchimokuShift - 1, 0);
+    const int32_t ahead = std::min(reach, std::max(newest, count / 2));
+    return std::max(total - count + ahead - newest, 0);
 }
 
 void CCanvasBase::SetEQUALDIVIDEDDisplay(int32_t parameter, int32_t /*timeId*/) {
     if (m_Properties.m_nIchimokuCnt > 0) {
         return;
     }
-    m_nStartIndex += parameter - 1;
+    m_Properties.m_nIchimokuShift = parameter;
+    m_nStartIndex = std::min(m_nStartIndex + parameter - 1, LastStartIndex(m_nDispCnt));
     SetSlider();
     SetScroll();
     CalcXScale();
 }
 
 void CCanvasBase::DelEQUALDIVIDEDDisplay(int32_t parameter, int32_t timeId) {
-    m_nStartIndex = std::max(0, m_nStartIndex + 1 - parameter);
+    // The view gives back the slots past the axis's end it showed (fewer than parameter - 1 in a
+    // narrow view, which keeps the newest bar).
+    const int32_t past = m_nStartIndex + m_nDispCnt - m_MainTimeDataCell.GetDataCnt();
+    const int32_t back = past > 0 ? std::min(past, parameter - 1) : parameter - 1;
+    m_nStartIndex = std::max(0, m_nStartIndex - back);
     if (const CTimeDataCell* axis = GetTimeDataCell(timeId)) {
         m_nDispCnt = std::min(m_nDispCnt, axis->GetDataCnt());
     }
@@ -874,7 +895,7 @@ void CCanvasBase::ScrollAction(uint32_t code, uint32_t position) {
             next = BarScrollPos();
             break;
     }
-    next = std::min(next, total - count);
+    next = std::min({next, total - count, LastStartIndex(count)});
     next = std::max(next, 0);
     if (next != first) {
         m_nStartIndex = next;

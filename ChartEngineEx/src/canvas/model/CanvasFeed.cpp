@@ -435,6 +435,8 @@ void CCanvasBase::RemoveChartAll() {
     RemoveDivideWndAll();
     m_Properties.m_CurValue = {};
     m_Properties.m_nLeftScaleCnt = 0;
+    // No Ichimoku is left: the next one shifts the view again.
+    m_Properties.m_nIchimokuCnt = 0;
     m_Properties.m_bEquiVolume = 0;
     m_Properties.m_bEquiVolumeCandle = 0;
     ForgetVolumeByPrice(m_Properties);

@@ -186,7 +186,8 @@ void CCanvasBase::OnMouseMove(Point pt, uint32_t flags) {
             }
         }
         if (d != 0) {
-            const int32_t most = std::max(ConvertTotalCnt4EQUALDIVID() - m_nDispCnt, 0);
+            const int32_t most = std::max(
+                std::min(ConvertTotalCnt4EQUALDIVID() - m_nDispCnt, LastStartIndex(m_nDispCnt)), 0);
             m_nStartIndex = std::clamp(m_nStartIndex + d, 0, most);
             SetScroll();
         }

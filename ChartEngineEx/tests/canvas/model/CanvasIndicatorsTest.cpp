@@ -175,4 +175,54 @@ TEST(CanvasIndicatorsTest, OneTickOnALongChartWithItsIndicatorsFitsAFrame) {
 #endif
 }
 
+// Where the newest bar stands in the view (0 = left edge), and how many slots the view shows
+// right of it: the view's left edge reads slot n - start - 1 counted from the newest slot.
+struct NewestInView {
+    int32_t column;
+    int32_t ahead;
+};
+NewestInView NewestOf(const HeadlessCanvas& canvas) {
+    const int32_t n = canvas.m_MainTimeDataCell.GetDataCnt();
+    const int32_t newest = canvas.m_MainTimeDataCell.GetFeedBlankCnt();
+    const int32_t column = n - canvas.m_nStartIndex - 1 - newest;
+    return {column, canvas.m_nDispCnt - 1 - column};
+}
+
+// Ichimoku's leading spans reach 25 slots past the newest bar. With 21 bars shown the view went
+// to those empty slots only (no candle, a flat scale, an empty time axis); the newest bar stays
+// in view at every count, when the count changes and when the view scrolls to its end, and the
+// spans take the blank slots right of it (at most half the view; a view of every bar keeps all 25).
+TEST(CanvasIndicatorsTest, IchimokuKeepsTheNewestBarInView) {
+    struct Case {
+        int32_t shown;
+        int32_t ahead;
+    };
+    for (const Case c : {Case{21, 10}, Case{40, 20}, Case{100, 25}, Case{300, 25}}) {
+        SCOPED_TRACE(c.shown);
+        HeadlessCanvas canvas;
+        int32_t price = -1;
+        int32_t volume = -1;
+        canvas_test::CanvasLoadDaily(canvas, 300, price, volume);
+        canvas.SetDispCnt(c.shown);
+        ASSERT_EQ(NewestOf(canvas).ahead, 0);
+        DJIPYOPROP ichimoku = IndicatorProp(26, 9, 3);
+        ichimoku.m_Param.m_nValue[2] = 52;
+        ASSERT_GE(canvas.AddJipyo(CDataCell::kIchimoku, 0, ichimoku, price, 0, 0), 0);
+        canvas.SetAutoScale();
+        EXPECT_EQ(canvas.m_nDispCnt, c.shown);
+        EXPECT_EQ(NewestOf(canvas).ahead, c.ahead);
+        // Scrolled to the end, and with the count changed there, the newest bar stays in view.
+        canvas.ScrollAction(chartmsg::kThumbPosition, 100000);
+        EXPECT_EQ(NewestOf(canvas).ahead, c.ahead);
+        canvas.SetDispCnt(21);
+        EXPECT_EQ(NewestOf(canvas).ahead, 10);
+        canvas.ScrollAction(chartmsg::kLineRight, 0);
+        EXPECT_EQ(NewestOf(canvas).ahead, 10);
+        // Widening the view keeps its right edge.
+        canvas.SetDispCnt(c.shown);
+        EXPECT_EQ(NewestOf(canvas).ahead, 10);
+        EXPECT_EQ(canvas.m_nDispCnt, c.shown);
+    }
+}
+
 }  // namespace canvas_indicators_test
