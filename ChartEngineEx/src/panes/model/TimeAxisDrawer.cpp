@@ -165,7 +165,9 @@ void DrawMinutes(Walk& w, std::vector<uint32_t>& timeGridX) {
         const std::string label = Format("%d:%02d", h, mi);
         const int32_t width = w.dc.textExtent(label).cx;
         const int32_t x = w.X(b);
-        const int32_t left = x - width / 2;
+        // A label centred on a bar near the axis's left edge starts at that edge: its left part
+        // was drawn under the left scale ("2:31" for 22:31).
+        const int32_t left = std::max(x - width / 2, w.r.left);
         if (w.Thinning()) {
             candidates.push_back(x);
         }
@@ -369,8 +371,9 @@ void DrawNumbers(Walk& w, std::vector<uint32_t>& timeGridX) {
         const std::string label = std::to_string(w.Value(b)) + suffix;
         Tick(w.dc, x, w.r.top, 3);
         timeGridX.push_back(static_cast<uint32_t>(x));
-        const int32_t left = x - (w.dc.textExtent(label).cx + 5) / 2;
-        w.dc.drawText(label, {left, w.r.top + 3, start + slot, w.r.bottom + 3},
+        // A label centred on a bar at the axis's left edge starts at that edge instead.
+        const int32_t left = std::max(x - (w.dc.textExtent(label).cx + 5) / 2, w.r.left);
+        w.dc.drawText(label, {left, w.r.top + 3, std::max(start, w.r.left) + slot, w.r.bottom + 3},
                       platform::ui::TextFormat::Left);
         lastEnd = start + slot;
     }

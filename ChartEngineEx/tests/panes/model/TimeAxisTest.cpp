@@ -125,11 +125,13 @@ TEST(TimeAxisDrawerTest, MinuteAxisNeverLabelsMidnightOrMarketClose) {
         EXPECT_NE(label, "0:00");
         EXPECT_EQ(label.find("199"), std::string::npos);
     }
-    EXPECT_EQ(a.Labels(), (std::vector<std::string>{"23:50", "23:55", "0:05"}));
+    // 23:50 starts at the axis's edge, so 23:55 would run into it.
+    EXPECT_EQ(a.Labels(), (std::vector<std::string>{"23:50", "0:05"}));
 }
 
 // 4-pixel bars and a 35-pixel slot ("00:00" and 5): every 10 minutes; the hour change after a
-// gap is labelled off the interval, and a label that would run into the last one is dropped.
+// gap is labelled off the interval, and a label that would run into the last one is dropped
+// (9:10 into 9:00, which starts at the axis's left edge instead of under the left scale).
 TEST(TimeAxisDrawerTest, MinuteIntervalAndHourChange) {
     std::vector<int32_t> times;
     for (int32_t m = 0; m < 50; ++m) {
@@ -140,11 +142,12 @@ TEST(TimeAxisDrawerTest, MinuteIntervalAndHourChange) {
     }
     Axis a(CTimeDataCell::kIntraday, times, 4.0f);
     a.Draw();
-    EXPECT_EQ(a.Labels(), (std::vector<std::string>{"9:00", "9:10", "9:20", "9:30", "9:40", "10:07",
+    EXPECT_EQ(a.Labels(), (std::vector<std::string>{"9:00", "9:20", "9:30", "9:40", "10:07",
                                                     "10:20", "10:30"}));
 }
 
-// No two labels of a scheme overlap (a 6-pixel-a-character measure makes the test exact).
+// No two labels of a scheme overlap (a 6-pixel-a-character measure makes the test exact), and
+// none starts left of the axis.
 TEST(TimeAxisDrawerTest, LabelsNeverOverlap) {
     std::vector<int32_t> minutes;
     for (int32_t m = 0; m < 300; ++m) {
@@ -170,6 +173,9 @@ TEST(TimeAxisDrawerTest, LabelsNeverOverlap) {
         a.Draw();
         const auto texts = a.dc.callsOf<TextCall>();
         ASSERT_FALSE(texts.empty()) << c.kind;
+        // The first label starts inside the axis: one centred on the first bar lost its left
+        // part under the left scale ("2:31" for 22:31).
+        EXPECT_GE(texts[0].rect.left, 10) << "kind " << c.kind << ": " << texts[0].text;
         for (size_t i = 1; i < texts.size(); ++i) {
             const int32_t previousEnd =
                 texts[i - 1].rect.left + a.dc.textExtent(texts[i - 1].text).cx;
