@@ -10,6 +10,7 @@
 
 #include "GatewayAgentHarness.h"
 #include "platform/core/MessageQueue.h"
+#include "tradeagent-api/VodavoZeverConstants.h"
 
 using namespace std::chrono_literals;
 
@@ -126,6 +127,27 @@ TEST(GatewayAgentPush, GatewayRepliesDoNotWaitBehindAnEventFlood) {
             return !usdJpy.notices.empty() && field(*usdJpy.notices.back(), "bidPrice") == last;
         },
         10s));
+}
+
+// A push server whose events stop: the listeners get the heartbeat error once the first retry
+// has failed as well, while the channel still retries, not only when the last retry failed.
+TEST(GatewayAgentPush, ListenersHearOfASilentServerAtTheFirstFailedRetry) {
+    HarnessOptions options;
+    options.pushScenario =
+        R"({"handshake": ["short-close"], "ws": [[["send", "1::"], ["hold"]], [["hold"]]]})";
+    GatewayAgentHarness h(options);
+    ASSERT_TRUE(h.ready());
+    kxtest::RecordingListener listener;
+    h.agent().addVodavoZeverListener(&listener);
+    logIn(h);
+    ASSERT_TRUE(h.pump([&] { return !listener.errors.empty(); }, 20s)) << h.logText();
+    EXPECT_EQ(listener.errors[0].getErrorCode(), kxl::VodavoZeverConstants::ERR_HeartbeatFailed);
+    EXPECT_NE(listener.errors[0].getErrorMessage().find("heart beat check failed"),
+              std::string::npos)
+        << listener.errors[0].getErrorMessage();
+    for (const std::string& event : listener.events)
+        EXPECT_EQ(event.find("stopped"), std::string::npos) << "told only when the retries ran out";
+    h.agent().removeVodavoZeverListener(&listener);
 }
 
 }  // namespace
