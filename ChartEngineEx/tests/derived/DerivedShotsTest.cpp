@@ -6,6 +6,7 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -313,6 +314,82 @@ TEST(DerivedShotsTest, FlatPricesStillDrawScaleAndTitle) {
                 EXPECT_GT(title, 60) << theme.name;
             }
             charttest::SaveShot(image, "derived_flat_" + std::to_string(style) + "_" + theme.name);
+        }
+    }
+}
+
+// The date labels under Renko bricks and zigzag legs stand apart: with small bricks and short
+// legs the labels come as close as the charts let them, and each run of label text in the time
+// strip (runs split by a blank gap of a few pixels) must still be a single label wide.
+TEST(DerivedShotsTest, TimeLabelsStandApart) {
+    for (const auto& theme : kThemes) {
+        for (const int32_t style : {1012, 1009}) {
+            WalkChart walk;
+            auto cell = std::make_unique<CDataCell>();
+            cell->SetPropSavePlace(&walk.options);
+            cell->m_Param.m_nValue[0] = 1;
+            ASSERT_EQ(style == 1012 ? cell->MakeRenko(&walk.price) : cell->MakeZigZag(&walk.price),
+                      1);
+            CExcluDrawObj holder;
+            holder.Create(style);
+            holder.BindSeries(style, std::move(cell));
+            holder.SetProperties(style, DALLPROP{});
+            holder.SetDrawInfo(style, walk.dates.data(), 2, nullptr, 0);
+            CDerivedChart* chart = holder.Chart(style);
+            ASSERT_NE(chart, nullptr);
+            if (style == 1012) {  // small bricks: many columns, labels as close as allowed
+                chart->m_pDataCell->m_Param.m_nValue[0] = 60;
+                chart->ChangeData();
+            }
+            chart->m_clrIndicator1 = theme.grid;
+            chart->m_clrIndicator2 = theme.text;
+            chart->m_clrTimeBack = theme.strip;
+            chart->m_clrTimeFont = theme.text;
+            walk.options.m_crIndex = theme.text;
+            constexpr int32_t kWidth = 720;
+            constexpr int32_t kHeight = 360;
+            QImage image(kWidth, kHeight, QImage::Format_RGB32);
+            image.fill(platform::ui::QColorOf(theme.back));
+            {
+                platform::ui::PainterContext dc(image);
+                chart->DrawChart({0, 14, kWidth, kHeight}, &dc);
+            }
+            charttest::SaveShot(image,
+                                "derived_labels_" + std::to_string(style) + "_" + theme.name);
+            // The strip's text rows: below the 3-pixel ticks, above the strip's lower edge.
+            const int32_t stripTop = kHeight - walk.options.m_nTimeRegionHeight - 6 + 3;
+            const auto inked = [&](int32_t x) {
+                for (int32_t y = stripTop + 1; y < kHeight - 7; ++y) {
+                    const QRgb px = image.pixel(x, y);
+                    const QRgb ground = platform::ui::QColorOf(theme.strip).rgb();
+                    if (std::abs(qGray(px) - qGray(ground)) > 60) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            std::vector<int32_t> runs;  // widths of text runs split by 4 blank columns
+            int32_t start = -1;
+            int32_t blank = 0;
+            for (int32_t x = 70; x < kWidth - 70; ++x) {
+                if (inked(x)) {
+                    start = start < 0 ? x : start;
+                    blank = 0;
+                } else if (start >= 0 && ++blank >= 4) {
+                    runs.push_back(x - blank + 1 - start);
+                    start = -1;
+                }
+            }
+            if (start >= 0) {
+                runs.push_back(kWidth - 70 - blank - start);
+            }
+            ASSERT_GE(runs.size(), 4u) << style << " " << theme.name;
+            // The first and last runs may be cut by the scan's ends; the inner ones are whole.
+            const int32_t widest = *std::max_element(runs.begin() + 1, runs.end() - 1);
+            const int32_t narrowest = *std::min_element(runs.begin() + 1, runs.end() - 1);
+            EXPECT_LT(widest, narrowest * 3 / 2) << style << " " << theme.name;
+            charttest::SaveShot(image,
+                                "derived_labels_" + std::to_string(style) + "_" + theme.name);
         }
     }
 }

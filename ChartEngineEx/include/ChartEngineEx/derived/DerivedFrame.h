@@ -62,7 +62,8 @@ void DrawScales(platform::ui::DrawingContext& dc, const DerivedLayout& l,
 // The label font (the options' font size, Verdana, fixed pitch).
 platform::ui::LogicalFont LabelFont(const DerivedLayout& l);
 
-// The least spacing of two time labels: the width of the template in the selected font.
+// The least spacing of two time labels: the width of the template in the selected font and
+// two characters of gap.
 int32_t LabelSpacing(platform::ui::DrawingContext& dc, int32_t withDate);
 
 // The text of a time label at a slot: yy/mm/dd for days and weeks, yy/mm月 for months,

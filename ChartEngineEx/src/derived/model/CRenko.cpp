@@ -177,7 +177,7 @@ int32_t CRenko::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
     font.pitchAndFamily = platform::ui::kPitchFixed;
     font.face = "Verdana";
     platform::ui::ScopedFont scopedFont(*dc, font);
-    const int32_t spacing = dc->textExtent(m_bDateData ? "XX/XX XX:XX:XX" : "XX/XX/XX").cx;
+    const int32_t spacing = derived::LabelSpacing(*dc, m_bDateData);
 
     const int32_t count = source.m_nDataCnt;
     const int32_t* close = layout.close;

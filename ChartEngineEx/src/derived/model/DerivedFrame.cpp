@@ -120,7 +120,9 @@ platform::ui::LogicalFont LabelFont(const DerivedLayout& l) {
 }
 
 int32_t LabelSpacing(platform::ui::DrawingContext& dc, int32_t withDate) {
-    return dc.textExtent(withDate != 0 ? "XX/XX XX:XX:XX" : "XX/XX/XX").cx;
+    // A label's width and two characters more, so neighbouring labels read apart instead of
+    // running into one another.
+    return dc.textExtent(withDate != 0 ? "XX/XX XX:XX:XXXX" : "XX/XX/XXXX").cx;
 }
 
 std::string TimeLabel(int32_t timeKind, int32_t t, int32_t withDate, int32_t date) {
