@@ -695,3 +695,70 @@ TEST(TrendGalleryTest, EveryKindPaintsInBothLooksAndRubberBandsRestore) {
 }
 
 }  // namespace canvas_tools_test
+
+namespace canvas_tools_test {
+
+// A tool's value labels read on the chart's ground in both looks: the label's text pixels stand
+// apart from the ground by a clear luminance difference, with the tool in its default red and
+// in a colour close to the ground (pictures written with KX_CHART_SHOTS as
+// tools_labels_<look>_<n>.png).
+TEST(TrendGalleryTest, ValueLabelsStandOutFromTheGroundInBothLooks) {
+    const auto luminance = [](QRgb c) {
+        return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000;
+    };
+    struct Look {
+        const char* name;
+        COLORREF back;
+        COLORREF tool;
+    };
+    const Look looks[] = {{"light", 0x00FFFFFF, 0x000000FF},
+                          {"dark", 0x00501400, 0x000000FF},
+                          {"light", 0x00FFFFFF, 0x00F0E0FF},
+                          {"dark", 0x00501400, 0x00602010}};
+    int32_t n = 0;
+    for (const Look& look : looks) {
+        SCOPED_TRACE(testing::Message() << look.name << " tool " << std::hex << look.tool);
+        ToolChart chart(80, look.back);
+        chart.canvas.m_crTrend = look.tool;
+        chart.canvas.m_bTrendInfoDisp = 1;
+        chart.canvas.LinkTrendHolders();
+        CRegionCanvas& pane = chart.Pane();
+        const int32_t start = chart.canvas.m_nStartIndex;
+        const int32_t end = start + chart.canvas.m_nDispCnt - 1;
+        const float xs = chart.canvas.m_fXScale;
+        const platform::ui::Rect r = pane.GetRealRegionRect();
+        // A horizontal line near the top, above the bars: its price label lies on bare ground.
+        // The label's pixels are those that change when the tool's labels are switched on.
+        const int32_t y = r.top + 8;
+        CTrendInfo* info =
+            pane.AddTrendInfo(r.left + 10, y, r.right - 10, y, 0, 0, trendkind::kHorizontal, start,
+                              end, xs, 0, 0, &pane, 0);
+        ASSERT_NE(info, nullptr);
+        info->showInfo = 0;
+        chart.canvas.PaintNow();
+        QApplication::processEvents();
+        const QImage bare = chart.canvas.grab().toImage();
+        info->showInfo = 1;
+        chart.canvas.PaintNow();
+        QApplication::processEvents();
+        const QImage image = chart.canvas.grab().toImage();
+        charttest::SaveShot(image,
+                            std::string("tools_labels_") + look.name + "_" + std::to_string(n++));
+        int32_t changed = 0;
+        int32_t strong = 0;
+        for (int32_t py = r.top; py < r.bottom; ++py) {
+            for (int32_t px = r.left; px < r.right; ++px) {
+                const QRgb was = bare.pixel(px, py);
+                const QRgb now = image.pixel(px, py);
+                if (was == now)
+                    continue;
+                ++changed;
+                strong += std::abs(luminance(now) - luminance(was)) >= 100 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(changed, 40);
+        EXPECT_GT(strong, 40);
+    }
+}
+
+}  // namespace canvas_tools_test

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ChartEngineEx/canvas/ChartLog.h"
+#include "ChartEngineEx/canvas/RegionDrawing.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
@@ -184,8 +185,17 @@ static void DrawValueLabels(CTrend& holder, DrawingContext& dc, const Point* p, 
     const uint32_t divisor =
         static_cast<uint32_t>(info.valueMultiplier <= 0 ? 1 : info.valueMultiplier);
     const int32_t kind = info.kind;
+    // The text's colour in the block: the blend colour XORed onto the ground came out pale (pink
+    // on white, lavender on navy), so the block carries the colour that the XOR turns into a
+    // readable one on the chart's ground: the tool's colour, or the ground's inverse where the
+    // tool's colour would vanish into the ground. The copy stays an XOR, so a second drawing
+    // still removes it.
+    static_cast<void>(blend);
+    const COLORREF ground = holder.m_crTrendBack & 0x00FFFFFFu;
+    const COLORREF ink =
+        (regiondraw::TitleTextColor(info.attribute.colour & 0x00FFFFFFu, ground) ^ ground);
     // One label: the block of w + 6 by h + 4 at (x, y + 5) of its point, black with the text
-    // centred in the blend colour, combined with the chart by XOR (a SRCINVERT copy), cut at the
+    // centred in the ink colour, combined with the chart by XOR (a SRCINVERT copy), cut at the
     // drawing limit. Answers the block (empty when nothing was drawn).
     auto label = [&](DrawingContext& target, Point at, size_t which, bool withPrice,
                      bool withDate) -> Rect {
@@ -214,7 +224,7 @@ static void DrawValueLabels(CTrend& holder, DrawingContext& dc, const Point* p, 
         if (block.right <= block.left)
             return {};
         platform::ui::ScopedClip clip(target, block);
-        const COLORREF old = target.setTextColor(blend & 0x00FFFFFFu);
+        const COLORREF old = target.setTextColor(ink);
         target.invertText(text, {x + 2, y + 1, x + size.cx + 4, y + size.cy + 1},
                           platform::ui::TextFormat::Center);
         target.setTextColor(old);

@@ -432,8 +432,9 @@ TEST(TrendDrawTest, AVerticalTrendLineIsARay) {
 
 namespace trend_tools_test {
 
-// Value labels are copies combined with the chart by XOR: inverted text in the rubber-band
-// colour, never an opaque box; a line's second label goes when its point lies in the first.
+// Value labels are copies combined with the chart by XOR: inverted text that the XOR turns
+// into a colour readable on the ground, never an opaque box; a line's second label goes when its
+// point lies in the first.
 TEST(TrendDrawTest, ValueLabelsAreInvertedTextAndALineDropsALabelInsideTheFirst) {
     struct Case {
         int32_t kind;
@@ -464,7 +465,8 @@ TEST(TrendDrawTest, ValueLabelsAreInvertedTextAndALineDropsALabelInsideTheFirst)
         ASSERT_EQ(texts.size(), c.labels) << dc.dump();
         for (const auto& text : texts) {
             EXPECT_TRUE(text.inverted);
-            EXPECT_EQ(text.textColor, 0x00FFFF80u);  // red blended with black, complemented
+            // XORed onto the black ground the ink gives the tool's red, which reads on black.
+            EXPECT_EQ(text.textColor, 0x000000FFu);
         }
         EXPECT_EQ(texts[0].text.rfind("150.00(", 0), 0u) << texts[0].text;
         EXPECT_TRUE(dc.callsOf<platform::ui::FillRectCall>().empty());
