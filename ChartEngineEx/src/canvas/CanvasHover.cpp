@@ -41,6 +41,18 @@ void CCanvas::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
+bool CCanvas::event(QEvent* event) {
+    // Another window taking the activation (the order change form, the order list, a dialog)
+    // closes the pointer's tips, which would stay on top of it while the pointer rests here.
+    if (event->type() == QEvent::WindowDeactivate) {
+        m_bPositionTipShow = 0;
+        HideDataTip();
+        HideValueTips();
+        HideDragTip();
+    }
+    return QWidget::event(event);
+}
+
 void CCanvas::ShowValueTip(int32_t which, const Rect& rc, const std::string& text,
                            int32_t placement) {
     CMSToolTipCtrl* tip = m_pValueTip[which].get();

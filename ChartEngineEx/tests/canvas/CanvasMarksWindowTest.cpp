@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QMenu>
 #include <filesystem>
 #include <fstream>
@@ -473,6 +474,40 @@ TEST(CanvasMarksWindowTest, HoveringAMarkShowsItsTipInTheMarksColours) {
     w.canvas.m_Properties.m_ContractLineProp.m_nDispOption &= ~2;
     InputScript().move(w.Icon(2) + QPoint(0, 40)).move(w.Icon(2)).run(&w.canvas);
     EXPECT_EQ(w.canvas.m_bPositionTipShow, 0);
+}
+
+// A mark's tip stayed on top of the order change form, the order list and the mass-cancel
+// dialog: it closes when the pointer leaves the chart for another window, and when another
+// window opens while the pointer rests on the mark.
+TEST(CanvasMarksWindowTest, AMarkTipClosesWhenThePointerLeavesOrAnotherWindowOpens) {
+    MarksWindow w;
+    Activate(w);
+    w.Orders({WindowOrder("O1", w.Mid() + 2000, w.Date(40))});
+    CMSToolTipCtrl& tip = w.canvas.ToolTip();
+    QWidget other;
+    other.resize(200, 100);
+    other.move(w.parent.geometry().right() + 40, w.parent.y());
+    other.show();
+    kxtest::PumpUntil([&] { return other.isVisible(); });
+    Activate(w);
+    for (const bool opens : {false, true}) {
+        SCOPED_TRACE(opens ? "a window opens" : "the pointer leaves");
+        const QPoint icon = w.Icon(0);
+        InputScript().move(icon + QPoint(0, 40)).move(icon).run(&w.canvas);
+        ASSERT_TRUE(tip.isVisible());
+        if (opens) {
+            QDialog form(&w.parent);
+            form.resize(300, 200);
+            form.show();
+            form.activateWindow();
+            kxtest::PumpUntil([&] { return !tip.isVisible(); });
+            EXPECT_FALSE(tip.isVisible());
+        } else {
+            kxtest::MouseMove(&other, QPoint(50, 50));
+            EXPECT_FALSE(tip.isVisible());
+        }
+        Activate(w);
+    }
 }
 
 TEST(CanvasMarksWindowTest, AShownPositionTipFollowsNewValuationsWhenAsked) {

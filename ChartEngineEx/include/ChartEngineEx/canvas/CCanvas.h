@@ -111,6 +111,7 @@ protected:
     // The pointer's aids and the number windows (canvas/CanvasHover.cpp).
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void CreateHoverWindows();
     void ShowValueTip(int32_t which, const platform::ui::Rect& rc, const std::string& text,
                       int32_t placement) override;
