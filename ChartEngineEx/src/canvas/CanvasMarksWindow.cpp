@@ -63,6 +63,8 @@ void CCanvas::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 int32_t CCanvas::TrackChartMenu(platform::ui::MenuModel& menu, Point screen) {
+    // The menu takes the chart's look: dark items on a dark chart.
+    Menu2XP_SetGround(this, m_crBack);
     const int32_t id = Menu2XP_TrackPopupMenu(menu, screen.x, screen.y, this, 0);
     if (id != 0) {
         OnCommand(id);

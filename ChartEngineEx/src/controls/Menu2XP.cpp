@@ -15,6 +15,7 @@ using namespace platform::ui;
 namespace {
 
 constexpr const char* kXPLookProperty = "XPWndProp_Menu2XP";
+constexpr const char* kGroundProperty = "GroundProp_Menu2XP";
 // The x where the picture column ends and where the texts start (menu client coordinates).
 constexpr int32_t kImageColumnRight = 28;
 constexpr int32_t kTextLeft = 36;
@@ -29,6 +30,46 @@ ColorRef Light(SystemColor c, int32_t light, int32_t sat) {
 }
 
 constexpr SystemColor kMenuText = SystemColor::WindowText;
+
+// The colours an item is drawn in: the system's light look, or a dark look for owners on a dark
+// ground (a dark chart), so the menu does not glare inside a dark window.
+struct MenuColours {
+    ColorRef imageColumn, textColumn, highlightPen, selectedFill, selectedDisabledFill;
+    ColorRef separator, text, disabledText, disabledPicture, checkedBox, selectedCheckedBox;
+    ColorRef pictureShadow;
+};
+
+MenuColours LightColours() {
+    return {Light(SystemColor::ButtonFace, 20, 0),
+            Light(SystemColor::ButtonFace, 75, 0),
+            Sys(SystemColor::Highlight),
+            Light(SystemColor::Highlight, 70, -57),
+            Light(SystemColor::ButtonFace, 73, 0),
+            Light(SystemColor::ButtonFace, -18, 0),
+            Sys(kMenuText),
+            Light(SystemColor::ButtonFace, -18, 0),
+            Light(SystemColor::ButtonFace, -27, 0),
+            Light(SystemColor::Highlight, 70, -57),
+            Light(SystemColor::Highlight, 50, -50),
+            Light(SystemColor::Highlight, 50, -66)};
+}
+
+MenuColours DarkColours() {
+    return {Rgb(52, 52, 58),    Rgb(36, 36, 40),  Rgb(96, 140, 210),  Rgb(44, 72, 118),
+            Rgb(56, 56, 60),    Rgb(78, 78, 84),  Rgb(232, 232, 232), Rgb(128, 128, 132),
+            Rgb(100, 100, 104), Rgb(44, 72, 118), Rgb(60, 96, 150),   Rgb(20, 20, 24)};
+}
+
+// The look being drawn: set by the paint hook from its owner's ground for each item.
+const MenuColours*& CurrentColours() {
+    static const MenuColours* current = nullptr;
+    return current;
+}
+
+bool IsDarkGround(ColorRef ground) {
+    const uint32_t c = ground & 0x00FFFFFFu;
+    return (299 * (c & 0xFF) + 587 * (c >> 8 & 0xFF) + 114 * (c >> 16 & 0xFF)) / 1000 < 100;
+}
 
 std::unordered_map<const QWidget*, std::vector<const CMenuToolBar*>>& ToolBars() {
     static std::unordered_map<const QWidget*, std::vector<const CMenuToolBar*>> bars;
@@ -77,6 +118,20 @@ void Menu2XP_SetXPLook(QWidget* pWnd, bool bSet) {
 
 bool Menu2XP_IsXPLook(const QWidget* pWnd) {
     return pWnd && pWnd->property(kXPLookProperty).toInt() == 1;
+}
+
+void Menu2XP_SetGround(QWidget* pWnd, ColorRef ground) {
+    if (pWnd)
+        pWnd->setProperty(kGroundProperty, QVariant(static_cast<uint32_t>(ground & 0x00FFFFFFu)));
+}
+
+bool Menu2XP_IsDarkLook(const QWidget* pWnd) {
+    for (const QWidget* w = pWnd; w != nullptr; w = w->parentWidget()) {
+        const QVariant ground = w->property(kGroundProperty);
+        if (ground.isValid())
+            return IsDarkGround(ground.toUInt());
+    }
+    return false;
 }
 
 void Menu2XP_InitMenuPopup(QWidget* pWnd, MenuModel& menu, bool bXPLook, bool) {
@@ -132,24 +187,23 @@ void Menu2XP_DrawItemUnbuffered(DrawingContext& dc, const MenuModel& menu, std::
     const CMenuItem2XP item(menu, position);
     const bool selected = (state & kMenuItemSelected) != 0;
     const bool disabled = item.IsDisabled();
+    static const MenuColours kLight = LightColours();
+    const MenuColours& k = CurrentColours() != nullptr ? *CurrentColours() : kLight;
 
     // Background.
     if (!selected) {
-        dc.fillRect({R.left, R.top, kImageColumnRight, R.bottom},
-                    Light(SystemColor::ButtonFace, 20, 0));
-        dc.fillRect({kImageColumnRight, R.top, R.right, R.bottom},
-                    Light(SystemColor::ButtonFace, 75, 0));
+        dc.fillRect({R.left, R.top, kImageColumnRight, R.bottom}, k.imageColumn);
+        dc.fillRect({kImageColumnRight, R.top, R.right, R.bottom}, k.textColumn);
     } else {
-        CPenSelector pen(dc, Sys(SystemColor::Highlight));
-        CBrushSelector brush(dc, disabled ? Light(SystemColor::ButtonFace, 73, 0)
-                                          : Light(SystemColor::Highlight, 70, -57));
+        CPenSelector pen(dc, k.highlightPen);
+        CBrushSelector brush(dc, disabled ? k.selectedDisabledFill : k.selectedFill);
         dc.rectangle(R);
     }
 
     // Foreground.
     const int32_t mid = (R.top + R.bottom) / 2;
     if (item.IsSeparator()) {
-        CPenSelector pen(dc, Light(SystemColor::ButtonFace, -18, 0));
+        CPenSelector pen(dc, k.separator);
         dc.moveTo({R.left + kTextLeft, mid});
         dc.lineTo({R.right - 1, mid});
         return;
@@ -157,7 +211,7 @@ void Menu2XP_DrawItemUnbuffered(DrawingContext& dc, const MenuModel& menu, std::
     std::string label;
     if (item.GetText(label) == 0)
         return;
-    const ColorRef textColour = disabled ? Light(SystemColor::ButtonFace, -18, 0) : Sys(kMenuText);
+    const ColorRef textColour = disabled ? k.disabledText : k.text;
     const ColorRef oldColour = dc.setTextColor(textColour);
     const BackgroundMode oldMode = dc.setBackgroundMode(BackgroundMode::Transparent);
     {
@@ -172,11 +226,11 @@ void Menu2XP_DrawItemUnbuffered(DrawingContext& dc, const MenuModel& menu, std::
     dc.setBackgroundMode(oldMode);
     dc.setTextColor(oldColour);
 
-    const ColorRef boxColour = disabled   ? Light(SystemColor::ButtonFace, 73, 0)
-                               : selected ? Light(SystemColor::Highlight, 50, -50)
-                                          : Light(SystemColor::Highlight, 70, -57);
+    const ColorRef boxColour = disabled   ? k.selectedDisabledFill
+                               : selected ? k.selectedCheckedBox
+                                          : k.checkedBox;
     if (item.IsChecked()) {
-        CPenSelector pen(dc, Sys(SystemColor::Highlight));
+        CPenSelector pen(dc, k.highlightPen);
         CBrushSelector brush(dc, boxColour);
         dc.rectangle({R.left + 1, R.top + 1, R.left + 26, R.bottom - 1});
     }
@@ -185,11 +239,9 @@ void Menu2XP_DrawItemUnbuffered(DrawingContext& dc, const MenuModel& menu, std::
         image.isNone() ? nullptr : image.m_picture.images->image(image.m_picture.index);
     if (picture) {
         if (disabled) {
-            dc.drawSilhouette(picture, {R.left + 3, R.top + 3},
-                              Light(SystemColor::ButtonFace, -27, 0));
+            dc.drawSilhouette(picture, {R.left + 3, R.top + 3}, k.disabledPicture);
         } else if (selected && !item.IsChecked()) {
-            dc.drawSilhouette(picture, {R.left + 4, R.top + 4},
-                              Light(SystemColor::Highlight, 50, -66));
+            dc.drawSilhouette(picture, {R.left + 4, R.top + 4}, k.pictureShadow);
             dc.drawBitmapAt(picture, {R.left + 2, R.top + 2});
         } else {
             dc.drawBitmapAt(picture, {R.left + 3, R.top + 3});
@@ -200,7 +252,7 @@ void Menu2XP_DrawItemUnbuffered(DrawingContext& dc, const MenuModel& menu, std::
         return;
     if (item.IsRadioCheck()) {
         const int32_t cx = (2 * (R.left + 6) + 21) / 2;
-        const ColorRef dot = disabled ? Light(SystemColor::ButtonFace, -27, 0) : Sys(kMenuText);
+        const ColorRef dot = disabled ? k.disabledPicture : k.text;
         CPenSelector pen(dc, dot);
         CBrushSelector brush(dc, dot);
         dc.ellipse({cx - 4, mid - 3, cx + 3, mid + 4});
@@ -238,5 +290,8 @@ Size Menu2XPPaintHook::measureItem(const MenuItem& item) {
 
 void Menu2XPPaintHook::drawItem(DrawingContext& dc, const MenuModel& menu, std::size_t position,
                                 const Rect& rect, uint32_t state) {
+    static const MenuColours kDark = DarkColours();
+    CurrentColours() = Menu2XP_IsDarkLook(owner_) ? &kDark : nullptr;
     Menu2XP_DrawItem(dc, menu, position, rect, state);
+    CurrentColours() = nullptr;
 }

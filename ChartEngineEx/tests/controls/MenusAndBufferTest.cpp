@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "ChartEngineEx/controls/CBufferDC.h"
 #include "ChartEngineEx/controls/GdiHelpers.h"
 #include "ChartEngineEx/controls/Menu2XP.h"
 #include "ControlsTestSupport.h"
+#include "kit/ShotWriter.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/ImageList.h"
@@ -280,6 +283,51 @@ TEST(Menu2XP, TheBufferedItemEqualsTheDirectDrawing) {
     Menu2XP_DrawItemUnbuffered(direct.dc(), menu, 0, item, kMenuItemSelected);
     EXPECT_EQ(direct.image(), buffered.image());
     EXPECT_FALSE(Menu2XP_DrawItem(buffered.dc(), menu, 99, item, 0));
+}
+
+// The chart's menu takes the chart's look: its items are drawn through the paint hook of a
+// window inside the chart, and on a dark chart the item's ground is dark and its text light,
+// on a light chart the other way round; both keep a strong contrast between text and ground.
+TEST(Menu2XP, ItemsTakeTheDarkOrLightLookOfTheChartThatOpensThem) {
+    kxtest::TestApp();
+    const auto luminance = [](QRgb c) {
+        return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000;
+    };
+    struct Look {
+        ColorRef chartBack;
+        bool dark;
+    };
+    for (const Look& look :
+         {Look{Rgb(0, 0, 0), true}, Look{Rgb(0, 20, 80), true}, Look{Rgb(255, 255, 255), false}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << look.chartBack);
+        QWidget chart;
+        QWidget inside(&chart);
+        Menu2XP_SetXPLook(&chart, true);
+        Menu2XP_SetGround(&chart, look.chartBack);
+        MenuModel menu = XPChartMenu();
+        Menu2XPPaintHook hook(&inside);
+        hook.initMenu(menu);
+        // Every item one under another (the second one selected), for a person to look at.
+        MemorySurface surface({200, 22 * static_cast<int32_t>(menu.count())}, Rgb(128, 0, 128));
+        for (std::size_t i = 0; i < menu.count(); ++i) {
+            const auto top = static_cast<int32_t>(22 * i);
+            hook.drawItem(surface.dc(), menu, i, {0, top, 200, top + 22},
+                          i == 1 ? kMenuItemSelected : 0);
+        }
+        const QImage& image = surface.image();
+        charttest::SaveShot(image, std::string("menu_look_") + (look.dark ? "dark_" : "light_") +
+                                       std::to_string(qGray(look.chartBack & 0xFFFFFF)));
+        const int32_t ground = luminance(image.pixel(190, 2));
+        EXPECT_EQ(look.dark, ground < 80) << ground;
+        EXPECT_EQ(look.dark, luminance(image.pixel(5, 2)) < 100);  // the picture column
+        // The label's strongest contrast with the item's ground.
+        int32_t contrast = 0;
+        for (int32_t y = 0; y < 22; ++y) {
+            for (int32_t x = 36; x < 120; ++x)
+                contrast = std::max(contrast, std::abs(luminance(image.pixel(x, y)) - ground));
+        }
+        EXPECT_GT(contrast, 150);
+    }
 }
 
 }  // namespace

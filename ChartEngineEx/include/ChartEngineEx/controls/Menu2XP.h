@@ -41,6 +41,10 @@ void Menu2XP_DetachToolBar(QWidget* frame, const CMenuToolBar* bar);
 
 void Menu2XP_SetXPLook(QWidget* pWnd, bool bSet);
 bool Menu2XP_IsXPLook(const QWidget* pWnd);
+// The ground of the window that opens menus (its back colour): on a dark ground the items are
+// drawn in a dark look. Read from pWnd or the nearest of its parents that has one.
+void Menu2XP_SetGround(QWidget* pWnd, platform::ui::ColorRef ground);
+bool Menu2XP_IsDarkLook(const QWidget* pWnd);
 // Converts and measures the menu's items (nothing without the XP look). The tool bars are
 // those of pWnd or of the nearest of its parents that has any. bMenuBar is not used.
 void Menu2XP_InitMenuPopup(QWidget* pWnd, platform::ui::MenuModel& menu, bool bXPLook,
