@@ -259,9 +259,13 @@ TEST_F(DdeRateServerTest, NoticesUpdateValuesAndAdviseOnlyChanges) {
     EXPECT_TRUE(kxtest::PumpUntil([&] { return done.load(); }, 20000));
     client.join();
     ASSERT_TRUE(ready && advising);
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"USD/JPY.bidPrice=150.120", "USD/JPY.lastPrice=150.126",
-                                        "USD/JPY.bidPrice=150.121"}));
+    // The writer keeps only the newest value of an item a client has not been sent yet, in the
+    // place of the first: the first bid may give way to the second. Nothing unchanged or ignored
+    // is advised.
+    const std::vector<std::string> each{"USD/JPY.bidPrice=150.120", "USD/JPY.lastPrice=150.126",
+                                        "USD/JPY.bidPrice=150.121"};
+    const std::vector<std::string> merged{"USD/JPY.bidPrice=150.121", "USD/JPY.lastPrice=150.126"};
+    EXPECT_TRUE(seen == each || seen == merged) << ::testing::PrintToString(seen);
     EXPECT_EQ(server_.GetValue("USD/JPY.askPrice"), "150.130");
     EXPECT_EQ(server_.GetValue("USD/JPY.volume"), "3.00");
 }
