@@ -305,6 +305,8 @@ TEST(Menu2XP, ItemsTakeTheDarkOrLightLookOfTheChartThatOpensThem) {
         Menu2XP_SetXPLook(&chart, true);
         Menu2XP_SetGround(&chart, look.chartBack);
         MenuModel menu = XPChartMenu();
+        // The chart converts and measures the items as its pop-up opens, then paints them.
+        Menu2XP_InitMenuPopup(&chart, menu, true, false);
         Menu2XPPaintHook hook(&inside);
         hook.initMenu(menu);
         // Every item one under another (the second one selected), for a person to look at.

@@ -379,8 +379,10 @@ TEST_F(DdeServerTest, NothingIsWrittenOnTheUiThread) {
     for (const char* value : {"150.201", "150.202", "150.203"}) {
         ASSERT_TRUE(kxtest::PumpUntil([&] { return !posted.load(); }, 20000));
         handler_.values["USD/JPY.bidPrice"] = value;
-        server_.postAdvise("Rate", "USD/JPY.bidPrice");
+        // Marked before the post: the writer thread may deliver the value, and the client
+        // clear the mark, before postAdvise returns here.
         posted = true;
+        server_.postAdvise("Rate", "USD/JPY.bidPrice");
     }
     const bool done = kxtest::PumpUntil([&] { return clientDone.load(); }, 20000);
     client.join();
