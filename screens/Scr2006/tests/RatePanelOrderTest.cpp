@@ -7,6 +7,7 @@
 
 #include "KXCommonLib/frames/CKXMDIChildWnd.h"
 #include "RatePanelFixture.h"
+#include "kxtest/BridgeTimeout.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/MdiGeometry.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
@@ -367,12 +368,7 @@ TEST_F(RatePanelTest, APartWithoutAnAnswerIsUnknownAndItsLateAnswerChangesNothin
     Scr2006Form& panel = Open("TRY/JPY");
     host_.show();
     // The agent gives up on a request after 60 units: 2.4 seconds at 40 ms a unit.
-    struct AgentOfTheBridge : CVodavoZeverWnd {
-        using CVodavoZeverWnd::Agent;
-    };
-    auto* agent = dynamic_cast<kxl::CommonGwVodavoZever*>(AgentOfTheBridge::Agent());
-    ASSERT_NE(nullptr, agent);
-    agent->setTimeoutUnit(std::chrono::milliseconds(40));
+    ASSERT_TRUE(kxtest::SetBridgeTimeoutUnit(std::chrono::milliseconds(40)));
     panel.SetOrderKind(0);
     panel.SetQuantityText("300");
     Click(panel.RateButton(Scr2006Form::IDC_ASK));

@@ -15,6 +15,7 @@
 #include "OrderActions.h"
 #include "WorkingOrderFixture.h"
 #include "WorkingOrderRows.h"
+#include "kxtest/BridgeTimeout.h"
 #include "kxtest/Messages.h"
 #include "kxtest/WindowInput.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
@@ -315,12 +316,7 @@ TEST_F(OrderActionsTest, ACancelTheAgentGaveUpOnSaysSoInTwoLines) {
     Admin("script",
           R"({"replies":{"order/cancel/CancelOrder":[{"simulate":true,"delay_ms":4000}]}})");
     // The agent gives up on a request after 60 units: 2.4 seconds at 40 ms a unit.
-    struct AgentOfTheBridge : CVodavoZeverWnd {
-        using CVodavoZeverWnd::Agent;
-    };
-    auto* agent = dynamic_cast<kxl::CommonGwVodavoZever*>(AgentOfTheBridge::Agent());
-    ASSERT_NE(agent, nullptr);
-    agent->setTimeoutUnit(std::chrono::milliseconds(40));
+    ASSERT_TRUE(kxtest::SetBridgeTimeoutUnit(std::chrono::milliseconds(40)));
     const std::size_t boxes = boxes_.shown().size();
     ASSERT_NO_FATAL_FAILURE(ClickJoinedCancel(kOco3, 2));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return boxes_.shown().size() > boxes; }, 15000));

@@ -20,6 +20,7 @@
 #include "KXCommonLib/workbook/WorkbookOpener.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3006Form.h"
+#include "kxtest/BridgeTimeout.h"
 #include "kxtest/ScreenOnBroker.h"
 #include "kxtest/WindowInput.h"
 #include "kxtest/WorkbookReadBack.h"
@@ -260,12 +261,7 @@ TEST_F(ExecutionHistoryTest, NoReplyOrAPagingWithoutProgressEndsWithTheListsText
         SCOPED_TRACE(c.entry);
         if (c.slow) {
             // The agent gives up on a request after 60 units: 2.4 seconds at 40 ms a unit.
-            struct AgentOfTheBridge : CVodavoZeverWnd {
-                using CVodavoZeverWnd::Agent;
-            };
-            auto* agent = dynamic_cast<kxl::CommonGwVodavoZever*>(AgentOfTheBridge::Agent());
-            ASSERT_NE(agent, nullptr);
-            agent->setTimeoutUnit(std::chrono::milliseconds(40));
+            ASSERT_TRUE(kxtest::SetBridgeTimeoutUnit(std::chrono::milliseconds(40)));
         }
         Script(std::string(R"({"replies":{")") + kPath + R"(":[)" + c.entry + "]}}");
         const std::size_t before = Count(kPath);
