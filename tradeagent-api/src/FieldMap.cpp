@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "NameOrder.h"
+
 namespace kxl {
 
 namespace {
@@ -126,19 +128,32 @@ void FieldMap::settle() const {
         return;
     }
     // Equal names keep the order they were set in; the last of them is the one kept.
-    const auto byName = [](const Entry& a, const Entry& b) { return nameBefore(a.first, b.first); };
-    std::stable_sort(sortedEnd, entries_.end(), byName);
+    Entry* const pending = entries_.data() + pendingFrom_;
+    const std::size_t pendingCount = entries_.size() - pendingFrom_;
+    std::vector<uint32_t> order;
+    std::vector<name_order::Key> keys;
+    std::vector<name_order::Key> scratch;
+    name_order::stableOrder(
+        order, pendingCount,
+        [pending](uint32_t i) -> const std::string& { return pending[i].first; }, keys, scratch);
     std::vector<Entry> merged;
     merged.reserve(entries_.size());
     Entry* sorted = entries_.data();
-    Entry* later = sorted + pendingFrom_;
-    Entry* const sortedLimit = later;
-    Entry* const end = sorted + entries_.size();
-    for (; later != end; ++later) {
-        if (later + 1 != end && later[1].first == later->first) {
+    Entry* const sortedLimit = pending;
+    for (std::size_t p = 0; p < pendingCount; ++p) {
+        Entry* later = pending + order[p];
+        const uint64_t prefix = keys[p].prefix;
+        if (p + 1 != pendingCount && keys[p + 1].prefix == prefix &&
+            pending[order[p + 1]].first == later->first) {
             continue;  // set again afterwards
         }
-        while (sorted != sortedLimit && nameBefore(sorted->first, later->first)) {
+        // The names' first eight bytes settle most comparisons without reading the names.
+        while (sorted != sortedLimit) {
+            const uint64_t sortedPrefix = name_order::prefixOf(sorted->first);
+            if (sortedPrefix > prefix ||
+                (sortedPrefix == prefix && !nameBefore(sorted->first, later->first))) {
+                break;
+            }
             merged.push_back(std::move(*sorted++));
         }
         if (sorted != sortedLimit && sorted->first == later->first) {

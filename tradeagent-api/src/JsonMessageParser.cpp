@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "JsonReader.h"
+#include "NameOrder.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedRecordData.h"
@@ -31,7 +32,8 @@ void reportSyntaxError(const JsonUtil::XParsingError& e, ErrorInfo* error) {
     error->setErrorMessage(e.getErrorMessage());
 }
 
-// Objects of up to this many members are sorted by insertion, larger ones by a merge sort.
+// Objects of up to this many members are sorted by insertion, larger ones by a radix sort of their
+// names' first bytes (name_order).
 constexpr size_t kInsertionSortLimit = 32;
 
 }  // namespace
@@ -144,8 +146,10 @@ struct JsonMessageParser::State {
                 order[j] = moving;
             }
         } else if (!std::is_sorted(order.begin(), order.end(), byName)) {
-            // A large object may come in any order: O(n log n) whatever it is.
-            std::stable_sort(order.begin(), order.end(), byName);
+            // A large object may come in any order, at the same cost whatever it is.
+            name_order::stableOrder(
+                order, count, [m](uint32_t i) -> const std::string& { return m[i].first; },
+                sortKeys, sortScratch);
         }
         lastNames.resize(count);
         for (size_t i = 0; i < count; ++i) {
@@ -245,8 +249,10 @@ struct JsonMessageParser::State {
     size_t memberCount = 0;                           // entries of `members` in use
     std::vector<RefCountedPtr<FieldValue>> elements;  // elements of the open arrays
     size_t elementCount = 0;                          // entries of `elements` in use
-    std::vector<uint32_t> order;         // member offsets of the closing object by name
-    std::vector<std::string> lastNames;  // member names, in document order, that `order` sorts
+    std::vector<uint32_t> order;            // member offsets of the closing object by name
+    std::vector<std::string> lastNames;     // member names, in document order, that `order` sorts
+    std::vector<name_order::Key> sortKeys;  // working storage of a large object's sort
+    std::vector<name_order::Key> sortScratch;
     json_detail::ScratchBuffer scratch;  // kept between parses: its pages stay touched
 };
 

@@ -53,11 +53,16 @@ std::string lastLines(const std::string& log) {
 // order) and removes hit; runs of sets without a read in between are common.
 TEST(RecordBuildOrder, RecordAgreesWithAnOrderedMapUnderRandomOperations) {
     std::vector<std::string> pool;
-    for (const char* stem : {"a", "b", "ab", "B", "z", "日本", "m", ""}) {
+    for (const char* stem : {"a", "b", "ab", "B", "z", "日本", "m", "", "settlementPrice",
+                             "settlementPrice_", "settleme"}) {
         for (int i = 0; i < 6; ++i) {
             pool.push_back(std::string(stem) + (i ? std::to_string(i * 7) : ""));
         }
     }
+    // Names that differ only past their eighth byte or by a zero byte, and bytes above 0x7F.
+    pool.push_back(std::string("settleme\0", 9));
+    pool.push_back(std::string("ab\0c", 4));
+    pool.push_back("\xff\xfe");
     for (const unsigned seed : {1u, 2u, 3u, 20261214u}) {
         std::mt19937 rng(seed);
         auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };

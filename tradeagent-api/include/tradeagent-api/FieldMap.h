@@ -18,8 +18,9 @@ namespace kxl {
 //
 // Fields set in ascending name order are appended, and a set that replaces an existing field
 // changes it in place. Any other new name is appended unsorted, and the next read sorts those
-// (stably) and merges them in one pass, so building a map costs O(n log n) in any order of
-// names instead of one shift of the stored fields per out-of-order name. Reads are therefore
+// (stably, by a radix sort of the names' first bytes) and merges them in one pass, so building a
+// map costs about the same in any order of names instead of one shift of the stored fields per
+// out-of-order name. Reads are therefore
 // not free of writes: like the counted values it holds, a map is used by one thread at a time.
 class FieldMap {
 public:

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kxl::name_order {
+
+// One name's place in a sort: its first eight bytes as a big-endian number (shorter names padded
+// with zero bytes), so that comparing prefixes compares the names' first eight bytes in byte
+// order, and the name's position among those sorted.
+struct Key {
+    uint64_t prefix;
+    uint32_t index;
+};
+
+uint64_t prefixOf(const std::string& name);
+
+// Sorts `keys` by prefix, equal prefixes keeping their order (a least-significant-digit radix
+// sort, skipping the bytes every prefix shares). `scratch` is working storage.
+void sortByPrefix(std::vector<Key>& keys, std::vector<Key>& scratch);
+
+// Leaves in `order` the positions 0..count-1 in ascending byte order of nameAt(position), equal
+// names in position order. The cost does not depend on the order the names come in: a radix
+// sort on the first eight bytes, then only the runs that share those bytes compared whole.
+template <class NameAt>
+void stableOrder(std::vector<uint32_t>& order, std::size_t count, NameAt&& nameAt,
+                 std::vector<Key>& keys, std::vector<Key>& scratch) {
+    keys.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        keys[i] = Key{prefixOf(nameAt(i)), static_cast<uint32_t>(i)};
+    }
+    sortByPrefix(keys, scratch);
+    order.resize(count);
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = keys[i].index;
+        if (i + 1 < count && keys[i + 1].prefix == keys[i].prefix) {
+            continue;
+        }
+        // keys[runStart..i] share their first eight bytes: an insertion sort of whole names
+        // orders them (stable; such runs are short unless the names share long beginnings).
+        for (std::size_t j = runStart + 1; j <= i; ++j) {
+            const uint32_t moving = order[j];
+            const std::string& name = nameAt(moving);
+            std::size_t k = j;
+            while (k > runStart && name < nameAt(order[k - 1])) {
+                order[k] = order[k - 1];
+                --k;
+            }
+            order[k] = moving;
+        }
+        runStart = i + 1;
+    }
+}
+
+}  // namespace kxl::name_order
