@@ -31,6 +31,10 @@
 //                                  that floods and hangs does
 //   shrink rq|rp|real              opens the area's file as any same-user process can and tries
 //                                  to cut it to nothing
+//   connflood N MS                 opens up to N connections to the broker process's channel
+//                                  socket as fast as they are taken (for at most 8 s, retrying
+//                                  while the listener's backlog is full), holds them MS
+//                                  milliseconds without reading or sending, then closes them
 //   quit                           ends (also at the end of the script)
 // and prints one line per event:
 //   READY broker=<hex>
@@ -43,6 +47,7 @@
 //   FLOODED kind=<k> posted=<n> busy=<n> ms=<time taken>
 //   SENTFLOOD kind=<k> sent=<n> busy=<n> ms=<time taken>
 //   SHRINK area=<name> result=<done|refused>
+//   CONNFLOODED opened=<n> ms=<time taken to open them>
 //   (a request sent from a reply handler prints its SENT line with in=<sequence replied>
 //   ms=<time the send took>)
 //   ERROR <text>
@@ -51,6 +56,9 @@
 // ran to its end, 2 when the channel could not be opened.
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -73,6 +81,7 @@
 #include <vector>
 
 #include "KXBizManager/addin/AddinChannel.h"
+#include "platform/core/IpcCommon.h"
 #include "platform/core/IpcWindowChannel.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/NumericLocale.h"
@@ -264,6 +273,9 @@ public:
                     std::max(1ul, std::strtoul(plain[2].c_str(), nullptr, 10)), payload);
             } else if (command == "shrink" && !plain.empty()) {
                 shrink(plain[0]);
+            } else if (command == "connflood" && plain.size() >= 2) {
+                connFlood(std::strtoul(plain[0].c_str(), nullptr, 10),
+                          std::chrono::milliseconds(std::atoi(plain[1].c_str())));
             } else if (command == "pump" && !plain.empty()) {
                 platform::RunEventLoopUntil([] { return false; },
                                             std::chrono::milliseconds(std::atoi(plain[0].c_str())));
@@ -332,6 +344,47 @@ private:
         std::memcpy(area + KX_RSS_RECORD_OFFSET, &record, sizeof record);
         std::memcpy(area + KX_RSS_PAYLOAD_OFFSET, payload.data(),
                     std::min(areas_->request()->size() - KX_RSS_PAYLOAD_OFFSET, payload.size()));
+    }
+
+    // What a hostile same-user process can do to the broker's channel: open as many connections
+    // to its socket as it takes and hold them, saying nothing.
+    void connFlood(std::size_t n, std::chrono::milliseconds hold) {
+        platform::IpcError error;
+        const std::string path = platform::IpcRuntimeFolder(&error) + "/" +
+                                 std::to_string(platform::ProcessOfWindow(broker_)) + ".sock";
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        // As many descriptors as this user may have: the flood is not held back by a lower limit
+        // inherited from the program that started this process.
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<int> held;
+        while (held.size() < n && std::chrono::steady_clock::now() < start + 8s) {
+            const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd < 0) {
+                break;  // this process has no descriptor left
+            }
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                held.push_back(fd);
+                continue;
+            }
+            ::close(fd);
+            std::this_thread::sleep_for(1ms);  // the backlog is full: not accepted yet
+        }
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::printf("CONNFLOODED opened=%zu ms=%lld\n", held.size(),
+                    static_cast<long long>(took.count()));
+        std::fflush(stdout);
+        std::this_thread::sleep_for(hold);
+        for (const int fd : held) {
+            ::close(fd);
+        }
     }
 
     // What a hostile same-user process can do to an area: open its file and truncate it.

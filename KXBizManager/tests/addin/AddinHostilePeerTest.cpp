@@ -4,6 +4,7 @@
 // asks again from inside its reply handler. None may freeze, bloat or end the program.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -265,10 +267,12 @@ TEST_F(CommManagerTest, AnAddinThatFloodsAndStopsReadingHoldsTheUiAtMostOneReply
 
 // A user's other program that asks the rate server of this process for a price every 50 ms,
 // from a thread of its own, and keeps the longest time it waited for an answer: how long the UI
-// thread, which serves the rate server, was held meanwhile.
+// thread, which serves the rate server, was held meanwhile. It keeps one conversation, or, with
+// `converseEachTime`, opens one for each price, as a command-line client run every 50 ms does (the
+// program must then also accept its connection).
 class RatePoller final : public platform::dde::DdeServerHandler {
 public:
-    RatePoller() {
+    explicit RatePoller(bool converseEachTime = false) : converseEachTime_(converseEachTime) {
         service_ = "kxtest-rates-" + std::to_string(::getpid());
         platform::IpcError error;
         started_ = server_.start(service_, this, &error);
@@ -292,7 +296,12 @@ public:
                 next += 50ms;
                 std::this_thread::sleep_until(next);
                 const auto asked = std::chrono::steady_clock::now();
-                const bool ok = client.request("USDJPY", 10s).ok();
+                if (converseEachTime_) {
+                    client.close();
+                }
+                const bool ok =
+                    (client.isConnected() || client.connect(service_, "RATE", 10s).ok()) &&
+                    client.request("USDJPY", 10s).ok();
                 const auto took = std::chrono::steady_clock::now() - asked;
                 longest_ = std::max<int64_t>(
                     longest_, std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
@@ -338,6 +347,7 @@ public:
     std::atomic<int> failures_{0};
 
 private:
+    const bool converseEachTime_;
     std::string service_;
     platform::dde::DdeServer server_;
     std::thread thread_;
@@ -366,6 +376,45 @@ TEST_F(CommManagerTest, AnAddinThatFloodsSendsAndTakesNoReplyNeverHoldsTheUiThre
     EXPECT_LT(poller.longest_, 100) << "the UI thread was held by the add-in";
     EXPECT_EQ(waitsBefore, broker->Channel()->waitCount());
     EXPECT_GT(broker->DroppedReplies(), 0u);
+}
+
+// Guards against a connection flood holding the UI thread: a process that opened a thousand
+// connections to the add-in channel's socket took every descriptor of the program, whose accept
+// loop then spun on the UI thread, and a rate-server client waited seconds for its price. This
+// process may open only a few more descriptors than it has (the flood wants far more), and the
+// user's other program keeps its prices within 100 ms while the flood holds its connections.
+TEST_F(CommManagerTest, AConnectionFloodOfTheAddinSocketNeverHoldsTheUiThread) {
+    CCommManager* broker = CommManager();
+    ASSERT_NE(nullptr, broker->Channel());
+    RatePoller poller(true);
+    ASSERT_TRUE(poller.started_);
+    poller.start();
+    std::size_t open = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++open;
+    rlimit saved{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &saved));
+    rlimit lowered = saved;
+    lowered.rlim_cur = open + 48;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &lowered));
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+    std::size_t connections = 0;
+    const ClientRun run = RunClient(
+        "register\nwait replies=1\nconnflood 1000 2500\n", {}, 60s,
+        [&] { connections = std::max(connections, broker->Channel()->connectionCount()); });
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    poller.stop();
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    ASSERT_EQ(1u, run.Of("CONNFLOODED").size()) << run.output;
+    EXPECT_GT(std::stoul(run.Of("CONNFLOODED")[0]["opened"]), 100u) << run.output;
+    EXPECT_LE(connections, platform::IpcWindowChannel::kMaxConnectionsPerProcess);
+    EXPECT_FALSE(poller.failed_);
+    EXPECT_EQ(0, poller.failures_);
+    EXPECT_GE(poller.answered_, 40) << "the rate server was not served";
+    EXPECT_LT(poller.longest_, 100) << "the UI thread was held by the connection flood";
 }
 
 // The notice side without the broker: this process plays the broker's window for
