@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -230,9 +231,33 @@ std::function<double()> TickRound(int32_t bars, const std::vector<Indicator>& se
 
 }  // namespace
 
-int main() {
+// With --per-kind: each kind alone at 20,000 bars, slowest first (the median of three rounds).
+void PrintPerKind(const std::vector<Indicator>& every) {
+    std::vector<std::pair<double, Indicator>> costs;
+    for (const Indicator& ind : every) {
+        const std::vector<Indicator> one = {ind};
+        std::vector<double> rounds;
+        for (int round = 0; round < 3; ++round) {
+            rounds.push_back(TickRound(20000, one, 40)());
+        }
+        std::sort(rounds.begin(), rounds.end());
+        costs.push_back({rounds[1], ind});
+    }
+    std::sort(costs.begin(), costs.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf("each kind alone at 20000 bars, per tick:\n");
+    for (const auto& [seconds, ind] : costs) {
+        std::printf("  kind %2d: %8.4f ms\n", ind.kind, seconds * 1e3);
+    }
+}
+
+int main(int argc, char** argv) {
     const std::vector<Indicator> defaults = Defaults();
     const std::vector<Indicator> every = EveryKind();
+    if (argc > 1 && std::string(argv[1]) == "--per-kind") {
+        PrintPerKind(every);
+        return 0;
+    }
     std::printf(
         "chart tick scaling: one tick opening a bar, the history growing by a bar a "
         "tick\n");

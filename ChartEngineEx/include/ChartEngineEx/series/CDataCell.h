@@ -293,9 +293,13 @@ private:
         int32_t arrays = 0;  // its array count
         int32_t leadIn = 0;
         std::array<int32_t, DJIPYOPARAM::kSlots> params{};
-        // The extremes of every array over the bars older than the newest.
+        // Slots behind the newest bar that a tick rewrites too (values drawn behind their bar).
+        int32_t zone = 0;
+        // The extremes of every array over the bars older than the newest and the zone.
         std::array<int32_t, kMaxArrays> olderMax{};
         std::array<int32_t, kMaxArrays> olderMin{};
+        // A recursive kind's state after the bar before the newest (IndicatorCatalogue).
+        std::vector<unsigned char> state;
     };
     TickMark m_TickMark;
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CDataCell.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
+#include "TickSteppers.h"
 
 namespace indicator_catalogue {
 
@@ -154,13 +156,14 @@ bool Accepted(Accepts accepts, int32_t arrays) {
 
 // Real time: the bars before the newest a kind's newest value reads, for the kinds whose
 // values depend only on such a window of their run (sums, extremes and statistics over windows
-// of the parameters' lengths, the previous bar); 0 for a kind that reads its whole history
-// (recursive averages, running totals, the whole range, values written ahead or behind).
+// of the parameters' lengths, the previous bar; sums of whole numbers in doubles are exact and
+// so the same whatever bars went before); 0 for a kind that reads its whole history (recursive
+// averages, running totals, the whole range).
 int32_t TickWindow(int32_t kind, const std::array<int32_t, 4>& p) {
     // clang-format off
-    constexpr int32_t kWindowKinds[] = {10, 11, 12, 13, 15, 17, 20, 26, 29, 30, 35, 36, 38, 39,
-                                        42, 44, 45, 46, 47, 48, 50, 55, 58, 59, 60, 61, 66, 68,
-                                        69, 72, 75};
+    constexpr int32_t kWindowKinds[] = {10, 11, 12, 13, 15, 16, 17, 20, 24, 26, 28, 29, 30, 31,
+                                        35, 36, 38, 39, 42, 44, 45, 46, 47, 48, 50, 52, 53, 55,
+                                        58, 59, 60, 61, 66, 68, 69, 72, 75};
     // clang-format on
     // Parameters beyond 1000 bars (or codes) keep the full recompute.
     constexpr int32_t kLongest = 1000;
@@ -170,12 +173,36 @@ int32_t TickWindow(int32_t kind, const std::array<int32_t, 4>& p) {
         // the weighted one scales by the whole range.
         return p[2] == 2001 || p[2] == 2002 || p[0] > kLongest ? 0 : 2 * bars(p[0]) + 8;
     }
+    if (kind == CDataCell::kMaWeave) {
+        // The longest of the simple averages p1, p1 + p2, ... (p3 of them).
+        const int64_t longest = int64_t{bars(p[0])} + int64_t{bars(p[2] - 1)} * bars(p[1]);
+        return longest > kLongest || p[2] > 64 ? 0 : static_cast<int32_t>(longest) + 8;
+    }
     if (std::find(std::begin(kWindowKinds), std::end(kWindowKinds), kind) ==
             std::end(kWindowKinds) ||
         *std::max_element(p.begin(), p.end()) > kLongest) {
         return 0;
     }
     return 2 * (bars(p[0]) + bars(p[1]) + bars(p[2]) + bars(p[3])) + 8;
+}
+
+// Real time: the slots behind the newest bars whose values a window kind writes from newer
+// bars (values drawn behind the bar they belong to), which a tick rewrites with the newest bars.
+int32_t TickZone(int32_t kind, const std::array<int32_t, 4>& p) {
+    switch (kind) {
+        case CDataCell::kIchimoku:  // the lagging span: the close drawn p1 - 1 bars back
+            return std::max(p[0], 0) + 1;
+        case 53:  // the detrended oscillator: the average of the window half a period newer
+            return std::max(p[0], 0) / 2 + 3;
+        default:
+            return 0;
+    }
+}
+
+// The window kinds whose routine writes nothing over a run of fewer bars than a few more than
+// its window (the relative strength index needs two more), and then several slots at once.
+bool ShortRunsWriteLate(int32_t kind) {
+    return kind == 28;
 }
 
 // The kinds whose windows keep running sums of squares in double precision: the sums are exact,
@@ -317,8 +344,20 @@ struct IndicatorBuilder {
     static bool ContinueNewest(CDataCell& target);
     // Saves what a build saw for the next ContinueNewest.
     static void MarkBuilt(CDataCell& target, int32_t start);
+    // The stepper of a recursive kind over the target's sources (null: none, or lead-in).
+    static std::unique_ptr<tick_steppers::Stepper> StepperOf(CDataCell& target);
+    // Steps over the run of the bar before the newest, checking every value against the build,
+    // and saves the state after that bar; false when a value differs.
+    static bool Replay(CDataCell& target, tick_steppers::Stepper& stepper, int32_t start);
+    // A tick of a recursive kind: the bars opened since the last call and the newest bar
+    // stepped from the saved state.
+    static bool StepNewest(CDataCell& target, int32_t start, int32_t opened);
     // The newest `slots` slots of every array of `from`, without lead-in.
     static void CopyNewest(const CDataCell& from, CDataCell& to, int32_t slots);
+    // A tick of a window kind: the newest bars (and the zone behind them) built over a copy of
+    // the newest bars of the sources.
+    static bool CopyNewest(CDataCell& target, int32_t window, int32_t zone, int32_t start,
+                           int32_t opened);
 };
 
 bool IndicatorBuilder::Build() {
@@ -807,16 +846,104 @@ void IndicatorBuilder::CopyNewest(const CDataCell& from, CDataCell& to, int32_t 
     to.m_lMainKeyValue = from.m_lMainKeyValue;
 }
 
+std::unique_ptr<tick_steppers::Stepper> IndicatorBuilder::StepperOf(CDataCell& target) {
+    const Kind* info = indicator_catalogue::FindKind(target.m_nDataKind);
+    CDataCell* src = target.m_pSrcCell1;
+    CDataCell* src2 = target.m_pSrcCell2;
+    // The steppers walk the bars the arrays hold, without lead-in.
+    if (info == nullptr || src == nullptr || (info->twoSources && src2 == nullptr) ||
+        src->m_nLeadIn != 0 || (src2 != nullptr && src2->m_nLeadIn != 0)) {
+        return nullptr;
+    }
+    const int32_t count = src->m_nDataCnt;
+    for (int32_t a = 0; a < src->m_nDataArrayCnt && a < CDataCell::kMaxArrays; ++a) {
+        if (src->GetArrayLength(a) < count) {
+            return nullptr;
+        }
+    }
+    IndicatorBuilder builder(target, *info);
+    builder.src = src;
+    builder.src2 = src2;
+    const std::array<int32_t, 4> p = {target.m_Param.m_nValue[0], target.m_Param.m_nValue[1],
+                                      target.m_Param.m_nValue[2], target.m_Param.m_nValue[3]};
+    tick_steppers::Sources sources;
+    sources.open = builder.Open();
+    sources.high = builder.High();
+    sources.low = builder.Low();
+    sources.close = builder.Close();
+    if (info->twoSources) {
+        const int32_t volumeIndex = builder.Arrays(src2) == 3 ? 2 : 0;
+        if (src2->GetArrayLength(volumeIndex) < count) {
+            return nullptr;
+        }
+        sources.volume = builder.Volume();
+    }
+    if (info->kind == 2) {
+        const bool field = builder.Arrays(src) == 4 && p[1] >= 1000 && p[1] <= 1002;
+        sources.average = builder.Array(src, field ? p[1] - 1000 : builder.CloseIndex());
+    }
+    return tick_steppers::Make(info->kind, p, sources);
+}
+
+bool IndicatorBuilder::Replay(CDataCell& target, tick_steppers::Stepper& stepper, int32_t start) {
+    const int32_t count = target.m_TickMark.count;
+    const int32_t lines = std::min(target.m_nDataArrayCnt, CDataCell::kMaxArrays);
+    for (int32_t a = 0; a < lines; ++a) {
+        if (target.GetArrayLength(a) < count) {
+            return false;
+        }
+    }
+    // The run that holds the bar before the newest, from its oldest bar.
+    int32_t oldest = start + 1;
+    while (oldest < count && !stepper.Gap(oldest)) {
+        ++oldest;
+    }
+    std::array<int32_t, CDataCell::kMaxArrays> values{};
+    const auto same = [&](int32_t i) {
+        for (int32_t a = 0; a < lines; ++a) {
+            if (target.m_Data[static_cast<size_t>(a)][static_cast<size_t>(i)] !=
+                values[static_cast<size_t>(a)]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // The stepper must give every value the build gave, else the kind keeps the full
+    // recompute.
+    stepper.Reset();
+    for (int32_t i = oldest - 1; i > start; --i) {
+        stepper.Step(i, values.data());
+        if (!same(i)) {
+            return false;
+        }
+    }
+    stepper.Save(target.m_TickMark.state);
+    if (start < count) {
+        stepper.StepOrEnd(start, lines, values.data());
+        if (!same(start)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void IndicatorBuilder::MarkBuilt(CDataCell& target, int32_t start) {
     CDataCell::TickMark& mark = target.m_TickMark;
     mark.valid = false;
     CDataCell* src = target.m_pSrcCell1;
-    if (src == nullptr ||
-        (target.m_nDataKind != CDataCell::kVolumeByPrice &&
-         indicator_catalogue::TickWindow(
-             target.m_nDataKind, {target.m_Param.m_nValue[0], target.m_Param.m_nValue[1],
-                                  target.m_Param.m_nValue[2], target.m_Param.m_nValue[3]}) == 0)) {
+    if (src == nullptr) {
         return;
+    }
+    const std::array<int32_t, 4> p = {target.m_Param.m_nValue[0], target.m_Param.m_nValue[1],
+                                      target.m_Param.m_nValue[2], target.m_Param.m_nValue[3]};
+    const bool bands = target.m_nDataKind == CDataCell::kVolumeByPrice;
+    const bool windowed = indicator_catalogue::TickWindow(target.m_nDataKind, p) > 0;
+    std::unique_ptr<tick_steppers::Stepper> stepper;
+    if (!bands && !windowed) {
+        stepper = StepperOf(target);
+        if (stepper == nullptr) {
+            return;
+        }
     }
     mark.src1 = src;
     mark.src2 = target.m_pSrcCell2;
@@ -827,16 +954,22 @@ void IndicatorBuilder::MarkBuilt(CDataCell& target, int32_t start) {
     mark.arrays = src->m_nDataArrayCnt;
     mark.leadIn = src->m_nLeadIn;
     mark.params = target.m_Param.m_nValue;
+    mark.zone = windowed ? indicator_catalogue::TickZone(target.m_nDataKind, p) : 0;
+    mark.state.clear();
+    if (stepper != nullptr && !Replay(target, *stepper, start)) {
+        return;
+    }
     for (int32_t a = 0; a < CDataCell::kMaxArrays; ++a) {
         const auto& array = target.m_Data[static_cast<size_t>(a)];
         const int32_t n = std::min(static_cast<int32_t>(array.size()), mark.count);
-        const int32_t older = std::max(n - start - 1, 0);
-        const int32_t* from = older > 0 ? array.data() + start + 1 : nullptr;
+        const int32_t from = start + 1 + mark.zone;
+        const int32_t older = std::max(n - from, 0);
+        const int32_t* values = older > 0 ? array.data() + from : nullptr;
         mark.olderMax[static_cast<size_t>(a)] =
-            older > 0 ? CCalculater::DibMax(from, older, target.m_bUseNoValue, target.m_lNoValue)
+            older > 0 ? CCalculater::DibMax(values, older, target.m_bUseNoValue, target.m_lNoValue)
                       : CDataCell::kNothingMax;
         mark.olderMin[static_cast<size_t>(a)] =
-            older > 0 ? CCalculater::DibMin(from, older, target.m_bUseNoValue, target.m_lNoValue)
+            older > 0 ? CCalculater::DibMin(values, older, target.m_bUseNoValue, target.m_lNoValue)
                       : CDataCell::kNothingMin;
     }
     mark.valid = true;
@@ -855,8 +988,9 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
                                       cell.m_Param.m_nValue[2], cell.m_Param.m_nValue[3]};
     const int32_t window = indicator_catalogue::TickWindow(info->kind, p);
     const bool bands = info->kind == CDataCell::kVolumeByPrice;
-    // The same history: no rewrite of loaded bars, the same parameters and array counts.
-    if ((window == 0 && !bands) || mark.params != cell.m_Param.m_nValue ||
+    // The same history: no rewrite of loaded bars, the same parameters and array counts (a
+    // recursive kind was marked only with its state saved).
+    if ((window == 0 && !bands && mark.state.empty()) || mark.params != cell.m_Param.m_nValue ||
         src->m_nHistoryGen != mark.gen1 || (src2 != nullptr && src2->m_nHistoryGen != mark.gen2) ||
         src->m_nDataArrayCnt != mark.arrays || src->m_nLeadIn != mark.leadIn) {
         return false;
@@ -917,18 +1051,128 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
         mark.start = start;
         return true;
     }
-    const int32_t span = opened + 1;  // the newest bar and the bars opened since
-    const int32_t slots = start + span + window;
-    // The copy must stop short of the oldest bar (and so of the lead-in), else it is the whole.
-    if (slots >= count) {
-        return false;
-    }
     for (int32_t a = 0; a < src->m_nDataArrayCnt && a < CDataCell::kMaxArrays; ++a) {
         if (src->GetArrayLength(a) < count) {
             return false;
         }
     }
     if (src2 != nullptr && src2->GetArrayLength(0) < count) {
+        return false;
+    }
+    const int32_t zone = mark.zone;
+    if (window == 0) {
+        if (!StepNewest(cell, start, opened)) {
+            return false;
+        }
+    } else if (!CopyNewest(cell, window, zone, start, opened)) {
+        return false;
+    }
+    for (int32_t a = 0; a < CDataCell::kMaxArrays; ++a) {
+        const auto& array = cell.m_Data[static_cast<size_t>(a)];
+        // The slots that left the zone since the last call are older bars now.
+        const int32_t from = start + 1 + zone;
+        const int32_t n = std::min(opened, static_cast<int32_t>(array.size()) - from);
+        if (n > 0) {
+            const size_t s = static_cast<size_t>(a);
+            const int32_t* values = array.data() + from;
+            mark.olderMax[s] =
+                std::max(mark.olderMax[s],
+                         CCalculater::DibMax(values, n, cell.m_bUseNoValue, cell.m_lNoValue));
+            mark.olderMin[s] =
+                std::min(mark.olderMin[s],
+                         CCalculater::DibMin(values, n, cell.m_bUseNoValue, cell.m_lNoValue));
+        }
+    }
+    // The extremes as a full build finds them: the older bars' and those of the newest bar and
+    // the zone.
+    for (int32_t a = 0; a < cell.m_nDataArrayCnt && a < CDataCell::kMaxArrays; ++a) {
+        const size_t s = static_cast<size_t>(a);
+        const auto& array = cell.m_Data[s];
+        if (array.empty()) {
+            continue;
+        }
+        if (cell.m_nDataKind == CDataCell::kRci) {
+            cell.m_lMax[s] = cell.m_Param.m_nFixMax;
+            cell.m_lMin[s] = cell.m_Param.m_nFixMin;
+            continue;
+        }
+        const int32_t n = std::min({start + 1 + zone, static_cast<int32_t>(array.size()), count});
+        cell.m_lMax[s] =
+            std::max(mark.olderMax[s],
+                     CCalculater::DibMax(array.data(), n, cell.m_bUseNoValue, cell.m_lNoValue));
+        cell.m_lMin[s] =
+            std::min(mark.olderMin[s],
+                     CCalculater::DibMin(array.data(), n, cell.m_bUseNoValue, cell.m_lNoValue));
+    }
+    mark.count = count;
+    mark.start = start;
+    return true;
+}
+
+bool IndicatorBuilder::StepNewest(CDataCell& cell, int32_t start, int32_t opened) {
+    const int32_t count = cell.m_nDataCnt;
+    const int32_t lines = std::min(cell.m_nDataArrayCnt, CDataCell::kMaxArrays);
+    for (int32_t a = 0; a < lines; ++a) {
+        if (cell.GetArrayLength(a) < count) {
+            return false;
+        }
+    }
+    std::unique_ptr<tick_steppers::Stepper> stepper = StepperOf(cell);
+    if (stepper == nullptr || !stepper->Load(cell.m_TickMark.state)) {
+        return false;
+    }
+    std::array<int32_t, CDataCell::kMaxArrays> values{};
+    const auto write = [&](int32_t i) {
+        for (int32_t a = 0; a < lines; ++a) {
+            cell.m_Data[static_cast<size_t>(a)][static_cast<size_t>(i)] =
+                values[static_cast<size_t>(a)];
+        }
+    };
+    // The saved state is that after the bar before the newest of the last call: the bar that
+    // was the newest then and the bars opened since follow it.
+    for (int32_t i = start + opened; i > start; --i) {
+        stepper->StepOrEnd(i, lines, values.data());
+        write(i);
+    }
+    stepper->Save(cell.m_TickMark.state);
+    stepper->StepOrEnd(start, lines, values.data());
+    write(start);
+    // The feed blanks hold no value, as a full build leaves them.
+    for (int32_t a = 0; a < lines; ++a) {
+        std::fill_n(cell.m_Data[static_cast<size_t>(a)].begin(), start, kNoValue);
+    }
+    return true;
+}
+
+bool IndicatorBuilder::CopyNewest(CDataCell& cell, int32_t window, int32_t zone, int32_t start,
+                                  int32_t opened) {
+    const Kind* info = indicator_catalogue::FindKind(cell.m_nDataKind);
+    CDataCell* src = cell.m_pSrcCell1;
+    CDataCell* src2 = cell.m_pSrcCell2;
+    const int32_t count = src->m_nDataCnt;
+    const int32_t span = opened + 1;  // the newest bar and the bars opened since
+    const int32_t slots = start + span + zone + window;
+    // The copy must stop short of the oldest bar (and so of the lead-in), else it is the whole.
+    if (slots >= count) {
+        return false;
+    }
+    // A kind that writes nothing over a run shorter than a few bars more than its window
+    // reads, and then writes several slots at once: a missing bar in the window behind the
+    // newest may end such a run, so the whole history is recomputed.
+    const auto missing = [&](const CDataCell* c, int32_t arrays) {
+        for (int32_t a = 0; a < arrays && a < CDataCell::kMaxArrays; ++a) {
+            const int32_t* values = c->m_Data[static_cast<size_t>(a)].data();
+            for (int32_t i = start + 1; i < slots; ++i) {
+                if (values[i] == CDataCell::kEmptySlot || values[i] == kNoValue ||
+                    values[i] == CDataCell::kNothingMax) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    if (indicator_catalogue::ShortRunsWriteLate(info->kind) &&
+        (missing(src, src->m_nDataArrayCnt) || (src2 != nullptr && missing(src2, 1)))) {
         return false;
     }
     CDataCell first;
@@ -948,12 +1192,14 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
     builder.count = slots;
     builder.start = start;
     builder.leadIn = 0;
-    builder.p = p;
+    builder.p = {cell.m_Param.m_nValue[0], cell.m_Param.m_nValue[1], cell.m_Param.m_nValue[2],
+                 cell.m_Param.m_nValue[3]};
     if (!builder.Build() || out.m_nMultiplier != cell.m_nMultiplier ||
         out.m_nDecimal != cell.m_nDecimal) {
         return false;
     }
-    const int32_t written = start + span;
+    // The newest bars, the bars opened since and the zone behind them.
+    const int32_t written = start + span + zone;
     for (int32_t a = 0; a < CDataCell::kMaxArrays; ++a) {
         const auto& computed = out.m_Data[static_cast<size_t>(a)];
         auto& array = cell.m_Data[static_cast<size_t>(a)];
@@ -965,6 +1211,12 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
             return false;
         }
     }
+    if (info->kind == CDataCell::kMaWeave &&
+        (out.m_Weave.size() != cell.m_Weave.size() ||
+         std::any_of(cell.m_Weave.begin(), cell.m_Weave.end(),
+                     [&](const SlotArray& a) { return static_cast<int32_t>(a.size()) > count; }))) {
+        return false;
+    }
     for (int32_t a = 0; a < CDataCell::kMaxArrays; ++a) {
         const auto& computed = out.m_Data[static_cast<size_t>(a)];
         auto& array = cell.m_Data[static_cast<size_t>(a)];
@@ -973,40 +1225,22 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
         }
         // The feed blanks hold no value, as a full build leaves them.
         std::fill_n(array.begin(), start, kNoValue);
-        std::copy_n(computed.begin() + start, span, array.begin() + start);
-        // The bars opened since the last call before the newest are older bars now.
-        const size_t s = static_cast<size_t>(a);
-        if (opened > 0) {
-            const int32_t* from = array.data() + start + 1;
-            mark.olderMax[s] =
-                std::max(mark.olderMax[s],
-                         CCalculater::DibMax(from, opened, cell.m_bUseNoValue, cell.m_lNoValue));
-            mark.olderMin[s] =
-                std::min(mark.olderMin[s],
-                         CCalculater::DibMin(from, opened, cell.m_bUseNoValue, cell.m_lNoValue));
+        std::copy_n(computed.begin() + start, span + zone, array.begin() + start);
+    }
+    if (info->kind == CDataCell::kIchimoku) {
+        // The leading spans ahead of the newest bar come from the newest bars only.
+        cell.m_SpanAhead1 = out.m_SpanAhead1;
+        cell.m_SpanAhead2 = out.m_SpanAhead2;
+    }
+    if (info->kind == CDataCell::kMaWeave) {
+        // The averages grow in front with the axis, as the value arrays do.
+        for (size_t i = 0; i < cell.m_Weave.size(); ++i) {
+            SlotArray& array = cell.m_Weave[i];
+            array.GrowFront(static_cast<size_t>(count) - array.size(), kNoValue);
+            std::fill_n(array.begin(), start, kNoValue);
+            std::copy_n(out.m_Weave[i].begin() + start, span, array.begin() + start);
+            cell.m_ppWeave[i] = array.data();
         }
     }
-    // The extremes as a full build finds them: the older bars' and the newest bar's.
-    for (int32_t a = 0; a < cell.m_nDataArrayCnt && a < CDataCell::kMaxArrays; ++a) {
-        const size_t s = static_cast<size_t>(a);
-        const auto& array = cell.m_Data[s];
-        if (array.empty()) {
-            continue;
-        }
-        if (cell.m_nDataKind == CDataCell::kRci) {
-            cell.m_lMax[s] = cell.m_Param.m_nFixMax;
-            cell.m_lMin[s] = cell.m_Param.m_nFixMin;
-            continue;
-        }
-        const int32_t n = std::min(start + 1, static_cast<int32_t>(array.size()));
-        cell.m_lMax[s] =
-            std::max(mark.olderMax[s],
-                     CCalculater::DibMax(array.data(), n, cell.m_bUseNoValue, cell.m_lNoValue));
-        cell.m_lMin[s] =
-            std::min(mark.olderMin[s],
-                     CCalculater::DibMin(array.data(), n, cell.m_bUseNoValue, cell.m_lNoValue));
-    }
-    mark.count = count;
-    mark.start = start;
     return true;
 }

@@ -336,15 +336,18 @@ TEST(IndicatorRealTimeTest, EveryTickEqualsAFullRebuildOfEveryKind) {
     }
 }
 
-// A tick continues the kinds whose values read a window of the newest bars: it rewrites only the
-// newest bars, so a slot far older than any window keeps what it holds (a full recompute would
-// rewrite it), while the newest bar takes the new price. A rewritten older bar makes the next
-// tick recompute the whole history.
-TEST(IndicatorRealTimeTest, ATickRewritesOnlyTheNewestBarsOfWindowedKinds) {
+// A tick continues the kinds whose values read a window of the newest bars, and the kinds that
+// carry a state from the bar before: it rewrites only the newest bars (and the slots behind them
+// that take values from them), so a slot far older than any window keeps what it holds (a full
+// recompute would rewrite it), while the newest bar takes the new price. A rewritten older bar
+// makes the next tick recompute the whole history.
+TEST(IndicatorRealTimeTest, ATickRewritesOnlyTheNewestBarsOfContinuedKinds) {
     const std::vector<std::pair<int32_t, std::array<int32_t, 4>>> windowed = {
-        {2, {7, 999, 0, 0}},   {2, {7, 999, 2004, 0}}, {10, {5, 10, 15, 20}},
-        {13, {20, 1, 2, 3}},   {36, {5, 10, 15, 20}},  {38, {5, 10, 15, 20}},
-        {58, {5, 10, 15, 20}}, {15, {5, 10, 15, 20}},  {72, {9, 0, 0, 0}},
+        {2, {7, 999, 0, 0}},   {2, {7, 999, 2004, 0}}, {10, {5, 10, 15, 20}}, {13, {20, 1, 2, 3}},
+        {36, {5, 10, 15, 20}}, {38, {5, 10, 15, 20}},  {58, {5, 10, 15, 20}}, {15, {5, 10, 15, 20}},
+        {72, {9, 0, 0, 0}},    {31, {26, 9, 52, 0}},   {53, {5, 10, 15, 20}}, {37, {5, 3, 4, 0}},
+        {28, {5, 0, 0, 0}},    {2, {7, 999, 2001, 0}}, {25, {5, 10, 15, 20}}, {33, {5, 10, 15, 20}},
+        {43, {5, 10, 15, 20}},
     };
     std::mt19937 random(871);
     LiveChart chart(true, false, random, windowed);

@@ -1,0 +1,51 @@
+#pragma once
+// Real time of the indicator kinds that carry a state from bar to bar (recursive averages,
+// Wilder smoothing, running totals): a stepper walks a run of bars from the oldest to the
+// newest as the kind's routine does, with the same arithmetic in the same order, so that the
+// state it holds after the bar before the newest gives the newest bar's values exactly as a
+// build over the whole history does. A missing bar (a marker in any array the kind reads) ends
+// a run, as the routines split their runs there.
+//
+// Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tick_steppers {
+
+// The arrays of the sources a kind reads, newest first (null: not read).
+struct Sources {
+    const int32_t* open = nullptr;
+    const int32_t* high = nullptr;
+    const int32_t* low = nullptr;
+    const int32_t* close = nullptr;
+    const int32_t* volume = nullptr;
+    // The first source's array the moving average reads.
+    const int32_t* average = nullptr;
+};
+
+class Stepper {
+public:
+    virtual ~Stepper() = default;
+    // True when bar i is missing for the kind: it ends the run and holds no value.
+    virtual bool Gap(int32_t i) const = 0;
+    // Forgets the run: the next step is the oldest bar of a new run.
+    virtual void Reset() = 0;
+    // Steps over bar i (the bar after the last one stepped, or the oldest of a run) and gives
+    // every line's value at i.
+    virtual void Step(int32_t i, int32_t* values) = 0;
+    // The state between steps, as plain bytes.
+    virtual void Save(std::vector<unsigned char>& state) const = 0;
+    virtual bool Load(const std::vector<unsigned char>& state) = 0;
+
+    // Steps over bar i, or ends the run there when it is missing (every line then has no value).
+    void StepOrEnd(int32_t i, int32_t lines, int32_t* values);
+};
+
+// The stepper of a kind with these parameters over these sources; null for a kind that has
+// none (or parameters its routine refuses).
+std::unique_ptr<Stepper> Make(int32_t kind, const std::array<int32_t, 4>& p, const Sources& s);
+
+}  // namespace tick_steppers
