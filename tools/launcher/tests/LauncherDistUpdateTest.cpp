@@ -2,7 +2,8 @@
 // built install image (its version list and manifest as the build wrote them), the next release
 // is every file of that image again (update_demo.py prepare), the update server serves it, and the
 // launcher's window installs it against that server. Guards the image itself: two files of a
-// folder with one archive name made every release of it fail.
+// folder with one archive name made every release of it fail, and the developers' scripts of
+// resources/tools/ went out with every release.
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,11 @@ TEST(LauncherDistUpdateTest, TheLauncherInstallsTheNextReleaseOfTheWholeBuiltIma
     std::size_t programs = 0;
     for (const CModuleInfo& module : list->modules) {
         const std::string relative = module.path.substr(1) + module.name;
+        // The image holds what the installed program uses: the developers' scripts that write
+        // the shipped data stay in the source tree.
+        EXPECT_FALSE(relative.starts_with("tools/") || relative.ends_with(".py") ||
+                     relative.ends_with(".tsv"))
+            << relative << " is a developer tool in the release";
         if (module.path == "/" && module.name == "VARENDA DodivId") {
             // The release's launcher (the built one, marked) waits for the restart tool.
             const std::string waiting = install + "/TEMP_DOWNLOAD/" + module.name;
