@@ -4,12 +4,15 @@
 #                                opener with a PDF viewer for the agreement documents) and build,
 #                                lay out build/demo/install from build/dist (keeping the settings
 #                                the program saved there), start the simulated broker on
-#                                127.0.0.1, run the launcher and stop the broker when the program
-#                                has ended
+#                                127.0.0.1 with the state the last run left (the demo customer's
+#                                portfolio on a first run), run the launcher and stop the broker
+#                                when the program has ended (it saves its state for the next run)
 #   ./demo.sh layout DIST DEST   only the layout step: DEST becomes a copy of the install folder
 #                                DIST with the demo's settings (no build, no broker, no window)
 #   ./demo.sh end-session [ID]   while a demo runs: the broker ends the sessions of login ID
 #                                (default zq100001), so the program asks for a new login
+#   ./demo.sh reset              as ./demo.sh, but the simulated broker starts afresh: the state
+#                                the last runs left in build/demo/broker-state is dropped
 #   ./demo.sh update             as ./demo.sh, but the launcher finds a new release on an update
 #                                server on 127.0.0.1 (every file of the build again, the launcher
 #                                among them): it downloads and installs it with its progress bar,
@@ -71,11 +74,18 @@ PY
     exit 0
 fi
 update=no
+reset=no
 if [[ ${1:-} == update && $# -eq 1 ]]; then
     update=yes
     shift
+elif [[ ${1:-} == reset && $# -eq 1 ]]; then
+    reset=yes
+    shift
 fi
-[[ $# -eq 0 ]] || { echo "usage: $0 [layout DIST DEST | end-session [ID] | update]" >&2; exit 2; }
+[[ $# -eq 0 ]] || {
+    echo "usage: $0 [layout DIST DEST | end-session [ID] | reset | update]" >&2
+    exit 2
+}
 
 source tools/build-common.sh
 kx_install_missing
@@ -84,11 +94,19 @@ kx_build
 
 layout "$repo/build/dist" "$install"
 
+# The broker's state (orders, positions, executions, cash) from one run to the next.
+state=$demo/broker-state
+[[ $reset == yes ]] && rm -f "$state"
+# The agreement documents open in the PDF viewer installed above, unless the user chose another
+# (the user's own mimeapps.list comes before this folder).
+"$python" testing/peers/broker/demo_config.py pdf-handler "$demo/xdg"
+export XDG_CONFIG_DIRS="$demo/xdg:${XDG_CONFIG_DIRS:-/etc/xdg}"
+
 # The broker points the install folder at itself once it listens (its own certificates in
 # install/certs, the authority as Data/g-cacert.pem, the addresses in Config/System.ini).
 rm -f "$ports"
 "$python" testing/peers/sim_broker.py --demo "$install" --lifetime 86400 --ports-file "$ports" \
-    >"$demo/broker.log" 2>&1 &
+    --state "$state" >"$demo/broker.log" 2>&1 &
 broker=$!
 updater=""
 stop_servers() {

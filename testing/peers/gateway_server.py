@@ -207,7 +207,9 @@ class Gateway:
         if "raw" in entry:
             return Reply(200, entry["raw"].encode("utf-8"), delay=delay)
         if entry.get("pdf"):
-            return Reply(200, PDF_BYTES, [("Content-Type", "application/pdf")], delay)
+            # The simulation hands its own document; a scripted entry gets the blank page.
+            body = entry["pdf"] if isinstance(entry["pdf"], bytes) else PDF_BYTES
+            return Reply(200, body, [("Content-Type", "application/pdf")], delay)
 
         def fill(v):
             if entry.get("literal"):

@@ -6,8 +6,8 @@ state.
                 [--base /gw/] [--push-base /push/] [--port N] [--push-port N]
                 [--record FILE] [--push-record FILE] [--ports-file FILE] [--tick-ms N]
                 [--lifetime S] [--chart-base /hist/] [--feed-port N] [--feed-heartbeat S]
-                [--feed-record FILE]
-  sim_broker.py --demo DIR [--lifetime S] ...
+                [--feed-record FILE] [--state FILE]
+  sim_broker.py --demo DIR [--lifetime S] [--state FILE] ...
 
 One process on 127.0.0.1 serves the gateway (HTTPS POST <base><message type>, the wire codec of
 gwwire.py and the message-definition file, as gateway_server.py) and the push channel (form
@@ -64,7 +64,14 @@ DIR/Data/g-cacert.pem, and in DIR/Config/System.ini the test environment with th
 addresses and the news host (other keys kept). Before it listens, the demo customer's starting
 portfolio (broker/data/demo_portfolio.json) is played over the past business days
 (broker/portfolio.py); the gateway port also serves the XML news feed under /varenda-i/
-(broker/news_feed.py). Without --demo neither exists: every account starts as its data says.
+(broker/news_feed.py), and the gateway's own news articles are dated up to today. Without
+--demo neither exists: every account starts as its data says.
+
+--state FILE keeps the broker's state between runs: when FILE holds a state saved by an earlier
+run, the broker starts from it (accounts with their orders, positions, executions, cash and
+withdrawals, the record numbers, the prices and their bars; the days passed since close as every
+day does) instead of the data files' start (and the demo's portfolio); when the broker stops it
+saves its state there. Sessions are not kept.
 """
 
 import argparse
@@ -258,15 +265,22 @@ async def serve(args, scenario):
     data = master.load(scenario)
     recorder = peerlib.Recorder(args.push_record)
     hub = push.PushHub(None, recorder, args.push_base)
-    if args.demo:
+    saved_moment = Broker.saved_moment(args.state) if args.state else None
+    if saved_moment is not None:
+        # The state of the last run goes on from the moment it was saved.
+        data.scenario["clock"] = saved_moment.strftime(STAMP)
+    elif args.demo:
         # The portfolio is played on the simulated clock from its first day, then the broker
         # goes over to the wall clock.
         played = portfolio.load()
         data.scenario["clock"] = portfolio.start_moment(
             played, datetime.datetime.now(), Calendar(data.holidays)).strftime(STAMP)
     broker = Broker(data, listener=hub)
-    if args.demo:
+    if saved_moment is not None:
+        broker.restore(args.state)
+    elif args.demo:
         portfolio.apply(broker, api.GatewayApi(broker), played)
+    if args.demo:
         broker.use_wall_clock()
     hub.broker = broker
     hub.loop = asyncio.get_running_loop()
@@ -286,6 +300,7 @@ async def serve(args, scenario):
     gateway.recorder = peerlib.Recorder(args.record)
     if args.demo:
         gateway.news = news_feed.load(broker.now().date())
+        data.news[:] = news_feed.recent_gateway_news(data.news, broker.front, broker.calendar)
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
@@ -334,6 +349,8 @@ async def serve(args, scenario):
             feed.close()
             await asyncio.get_running_loop().run_in_executor(None, gateway.shutdown)
             gateway.server_close()
+            if args.state:
+                broker.save(args.state)
             for c in list(hub.connections):
                 c.ws.transport.abort()
 
@@ -359,6 +376,7 @@ def main():
     parser.add_argument("--feed-port", type=int, default=0)
     parser.add_argument("--feed-heartbeat", type=float, default=30.0)
     parser.add_argument("--feed-record", default="")
+    parser.add_argument("--state", default="")
     args = parser.parse_args()
     if not args.base:
         args.base = "/fxcommongw-ex/" if args.demo else "/gw/"

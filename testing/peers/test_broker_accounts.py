@@ -45,7 +45,8 @@ class Sessions(unittest.TestCase):
         pdf = sim.api.answer("login/GetAgreementDocumentPdf", sim.heads["tr04"],
                              defined_body("login/GetAgreementDocumentPdf",
                                           {"agreementDocumentId": "D0001"}))
-        self.assertEqual({"pdf": True}, pdf)
+        self.assertEqual(["pdf"], list(pdf))
+        self.assertTrue(pdf["pdf"].startswith(b"%PDF-"))  # the document (test_demo_content)
         agreed = sim.ok("login/SetAgreementDocumentIsAgree",
                         {"agreementDocumentList": [
                             {"agreementDocumentId": "D0001", "hasAgreed": "1"},

@@ -5,10 +5,13 @@ import base64
 import datetime
 import json
 import os
+import re
 import tempfile
 import unittest
+import zlib
 
 from broker import api, master, model, news_feed, portfolio, state
+from broker import clock as clk
 from broker.clock import STAMP, Calendar
 
 NOW = datetime.datetime(2024, 3, 13, 11, 0, 0)  # a Wednesday
@@ -93,6 +96,42 @@ class DemoPortfolio(unittest.TestCase):
         backwards = dict(plan, steps=[dict(plan["steps"][0], day=1), plan["steps"][0]])
         with self.assertRaisesRegex(portfolio.PortfolioError, "before the step above"):
             played_broker(backwards)
+
+
+def pdf_text(document):
+    """The text a viewer finds on the page: the shown glyph strings read through the document's
+    ToUnicode map (one line per shown string)."""
+    streams = {}
+    for match in re.finditer(rb"(\d+) 0 obj\n<<([^<>]*)>>\nstream\n", document):
+        length = int(re.search(rb"/Length (\d+)", match.group(2)).group(1))
+        data = document[match.end():match.end() + length]
+        if b"/FlateDecode" in match.group(2):
+            data = zlib.decompress(data)
+        streams[int(match.group(1))] = data
+    to_unicode = int(re.search(rb"/ToUnicode (\d+) 0 R", document).group(1))
+    glyphs = {int(g, 16): bytes.fromhex(u.decode()).decode("utf-16-be") for g, u in
+              re.findall(rb"<([0-9A-F]{4})> <([0-9A-F]+)>", streams[to_unicode])}
+    contents = int(re.search(rb"/Contents (\d+) 0 R", document).group(1))
+    return ["".join(glyphs[int(h[i:i + 4], 16)] for i in range(0, len(h), 4))
+            for h in re.findall(rb"<([0-9A-F]+)> Tj", streams[contents])]
+
+
+class AgreementDocuments(unittest.TestCase):
+    def test_a_document_shows_its_title_clauses_and_dates(self):
+        data = master.load({})
+        for doc in data.documents:
+            with self.subTest(doc["agreementDocumentId"]):
+                pdf = api.agreement_document(doc, NOW)
+                self.assertTrue(pdf.startswith(b"%PDF-1.4") and pdf.rstrip().endswith(b"%%EOF"))
+                self.assertIn(b"/FontFile2", pdf)  # the face travels with the document
+                text = pdf_text(pdf)
+                self.assertEqual(doc["agreementCategoryName"], text[0])
+                whole = "".join(text)
+                for clause in doc["clauses"]:
+                    self.assertIn(clause, whole)
+                applied = clk.parse_ymd(doc["applyYmdDate"])
+                self.assertIn(f"適用日　{applied.year}年{applied.month}月{applied.day}日", whole)
+                self.assertIn("交付日　2024年3月13日", whole)
 
 
 class NewsFeed(unittest.TestCase):

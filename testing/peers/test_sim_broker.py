@@ -6,6 +6,7 @@ every wait has a deadline.
 """
 
 import asyncio
+import datetime
 import http.client
 import json
 import os
@@ -21,7 +22,8 @@ import websockets
 
 import gwwire
 import peerlib
-from broker import demo_config
+from broker import demo_config, master
+from broker.clock import Calendar
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RESOURCES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "resources")
@@ -335,6 +337,18 @@ class DemoMode(unittest.TestCase):
                 header, _ = broker.post("login/Login", {"loginId": "demo",
                                                         "password": "demo1234"}, "demo")
                 self.assertEqual(b"OK", header[b"status"])
+                # The gateway's news list, asked from the previous business day on as the news
+                # list asks, has articles of today and of that day.
+                _, clock = broker.admin("clock")
+                clock = clock["clock"]
+                front = datetime.datetime.strptime(clock["frontDate"], "%Y%m%d").date()
+                previous = Calendar(master.load({}).holidays).shift(front, -1)
+                _, news = broker.post("news/GetNx24NewsList", {
+                    "pageSize": "50", "pageNo": "0", "fromDate": previous.strftime("%Y%m%d")},
+                    "demo")
+                days = sorted({row[b"newsTimestamp"][:8].decode() for row in news[b"nx24NewsList"]
+                               .rows})
+                self.assertEqual([previous.strftime("%Y%m%d"), clock["frontDate"]], days)
                 # The demo customer starts with the portfolio; the news feed needs its account.
                 _, demo_state = broker.admin("state", {"loginId": "zq100001"})
                 self.assertTrue(demo_state["orders"] and demo_state["contracts"], demo_state)
@@ -354,6 +368,38 @@ class DemoMode(unittest.TestCase):
                 self.assertEqual({"PRICE"}, {t for _, t, _ in got})
             finally:
                 broker.stop()
+
+    def test_a_demo_broker_goes_on_from_the_state_its_last_run_saved(self):
+        with tempfile.TemporaryDirectory() as folder:
+            os.makedirs(os.path.join(folder, "Config"))
+            shutil.copyfile(os.path.join(RESOURCES, "Config", "System.ini"),
+                            os.path.join(folder, "Config", "System.ini"))
+            saved = os.path.join(folder, "broker-state")
+            # No price steps: nothing fills between the looks at the state.
+            args = ["--demo", folder, "--lifetime", "60", "--state", saved,
+                    "--scenario", json.dumps({"tickIntervalMs": 3600000})]
+            cafile = os.path.join(folder, "Data", "g-cacert.pem")
+
+            def run(orders_to_add):
+                broker = BrokerProcess(args, cafile, "/fxcommongw-ex/", "/fxpushgw/")
+                try:
+                    _, before = broker.admin("state", {"loginId": "zq100001"})
+                    broker.admin("bulk", {"loginId": "zq100001", "kind": "orders",
+                                          "count": orders_to_add})
+                    _, after = broker.admin("state", {"loginId": "zq100001"})
+                finally:
+                    broker.stop()
+                return before, after
+
+            first_before, first_after = run(2)
+            self.assertTrue(first_before["orders"] and first_before["contracts"])
+            self.assertTrue(os.path.exists(saved))
+            second_before, second_after = run(1)
+            # The second run starts where the first ended, not from the portfolio again.
+            self.assertEqual(first_after, second_before)
+            ids = [o["orderId"] for o in second_after["orders"]]
+            self.assertEqual(len(first_after["orders"]) + 1, len(ids))
+            self.assertEqual(len(ids), len(set(ids)), "order numbers go on, never repeat")
 
     def test_demo_layout_copies_the_install_folder_and_keeps_user_data(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -457,18 +503,26 @@ class DemoMode(unittest.TestCase):
                          "Data/DemoLayout1_.ini"):
                 os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
                 shutil.copyfile(os.path.join(RESOURCES, name), os.path.join(folder, name))
-            # A user's own saved settings: other keys and sections stay, the id is replaced.
-            with open(os.path.join(folder, "Config", "CommInfo.ini"), "w",
-                      encoding="utf-8") as f:
-                f.write("; kept\n[proxy]\nTYPE=0\n[login]\nsave=0\nid=olduser\n")
-            subprocess.run([sys.executable, os.path.join(HERE, "broker", "demo_config.py"),
-                            "install", folder], check=True, timeout=DEADLINE)
+            # The demo id is saved only where the program never saved a login choice: a user's
+            # own choice (another id saved, or none) stays, and so does every other line.
+            comm_info = os.path.join(folder, "Config", "CommInfo.ini")
+            cases = [
+                ("; kept\n[proxy]\nTYPE=0\n",
+                 "; kept\n[proxy]\nTYPE=0\n\n[LOGIN]\nSAVE=1\nID=zq100001\n"),
+                ("[login]\nsave=1\nid=zq100004\n", "[login]\nsave=1\nid=zq100004\n"),
+                ("[proxy]\nTYPE=0\n[login]\nsave=0\nid=\n",
+                 "[proxy]\nTYPE=0\n[login]\nsave=0\nid=\n"),
+            ]
+            for before, after in cases:
+                with open(comm_info, "w", encoding="utf-8") as f:
+                    f.write(before)
+                subprocess.run([sys.executable, os.path.join(HERE, "broker", "demo_config.py"),
+                                "install", folder], check=True, timeout=DEADLINE)
+                with open(comm_info, encoding="utf-8") as f:
+                    self.assertEqual(after, f.read(), before)
             system = read_ini(os.path.join(folder, "Config", "System.ini"))
             self.assertEqual({"download": "0"}, system["version"])
             self.assertEqual("", system["sysenv"]["type"])
-            with open(os.path.join(folder, "Config", "CommInfo.ini"), encoding="utf-8") as f:
-                self.assertEqual("; kept\n[proxy]\nTYPE=0\n[login]\nSAVE=1\nID=zq100001\n",
-                                 f.read())
             env = read_ini(os.path.join(folder, "Data", "MainEnv.ini"))
             self.assertEqual("0", env["order_confirm_notuse"]["check"])
             self.assertEqual("0", env["order_accept_notuse"]["check"])
@@ -481,6 +535,13 @@ class DemoMode(unittest.TestCase):
                     shipped = f.read()
                 with open(os.path.join(folder, "Data", target), "rb") as f:
                     self.assertEqual(shipped, f.read())
+            # The demo's own XDG configuration folder names the installed viewer as the opener
+            # of PDF files (as xdg-mime reads a mimeapps.list).
+            xdg = os.path.join(folder, "xdg")
+            subprocess.run([sys.executable, os.path.join(HERE, "broker", "demo_config.py"),
+                            "pdf-handler", xdg], check=True, timeout=DEADLINE)
+            self.assertEqual({"default applications": {"application/pdf": "mupdf.desktop"}},
+                             read_ini(os.path.join(xdg, "mimeapps.list")))
             bad = subprocess.run([sys.executable, os.path.join(HERE, "broker", "demo_config.py"),
                                   "install", folder, "--login", "../x"],
                                  capture_output=True, timeout=DEADLINE)

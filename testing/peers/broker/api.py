@@ -17,6 +17,7 @@ from decimal import Decimal
 from . import clock as clk
 from .model import (ACTIVE_STATES, IFD_SECOND, IFDOCO_FIRST, IFDOCO_LIMIT, IFDOCO_STOP, LIMIT,
                     STOP, STOP_LIMIT)
+from .pdf_document import document as pdf_document
 from .state import BrokerError
 
 # The test environment's maintenance page as the client knows it: plain http on the gateway's
@@ -52,6 +53,19 @@ def simple_list(value, column):
     for v in value or []:
         out.append(v.get(column, "") if isinstance(v, dict) else v)
     return out
+
+
+def _japanese_date(day):
+    return f"{day.year}年{day.month}月{day.day}日"
+
+
+def agreement_document(doc, now):
+    """The PDF of an agreement document: its title, clauses, dates and id."""
+    apply = clk.parse_ymd(doc["applyYmdDate"])
+    return pdf_document(
+        doc["agreementCategoryName"],
+        [f"適用日　{_japanese_date(apply)}"] + list(doc.get("clauses", [])),
+        f"交付日　{_japanese_date(now.date())}　　書面番号　{doc['agreementDocumentId']}")
 
 
 def stamp(moment):
@@ -182,9 +196,11 @@ class GatewayApi:
 
     def agreement_pdf(self, account, body):
         doc_id = body.get("agreementDocumentId", "")
-        if not any(d["agreementDocumentId"] == doc_id for d in self.broker.data.documents):
+        doc = next((d for d in self.broker.data.documents if d["agreementDocumentId"] == doc_id),
+                   None)
+        if doc is None:
             raise BrokerError("GW-0009002", what="agreementDocumentId", id=doc_id or "-")
-        return {"pdf": True}
+        return {"pdf": agreement_document(doc, self.broker.now())}
 
     def agree_documents(self, account, body):
         with self.broker.lock:

@@ -1,6 +1,7 @@
 """Settings of an install folder that runs against the simulated broker.
 
   demo_config.py install DIR [--login ID]
+  demo_config.py pdf-handler DIR     DIR/mimeapps.list: PDF files open in the demo's viewer
 
 write_server_config (called by sim_broker.py --demo once it listens) points the install folder at
 the broker: the broker's authority as Data/g-cacert.pem, the test environment ([SYSENV] TYPE=1,
@@ -10,7 +11,7 @@ service at the broker's history files and feed.
 
 write_install_defaults (the "install" command, run by demo.sh on its copy of the install folder)
 sets what a demo user starts with: no update check ([VERSION] DOWNLOAD=0), the demo login id
-saved in Config/CommInfo.ini, order confirmation and acceptance windows on in the default
+saved in Config/CommInfo.ini (unless the program has saved a login choice there), order confirmation and acceptance windows on in the default
 user settings (Data/MainEnv.ini), and the shipped demo layout (rate board, rate panel, order
 entry) as the install's default screen layout (Data/ScreenLayoutinfo1.dat and its _.ini), which a
 user without a layout of their own starts with.
@@ -47,6 +48,36 @@ def set_ini_values(path, values):
     with open(tmp, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     os.replace(tmp, path)
+
+
+def get_ini_value(path, section, key):
+    """The value of [section] key in the INI file at path, or None (no file, no such key)."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        return None
+    current = None
+    for line in lines:
+        match = _SECTION.match(line)
+        if match:
+            current = match.group(1).strip()
+            continue
+        name, sep, value = line.partition("=")
+        if (sep and current is not None and current.lower() == section.lower()
+                and not line.lstrip().startswith(";") and name.strip().lower() == key.lower()):
+            return value.strip()
+    return None
+
+
+def write_pdf_handler(folder, handler="mupdf.desktop"):
+    """A mimeapps.list in `folder` that names `handler` as the opener of PDF files, for the
+    XDG_CONFIG_DIRS of the demo's program: the agreement documents open in the viewer the demo
+    installs (a user's own choice in their mimeapps.list still comes first)."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "mimeapps.list")
+    set_ini_values(path, {"Default Applications": {"application/pdf": handler}})
+    return path
 
 
 def _set_one(lines, section, key, value):
@@ -104,8 +135,11 @@ def write_install_defaults(folder, login_id=DEMO_LOGIN_ID):
     for sub in ("Config", "Data"):
         os.makedirs(os.path.join(folder, sub), exist_ok=True)
     set_ini_values(os.path.join(folder, "Config", "System.ini"), {"VERSION": {"DOWNLOAD": "0"}})
-    set_ini_values(os.path.join(folder, "Config", "CommInfo.ini"),
-                   {"LOGIN": {"SAVE": "1", "ID": login_id}})
+    comm_info = os.path.join(folder, "Config", "CommInfo.ini")
+    # Only a folder whose program never saved a login choice gets the demo id: what the user
+    # chose at a login (another id saved, or none) stays.
+    if get_ini_value(comm_info, "LOGIN", "SAVE") is None:
+        set_ini_values(comm_info, {"LOGIN": {"SAVE": "1", "ID": login_id}})
     set_ini_values(os.path.join(folder, "Data", "MainEnv.ini"), {
         "ORDER_CONFIRM_NOTUSE": {"CHECK": "0"},
         "ORDER_ACCEPT_NOTUSE": {"CHECK": "0"},
@@ -124,8 +158,13 @@ def main():
     install = sub.add_parser("install")
     install.add_argument("folder")
     install.add_argument("--login", default=DEMO_LOGIN_ID)
+    pdf = sub.add_parser("pdf-handler")
+    pdf.add_argument("folder")
     args = parser.parse_args()
-    write_install_defaults(args.folder, args.login)
+    if args.command == "pdf-handler":
+        write_pdf_handler(args.folder)
+    else:
+        write_install_defaults(args.folder, args.login)
 
 
 if __name__ == "__main__":

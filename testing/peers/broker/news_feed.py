@@ -89,6 +89,26 @@ class NewsFeed:
         return 200, [("Content-Type", "application/xml")], body
 
 
+def recent_gateway_news(news, today, calendar):
+    """The gateway's news articles dated up to today: each keeps its time of day and its
+    distance in business days from the newest article, which falls on `today` (a business date).
+    The gateway lists articles from the previous business day on, so the demo's news list shows
+    articles whichever day it runs."""
+    if not news:
+        return []
+    days = sorted({n["newsTimestamp"][:8] for n in news}, reverse=True)
+    newest = datetime.datetime.strptime(days[0], "%Y%m%d").date()
+    moved = []
+    for n in news:
+        day = datetime.datetime.strptime(n["newsTimestamp"][:8], "%Y%m%d").date()
+        back = 0
+        while calendar.shift(day, back) < newest:
+            back += 1
+        target = calendar.shift(today, -back) if back else today
+        moved.append(dict(n, newsTimestamp=target.strftime("%Y%m%d") + n["newsTimestamp"][8:]))
+    return moved
+
+
 def load(today, path=FEED_FILE):
     with open(path, encoding="utf-8") as f:
         return NewsFeed(json.load(f), today)

@@ -12,12 +12,16 @@ All public methods take the lock; callers on any thread may use them.
 """
 
 import datetime
+import io
+import os
+import pickle
 import random
 import threading
 from decimal import ROUND_CEILING, Decimal
 
 from . import clock as clk
 from . import market as mkt
+from .master import Product
 from .model import (BUY, BY_CUSTOMER, CANCELLED, CASH_COMMISSION, CASH_DEPOSIT,
                     CASH_OTHER_IN, CASH_PAID_CODE, CASH_PL_GAIN, CASH_SWAP_GAIN,
                     CASH_WITHDRAWAL, EXECUTED, EXPIRED, EXPIRY_AT,
@@ -39,6 +43,44 @@ class BrokerError(Exception):
         super().__init__(code)
         self.code = code
         self.facts = facts
+
+
+STATE_VERSION = 1  # the layout of a saved state (Broker.save)
+
+
+class _StatePickler(pickle.Pickler):
+    """Products are stored by id: they belong to the master data, not to the saved state."""
+
+    def persistent_id(self, obj):
+        if isinstance(obj, Product):
+            return ("product", obj.product_id)
+        return None
+
+
+class _StateUnpickler(pickle.Unpickler):
+    def __init__(self, file, data):
+        super().__init__(file)
+        self.data = data
+
+    def persistent_load(self, pid):
+        kind, product_id = pid
+        product = self.data.product(product_id) if self.data is not None else None
+        if kind != "product" or (self.data is not None and product is None):
+            raise pickle.UnpicklingError(f"unknown product {product_id!r} in the saved state")
+        return product
+
+
+def _load_state(path, data):
+    """The saved state at `path` (the broker's own file), or None when there is none or it was
+    written in another layout."""
+    try:
+        with open(path, "rb") as f:
+            saved = _StateUnpickler(f, data).load()
+    except FileNotFoundError:
+        return None
+    if not isinstance(saved, dict) or saved.get("version") != STATE_VERSION:
+        return None
+    return saved
 
 
 class Listener:
@@ -124,6 +166,47 @@ class Broker:
 
     def account(self, login_id):
         return self.accounts.get(login_id)
+
+    # ---- saved state ----------------------------------------------------------------------------
+
+    def save(self, path):
+        """Writes what the customers did (accounts with their orders, positions, executions,
+        cash and withdrawals), the record counters, the prices with their bars and the clock to
+        `path` (a temporary file renamed over it). Sessions are not kept: a program logs in
+        again."""
+        with self.lock:
+            buffer = io.BytesIO()
+            _StatePickler(buffer).dump({
+                "version": STATE_VERSION, "moment": self.clock.now(), "front": self.front,
+                "counters": dict(self.counters), "accounts": self.accounts,
+                "quotes": self.market.quotes, "rng": self.rng.getstate()})
+        tmp = path + ".tmp"
+        with open(tmp, "wb") as f:
+            f.write(buffer.getvalue())
+        os.replace(tmp, path)
+
+    @staticmethod
+    def saved_moment(path):
+        """The clock of the state saved at `path`, or None when there is none (or it is of
+        another layout)."""
+        saved = _load_state(path, None)
+        return saved["moment"] if saved else None
+
+    def restore(self, path):
+        """Takes the state saved at `path`; products are this broker's own, found by id. Days
+        that passed since it was saved close as every day does once the clock moves on.
+        False when there is no usable saved state."""
+        saved = _load_state(path, self.data)
+        if saved is None:
+            return False
+        with self.lock:
+            self.accounts = saved["accounts"]
+            self.counters.update(saved["counters"])
+            self.market.quotes.update(saved["quotes"])
+            self.front = saved["front"]
+            self.rng.setstate(saved["rng"])
+            self.clock.set(saved["moment"])
+        return True
 
     # ---- sessions -----------------------------------------------------------------------------
 
