@@ -878,6 +878,9 @@ std::unique_ptr<tick_steppers::Stepper> IndicatorBuilder::StepperOf(CDataCell& t
         }
         sources.volume = builder.Volume();
     }
+    sources.line0 = target.m_Data[0].data();
+    sources.count = count;
+    sources.newest = std::clamp(src->GetFeedBlankCnt(), 0, count);
     if (info->kind == 2) {
         const bool field = builder.Arrays(src) == 4 && p[1] >= 1000 && p[1] <= 1002;
         sources.average = builder.Array(src, field ? p[1] - 1000 : builder.CloseIndex());

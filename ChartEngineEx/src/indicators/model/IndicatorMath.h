@@ -4,6 +4,7 @@
 //
 // Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -58,6 +59,37 @@ inline int32_t RoundAway(double x) {
 // The value taken to single precision, as the routines' float steps are.
 inline double F(double x) {
     return static_cast<double>(static_cast<float>(x));
+}
+
+// Directional movement and true range of bar i against the bar before it (DMI and ADX).
+struct Movement {
+    double plus = 0;
+    double minus = 0;
+    double range = 0;
+};
+inline Movement MovementAt(const int32_t* high, const int32_t* close, const int32_t* low,
+                           int32_t i) {
+    Movement m;
+    double plus = static_cast<double>(high[i]) - high[i + 1];
+    double minus = static_cast<double>(low[i + 1]) - low[i];
+    plus = plus > 0 ? plus : 0;
+    minus = minus > 0 ? minus : 0;
+    if (plus > 0 && minus > 0) {
+        if (plus > minus) {
+            minus = 0;
+        } else if (minus > plus) {
+            plus = 0;
+        } else {
+            plus = 0;
+            minus = 0;
+        }
+    }
+    m.plus = plus;
+    m.minus = minus;
+    const double previous = close[i + 1];
+    m.range = std::max({std::fabs(static_cast<double>(high[i]) - low[i]),
+                        std::fabs(high[i] - previous), std::fabs(previous - low[i])});
+    return m;
 }
 
 // Missing bars. A slot is a gap when any array a routine reads holds a marker there (the

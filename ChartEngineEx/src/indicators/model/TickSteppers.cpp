@@ -235,6 +235,272 @@ private:
     CCalculater calc_;
 };
 
+// A signal line: the simple average of `period` values of the first line from bar i, the value
+// at i given (the older ones stand in the line), as MovingAverage takes it over the whole line.
+int32_t SignalAt(const Sources& s, int32_t i, int32_t value, int32_t period) {
+    if (period < 1 || i + period > s.count || IsMarker(value)) {
+        return kNoValue;
+    }
+    int64_t sum = value;
+    for (int32_t k = i + 1; k < i + period; ++k) {
+        if (IsMarker(s.line0[k])) {
+            return kNoValue;
+        }
+        sum += s.line0[k];
+    }
+    return indicator_math::HalfUp(static_cast<double>(sum) / period);
+}
+
+// DirectionalLines: the sums of the first `period` movements, then Wilder's smoothing.
+struct Directional {
+    int32_t n = 0;
+    double plus = 0;
+    double minus = 0;
+    double range = 0;
+
+    // Bar i of a run whose bar before it is i + 1; false where the lines have no value.
+    bool Step(const Sources& s, int32_t i, int32_t period, int32_t& plusDI, int32_t& minusDI) {
+        const int32_t k = n++;
+        if (k == 0) {
+            return false;
+        }
+        const indicator_math::Movement m = indicator_math::MovementAt(s.high, s.close, s.low, i);
+        if (k <= period) {
+            plus += m.plus;
+            minus += m.minus;
+            range += m.range;
+        } else {
+            plus = plus - plus / period + m.plus;
+            minus = minus - minus / period + m.minus;
+            range = range - range / period + m.range;
+        }
+        if (k < period) {
+            return false;
+        }
+        if (range == 0) {
+            plusDI = 0;
+            minusDI = 0;
+        } else {
+            plusDI = indicator_math::HalfUp(plus / range * 10000.0);
+            minusDI = indicator_math::HalfUp(minus / range * 10000.0);
+        }
+        return true;
+    }
+};
+
+// DMI (the two lines) and ADX (with the average of the directional index).
+struct AdxState {
+    Directional lines;
+    int32_t n = 0;  // bars with both lines
+    double sum = 0;
+    int32_t adx = 0;
+};
+class AdxStepper : public StepperOf<AdxState> {
+public:
+    AdxStepper(const Sources& sources, const std::array<int32_t, 4>& p, bool adx)
+        : s_(sources), p_(p), adx_(adx) {}
+    bool Gap(int32_t i) const override { return AnyMarker({s_.high, s_.close, s_.low}, i); }
+    void Step(int32_t i, int32_t* values) override {
+        int32_t plusDI = kNoValue;
+        int32_t minusDI = kNoValue;
+        values[0] = kNoValue;
+        values[1] = kNoValue;
+        if (adx_) {
+            values[2] = kNoValue;
+        }
+        if (!s.lines.Step(s_, i, p_[0], plusDI, minusDI)) {
+            return;
+        }
+        values[0] = plusDI;
+        values[1] = minusDI;
+        if (!adx_) {
+            return;
+        }
+        // GetADX4VQ
+        const int32_t adxPeriod = p_[1];
+        const double total = static_cast<double>(plusDI) + minusDI;
+        const double dx =
+            total == 0 ? 0.0 : std::fabs(static_cast<double>(plusDI) - minusDI) / std::fabs(total);
+        const int32_t k = s.n++;
+        if (k < adxPeriod) {
+            s.sum += dx;
+            if (k == adxPeriod - 1) {
+                s.adx = indicator_math::HalfUp(s.sum * 10000.0 / adxPeriod);
+                values[2] = s.adx;
+            }
+            return;
+        }
+        const int64_t carried = static_cast<int64_t>(adxPeriod - 1) * s.adx;
+        s.adx = indicator_math::HalfUp((dx * 10000.0 + static_cast<double>(carried)) / adxPeriod);
+        values[2] = s.adx;
+    }
+
+private:
+    Sources s_;
+    std::array<int32_t, 4> p_;
+    bool adx_;
+};
+
+// GetATR: the sum of the first `period` ranges (the oldest bar's own spread), then the average
+// carried on from its rounded value.
+struct AtrState {
+    int32_t n = 0;
+    double sum = 0;
+    int32_t atr = 0;
+};
+class AtrStepper : public StepperOf<AtrState> {
+public:
+    AtrStepper(const Sources& sources, int32_t period) : s_(sources), period_(period) {}
+    bool Gap(int32_t i) const override { return AnyMarker({s_.high, s_.low, s_.close}, i); }
+    void Step(int32_t i, int32_t* values) override {
+        const int32_t k = s.n++;
+        const double spread = static_cast<double>(s_.high[i]) - s_.low[i];
+        double range = spread;
+        if (k > 0) {
+            const double previous = s_.close[i + 1];
+            range = std::max({spread, s_.high[i] - previous, previous - s_.low[i]});
+        }
+        values[0] = kNoValue;
+        if (k < period_) {
+            s.sum += range;
+            if (k == period_ - 1) {
+                s.atr = RoundAway(s.sum * 100.0 / period_);
+                values[0] = s.atr;
+            }
+            return;
+        }
+        s.atr = RoundAway((range * 100.0 - s.atr) / period_ + s.atr);
+        values[0] = s.atr;
+    }
+
+private:
+    Sources s_;
+    int32_t period_;
+};
+
+// The running totals: OBV, the accumulation/distribution line (and Chaikin's oscillator of
+// it), Williams' accumulation/distribution, and the negative and positive volume indexes with
+// their signal lines.
+struct RunningState {
+    int32_t n = 0;
+    double running = 0;
+    int32_t previous = 0;  // the value at the bar before
+    double eShort = 0;
+    double eLong = 0;
+};
+class RunningStepper : public StepperOf<RunningState> {
+public:
+    RunningStepper(int32_t kind, const Sources& sources, const std::array<int32_t, 4>& p)
+        : kind_(kind), s_(sources), p_(p) {}
+    bool Gap(int32_t i) const override {
+        switch (kind_) {
+            case 19:
+            case 56:
+            case 57:
+                return AnyMarker({s_.close, s_.volume}, i);
+            case 49:
+                return AnyMarker({s_.high, s_.low, s_.close}, i);
+            default:
+                return AnyMarker({s_.high, s_.low, s_.close, s_.volume}, i);
+        }
+    }
+    void Step(int32_t i, int32_t* values) override {
+        const int32_t k = s.n++;
+        switch (kind_) {
+            case 19:
+                values[0] = Obv(i, k);
+                return;
+            case 40:
+                values[0] = AccumDist(i);
+                return;
+            case 41: {
+                // GetCO over the line
+                const double value = AccumDist(i);
+                const double aShort = 2.0 / (p_[0] + 1);
+                const double aLong = 2.0 / (p_[1] + 1);
+                if (k == 0) {
+                    s.eShort = value;
+                    s.eLong = value;
+                } else {
+                    s.eShort = s.eShort * (1 - aShort) + value * aShort;
+                    s.eLong = s.eLong * (1 - aLong) + value * aLong;
+                }
+                values[0] = k >= p_[1] - 1 ? Trunc(s.eShort - s.eLong) : kNoValue;
+                return;
+            }
+            case 49:
+                values[0] = WilliamsAD(i, k);
+                return;
+            default:
+                values[0] = VolumeIndex(i, k, kind_ == 56);
+                values[1] = SignalAt(s_, i, values[0], p_[0]);
+                return;
+        }
+    }
+
+private:
+    int32_t Obv(int32_t i, int32_t k) {
+        if (k == 0) {
+            s.previous = 0;
+            return kNoValue;
+        }
+        const int32_t* close = s_.close;
+        if (close[i] > close[i + 1]) {
+            s.running += s_.volume[i] / 100.0;
+            s.previous = RoundAway(s.running);
+        } else if (close[i] < close[i + 1]) {
+            s.running -= s_.volume[i] / 100.0;
+            s.previous = RoundAway(s.running);
+        }
+        return s.previous;
+    }
+    int32_t AccumDist(int32_t i) {
+        const int32_t* high = s_.high;
+        const int32_t* low = s_.low;
+        if (high[i] != low[i]) {
+            s.running += (2.0 * s_.close[i] - high[i] - low[i]) /
+                         (static_cast<double>(high[i]) - low[i]) * s_.volume[i];
+        }
+        return Trunc(s.running);
+    }
+    int32_t WilliamsAD(int32_t i, int32_t k) {
+        if (k == 0) {
+            s.previous = 0;
+            return kNoValue;
+        }
+        const int64_t cp = s_.close[i + 1];
+        const int64_t trueHigh = std::max<int64_t>(cp, s_.high[i]);
+        const int64_t trueLow = std::min<int64_t>(cp, s_.low[i]);
+        int64_t amount = 0;
+        if (s_.close[i] > cp) {
+            amount = s_.close[i] - trueLow;
+        } else if (s_.close[i] < cp) {
+            amount = s_.close[i] - trueHigh;
+        }
+        s.previous = indicator_math::Clamp32(static_cast<double>(s.previous + amount));
+        return s.previous;
+    }
+    int32_t VolumeIndex(int32_t i, int32_t k, bool onFalling) {
+        if (k == 0) {
+            s.previous = 10000;
+            s.running = 10000;
+            return s.previous;
+        }
+        const int32_t* close = s_.close;
+        const int32_t* volume = s_.volume;
+        const bool moves =
+            volume[i] != 0 && (onFalling ? volume[i] < volume[i + 1] : volume[i] > volume[i + 1]);
+        if (moves && close[i + 1] != 0) {
+            s.running += s.previous * (static_cast<double>(close[i]) - close[i + 1]) / close[i + 1];
+            s.previous = RoundAway(s.running);
+        }
+        return s.previous;
+    }
+
+    int32_t kind_;
+    Sources s_;
+    std::array<int32_t, 4> p_;
+};
 }  // namespace
 
 std::unique_ptr<Stepper> Make(int32_t kind, const std::array<int32_t, 4>& p, const Sources& s) {
@@ -259,6 +525,33 @@ std::unique_ptr<Stepper> Make(int32_t kind, const std::array<int32_t, 4>& p, con
                 return std::make_unique<BinaryWaveStepper>(s, p);
             }
             return nullptr;
+        case 27:
+        case 32:
+            if (s.high != nullptr && s.low != nullptr && s.close != nullptr && positive({p[0]}) &&
+                (kind == 27 || positive({p[1]}))) {
+                return std::make_unique<AdxStepper>(s, p, kind == 32);
+            }
+            return nullptr;
+        case 51:
+            if (s.high != nullptr && s.low != nullptr && s.close != nullptr && positive({p[0]})) {
+                return std::make_unique<AtrStepper>(s, p[0]);
+            }
+            return nullptr;
+        case 19:
+        case 40:
+        case 41:
+        case 49:
+        case 56:
+        case 57: {
+            const bool volume = kind != 49;
+            const bool prices = s.close != nullptr && (kind == 19 || kind >= 56 ||
+                                                       (s.high != nullptr && s.low != nullptr));
+            if (prices && (!volume || s.volume != nullptr) &&
+                (kind != 41 || positive({p[0], p[1]})) && (kind < 56 || s.line0 != nullptr)) {
+                return std::make_unique<RunningStepper>(kind, s, p);
+            }
+            return nullptr;
+        }
         default:
             return nullptr;
     }

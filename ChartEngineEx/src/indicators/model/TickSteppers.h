@@ -24,6 +24,11 @@ struct Sources {
     const int32_t* volume = nullptr;
     // The first source's array the moving average reads.
     const int32_t* average = nullptr;
+    // The kind's first line as it stands (a signal line averages its older values), the slots
+    // of the arrays and the newest bar's slot.
+    const int32_t* line0 = nullptr;
+    int32_t count = 0;
+    int32_t newest = 0;
 };
 
 class Stepper {

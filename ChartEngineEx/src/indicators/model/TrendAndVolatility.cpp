@@ -15,36 +15,8 @@ using indicator_math::RoundAway;
 
 namespace trend_and_volatility {
 
-struct Movement {
-    double plus = 0;
-    double minus = 0;
-    double range = 0;
-};
-
-// Directional movement and true range of bar i against the bar before it.
-Movement MovementAt(const int32_t* high, const int32_t* close, const int32_t* low, int32_t i) {
-    Movement m;
-    double plus = static_cast<double>(high[i]) - high[i + 1];
-    double minus = static_cast<double>(low[i + 1]) - low[i];
-    plus = plus > 0 ? plus : 0;
-    minus = minus > 0 ? minus : 0;
-    if (plus > 0 && minus > 0) {
-        if (plus > minus) {
-            minus = 0;
-        } else if (minus > plus) {
-            plus = 0;
-        } else {
-            plus = 0;
-            minus = 0;
-        }
-    }
-    m.plus = plus;
-    m.minus = minus;
-    const double previous = close[i + 1];
-    m.range = std::max({std::fabs(static_cast<double>(high[i]) - low[i]),
-                        std::fabs(high[i] - previous), std::fabs(previous - low[i])});
-    return m;
-}
+using indicator_math::Movement;
+using indicator_math::MovementAt;
 
 // Wilder-smoothed DI lines; returns the first slot written (count - period - 1).
 void DirectionalLines(const int32_t* high, const int32_t* close, const int32_t* low, int32_t count,
