@@ -199,6 +199,13 @@ int32_t TickZone(int32_t kind, const std::array<int32_t, 4>& p) {
     }
 }
 
+// The regression kinds: their routines keep the window's sums of the abscissa, the values and
+// their products running in double precision; a tick sums the newest window afresh, which
+// gives the same doubles only while every sum is a whole number below 2^53.
+bool RegressionSums(int32_t kind) {
+    return kind == 62 || kind == 63 || kind == 64 || kind == 65 || kind == 67;
+}
+
 // The window kinds whose routine writes nothing over a run of fewer bars than a few more than
 // its window (the relative strength index needs two more), and then several slots at once.
 bool ShortRunsWriteLate(int32_t kind) {
@@ -916,14 +923,14 @@ bool IndicatorBuilder::Replay(CDataCell& target, tick_steppers::Stepper& stepper
     stepper.Reset();
     for (int32_t i = oldest - 1; i > start; --i) {
         stepper.Step(i, values.data());
-        if (!same(i)) {
+        if (stepper.Failed() || !same(i)) {
             return false;
         }
     }
     stepper.Save(target.m_TickMark.state);
     if (start < count) {
         stepper.StepOrEnd(start, lines, values.data());
-        if (!same(start)) {
+        if (stepper.Failed() || !same(start)) {
             return false;
         }
     }
@@ -998,9 +1005,11 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
         src->m_nDataArrayCnt != mark.arrays || src->m_nLeadIn != mark.leadIn) {
         return false;
     }
-    if (indicator_catalogue::SquareSums(info->kind)) {
+    const bool regression = indicator_catalogue::RegressionSums(info->kind);
+    if (indicator_catalogue::SquareSums(info->kind) || regression) {
         // The largest magnitude of the source's values (the stored extremes only ever widen
-        // in real time), squared, times the period.
+        // in real time), squared, times the period; the regressions' abscissa (at most the
+        // slot count) times itself and the values too.
         double largest = 0;
         for (int32_t a = 0; a < src->m_nDataArrayCnt && a < CDataCell::kMaxArrays; ++a) {
             const size_t s = static_cast<size_t>(a);
@@ -1011,7 +1020,10 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
             largest = std::max({largest, std::abs(static_cast<double>(src->m_lMax[s])),
                                 std::abs(static_cast<double>(src->m_lMin[s]))});
         }
-        if (largest * largest * std::max(p[0], 1) >= 9007199254740992.0) {
+        const double abscissa = regression ? src->m_nDataCnt + 1.0 : 0.0;
+        const double terms = regression ? std::max(p[0], 1) + 1.0 : std::max(p[0], 1);
+        if (std::max({largest * largest, abscissa * largest, abscissa * abscissa}) * terms >=
+            9007199254740992.0) {
             return false;
         }
     }
@@ -1135,11 +1147,19 @@ bool IndicatorBuilder::StepNewest(CDataCell& cell, int32_t start, int32_t opened
     // was the newest then and the bars opened since follow it.
     for (int32_t i = start + opened; i > start; --i) {
         stepper->StepOrEnd(i, lines, values.data());
+        if (stepper->Failed()) {
+            return false;
+        }
         write(i);
     }
-    stepper->Save(cell.m_TickMark.state);
+    std::vector<unsigned char> state;
+    stepper->Save(state);
     stepper->StepOrEnd(start, lines, values.data());
+    if (stepper->Failed()) {
+        return false;
+    }
     write(start);
+    cell.m_TickMark.state.swap(state);
     // The feed blanks hold no value, as a full build leaves them.
     for (int32_t a = 0; a < lines; ++a) {
         std::fill_n(cell.m_Data[static_cast<size_t>(a)].begin(), start, kNoValue);

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "IndicatorMath.h"
+#include "RegressionMath.h"
 
 using indicator_math::kNoValue;
 using indicator_math::RoundAway;
 
 namespace statistics {
+
+using regression_math::Sums;
 
 int32_t EndA(int32_t count, int32_t leadIn, int32_t period) {
     return std::min(period - 1 + count, count + leadIn);
@@ -39,21 +42,6 @@ void Deviations(const int32_t* source, int32_t end, int32_t period, int32_t star
     }
 }
 
-struct Sums {
-    double t = 0;
-    double y = 0;
-    double ty = 0;
-    double tt = 0;
-    double yy = 0;
-    void Add(double ti, double yi, double sign) {
-        t += sign * ti;
-        y += sign * yi;
-        ty += sign * ti * yi;
-        tt += sign * ti * ti;
-        yy += sign * yi * yi;
-    }
-};
-
 // Regression windows: the point of slot i has abscissa end - i.
 template <typename Visit>
 void Regressions(const int32_t* source, int32_t end, int32_t period, int32_t start, Visit visit) {
@@ -67,10 +55,6 @@ void Regressions(const int32_t* source, int32_t end, int32_t period, int32_t sta
             sums.Add(end - leaving, source[leaving], -1);
         }
     }
-}
-
-double Slope(const Sums& s, double p) {
-    return (p * s.ty - s.t * s.y) / (p * s.tt - s.t * s.t);
 }
 
 }  // namespace statistics
@@ -160,11 +144,9 @@ void CCalculater::GetLRI(const int32_t* source, int32_t count, int32_t leadIn, i
     }
     const double p = period;
     statistics::Regressions(source, statistics::EndB(count, leadIn, period), period, start,
-                            [&](int32_t i, double t, const statistics::Sums& s) {
-                                const double b = statistics::Slope(s, p);
-                                const double a = (s.y - b * s.t) / p;
+                            [&](int32_t i, double t, const regression_math::Sums& s) {
                                 if (i < count) {
-                                    out[i] = RoundAway(a + b * t);
+                                    out[i] = regression_math::Lri(s, t, p);
                                 }
                             });
 }
@@ -184,9 +166,9 @@ void CCalculater::GetLRS(const int32_t* source, int32_t count, int32_t leadIn, i
     }
     const double p = period;
     statistics::Regressions(source, end, period, start,
-                            [&](int32_t i, double, const statistics::Sums& s) {
+                            [&](int32_t i, double, const regression_math::Sums& s) {
                                 if (i < count) {
-                                    out[i] = RoundAway(statistics::Slope(s, p));
+                                    out[i] = regression_math::Lrs(s, p);
                                 }
                             });
 }
@@ -201,7 +183,7 @@ void CCalculater::GetLRT(const int32_t* source, int32_t count, int32_t, int32_t 
     if (source == nullptr || out == nullptr || start < 0 || count - 1 < start) {
         return;
     }
-    statistics::Sums s;
+    regression_math::Sums s;
     double n = 0;
     for (int32_t i = count - 1; i >= start; --i) {
         s.Add(count - i, source[i], 1);
@@ -230,11 +212,9 @@ void CCalculater::GetTSF(const int32_t* source, int32_t count, int32_t leadIn, i
     }
     const double p = period;
     statistics::Regressions(source, end, period, start,
-                            [&](int32_t i, double t, const statistics::Sums& s) {
-                                const double b = statistics::Slope(s, p);
-                                const double a = (s.y - b * s.t) / p;
+                            [&](int32_t i, double t, const regression_math::Sums& s) {
                                 if (i < count) {
-                                    out[i] = RoundAway(a + b * t + b);
+                                    out[i] = regression_math::Tsf(s, t, p);
                                 }
                             });
 }
@@ -253,15 +233,11 @@ void CCalculater::GetRsquared(const int32_t* source, int32_t count, int32_t lead
     }
     const double p = period;
     statistics::Regressions(source, statistics::EndB(count, leadIn, period), period, start,
-                            [&](int32_t i, double, const statistics::Sums& s) {
-                                const double spreadY = s.yy - s.y * s.y / p;
-                                const double spreadT = s.tt - s.t * s.t / p;
-                                const double product = spreadY * spreadT;
-                                if (i >= count || !(spreadY > 0) || product == 0) {
-                                    return;
+                            [&](int32_t i, double, const regression_math::Sums& s) {
+                                int32_t value = 0;
+                                if (i < count && regression_math::Rsquared(s, p, value)) {
+                                    out[i] = value;
                                 }
-                                const double covariance = s.ty - s.t * s.y / p;
-                                out[i] = RoundAway(covariance * covariance / product * 100.0);
                             });
 }
 
@@ -279,14 +255,12 @@ void CCalculater::GetStandardError(const int32_t* source, int32_t count, int32_t
         return;
     }
     const double p = period;
-    statistics::Regressions(
-        source, end, period, start, [&](int32_t i, double, const statistics::Sums& s) {
-            const double u = p * s.ty - s.y * s.t;
-            const double v = p * s.yy - s.y * s.y - u * u / (p * s.tt - s.t * s.t);
-            if (i < count) {
-                out[i] = RoundAway(std::sqrt(std::max(v, 0.0) / ((p - 2) * p)) * 100.0);
-            }
-        });
+    statistics::Regressions(source, end, period, start,
+                            [&](int32_t i, double, const regression_math::Sums& s) {
+                                if (i < count) {
+                                    out[i] = regression_math::StandardError(s, p);
+                                }
+                            });
 }
 
 void CCalculater::GetMaemul(const int32_t* price, const int32_t* volume, int32_t count,

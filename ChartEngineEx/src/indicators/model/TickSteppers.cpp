@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "IndicatorMath.h"
+#include "RegressionMath.h"
 
 namespace tick_steppers {
 
@@ -501,6 +502,337 @@ private:
     Sources s_;
     std::array<int32_t, 4> p_;
 };
+
+// A ring of the last values of a run (the routines read them back by index).
+template <class T, int32_t kSize>
+struct Ring {
+    std::array<T, kSize> values{};
+    // The value `back` steps before the last one put (0: the last).
+    T At(int32_t put, int32_t back) const {
+        return values[static_cast<size_t>(((put - 1 - back) % kSize + kSize) % kSize)];
+    }
+    void Put(int32_t put, T value) { values[static_cast<size_t>(put % kSize)] = value; }
+};
+constexpr int32_t kRing = 128;
+
+// The regression kinds: the window at the bar summed afresh, with the abscissa the routine
+// gives it (counted from the run's oldest bar: the first bar left out where the routine ends
+// its windows one bar early).
+struct RegressionState {
+    int32_t n = 0;
+    bool failed = false;
+};
+class RegressionStepper : public StepperOf<RegressionState> {
+public:
+    RegressionStepper(int32_t kind, const Sources& sources, int32_t period)
+        : kind_(kind), s_(sources), period_(period) {}
+    bool Gap(int32_t i) const override { return IsMarker(s_.close[i]); }
+    bool Failed() const override { return s.failed; }
+    void Step(int32_t i, int32_t* values) override {
+        const int32_t n = ++s.n;
+        values[0] = kNoValue;
+        // The slope and the standard error end their abscissa at the run's count.
+        const bool toCount = kind_ == 63 || kind_ == 65;
+        const int32_t t = toCount ? n : n - 1;
+        if (t < period_) {
+            return;
+        }
+        if (toCount && n == period_ && (i == s_.newest || Gap(i - 1))) {
+            // A run of just `period` bars has no value there; one more bar gives it one.
+            s.failed = true;
+            return;
+        }
+        regression_math::Sums sums;
+        for (int32_t j = period_ - 1; j >= 0; --j) {
+            sums.Add(t - j, s_.close[i + j], 1);
+        }
+        const double p = period_;
+        switch (kind_) {
+            case 62: {
+                int32_t value = 0;
+                if (regression_math::Rsquared(sums, p, value)) {
+                    values[0] = value;
+                }
+                return;
+            }
+            case 63:
+                values[0] = regression_math::StandardError(sums, p);
+                return;
+            case 64:
+                values[0] = regression_math::Lri(sums, t, p);
+                return;
+            case 65:
+                values[0] = regression_math::Lrs(sums, p);
+                return;
+            default:
+                values[0] = regression_math::Tsf(sums, t, p);
+                return;
+        }
+    }
+
+private:
+    int32_t kind_;
+    Sources s_;
+    int32_t period_;
+};
+
+// GetSonar4VQ: the exponential average (rounded half up), its change against the average
+// `shift` bars before, and the signal's sum then exponential step.
+struct SonarState {
+    int32_t n = 0;
+    double sum = 0;
+    double average = 0;
+    double signalValue = 0;
+    Ring<int32_t, kRing> ema;
+};
+class SonarStepper : public StepperOf<SonarState> {
+public:
+    SonarStepper(const int32_t* close, const std::array<int32_t, 4>& p) : close_(close), p_(p) {}
+    bool Gap(int32_t i) const override { return IsMarker(close_[i]); }
+    void Step(int32_t i, int32_t* values) override {
+        const int32_t emaPeriod = p_[0];
+        const int32_t shift = p_[1];
+        const int32_t signalPeriod = p_[2];
+        const int32_t k = s.n++;
+        values[0] = kNoValue;
+        values[1] = kNoValue;
+        const int32_t seed = emaPeriod - 1;
+        if (k < seed) {
+            s.sum += close_[i];
+            return;
+        }
+        if (k == seed) {
+            s.sum += close_[i];
+            s.average = s.sum / emaPeriod;
+        } else {
+            s.average += (close_[i] - s.average) * 2.0 / (emaPeriod + 1);
+        }
+        const int32_t ema = indicator_math::HalfUp(s.average);
+        s.ema.Put(k - seed, ema);
+        const int32_t first = seed + shift;
+        if (k < first) {
+            return;
+        }
+        const int32_t e = s.ema.At(k - seed + 1, shift);
+        int32_t value = 0;
+        if (e != 0) {
+            value = RoundAway(F(static_cast<double>(ema) - e) * 10000.0 / F(e));
+        }
+        values[0] = value;
+        const int32_t signalSeed = first + signalPeriod - 1;
+        if (k < signalSeed) {
+            s.signalValue += value;
+            return;
+        }
+        if (k == signalSeed) {
+            s.signalValue += value;
+            s.signalValue /= F(signalPeriod);
+        } else {
+            s.signalValue += (F(value) - s.signalValue) * 2.0 / (signalPeriod + 1);
+        }
+        values[1] = RoundAway(s.signalValue);
+    }
+
+private:
+    const int32_t* close_;
+    std::array<int32_t, 4> p_;
+};
+
+// GetTRIX: three exponential stages, each over the values of the one before, the rate of
+// change of the third over `lag` bars, and the signal's exponential average of the rates after
+// the oldest.
+struct TrixState {
+    int32_t n = 0;
+    Ema4VQ e1;
+    Ema4VQ e2;
+    Ema4VQ e3;
+    Ema4VQ signal;
+    int32_t thirds = 0;  // values of the third stage
+    Ring<int32_t, kRing> third;
+    bool failed = false;
+};
+class TrixStepper : public StepperOf<TrixState> {
+public:
+    TrixStepper(const int32_t* close, const std::array<int32_t, 4>& p) : close_(close), p_(p) {}
+    bool Gap(int32_t i) const override { return IsMarker(close_[i]); }
+    bool Failed() const override { return s.failed; }
+    void Step(int32_t i, int32_t* values) override {
+        const int32_t period = p_[0];
+        const int32_t lag = p_[1];
+        const double alpha = 2.0 / (period + 1);
+        const int32_t k = s.n++;
+        values[0] = kNoValue;
+        values[1] = kNoValue;
+        const int32_t v1 = s.e1.Step(close_[i], period, alpha);
+        if (v1 == kNoValue) {
+            return;
+        }
+        // A stage value that reads as a marker would split the next stage's runs.
+        if (IsMarker(v1)) {
+            s.failed = true;
+            return;
+        }
+        const int32_t v2 = s.e2.Step(v1, period, alpha);
+        if (v2 == kNoValue) {
+            return;
+        }
+        if (IsMarker(v2)) {
+            s.failed = true;
+            return;
+        }
+        const int32_t v3 = s.e3.Step(v2, period, alpha);
+        if (v3 == kNoValue) {
+            return;
+        }
+        s.third.Put(s.thirds++, v3);
+        const int32_t first = 3 * period + lag - 3;
+        if (k < first) {
+            return;
+        }
+        const int32_t before = s.third.At(s.thirds, lag);
+        int32_t line = kNoValue;
+        if (before != 0) {
+            line = RoundAway((static_cast<double>(v3) - before) * 10000.0 / before);
+        }
+        values[0] = line;
+        if (k == first) {
+            return;  // the oldest rate stays out of the signal
+        }
+        if (IsMarker(line)) {
+            // A rate without a value cuts the signal at the newest such rate.
+            s.failed = true;
+            values[0] = kNoValue;
+            return;
+        }
+        const int32_t signalPeriod = p_[2];
+        values[1] = s.signal.Step(line, signalPeriod, 2.0 / (signalPeriod + 1));
+    }
+
+private:
+    const int32_t* close_;
+    std::array<int32_t, 4> p_;
+};
+
+// GetMassIndex: the exponential average of the range and its own exponential average, their
+// ratio summed over a window (the ratios leaving it taken back out of the running sum).
+struct MassState {
+    int32_t n = 0;
+    double ema1 = 0;
+    double ema2 = 0;
+    double sum = 0;
+    Ring<double, kRing> ratio;
+};
+class MassStepper : public StepperOf<MassState> {
+public:
+    MassStepper(const Sources& sources, const std::array<int32_t, 4>& p) : s_(sources), p_(p) {}
+    bool Gap(int32_t i) const override { return AnyMarker({s_.high, s_.low}, i); }
+    void Step(int32_t i, int32_t* values) override {
+        const int32_t emaPeriod = p_[0];
+        const int32_t sumPeriod = p_[1];
+        const double alpha = 2.0 / (emaPeriod + 1);
+        const int32_t k = s.n++;
+        values[0] = kNoValue;
+        const double d = static_cast<double>(s_.high[i]) - s_.low[i];
+        s.ema1 = k == 0 ? d : (1 - alpha) * s.ema1 + alpha * d;
+        if (k == emaPeriod - 1) {
+            s.ema2 = s.ema1;
+        } else if (k > emaPeriod - 1) {
+            s.ema2 = (1 - alpha) * s.ema2 + alpha * s.ema1;
+        }
+        double r = 0;
+        if (k >= 2 * emaPeriod - 2) {
+            r = s.ema2 == 0 ? 0 : s.ema1 / s.ema2;
+            s.sum += r;
+        }
+        s.ratio.Put(k, r);
+        if (k >= 2 * emaPeriod + sumPeriod - 3) {
+            values[0] = RoundAway(s.sum * 100.0);
+            s.sum -= s.ratio.At(k + 1, sumPeriod - 1);
+        }
+    }
+
+private:
+    Sources s_;
+    std::array<int32_t, 4> p_;
+};
+
+// GetParabolic4VQ: the trend starts at the first bar whose close differs from the bar before
+// (never the run's newest bar), then the stop and reverse.
+struct SarState {
+    int32_t n = 0;
+    bool found = false;
+    bool rising = false;
+    bool failed = false;
+    double factor = 0;
+    double extreme = 0;
+    double sar = 0;
+};
+class SarStepper : public StepperOf<SarState> {
+public:
+    SarStepper(const Sources& sources, const std::array<int32_t, 4>& p)
+        : s_(sources),
+          step_(F(static_cast<double>(p[1])) / 100.0),
+          maximum_(F(static_cast<double>(p[0])) / 100.0) {}
+    void Reset() override {
+        StepperOf<SarState>::Reset();
+        s.factor = step_;
+    }
+    bool Gap(int32_t i) const override { return AnyMarker({s_.close, s_.high, s_.low}, i); }
+    bool Failed() const override { return s.failed; }
+    void Step(int32_t i, int32_t* values) override {
+        const int32_t k = s.n++;
+        values[0] = kNoValue;
+        const int32_t* close = s_.close;
+        const int32_t* high = s_.high;
+        const int32_t* low = s_.low;
+        if (!s.found) {
+            if (k == 0 || close[i] == close[i + 1]) {
+                return;
+            }
+            if (i == s_.newest) {
+                return;  // the newest bar never starts the trend
+            }
+            if (Gap(i - 1)) {
+                // The run's newest bar, unless the bar after it fills in.
+                s.failed = true;
+                return;
+            }
+            s.rising = close[i] > close[i + 1];
+            s.extreme = s.rising ? high[i] : low[i];
+            s.sar = s.rising ? low[i] : high[i];
+            s.found = true;
+            values[0] = static_cast<int32_t>(s.sar);
+            return;
+        }
+        if (s.rising && s.sar > low[i]) {
+            s.sar = s.extreme;
+            s.factor = step_;
+            s.extreme = low[i];
+            s.rising = false;
+        } else if (!s.rising && high[i] > s.sar) {
+            s.sar = s.extreme;
+            s.factor = step_;
+            s.extreme = high[i];
+            s.rising = true;
+        } else {
+            s.sar += (s.extreme - s.sar) * s.factor;
+            if (s.rising && high[i] > s.extreme) {
+                s.factor += step_;
+                s.extreme = high[i];
+            } else if (!s.rising && low[i] < s.extreme) {
+                s.factor += step_;
+                s.extreme = low[i];
+            }
+            s.factor = std::min(s.factor, maximum_);
+        }
+        values[0] = indicator_math::HalfUp(s.sar);
+    }
+
+private:
+    Sources s_;
+    double step_;
+    double maximum_;
+};
 }  // namespace
 
 std::unique_ptr<Stepper> Make(int32_t kind, const std::array<int32_t, 4>& p, const Sources& s) {
@@ -552,6 +884,37 @@ std::unique_ptr<Stepper> Make(int32_t kind, const std::array<int32_t, 4>& p, con
             }
             return nullptr;
         }
+        case 62:
+        case 63:
+        case 64:
+        case 65:
+        case 67:
+            if (s.close != nullptr && p[0] >= (kind == 63 ? 4 : 2)) {
+                return std::make_unique<RegressionStepper>(kind, s, p[0]);
+            }
+            return nullptr;
+        case 18:
+            if (s.close != nullptr && p[0] >= 1 && p[1] >= 0 && p[1] < kRing && p[2] >= 1) {
+                return std::make_unique<SonarStepper>(s.close, p);
+            }
+            return nullptr;
+        case 34:
+            if (s.close != nullptr && positive({p[0], p[1], p[2]}) && p[1] < kRing) {
+                return std::make_unique<TrixStepper>(s.close, p);
+            }
+            return nullptr;
+        case 54:
+            if (s.high != nullptr && s.low != nullptr && positive({p[0], p[1]}) && p[1] < kRing) {
+                return std::make_unique<MassStepper>(s, p);
+            }
+            return nullptr;
+        case 14:
+            if (s.close != nullptr && s.high != nullptr && s.low != nullptr) {
+                auto stepper = std::make_unique<SarStepper>(s, p);
+                stepper->Reset();
+                return stepper;
+            }
+            return nullptr;
         default:
             return nullptr;
     }

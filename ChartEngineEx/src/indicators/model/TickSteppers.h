@@ -41,6 +41,9 @@ public:
     // Steps over bar i (the bar after the last one stepped, or the oldest of a run) and gives
     // every line's value at i.
     virtual void Step(int32_t i, int32_t* values) = 0;
+    // True after a step the stepper cannot give as the build would (a case its routine decides
+    // from bars newer than the one stepped): the caller recomputes the whole history.
+    virtual bool Failed() const { return false; }
     // The state between steps, as plain bytes.
     virtual void Save(std::vector<unsigned char>& state) const = 0;
     virtual bool Load(const std::vector<unsigned char>& state) = 0;
