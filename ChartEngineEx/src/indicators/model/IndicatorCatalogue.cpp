@@ -346,6 +346,14 @@ struct IndicatorBuilder {
 
     bool Build();
 
+    // The automatic trend lines' window: the second parameter, or a preset by the third.
+    int32_t TrendWindow() const {
+        if (p[0] == 1) {
+            return p[2] == 0 ? 3 : p[2] == 2 ? 60 : p[2] == 3 ? 120 : 10;
+        }
+        return p[1];
+    }
+
     // Real time (see AddJipyoRealData): the newest bars of `target` from a copy of the newest
     // bars of its sources; false when the kind or the change needs the whole history.
     static bool ContinueNewest(CDataCell& target);
@@ -749,15 +757,10 @@ bool IndicatorBuilder::Build() {
             Prepare(1, count);
             calc.GetRCI(Close(), count, leadIn, p[0], start, Out(0), src->m_nMultiplier);
             return true;
-        case 74: {
-            int32_t window = p[1];
-            if (p[0] == 1) {
-                window = p[2] == 0 ? 3 : p[2] == 2 ? 60 : p[2] == 3 ? 120 : 10;
-            }
+        case 74:
             Prepare(2, count);
-            calc.GetAutoTrend(High(), Low(), Close(), window, count, start, Out(0), Out(1));
+            calc.GetAutoTrend(High(), Low(), Close(), TrendWindow(), count, start, Out(0), Out(1));
             return true;
-        }
         case 75:
             Prepare(3, count);
             calc.GetHLBand(High(), Low(), count, p[0], start, Out(0), Out(1), Out(2));
@@ -890,8 +893,12 @@ std::unique_ptr<tick_steppers::Stepper> IndicatorBuilder::StepperOf(CDataCell& t
     sources.newest = std::clamp(src->GetFeedBlankCnt(), 0, count);
     if (info->kind == 2) {
         const bool field = builder.Arrays(src) == 4 && p[1] >= 1000 && p[1] <= 1002;
-        sources.average = builder.Array(src, field ? p[1] - 1000 : builder.CloseIndex());
+        const int32_t index = field ? p[1] - 1000 : builder.CloseIndex();
+        sources.average = builder.Array(src, index);
+        sources.averageMax = src->m_lMax[static_cast<size_t>(index)];
     }
+    builder.p = p;
+    sources.trendWindow = builder.TrendWindow();
     return tick_steppers::Make(info->kind, p, sources);
 }
 
@@ -903,8 +910,11 @@ bool IndicatorBuilder::Replay(CDataCell& target, tick_steppers::Stepper& stepper
             return false;
         }
     }
-    // The run that holds the bar before the newest, from its oldest bar.
-    int32_t oldest = start + 1;
+    // The state is saved after the bars whose values no newer bar changes: the bar before the
+    // newest, or the bar before those a lookahead still reads from newer bars.
+    const int32_t settled = start + 1 + stepper.Lookahead();
+    // The run that holds that bar, from its oldest bar.
+    int32_t oldest = settled;
     while (oldest < count && !stepper.Gap(oldest)) {
         ++oldest;
     }
@@ -921,16 +931,16 @@ bool IndicatorBuilder::Replay(CDataCell& target, tick_steppers::Stepper& stepper
     // The stepper must give every value the build gave, else the kind keeps the full
     // recompute.
     stepper.Reset();
-    for (int32_t i = oldest - 1; i > start; --i) {
+    for (int32_t i = oldest - 1; i >= settled; --i) {
         stepper.Step(i, values.data());
         if (stepper.Failed() || !same(i)) {
             return false;
         }
     }
     stepper.Save(target.m_TickMark.state);
-    if (start < count) {
-        stepper.StepOrEnd(start, lines, values.data());
-        if (stepper.Failed() || !same(start)) {
+    for (int32_t i = std::min(settled, count) - 1; i >= start; --i) {
+        stepper.StepOrEnd(i, lines, values.data());
+        if (stepper.Failed() || !same(i)) {
             return false;
         }
     }
@@ -948,8 +958,9 @@ void IndicatorBuilder::MarkBuilt(CDataCell& target, int32_t start) {
                                       target.m_Param.m_nValue[2], target.m_Param.m_nValue[3]};
     const bool bands = target.m_nDataKind == CDataCell::kVolumeByPrice;
     const bool windowed = indicator_catalogue::TickWindow(target.m_nDataKind, p) > 0;
+    const bool copied = target.m_nDataKind == CDataCell::kFibonacci;
     std::unique_ptr<tick_steppers::Stepper> stepper;
-    if (!bands && !windowed) {
+    if (!bands && !windowed && !copied) {
         stepper = StepperOf(target);
         if (stepper == nullptr) {
             return;
@@ -964,7 +975,9 @@ void IndicatorBuilder::MarkBuilt(CDataCell& target, int32_t start) {
     mark.arrays = src->m_nDataArrayCnt;
     mark.leadIn = src->m_nLeadIn;
     mark.params = target.m_Param.m_nValue;
-    mark.zone = windowed ? indicator_catalogue::TickZone(target.m_nDataKind, p) : 0;
+    mark.zone = windowed             ? indicator_catalogue::TickZone(target.m_nDataKind, p)
+                : stepper != nullptr ? stepper->Lookahead()
+                                     : 0;
     mark.state.clear();
     if (stepper != nullptr && !Replay(target, *stepper, start)) {
         return;
@@ -1000,8 +1013,10 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
     const bool bands = info->kind == CDataCell::kVolumeByPrice;
     // The same history: no rewrite of loaded bars, the same parameters and array counts (a
     // recursive kind was marked only with its state saved).
-    if ((window == 0 && !bands && mark.state.empty()) || mark.params != cell.m_Param.m_nValue ||
-        src->m_nHistoryGen != mark.gen1 || (src2 != nullptr && src2->m_nHistoryGen != mark.gen2) ||
+    const bool copied = info->kind == CDataCell::kFibonacci;
+    if ((window == 0 && !bands && !copied && mark.state.empty()) ||
+        mark.params != cell.m_Param.m_nValue || src->m_nHistoryGen != mark.gen1 ||
+        (src2 != nullptr && src2->m_nHistoryGen != mark.gen2) ||
         src->m_nDataArrayCnt != mark.arrays || src->m_nLeadIn != mark.leadIn) {
         return false;
     }
@@ -1075,7 +1090,18 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
         return false;
     }
     const int32_t zone = mark.zone;
-    if (window == 0) {
+    if (copied) {
+        // Fibonacci holds the source's highs and lows as they stand: the newest bars and the
+        // feed blanks are copied again.
+        for (int32_t a = 0; a < 2; ++a) {
+            const auto& from = src->m_Data[static_cast<size_t>(a + 1)];
+            auto& to = cell.m_Data[static_cast<size_t>(a)];
+            if (from.size() != to.size() || static_cast<int32_t>(to.size()) < start + opened + 1) {
+                return false;
+            }
+            std::copy_n(from.begin(), start + opened + 1, to.begin());
+        }
+    } else if (window == 0) {
         if (!StepNewest(cell, start, opened)) {
             return false;
         }
@@ -1143,9 +1169,14 @@ bool IndicatorBuilder::StepNewest(CDataCell& cell, int32_t start, int32_t opened
                 values[static_cast<size_t>(a)];
         }
     };
-    // The saved state is that after the bar before the newest of the last call: the bar that
-    // was the newest then and the bars opened since follow it.
-    for (int32_t i = start + opened; i > start; --i) {
+    // The saved state is that after the settled bars of the last call (those before the
+    // newest and its lookahead): the bars opened since settle the next ones, then the newest
+    // and its lookahead follow.
+    const int32_t settled = start + 1 + stepper->Lookahead();
+    if (settled + opened > count) {
+        return false;
+    }
+    for (int32_t i = settled + opened - 1; i >= settled; --i) {
         stepper->StepOrEnd(i, lines, values.data());
         if (stepper->Failed()) {
             return false;
@@ -1154,11 +1185,13 @@ bool IndicatorBuilder::StepNewest(CDataCell& cell, int32_t start, int32_t opened
     }
     std::vector<unsigned char> state;
     stepper->Save(state);
-    stepper->StepOrEnd(start, lines, values.data());
-    if (stepper->Failed()) {
-        return false;
+    for (int32_t i = settled - 1; i >= start; --i) {
+        stepper->StepOrEnd(i, lines, values.data());
+        if (stepper->Failed()) {
+            return false;
+        }
+        write(i);
     }
-    write(start);
     cell.m_TickMark.state.swap(state);
     // The feed blanks hold no value, as a full build leaves them.
     for (int32_t a = 0; a < lines; ++a) {

@@ -833,6 +833,106 @@ private:
     double step_;
     double maximum_;
 };
+
+// GetWeightedMA4VQ: the weighted sum of the run's oldest `period` bars, then the step by the
+// bar entering and the plain sum of the window; the values finer by the scale the source's
+// largest value allows.
+struct WeightedState {
+    int32_t n = 0;
+    int32_t scale = 0;  // the scale the run's values took
+    bool failed = false;
+    int64_t weightedSum = 0;
+    int64_t weights = 0;
+    double plainSum = 0;
+    double wma = 0;
+};
+class WeightedStepper : public StepperOf<WeightedState> {
+public:
+    WeightedStepper(const Sources& sources, int32_t period)
+        : source_(sources.average),
+          period_(period),
+          scale_(sources.averageMax > 214748364 ? 1 : 10) {}
+    bool Gap(int32_t i) const override { return IsMarker(source_[i]); }
+    bool Failed() const override { return s.failed; }
+    void Step(int32_t i, int32_t* values) override {
+        values[0] = kNoValue;
+        if (s.scale == 0) {
+            s.scale = scale_;
+        } else if (s.scale != scale_) {
+            s.failed = true;  // the source's range changed the scale of every value
+            return;
+        }
+        const int32_t k = s.n++;
+        if (k < period_) {
+            const int32_t weight = k + 1;
+            s.weightedSum += static_cast<int64_t>(source_[i]) * weight;
+            s.weights += weight;
+            s.plainSum += source_[i];
+            if (k < period_ - 1) {
+                return;
+            }
+            s.wma = static_cast<double>(s.weightedSum) / F(static_cast<double>(s.weights));
+            values[0] = RoundAway(scale_ * s.wma);
+            return;
+        }
+        const double w = F(static_cast<double>(s.weights));
+        s.wma += (F(static_cast<double>(period_) * source_[i]) - s.plainSum) / w;
+        values[0] = RoundAway(scale_ * s.wma);
+        s.plainSum += F(static_cast<double>(source_[i]) - source_[i + period_]);
+    }
+
+private:
+    const int32_t* source_;
+    int32_t period_;
+    int32_t scale_;
+};
+
+// GetAutoTrend: a bar above (below) the range of the `window - 1` bars after it is a peak
+// (trough) unless the last turn was one too; the newest bars, whose window the newest bar
+// ends, are no turn. Missing bars are passed over, so the walk runs over the whole history.
+struct TrendState {
+    int32_t turn = 0;  // 0 none, 1 a peak, 2 a trough
+};
+class TrendStepper : public StepperOf<TrendState> {
+public:
+    TrendStepper(const Sources& sources, int32_t window) : s_(sources), window_(window) {}
+    bool Gap(int32_t) const override { return false; }
+    int32_t Lookahead() const override { return window_ - 1; }
+    void Step(int32_t i, int32_t* values) override {
+        const int32_t* high = s_.high;
+        const int32_t* low = s_.low;
+        int32_t hh = high[i];
+        int32_t ll = low[i];
+        if (i > s_.newest && i - window_ + 1 >= s_.newest) {
+            hh = 0;
+            ll = 2147483647;
+            for (int32_t k = i - 1; k >= i - window_ + 1; --k) {
+                if (!IsMarker(high[k]) && !IsMarker(low[k])) {
+                    hh = std::max(hh, high[k]);
+                    ll = std::min(ll, low[k]);
+                }
+            }
+        }
+        values[0] = kNoValue;
+        values[1] = kNoValue;
+        if (IsMarker(high[i]) || IsMarker(low[i])) {
+            return;
+        }
+        const bool peak = high[i] > hh && low[i] > ll;
+        const bool trough = low[i] < ll && high[i] < hh;
+        if (peak && s.turn != 1) {
+            values[0] = high[i];
+            s.turn = 1;
+        } else if (trough && s.turn != 2) {
+            values[1] = low[i];
+            s.turn = 2;
+        }
+    }
+
+private:
+    Sources s_;
+    int32_t window_;
+};
 }  // namespace
 
 std::unique_ptr<Stepper> Make(int32_t kind, const std::array<int32_t, 4>& p, const Sources& s) {
@@ -843,6 +943,14 @@ std::unique_ptr<Stepper> Make(int32_t kind, const std::array<int32_t, 4>& p, con
         case 2:
             if (p[2] == 2001 && s.average != nullptr && positive({p[0]})) {
                 return std::make_unique<AverageStepper>(s.average, p[0]);
+            }
+            if (p[2] == 2002 && s.average != nullptr && positive({p[0]})) {
+                return std::make_unique<WeightedStepper>(s, p[0]);
+            }
+            return nullptr;
+        case 74:
+            if (s.high != nullptr && s.low != nullptr && s.trendWindow >= 2) {
+                return std::make_unique<TrendStepper>(s, s.trendWindow);
             }
             return nullptr;
         case 25:

@@ -29,6 +29,10 @@ struct Sources {
     const int32_t* line0 = nullptr;
     int32_t count = 0;
     int32_t newest = 0;
+    // The largest value of the moving average's array (its weighted type scales by it).
+    int32_t averageMax = 0;
+    // The automatic trend lines' window.
+    int32_t trendWindow = 0;
 };
 
 class Stepper {
@@ -44,6 +48,9 @@ public:
     // True after a step the stepper cannot give as the build would (a case its routine decides
     // from bars newer than the one stepped): the caller recomputes the whole history.
     virtual bool Failed() const { return false; }
+    // Bars behind the newest whose values still read newer bars (values confirmed some bars
+    // later): a tick steps them again from the state saved before them.
+    virtual int32_t Lookahead() const { return 0; }
     // The state between steps, as plain bytes.
     virtual void Save(std::vector<unsigned char>& state) const = 0;
     virtual bool Load(const std::vector<unsigned char>& state) = 0;

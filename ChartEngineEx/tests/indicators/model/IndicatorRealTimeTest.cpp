@@ -342,7 +342,7 @@ TEST(IndicatorRealTimeTest, EveryTickEqualsAFullRebuildOfEveryKind) {
 // recompute would rewrite it), while the newest bar takes the new price. A rewritten older bar
 // makes the next tick recompute the whole history.
 TEST(IndicatorRealTimeTest, ATickRewritesOnlyTheNewestBarsOfContinuedKinds) {
-    const std::vector<std::pair<int32_t, std::array<int32_t, 4>>> windowed = {
+    const std::vector<std::pair<int32_t, std::array<int32_t, 4>>> continued = {
         {2, {7, 999, 0, 0}},   {2, {7, 999, 2004, 0}}, {10, {5, 10, 15, 20}}, {13, {20, 1, 2, 3}},
         {36, {5, 10, 15, 20}}, {38, {5, 10, 15, 20}},  {58, {5, 10, 15, 20}}, {15, {5, 10, 15, 20}},
         {72, {9, 0, 0, 0}},    {31, {26, 9, 52, 0}},   {53, {5, 10, 15, 20}}, {37, {5, 3, 4, 0}},
@@ -351,10 +351,11 @@ TEST(IndicatorRealTimeTest, ATickRewritesOnlyTheNewestBarsOfContinuedKinds) {
         {19, {5, 10, 15, 20}}, {40, {5, 10, 15, 20}},  {41, {5, 10, 15, 20}}, {49, {5, 10, 15, 20}},
         {56, {5, 10, 15, 20}}, {57, {5, 10, 15, 20}},  {62, {5, 10, 15, 20}}, {63, {5, 10, 15, 20}},
         {64, {5, 10, 15, 20}}, {65, {5, 10, 15, 20}},  {67, {5, 10, 15, 20}}, {18, {5, 10, 15, 20}},
-        {34, {5, 10, 15, 20}}, {54, {5, 10, 15, 20}},  {14, {5, 10, 15, 20}},
+        {34, {5, 10, 15, 20}}, {54, {5, 10, 15, 20}},  {14, {5, 10, 15, 20}}, {74, {0, 10, 0, 0}},
+        {8, {5, 10, 15, 20}},  {2, {7, 999, 2002, 0}},
     };
     std::mt19937 random(871);
-    LiveChart chart(true, false, random, windowed);
+    LiveChart chart(true, false, random, continued);
     const int32_t old = LiveChart::kLoaded - 10;  // far behind every window
     constexpr int32_t kMark = -123456;
     for (auto& cell : chart.indicators) {
@@ -368,26 +369,26 @@ TEST(IndicatorRealTimeTest, ATickRewritesOnlyTheNewestBarsOfContinuedKinds) {
         value += 3000;
         chart.Tick(value, 3);
     }
-    for (size_t i = 0; i < windowed.size(); ++i) {
+    for (size_t i = 0; i < continued.size(); ++i) {
         CDataCell& cell = *chart.indicators[i];
         const int32_t newest = chart.price.GetFeedBlankCnt();
         const int32_t shifted = old + (cell.GetDataCnt() - (LiveChart::kLoaded + 4));
-        EXPECT_EQ(cell.GetData()[0][shifted], kMark) << "kind " << windowed[i].first;
+        EXPECT_EQ(cell.GetData()[0][shifted], kMark) << "kind " << continued[i].first;
         CDataCell fresh;
         for (size_t p = 0; p < 4; ++p) {
-            fresh.m_Param.m_nValue[p] = windowed[i].second[p];
+            fresh.m_Param.m_nValue[p] = continued[i].second[p];
         }
-        ASSERT_EQ(fresh.MakeJipyo(windowed[i].first, 1, &chart.price, 2, &chart.volume), 1);
+        ASSERT_EQ(fresh.MakeJipyo(continued[i].first, 1, &chart.price, 2, &chart.volume), 1);
         EXPECT_EQ(cell.GetData()[0][newest], fresh.GetData()[0][newest])
-            << "kind " << windowed[i].first;
+            << "kind " << continued[i].first;
     }
     chart.price.ModifyData(chart.price.GetFeedBlankCnt() + 3, value, value + 10, value - 10, value);
     chart.Tick(value, 1);
-    for (size_t i = 0; i < windowed.size(); ++i) {
+    for (size_t i = 0; i < continued.size(); ++i) {
         const int32_t shifted =
             old + (chart.indicators[i]->GetDataCnt() - (LiveChart::kLoaded + 4));
         EXPECT_NE(chart.indicators[i]->GetData()[0][shifted], kMark)
-            << "kind " << windowed[i].first;
+            << "kind " << continued[i].first;
     }
 }
 
