@@ -37,7 +37,9 @@
 #include "KXBizManager/orders/COrderInfoManager.h"
 #include "KXBizManager/positions/CPositionManager.h"
 #include "KXBizManager/records/CLinkOrderInfo.h"
+#include "KXBizManager/records/CLinkRegisterOrderInfo.h"
 #include "KXBizManager/records/CPositionData.h"
+#include "KXBizManager/submit/OrderSubmit.h"
 #include "KXCommonLib/frames/CKXMDIChildWnd.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
@@ -465,6 +467,145 @@ TEST_F(ChartOrdersOnBroker, OrderAndPositionLinesInBothThemes) {
         if (dir != nullptr)
             shot.save(QString::fromStdString(std::string(dir) + "/scr3002_orders_theme" +
                                              std::to_string(theme) + ".png"));
+    }
+    ThemeManager()->ChangeTheme(0);
+}
+
+using platform::ui::Rect;
+using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
+
+// Sends orders as the order form does and keeps the broker's answers.
+class OrderSender final : public CVodavoZeverWnd {
+public:
+    OrderSender() { SetRequesterWindow(window.handle()); }
+    platform::WindowHandle GetOwnWindowHandle() const override { return window.handle(); }
+    void onReply(const MessagePtr&, const MessagePtr&, void*) override { ++answered; }
+    void onTimeout(const MessagePtr&, void*) override { ++answered; }
+    void onError(const MessagePtr&, const kxl::ErrorInfo&, void*) override { ++answered; }
+    int answered = 0;
+    platform::MessageWindow window{[](platform::Message&) { return platform::MessageResult(0); }};
+};
+
+// Two one-lot sell limits half a pip apart at the top of the chart, placed at the broker as the
+// order form sends them: each quantity ("1枚") reads whole beside its icon, clear of the other's,
+// of every icon and of the legend along the pane's top, in both themes (the quantities drew over
+// each other and the marks over the legend). Pictures with KX_RENDER_DIR.
+TEST_F(ChartOrdersOnBroker, QuantitiesOfOrdersAtNearPricesReadApartAndOffTheLegend) {
+    const char* dir = std::getenv("KX_RENDER_DIR");
+    Admin("price", R"({"product": "USD/JPY", "bid": "150.000"})");
+    OrderSender sender;
+    for (const char* price : {"151.200", "151.195"}) {
+        CLinkRegisterOrderInfo order;
+        order.ClearAll();
+        order.currencyPair = "USD/JPY";
+        order.compositeType = "0";
+        order.orderType = "0";
+        order.buySellType = "1";
+        order.isCloseOrder = "0";
+        order.orderPrice = price;
+        order.orderQty = "1";
+        order.expirationType = "2";
+        ASSERT_TRUE(SubmitNewOrderSingleRequest_Imp(&sender, &order, nullptr, "").sent);
+    }
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return sender.answered == 2; }, 15000));
+    PositionManager()->RequestPositionInfo(false, "0");
+    LoadOrders();
+    // The two marks of the chart window (made anew by every rebuild of its marks).
+    const auto nearMarks = [&] {
+        std::vector<const CPositionInfo*> near;
+        for (const char* price : {"151.200", "151.195"}) {
+            near.push_back(FindMark([&](const CPositionInfo& m) {
+                return m.IsOrder() && m.m_pOrderInfo->m_strLimitPriceText == price;
+            }));
+            EXPECT_NE(nullptr, near.back()) << price;
+        }
+        return near;
+    };
+    form_->Current().order.m_nDispOption |= 0x1;
+    form_->Current().contract.m_nDispOption |= 0x1;
+    // The chart's highest bar reaches the upper order, so both stand just under the legend.
+    std::vector<scr3002::HistoryRecord> page = BarsAround(150700, 120);
+    for (auto& bar : page) {
+        for (std::string* value : {&bar.open, &bar.high, &bar.low, &bar.close})
+            *value = std::to_string(std::min(std::stoi(*value), 151150));
+    }
+    page[118].high = "151200";
+    for (int theme : {0, 1}) {
+        SCOPED_TRACE(theme);
+        ThemeManager()->ChangeTheme(theme);
+        form_->ChangeTheme(theme);
+        scr3002::BarCollector bars;
+        bars.AddPage(page, scr3002::VolumeSource::BarVolume);
+        ASSERT_TRUE(form_->BuildChart(bars.Bars(), 101, 3, "USD/JPY"));
+        form_->SetPositionInfo();
+        const std::vector<const CPositionInfo*> near = nearMarks();
+        ASSERT_TRUE(near[0] != nullptr && near[1] != nullptr);
+        std::vector<Rect> icons;
+        std::vector<std::pair<std::string, Rect>> labels;
+        // The marks' own icons (the extra icons keep their corners).
+        panemarks::SetIconObserver([&](int32_t number, const Rect& r) {
+            if (number < 8)
+                icons.push_back(r);
+        });
+        panemarks::SetLabelObserver(
+            [&](const std::string& text, const Rect& r) { labels.emplace_back(text, r); });
+        form_->Chart().PaintNow();
+        panemarks::SetIconObserver(nullptr);
+        panemarks::SetLabelObserver(nullptr);
+        const CRegionCanvas& pane = *form_->Chart().GetRegion(0);
+        const std::vector<Rect> legend = pane.m_arrTitleBoxes;
+        ASSERT_FALSE(legend.empty()) << "the price pane shows its legend";
+        // The upper order's quantity in its own place would reach the legend's row.
+        int32_t legendBottom = 0;
+        for (const Rect& title : legend)
+            legendBottom = std::max(legendBottom, title.bottom);
+        EXPECT_LT(near[0]->m_nIconY - 15, legendBottom);
+        EXPECT_LT(std::abs(near[0]->m_nIconY - near[1]->m_nIconY), 16);
+        ASSERT_GE(labels.size(), 2u);
+        const auto meet = [](const Rect& a, const Rect& b) {
+            return !a.intersectedWith(b).isEmpty();
+        };
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const Rect& box = labels[i].second;
+            for (const Rect& title : legend)
+                EXPECT_FALSE(meet(box, title)) << labels[i].first << " covers the legend";
+            for (const Rect& icon : icons)
+                EXPECT_FALSE(meet(box, icon)) << labels[i].first << " covers an icon";
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(meet(box, labels[j].second)) << "quantities " << i << " and " << j;
+        }
+        for (const Rect& icon : icons)
+            for (const Rect& title : legend)
+                EXPECT_FALSE(meet(icon, title)) << "an icon covers the legend";
+        // The picture shows each near order's quantity in the marks' text colour (the ground's
+        // inverse) inside its box.
+        QTest::qWait(50);
+        const QImage shot = form_->Chart().grab().toImage();
+        const QRgb ink = [&] {
+            const auto ground = pane.m_crMarkBack ^ 0x00FFFFFFu;
+            return qRgb(ground & 0xFF, ground >> 8 & 0xFF, ground >> 16 & 0xFF);
+        }();
+        int nearLabels = 0;
+        for (const auto& [text, box] : labels) {
+            const auto inside = std::find_if(near.begin(), near.end(), [&](const CPositionInfo* m) {
+                return box.bottom > m->m_nIconY - 20 && box.top < m->m_nIconY + 20 &&
+                       std::abs(box.left - m->m_nIconX) < 60;
+            });
+            if (inside == near.end())
+                continue;
+            ++nearLabels;
+            EXPECT_EQ("1枚", text);
+            const platform::ui::Point corner = panemarks::DrawingToClient(pane, box.topLeft());
+            int inked = 0;
+            for (int y = corner.y; y < corner.y + box.height(); ++y)
+                for (int x = corner.x; x < corner.x + box.width(); ++x)
+                    inked += shot.valid(x, y) && (shot.pixel(x, y) & 0xFFFFFF) == (ink & 0xFFFFFF);
+            EXPECT_GT(inked, 4) << "no quantity drawn in its box";
+        }
+        EXPECT_GE(nearLabels, 2);
+        if (dir != nullptr)
+            frame_.grab().save(QString::fromStdString(
+                std::string(dir) + "/scr3002_near_orders_theme" + std::to_string(theme) + ".png"));
     }
     ThemeManager()->ChangeTheme(0);
 }

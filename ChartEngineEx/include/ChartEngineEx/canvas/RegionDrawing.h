@@ -49,16 +49,19 @@ inline constexpr COLORREF kNoTitleGround = 0xFFFFFFFFu;
 COLORREF TitleTextColor(COLORREF line, COLORREF ground);
 
 // One series' line names with their colour marks, along the title cursor (x, y); x = 0 means
-// nothing was drawn yet. Only lines 0 to count - 1 are visited.
+// nothing was drawn yet. Only lines 0 to count - 1 are visited. With boxes, each text drawn adds
+// the box it took (with its colour mark).
 void DrawTitle(const CRegionCanvas& pane, const platform::ui::Rect& d0,
                platform::ui::DrawingContext* dc, const DLINEPROPS* lines, int32_t& x, int32_t& y,
-               bool reverse, COLORREF ground = kNoTitleGround);
+               bool reverse, COLORREF ground = kNoTitleGround,
+               std::vector<platform::ui::Rect>* boxes = nullptr);
 
 // An indicator's name, parameters and line names.
 void DrawParameter(const CRegionCanvas& pane, const platform::ui::Rect& d0,
                    platform::ui::DrawingContext* dc, const DJIPYOPARAM* param,
                    const std::string& name, const DLINEPROPS* lines, int32_t& x, int32_t& y,
-                   COLORREF ground = kNoTitleGround);
+                   COLORREF ground = kNoTitleGround,
+                   std::vector<platform::ui::Rect>* boxes = nullptr);
 
 // The close button in the pane bitmap at the right end of d1; stores its hit rectangle in
 // chart-window coordinates.

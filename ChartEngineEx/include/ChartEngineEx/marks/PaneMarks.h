@@ -12,6 +12,11 @@
 // the options' top margin and widened right by the right gap; the right limit is R's right edge
 // plus the right gap.
 //
+// The quantity beside an icon stands right of it above its price line; where that would cover
+// the legend (the pane's titles, CRegionCanvas::m_arrTitleBoxes), an icon or a quantity drawn
+// before, it takes the first free place below the line, on the icon's other side, or further out
+// along the line. An icon on the legend moves right past it.
+//
 // Icons: numbers 0-7 orders and positions (0-5 drawn 24 wide, 6 and 7 32), 8-15 the extra icons
 // (16 wide), 16-25 the profit-or-loss discs (16 wide); all 16 high. The pictures come from the
 // icon strips the window loads (SetMarkIcons); without them nothing is drawn for an icon.
@@ -48,6 +53,8 @@ inline constexpr int32_t kIconHeight = 16;
 void SetMarkIcons(std::vector<std::shared_ptr<const platform::ui::Bitmap>> icons);
 // Watches every icon drawn (number, rectangle in the target's coordinates); for tests.
 void SetIconObserver(std::function<void(int32_t, const platform::ui::Rect&)> observer);
+// Watches every quantity drawn beside an icon (text, its box in the target's coordinates).
+void SetLabelObserver(std::function<void(const std::string&, const platform::ui::Rect&)> observer);
 
 // The drawn width of an icon number.
 int32_t IconWidth(int32_t icon);

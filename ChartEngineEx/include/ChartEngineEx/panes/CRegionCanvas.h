@@ -416,6 +416,10 @@ public:
     std::vector<uint32_t> m_arrExtraIcon;
     int32_t m_nNextIconX = -1;
     COLORREF m_crMarkBack = 0;
+    // Where the series' titles (the legend along the pane's top) stood at the last paint, in
+    // drawing coordinates: one box per text with its colour mark. The marks keep their icons and
+    // quantities off them so the legend stays readable.
+    std::vector<platform::ui::Rect> m_arrTitleBoxes;
     // The pane's quote box (canvas/CurrentPricePart.h), shown once an owner gave it quote texts:
     // the first text is m_strKey, then the second text, price, state, change, volume and the
     // reference volume.

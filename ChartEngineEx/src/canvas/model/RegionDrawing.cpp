@@ -62,7 +62,7 @@ int32_t FontPoints(const CRegionCanvas& pane) {
 
 // One named line along the cursor: the colour mark and the text, wrapping at d0's right.
 void DrawNamedLine(DrawingContext& dc, const Rect& d0, const DLINEPROP& line, int32_t& x,
-                   int32_t& y, COLORREF ground) {
+                   int32_t& y, COLORREF ground, std::vector<Rect>* boxes) {
     const std::string text = Trimmed(line.m_strName);
     if (x == 0) {
         x = d0.left + 1;
@@ -80,12 +80,14 @@ void DrawNamedLine(DrawingContext& dc, const Rect& d0, const DLINEPROP& line, in
     dc.fillRect({x, y + extent.cy / 2 - 2, x + 14, y + extent.cy / 2 + 2}, line.m_crLine);
     dc.setTextColor(TitleTextColor(line.m_crLine, ground));
     dc.textOut({tx, y}, text);
+    if (boxes != nullptr)
+        boxes->push_back({x, y, tx + extent.cx, y + extent.cy});
     x = tx + extent.cx;
 }
 
 // A text at the cursor in a colour, wrapping like a title.
 void DrawCursorText(DrawingContext& dc, const Rect& d0, const std::string& text, COLORREF colour,
-                    int32_t& x, int32_t& y) {
+                    int32_t& x, int32_t& y, std::vector<Rect>* boxes) {
     const platform::ui::Size extent = dc.textExtent(text);
     if (x + extent.cx > d0.right) {
         x = d0.left + 1;
@@ -93,6 +95,8 @@ void DrawCursorText(DrawingContext& dc, const Rect& d0, const std::string& text,
     }
     dc.setTextColor(colour);
     dc.textOut({x, y}, text);
+    if (boxes != nullptr && extent.cx > 0)
+        boxes->push_back({x, y, x + extent.cx, y + extent.cy});
     x += extent.cx;
 }
 
@@ -119,7 +123,8 @@ platform::ui::LogicalFont TitleFont(int32_t points) {
 }
 
 void DrawTitle(const CRegionCanvas& pane, const Rect& d0, DrawingContext* dc,
-               const DLINEPROPS* lines, int32_t& x, int32_t& y, bool reverse, COLORREF ground) {
+               const DLINEPROPS* lines, int32_t& x, int32_t& y, bool reverse, COLORREF ground,
+               std::vector<Rect>* boxes) {
     if (dc == nullptr || lines == nullptr) {
         return;
     }
@@ -141,13 +146,13 @@ void DrawTitle(const CRegionCanvas& pane, const Rect& d0, DrawingContext* dc,
         if (line.m_strName.empty()) {
             continue;
         }
-        DrawNamedLine(*dc, d0, line, x, y, ground);
+        DrawNamedLine(*dc, d0, line, x, y, ground, boxes);
     }
 }
 
 void DrawParameter(const CRegionCanvas& pane, const Rect& d0, DrawingContext* dc,
                    const DJIPYOPARAM* param, const std::string& name, const DLINEPROPS* lines,
-                   int32_t& x, int32_t& y, COLORREF ground) {
+                   int32_t& x, int32_t& y, COLORREF ground, std::vector<Rect>* boxes) {
     if (dc == nullptr || lines == nullptr || param == nullptr) {
         return;
     }
@@ -176,12 +181,12 @@ void DrawParameter(const CRegionCanvas& pane, const Rect& d0, DrawingContext* dc
             }
             header += ")";
         }
-        DrawCursorText(*dc, d0, header, colour, x, y);
+        DrawCursorText(*dc, d0, header, colour, x, y, boxes);
     }
     for (int32_t i = 0; i < count; ++i) {
         const DLINEPROP& line = lines->m_Line[static_cast<size_t>(i)];
         if (!line.m_strName.empty()) {
-            DrawNamedLine(*dc, d0, line, x, y, ground);
+            DrawNamedLine(*dc, d0, line, x, y, ground, boxes);
         }
     }
     if (count <= 1) {
@@ -196,7 +201,7 @@ void DrawParameter(const CRegionCanvas& pane, const Rect& d0, DrawingContext* dc
             }
             text += ")";
         }
-        DrawCursorText(*dc, d0, text, colour, x, y);
+        DrawCursorText(*dc, d0, text, colour, x, y, boxes);
     }
 }
 
@@ -395,6 +400,9 @@ void DrawCharts(CRegionCanvas& pane, DrawingContext* target, DrawingContext* wor
         work->fillRect({d0.left, 0, d0.right, d1.top - 1}, back);
     }
     // 10: titles.
+    // Where each title went, for the marks to keep clear of.
+    pane.m_arrTitleBoxes.clear();
+    std::vector<Rect>* titles = &pane.m_arrTitleBoxes;
     if (pane.m_bDisplayTitle != 0) {
         int32_t x = 0;
         int32_t y = 0;
@@ -412,10 +420,11 @@ void DrawCharts(CRegionCanvas& pane, DrawingContext* target, DrawingContext* wor
                 // first line label, so its header is never a bare parameter list.
                 const std::string& name =
                     cell->m_strTitle.empty() ? cell->m_strLabel[0] : cell->m_strTitle;
-                DrawParameter(pane, d0, work, cell->GetParam(), name, lines, x, y, back);
+                DrawParameter(pane, d0, work, cell->GetParam(), name, lines, x, y, back, titles);
             } else if (o->GetChartStyle() == 0) {
                 if (lines->m_nLineCnt >= 1) {
-                    DrawTitle(pane, d0, work, lines, x, y, kind == CDataCell::kFibonacci, back);
+                    DrawTitle(pane, d0, work, lines, x, y, kind == CDataCell::kFibonacci, back,
+                              titles);
                 }
             } else if (kind == CDataCell::kPrice || kind == CDataCell::kVolumeLike) {
                 if (lines->m_nLineCnt >= 1) {
@@ -423,14 +432,14 @@ void DrawCharts(CRegionCanvas& pane, DrawingContext* target, DrawingContext* wor
                     if (o->GetChartStyle() == 3 && o->GetOscFlag() == 0) {
                         copy.m_Line[0].m_crLine = o->GetAllProp()->m_BarProp.m_crBar;
                     }
-                    DrawTitle(pane, d0, work, &copy, x, y, false, back);
+                    DrawTitle(pane, d0, work, &copy, x, y, false, back, titles);
                 }
             } else if (kind == CDataCell::kVolume) {
                 DLINEPROPS copy = *lines;
                 copy.m_nLineCnt = 1;
                 copy.m_Line[0].m_crLine = o->GetAllProp()->m_BarProp.m_crBar;
                 copy.m_Line[0].m_strName = o->GetAllProp()->m_BarProp.m_strName[0];
-                DrawTitle(pane, d0, work, &copy, x, y, false, back);
+                DrawTitle(pane, d0, work, &copy, x, y, false, back, titles);
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 
 #include "ChartEngineEx/marks/ChartMarks.h"
@@ -32,6 +33,13 @@ std::vector<std::shared_ptr<const platform::ui::Bitmap>>& Icons() {
 std::function<void(int32_t, const Rect&)>& Observer() {
     static std::function<void(int32_t, const Rect&)> observer;
     return observer;
+}
+std::function<void(const std::string&, const Rect&)>& LabelObserver() {
+    static std::function<void(const std::string&, const Rect&)> observer;
+    return observer;
+}
+bool Overlaps(const Rect& a, const Rect& b) {
+    return !a.intersectedWith(b).isEmpty();
 }
 
 const CProperties& Options(const CRegionCanvas& pane) {
@@ -125,6 +133,10 @@ void SetMarkIcons(std::vector<std::shared_ptr<const platform::ui::Bitmap>> icons
 
 void SetIconObserver(std::function<void(int32_t, const Rect&)> observer) {
     Observer() = std::move(observer);
+}
+
+void SetLabelObserver(std::function<void(const std::string&, const Rect&)> observer) {
+    LabelObserver() = std::move(observer);
 }
 
 int32_t IconWidth(int32_t icon) {
@@ -233,18 +245,16 @@ std::string QuantityText(const CPositionInfo& mark) {
     return quantity;
 }
 
-// The icon, its profit-or-loss disc and its quantity; the quantity font is selected, the
-// quantity's size measured, the text colour and transparent mode set by the caller.
-void DrawMarkIcon(CRegionCanvas& pane, DrawingContext& dc, CPositionInfo& mark,
-                  const std::string& quantity, platform::ui::Size size) {
-    const CProperties& o = Options(pane);
+// Where a mark's icon goes (steps 1 and 2 of its drawing): its x kept at least half an icon in
+// from the left and, with its profit-or-loss disc, short of the right limit; the linked legs of
+// an order moved with it. Answers the icon's left edge.
+int32_t SettleIconX(CRegionCanvas& pane, CPositionInfo& mark) {
     const int32_t w = MarkWidth(mark);
     if (mark.m_nIconX - w / 2 < 0) {
         mark.m_nIconX = w / 2;
     }
     int32_t left = mark.m_nIconX - w / 2;
-    const int32_t top = mark.m_nIconY - 8;
-    const int32_t pl = HasProfitIcon(mark, o) ? 16 : 0;
+    const int32_t pl = HasProfitIcon(mark, Options(pane)) ? 16 : 0;
     const int32_t limit = RightLimit(pane);
     if (mark.m_nIconX + pl >= limit) {
         mark.m_bAutoIconX = 1;
@@ -254,18 +264,105 @@ void DrawMarkIcon(CRegionCanvas& pane, DrawingContext& dc, CPositionInfo& mark,
             UpdateMultiOrdPosInfo(pane, mark.m_pOrderInfo->m_strOrderNo, mark.m_nIconX, 1);
         }
     }
-    DrawIcon(dc, {left, top}, MarkIconNumber(mark));
-    Rect box{left + w + 1, mark.m_nIconY - 15, 0, 0};
+    return left;
+}
+
+// The box a settled icon and its profit-or-loss disc cover.
+Rect DrawnIconBox(const CRegionCanvas& pane, const CPositionInfo& mark, int32_t left) {
+    const int32_t pl = HasProfitIcon(mark, Options(pane)) ? 16 : 0;
+    return {left, mark.m_nIconY - 8, left + MarkWidth(mark) + pl, mark.m_nIconY + 8};
+}
+
+// The quantity's own place: right of the icon (and its disc), above the price line; left of the
+// icon when it would reach the right limit.
+Rect QuantityBox(const CRegionCanvas& pane, const CPositionInfo& mark, int32_t left,
+                 platform::ui::Size size) {
+    const int32_t w = MarkWidth(mark);
+    const int32_t pl = HasProfitIcon(mark, Options(pane)) ? 16 : 0;
+    Rect box{left + w + 1 + (pl == 16 ? 16 : 0), mark.m_nIconY - 15, 0, 0};
     box.bottom = box.top + size.cy + 1;
-    if (pl == 16) {
-        const int64_t* levels = o.m_ContractLineProp.m_llProfitLevel.data();
-        DrawIcon(dc, {left + w, top}, ProfitLossIcon(mark.GetHyokaSoneki(), levels));
-        box.left = left + w + 17;
-    }
     box.right = box.left + size.cx;
-    if (box.right >= limit) {
+    if (box.right >= RightLimit(pane)) {
         box.right = left - 1;
         box.left = box.right - size.cx;
+    }
+    return box;
+}
+
+// A place for the quantity that covers nothing in taken (the legend, the icons, the quantities
+// drawn before), inside the mark area: its own place, below the price line on the same side, the
+// icon's other side above and below; where all four are covered, the nearest of them slid out
+// along the line past what covers it. Where nothing is free it keeps its own place.
+Rect FreeQuantityBox(const CRegionCanvas& pane, const CPositionInfo& mark, int32_t left,
+                     platform::ui::Size size, const std::vector<Rect>& taken) {
+    const Rect own = QuantityBox(pane, mark, left, size);
+    Rect area = PlotRect(pane);
+    area.top -= Options(pane).m_nTopMargin;
+    area.right = RightLimit(pane);
+    area.left = 0;
+    const Rect icon = DrawnIconBox(pane, mark, left);
+    const int32_t below = mark.m_nIconY + 2 - own.top;
+    const bool ownRight = own.left > icon.left;
+    const Rect other = ownRight
+                           ? Rect{icon.left - 1 - size.cx, own.top, icon.left - 1, own.bottom}
+                           : Rect{icon.right + 1, own.top, icon.right + 1 + size.cx, own.bottom};
+    // Only what lies in the rows of the four places can cover them.
+    std::vector<Rect> band;
+    for (const Rect& t : taken) {
+        if (t.bottom > own.top && t.top < own.bottom + below) {
+            band.push_back(t);
+        }
+    }
+    const auto cover = [&](const Rect& box) -> const Rect* {
+        for (const Rect& t : band) {
+            if (Overlaps(box, t)) {
+                return &t;
+            }
+        }
+        return nullptr;
+    };
+    const Rect places[] = {own, own.offsetBy(0, below), other, other.offsetBy(0, below)};
+    for (const Rect& box : places) {
+        if (area.containsRect(box) && cover(box) == nullptr) {
+            return box;
+        }
+    }
+    // Each place slides away from its icon, jumping past whatever covers it.
+    std::optional<Rect> best;
+    int32_t bestShift = 0;
+    for (const Rect& place : places) {
+        const bool rightward = place.left > icon.left;
+        Rect box = place;
+        while (area.containsRect(box)) {
+            const Rect* blocker = cover(box);
+            if (blocker == nullptr) {
+                const int32_t shift = std::abs(box.left - place.left);
+                if (!best || shift < bestShift) {
+                    best = box;
+                    bestShift = shift;
+                }
+                break;
+            }
+            box =
+                box.offsetBy(rightward ? blocker->right - box.left : blocker->left - box.right, 0);
+        }
+    }
+    return best.value_or(own);
+}
+
+// The icon, its profit-or-loss disc and its quantity in the box given; the quantity font is
+// selected, the text colour and transparent mode set by the caller.
+void DrawMarkIcon(CRegionCanvas& pane, DrawingContext& dc, CPositionInfo& mark, int32_t left,
+                  const std::string& quantity, const Rect& box) {
+    const CProperties& o = Options(pane);
+    const int32_t top = mark.m_nIconY - 8;
+    DrawIcon(dc, {left, top}, MarkIconNumber(mark));
+    if (HasProfitIcon(mark, o)) {
+        const int64_t* levels = o.m_ContractLineProp.m_llProfitLevel.data();
+        DrawIcon(dc, {left + MarkWidth(mark), top}, ProfitLossIcon(mark.GetHyokaSoneki(), levels));
+    }
+    if (LabelObserver()) {
+        LabelObserver()(quantity, box);
     }
     dc.drawText(quantity, box, platform::ui::TextFormat::Center);
 }
@@ -278,7 +375,9 @@ void DrawPositionIcon(CRegionCanvas& pane, DrawingContext& dc, CPositionInfo& ma
         dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
     const platform::ui::ColorRef colour = dc.setTextColor(pane.m_crMarkBack ^ 0x00FFFFFFu);
     const std::string quantity = QuantityText(mark);
-    DrawMarkIcon(pane, dc, mark, quantity, dc.textExtent(quantity));
+    const int32_t left = SettleIconX(pane, mark);
+    DrawMarkIcon(pane, dc, mark, left, quantity,
+                 QuantityBox(pane, mark, left, dc.textExtent(quantity)));
     dc.setTextColor(colour);
     dc.setBackgroundMode(mode);
 }
@@ -560,9 +659,28 @@ int32_t DrawPosition(CRegionCanvas& pane, DrawingContext& dc, int32_t first, int
         if (bar < 0 && m.m_nIconX >= 0) {
             x = m.m_nIconX;
         }
-        const int32_t moved =
-            CheckIconPositionXWith(pane, static_cast<int32_t>(i), {x, p.y}, 1, &boxes);
+        int32_t moved = CheckIconPositionXWith(pane, static_cast<int32_t>(i), {x, p.y}, 1, &boxes);
         m.m_nIconX = moved > -1 ? moved : x;
+        // An icon on the legend moves right past it (and past the icons there), while the
+        // pane has room: the titles stay readable.
+        for (std::size_t tries = 0; tries < 8; ++tries) {
+            const Rect icon = IconBox(m, o);
+            const auto title =
+                std::find_if(pane.m_arrTitleBoxes.begin(), pane.m_arrTitleBoxes.end(),
+                             [&](const Rect& t) { return Overlaps(icon, t); });
+            if (title == pane.m_arrTitleBoxes.end()) {
+                break;
+            }
+            const int32_t past = title->right + MarkWidth(m) / 2 + 1;
+            if (past + (icon.right - m.m_nIconX) >= RightLimit(pane)) {
+                break;
+            }
+            moved = CheckIconPositionXWith(pane, static_cast<int32_t>(i), {past, p.y}, 1, &boxes);
+            if (moved < 0) {
+                break;
+            }
+            m.m_nIconX = moved;
+        }
         boxes[i] = IconBox(m, o);
         if (m.IsOrder() && m.GetCompositeType() != "0") {
             UpdateMultiOrdPosInfo(pane, m.m_pOrderInfo->m_strOrderNo, m.m_nIconX, m.m_bAutoIconX);
@@ -574,6 +692,20 @@ int32_t DrawPosition(CRegionCanvas& pane, DrawingContext& dc, int32_t first, int
     const platform::ui::BackgroundMode mode =
         dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
     const platform::ui::ColorRef colour = dc.setTextColor(background ^ 0x00FFFFFFu);
+    // Every icon's place first: a quantity keeps off the legend, every icon and the quantities
+    // drawn before it, so two marks at near prices both read.
+    std::vector<int32_t> lefts(marks.size());
+    std::vector<Rect> taken = pane.m_arrTitleBoxes;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (visible(i)) {
+            lefts[i] = SettleIconX(pane, *marks.at(i));
+        }
+    }
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (visible(i)) {
+            taken.push_back(DrawnIconBox(pane, *marks.at(i), lefts[i]));
+        }
+    }
     std::unordered_map<int32_t, platform::ui::Size> sizes;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         CPositionInfo& m = *marks.at(i);
@@ -585,7 +717,10 @@ int32_t DrawPosition(CRegionCanvas& pane, DrawingContext& dc, int32_t first, int
         if (size == sizes.end()) {
             size = sizes.emplace(m.GetQuantity(), dc.textExtent(quantity)).first;
         }
-        DrawMarkIcon(pane, dc, m, quantity, size->second);
+        const Rect label = FreeQuantityBox(pane, m, lefts[i], size->second, taken);
+        // Quantities side by side keep a gap, so they read as two.
+        taken.push_back(label.inflatedBy(3, 0));
+        DrawMarkIcon(pane, dc, m, lefts[i], quantity, label);
         if (!m.IsOrder() || m.GetCompositeType() == "0") {
             continue;
         }
