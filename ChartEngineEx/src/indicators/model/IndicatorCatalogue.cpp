@@ -162,16 +162,17 @@ bool Accepted(Accepts accepts, int32_t arrays) {
 int32_t TickWindow(int32_t kind, const std::array<int32_t, 4>& p) {
     // clang-format off
     constexpr int32_t kWindowKinds[] = {10, 11, 12, 13, 15, 16, 17, 20, 24, 26, 28, 29, 30, 31,
-                                        35, 36, 38, 39, 42, 44, 45, 46, 47, 48, 50, 52, 53, 55,
-                                        58, 59, 60, 61, 66, 68, 69, 72, 75};
+                                        35, 36, 39, 44, 45, 46, 47, 48, 50, 52, 53, 55, 58, 59,
+                                        60, 61, 66, 68, 69, 72, 75};
     // clang-format on
     // Parameters beyond 1000 bars (or codes) keep the full recompute.
     constexpr int32_t kLongest = 1000;
     const auto bars = [](int32_t v) { return std::max(v, 0); };
     if (kind == 2) {
-        // The simple, geometric and triangular averages; the exponential one is recursive and
-        // the weighted one scales by the whole range.
-        return p[2] == 2001 || p[2] == 2002 || p[0] > kLongest ? 0 : 2 * bars(p[0]) + 8;
+        // The simple and triangular averages; the exponential and geometric ones carry on from
+        // the whole history and the weighted one scales by the whole range.
+        return p[2] == 2001 || p[2] == 2002 || p[2] == 2003 || p[0] > kLongest ? 0
+                                                                               : 2 * bars(p[0]) + 8;
     }
     if (kind == CDataCell::kMaWeave) {
         // The longest of the simple averages p1, p1 + p2, ... (p3 of them).

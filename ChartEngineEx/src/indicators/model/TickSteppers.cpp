@@ -933,6 +933,141 @@ private:
     Sources s_;
     int32_t window_;
 };
+
+// GetOpppsychology: the sums of the first `period` gains and losses, then Wilder's averages.
+struct WilderState {
+    int32_t n = 0;
+    double up = 0;
+    double down = 0;
+};
+class WilderStrengthStepper : public StepperOf<WilderState> {
+public:
+    WilderStrengthStepper(const int32_t* close, int32_t period) : close_(close), period_(period) {}
+    bool Gap(int32_t i) const override { return IsMarker(close_[i]); }
+    void Step(int32_t i, int32_t* values) override {
+        const int32_t k = s.n++;
+        values[0] = kNoValue;
+        if (k == 0) {
+            return;
+        }
+        const double d = static_cast<double>(close_[i]) - close_[i + 1];
+        const double gain = d > 0 ? d : 0;
+        const double loss = d < 0 ? -d : 0;
+        if (k < period_) {
+            s.up += gain;
+            s.down += loss;
+            return;
+        }
+        if (k == period_) {
+            s.up = (s.up + gain) / period_;
+            s.down = (s.down + loss) / period_;
+        } else {
+            s.up = (s.up * (period_ - 1) + gain) / period_;
+            s.down = (s.down * (period_ - 1) + loss) / period_;
+        }
+        if (s.down == 0) {
+            values[0] = s.up > 0 ? 10000 : 0;
+        } else {
+            const double rs = s.up / s.down;
+            values[0] = RoundAway(rs * 100.0 / (rs + 1) * 100.0);
+        }
+    }
+
+private:
+    const int32_t* close_;
+    int32_t period_;
+};
+
+// GetGeometricMA4VQ: the product of the `period`-th roots, carried on by the root entering
+// and the root leaving the window.
+struct GeometricState {
+    int32_t n = 0;
+    double product = 1;
+};
+class GeometricStepper : public StepperOf<GeometricState> {
+public:
+    GeometricStepper(const int32_t* source, int32_t period) : source_(source), period_(period) {}
+    bool Gap(int32_t i) const override { return IsMarker(source_[i]); }
+    void Step(int32_t i, int32_t* values) override {
+        const double root = 1.0 / period_;
+        const int32_t k = s.n++;
+        values[0] = kNoValue;
+        if (k < period_) {
+            s.product *= std::pow(static_cast<double>(source_[i]), root);
+            if (k == period_ - 1) {
+                values[0] = RoundAway(s.product);
+            }
+            return;
+        }
+        s.product = s.product * std::pow(static_cast<double>(source_[i]), root) /
+                    std::pow(static_cast<double>(source_[i + period_]), root);
+        values[0] = RoundAway(s.product);
+    }
+
+private:
+    const int32_t* source_;
+    int32_t period_;
+};
+
+// GetMFI: the positive and negative money flows of the window kept in running sums (the flows
+// leaving it taken back out, a sum without flows left cleared).
+struct MoneyFlowState {
+    int32_t n = 0;
+    int32_t positives = 0;
+    int32_t negatives = 0;
+    double previous = 0;
+    double pos = 0;
+    double neg = 0;
+    Ring<double, kRing> positive;
+    Ring<double, kRing> negative;
+};
+class MoneyFlowStepper : public StepperOf<MoneyFlowState> {
+public:
+    MoneyFlowStepper(const Sources& sources, int32_t period) : s_(sources), period_(period) {}
+    bool Gap(int32_t i) const override {
+        return AnyMarker({s_.high, s_.low, s_.close, s_.volume}, i);
+    }
+    void Step(int32_t i, int32_t* values) override {
+        const int32_t k = s.n++;
+        values[0] = kNoValue;
+        const double typical = (static_cast<double>(s_.high[i]) + s_.low[i] + s_.close[i]) / 3.0;
+        const double flow = s_.volume[i] * typical;
+        const double positive = typical > s.previous ? flow : 0.0;
+        const double negative = typical < s.previous ? flow : 0.0;
+        s.positive.Put(k, positive);
+        s.negative.Put(k, negative);
+        s.pos += positive;
+        s.neg += negative;
+        s.positives += positive != 0 ? 1 : 0;
+        s.negatives += negative != 0 ? 1 : 0;
+        s.previous = typical;
+        if (k + 1 < period_) {
+            return;
+        }
+        if (s.negatives == 0) {
+            values[0] = s.positives > 0 ? 10000 : 0;
+        } else {
+            const double ratio = std::max(s.pos / s.neg, 0.0);
+            values[0] = Trunc((100.0 - 100.0 / (1.0 + ratio)) * 100.0);
+        }
+        const double leavingPositive = s.positive.At(k + 1, period_ - 1);
+        const double leavingNegative = s.negative.At(k + 1, period_ - 1);
+        s.pos -= leavingPositive;
+        s.neg -= leavingNegative;
+        s.positives -= leavingPositive != 0 ? 1 : 0;
+        s.negatives -= leavingNegative != 0 ? 1 : 0;
+        if (s.positives == 0) {
+            s.pos = 0;
+        }
+        if (s.negatives == 0) {
+            s.neg = 0;
+        }
+    }
+
+private:
+    Sources s_;
+    int32_t period_;
+};
 }  // namespace
 
 std::unique_ptr<Stepper> Make(int32_t kind, const std::array<int32_t, 4>& p, const Sources& s) {
@@ -946,6 +1081,20 @@ std::unique_ptr<Stepper> Make(int32_t kind, const std::array<int32_t, 4>& p, con
             }
             if (p[2] == 2002 && s.average != nullptr && positive({p[0]})) {
                 return std::make_unique<WeightedStepper>(s, p[0]);
+            }
+            if (p[2] == 2003 && s.average != nullptr && positive({p[0]})) {
+                return std::make_unique<GeometricStepper>(s.average, p[0]);
+            }
+            return nullptr;
+        case 42:
+            if (s.close != nullptr && positive({p[0]})) {
+                return std::make_unique<WilderStrengthStepper>(s.close, p[0]);
+            }
+            return nullptr;
+        case 38:
+            if (s.high != nullptr && s.low != nullptr && s.close != nullptr &&
+                s.volume != nullptr && positive({p[0]}) && p[0] < kRing) {
+                return std::make_unique<MoneyFlowStepper>(s, p[0]);
             }
             return nullptr;
         case 74:

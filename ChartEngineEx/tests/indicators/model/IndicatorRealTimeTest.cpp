@@ -416,4 +416,30 @@ TEST(IndicatorRealTimeTest, AnAverageOfMoreThanAThousandBarsTakesTheTick) {
     }
 }
 
+// Kinds whose values carry on from the whole history (a Wilder average, a running product, sums
+// of fractions kept running) equal a full build on every tick, also with a period long enough
+// that the bars before a window of the newest bars still weigh in (the Wilder average over a
+// copied window missed them).
+TEST(IndicatorRealTimeTest, LongRecursionsEqualAFullBuildOnEveryTick) {
+    std::mt19937 random(873);
+    LiveChart chart(true, false, random,
+                    {{42, {300, 0, 0, 0}}, {2, {300, 999, 2003, 0}}, {38, {300, 0, 0, 0}}}, 4000);
+    int32_t value = 15000000;
+    for (int32_t tick = 0; tick < 40; ++tick) {
+        if (tick % 5 == 4) {
+            chart.OpenBar(1);
+        }
+        value += static_cast<int32_t>(random() % 60001) - 30000;
+        chart.Tick(value, static_cast<int32_t>(random() % 9) + 1);
+        for (auto& cell : chart.indicators) {
+            const std::array<int32_t, 4> params = {
+                cell->m_Param.m_nValue[0], cell->m_Param.m_nValue[1], cell->m_Param.m_nValue[2],
+                cell->m_Param.m_nValue[3]};
+            const std::string difference =
+                DifferenceFromFullBuild(*cell, params, chart.price, chart.volume);
+            ASSERT_EQ(difference, "") << "kind " << cell->GetDataKind() << " tick " << tick;
+        }
+    }
+}
+
 }  // namespace indicator_real_time_test
