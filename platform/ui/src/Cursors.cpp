@@ -112,16 +112,26 @@ std::optional<PictureCursor> ReadPictureCursor(const std::string& path, std::str
 }
 
 const PictureCursor* CachedPictureCursor(const std::string& path, std::string* error) {
-    static std::map<std::string, PictureCursor> cache;
+    // A file that could not be read is kept as such with its reason, so a window that asks for
+    // its cursor on every pointer move does not read the disk each time.
+    struct Entry {
+        std::optional<PictureCursor> cursor;
+        std::string error;
+    };
+    static std::map<std::string, Entry> cache;
     auto found = cache.find(path);
     if (found == cache.end()) {
-        std::optional<PictureCursor> read = ReadPictureCursor(path, error);
-        if (!read) {
-            return nullptr;
-        }
-        found = cache.emplace(path, std::move(*read)).first;
+        Entry entry;
+        entry.cursor = ReadPictureCursor(path, &entry.error);
+        found = cache.emplace(path, std::move(entry)).first;
     }
-    return &found->second;
+    if (!found->second.cursor) {
+        if (error != nullptr) {
+            *error = found->second.error;
+        }
+        return nullptr;
+    }
+    return &*found->second.cursor;
 }
 
 }  // namespace

@@ -121,7 +121,82 @@ inline uint32_t Combine(uint32_t pixel, uint32_t rgb, RasterOp op) {
     return pixel;
 }
 
+// Combines every pixel of area (inside the image) with the colour: the operation is chosen once
+// and the rows are walked by address, so a one-pixel-wide column costs one step per row and a
+// row is a loop the compiler can widen.
+template <RasterOp Op>
+void CombineRows(QImage& image, const Rect& area, uint32_t rgb) {
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine()) / sizeof(uint32_t);
+    uint32_t* line = reinterpret_cast<uint32_t*>(image.bits()) +
+                     static_cast<std::size_t>(area.top) * stride + area.left;
+    const int32_t width = area.width();
+    for (int32_t y = area.top; y < area.bottom; ++y, line += stride) {
+        for (int32_t x = 0; x < width; ++x) {
+            line[x] = Combine(line[x], rgb, Op);
+        }
+    }
+}
+
+void CombineArea(QImage& image, const Rect& area, uint32_t rgb, RasterOp op) {
+    switch (op) {
+        case RasterOp::CopyPen:
+            return CombineRows<RasterOp::CopyPen>(image, area, rgb);
+        case RasterOp::XorPen:
+            return CombineRows<RasterOp::XorPen>(image, area, rgb);
+        case RasterOp::NotXorPen:
+            return CombineRows<RasterOp::NotXorPen>(image, area, rgb);
+        case RasterOp::Not:
+            return CombineRows<RasterOp::Not>(image, area, rgb);
+    }
+}
+
+// Combines the runs' pixels inside box with the colour; a copy makes them opaque.
+template <RasterOp Op>
+void CombineSpans(QImage& image, const std::vector<PolygonRegion::Span>& spans, const Rect& box,
+                  uint32_t rgb) {
+    constexpr uint32_t kOpaque = Op == RasterOp::CopyPen ? 0xFF000000u : 0u;
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine()) / sizeof(uint32_t);
+    uint32_t* bits = reinterpret_cast<uint32_t*>(image.bits());
+    for (const PolygonRegion::Span& span : spans) {
+        if (span.y < box.top || span.y >= box.bottom) {
+            continue;
+        }
+        const int32_t left = std::max(span.left, box.left);
+        const int32_t right = std::min(span.right, box.right);
+        uint32_t* line = bits + static_cast<std::size_t>(span.y) * stride;
+        for (int32_t x = left; x < right; ++x) {
+            line[x] = Combine(line[x], rgb, Op) | kOpaque;
+        }
+    }
+}
+
+// Combines area of the image with the source's pixels from `from` on, each result opaque as
+// Qt's raster operations leave it.
+template <typename Combiner>
+void BlitRows(QImage& image, const Rect& area, const QImage& source, Point from, Combiner combine) {
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine()) / sizeof(uint32_t);
+    uint32_t* line = reinterpret_cast<uint32_t*>(image.bits()) +
+                     static_cast<std::size_t>(area.top) * stride + area.left;
+    const int32_t width = area.width();
+    for (int32_t y = 0; y < area.height(); ++y, line += stride) {
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(source.constScanLine(from.y + y)) + from.x;
+        for (int32_t x = 0; x < width; ++x) {
+            line[x] = combine(line[x], in[x]) | 0xFF000000u;
+        }
+    }
+}
+
 }  // namespace
+
+bool PainterContext::blitsByHand(const QImage& source) {
+    const auto plain = [](QImage::Format f) {
+        return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
+    };
+    // A blit within one image goes through Qt, which reads a copy of the source.
+    return directImage() != nullptr && plain(image_->format()) && plain(source.format()) &&
+           source.constBits() != image_->constBits();
+}
 
 void PainterContext::useRasterOp() {
     useComposition(CompositionOf(rasterOp()));
@@ -148,13 +223,8 @@ void PainterContext::ropFill(const Rect& rect, ColorRef color) {
             // Qt's raster operations on fills go pixel by pixel through a generic path; on our
             // own image the operation is a plain loop.
             const Rect area = rect.intersectedWith(clipBox());
-            const uint32_t rgb = ToQColor(color).rgb() & 0x00FFFFFFu;
-            const RasterOp op = rasterOp();
-            for (int32_t y = area.top; y < area.bottom; ++y) {
-                auto* line = reinterpret_cast<uint32_t*>(image->scanLine(y));
-                for (int32_t x = area.left; x < area.right; ++x) {
-                    line[x] = Combine(line[x], rgb, op);
-                }
+            if (!area.isEmpty()) {
+                CombineArea(*image, area, ToQColor(color).rgb() & 0x00FFFFFFu, rasterOp());
             }
             return;
         }
@@ -172,20 +242,15 @@ void PainterContext::fillSpans(const std::vector<PolygonRegion::Span>& spans, Co
     }
     if (QImage* image = directImage()) {
         const uint32_t rgb = ToQColor(color).rgb() & 0x00FFFFFFu;
-        const uint32_t opaque = op == RasterOp::CopyPen ? 0xFF000000u : 0u;
-        for (const PolygonRegion::Span& span : spans) {
-            if (span.y < box.top || span.y >= box.bottom) {
-                continue;
-            }
-            const int32_t left = std::max(span.left, box.left);
-            const int32_t right = std::min(span.right, box.right);
-            if (left >= right) {
-                continue;
-            }
-            auto* line = reinterpret_cast<uint32_t*>(image->scanLine(span.y));
-            for (int32_t x = left; x < right; ++x) {
-                line[x] = Combine(line[x], rgb, op) | opaque;
-            }
+        switch (op) {
+            case RasterOp::CopyPen:
+                return CombineSpans<RasterOp::CopyPen>(*image, spans, box, rgb);
+            case RasterOp::XorPen:
+                return CombineSpans<RasterOp::XorPen>(*image, spans, box, rgb);
+            case RasterOp::NotXorPen:
+                return CombineSpans<RasterOp::NotXorPen>(*image, spans, box, rgb);
+            case RasterOp::Not:
+                return CombineSpans<RasterOp::Not>(*image, spans, box, rgb);
         }
         return;
     }
@@ -836,6 +901,30 @@ void PainterContext::doBitBlt(const Rect& dest, const MemorySurface* surface, co
     }
     const Point to{dest.left + sourceRect.left - sourceOrigin.x,
                    dest.top + sourceRect.top - sourceOrigin.y};
+    if (op != BlitOp::Copy && blitsByHand(*source)) {
+        // The mask operations on 32-bit images: Qt's raster operations go pixel by pixel through
+        // a generic path, here each row is one plain loop.
+        const Rect area = Rect::fromPointSize(to, {sourceRect.width(), sourceRect.height()})
+                              .intersectedWith(clipBox());
+        if (!area.isEmpty()) {
+            const Point from{sourceRect.left + area.left - to.x, sourceRect.top + area.top - to.y};
+            switch (op) {
+                case BlitOp::And:
+                    BlitRows(*image_, area, *source, from,
+                             [](uint32_t d, uint32_t s) { return d & s; });
+                    break;
+                case BlitOp::Or:
+                    BlitRows(*image_, area, *source, from,
+                             [](uint32_t d, uint32_t s) { return d | s; });
+                    break;
+                default:
+                    BlitRows(*image_, area, *source, from,
+                             [](uint32_t d, uint32_t s) { return d ^ s; });
+                    break;
+            }
+        }
+        return;
+    }
     syncClip();
     useComposition(CompositionOf(op));
     const QRect from = ToQRect(sourceRect);

@@ -64,8 +64,15 @@ void WindowSurface::flush(const Rect& rect) {
 void WindowSurface::paint(QPaintEvent& event) {
     QPainter painter(&widget_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRect area = event.rect();
-    painter.drawImage(area.topLeft(), image_.image(), area);
+    // Each rectangle of the region on its own: the flushed strips of an XOR line pair span the
+    // window while covering few pixels, and copying their bounding rectangle would copy most of
+    // the window per move. Clipped to one rectangle the copy is a plain copy of rows; under the
+    // paint region's clip it would go through the general blending (for a tall strip one run
+    // per row, handed to worker threads).
+    for (const QRect& area : event.region()) {
+        painter.setClipRect(area);
+        painter.drawImage(area.topLeft(), image_.image(), area);
+    }
 }
 
 bool WindowSurface::eventFilter(QObject* watched, QEvent* event) {

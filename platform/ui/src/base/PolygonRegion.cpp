@@ -1,6 +1,7 @@
 #include "platform/ui/PolygonRegion.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace platform::ui {
@@ -22,6 +23,21 @@ Wide CeilDiv(Wide n, Wide d) {
     return -FloorDiv(-n, d);
 }
 
+// The same in 64 bits, for polygons whose coordinates keep the products small.
+int64_t CeilDiv64(int64_t n, int64_t d) {
+    const int64_t q = n / d;
+    return (n % d != 0 && n > 0) ? q + 1 : q;
+}
+
+// Coordinates within this bound keep every product of the crossing arithmetic below 2^62.
+constexpr int64_t kNarrow = int64_t{1} << 28;
+
+// A non-horizontal edge with its rows [y0, y1) in doubled units and its crossing terms.
+struct PolygonEdge {
+    int64_t y0x2, y1x2;  // doubled top and bottom
+    int64_t ax, ay, dx, dy;
+};
+
 }  // namespace
 
 PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
@@ -38,32 +54,46 @@ PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
     }
     const int64_t top = std::max<int64_t>(minY, limit.top);
     const int64_t bottom = std::min<int64_t>(maxY, limit.bottom);
+    // The edges once, each oriented downwards; whether 64 bits hold every product.
+    std::vector<PolygonEdge> edges;
+    edges.reserve(count);
+    bool narrow = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        Point a = points[i];
+        Point b = points[(i + 1) % count];
+        narrow = narrow && std::abs(int64_t{a.x}) < kNarrow && std::abs(int64_t{a.y}) < kNarrow;
+        if (a.y == b.y) {
+            continue;
+        }
+        if (a.y > b.y) {
+            std::swap(a, b);
+        }
+        edges.push_back(
+            {2 * int64_t{a.y}, 2 * int64_t{b.y}, a.x, a.y, int64_t{b.x} - a.x, int64_t{b.y} - a.y});
+    }
+    if (top < bottom) {
+        region.spans_.reserve(static_cast<std::size_t>(bottom - top));
+    }
     std::vector<int64_t> xs;
     for (int64_t y = top; y < bottom; ++y) {
         xs.clear();
         // The row's centre line is y + 0.5; all arithmetic is doubled to stay in integers.
         const int64_t yc2 = 2 * y + 1;
-        for (std::size_t i = 0; i < count; ++i) {
-            const Point a = points[i];
-            const Point b = points[(i + 1) % count];
-            if (a.y == b.y) {
+        for (const PolygonEdge& e : edges) {
+            if (yc2 < e.y0x2 || yc2 >= e.y1x2) {
                 continue;
             }
-            const int64_t y0 = std::min(a.y, b.y);
-            const int64_t y1 = std::max(a.y, b.y);
-            if (yc2 < 2 * y0 || yc2 >= 2 * y1) {
-                continue;
+            // x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y), as num / den with den > 0; the
+            // pixel is ceil((2 * num - den) / (2 * den)). The crossing lies between a.x and
+            // b.x, so the pixel fits in 64 bits.
+            const int64_t den = 2 * e.dy;
+            if (narrow) {
+                const int64_t num = (yc2 - 2 * e.ay) * e.dx + e.ax * den;
+                xs.push_back(CeilDiv64(2 * num - den, 2 * den));
+            } else {
+                const Wide num = Wide{yc2 - 2 * e.ay} * e.dx + Wide{e.ax} * den;
+                xs.push_back(static_cast<int64_t>(CeilDiv(2 * num - den, 2 * den)));
             }
-            // x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y), as num / den with den > 0.
-            Wide num = Wide{yc2 - 2 * int64_t{a.y}} * (int64_t{b.x} - a.x);
-            Wide den = 2 * (int64_t{b.y} - a.y);
-            if (den < 0) {
-                num = -num;
-                den = -den;
-            }
-            num += Wide{a.x} * den;
-            // The crossing lies between a.x and b.x, so the pixel fits in 64 bits.
-            xs.push_back(static_cast<int64_t>(CeilDiv(2 * num - den, 2 * den)));
         }
         std::sort(xs.begin(), xs.end());
         for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {

@@ -53,8 +53,8 @@ bool IsWaitCursorShown();
 // A cursor drawn from a picture file: a PNG with an alpha channel whose text "HotSpot" holds the
 // hot spot as "x,y" (the top-left pixel when it has none, or one outside the picture). A fully
 // transparent picture makes a blank cursor. nullopt when the file is missing or not a picture;
-// *error (when given) then names the file and the reason. Loaded files are kept, so every
-// later load of the same path is the same cursor.
+// *error (when given) then names the file and the reason. What a path gave is kept, so every
+// later load of the same path is the same cursor (or the same failure).
 std::optional<QCursor> LoadPictureCursor(const std::string& path, std::string* error = nullptr);
 // The hot spot a picture cursor file names, as LoadPictureCursor reads it.
 std::optional<Point> PictureCursorHotSpot(const std::string& path);

@@ -72,6 +72,9 @@ private:
     void invertChecker(const Rect& rect);
     // The image painted on when its pixels can be written directly (32-bit, no transform).
     QImage* directImage();
+    // Whether a mask blit from source is combined by hand: both images hold 32-bit pixels
+    // without separate alpha and are not the same image.
+    bool blitsByHand(const QImage& source);
 
     std::optional<QPainter> owned_;
     QPainter* painter_;
