@@ -228,7 +228,15 @@ void CCanvas::TakeFocusHideTips() {
 }
 
 void CCanvas::ApplyCursor() {
-    switch (m_nCursorKind) {
+    // The cursor changes only when the kind does: the handlers choose one on every pointer move.
+    const int32_t kind = m_nCursorKind >= 1 && m_nCursorKind <= 4  ? m_nCursorKind
+                         : m_bCrossCursor != 0 && m_bCrossOut == 0 ? 5
+                                                                   : 0;
+    if (kind == m_nAppliedCursor) {
+        return;
+    }
+    m_nAppliedCursor = kind;
+    switch (kind) {
         case 1:
             setCursor(ChartCursor(chartcursors::kMove));
             break;
@@ -241,13 +249,12 @@ void CCanvas::ApplyCursor() {
         case 4:
             setCursor(Qt::ArrowCursor);
             break;
-        default:
+        case 5:
             // The cross replaces the pointer while it is drawn.
-            if (m_bCrossCursor != 0 && m_bCrossOut == 0) {
-                setCursor(ChartCursor(chartcursors::kBlank));
-            } else {
-                unsetCursor();
-            }
+            setCursor(ChartCursor(chartcursors::kBlank));
+            break;
+        default:
+            unsetCursor();
             break;
     }
 }

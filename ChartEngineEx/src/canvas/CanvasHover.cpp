@@ -59,11 +59,7 @@ void CCanvas::ShowValueTip(int32_t which, const Rect& rc, const std::string& tex
     if (tip == nullptr) {
         return;
     }
-    // A visible tip ignores a new text: take it down first.
-    if (tip->isVisible()) {
-        tip->hide();
-    }
-    tip->ShowValueTip(rc, text, placement);
+    tip->ReplaceValueTip(rc, text, placement);
 }
 
 void CCanvas::HideValueTips() {
@@ -76,8 +72,8 @@ void CCanvas::HideValueTips() {
 
 void CCanvas::ShowDataTip(Point pt, const std::string& text) {
     const QPoint global = mapToGlobal(QPoint(pt.x, pt.y));
-    m_ToolTip.ShowDataTip({global.x() - 5, global.y() - 5, global.x() + 5, global.y() + 5}, text,
-                          20);
+    m_ToolTip.ReplaceDataTip({global.x() - 5, global.y() - 5, global.x() + 5, global.y() + 5}, text,
+                             20);
 }
 
 bool CCanvas::DataTipVisible() const {

@@ -95,9 +95,12 @@ Rect CMSToolTipCtrl::CorrectRightEdge(Rect r) const {
 
 void CMSToolTipCtrl::Show(const Rect& r, Content content) {
     content_ = std::move(content);
+    m_nValueMode = -1;
     MoveWindowTo(this, r);
-    show();
-    raise();
+    if (!isVisible()) {
+        show();
+        raise();
+    }
     update();
 }
 
@@ -146,6 +149,18 @@ void CMSToolTipCtrl::ShowToolTip(Rect rc, std::string_view text, int32_t nGap, i
 void CMSToolTipCtrl::ShowValueTip(Rect rc, std::string_view text, int32_t nMode) {
     if (isVisible() || rc.isEmpty())
         return;
+    PlaceValueTip(rc, text, nMode);
+}
+
+void CMSToolTipCtrl::ReplaceValueTip(Rect rc, std::string_view text, int32_t nMode) {
+    if (rc.isEmpty()) {
+        hide();
+        return;
+    }
+    PlaceValueTip(rc, text, nMode);
+}
+
+void CMSToolTipCtrl::PlaceValueTip(Rect rc, std::string_view text, int32_t nMode) {
     const Size size = Measure(TipFont(), text);
     if (nMode == 0 || nMode == 1) {
         rc.top -= 4 + size.cy / 2;
@@ -156,6 +171,11 @@ void CMSToolTipCtrl::ShowValueTip(Rect rc, std::string_view text, int32_t nMode)
     }
     m_rcHover = {-1, -1, rc.width() + 1, rc.height() + 1};
     rc = MapRect(m_pOwner, nullptr, rc);
+    if (isVisible()) {
+        // Moved and repainted in place: the window stays shown.
+        if (m_nValueMode == nMode && m_strValueText == text && WindowRectOnScreen(this) == rc)
+            return;
+    }
     const std::string copy(text);
     Show(rc, [copy, size, nMode](DrawingContext& dc, int32_t w, int32_t h) {
         dc.fillRect({0, 0, w - 1, h - 1}, Rgb(150, 255, 150));
@@ -164,10 +184,18 @@ void CMSToolTipCtrl::ShowValueTip(Rect rc, std::string_view text, int32_t nMode)
         const int32_t x = nMode == 0 ? 4 : (nMode == 1 ? w - size.cx - 9 : (w + 2 - size.cx) / 2);
         dc.textOut({x, std::max((h - size.cy) / 2, 0)}, copy);
     });
+    m_strValueText = copy;
+    m_nValueMode = nMode;
 }
 
 void CMSToolTipCtrl::ShowDataTip(Rect rcScreen, std::string_view text, int32_t nOffset) {
-    if (isVisible() || rcScreen.isEmpty() || text.empty())
+    if (isVisible())
+        return;
+    ReplaceDataTip(rcScreen, text, nOffset);
+}
+
+void CMSToolTipCtrl::ReplaceDataTip(Rect rcScreen, std::string_view text, int32_t nOffset) {
+    if (rcScreen.isEmpty() || text.empty())
         return;
     std::string left, right;
     int32_t width = 0;

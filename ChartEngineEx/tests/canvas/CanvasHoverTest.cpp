@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 
 #include "ChartEngineEx/canvas/CCanvas.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
@@ -237,6 +238,90 @@ TEST(CanvasHoverTest, HoveringNeverRecomposesThePicture) {
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(perMove, 8.0);
 #endif
+}
+
+// Counts the hide events of the widgets it watches.
+struct HideCounter : QObject {
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        hides += event->type() == QEvent::Hide ? 1 : 0;
+        return false;
+    }
+};
+
+// The tips follow the pointer without being taken down: each move replaces a tip's text and
+// place in the window that stays shown, and what it shows is what a new tip would show there.
+TEST(CanvasHoverTest, CrossTipsAreReplacedInPlaceAsThePointerMoves) {
+    HoverChart chart;
+    chart.canvas.SetChartCrossCursor(1);
+    const platform::ui::Rect plot = chart.canvas.GetRegion(0)->GetCalcuRegionRect();
+    InputScript().move(QPoint(plot.left + 40, plot.top + 30)).run(&chart.canvas);
+    CMSToolTipCtrl& right = chart.canvas.ValueTip(1);
+    CMSToolTipCtrl& time = chart.canvas.ValueTip(2);
+    ASSERT_TRUE(right.isVisible());
+    ASSERT_TRUE(time.isVisible());
+    const std::string firstRight = chart.canvas.m_CrossTips.right;
+    const std::string firstTime = chart.canvas.m_CrossTips.time;
+    HideCounter counter;
+    right.installEventFilter(&counter);
+    time.installEventFilter(&counter);
+    const QPoint to(plot.left + 200, plot.bottom - 40);
+    InputScript().move(to).run(&chart.canvas);
+    EXPECT_EQ(counter.hides, 0);
+    const CCanvasBase::CrossTips& tips = chart.canvas.m_CrossTips;
+    ASSERT_NE(tips.right, firstRight);
+    ASSERT_NE(tips.time, firstTime);
+    struct Case {
+        CMSToolTipCtrl* tip;
+        platform::ui::Rect rect;
+        std::string text;
+        int32_t placement;
+    };
+    for (const Case& c :
+         {Case{&right, tips.rightRect, tips.right, 0}, Case{&time, tips.timeRect, tips.time, 2}}) {
+        ASSERT_TRUE(c.tip->isVisible()) << c.text;
+        CMSToolTipCtrl fresh;
+        fresh.Create(&chart.canvas);
+        fresh.ShowValueTip(c.rect, c.text, c.placement);
+        EXPECT_EQ(c.tip->geometry(), fresh.geometry()) << c.text;
+        EXPECT_EQ(c.tip->grab().toImage(), fresh.grab().toImage()) << c.text;
+    }
+    // The pointer's row is the right tip's middle.
+    EXPECT_NEAR(right.geometry().center().y(), chart.canvas.mapToGlobal(to).y(), 1);
+}
+
+// What the window shows after the cross moved over it is the kept picture with the last cross:
+// every strip the moves changed reached the screen, and nothing else was copied wrongly.
+TEST(CanvasHoverTest, TheScreenShowsTheFrontPictureAfterMoves) {
+    HoverChart chart(2000, QSize(1280, 800));
+    chart.canvas.SetChartCrossCursor(1);
+    const platform::ui::Rect plot = chart.canvas.GetRegion(0)->GetCalcuRegionRect();
+    InputScript script;
+    for (int i = 0; i < 40; ++i) {
+        script.move(QPoint(plot.left + 20 + (i * 37) % (plot.width() - 40),
+                           plot.top + 10 + (i * 23) % (plot.height() - 20)));
+    }
+    script.run(&chart.canvas);
+    QApplication::processEvents();
+    // The price pane's plot area, which no child window covers (the pane divider does the
+    // pane's last rows).
+    const platform::ui::Rect& c = plot;
+    const QRect area(c.left, c.top, c.width(), c.height());
+    const QImage front = chart.canvas.FrontSurface().image().copy(area);
+    const QPoint corner = chart.canvas.mapTo(chart.canvas.window(), area.topLeft());
+    const QImage screen = chart.canvas.screen()
+                              ->grabWindow(chart.canvas.window()->winId(), corner.x(), corner.y(),
+                                           area.width(), area.height())
+                              .toImage()
+                              .convertToFormat(front.format());
+    ASSERT_EQ(screen.size(), front.size());
+    int differing = 0;
+    for (int y = 0; y < front.height(); ++y) {
+        for (int x = 0; x < front.width(); ++x) {
+            differing += (screen.pixel(x, y) & 0xFFFFFFu) != (front.pixel(x, y) & 0xFFFFFFu);
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(CanvasHoverTest, PricePaneDragShiftsThePriceRangeOnce) {

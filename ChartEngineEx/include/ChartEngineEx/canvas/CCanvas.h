@@ -191,6 +191,8 @@ private:
     std::map<int32_t, std::unique_ptr<CDivideWnd>> m_mapDivideWnd;
     bool m_bDirty = true;
     int32_t m_nLastCommand = 0;
+    // The cursor ApplyCursor last set (-1: none yet).
+    int32_t m_nAppliedCursor = -1;
 };
 
 #pragma GCC visibility pop

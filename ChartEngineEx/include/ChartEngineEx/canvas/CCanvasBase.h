@@ -215,7 +215,8 @@ public:
         platform::ui::Rect timeRect, leftRect, rightRect;
     };
     bool MakeCrossTips(platform::ui::Point pt, int32_t area, CrossTips* tips) const;
-    // Builds and shows the data tip of the bar under pt; 1 when it hid a visible tip.
+    // Builds and shows the data tip of the bar under pt; 1 when a visible tip was replaced or
+    // taken down.
     int32_t NeedText(platform::ui::Point pt);
     // The data tip's text for the series under pt at view index i (empty when nothing is hit).
     std::string DataTipText(platform::ui::Point pt, int32_t viewIndex) const;
@@ -939,7 +940,8 @@ protected:
     // The data window's rows of the derived chart under pt.
     void ExcluSearchInfo(platform::ui::Point pt);
     // The tips of the window (nothing without one): value tip 0 left scale, 1 right scale,
-    // 2 time axis, shown with a placement; the data tip beside a client point.
+    // 2 time axis, shown with a placement (replacing the text a visible one shows; an empty rect
+    // takes it down); the data tip beside a client point.
     virtual void ShowValueTip(int32_t /*which*/, const platform::ui::Rect& /*rc*/,
                               const std::string& /*text*/, int32_t /*placement*/) {}
     virtual void HideValueTips() {}

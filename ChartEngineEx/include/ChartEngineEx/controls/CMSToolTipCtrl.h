@@ -3,7 +3,8 @@
 // chart: the value labels of the cross cursor, the data tip of the bar under the cursor, the tips
 // of order and position marks, a summary of positions, and the tool bar's button tips.
 //
-// A show request while the tip is visible is ignored: the owner hides it first. Each show places
+// A show request while the tip is visible is ignored: the owner hides it first (a value tip may
+// also be replaced in place). Each show places
 // the window, shows it without activation and keeps what it drew until the next show. The tip
 // hides itself when the mouse moves over it outside its hover zone (telling the window under the
 // cursor with WM_TOOLTIP_HIDE first, then passing the move on), when it is clicked (the click is
@@ -48,8 +49,15 @@ public:
     // A light green label stretched over rc: text left (0), right (1), or centred and widened
     // sideways (2).
     void ShowValueTip(platform::ui::Rect rc, std::string_view text, int32_t nMode);
+    // The same label, also while one is visible: a visible tip is moved and repainted with the
+    // new text without being hidden, and left alone when it already shows this text there (the
+    // cross's tips follow every pointer move). An empty rc hides the tip.
+    void ReplaceValueTip(platform::ui::Rect rc, std::string_view text, int32_t nMode);
     // A two-column tip below and right of rcScreen (screen coordinates).
     void ShowDataTip(platform::ui::Rect rcScreen, std::string_view text, int32_t nOffset);
+    // The same tip, also while the tip is visible: it is moved and repainted with the new text
+    // in place (the data tip follows the bar under the pointer).
+    void ReplaceDataTip(platform::ui::Rect rcScreen, std::string_view text, int32_t nOffset);
     // A multi-line coloured tip beside the owner point: left of it (nMode 0, 1), else below right.
     void ShowPositionTip(int32_t x, int32_t y, std::string_view text, int32_t nMode,
                          COLORREF crText, COLORREF crBack, const platform::ui::LogicalFont& lf);
@@ -81,6 +89,7 @@ private:
     using Content = std::function<void(platform::ui::DrawingContext& dc, int32_t w, int32_t h)>;
     // Places the window at r (screen coordinates), shows it and keeps the content to draw.
     void Show(const platform::ui::Rect& r, Content content);
+    void PlaceValueTip(platform::ui::Rect rc, std::string_view text, int32_t nMode);
     platform::ui::Rect CorrectRightEdge(platform::ui::Rect r) const;
     platform::ui::Size Measure(const platform::ui::LogicalFont& font, std::string_view text) const;
     // The target of a forwarded message and its hit test at the screen point.
@@ -90,6 +99,9 @@ private:
     QWidget* m_pOwner = nullptr;
     platform::ui::Rect m_rcHover;
     Content content_;
+    // The value tip shown last, while it is the content (mode -1 otherwise).
+    std::string m_strValueText;
+    int32_t m_nValueMode = -1;
 };
 
 #pragma GCC visibility pop

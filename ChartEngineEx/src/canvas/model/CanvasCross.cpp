@@ -48,10 +48,10 @@ void CCanvasBase::DrawCrossCursor(Point pt, int32_t tips, int32_t area) {
     const Point v1{pt.x, c.bottom};
     platform::ui::ScopedRasterOp rop(*dc, platform::ui::RasterOp::XorPen);
     const Point saved = dc->currentPosition();
-    // White, then black: every pixel under the lines is inverted once.
-    for (const platform::ui::ColorRef colour :
-         {platform::ui::Rgb(255, 255, 255), platform::ui::Rgb(0, 0, 0)}) {
-        platform::ui::ScopedPen pen(*dc, platform::ui::Pen::solid(colour));
+    // A white XOR pen: every pixel under the lines is inverted once.
+    {
+        platform::ui::ScopedPen pen(*dc,
+                                    platform::ui::Pen::solid(platform::ui::Rgb(255, 255, 255)));
         dc->moveTo(h0);
         dc->lineTo(h1);
         dc->moveTo(v0);
@@ -65,17 +65,18 @@ void CCanvasBase::DrawCrossCursor(Point pt, int32_t tips, int32_t area) {
     if (tips != 1 || area > 2) {
         return;
     }
-    if (!PointerOverCanvas(pt)) {
-        HideValueTips();
-        return;
-    }
+    // The tips of the cross before stay up until here and are replaced in place; those this
+    // cross has none for are taken down.
     CrossTips texts;
-    if (!MakeCrossTips(pt, area, &texts) || !ChartActive()) {
+    if (!PointerOverCanvas(pt) || !MakeCrossTips(pt, area, &texts) || !ChartActive()) {
+        HideValueTips();
         return;
     }
     m_CrossTips = texts;
     if (!texts.time.empty()) {
         ShowValueTip(2, texts.timeRect, texts.time, 2);
+    } else {
+        ShowValueTip(2, {}, {}, 2);
     }
     ShowValueTip(0, texts.leftRect, texts.left, 1);
     ShowValueTip(1, texts.rightRect, texts.right, 0);
@@ -102,8 +103,9 @@ void CCanvasBase::CrossOnMove(Point pt) {
         return;
     }
     if (hadCross) {
-        // Removed with the extent it was drawn with, even when the pointer changed views.
-        DrawCrossCursor(m_ptCross, 0, m_nCrossDrawnArea);
+        // Removed with the extent it was drawn with, even when the pointer changed views; only
+        // the lines (the area beyond 2), the tips go with the new cross.
+        DrawCrossCursor(m_ptCross, 1, m_nCrossDrawnArea + 2);
     }
     const int32_t tips = m_bViewDragging == 0 && m_bExclusive == 0 ? 1 : 0;
     DrawCrossCursor(pt, tips, m_nCrossArea);

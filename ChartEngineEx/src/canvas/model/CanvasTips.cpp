@@ -267,14 +267,14 @@ int32_t CCanvasBase::NeedText(Point pt) {
     if (m_nTipIndex == i && DataTipVisible()) {
         return 0;  // the same bar keeps its tip
     }
-    int32_t hid = 0;
-    if (DataTipVisible()) {
-        HideDataTip();
-        hid = 1;
-    }
+    // A visible tip is replaced in place by the new bar's, or taken down when it has none.
+    const int32_t hid = DataTipVisible() ? 1 : 0;
     m_ptTip = pt;
     const std::string text = DataTipText(pt, i);
     if (text.empty()) {
+        if (hid != 0) {
+            HideDataTip();
+        }
         m_nTipIndex = -1;
         return hid;
     }
