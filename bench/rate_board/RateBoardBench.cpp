@@ -22,6 +22,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -437,15 +439,23 @@ private:
 
 TimingApplication* g_app = nullptr;
 
-// Counts the paint events of every widget of the process.
+// Counts the paint events of every widget of the process, and of the grids' cell areas and the
+// buttons (the rate panels' price buttons among them) apart.
 class PaintCounter : public QObject {
 public:
     long paints = 0;
+    long gridPaints = 0;
+    long buttonPaints = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             ++paints;
+            if (qobject_cast<QAbstractButton*>(watched)) {
+                ++buttonPaints;
+            } else if (watched->parent() && qobject_cast<QAbstractScrollArea*>(watched->parent())) {
+                ++gridPaints;
+            }
         }
         return false;
     }
@@ -514,7 +524,7 @@ void ShownPass() {
     });
     const auto [paintP50, paintP99] = Percentiles([](std::size_t i) {
         g_fixture->Ours(i);
-        QCoreApplication::processEvents();  // the repaint the notice asked for
+        QCoreApplication::processEvents();  // the repaint of its frame, when one is due
     });
     // The demo's pace over all 40 pairs: each row ticks every 1.4 s, after its tick arrow's 1 s
     // timer has fired. Each sample is the UI thread's busy time from one notice's delivery to the
@@ -537,6 +547,11 @@ void ShownPass() {
     const double busyP99 = busyUs.empty() ? 0 : busyUs[busyUs.size() * 99 / 100];
     qApp->removeEventFilter(&counter);
     std::printf("\nshown and painted:\n");
+    std::printf(
+        "  paints over the whole pass: %ld (grid cell areas %ld, buttons %ld, other widgets and "
+        "the windows beneath %ld)\n",
+        counter.paints, counter.gridPaints, counter.buttonPaints,
+        counter.paints - counter.gridPaints - counter.buttonPaints);
     std::printf(
         "  idle, nothing arriving:   UI thread %.1f%% of a core (process %.1f%%), %ld "
         "paints in 3 s\n",

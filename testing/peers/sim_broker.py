@@ -29,6 +29,8 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
 
   price          {"product": "USD/JPY" | "SPOT_USD/JPY", "bid": "150.200"}   set a price;
                  "volume": N with it sets the day's traded volume the notices carry
+  ticks          {"product", "count": N, "intervalMs": M}   a flood of quotes: the bid one tick
+                 up N times (at most 1,000), each pushed M ms after the one before (at most 1,000)
   step           {"seconds": N}           move the clock, one price step per second (at most 600)
   advance-day    {}                       close the business day; the clock to the next one
   drop-session   {"loginId": id}          the user's sessions end (CG-02003); push connections
@@ -83,6 +85,7 @@ import signal
 import ssl
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gateway_server  # noqa: E402
@@ -107,6 +110,20 @@ class Admin:
         b = self.broker
         if command == "price":
             q = b.set_price(args.get("product", ""), args.get("bid", ""), args.get("volume"))
+            return {"bid": q.product.text(q.bid), "ask": q.product.text(q.ask)}
+        if command == "ticks":
+            # A busy market: the product's bid moves up one tick `count` times, each quote
+            # pushed on its own `intervalMs` after the one before (at most 1,000 of 1 s).
+            product = b.data.product(args.get("product", ""))
+            if product is None:
+                raise BrokerError("GW-0009002", what="product", id=args.get("product", ""))
+            count = max(1, min(int(args.get("count", 1)), 1000))
+            pause = max(0, min(int(args.get("intervalMs", 0)), 1000)) / 1000
+            q = b.market.quote(product.product_id)
+            for n in range(count):
+                if n:
+                    time.sleep(pause)
+                q = b.set_price(product.product_id, q.bid + product.tick)
             return {"bid": q.product.text(q.bid), "ask": q.product.text(q.ask)}
         if command == "step":
             return {"steps": b.step(int(args.get("seconds", 1))), "clock": self._clock()}

@@ -17,6 +17,7 @@
 #include "platform/ui/MdiChildFrame.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/PainterContext.h"
+#include "platform/ui/Repaint.h"
 #include "platform/ui/WindowOps.h"
 
 using namespace platform::ui;
@@ -156,11 +157,13 @@ void CKXButton::SetBidAsk(std::string_view price) {
     if (text != wholePrice_)
         RecheckFullTextTooltip();
     wholePrice_ = text;
-    timers_.kill(kPriceDirectionTimerId);
+    // Starting the timer again restarts it.
     if (direction_ != 0)
         timers_.start(kPriceDirectionTimerId, std::chrono::milliseconds(1000));
+    else
+        timers_.kill(kPriceDirectionTimerId);
     if (direction_ != oldDirection)
-        update();
+        InvalidateWindowForFrame(this);
     else if (textChanged)
         OnPriceTextChanged();
 }
@@ -170,17 +173,16 @@ void CKXButton::OnPriceTextChanged() {
         // The old text's area (as last painted) and the new one's, laid out in the same
         // rectangle; before the first paint, the whole button.
         if (!lastPriceRect_ || !smallFont_ || !bigFont_) {
-            update();
+            InvalidateWindowForFrame(this);
             return;
         }
         const Rect area =
             lastPriceInk_.unitedWith(LayOutPrice(*lastPriceRect_, MeasurePrice()).ink);
-        if (!area.isEmpty())
-            update(area.left, area.top, area.width(), area.height());
+        InvalidateWindowRectForFrame(this, area);
         return;
     }
     if (mode_ == 4 || mode_ == 5)
-        update();
+        InvalidateWindowForFrame(this);
 }
 
 void CKXButton::DeriveFonts() {
@@ -226,7 +228,7 @@ platform::MessageResult CKXButton::OnMessage(platform::Message& message) {
             if (message.wParam == kPriceDirectionTimerId) {
                 timers_.kill(kPriceDirectionTimerId);
                 direction_ = 0;
-                update();
+                InvalidateWindowForFrame(this);
             }
             return 0;
         default:

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "kxtest/WindowInput.h"
 #include "platform/ui/MdiChildFrame.h"
 #include "platform/ui/MdiClient.h"
+#include "platform/ui/Repaint.h"
 #include "platform/ui/WindowOps.h"
 
 using namespace platform::ui;
@@ -214,9 +216,15 @@ const Bitmap* DrawnPicture(CKXButton& b) {
 }
 
 // Processes events until the window is on screen and every pending paint is done.
+// A price repaints with the next frame: the loop runs past one frame interval, so what waits for
+// it is painted too.
 void PaintPending(QWidget& window) {
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    kxtest::PumpUntil([&] {
+        return std::chrono::steady_clock::now() - start > 2 * platform::ui::kFrameInterval;
+    });
     QApplication::processEvents();
 }
 

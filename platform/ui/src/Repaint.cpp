@@ -2,9 +2,125 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform::ui {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The frame clock of the UI thread: the time the last frame was handed over and the marks that
+// wait for the next. Owned by the application, so it goes with it.
+class FrameClock final : public QObject {
+public:
+    explicit FrameClock(QObject* parent) : QObject(parent) {
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { handOver(); });
+    }
+
+    static FrameClock* instance() {
+        static QPointer<FrameClock> clock;
+        if (!clock && QCoreApplication::instance() != nullptr) {
+            clock = new FrameClock(QCoreApplication::instance());
+        }
+        return clock;
+    }
+
+    // whole: the whole client area, rect unused.
+    void mark(QWidget* widget, const QRect& rect, bool whole) {
+        if (!open_ && !timer_.isActive() && Clock::now() - lastFrame_ >= kFrameInterval) {
+            // A frame opens: what the running handlers mark until the event loop takes over goes
+            // to the windows at once, and Qt merges it into one paint per window.
+            open_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { closeFrame(); }, Qt::QueuedConnection);
+        }
+        if (open_) {
+            whole ? widget->update() : widget->update(rect);
+            return;
+        }
+        auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                               [widget](const Waiting& w) { return w.widget == widget; });
+        if (it == waiting_.end()) {
+            waiting_.push_back({widget, {}, false});
+            it = std::prev(waiting_.end());
+        }
+        if (whole) {
+            it->whole = true;
+        } else if (!it->whole) {
+            it->region += rect;
+        }
+        if (!timer_.isActive()) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+                lastFrame_ + kFrameInterval - Clock::now());
+            timer_.start(std::max(wait, std::chrono::milliseconds(0)));
+        }
+    }
+
+private:
+    struct Waiting {
+        QPointer<QWidget> widget;
+        QRegion region;
+        bool whole = false;
+    };
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest) {
+            closeFrame();
+        }
+        return false;
+    }
+
+    void closeFrame() {
+        if (!open_) {
+            return;
+        }
+        open_ = false;
+        lastFrame_ = Clock::now();
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+    void handOver() {
+        lastFrame_ = Clock::now();
+        std::vector<Waiting> frame;
+        frame.swap(waiting_);
+        for (const Waiting& w : frame) {
+            if (!w.widget) {
+                continue;
+            }
+            if (w.whole) {
+                w.widget->update();
+            } else {
+                w.widget->update(w.region);
+            }
+        }
+    }
+
+    QTimer timer_;
+    bool open_ = false;
+    Clock::time_point lastFrame_{};
+    std::vector<Waiting> waiting_;
+};
+
+void MarkForFrame(QWidget* widget, const QRect& rect, bool whole) {
+    if (FrameClock* clock = FrameClock::instance()) {
+        clock->mark(widget, rect, whole);
+    } else if (whole) {
+        widget->update();
+    } else {
+        widget->update(rect);
+    }
+}
+
+}  // namespace
 
 void InvalidateWindow(QWidget* widget) {
     if (widget != nullptr) {
@@ -28,6 +144,18 @@ void UpdateWindowNow(QWidget* widget) {
 void RedrawWindowNow(QWidget* widget) {
     if (widget != nullptr && widget->isVisible()) {
         widget->repaint();
+    }
+}
+
+void InvalidateWindowRectForFrame(QWidget* widget, const Rect& rect) {
+    if (widget != nullptr && !rect.isEmpty()) {
+        MarkForFrame(widget, QRect(rect.left, rect.top, rect.width(), rect.height()), false);
+    }
+}
+
+void InvalidateWindowForFrame(QWidget* widget) {
+    if (widget != nullptr) {
+        MarkForFrame(widget, QRect(), true);
     }
 }
 

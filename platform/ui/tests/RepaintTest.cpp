@@ -7,7 +7,9 @@
 #include <QPaintEvent>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "kxtest/TestApp.h"
 #include "platform/ui/Repaint.h"
@@ -19,11 +21,13 @@ class CountingWidget : public QWidget {
 public:
     int paints = 0;
     QRegion lastRegion;
+    std::vector<std::chrono::steady_clock::time_point> paintTimes;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         ++paints;
         lastRegion = event->region();
+        paintTimes.push_back(std::chrono::steady_clock::now());
     }
 };
 
@@ -81,6 +85,44 @@ TEST_F(RepaintTest, RedrawPaintsTheWholeClientAreaAtOnceAndHiddenWindowsNever) {
     RedrawWindowNow(child_);
     UpdateWindowNow(child_);
     EXPECT_EQ(child_->paints, 2);
+}
+
+// Guards repaints of live data made once per mark: marks made together paint once, marks that
+// follow within the frame interval wait for it and paint together, and a widget gone before its
+// frame is skipped.
+TEST_F(RepaintTest, MarksForAFramePaintOncePerIntervalAndTheLastMarkIsPainted) {
+    using Clock = std::chrono::steady_clock;
+    // No frame of an earlier test is still within its interval.
+    const Clock::time_point start = Clock::now();
+    kxtest::PumpUntil([&] { return Clock::now() - start > 2 * kFrameInterval; }, 1000);
+    child_->paints = 0;
+    child_->paintTimes.clear();
+    const Clock::time_point firstMark = Clock::now();
+    InvalidateWindowRectForFrame(child_, {0, 0, 10, 10});
+    InvalidateWindowRectForFrame(child_, {20, 20, 30, 30});
+    InvalidateWindowRectForFrame(child_, {5, 5, 5, 40});  // empty: nothing
+    InvalidateWindowRectForFrame(nullptr, {0, 0, 10, 10});
+    EXPECT_EQ(child_->paints, 0);  // never painted synchronously
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints >= 1; }, 5000));
+    EXPECT_EQ(child_->paints, 1);
+    EXPECT_TRUE(child_->lastRegion.contains(QPoint(5, 5)));
+    EXPECT_TRUE(child_->lastRegion.contains(QPoint(25, 25)));
+
+    auto* gone = new CountingWidget;
+    gone->setParent(top_.get());
+    gone->setGeometry(120, 10, 50, 50);
+    gone->show();
+    InvalidateWindowRectForFrame(child_, {40, 40, 50, 50});
+    InvalidateWindowForFrame(gone);
+    InvalidateWindowRectForFrame(child_, {60, 10, 70, 20});
+    delete gone;
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints >= 2; }, 5000));
+    kxtest::PumpUntil([] { return false; }, static_cast<int>(3 * kFrameInterval.count()));
+    EXPECT_EQ(child_->paints, 2);
+    EXPECT_TRUE(child_->lastRegion.contains(QPoint(45, 45)));
+    EXPECT_TRUE(child_->lastRegion.contains(QPoint(65, 15)));
+    EXPECT_FALSE(child_->lastRegion.contains(QPoint(5, 5)));
+    EXPECT_GE(child_->paintTimes[1] - firstMark, kFrameInterval);
 }
 
 }  // namespace

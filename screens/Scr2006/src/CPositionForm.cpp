@@ -73,6 +73,8 @@ bool CPositionForm::CreateForm(RatePanelHost& ratePanel) {
 void CPositionForm::CreateControls() {
     m_pGrid = new CKXGrid(this);
     platform::ui::SetControlId(m_pGrid, IDC_GRID);
+    // The valuation row changes with every price notice: painted once per frame.
+    m_pGrid->setRedrawByFrame(true);
     m_pGrid->setGeometry(1, 2, 270, 144);
     const auto button = [this](int32_t id, int32_t x) {
         auto* b = new CKXButton(this);

@@ -6,6 +6,7 @@
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "platform/ui/DrawingContext.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Repaint.h"
 
 using platform::ui::DrawingContext;
 using platform::ui::Rect;
@@ -18,10 +19,19 @@ QuickRateButton::QuickRateButton(QWidget* parent) : CKXButton(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+bool QuickRateButton::event(QEvent* event) {
+    const bool handled = CKXButton::event(event);
+    // Qt's polish at the first show takes the opaque painting back; without it every price
+    // change painted the form and the window under the button as well.
+    if (event->type() == QEvent::Polish)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
 void QuickRateButton::SetInit(int32_t n) {
     CKXButton::SetInit(n);
     if (!m_strSize.empty() || !m_strSpread.empty())
-        update();
+        platform::ui::InvalidateWindowForFrame(this);
     m_strSize.clear();
     m_strSpread.clear();
 }
@@ -35,7 +45,7 @@ void QuickRateButton::SetBidAskSize(std::string_view price, std::string_view amo
     std::string size = GetCommaString(amount);
     if (size != m_strSize) {
         m_strSize = std::move(size);
-        update();
+        platform::ui::InvalidateWindowForFrame(this);
     }
     SetBidAsk(price);
 }
@@ -44,7 +54,7 @@ void QuickRateButton::SetSpread(std::string_view spread) {
     if (spread == m_strSpread)
         return;
     m_strSpread = std::string(spread);
-    update();
+    platform::ui::InvalidateWindowForFrame(this);
 }
 
 void QuickRateButton::OnPriceTextChanged() {

@@ -62,6 +62,7 @@ public:
     static const char* SideMark(const std::string& side);
 
 protected:
+    bool event(QEvent* event) override;
     void OnPriceTextChanged() override;
     bool hitButton(const QPoint& pos) const override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -116,6 +116,12 @@ RateBoardGrids::~RateBoardGrids() {
 void RateBoardGrids::Attach(CKXGrid* oneRow, CKXGrid* twoRow) {
     m_pOneRowGrid = oneRow;
     m_pTwoRowGrid = twoRow;
+    // Every price notice changes cells: each grid paints them once per frame.
+    for (CKXGrid* grid : {m_pOneRowGrid, m_pTwoRowGrid}) {
+        if (grid) {
+            grid->setRedrawByFrame(true);
+        }
+    }
 }
 
 // --- set-up --------------------------------------------------------------------------------------

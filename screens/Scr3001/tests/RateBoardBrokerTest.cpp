@@ -1,12 +1,19 @@
 // The rate board against the simulated broker: the trade figures as the push channel delivers
-// them, shown as the grid draws them.
+// them, shown as the grid draws them; bursts of notices painted once per frame.
 
+#include <QPaintEvent>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3001Form.h"
 #include "kxtest/ScreenOnBroker.h"
+#include "platform/ui/Repaint.h"
 
 namespace {
 
@@ -75,6 +82,119 @@ TEST_F(RateBoardBrokerTest, TheVolumeOfATradeNoticeIsShownOnceFormatted) {
             [&] { return stored().size() == 7 && std::stoll(stored()) >= volume; }, 10000))
             << d.grid->GetCellValue(row + d.rowOffset, d.col);
         EXPECT_EQ(Grouped(stored()), Shown(*d.grid, row + d.rowOffset, d.col));
+    }
+}
+
+// Each paint of a grid's cells: when it came and the text the cell held as it was painted (empty
+// when the paint did not reach the cell).
+class CellPaints : public QObject {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Paint {
+        Clock::time_point at;
+        std::string shown;
+    };
+    CellPaints(CKXGrid& grid, int32_t row, int32_t col) : grid_(grid), row_(row), col_(col) {
+        grid.viewport()->installEventFilter(this);
+    }
+    ~CellPaints() override { grid_.viewport()->removeEventFilter(this); }
+    std::vector<Paint> paints;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const platform::ui::Rect r = grid_.cellRect(row_ + grid_.GetHeaderRows(), col_ + 1);
+            const bool reached = static_cast<QPaintEvent*>(event)->region().intersects(
+                QRect(r.left, r.top, r.width(), r.height()));
+            paints.push_back({Clock::now(), reached ? grid_.GetCellValue(row_, col_) : ""});
+        }
+        return false;
+    }
+
+private:
+    CKXGrid& grid_;
+    int32_t row_, col_;
+};
+
+// The text of the last paint that reached the recorded cell; empty before any.
+std::string LastShown(const CellPaints& recorder) {
+    for (auto it = recorder.paints.rbegin(); it != recorder.paints.rend(); ++it) {
+        if (!it->shown.empty())
+            return it->shown;
+    }
+    return {};
+}
+
+// Guards the grid that painted once per notice: a flood of the broker's quotes, each pushed on
+// its own a few milliseconds after the one before, is painted at most once per frame interval,
+// and the last price of the flood is what the grid shows.
+TEST_F(RateBoardBrokerTest, AFloodOfNoticesIsPaintedOncePerFrame) {
+    using Clock = CellPaints::Clock;
+    MasterManager()->LoadUserCurrency();
+    Scr3001Form* board = Open<Scr3001Form>();
+    frame_.resize(1200, 600);
+    board->resize(1200, 600);
+    frame_.show();
+    board->LoadScreenData(app_.file("Scr3001.ini"), "DATA");  // display 1
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return board->IsSubscribed(); }, 10000));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return broker_->PushSubscribed({"price"}); }, 10000));
+    CKXGrid& grid = *board->OneRowGrid();
+    const int32_t row = RowOf(grid, "USD/JPY");
+    ASSERT_GE(row, 0);
+    CellPaints recorder(grid, row, 4);  // the bid
+    // The quotes of the pair as they reach the program, beside the board.
+    std::vector<Clock::time_point> quotes;
+    const PriceSubscription watch = PriceFeed().Subscribe(
+        "USD/JPY", PriceTopics::Quotes, [&](const PriceTick&) { quotes.push_back(Clock::now()); });
+    // Waits until the grid has not painted for longer than a tick arrow stays: every frame of
+    // what came before is out.
+    const auto settle = [&] {
+        std::size_t seen = recorder.paints.size();
+        auto quietSince = Clock::now();
+        return kxtest::PumpUntil(
+            [&] {
+                if (recorder.paints.size() != seen) {
+                    seen = recorder.paints.size();
+                    quietSince = Clock::now();
+                }
+                return Clock::now() - quietSince > std::chrono::milliseconds(1500);
+            },
+            10000);
+    };
+    // The broker floods while the event loop goes on taking the notices as they come.
+    const auto flood = [&] {
+        std::atomic<bool> done{false};
+        std::string answer;
+        std::thread admin([&] {
+            answer =
+                broker_->Admin("ticks", R"({"product": "USD/JPY", "count": 60, "intervalMs": 2})");
+            done = true;
+        });
+        const bool finished = kxtest::PumpUntil([&] { return done.load(); }, 30000);
+        admin.join();
+        EXPECT_TRUE(finished);
+        return kxtest::JsonText(answer, "bid");
+    };
+    ASSERT_TRUE(settle());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::size_t first = recorder.paints.size();
+        const std::size_t firstQuote = quotes.size();
+        const std::string bid = flood();
+        ASSERT_NE("", bid);
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return grid.GetCellValue(row, 4) == bid; }, 10000))
+            << grid.GetCellValue(row, 4) << " for " << bid;
+        ASSERT_TRUE(settle());
+        const std::size_t paints = recorder.paints.size() - first;
+        ASSERT_GT(paints, 0u);
+        ASSERT_GE(quotes.size() - firstQuote, 60u);
+        // Frames are handed over at least an interval apart, each before its paint and none
+        // before the flood's first quote came: n paints take at least n - 1 intervals.
+        const auto span = recorder.paints.back().at - quotes[firstQuote];
+        EXPECT_LE(paints - 1, static_cast<std::size_t>(span / platform::ui::kFrameInterval))
+            << paints << " paints in "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(span).count() << " ms";
+        EXPECT_EQ(bid, LastShown(recorder));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Cursors.h"
 #include "platform/ui/PainterContext.h"
+#include "platform/ui/Repaint.h"
 
 namespace platform::grid {
 
@@ -80,7 +81,12 @@ void GridView::redrawRange(const GridRange& range) {
     }
     const Rect r = geometry().rangeRect(target).intersectedWith(
         {0, 0, viewport()->width(), viewport()->height()});
-    if (!r.isEmpty()) {
+    if (r.isEmpty()) {
+        return;
+    }
+    if (redrawByFrame_) {
+        platform::ui::InvalidateWindowRectForFrame(viewport(), r);
+    } else {
         viewport()->update(ToQRect(r));
     }
 }

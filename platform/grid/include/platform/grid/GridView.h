@@ -6,6 +6,8 @@
 // Rules
 // - Painting draws only the cells that meet the paint event's region (GridPainter.h); a write to
 //   a cell is followed by redrawRange of that cell, so a change repaints only its cells.
+// - A grid fed by live data (setRedrawByFrame) hands its range redraws to the frame clock
+//   (platform/ui/Repaint.h): it paints at most once per frame interval however many cells change.
 // - While updates are locked (lockUpdate(true)) redraw requests are noted, not sent; unlocking
 //   repaints once when any was noted.
 // - No exception leaves a paint event: a failing paint fills the area with the outside colour,
@@ -64,6 +66,9 @@ public:
     void redrawRange(const GridRange& range);
     // Schedules a repaint of everything and refreshes the scroll bars.
     void redraw();
+    // Range redraws wait for the next frame (see Rules); off by default.
+    void setRedrawByFrame(bool byFrame) { redrawByFrame_ = byFrame; }
+    bool redrawByFrame() const { return redrawByFrame_; }
     // Returns the previous lock state.
     bool lockUpdate(bool lock);
     bool isUpdateLocked() const { return locked_; }
@@ -119,6 +124,7 @@ private:
     bool trackColWidth_ = true;
     bool locked_ = false;
     bool redrawPending_ = false;
+    bool redrawByFrame_ = false;
     bool syncingScrollBars_ = false;
     CellHit pressed_;
     int32_t resizingCol_ = -1;

@@ -3,6 +3,16 @@
 // several invalidations merged into one paint), update paints what is marked at once, redraw does
 // both for the whole window. A hidden window, or one the screen has not shown yet, paints nothing
 // (it is painted when it appears). UI thread only.
+//
+// Frames: what live data changes (a price notice) is marked for a frame instead, so the windows
+// of the program paint at most once per frame interval however many notices arrive. A frame
+// opens at a mark when none was handed over for an interval: until the event loop takes over
+// again, marks go to their windows at once (Qt merges them into one paint per window). Marks
+// that come later within the interval are gathered and handed over together when it ends, so the
+// last change is always painted. A widget destroyed before its frame is skipped. Nothing paints
+// synchronously from a mark.
+
+#include <chrono>
 
 #include "platform/ui/Geometry.h"
 
@@ -18,5 +28,12 @@ void InvalidateWindowRect(QWidget* widget, const Rect& rect);
 void UpdateWindowNow(QWidget* widget);
 // Marks the whole client area and paints it now.
 void RedrawWindowNow(QWidget* widget);
+
+// The shortest time between two frames.
+inline constexpr std::chrono::milliseconds kFrameInterval{16};
+// Marks rect (client coordinates) for the next frame; an empty rectangle or null does nothing.
+void InvalidateWindowRectForFrame(QWidget* widget, const Rect& rect);
+// Marks the whole client area for the next frame; null does nothing.
+void InvalidateWindowForFrame(QWidget* widget);
 
 }  // namespace platform::ui
