@@ -97,11 +97,8 @@ void CCanvas::HideMarkTip() {
 }
 
 void CCanvas::ShowDragTip(Point pt, const std::string& text, const DLINEGROUP& style) {
-    if (m_InfoToolTip.isVisible()) {
-        m_InfoToolTip.hide();
-    }
-    m_InfoToolTip.ShowPositionTip(pt.x, pt.y, text, 1, style.m_crLabelText, style.m_crLabelBack,
-                                  chartmarks::StyleFont(style));
+    m_InfoToolTip.ReplacePositionTip(pt.x, pt.y, text, 1, style.m_crLabelText, style.m_crLabelBack,
+                                     chartmarks::StyleFont(style));
 }
 
 void CCanvas::HideDragTip() {

@@ -230,6 +230,11 @@ void CMSToolTipCtrl::ShowPositionTip(int32_t x, int32_t y, std::string_view text
                                      COLORREF crText, COLORREF crBack, const LogicalFont& lf) {
     if (isVisible())
         return;
+    ReplacePositionTip(x, y, text, nMode, crText, crBack, lf);
+}
+
+void CMSToolTipCtrl::ReplacePositionTip(int32_t x, int32_t y, std::string_view text, int32_t nMode,
+                                        COLORREF crText, COLORREF crBack, const LogicalFont& lf) {
     std::vector<std::string> lines;
     SplitToArray(text, "\n", lines);
     const std::size_t lastFeed = text.rfind('\n');

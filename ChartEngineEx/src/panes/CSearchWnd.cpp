@@ -66,6 +66,21 @@ void CSearchWnd::Refresh() {
         return;
     }
     ++m_nFills;
+    if (m_Kind == Kind::DataWindow && m_nShownColumns == 2 && m_pList->columnCount() == 2 &&
+        m_pList->rowCount() == static_cast<int32_t>(m_pModel->Items().size())) {
+        // The same rows with new values (the data window following the pointer): only the
+        // texts that changed are set, so the list repaints those cells and lays out nothing.
+        int32_t row = 0;
+        for (const CSearchWndModel::Item& item : m_pModel->Items()) {
+            for (const auto& [column, text] : {std::pair{0, &item.label}, {1, &item.value}}) {
+                if (m_pList->rowText(row, column) != *text) {
+                    m_pList->setRowText(row, column, *text);
+                }
+            }
+            ++row;
+        }
+        return;
+    }
     m_pList->setUpdatesEnabled(false);
     m_pList->clear();
     const auto alignRows = [this] {

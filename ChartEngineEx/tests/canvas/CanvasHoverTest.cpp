@@ -173,6 +173,18 @@ TEST(CanvasHoverTest, DataWindowTogglesAndFollowsThePointer) {
     const int32_t fills = chart.canvas.SearchDataWnd().Fills();
     InputScript().move(on + QPoint(0, 3)).run(&chart.canvas);  // the same bar
     EXPECT_EQ(chart.canvas.SearchDataWnd().Fills(), fills);
+    // Another bar: the rows there show its labels and values.
+    const std::string firstDate = list->rowText(0, 1);
+    InputScript()
+        .move(on + QPoint(static_cast<int>(chart.canvas.m_fXScale * 5) + 1, 0))
+        .run(&chart.canvas);
+    const auto& items = chart.canvas.m_SearchWnd.Items();
+    ASSERT_EQ(list->rowCount(), static_cast<int32_t>(items.size()));
+    for (int32_t row = 0; row < list->rowCount(); ++row) {
+        EXPECT_EQ(list->rowText(row, 0), items[static_cast<size_t>(row)].label) << row;
+        EXPECT_EQ(list->rowText(row, 1), items[static_cast<size_t>(row)].value) << row;
+    }
+    EXPECT_NE(list->rowText(0, 1), firstDate);
     charttest::SaveShot(chart.canvas, "data_window");
     command(2010);
     EXPECT_FALSE(chart.canvas.SearchDataWnd().isVisible());

@@ -224,6 +224,40 @@ TEST(CanvasMarksWindowTest, DroppingAnOrderLineAsksForTheChangeAtTheRightScalePr
     EXPECT_EQ(w.canvas.GetSelectedPosition(), nullptr);
 }
 
+// The price tip follows a price drag beside the pointer, replaced in place at each move, and
+// goes with the release.
+TEST(CanvasMarksWindowTest, ThePriceTipFollowsADraggedLine) {
+    MarksWindow w;
+    w.Orders({WindowOrder("O1", w.Mid(), w.Date(30))});
+    const QPoint icon = w.Icon(0);
+    CMSToolTipCtrl& tip = w.canvas.DragTip();
+    struct HideCounter : QObject {
+        int hides = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            hides += event->type() == QEvent::Hide ? 1 : 0;
+            return false;
+        }
+    } counter;
+    tip.installEventFilter(&counter);
+    QImage first;
+    const QPoint last = icon + QPoint(-30, -60);
+    InputScript()
+        .press(icon)
+        .move(icon + QPoint(0, -20))
+        .then([&](QWidget*) { first = tip.grab().toImage(); })
+        .move(icon + QPoint(-10, -40))
+        .move(last)
+        .run(&w.canvas);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(counter.hides, 0);
+    const QPoint pointer = w.canvas.mapToGlobal(last);
+    EXPECT_EQ(tip.geometry().right(), pointer.x() - 2);
+    EXPECT_NEAR(tip.geometry().center().y(), pointer.y(), 1);
+    EXPECT_NE(tip.grab().toImage(), first);  // another price
+    InputScript().release(last).run(&w.canvas);
+    EXPECT_FALSE(tip.isVisible());
+}
+
 TEST(CanvasMarksWindowTest, ReleasingOnTheCancelBinSendsTheCancel) {
     MarksWindow w;
     w.Orders({WindowOrder("O1", w.Mid(), w.Date(30))});

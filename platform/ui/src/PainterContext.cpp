@@ -150,6 +150,13 @@ void CombineArea(QImage& image, const Rect& area, uint32_t rgb, RasterOp op) {
     }
 }
 
+// Combines count pixels from first on, pitch pixels apart, with the colour.
+void CombineRun(uint32_t* first, std::ptrdiff_t pitch, int64_t count, uint32_t rgb, RasterOp op) {
+    for (int64_t i = 0; i < count; ++i, first += pitch) {
+        *first = Combine(*first, rgb, op);
+    }
+}
+
 // Combines the runs' pixels inside box with the colour; a copy makes them opaque.
 template <RasterOp Op>
 void CombineSpans(QImage& image, const std::vector<PolygonRegion::Span>& spans, const Rect& box,
@@ -605,6 +612,13 @@ void PainterContext::drawLine(Point from, Point to) {
             into -= pattern[part];
             ++part;
         }
+        // On our own image the dashes of a raster operation are written directly, pixel after
+        // pixel along the line (copies go through the painter as ropFill sends them).
+        QImage* image = rasterOp() != RasterOp::CopyPen ? directImage() : nullptr;
+        const uint32_t rgb = ToQColor(p.color).rgb() & 0x00FFFFFFu;
+        const auto stride =
+            image != nullptr ? static_cast<std::ptrdiff_t>(image->bytesPerLine() / 4) : 0;
+        uint32_t* bits = image != nullptr ? reinterpret_cast<uint32_t*>(image->bits()) : nullptr;
         for (int64_t done = first; done < last; part = (part + 1) % length, into = 0) {
             const int64_t run = std::min<int64_t>(pattern[part] - into, last - done);
             if (part % 2 == 0) {
@@ -613,10 +627,15 @@ void PainterContext::drawLine(Point from, Point to) {
                                  static_cast<int32_t>(from.y + stepY * i)};
                 };
                 const Point a = at(done);
-                const Point b = at(done + run - 1);
-                ropFill({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
-                         std::max(a.y, b.y) + 1},
-                        p.color);
+                if (bits != nullptr) {
+                    CombineRun(bits + a.y * stride + a.x, stepX + stepY * stride, run, rgb,
+                               rasterOp());
+                } else {
+                    const Point b = at(done + run - 1);
+                    ropFill({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                             std::max(a.y, b.y) + 1},
+                            p.color);
+                }
             }
             done += run;
         }

@@ -60,6 +60,8 @@ public:
     platform::WindowHandle handle() const { return binding_.handle(); }
     CChartBtmBar& BottomBar() { return m_ChartBtmBar; }
     CMSToolTipCtrl& ToolTip() { return m_ToolTip; }
+    // The price tip of a mark drag.
+    CMSToolTipCtrl& DragTip() { return m_InfoToolTip; }
     CDivideWnd* DivideWnd(int32_t index) const;
     int32_t DivideWndCount() const { return static_cast<int32_t>(m_mapDivideWnd.size()); }
     // The second buffer: the picture without the cross cursor.

@@ -993,7 +993,8 @@ protected:
     virtual void ShowMarkLabel(const platform::ui::Rect& /*rc*/, const std::string& /*text*/) {}
     virtual bool MarkTipVisible() const { return false; }
     virtual void HideMarkTip() {}
-    // The price tip of a mark drag beside the pointer, and hiding it.
+    // The price tip of a mark drag beside the pointer (replacing the text of a shown one), and
+    // hiding it.
     virtual void ShowDragTip(platform::ui::Point /*pt*/, const std::string& /*text*/,
                              const DLINEGROUP& /*style*/) {}
     virtual void HideDragTip() {}

@@ -61,6 +61,10 @@ public:
     // A multi-line coloured tip beside the owner point: left of it (nMode 0, 1), else below right.
     void ShowPositionTip(int32_t x, int32_t y, std::string_view text, int32_t nMode,
                          COLORREF crText, COLORREF crBack, const platform::ui::LogicalFont& lf);
+    // The same tip, also while the tip is visible: moved and repainted with the new text in place
+    // (a dragged mark's price tip follows the pointer).
+    void ReplacePositionTip(int32_t x, int32_t y, std::string_view text, int32_t nMode,
+                            COLORREF crText, COLORREF crBack, const platform::ui::LogicalFont& lf);
     // A column table below right of the owner point.
     void ShowPositionSummaryTip(int32_t x, int32_t y, std::string_view text, int32_t nMode,
                                 COLORREF crText, COLORREF crBack,

@@ -314,7 +314,7 @@ bool CCanvasBase::MarkDragMove(Point pt, uint32_t flags) {
     if (MarkTipVisible()) {
         HideMarkTip();
     }
-    HideDragTip();
+    // The price tip stays up while the price drag goes on and is replaced in place below.
     const int32_t dx = pt.x - m_ptDragLast.x;
     const int32_t dy = pt.y - m_ptDragLast.y;
     const bool firstMove = m_bModifyFirstMove != 0;
@@ -323,6 +323,9 @@ bool CCanvasBase::MarkDragMove(Point pt, uint32_t flags) {
         m_bModifyFirstMove = 0;
     }
     CPositionInfo* mark = m_pSelectedPosition;
+    if (main == nullptr || mark == nullptr || m_nModifyPosKind == 2) {
+        HideDragTip();
+    }
     if (main == nullptr || mark == nullptr) {
         InitModifyPositionInfo();
         Invalidate();
@@ -355,6 +358,7 @@ bool CCanvasBase::MarkDragMove(Point pt, uint32_t flags) {
     const bool across = pt.x >= r.left && pt.x <= r.right;
     const int32_t dir = across && pt.y >= r.bottom - 1 ? 1 : across && pt.y <= r.top - 1 ? -1 : 0;
     if (dir != 0) {
+        HideDragTip();
         m_bModifyAutoScroll = 1;
         m_Properties.m_nUserYScale[0] = 0;
         SendParent(chartmsg::kYScaleModeChanged, 0, 0);
@@ -427,6 +431,8 @@ bool CCanvasBase::MarkDragMove(Point pt, uint32_t flags) {
         ShowDragTip(pt, tip,
                     chartmarks::StyleGroup(m_Properties, mark->m_nKind, mark->GetBuySell(),
                                            mark->GetNewSettle()));
+    } else {
+        HideDragTip();
     }
     return true;
 }

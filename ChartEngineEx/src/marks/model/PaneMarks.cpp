@@ -216,13 +216,12 @@ void DrawPositionPriceLine(const CRegionCanvas& pane, DrawingContext& dc, int32_
     const platform::ui::BackgroundMode mode =
         dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
     if (drag != 0) {
+        // One dotted XOR pass in the line's inverse colour (a black pass would change nothing).
         platform::ui::ScopedRasterOp xorMode(dc, platform::ui::RasterOp::XorPen);
-        for (const platform::ui::ColorRef colour :
-             {platform::ui::ColorRef{0}, group.m_crLine ^ 0x00FFFFFFu}) {
-            platform::ui::ScopedPen pen(dc, {platform::ui::PenStyle::Dot, 1, colour});
-            dc.moveTo({r.left + shift.x, y + shift.y});
-            dc.lineTo({r.right + shift.x, y + shift.y});
-        }
+        platform::ui::ScopedPen pen(dc,
+                                    {platform::ui::PenStyle::Dot, 1, group.m_crLine ^ 0x00FFFFFFu});
+        dc.moveTo({r.left + shift.x, y + shift.y});
+        dc.lineTo({r.right + shift.x, y + shift.y});
     } else {
         platform::ui::ScopedPen pen(dc, LinePen(group));
         dc.moveTo({r.left + shift.x, y + shift.y});
