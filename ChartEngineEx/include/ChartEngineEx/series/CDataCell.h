@@ -129,11 +129,13 @@ public:
     // anew). Every call ends by refreshing the stored extremes.
     int32_t MakeJipyo(int32_t kind, int32_t srcKey1, CDataCell* src1, int32_t srcKey2,
                       CDataCell* src2);
-    // Recomputes an indicator cell after a real-time update of its source(s). A kind whose
-    // newest values depend only on a window of the newest bars recomputes just the newest bar
-    // (and the bars opened since the last call) when nothing older changed: the same sources,
-    // parameters and history, the arrays grown in step with the axis or a feed blank taken. Any
-    // other change, and every other kind, recomputes the whole history.
+    // Recomputes an indicator cell after a real-time update of its source(s). When nothing
+    // older changed (the same sources, parameters and history, the arrays grown in step with
+    // the axis or a feed blank taken) only the newest bar and the bars opened since the last
+    // call are computed: a kind whose values read a window of the newest bars from a copy of
+    // that window, a kind that carries a state from bar to bar (recursive averages, Wilder
+    // smoothing, running totals) from its state after the bar before, both as a build over the
+    // whole history gives them. Any other change recomputes the whole history.
     void AddJipyoRealData();
     // Ichimoku (kind 31): the two leading spans for the slots beyond the newest bar; slot k
     // belongs to the bar k slots ahead of the newest (first parameter slots; null before).

@@ -1113,7 +1113,8 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
         const auto& array = cell.m_Data[static_cast<size_t>(a)];
         // The slots that left the zone since the last call are older bars now.
         const int32_t from = start + 1 + zone;
-        const int32_t n = std::min(opened, static_cast<int32_t>(array.size()) - from);
+        const int32_t n =
+            std::min({opened, static_cast<int32_t>(array.size()) - from, count - from});
         if (n > 0) {
             const size_t s = static_cast<size_t>(a);
             const int32_t* values = array.data() + from;

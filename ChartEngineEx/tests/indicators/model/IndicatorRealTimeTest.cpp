@@ -257,8 +257,9 @@ std::string DifferenceFromFullBuild(CDataCell& live, const std::array<int32_t, 4
 }
 
 // Thousands of ticks with bar rolls (one minute, or a jump of several), bars left empty, the
-// oldest bars dropped or the history grown, and a rewritten older bar now and then: after every
-// step every indicator of every kind equals a build over the whole history.
+// oldest bars dropped or the history grown, and a rewritten older bar (or the bar before the
+// newest) now and then: after every step every indicator of every kind equals a build over the
+// whole history.
 TEST(IndicatorRealTimeTest, EveryTickEqualsAFullRebuildOfEveryKind) {
     std::vector<std::pair<int32_t, std::array<int32_t, 4>>> kinds;
     const std::map<int32_t, std::array<int32_t, 4>> special = {
@@ -313,6 +314,11 @@ TEST(IndicatorRealTimeTest, EveryTickEqualsAFullRebuildOfEveryKind) {
                 // A rewritten older bar: history changed.
                 const int32_t slot = chart.price.GetFeedBlankCnt() + 5 + random() % 50;
                 chart.price.ModifyData(slot, value, value + 700, value - 700, value + 100);
+            } else if (draw == 98) {
+                // The bar before the newest rewritten: the state the recursive kinds saved
+                // after it no longer holds.
+                const int32_t slot = chart.price.GetFeedBlankCnt() + 1;
+                chart.price.ModifyData(slot, value, value + 900, value - 900, value - 100);
             }
             value += static_cast<int32_t>(random() % 2001) - 1000;
             chart.Tick(value, static_cast<int32_t>(random() % 9) + 1);
