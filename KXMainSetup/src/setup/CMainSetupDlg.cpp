@@ -13,6 +13,7 @@
 #include "KXMainSetup/setup/SetupPageList.h"
 #include "KXMainSetup/setup/SetupRequestFailure.h"
 #include "platform/ui/Keys.h"
+#include "setup/SetupGridFit.h"
 #include "setup/SetupLook.h"
 #include "setup/SetupPageTable.h"
 #include "setup/SetupRequest.h"
@@ -119,6 +120,8 @@ void CMainSetupDlg::DestroyPage() {
 }
 
 void CMainSetupDlg::CreatePage() {
+    // Each page widens the dialog as far as its own grids need.
+    WidenSetupDialog(*this, 0);
     SetButtonEnabled(kIdOkButton, true);
     SetButtonEnabled(kIdSetupApply, true);
     const tagMENU_INFO* record = MenuManager()->GetMenuInfo(std::to_string(m_nCurrentPageId));

@@ -1,6 +1,8 @@
 #include "setup/SetupGridFit.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
@@ -11,6 +13,8 @@
 #include "KXGridEx/grid/CKXGrid.h"
 #include "platform/grid/GridPainter.h"
 #include "platform/ui/PainterContext.h"
+#include "platform/ui/WindowOps.h"
+#include "setup/CMainSetupDlg.h"
 
 namespace {
 
@@ -20,6 +24,8 @@ constexpr int32_t kTextInsetX = 2 * 2 + 2;
 constexpr int32_t kTextInsetY = 0;
 // The room kept free at the page's right and bottom edges.
 constexpr int kPageMargin = 4;
+// The left and right frame of a window not yet framed, when no framed window tells it.
+constexpr int kGuessedFrame = 16;
 // Where each control of a page stood as the page's template placed it.
 constexpr const char* kDesignGeometry = "kxSetupDesignGeometry";
 
@@ -45,7 +51,75 @@ QRect DesignGeometry(QWidget& control) {
     return control.geometry();
 }
 
+// The settings dialog around a page: the page lies in the dialog's page frame.
+struct SetupRoom {
+    QWidget* frame = nullptr;
+    QWidget* dialog = nullptr;
+};
+
+SetupRoom RoomOf(QWidget& page) {
+    QWidget* frame = page.parentWidget();
+    QWidget* dialog = frame != nullptr ? frame->parentWidget() : nullptr;
+    if (dialog == nullptr || platform::ui::ControlIdOf(frame) != kIdSetupFrame)
+        return {};
+    return {frame, dialog};
+}
+
+// How much wider the dialog may grow: up to the width of its screen's work area.
+int AllowedGrowth(QWidget& dialog) {
+    QScreen* screen = dialog.screen() != nullptr ? dialog.screen() : QApplication::primaryScreen();
+    if (screen == nullptr)
+        return 0;
+    // The window's frame: its own once shown, else that of the window it opens over (the
+    // window system has not framed it yet).
+    int frame = dialog.frameGeometry().width() - dialog.width();
+    if (!dialog.isVisible()) {
+        const QWidget* over = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window()
+                                                               : QApplication::activeWindow();
+        frame = over != nullptr && over->isVisible() ? over->frameGeometry().width() - over->width()
+                                                     : kGuessedFrame;
+    }
+    frame = std::max(frame, 0);
+    const int design = DesignGeometry(dialog).width();
+    return std::max(0, screen->availableGeometry().width() - frame - design);
+}
+
 }  // namespace
+
+void WidenSetupDialog(QWidget& dialog, int growth) {
+    QWidget* frame = nullptr;
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (platform::ui::ControlIdOf(child) == kIdSetupFrame)
+            frame = child;
+    if (frame == nullptr)
+        return;
+    const QRect design = DesignGeometry(dialog);
+    const QRect frameDesign = DesignGeometry(*frame);
+    // The frame widens; the buttons under it keep their place from the dialog's right edge.
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect was = DesignGeometry(*child);
+        QRect now = was;
+        if (child == frame)
+            now.setWidth(was.width() + growth);
+        else if (was.left() >= frameDesign.left() && was.top() > frameDesign.bottom())
+            now.translate(growth, 0);
+        if (now != child->geometry())
+            child->setGeometry(now);
+    }
+    const QSize size(design.width() + growth, dialog.height());
+    if (size != dialog.size()) {
+        dialog.resize(size);
+        // A shown dialog that grew past its screen's right edge moves back onto it.
+        if (dialog.isVisible() && dialog.screen() != nullptr) {
+            const QRect area = dialog.screen()->availableGeometry();
+            const QRect outer = dialog.frameGeometry();
+            if (outer.right() > area.right())
+                dialog.move(
+                    dialog.x() - std::min(outer.right() - area.right(), outer.left() - area.left()),
+                    dialog.y());
+        }
+    }
+}
 
 void ArrangeSetupPage(QWidget& page) {
     struct Placed {
@@ -55,6 +129,72 @@ void ArrangeSetupPage(QWidget& page) {
     std::vector<Placed> controls;
     for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         controls.push_back({child, DesignGeometry(*child)});
+
+    // Columns that do not fit their grid widen the page (and the settings dialog around it, up
+    // to its screen's work area): a grid takes what its columns need, the controls right of it
+    // move over by that, and the page by the most any row of them needs.
+    const QRect pageDesign = DesignGeometry(page);
+    const auto rightBound = [&](const Placed& placed) {
+        int right = pageDesign.width() - kPageMargin;
+        for (const Placed& other : controls) {
+            if (other.control != placed.control && !other.control->isHidden() &&
+                other.design.left() >= placed.design.right() &&
+                other.design.top() < placed.design.bottom() &&
+                other.design.bottom() > placed.design.top())
+                right = std::min(right, other.design.left() - kPageMargin);
+        }
+        return right;
+    };
+    std::map<QWidget*, int> shortOf;  // what a grid's columns lack
+    for (const Placed& placed : controls) {
+        auto* grid = dynamic_cast<CKXGrid*>(placed.control);
+        if (grid == nullptr || grid->isHidden())
+            continue;
+        const int frame = 2 * grid->frameWidth();
+        int need = ContentWidth(grid->core()) + frame;
+        if (ContentHeight(grid->core()) + frame > placed.design.height())
+            need += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+        shortOf[grid] = std::max(0, need - (rightBound(placed) - placed.design.left()));
+    }
+    // A control moves right by what the grids left of it (beside it) grow, grids in turn.
+    std::map<QWidget*, int> shiftOf;
+    const auto shift = [&](const Placed& placed) {
+        int moved = 0;
+        for (const Placed& other : controls) {
+            const auto lacking = shortOf.find(other.control);
+            if (lacking == shortOf.end() || other.control == placed.control ||
+                other.design.right() > placed.design.left() ||
+                other.design.top() >= placed.design.bottom() ||
+                other.design.bottom() <= placed.design.top())
+                continue;
+            moved = std::max(moved, shiftOf[other.control] + lacking->second);
+        }
+        return moved;
+    };
+    std::vector<const Placed*> byLeft;
+    for (const Placed& placed : controls)
+        byLeft.push_back(&placed);
+    std::stable_sort(byLeft.begin(), byLeft.end(), [](const Placed* a, const Placed* b) {
+        return a->design.left() < b->design.left();
+    });
+    int widen = 0;
+    for (const Placed* placed : byLeft) {
+        shiftOf[placed->control] = shift(*placed);
+        const auto lacking = shortOf.find(placed->control);
+        if (lacking != shortOf.end())
+            widen = std::max(widen, shiftOf[placed->control] + lacking->second);
+    }
+    if (const SetupRoom room = RoomOf(page); room.dialog != nullptr) {
+        widen = std::min(widen, AllowedGrowth(*room.dialog));
+        WidenSetupDialog(*room.dialog, widen);
+    } else {
+        widen = 0;
+    }
+    if (page.width() != pageDesign.width() + widen)
+        page.resize(pageDesign.width() + widen, page.height());
+    for (Placed& placed : controls)
+        placed.design.translate(shiftOf[placed.control], 0);
+
     int lowest = 0;
     for (const Placed& placed : controls)
         if (!placed.control->isHidden())
@@ -72,8 +212,11 @@ void ArrangeSetupPage(QWidget& page) {
             continue;
         const int frame = 2 * grid->frameWidth();
         const int needHeight = ContentHeight(grid->core()) + frame;
-        const int needWidth = ContentWidth(grid->core()) + frame;
-        // Wider up to the next control on its right, or the page's edge.
+        int needWidth = ContentWidth(grid->core()) + frame;
+        // Rows beyond the grid's height take the vertical scroll bar's width from the columns.
+        if (needHeight > placed.design.height())
+            needWidth += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+        // Wider up to the next control on its right (moved over as above), or the page's edge.
         int right = page.width() - kPageMargin;
         for (const Placed& other : controls) {
             if (other.control != grid && !other.control->isHidden() &&
@@ -120,6 +263,8 @@ void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
     while (last > 0 && core.isColHidden(last))
         --last;
     const bool fillLast = room == GridRoom::ToLastColumn && last > 0;
+    // The widest text of each column (its least width).
+    std::vector<int32_t> textWidth(static_cast<std::size_t>(core.colCount()) + 1, 0);
     for (int32_t c = 1; c <= core.colCount(); ++c) {
         if (core.isColHidden(c))
             continue;
@@ -139,14 +284,35 @@ void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
             platform::ui::ScopedFont font(dc, platform::grid::FontOfStyle(style));
             const platform::ui::Size extent = dc.textExtent(text);
             width = std::max(width, extent.cx + kTextInsetX);
+            textWidth[static_cast<std::size_t>(c)] =
+                std::max(textWidth[static_cast<std::size_t>(c)], extent.cx + kTextInsetX);
             if (core.rowHeight(r) < extent.cy + kTextInsetY)
                 core.setRowHeight(r, r, extent.cy + kTextInsetY);
         }
         core.setColWidth(c, c, std::max<int32_t>(width, fillLast && c == last ? 1 : 0));
     }
     core.setFrozenRows(headerRows);
-    if (QWidget* page = grid.parentWidget())
+    if (QWidget* page = grid.parentWidget()) {
         ArrangeSetupPage(*page);
+        // Where the page could not grow enough (a small screen), the columns wider than their
+        // texts give up what they have beyond them, the last column first, before the grid
+        // scrolls sideways.
+        const QSize inner = grid.size() - QSize(2, 2) * grid.frameWidth();
+        const int bar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+        int32_t excess =
+            ContentWidth(core) - (inner.width() - (ContentHeight(core) > inner.height() ? bar : 0));
+        for (int32_t c = core.colCount(); c >= 1 && excess > 0 && !fillLast; --c) {
+            if (core.isColHidden(c))
+                continue;
+            const int32_t least = std::max<int32_t>(textWidth[static_cast<std::size_t>(c)], 8);
+            const int32_t give = std::min(excess, core.colWidth(c) - least);
+            if (give > 0) {
+                core.setColWidth(c, c, core.colWidth(c) - give);
+                excess -= give;
+            }
+        }
+        ArrangeSetupPage(*page);
+    }
     if (fillLast) {
         const int32_t others = ContentWidth(core) - core.shownColWidth(last);
         const int32_t roomLeft = grid.width() - 2 * grid.frameWidth() - others;

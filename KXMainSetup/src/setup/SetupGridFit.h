@@ -17,10 +17,15 @@ enum class GridRoom {
 };
 
 // Lays the page's controls out again from where its template placed them: each grid grows to
-// show all of its rows (and columns, up to the next control on its right or the page's edge),
-// grids side by side growing together, and the controls below move down by that growth while
+// show all of its rows and columns, grids side by side growing together. Columns wider than the
+// room widen the page and the settings dialog around it (up to its screen's work area), the
+// controls right of a grid moving over; the controls below a grid move down by its growth while
 // the page has room. Safe to call again as texts change; a grid beyond the room scrolls.
 void ArrangeSetupPage(QWidget& page);
+
+// Widens the settings dialog by growth pixels over its template's width (0: back to it): its
+// page frame widens and the buttons under the frame move right with the dialog's edge.
+void WidenSetupDialog(QWidget& dialog, int growth);
 
 // Widens every shown column of the grid to its widest single-line text (measured with each
 // cell's font, as the grid draws it), raises rows lower than their font, freezes the first

@@ -1,7 +1,8 @@
 // Every settings page, and the confirmation-code dialog, at every font size of Data/FontInfo.dat
 // in both themes, once its data has arrived: each visible control lies inside the page, each
-// text fits its control measured with that control's font, and each grid shows all of its
-// columns and rows or offers the scroll bar that reaches them, with its header row kept in view.
+// text fits its control measured with that control's font, each grid shows all of its columns
+// without a horizontal scroll bar, and its rows or the scroll bar that reaches them, with its
+// header row kept in view; the dialog stays inside the screen's work area.
 // With KX_SCREEN_PICTURES set to a folder the renderings are kept there as PNG files.
 //
 // Guards against the pages laid out for one font only: at "やや大" grids lost columns past their
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <cstdlib>
@@ -55,9 +57,10 @@ void CheckGrid(CKXGrid& grid, int32_t headerRows, std::vector<std::string>& faul
     for (int32_t r = 1; r <= core.rowCount(); ++r)
         height += core.shownRowHeight(r);
     const QSize room = grid.viewport()->size();
-    if (width > room.width() && !grid.horizontalScrollBar()->isVisible())
+    // The dialog grows with the font: every column stays in view without scrolling sideways.
+    if (width > room.width() || grid.horizontalScrollBar()->isVisible())
         faults.push_back(name + ": columns " + std::to_string(width) + " px wide in " +
-                         std::to_string(room.width()) + " px without a scroll bar");
+                         std::to_string(room.width()) + " px need a horizontal scroll bar");
     if (height > room.height() && !grid.verticalScrollBar()->isVisible())
         faults.push_back(name + ": rows " + std::to_string(height) + " px high in " +
                          std::to_string(room.height()) + " px without a scroll bar");
@@ -263,6 +266,10 @@ TEST_P(SetupLayoutTest, EveryControlAndTextFitsAtEveryFontSizeInBothThemes) {
                 const QRect frame = DialogControl(dialog, kPageFrame)->rect();
                 const std::vector<std::string> faults = LayoutFaults(*shown, frame, page);
                 EXPECT_TRUE(faults.empty()) << Joined(faults);
+                // Grown for its grids, the dialog still fits the screen's work area.
+                const QRect area = dialog.screen()->availableGeometry();
+                EXPECT_LE(dialog.frameGeometry().width(), area.width());
+                EXPECT_LE(dialog.frameGeometry().height(), area.height());
                 if (page != 6007) {
                     ClickButton(dialog, 2);
                     return;
