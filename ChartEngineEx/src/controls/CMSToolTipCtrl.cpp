@@ -96,6 +96,7 @@ Rect CMSToolTipCtrl::CorrectRightEdge(Rect r) const {
 void CMSToolTipCtrl::Show(const Rect& r, Content content) {
     content_ = std::move(content);
     m_nValueMode = -1;
+    m_bDataTip = false;
     MoveWindowTo(this, r);
     if (!isVisible()) {
         show();
@@ -217,6 +218,11 @@ void CMSToolTipCtrl::ReplaceDataTip(Rect rcScreen, std::string_view text, int32_
     const int32_t l = rcScreen.left + nOffset;
     const int32_t t = rcScreen.top + 30;
     const Rect tip = CorrectRightEdge({l, t, l + width + 6, t + rows * lineHeight + 9});
+    if (ShowsDataTip() && m_strDataText == text) {
+        // The same rows: the window only moves, what it shows stays.
+        MoveWindowTo(this, tip);
+        return;
+    }
     Show(tip, [left, right](DrawingContext& dc, int32_t w, int32_t h) {
         dc.frameRect({1, 1, w - 3, h - 3}, Rgb(133, 133, 133));
         ScopedFont font(dc, TipFont());
@@ -224,6 +230,8 @@ void CMSToolTipCtrl::ReplaceDataTip(Rect rcScreen, std::string_view text, int32_
         dc.drawText(left, {4, 4, w - 6, h - 2}, TextFormat::Left | TextFormat::NoPrefix);
         dc.drawText(right, {4, 4, w - 6, h - 2}, TextFormat::Right | TextFormat::NoPrefix);
     });
+    m_strDataText.assign(text);
+    m_bDataTip = true;
 }
 
 void CMSToolTipCtrl::ShowPositionTip(int32_t x, int32_t y, std::string_view text, int32_t nMode,

@@ -95,6 +95,15 @@ struct HoverChart {
     int32_t volume = -1;
 };
 
+// Counts the hide events of the widgets it watches.
+struct HideCounter : QObject {
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        hides += event->type() == QEvent::Hide ? 1 : 0;
+        return false;
+    }
+};
+
 TEST(CanvasHoverTest, CrossShowsValueTipsOnBothScalesAndTheTimeAxis) {
     HoverChart chart(300, QSize(800, 600), 8);
     chart.canvas.SetChartCrossCursor(1);
@@ -135,6 +144,36 @@ TEST(CanvasHoverTest, DataTipListsTheBarUnderThePointer) {
     EXPECT_NE(text.find("終値\x14\x14"), std::string::npos) << text;
     EXPECT_NE(text.find("\x15\x15\x16\x16"), std::string::npos);
     charttest::SaveShot(chart.canvas.ToolTip(), "data_tip");
+
+    // On another bar the tip stays up and shows that bar's rows, as a new tip would show them
+    // there.
+    CMSToolTipCtrl& tip = chart.canvas.ToolTip();
+    HideCounter counter;
+    tip.installEventFilter(&counter);
+    const std::string first = text;
+    QPoint other = on;
+    CRegionCanvas* pane = chart.canvas.GetRegion(0);
+    for (int32_t dx = 12; dx < 200 && other == on; ++dx) {
+        for (int32_t y = on.y() - 30; y < on.y() + 30; ++y) {
+            if (pane->IsSeletedDrawObject(platform::ui::Point{on.x() + dx, y}) != -1) {
+                other = QPoint(on.x() + dx, y);
+                break;
+            }
+        }
+    }
+    ASSERT_NE(other, on);
+    InputScript().move(other).run(&chart.canvas);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(counter.hides, 0);
+    ASSERT_NE(chart.canvas.m_strDataTip, first);
+    CMSToolTipCtrl fresh;
+    fresh.Create(&chart.canvas);
+    const QPoint global = chart.canvas.mapToGlobal(other);
+    fresh.ShowDataTip({global.x() - 5, global.y() - 5, global.x() + 5, global.y() + 5},
+                      chart.canvas.m_strDataTip, 20);
+    EXPECT_EQ(tip.geometry(), fresh.geometry());
+    EXPECT_EQ(tip.grab().toImage(), fresh.grab().toImage());
+    tip.removeEventFilter(&counter);
 
     // Switched off by the chart screen, a tip already shown stays; the command hides it and
     // tells the parent.
@@ -251,15 +290,6 @@ TEST(CanvasHoverTest, HoveringNeverRecomposesThePicture) {
     EXPECT_LT(perMove, 8.0);
 #endif
 }
-
-// Counts the hide events of the widgets it watches.
-struct HideCounter : QObject {
-    int hides = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        hides += event->type() == QEvent::Hide ? 1 : 0;
-        return false;
-    }
-};
 
 // The tips follow the pointer without being taken down: each move replaces a tip's text and
 // place in the window that stays shown, and what it shows is what a new tip would show there.

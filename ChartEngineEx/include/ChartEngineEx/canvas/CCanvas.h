@@ -119,6 +119,7 @@ protected:
                       int32_t placement) override;
     void HideValueTips() override;
     void ShowDataTip(platform::ui::Point pt, const std::string& text) override;
+    bool DataTipShown() const override { return m_ToolTip.ShowsDataTip(); }
     bool DataTipVisible() const override;
     void HideDataTip() override;
     bool ChartActive() const override;

@@ -947,6 +947,8 @@ protected:
     virtual void HideValueTips() {}
     virtual void ShowDataTip(platform::ui::Point /*pt*/, const std::string& /*text*/) {}
     virtual bool DataTipVisible() const { return false; }
+    // Whether the tip window shows the data tip (not a mark's tip or label).
+    virtual bool DataTipShown() const { return false; }
     virtual void HideDataTip() {}
     // Whether the chart's window is the active one (tips show only then), and whether the
     // pointer at pt is over the canvas itself rather than a child or another window.

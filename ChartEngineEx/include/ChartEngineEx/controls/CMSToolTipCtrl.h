@@ -56,8 +56,11 @@ public:
     // A two-column tip below and right of rcScreen (screen coordinates).
     void ShowDataTip(platform::ui::Rect rcScreen, std::string_view text, int32_t nOffset);
     // The same tip, also while the tip is visible: it is moved and repainted with the new text
-    // in place (the data tip follows the bar under the pointer).
+    // in place, or only moved when it shows these rows already (the data tip follows the
+    // pointer).
     void ReplaceDataTip(platform::ui::Rect rcScreen, std::string_view text, int32_t nOffset);
+    // Whether the window is up showing a data tip.
+    bool ShowsDataTip() const { return m_bDataTip && isVisible(); }
     // A multi-line coloured tip beside the owner point: left of it (nMode 0, 1), else below right.
     void ShowPositionTip(int32_t x, int32_t y, std::string_view text, int32_t nMode,
                          COLORREF crText, COLORREF crBack, const platform::ui::LogicalFont& lf);
@@ -106,6 +109,9 @@ private:
     // The value tip shown last, while it is the content (mode -1 otherwise).
     std::string m_strValueText;
     int32_t m_nValueMode = -1;
+    // The data tip shown last, while it is the content.
+    std::string m_strDataText;
+    bool m_bDataTip = false;
 };
 
 #pragma GCC visibility pop

@@ -166,7 +166,8 @@ void CCanvasBase::OnMoveToPositionPrice(uint32_t command) {
 
 int32_t CCanvasBase::MarkTipAt(Point pt) {
     m_bPositionTipShow = 0;
-    if (MarkTipVisible()) {
+    // A data tip stays for the data tip's step to replace or take down; a mark's tip goes.
+    if (MarkTipVisible() && !DataTipShown()) {
         HideMarkTip();
     }
     if (IsPtInVeiwRect(pt) == 0) {
@@ -186,6 +187,9 @@ int32_t CCanvasBase::MarkTipAt(Point pt) {
             if (icon < 0) {
                 return true;
             }
+            if (MarkTipVisible()) {
+                HideMarkTip();
+            }
             ShowMarkLabel({pt.x + 10, pt.y + 30, pt.x + 35, pt.y + 55}, ExtraIconLabel(icon));
             m_ptMarkTip = pt;
             m_ptTip = pt;
@@ -200,6 +204,9 @@ int32_t CCanvasBase::MarkTipAt(Point pt) {
         }
         bool summary = false;
         const std::string text = chartmarks::MarkTipText(*mark, m_Properties, &summary);
+        if (MarkTipVisible()) {
+            HideMarkTip();
+        }
         if (!text.empty()) {
             ShowMarkTip(pt, text, summary,
                         chartmarks::StyleGroup(m_Properties, mark->m_nKind, mark->GetBuySell(),

@@ -264,10 +264,8 @@ int32_t CCanvasBase::NeedText(Point pt) {
         }
         return 0;
     }
-    if (m_nTipIndex == i && DataTipVisible()) {
-        return 0;  // the same bar keeps its tip
-    }
-    // A visible tip is replaced in place by the new bar's, or taken down when it has none.
+    // The tip follows the pointer: a visible one is replaced in place (only moved when its rows
+    // stay), or taken down where nothing has a tip.
     const int32_t hid = DataTipVisible() ? 1 : 0;
     m_ptTip = pt;
     const std::string text = DataTipText(pt, i);
