@@ -4,8 +4,11 @@
 // and the repaint it asks for run (the cross erased and drawn again with XOR on the front
 // image, the value tips and data tip updated). The reference does the same pixels by hand: the
 // old cross XORed off and the new one on, and the strips they cover copied to a second image as
-// the window's repaint copies them to its backing store. After a warm-up the sides run interleaved
-// round by round; prints min, median and max of each and the ratio of the medians (goal at most 2).
+// the window's repaint copies them to its backing store; and the same texts: the three value
+// tips' texts (the price on both scales, the bar's date) and, where the window shows a data tip
+// for a new bar, its five rows, formatted and painted with QPainter into images of tip size.
+// After a warm-up the sides run interleaved round by round; prints min, median and max of each
+// and the ratio of the medians (goal at most 2).
 
 #include <QApplication>
 #include <QImage>
@@ -14,12 +17,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ChartEngineEx/canvas/CCanvas.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartWindowBench.h"
 #include "Rounds.h"
+#include "TextPanel.h"
 #include "platform/core/QtMessagePump.h"
 
 namespace {
@@ -114,10 +119,56 @@ int main(int argc, char** argv) {
                 reinterpret_cast<const uint32_t*>(shown.constScanLine(y))[pt.x()];
         }
     };
+    // The texts the move shows, painted as a bare program would: the price under the pointer on
+    // both scales and the bar's date in the three value tips, and the bar's date and prices in
+    // the data tip on the moves where the chart window shows one for a new bar (found by a pass
+    // of the window over the moves before timing).
+    std::vector<bool> dataTip(moves.size());
+    for (size_t i = 0; i < moves.size(); ++i) {
+        ours();
+        dataTip[i] = canvas.ToolTip().isVisible();
+    }
+    next = 0;
+    const kxbench::DailyBars bars = kxbench::MakeDailyBars(kBars);
+    const CRegionCanvas& pane = *canvas.GetRegion(0);
+    const double top = pane.GetMax() / 100000.0;
+    const double range = (pane.GetMax() - pane.GetMin()) / 100000.0;
+    kxbench::TextPanel leftTip(60, 18, 16), rightTip(60, 18, 16), timeTip(80, 18, 16);
+    kxbench::TextPanel dataPanel(130, 84, 16);
+    auto dateText = [&](size_t bar) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d/%02d/%02d", bars.dates[bar] / 10000,
+                      bars.dates[bar] / 100 % 100, bars.dates[bar] % 100);
+        return std::string(text);
+    };
+    auto priceText = [](double value) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%.3f", value);
+        return std::string(text);
+    };
+    auto paintTexts = [&](QPoint at, size_t index, size_t lastBar) {
+        const size_t bar = static_cast<size_t>(at.x() - plot.left) * kBars / plot.width();
+        const std::string price =
+            priceText(top - range * (at.y() - plot.top) / std::max(1, plot.height()));
+        leftTip.paint({{"", price}});
+        rightTip.paint({{"", price}});
+        timeTip.paint({{"", dateText(bar)}});
+        if (dataTip[index] && bar != lastBar) {
+            dataPanel.paint({{"日付", dateText(bar)},
+                             {"始値", priceText(bars.open[bar] / 100000.0)},
+                             {"高値", priceText(bars.high[bar] / 100000.0)},
+                             {"安値", priceText(bars.low[bar] / 100000.0)},
+                             {"終値", priceText(bars.close[bar] / 100000.0)}});
+        }
+        kxbench::Keep(rightTip.image().constBits());
+        return bar;
+    };
     QPoint last(-1, -1);
+    size_t lastBar = kBars;
     size_t bare = 0;
     auto reference = [&] {
-        const QPoint at = moves[bare++ % moves.size()];
+        const size_t index = bare++ % moves.size();
+        const QPoint at = moves[index];
         if (last.x() >= 0) {
             xorPixels(last);
         }
@@ -127,16 +178,17 @@ int main(int argc, char** argv) {
         }
         copyStrips(at);
         last = at;
+        lastBar = paintTexts(at, index, lastBar);
         kxbench::Keep(store.constBits());
     };
 
     kxbench::Rounds rounds("time per pointer move", "us", 1e6);
     rounds.add("chart window", kxbench::Timed(kMovesPerRound, ours));
-    rounds.add("same pixels by hand + copies", kxbench::Timed(kMovesPerRound, reference));
+    rounds.add("same pixels by hand + copies + tips", kxbench::Timed(kMovesPerRound, reference));
     rounds.run(kRounds);
     rounds.print();
     const double ratio =
-        rounds.median("chart window") / rounds.median("same pixels by hand + copies");
+        rounds.median("chart window") / rounds.median("same pixels by hand + copies + tips");
     std::printf("ratio (chart window / same pixels by hand): %.2f\n", ratio);
     std::printf("  goal: at most 2 -> %s\n", ratio <= 2.0 ? "met" : "NOT met");
     std::printf("pictures composed during the moves: %d\n",

@@ -4,9 +4,10 @@
 // left button held: the data window follows the bar under the pointer, the XOR price line is
 // erased and drawn again on the front image, the price tip is updated. The reference: the same
 // old and new price lines XORed by hand, the rows they cover copied as the repaint copies them,
-// plus the data window's six texts (date, four prices, volume) formatted for the bar under the
-// pointer. After a warm-up the sides run interleaved round by round; prints min, median and max of
-// each and the ratio of the medians (goal at most 2).
+// plus the data window's six texts (date, four prices, volume) formatted for a new bar under the
+// pointer and painted with QPainter into a picture of the data window's size, and the price tip's
+// text formatted and painted into a tip picture. After a warm-up the sides run interleaved round
+// by round; prints min, median and max of each and the ratio of the medians (goal at most 2).
 
 #include <QApplication>
 #include <QImage>
@@ -24,6 +25,7 @@
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartWindowBench.h"
 #include "Rounds.h"
+#include "TextPanel.h"
 #include "platform/core/QtMessagePump.h"
 
 namespace {
@@ -125,7 +127,17 @@ int main(int argc, char** argv) {
                     reinterpret_cast<const uint32_t*>(shown.constScanLine(y)) + left,
                     sizeof(uint32_t) * static_cast<size_t>(right - left + 1));
     };
+    // The data window's values painted into a picture of its size when the bar changes, and
+    // the price tip's text ("指値:before→指値:after") formatted and painted into a tip picture.
+    kxbench::TextPanel dataWindow(155, 6 * 18 + 2, 18);
+    kxbench::TextPanel priceTip(190, 20, 18);
+    const double top = main.GetMax() / 100000.0;
+    const double range = (main.GetMax() - main.GetMin()) / 100000.0;
+    char before[24];
+    std::snprintf(before, sizeof before, "%.3f", order.m_lLimitPrice / 100000.0);
+    const std::string condition = order.m_strExecCondName;
     int lastY = -1;
+    size_t lastBar = kBars;
     size_t bare = 0;
     std::vector<std::string> texts(6);
     auto reference = [&] {
@@ -137,7 +149,17 @@ int main(int argc, char** argv) {
         xorRow(at.y());
         copyRow(at.y());
         lastY = at.y();
+        char after[24];
+        std::snprintf(after, sizeof after, "%.3f",
+                      top - range * (at.y() - plot.top) / std::max(1, plot.height()));
+        priceTip.paint({{"", condition + ":" + before + "→" + condition + ":" + after}});
+        kxbench::Keep(priceTip.image().constBits());
         const size_t bar = static_cast<size_t>(at.x() - plot.left) * kBars / plot.width();
+        if (bar == lastBar) {
+            kxbench::Keep(store.constBits());
+            return;
+        }
+        lastBar = bar;
         char text[32];
         std::snprintf(text, sizeof text, "%02d/%02d/%02d", bars.dates[bar] / 10000 % 100,
                       bars.dates[bar] / 100 % 100, bars.dates[bar] % 100);
@@ -149,17 +171,23 @@ int main(int argc, char** argv) {
             texts[k + 1] = text;
         }
         texts[5] = std::to_string(bars.volume[bar]);
+        dataWindow.paint({{"日付", texts[0]},
+                          {"始値", texts[1]},
+                          {"高値", texts[2]},
+                          {"安値", texts[3]},
+                          {"終値", texts[4]},
+                          {"出来高", texts[5]}});
         kxbench::Keep(store.constBits());
-        kxbench::Keep(texts.data());
+        kxbench::Keep(dataWindow.image().constBits());
     };
 
     kxbench::Rounds rounds("time per pointer move of a dragged mark", "us", 1e6);
     rounds.add("chart window", kxbench::Timed(kMovesPerRound, ours));
-    rounds.add("same pixels by hand + texts", kxbench::Timed(kMovesPerRound, reference));
+    rounds.add("same pixels by hand + painted texts", kxbench::Timed(kMovesPerRound, reference));
     rounds.run(kRounds);
     rounds.print();
     const double ratio =
-        rounds.median("chart window") / rounds.median("same pixels by hand + texts");
+        rounds.median("chart window") / rounds.median("same pixels by hand + painted texts");
     std::printf("ratio (chart window / same pixels by hand): %.2f\n", ratio);
     std::printf("  goal: at most 2 -> %s\n", ratio <= 2.0 ? "met" : "NOT met");
     std::printf("pictures composed during the drag: %d\n", canvas.m_nComposeCount - composedBefore);
