@@ -1,7 +1,11 @@
 #include "ChartEngineEx/panes/CSearchWnd.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidgetItem>
 
 #include "platform/ui/FontCache.h"
@@ -13,6 +17,43 @@ QColor SearchColor(uint32_t colorRef) {
     return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
                   static_cast<int>((colorRef >> 16) & 0xFF));
 }
+
+// The data window's cells: the text in the palette's text colour at the cell's alignment, within
+// the style's text margins, drawn with one call. The window follows the pointer, and the style's
+// general item drawing (the text laid out once to size it and again to draw it) took most of a
+// move's time. Selected cells and cells with colours, icons or checks of their own go to the
+// style as before.
+class PlainCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if ((option.state & QStyle::State_Selected) || index.data(Qt::BackgroundRole).isValid() ||
+            index.data(Qt::ForegroundRole).isValid() || index.data(Qt::DecorationRole).isValid() ||
+            index.data(Qt::CheckStateRole).isValid() || index.data(Qt::FontRole).isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* view = option.widget;
+        const QStyle* style = view != nullptr ? view->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const QRect box = option.rect.adjusted(margin, 0, -margin, 0);
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        const int flags = align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+        const QPalette::ColorGroup group =
+            !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                    : QPalette::Inactive;
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(group, QPalette::Text));
+        painter->drawText(box, flags,
+                          option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                        option.textElideMode, box.width()));
+        painter->restore();
+    }
+};
 }  // namespace
 
 CSearchWnd::CSearchWnd() = default;
@@ -36,6 +77,9 @@ bool CSearchWnd::Create(QWidget* parent, Kind kind, const CSearchWndModel* model
     m_pList->setFont(platform::ui::ResolveFont(font).font);
     m_pList->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pList->header()->setStretchLastSection(false);
+    if (kind == Kind::DataWindow) {
+        m_pList->setItemDelegate(new PlainCellDelegate(m_pList));
+    }
     ApplyColors();
     setGeometry(0, 0, 0, 0);
     hide();

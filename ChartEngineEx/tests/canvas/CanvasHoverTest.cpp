@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QStyledItemDelegate>
 
 #include "ChartEngineEx/canvas/CCanvas.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
@@ -225,6 +226,15 @@ TEST(CanvasHoverTest, DataWindowTogglesAndFollowsThePointer) {
     }
     EXPECT_NE(list->rowText(0, 1), firstDate);
     charttest::SaveShot(chart.canvas, "data_window");
+    // The window's own cell drawing looks as the style's item drawing does.
+    platform::ui::ListView* shown = chart.canvas.SearchDataWnd().List();
+    const QImage own = shown->viewport()->grab().toImage();
+    QAbstractItemDelegate* plain = shown->itemDelegate();
+    QStyledItemDelegate styled;
+    shown->setItemDelegate(&styled);
+    const QImage byStyle = shown->viewport()->grab().toImage();
+    shown->setItemDelegate(plain);
+    EXPECT_EQ(own, byStyle);
     command(2010);
     EXPECT_FALSE(chart.canvas.SearchDataWnd().isVisible());
     const auto toggled = chart.Of(chartmsg::kPanelToggled);
