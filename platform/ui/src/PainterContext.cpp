@@ -171,8 +171,15 @@ void CombineSpans(QImage& image, const std::vector<PolygonRegion::Span>& spans, 
         const int32_t left = std::max(span.left, box.left);
         const int32_t right = std::min(span.right, box.right);
         uint32_t* line = bits + static_cast<std::size_t>(span.y) * stride;
-        for (int32_t x = left; x < right; ++x) {
-            line[x] = Combine(line[x], rgb, Op) | kOpaque;
+        if constexpr (Op == RasterOp::CopyPen) {
+            // A copy does not read what it covers.
+            if (left < right) {
+                std::fill(line + left, line + right, kOpaque | rgb);
+            }
+        } else {
+            for (int32_t x = left; x < right; ++x) {
+                line[x] = Combine(line[x], rgb, Op);
+            }
         }
     }
 }
@@ -182,13 +189,24 @@ void CombineSpans(QImage& image, const std::vector<PolygonRegion::Span>& spans, 
 template <typename Combiner>
 void BlitRows(QImage& image, const Rect& area, const QImage& source, Point from, Combiner combine) {
     const auto stride = static_cast<std::size_t>(image.bytesPerLine()) / sizeof(uint32_t);
+    const auto sourceStride = static_cast<std::size_t>(source.bytesPerLine()) / sizeof(uint32_t);
     uint32_t* line = reinterpret_cast<uint32_t*>(image.bits()) +
                      static_cast<std::size_t>(area.top) * stride + area.left;
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(source.constBits()) +
+                         static_cast<std::size_t>(from.y) * sourceStride + from.x;
     const int32_t width = area.width();
-    for (int32_t y = 0; y < area.height(); ++y, line += stride) {
-        const auto* in =
-            reinterpret_cast<const uint32_t*>(source.constScanLine(from.y + y)) + from.x;
-        for (int32_t x = 0; x < width; ++x) {
+    for (int32_t y = 0; y < area.height(); ++y, line += stride, in += sourceStride) {
+        int32_t x = 0;
+        // Four pixels read before any is written, so the compiler may combine them at once.
+        for (; x + 4 <= width; x += 4) {
+            const uint32_t d0 = line[x], d1 = line[x + 1], d2 = line[x + 2], d3 = line[x + 3];
+            const uint32_t s0 = in[x], s1 = in[x + 1], s2 = in[x + 2], s3 = in[x + 3];
+            line[x] = combine(d0, s0) | 0xFF000000u;
+            line[x + 1] = combine(d1, s1) | 0xFF000000u;
+            line[x + 2] = combine(d2, s2) | 0xFF000000u;
+            line[x + 3] = combine(d3, s3) | 0xFF000000u;
+        }
+        for (; x < width; ++x) {
             line[x] = combine(line[x], in[x]) | 0xFF000000u;
         }
     }

@@ -32,10 +32,16 @@ int64_t CeilDiv64(int64_t n, int64_t d) {
 // Coordinates within this bound keep every product of the crossing arithmetic below 2^62.
 constexpr int64_t kNarrow = int64_t{1} << 28;
 
-// A non-horizontal edge with its rows [y0, y1) in doubled units and its crossing terms.
+// A non-horizontal edge with its rows [y0, y1) in doubled units and its crossing terms. In 64
+// bits the crossing pixel of the next row follows from this row's without a division: the
+// numerator grows by 4 * dx per row over the fixed denominator 4 * dy, kept as pixel and
+// remainder (numerator = pixel * denominator - remainder, 0 <= remainder < denominator).
 struct PolygonEdge {
     int64_t y0x2, y1x2;  // doubled top and bottom
     int64_t ax, ay, dx, dy;
+    bool started = false;
+    int64_t pixel = 0, remainder = 0;
+    int64_t stepPixel = 0, stepRemainder = 0;  // 4 * dx = stepPixel * 4 * dy + stepRemainder
 };
 
 }  // namespace
@@ -68,8 +74,13 @@ PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
         if (a.y > b.y) {
             std::swap(a, b);
         }
-        edges.push_back(
-            {2 * int64_t{a.y}, 2 * int64_t{b.y}, a.x, a.y, int64_t{b.x} - a.x, int64_t{b.y} - a.y});
+        PolygonEdge& e = edges.emplace_back();
+        e.y0x2 = 2 * int64_t{a.y};
+        e.y1x2 = 2 * int64_t{b.y};
+        e.ax = a.x;
+        e.ay = a.y;
+        e.dx = int64_t{b.x} - a.x;
+        e.dy = int64_t{b.y} - a.y;
     }
     if (top < bottom) {
         region.spans_.reserve(static_cast<std::size_t>(bottom - top));
@@ -79,7 +90,7 @@ PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
         xs.clear();
         // The row's centre line is y + 0.5; all arithmetic is doubled to stay in integers.
         const int64_t yc2 = 2 * y + 1;
-        for (const PolygonEdge& e : edges) {
+        for (PolygonEdge& e : edges) {
             if (yc2 < e.y0x2 || yc2 >= e.y1x2) {
                 continue;
             }
@@ -88,8 +99,25 @@ PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
             // b.x, so the pixel fits in 64 bits.
             const int64_t den = 2 * e.dy;
             if (narrow) {
-                const int64_t num = (yc2 - 2 * e.ay) * e.dx + e.ax * den;
-                xs.push_back(CeilDiv64(2 * num - den, 2 * den));
+                const int64_t d = 2 * den;
+                if (!e.started) {
+                    // The edge's first row inside the limit: one division.
+                    const int64_t n = 2 * ((yc2 - 2 * e.ay) * e.dx + e.ax * den) - den;
+                    e.pixel = CeilDiv64(n, d);
+                    e.remainder = e.pixel * d - n;
+                    const int64_t step = 4 * e.dx;
+                    e.stepPixel = step >= 0 ? step / d : -CeilDiv64(-step, d);
+                    e.stepRemainder = step - e.stepPixel * d;
+                    e.started = true;
+                } else {
+                    e.pixel += e.stepPixel;
+                    e.remainder -= e.stepRemainder;
+                    if (e.remainder < 0) {
+                        e.remainder += d;
+                        ++e.pixel;
+                    }
+                }
+                xs.push_back(e.pixel);
             } else {
                 const Wide num = Wide{yc2 - 2 * e.ay} * e.dx + Wide{e.ax} * den;
                 xs.push_back(static_cast<int64_t>(CeilDiv(2 * num - den, 2 * den)));

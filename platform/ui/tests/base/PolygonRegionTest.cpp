@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "PolygonGolden.h"
 
 namespace {
@@ -36,6 +40,50 @@ TEST(PolygonRegionTest, EqualsTheGoldenMasksAtEveryPixel) {
             }
         }
         EXPECT_EQ(mismatches, 0) << name << '\n' << Dump(region, golden.width, golden.height);
+    }
+}
+
+// Random polygons, many self-crossing and some reaching past the limit, against a count made
+// pixel by pixel: a pixel is inside when an odd number of edges cross its row's centre line at
+// or left of its centre (compared exactly in integers).
+TEST(PolygonRegionTest, MatchesAPixelByPixelCountOnRandomPolygons) {
+    std::mt19937 rng(7);
+    auto between = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    const auto inside = [](const std::vector<Point>& points, int64_t x, int64_t y) {
+        int crossings = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            Point a = points[i];
+            Point b = points[(i + 1) % points.size()];
+            if (a.y > b.y) {
+                std::swap(a, b);
+            }
+            if (a.y == b.y || 2 * y + 1 < 2 * int64_t{a.y} || 2 * y + 1 >= 2 * int64_t{b.y}) {
+                continue;
+            }
+            const int64_t dy = int64_t{b.y} - a.y;
+            const int64_t dx = int64_t{b.x} - a.x;
+            crossings +=
+                2 * int64_t{a.x} * dy + (2 * y + 1 - 2 * int64_t{a.y}) * dx <= (2 * x + 1) * dy ? 1
+                                                                                                : 0;
+        }
+        return crossings % 2 == 1;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Point> points(static_cast<std::size_t>(between(3, 9)));
+        for (Point& p : points) {
+            p = {between(-40, 120), between(-40, 120)};
+        }
+        const Rect limit{between(0, 20), between(0, 20), between(60, 80), between(60, 80)};
+        const PolygonRegion region = PolygonRegion::FromPolygon(points, limit);
+        int32_t mismatches = 0;
+        for (int32_t y = limit.top; y < limit.bottom; ++y) {
+            for (int32_t x = limit.left; x < limit.right; ++x) {
+                mismatches += region.contains({x, y}) != inside(points, x, y) ? 1 : 0;
+            }
+        }
+        ASSERT_EQ(mismatches, 0) << "round " << round;
     }
 }
 
