@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin="${1:-build}/bench/bench-chart-derived"
+bench/common/build.sh "${1:-build}" bench-chart-derived
 [[ -x "$bin" ]] || { echo "build bench-chart-derived first ($bin)" >&2; exit 1; }
 # technicalindicators comes with the test peers (testing/peers, installed by the test command's
 # set-up in tools/build-common.sh); the benchmark installs nothing.

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The chart history benchmark against the simulated broker on loopback (certificates of its own,
 # made for the run): the chart service loading a four-page one-minute chart and a 3,000-bar daily
-# file, against libcurl's easy interface fetching the same five files. Builds nothing: the test
-# command builds the benchmarks.
+# file, against libcurl's easy interface fetching the same five files. Builds its program
+# first (bench/common/build.sh).
 #   bench/chart_history/run.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin="${1:-build}/bench/bench-chart-history"
+bench/common/build.sh "${1:-build}" bench-chart-history
 [[ -x "$bin" ]] || { echo "build bench-chart-history first ($bin)" >&2; exit 1; }
 python=/usr/bin/python3
 [[ -x "$python" ]] || python=python3

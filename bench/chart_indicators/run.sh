@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin="${1:-build}/bench/bench-chart-indicators"
+bench/common/build.sh "${1:-build}" bench-chart-indicators
 [[ -x "$bin" ]] || { echo "build bench-chart-indicators first ($bin)" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

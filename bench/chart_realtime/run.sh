@@ -3,12 +3,14 @@
 # 20,000-bar price and volume pair through the chart engine's time axis and series cells,
 # against pandas resample("1min") OHLC and volume sums of the same ticks in a python3 process,
 # in interleaved rounds. Checks that both make the same bars, prints both medians and the ratio
-# (goal: at most 1). Installs and builds nothing: pandas comes with the test command's set-up
+# (goal: at most 1). Builds its program first and
+# installs nothing: pandas comes with the test command's set-up
 # (tools/build-common.sh).
 #   bench/chart_realtime/run.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin="${1:-build}/bench/bench-chart-realtime"
+bench/common/build.sh "${1:-build}" bench-chart-realtime
 [[ -x "$bin" ]] || { echo "build bench-chart-realtime first ($bin)" >&2; exit 1; }
 # The interpreter the benchmark was configured with (-DPython3_EXECUTABLE=/usr/bin/python3), which
 # is the one the Debian package serves.

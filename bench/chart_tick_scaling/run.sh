@@ -4,11 +4,12 @@
 # reserve on) at 200,000 bars against 2,000 bars with the chart screen's default indicators
 # (goal: ratio at most 1.5), the defaults at 20,000 bars (goal: at most 0.1 ms a tick) and one
 # indicator of every kind at 20,000 bars (goal: at most 2 ms a tick). Prints the load average it
-# ran under. Builds nothing, installs nothing.
+# ran under. Builds its program first, installs nothing.
 #   bench/chart_tick_scaling/run.sh [build-dir] [--per-kind]     (default: build)
 # --per-kind times each kind alone at 20,000 bars instead, slowest first.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin="${1:-build}/bench/bench-chart-tick-scaling"
+bench/common/build.sh "${1:-build}" bench-chart-tick-scaling
 [[ -x "$bin" ]] || { echo "build bench-chart-tick-scaling first ($bin)" >&2; exit 1; }
 "$bin" "${@:2}"

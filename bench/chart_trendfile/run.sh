@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin="${1:-build}/bench/bench-chart-trendfile"
+bench/common/build.sh "${1:-build}" bench-chart-trendfile
 [[ -x "$bin" ]] || { echo "build bench-chart-trendfile first ($bin)" >&2; exit 1; }
 # Both sides write to a memory-backed folder when there is one, so the disk's flush time (our
 # writer syncs its file before the rename; the reference does not) does not stand in for the

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin="${1:-build}/bench/bench-chart-views"
+bench/common/build.sh "${1:-build}" bench-chart-views
 [[ -x "$bin" ]] || { echo "build bench-chart-views first ($bin)" >&2; exit 1; }
 base="/dev/shm"
 [[ -d "$base" && -w "$base" ]] || base="${TMPDIR:-/tmp}"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Shared by the benchmarks that post to a TLS server: starts nginx on loopback with a generated
 # certificate answering every path with one fixed reply, runs bench-<name> against it, and stops
-# nginx again. It builds and installs nothing: the test command builds the benchmarks, and nginx
-# must be installed (Debian: nginx-light). nginx stops by itself after 10 minutes should this
+# nginx again. It builds bench-<name> first (bench/common/build.sh) and installs nothing:
+# nginx must be installed (Debian: nginx-light). nginx stops by itself after 10 minutes should this
 # script be killed; its folder is removed on every exit.
 #   bench/common/with_nginx.sh <name> <reply body> [build-dir]     (default build dir: build)
 set -euo pipefail
@@ -11,6 +11,7 @@ name=$1
 reply=$2
 build=${3:-build}
 bin="$build/bench/bench-$name"
+bench/common/build.sh "$build" "bench-$name"
 [[ -x "$bin" ]] || { echo "build bench-$name first ($bin)" >&2; exit 1; }
 [[ -x /usr/sbin/nginx ]] || { echo "nginx is needed: apt-get install nginx-light" >&2; exit 1; }
 

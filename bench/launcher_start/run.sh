@@ -10,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
 bin="$build/bench/bench-launcher-start"
+bench/common/build.sh "$build" bench-launcher-start
 [[ -x "$bin" ]] || { echo "build bench-launcher-start first ($bin)" >&2; exit 1; }
 [[ -x /usr/sbin/nginx ]] || { echo "nginx is needed: apt-get install nginx-light" >&2; exit 1; }
 runtime="$(mktemp -d)"

@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 bin="$build/bench/bench-launcher-update"
+bench/common/build.sh "$build" bench-launcher-update
 [[ -x "$bin" ]] || { echo "build bench-launcher-update first ($bin)" >&2; exit 1; }
 for tool in /usr/sbin/nginx curl unzip sha256sum; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }

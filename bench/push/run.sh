@@ -4,8 +4,8 @@
 # client and by a Python websockets client, in interleaved rounds (ours, Node, Python, ours, ...),
 # each round a fresh server and KX_PUSH_SECONDS (default 3) of counted events after half a second
 # of warm-up. CPU is the whole process's on every side (getrusage). Prints min, median and max of
-# each side and the ratios of the medians. Builds and installs nothing: the test command builds
-# bench-push and installs the Node peers.
+# each side and the ratios of the medians. Builds bench-push first and installs
+# nothing: the test command installs the Node peers.
 #   bench/push/run.sh [build-dir]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,6 +19,7 @@ rounds=${KX_PUSH_ROUNDS:-3}
 warmup=$((rate / 2))
 events=$((rate * seconds + warmup))
 
+"$root/bench/common/build.sh" "$build" bench-push
 [[ -x "$build/bench/bench-push" ]] || { echo "build bench-push first ($build/bench/bench-push)" >&2; exit 1; }
 [[ -d "$peers/node_modules/ws" ]] ||
     { echo "the Node test peers are not installed (./test.sh installs them)" >&2; exit 1; }

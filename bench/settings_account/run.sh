@@ -4,14 +4,15 @@
 # lists), against a bare bridge object sending the same four requests, round by round against
 # the simulated broker, which the benchmark starts on 127.0.0.1 itself. Both are timed by the
 # process's CPU time, so the request pacing and the broker's reply time are out of both sides. Prints min, median and
-# max of both and their ratio. Builds nothing: the test command builds the benchmarks
-# (configured with -DPython3_EXECUTABLE=/usr/bin/python3).
+# max of both and their ratio. Builds its program first (the build folder
+# configured with -DPython3_EXECUTABLE=/usr/bin/python3).
 #   bench/settings_account/run.sh [build-dir]     (default: build)
 set -euo pipefail
 # The simulated broker's modules leave no compiled copies in the tree.
 export PYTHONDONTWRITEBYTECODE=1
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
+bench/common/build.sh "$build" bench-settings-account
 [[ -x "$build/bench/bench-settings-account" ]] ||
     { echo "build bench-settings-account first ($build/bench/bench-settings-account)"; exit 1; }
 # Qt's runtime folder lives only as long as the run.

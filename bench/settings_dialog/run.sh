@@ -2,14 +2,15 @@
 # The settings dialog benchmark: OpenMainSetup to its first page painted and the order,
 # currency-pair and rate-output pages each opened and painted once, against bare template dialogs
 # of the same templates, round by round against the simulated broker, which the benchmark starts
-# on 127.0.0.1 itself. Prints min, median and max of both and their ratio. Builds nothing: the
-# test command builds the benchmarks (configured with -DPython3_EXECUTABLE=/usr/bin/python3).
+# on 127.0.0.1 itself. Prints min, median and max of both and their ratio. Builds its program
+# first (the build folder configured with -DPython3_EXECUTABLE=/usr/bin/python3).
 #   bench/settings_dialog/run.sh [build-dir]     (default: build)
 set -euo pipefail
 # The simulated broker's modules leave no compiled copies in the tree.
 export PYTHONDONTWRITEBYTECODE=1
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
+bench/common/build.sh "$build" bench-settings-dialog
 [[ -x "$build/bench/bench-settings-dialog" ]] ||
     { echo "build bench-settings-dialog first ($build/bench/bench-settings-dialog)"; exit 1; }
 # Qt's runtime folder lives only as long as the run.
