@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <filesystem>
 
 #include "KXBizManager/login/CLoginInfoManager.h"
