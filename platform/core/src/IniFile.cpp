@@ -83,6 +83,7 @@ void Classify(Line& line) {
 // they were.
 struct Document {
     bool existed = false;
+    std::string content;  // the file as read
     std::string byteOrderMark;
     std::vector<Line> lines;
 
@@ -170,8 +171,8 @@ Result<Document> Load(const std::string& path) {
         return read.error();
     }
     doc.existed = true;
-    const std::string content = std::move(read).value();
-    std::string_view rest = content;
+    doc.content = std::move(read).value();
+    std::string_view rest = doc.content;
     if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         doc.byteOrderMark = kByteOrderMark;
         rest.remove_prefix(kByteOrderMark.size());
@@ -428,6 +429,11 @@ bool IniFile::WriteEntries(std::span<const Entry> entries, std::string* error) {
     }
     for (const Entry& entry : entries) {
         SetEntry(*doc, entry.section, entry.key, entry.value);
+    }
+    // Values that are already there leave the file alone: a screen closed where it was opened
+    // writes nothing (each rewrite waits for the disk).
+    if (doc->existed && doc->Serialize() == doc->content) {
+        return true;
     }
     return Report(Store(path_, *doc), error);
 }

@@ -1,6 +1,7 @@
 #include "platform/core/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -48,6 +49,11 @@ protected:
             out += line + eol;
         }
         return out;
+    }
+
+    static ino_t ReadInode(const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
     }
 
     fs::path dir_;
@@ -321,6 +327,22 @@ TEST_F(IniFileTest, WriteEntriesEditsLikeSingleWritesInOneReplacingWrite) {
         std::vector<IniFile::Entry>{{"Main", "Name", "kept"}, {"Main", "Bad", "x\ny"}}, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadFile(batch.path()), before);
+}
+
+// Guards the screen close that rewrote (and waited for the disk on) its unchanged settings file:
+// values already there leave the file itself in place; a changed one replaces it.
+TEST_F(IniFileTest, WritingValuesAlreadyThereLeavesTheFileInPlace) {
+    IniFile ini(WriteFile("same.ini", WithEndings(kSample, "\r\n")));
+    const auto inode = [&] { return ReadInode(ini.path()); };
+    const auto before = inode();
+    ASSERT_TRUE(ini.WriteEntries(
+        std::vector<IniFile::Entry>{{"main", "Count", "42abc"}, {"Other", "Key", "v"}}));
+    ASSERT_TRUE(ini.WriteString("Main", "Empty", ""));
+    EXPECT_EQ(before, inode());
+    EXPECT_EQ(WithEndings(kSample, "\r\n"), ReadFile(ini.path()));
+    ASSERT_TRUE(ini.WriteString("Other", "Key", "w"));
+    EXPECT_NE(before, inode());
+    EXPECT_EQ("w", ini.GetString("Other", "Key", ""));
 }
 
 }  // namespace
