@@ -35,8 +35,17 @@ void PlaceControl(QWidget* control, const Rect& rect) {
 
 }  // namespace
 
+QWidget* CCtrlManager::ChildById(int32_t ctrlId) const {
+    if (const auto found = children_.find(ctrlId); found != children_.end()) {
+        QWidget* child = found->second;
+        if (child && child->parentWidget() == form_ && ControlIdOf(child) == ctrlId)
+            return child;
+    }
+    return ChildWindowById(form_, ctrlId);
+}
+
 QWidget* CCtrlManager::FindControl(int32_t ctrlId) const {
-    if (QWidget* child = ChildWindowById(form_, ctrlId))
+    if (QWidget* child = ChildById(ctrlId))
         return child;
     for (const BorderEntry& b : borders_) {
         if (b.layout.rule.nCtrlID == ctrlId && b.control)
@@ -83,9 +92,14 @@ std::string CCtrlManager::SetControlInfo(QWidget* form, const CColorInfo* colors
     if (std::string error = CheckLayoutRules(table); !error.empty())
         return error;
     form_ = form;
+    // A form registers most of its children: each looked up in one table instead of a walk of
+    // the children (reading every child's id) per control.
+    children_.clear();
+    for (QWidget* child : ChildWindows(form))
+        children_.emplace(ControlIdOf(child), child);  // the first with an id wins, as the walk
     for (int32_t i = 0; colors && i < colorCount; ++i) {
         if (colors[i].x != -1 && colors[i].y != -1) {
-            if (QWidget* control = ChildWindowById(form, colors[i].nCtrlID))
+            if (QWidget* control = ChildById(colors[i].nCtrlID))
                 MoveWindowPosition(control, {colors[i].x, colors[i].y});
         }
     }
@@ -94,7 +108,7 @@ std::string CCtrlManager::SetControlInfo(QWidget* form, const CColorInfo* colors
     fonts_.clear();
     computed_.clear();
     for (const BorderRule& rule : table) {
-        QWidget* control = rule.nCtrlID == 0 ? nullptr : ChildWindowById(form, rule.nCtrlID);
+        QWidget* control = rule.nCtrlID == 0 ? nullptr : ChildById(rule.nCtrlID);
         borders_.push_back({control, {rule, RegisteredRect(control)}});
     }
     for (int32_t i = 0; colors && i < colorCount; ++i)

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "KXCommonLib/controls/CtrlLayout.h"
@@ -98,11 +99,15 @@ private:
     };
 
     QWidget* FindControl(int32_t ctrlId) const;
+    // The form's child with the id: from the table of the form's children read once per
+    // SetControlInfo, else (a child made or re-parented since) by walking the children.
+    QWidget* ChildById(int32_t ctrlId) const;
     platform::ui::Rect RegisteredRect(QWidget* control) const;
     std::vector<BorderRule> Rules() const;
     void ComputeAll();
 
     QPointer<QWidget> form_;
+    std::unordered_map<int32_t, QPointer<QWidget>> children_;
     platform::ui::Rect reference_;
     std::vector<BorderEntry> borders_;
     std::vector<ColorEntry> colors_;
