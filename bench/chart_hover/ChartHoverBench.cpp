@@ -99,24 +99,33 @@ int main(int argc, char** argv) {
     store.fill(Qt::black);
     const int width = shown.width();
     const int height = shown.height();
+    // Rows by address, as code that owns its pixels walks them.
+    auto* pixels = reinterpret_cast<uint32_t*>(shown.bits());
+    auto* stored = reinterpret_cast<uint32_t*>(store.bits());
+    const auto stride = static_cast<size_t>(shown.bytesPerLine() / 4);
+    const auto storeStride = static_cast<size_t>(store.bytesPerLine() / 4);
+    const int left = std::max(0, chart.left);
+    const int right = std::min(width - 1, chart.right);
+    const int firstRow = std::max(0, chart.top);
+    const int lastRow = std::min(height - 1, chart.bottom);
     auto xorPixels = [&](const QPoint pt) {
-        auto* row = reinterpret_cast<uint32_t*>(shown.scanLine(pt.y()));
-        for (int x = std::max(0, chart.left); x <= std::min(width - 1, chart.right); ++x) {
+        uint32_t* row = pixels + static_cast<size_t>(pt.y()) * stride;
+        for (int x = left; x <= right; ++x) {
             row[x] ^= 0x00FFFFFFu;
         }
-        for (int y = std::max(0, chart.top); y <= std::min(height - 1, chart.bottom); ++y) {
-            reinterpret_cast<uint32_t*>(shown.scanLine(y))[pt.x()] ^= 0x00FFFFFFu;
+        uint32_t* column = pixels + static_cast<size_t>(firstRow) * stride + pt.x();
+        for (int y = firstRow; y <= lastRow; ++y, column += stride) {
+            *column ^= 0x00FFFFFFu;
         }
     };
     auto copyStrips = [&](const QPoint pt) {
-        const int left = std::max(0, chart.left);
-        const int right = std::min(width - 1, chart.right);
-        std::memcpy(reinterpret_cast<uint32_t*>(store.scanLine(pt.y())) + left,
-                    reinterpret_cast<const uint32_t*>(shown.constScanLine(pt.y())) + left,
+        std::memcpy(stored + static_cast<size_t>(pt.y()) * storeStride + left,
+                    pixels + static_cast<size_t>(pt.y()) * stride + left,
                     sizeof(uint32_t) * static_cast<size_t>(right - left + 1));
-        for (int y = std::max(0, chart.top); y <= std::min(height - 1, chart.bottom); ++y) {
-            reinterpret_cast<uint32_t*>(store.scanLine(y))[pt.x()] =
-                reinterpret_cast<const uint32_t*>(shown.constScanLine(y))[pt.x()];
+        const uint32_t* from = pixels + static_cast<size_t>(firstRow) * stride + pt.x();
+        uint32_t* to = stored + static_cast<size_t>(firstRow) * storeStride + pt.x();
+        for (int y = firstRow; y <= lastRow; ++y, from += stride, to += storeStride) {
+            *to = *from;
         }
     };
     // The texts the move shows, painted as a bare program would: the price under the pointer on
