@@ -44,6 +44,12 @@ int32_t ChartValuation::Apply(CPositionArray& marks, const std::string& pair, st
     const int64_t bidPrice = IntegerPrice(bid, decimals).value_or(0);
     const int64_t askPrice = IntegerPrice(ask, decimals).value_or(0);
     const double reference = ReadDouble(referenceRate);
+    // With a trade unit that is a whole number of price units (10,000 units at 3 decimals), the
+    // division by 10^d is exact beforehand, and a value whose product fits in 64 bits needs no
+    // 128-bit arithmetic: the same truncated value, a few instructions instead of a 128-bit
+    // division per record. Others go the general way.
+    const int64_t unitsPerStep =
+        scale > 0 && master->tradeUnitValue % scale == 0 ? master->tradeUnitValue / scale : 0;
 
     if (pair == m_strHyokaCode1) {
         if (reference != 0.0)
@@ -56,8 +62,9 @@ int32_t ChartValuation::Apply(CPositionArray& marks, const std::string& pair, st
             if (item == nullptr || item->m_nKind != CPositionInfo::kPosition)
                 continue;
             for (const auto& record : item->m_arrContractInfo) {
-                const bool buy = record->m_strBuySell == "3";
-                const bool sell = record->m_strBuySell == "1";
+                const std::string& side = record->m_strBuySell;
+                const bool buy = side.size() == 1 && side[0] == '3';
+                const bool sell = side.size() == 1 && side[0] == '1';
                 if ((buy && bidPrice == 0) || (sell && askPrice == 0) || (!buy && !sell))
                     continue;
                 // The line price is the same digits read exactly with two more places, so it
@@ -66,9 +73,15 @@ int32_t ChartValuation::Apply(CPositionArray& marks, const std::string& pair, st
                     record->m_lExecPrice != 0 && decimals <= 7
                         ? record->m_lExecPrice / 100
                         : IntegerPrice(record->m_strExecPriceText, decimals).value_or(0);
-                int64_t value =
-                    PositionProfitAt(buy ? bidPrice : askPrice, execution, record->m_nQuantity,
-                                     master->tradeUnitValue, scale, buy);
+                int64_t move = 0;
+                int64_t value = 0;
+                if (unitsPerStep == 0 ||
+                    (buy ? __builtin_sub_overflow(bidPrice, execution, &move)
+                         : __builtin_sub_overflow(execution, askPrice, &move)) ||
+                    __builtin_mul_overflow(move, unitsPerStep * record->m_nQuantity, &value))
+                    value =
+                        PositionProfitAt(buy ? bidPrice : askPrice, execution, record->m_nQuantity,
+                                         master->tradeUnitValue, scale, buy);
                 if (convert) {
                     converted.baseSpotPl = value;
                     value = CalcKessaiTsukaHyokaSonekiKIN_Imp(&converted, conversionMaster);

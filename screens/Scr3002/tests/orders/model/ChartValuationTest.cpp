@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "ChartEngineEx/marks/ChartMarkRecords.h"
@@ -66,6 +67,51 @@ TEST(ChartValuation, LargeDifferencesDoNotWrap) {
     v.SetValuationPair("USD/JPY");
     v.Apply(marks, "USD/JPY", "150.000", "150.010", "150.005", &usdJpy, nullptr);
     EXPECT_EQ(buy.m_llHyokaSoneki, int64_t{50} * 2000 * 10000);
+}
+
+// Values across units that are and are not whole price steps, signs, and products past 64 bits
+// (which saturate), against the formula worked in 128 bits here.
+TEST(ChartValuation, ValuesMatchTheFormulaAcrossUnitsAndRanges) {
+    struct Case {
+        int32_t decimals, unit;
+        const char* side;
+        int32_t lots;
+        const char* execution;
+        const char* bid;
+        const char* ask;
+        int64_t bidSteps, askSteps, executionSteps;
+    };
+    const Case cases[] = {
+        {3, 10000, "3", 7, "149.999", "150.123", "150.126", 150123, 150126, 149999},
+        {3, 10000, "1", 7, "149.999", "150.123", "150.126", 150123, 150126, 149999},
+        {5, 10000, "3", 3, "1.08567", "1.08501", "1.08512", 108501, 108512, 108567},
+        {5, 1000, "1", 9, "1.08567", "1.08001", "1.08012", 108001, 108012, 108567},
+        {0, 1, "3", 5, "150", "149", "151", 149, 151, 150},
+        {2, 1000, "3", 1000000, "0.01", "90000000000000.00", "90000000000000.01", 9000000000000000,
+         9000000000000001, 1},
+        {2, 1000, "1", 1000000, "90000000000000.00", "0.01", "0.02", 1, 2, 9000000000000000},
+    };
+    for (const Case& c : cases) {
+        const tagMASTER_INFO master = Master(c.decimals, c.unit);
+        CPositionArray marks;
+        CChartContractInfo& record = AddPosition(marks, c.side, c.lots, c.execution);
+        ChartValuation v;
+        v.SetValuationPair("X/JPY");
+        ASSERT_EQ(v.Apply(marks, "X/JPY", c.bid, c.ask, "0", &master, nullptr), 1);
+        const bool buy = c.side[0] == '3';
+        __int128 scale = 1;
+        for (int32_t d = 0; d < c.decimals; ++d)
+            scale *= 10;
+        const __int128 move =
+            buy ? __int128{c.bidSteps} - c.executionSteps : __int128{c.executionSteps} - c.askSteps;
+        const __int128 exact = move * c.lots * c.unit / scale;
+        const int64_t expected =
+            exact > std::numeric_limits<int64_t>::max()   ? std::numeric_limits<int64_t>::max()
+            : exact < std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::min()
+                                                          : static_cast<int64_t>(exact);
+        EXPECT_EQ(record.m_llHyokaSoneki, expected)
+            << c.decimals << " " << c.unit << " " << c.side << " " << c.bid;
+    }
 }
 
 TEST(ChartValuation, NonYenPairConvertsOnceItsOwnPriceArrived) {
