@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -345,9 +346,14 @@ void MessageQueue::deliver(Message& message) {
     }
 }
 
+// A record whose window is gone is the normal fate of a notice posted to a screen the user has
+// just closed: it is logged only when KX_DEBUG_QUEUE is set (to anything but empty).
 void MessageQueue::dropRecord(const Message& message, std::string_view why) {
     Message record = message;
-    log("dropped " + Describe(record) + ": " + std::string(why));
+    const char* debug = std::getenv("KX_DEBUG_QUEUE");
+    if (debug != nullptr && *debug != '\0') {
+        log("dropped " + Describe(record) + ": " + std::string(why));
+    }
     FreeRecord(record);
 }
 

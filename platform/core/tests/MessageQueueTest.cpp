@@ -1,6 +1,7 @@
 #include "platform/core/MessageQueue.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <atomic>
@@ -94,9 +95,21 @@ TEST_F(MessageQueueTest, PostsFromManyThreadsArriveInEachPostersOrder) {
     }
 }
 
-// Guards against delivering, or leaking, records whose window is gone.
+// Guards against delivering, or leaking, records whose window is gone. Such a drop is logged
+// only at the debug level (KX_DEBUG_QUEUE): a notice posted to a window just closed is no fault.
 TEST_F(MessageQueueTest, RecordsForGoneWindowsAreFreedAndLoggedNeverDelivered) {
     g_freed = 0;
+    ::unsetenv("KX_DEBUG_QUEUE");
+    const WindowHandle gone = recordingWindow();
+    queue.post(gone, 1025, 1, reinterpret_cast<platform::LParam>(new int(1)), CountFree);
+    EXPECT_TRUE(queue.destroyWindow(gone));
+    EXPECT_EQ(queue.post(gone, 1025, 2, reinterpret_cast<platform::LParam>(new int(2)), CountFree),
+              PostStatus::InvalidWindow);
+    EXPECT_EQ(g_freed, 2);
+    EXPECT_TRUE(logLines.empty()) << testing::PrintToString(logLines);
+
+    g_freed = 0;
+    ::setenv("KX_DEBUG_QUEUE", "1", 1);
     const WindowHandle w = recordingWindow();
     const WindowHandle other = recordingWindow();
     queue.post(w, 1025, 1, reinterpret_cast<platform::LParam>(new int(1)), CountFree);
@@ -118,6 +131,7 @@ TEST_F(MessageQueueTest, RecordsForGoneWindowsAreFreedAndLoggedNeverDelivered) {
     EXPECT_EQ(seen[0].window, other);
     EXPECT_NE(recordingWindow(), w) << "handles are never reused";
     EXPECT_EQ(queue.send(w, 1, 1, 0), 0);
+    ::unsetenv("KX_DEBUG_QUEUE");
 }
 
 TEST_F(MessageQueueTest, DeliveredRecordIsFreedUnlessTheHandlerTakesIt) {

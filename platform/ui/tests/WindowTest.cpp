@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +36,7 @@ TEST(MessageWindowBinding, PostsSendsAndTheDestroyedWidgetsDroppedPost) {
     platform::MessageQueue& queue = platform::MessageQueue::ui();
     std::vector<std::string> log;
     queue.setLogSink([&](std::string_view line) { log.emplace_back(line); });
+    ::setenv("KX_DEBUG_QUEUE", "1", 1);
 
     auto widget = std::make_unique<MessageWidget>();
     const platform::WindowHandle handle = widget->handle();
@@ -48,8 +50,8 @@ TEST(MessageWindowBinding, PostsSendsAndTheDestroyedWidgetsDroppedPost) {
     queue.dispatchPending();
     EXPECT_EQ((std::vector<uint32_t>{0x400 + 2003, 0x400 + 2511}), widget->received);
 
-    // A record still queued when the widget goes is dropped with it and logged; posts after that
-    // fail and are logged too.
+    // A record still queued when the widget goes is dropped with it and logged at the debug
+    // level; posts after that fail and are logged there too.
     platform::PostWindowMessage(handle, 0x400 + 2521, 0, 0);
     widget.reset();
     EXPECT_EQ(nullptr, WidgetOfHandle(handle));
@@ -59,6 +61,7 @@ TEST(MessageWindowBinding, PostsSendsAndTheDestroyedWidgetsDroppedPost) {
     EXPECT_EQ(0u, queue.dispatchPending());
     EXPECT_GE(log.size(), 2u);
     queue.setLogSink(nullptr);
+    ::unsetenv("KX_DEBUG_QUEUE");
 }
 
 TEST(WindowOps, ChildrenByIdAndSiblingWalks) {
