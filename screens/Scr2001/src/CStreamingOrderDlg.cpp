@@ -24,6 +24,7 @@ constexpr const char* kNoticeTypes[] = {"order", "execution"};
 constexpr const char* kSlippageInUse = "02";
 // The list caption and grid, hidden without positions to settle, take this much height.
 constexpr int32_t kListHeight = 112;
+constexpr int32_t kRowSlippage = 2;  // the label grid row "スリッページ"
 
 // The currency pair of a notice's product id: the master's, or the id without "SPOT_".
 std::string PairOfProductId(const std::string& productId) {
@@ -361,10 +362,14 @@ void CStreamingOrderDlg::OnChangeSlipPage() {
         m_pSlippage->setEnabled(true);
         if (const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(Host()->Product()))
             m_pSlippage->SetWindowText(StreamingSlippageAllowance(*master));
-        return;
+    } else {
+        m_pSlippage->SetWindowText("");
+        m_pSlippage->setEnabled(false);
     }
-    m_pSlippage->SetWindowText("");
-    m_pSlippage->setEnabled(false);
+    // The edit stays hidden: the スリッページ row shows the allowance the order will carry, or
+    // " -" when the user's settings put none in use.
+    const std::string allowance = m_pSlippage->GetWindowText();
+    Labels().SetText(kRowSlippage, 1, allowance.empty() ? " -" : allowance);
 }
 
 // --- notices and the open-contract request ------------------------------------------------------

@@ -237,9 +237,9 @@ TEST_F(StreamingOrderTest, InputChecksAndEmptyPrices) {
 
 // The customer's slippage allowance: registered at the broker, read with the preset as the
 // start-up load reads it, and taken by the streaming tab when the main window passes the settings
-// dialog's change on. An allowance finer than the pair's decimals refuses every click with 4056
-// and sends nothing; one that fits goes with the order. (Guards the allowance never reaching the
-// form: its master record had no field for it.)
+// dialog's change on, and shown in the スリッページ row. An allowance finer than the pair's
+// decimals refuses every click with 4056 and sends nothing; one that fits goes with the order.
+// (Guards the allowance never reaching the form: its master record had no field for it.)
 TEST_F(StreamingOrderTest, RegisteredSlippageAllowanceIsCheckedAndSent) {
     auto registerAllowance = [&](const std::string& allowance) {
         kxl::RefCountedPtr<kxl::MappedMessage> request(new kxl::MappedMessage());
@@ -261,8 +261,11 @@ TEST_F(StreamingOrderTest, RegisteredSlippageAllowanceIsCheckedAndSent) {
         LoginInfoManager()->RequestPreSetInfo(false);
         form_->OnChangeSlipPage();
     };
+    // The スリッページ row shows what the order carries: none before, the allowance after.
+    EXPECT_EQ(Stream().LabelGrid()->Text(2, 1), " -");
     ASSERT_NO_FATAL_FAILURE(registerAllowance("0.1234"));
     EXPECT_EQ(Stream().SlippageEdit()->GetWindowText(), "0.1234");
+    EXPECT_EQ(Stream().LabelGrid()->Text(2, 1), "0.1234");
     for (auto button : {&CStreamingOrderDlg::BuyButton, &CStreamingOrderDlg::SellButton}) {
         Choose(0, "1");
         (Stream().*button)()->click();
