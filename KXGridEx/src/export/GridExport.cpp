@@ -19,25 +19,30 @@ GridExportSheet ReadGridExportSheet(CKXGrid& grid, const GridExportSpec& spec,
                                     const std::tm& time) {
     GridExportSheet sheet;
     sheet.title = spec.title;
-    sheet.date = GridExportDate(time);
+    sheet.date = spec.period.empty() ? GridExportDate(time) : spec.period;
     const tagGridHeaderInfo& header = grid.GetGridHeaderInfo();
+    std::vector<uint32_t> shown;
     for (uint32_t col : spec.columns) {
         GridExportColumn column;
         if (!header.ppCells.empty() && col < header.ppCells[0].size()) {
             const tagGridHeaderCellInfo& cell = header.ppCells[0][col];
+            if (!cell.bVisible || cell.nWidth <= 0) {
+                continue;  // the list does not show it
+            }
             column.header = std::string(cell.szTitle.view());
-            column.width = cell.bVisible ? GridExportColumnWidth(cell.nWidth) : 0;
+            column.width = GridExportColumnWidth(cell.nWidth);
         }
         column.numeric = spec.numeric.count(col) > 0;
         column.centred = spec.centred.count(col) > 0;
         column.text = spec.text.count(col) > 0;
         sheet.columns.push_back(std::move(column));
+        shown.push_back(col);
     }
     const int rows = std::max(grid.GetBodyRows(), 0);
     for (int row = 0; row < rows; ++row) {
         std::vector<std::string> line;
-        line.reserve(spec.columns.size());
-        for (uint32_t col : spec.columns) {
+        line.reserve(shown.size());
+        for (uint32_t col : shown) {
             line.push_back(grid.GetCellValue(static_cast<uint32_t>(row), col));
         }
         sheet.rows.push_back(std::move(line));

@@ -103,7 +103,15 @@ TEST_F(GridExportTest, WritesTheShownRowsIntoTheUsersExportFolderAndOpensThem) {
     EXPECT_EQ(sheet.maxRow, 4) << "the grid's empty padding rows are not exported";
     EXPECT_NEAR(sheet.widths.at("A"), 10, 1);
     EXPECT_NEAR(sheet.widths.at("B"), 20, 1);
-    EXPECT_TRUE(sheet.hidden.count("C")) << "a hidden grid column has width 0";
+    EXPECT_EQ(sheet.cells.count("C2"), 0u) << "a column the list hides is left out";
+    EXPECT_TRUE(sheet.hidden.empty());
+
+    // A screen's period stands beside the title in place of the date.
+    spec_.period = "2026/12/01～2026/12/15";
+    target_.time.tm_sec = 6;
+    const kxtest::ReadBackSheet period =
+        kxtest::ReadWorkbookBack(ExportGridToWorkbook(nullptr, *grid, spec_, target_));
+    EXPECT_EQ(period.at("B1").text, "2026/12/01～2026/12/15");
 }
 
 // A write error was once left unreported: the user saw nothing happen.

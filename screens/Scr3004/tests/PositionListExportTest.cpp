@@ -1,10 +1,11 @@
 // The open-position list exported to a workbook from both views, read back with openpyxl: the
-// single view's 11 columns with the hidden conversion pair, the summary view's 9, numbers on the
-// quantity and profit columns, the first column as text, and every exported cell as the grid
-// shows it.
+// columns each view shows (the single view's 10, the summary view's 9), numbers on the quantity,
+// price and profit columns (prices with the pair's decimals), the first column as text, and every
+// exported cell as the grid shows it.
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ protected:
         const std::string path = opened_.back();
         EXPECT_EQ(0u, path.rfind(app_.path() + "/User/tr01/export/建玉一覧_", 0)) << path;
         opened_.clear();
+        // With KX_RENDER_DIR set, the workbook for a person to open in a spreadsheet program.
+        if (const char* dir = std::getenv("KX_RENDER_DIR"))
+            std::filesystem::copy_file(
+                path,
+                std::string(dir) + "/export-3004-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xlsx",
+                std::filesystem::copy_options::overwrite_existing);
         return kxtest::ReadWorkbookBack(path);
     }
 
@@ -69,7 +77,7 @@ protected:
     std::vector<std::string> opened_;
 };
 
-TEST_F(PositionListExportTest, TheSingleViewExportsElevenColumnsTheLastHidden) {
+TEST_F(PositionListExportTest, TheSingleViewExportsTheTenColumnsItShows) {
     Place("USD/JPY", "3", 12);
     Place("EUR/USD", "1", 2);
     Scr3004Form& list = OpenList();
@@ -79,22 +87,32 @@ TEST_F(PositionListExportTest, TheSingleViewExportsElevenColumnsTheLastHidden) {
     EXPECT_EQ("建玉一覧", sheet.at("A1").text);
     EXPECT_TRUE(sheet.at("A1").bold);
     EXPECT_EQ(std::vector<std::string>{"B1:C1"}, sheet.merged);
-    EXPECT_EQ(11, sheet.maxColumn);
+    EXPECT_EQ(10, sheet.maxColumn) << "the hidden conversion pair is left out";
     EXPECT_EQ(4, sheet.maxRow) << "title, headers and two positions";
     EXPECT_EQ("約定成立日時", sheet.at("A2").text);
     EXPECT_EQ("商品", sheet.at("B2").text);
     EXPECT_EQ("TBLR", sheet.at("D2").border);
-    EXPECT_TRUE(sheet.hidden.count("K")) << "the conversion pair has width 0";
+    EXPECT_TRUE(sheet.hidden.empty());
     EXPECT_EQ("@", sheet.at("A3").format);
     for (const char* name : {"D3", "E3", "I3", "J3"}) {
         EXPECT_EQ("#,##0", sheet.at(name).format) << name;
         EXPECT_TRUE(sheet.at(name).number) << name << " " << sheet.at(name).text;
     }
+    // Prices are numbers with the decimals of their pair: 3 for USD/JPY, 5 for EUR/USD.
+    for (const char* row : {"3", "4"}) {
+        const std::string decimals =
+            sheet.at(std::string("B") + row).text == "USD/JPY" ? ".000" : ".00000";
+        for (const char* column : {"F", "G"}) {
+            const std::string name = column + std::string(row);
+            EXPECT_TRUE(sheet.at(name).number) << name << " " << sheet.at(name).text;
+            EXPECT_EQ("#,##0" + decimals, sheet.at(name).format) << name;
+        }
+    }
     EXPECT_EQ("center", sheet.at("B3").align);
     EXPECT_EQ("right", sheet.at("F3").align);
     const std::string lots = sheet.at("D3").text == "12" ? "12" : sheet.at("D4").text;
     EXPECT_EQ("12", lots);
-    ExpectCellsOfGrid(sheet, *list.ListGrid(), {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    ExpectCellsOfGrid(sheet, *list.ListGrid(), {1, 3, 4, 5, 6, 7, 8, 9, 10, 11});
 }
 
 TEST_F(PositionListExportTest, TheSummaryViewExportsNineColumnsFromTheGridMenu) {
@@ -124,6 +142,10 @@ TEST_F(PositionListExportTest, TheSummaryViewExportsNineColumnsFromTheGridMenu) 
     for (const char* name : {"C3", "D3", "H3", "I3"})
         EXPECT_EQ("#,##0", sheet.at(name).format) << name;
     EXPECT_TRUE(sheet.at("C3").number);
+    for (const char* name : {"E3", "F3"}) {
+        EXPECT_TRUE(sheet.at(name).number) << name << " " << sheet.at(name).text;
+        EXPECT_EQ(0u, sheet.at(name).format.rfind("#,##0.000", 0)) << name;
+    }
     EXPECT_EQ("center", sheet.at("G3").align) << "the settlement currency";
     EXPECT_EQ("right", sheet.at("F3").align);
     ExpectCellsOfGrid(sheet, grid, {1, 3, 4, 5, 6, 7, 8, 9, 10});

@@ -189,7 +189,8 @@ GridExportSpec Scr3006Form::ExportSpec() {
         if (c != static_cast<uint32_t>(kColFlag))
             spec.columns.push_back(c);
     }
-    spec.numeric = {kColAmount, kColSettlePl, kColSwap, kColCommission};
+    spec.numeric = {kColAmount,   kColPrice, kColContractPrice,
+                    kColSettlePl, kColSwap,  kColCommission};
     spec.centred = {kColExecutionId, kColDatetime,  kColPair,          kColSide,
                     kColNewSettle,   kColCondition, kColSettleCurrency};
     spec.text = {kColExecutionId, kColDatetime};
@@ -388,6 +389,12 @@ void Scr3006Form::Search() {
         message->setFieldValue("fromExecutionYmdDate", from);
         message->setFieldValue("toExecutionYmdDate", to);
         m_search->Start(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(message.get()));
+        // The export names the period of the list it holds.
+        const auto slashed = [](const std::string& ymd) {
+            return ymd.size() == 8 ? ymd.substr(0, 4) + "/" + ymd.substr(4, 2) + "/" + ymd.substr(6)
+                                   : ymd;
+        };
+        m_strPeriod = slashed(from) + "～" + slashed(to);
     }
     ShowServerTime();
 }
@@ -457,7 +464,9 @@ void Scr3006Form::FillList() {
 }
 
 std::string Scr3006Form::Export() {
-    return ExportGridToWorkbook(GetParentWnd(), *m_pList, ExportSpec(), CurrentListExportTarget());
+    GridExportSpec spec = ExportSpec();
+    spec.period = m_strPeriod;
+    return ExportGridToWorkbook(GetParentWnd(), *m_pList, spec, CurrentListExportTarget());
 }
 
 void Scr3006Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t col) {

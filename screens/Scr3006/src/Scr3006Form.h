@@ -116,7 +116,8 @@ private:
     CKXGrid* m_pTotals = nullptr;
     CKXGrid* m_pList = nullptr;
 
-    std::string m_strPair;  // the product combo's pair; "" = all products
+    std::string m_strPair;    // the product combo's pair; "" = all products
+    std::string m_strPeriod;  // "YYYY/MM/DD～YYYY/MM/DD" of the last search started
     // The shown result, and the one a running search gathers until its last page.
     std::vector<CYakuJyoHistoryInfo> m_records;
     std::vector<CYakuJyoHistoryInfo> m_pending;

@@ -296,7 +296,10 @@ TEST_F(ExecutionHistoryTest, ANewSearchDropsTheOlderOneStillPaging) {
     EXPECT_EQ(3, form.ListGrid()->GetDataCount(0));
 }
 
-TEST_F(ExecutionHistoryTest, TheExportHoldsTheShownListAndTheHiddenMethodColumn) {
+// The export as a spreadsheet shows it: every column the list shows (the hidden, never filled
+// 注文手法 is left out), each two-line header whole (wrapped, its row two lines tall), amounts
+// and prices as numbers with the list's decimals, and the searched period beside the title.
+TEST_F(ExecutionHistoryTest, TheExportHoldsTheShownListAsNumbersUnderWholeHeaders) {
     std::vector<std::string> opened;
     SetWorkbookOpener([&](const std::string& path) {
         opened.push_back(path);
@@ -306,13 +309,15 @@ TEST_F(ExecutionHistoryTest, TheExportHoldsTheShownListAndTheHiddenMethodColumn)
       "swapPlSummary":"0","commissionAmountSummary":"0","executionList":[
       {"cExecutionId":"0012","executionDatetime":"20261215093000","currencyPair":"USD/JPY",
        "buySellType":"1","isCloseOrder":"1","executionAmount":"1230000","orderType":"0",
-       "specialExecutionType":"0","executionPrice":"150.5","contractPrice":"150.1",
+       "specialExecutionType":"0","executionPrice":"150.500","contractPrice":"150.100",
        "plConversionPrice":"0","baseSettlePl":"-4000","baseSwapPl":"12","commissionAmount":"0"},
       {"cExecutionId":"0013","executionDatetime":"20261215093100","currencyPair":"USD/JPY",
        "buySellType":"3","isCloseOrder":"0","executionAmount":"10000","orderType":"2",
-       "specialExecutionType":"0","executionPrice":"150.7","contractPrice":"0",
+       "specialExecutionType":"0","executionPrice":"150.700","contractPrice":"0",
        "plConversionPrice":"0","baseSettlePl":"0","baseSwapPl":"0","commissionAmount":"0"}]})");
     Scr3006Form& form = OpenAndWait();
+    const std::string from = form.FromPicker()->date().toString("yyyy/MM/dd").toStdString();
+    const std::string to = form.ToPicker()->date().toString("yyyy/MM/dd").toStdString();
     kxtest::MouseClick(form.ExportButton(), form.ExportButton()->rect().center());
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !opened.empty(); }, 10000));
     const std::string path = opened[0];
@@ -322,34 +327,45 @@ TEST_F(ExecutionHistoryTest, TheExportHoldsTheShownListAndTheHiddenMethodColumn)
     EXPECT_EQ("約定照会", sheet.at("A1").text);
     EXPECT_TRUE(sheet.at("A1").bold);
     EXPECT_EQ(std::vector<std::string>{"B1:C1"}, sheet.merged);
-    EXPECT_EQ(14, sheet.maxColumn);
+    EXPECT_EQ(from + "～" + to, sheet.at("B1").text);
+    EXPECT_EQ(13, sheet.maxColumn);
     EXPECT_EQ(4, sheet.maxRow);
-    const char* const headers[14] = {
-        "約定成立\n番号", "約定成立\n日時", "注文手法",     "商品",          "売\n買",
-        "新規\n決済",     "約定\n数量",     "執行\n条件",   "約定\n価格",    "決済相手\n約定価格",
-        "決済通貨",       "為替\n差損益",   "ｽﾜｯﾌﾟ\nﾎﾟｲﾝﾄ", "手数料\n(税込)"};
-    for (int c = 0; c < 14; ++c) {
+    const char* const headers[13] = {"約定成立\n番号", "約定成立\n日時", "商品",
+                                     "売\n買",         "新規\n決済",     "約定\n数量",
+                                     "執行\n条件",     "約定\n価格",     "決済相手\n約定価格",
+                                     "決済通貨",       "為替\n差損益",   "ｽﾜｯﾌﾟ\nﾎﾟｲﾝﾄ",
+                                     "手数料\n(税込)"};
+    for (int c = 0; c < 13; ++c) {
         const std::string name = std::string(1, static_cast<char>('A' + c)) + "2";
         EXPECT_EQ(headers[c], sheet.at(name).text) << name;
         EXPECT_TRUE(sheet.at(name).bold) << name;
+        EXPECT_TRUE(sheet.at(name).wrap) << name;
         EXPECT_EQ("center", sheet.at(name).align) << name;
         EXPECT_EQ("TBLR", sheet.at(name).border) << name;
     }
-    EXPECT_TRUE(sheet.hidden.count("C")) << "注文手法 has width 0";
+    ASSERT_EQ(1u, sheet.heights.count(2));
+    EXPECT_GE(sheet.heights.at(2), 2 * 12.75) << "two lines of the default font";
+    EXPECT_TRUE(sheet.hidden.empty());
     EXPECT_NEAR(16, sheet.widths.at("A"), 1);  // 90 / 5.6
     EXPECT_EQ("0012", sheet.at("A3").text) << "column A stays text";
     EXPECT_EQ("@", sheet.at("A3").format);
     EXPECT_EQ("@", sheet.at("B3").format);
-    EXPECT_EQ("123", sheet.at("G3").text);
-    EXPECT_TRUE(sheet.at("G3").number);
-    EXPECT_EQ("#,##0", sheet.at("G3").format);
-    EXPECT_EQ("-4000", sheet.at("L3").text);
-    EXPECT_TRUE(sheet.at("L3").number);
-    EXPECT_EQ("#,##0", sheet.at("L3").format);
-    EXPECT_EQ("-", sheet.at("L4").text);
-    EXPECT_EQ("center", sheet.at("D3").align);
-    EXPECT_EQ("right", sheet.at("I3").align);
-    EXPECT_FALSE(sheet.at("I3").number) << "the price column is no number column";
+    EXPECT_EQ("123", sheet.at("F3").text);
+    EXPECT_TRUE(sheet.at("F3").number);
+    EXPECT_EQ("#,##0", sheet.at("F3").format);
+    EXPECT_EQ("-4000", sheet.at("K3").text);
+    EXPECT_TRUE(sheet.at("K3").number);
+    EXPECT_EQ("#,##0", sheet.at("K3").format);
+    EXPECT_EQ("-", sheet.at("K4").text);
+    EXPECT_EQ("center", sheet.at("C3").align);
+    // The prices as the list shows them: numbers with the pair's three decimals.
+    for (const char* name : {"H3", "I3", "H4"}) {
+        EXPECT_TRUE(sheet.at(name).number) << name;
+        EXPECT_EQ("#,##0.000", sheet.at(name).format) << name;
+        EXPECT_EQ("right", sheet.at(name).align) << name;
+    }
+    EXPECT_EQ("150.5", sheet.at("H3").text);
+    EXPECT_EQ("-", sheet.at("I4").text) << "no settled price stays the list's dash";
 
     // The grid's context-menu entry exports the same way.
     opened.clear();
@@ -386,21 +402,26 @@ TEST_F(ExecutionHistoryTest, EveryExportedCellHoldsTheGridsValue) {
     ASSERT_EQ(10, rows);
     kxtest::MouseClick(form.ExportButton(), form.ExportButton()->rect().center());
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !opened.empty(); }, 10000));
+    // With KX_RENDER_DIR set, the workbook for a person to open in a spreadsheet program.
+    if (const char* dir = std::getenv("KX_RENDER_DIR"))
+        std::filesystem::copy_file(opened[0], std::string(dir) + "/export-3006.xlsx",
+                                   std::filesystem::copy_options::overwrite_existing);
     const kxtest::ReadBackSheet sheet = kxtest::ReadWorkbookBack(opened[0]);
     ASSERT_EQ("", sheet.error);
-    ASSERT_EQ(14, sheet.maxColumn);
+    ASSERT_EQ(13, sheet.maxColumn);
     ASSERT_EQ(2 + rows, sheet.maxRow) << "the title, the headers, one line a record";
     const auto figure = [](std::string text) {
         text.erase(std::remove(text.begin(), text.end(), ','), text.end());
         return std::strtod(text.c_str(), nullptr);
     };
-    // The grid's columns in the sheet's order: all but the flag picture's.
+    // The grid's columns in the sheet's order: all the list shows but the flag picture's.
     std::vector<uint32_t> columns;
     for (uint32_t c = 0; c < static_cast<uint32_t>(executionhistory::kColumns); ++c) {
-        if (c != static_cast<uint32_t>(executionhistory::kColFlag))
+        if (c != static_cast<uint32_t>(executionhistory::kColFlag) &&
+            c != static_cast<uint32_t>(executionhistory::kColMethod))
             columns.push_back(c);
     }
-    ASSERT_EQ(14u, columns.size());
+    ASSERT_EQ(13u, columns.size());
     for (int r = 0; r < rows; ++r) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const std::string name =

@@ -5,9 +5,9 @@
 // Rules
 // - A workbook has one worksheet. Rows and columns are 0-based (row 0 is the sheet's row 1,
 //   column 0 is column "A"); WorkbookColumnName gives the letters of a column.
-// - Each cell is written on its own with its look: boldness, alignment, number format and which
-//   of its four sides carry a thin black line. Every distinct look is one format of the file,
-//   made once however many cells use it.
+// - Each cell is written on its own with its look: boldness, alignment, number format, text wrap
+//   and which of its four sides carry a thin black line. Every distinct look is one format of the
+//   file, made once however many cells use it.
 // - A text is stored as it stands: a TAB, a line break or a leading double quote stays inside
 //   its cell.
 // - The first failure of a write is kept and every later write is skipped; Close reports it.
@@ -37,6 +37,7 @@ struct CellLook {
     CellAlign align = CellAlign::None;
     std::string numberFormat;  // "" general, "@" text, "#,##0", ...
     bool top = false, bottom = false, left = false, right = false;
+    bool wrap = false;  // the text wraps inside the cell (and sits in its vertical middle)
 
     // All four sides lined.
     CellLook& Boxed() {
@@ -69,6 +70,8 @@ public:
                      const CellLook& look = {});
     // The column's width in characters; 0 hides the column.
     void SetColumnWidth(uint16_t col, double width);
+    // The row's height in points.
+    void SetRowHeight(uint32_t row, double points);
 
     // Writes the file. The first failure of any step (a write, or the file itself) as an error
     // naming the file.

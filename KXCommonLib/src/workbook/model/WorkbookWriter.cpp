@@ -16,7 +16,7 @@ constexpr int32_t kLastColumn = 702;
 
 auto LookKey(const CellLook& look) {
     return std::tie(look.bold, look.align, look.numberFormat, look.top, look.bottom, look.left,
-                    look.right);
+                    look.right, look.wrap);
 }
 
 struct LookLess {
@@ -106,6 +106,10 @@ struct WorkbookWriter::Impl {
         }
         if (!look.numberFormat.empty()) {
             format_set_num_format(format, look.numberFormat.c_str());
+        }
+        if (look.wrap) {
+            format_set_text_wrap(format);
+            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
         }
         const auto edge = [&](bool on, void (*set)(lxw_format*, uint8_t),
                               void (*color)(lxw_format*, lxw_color_t)) {
@@ -218,6 +222,13 @@ void WorkbookWriter::SetColumnWidth(uint16_t col, double width) {
         return;
     }
     m_impl->Note(worksheet_set_column(m_impl->sheet, col, col, width, nullptr), "a column width");
+}
+
+void WorkbookWriter::SetRowHeight(uint32_t row, double points) {
+    if (m_impl->Failed()) {
+        return;
+    }
+    m_impl->Note(worksheet_set_row(m_impl->sheet, row, points, nullptr), "a row height");
 }
 
 platform::Result<void> WorkbookWriter::Close() {

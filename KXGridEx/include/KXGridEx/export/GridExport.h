@@ -2,10 +2,12 @@
 // A list screen's export of its grid to a workbook file (the "エクスポート" button and the grid's
 // "Excelへエクスポート" entry).
 //
-// What is exported: the grid body columns the screen names, in its order, each with its first
-// header row's caption and the sheet width of its configured pixel width (0 for a hidden
-// column); one sheet row per grid row up to the last row that holds any text, so the grid's
-// empty padding rows are not exported. The sheet's layout is GridExportSheet.h.
+// What is exported: the grid body columns the screen names that the list shows, in its order,
+// each with its first header row's caption and the sheet width of its configured pixel width (a
+// column the list hides is left out); one sheet row per grid row up to the last row that holds
+// any text, so the grid's empty padding rows are not exported. Beside the title stands the
+// period the screen names (a searched date range), else the date. The sheet's layout is
+// GridExportSheet.h.
 //
 // Where: User/<login id>/export/<title>_<YYYYMMDDhhmmss>.xlsx under the install folder, written
 // through a temporary file and renamed into place, then opened with the desktop's program for it
@@ -32,6 +34,7 @@ class QWidget;
 // What a screen exports of its grid; column numbers are body columns of the grid.
 struct GridExportSpec {
     std::string title;
+    std::string period;  // shown beside the title in place of the date when not empty
     std::vector<uint32_t> columns;
     std::set<uint32_t> numeric;
     std::set<uint32_t> centred;

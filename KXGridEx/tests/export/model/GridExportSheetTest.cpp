@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "KXGridEx/export/GridExportSheet.h"
@@ -53,7 +54,9 @@ TEST(GridExportSheetTest, TitleDateHeadersAndColumns) {
     GridExportSheet sheet = ThreeColumns();
     sheet.rows = {{"2026/12/15 10:00:00", "1,234", "x"},
                   {"2026/12/15 11:00:00", "-", "y"},
-                  {"2026/12/15 12:00:00", "-56", "z"}};
+                  {"2026/12/15 12:00:00", "-56", "z"},
+                  {"2026/12/15 13:00:00", "150.125", "w"},
+                  {"2026/12/15 14:00:00", "1.08450", "v"}};
     const kxtest::ReadBackSheet back = WriteAndRead(sheet);
     EXPECT_EQ(back.at("A1").text, "約定照会");
     EXPECT_TRUE(back.at("A1").bold);
@@ -64,15 +67,19 @@ TEST(GridExportSheetTest, TitleDateHeadersAndColumns) {
         EXPECT_TRUE(back.at(name).bold) << name;
         EXPECT_EQ(back.at(name).align, "center") << name;
         EXPECT_EQ(back.at(name).border, "TBLR") << name;
+        EXPECT_TRUE(back.at(name).wrap) << name;
     }
     EXPECT_EQ(back.at("B2").text, "為替\n差損益");
+    // The header row is tall enough for the two-line headers.
+    ASSERT_EQ(back.heights.count(2), 1u);
+    EXPECT_GE(back.heights.at(2), 2 * 12.75);
 
     // Column A: text, centred; its block of rows boxed.
     EXPECT_EQ(back.at("A3").format, "@");
     EXPECT_EQ(back.at("A3").align, "center");
     EXPECT_EQ(back.at("A3").border, "TLR");
     EXPECT_EQ(back.at("A4").border, "LR");
-    EXPECT_EQ(back.at("A5").border, "BLR");
+    EXPECT_EQ(back.at("A7").border, "BLR");
     // Column B: numbers where the grid shows numbers, "#,##0", right-aligned.
     EXPECT_TRUE(back.at("B3").number);
     EXPECT_EQ(back.at("B3").text, "1234");
@@ -82,11 +89,19 @@ TEST(GridExportSheetTest, TitleDateHeadersAndColumns) {
     EXPECT_EQ(back.at("B4").text, "-");
     EXPECT_EQ(back.at("B5").text, "-56");
     EXPECT_TRUE(back.at("B5").number);
+    // A number keeps the decimals its cell shows.
+    for (const auto& [name, text, format] :
+         {std::tuple<const char*, const char*, const char*>{"B6", "150.125", "#,##0.000"},
+          {"B7", "1.0845", "#,##0.00000"}}) {
+        EXPECT_TRUE(back.at(name).number) << name;
+        EXPECT_EQ(back.at(name).text, text) << name;
+        EXPECT_EQ(back.at(name).format, format) << name;
+    }
     // Widths; the hidden column has width 0.
     EXPECT_NEAR(back.widths.at("A"), 21, 1);
     EXPECT_NEAR(back.widths.at("B"), 11, 1);
     EXPECT_TRUE(back.hidden.count("C"));
-    EXPECT_EQ(back.maxRow, 5);
+    EXPECT_EQ(back.maxRow, 7);
 }
 
 TEST(GridExportSheetTest, AnEmptyListHasTitleDateAndHeaders) {

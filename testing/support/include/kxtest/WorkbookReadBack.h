@@ -17,6 +17,7 @@ struct ReadBackCell {
     bool bold = false;
     std::string align;   // "", "center", "right", "left"
     std::string border;  // the lined sides among "TBLR", in that order
+    bool wrap = false;   // the text wraps inside the cell
 };
 
 struct ReadBackSheet {
@@ -25,6 +26,7 @@ struct ReadBackSheet {
     std::vector<std::string> merged;            // "B1:C1"
     std::map<std::string, double> widths;       // by column letters, columns given a width
     std::set<std::string> hidden;               // hidden columns' letters
+    std::map<int, double> heights;              // by row number (1-based), rows given a height
     int maxRow = 0;
     int maxColumn = 0;
 

@@ -34,7 +34,8 @@ for row in sheet.iter_rows():
                                            ("R", b.right)) if side.style)
         out.append("\t".join(["C", c.coordinate, text.encode("utf-8").hex(), "1" if number else "0",
                               c.number_format, "1" if c.font.b else "0",
-                              c.alignment.horizontal or "", sides or "-"]))
+                              c.alignment.horizontal or "", sides or "-",
+                              "1" if c.alignment.wrap_text else "0"]))
 for r in sheet.merged_cells.ranges:
     out.append("M\t" + str(r))
 for letters, dim in sheet.column_dimensions.items():
@@ -49,6 +50,9 @@ for letters, dim in sheet.column_dimensions.items():
                 out.append("W\t%s\t%r" % (get_column_letter(i), dim.width))
             if dim.hidden:
                 out.append("H\t" + get_column_letter(i))
+for number, dim in sheet.row_dimensions.items():
+    if dim.ht is not None:
+        out.append("R\t%d\t%r" % (number, dim.ht))
 out.append("S\t%d\t%d" % (sheet.max_row, sheet.max_column))
 print("\n".join(out))
 )PY";
@@ -100,11 +104,14 @@ ReadBackSheet ReadWorkbookBack(const std::string& path) {
             cell.bold = f[5] == "1";
             cell.align = f[6];
             cell.border = f[7] == "-" ? "" : f[7];
+            cell.wrap = f.size() >= 9 && f[8] == "1";
             sheet.cells[f[1]] = cell;
         } else if (f[0] == "M" && f.size() >= 2) {
             sheet.merged.push_back(f[1]);
         } else if (f[0] == "W" && f.size() >= 3) {
             sheet.widths[f[1]] = std::stod(f[2]);
+        } else if (f[0] == "R" && f.size() >= 3) {
+            sheet.heights[std::stoi(f[1])] = std::stod(f[2]);
         } else if (f[0] == "H" && f.size() >= 2) {
             sheet.hidden.insert(f[1]);
         } else if (f[0] == "S" && f.size() >= 3) {
