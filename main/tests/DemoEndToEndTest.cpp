@@ -54,10 +54,12 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MdiClient.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOps.h"
 #include "startup/CInitProgressDialog.h"
 #include "startup/StartupLoad.h"
+#include "toolbar/CMainDlg.h"
 
 namespace {
 
@@ -357,6 +359,89 @@ TEST_F(DemoEndToEndTest, TheDisplayPageChangesTheRunningProgramOnApply) {
 
     app.GetMainFrame()->ExitProgram();
     EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Sizes and places of the demo's screens as a user meets them: the demo layout chosen from the
+// toolbar while a rate board is open opens all three of its screens, in a main window whose
+// screen area holds them within the work area; the board back from its panel display keeps the
+// size it had; an order form opened from the chart stands beside the chart.
+TEST_F(DemoEndToEndTest, LayoutScreensOpenWholeAndWhereTheyBelong) {
+    if (!fs::exists(fs::path(KX_DIST_DIR) / "Screen" / "Scr3002.so"))
+        GTEST_SKIP() << "the chart's screen library is not built";
+    const platform::ui::Rect workArea{0, 0, 1600, 1000};
+    platform::ui::ScopedFakeMonitors monitors({workArea});
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CMainFrame& frame = *app.GetMainFrame();
+
+    // A board of its own first, then the demo layout from the toolbar's layout menu.
+    ASSERT_NE(frame.CreateScreen("3001", "", false, nullptr), nullptr);
+    auto* toolbar = dynamic_cast<CMainDlg*>(frame.ToolbarForm());
+    ASSERT_NE(toolbar, nullptr);
+    platform::ui::ScriptedPopupMenuRunner menus;
+    platform::ui::ScopedPopupMenuRunner useMenus(menus);
+    menus.chooseNext(CMainDlg::kCmdFirstLayout);  // "デモ画面", the first system layout
+    toolbar->OnCommand(CMainDlg::kIdLayoutButton);
+    ASSERT_EQ(1u, menus.shown().size());
+    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    for (const char* screen : {"3001", "2006", "2001"})
+        EXPECT_NE(Form(screen), nullptr) << screen << " " << ::testing::PrintToString(user_.seen);
+    ASSERT_NE(Form("3001"), nullptr);
+
+    // The main window's normal rectangle: inside the work area, its screen area as large as the
+    // layout's screens reach (the order entry screen ends at 1010 x 700).
+    const platform::ui::WindowPlacement placement = platform::ui::GetWindowPlacement(&frame);
+    EXPECT_TRUE(workArea.containsRect(placement.normal))
+        << placement.normal.left << "," << placement.normal.top << " " << placement.normal.width()
+        << "x" << placement.normal.height();
+    const platform::ui::MdiClient* client = frame.GetMdiClient();
+    const int extraWidth = placement.normal.width() - client->width();
+    const int extraHeight = placement.normal.height() - client->height();
+    frame.showNormal();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return client->width() >= 1010; }, 5000))
+        << client->width() << "x" << client->height();
+    EXPECT_GE(client->height(), 700) << "extra " << extraWidth << "x" << extraHeight;
+    Picture(app, "demo-layout-sizes");
+
+    // The board's panel display and back to one row: the board keeps its size.
+    CKXMDIChildWnd* board = ScreenManager()->GetChildFrm("3001", 0);
+    ASSERT_NE(board, nullptr);
+    const platform::ui::Size boardSize = platform::ui::WindowRectInParent(board).size();
+    auto* panels = dynamic_cast<CKXButton*>(Control(Form("3001"), 8025));
+    auto* oneRow = dynamic_cast<CKXButton*>(Control(Form("3001"), 8023));
+    ASSERT_NE(panels, nullptr);
+    ASSERT_NE(oneRow, nullptr);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return panels->isEnabled(); }, 20000));
+    panels->click();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return oneRow->isEnabled(); }, 20000));
+    EXPECT_NE(boardSize, platform::ui::WindowRectInParent(board).size()) << "the panels' size";
+    oneRow->click();
+    EXPECT_EQ(boardSize, platform::ui::WindowRectInParent(board).size());
+
+    // The chart, then an order form from it: beside the chart, not over it.
+    CKXMDIChildWnd* chart = frame.CreateScreen("3002", "", false, nullptr);
+    ASSERT_NE(chart, nullptr);
+    platform::ui::MoveWindowTo(chart, {20, 30, 620, 430});  // room for the order form right of it
+    chart->activate();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return client->activeFrame() == chart; }, 5000));
+    const CKXMDIChildWnd* layoutOrder = ScreenManager()->GetChildFrm("2001", -1);
+    chart->GetForm()->OpenScreen("2001", "");
+    CKXMDIChildWnd* order = ScreenManager()->GetChildFrm("2001", -1);
+    ASSERT_NE(order, layoutOrder) << "a second order entry screen";
+    const platform::ui::Rect chartRect = platform::ui::WindowRectInParent(chart);
+    const platform::ui::Rect orderRect = platform::ui::WindowRectInParent(order);
+    EXPECT_TRUE(orderRect.left >= chartRect.right || orderRect.right <= chartRect.left)
+        << "chart " << chartRect.left << ".." << chartRect.right << ", order " << orderRect.left
+        << ".." << orderRect.right;
+    EXPECT_EQ(orderRect.top, std::min(chartRect.top, client->height() - orderRect.height()));
+    Picture(app, "demo-order-beside-chart");
+
+
+    app.GetMainFrame()->ExitProgram();
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "KXCommonLib/frames/CKXDialogWnd.h"
 #include "KXCommonLib/frames/CKXMDIFrameWnd.h"
 #include "KXCommonLib/frames/ProductWindowIcon.h"
+#include "KXCommonLib/frames/ScreenOpener.h"
 #include "KXCommonLib/menus/CMenuManager.h"
 #include "KXCommonLib/menus/MenuRecord.h"
 #include "KXCommonLib/screens/CScreenManager.h"
@@ -164,6 +166,30 @@ ui::MdiClient* CKXMDIChildWnd::HomeClient() const {
 
 // --- the screen ---------------------------------------------------------------------------------
 
+namespace {
+
+QWidget* g_screenOpener = nullptr;
+
+// A new screen without a place of its own beside the screen that asked for it (ScreenOpener.h),
+// when that one stands in the main window's screen area. The new frame may still float while
+// it is made (a screen that can float comes inside afterwards): its place is read in the
+// area's coordinates either way.
+void PlaceBesideOpener(QWidget* frame, const QWidget* area, const QWidget* opener) {
+    if (!opener || opener == frame || !area || opener->parentWidget() != area || opener->isHidden())
+        return;
+    const ui::Rect bounds = ui::ClientRectOf(area);
+    const ui::Rect beside = ui::WindowRectInParent(opener);
+    const ui::Size size = ui::WindowRectInParent(frame).size();
+    int32_t left = beside.right;
+    if (left + size.cx > bounds.right)
+        left = beside.left - size.cx >= bounds.left ? beside.left - size.cx
+                                                    : std::max(bounds.left, bounds.right - size.cx);
+    const int32_t top = std::max(bounds.top, std::min(beside.top, bounds.bottom - size.cy));
+    ui::MoveWindowPosition(frame, {left, top});
+}
+
+}  // namespace
+
 int CKXMDIChildWnd::CreateScreen(const tagMENU_INFO* menu, const std::string& parameter,
                                  bool fromLayout, const tagSCREENINFOITEM* item, bool keepState) {
     if (!menu)
@@ -234,6 +260,8 @@ int CKXMDIChildWnd::CreateScreen(const tagMENU_INFO* menu, const std::string& pa
                              {static_cast<int32_t>(design.width() * ratio) + b.left + b.right,
                               static_cast<int32_t>(design.height() * ratio) + b.top + b.bottom});
         }
+        if (!fromLayout)
+            PlaceBesideOpener(this, HomeClient(), g_screenOpener);
     }
 
     const int32_t tab = MenuNumberValue(menu->initialTab);
@@ -248,6 +276,18 @@ int CKXMDIChildWnd::CreateScreen(const tagMENU_INFO* menu, const std::string& pa
     }
     UpdateCaptionButtons();
     return 1;
+}
+
+ScopedScreenOpener::ScopedScreenOpener(QWidget* opener) : previous_(g_screenOpener) {
+    g_screenOpener = opener;
+}
+
+ScopedScreenOpener::~ScopedScreenOpener() {
+    g_screenOpener = previous_;
+}
+
+QWidget* CurrentScreenOpener() {
+    return g_screenOpener;
 }
 
 void CKXMDIChildWnd::SaveState() {

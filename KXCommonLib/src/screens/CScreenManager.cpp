@@ -1,7 +1,9 @@
 #include "KXCommonLib/screens/CScreenManager.h"
 
 #include <QCoreApplication>
+#include <QLayout>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -246,7 +248,15 @@ void CScreenManager::RemoveVodavoZeverInfo() {
 
 void CScreenManager::AllScreenClose() {
     AbandonLayoutRestore();
-    ForEachFrame([](CKXMDIChildWnd* frame) { frame->close(); }, /*lastFirst=*/true);
+    // A closed frame is deleted later, from the event loop: it leaves the open screens at once,
+    // so a layout opened right after finds no single-instance screen to reuse that is going.
+    ForEachFrame(
+        [this](CKXMDIChildWnd* frame) {
+            const std::string screenNo = frame->GetScreenNo();
+            if (frame->close())
+                RemoveChildFrm(screenNo, frame);
+        },
+        /*lastFirst=*/true);
 }
 
 void CScreenManager::AllDesktopScreenClose() {
@@ -362,6 +372,51 @@ int CScreenManager::LoadScreenLayoutInfo(std::vector<tagSCREENINFOITEM>& items,
     return 1;
 }
 
+namespace {
+
+// The main window's normal rectangle for a layout: the layout's own (the window's present one
+// when the layout gives none), grown so that the screen area holds every screen the layout
+// places inside the window, and kept within the work area.
+platform::ui::Rect LayoutMainRect(QWidget* mainWindow, QWidget* client,
+                                  const tagSCREENINFOITEM& main,
+                                  const std::vector<tagSCREENINFOITEM>& items) {
+    platform::ui::Rect rect =
+        main.rect.isEmpty() ? platform::ui::WindowRectOnScreen(mainWindow) : main.rect;
+    if (mainWindow && client) {
+        // The screens inside the main window stand in its screen area: the window grows by what
+        // the area lacks (the toolbar, tab bar, status bar and borders stay as they are).
+        if (QLayout* layout = mainWindow->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        int32_t needWidth = 0;
+        int32_t needHeight = 0;
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            if (items[i].outside > 0 || items[i].rect.isEmpty())
+                continue;
+            needWidth = std::max(needWidth, items[i].rect.right);
+            needHeight = std::max(needHeight, items[i].rect.bottom);
+        }
+        const platform::ui::Rect outer = platform::ui::WindowRectOnScreen(mainWindow);
+        const int32_t extraWidth = std::max(0, outer.width() - client->width());
+        const int32_t extraHeight = std::max(0, outer.height() - client->height());
+        rect.right = std::max(rect.right, rect.left + needWidth + extraWidth);
+        rect.bottom = std::max(rect.bottom, rect.top + needHeight + extraHeight);
+    }
+    // Within the work area of the monitor it stands on: as large as it allows, moved inside.
+    const platform::ui::Rect area = platform::ui::WorkAreaAt(
+        {rect.left + std::min(rect.width(), 100) / 2, rect.top + std::min(rect.height(), 100) / 2});
+    if (area.isEmpty())
+        return rect;
+    const int32_t width = std::min(rect.width(), area.width());
+    const int32_t height = std::min(rect.height(), area.height());
+    const int32_t left = std::clamp(rect.left, area.left, area.right - width);
+    const int32_t top = std::clamp(rect.top, area.top, area.bottom - height);
+    return {left, top, left + width, top + height};
+}
+
+}  // namespace
+
 void CScreenManager::CreateScreenLayout(const std::string& name, bool useDefaultFolder) {
     KX_CHECK_UI_THREAD();
     std::vector<tagSCREENINFOITEM> items;
@@ -373,13 +428,16 @@ void CScreenManager::CreateScreenLayout(const std::string& name, bool useDefault
     }
 
     const tagSCREENINFOITEM& main = items.front();
+    // The normal rectangle first, whatever the state: a window manager that does not maximise
+    // still shows every screen of the layout, and a later restore comes back to it.
+    platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Restore);
+    platform::ui::MoveWindowTo(mainWindow,
+                               LayoutMainRect(mainWindow, m_host.mdiClient, main, items));
     if (main.status == static_cast<int32_t>(ShowState::Maximized)) {
         platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Maximize);
     } else if (main.status == static_cast<int32_t>(ShowState::Minimized)) {
         platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Minimize);
     } else {
-        platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Restore);
-        platform::ui::MoveWindowTo(mainWindow, main.rect);
         platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::ShowNormal);
     }
 

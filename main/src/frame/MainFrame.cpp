@@ -21,6 +21,7 @@
 #include "KXBizManager/popup/OrderMsgPopup.h"
 #include "KXBizManager/positions/CPositionManager.h"
 #include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/frames/ScreenOpener.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/menus/CMenuManager.h"
 #include "KXCommonLib/menus/MenuRecord.h"
@@ -37,6 +38,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MdiChildFrame.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/MessageBox.h"
 #include "ratesheet/CRateSheet.h"
@@ -504,6 +506,8 @@ platform::MessageResult CMainFrame::OnOpenScreen(const std::string& screenNo,
         OpenMainSetup(number);
         return 0;
     }
+    // The asking screen is the active one: a new screen without a place stands beside it.
+    const ScopedScreenOpener opener(GetMdiClient() ? GetMdiClient()->activeFrame() : nullptr);
     if (!CreateScreen(screenNo, parameter))
         ClearLinkItem(parameter);
     return 0;

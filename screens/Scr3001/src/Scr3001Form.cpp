@@ -253,7 +253,10 @@ void Scr3001Form::OnClickDisplay(int32_t display) {
     if (m_grids.IsSubscribed()) {
         m_grids.Unsubscribe();
     }
+    if (display == kDisplayPanels && (m_nDisplay == kDisplayOneRow || m_nDisplay == kDisplayTwoRow))
+        m_rowFormSizes[m_nDisplay - kDisplayOneRow] = {width(), height()};
     if (display != kDisplayPanels) {
+        const bool fromPanels = m_nDisplay == kDisplayPanels;
         m_nDisplay = display;
         const double s = ScreenScale();
         const platform::ui::Rect design = GetDesignRect();
@@ -268,6 +271,13 @@ void Scr3001Form::OnClickDisplay(int32_t display) {
         PlaceGrids();
         // The font is applied afresh with sizes following the font's text height.
         ChangeFont(GetFontEntry(), true);
+        const platform::ui::Size kept = m_rowFormSizes[display - kDisplayOneRow];
+        if (fromPanels && kept.cx > 0 && kept.cy > 0) {
+            // Back from the panels: the size the list had before, not the design size over the
+            // screens beside it.
+            ResizeFrame(kept.cx, kept.cy);
+            PlaceGrids();
+        }
         m_grids.FillRowsAndRequest(-1);
         return;
     }

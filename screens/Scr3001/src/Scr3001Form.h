@@ -152,6 +152,9 @@ private:
     void ResizeForPanels(int32_t width, int32_t height, int32_t clientHeight) override;
 
     int32_t m_nDisplay = kDisplayNone;
+    // The form's size in the one-row and two-row displays when the panel display took over
+    // (empty until then): coming back from the panels restores it.
+    platform::ui::Size m_rowFormSizes[2] = {};
     bool m_bFontFollow = false;
     std::string m_strScreenDataFile;
     std::string m_strScreenDataSection;
