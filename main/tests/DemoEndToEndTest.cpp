@@ -440,7 +440,6 @@ TEST_F(DemoEndToEndTest, LayoutScreensOpenWholeAndWhereTheyBelong) {
     EXPECT_EQ(orderRect.top, std::min(chartRect.top, client->height() - orderRect.height()));
     Picture(app, "demo-order-beside-chart");
 
-
     app.GetMainFrame()->ExitProgram();
     EXPECT_EQ(app.ExitInstance(), 0);
 }
