@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KXCommonLib/controls/ControlMessages.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXCommonLib/theme/FontManager.h"
 
@@ -25,6 +26,10 @@ void OrderLabelGrid::Build(const std::vector<int32_t>& widths, const std::vector
     cellList_ = cells;
     spans_ = spans;
     const double rate = FontManager()->GetFontRate();
+    // The labels are drawn in the program's current font, as the cells are sized by its rate: a
+    // rebuild after a font change takes the new font, not the one the grid was made with.
+    const platform::ui::Font* font = FontManager()->GetFontObject(-1);
+    SendToWidget(&grid_, kSetFontMessage, font ? font->handle() : 0, SetFontLParam(true, -1));
     const auto rows = static_cast<uint32_t>(heights.size());
     const auto cols = static_cast<uint32_t>(widths.size());
     tagGridTableInfo& info = grid_.SetGridTableInfo(rows, cols);

@@ -268,6 +268,16 @@ int CKXMDIChildWnd::CreateScreen(const tagMENU_INFO* menu, const std::string& pa
     if (tab > 0)
         m_pForm->OnScreenTabChange(tab - 1);
 
+    // A screen that did not take the program's font itself is laid out for it as an open screen
+    // is when the font changes, so it opens as it would look after that change; a size read
+    // from the screen's settings stays.
+    if (!m_bFontSizeButton && m_pForm->GetFontEntry() != CurrentFontEntry()) {
+        const QRect kept = geometry();
+        m_pForm->ChangeFont(CurrentFontEntry(), false);
+        if (placed && !m_bFixedSize)
+            setGeometry(kept);
+    }
+
     if (!keepState) {
         if (status == kStatusMaximized)
             sendSysCommand(ui::syscmd::kMaximize);

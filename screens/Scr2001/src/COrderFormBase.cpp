@@ -366,6 +366,10 @@ void COrderFormBase::OnInitialUpdate() {
 
 void COrderFormBase::ChangeFont(int32_t entry, bool scale) {
     CKXFormView::ChangeFont(entry, scale);
+    // The base sizes the form by its whole template; the form shows only its design height (the
+    // settlement list's band left out while the list is hidden), as when it was opened.
+    if (m_design.cy > 0)
+        resize(width(), static_cast<int32_t>(m_design.cy * GetSizeRatio()));
     if (m_pLabels && m_bShown)
         m_pLabels->Rebuild();
 }

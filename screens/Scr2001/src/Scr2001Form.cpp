@@ -173,6 +173,11 @@ void Scr2001Form::FitFrameToForm(const COrderFormBase& form) {
         m_pTab->setGeometry(0, static_cast<int32_t>(kTabTop * rate), width, height - m_pTab->y());
     ChangeParentSize(
         platform::ui::Rect{0, 0, form.DesignSize().cx, form.DesignSize().cy + kExtraFrameHeight});
+    // The form follows its frame, whose height is rounded on its own: the tab control ends where
+    // the form ends.
+    if (m_pTab)
+        m_pTab->setGeometry(0, m_pTab->y(), this->width(),
+                            std::max(0, this->height() - m_pTab->y()));
 }
 
 // --- tabs ---------------------------------------------------------------------------------------

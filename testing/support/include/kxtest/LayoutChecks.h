@@ -1,0 +1,367 @@
+#pragma once
+// What a window must show at every font size and theme, for the layout tests of the settings
+// pages and the screens: each shown control lies inside its window, no control overlaps a
+// sibling (a group box, a grid or a form holding a control is its container, not an overlap),
+// each text fits its control measured with that control's own font, and each grid shows all of
+// its columns and rows or offers the scroll bar that reaches them, with its header row kept in
+// view. Also the geometry and the look of a window's controls, to compare a window that followed
+// a change with one opened after it. Header only; GUI test programs that link the grid wrapper.
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KXCommonLib/controls/CKXBaseTabCtrl.h"
+#include "KXCommonLib/forms/CKXFormView.h"
+#include "KXGridEx/grid/CKXGrid.h"
+#include "platform/grid/GridPainter.h"
+#include "platform/ui/FontCache.h"
+#include "platform/ui/Window.h"
+
+namespace kxtest {
+
+// With KX_SCREEN_PICTURES naming a folder, the picture is kept there as name.png.
+inline void KeepPicture(const QImage& image, const std::string& name) {
+    if (const char* folder = std::getenv("KX_SCREEN_PICTURES"))
+        image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+}
+
+// "kind id" of a control, as the faults name it.
+inline std::string ControlName(const QWidget* widget) {
+    const int32_t id = platform::ui::ControlIdOf(widget);
+    const char* kind =
+        dynamic_cast<const CKXGrid*>(widget) ? "grid" : widget->metaObject()->className();
+    return std::string(kind) + " " + std::to_string(id);
+}
+
+// What of the grid cannot be seen: cells whose text is wider than the cell, columns or rows past
+// the grid's edge without a scroll bar (or, where the grid may not scroll sideways, columns past
+// its edge at all), a header row that scrolls away.
+inline void CheckGridFits(CKXGrid& grid, int32_t headerRows, std::vector<std::string>& faults,
+                          bool sidewaysScroll = true) {
+    const platform::grid::GridCore& core = grid.core();
+    const std::string name = ControlName(&grid);
+    int32_t width = 0;
+    for (int32_t c = 1; c <= core.colCount(); ++c)
+        width += core.shownColWidth(c);
+    int32_t height = 0;
+    for (int32_t r = 1; r <= core.rowCount(); ++r)
+        height += core.shownRowHeight(r);
+    const QSize room = grid.viewport()->size();
+    if (!sidewaysScroll && (width > room.width() || grid.horizontalScrollBar()->isVisible()))
+        faults.push_back(name + ": columns " + std::to_string(width) + " px wide in " +
+                         std::to_string(room.width()) + " px need a horizontal scroll bar");
+    else if (width > room.width() && !grid.horizontalScrollBar()->isVisible())
+        faults.push_back(name + ": columns " + std::to_string(width) + " px wide in " +
+                         std::to_string(room.width()) + " px without a scroll bar");
+    if (height > room.height() && !grid.verticalScrollBar()->isVisible())
+        faults.push_back(name + ": rows " + std::to_string(height) + " px high in " +
+                         std::to_string(room.height()) + " px without a scroll bar");
+    if (grid.verticalScrollBar()->isVisible() && core.frozenRows() < headerRows)
+        faults.push_back(name + ": the header rows scroll away");
+    if (grid.horizontalScrollBar()->isVisible() && grid.verticalScrollBar()->isVisible() &&
+        height <= room.height())
+        faults.push_back(name + ": a scroll bar for rows that fit");
+    for (int32_t r = 1; r <= core.rowCount(); ++r) {
+        if (core.shownRowHeight(r) == 0)
+            continue;
+        for (int32_t c = 1; c <= core.colCount(); ++c) {
+            if (core.shownColWidth(c) == 0)
+                continue;
+            int32_t cellWidth = core.shownColWidth(c);
+            int32_t cellHeight = core.shownRowHeight(r);
+            if (const auto covered = core.coveredCells(r, c)) {
+                if (covered->top != r || covered->left != c)
+                    continue;
+                cellWidth = 0;
+                cellHeight = 0;
+                for (int32_t cc = covered->left; cc <= covered->right; ++cc)
+                    cellWidth += core.shownColWidth(cc);
+                for (int32_t rr = covered->top; rr <= covered->bottom; ++rr)
+                    cellHeight += core.shownRowHeight(rr);
+            }
+            const platform::grid::CellStyle style = core.composedStyle(r, c);
+            const std::string& text = style.valueOr();
+            if (text.empty())
+                continue;
+            const QFontMetrics metrics(
+                platform::ui::ResolveFont(platform::grid::FontOfStyle(style)).font);
+            const QString shown = QString::fromStdString(text);
+            // The painter's text rectangle: two pixels in from each side, one from top and bottom.
+            const QRect textRoom(0, 0, cellWidth - 4, cellHeight - 2);
+            if (style.wrapText.value_or(false)) {
+                const QRect used = metrics.boundingRect(textRoom, Qt::TextWordWrap, shown);
+                if (used.height() > textRoom.height() || used.width() > textRoom.width())
+                    faults.push_back(name + " cell " + std::to_string(r) + "," + std::to_string(c) +
+                                     " \"" + text + "\" needs " + std::to_string(used.width()) +
+                                     "x" + std::to_string(used.height()) + " in " +
+                                     std::to_string(textRoom.width()) + "x" +
+                                     std::to_string(textRoom.height()));
+            } else {
+                const int needed = metrics.horizontalAdvance(shown);
+                if (needed > textRoom.width() || metrics.height() > cellHeight)
+                    faults.push_back(name + " cell " + std::to_string(r) + "," + std::to_string(c) +
+                                     " \"" + text + "\" needs " + std::to_string(needed) +
+                                     " px in " + std::to_string(textRoom.width()));
+            }
+        }
+    }
+}
+
+// Whether the text of the control fits it, measured with the control's own font.
+inline void CheckTextFits(QWidget& widget, std::vector<std::string>& faults) {
+    const QFontMetrics metrics(widget.font());
+    const auto tooNarrow = [&](const QString& text, int needed, int room) {
+        faults.push_back(ControlName(&widget) + " \"" + text.toStdString() + "\" needs " +
+                         std::to_string(needed) + " px in " + std::to_string(room));
+    };
+    if (auto* label = qobject_cast<QLabel*>(&widget)) {
+        const QString text = label->text();
+        if (text.isEmpty() || label->textFormat() == Qt::RichText)
+            return;
+        const QRect room = label->contentsRect();
+        if (label->wordWrap()) {
+            const QRect used =
+                metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
+            if (used.height() > room.height())
+                faults.push_back(ControlName(label) + " \"" + text.toStdString() + "\" needs " +
+                                 std::to_string(used.height()) + " px of height in " +
+                                 std::to_string(room.height()));
+            return;
+        }
+        const QStringList lines = text.split('\n');
+        for (const QString& line : lines)
+            if (metrics.horizontalAdvance(line) > room.width())
+                tooNarrow(line, metrics.horizontalAdvance(line), room.width());
+        if (static_cast<int>(lines.size()) * metrics.height() > room.height() + 2)
+            faults.push_back(ControlName(label) + " \"" + text.toStdString() +
+                             "\": " + std::to_string(lines.size()) + " lines in " +
+                             std::to_string(room.height()) + " px");
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
+        const QString text = button->text();
+        if (text.isEmpty())
+            return;
+        int room = button->width();
+        if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button)) {
+            const QStyle* style = button->style();
+            room -= style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
+                    style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+        }
+        if (metrics.horizontalAdvance(text) > room)
+            tooNarrow(text, metrics.horizontalAdvance(text), room);
+    } else if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const int room =
+            combo->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                .width();
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString text = combo->itemText(i);
+            if (metrics.horizontalAdvance(text) > room)
+                tooNarrow(text, metrics.horizontalAdvance(text), room);
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
+        const int room = list->viewport()->width() - 4;
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            if (metrics.horizontalAdvance(text) > room)
+                tooNarrow(text, metrics.horizontalAdvance(text), room);
+        }
+    } else if (auto* date = qobject_cast<QDateTimeEdit*>(&widget)) {
+        // A date field with a drop-down calendar draws its text in a combo box's edit field.
+        int room = 0;
+        if (date->calendarPopup()) {
+            QStyleOptionComboBox option;
+            option.initFrom(date);
+            option.editable = true;
+            room = date->style()
+                       ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                        date)
+                       .width();
+        } else {
+            QStyleOptionSpinBox option;
+            option.initFrom(date);
+            room =
+                date->style()
+                    ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, date)
+                    .width();
+        }
+        // The field's own line edit keeps two pixels on each side.
+        room -= 4;
+        const QString text = date->text();
+        if (!text.isEmpty() && metrics.horizontalAdvance(text) > room)
+            tooNarrow(text, metrics.horizontalAdvance(text), room);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
+        const QString text = edit->text();
+        const int room = edit->contentsRect().width() - 4;
+        if (!text.isEmpty() && edit->echoMode() == QLineEdit::Normal &&
+            metrics.horizontalAdvance(text) > room)
+            tooNarrow(text, metrics.horizontalAdvance(text), room);
+    }
+}
+
+// A control that holds others in its area by design: a group box, a grid (buttons laid over its
+// cells), a tab control (its pages' forms), a form, a frame without text of its own or a plain
+// panel.
+inline bool IsContainer(const QWidget& widget) {
+    if (qobject_cast<const QGroupBox*>(&widget) || dynamic_cast<const CKXGrid*>(&widget) ||
+        dynamic_cast<const CKXBaseTabCtrl*>(&widget) || dynamic_cast<const CKXFormView*>(&widget))
+        return true;
+    if (auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->text().isEmpty();
+    // A plain panel drawn behind a row of controls.
+    return widget.metaObject() == &QWidget::staticMetaObject;
+}
+
+// Sibling controls whose areas cross; one inside a container sibling is held, not crossed.
+inline void CheckOverlaps(const std::vector<QWidget*>& shown, std::vector<std::string>& faults) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const QRect a = shown[i]->geometry();
+            const QRect b = shown[j]->geometry();
+            if (!a.intersects(b))
+                continue;
+            if ((IsContainer(*shown[i]) && a.contains(b)) ||
+                (IsContainer(*shown[j]) && b.contains(a)))
+                continue;
+            const QRect both = a.intersected(b);
+            faults.push_back(ControlName(shown[i]) + " and " + ControlName(shown[j]) +
+                             " overlap by " + std::to_string(both.width()) + "x" +
+                             std::to_string(both.height()) + " px");
+        }
+    }
+}
+
+struct LayoutRules {
+    // The header rows a grid keeps in view (0: none).
+    std::function<int32_t(const CKXGrid&)> headerRows;
+    // Whether sibling controls may not overlap.
+    bool overlaps = true;
+    // Whether a form nested in the window is checked as a window of its own.
+    bool nestedForms = true;
+    // Whether a grid may show its columns through a horizontal scroll bar.
+    bool sidewaysScroll = true;
+};
+
+// Every fault of the shown controls of the window: outside the area, overlapping a sibling, or
+// text that does not fit; a nested form's controls against the form's own area.
+inline std::vector<std::string> LayoutFaults(QWidget& window, const QRect& area,
+                                             const LayoutRules& rules = {}) {
+    std::vector<std::string> faults;
+    std::vector<QWidget*> shown;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisibleTo(&window) || child->isWindow())
+            continue;
+        shown.push_back(child);
+        auto* nested = rules.nestedForms ? dynamic_cast<CKXFormView*>(child) : nullptr;
+        // A nested form may reach past its window where it holds nothing: its controls are
+        // checked against the part of it that shows.
+        if (nested == nullptr && !area.contains(child->geometry()))
+            faults.push_back(ControlName(child) + " at " + std::to_string(child->x()) + "," +
+                             std::to_string(child->y()) + " " + std::to_string(child->width()) +
+                             "x" + std::to_string(child->height()) + " leaves the " +
+                             std::to_string(area.width()) + "x" + std::to_string(area.height()) +
+                             " area");
+        if (auto* grid = dynamic_cast<CKXGrid*>(child)) {
+            CheckGridFits(*grid, rules.headerRows ? rules.headerRows(*grid) : 0, faults,
+                          rules.sidewaysScroll);
+        } else if (nested != nullptr) {
+            const QRect seen = area.intersected(child->geometry()).translated(-child->pos());
+            for (const std::string& fault : LayoutFaults(*child, seen, rules))
+                faults.push_back(ControlName(child) + ": " + fault);
+        } else {
+            CheckTextFits(*child, faults);
+        }
+    }
+    if (rules.overlaps)
+        CheckOverlaps(shown, faults);
+    return faults;
+}
+
+inline std::string JoinedFaults(const std::vector<std::string>& faults) {
+    std::string text;
+    for (const std::string& fault : faults)
+        text += "\n  " + fault;
+    return text;
+}
+
+// One control of a window as a comparison sees it: its path of ids and kinds from the window,
+// its geometry, its font (a grid's: its cells'), and for a button its picture (its theme
+// colours and images drawn).
+struct ControlLook {
+    std::string path;
+    QRect geometry;
+    std::string font;
+    QImage picture;
+};
+
+inline std::string FontOf(QWidget& control) {
+    if (auto* grid = dynamic_cast<CKXGrid*>(&control)) {
+        const platform::grid::CellStyle& style = grid->core().standardStyle();
+        return style.fontFace.value_or("") + " " + std::to_string(style.fontHeight.value_or(0));
+    }
+    return control.font().toString().toStdString();
+}
+
+inline void CollectLooks(QWidget& window, const std::string& prefix,
+                         std::vector<ControlLook>& looks) {
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisibleTo(&window) || child->isWindow())
+            continue;
+        ControlLook look{prefix + "/" + ControlName(child), child->geometry(), FontOf(*child), {}};
+        if (auto* button = qobject_cast<QAbstractButton*>(child))
+            look.picture = button->grab().toImage();
+        looks.push_back(look);
+        if (dynamic_cast<CKXFormView*>(child) != nullptr)
+            CollectLooks(*child, look.path, looks);
+    }
+}
+
+// How the controls of a window (the looks collected from it before) differ from another's: a
+// control only one has, another geometry, or a button drawn otherwise.
+inline std::vector<std::string> LookDifferences(const std::vector<ControlLook>& a, QWidget& fresh) {
+    std::vector<ControlLook> b;
+    CollectLooks(fresh, "", b);
+    std::vector<std::string> faults;
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+    };
+    if (a.size() != b.size())
+        faults.push_back(std::to_string(a.size()) + " controls shown against " +
+                         std::to_string(b.size()));
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i].path != b[i].path) {
+            faults.push_back(a[i].path + " in place of " + b[i].path);
+            break;
+        }
+        if (a[i].geometry != b[i].geometry)
+            faults.push_back(a[i].path + " at " + text(a[i].geometry) + " against " +
+                             text(b[i].geometry));
+        else if (a[i].font != b[i].font)
+            faults.push_back(a[i].path + " in font " + a[i].font + " against " + b[i].font);
+        else if (a[i].picture != b[i].picture)
+            faults.push_back(a[i].path + " drawn otherwise");
+    }
+    return faults;
+}
+
+}  // namespace kxtest
