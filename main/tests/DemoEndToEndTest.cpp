@@ -444,4 +444,41 @@ TEST_F(DemoEndToEndTest, LayoutScreensOpenWholeAndWhereTheyBelong) {
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+// An order form's input check from the running program: "確認" pressed on the single order form
+// without a quantity tells the user in a box titled with the program's name.
+TEST_F(DemoEndToEndTest, AnInputCheckBoxCarriesTheProgramsName) {
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CKXMDIChildWnd* frame = ScreenManager()->GetHost().createScreen("2001", "", false, nullptr);
+    ASSERT_NE(frame, nullptr);
+    // The shown form's confirm button ("注文" when confirmations are skipped).
+    QWidget* confirm = nullptr;
+    for (QWidget* child : frame->findChildren<QWidget*>()) {
+        auto* button = dynamic_cast<CKXButton*>(child);
+        if (button == nullptr || !button->isVisibleTo(frame)) {
+            continue;
+        }
+        const std::string text = button->GetWindowText();
+        if (text == "確認" || text == "注文") {
+            confirm = button;
+        }
+    }
+    ASSERT_NE(confirm, nullptr);
+    const std::size_t before = boxes_.shown().size();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return confirm->isEnabled(); }, 10000));
+    kxtest::MouseClick(confirm, confirm->rect().center());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return boxes_.shown().size() > before; }, 5000))
+        << confirm->isEnabled() << " " << ::testing::PrintToString(user_.seen);
+    const platform::ui::MessageBoxRequest& box = boxes_.shown().back().request;
+    EXPECT_NE(box.text.find("数量を入力してください。"), std::string::npos) << box.text;
+    EXPECT_EQ(box.caption, "Quorvex Zentiq");
+
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QTextCharFormat>
 
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CKXStatic.h"
@@ -32,6 +37,35 @@ constexpr const char* kTimeoutText = "最新の情報を取得できませんで
 QColor ToQColor(platform::ui::ColorRef color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>((color >> 16) & 0xFF));
+}
+
+// A drop list or a drop-down calendar is a window of its own, which takes no colours from its
+// control: it gets the control's theme colours, and a calendar the program's Japanese texts.
+void ApplyToPopup(QWidget& control, const QPalette& palette) {
+    if (auto* combo = qobject_cast<QComboBox*>(&control)) {
+        combo->view()->setPalette(palette);
+        return;
+    }
+    auto* date = qobject_cast<QDateTimeEdit*>(&control);
+    if (date == nullptr || !date->calendarPopup())
+        return;
+    QCalendarWidget* calendar = date->calendarWidget();
+    if (calendar == nullptr)
+        return;
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    date->setLocale(japanese);
+    calendar->setLocale(japanese);
+    calendar->setPalette(palette);
+    // The weekday row and the weekend days are drawn in the theme's text colour on its field.
+    QTextCharFormat header;
+    header.setForeground(palette.color(QPalette::Text));
+    header.setBackground(palette.color(QPalette::Base));
+    calendar->setHeaderTextFormat(header);
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+        QTextCharFormat weekend = calendar->weekdayTextFormat(day);
+        weekend.setBackground(palette.color(QPalette::Base));
+        calendar->setWeekdayTextFormat(day, weekend);
+    }
 }
 
 platform::ui::ColorRef ThemeColorOf(int32_t index, int32_t theme = -1) {
@@ -233,6 +267,7 @@ void CKXFormView::ApplyStandardControlColors(int32_t theme) {
             palette.setColor(role, background);
         control->setPalette(palette);
         control->setAutoFillBackground(true);
+        ApplyToPopup(*control, palette);
     }
 }
 
@@ -409,8 +444,10 @@ int32_t CKXFormView::KXMessageBox(QWidget* owner, const std::string& text,
         (IsInDialog() && kxview::IsDesktopModeChildFrame(m_pOpenerFrame))) {
         return KXMessageBoxEx(owner, text, caption, style);
     }
-    // The standard box centres itself on its owner inside the work area.
-    return platform::ui::ShowMessageBox(owner, text, std::string(), style);
+    // The standard box centres itself on its owner inside the work area and carries the
+    // program's name as its title (the caption given is for the program's own box only).
+    return platform::ui::ShowMessageBox(
+        owner, text, QGuiApplication::applicationDisplayName().toStdString(), style);
 }
 
 void CKXFormView::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,

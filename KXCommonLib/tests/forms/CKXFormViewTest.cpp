@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QTableView>
 #include <memory>
 
 #include "CKXFormViewTestSupport.h"
@@ -298,6 +304,65 @@ TEST_F(FormViewTest, StandardControlsTakeTheirThemeColoursAndTheFormItsBackgroun
     }
 }
 
+// The drop list of a combo box and the calendar a date field drops down are windows of their own:
+// they take the control's theme colours, and the calendar names its days in Japanese with its
+// weekday row drawn in the theme's text colour (it was an English row almost invisible on the
+// dark theme).
+TEST_F(FormViewTest, DropListsAndCalendarsFollowTheirControlsTheme) {
+    auto* combo = new QComboBox(form);
+    combo->addItems({"USD/JPY", "EUR/JPY"});
+    platform::ui::SetControlId(combo, 1001);
+    auto* date = new QDateTimeEdit(form);
+    date->setDisplayFormat("yyyy/MM/dd");
+    date->setCalendarPopup(true);
+    date->setDate(QDate(2026, 12, 8));
+    platform::ui::SetControlId(date, 1002);
+    const CColorInfo colors[] = {{1001, 0, 14, 15, -1}, {1002, 0, 14, 15, -1}};
+    ASSERT_EQ(form->SetControlInfo(colors, 2, nullptr, 0, nullptr, 0, false), "");
+    for (int32_t theme : {0, 1}) {
+        SCOPED_TRACE(theme);
+        form->ChangeTheme(theme);
+        EXPECT_EQ(combo->view()->palette().color(QPalette::Text), ThemeQColor(14, theme));
+        EXPECT_EQ(combo->view()->palette().color(QPalette::Base), ThemeQColor(15, theme));
+        QCalendarWidget* calendar = date->calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->locale().language(), QLocale::Japanese);
+        calendar->resize(280, 200);
+        calendar->show();
+        auto* days = calendar->findChild<QTableView*>();
+        ASSERT_NE(days, nullptr);
+        // The first row of the day table names the days.
+        const QString monday = QLocale(QLocale::Japanese).dayName(1, QLocale::ShortFormat);
+        bool named = false;
+        for (int col = 0; col < days->model()->columnCount(); ++col)
+            named = named || days->model()->index(0, col).data().toString() == monday;
+        EXPECT_TRUE(named) << days->model()->index(0, 1).data().toString().toStdString();
+        // The weekday row shows the theme's text colour on the theme's field.
+        const QImage shot = days->viewport()->grab().toImage();
+        SaveShot(*calendar, "calendar_theme" + std::to_string(theme));
+        const QRect row = days->visualRect(days->model()->index(0, 2));
+        int text = 0;
+        int ground = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = row.left(); x <= row.right(); ++x) {
+                // Letters are drawn smoothed: a pixel nearer the text colour than the ground's.
+                const QColor pixel = shot.pixelColor(x, y);
+                const auto distance = [&](const QColor& c) {
+                    return std::abs(pixel.red() - c.red()) + std::abs(pixel.green() - c.green()) +
+                           std::abs(pixel.blue() - c.blue());
+                };
+                const int toText = distance(ThemeQColor(14, theme));
+                const int toGround = distance(ThemeQColor(15, theme));
+                text += toText < toGround ? 1 : 0;
+                ground += toGround == 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(text, 5) << "the weekday's letters";
+        EXPECT_GT(ground, row.width() * row.height() / 2) << "the row's ground";
+        calendar->hide();
+    }
+}
+
 TEST_F(FormViewTest, ScreensOutsideTheMainWindowUseTheProgramsOwnMessageBox) {
     platform::ui::ScriptedMessageBoxRunner boxes;
     platform::ui::ScopedMessageBoxRunner useBoxes(boxes);
@@ -307,10 +372,14 @@ TEST_F(FormViewTest, ScreensOutsideTheMainWindowUseTheProgramsOwnMessageBox) {
     frame.Create("frame", 0x40CF0000, platform::ui::Rect{0, 0, 300, 200});
 
     frame.SetDesktopMode(false);
+    const QString name = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName("Quorvex Zentiq");
     form->KXMessageBox(&frame, "inside", "caption", platform::ui::kMessageBoxOk);
+    QGuiApplication::setApplicationDisplayName(name);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].request.owner.data(), &frame);
-    EXPECT_EQ(boxes.shown()[0].request.caption, "") << "the standard box shows no caption";
+    EXPECT_EQ(boxes.shown()[0].request.caption, "Quorvex Zentiq")
+        << "the standard box carries the program's name";
     EXPECT_TRUE(dialogs.titles().empty());
 
     frame.SetDesktopMode(true);

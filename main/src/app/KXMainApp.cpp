@@ -1,5 +1,6 @@
 #include "app/KXMainApp.h"
 
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +97,8 @@ CKXMainApp::CKXMainApp(std::vector<std::string> arguments) : m_arguments(std::mo
 CKXMainApp::~CKXMainApp() = default;
 
 bool CKXMainApp::InitInstance() {
+    // The title of the standard message boxes the screens show.
+    QGuiApplication::setApplicationDisplayName(kProgramFileName);
     TakeOverProxySetting();
 
     if (!IsStartedByLauncher(m_arguments)) {

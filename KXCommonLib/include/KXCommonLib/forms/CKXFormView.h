@@ -197,7 +197,8 @@ public:
     CPriceInfo* GetPriceInfo(const std::string& currencyPair) const;
 
     // A message box over owner: the program's own box when the screen floats outside the main
-    // window, else the standard box centred on owner inside the work area (caption not used).
+    // window, else the standard box centred on owner inside the work area, titled with the
+    // application's display name (caption not used).
     // Returns the pressed button.
     int32_t KXMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                          int32_t style);
