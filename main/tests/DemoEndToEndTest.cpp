@@ -10,7 +10,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -388,6 +390,8 @@ TEST_F(DemoEndToEndTest, LayoutScreensOpenWholeAndWhereTheyBelong) {
     toolbar->OnCommand(CMainDlg::kIdLayoutButton);
     ASSERT_EQ(1u, menus.shown().size());
     ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    // The closed board goes as the event loop deletes it; the layout's board must stay.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const char* screen : {"3001", "2006", "2001"})
         EXPECT_NE(Form(screen), nullptr) << screen << " " << ::testing::PrintToString(user_.seen);
     ASSERT_NE(Form("3001"), nullptr);
