@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -82,11 +83,20 @@ T* PageControl(QDialog& dialog, int32_t id) {
 class FilledRunner final : public platform::ui::ModalRunner {
 public:
     int32_t run(QDialog& dialog) override {
+        // The controls are looked up until all three are found, then kept (looked up again if
+        // one goes): the check runs at every wake of the wait, and a walk of the dialog's
+        // children reading each one's id every time would charge this side work that the
+        // reference's check (a counter) has no counterpart for.
+        QPointer<QComboBox> courses;
+        QPointer<QComboBox> cuts;
+        QPointer<CKXGrid> ratio;
         const bool ok = PumpUntil(
             [&] {
-                auto* courses = PageControl<QComboBox>(dialog, kIdLeverageCourse);
-                auto* cuts = PageControl<QComboBox>(dialog, kIdLeverageLossCut);
-                auto* ratio = PageControl<CKXGrid>(dialog, kIdLeverageRatioGrid);
+                if (!courses || !cuts || !ratio) {
+                    courses = PageControl<QComboBox>(dialog, kIdLeverageCourse);
+                    cuts = PageControl<QComboBox>(dialog, kIdLeverageLossCut);
+                    ratio = PageControl<CKXGrid>(dialog, kIdLeverageRatioGrid);
+                }
                 return courses && cuts && ratio && courses->count() > 0 && cuts->count() > 0 &&
                        !ratio->GetCellValue(1, 1).empty();
             },
