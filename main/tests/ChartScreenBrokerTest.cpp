@@ -1,8 +1,8 @@
 // The chart screen as a user reaches it in the running program against the simulated broker: from
 // the menu and from the rate board's chart button, at every font size in both themes. The chart
-// loads the pair's history from the broker's chart service and draws it, and its buttons' texts
-// read on their grounds. The theme and the font are chosen on the display page. Pictures with
-// KX_RENDER_DIR.
+// loads the pair's history from the broker's chart service (the board's: the pair of the row) and
+// draws it, and its buttons' texts read on their grounds. The theme and the font are chosen on the
+// display page. Pictures with KX_RENDER_DIR.
 
 #include "ProgramBrokerFixture.h"
 
@@ -36,6 +36,7 @@ using ChartScreenBrokerTest = programtest::ProgramBrokerTest;
 
 constexpr int32_t kChartCommand = 3002;
 constexpr int32_t kBoardGrid = 8005;
+constexpr int32_t kPairCombo = 12030;
 
 int Luminance(QRgb c) {
     return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000;
@@ -111,6 +112,7 @@ TEST_F(ChartScreenBrokerTest, FromTheMenuAndTheRateBoardAtEveryFontSizeInBothThe
                 const std::string name = std::string(fromBoard ? "board" : "menu") + "_font" +
                                          std::to_string(font) + "_theme" + std::to_string(theme);
                 SCOPED_TRACE(name);
+                std::string pair = "USD/JPY";
                 if (fromBoard) {
                     // The chart button of the board's first row, clicked as a hand clicks it
                     // with the board scrolled to its top.
@@ -118,7 +120,9 @@ TEST_F(ChartScreenBrokerTest, FromTheMenuAndTheRateBoardAtEveryFontSizeInBothThe
                         if (shown->isVisible() && platform::ui::ControlIdOf(shown) == kBoardGrid)
                             grid = shown;
                     grid->verticalScrollBar()->setValue(0);
-                    const platform::ui::Rect cell = grid->cellRect(grid->GetHeaderRows() + 1, 1);
+                    pair = grid->GetCellValue(0, 2);
+                    // The grid's rows count from its header row, 0.
+                    const platform::ui::Rect cell = grid->cellRect(grid->GetHeaderRows(), 1);
                     const QPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
                     kxtest::MouseClick(grid->viewport(), at);
                 } else {
@@ -148,6 +152,16 @@ TEST_F(ChartScreenBrokerTest, FromTheMenuAndTheRateBoardAtEveryFontSizeInBothThe
                 EXPECT_TRUE(kxtest::PumpUntil([&] { return colours() > 40; }, 20000))
                     << colours() << " colours";
                 kxtest::PumpUntil([] { return false; }, 300);
+                if (fromBoard) {
+                    auto* pairs = dynamic_cast<QComboBox*>(Control(chart, kPairCombo));
+                    ASSERT_NE(pairs, nullptr);
+                    EXPECT_TRUE(kxtest::PumpUntil(
+                        [&] {
+                            return pairs->currentText().startsWith(QString::fromStdString(pair));
+                        },
+                        5000))
+                        << pairs->currentText().toStdString() << " for " << pair;
+                }
                 // Every button's text reads on its ground.
                 for (auto* button : chart->findChildren<CKXButton*>()) {
                     if (!button->isVisible() || button->GetWindowText().empty())
