@@ -74,6 +74,7 @@ public:
         }
     }
     void handleRealServiceRetryFailed(std::unique_ptr<kxl::ErrorInfo>) override {}
+    void handleRealEventsCurrent(bool) override {}
     void clearRealServiceErrors() override {}
 
     platform::WindowHandle window() const { return window_.handle(); }

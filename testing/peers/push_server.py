@@ -33,6 +33,7 @@ WebSocket actions (each a list):
                                  events stopped; as the only one, a server that takes the
                                  upgrade and never speaks
   ["heartbeats", ms]             a live but quiet server: "2::" every ms until the client goes
+  ["heartbeats", ms, n]          n heartbeats ms apart (the first at once), then the next action
   ["stream", rate, seconds]      price events at rate per second; each carries the send time
                                  (CLOCK_MONOTONIC, ns) as its last body element
   ["flood", kind, subjects, n, per_message]
@@ -263,6 +264,12 @@ class PushServer:
                 elif op == "hold":
                     await read_task
                     break
+                elif op == "heartbeats" and len(action) > 2:
+                    for _ in range(action[2]):
+                        if read_task.done():
+                            break
+                        await ws.send("2::")
+                        await asyncio.wait([read_task], timeout=action[1] / 1000.0)
                 elif op == "heartbeats":
                     while not read_task.done():
                         await ws.send("2::")

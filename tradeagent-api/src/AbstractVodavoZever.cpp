@@ -157,6 +157,11 @@ void AbstractVodavoZever::fireOnRealTimeServiceStopped(const ErrorInfo* error) {
         [&](VodavoZeverListener* listener) { listener->onRealTimeServiceStopped(this, error); });
 }
 
+void AbstractVodavoZever::fireOnRealTimeEventsCurrent(bool current) {
+    fireListeners(
+        [&](VodavoZeverListener* listener) { listener->onRealTimeEventsCurrent(this, current); });
+}
+
 // --- reply delivery -----------------------------------------------------------------------
 //
 // Each outcome marks the operation fired before the handler runs: a handler may cancel its own

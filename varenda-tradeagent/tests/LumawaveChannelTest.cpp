@@ -379,6 +379,49 @@ TEST_F(LumawaveChannelTest, SilencePastTheCloseTimeoutIsRetriedUntilTheServerSpe
     }
 }
 
+// Guards against prices shown as live while the push channel is silent: nothing told the owner
+// until the close time-out (a minute) had passed and the retries had failed. From the moment a
+// heartbeat the server owes is overdue, or the connection is lost, the owner hears that the
+// events are not current; it hears that they are again with the first payload after that, on the
+// same connection or a new one.
+TEST_F(LumawaveChannelTest, AnOverdueHeartbeatOrALostConnectionMakesTheEventsNotCurrent) {
+    struct Case {
+        const char* name;
+        const char* connections;  // the "ws" scripts, one per connection
+        size_t opens;
+    };
+    const Case cases[] = {
+        {"heartbeats 200 ms apart that pause for 2.5 s",
+         R"([[["send","1::"],["heartbeats",200,5],["sleep",2500],["heartbeats",200]]])", 1},
+        {"a connection dropped and made again",
+         R"([[["send","1::"],["heartbeats",200,3],["drop"]],[["send","1::"],["heartbeats",200]]])",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channel.reset();
+        owner.setChannel(nullptr);
+        server.reset();
+        std::remove(dir.file("rec").c_str());
+        startServer(std::string(R"({"ws":)") + c.connections + "}");
+        const size_t reportsBefore = owner.currentReports().size();
+        makeChannel();
+        channel->start();
+        ASSERT_TRUE(owner.runUntil([&] {
+            return owner.currentReports().size() >= reportsBefore + 2;
+        })) << dump();
+        // Heartbeats keep coming: nothing more is reported.
+        owner.runUntil([] { return false; }, 1500ms);
+        const std::vector<bool> reports = owner.currentReports();
+        EXPECT_EQ(std::vector<bool>(reports.begin() + static_cast<std::ptrdiff_t>(reportsBefore),
+                                    reports.end()),
+                  (std::vector<bool>{false, true}))
+            << dump();
+        EXPECT_EQ(count("ws-open"), c.opens) << dump();
+        EXPECT_TRUE(owner.stops().empty());
+    }
+}
+
 // A server that stops speaking: its listeners hear of it when the first retry has failed too,
 // not only when every retry has; a retry that reaches a speaking server tells nothing.
 TEST_F(LumawaveChannelTest, AFailedFirstRetryReachesTheOwnerBeforeTheRetriesRunOut) {

@@ -77,6 +77,16 @@ void LumawaveTestOwner::handleRealServiceRetryFailed(std::unique_ptr<kxl::ErrorI
     retryFailures_.push_back({std::shared_ptr<kxl::ErrorInfo>(std::move(error)), stops_.size()});
 }
 
+void LumawaveTestOwner::handleRealEventsCurrent(bool current) {
+    std::lock_guard<std::mutex> guard(lock_);
+    currentReports_.push_back(current);
+}
+
+std::vector<bool> LumawaveTestOwner::currentReports() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return currentReports_;
+}
+
 bool LumawaveTestOwner::runUntil(const std::function<bool()>& done,
                                  std::chrono::milliseconds limit) {
     platform::FilteredLoop loop(platform::MessageQueue::ui(), {window_->handle()});

@@ -49,6 +49,7 @@ public:
     void handleRealNotice(const char* text, std::size_t length) override;
     void handleRealServiceStopped(std::unique_ptr<kxl::ErrorInfo> error) override;
     void handleRealServiceRetryFailed(std::unique_ptr<kxl::ErrorInfo> error) override;
+    void handleRealEventsCurrent(bool current) override;
     void clearRealServiceErrors() override { ++clears; }
 
     // Runs the UI loop for the owner's window until the condition holds (checked after every
@@ -67,6 +68,8 @@ public:
     };
     std::vector<RetryFailure> retryFailures() const;
     std::vector<uint32_t> subscribeIds() const;
+    // The changes of the events' currency reported so far, in order.
+    std::vector<bool> currentReports() const;
 
     std::atomic<int> clears{0};
 
@@ -85,6 +88,7 @@ private:
     std::vector<Notice> notices_;
     std::vector<std::shared_ptr<kxl::ErrorInfo>> stops_;
     std::vector<RetryFailure> retryFailures_;
+    std::vector<bool> currentReports_;
     std::vector<uint32_t> subscribeIds_;
 };
 

@@ -148,6 +148,7 @@ protected:
     virtual void fireOnStopped(const ErrorInfo* error);
     virtual void fireOnRealTimeServiceStarted(bool started);
     virtual void fireOnRealTimeServiceStopped(const ErrorInfo* error);
+    virtual void fireOnRealTimeEventsCurrent(bool current);
 
     virtual void doCancelAllAsyncRequests(ErrorInfo* error) = 0;
     virtual void doCancelAsyncRequestsByHandler(const AsyncReplyHandler* handler,

@@ -36,6 +36,13 @@ public:
     virtual void onRealTimeServiceStarted(VodavoZever* agent, bool started) = 0;
     // `error` is null when the service stopped without an error.
     virtual void onRealTimeServiceStopped(VodavoZever* agent, const ErrorInfo* error) = 0;
+    // Whether the real-time events (prices above all) are current: false from the moment the
+    // push channel's server owes a heartbeat or its connection is lost, true again when its
+    // events flow. Told on a change; the events are current until told otherwise.
+    virtual void onRealTimeEventsCurrent(VodavoZever* agent, bool current) {
+        (void)agent;
+        (void)current;
+    }
 };
 
 // Receives the outcome of an asynchronous request: exactly one of the four callbacks, once, on

@@ -64,6 +64,7 @@ public:
     static constexpr int EVENT_REAL_NOTICE = 4;
     static constexpr int EVENT_ERROR = 5;
     static constexpr int EVENT_REPLY_HANDLER_ERROR = 6;
+    static constexpr int EVENT_REAL_EVENTS_CURRENT = 7;  // text1 "1": current, "0": not
     // The push channel works again: its error flags are cleared on the UI thread.
     static constexpr int EVENT_CLEAR_REAL_SERVICE_ERRORS = 100;
     // The fixed topics subscribed at every connection, in this order.
@@ -143,6 +144,7 @@ public:
     void handleRealNotice(const char* text, std::size_t length) override;
     void handleRealServiceStopped(std::unique_ptr<ErrorInfo> error) override;
     void handleRealServiceRetryFailed(std::unique_ptr<ErrorInfo> error) override;
+    void handleRealEventsCurrent(bool current) override;
     void clearRealServiceErrors() override;
 
     // Delivers a notice to the handlers of (type, subject "<realkey>"), (type, "*"), ("*", "*").

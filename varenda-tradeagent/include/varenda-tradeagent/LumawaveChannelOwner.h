@@ -39,6 +39,14 @@ public:
     // `start`.
     virtual void handleRealServiceRetryFailed(std::unique_ptr<ErrorInfo> error) = 0;
 
+    // Whether the channel's events are current: false from the moment a heartbeat the server
+    // owes is overdue or the connection is lost (long before the close time-out and the
+    // retries end it), true again with the first payload of a connected session, told before
+    // that payload's events are handed over. Called on a change only, in the order of the
+    // changes, on the push channel thread or the thread that stopped the channel; true until
+    // the first report.
+    virtual void handleRealEventsCurrent(bool current) = 0;
+
     // The channel is working again: the error flags of the push channel (types 0 and 1 of
     // component 2) should be cleared in the error manager. Push channel thread, or the thread
     // that called `start`; the error manager belongs to the UI thread, so the owner hands the

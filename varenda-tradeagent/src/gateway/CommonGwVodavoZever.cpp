@@ -332,6 +332,9 @@ void CommonGwVodavoZever::fireVodavoZeverEvent(VodavoZeverEventInfo& event) {
                 fireVodavoZeverError(*event.error);
             fireOnStopped(event.error.get());
             break;
+        case EVENT_REAL_EVENTS_CURRENT:
+            fireOnRealTimeEventsCurrent(event.text1 == "1");
+            break;
         case EVENT_REAL_NOTICE:
             if (event.buffer)
                 onRealNotice(event.buffer.get(), event.length);

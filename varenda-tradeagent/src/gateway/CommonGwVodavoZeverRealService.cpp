@@ -88,6 +88,13 @@ void CommonGwVodavoZever::handleRealServiceRetryFailed(std::unique_ptr<ErrorInfo
     postEvent(std::move(event));
 }
 
+void CommonGwVodavoZever::handleRealEventsCurrent(bool current) {
+    auto event = std::make_unique<VodavoZeverEventInfo>();
+    event->kind = EVENT_REAL_EVENTS_CURRENT;
+    event->text1 = current ? "1" : "0";
+    postEvent(std::move(event));
+}
+
 void CommonGwVodavoZever::clearRealServiceErrors() {
     // The channel reports this for every payload; one request on its way is enough.
     if (clearErrorsPending_.exchange(true))

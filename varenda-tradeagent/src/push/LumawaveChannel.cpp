@@ -1,5 +1,7 @@
 #include "push/LumawaveChannel.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -50,7 +52,37 @@ struct LumawaveSession {
     Client::ConnectionHandle connection;
     bool connected = false;
     SteadyClock::time_point lastReceived;  // the opening, then every message
+    // The server's heartbeats: when the last one (or the connecting packet) came, and the last
+    // few gaps between them. The largest gap is the server's heartbeat interval (zero: not known
+    // yet); the largest, so that two heartbeats that arrive together after a stall do not make
+    // a quiet connection look overdue.
+    SteadyClock::time_point lastHeartbeat;
+    std::array<std::chrono::milliseconds, 3> heartbeatGaps{};
+    std::size_t nextGap = 0;
+
+    std::chrono::milliseconds heartbeatInterval() const {
+        std::chrono::milliseconds interval{0};
+        for (std::chrono::milliseconds gap : heartbeatGaps) {
+            interval = std::max(interval, gap);
+        }
+        return std::min<std::chrono::milliseconds>(interval,
+                                                   std::chrono::seconds(heartbeatTimeout));
+    }
+    void heartbeatAt(SteadyClock::time_point now) {
+        if (lastHeartbeat != SteadyClock::time_point{}) {
+            heartbeatGaps[nextGap] =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - lastHeartbeat);
+            nextGap = (nextGap + 1) % heartbeatGaps.size();
+        }
+        lastHeartbeat = now;
+    }
 };
+
+// How long past the heartbeat interval a silent connection is still taken as live: a quarter of
+// the interval, at least this.
+constexpr std::chrono::milliseconds kMinHeartbeatGrace{1000};
+// How often a connection whose heartbeat interval is not known yet is looked at again.
+constexpr std::chrono::milliseconds kHeartbeatProbe{1000};
 
 bool sameConnection(const Client::ConnectionHandle& a, const Client::ConnectionHandle& b) {
     return !a.owner_before(b) && !b.owner_before(a);
@@ -121,6 +153,10 @@ struct LumawaveChannel::TImpl {
     // Held while events are handed to the owner, so that the push channel thread and the UI
     // thread (which hands over the next events when it has handled one) keep their order.
     std::mutex handOffLock;
+    // Whether the events are current, as last reported to the owner; held while a change is
+    // reported, so reports reach the owner in the order of the changes.
+    std::mutex currentLock;
+    bool eventsCurrent = true;
 
     // Last member: destroyed first, so that no callback runs on a half-destroyed channel.
     std::unique_ptr<Client> client;
@@ -399,11 +435,14 @@ struct LumawaveChannel::TImpl {
                 client->abort(session->connection);
                 session.reset();
             }
+            const bool firstRetryFailed = retryCount == 2;
+            guard.unlock();
+            // Without a connection the events are not current, whatever the retry brings.
+            setEventsCurrent(false);
             // The first failure is a dropped connection that the retry may well mend; the
             // second means the retry failed too: the owner hears of it now rather than when the
             // last retry has failed.
-            if (retryCount == 2) {
-                guard.unlock();
+            if (firstRetryFailed) {
                 owner->handleRealServiceRetryFailed(std::move(error));
             }
             return;
@@ -445,6 +484,69 @@ struct LumawaveChannel::TImpl {
             closeTimeout = std::chrono::seconds(session->closeTimeout);
         }
         armSilenceCheck(connection, closeTimeout);
+        armHeartbeatCheck(connection, kHeartbeatProbe);
+    }
+
+    // ---- heartbeats ----
+
+    // The events are current while the server keeps to its heartbeats. From the moment a
+    // heartbeat is overdue (nothing received for the heartbeat interval and a grace) the owner
+    // hears that they are not, long before the close time-out drops the connection; the first
+    // payload after that makes them current again. One check per connection, re-armed for the
+    // time still left.
+    void armHeartbeatCheck(const Client::ConnectionHandle& connection,
+                           std::chrono::milliseconds delay) {
+        client->startTimer(delay, [this, connection](bool canceled) {
+            if (!canceled) {
+                onHeartbeatCheck(connection);
+            }
+        });
+    }
+
+    void onHeartbeatCheck(const Client::ConnectionHandle& connection) {
+        std::chrono::milliseconds next = kHeartbeatProbe;
+        std::chrono::milliseconds silence{0};
+        std::chrono::milliseconds interval{0};
+        bool overdue = false;
+        {
+            Lock guard(lock);
+            if (!session || !sameConnection(session->connection, connection) || destroying) {
+                return;  // the connection was let go meanwhile
+            }
+            interval = session->heartbeatInterval();
+            if (session->connected && interval.count() > 0) {
+                const std::chrono::milliseconds limit =
+                    interval + std::max(interval / 4, kMinHeartbeatGrace);
+                silence = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    SteadyClock::now() - session->lastReceived);
+                overdue = silence >= limit;
+                next = overdue ? interval : limit - silence;
+            }
+        }
+        if (overdue) {
+            if (eventsAreCurrent()) {
+                log.log(1,
+                        "heartbeat overdue: nothing received for %lld ms, the interval is %lld ms",
+                        static_cast<long long>(silence.count()),
+                        static_cast<long long>(interval.count()));
+            }
+            setEventsCurrent(false);
+        }
+        armHeartbeatCheck(connection, next);
+    }
+
+    bool eventsAreCurrent() {
+        std::lock_guard<std::mutex> guard(currentLock);
+        return eventsCurrent;
+    }
+
+    void setEventsCurrent(bool current) {
+        std::lock_guard<std::mutex> guard(currentLock);
+        if (eventsCurrent == current || destroying) {
+            return;
+        }
+        eventsCurrent = current;
+        owner->handleRealEventsCurrent(current);
     }
 
     // ---- silence ----
@@ -542,6 +644,9 @@ struct LumawaveChannel::TImpl {
         }
         // Events not yet handed over belong to the stopped channel.
         notices.clearWaiting();
+        if (wasRunning && error) {
+            setEventsCurrent(false);
+        }
         if (wasRunning) {
             owner->handleRealServiceStopped(std::move(error));
         }
@@ -589,6 +694,16 @@ struct LumawaveChannel::TImpl {
                 log.log(6, "ignored real data chunk1<%s>", loggableText(packet).c_str());
             }
         });
+        bool connected;
+        {
+            Lock guard(lock);
+            connected = current.connected;
+        }
+        // Told before the events of this payload are handed over, so the owner shows them as
+        // current.
+        if (connected) {
+            setEventsCurrent(true);
+        }
         handOverNotices();
         if (refused != 0) {
             // The UI thread is too far behind to take more: drop this connection rather than
@@ -623,6 +738,10 @@ struct LumawaveChannel::TImpl {
     // Whether the packet was used; `refused` is set to the size of an event there was no room
     // for.
     bool handleRealPacket(LumawaveSession& current, std::string_view packet, size_t* refused) {
+        if (lumawave::isHeartbeatPacket(packet)) {
+            Lock guard(lock);
+            current.heartbeatAt(SteadyClock::now());
+        }
         if (lumawave::isConnectingPacket(packet)) {
             bool nowConnected = false;
             {
@@ -631,6 +750,8 @@ struct LumawaveChannel::TImpl {
                     current.connected = true;
                     nowConnected = true;
                     retryCount = 0;  // the server speaks: this connection counts as made
+                    // The server's heartbeats count from its connecting packet.
+                    current.lastHeartbeat = SteadyClock::now();
                 }
             }
             if (nowConnected) {

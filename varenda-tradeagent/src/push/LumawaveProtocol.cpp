@@ -236,6 +236,10 @@ bool isConnectingPacket(std::string_view packet) {
            packet[1] == ':';
 }
 
+bool isHeartbeatPacket(std::string_view packet) {
+    return packet.size() >= 2 && packet[0] == '2' && packet[1] == ':';
+}
+
 std::optional<std::string_view> eventJson(std::string_view packet) {
     if (packet.empty() || packet[0] != '5') {
         return std::nullopt;

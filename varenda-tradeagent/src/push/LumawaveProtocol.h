@@ -61,6 +61,8 @@ std::string keepAliveFrame(uint32_t messageId, std::string_view secureKey);
 void forEachPacket(std::string_view payload, const std::function<void(std::string_view)>& packet);
 // A packet that marks the session connected: "1:", "5:" or "6:" at its start.
 bool isConnectingPacket(std::string_view packet);
+// The server's heartbeat: "2:" at its start.
+bool isHeartbeatPacket(std::string_view packet);
 // The JSON object of an event packet ("5..." from its first "{" to the end); nothing otherwise.
 std::optional<std::string_view> eventJson(std::string_view packet);
 
