@@ -50,6 +50,10 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
   portfolio      {}                       play the demo customer's starting portfolio
                                           (broker/portfolio.py) from the current business day on
                                           the simulated clock, before 09:05 of that day
+  push-silence   {"on": true | false}     push connections stay open and say nothing (no
+                                          heartbeat, no notice) while on, as a server that died
+                                          without closing them; off, they speak again
+  push-heartbeat {"seconds": S}           the push channel's heartbeat interval (25 s)
   chart-error    {"infoNum": "ERR00201"}  an "ERR" with that number to every feed connection
   chart-drop     {}                       every feed connection cut without a word
   chart-history  {"code": code or "", "mode": "" | "empty" | "delay" | "hang" | status,
@@ -100,11 +104,12 @@ from broker.state import Broker, BrokerError  # noqa: E402
 class Admin:
     """The test-facing commands; each returns a JSON-able dict or raises BrokerError/ValueError."""
 
-    def __init__(self, broker, gateway, history=None, feed=None):
+    def __init__(self, broker, gateway, history=None, feed=None, hub=None):
         self.broker = broker
         self.gateway = gateway
         self.history = history
         self.feed = feed
+        self.hub = hub
 
     def run(self, command, args):
         b = self.broker
@@ -166,6 +171,10 @@ class Admin:
         if command == "portfolio":
             portfolio.apply(b, api.GatewayApi(b), portfolio.load())
             return {"clock": self._clock()}
+        if command == "push-silence":
+            return {"silent": self.hub.set_silent(args.get("on", True))}
+        if command == "push-heartbeat":
+            return {"seconds": self.hub.set_heartbeat_interval(args.get("seconds", 25))}
         if command == "chart-error":
             return {"connections": self.feed.send_error(args.get("infoNum", ""))}
         if command == "chart-drop":
@@ -313,7 +322,7 @@ async def serve(args, scenario):
                                              gateway_server.load_script(args.script),
                                              lambda: gateway.port, api.GatewayApi(broker))
     gateway.history = chart.HistoryFiles(chart_market, args.chart_base, gateway_server.STOPPING)
-    gateway.admin = Admin(broker, gateway.gateway, gateway.history, feed)
+    gateway.admin = Admin(broker, gateway.gateway, gateway.history, feed, hub)
     gateway.recorder = peerlib.Recorder(args.record)
     if args.demo:
         gateway.news = news_feed.load(broker.now().date())

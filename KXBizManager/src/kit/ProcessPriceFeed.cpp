@@ -17,6 +17,29 @@ private:
     CPriceFeed& m_feed;
 };
 
+// The process's one listener for the news whether the agent's real-time events are current.
+class PriceCurrencyListener : public kxl::VodavoZeverListener {
+public:
+    explicit PriceCurrencyListener(CPriceFeed& feed) : m_feed(feed) {}
+    void onRealTimeEventsCurrent(kxl::VodavoZever*, bool current) override {
+        m_feed.SetCurrent(current);
+    }
+    void onAllDodividProcessCompleted(kxl::VodavoZever*, const kxl::RecordData&) override {}
+    void onLoginReplyMessage(kxl::VodavoZever*, const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&,
+                             bool, const std::string&, const std::string&) override {}
+    void onReloginRequired(kxl::VodavoZever*, const kxl::ErrorInfo&) override {}
+    void onError(kxl::VodavoZever*, const kxl::ErrorInfo&) override {}
+    void onConnected(kxl::VodavoZever*) override {}
+    void onFileDownloaded(kxl::VodavoZever*, const kxl::FileDownloadInfo&, const char*,
+                          uint32_t) override {}
+    void onStopped(kxl::VodavoZever*, const kxl::ErrorInfo*) override {}
+    void onRealTimeServiceStarted(kxl::VodavoZever*, bool) override {}
+    void onRealTimeServiceStopped(kxl::VodavoZever*, const kxl::ErrorInfo*) override {}
+
+private:
+    CPriceFeed& m_feed;
+};
+
 CPriceFeed& ProcessFeed() {
     static CPriceFeed* const feed =
         new CPriceFeed([] { return CVodavoZeverWnd::GetMainFrame().priceTable; });
@@ -26,6 +49,11 @@ CPriceFeed& ProcessFeed() {
 PriceNoticeFeeder& ProcessFeeder() {
     static PriceNoticeFeeder* const feeder = new PriceNoticeFeeder(ProcessFeed());
     return *feeder;
+}
+
+PriceCurrencyListener& ProcessCurrencyListener() {
+    static PriceCurrencyListener* const listener = new PriceCurrencyListener(ProcessFeed());
+    return *listener;
 }
 
 // Made the bridge's price-notice handler once, and attached to the agent that runs then (a
@@ -48,6 +76,10 @@ void AttachPriceFeed(kxl::VodavoZever& agent) {
         if (!agent.hasMessageHandler(name, "*", &feeder)) {
             agent.addMessageHandler(name, "*", &feeder);
         }
+    }
+    PriceCurrencyListener& listener = ProcessCurrencyListener();
+    if (!agent.hasVodavoZeverListener(&listener)) {
+        agent.addVodavoZeverListener(&listener);
     }
 }
 

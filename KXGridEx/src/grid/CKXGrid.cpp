@@ -737,7 +737,23 @@ void CKXGrid::SetSelectionNone() {
 // --- Composition and drawing ----------------------------------------------------------------
 
 CellStyle CKXGrid::composeStyle(const platform::grid::GridCore& core, int32_t row, int32_t col) {
-    return m_composer->Compose(core, row, col);
+    CellStyle style = m_composer->Compose(core, row, col);
+    if (m_textColorOverride && row >= m_desc.headerRows && col >= m_textColorOverride->firstCol &&
+        col <= m_textColorOverride->lastCol) {
+        style.textColor = m_textColorOverride->color;
+    }
+    return style;
+}
+
+void CKXGrid::SetTextColorOverride(uint32_t firstCol, uint32_t lastCol,
+                                   std::optional<platform::ui::ColorRef> color) {
+    if (color) {
+        m_textColorOverride = TextColorOverride{static_cast<int32_t>(firstCol) + 1,
+                                                static_cast<int32_t>(lastCol) + 1, *color};
+    } else {
+        m_textColorOverride.reset();
+    }
+    redraw();
 }
 
 void CKXGrid::DrawBitmapButton(platform::ui::DrawingContext& dc, int32_t row, int32_t col,

@@ -123,6 +123,10 @@ bool CMainFrame::Create(bool bringUpComm) {
     m_pStatusBar->SetPaneWidth(2, 40);
     m_pStatusBar->SetPaneWidth(3, 44);
     m_pStatusBar->SetOpenScreenWindow(handle());
+    m_pricesCurrent =
+        PriceFeed().WatchCurrent([this](bool current) { ShowPricesCurrent(current); });
+    if (!PriceFeed().IsCurrent())
+        ShowPricesCurrent(false);
     m_background.Attach(GetMdiClient());
 
     MenuManager()->LoadMenuFile();
@@ -599,11 +603,25 @@ void CMainFrame::onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessag
 
 void CMainFrame::ShowOrderStatus(const std::string& text) {
     m_strOrderStatus = text;
-    if (m_pStatusBar == nullptr)
+    if (m_pStatusBar == nullptr || !m_bPricesCurrent)
         return;
     const auto icon = m_statusIcons.find(kOrderStatusIcon);
     m_pStatusBar->SetPaneIcon(1, icon != m_statusIcons.end() ? icon->second : nullptr);
     m_pStatusBar->SetPaneText(1, text);
+}
+
+void CMainFrame::ShowPricesCurrent(bool current) {
+    m_bPricesCurrent = current;
+    if (m_pStatusBar == nullptr)
+        return;
+    m_pStatusBar->SetPaneTextEmphasis(
+        1, current ? CStatusPaneInfo{}.textColor : kPricesNotCurrentColor, !current);
+    if (current) {
+        ShowOrderStatus(m_strOrderStatus);
+        return;
+    }
+    m_pStatusBar->SetPaneIcon(1, nullptr);
+    m_pStatusBar->SetPaneText(1, kPricesNotCurrentText);
 }
 
 void* CMainFrame::AddOrderMsgDataEntry() {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXCommonLib/frames/CKXMDIFrameWnd.h"
@@ -150,6 +151,10 @@ public:
     CNoticeDispatcher& Notices() { return m_notices; }
     // The text of status-bar pane 1 (the last order notice).
     const std::string& GetOrderStatusText() const { return m_strOrderStatus; }
+    // The message pane while the prices are not current.
+    static constexpr const char* kPricesNotCurrentText =
+        "価格配信が停止しています。ただ今通信回復中です。しばらくお待ちください。";
+    static constexpr platform::ui::ColorRef kPricesNotCurrentColor = platform::ui::Rgb(192, 0, 0);
 
 protected:
     // The close box and the system menu's close ask before the program logs out.
@@ -224,4 +229,9 @@ private:
     bool m_bExiting = false;
     bool m_bTornDown = false;
     std::unique_ptr<CKXDDEServer> m_pDdeServer;
+    // While the prices are not current the message pane says so, in red and bold, in place of
+    // the last order message, which comes back when they are current again.
+    void ShowPricesCurrent(bool current);
+    bool m_bPricesCurrent = true;
+    PriceSubscription m_pricesCurrent;
 };

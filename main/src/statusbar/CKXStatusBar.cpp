@@ -133,6 +133,17 @@ void CKXStatusBar::SetPaneIcon(int pane, std::shared_ptr<const platform::ui::Bit
     RepaintPane(pane);
 }
 
+void CKXStatusBar::SetPaneTextEmphasis(int pane, ColorRef color, bool bold) {
+    if (pane < 0 || pane >= PaneCount())
+        return;
+    CStatusPaneInfo& info = m_panes[pane].info;
+    if (info.textColor == color && (info.bold1 != 0) == bold)
+        return;
+    info.textColor = color;
+    info.bold1 = bold ? 1 : 0;
+    RepaintPane(pane);
+}
+
 const CStatusPaneInfo* CKXStatusBar::GetPaneInfo(int pane) const {
     return pane >= 0 && pane < PaneCount() ? &m_panes[pane].info : nullptr;
 }

@@ -77,6 +77,8 @@ public:
     uint32_t GetPaneStyle(int pane) const;
     // The pane's icon (null removes it); the layout follows its width.
     void SetPaneIcon(int pane, std::shared_ptr<const platform::ui::Bitmap> icon);
+    // The pane's text colour (kNoColor: the default) and weight; repaints the pane on a change.
+    void SetPaneTextEmphasis(int pane, platform::ui::ColorRef color, bool bold);
     const CStatusPaneInfo* GetPaneInfo(int pane) const;
     platform::ui::Rect GetPaneRect(int pane) const;
     // The bar's font; nullopt: the default GUI font.

@@ -377,6 +377,16 @@ void Scr2001Form::OnChangeSlipPage() {
         m_pForms[kTabStreaming]->OnChangeSlipPage();
 }
 
+void Scr2001Form::OnPricesCurrent(bool current) {
+    if (current) {
+        RequestLatestPrice();
+        return;
+    }
+    SetPrices({}, {}, {});
+    if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
+        m_pForms[kTabStreaming]->OnHostPricesChanged();
+}
+
 void Scr2001Form::onRealTimeServiceStarted() {
     if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
         m_pForms[kTabStreaming]->OnRealTimeServiceRestarted();

@@ -95,6 +95,10 @@ public:
     void OnChangeOrderLeaveNotUse() override;
     void OnChangeSlipPage() override;
     void onRealTimeServiceStarted() override;
+    // The price feed's prices stopped being current, or are current again: while they are not,
+    // the screen shows no price (the streaming buttons show none and cannot be pressed); once
+    // they are, it asks for the product's latest price.
+    void OnPricesCurrent(bool current);
     void SaveScreenData(const std::string& iniPath, const std::string& section) override;
     bool LoadScreenData(const std::string& iniPath, const std::string& section) override;
     bool LoadScreenActiveData(int32_t active) override;
@@ -261,4 +265,6 @@ private:
     PriceSubscription m_priceTicks =
         PriceFeed().Subscribe(std::string(CPriceFeed::kAllPairs), PriceTopics::Quotes,
                               [this](const PriceTick& tick) { OnPriceTick(tick); });
+    PriceSubscription m_pricesCurrent =
+        PriceFeed().WatchCurrent([this](bool current) { OnPricesCurrent(current); });
 };

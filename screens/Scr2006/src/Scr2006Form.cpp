@@ -198,6 +198,7 @@ void Scr2006Form::CreateControls() {
 
 void Scr2006Form::OnInitialUpdate() {
     CKXFormView::OnInitialUpdate();
+    m_rates.SetStopped(!PriceFeed().IsCurrent());
     static const CColorInfo kFull[] = {
         {IDC_CHART, 1, -1, -1, -1, 1, 2},
         {IDC_CURRENCY, 1, -1, -1, -1, 22, 2},
@@ -608,6 +609,15 @@ void Scr2006Form::onRealTimeServiceStopped(kxl::VodavoZever* agent, const kxl::E
     CKXFormView::onRealTimeServiceStopped(agent, error);
     m_rates.SetStopped(true);
     m_rates.Fill(true);
+}
+
+void Scr2006Form::OnPricesCurrent(bool current) {
+    m_rates.SetStopped(!current);
+    if (!current) {
+        m_rates.Fill(true);
+    } else if (!m_bBoardHosted && !m_strCurrencyPair.empty()) {
+        RequestLatestPrice();
+    }
 }
 
 void Scr2006Form::onRealTimeServiceStarted() {

@@ -107,6 +107,12 @@ public:
     void OnChangeAutoNetting() override;
     void OnOrderQtyButtonChange() override;
     void onRealTimeServiceStarted() override;
+    // The price feed's prices stopped being current, or are current again. While they are not,
+    // the panel shows no price and the spread "-", and ignores its price buttons, as while the
+    // real-time service is stopped; once they are, the next quote fills it again, and a panel of
+    // its own asks for its pair's latest price at once (a panel on the rate board gets it from
+    // the board).
+    void OnPricesCurrent(bool current);
     void SaveScreenData(const std::string& iniPath, const std::string& section) override;
     bool LoadScreenData(const std::string& iniPath, const std::string& section) override;
     bool LoadScreenActiveData(int32_t active) override;
@@ -247,4 +253,7 @@ private:
     // The price feed's ticks of each subscribed pair, in the order of m_subscribed. Last, so
     // they end first.
     std::vector<std::pair<std::string, PriceSubscription>> m_priceTicks;
+    // Prices that are not current are shown as none (OnPricesCurrent).
+    PriceSubscription m_pricesCurrent =
+        PriceFeed().WatchCurrent([this](bool current) { OnPricesCurrent(current); });
 };

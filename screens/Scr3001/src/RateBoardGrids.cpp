@@ -568,6 +568,20 @@ void RateBoardGrids::EndTickArrows(int32_t timerDisplay, int32_t row) {
     }
 }
 
+void RateBoardGrids::ShowPricesCurrent(bool current) {
+    // The first amount column is 3 in both grids; the last column of either is below 99.
+    constexpr uint32_t kFirstPriceColumn = 3;
+    constexpr uint32_t kBeyondLastColumn = 99;
+    for (CKXGrid* grid : {m_pOneRowGrid, m_pTwoRowGrid}) {
+        if (grid != nullptr) {
+            grid->SetTextColorOverride(
+                kFirstPriceColumn, kBeyondLastColumn,
+                current ? std::nullopt
+                        : std::optional<platform::ui::ColorRef>(kNotCurrentTextColor));
+        }
+    }
+}
+
 void RateBoardGrids::StopTickTimers() {
     m_tickTimers.clear();
 }

@@ -20,6 +20,7 @@
 #include "KXBizManager/kit/PriceFeed.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/WindowTimers.h"
+#include "platform/ui/Color.h"
 
 class CKXGrid;
 class CLinkCurrencyInfo;
@@ -87,6 +88,12 @@ public:
     const std::vector<std::string>& PairList() const { return m_arrPairs; }
 
     void StopTickTimers();
+
+    // Prices that are not current (the push channel's events stopped) are drawn dimmed in both
+    // grids, every column from the first amount on, until they are current again.
+    void ShowPricesCurrent(bool current);
+    // The dimmed text colour.
+    static constexpr platform::ui::ColorRef kNotCurrentTextColor = platform::ui::Rgb(128, 128, 128);
     // The running tick-arrow timers as (display, first row of the product).
     std::set<std::pair<int32_t, int32_t>> TickTimers() const;
 

@@ -169,6 +169,7 @@ void Scr3001Form::OnInitialUpdate() {
     SetControlInfo(colors, static_cast<int32_t>(std::size(colors)), nullptr, 0, nullptr, 0, true);
 
     m_grids.SetUp();
+    m_grids.ShowPricesCurrent(PriceFeed().IsCurrent());
 }
 
 // --- displays ------------------------------------------------------------------------------------

@@ -164,4 +164,12 @@ private:
     RateBoardPanels m_panels{*this, *this};
     // Last, so its price subscription ends first.
     RateBoardGrids m_grids{*this};
+    // Whether the prices are current: the grids show it, and the board asks for every price
+    // again when they are current once more.
+    PriceSubscription m_pricesCurrent = PriceFeed().WatchCurrent([this](bool current) {
+        m_grids.ShowPricesCurrent(current);
+        if (current) {
+            RequestAllBoardPrices();
+        }
+    });
 };

@@ -11,6 +11,11 @@
                                    HEARTBEAT_INTERVAL seconds, well within the close time-out
                                    after which a client counts a silent connection as lost
 
+A hub told to be silent (Admin "push-silence") behaves as a server or path that died without
+closing its connections: they stay open and nothing more is sent on them (heartbeats, notices,
+answers; what the broker makes meanwhile is lost) until it is told to speak again. The heartbeat
+interval can be changed (Admin "push-heartbeat"); a connection's next heartbeat follows it.
+
 Notices of an account go to that account's connections that subscribed their topic (system
 notifications to all of them); prices to every connection that subscribed the product. The
 broker reports from its own threads (PushHub is its Listener); the hub hands every frame to the
@@ -61,13 +66,16 @@ CLOSE = object()  # queued after the last frame of a connection the broker ends
 
 
 class Connection:
-    def __init__(self, ws, login_id):
+    def __init__(self, ws, login_id, hub=None):
         self.ws = ws
         self.login_id = login_id
         self.topics = set()
         self.queue = asyncio.Queue()
+        self.hub = hub
 
     def push(self, frame):
+        if self.hub is not None and self.hub.silent and isinstance(frame, str):
+            return  # a silent server sends nothing
         self.queue.put_nowait(frame)
 
     def close_after_queue(self):
@@ -96,6 +104,8 @@ class PushHub(Listener):
         self.cookies = {}  # JSESSIONID -> login id
         self.sockets = {}  # socket id -> login id
         self.connections = set()
+        self.silent = False
+        self.heartbeat_interval = HEARTBEAT_INTERVAL
 
     # ---- broker side (any thread, broker lock held) ------------------------------------------
 
@@ -117,6 +127,15 @@ class PushHub(Listener):
 
     def session_dropped(self, login_id):
         self._post(self._drop, login_id)
+
+    def set_silent(self, on):
+        """Any thread: the connections stay open and say nothing while on."""
+        self._post(setattr, self, "silent", bool(on))
+        return bool(on)
+
+    def set_heartbeat_interval(self, seconds):
+        self._post(setattr, self, "heartbeat_interval", float(seconds))
+        return float(seconds)
 
     # ---- loop side ----------------------------------------------------------------------------
 
@@ -171,10 +190,10 @@ class PushHub(Listener):
         self.recorder.write(ev="ws-open", path=path,
                             headers=[[k, v] for k, v in ws.request_headers.raw_items()])
         sid = path[len(self.base + "socket.io/1/websocket/"):].split("/", 1)[0]
-        connection = Connection(ws, self.sockets.get(sid, ""))
+        connection = Connection(ws, self.sockets.get(sid, ""), self)
         self.connections.add(connection)
         writer = asyncio.create_task(connection.writer())
-        heartbeats = asyncio.create_task(self._heartbeats(connection))
+        heartbeats = asyncio.create_task(self._heartbeats(connection, self))
         connection.push("1::")
         try:
             async for message in ws:
@@ -191,9 +210,9 @@ class PushHub(Listener):
             self.recorder.write(ev="ws-closed", code=ws.close_code, reason=ws.close_reason)
 
     @staticmethod
-    async def _heartbeats(connection):
+    async def _heartbeats(connection, hub):
         while True:
-            await asyncio.sleep(HEARTBEAT_INTERVAL)
+            await asyncio.sleep(hub.heartbeat_interval)
             connection.push("2::")
 
     def _client_packet(self, connection, text):

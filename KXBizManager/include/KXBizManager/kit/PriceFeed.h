@@ -18,6 +18,11 @@
 //   during a delivery gets only later ticks. A notice published from inside a delivery (by a
 //   handler that runs a nested loop) is delivered at once; the outer delivery then goes on.
 // - Ending a subscription after its feed is gone does nothing.
+// - The feed also knows whether its prices are current: the agent's push channel tells it when
+//   its events stop (a heartbeat overdue, the connection lost) and when they flow again. Every
+//   display of live prices watches that (WatchCurrent) and shows prices that are not current as
+//   such. Watchers are told of changes only, in the order they began watching, with the rules of
+//   the tick subscriptions above.
 //
 // UI thread only: the agent delivers notices there, and handlers run there.
 //
@@ -75,6 +80,7 @@ private:
 class CPriceFeed {
 public:
     using TickHandler = std::function<void(const PriceTick&)>;
+    using CurrentHandler = std::function<void(bool current)>;
     // The latest-price table to update when Publish is given none; may answer null (no table).
     using TableSource = std::function<CPriceInfoTable*()>;
 
@@ -101,6 +107,14 @@ public:
     // Hands a tick to the subscriptions of its pair and topic (the table is not touched).
     void Deliver(const PriceTick& tick);
 
+    // Whether the prices are current; true until told otherwise.
+    bool IsCurrent() const;
+    // Takes the news from the push channel; the watchers hear of a change.
+    void SetCurrent(bool current);
+    // Calls the handler with every change of IsCurrent from now on. A handler without a target
+    // gives an empty subscription.
+    [[nodiscard]] PriceSubscription WatchCurrent(CurrentHandler handler);
+
     // The subscriptions alive for the pair (kAllPairs: those of every pair).
     std::size_t SubscriptionCount(std::string_view pair) const;
 
@@ -123,7 +137,8 @@ CPriceFeed& PriceFeed();
 
 // Makes the agent hand every "price" and "tradeprice" notice, of every pair, to the process's
 // feed: one handler of the process, registered for both types and every subject unless the
-// agent has it already. The main frame calls it where it registers its own notice types; tests
+// agent has it already, and one listener that tells the feed whether the agent's real-time
+// events are current. The main frame calls it where it registers its own notice types; tests
 // and benchmarks call it for an agent of their own.
 void AttachPriceFeed(kxl::VodavoZever& agent);
 

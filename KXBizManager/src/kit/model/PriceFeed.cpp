@@ -1,5 +1,6 @@
 #include "KXBizManager/kit/PriceFeed.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -12,16 +13,44 @@ struct Entry {
     bool live = true;
 };
 
+struct Watcher {
+    uint64_t id = 0;
+    CPriceFeed::CurrentHandler handler;
+    bool live = true;
+};
+
 // The subscriptions by pair. While a delivery runs, ended entries are only marked: the entry
 // being called stays where it is, and the sweep after the outermost delivery removes them.
 struct Subscribers {
     std::map<std::string, std::vector<std::unique_ptr<Entry>>, std::less<>> byPair;
     std::map<uint64_t, std::string> pairOf;
+    // The watchers of the prices' currency, in the order they began.
+    std::vector<std::unique_ptr<Watcher>> watchers;
+    bool current = true;
     uint64_t nextId = 1;
     int delivering = 0;
     bool sweep = false;
 
+    bool has(uint64_t id) const {
+        return pairOf.contains(id) || std::any_of(watchers.begin(), watchers.end(),
+                                                  [id](const std::unique_ptr<Watcher>& w) {
+                                                      return w->id == id && w->live;
+                                                  });
+    }
+
     void remove(uint64_t id) {
+        for (std::unique_ptr<Watcher>& watcher : watchers) {
+            if (watcher->id == id && watcher->live) {
+                watcher->live = false;
+                if (delivering > 0) {
+                    sweep = true;
+                } else {
+                    std::erase_if(watchers,
+                                  [](const std::unique_ptr<Watcher>& w) { return !w->live; });
+                }
+                return;
+            }
+        }
         const auto at = pairOf.find(id);
         if (at == pairOf.end()) {
             return;
@@ -47,6 +76,7 @@ struct Subscribers {
     }
 
     void sweepEnded() {
+        std::erase_if(watchers, [](const std::unique_ptr<Watcher>& w) { return !w->live; });
         for (auto list = byPair.begin(); list != byPair.end();) {
             std::erase_if(list->second, [](const std::unique_ptr<Entry>& e) { return !e->live; });
             list = list->second.empty() ? byPair.erase(list) : std::next(list);
@@ -110,7 +140,7 @@ void PriceSubscription::reset() {
 
 bool PriceSubscription::active() const {
     const std::shared_ptr<pricefeed::Subscribers> feed = m_feed.lock();
-    return feed && feed->pairOf.contains(m_id);
+    return feed && feed->has(m_id);
 }
 
 // --- feed ---
@@ -173,6 +203,43 @@ void CPriceFeed::Deliver(const PriceTick& tick) {
     if (--subscribers->delivering == 0 && subscribers->sweep) {
         subscribers->sweepEnded();
     }
+}
+
+bool CPriceFeed::IsCurrent() const {
+    return m_subscribers->current;
+}
+
+void CPriceFeed::SetCurrent(bool current) {
+    const std::shared_ptr<pricefeed::Subscribers> subscribers = m_subscribers;
+    if (subscribers->current == current) {
+        return;
+    }
+    subscribers->current = current;
+    // Watchers that begin during the calls are not called. A change made from a handler is told
+    // to every watcher at once; this one, outdated, is not told further.
+    const std::size_t count = subscribers->watchers.size();
+    ++subscribers->delivering;
+    for (std::size_t i = 0; i < count && subscribers->current == current; ++i) {
+        pricefeed::Watcher* watcher = subscribers->watchers[i].get();
+        if (watcher->live) {
+            watcher->handler(current);
+        }
+    }
+    if (--subscribers->delivering == 0 && subscribers->sweep) {
+        subscribers->sweepEnded();
+    }
+}
+
+PriceSubscription CPriceFeed::WatchCurrent(CurrentHandler handler) {
+    if (!handler) {
+        return {};
+    }
+    auto watcher = std::make_unique<pricefeed::Watcher>();
+    watcher->id = m_subscribers->nextId++;
+    watcher->handler = std::move(handler);
+    const uint64_t id = watcher->id;
+    m_subscribers->watchers.push_back(std::move(watcher));
+    return PriceSubscription(m_subscribers, id);
 }
 
 std::size_t CPriceFeed::SubscriptionCount(std::string_view pair) const {

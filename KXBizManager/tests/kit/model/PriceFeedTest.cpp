@@ -179,4 +179,41 @@ TEST_F(PriceFeedTest, ASubscriptionEndsWithItsOwnerAndMayOutliveTheFeed) {
     outlives.reset();  // nothing to end: the feed is gone
 }
 
+// Watchers of the prices' currency hear of changes only, in the order they began; one that a
+// handler ends hears nothing more, and a change made from inside a handler reaches everyone once,
+// while the outdated one is not told further.
+TEST_F(PriceFeedTest, CurrencyWatchersHearOfChangesOnly) {
+    EXPECT_TRUE(feed_.IsCurrent());
+    PriceSubscription second;
+    PriceSubscription first = feed_.WatchCurrent([&](bool current) {
+        log_.push_back(std::string("first:") + (current ? "1" : "0"));
+        if (!current && log_.size() == 1) {
+            second.reset();
+        }
+    });
+    second = feed_.WatchCurrent(
+        [&](bool current) { log_.push_back(std::string("second:") + (current ? "1" : "0")); });
+    feed_.SetCurrent(true);
+    EXPECT_TRUE(log_.empty()) << "no change";
+    feed_.SetCurrent(false);
+    EXPECT_FALSE(feed_.IsCurrent());
+    EXPECT_EQ((std::vector<std::string>{"first:0"}), log_);
+    EXPECT_FALSE(second.active());
+
+    log_.clear();
+    PriceSubscription flipper = feed_.WatchCurrent([&](bool current) {
+        log_.push_back(std::string("flipper:") + (current ? "1" : "0"));
+        if (current) {
+            feed_.SetCurrent(false);  // the feed stopped again at once
+        }
+    });
+    PriceSubscription last = feed_.WatchCurrent(
+        [&](bool current) { log_.push_back(std::string("last:") + (current ? "1" : "0")); });
+    feed_.SetCurrent(true);
+    EXPECT_EQ((std::vector<std::string>{"first:1", "flipper:1", "first:0", "flipper:0", "last:0"}),
+              log_);
+    EXPECT_FALSE(feed_.IsCurrent());
+    EXPECT_FALSE(feed_.WatchCurrent(nullptr).active());
+}
+
 }  // namespace

@@ -212,6 +212,11 @@ public:
     // SetCellTextColor, SetCellBackColor) give way. The colours are worked out when a cell is
     // drawn, so this takes the same short time however many rows the grid has.
     void RedrawBlockColor();
+    // The body cells of columns firstCol..lastCol (body coordinates) draw their text in `color`
+    // whatever colours they have of their own (highlights included), until this is called with
+    // no colour: prices shown while they are not current. Redraws the grid.
+    void SetTextColorOverride(uint32_t firstCol, uint32_t lastCol,
+                              std::optional<platform::ui::ColorRef> color);
     void SetSelectionRow(int gridRow);
     void SetSelectionNone();
     // The header cell's text in body coordinates (header row, column).
@@ -330,6 +335,12 @@ private:
     int m_nTheme = -1;
     int m_nFontIndex = -1;
     int m_nBackColorIdx = 101;
+    struct TextColorOverride {
+        int32_t firstCol = 0;  // grid columns
+        int32_t lastCol = -1;
+        platform::ui::ColorRef color = 0;
+    };
+    std::optional<TextColorOverride> m_textColorOverride;
     bool m_bRowSelection = true;
     // The descriptions with the grid's kind and header-row count.
     GridDescriptions m_desc;
