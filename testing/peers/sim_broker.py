@@ -56,6 +56,8 @@ with a JSON object, answered with JSON ({"ok": true, ...} or status 400 and {"er
   push-heartbeat {"seconds": S}           the push channel's heartbeat interval (25 s)
   chart-error    {"infoNum": "ERR00201"}  an "ERR" with that number to every feed connection
   chart-drop     {}                       every feed connection cut without a word
+  chart-silence  {"on": true | false}     feed connections stay open and say nothing while on
+  chart-heartbeat {"seconds": S}          the feed's heartbeat interval (30 s, --feed-heartbeat)
   chart-history  {"code": code or "", "mode": "" | "empty" | "delay" | "hang" | status,
                   "delayMs": N, "page": p} the history files of a request code (of every code
                                           with ""; of page p alone when given): served as made,
@@ -179,6 +181,10 @@ class Admin:
             return {"connections": self.feed.send_error(args.get("infoNum", ""))}
         if command == "chart-drop":
             return {"connections": self.feed.drop()}
+        if command == "chart-silence":
+            return {"connections": self.feed.set_silent(args.get("on", True))}
+        if command == "chart-heartbeat":
+            return {"seconds": self.feed.set_heartbeat(args.get("seconds", 30))}
         if command == "chart-history":
             return {"mode": self.history.set_mode(args.get("code", ""), args.get("mode", ""),
                                                   args.get("delayMs", 2000),

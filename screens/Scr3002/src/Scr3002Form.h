@@ -40,6 +40,7 @@
 #include "platform/ui/MenuModel.h"
 #include "tradeagent-api/ChartService.h"
 
+class QLabel;
 class CKXButton;
 struct CChartOrderInfo;
 class COrderInfo;
@@ -165,6 +166,13 @@ public:
     void onChartServiceStarted(kxl::ChartService* service,
                                const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& message) override;
     void onChartServiceStopped(kxl::ChartService* service, const kxl::ErrorInfo& error) override;
+    // While the feed's data is not current (a heartbeat of the feed overdue, its connection
+    // lost) a notice over the chart's top left corner says the prices are not current.
+    void onChartDataCurrent(kxl::ChartService* service, bool current) override;
+    static constexpr const char* kDataNotCurrentText =
+        "価格配信が停止しています。ただ今通信回復中です。しばらくお待ちください。";
+    // The notice; null until the data was first not current.
+    QLabel* NotCurrentNotice() const { return m_pNotCurrent; }
     using CKXFormView::onTimeout;
 
     // --- real time ---
@@ -530,6 +538,7 @@ private:
     std::string m_strRealPeriod;
     bool m_bRealReceived = false;
     bool m_bChartServiceStopped = false;
+    QLabel* m_pNotCurrent = nullptr;
     bool m_bListening = false;
     int32_t m_nLastVolume = 0;
     int64_t m_nLastReply = 0;  // the newest bar's moment (RealMoment); 0 while a load runs

@@ -1,6 +1,8 @@
 // The chart screen's real time: the subscription of the pair and period, the records of the
 // chart feed applied to the newest bar, the chart server's notices and the service's stops.
 
+#include <QLabel>
+
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
 #include "Scr3002/history/ChartPrice.h"
@@ -171,6 +173,25 @@ void Scr3002Form::onServerNotice(kxl::ChartService*,
 
 void Scr3002Form::onChartServiceStopped(kxl::ChartService*, const kxl::ErrorInfo&) {
     m_bChartServiceStopped = true;
+}
+
+void Scr3002Form::onChartDataCurrent(kxl::ChartService*, bool current) {
+    if (current) {
+        if (m_pNotCurrent != nullptr)
+            m_pNotCurrent->hide();
+        return;
+    }
+    if (m_pNotCurrent == nullptr) {
+        // Red on white in either theme, so it stands out over any chart.
+        m_pNotCurrent = new QLabel(QString::fromUtf8(kDataNotCurrentText), &m_wndChart);
+        m_pNotCurrent->setStyleSheet(
+            "QLabel { color: #c00000; background: #ffffff; border: 1px solid #c00000; "
+            "padding: 2px 6px; font-weight: bold; }");
+        m_pNotCurrent->adjustSize();
+        m_pNotCurrent->move(8, 8);
+    }
+    m_pNotCurrent->show();
+    m_pNotCurrent->raise();
 }
 
 void Scr3002Form::onChartServiceStarted(kxl::ChartService*,

@@ -2,6 +2,7 @@
 // newest bar or roll a new one, a tick chart fills its view with its first ticks, every end of a
 // load gives the inputs back, the chart server's notices and a dropped feed connection.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdlib>
@@ -139,6 +140,42 @@ TEST_F(ChartRealTimeOnBroker, ChartDropReloadsAfterTheReconnect) {
                                 static_cast<kxl::ChartNoticeMessageListener*>(form_)))
             << type;
     }
+}
+
+// A feed that goes silent with its connection open (no heartbeat, no record): from the first
+// heartbeat it owes (every 200 ms here) the chart says its prices are not current, and the notice
+// goes when the feed speaks again, long before the service's own heartbeat check would end the
+// connection.
+class ChartSilenceOnBroker : public ChartScreenOnBroker {
+protected:
+    void SetUp() override {
+        Admin("chart-heartbeat", R"({"seconds": 0.2})");
+        Start(true);
+    }
+};
+
+TEST_F(ChartSilenceOnBroker, ASilentFeedShowsTheChartNotCurrentUntilItSpeaks) {
+    ASSERT_TRUE(Load(101));
+    ASSERT_TRUE(loop_.runUntil([&] { return form_->RealReceived(); }, 15s));
+    Settle(1000ms);  // a few heartbeats: the feed's interval is known
+    const auto shown = [&] {
+        return form_->NotCurrentNotice() != nullptr && form_->NotCurrentNotice()->isVisible();
+    };
+    EXPECT_FALSE(shown());
+    Admin("chart-silence", R"({"on": true})");
+    ASSERT_TRUE(loop_.runUntil(shown, 15s));
+    EXPECT_EQ(Scr3002Form::kDataNotCurrentText, form_->NotCurrentNotice()->text().toStdString());
+    if (const char* dir = std::getenv("KX_RENDER_DIR")) {
+        for (int theme : {0, 1}) {
+            ThemeManager()->ChangeTheme(theme);
+            form_->ChangeTheme(theme);
+            Settle(300ms);
+            host_.grab().save(QString("%1/chart-not-current-theme%2.png").arg(dir).arg(theme));
+        }
+    }
+    Admin("chart-silence", R"({"on": false})");
+    ASSERT_TRUE(loop_.runUntil([&] { return !shown(); }, 15s));
+    EXPECT_TRUE(Service()->connected());
 }
 
 // A history request the broker never answers ends at the chart service's time-out: the "99994"

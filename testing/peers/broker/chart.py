@@ -538,7 +538,7 @@ class FeedConnection(asyncio.Protocol):
         self.feed.record(ev="closed")
 
     def write(self, data):
-        if self.transport is None or self.transport.is_closing() or not data:
+        if self.transport is None or self.transport.is_closing() or not data or self.feed.silent:
             return
         if self.transport.get_write_buffer_size() > MAX_QUEUED:
             self.feed.record(ev="cut", why="the client left too much unread")
@@ -597,6 +597,12 @@ class FeedConnection(asyncio.Protocol):
     def beat(self):
         if self.transport is None or self.transport.is_closing():
             return
+        if self.feed.silent:
+            # A silent server neither beats nor waits for an echo.
+            self.awaiting_echo = None
+            self.heartbeat = asyncio.get_running_loop().call_later(self.feed.heartbeat_s,
+                                                                   self.beat)
+            return
         if self.awaiting_echo is not None:
             self.feed.record(ev="cut", why="no heartbeat echo")
             self.transport.abort()
@@ -626,6 +632,9 @@ class Feed:
         self.chart = chart
         self.recorder = recorder
         self.heartbeat_s = heartbeat_s
+        # While silent every connection stays open and nothing is sent on it (no heartbeat, no
+        # record, no answer), as from a server or path that died without closing it.
+        self.silent = False
         self.connections = set()
         self.loop = None
         self.server = None
@@ -672,6 +681,16 @@ class Feed:
     def drop(self):
         """Every connection cut without a word."""
         return self._all(lambda c: c.transport.abort())
+
+    def set_silent(self, on):
+        """Connections stay open and say nothing while on; the number of connections."""
+        self.silent = bool(on)
+        return len(self.connections)
+
+    def set_heartbeat(self, seconds):
+        """The interval of the heartbeats from each connection's next one on."""
+        self.heartbeat_s = float(seconds)
+        return self.heartbeat_s
 
     def close(self):
         for c in list(self.connections):

@@ -43,6 +43,13 @@ public:
     virtual void onChartServiceStarted(ChartService* service,
                                        const RefCountedPtr<VodavoZeverMessage>& message) = 0;
     virtual void onChartServiceStopped(ChartService* service, const ErrorInfo& error) = 0;
+    // Whether the feed's real-time data is current: false from the moment a heartbeat the feed
+    // owes is overdue or its connection is lost, true again when it speaks. Told on a change;
+    // the data is current until told otherwise.
+    virtual void onChartDataCurrent(ChartService* service, bool current) {
+        (void)service;
+        (void)current;
+    }
 
     std::uintptr_t getWindowHandle() const { return windowHandle_; }
     void setWindowHandle(std::uintptr_t windowHandle) { windowHandle_ = windowHandle; }

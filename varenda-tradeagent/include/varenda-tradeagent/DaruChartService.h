@@ -35,6 +35,7 @@
 // event window, the gateway agent's window. Both come from the process start-up (AgentStack);
 // initialize writes a line to standard error for each one that is missing.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -199,6 +200,8 @@ private:
     // The send time-out of the queue's head: the id between the service's fixed timers and the
     // ids handed to historical requests.
     static constexpr uintptr_t SEND_TIMEOUT_TIMER_ID = 14;
+    // The check for an overdue heartbeat of the feed: an id below the service's fixed timers.
+    static constexpr uintptr_t HEARTBEAT_OVERDUE_TIMER_ID = 10;
 
     struct Subscription {
         std::string requestCode;
@@ -237,6 +240,13 @@ private:
     void cancelRetryTimer();
     void setupHeartbeatTimer();
     void cancelHeartbeatTimer();
+    // The feed's heartbeats: one arrived (its gap from the one before, or from the accept, is
+    // kept), and the check that one is overdue.
+    void noteHeartbeat();
+    void armOverdueCheck(std::chrono::milliseconds delay);
+    void onOverdueCheck();
+    // Tells the chart listeners of a change of whether the feed's data is current.
+    void setDataCurrent(bool current);
     void setupConnectTimer();
     void cancelConnectTimer();
     // Feed input and output.
@@ -299,6 +309,14 @@ private:
     uintptr_t retryTimer_ = 0;
     uintptr_t connectTimer_ = 0;
     uintptr_t heartbeatTimer_ = 0;
+    uintptr_t overdueTimer_ = 0;
+    // When the feed's last heartbeat (or its accept) came, and the last gaps between them; the
+    // largest gap is the feed's heartbeat interval (0: not known yet), the largest so that two
+    // heartbeats read together after a stall do not make a quiet feed look overdue.
+    uint64_t lastHeartbeatTick_ = 0;
+    std::array<uint64_t, 3> heartbeatGaps_{};
+    std::size_t nextHeartbeatGap_ = 0;
+    bool dataCurrent_ = true;
     uintptr_t sendTimer_ = 0;
     // Every timer of the service window: the fixed ids of the connection's own timers, and the
     // historical requests' callback timers, whose ids it allocates from FIRST_REQUEST_TIMER_ID up.

@@ -64,6 +64,12 @@ constexpr uint32_t kSocketEvents =
 static_assert(Msg::CHART_REAL_SERVICE_RETRY_TIMER_ID < 14 && 14 < Msg::FIRST_REQUEST_TIMER_ID,
               "the send time-out timer needs an id of its own");
 
+// How long past the feed's heartbeat interval a silent feed is still taken as live: a quarter of
+// the interval, at least this.
+constexpr std::chrono::milliseconds kMinHeartbeatGrace{1000};
+// How often a feed whose heartbeat interval is not known yet is looked at again.
+constexpr std::chrono::milliseconds kHeartbeatProbe{1000};
+
 int32_t propertyInt(const PropertySet& properties, const std::string& name, int32_t fallback) {
     const std::string text = properties.getProperty(name);
     return text.empty() ? fallback : StringUtil::parseInt(text);
@@ -508,10 +514,74 @@ void DaruChartService::setupHeartbeatTimer() {
     if (!setupTimer(heartbeatTimer_, heartbeatInterval_, "[INFO]setup heartbeat checking timer")) {
         heartbeatTimer_ = 0;
     }
+    lastHeartbeatTick_ = 0;
+    heartbeatGaps_ = {};
+    nextHeartbeatGap_ = 0;
+    armOverdueCheck(kHeartbeatProbe);
 }
 
 void DaruChartService::cancelHeartbeatTimer() {
     cancelTimer(heartbeatTimer_, "[INFO]canceled heartbeat checking timer");
+    if (overdueTimer_ != 0) {
+        timers_->kill(overdueTimer_);
+        timerEpochs_.erase(overdueTimer_);
+        overdueTimer_ = 0;
+    }
+}
+
+// The feed's data is current while the feed keeps to its heartbeats. Its heartbeat interval is
+// learnt from the gaps between them; from the moment one is overdue (nothing received for the
+// interval and a grace) the chart listeners hear that the data is not current, long before the
+// heartbeat check of the setting ends the connection; the next bytes received make it current
+// again.
+
+void DaruChartService::noteHeartbeat() {
+    const uint64_t now = platform::TickCount64();
+    if (lastHeartbeatTick_ != 0) {
+        heartbeatGaps_[nextHeartbeatGap_] = now - lastHeartbeatTick_;
+        nextHeartbeatGap_ = (nextHeartbeatGap_ + 1) % heartbeatGaps_.size();
+    }
+    lastHeartbeatTick_ = now;
+}
+
+void DaruChartService::armOverdueCheck(std::chrono::milliseconds delay) {
+    overdueTimer_ = HEARTBEAT_OVERDUE_TIMER_ID;
+    startTimer(overdueTimer_, delay);
+}
+
+void DaruChartService::onOverdueCheck() {
+    uint64_t interval = 0;
+    for (uint64_t gap : heartbeatGaps_) {
+        interval = std::max(interval, gap);
+    }
+    if (!accepted_ || interval == 0) {
+        armOverdueCheck(kHeartbeatProbe);
+        return;
+    }
+    const uint64_t limit =
+        interval +
+        std::max<uint64_t>(interval / 4, static_cast<uint64_t>(kMinHeartbeatGrace.count()));
+    const uint64_t silence = platform::TickCount64() - lastReceiveTick_;
+    if (silence < limit) {
+        armOverdueCheck(std::chrono::milliseconds(limit - silence));
+        return;
+    }
+    if (dataCurrent_) {
+        logLine(1, "[WARN]heartbeat overdue: nothing received for %llu ms, the interval is %llu ms",
+                static_cast<unsigned long long>(silence),
+                static_cast<unsigned long long>(interval));
+    }
+    setDataCurrent(false);
+    armOverdueCheck(std::chrono::milliseconds(interval));
+}
+
+void DaruChartService::setDataCurrent(bool current) {
+    if (dataCurrent_ == current) {
+        return;
+    }
+    dataCurrent_ = current;
+    chartListeners_.forEach(
+        [&](ChartListener* listener) { listener->onChartDataCurrent(this, current); });
 }
 
 void DaruChartService::setupConnectTimer() {
@@ -527,9 +597,10 @@ void DaruChartService::cancelConnectTimer() {
 }
 
 void DaruChartService::OnTimer(uintptr_t id) {
-    const bool ownTimer =
-        id == Msg::CHART_SOCKET_CONNECT_TIMER_ID || id == Msg::CHART_REAL_SERVICE_RETRY_TIMER_ID ||
-        id == Msg::CHART_HEARTBEAT_CHECKING_TIMER_ID || id == SEND_TIMEOUT_TIMER_ID;
+    const bool ownTimer = id == Msg::CHART_SOCKET_CONNECT_TIMER_ID ||
+                          id == Msg::CHART_REAL_SERVICE_RETRY_TIMER_ID ||
+                          id == Msg::CHART_HEARTBEAT_CHECKING_TIMER_ID ||
+                          id == SEND_TIMEOUT_TIMER_ID || id == HEARTBEAT_OVERDUE_TIMER_ID;
     if (ownTimer && !timerIsCurrent(id)) {
         // Started for a connection that has ended since: it has no say over this one.
         timers_->kill(id);
@@ -561,6 +632,9 @@ void DaruChartService::OnTimer(uintptr_t id) {
         }
     } else if (id == Msg::CHART_HEARTBEAT_CHECKING_TIMER_ID) {
         onHeartbeatTimer();
+    } else if (id == HEARTBEAT_OVERDUE_TIMER_ID) {
+        timers_->kill(id);
+        onOverdueCheck();
     } else if (id == SEND_TIMEOUT_TIMER_ID) {
         cancelSendTimer();
         if (outgoing_.empty()) {
@@ -626,6 +700,9 @@ void DaruChartService::internalStopOnError(const ErrorInfo* error) {
     forgetSubscriptions();
     if (running_ && retry) {
         setupRetryTimer();
+    }
+    if (error != nullptr) {
+        setDataCurrent(false);
     }
     fireOnChartServiceStopped(error);
 }

@@ -76,6 +76,9 @@ void DaruChartService::processIncomingData() {
             processProxyReply(chunk);
         } else {
             dispatchChunk(chunk, epoch);
+            if (accepted_ && epoch == connectionEpoch_) {
+                setDataCurrent(true);
+            }
         }
     }
     if (!running_ || epoch != connectionEpoch_) {
@@ -226,6 +229,7 @@ void DaruChartService::processMessage(const uint8_t* data, int32_t size) {
     }
     if (type == Chart::MSGTYPE_HELTH) {
         logLine(1, "got heartbeat");
+        noteHeartbeat();
         auto echo = std::make_unique<uint8_t[]>(static_cast<std::size_t>(size));
         std::memcpy(echo.get(), data, static_cast<std::size_t>(size));
         queueAnswer(std::move(echo), static_cast<uint32_t>(size));
@@ -247,6 +251,7 @@ void DaruChartService::processMessage(const uint8_t* data, int32_t size) {
     }
     if (type == Chart::MSGTYPE_ACCEPT) {
         accepted_ = true;
+        lastHeartbeatTick_ = platform::TickCount64();  // the feed's heartbeats count from here
         if (errorManager_) {
             errorManager_->clearErrorOfType(0,
                                             VarendaVuzadiFxConstants::ComponentCode_ChartService);
