@@ -85,10 +85,7 @@ TEST_F(ChartScreenBrokerTest, FromTheMenuAndTheRateBoardAtEveryFontSizeInBothThe
     // running program by its OK.
     const auto chooseLook = [&](int theme, int font) {
         user_.settings = [&](QDialog& dialog) {
-            dialog.show();
-            kxtest::PumpUntil([&] { return dialog.isVisible(); });
-            dialog.activateWindow();
-            kxtest::PumpUntil([&] { return dialog.isActiveWindow(); });
+            ShowActive(dialog);
             auto* themes = dynamic_cast<QComboBox*>(PageControl(dialog, 1379));
             auto* sizes = dynamic_cast<QComboBox*>(PageControl(dialog, 1380));
             if (themes == nullptr || sizes == nullptr)

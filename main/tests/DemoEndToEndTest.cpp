@@ -306,10 +306,7 @@ TEST_F(DemoEndToEndTest, TheDisplayPageChangesTheRunningProgramOnApply) {
 
     bool previewOnly = false;
     user_.settings = [&](QDialog& dialog) {
-        dialog.show();
-        kxtest::PumpUntil([&] { return dialog.isVisible(); });
-        dialog.activateWindow();
-        kxtest::PumpUntil([&] { return dialog.isActiveWindow(); });
+        ShowActive(dialog);
         auto* themes = dynamic_cast<QComboBox*>(PageControl(dialog, 1379));
         auto* fonts = dynamic_cast<QComboBox*>(PageControl(dialog, 1380));
         auto* backImage = dynamic_cast<QCheckBox*>(PageControl(dialog, 12086));

@@ -153,6 +153,14 @@ protected:
         }
         return nullptr;
     }
+    // Shows a dialog handed to a modal step and waits until it is shown and active, as a
+    // dialog the user works in is.
+    static void ShowActive(QDialog& dialog) {
+        dialog.show();
+        kxtest::PumpUntil([&] { return dialog.isVisible(); });
+        dialog.activateWindow();
+        kxtest::PumpUntil([&] { return dialog.isActiveWindow(); });
+    }
     // The page of a settings dialog shown by the modal step, and its control of the id.
     static QWidget* PageControl(QDialog& dialog, int32_t id) {
         QWidget* frameStatic = nullptr;
