@@ -55,6 +55,15 @@ protected:
                                                    : kxtest::ServerCertificate::Localhost);
     }
 
+    // Drops the channel and the server of the previous case and starts a server playing
+    // `scenario` with an empty record.
+    void restartServer(const std::string& scenario) {
+        channel.reset();
+        owner.setChannel(nullptr);
+        server.reset();
+        std::remove(dir.file("rec").c_str());
+        startServer(scenario);
+    }
     void makeChannel(std::chrono::milliseconds keepAlive = LumawaveChannel::kKeepAliveInterval) {
         channel = std::make_unique<LumawaveChannel>(&owner, keepAlive);
         owner.setChannel(channel.get());
@@ -355,11 +364,7 @@ TEST_F(LumawaveChannelTest, SilencePastTheCloseTimeoutIsRetriedUntilTheServerSpe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        channel.reset();
-        owner.setChannel(nullptr);
-        server.reset();
-        std::remove(dir.file("rec").c_str());
-        startServer(std::string(R"({"handshake":["short-close"],"ws":)") + c.connections + "}");
+        restartServer(std::string(R"({"handshake":["short-close"],"ws":)") + c.connections + "}");
         const size_t stopsBefore = owner.stops().size();
         const int connectsBefore = owner.connectedCount();
         makeChannel();
@@ -399,11 +404,7 @@ TEST_F(LumawaveChannelTest, AnOverdueHeartbeatOrALostConnectionMakesTheEventsNot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        channel.reset();
-        owner.setChannel(nullptr);
-        server.reset();
-        std::remove(dir.file("rec").c_str());
-        startServer(std::string(R"({"ws":)") + c.connections + "}");
+        restartServer(std::string(R"({"ws":)") + c.connections + "}");
         const size_t reportsBefore = owner.currentReports().size();
         makeChannel();
         channel->start();
@@ -437,11 +438,7 @@ TEST_F(LumawaveChannelTest, AFailedFirstRetryReachesTheOwnerBeforeTheRetriesRunO
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        channel.reset();
-        owner.setChannel(nullptr);
-        server.reset();
-        std::remove(dir.file("rec").c_str());
-        startServer(std::string(R"({"handshake":["short-close"],"ws":)") + c.connections + "}");
+        restartServer(std::string(R"({"handshake":["short-close"],"ws":)") + c.connections + "}");
         const size_t failuresBefore = owner.retryFailures().size();
         const size_t stopsBefore = owner.stops().size();
         makeChannel();
