@@ -13,8 +13,9 @@
 //   ownership to the queue. After the handler returns the queue calls the deleter, unless the
 //   handler took the record (Message::takeRecord, or TakeOwnedRecord of MessageWindow.h, which
 //   checks the record's type). A record for a window that no longer exists
-//   (at post time, or destroyed while the record waited) is freed with its deleter and logged;
-//   it is never delivered.
+//   (at post time, or destroyed while the record waited) is freed with its deleter and never
+//   delivered. That is expected for a window that just closed, so it is logged only when
+//   KX_DEBUG_QUEUE is set.
 // - An exception that escapes a handler during dispatch (posted records, timers, filtered loops)
 //   ends that message only: it is logged, the record is freed, and dispatch goes on.
 // - Timers are keyed by (window, id). Setting an existing id restarts it with the new interval.
