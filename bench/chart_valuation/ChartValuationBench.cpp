@@ -3,9 +3,10 @@
 // decided from the position-line display bits.
 //
 // The reference does the same work by hand with the same caching: the same 2,000 positions with
-// their execution prices read once beforehand (as the chart's marks keep them), each notice's bid
-// and ask read from their texts, and every position's value stored in its own slot (buys at the
-// bid, sells at the ask, truncated toward zero). Both sides' values are checked equal.
+// their sides, lots and execution prices read once beforehand into a flat table (as the chart's
+// valuation keeps them while the marks stay the same), each notice's bid and ask read from their
+// texts, and every position's value stored in its own slot (buys at the bid, sells at the ask,
+// truncated toward zero). Both sides' values are checked equal.
 //
 // Both sides handle the same notices in one process, each warmed up first; the sides take turns
 // run by run, and the time is the thread's CPU time. Prints the medians of 9 runs per notice and
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "ChartEngineEx/marks/ChartMarkRecords.h"
+#include "ChartEngineEx/marks/ChartMarks.h"
 #include "KXBizManager/master/MasterInfo.h"
 #include "KXBizManager/positions/PositionValuation.h"
 #include "KXBizManager/records/CPositionData.h"
@@ -39,12 +41,11 @@ std::string ExecutionPrice(int i) {
     return price;
 }
 
-// The chart's marks as the chart window keeps them: each position its own mark.
+// The chart's marks as the chart window keeps them: the chart screen's position records handed
+// to the chart's mark list, each position its own mark.
 CPositionArray MakeMarks() {
-    CPositionArray marks;
+    std::vector<std::unique_ptr<CChartContractInfo>> records;
     for (int i = 0; i < kPositions; ++i) {
-        auto item = std::make_unique<CPositionInfo>();
-        item->m_nKind = CPositionInfo::kPosition;
         auto r = std::make_unique<CChartContractInfo>();
         r->m_strPositionNo = "C" + std::to_string(100000 + i);
         r->m_strSubNo = "1";
@@ -53,9 +54,13 @@ CPositionArray MakeMarks() {
         r->m_nPossibleQuantity = r->m_nQuantity;
         r->m_strExecPriceText = ExecutionPrice(i);
         r->m_lExecPrice = 14900000 + (i * 53) % 1000 * 100;
-        item->m_arrContractInfo.push_back(std::move(r));
-        marks.items.push_back(std::move(item));
+        records.push_back(std::move(r));
     }
+    std::vector<const CChartContractInfo*> list;
+    for (const auto& r : records)
+        list.push_back(r.get());
+    CPositionArray marks;
+    chartmarks::SetContractInfoList(marks, list, false);
     return marks;
 }
 

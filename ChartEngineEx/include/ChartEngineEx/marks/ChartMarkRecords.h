@@ -187,8 +187,14 @@ private:
 
 // The chart's marks in insertion (and drawing) order; the chart window owns it, the panes that
 // show marks point to it.
+//
+// revision changes with every change of the marks made by the chartmarks functions (marks added,
+// removed or their records' fields replaced) and takes a value no array of the process had
+// before, so a reader that keeps something derived from the records (pointers to them, their
+// prices) knows by it whether that still holds; 0 is an array those functions never changed.
 struct CPositionArray {
     std::vector<std::unique_ptr<CPositionInfo>> items;
+    uint64_t revision = 0;
     std::size_t size() const { return items.size(); }
     bool empty() const { return items.empty(); }
     CPositionInfo* at(std::size_t i) const { return items[i].get(); }

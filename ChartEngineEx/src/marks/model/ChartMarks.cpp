@@ -4,6 +4,7 @@
 #include "ChartEngineEx/marks/ChartMarks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <unordered_map>
@@ -26,6 +27,12 @@ std::string ContractKey(const CChartContractInfo& c) {
 }
 std::string MergeKey(const std::string& side, int32_t price) {
     return side + kKeyGlue + std::to_string(price);
+}
+
+// Marks the array changed: a revision no array of the process had before.
+void Touch(CPositionArray& marks) {
+    static std::atomic<uint64_t> last{0};
+    marks.revision = ++last;
 }
 
 // Removes the marks for which drop answers true, keeping the others in order.
@@ -53,6 +60,7 @@ std::string Format(const char* format, auto... values) {
 }  // namespace
 
 void SetOrderInfoList(CPositionArray& marks, const std::vector<const CChartOrderInfo*>& list) {
+    Touch(marks);
     if (list.empty()) {
         RemoveAllPositionInfo(marks, CPositionInfo::kOrder);
         return;
@@ -96,6 +104,7 @@ void SetOrderInfoList(CPositionArray& marks, const std::vector<const CChartOrder
 
 void SetContractInfoList(CPositionArray& marks, const std::vector<const CChartContractInfo*>& list,
                          bool merge) {
+    Touch(marks);
     if (list.empty()) {
         RemoveAllPositionInfo(marks, CPositionInfo::kPosition);
         return;
@@ -175,6 +184,7 @@ void SetContractInfoList(CPositionArray& marks, const std::vector<const CChartCo
 }
 
 void RemoveAllPositionInfo(CPositionArray& marks, int32_t kind) {
+    Touch(marks);
     if (kind < 0) {
         marks.items.clear();
         return;

@@ -9,12 +9,20 @@
 // over 10^d (64-bit, truncated toward zero), converted to yen for a non-yen quote. A conversion
 // pair's rate is taken only once a price of the valuation pair has arrived.
 //
+// What a price needs of each record (where it is, its side, its execution price in steps and
+// its lots times the trade unit's steps) is read once into a flat table and kept while the marks'
+// revision, the array and the pair's decimals and trade unit stay the same, so a price walks the
+// table instead of every mark's records and texts. Marks the chartmarks functions never changed
+// (revision 0) are read again at every price.
+//
 // Layer: model. Qt-free, built into Scr3002-base and tested under the sanitizer build.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+struct CChartContractInfo;
 struct CPositionArray;
 struct tagMASTER_INFO;
 
@@ -51,6 +59,24 @@ public:
     double ValuationRate() const { return m_dHyokaRate; }
 
 private:
+    // One position record as a price values it.
+    struct Slot {
+        CChartContractInfo* record;
+        int64_t execution;  // the execution price in steps of the pair's decimals
+        int64_t units;      // lots x trade units per step; 0: valued the general way
+        int32_t lots;
+        bool buy;
+    };
+    // The slots of `marks` for `master`'s decimals and trade unit, read again when they changed.
+    const std::vector<Slot>& SlotsFor(const CPositionArray& marks, const tagMASTER_INFO& master);
+
+    std::vector<Slot> m_slots;
+    const CPositionArray* m_pSlotsMarks = nullptr;
+    uint64_t m_nSlotsRevision = 0;
+    std::size_t m_nSlotsMarkCount = 0;
+    int32_t m_nSlotsDecimals = -1;
+    int32_t m_nSlotsTradeUnit = 0;
+
     std::string m_strHyokaCode1;
     std::string m_strHyokaCode2;
     std::string m_strHyokaRate;

@@ -4,8 +4,10 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "ChartEngineEx/marks/ChartMarkRecords.h"
+#include "ChartEngineEx/marks/ChartMarks.h"
 #include "KXBizManager/master/MasterInfo.h"
 #include "Scr3002/orders/ChartValuation.h"
 
@@ -151,6 +153,66 @@ TEST(ChartValuation, RepaintsOnlyWithLinesAndIconsShown) {
         {1, 0x21, true}, {3, 0xFF, true}, {1, 0x01, false}, {1, 0x20, false}, {0, 0x21, false}};
     for (const Case& c : cases)
         EXPECT_EQ(ChartValuation::NeedsRepaint(c.valued, c.bits), c.repaint) << c.bits;
+}
+
+// The chart screen's position record as it hands it to the chart's marks.
+CChartContractInfo Record(const char* number, const char* side, int32_t lots, int32_t linePrice) {
+    CChartContractInfo r;
+    r.m_strPositionNo = number;
+    r.m_strSubNo = "1";
+    r.m_strBuySell = side;
+    r.m_nQuantity = lots;
+    r.m_lExecPrice = linePrice;  // the price with two more places
+    return r;
+}
+
+void Hand(CPositionArray& marks, const std::vector<CChartContractInfo>& records) {
+    std::vector<const CChartContractInfo*> list;
+    for (const CChartContractInfo& r : records)
+        list.push_back(&r);
+    chartmarks::SetContractInfoList(marks, list, false);
+}
+
+// The valuation keeps what it read of the records between prices: each change of the marks (a
+// position's quantity changed, one settled, one opened, all removed, a pair of another trade
+// unit) is valued from the records as they are now, and a removed record is never written.
+TEST(ChartValuation, PricesAfterTheMarksChangeValueTheRecordsAsTheyAreNow) {
+    const tagMASTER_INFO usdJpy = Master(3, 10000);
+    CPositionArray marks;
+    ChartValuation v;
+    v.SetValuationPair("USD/JPY");
+    const auto valueOf = [&](const char* number) -> int64_t {
+        for (const auto& m : marks.items)
+            for (const auto& c : m->m_arrContractInfo)
+                if (c->m_strPositionNo == number)
+                    return c->m_llHyokaSoneki;
+        ADD_FAILURE() << number << " is not on the chart";
+        return 0;
+    };
+    Hand(marks, {Record("A", "3", 1, 15000000), Record("B", "1", 2, 15010000)});
+    EXPECT_EQ(v.Apply(marks, "USD/JPY", "150.200", "150.210", "150.205", &usdJpy, nullptr), 2);
+    EXPECT_EQ(valueOf("A"), 2000);   // 0.200 x 1 x 10000
+    EXPECT_EQ(valueOf("B"), -2200);  // -0.110 x 2 x 10000
+
+    // A's quantity changed and B settled: the next price values A's 3 lots and nothing else.
+    Hand(marks, {Record("A", "3", 3, 15000000)});
+    EXPECT_EQ(v.Apply(marks, "USD/JPY", "150.100", "150.110", "150.105", &usdJpy, nullptr), 1);
+    EXPECT_EQ(valueOf("A"), 3000);
+
+    // A new sell at another price beside A.
+    Hand(marks, {Record("A", "3", 3, 15000000), Record("C", "1", 1, 15050000)});
+    EXPECT_EQ(v.Apply(marks, "USD/JPY", "150.300", "150.310", "150.305", &usdJpy, nullptr), 2);
+    EXPECT_EQ(valueOf("A"), 9000);
+    EXPECT_EQ(valueOf("C"), 1900);
+
+    // The same marks valued for a pair of another trade unit take it.
+    const tagMASTER_INFO thousand = Master(3, 1000);
+    EXPECT_EQ(v.Apply(marks, "USD/JPY", "150.300", "150.310", "150.305", &thousand, nullptr), 2);
+    EXPECT_EQ(valueOf("A"), 900);
+
+    // No marks left: a price values nothing (the records read before are gone).
+    chartmarks::RemoveAllPositionInfo(marks, -1);
+    EXPECT_EQ(v.Apply(marks, "USD/JPY", "150.400", "150.410", "150.405", &usdJpy, nullptr), 0);
 }
 
 }  // namespace
