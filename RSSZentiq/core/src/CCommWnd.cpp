@@ -1,0 +1,553 @@
+#include "RSSZentiq/core/CCommWnd.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "RSSZentiq/core/CMasterManager.h"
+
+namespace rss {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* SendStatusText(platform::IpcSendStatus status) {
+    switch (status) {
+        case platform::IpcSendStatus::Answered:
+            return "answered";
+        case platform::IpcSendStatus::NoSuchWindow:
+            return "the program's channel window is gone";
+        case platform::IpcSendStatus::NoSuchProcess:
+            return "the program is not running";
+        case platform::IpcSendStatus::TimedOut:
+            return "the program did not answer in time";
+        case platform::IpcSendStatus::Disconnected:
+            return "the program closed the connection";
+        case platform::IpcSendStatus::Busy:
+            return "the program does not read its channel";
+        case platform::IpcSendStatus::Refused:
+            return "not sent from the UI thread";
+    }
+    return "unknown send status";
+}
+
+const char* PostStatusText(platform::IpcPostStatus status) {
+    switch (status) {
+        case platform::IpcPostStatus::Posted:
+            return "posted";
+        case platform::IpcPostStatus::InvalidWindow:
+            return "no such window";
+        case platform::IpcPostStatus::NoSuchProcess:
+            return "the program is not running";
+        case platform::IpcPostStatus::Busy:
+            return "the program does not read its channel";
+        case platform::IpcPostStatus::Refused:
+            return "not posted from the UI thread";
+    }
+    return "unknown post status";
+}
+
+// Kinds whose answer the program writes into Rp before its handler returns.
+bool IsAnsweredAtOnce(uint32_t kind) {
+    return kind == RSS_REQ_REGISTER || kind == RSS_REQ_ACCOUNT || kind == RSS_REQ_WORKING_ORDERS ||
+           kind == RSS_REQ_POSITIONS || kind == RSS_REQ_RELAY_ORDERS ||
+           kind == RSS_REQ_PRODUCT_MASTER;
+}
+
+// A decimal quantity text within its field; saturated to 32 bits.
+int32_t QuantityOf(const char* field, std::size_t size) {
+    const std::string text(field, ::strnlen(field, size));
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+    const int64_t sum = int64_t{a} + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+// Releases the request mutex when the send is over.
+class MutexHold {
+public:
+    explicit MutexHold(platform::ProcessMutex& mutex) : mutex_(mutex) {}
+    ~MutexHold() { mutex_.unlock(); }
+    MutexHold(const MutexHold&) = delete;
+    MutexHold& operator=(const MutexHold&) = delete;
+
+private:
+    platform::ProcessMutex& mutex_;
+};
+
+}  // namespace
+
+CCommWnd::CCommWnd(platform::IpcWindowChannel& channel, CMasterManager& master,
+                   IChannelEvents* events, ChannelLimits limits)
+    : channel_(channel),
+      master_(master),
+      events_(events),
+      limits_(limits),
+      window_([this](platform::Message& message) { return Handle(message); }) {}
+
+CCommWnd::~CCommWnd() {
+    for (const auto& request : pending_) {
+        if (request->kind() == RSS_REQ_LATEST_PRICE) {
+            platform::KillWindowTimer(window_.handle(),
+                                      kPriceTimeoutTimerBase + request->sequence());
+        }
+    }
+    window_.destroy();
+}
+
+platform::Result<void> CCommWnd::OpenChannel() {
+    if (IsOpen()) {
+        return {};
+    }
+    std::vector<RssSharedAreas::Failure> failures;
+    std::unique_ptr<RssSharedAreas> areas = RssSharedAreas::Open(&failures);
+    if (areas->request() == nullptr || areas->reply() == nullptr || areas->real() == nullptr) {
+        std::string cause = "the program's shared areas are not open";
+        for (const RssSharedAreas::Failure& failure : failures) {
+            cause += std::string("; ") + RssSharedAreas::NameOf(failure.role) + ": " +
+                     failure.error.text;
+        }
+        broker_ = 0;
+        programFolder_.clear();
+        return platform::Error{cause};
+    }
+    if (!mutex_) {
+        platform::IpcError error;
+        mutex_ = platform::ProcessMutex::Open(KX_RSS_MUTEX, &error);
+        if (!mutex_) {
+            return platform::Error{std::string("the request mutex ") + KX_RSS_MUTEX +
+                                   " cannot be opened: " + error.text};
+        }
+    }
+    RssChannelHeader header;
+    std::memcpy(&header, areas->request()->data(), sizeof header);
+    broker_ = static_cast<platform::ProcessWindowHandle>(header.brokerWindow);
+    programFolder_ = GetRssText(header.appPath);
+    areas_ = std::move(areas);
+    return {};
+}
+
+void CCommWnd::CloseChannel() {
+    if (IsOpen()) {
+        Request unregister;
+        unregister.kind = RSS_REQ_REGISTER;
+        unregister.synchronous = false;
+        unregister.wParam = 0;
+        unregister.lParam = static_cast<int64_t>(Handle());
+        (void)SendRequest(unregister);
+    }
+    areas_.reset();
+    broker_ = 0;
+    programFolder_.clear();
+}
+
+bool CCommWnd::IsOpen() const {
+    return areas_ && areas_->request() != nullptr && areas_->reply() != nullptr &&
+           areas_->real() != nullptr;
+}
+
+platform::ProcessWindowHandle CCommWnd::Handle() const {
+    return channel_.handleOf(window_.handle());
+}
+
+const platform::SharedMemory* CCommWnd::ReplyArea() const {
+    return areas_ ? areas_->reply() : nullptr;
+}
+
+const platform::SharedMemory* CCommWnd::RealArea() const {
+    return areas_ ? areas_->real() : nullptr;
+}
+
+platform::Result<uint32_t> CCommWnd::Fail(std::string cause) const {
+    return platform::Error{"request not sent: " + std::move(cause)};
+}
+
+platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
+    if (!IsOpen()) {
+        return Fail("the channel to the program is not open");
+    }
+    const std::size_t length = request.part1.size() + request.part2.size();
+    if (length > KX_RSS_PAYLOAD_ROOM || length > UINT32_MAX) {
+        return Fail("a payload of " + std::to_string(length) + " bytes exceeds the " +
+                    std::to_string(KX_RSS_PAYLOAD_ROOM) + "-byte room of the request area");
+    }
+    if (broker_ == 0) {
+        return Fail("the channel header names no program window");
+    }
+    switch (mutex_->lock(limits_.mutexWait)) {
+        case platform::LockResult::Acquired:
+        case platform::LockResult::AcquiredOwnerDied:
+            break;
+        case platform::LockResult::TimedOut:
+            return Fail(std::string("the request mutex stayed taken for ") +
+                        std::to_string(limits_.mutexWait.count()) +
+                        " ms (another add-in process is sending)");
+        case platform::LockResult::Failed:
+            return Fail("the request mutex cannot be used");
+    }
+    MutexHold hold(*mutex_);
+
+    // The next number not in use: a wrapped counter must not reuse a pending request's number.
+    std::optional<uint32_t> sequence;
+    for (uint32_t tried = 0; tried <= KX_RSS_MAX_ROWS && !sequence; ++tried) {
+        const uint32_t candidate = (nextSequence_ + tried) % (KX_RSS_MAX_ROWS + 1);
+        if (FindRequest(candidate) == nullptr) {
+            sequence = candidate;
+        }
+    }
+    if (!sequence) {
+        return Fail("every sequence number is in use by a pending request");
+    }
+    nextSequence_ = (*sequence + 1) % (KX_RSS_MAX_ROWS + 1);
+
+    auto pending = std::make_unique<PendingRequest>();
+    _tag_Shared_Data_Info& record = pending->record;
+    record.kind = request.kind;
+    record.dataLength = static_cast<uint32_t>(length);
+    record.hWnd = static_cast<int64_t>(Handle());
+    record.seqNo = *sequence;
+    record.confirmFlag = request.confirm ? 1 : 0;
+    record.receiptFlag = request.receipt ? 1 : 0;
+    record.followUpFlag = request.followUp ? 1 : 0;
+    pending->payload.reserve(length);
+    pending->payload.insert(pending->payload.end(), request.part1.begin(), request.part1.end());
+    pending->payload.insert(pending->payload.end(), request.part2.begin(), request.part2.end());
+    pending->synchronous = request.synchronous;
+    pending->deadline = Clock::now() + limits_.pendingLimit;
+
+    unsigned char* area = areas_->request()->data();
+    std::memcpy(area + KX_RSS_RECORD_OFFSET, &record, sizeof record);
+    if (length > 0) {
+        std::memcpy(area + KX_RSS_PAYLOAD_OFFSET, pending->payload.data(), length);
+    }
+    pending_.push_back(std::move(pending));
+    ArmSweep();
+    const uint32_t seq = *sequence;
+
+    if (!request.synchronous) {
+        const platform::IpcPostStatus posted =
+            channel_.post(broker_, WM_RSS_REQUEST, static_cast<platform::WParam>(request.wParam),
+                          static_cast<platform::LParam>(request.lParam));
+        if (posted != platform::IpcPostStatus::Posted) {
+            RemoveRequest(seq);
+            return Fail(std::string("WM_RSS_REQUEST was not posted: ") + PostStatusText(posted));
+        }
+        // An unregistration and a price subscription get no answer.
+        if ((request.kind == RSS_REQ_REGISTER && request.wParam != 1) ||
+            request.kind == RSS_REQ_REALTIME) {
+            RemoveRequest(seq);
+        }
+        return seq;
+    }
+
+    sending_.push_back(seq);
+    const platform::IpcSendResult sent =
+        channel_.send(broker_, WM_RSS_REQUEST, static_cast<platform::WParam>(request.wParam),
+                      static_cast<platform::LParam>(request.lParam), limits_.sendLimit);
+    sending_.pop_back();
+    if (sent.status != platform::IpcSendStatus::Answered) {
+        RemoveRequest(seq);
+        return Fail(std::string("WM_RSS_REQUEST was not taken: ") + SendStatusText(sent.status));
+    }
+    if (sent.result == -1) {
+        RemoveRequest(seq);
+        return Fail("the program's channel is not serving (its request or reply area is missing)");
+    }
+    if (request.kind == RSS_REQ_LATEST_PRICE) {
+        SetTimer(kPriceTimeoutTimerBase + seq, kPriceTimeout);
+        return seq;
+    }
+    if (request.kind > RSS_REQ_PRODUCT_MASTER) {
+        return seq;
+    }
+    if (request.kind == RSS_REQ_REALTIME) {
+        RemoveRequest(seq);
+        return seq;
+    }
+    // The answer may have come already as the WM_RSS_REPLY the program sends for it while this
+    // send waited (which took the request away or handed it on); else it is in Rp now.
+    PendingRequest* still = FindRequest(seq);
+    if (still == nullptr || !IsAnsweredAtOnce(request.kind)) {
+        return seq;
+    }
+    if (request.kind == RSS_REQ_REGISTER) {
+        // Rp holds a registration's answer only when the program sent its reply; without it
+        // (the program logs in first) the reply comes later.
+        if (request.wParam != 1) {
+            RemoveRequest(seq);
+        }
+        return seq;
+    }
+    if (DecodeImmediate(*still)) {
+        RemoveRequest(seq);
+    }
+    return seq;
+}
+
+void CCommWnd::RemoveRequest(uint32_t sequence) {
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if ((*it)->sequence() == sequence) {
+            if ((*it)->kind() == RSS_REQ_LATEST_PRICE) {
+                KillTimer(kPriceTimeoutTimerBase + sequence);
+            }
+            pending_.erase(it);
+            return;
+        }
+    }
+}
+
+PendingRequest* CCommWnd::FindRequest(uint32_t sequence) {
+    for (const auto& request : pending_) {
+        if (request->sequence() == sequence) {
+            return request.get();
+        }
+    }
+    return nullptr;
+}
+
+std::optional<uint32_t> CCommWnd::ReadCount(std::size_t rowSize) const {
+    const platform::SharedMemory* reply = ReplyArea();
+    if (reply == nullptr || reply->size() < KX_RSS_SYNC_ROWS_OFFSET) {
+        return std::nullopt;
+    }
+    uint32_t count = 0;
+    for (std::size_t i = 0; i < KX_RSS_COUNT_DIGITS; ++i) {
+        const unsigned char c = reply->data()[i];
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        count = count * 10 + (c - '0');
+    }
+    if (count > KX_RSS_MAX_ROWS || (reply->size() - KX_RSS_SYNC_ROWS_OFFSET) / rowSize < count) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+bool CCommWnd::DecodeImmediate(PendingRequest& request) {
+    const platform::SharedMemory* reply = ReplyArea();
+    if (reply == nullptr) {
+        return false;
+    }
+    const unsigned char* rows = reply->data() + KX_RSS_SYNC_ROWS_OFFSET;
+    switch (request.kind()) {
+        case RSS_REQ_REGISTER: {
+            // Registered only on exactly "OK": anything else stays pending for its handling.
+            std::memcpy(request.record.replyCopy, reply->data(), sizeof request.record.replyCopy);
+            return std::memcmp(request.record.replyCopy, "OK\0", 3) == 0;
+        }
+        case RSS_REQ_ACCOUNT:
+            std::memcpy(&account_, reply->data(), sizeof account_);
+            return true;
+        case RSS_REQ_WORKING_ORDERS:
+            if (const auto count = ReadCount(sizeof(_tag_OrderInfo))) {
+                orders_.resize(*count);
+                std::memcpy(orders_.data(), rows, *count * sizeof(_tag_OrderInfo));
+            }
+            return true;
+        case RSS_REQ_POSITIONS:
+            if (const auto count = ReadCount(sizeof(_tag_PositionInfo))) {
+                ClearPositions();
+                positions_.reserve(*count);
+                for (uint32_t i = 0; i < *count; ++i) {
+                    _tag_PositionInfo row;
+                    std::memcpy(&row, rows + i * sizeof row, sizeof row);
+                    AddPositionRow(row);
+                }
+            }
+            return true;
+        case RSS_REQ_RELAY_ORDERS:
+            if (const auto count = ReadCount(sizeof(_tag_RelayOrderInfo))) {
+                relayOrders_.resize(*count);
+                std::memcpy(relayOrders_.data(), rows, *count * sizeof(_tag_RelayOrderInfo));
+            }
+            return true;
+        case RSS_REQ_PRODUCT_MASTER:
+            if (const auto count = ReadCount(sizeof(tagRSS_MASTER_INFO))) {
+                for (uint32_t i = 0; i < *count; ++i) {
+                    tagRSS_MASTER_INFO row;
+                    std::memcpy(&row, rows + i * sizeof row, sizeof row);
+                    master_.StoreMasterRow(row);
+                }
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string CCommWnd::LoginId() const {
+    return GetRssText(account_.loginId);
+}
+
+bool CCommWnd::IsAutoNetting() const {
+    return account_.isFifo[0] == '1';
+}
+
+void CCommWnd::ClearPositions() {
+    positions_.clear();
+    sums_.clear();
+}
+
+const _tag_PositionSumInfo* CCommWnd::FindPositionSum(std::string_view symbol) const {
+    for (const _tag_PositionSumInfo& sum : sums_) {
+        if (std::string_view(sum.symbol, ::strnlen(sum.symbol, sizeof sum.symbol)) == symbol) {
+            return &sum;
+        }
+    }
+    return nullptr;
+}
+
+void CCommWnd::AddPositionRow(const _tag_PositionInfo& source) {
+    _tag_PositionInfo row = source;
+    const std::string currency(row.quoteCurrency,
+                               ::strnlen(row.quoteCurrency, sizeof row.quoteCurrency));
+    if (!currency.empty()) {
+        // The yen pair of the quote currency, cut to the field and terminated.
+        std::memset(row.quoteCurrency, 0, sizeof row.quoteCurrency);
+        std::snprintf(row.quoteCurrency, sizeof row.quoteCurrency, "%s/JPY", currency.c_str());
+    }
+    positions_.push_back(row);
+
+    const std::string symbol(row.currencyPair,
+                             ::strnlen(row.currencyPair, sizeof row.currencyPair));
+    const int32_t quantity = QuantityOf(row.noSettledAmount, sizeof row.noSettledAmount);
+    const bool buy = std::strncmp(row.buySellType, "3", sizeof row.buySellType) == 0;
+    for (_tag_PositionSumInfo& sum : sums_) {
+        if (std::string_view(sum.symbol, ::strnlen(sum.symbol, sizeof sum.symbol)) ==
+            std::string_view(symbol).substr(0, sizeof sum.symbol - 1)) {
+            (buy ? sum.buyTotal : sum.otherTotal) =
+                SaturatingAdd(buy ? sum.buyTotal : sum.otherTotal, quantity);
+            return;
+        }
+    }
+    _tag_PositionSumInfo sum{};
+    std::memcpy(sum.symbol, symbol.data(), std::min(symbol.size(), sizeof sum.symbol - 1));
+    (buy ? sum.buyTotal : sum.otherTotal) = quantity;
+    sums_.push_back(sum);
+}
+
+bool CCommWnd::PostCellQueue() {
+    return platform::PostWindowMessage(window_.handle(), WM_RSS_CELL_QUEUE, 0, 0) ==
+           platform::PostStatus::Posted;
+}
+
+bool CCommWnd::PostExcelUpdate(uint64_t wParam, int64_t lParam) {
+    return platform::PostWindowMessage(
+               window_.handle(), WM_RSS_EXCEL_UPDATE, static_cast<platform::WParam>(wParam),
+               static_cast<platform::LParam>(lParam)) == platform::PostStatus::Posted;
+}
+
+bool CCommWnd::PostOrderReply(uint32_t sequence) {
+    return platform::PostWindowMessage(window_.handle(), WM_RSS_ORDER_REPLY, sequence, 0) ==
+           platform::PostStatus::Posted;
+}
+
+bool CCommWnd::PostNotice(uint64_t wParam, int64_t lParam) {
+    return platform::PostWindowMessage(
+               window_.handle(), WM_RSS_NOTICE, static_cast<platform::WParam>(wParam),
+               static_cast<platform::LParam>(lParam)) == platform::PostStatus::Posted;
+}
+
+bool CCommWnd::SetTimer(std::uintptr_t id, std::chrono::milliseconds interval) {
+    return platform::SetWindowTimer(window_.handle(), id, interval);
+}
+
+bool CCommWnd::KillTimer(std::uintptr_t id) {
+    return platform::KillWindowTimer(window_.handle(), id);
+}
+
+void CCommWnd::ArmSweep() {
+    if (!sweepArmed_ && !pending_.empty()) {
+        const auto interval = std::clamp(limits_.pendingLimit / 4, std::chrono::milliseconds(10),
+                                         std::chrono::milliseconds(1000));
+        sweepArmed_ = SetTimer(kPendingSweepTimer, interval);
+    }
+}
+
+void CCommWnd::SweepExpired() {
+    const auto now = Clock::now();
+    for (std::size_t i = 0; i < pending_.size();) {
+        if (pending_[i]->deadline > now) {
+            ++i;
+            continue;
+        }
+        const uint32_t sequence = pending_[i]->sequence();
+        if (events_ != nullptr) {
+            events_->OnRequestExpired(*pending_[i]);
+        }
+        // The owner may have removed it (or others) meanwhile.
+        RemoveRequest(sequence);
+        i = 0;
+    }
+    if (pending_.empty()) {
+        KillTimer(kPendingSweepTimer);
+        sweepArmed_ = false;
+    }
+}
+
+void CCommWnd::OnReplyMessage(uint32_t sequence) {
+    if (ReplyArea() == nullptr) {
+        return;
+    }
+    PendingRequest* request = FindRequest(sequence);
+    if (request == nullptr) {
+        return;  // a reply for a request already removed
+    }
+    const bool beingSent = std::find(sending_.begin(), sending_.end(), sequence) != sending_.end();
+    if (beingSent && request->synchronous && IsAnsweredAtOnce(request->kind())) {
+        // The answer of the send under way: Rp is its own while this reply is being taken.
+        if (DecodeImmediate(*request)) {
+            RemoveRequest(sequence);
+            return;
+        }
+    }
+    if (events_ != nullptr) {
+        events_->OnReply(*request);
+    }
+}
+
+platform::MessageResult CCommWnd::Handle(platform::Message& message) {
+    switch (message.message) {
+        case WM_RSS_REPLY:
+            OnReplyMessage(static_cast<uint32_t>(message.wParam));
+            return 0;
+        case WM_RSS_ORDER_REPLY:
+            if (events_ != nullptr) {
+                events_->OnOrderReply(static_cast<uint32_t>(message.wParam));
+            }
+            return 0;
+        case WM_RSS_NOTICE:
+            if (events_ != nullptr) {
+                events_->OnNotice(message.wParam, message.lParam);
+            }
+            return 0;
+        case WM_RSS_EXCEL_UPDATE:
+            if (events_ != nullptr) {
+                events_->OnExcelUpdate(message.wParam, message.lParam);
+            }
+            return 0;
+        case WM_RSS_CELL_QUEUE:
+            if (events_ != nullptr) {
+                events_->OnCellQueue();
+            }
+            return 0;
+        case platform::kTimerMessage:
+            if (message.wParam == kPendingSweepTimer) {
+                SweepExpired();
+            } else if (events_ != nullptr) {
+                events_->OnTimer(message.wParam);
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace rss
