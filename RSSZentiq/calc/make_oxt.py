@@ -2,12 +2,14 @@
 """Builds the Calc extension (.oxt) from the function table and the extension's files.
 
     make_oxt.py --table functions.json --source <calc folder> --out RSSZentiq.oxt
-                --unoidl-write <path> --types <types.rdb> [--types <offapi.rdb> ...]
+                --unoidl-write <path> --types <types.rdb> [--types <offapi.rdb> ...] [--selfcheck]
 
-From the table it writes the interface that declares every function to Calc (compiled into a type
+From the table it writes the interface that declares the functions to Calc (compiled into a type
 library with the SDK's unoidl-write) and the CalcAddIns.xcu that names the functions, their
-arguments and category in the Function Wizard; the Python component and the toolbar and protocol
-handler files are copied as they are.
+arguments (help with the values a user may write) and category in the Function Wizard; the Python
+component, its pythonpath modules and the toolbar and protocol handler files are copied as they
+are. Functions marked "declare": false are left out; the host's self-check functions only go into
+an extension built with --selfcheck (the host's own test).
 """
 import argparse
 import json
@@ -17,6 +19,9 @@ import sys
 import tempfile
 import zipfile
 from xml.sax.saxutils import escape
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "pythonpath"))
+import rssconvert  # noqa: E402
 
 # Calc's add-in argument types as the interface declares them.
 IDL_TYPES = {
@@ -69,11 +74,17 @@ def addins_xcu(table):
         for a in f["args"]:
             out.append('<node oor:name="%s" oor:op="replace">' % a["name"])
             out.append(prop("DisplayName", a["name"]))
-            out.append(prop("Description", a["help"]))
+            out.append(prop("Description", rssconvert.help_text(a)))
             out.append('</node>')
         out.append('</node></node>')
     out += ['</node></node></node>', '</oor:component-data>']
     return "\n".join(out) + "\n"
+
+
+def declared(functions, selfcheck):
+    """The functions an extension declares to Calc."""
+    return [f for f in functions
+            if f.get("declare", True) and (selfcheck or not f.get("selfcheck", False))]
 
 
 def main():
@@ -83,9 +94,11 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--unoidl-write", required=True)
     parser.add_argument("--types", action="append", required=True)
+    parser.add_argument("--selfcheck", action="store_true")
     args = parser.parse_args()
     with open(args.table, encoding="utf-8") as f:
         table = json.load(f)
+    table["functions"] = declared(table["functions"], args.selfcheck)
     with tempfile.TemporaryDirectory() as work:
         idl = os.path.join(work, table["interface"].rsplit(".", 1)[1] + ".idl")
         with open(idl, "w", encoding="utf-8") as f:
@@ -101,9 +114,9 @@ def main():
         with zipfile.ZipFile(tmp_out, "w", zipfile.ZIP_DEFLATED) as oxt:
             oxt.write(rdb, "RSSZentiq.rdb")
             oxt.writestr("CalcAddIns.xcu", addins_xcu(table))
-            oxt.write(args.table, "functions.json")
-            for name in ("rsszentiq.py", "description.xml", "Addons.xcu",
-                         "ProtocolHandler.xcu", "META-INF/manifest.xml"):
+            oxt.writestr("functions.json", json.dumps(table, ensure_ascii=False, indent=1))
+            for name in ("rsszentiq.py", "pythonpath/rssconvert.py", "description.xml",
+                         "Addons.xcu", "ProtocolHandler.xcu", "META-INF/manifest.xml"):
                 oxt.write(os.path.join(args.source, name), name)
         os.replace(tmp_out, args.out)
     return 0

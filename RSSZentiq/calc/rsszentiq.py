@@ -31,11 +31,12 @@ import time
 
 import uno
 import unohelper
+import rssconvert  # from the extension's pythonpath folder
 from com.sun.star.awt import XCallback
 from com.sun.star.document import XDocumentEventListener
 from com.sun.star.sheet import XActivationEventListener
 from com.sun.star.util import XChangesListener
-from com.sun.star.frame import XDispatch, XDispatchProvider
+from com.sun.star.frame import FeatureStateEvent, XDispatch, XDispatchProvider
 from com.sun.star.lang import XInitialization, XServiceInfo, XServiceName
 from com.sun.star.sheet import XVolatileResult
 from com.zentiq.rss import XZentiqFunctions
@@ -215,7 +216,7 @@ class Link:
                     entry[0].set()
             return
         op = message.get("op")
-        if op in ("update", "write") or op in REQUESTS:
+        if op in ("update", "write", "state") or op in REQUESTS:
             with self.lock:
                 self.pushed.append((op, message))
             self._wake()
@@ -234,7 +235,7 @@ class Link:
 LINK = Link()
 
 # What the process asks of Calc; answered on Calc's main thread with {"reply": id, ...}.
-REQUESTS = ("read", "find", "findcall", "sheets", "calculation", "screen")
+REQUESTS = ("read", "find", "findcall", "sheets", "calculation", "screen", "refresh")
 
 
 # --- values ---------------------------------------------------------------------------------
@@ -317,79 +318,21 @@ def encode_reference(document, cell_range):
 
 # --- caller cell ----------------------------------------------------------------------------
 
-REFERENCE = re.compile(
-    r"(?:(\$?'(?:[^']|'')+'|\$?[A-Za-z_][\w]*)\.)?(\$?[A-Za-z]{1,3}\$?\d+)"
-    r"(?::(?:\$?'(?:[^']|'')+'\.|\$?[A-Za-z_][\w]*\.)?(\$?[A-Za-z]{1,3}\$?\d+))?")
-
-
-def plain_cell(text):
-    match = re.fullmatch(r"\$?([A-Za-z]{1,3})\$?(\d+)", text)
-    return "$%s$%s" % (match.group(1).upper(), match.group(2))
-
-
-def sheet_name(text, own_sheet):
-    if not text:
-        return own_sheet
-    text = text.lstrip("$")
-    if text.startswith("'"):
-        text = text[1:-1].replace("''", "'")
-    return text
-
-
-def call_references(formula, function, own_sheet):
-    """The references named in each call of function in formula: a list per call, each
-    (sheet, absolute address). Text in double quotes is skipped."""
-    calls = []
-    upper = formula.upper()
-    needle = function.upper() + "("
-    start = 0
-    while True:
-        at = upper.find(needle, start)
-        if at < 0:
-            return calls
-        if at > 0 and (upper[at - 1].isalnum() or upper[at - 1] in "_."):
-            start = at + 1
-            continue
-        i = at + len(needle)
-        depth, quoted, body_start = 1, False, i
-        while i < len(formula) and depth:
-            c = formula[i]
-            if c == '"':
-                quoted = not quoted
-            elif not quoted and c == "(":
-                depth += 1
-            elif not quoted and c == ")":
-                depth -= 1
-            i += 1
-        body = re.sub(r'"[^"]*"', '""', formula[body_start:i - 1])
-        refs = []
-        for m in REFERENCE.finditer(body):
-            address = plain_cell(m.group(2))
-            if m.group(3):
-                address += ":" + plain_cell(m.group(3))
-            refs.append((sheet_name(m.group(1), own_sheet), address))
-        calls.append(refs)
-        start = i
-
-
 class CallerLocator:
-    """Finds the cell whose formula calls a function with given references.
+    """Finds the cell whose formula calls a function with the arguments of a call: the same
+    references and, where the formula writes a literal, the same value (rssconvert.call_matches).
 
-    A miss indexes every add-in call on the sheets once ((document, function, references) -> the
-    first cell), so a sheet of n calling cells costs one pass, not one per cell; an entry is
-    checked against its cell's formula before it is trusted."""
+    A miss indexes every add-in call of the document once (document -> function -> the calling
+    cells in sheet and row order, with their written arguments), so a sheet of n calling cells
+    costs one pass, not one per cell; a found cell is checked against its formula before it is
+    trusted. A call no cell makes (the Function Wizard's preview, a call through the API) has no
+    caller."""
 
     def __init__(self):
-        self.cache = {}
+        self.index = {}  # uid -> {FUNCTION: [(sheet, address, written arguments)]}
 
-    def _matches(self, cell, sheet, function, refs):
-        formula = cell.getFormula()
-        return any(r == refs for r in call_references(formula, PROGRAMMATIC_PREFIX + function,
-                                                         sheet))
-
-    def _index(self, document, uid):
-        for key in [k for k in self.cache if k[0] == uid]:
-            del self.cache[key]
+    def _build(self, document, uid):
+        calls = {}
         sheets = document.Sheets
         for name in sheets.ElementNames:
             cells = sheets.getByName(name).queryContentCells(16).getCells().createEnumeration()
@@ -402,28 +345,39 @@ class CallerLocator:
                 address = cell.getCellAddress()
                 found.append((address.Row, address.Column, formula))
             for row, column, formula in sorted(found):
-                for function in set(re.findall(re.escape(PROGRAMMATIC_PREFIX) + r"(\w+)\(",
-                                               formula.upper())):
-                    for refs in call_references(formula, PROGRAMMATIC_PREFIX + function, name):
-                        self.cache.setdefault((uid, function, tuple(refs)),
-                                              (name, absolute_address(column, row)))
+                for function in sorted(set(re.findall(re.escape(PROGRAMMATIC_PREFIX) + r"(\w+)\(",
+                                                      formula.upper()))):
+                    for written in rssconvert.calls_in(formula, PROGRAMMATIC_PREFIX + function,
+                                                       name):
+                        calls.setdefault(function, []).append(
+                            (name, absolute_address(column, row), written))
+        self.index[uid] = calls
 
-    def _lookup(self, document, key, function, refs):
-        known = self.cache.get(key)
-        if known is None or not document.Sheets.hasByName(known[0]):
-            return None
-        cell = document.Sheets.getByName(known[0]).getCellRangeByName(known[1])
-        return known if self._matches(cell, known[0], function, refs) else None
+    def _still_calls(self, document, sheet, address, function, passed):
+        if not document.Sheets.hasByName(sheet):
+            return False
+        formula = document.Sheets.getByName(sheet).getCellRangeByName(address).getFormula()
+        return any(rssconvert.call_matches(w, passed)
+                   for w in rssconvert.calls_in(formula, PROGRAMMATIC_PREFIX + function, sheet))
 
-    def locate(self, document, uid, function, refs):
-        if not refs:
-            return None
-        key = (uid, function.upper(), tuple(refs))
-        found = self._lookup(document, key, function, refs)
+    def _lookup(self, document, uid, function, passed):
+        for sheet, address, written in self.index.get(uid, {}).get(function, ()):
+            if rssconvert.call_matches(written, passed):
+                if self._still_calls(document, sheet, address, function, passed):
+                    return (sheet, address)
+                return None
+        return None
+
+    def locate(self, document, uid, function, passed):
+        function = function.upper()
+        found = self._lookup(document, uid, function, passed)
         if found is None:
-            self._index(document, uid)
-            found = self._lookup(document, key, function, refs)
+            self._build(document, uid)
+            found = self._lookup(document, uid, function, passed)
         return found
+
+    def forget(self, uid):
+        self.index.pop(uid, None)
 
 
 # --- document load state --------------------------------------------------------------------
@@ -544,6 +498,44 @@ def runtime_uid(model):
         return ""
 
 
+def null_date(document):
+    """The day a document's serial 0 stands for (Calc lets a document choose it)."""
+    try:
+        d = document.getPropertyValue("NullDate")
+        return rssconvert.datetime.date(d.Year, d.Month, d.Day)
+    except Exception:
+        return rssconvert.SERIAL_EPOCH
+
+
+def refresh_formulas(model, texts):
+    """The Refresh command's work in one pass over the active sheet: every formula that holds one
+    of texts (as typed, without regard to case) and is not part of an array formula is entered
+    again, so Calc calculates it anew; the view does not redraw meanwhile. The number of cells
+    entered."""
+    controller = model.getCurrentController()
+    if controller is None:
+        return 0
+    sheet = controller.getActiveSheet()
+    wanted = [t.upper() for t in texts if t]
+    entered = 0
+    model.lockControllers()
+    try:
+        cells = sheet.queryContentCells(16).getCells().createEnumeration()
+        found = []
+        while cells.hasMoreElements():
+            cell = cells.nextElement()
+            local = cell.getPropertyValue("FormulaLocal").upper()
+            if any(t in local for t in wanted) and not cell.getArrayFormula():
+                found.append(cell)
+        for cell in found:
+            cell.setFormula(cell.getFormula())
+            entered += 1
+        model.calculate()
+    finally:
+        model.unlockControllers()
+    return entered
+
+
 # --- live values ----------------------------------------------------------------------------
 
 class LiveResult(unohelper.Base, XVolatileResult):
@@ -622,6 +614,8 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
                     live.publish(decode_value(message.get("value")))
             elif op == "write":
                 self.write_cell(message)
+            elif op == "state":
+                COMMAND_STATES.set(message.get("command", ""), bool(message.get("checked")))
             elif op in REQUESTS:
                 answer = {}
                 try:
@@ -634,6 +628,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             elif op == "down":
                 for live in list(self.live.values()):
                     live.publish(None)
+                COMMAND_STATES.set("ConnectionStatus", False)
 
     def document(self, uid):
         desktop = self.ctx.ServiceManager.createInstanceWithContext(
@@ -674,10 +669,13 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
                           for r, c in sorted(found)]
             return {"cells": cells}
         if op == "findcall":
-            refs = [(r.get("sheet", ""), r.get("address", "")) for r in message.get("references", [])]
-            found = self.callers.locate(model, message.get("document"), message.get("function", ""),
-                                        refs)
+            passed = [("ref", (r.get("sheet", ""), r.get("address", "")))
+                      for r in message.get("references", [])]
+            found = self.callers.locate(model, message.get("document"),
+                                        message.get("function", ""), passed)
             return {"cell": {"sheet": found[0], "address": found[1]} if found else None}
+        if op == "refresh":
+            return {"count": refresh_formulas(model, message.get("texts", []))}
         if op == "sheets":
             controller = model.getCurrentController()
             active = controller.getActiveSheet().Name if controller else sheets.ElementNames[0]
@@ -728,23 +726,38 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             return
 
     def call(self, spec, document, args):
+        """A call of a value, order or table function. Order and table functions answer their
+        call text at once and send their call, after their date arguments passed the check, only
+        for the cell that makes it: the Function Wizard's preview and calls through the API make
+        none, so nothing is ordered or asked while a user fills in a formula."""
         uid = runtime_uid(document)
+        call_text = spec["name"] + "()"
+        deferred = spec["kind"] in ("order", "table")
         if spec["kind"] == "order" and uid not in self.documents.loaded:
-            return spec["name"] + "()"
-        encoded, refs = [], []
+            return call_text
+        encoded, passed = [], []
         for arg, value in zip(spec["args"], args):
             if arg["type"] == "reference" and value is not None:
                 reference = encode_reference(document, value)
-                refs.append((reference["sheet"], reference["address"]))
+                passed.append(("ref", (reference["sheet"], reference["address"])))
                 encoded.append(reference)
+                continue
+            passed.append(("value", value))
+            if arg["type"] == "date" and deferred:
+                day = rssconvert.date_serial(value, null_date(document))
+                if day is None:
+                    return rssconvert.date_error(arg["name"])
+                encoded.append({"kind": "number", "value": float(day)})
             else:
                 encoded.append(encode_value(value))
-        caller = self.callers.locate(document, uid, spec["name"], refs)
+        caller = self.callers.locate(document, uid, spec["name"], passed)
+        if deferred and caller is None:
+            return call_text
         message = {"op": "call", "function": spec["name"], "args": encoded, "document": uid,
                    "caller": {"sheet": caller[0], "address": caller[1]} if caller else None}
-        if spec["kind"] == "order":
+        if deferred:
             LINK.send(message)
-            return spec["name"] + "()"
+            return call_text
         answer = LINK.request(message)
         return decode_value(answer.get("value")) if answer else None
 
@@ -787,11 +800,58 @@ for _spec in TABLE["functions"]:
 
 # --- the toolbar commands -------------------------------------------------------------------
 
+class CommandStates:
+    """The checked state of the toolbar's state buttons (order enable, connection, message
+    show), as the process reports it; Calc's toolbar shows a checked button pressed. Used on
+    Calc's main thread only. A button the process has not reported yet asks for the states."""
+
+    def __init__(self):
+        self.states = {}  # command -> bool
+        self.listeners = []  # (listener, url)
+
+    def event(self, url, state):
+        event = FeatureStateEvent()
+        event.FeatureURL = url
+        event.IsEnabled = True
+        event.Requery = False
+        if state is not None:
+            event.State = state
+        return event
+
+    def listen(self, url, listener):
+        self.listeners.append((listener, url))
+        state = self.states.get(url.Path)
+        if state is None and url.Path in STATE_COMMANDS:
+            LINK.send({"op": "states"})
+        listener.statusChanged(self.event(url, state))
+
+    def forget(self, listener):
+        self.listeners = [(l, u) for l, u in self.listeners if l != listener]
+
+    def set(self, command, checked):
+        self.states[command] = checked
+        for listener, url in list(self.listeners):
+            if url.Path == command:
+                try:
+                    listener.statusChanged(self.event(url, checked))
+                except Exception:
+                    self.forget(listener)
+
+
+_DRAINS = []
+STATE_COMMANDS = ("SetOrderEnable", "ConnectionStatus", "MessageShowOnOff")
+COMMAND_STATES = CommandStates()
+
+
 class Commands(unohelper.Base, XInitialization, XDispatchProvider, XDispatch, XServiceInfo):
     """The toolbar's protocol handler: each button's command goes to the add-in process."""
 
     def __init__(self, ctx):
         self.ctx = ctx
+        if LINK.drain is None:
+            # What the process pushes (button states among it) is applied on Calc's main thread
+            # by a functions component; before Calc has made one, the toolbar makes it.
+            _DRAINS.append(Functions(ctx))
 
     def initialize(self, arguments):
         pass
@@ -808,10 +868,10 @@ class Commands(unohelper.Base, XInitialization, XDispatchProvider, XDispatch, XS
         LINK.send({"op": "command", "name": url.Path, "document": current_document(self.ctx)})
 
     def addStatusListener(self, listener, url):
-        pass
+        COMMAND_STATES.listen(url, listener)
 
     def removeStatusListener(self, listener, url):
-        pass
+        COMMAND_STATES.forget(listener)
 
     def getImplementationName(self):
         return COMMANDS_SERVICE

@@ -1,19 +1,25 @@
 // RSSZentiq: the spreadsheet add-in's process. LibreOffice Calc reaches it through the RSSZentiq
-// extension; it holds the add-in's function bodies and, later, its windows and the channel to the
-// trading program. Calc ending, or dropping the connection, leaves it running for the next Calc.
+// extension; it holds the add-in's application object (its function bodies, toolbar commands,
+// windows and the channel to the trading program). Calc ending, or dropping the connection,
+// leaves it running for the next Calc. Starting is the add-in's open step: without the program
+// it opens as 未接続 and connects when the user presses the connection button.
 //
 //   RSSZentiq [--socket <path>] [--test-control]
 //
 // --socket: listen there instead of RSSZentiq.sock in the user's private IPC folder.
-// --test-control: also read commands from standard input, one per line, so a test can drive what
-//   the process publishes and writes: "publish <topic> <number>", "write <sheet> <cell> <rows>
-//   <columns>" (a block of numbers row*1000+column from the cell). Every message from Calc is then
-//   printed on standard output as "calc <json>", every probe order as "order <symbol>". The end of
-//   standard input ends the process, so a test that dies leaves nothing behind.
+// --test-control: a test drives the process through standard input, one command per line:
+//   "publish <topic> <number>", "write <sheet> <cell> <rows> <columns>" (a block of numbers
+//   row*1000+column from the cell, into the document last heard of), "answer <n>" (the result of
+//   the window or message box that waits), "state" (prints "state <command> <0|1>..." of the
+//   three state buttons). The host's self-check functions are registered; every message from
+//   Calc is printed on standard output as "calc <json>", every probe order as "order <symbol>",
+//   every window as "window <screen>" and every message box as "message <text>" (both then wait
+//   for "answer"). The end of standard input ends the process, so a test that dies leaves nothing
+//   behind.
 
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSocketNotifier>
 #include <QStringList>
 
@@ -22,8 +28,12 @@
 #include <sstream>
 #include <string>
 
+#include "app/AddinWindows.h"
+#include "app/CVOSRSSApp.h"
 #include "calc/CalcSheetHost.h"
+#include "platform/core/AppPath.h"
 #include "platform/core/NumericLocale.h"
+#include "platform/ui/MessageBox.h"
 #include "selfcheck/SelfCheckFunctions.h"
 
 namespace {
@@ -32,7 +42,34 @@ void Print(const std::string& line) {
     std::cout << line << std::endl;  // a line at a time: a test reads as it goes
 }
 
-void RunTestCommand(const std::string& line, platform::sheet::SheetHost& host) {
+// The channel until the program's side of it is linked in: the program is never found.
+class NoProgramChannel final : public rss::AddinChannel {
+public:
+    bool OpenChannel() override { return false; }
+    void CloseChannel() override {}
+    bool IsRequestAreaOpen() const override { return false; }
+    void SendConnectRequests() override {}
+};
+
+// Message boxes under test control: printed, answered from standard input.
+class TestControlMessageBoxes final : public platform::ui::MessageBoxRunner {
+public:
+    explicit TestControlMessageBoxes(rss::TestControlWindows& windows) : windows_(windows) {}
+    int32_t run(const platform::ui::MessageBoxRequest& request) override {
+        std::string text = request.text;
+        for (char& c : text) {
+            c = c == '\n' ? ' ' : c;
+        }
+        // The box waits as a window does; "answer" closes it with the button's id.
+        return windows_.waitFor("message " + text);
+    }
+
+private:
+    rss::TestControlWindows& windows_;
+};
+
+void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
+                    rss::TestControlWindows& windows, const rss::CVOSRSSApp& app) {
     std::istringstream words(line);
     std::string command;
     words >> command;
@@ -49,6 +86,7 @@ void RunTestCommand(const std::string& line, platform::sheet::SheetHost& host) {
                                                                  : std::nullopt;
         if (start && rows > 0 && columns > 0 && rows <= 100000 && columns <= 1000) {
             start->sheet = sheet;
+            start->document = host.currentDocument();
             std::vector<std::vector<platform::sheet::CellValue>> block(static_cast<size_t>(rows));
             for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < columns; ++c) {
@@ -58,6 +96,15 @@ void RunTestCommand(const std::string& line, platform::sheet::SheetHost& host) {
             }
             host.deferWrite(platform::sheet::CellWrite::Block(*start, std::move(block)));
         }
+    } else if (command == "answer") {
+        int result = 0;
+        if (words >> result) {
+            windows.answer(result);
+        }
+    } else if (command == "state") {
+        Print(std::string("state ConnectionStatus ") + (app.connected() ? "1" : "0") +
+              " SetOrderEnable " + (app.orderEnable() ? "1" : "0") + " MessageShowOnOff " +
+              (app.messageShow() ? "1" : "0"));
     }
     Print("done " + command);
 }
@@ -65,11 +112,11 @@ void RunTestCommand(const std::string& line, platform::sheet::SheetHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication application(argc, argv);
     platform::UseDotDecimalNumbers();
     std::string socketPath;
     bool testControl = false;
-    const QStringList args = app.arguments();
+    const QStringList args = application.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == "--socket" && i + 1 < args.size()) {
             socketPath = args[++i].toStdString();
@@ -90,12 +137,15 @@ int main(int argc, char** argv) {
     }
 
     rss::calc::CalcSheetHost host;
-    rss::selfcheck::RegisterSelfCheckFunctions(host, [testControl](const std::string& line) {
-        if (testControl) {
-            Print(line);
-        }
-    });
+    rss::TestControlWindows controlledWindows(Print);
+    rss::NoAddinWindows noWindows;
+    rss::AddinWindows& windows =
+        testControl ? static_cast<rss::AddinWindows&>(controlledWindows) : noWindows;
+    TestControlMessageBoxes controlledBoxes(controlledWindows);
+    std::optional<platform::ui::ScopedMessageBoxRunner> boxes;
     if (testControl) {
+        boxes.emplace(controlledBoxes);
+        rss::selfcheck::RegisterSelfCheckFunctions(host, Print);
         host.setTrace([](const std::string& line) { Print("calc " + line); });
     }
     if (!host.listen(socketPath, &error)) {
@@ -103,21 +153,32 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    NoProgramChannel channel;
+    rss::CVOSRSSApp app(host, windows, channel,
+                        {platform::JoinPath(platform::GetAppPath(), "RSS"), {}});
+    if (!app.OnAddInOpen()) {
+        std::cerr << "RSSZentiq: the function table did not register\n";
+        return 1;
+    }
+
     std::unique_ptr<QSocketNotifier> input;
     std::string pending;
     if (testControl) {
         input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(input.get(), &QSocketNotifier::activated, &app, [&] {
+        QObject::connect(input.get(), &QSocketNotifier::activated, &application, [&] {
             char buffer[4096];
             const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
             if (got <= 0) {
-                app.quit();  // the test has ended (or died): so does its process
+                input->setEnabled(false);
+                controlledWindows.inputEnded();
+                application.quit();  // the test has ended (or died): so does its process
                 return;
             }
             pending.append(buffer, static_cast<size_t>(got));
             for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-                RunTestCommand(pending.substr(0, end), host);
+                const std::string line = pending.substr(0, end);
                 pending.erase(0, end + 1);
+                RunTestCommand(line, host, controlledWindows, app);
             }
             if (pending.size() > 65536) {
                 pending.clear();
@@ -125,5 +186,7 @@ int main(int argc, char** argv) {
         });
     }
     Print("listening " + socketPath);
-    return app.exec();
+    const int result = application.exec();
+    app.ExitInstance();
+    return result;
 }

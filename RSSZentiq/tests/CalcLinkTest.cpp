@@ -9,6 +9,7 @@
 #include "calc/CalcSheetHost.h"
 
 #include <functional>
+#include <map>
 
 #include "kxtest/TempDir.h"
 
@@ -223,13 +224,68 @@ TEST_F(LinkTest, CommandsAndDeferredWritesTravel) {
     EXPECT_EQ(receive(calc).value("reply").toInt(), 4);
     EXPECT_TRUE(refreshed);
     host.deferWrite(platform::sheet::CellWrite::Block(
-        {"Sheet1", 2, 4}, {{CellValue::Number(1), CellValue::Text("a")}, {CellValue::Empty()}}));
+        {"Sheet1", 2, 4, "9"},
+        {{CellValue::Number(1), CellValue::Text("a")}, {CellValue::Empty()}}));
     const QJsonObject write = receive(calc);
     EXPECT_EQ(write.value("op").toString(), "write");
-    EXPECT_EQ(write.value("document").toString(), "9");  // the document last heard of
+    EXPECT_EQ(write.value("document").toString(), "9");
     EXPECT_EQ(write.value("address").toString(), "$C$5");
     EXPECT_EQ(QJsonDocument(write.value("rows").toArray()).toJson(QJsonDocument::Compact),
               R"([[1,"a"],[""]])");
+}
+
+// Two documents: a write goes to the document its cell names, not to the one heard of last; a
+// document that closed gets nothing, nor does a write that names no document.
+TEST_F(LinkTest, AWriteGoesToItsOwnDocumentAndNeverToAClosedOne) {
+    auto writeTo = [&](const std::string& document, int row) {
+        host.deferWrite(platform::sheet::CellWrite::Value({"Sheet1", 0, row, document},
+                                                          CellValue::Number(row)));
+    };
+    std::vector<std::string> seen;
+    host.setEventHandler(
+        [&](const platform::sheet::SheetEvent& event) { seen.push_back(event.document); });
+    send(calc, R"({"op":"event","name":"WorkbookOpen","document":"4"})"
+               "\n"
+               R"({"op":"event","name":"WorkbookOpen","document":"5"})"
+               "\n"
+               R"({"op":"event","name":"SheetActivate","document":"5","sheet":"Sheet1"})"
+               "\n");
+    ASSERT_TRUE(loop.runUntil([&] { return seen.size() == 3; }));
+    writeTo("4", 1);
+    QJsonObject write = receive(calc);
+    EXPECT_EQ(write.value("document").toString(), "4");
+    EXPECT_EQ(write.value("address").toString(), "$A$2");
+
+    send(calc, R"({"op":"event","name":"WorkbookBeforeClose","document":"4"})"
+               "\n");
+    ASSERT_TRUE(loop.runUntil([&] { return seen.size() == 4; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"4", "5", "5", "4"}));
+    writeTo("4", 2);
+    writeTo("", 3);
+    writeTo("5", 4);
+    write = receive(calc);  // the first write that travels
+    EXPECT_EQ(write.value("document").toString(), "5");
+    EXPECT_EQ(write.value("address").toString(), "$A$5");
+}
+
+// A state button's state goes to Calc at each change and again when Calc asks for all of them.
+TEST_F(LinkTest, CommandStatesArePushedAndResentOnRequest) {
+    host.setCommandState("SetOrderEnable", true);
+    QJsonObject state = receive(calc);
+    EXPECT_EQ(state.value("op").toString(), "state");
+    EXPECT_EQ(state.value("command").toString(), "SetOrderEnable");
+    EXPECT_TRUE(state.value("checked").toBool());
+    host.setCommandState("ConnectionStatus", false);
+    receive(calc);
+    send(calc, R"({"op":"states"})"
+               "\n");
+    std::map<QString, bool> states;
+    for (int i = 0; i < 2; ++i) {
+        state = receive(calc);
+        states[state.value("command").toString()] = state.value("checked").toBool();
+    }
+    EXPECT_EQ(states,
+              (std::map<QString, bool>{{"ConnectionStatus", false}, {"SetOrderEnable", true}}));
 }
 
 // What the process asks of Calc is answered by Calc; an answer that does not come ends the wait
@@ -310,7 +366,7 @@ TEST_F(LinkTest, ALargeBlockTravelsInPiecesWithinTheLineLimit) {
     for (int r = 0; r < kRows; ++r) {
         rows.push_back({CellValue::Number(r), CellValue::Text(std::string(40, 'x'))});
     }
-    host.deferWrite(platform::sheet::CellWrite::Block({"Sheet1", 1, 9}, std::move(rows)));
+    host.deferWrite(platform::sheet::CellWrite::Block({"Sheet1", 1, 9, "1"}, std::move(rows)));
     int received = 0;
     int pieces = 0;
     while (received < kRows) {

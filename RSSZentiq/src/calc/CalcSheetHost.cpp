@@ -24,7 +24,8 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
-std::optional<platform::sheet::RangeRef> RangeFromWire(const QJsonObject& value) {
+std::optional<platform::sheet::RangeRef> RangeFromWire(const QJsonObject& value,
+                                                       const std::string& document) {
     const std::string address = value.value("address").toString().toStdString();
     const size_t colon = address.find(':');
     auto first = platform::sheet::ParseA1(address.substr(0, colon));
@@ -32,6 +33,7 @@ std::optional<platform::sheet::RangeRef> RangeFromWire(const QJsonObject& value)
         return std::nullopt;
     }
     first->sheet = value.value("sheet").toString().toStdString();
+    first->document = document;
     platform::sheet::RangeRef range{*first, first->column, first->row};
     if (colon != std::string::npos) {
         auto last = platform::sheet::ParseA1(address.substr(colon + 1));
@@ -78,7 +80,8 @@ CellValue CellValueFromWire(const QJsonObject& value) {
     return CellValue::Empty();
 }
 
-Argument ArgumentFromWire(const QJsonObject& value, ArgumentKind kind) {
+Argument ArgumentFromWire(const QJsonObject& value, ArgumentKind kind,
+                          const std::string& document) {
     Argument argument;
     const QString wireKind = value.value("kind").toString();
     if (wireKind.isEmpty() || wireKind == "missing") {
@@ -101,7 +104,7 @@ Argument ArgumentFromWire(const QJsonObject& value, ArgumentKind kind) {
     const CellValue cell = CellValueFromWire(value);
     switch (kind) {
         case ArgumentKind::Reference:
-            if (auto range = RangeFromWire(value); wireKind == "reference" && range) {
+            if (auto range = RangeFromWire(value, document); wireKind == "reference" && range) {
                 argument.kind = Argument::Kind::Reference;
                 argument.reference = *range;
             } else {
@@ -187,12 +190,35 @@ void CalcSheetHost::setCommandBar(std::vector<platform::sheet::CommandButton> bu
     commandBar_ = std::move(buttons);
 }
 
+void CalcSheetHost::setCommandState(const std::string& command, bool checked) {
+    commandStates_[command] = checked;
+    sendState(command, checked);
+}
+
+void CalcSheetHost::sendState(const std::string& command, bool checked) {
+    link_->broadcast(QJsonObject{
+        {"op", "state"}, {"command", QString::fromStdString(command)}, {"checked", checked}});
+}
+
+bool CalcSheetHost::documentOpen(const std::string& document) const {
+    return !document.empty() && closedDocuments_.count(document) == 0;
+}
+
 void CalcSheetHost::deferWrite(platform::sheet::CellWrite write) {
     using Kind = platform::sheet::CellWrite::Kind;
-    auto message = [this](const CellRef& cell) {
+    // A write goes to the document its cell names; one that names none, or a document Calc has
+    // closed since, has nowhere to go.
+    if (!documentOpen(write.cell.document)) {
+        if (trace_) {
+            trace_("dropped a write for the closed document \"" + write.cell.document + "\"");
+        }
+        return;
+    }
+    const QString document = QString::fromStdString(write.cell.document);
+    auto message = [&document](const CellRef& cell) {
         return QJsonObject{
             {"op", "write"},
-            {"document", document_},
+            {"document", document},
             {"sheet", QString::fromStdString(cell.sheet)},
             {"address", QString::fromStdString(platform::sheet::FormatA1(cell.column, cell.row))}};
     };
@@ -215,7 +241,8 @@ void CalcSheetHost::deferWrite(platform::sheet::CellWrite write) {
     int32_t firstRow = write.cell.row;
     auto flush = [&](int32_t nextRow) {
         if (!rows.isEmpty()) {
-            QJsonObject piece = message(CellRef{write.cell.sheet, write.cell.column, firstRow});
+            QJsonObject piece = message(
+                CellRef{write.cell.sheet, write.cell.column, firstRow, write.cell.document});
             piece.insert("rows", rows);
             link_->broadcast(piece);
         }
@@ -280,6 +307,17 @@ std::optional<platform::sheet::CellContents> CalcSheetHost::readCell(const CellR
     contents.formula = answer->value("formula").toString().toStdString();
     contents.arrayFormula = answer->value("array").toBool();
     return contents;
+}
+
+size_t CalcSheetHost::reenterFormulas(const std::vector<std::string>& texts) {
+    QJsonArray wire;
+    for (const std::string& text : texts) {
+        wire.append(QString::fromStdString(text));
+    }
+    // Calc does the walk and the entries in one pass on its side and calls the re-entered
+    // functions meanwhile; their calls arrive while this waits.
+    auto answer = ask(QJsonObject{{"op", "refresh"}, {"texts", wire}});
+    return answer ? static_cast<size_t>(std::max(0, answer->value("count").toInt())) : 0;
 }
 
 std::vector<CellRef> CalcSheetHost::findFormulas(std::string_view text) const {
@@ -376,6 +414,7 @@ void CalcSheetHost::handle(const QJsonObject& message, std::function<void(QJsonO
     const QString op = message.value("op").toString();
     if (const QString document = message.value("document").toString(); !document.isEmpty()) {
         document_ = document;
+        closedDocuments_.erase(document.toStdString());  // it speaks: it is open
     }
     if (trace_) {
         trace_(QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString());
@@ -390,6 +429,10 @@ void CalcSheetHost::handle(const QJsonObject& message, std::function<void(QJsonO
         calcWaits_ = true;
         subscribe(message.value("topic").toString(), std::move(reply), message);
         calcWaits_ = false;
+    } else if (op == "states") {
+        for (const auto& [command, checked] : commandStates_) {
+            sendState(command, checked);
+        }
     } else if (op == "unsubscribe") {
         unsubscribe(message.value("topic").toString());
     } else if (op == "command") {
@@ -415,11 +458,16 @@ void CalcSheetHost::handle(const QJsonObject& message, std::function<void(QJsonO
         }
         event.workbook = message.value("url").toString().toStdString();
         event.sheet = message.value("sheet").toString().toStdString();
+        event.document = message.value("document").toString().toStdString();
+        if (event.kind == Kind::WorkbookBeforeClose && !event.document.empty()) {
+            closedDocuments_.insert(event.document);
+        }
         if (event.kind == Kind::SheetChange) {
             // A changed range is reported by its first cell.
             const std::string address = message.value("address").toString().toStdString();
             if (auto cell = platform::sheet::ParseA1(address.substr(0, address.find(':')))) {
                 cell->sheet = event.sheet;
+                cell->document = event.document;
                 event.cell = *cell;
             }
         }
@@ -436,9 +484,11 @@ CellValue CalcSheetHost::call(const QJsonObject& message) {
     }
     const Function& function = found->second;
     platform::sheet::CallContext context;
+    const std::string document = message.value("document").toString().toStdString();
     const QJsonObject caller = message.value("caller").toObject();
     if (auto cell = platform::sheet::ParseA1(caller.value("address").toString().toStdString())) {
         cell->sheet = caller.value("sheet").toString().toStdString();
+        cell->document = document;
         context.caller = *cell;
     }
     const QJsonArray args = message.value("args").toArray();
@@ -446,7 +496,7 @@ CellValue CalcSheetHost::call(const QJsonObject& message) {
         const QJsonObject wire = i < static_cast<size_t>(args.size())
                                      ? args[static_cast<qsizetype>(i)].toObject()
                                      : QJsonObject{};
-        context.arguments.push_back(ArgumentFromWire(wire, function.spec.arguments[i]));
+        context.arguments.push_back(ArgumentFromWire(wire, function.spec.arguments[i], document));
     }
     try {
         return function.body(context);

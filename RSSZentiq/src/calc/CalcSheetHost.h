@@ -9,8 +9,11 @@
 // - a live function's cells are one volatile result in Calc per function and argument list; the
 //   process runs the function's body when the first cell subscribes, the topic the body listens to
 //   is tied to that result, and every publishTopic of that topic is pushed to Calc;
-// - deferred writes go to the document of the call or event being handled (or the last one seen)
-//   and Calc applies them on its main thread after the calculation;
+// - a call's caller cell and references, and an event, name their document (Calc's runtime id);
+//   a deferred write goes to the document its cell names and Calc applies it on its main thread
+//   after the calculation; a write for a document that has closed (or none) is dropped;
+// - a state button's state is pushed to Calc on every change and whenever Calc asks ("states");
+// - reenterFormulas is one request that Calc carries out in one pass (the Refresh command);
 // - readCell, findFormulas, findCall and the sheets are asked of Calc and waited for (at most
 //   kRequestTimeoutMs, one at a time); the calculation mode and screen updating are sent to it.
 //   Calc answers on its main thread, so none of them can be answered while Calc waits for a value
@@ -34,7 +37,8 @@ namespace rss::calc {
 QJsonObject ToWire(const platform::sheet::CellValue& value);
 platform::sheet::CellValue CellValueFromWire(const QJsonObject& value);
 platform::sheet::Argument ArgumentFromWire(const QJsonObject& value,
-                                           platform::sheet::ArgumentKind kind);
+                                           platform::sheet::ArgumentKind kind,
+                                           const std::string& document = {});
 
 class CalcSheetHost final : public platform::sheet::SheetHost {
 public:
@@ -54,6 +58,10 @@ public:
                           platform::sheet::FunctionBody body) override;
     bool registerCommand(std::string name, std::function<void()> command) override;
     void setCommandBar(std::vector<platform::sheet::CommandButton> buttons) override;
+    void setCommandState(const std::string& command, bool checked) override;
+    size_t reenterFormulas(const std::vector<std::string>& texts) override;
+    // The document of the message being handled, or of the last one (for the test control).
+    std::string currentDocument() const { return document_.toStdString(); }
     void deferWrite(platform::sheet::CellWrite write) override;
     std::optional<platform::sheet::CellContents> readCell(
         const platform::sheet::CellRef& cell) const override;
@@ -84,6 +92,8 @@ private:
     void unsubscribe(const QString& calcTopic);
     // Asks Calc about the current document; nullopt while Calc waits for us or on no answer.
     std::optional<QJsonObject> ask(QJsonObject message) const;
+    void sendState(const std::string& command, bool checked);
+    bool documentOpen(const std::string& document) const;
 
     std::unique_ptr<CalcLink> link_;
     std::map<std::string, Function> functions_;  // by upper-case name
@@ -94,7 +104,9 @@ private:
     std::function<void(const std::string&)> trace_;
     platform::sheet::CalculationMode mode_ = platform::sheet::CalculationMode::Automatic;
 
-    QString document_;        // of the message being handled, or the last one
+    QString document_;                       // of the message being handled, or the last one
+    std::set<std::string> closedDocuments_;  // told closed, not heard from since
+    std::map<std::string, bool> commandStates_;
     bool calcWaits_ = false;  // handling a call or subscription Calc waits for
     std::map<std::string, platform::sheet::CellValue> topicValues_;
     std::map<QString, std::string> calcTopics_;              // Calc's result key -> topic

@@ -60,10 +60,12 @@ def prop(name, value):
 class AddInProcess:
     """The add-in process with its test control: lines it prints are kept for the checks."""
 
-    def __init__(self, program, socket_path):
+    def __init__(self, program, socket_path, data_home):
+        # Its settings (ToolbarEnv.ini) go below data_home; its windows are drawn offscreen.
+        env = dict(os.environ, XDG_DATA_HOME=data_home, QT_QPA_PLATFORM="offscreen")
         self.proc = subprocess.Popen([program, "--socket", socket_path, "--test-control"],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.STDOUT, text=True, bufsize=1)
+                                     stderr=subprocess.STDOUT, text=True, bufsize=1, env=env)
         self.lines = []
         self.lock = threading.Lock()
         threading.Thread(target=self._read, daemon=True).start()
@@ -248,7 +250,8 @@ def run(args, folder):
     sockets = tempfile.mkdtemp(prefix="rss-sock-")  # 0700, as the extension requires
     socket_path = os.path.join(sockets, "RSSZentiq.sock")
     office = Office(args.soffice, folder, args.oxt)
-    addin = AddInProcess(args.addin, socket_path)
+    data_home = os.path.join(folder, "data")
+    addin = AddInProcess(args.addin, socket_path, data_home)
     addins = [addin]
     try:
         office.start(socket_path)
@@ -317,7 +320,7 @@ def run(args, folder):
         saved = os.path.join(folder, "order.ods")
         order_doc.storeToURL(uno.systemPathToFileUrl(saved), ())
         order_doc.close(True)
-        addin = AddInProcess(args.addin, socket_path)
+        addin = AddInProcess(args.addin, socket_path, data_home)
         addins.append(addin)
         office.set_recalculation_on_load(True)
         reopened = office.open(saved)

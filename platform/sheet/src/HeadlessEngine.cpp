@@ -202,7 +202,7 @@ platform::Result<void> HeadlessEngine::store(const CellRef& target, CellContents
             markDependents(cell);
         }
         deferredEvents_.push_back(
-            SheetEvent{SheetEvent::Kind::SheetChange, workbook_, cell.sheet, cell});
+            SheetEvent{SheetEvent::Kind::SheetChange, workbook_, cell.sheet, cell, workbook_});
         finishCalculation();
     }
     return {};
@@ -572,8 +572,8 @@ void HeadlessEngine::finishCalculation() {
             cell.sheet = canonicalSheet(cell.sheet);
             if (store(cell, std::move(contents))) {
                 changed.insert(cell);
-                deferredEvents_.push_back(
-                    SheetEvent{SheetEvent::Kind::SheetChange, workbook_, cell.sheet, cell});
+                deferredEvents_.push_back(SheetEvent{SheetEvent::Kind::SheetChange, workbook_,
+                                                     cell.sheet, cell, workbook_});
             }
         }
         for (auto& [topic, value] : publishes) {
@@ -621,16 +621,20 @@ bool HeadlessEngine::activateSheet(std::string_view name) {
         return false;
     }
     activeSheet_ = sheet;
-    raise(SheetEvent{SheetEvent::Kind::SheetActivate, workbook_, sheet, std::nullopt});
+    raise(SheetEvent{SheetEvent::Kind::SheetActivate, workbook_, sheet, std::nullopt, workbook_});
     return true;
 }
 
 void HeadlessEngine::openWorkbook() {
-    raise(SheetEvent{SheetEvent::Kind::WorkbookOpen, workbook_, activeSheet_, std::nullopt});
+    closed_ = false;
+    raise(SheetEvent{SheetEvent::Kind::WorkbookOpen, workbook_, activeSheet_, std::nullopt,
+                     workbook_});
 }
 
 void HeadlessEngine::closeWorkbook() {
-    raise(SheetEvent{SheetEvent::Kind::WorkbookBeforeClose, workbook_, activeSheet_, std::nullopt});
+    raise(SheetEvent{SheetEvent::Kind::WorkbookBeforeClose, workbook_, activeSheet_, std::nullopt,
+                     workbook_});
+    closed_ = true;
 }
 
 bool HeadlessEngine::pressButton(size_t position) {
@@ -675,7 +679,50 @@ void HeadlessEngine::setCommandBar(std::vector<CommandButton> buttons) {
     commandBar_ = std::move(buttons);
 }
 
+void HeadlessEngine::setCommandState(const std::string& command, bool checked) {
+    commandStates_[Upper(command)] = checked;
+}
+
+std::optional<bool> HeadlessEngine::commandState(const std::string& command) const {
+    auto found = commandStates_.find(Upper(command));
+    return found == commandStates_.end() ? std::nullopt : std::optional<bool>(found->second);
+}
+
+size_t HeadlessEngine::reenterFormulas(const std::vector<std::string>& texts) {
+    std::vector<std::string> wanted;
+    for (const std::string& text : texts) {
+        if (!text.empty()) {
+            wanted.push_back(Upper(text));
+        }
+    }
+    // The cells first, then the entries: entering one cell must not change which others match.
+    std::vector<std::pair<CellRef, std::string>> found;
+    for (const CellRef& cell : findFormulas("")) {
+        const Cell* stored = findCell(cell);
+        if (cell.sheet != activeSheet_ || stored == nullptr || stored->contents.arrayFormula) {
+            continue;
+        }
+        const std::string formula = Upper(stored->contents.formula);
+        if (std::any_of(wanted.begin(), wanted.end(), [&](const std::string& text) {
+                return formula.find(text) != std::string::npos;
+            })) {
+            found.emplace_back(cell, stored->contents.formula);
+        }
+    }
+    const ScreenUpdating before = screenUpdating_;
+    screenUpdating_ = ScreenUpdating::Off;
+    size_t entered = 0;
+    for (const auto& [cell, formula] : found) {
+        entered += enter(cell, formula) ? 1 : 0;
+    }
+    screenUpdating_ = before;
+    return entered;
+}
+
 void HeadlessEngine::deferWrite(CellWrite write) {
+    if (closed_ || (!write.cell.document.empty() && write.cell.document != workbook_)) {
+        return;  // the workbook it was meant for is not open
+    }
     deferred_.push_back(std::move(write));
     if (!calculating_) {
         finishCalculation();

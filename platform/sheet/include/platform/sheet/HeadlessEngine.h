@@ -15,7 +15,9 @@
 //   causing writes stop after kMaxDeferredRounds rounds (the rest is dropped), so two functions
 //   that write each other's inputs cannot run for ever.
 // - A circular reference gives #VALUE! in the cell that closes the circle.
-// - Events go to the one handler after the calculation they caused has ended.
+// - Events go to the one handler after the calculation they caused has ended; they name the
+//   workbook as their document. A write whose cell names another document, or any write after
+//   closeWorkbook() until openWorkbook(), is dropped (the workbook is closed).
 //
 // One thread: the caller's. Layer: model.
 
@@ -53,13 +55,15 @@ public:
     bool addSheet(std::string name);
     bool activateSheet(std::string_view name);  // raises SheetActivate
     void openWorkbook();                        // raises WorkbookOpen (the load has finished)
-    void closeWorkbook();                       // raises WorkbookBeforeClose
+    void closeWorkbook();  // raises WorkbookBeforeClose; later writes are dropped
     // Runs the command of the bar's button at position (from 1); false when there is none.
     bool pressButton(size_t position);
 
     CellValue value(const CellRef& cell) const;
     std::string workbook() const { return workbook_; }
     const std::vector<CommandButton>& commandBar() const { return commandBar_; }
+    // The state last shown for a command's button; nullopt when none was.
+    std::optional<bool> commandState(const std::string& command) const;
     ScreenUpdating screenUpdating() const { return screenUpdating_; }
     // How many formula evaluations ran since the engine was made (a test's measure of work).
     size_t evaluations() const { return evaluations_; }
@@ -69,6 +73,8 @@ public:
     bool registerFunction(FunctionSpec spec, FunctionBody body) override;
     bool registerCommand(std::string name, std::function<void()> command) override;
     void setCommandBar(std::vector<CommandButton> buttons) override;
+    void setCommandState(const std::string& command, bool checked) override;
+    size_t reenterFormulas(const std::vector<std::string>& texts) override;
     void deferWrite(CellWrite write) override;
     std::optional<CellContents> readCell(const CellRef& cell) const override;
     std::vector<CellRef> findFormulas(std::string_view text) const override;
@@ -119,6 +125,8 @@ private:
     std::map<std::string, std::unique_ptr<Function>> functions_;  // by upper-case name
     std::map<std::string, std::function<void()>> commands_;       // by upper-case name
     std::vector<CommandButton> commandBar_;
+    std::map<std::string, bool> commandStates_;  // by upper-case name
+    bool closed_ = false;
     std::map<std::string, CellValue> topicValues_;
     std::map<std::string, std::set<CellRef>> topicListeners_;
     TopicHandlers topicHandlers_;

@@ -29,15 +29,20 @@
 //       its function is called with the topic), TopicHandlers::firstListener and lastListener,
 //       publishTopic (recalculates the listening cells). In Calc a live function returns a
 //       volatile result that the extension updates when the process publishes.
-//   the command bar (ADD.TOOL, button faces, Execute)         -> setCommandBar, registerCommand;
-//       in Calc an Addons toolbar whose buttons dispatch "vnd.zentiq.rss:<command>".
+//   the command bar (ADD.TOOL, button faces, Execute)         -> setCommandBar, registerCommand,
+//       setCommandState; in Calc an Addons toolbar whose buttons dispatch
+//       "vnd.zentiq.rss:<command>" and show a state button checked or not.
+//   the Refresh command's FORMULA.FIND walk and re-entry      -> reenterFormulas: one request
+//   workbooks (the [book]sheet text of the add-in's tasks)     -> CellRef::document, SheetEvent::
+//       document: a write goes to the document its cell names
 //
 // Gaps against Excel, which the add-in's Parts work around:
 //   - argument choice lists are not offered by Calc's Function Wizard: they come from the add-in's
 //     own function chooser (its input dialogs);
-//   - button faces are fixed: Calc's toolbar shows each command's caption as declared in the
-//     extension and cannot change it or its picture at run time, so the bar does not show the
-//     order-enable, connection and message states (the add-in shows them in its own windows);
+//   - button faces are fixed: Calc's toolbar shows each command's caption and picture as declared
+//     in the extension; a state button (order enable, connection, message show) shows its state
+//     as checked (pressed) or not, as setCommandState reports it;
+//   - Calc shows no cut or copy mode to an extension: the add-in reads it as off;
 //   - Calc shows an add-in function by its plain name (as typed); its API formula (Formula)
 //     names it "COM.ZENTIQ.RSS.FUNCTIONS.<NAME>": read FormulaLocal to see what the user typed;
 //   - order functions do nothing while a document loads: the extension refuses them until the
@@ -47,6 +52,7 @@
 // Threads: every call, callback and handler runs on the host's one thread (the add-in process's
 // UI thread for Calc, the test's thread for the engine). Layer: model.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -108,6 +114,7 @@ struct SheetEvent {
     std::string workbook;
     std::string sheet;
     std::optional<CellRef> cell;  // SheetChange: the changed cell
+    std::string document = {};    // the host's name of the workbook (CellRef::document)
 };
 
 // Called when the first cell starts listening to a topic and when the last one stops.
@@ -132,10 +139,13 @@ public:
     virtual bool registerCommand(std::string name, std::function<void()> command) = 0;
     // The bar's buttons in order, replacing the ones before.
     virtual void setCommandBar(std::vector<CommandButton> buttons) = 0;
+    // Shows the state of a command's button (checked: pressed), for commands that switch a state.
+    virtual void setCommandState(const std::string& command, bool checked) = 0;
 
     // Queues a write that the host applies after the running calculation has ended (at once when
-    // none runs). Writes are applied in the order queued; a write into a sheet that no longer
-    // exists is dropped.
+    // none runs). Writes are applied in the order queued, each to the document its cell names (a
+    // host of one workbook takes an empty document as its own); a write into a document or sheet
+    // that no longer exists is dropped.
     virtual void deferWrite(CellWrite write) = 0;
     // What a cell holds; nullopt when its sheet does not exist.
     virtual std::optional<CellContents> readCell(const CellRef& cell) const = 0;
@@ -146,6 +156,11 @@ public:
     // its reference arguments, in order; nullopt when none does.
     virtual std::optional<CellRef> findCall(std::string_view function,
                                             const std::vector<RangeRef>& references) const = 0;
+
+    // Enters again, in one pass with the screen not updated, every formula of the active sheet of
+    // the current document that contains one of texts (without regard to case) and is not part of
+    // an array formula, so that each is calculated anew once; returns how many were entered.
+    virtual size_t reenterFormulas(const std::vector<std::string>& texts) = 0;
 
     virtual std::string activeSheet() const = 0;
     virtual std::vector<std::string> visibleSheets() const = 0;

@@ -28,6 +28,10 @@ struct CellRef {
     std::string sheet;
     int32_t column = 0;
     int32_t row = 0;
+    // The workbook the sheet belongs to, as the host names an open document (Calc's runtime id,
+    // the headless engine's workbook name); empty for "the workbook of the call or event being
+    // handled" where a host has only one.
+    std::string document = {};
 
     friend bool operator==(const CellRef&, const CellRef&) = default;
     friend auto operator<=>(const CellRef&, const CellRef&) = default;

@@ -1,0 +1,229 @@
+#include "app/CVOSRSSApp.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/IniFile.h"
+#include "platform/core/ProxySettings.h"
+
+namespace rss {
+
+using platform::sheet::CellValue;
+using platform::sheet::SheetError;
+using platform::sheet::SheetEvent;
+
+namespace {
+
+constexpr const char* kSettingsFileName = "ToolbarEnv.ini";
+
+const char* OrderEnableCaption(bool on) {
+    return on ? "注文できます。" : "注文できません。";
+}
+const char* ConnectionCaption(bool on) {
+    return on ? "接続" : "未接続";
+}
+const char* MessageShowCaption(bool on) {
+    return on ? "メッセージ表示" : "メッセージ非表示";
+}
+
+// A settings value as the add-in reads it: true when the text, cut as its 128-byte buffer, is a
+// decimal number other than 0 (leading digits count, anything else reads as 0).
+bool Flag(const platform::IniFile& ini, const char* key, const char* defaultValue) {
+    const std::string text = ini.GetString(CVOSRSSApp::kToolbarSection, key, defaultValue, 128);
+    return std::strtol(text.c_str(), nullptr, 10) != 0;
+}
+
+}  // namespace
+
+CVOSRSSApp::CVOSRSSApp(platform::sheet::SheetHost& host, AddinWindows& windows,
+                       AddinChannel& channel, Options options)
+    : host_(host), windows_(windows), channel_(channel), options_(std::move(options)) {
+    if (options_.settingsFolder.empty()) {
+        options_.settingsFolder = UserSettingsFolder();
+    }
+    settingsFile_ = (std::filesystem::path(options_.settingsFolder) / kSettingsFileName).string();
+}
+
+CVOSRSSApp::~CVOSRSSApp() = default;
+
+std::string CVOSRSSApp::UserSettingsFolder() {
+    return (std::filesystem::path(platform::UserAppDataFolder()) / "RSS").string();
+}
+
+void CVOSRSSApp::setFunctionBody(const std::string& name, platform::sheet::FunctionBody body) {
+    bodies_[name] = std::move(body);
+}
+
+bool CVOSRSSApp::OnAddInOpen() {
+    readSettings();
+
+    bool registered = true;
+    for (const TableFunction& function : AddinRegistrationTable().functions) {
+        if (!function.declared || function.selfCheck) {
+            continue;  // the four preset and slippage functions are never offered
+        }
+        platform::sheet::FunctionBody body;
+        if (auto found = bodies_.find(function.name); found != bodies_.end()) {
+            body = found->second;
+        } else if (function.kind == TableFunction::Kind::Order ||
+                   function.kind == TableFunction::Kind::Table) {
+            body = [text = CallText(function.name)](const platform::sheet::CallContext&) {
+                return CellValue::Text(text);
+            };
+        } else {
+            body = [](const platform::sheet::CallContext&) {
+                return CellValue::Error(SheetError::NotAvailable);
+            };
+        }
+        registered =
+            host_.registerFunction(ToFunctionSpec(function), std::move(body)) && registered;
+    }
+    const std::map<std::string, std::function<void()>> commands = {
+        {"FunctionInput", [this] { FunctionInput(); }},
+        {"SetOrderEnable", [this] { SetOrderEnable(); }},
+        {"Refresh", [this] { Refresh(); }},
+        {"ConnectionStatus", [this] { ConnectionStatus(); }},
+        {"MessageShowOnOff", [this] { MessageShowOnOff(); }},
+    };
+    for (const std::string& name : AddinRegistrationTable().commands) {
+        auto command = commands.find(name);
+        registered =
+            command != commands.end() && host_.registerCommand(name, command->second) && registered;
+    }
+
+    if (channel_.OpenChannel()) {
+        connected_ = true;
+        channel_.SendConnectRequests();
+    }
+    host_.setCommandBar({{"FunctionInput", "関数入力"},
+                         {"SetOrderEnable", OrderEnableCaption(orderEnable_)},
+                         {"Refresh", "更新"},
+                         {"ConnectionStatus", ConnectionCaption(connected_)},
+                         {"MessageShowOnOff", MessageShowCaption(messageShow_)}});
+    showStates();
+    host_.setEventHandler([this](const SheetEvent& event) { onEvent(event); });
+    return registered;
+}
+
+void CVOSRSSApp::ExitInstance() {
+    if (channel_.IsRequestAreaOpen() || connected_) {
+        channel_.CloseChannel();
+    }
+    connected_ = false;
+}
+
+void CVOSRSSApp::readSettings() {
+    const platform::IniFile ini(settingsFile_);
+    orderEnable_ = Flag(ini, kOrderEnableKey, "0");
+    messageShow_ = Flag(ini, kMessageShowKey, "1");
+}
+
+void CVOSRSSApp::saveSettings() {
+    // The folder is made when it is missing (only for this user); without it nothing is saved.
+    if (auto made = platform::CreateSettingsFolder(settingsFile_); !made) {
+        settingsError_ = made.error().message;
+    } else {
+        const std::array<platform::IniFile::Entry, 2> entries{{
+            {kToolbarSection, kOrderEnableKey, orderEnable_ ? "1" : "0"},
+            {kToolbarSection, kMessageShowKey, messageShow_ ? "1" : "0"},
+        }};
+        platform::IniFile ini(settingsFile_);
+        std::string error;
+        settingsError_ = ini.WriteEntries(entries, &error) ? std::string() : error;
+    }
+    if (!settingsError_.empty()) {
+        std::fprintf(stderr, "RSSZentiq: the toolbar settings were not saved: %s\n",
+                     settingsError_.c_str());
+    }
+}
+
+void CVOSRSSApp::showStates() {
+    host_.setCommandState("SetOrderEnable", orderEnable_);
+    host_.setCommandState("ConnectionStatus", connected_);
+    host_.setCommandState("MessageShowOnOff", messageShow_);
+}
+
+void CVOSRSSApp::FunctionInput() {
+    windows_.FunctionInput();
+}
+
+void CVOSRSSApp::SetOrderEnable() {
+    orderEnable_ = !orderEnable_;
+    saveSettings();
+    host_.setCommandState("SetOrderEnable", orderEnable_);
+}
+
+void CVOSRSSApp::MessageShowOnOff() {
+    messageShow_ = !messageShow_;
+    saveSettings();
+    host_.setCommandState("MessageShowOnOff", messageShow_);
+}
+
+void CVOSRSSApp::Refresh() {
+    channel_.InvalidateMargin();
+    refreshing_ = true;
+    const std::vector<std::string> texts(kRefreshFormulaPrefixes.begin(),
+                                         kRefreshFormulaPrefixes.end());
+    host_.reenterFormulas(texts);
+    refreshing_ = false;
+}
+
+void CVOSRSSApp::ConnectionStatus() {
+    if (!connected_) {
+        connect();
+    } else {
+        disconnect();
+    }
+    host_.setCommandState("ConnectionStatus", connected_);
+}
+
+void CVOSRSSApp::connect() {
+    if (!channel_.OpenChannel()) {
+        channel_.CloseChannel();  // whatever opened is let go; the add-in stays disconnected
+        return;
+    }
+    connected_ = true;
+    channel_.SendConnectRequests();
+}
+
+void CVOSRSSApp::disconnect() {
+    channel_.CloseChannel();
+    connected_ = false;
+    channel_.DropRequestTasks();
+}
+
+void CVOSRSSApp::OnBrokerClosed() {
+    if (connected_) {
+        ConnectionStatus();
+    }
+}
+
+void CVOSRSSApp::onEvent(const SheetEvent& event) {
+    switch (event.kind) {
+        case SheetEvent::Kind::SheetActivate:
+            // Calc shows no cut or copy mode; screen updating is the add-in's own to switch.
+            if (!channel_.IsRequestAreaOpen()) {
+                return;
+            }
+            channel_.DropRequestTasks();
+            Refresh();
+            return;
+        case SheetEvent::Kind::WorkbookOpen:
+            if (!channel_.IsRequestAreaOpen()) {
+                return;
+            }
+            inWorkbookEvent_ = true;
+            Refresh();
+            inWorkbookEvent_ = false;
+            return;
+        case SheetEvent::Kind::WorkbookBeforeClose:
+            channel_.DropCellTasks(event.document);
+            return;
+        case SheetEvent::Kind::SheetChange:
+            return;  // the automatic refresh's
+    }
+}
+
+}  // namespace rss

@@ -1,0 +1,123 @@
+#pragma once
+// The add-in's application object: what the process holds from its open step to its end, the
+// five commands of the add-in's toolbar and the sheet and workbook events.
+//
+// The process has no unload of its own (it ends with the session, or is killed): the two flags
+// the toolbar switches, order enable and message show, are saved to ToolbarEnv.ini at every
+// change, in one replacing write (temporary file and rename), in the user's settings folder of
+// the add-in, <data folder>/VarendaVuzadiSecurities/Quorvex Zentiq/RSS, which is made (0700) when
+// it is missing. The file's section is "TOOLBAR", its keys "ORDERENABLE" (default 0) and
+// "MESSAGESHOW" (default 1); a value that is not a number reads as 0.
+//
+// The open step registers every declared function of the registration table with the host, sets
+// the toolbar's buttons and their states and connects to the running program when it is there;
+// without it the add-in opens as 未接続 and connects when the user presses the connection button.
+// Calc's toolbar faces are fixed: a state button shows its state as checked or not.
+//
+// UI thread only.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/AddinWindows.h"
+#include "app/FunctionTable.h"
+#include "platform/sheet/SheetHost.h"
+
+namespace rss {
+
+// What the application object needs of the request channel to the running program.
+class AddinChannel {
+public:
+    virtual ~AddinChannel() = default;
+    // Opens the program's shared areas; true when the request, reply and real-time areas opened.
+    virtual bool OpenChannel() = 0;
+    // Closes the areas and forgets the broker window; the cached prices stay.
+    virtual void CloseChannel() = 0;
+    virtual bool IsRequestAreaOpen() const = 0;
+    // After a connect: the start-up requests (account, products, positions, orders, relay
+    // orders, then the log-in that registers for notices), the code and message files read
+    // again, and the latest prices of the cached ones asked for.
+    virtual void SendConnectRequests() = 0;
+    // The margin record is to be asked for again (the Refresh command).
+    virtual void InvalidateMargin() {}
+    // Replies awaited and writes queued are dropped (a sheet activated, a disconnect).
+    virtual void DropRequestTasks() {}
+    // The cell tasks of a closing workbook without an automatic-refresh timer are dropped.
+    virtual void DropCellTasks(const std::string& /*document*/) {}
+};
+
+class CVOSRSSApp {
+public:
+    static constexpr const char* kAddinName = "RSSZentiq";
+    static constexpr const char* kToolbarSection = "TOOLBAR";
+    static constexpr const char* kOrderEnableKey = "ORDERENABLE";
+    static constexpr const char* kMessageShowKey = "MESSAGESHOW";
+
+    struct Options {
+        std::string addinFolder;     // the add-in's own files (RSS/ of the install)
+        std::string settingsFolder;  // where ToolbarEnv.ini lives; empty: the user's folder
+    };
+
+    CVOSRSSApp(platform::sheet::SheetHost& host, AddinWindows& windows, AddinChannel& channel,
+               Options options);
+    ~CVOSRSSApp();
+    CVOSRSSApp(const CVOSRSSApp&) = delete;
+    CVOSRSSApp& operator=(const CVOSRSSApp&) = delete;
+
+    // <data folder>/VarendaVuzadiSecurities/Quorvex Zentiq/RSS.
+    static std::string UserSettingsFolder();
+
+    // The body of a worksheet function of the table, for the open step to register (before it
+    // runs). A declared function without one answers as if no process ran: an order or table
+    // function its call text, a live or value function #N/A.
+    void setFunctionBody(const std::string& name, platform::sheet::FunctionBody body);
+
+    // The open step (see above); false when the host refused a registration (a table fault).
+    bool OnAddInOpen();
+    // The process ends: the channel is closed (the flags were saved at their last change).
+    void ExitInstance();
+
+    // The toolbar's commands.
+    void FunctionInput();
+    void SetOrderEnable();
+    void Refresh();
+    void ConnectionStatus();
+    void MessageShowOnOff();
+    // The program's broker window has gone (its closing notice): a connected add-in disconnects.
+    void OnBrokerClosed();
+
+    bool orderEnable() const { return orderEnable_; }
+    bool messageShow() const { return messageShow_; }
+    bool connected() const { return connected_; }
+    bool refreshing() const { return refreshing_; }
+    bool inWorkbookEvent() const { return inWorkbookEvent_; }
+    const std::string& addinFolder() const { return options_.addinFolder; }
+    const std::string& settingsFile() const { return settingsFile_; }
+    // Why the last save of ToolbarEnv.ini failed; empty after a good one.
+    const std::string& settingsError() const { return settingsError_; }
+
+private:
+    void onEvent(const platform::sheet::SheetEvent& event);
+    void readSettings();
+    void saveSettings();
+    void showStates();
+    void connect();
+    void disconnect();
+
+    platform::sheet::SheetHost& host_;
+    AddinWindows& windows_;
+    AddinChannel& channel_;
+    Options options_;
+    std::string settingsFile_;
+    std::string settingsError_;
+    std::map<std::string, platform::sheet::FunctionBody> bodies_;  // by table name
+
+    bool orderEnable_ = false;
+    bool connected_ = false;
+    bool messageShow_ = true;
+    bool inWorkbookEvent_ = false;
+    bool refreshing_ = false;
+};
+
+}  // namespace rss

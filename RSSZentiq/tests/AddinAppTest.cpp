@@ -1,0 +1,333 @@
+// The application object in the headless engine: the open step's registrations and toolbar, the
+// saved toolbar settings, the five commands, connecting and the sheet and workbook events.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/AddinWindows.h"
+#include "app/CVOSRSSApp.h"
+#include "app/FunctionTable.h"
+#include "kxtest/TempDir.h"
+#include "platform/sheet/HeadlessEngine.h"
+
+namespace rss {
+namespace {
+
+using platform::sheet::CellRef;
+using platform::sheet::CellValue;
+using platform::sheet::CellWrite;
+using platform::sheet::HeadlessEngine;
+using platform::sheet::ScreenUpdating;
+using platform::sheet::SheetError;
+
+CellRef At(const char* address, const char* sheet = "Sheet1") {
+    CellRef cell = *platform::sheet::ParseA1(address);
+    cell.sheet = sheet;
+    return cell;
+}
+
+// The program's channel as the application object sees it: whether the program is there, and
+// what was asked of it.
+class ScriptedChannel final : public AddinChannel {
+public:
+    bool programRunning = false;
+    bool open = false;
+    std::vector<std::string> calls;
+
+    bool OpenChannel() override {
+        calls.push_back("open");
+        open = programRunning;
+        return open;
+    }
+    void CloseChannel() override {
+        calls.push_back("close");
+        open = false;
+    }
+    bool IsRequestAreaOpen() const override { return open; }
+    void SendConnectRequests() override { calls.push_back("connect requests"); }
+    void InvalidateMargin() override { calls.push_back("margin"); }
+    void DropRequestTasks() override { calls.push_back("drop requests"); }
+    void DropCellTasks(const std::string& document) override {
+        calls.push_back("drop cells of " + document);
+    }
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class AddinAppTest : public ::testing::Test {
+protected:
+    void open() {
+        app = std::make_unique<CVOSRSSApp>(engine, windows, channel,
+                                           CVOSRSSApp::Options{folder.path(), settingsFolder});
+        for (const char* name : {"FXORDERINFO", "FXORDERINFODETAIL", "FXMARKETINFO2"}) {
+            app->setFunctionBody(name, [this, name](const platform::sheet::CallContext& call) {
+                calls[name] += 1;
+                screenOffDuringCall =
+                    screenOffDuringCall || engine.screenUpdating() == ScreenUpdating::Off;
+                refreshingDuringCall = refreshingDuringCall || app->refreshing();
+                inWorkbookEventDuringCall = inWorkbookEventDuringCall || app->inWorkbookEvent();
+                (void)call;
+                return CellValue::Text(CallText(name));
+            });
+        }
+        ASSERT_TRUE(app->OnAddInOpen());
+    }
+
+    bool press(const std::string& command) {
+        const auto& bar = engine.commandBar();
+        for (size_t i = 0; i < bar.size(); ++i) {
+            if (bar[i].command == command) {
+                return engine.pressButton(i + 1);
+            }
+        }
+        return false;
+    }
+
+    kxtest::TempDir folder;
+    std::string settingsFolder = folder.file("RSS");
+    HeadlessEngine engine{"Book1", {"Sheet1", "Sheet2"}};
+    ScriptedAddinWindows windows;
+    ScriptedChannel channel;
+    std::unique_ptr<CVOSRSSApp> app;
+    std::map<std::string, int> calls;
+    bool screenOffDuringCall = false;
+    bool refreshingDuringCall = false;
+    bool inWorkbookEventDuringCall = false;
+};
+
+// Without the program the add-in opens as 未接続, with the 25 functions of the table and its five
+// buttons; the four preset and slippage functions are not there (#NAME?).
+TEST_F(AddinAppTest, OpensWithoutTheProgramAsNotConnected) {
+    open();
+    EXPECT_FALSE(app->connected());
+    EXPECT_EQ(engine.commandState("ConnectionStatus"), false);
+    EXPECT_EQ(engine.commandState("SetOrderEnable"), false);
+    EXPECT_EQ(engine.commandState("MessageShowOnOff"), true);
+    std::vector<std::string> bar;
+    for (const auto& button : engine.commandBar()) {
+        bar.push_back(button.command + " " + button.caption);
+    }
+    EXPECT_EQ(bar, (std::vector<std::string>{
+                       "FunctionInput 関数入力", "SetOrderEnable 注文できません。", "Refresh 更新",
+                       "ConnectionStatus 未接続", "MessageShowOnOff メッセージ表示"}));
+    int declared = 0;
+    for (const TableFunction& function : AddinRegistrationTable().functions) {
+        if (function.selfCheck) {
+            continue;
+        }
+        // A function the engine knows answers through its body; an unknown one is #NAME?.
+        ASSERT_TRUE(engine.enter(At("A1"), "=" + function.name + "()"));
+        const CellValue shown = engine.value(At("A1"));
+        EXPECT_EQ(shown == CellValue::Error(SheetError::Name), !function.declared) << function.name;
+        declared += function.declared ? 1 : 0;
+    }
+    EXPECT_EQ(declared, 25);
+    ASSERT_TRUE(engine.enter(At("A1"), "=FXQUICKORDER()"));
+    EXPECT_EQ(engine.value(At("A1")), CellValue::Text("FXQUICKORDER()"));  // no body yet
+    ASSERT_TRUE(engine.enter(At("A1"), "=FXMARKETINFO()"));
+    EXPECT_EQ(engine.value(At("A1")), CellValue::Error(SheetError::NotAvailable));
+
+    press("FunctionInput");
+    EXPECT_EQ(windows.opened, (std::vector<std::string>{"FunctionInput"}));
+}
+
+// The flags come from ToolbarEnv.ini and go back to it at every change, in a folder made for
+// this user alone when it is missing (without it nothing was ever saved).
+TEST_F(AddinAppTest, ToolbarFlagsAreReadAndSavedAtEveryChange) {
+    open();
+    const std::string file = settingsFolder + "/ToolbarEnv.ini";
+    EXPECT_FALSE(std::filesystem::exists(settingsFolder));
+    ASSERT_TRUE(press("SetOrderEnable"));
+    EXPECT_TRUE(app->orderEnable());
+    EXPECT_EQ(engine.commandState("SetOrderEnable"), true);
+    EXPECT_EQ(app->settingsError(), "");
+    struct stat info {};
+    ASSERT_EQ(::stat(settingsFolder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(ReadFile(file), "[TOOLBAR]\r\nORDERENABLE=1\r\nMESSAGESHOW=1\r\n");
+    ASSERT_TRUE(press("MessageShowOnOff"));
+    EXPECT_EQ(engine.commandState("MessageShowOnOff"), false);
+    EXPECT_EQ(ReadFile(file), "[TOOLBAR]\r\nORDERENABLE=1\r\nMESSAGESHOW=0\r\n");
+    // Twice in a row leaves the flag as it was, and the file with it.
+    ASSERT_TRUE(press("SetOrderEnable"));
+    ASSERT_TRUE(press("SetOrderEnable"));
+    EXPECT_TRUE(app->orderEnable());
+    EXPECT_EQ(ReadFile(file), "[TOOLBAR]\r\nORDERENABLE=1\r\nMESSAGESHOW=0\r\n");
+
+    // The next process opens with what was saved; a value that is not a number reads as 0.
+    struct Case {
+        const char* file;
+        bool orderEnable;
+        bool messageShow;
+    };
+    const Case cases[] = {
+        {"[TOOLBAR]\nORDERENABLE=1\nMESSAGESHOW=0\n", true, false},
+        {"[TOOLBAR]\nORDERENABLE=yes\nMESSAGESHOW=x\n", false, false},
+        {"[TOOLBAR]\nORDERENABLE=2\n", true, true},
+        {"", false, true},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file) << c.file;
+        HeadlessEngine next;
+        ScriptedChannel nextChannel;
+        CVOSRSSApp reopened(next, windows, nextChannel, {folder.path(), settingsFolder});
+        ASSERT_TRUE(reopened.OnAddInOpen());
+        EXPECT_EQ(reopened.orderEnable(), c.orderEnable) << c.file;
+        EXPECT_EQ(reopened.messageShow(), c.messageShow) << c.file;
+        EXPECT_EQ(next.commandState("SetOrderEnable"), c.orderEnable) << c.file;
+        EXPECT_EQ(next.commandBar()[1].caption,
+                  c.orderEnable ? "注文できます。" : "注文できません。");
+        EXPECT_EQ(next.commandBar()[4].caption,
+                  c.messageShow ? "メッセージ表示" : "メッセージ非表示");
+    }
+}
+
+// A settings folder that cannot be made (a file stands in its place) leaves the flag switched for
+// this session and says why nothing was saved.
+TEST_F(AddinAppTest, AFailedSaveIsReported) {
+    std::ofstream(settingsFolder) << "not a folder";
+    open();
+    ASSERT_TRUE(press("SetOrderEnable"));
+    EXPECT_TRUE(app->orderEnable());
+    EXPECT_NE(app->settingsError(), "");
+}
+
+// Refresh enters again, once each, the formulas of the active sheet that call one of the
+// fourteen functions, with the screen not updated; other sheets and other functions stay.
+TEST_F(AddinAppTest, RefreshReentersEachMatchingFormulaOnceWithTheScreenOff) {
+    open();
+    for (const char* cell : {"A1", "A2", "A3"}) {
+        ASSERT_TRUE(engine.enter(At(cell), "=FXORDERINFO(\"USD/JPY\", B1)"));
+    }
+    ASSERT_TRUE(engine.enter(At("A4"), "=FXORDERINFODETAIL(\"1\", \"\", \"x\", B2)"));
+    ASSERT_TRUE(engine.enter(At("A1", "Sheet2"), "=FXORDERINFO(\"EUR/JPY\", B1)"));
+    ASSERT_TRUE(engine.enter(At("A5"), "=FXQUICKORDER(\"USD/JPY\")"));
+    calls.clear();
+    ASSERT_TRUE(press("Refresh"));
+    EXPECT_EQ(calls, (std::map<std::string, int>{{"FXORDERINFO", 3}, {"FXORDERINFODETAIL", 1}}));
+    EXPECT_TRUE(screenOffDuringCall);
+    EXPECT_TRUE(refreshingDuringCall);
+    EXPECT_FALSE(app->refreshing());
+    EXPECT_EQ(engine.screenUpdating(), ScreenUpdating::On);
+    EXPECT_EQ(channel.calls, (std::vector<std::string>{"open", "margin"}));
+}
+
+// The host's walk: a text with its parenthesis never finds a longer name, and a cell of an array
+// formula is not entered again.
+TEST_F(AddinAppTest, ReenteringMatchesWholeNamesAndSkipsArrayFormulas) {
+    open();
+    ASSERT_TRUE(engine.enter(At("A1"), "=FXMARKETINFO2(\"USD/JPY\", 45000, 45001, \"x\", B1)"));
+    engine.deferWrite(CellWrite::ArrayFormula(At("A2"), "=FXORDERINFO(\"USD/JPY\", B2)"));
+    calls.clear();
+    EXPECT_EQ(engine.reenterFormulas({"FXMARKETINFO("}), 0u);
+    EXPECT_EQ(engine.reenterFormulas({"FXORDERINFO("}), 0u);
+    EXPECT_EQ(engine.reenterFormulas({"fxmarketinfo2("}), 1u);
+    EXPECT_EQ(calls, (std::map<std::string, int>{{"FXMARKETINFO2", 1}}));
+}
+
+// Connecting opens the channel and sends the start-up requests; disconnecting closes it and
+// drops the awaited replies; the program's closing notice disconnects.
+TEST_F(AddinAppTest, ConnectsAndDisconnectsOnTheConnectionButton) {
+    open();
+    ASSERT_TRUE(press("ConnectionStatus"));  // the program is not running
+    EXPECT_FALSE(app->connected());
+    EXPECT_EQ(engine.commandState("ConnectionStatus"), false);
+    channel.programRunning = true;
+    channel.calls.clear();
+    ASSERT_TRUE(press("ConnectionStatus"));
+    EXPECT_TRUE(app->connected());
+    EXPECT_EQ(engine.commandState("ConnectionStatus"), true);
+    EXPECT_EQ(channel.calls, (std::vector<std::string>{"open", "connect requests"}));
+    channel.calls.clear();
+    app->OnBrokerClosed();
+    EXPECT_FALSE(app->connected());
+    EXPECT_EQ(engine.commandState("ConnectionStatus"), false);
+    EXPECT_EQ(channel.calls, (std::vector<std::string>{"close", "drop requests"}));
+    channel.calls.clear();
+    app->OnBrokerClosed();  // already disconnected: nothing
+    EXPECT_TRUE(channel.calls.empty());
+}
+
+// With the program there at the open the add-in connects at once.
+TEST_F(AddinAppTest, OpensConnectedWhenTheProgramRuns) {
+    channel.programRunning = true;
+    open();
+    EXPECT_TRUE(app->connected());
+    EXPECT_EQ(engine.commandState("ConnectionStatus"), true);
+    EXPECT_EQ(engine.commandBar()[3].caption, "接続");
+    EXPECT_EQ(channel.calls, (std::vector<std::string>{"open", "connect requests"}));
+}
+
+// Sheet activation drops the awaited replies and refreshes; a workbook's load refreshes inside
+// the workbook event; a closing workbook's cell tasks go; nothing of it while disconnected.
+TEST_F(AddinAppTest, SheetAndWorkbookEventsRefreshWhileConnected) {
+    open();
+    ASSERT_TRUE(engine.enter(At("A1", "Sheet2"), "=FXORDERINFO(\"USD/JPY\", B1)"));
+    calls.clear();
+    channel.calls.clear();
+    engine.activateSheet("Sheet2");
+    engine.openWorkbook();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(channel.calls.empty());
+
+    channel.programRunning = true;
+    ASSERT_TRUE(press("ConnectionStatus"));
+    channel.calls.clear();
+    engine.activateSheet("Sheet1");
+    engine.activateSheet("Sheet2");
+    EXPECT_EQ(calls, (std::map<std::string, int>{{"FXORDERINFO", 1}}));
+    EXPECT_EQ(channel.calls,
+              (std::vector<std::string>{"drop requests", "margin", "drop requests", "margin"}));
+    EXPECT_FALSE(inWorkbookEventDuringCall);
+    engine.openWorkbook();
+    EXPECT_EQ(calls, (std::map<std::string, int>{{"FXORDERINFO", 2}}));
+    EXPECT_TRUE(inWorkbookEventDuringCall);
+    EXPECT_FALSE(app->inWorkbookEvent());
+    channel.calls.clear();
+    engine.closeWorkbook();
+    EXPECT_EQ(channel.calls, (std::vector<std::string>{"drop cells of Book1"}));
+}
+
+TEST(FunctionTableTest, PlaceholdersAnswerAsTheAddinsPlaceholders) {
+    EXPECT_EQ(PlaceholderResult("FXGETPRESETINFO"), CellValue::Error(SheetError::NotAvailable));
+    EXPECT_EQ(PlaceholderResult("fxgetslippageinfo"), CellValue::Error(SheetError::NotAvailable));
+    EXPECT_EQ(PlaceholderResult("FXSETPRESETINFO"), CellValue::Text("FXSETPRESETINFO()"));
+    EXPECT_EQ(PlaceholderResult("fxsetslippageinfo"), CellValue::Text("FXSETSLIPPAGEINFO()"));
+}
+
+// The compiled-in table is the extension's: every function with the argument kinds the host
+// converts to, live functions volatile.
+TEST(FunctionTableTest, TheCompiledTableDeclaresTheHostsKinds) {
+    const RegistrationTable& table = AddinRegistrationTable();
+    ASSERT_EQ(table.commands.size(), 5u);
+    const TableFunction* order = FindTableFunction(table, "fxoneorder");
+    ASSERT_NE(order, nullptr);
+    using platform::sheet::ArgumentKind;
+    const platform::sheet::FunctionSpec spec = ToFunctionSpec(*order);
+    ASSERT_EQ(spec.arguments.size(), 15u);
+    EXPECT_EQ(spec.arguments[0], ArgumentKind::Text);
+    EXPECT_EQ(spec.arguments[13], ArgumentKind::Table);
+    EXPECT_EQ(spec.arguments[14], ArgumentKind::Reference);
+    const TableFunction* history = FindTableFunction(table, "FXORDERHISTORYINFO");
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(ToFunctionSpec(*history).arguments[4], ArgumentKind::Date);
+    EXPECT_EQ(ToFunctionSpec(*FindTableFunction(table, "FXMARKETINFO")).volatility,
+              platform::sheet::Volatility::Volatile);
+    std::string error;
+    EXPECT_FALSE(ReadRegistrationTable(R"({"functions":[{"name":"X","kind":"odd"}]})", &error));
+    EXPECT_NE(error.find("odd"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rss

@@ -1,0 +1,149 @@
+#!/usr/bin/python3
+"""What the RSSZentiq extension decides inside Calc before a call leaves it: date arguments,
+finding the calling cell by the arguments a formula writes, and the argument help the Function
+Wizard shows. Formulas are written as Calc's API gives them (getFormula)."""
+import datetime
+import json
+import os
+import sys
+import unittest
+
+CALC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "calc")
+sys.path.insert(0, os.path.join(CALC, "pythonpath"))
+import rssconvert  # noqa: E402
+
+PREFIX = "COM.ZENTIQ.RSS.FUNCTIONS."
+
+
+class DateArguments(unittest.TestCase):
+    def test_cases(self):
+        # (value, null date of the document, day or None)
+        base = rssconvert.SERIAL_EPOCH
+        cases = [
+            (30000, base, 30000),
+            (30000.75, base, 30000),          # the time of day is dropped
+            (29999.9, base, None),            # before the first date
+            (0, base, None),                  # an empty cell
+            (None, base, None),               # a missing argument
+            (-5, base, None),
+            (float("nan"), base, None),
+            (float("inf"), base, None),
+            (2147483647, base, 2147483647),
+            (2147483648, base, None),
+            (True, base, None),
+            # A document counting from 1 January 1904 writes the same day 1462 lower.
+            (45000 - 1462, datetime.date(1904, 1, 1), 45000),
+            ("2024/03/05", base, (datetime.date(2024, 3, 5) - base).days),
+            ("2024-3-5", base, (datetime.date(2024, 3, 5) - base).days),
+            (" 2024/03/05 ", base, (datetime.date(2024, 3, 5) - base).days),
+            ("2024/02/30", base, None),       # no such day
+            ("2024/03-05", base, None),       # mixed separators
+            ("1970/01/01", base, None),       # a date before day 30000
+            ("05/03/2024", base, None),
+            ("", base, None),
+            ("45000", base, None),            # a number as text is not a date text
+        ]
+        for value, null, expected in cases:
+            with self.subTest(value=value, null=null):
+                self.assertEqual(rssconvert.date_serial(value, null), expected)
+
+    def test_error_text(self):
+        self.assertEqual(rssconvert.date_error("DateFrom"), "#ERROR: Expected date for DateFrom")
+
+
+class CallerSearch(unittest.TestCase):
+    def calls(self, formula, function="FXORDERINFO", sheet="Sheet1"):
+        return rssconvert.calls_in(formula, PREFIX + function, sheet)
+
+    def test_written_arguments(self):
+        formula = ('=COM.ZENTIQ.RSS.FUNCTIONS.FXORDERINFO("USD/JPY";A1;"";" ";"注文""番号";'
+                   "$'Other sheet'.$B$2:C3)+COM.ZENTIQ.RSS.FUNCTIONS.FXORDERINFO(;1.5;B1&C1;"
+                   "SUM(A1;A2);TRUE();D4)")
+        self.assertEqual(self.calls(formula), [
+            [("text", "USD/JPY"), ("ref", ("Sheet1", "$A$1")), ("text", ""), ("text", " "),
+             ("text", '注文"番号'), ("ref", ("Other sheet", "$B$2:$C$3"))],
+            [("missing", None), ("number", 1.5), ("expr", None), ("expr", None),
+             ("expr", None), ("ref", ("Sheet1", "$D$4"))],
+        ])
+
+    def test_a_longer_name_is_another_function(self):
+        formula = "=COM.ZENTIQ.RSS.FUNCTIONS.FXMARKETINFO2(A1)+X.FXMARKETINFO(B1)"
+        self.assertEqual(self.calls(formula, "FXMARKETINFO"), [])
+        self.assertEqual(len(self.calls(formula, "FXMARKETINFO2")), 1)
+
+    def test_matches(self):
+        written = self.calls('=COM.ZENTIQ.RSS.FUNCTIONS.FXORDERINFO("USD/JPY";B1;;" ";A2;E5)')[0]
+        same = [("value", "USD/JPY"), ("value", "123"), ("value", None), ("value", " "),
+                ("value", "x"), ("ref", ("Sheet1", "$E$5"))]
+        cases = [
+            ("the cell's own call", same, True),
+            # The Function Wizard's preview of the same cell with another literal typed in.
+            ("another literal", [("value", "EUR/JPY")] + same[1:], False),
+            ("a blank for an empty argument", same[:2] + [("value", " ")] + same[3:], False),
+            ("an empty text for a missing one", same[:2] + [("value", "")] + same[3:], True),
+            ("another display cell", same[:5] + [("ref", ("Sheet1", "$E$6"))], False),
+            ("the display cell on another sheet", same[:5] + [("ref", ("Sheet2", "$E$5"))], False),
+            ("a number for a text literal", [("value", 1.0)] + same[1:], False),
+            ("more arguments than written", same + [("value", None)], True),
+        ]
+        for what, passed, expected in cases:
+            with self.subTest(what):
+                self.assertEqual(rssconvert.call_matches(written, passed), expected)
+
+    def test_number_literal(self):
+        written = self.calls("=COM.ZENTIQ.RSS.FUNCTIONS.FXORDERINFO(10;A1)")[0]
+        cell = ("ref", ("Sheet1", "$A$1"))
+        self.assertTrue(rssconvert.call_matches(written, [("value", 10.0), cell]))
+        self.assertFalse(rssconvert.call_matches(written, [("value", "10"), cell]))
+        self.assertFalse(rssconvert.call_matches(written, [("value", 11.0), cell]))
+
+
+class FunctionTable(unittest.TestCase):
+    """The table the extension and the process are built from, against the registration table's
+    counts: 25 functions declared, four kept back, 46 argument choice lists."""
+
+    def setUp(self):
+        with open(os.path.join(CALC, "functions.json"), encoding="utf-8") as f:
+            self.table = json.load(f)
+        self.product = [f for f in self.table["functions"] if not f.get("selfcheck")]
+
+    def test_counts(self):
+        declared = [f["name"] for f in self.product if f.get("declare", True)]
+        self.assertEqual(len(declared), 25)
+        self.assertEqual(sorted(f["name"] for f in self.product if not f.get("declare", True)),
+                         ["FXGETPRESETINFO", "FXGETSLIPPAGEINFO", "FXSETPRESETINFO",
+                          "FXSETSLIPPAGEINFO"])
+        self.assertEqual(sum(1 for f in self.product for a in f["args"] if "choices" in a), 46)
+        self.assertEqual([c["name"] for c in self.table["commands"]],
+                         ["FunctionInput", "SetOrderEnable", "Refresh", "ConnectionStatus",
+                          "MessageShowOnOff"])
+        kinds = {}
+        for f in self.product:
+            if f.get("declare", True):
+                kinds.setdefault(f["kind"], []).append(f["name"])
+        self.assertEqual(sorted(kinds["live"]), ["FXMARGININFO", "FXMARKETINFO", "FXPRODUCTINFO"])
+        self.assertEqual(sorted(kinds["value"]), ["FXGETOPENCLOSEINFO", "FXREFRESH"])
+        self.assertEqual(len(kinds["order"]), 10)
+        self.assertEqual(len(kinds["table"]), 10)
+
+    def test_dates_only_in_deferred_functions(self):
+        # The extension checks dates only where it answers for the process (order and table).
+        for f in self.product:
+            for a in f["args"]:
+                if a["type"] == "date":
+                    self.assertIn(f["kind"], ("order", "table"), f["name"])
+
+    def test_help_lists_the_choices(self):
+        by_name = {f["name"]: f for f in self.product}
+        args = {a["name"]: a for a in by_name["FXORDERINFO"]["args"]}
+        self.assertEqual(rssconvert.help_text(args["NewClose"]), "新規決済 「」「新規」「決済」")
+        self.assertEqual(rssconvert.help_text(args["Side"]), "売買 「 」「買」「売」")
+        self.assertEqual(rssconvert.help_text(args["Item"]), "取得項目名")
+        modify = by_name["FXMODIFYORDER"]["args"]
+        self.assertEqual(rssconvert.help_text(modify[0]),
+                         "変更内容 「価格」「数量」「価格＆数量」「有効期限」")
+        self.assertNotIn("choices", modify[1])  # OrderNum: an empty list
+
+
+if __name__ == "__main__":
+    unittest.main()
