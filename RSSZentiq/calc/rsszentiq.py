@@ -848,13 +848,15 @@ class Commands(unohelper.Base, XInitialization, XDispatchProvider, XDispatch, XS
 
     def __init__(self, ctx):
         self.ctx = ctx
+        self.frame = None
         if LINK.drain is None:
             # What the process pushes (button states among it) is applied on Calc's main thread
             # by a functions component; before Calc has made one, the toolbar makes it.
             _DRAINS.append(Functions(ctx))
 
     def initialize(self, arguments):
-        pass
+        # Calc hands a protocol handler the frame it serves: its document is the command's.
+        self.frame = arguments[0] if arguments else None
 
     def queryDispatch(self, url, target, flags):
         return self if url.Protocol == COMMAND_PROTOCOL else None
@@ -865,7 +867,13 @@ class Commands(unohelper.Base, XInitialization, XDispatchProvider, XDispatch, XS
 
     def dispatch(self, url, arguments):
         # Not waited for: the command's body may then ask Calc about the document.
-        LINK.send({"op": "command", "name": url.Path, "document": current_document(self.ctx)})
+        LINK.send({"op": "command", "name": url.Path, "document": self.document()})
+
+    def document(self):
+        try:
+            return runtime_uid(self.frame.getController().getModel())
+        except Exception:
+            return current_document(self.ctx)
 
     def addStatusListener(self, listener, url):
         COMMAND_STATES.listen(url, listener)

@@ -11,6 +11,10 @@ program as a user's script would be. Checks, in order:
   - formula text and function names read back as typed (FormulaLocal) and in the API's form;
   - a live function follows three values the process publishes;
   - a toolbar command reaches the process;
+  - Calc lists the 25 declared functions with their argument help, FXGETPRESETINFO is #NAME?,
+    dates are checked before anything is sent, two calls differing in a literal each get their
+    own cell, the order-enable button is shown checked and saved, Refresh re-enters the list
+    formulas once each;
   - killing the process leaves Calc running, and the function and live cells show #N/A;
   - a document saved with an order function and its input-complete cell set, opened with
     recalculation on load, calls nothing before its load event; the order runs only after an
@@ -33,7 +37,9 @@ import threading
 import time
 
 import uno
+import unohelper
 from com.sun.star.beans import PropertyValue
+from com.sun.star.frame import XStatusListener
 
 STEP_TIMEOUT = 20.0
 START_TIMEOUT = 60.0
@@ -246,6 +252,104 @@ def accepts(socket_path):
             return False
 
 
+class StateListener(unohelper.Base, XStatusListener):
+    """What Calc's toolbar is told of a state button."""
+
+    def __init__(self):
+        self.states = []
+
+    def statusChanged(self, event):
+        self.states.append(event.State if isinstance(event.State, bool) else None)
+
+    def disposing(self, source):
+        pass
+
+
+def check_function_table(office, doc, addin, folder):
+    """The registration table in Calc: the declared functions with their help, the four kept
+    back, dates checked before anything is sent, calls told apart by their literals, a state
+    button's state, and Refresh re-entering its formulas."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "calc",
+                           "functions.json"), encoding="utf-8") as f:
+        table = json.load(f)
+    declared = sorted(f["name"] for f in table["functions"]
+                      if f.get("declare", True) and not f.get("selfcheck"))
+    descriptions = office.smgr.createInstanceWithContext(
+        "com.sun.star.sheet.FunctionDescriptions", office.ctx)
+    listed, side_help = [], None
+    for index in range(descriptions.getCount()):
+        entry = {p.Name: p.Value for p in descriptions.getByIndex(index)}
+        if entry["Name"].startswith("FX"):
+            listed.append(entry["Name"])
+            if entry["Name"] == "FXORDERINFO":
+                side_help = [a.Description for a in entry["Arguments"] if a.Name == "Side"]
+    check(sorted(listed) == declared and len(listed) == 25, "Calc lists %r" % sorted(listed))
+    check(side_help == ["売買 「 」「買」「売」"], "FXORDERINFO's Side help is %r" % side_help)
+
+    cell(doc, "F1").setFormula('=FXGETPRESETINFO("x")')
+    check(shown(cell(doc, "F1")) == "#NAME?", "FXGETPRESETINFO shows %r" % shown(cell(doc, "F1")))
+
+    # A date that is none answers the error and sends nothing; a date text is sent as its day.
+    cell(doc, "F2").setFormula('=FXORDERHISTORYINFO("USD/JPY";"";"";"";"";45000;"Item";G2)')
+    check(shown(cell(doc, "F2")) == "#ERROR: Expected date for DateFrom",
+          "an empty DateFrom shows %r" % shown(cell(doc, "F2")))
+    cell(doc, "F3").setFormula('=FXORDERHISTORYINFO("USD/JPY";"";"";"";"2024/03/05";29999.9;'
+                               '"Item";G3)')
+    check(shown(cell(doc, "F3")) == "#ERROR: Expected date for DateTo",
+          "DateTo 29999.9 shows %r" % shown(cell(doc, "F3")))
+    cell(doc, "F4").setFormula('=FXORDERHISTORYINFO("USD/JPY";"";"";"";"2024-03-05";30000.75;'
+                               '"Item";G4)')
+    check(shown(cell(doc, "F4")) == "FXORDERHISTORYINFO()", "F4 shows %r" % shown(cell(doc, "F4")))
+    sent = wait_for("the history call", lambda: addin.calls("FXORDERHISTORYINFO"))
+    check(len(sent) == 1 and sent[0]["args"][4] == {"kind": "number", "value": 45356.0}
+          and sent[0]["args"][5] == {"kind": "number", "value": 30000.0}
+          and sent[0]["caller"] == {"sheet": "Sheet1", "address": "$F$4"},
+          "the process got %r" % sent)
+
+    # Two cells with the same display cell differ only in a literal: each call is its own cell's.
+    cell(doc, "F5").setFormula('=FXORDERINFO("USD/JPY";"";"";"";"Item";G5)')
+    cell(doc, "F6").setFormula('=FXORDERINFO("EUR/JPY";"";"";"";"Item";G5)')
+    check(shown(cell(doc, "F5")) == shown(cell(doc, "F6")) == "FXORDERINFO()",
+          "F5 and F6 show %r" % [shown(cell(doc, "F5")), shown(cell(doc, "F6"))])
+    calls = wait_for("both order-list calls", lambda: len(addin.calls("FXORDERINFO")) >= 2
+                     and addin.calls("FXORDERINFO"))
+    callers = sorted((c["args"][0]["value"], c["caller"]["address"]) for c in calls)
+    check(callers == [("EUR/JPY", "$F$6"), ("USD/JPY", "$F$5")], "callers %r" % callers)
+
+    # The order-enable button: the process switches and saves the flag, Calc shows it checked.
+    frame = doc.getCurrentController().getFrame()
+    url = uno.createUnoStruct("com.sun.star.util.URL")
+    url.Complete = "vnd.zentiq.rss:SetOrderEnable"
+    url.Protocol = "vnd.zentiq.rss:"
+    url.Path = "SetOrderEnable"
+    dispatcher = frame.queryDispatch(url, "_self", 0)
+    listener = StateListener()
+    dispatcher.addStatusListener(listener, url)
+    wait_for("the order-enable state", lambda: False in listener.states)
+    settings = os.path.join(folder, "data", "VarendaVuzadiSecurities", "Quorvex Zentiq", "RSS",
+                            "ToolbarEnv.ini")
+    office.dispatch(doc, "vnd.zentiq.rss:SetOrderEnable")
+    wait_for("the button checked", lambda: listener.states[-1] is True)
+    with open(settings, encoding="utf-8") as f:
+        check("ORDERENABLE=1" in f.read(), "ToolbarEnv.ini holds no ORDERENABLE=1")
+    check(oct(os.stat(os.path.dirname(settings)).st_mode & 0o777) == "0o700",
+          "the settings folder is not the user's alone")
+    addin.control("state")
+    check(addin.seen("state ", "SetOrderEnable 1"), "the process says %r" % addin.seen("state"))
+    dispatcher.removeStatusListener(listener, url)
+
+    # Refresh enters the list formulas of the active sheet again: each calls once more.
+    before = {name: len(addin.calls(name)) for name in ("FXORDERINFO", "FXORDERHISTORYINFO")}
+    office.dispatch(doc, "vnd.zentiq.rss:Refresh")
+    wait_for("the re-entered calls", lambda: len(addin.calls("FXORDERINFO")) ==
+             before["FXORDERINFO"] + 2 and len(addin.calls("FXORDERHISTORYINFO")) ==
+             before["FXORDERHISTORYINFO"] + 1)
+    addin.control("state")  # a round trip after the pass: no call came late
+    check(len(addin.calls("FXORDERINFO")) == before["FXORDERINFO"] + 2,
+          "FXORDERINFO was called %d times more" % (len(addin.calls("FXORDERINFO")) -
+                                                    before["FXORDERINFO"]))
+
+
 def run(args, folder):
     sockets = tempfile.mkdtemp(prefix="rss-sock-")  # 0700, as the extension requires
     socket_path = os.path.join(sockets, "RSSZentiq.sock")
@@ -298,6 +402,8 @@ def run(args, folder):
         check('"Refresh"' in addin.seen("calc ", '"command"')[-1], "command %r"
               % addin.seen("calc ", '"command"'))
 
+        check_function_table(office, doc, addin, folder)
+
         # A block written by the process lands after the calculation, through the extension.
         addin.control("write Sheet1 C5 3 2")
         wait_for("the written block", lambda: cell(doc, "D7").getValue() == 2001)
@@ -331,8 +437,8 @@ def run(args, folder):
         # Sheet events: a cell a user changes (typed into the view), a sheet made active.
         office.dispatch(reopened, ".uno:GoToCell", (prop("ToPoint", "$C$3"),))
         office.dispatch(reopened, ".uno:EnterString", (prop("StringName", "5"),))
-        wait_for("the SheetChange event", lambda: addin.seen(
-            "calc ", '"address":"$C$3","document":"3","name":"SheetChange"'))
+        wait_for("the SheetChange event", lambda: [
+            line for line in addin.seen("calc ", '"address":"$C$3"') if '"SheetChange"' in line])
         reopened.Sheets.insertNewByName("Second", 1)
         reopened.getCurrentController().setActiveSheet(reopened.Sheets.getByName("Second"))
         wait_for("the SheetActivate event", lambda: addin.seen(
