@@ -11,28 +11,35 @@
 //   "publish <topic> <number>", "write <sheet> <cell> <rows> <columns>" (a block of numbers
 //   row*1000+column from the cell, into the document last heard of), "answer <n>" (the result of
 //   the window or message box that waits), "state" (prints "state <command> <0|1>..." of the
-//   three state buttons). The host's self-check functions are registered; every message from
-//   Calc is printed on standard output as "calc <json>", every probe order as "order <symbol>",
-//   every window as "window <screen>" and every message box as "message <text>" (both then wait
-//   for "answer"). The end of standard input ends the process, so a test that dies leaves nothing
-//   behind.
+//   three state buttons), "held" (prints "held account <login> products <n> orders <n> positions
+//   <n> relays <n>" of what the process keeps of the program's data). The host's self-check
+//   functions are registered; every message from Calc is printed on standard output as "calc
+//   <json>", every probe order as "order <symbol>", every window as "window <screen>" and every
+//   message box as "message <text>" (both then wait for "answer"). The end of standard input ends
+//   the process, so a test that dies leaves nothing behind.
 
 #include <unistd.h>
 
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "RSSZentiq/core/AddinText.h"
 #include "app/AddinWindows.h"
 #include "app/CVOSRSSApp.h"
+#include "app/LiveFeed.h"
+#include "app/ProgramChannel.h"
 #include "calc/CalcSheetHost.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/IpcWindowChannel.h"
 #include "platform/core/NumericLocale.h"
+#include "platform/core/QtMessagePump.h"
 #include "platform/ui/MessageBox.h"
 #include "selfcheck/SelfCheckFunctions.h"
 
@@ -42,7 +49,7 @@ void Print(const std::string& line) {
     std::cout << line << std::endl;  // a line at a time: a test reads as it goes
 }
 
-// The channel until the program's side of it is linked in: the program is never found.
+// The channel of a process that cannot reach the user's IPC folder: the program is never found.
 class NoProgramChannel final : public rss::AddinChannel {
 public:
     bool OpenChannel() override { return false; }
@@ -68,8 +75,22 @@ private:
     rss::TestControlWindows& windows_;
 };
 
+// "held": what the process keeps of the program's data.
+std::string Held(rss::ProgramChannel* program) {
+    if (program == nullptr) {
+        return "held none";
+    }
+    rss::CCommWnd& window = program->window();
+    return "held account " + window.LoginId() + " products " +
+           std::to_string(program->master().GetAllCurrencyInfo().size()) + " orders " +
+           std::to_string(window.Orders().size()) + " positions " +
+           std::to_string(window.Positions().size()) + " relays " +
+           std::to_string(window.RelayOrders().size());
+}
+
 void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
-                    rss::TestControlWindows& windows, const rss::CVOSRSSApp& app) {
+                    rss::TestControlWindows& windows, const rss::CVOSRSSApp& app,
+                    rss::ProgramChannel* program) {
     std::istringstream words(line);
     std::string command;
     words >> command;
@@ -105,6 +126,8 @@ void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
         Print(std::string("state ConnectionStatus ") + (app.connected() ? "1" : "0") +
               " SetOrderEnable " + (app.orderEnable() ? "1" : "0") + " MessageShowOnOff " +
               (app.messageShow() ? "1" : "0"));
+    } else if (command == "held") {
+        Print(Held(program));
     }
     Print("done " + command);
 }
@@ -153,13 +176,30 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    NoProgramChannel channel;
-    rss::CVOSRSSApp app(host, windows, channel,
-                        {platform::JoinPath(platform::GetAppPath(), "RSS"), {}});
+    // The program's channel: its windows' messages arrive through the user's IPC folder.
+    platform::QtMessagePump pump;
+    platform::IpcError ipcError;
+    std::unique_ptr<platform::IpcWindowChannel> ipc = platform::IpcWindowChannel::Open(&ipcError);
+    std::unique_ptr<rss::ProgramChannel> program;
+    NoProgramChannel noProgram;
+    if (ipc) {
+        program = std::make_unique<rss::ProgramChannel>(*ipc);
+    } else {
+        std::cerr << "RSSZentiq: the program cannot be reached: " << ipcError.text << "\n";
+    }
+    rss::AddinChannel& channel = program ? static_cast<rss::AddinChannel&>(*program) : noProgram;
+    rss::CVOSRSSApp app(host, windows, channel, {rss::GetAddInPath(), {}});
+    if (program) {
+        // The closing notice arrives inside the channel window's message; the disconnect runs
+        // after it.
+        program->setBrokerClosed(
+            [&app] { QTimer::singleShot(0, [&app] { app.OnBrokerClosed(); }); });
+    }
     if (!app.OnAddInOpen()) {
         std::cerr << "RSSZentiq: the function table did not register\n";
         return 1;
     }
+    rss::LiveFeed liveFeed(host, app.topics());
 
     std::unique_ptr<QSocketNotifier> input;
     std::string pending;
@@ -178,7 +218,7 @@ int main(int argc, char** argv) {
             for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
                 const std::string line = pending.substr(0, end);
                 pending.erase(0, end + 1);
-                RunTestCommand(line, host, controlledWindows, app);
+                RunTestCommand(line, host, controlledWindows, app, program.get());
             }
             if (pending.size() > 65536) {
                 pending.clear();

@@ -13,8 +13,11 @@
 #include "app/AddinWindows.h"
 #include "app/CVOSRSSApp.h"
 #include "app/FunctionTable.h"
+#include "app/LiveFeed.h"
+#include "kxtest/QtLoop.h"
 #include "kxtest/TempDir.h"
 #include "platform/sheet/HeadlessEngine.h"
+#include "platform/ui/MessageBox.h"
 
 namespace rss {
 namespace {
@@ -67,6 +70,11 @@ std::string ReadFile(const std::string& path) {
 
 class AddinAppTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        std::filesystem::copy_file(std::string(KX_RESOURCES_DIR) + "/RSS/DataDictionary.dat",
+                                   folder.file("DataDictionary.dat"));
+    }
+
     void open() {
         app = std::make_unique<CVOSRSSApp>(engine, windows, channel,
                                            CVOSRSSApp::Options{folder.path(), settingsFolder});
@@ -94,7 +102,10 @@ protected:
         return false;
     }
 
-    kxtest::TempDir folder;
+    kxtest::QtLoop loop;
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner scopedBoxes{boxes};
+    kxtest::TempDir folder;  // the add-in's folder: its data dictionary
     std::string settingsFolder = folder.file("RSS");
     HeadlessEngine engine{"Book1", {"Sheet1", "Sheet2"}};
     ScriptedAddinWindows windows;
@@ -140,6 +151,66 @@ TEST_F(AddinAppTest, OpensWithoutTheProgramAsNotConnected) {
 
     press("FunctionInput");
     EXPECT_EQ(windows.opened, (std::vector<std::string>{"FunctionInput"}));
+    // The data dictionary was read from the add-in's folder: its product, price and margin items
+    // first, then the tables'.
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_GT(app->dictionary().size(), 37u);
+    EXPECT_EQ(app->dictionary()[9].name, "買気配");
+}
+
+// Without its data dictionary the add-in says so once and goes on with none.
+TEST_F(AddinAppTest, AMissingDataDictionaryIsShownAndTheOpenGoesOn) {
+    std::filesystem::remove(folder.file("DataDictionary.dat"));
+    open();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].request.text, "DataDictionary.dat ファイルオープンエラー");
+    EXPECT_TRUE(app->dictionary().empty());
+    ASSERT_TRUE(engine.enter(At("A1"), "=FXQUICKORDER()"));
+    EXPECT_EQ(engine.value(At("A1")), CellValue::Text("FXQUICKORDER()"));
+}
+
+// Live values: a cell's topic is connected in the table while a cell listens; prices published in
+// a burst reach the cell at most once per 200 ms, the last one last; when the last cell of a
+// symbol stops listening, the symbol's subscription is let go.
+TEST_F(AddinAppTest, LiveValuesReachTheirCellsAtMostEvery200Ms) {
+    open();
+    std::vector<std::string> released;
+    LiveFeed feed(engine, app->topics(), [&](const std::string& key) { released.push_back(key); });
+    std::vector<std::pair<CellValue, std::chrono::steady_clock::time_point>> shown;
+    engine.registerFunction(
+        {"LIVEBID", {platform::sheet::ArgumentKind::Text}, platform::sheet::Volatility::Stable},
+        [&](const platform::sheet::CallContext& call) {
+            const CellValue value = engine.listenTopic(MakeTopicKey(call.arguments[0].text, 9));
+            shown.emplace_back(value, std::chrono::steady_clock::now());
+            return value;
+        });
+    EXPECT_FALSE(feed.publish("USD/JPY", 9, 27, "150.1"));  // no cell listens yet
+    ASSERT_TRUE(engine.enter(At("B1"), "=LIVEBID(\"USD/JPY\")"));
+    ASSERT_TRUE(engine.enter(At("B2"), "=LIVEBID(\"EUR/JPY\")"));
+    EXPECT_EQ(engine.value(At("B1")), CellValue::Error(SheetError::NotAvailable));
+    RtdTopic topic;
+    ASSERT_TRUE(app->topics().FindTopic("USD/JPY", 9, &topic));
+
+    shown.clear();
+    const auto before = std::chrono::steady_clock::now();
+    for (const char* price : {"150.25", "150.5", "150.75"}) {
+        EXPECT_TRUE(feed.publish("USD/JPY", 9, 27, price));
+    }
+    // The first at once (a number: the item's type is 2), the last after the interval.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, CellValue::Number(150.25));
+    ASSERT_TRUE(loop.runUntil([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown[1].first, CellValue::Number(150.75));
+    EXPECT_GE(shown[1].second - before, LiveFeed::kMinInterval);
+    EXPECT_FALSE(feed.waiting());  // 150.5 is never shown
+    EXPECT_EQ(engine.value(At("B1")), CellValue::Number(150.75));
+    EXPECT_TRUE(feed.publish("USD/JPY", 9, 27, "-"));  // waits for its interval
+    ASSERT_TRUE(loop.runUntil([&] { return engine.value(At("B1")) == CellValue::Text("-"); }));
+
+    ASSERT_TRUE(engine.enter(At("B1"), ""));
+    EXPECT_FALSE(app->topics().FindTopic("USD/JPY", 9, &topic));
+    EXPECT_EQ(released, (std::vector<std::string>{"USD/JPY"}));
+    EXPECT_FALSE(feed.publish("USD/JPY", 9, 27, "151"));
 }
 
 // The flags come from ToolbarEnv.ini and go back to it at every change, in a folder made for

@@ -7,6 +7,7 @@
 
 #include "platform/core/IniFile.h"
 #include "platform/core/ProxySettings.h"
+#include "platform/ui/MessageBox.h"
 
 namespace rss {
 
@@ -58,6 +59,7 @@ void CVOSRSSApp::setFunctionBody(const std::string& name, platform::sheet::Funct
 
 bool CVOSRSSApp::OnAddInOpen() {
     readSettings();
+    loadDataDictionary();
 
     bool registered = true;
     for (const TableFunction& function : AddinRegistrationTable().functions) {
@@ -112,6 +114,23 @@ void CVOSRSSApp::ExitInstance() {
         channel_.CloseChannel();
     }
     connected_ = false;
+}
+
+void CVOSRSSApp::loadDataDictionary() {
+    const std::string path =
+        (std::filesystem::path(options_.addinFolder) / "DataDictionary.dat").string();
+    std::vector<std::string> skipped;
+    platform::Result<DataDictionary> loaded = LoadDataDictionary(path, &skipped);
+    for (const std::string& reason : skipped) {
+        std::fprintf(stderr, "RSSZentiq: DataDictionary.dat: %s\n", reason.c_str());
+    }
+    if (!loaded) {
+        std::fprintf(stderr, "RSSZentiq: %s\n", loaded.error().message.c_str());
+        platform::ui::ShowMessageBox(nullptr, "DataDictionary.dat ファイルオープンエラー", "",
+                                     platform::ui::kMessageBoxOk);
+        return;
+    }
+    dictionary_ = std::move(*loaded);
 }
 
 void CVOSRSSApp::readSettings() {

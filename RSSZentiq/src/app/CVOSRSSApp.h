@@ -9,8 +9,10 @@
 // it is missing. The file's section is "TOOLBAR", its keys "ORDERENABLE" (default 0) and
 // "MESSAGESHOW" (default 1); a value that is not a number reads as 0.
 //
-// The open step registers every declared function of the registration table with the host, sets
-// the toolbar's buttons and their states and connects to the running program when it is there;
+// The open step reads the data dictionary (RSS/DataDictionary.dat; without it a message box says
+// so and the add-in goes on with none), registers every declared function of the registration
+// table with the host, sets the toolbar's buttons and their states and connects to the running
+// program when it is there;
 // without it the add-in opens as 未接続 and connects when the user presses the connection button.
 // Calc's toolbar faces are fixed: a state button shows its state as checked or not.
 //
@@ -20,6 +22,8 @@
 #include <map>
 #include <string>
 
+#include "RSSZentiq/core/DataDictionary.h"
+#include "RSSZentiq/core/RtdTopicTable.h"
 #include "app/AddinWindows.h"
 #include "app/FunctionTable.h"
 #include "platform/sheet/SheetHost.h"
@@ -93,12 +97,15 @@ public:
     bool refreshing() const { return refreshing_; }
     bool inWorkbookEvent() const { return inWorkbookEvent_; }
     const std::string& addinFolder() const { return options_.addinFolder; }
+    const DataDictionary& dictionary() const { return dictionary_; }
+    RtdTopicTable& topics() { return topics_; }
     const std::string& settingsFile() const { return settingsFile_; }
     // Why the last save of ToolbarEnv.ini failed; empty after a good one.
     const std::string& settingsError() const { return settingsError_; }
 
 private:
     void onEvent(const platform::sheet::SheetEvent& event);
+    void loadDataDictionary();
     void readSettings();
     void saveSettings();
     void showStates();
@@ -112,6 +119,8 @@ private:
     std::string settingsFile_;
     std::string settingsError_;
     std::map<std::string, platform::sheet::FunctionBody> bodies_;  // by table name
+    DataDictionary dictionary_;  // read once at the open, only read afterwards
+    RtdTopicTable topics_{&dictionary_};
 
     bool orderEnable_ = false;
     bool connected_ = false;

@@ -1,0 +1,124 @@
+#include "app/LiveFeed.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace rss {
+
+using platform::sheet::CellValue;
+
+LiveFeed::LiveFeed(platform::sheet::SheetHost& host, RtdTopicTable& table,
+                   std::function<void(const std::string&)> releaseKey)
+    : host_(host), table_(table), releaseKey_(std::move(releaseKey)) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { flushDue(); });
+    host_.setTopicHandlers({[this](const std::string& topic) {
+                                if (table_.ConnectTopic(topic)) {
+                                    // A value from before the first cell: the cell shows it at
+                                    // once.
+                                    std::string keyText;
+                                    int32_t itemNo = 0;
+                                    RtdValue value;
+                                    if (ParseTopicKey(topic, keyText, itemNo) &&
+                                        table_.GetValue(keyText, itemNo, &value)) {
+                                        send(topic, topics_[topic], ToCellValue(value));
+                                    }
+                                }
+                            },
+                            [this](const std::string& topic) {
+                                std::string keyText;
+                                topics_.erase(topic);
+                                if (table_.DisconnectTopic(topic, &keyText) ==
+                                        RtdTopicTable::Disconnected::LastOfKey &&
+                                    releaseKey_) {
+                                    releaseKey_(keyText);
+                                }
+                            }});
+}
+
+LiveFeed::~LiveFeed() {
+    host_.setTopicHandlers({});
+}
+
+CellValue LiveFeed::ToCellValue(const RtdValue& value) {
+    switch (value.kind) {
+        case RtdValue::Kind::Empty:
+            return CellValue::Empty();
+        case RtdValue::Kind::Text:
+            return CellValue::Text(value.text);
+        case RtdValue::Kind::Number:
+            return CellValue::Number(value.number);
+        case RtdValue::Kind::NotAvailable:
+            break;
+    }
+    return CellValue::Error(platform::sheet::SheetError::NotAvailable);
+}
+
+bool LiveFeed::publish(std::string_view keyText, int32_t itemNo, int32_t dataKind,
+                       std::string_view text) {
+    RtdValue value;
+    if (!table_.SetValue(keyText, itemNo, dataKind, text, &value)) {
+        return false;
+    }
+    const std::string topic = MakeTopicKey(keyText, itemNo);
+    Topic& state = topics_[topic];
+    const Clock::time_point now = Clock::now();
+    if (!state.sentOnce || now - state.lastSent >= kMinInterval) {
+        send(topic, state, ToCellValue(value));
+    } else {
+        state.pending = ToCellValue(value);
+        state.waiting = true;
+        arm();
+    }
+    return true;
+}
+
+void LiveFeed::send(const std::string& topic, Topic& state, CellValue value) {
+    state.lastSent = Clock::now();
+    state.sentOnce = true;
+    state.waiting = false;
+    host_.publishTopic(topic, std::move(value));
+}
+
+void LiveFeed::flushDue() {
+    // The due topics first: handing a value to the host may recalculate cells, and a cell that
+    // stops listening removes its topic from the map.
+    const Clock::time_point now = Clock::now();
+    std::vector<std::string> due;
+    for (const auto& [topic, state] : topics_) {
+        if (state.waiting && now - state.lastSent >= kMinInterval) {
+            due.push_back(topic);
+        }
+    }
+    for (const std::string& topic : due) {
+        if (auto found = topics_.find(topic); found != topics_.end() && found->second.waiting) {
+            send(topic, found->second, std::move(found->second.pending));
+        }
+    }
+    arm();
+}
+
+bool LiveFeed::waiting() const {
+    return std::any_of(topics_.begin(), topics_.end(),
+                       [](const auto& entry) { return entry.second.waiting; });
+}
+
+void LiveFeed::arm() {
+    std::optional<Clock::time_point> due;
+    for (const auto& [topic, state] : topics_) {
+        if (state.waiting) {
+            const Clock::time_point at = state.lastSent + kMinInterval;
+            due = due ? std::min(*due, at) : at;
+        }
+    }
+    if (!due) {
+        timer_.stop();
+        return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
+    timer_.start(std::max<std::chrono::milliseconds>(wait, std::chrono::milliseconds(0)));
+}
+
+}  // namespace rss

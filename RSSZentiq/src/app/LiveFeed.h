@@ -1,0 +1,68 @@
+#pragma once
+// The live values of FXMARKETINFO, FXPRODUCTINFO and FXMARGININFO as the host shows them: the
+// topic table (RSSZentiq/core/RtdTopicTable.h) holds each topic's value, the host's live topics
+// carry it to the cells that listen.
+//
+// - The host's first listener of a topic connects it in the table; its last listener
+//   disconnects it, and when that was the last topic of its key text the key's price
+//   subscription is let go (releaseKey).
+// - publish stores a value in the table (only for a topic a cell listens to) and hands it to the
+//   host at most once per topic every kMinInterval: a value published sooner waits, and only the
+//   latest of the values that waited is handed on when the interval has passed, so a burst of
+//   prices costs one recalculation of the topic's cells per interval and the cells end with the
+//   last price.
+//
+// UI thread only (the host's thread).
+
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "RSSZentiq/core/RtdTopicTable.h"
+#include "platform/sheet/SheetHost.h"
+
+namespace rss {
+
+class LiveFeed {
+public:
+    static constexpr std::chrono::milliseconds kMinInterval{200};
+
+    // The table and the host must outlive the feed; the feed takes the host's topic handlers.
+    LiveFeed(platform::sheet::SheetHost& host, RtdTopicTable& table,
+             std::function<void(const std::string& keyText)> releaseKey = {});
+    ~LiveFeed();
+    LiveFeed(const LiveFeed&) = delete;
+    LiveFeed& operator=(const LiveFeed&) = delete;
+
+    // Publishes the text as the topic's value (see above); false when no cell listens to it.
+    bool publish(std::string_view keyText, int32_t itemNo, int32_t dataKind, std::string_view text);
+
+    // Whether a value waits for its topic's interval to pass.
+    bool waiting() const;
+
+    static platform::sheet::CellValue ToCellValue(const RtdValue& value);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Topic {
+        Clock::time_point lastSent{};
+        bool sentOnce = false;
+        bool waiting = false;
+        platform::sheet::CellValue pending;
+    };
+
+    void send(const std::string& topic, Topic& state, platform::sheet::CellValue value);
+    void flushDue();
+    void arm();
+
+    platform::sheet::SheetHost& host_;
+    RtdTopicTable& table_;
+    std::function<void(const std::string&)> releaseKey_;
+    std::map<std::string, Topic> topics_;  // by topic key
+    QTimer timer_;
+};
+
+}  // namespace rss
