@@ -342,8 +342,11 @@ private:
         next_ = (next_ + 1) % 10000;
         unsigned char* area = areas_->request()->data();
         std::memcpy(area + KX_RSS_RECORD_OFFSET, &record, sizeof record);
-        std::memcpy(area + KX_RSS_PAYLOAD_OFFSET, payload.data(),
-                    std::min(areas_->request()->size() - KX_RSS_PAYLOAD_OFFSET, payload.size()));
+        if (!payload.empty()) {
+            std::memcpy(
+                area + KX_RSS_PAYLOAD_OFFSET, payload.data(),
+                std::min(areas_->request()->size() - KX_RSS_PAYLOAD_OFFSET, payload.size()));
+        }
     }
 
     // What a hostile same-user process can do to the broker's channel: open as many connections
@@ -425,7 +428,10 @@ private:
         unsigned char* area = areas_->request()->data();
         std::memcpy(area + KX_RSS_RECORD_OFFSET, &record, sizeof record);
         const std::size_t room = areas_->request()->size() - KX_RSS_PAYLOAD_OFFSET;
-        std::memcpy(area + KX_RSS_PAYLOAD_OFFSET, payload.data(), std::min(room, payload.size()));
+        if (!payload.empty()) {  // a request without payload has no bytes to copy
+            std::memcpy(area + KX_RSS_PAYLOAD_OFFSET, payload.data(),
+                        std::min(room, payload.size()));
+        }
         if (post) {
             const auto status = channel_->post(broker_, WM_RSS_REQUEST, wParam, lParam);
             mutex_->unlock();

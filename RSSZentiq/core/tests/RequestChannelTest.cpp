@@ -93,7 +93,8 @@ TEST_F(RequestChannelTest, ConnectingFillsTheCachesFromTheProgramsAnswers) {
         EXPECT_EQ(window->LoginId(), "demo001");
         EXPECT_TRUE(window->IsAutoNetting());
         ASSERT_NE(fresh.GetCurrencyInfo("USD/JPY"), nullptr);
-        EXPECT_EQ(fresh.GetCurrencyInfo("USD/JPY")->priceDecimals, 3);
+        const int32_t decimals = fresh.GetCurrencyInfo("USD/JPY")->priceDecimals;  // packed
+        EXPECT_EQ(decimals, 3);
         EXPECT_EQ(fresh.GetPriceFormat("EUR/USD"), "%.5f");
         ASSERT_EQ(window->Orders().size(), 2u);
         EXPECT_EQ(GetRssText(window->Orders()[1].cOrderId), "ORD2");
