@@ -57,11 +57,24 @@ bool IsAnsweredAtOnce(uint32_t kind) {
            kind == RSS_REQ_PRODUCT_MASTER;
 }
 
-// A decimal quantity text within its field; saturated to 32 bits.
+// A decimal quantity text within its field (leading blanks, a sign, digits), saturated to 32
+// bits; 0 when it holds no number.
 int32_t QuantityOf(const char* field, std::size_t size) {
-    const std::string text(field, ::strnlen(field, size));
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+    std::size_t i = 0;
+    while (i < size && (field[i] == ' ' || field[i] == '\t')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < size && (field[i] == '-' || field[i] == '+')) {
+        negative = field[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    for (; i < size && field[i] >= '0' && field[i] <= '9'; ++i) {
+        value = std::min<int64_t>(value * 10 + (field[i] - '0'), int64_t{INT32_MAX} + 1);
+    }
+    value = negative ? -value : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 int32_t SaturatingAdd(int32_t a, int32_t b) {
@@ -354,11 +367,10 @@ bool CCommWnd::DecodeImmediate(PendingRequest& request) {
         case RSS_REQ_POSITIONS:
             if (const auto count = ReadCount(sizeof(_tag_PositionInfo))) {
                 ClearPositions();
-                positions_.reserve(*count);
-                for (uint32_t i = 0; i < *count; ++i) {
-                    _tag_PositionInfo row;
-                    std::memcpy(&row, rows + i * sizeof row, sizeof row);
-                    AddPositionRow(row);
+                positions_.resize(*count);
+                std::memcpy(positions_.data(), rows, *count * sizeof(_tag_PositionInfo));
+                for (_tag_PositionInfo& row : positions_) {
+                    KeepPositionRow(row);
                 }
             }
             return true;
@@ -404,33 +416,42 @@ const _tag_PositionSumInfo* CCommWnd::FindPositionSum(std::string_view symbol) c
     return nullptr;
 }
 
-void CCommWnd::AddPositionRow(const _tag_PositionInfo& source) {
-    _tag_PositionInfo row = source;
-    const std::string currency(row.quoteCurrency,
-                               ::strnlen(row.quoteCurrency, sizeof row.quoteCurrency));
-    if (!currency.empty()) {
-        // The yen pair of the quote currency, cut to the field and terminated.
-        std::memset(row.quoteCurrency, 0, sizeof row.quoteCurrency);
-        std::snprintf(row.quoteCurrency, sizeof row.quoteCurrency, "%s/JPY", currency.c_str());
-    }
+void CCommWnd::AddPositionRow(const _tag_PositionInfo& row) {
     positions_.push_back(row);
+    KeepPositionRow(positions_.back());
+}
 
-    const std::string symbol(row.currencyPair,
-                             ::strnlen(row.currencyPair, sizeof row.currencyPair));
+void CCommWnd::KeepPositionRow(_tag_PositionInfo& row) {
+    const std::size_t currency = ::strnlen(row.quoteCurrency, sizeof row.quoteCurrency);
+    if (currency > 0) {
+        // The yen pair of the quote currency, cut to the field and terminated.
+        char pair[sizeof row.quoteCurrency] = {};
+        const std::size_t kept = std::min(currency, sizeof pair - 1);
+        std::memcpy(pair, row.quoteCurrency, kept);
+        std::memcpy(pair + kept, "/JPY", std::min<std::size_t>(4, sizeof pair - 1 - kept));
+        std::memcpy(row.quoteCurrency, pair, sizeof pair);
+    }
+
+    // The symbol as the sums keep it: at most 7 characters, zero-padded.
+    char symbol[sizeof(_tag_PositionSumInfo::symbol)] = {};
+    std::memcpy(symbol, row.currencyPair,
+                ::strnlen(row.currencyPair, std::min(sizeof row.currencyPair, sizeof symbol - 1)));
     const int32_t quantity = QuantityOf(row.noSettledAmount, sizeof row.noSettledAmount);
-    const bool buy = std::strncmp(row.buySellType, "3", sizeof row.buySellType) == 0;
-    for (_tag_PositionSumInfo& sum : sums_) {
-        if (std::string_view(sum.symbol, ::strnlen(sum.symbol, sizeof sum.symbol)) ==
-            std::string_view(symbol).substr(0, sizeof sum.symbol - 1)) {
-            (buy ? sum.buyTotal : sum.otherTotal) =
-                SaturatingAdd(buy ? sum.buyTotal : sum.otherTotal, quantity);
-            return;
+    const bool buy = row.buySellType[0] == '3' && row.buySellType[1] == '\0';
+    _tag_PositionSumInfo* sum = nullptr;
+    for (_tag_PositionSumInfo& kept : sums_) {
+        if (std::memcmp(kept.symbol, symbol, sizeof symbol) == 0) {
+            sum = &kept;
+            break;
         }
     }
-    _tag_PositionSumInfo sum{};
-    std::memcpy(sum.symbol, symbol.data(), std::min(symbol.size(), sizeof sum.symbol - 1));
-    (buy ? sum.buyTotal : sum.otherTotal) = quantity;
-    sums_.push_back(sum);
+    if (sum == nullptr) {
+        sums_.push_back(_tag_PositionSumInfo{});
+        sum = &sums_.back();
+        std::memcpy(sum->symbol, symbol, sizeof symbol);
+    }
+    int32_t& total = buy ? sum->buyTotal : sum->otherTotal;
+    total = SaturatingAdd(total, quantity);
 }
 
 bool CCommWnd::PostCellQueue() {

@@ -194,6 +194,8 @@ private:
     void ArmSweep();
     // Reads an answer given at once from Rp into the kept rows (true when the request is done).
     bool DecodeImmediate(PendingRequest& request);
+    // A kept position row: its quote currency made the yen pair, its quantity summed.
+    void KeepPositionRow(_tag_PositionInfo& row);
     std::optional<uint32_t> ReadCount(std::size_t rowSize) const;
     platform::Result<uint32_t> Fail(std::string cause) const;
 
