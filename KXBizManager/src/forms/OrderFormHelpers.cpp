@@ -172,8 +172,10 @@ void SetOrderScreenCombo(QComboBox* combo, const std::string& section, int32_t s
     }
     const QSignalBlocker quiet(combo);
     combo->clear();
-    const platform::IniFile file(
-        platform::JoinPath(platform::GetAppPath(), "Data", "OrderScreen.ini"));
+    // One reading of the file for the count and every entry.
+    const platform::IniFile::Reading file =
+        platform::IniFile(platform::JoinPath(platform::GetAppPath(), "Data", "OrderScreen.ini"))
+            .Read();
     const int32_t count = file.GetInt(section, "COUNT", 0);
     for (int32_t i = 0; i < count; ++i) {
         const std::string entry = file.GetString(section, std::to_string(i), "", 128);

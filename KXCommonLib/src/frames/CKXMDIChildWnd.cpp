@@ -67,7 +67,8 @@ ScreenWindowState ScreenWindowState::Read(const std::string& iniPath, int32_t fo
     ScreenWindowState state;
     if (iniPath.empty())
         return state;
-    const platform::IniFile ini(iniPath);
+    // One reading of the file for every key of the state.
+    const platform::IniFile::Reading ini = platform::IniFile(iniPath).Read();
     const std::string pos = SectionOf("POS", fontEntry);
     const std::string size = SectionOf("SIZE", fontEntry);
     state.left = ini.GetInt(pos, "LEFT", 0);

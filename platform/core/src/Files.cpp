@@ -204,6 +204,11 @@ Result<std::string> ReadFileLimited(const std::string& path, std::size_t maxByte
         if (got == 0)
             break;
         have += static_cast<std::size_t>(got);
+        // A regular file read to the size it had, with room left over: that is its end, and a
+        // further read only to hear so would cost a system call per settings file read.
+        if (info.st_size > 0 && have == static_cast<std::size_t>(info.st_size) &&
+            have < content.size())
+            break;
     }
     if (have > maxBytes)
         return tooLarge("more than " + std::to_string(maxBytes));

@@ -266,15 +266,17 @@ int32_t LeadingInteger(std::string_view text) {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
-std::string IniFile::GetString(std::string_view section, std::string_view key,
-                               std::string_view defaultValue, std::size_t bufferSize) const {
+namespace {
+
+// The value of key in section as GetString reads it, from a parsed file (none: defaults).
+std::string ValueOf(const Document* doc, std::string_view section, std::string_view key,
+                    std::string_view defaultValue, std::size_t bufferSize) {
     if (bufferSize == 0) {
         return {};
     }
     section = Trim(section);
     key = Trim(key);
     std::string_view found;
-    const auto doc = Load(path_);
     const Line* line = doc ? doc->FindKey(section, key) : nullptr;
     if (line) {
         found = line->value;
@@ -290,16 +292,50 @@ std::string IniFile::GetString(std::string_view section, std::string_view key,
     return std::string(TruncateToCp932Bytes(found, bufferSize - 1));
 }
 
-int32_t IniFile::GetInt(std::string_view section, std::string_view key,
-                        int32_t defaultValue) const {
-    section = Trim(section);
-    key = Trim(key);
-    const auto doc = Load(path_);
-    const Line* line = doc ? doc->FindKey(section, key) : nullptr;
+int32_t IntegerOf(const Document* doc, std::string_view section, std::string_view key,
+                  int32_t defaultValue) {
+    const Line* line = doc ? doc->FindKey(Trim(section), Trim(key)) : nullptr;
     if (!line || line->value.empty()) {
         return defaultValue;
     }
     return LeadingInteger(line->value);
+}
+
+}  // namespace
+
+std::string IniFile::GetString(std::string_view section, std::string_view key,
+                               std::string_view defaultValue, std::size_t bufferSize) const {
+    if (bufferSize == 0) {
+        return {};
+    }
+    const auto doc = Load(path_);
+    return ValueOf(doc ? &*doc : nullptr, section, key, defaultValue, bufferSize);
+}
+
+int32_t IniFile::GetInt(std::string_view section, std::string_view key,
+                        int32_t defaultValue) const {
+    const auto doc = Load(path_);
+    return IntegerOf(doc ? &*doc : nullptr, section, key, defaultValue);
+}
+
+IniFile::Reading IniFile::Read() const {
+    Reading reading;
+    if (auto doc = Load(path_)) {
+        reading.parsed_ = std::make_shared<const Document>(std::move(doc).value());
+    }
+    return reading;
+}
+
+std::string IniFile::Reading::GetString(std::string_view section, std::string_view key,
+                                        std::string_view defaultValue,
+                                        std::size_t bufferSize) const {
+    return ValueOf(static_cast<const Document*>(parsed_.get()), section, key, defaultValue,
+                   bufferSize);
+}
+
+int32_t IniFile::Reading::GetInt(std::string_view section, std::string_view key,
+                                 int32_t defaultValue) const {
+    return IntegerOf(static_cast<const Document*>(parsed_.get()), section, key, defaultValue);
 }
 
 std::vector<std::string> IniFile::GetSectionNames() const {

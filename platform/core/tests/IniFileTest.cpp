@@ -109,15 +109,21 @@ TEST_F(IniFileTest, ReadsStringsAsTheProfileFunctionsDo) {
     };
     for (const std::string eol : {"\n", "\r\n"}) {
         const IniFile ini(WriteFile("sample.ini", WithEndings(kSample, eol)));
+        // One reading of the file answers every case as the reads that open it each time.
+        const IniFile::Reading reading = ini.Read();
         for (const auto& c : cases) {
             EXPECT_EQ(ini.GetString(c.section, c.key, c.defaultValue, c.bufferSize), c.expected)
                 << c.section << "/" << c.key << " size " << c.bufferSize
                 << (eol == "\n" ? " LF" : " CRLF");
+            EXPECT_EQ(reading.GetString(c.section, c.key, c.defaultValue, c.bufferSize), c.expected)
+                << "one reading: " << c.section << "/" << c.key << " size " << c.bufferSize;
         }
     }
     const IniFile missing(PathOf("missing.ini"));
     EXPECT_EQ(missing.GetString("Main", "Name", "none"), "none");
     EXPECT_EQ(missing.GetInt("Main", "Count", 7), 7);
+    EXPECT_EQ(missing.Read().GetString("Main", "Name", "none  "), "none");
+    EXPECT_EQ(missing.Read().GetInt("Main", "Count", 7), 7);
     EXPECT_TRUE(missing.GetSectionNames().empty());
     EXPECT_TRUE(missing.GetKeyNames("Main").empty());
 }
@@ -132,9 +138,15 @@ TEST_F(IniFileTest, ReadsLeadingIntegers) {
     };
     const Case cases[] = {{"Count", 42}, {"Neg", -17}, {"Word", 0}, {"Empty", 99},
                           {"Hex", 0},    {"Huge", 1},  {"Nope", 99}};
+    const IniFile::Reading reading = ini.Read();
     for (const auto& c : cases) {
         EXPECT_EQ(ini.GetInt("S", c.key, 99), c.expected) << c.key;
+        EXPECT_EQ(reading.GetInt(" s ", c.key, 99), c.expected) << "one reading: " << c.key;
     }
+    // A reading answers from the file as it was read: a later write is not in it.
+    ASSERT_TRUE(IniFile(ini.path()).WriteInt("S", "Count", 7));
+    EXPECT_EQ(reading.GetInt("S", "Count", 99), 42);
+    EXPECT_EQ(ini.Read().GetInt("S", "Count", 99), 7);
 }
 
 TEST_F(IniFileTest, ListsSectionsAndKeysOnce) {

@@ -24,10 +24,12 @@
 //   not read: reads give the defaults and writes fail with the reason.
 //
 // Every operation opens the file afresh, as the profile functions do, so two IniFile objects on
-// one path always agree. Writes within this process are serialised.
+// one path always agree. Writes within this process are serialised. Code that reads several keys
+// in a row takes one reading of the file (Read) and asks it: the same answers, one open and parse.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +57,21 @@ public:
     // The leading integer of the value, or defaultValue when the key is missing or empty.
     // Digits beyond the range of int32_t wrap modulo 2^32.
     int32_t GetInt(std::string_view section, std::string_view key, int32_t defaultValue) const;
+
+    // The file as it is now, read and parsed once; its reads answer exactly as GetString and
+    // GetInt would have at this moment. A file that cannot be read answers with the defaults.
+    class Reading {
+    public:
+        std::string GetString(std::string_view section, std::string_view key,
+                              std::string_view defaultValue,
+                              std::size_t bufferSize = kUnlimited) const;
+        int32_t GetInt(std::string_view section, std::string_view key, int32_t defaultValue) const;
+
+    private:
+        friend class IniFile;
+        std::shared_ptr<const void> parsed_;  // the parsed file; none when it could not be read
+    };
+    Reading Read() const;
 
     // Names of all sections, in file order, each once (first spelling).
     std::vector<std::string> GetSectionNames() const;
