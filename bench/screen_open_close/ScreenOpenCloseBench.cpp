@@ -2,7 +2,10 @@
 // the main frame opens it by number (menu record, child frame, screen loader, per-screen
 // settings read, registration, tab), AllScreenClose closes it (per-screen settings written,
 // DestroyScreen, removal). The reference does the bare minimum for the same widget: dlopen,
-// dlsym, CreateScreen into a plain parent widget, DestroyScreen, dlclose. Both sides run in one
+// dlsym, CreateScreen into a plain parent widget, DestroyScreen, dlclose. Each cycle of either
+// side ends by handing out the events it posted, as the program's event loop does between a
+// user's opens: left queued, they piled up over the run, and every widget destroyed searched the
+// whole pile (both sides' figures were mostly that search). Both sides run in one
 // process, after a warm-up of each (so the library is mapped and fonts and themes are loaded for
 // both), interleaved round by round; prints min, median and max per cycle and the ratios of the
 // medians (ours over the reference), in real and in processor time.
@@ -88,6 +91,7 @@ bool OursOnce() {
         return false;
     ScreenManager()->AllScreenClose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
     return ScreenManager()->GetOpenFrames().empty();
 }
 
@@ -102,6 +106,7 @@ bool ReferenceOnce() {
     if (form)
         destroy(form);
     ::dlclose(handle);
+    QCoreApplication::sendPostedEvents();
     return ok;
 }
 
