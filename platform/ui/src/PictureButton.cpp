@@ -12,6 +12,13 @@ PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
 
 void PictureButton::setImage(PictureState state, const QImage& image) {
     images_[static_cast<int>(state)] = image;
+    files_[static_cast<int>(state)].clear();
+    update();
+}
+
+void PictureButton::setImageFile(PictureState state, const QString& path) {
+    images_[static_cast<int>(state)] = QImage();
+    files_[static_cast<int>(state)] = path;
     update();
 }
 
@@ -23,13 +30,22 @@ PictureState PictureButton::drawnState() const {
     return hot_ ? PictureState::Hot : PictureState::Normal;
 }
 
+const QImage& PictureButton::imageOf(PictureState state) const {
+    const int index = static_cast<int>(state);
+    if (!files_[index].isEmpty()) {
+        images_[index] = QImage(files_[index]);
+        files_[index].clear();
+    }
+    return images_[index];
+}
+
 const QImage& PictureButton::imageFor(PictureState state) const {
-    const QImage& image = images_[static_cast<int>(state)];
-    return image.isNull() ? images_[static_cast<int>(PictureState::Normal)] : image;
+    const QImage& image = imageOf(state);
+    return image.isNull() ? imageOf(PictureState::Normal) : image;
 }
 
 QSize PictureButton::sizeHint() const {
-    const QImage& normal = images_[static_cast<int>(PictureState::Normal)];
+    const QImage& normal = imageOf(PictureState::Normal);
     return normal.isNull() ? QSize(16, 16) : normal.size();
 }
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "kxtest/WindowInput.h"
 #include "platform/ui/CheckListBox.h"
@@ -295,6 +296,35 @@ TEST_F(Controls, PictureButtonDrawsTheImageOfItsStateWithoutAFrame) {
     EXPECT_EQ(PictureState::Normal, button->drawnState());
     button->setEnabled(false);
     EXPECT_EQ(QColor(Qt::gray), colourAt({23, 23}));
+}
+
+// Pictures given as files are read when their state is first drawn: a file written after the
+// button took its name is the one drawn, and one that cannot be read falls back as a missing
+// picture does.
+TEST_F(Controls, PictureButtonReadsTheFileOfAStateWhenItIsFirstDrawn) {
+    kxtest::TempDir dir;
+    const auto name = [&dir](const char* file) { return QString::fromStdString(dir.file(file)); };
+    QWidget window;
+    window.resize(100, 60);
+    auto* button = new PictureButton(&window);
+    button->setGeometry(10, 10, 24, 24);
+    button->setImageFile(PictureState::Normal, name("normal.png"));
+    button->setImageFile(PictureState::Hot, name("missing.png"));
+    button->setImageFile(PictureState::Disabled, name("disabled.png"));
+    ASSERT_TRUE(Filled(Qt::blue).save(name("normal.png")));
+    ASSERT_TRUE(Filled(Qt::gray).save(name("disabled.png")));
+    Show(window);
+    const auto colourAt = [&](QPoint at) { return button->grab().toImage().pixelColor(at); };
+    EXPECT_EQ(QColor(Qt::blue), colourAt({0, 0}));
+    EXPECT_EQ(QSize(24, 24), button->sizeHint());
+    kxtest::MouseMove(button, QPoint(12, 12));
+    EXPECT_EQ(PictureState::Hot, button->drawnState());
+    EXPECT_EQ(QColor(Qt::blue), colourAt({12, 12}));
+    button->setEnabled(false);
+    EXPECT_EQ(QColor(Qt::gray), colourAt({23, 23}));
+    // A picture set directly replaces the file named before.
+    button->setImage(PictureState::Disabled, Filled(Qt::red));
+    EXPECT_EQ(QColor(Qt::red), colourAt({23, 23}));
 }
 
 TEST_F(Controls, ColourButtonOffersAutomaticPaletteAndOther) {

@@ -1,5 +1,6 @@
 #include "KXButtonS.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -19,12 +20,14 @@ CKXButtonS::CKXButtonS(QWidget* parent) : PictureButton(parent) {}
 bool CKXButtonS::SetButtonImages(int32_t normal, int32_t hot, int32_t disabled, int32_t pressed) {
     using platform::ui::PictureState;
     bool loaded = true;
+    // Each picture is decoded when its state is first drawn: the window shows three of its
+    // thirteen at first, and decoding the rest would hold up the start of the update run.
     const auto load = [this, &loaded](PictureState state, int32_t id) {
         if (id == 0)
             return;
-        const QImage image(LauncherBitmapPath(id));
-        loaded = loaded && !image.isNull();
-        setImage(state, image);
+        const QString path = LauncherBitmapPath(id);
+        loaded = loaded && QFile::exists(path);
+        setImageFile(state, path);
     };
     load(PictureState::Normal, normal);
     load(PictureState::Hot, hot);

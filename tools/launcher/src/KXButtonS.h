@@ -18,7 +18,8 @@ public:
     explicit CKXButtonS(QWidget* parent = nullptr);
 
     // The four pictures by bitmap id; an id of 0 leaves that state on the normal picture.
-    // False when a picture other than an omitted one cannot be loaded.
+    // False when a picture other than an omitted one is missing. Each picture is decoded when
+    // its state is first drawn.
     bool SetButtonImages(int32_t normal, int32_t hot, int32_t disabled, int32_t pressed);
 
     // The caption's colour in a state: the bar's blue, white when pressed, grey when disabled.

@@ -634,13 +634,18 @@ void CVersionProcess::DeleteUnlisted() {
 
 bool CVersionProcess::LauncherAwaitsSwap() const {
     // A new launcher that the restart tool has not swapped in yet, when the installed manifest
-    // vouches for it and the launcher in place is not already that one.
+    // vouches for it and the launcher in place is not already that one. Without a launcher in
+    // the temporary folder there is none, and the manifest and its signature are not read (a
+    // run asks three times).
+    const std::string waiting = TempPath("/", std::string(kLauncherName));
+    struct stat info {};
+    if (::lstat(waiting.c_str(), &info) != 0)
+        return false;
     auto installed = ReadInstallManifest(m_installFolder, m_settings->publicKey);
     if (!installed)
         return false;
     const ManifestEntry* entry = installed->FindFile("/", kLauncherName);
-    return entry != nullptr &&
-           CheckFileAgainst(*entry, TempPath("/", std::string(kLauncherName))).ok() &&
+    return entry != nullptr && CheckFileAgainst(*entry, waiting).ok() &&
            !CheckFileAgainst(*entry, RecordPath(m_installFolder, "/", kLauncherName)).ok();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QString>
 
 namespace platform::ui {
 
@@ -15,6 +16,10 @@ public:
     explicit PictureButton(QWidget* parent = nullptr);
 
     void setImage(PictureState state, const QImage& image);
+    // The image of a state from a file (or a resource), read when the state is first drawn: a
+    // window with many buttons decodes only the pictures it shows. A file that cannot be read
+    // draws as a missing image does.
+    void setImageFile(PictureState state, const QString& path);
     // The state it draws now.
     PictureState drawnState() const;
 
@@ -26,9 +31,13 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // The state's own image (read from its file on first use), and the one drawn for it.
+    const QImage& imageOf(PictureState state) const;
     const QImage& imageFor(PictureState state) const;
 
-    QImage images_[4];
+    // Images read so far; a state with a file and no image yet is read on first use.
+    mutable QImage images_[4];
+    mutable QString files_[4];
     bool hot_ = false;
 };
 
