@@ -146,7 +146,7 @@ platform::Result<void> CCommWnd::OpenChannel() {
     return {};
 }
 
-void CCommWnd::CloseChannel() {
+void CCommWnd::CloseChannel(PriceCache entries) {
     if (IsOpen()) {
         Request unregister;
         unregister.kind = RSS_REQ_REGISTER;
@@ -154,6 +154,12 @@ void CCommWnd::CloseChannel() {
         unregister.wParam = 0;
         unregister.lParam = static_cast<int64_t>(Handle());
         (void)SendRequest(unregister);
+    }
+    for (const auto& [symbol, entry] : prices_) {
+        UnsubscribePrice(symbol, PriceHolder::All);
+    }
+    if (entries == PriceCache::Free) {
+        prices_.clear();
     }
     areas_.reset();
     broker_ = 0;
@@ -273,7 +279,7 @@ platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
         return Fail("the program's channel is not serving (its request or reply area is missing)");
     }
     if (request.kind == RSS_REQ_LATEST_PRICE) {
-        SetTimer(kPriceTimeoutTimerBase + seq, kPriceTimeout);
+        SetTimer(kPriceTimeoutTimerBase + seq, limits_.priceTimeout);
         return seq;
     }
     if (request.kind > RSS_REQ_PRODUCT_MASTER) {
@@ -454,6 +460,110 @@ void CCommWnd::KeepPositionRow(_tag_PositionInfo& row) {
     total = SaturatingAdd(total, quantity);
 }
 
+bool PriceEntry::heldBy(PriceHolder holder) const {
+    switch (holder) {
+        case PriceHolder::Market:
+            return byte(kMarketByte) != 0;
+        case PriceHolder::Margin:
+            return byte(kMarginByte) != 0;
+        case PriceHolder::All:
+            return byte(kMarketByte) != 0 || byte(kMarginByte) != 0;
+    }
+    return false;
+}
+
+PriceEntry* CCommWnd::FindPriceEntry(std::string_view symbol) {
+    const auto found = prices_.find(std::string(symbol));
+    return found == prices_.end() ? nullptr : found->second.get();
+}
+
+PriceEntry& CCommWnd::AddPriceEntry(std::string_view symbol) {
+    const std::string key(symbol.substr(0, sizeof(RssRealPriceRecord::currencyPair) - 1));
+    std::unique_ptr<PriceEntry>& entry = prices_[key];
+    if (!entry) {
+        entry = std::make_unique<PriceEntry>();
+        std::memcpy(entry->record.currencyPair, key.data(), key.size());
+    }
+    return *entry;
+}
+
+void CCommWnd::RemovePriceEntry(std::string_view symbol) {
+    prices_.erase(std::string(symbol));
+}
+
+void CCommWnd::SendRealtime(const char (&symbol)[8], uint64_t wParam) {
+    Request request;
+    request.kind = RSS_REQ_REALTIME;
+    request.part1 = std::span(reinterpret_cast<const unsigned char*>(symbol), sizeof symbol);
+    request.wParam = wParam;
+    (void)SendRequest(request);
+}
+
+bool CCommWnd::SubscribePrice(std::string_view symbol, PriceHolder holder) {
+    PriceEntry* entry = FindPriceEntry(symbol);
+    if (entry == nullptr || holder == PriceHolder::All || entry->heldBy(PriceHolder::All)) {
+        return false;
+    }
+    Request request;
+    request.kind = RSS_REQ_REALTIME;
+    request.part1 = std::span(reinterpret_cast<const unsigned char*>(entry->record.currencyPair),
+                              sizeof entry->record.currencyPair);
+    request.wParam = 1;
+    if (!SendRequest(request)) {
+        return false;
+    }
+    entry->byte(holder == PriceHolder::Market ? PriceEntry::kMarketByte : PriceEntry::kMarginByte) =
+        1;
+    return true;
+}
+
+void CCommWnd::UnsubscribePrice(std::string_view symbol, PriceHolder holder) {
+    PriceEntry* entry = FindPriceEntry(symbol);
+    if (entry == nullptr) {
+        return;
+    }
+    char& market = entry->byte(PriceEntry::kMarketByte);
+    char& margin = entry->byte(PriceEntry::kMarginByte);
+    // A stop for prices this window never started could end another window's in the program.
+    const bool stop = (holder == PriceHolder::All && (market != 0 || margin != 0)) ||
+                      (holder == PriceHolder::Market && market == 1 && margin == 0) ||
+                      (holder == PriceHolder::Margin && margin == 1 && market == 0);
+    if (!stop) {
+        return;
+    }
+    if (IsOpen()) {
+        SendRealtime(entry->record.currencyPair, 2);
+    }
+    if (holder != PriceHolder::Margin) {
+        market = 0;
+    }
+    if (holder != PriceHolder::Market) {
+        margin = 0;
+    }
+}
+
+bool CCommWnd::ResendLatestPrice(std::uintptr_t timer) {
+    if (timer < kPriceTimeoutTimerBase || timer > kPriceTimeoutTimerBase + KX_RSS_MAX_ROWS) {
+        return false;
+    }
+    const uint32_t sequence = static_cast<uint32_t>(timer - kPriceTimeoutTimerBase);
+    PendingRequest* old = FindRequest(sequence);
+    if (old == nullptr || old->kind() != RSS_REQ_LATEST_PRICE) {
+        return false;
+    }
+    // The symbol: at most 7 characters of the old request's payload, in an 8-byte block.
+    unsigned char symbol[sizeof(RssPairCodeRequest)] = {};
+    const std::size_t length = ::strnlen(reinterpret_cast<const char*>(old->payload.data()),
+                                         std::min(old->payload.size(), sizeof symbol - 1));
+    std::memcpy(symbol, old->payload.data(), length);
+    RemoveRequest(sequence);
+    Request again;
+    again.kind = RSS_REQ_LATEST_PRICE;
+    again.part1 = symbol;
+    (void)SendRequest(again);
+    return true;
+}
+
 bool CCommWnd::PostCellQueue() {
     return platform::PostWindowMessage(window_.handle(), WM_RSS_CELL_QUEUE, 0, 0) ==
            platform::PostStatus::Posted;
@@ -562,6 +672,10 @@ platform::MessageResult CCommWnd::Handle(platform::Message& message) {
         case platform::kTimerMessage:
             if (message.wParam == kPendingSweepTimer) {
                 SweepExpired();
+            } else if (!IsOpen() && message.wParam >= kPriceTimeoutTimerBase &&
+                       message.wParam <= kPriceTimeoutTimerBase + KX_RSS_MAX_ROWS) {
+                KillTimer(message.wParam);  // a latest-price time-out of a closed channel
+            } else if (ResendLatestPrice(message.wParam)) {
             } else if (events_ != nullptr) {
                 events_->OnTimer(message.wParam);
             }

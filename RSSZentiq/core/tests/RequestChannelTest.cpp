@@ -259,4 +259,64 @@ TEST_F(RequestChannelTest, ARegistrationIsDoneOnlyOnExactlyOk) {
     EXPECT_EQ(window->Pending().size(), 2u);
 }
 
+// A latest-price request that is never answered is sent again after its time-out, each time
+// under a new sequence number; only the newest stays pending.
+TEST_F(RequestChannelTest, AnUnansweredLatestPriceIsSentAgain) {
+    rss::ChannelLimits limits;
+    limits.priceTimeout = 30ms;
+    auto window = Connect(limits);
+    RssPairCodeRequest pair{};
+    PutRssText(pair.currencyPair, "USD/JPY");
+    rss::CCommWnd::Request request;
+    request.kind = RSS_REQ_LATEST_PRICE;
+    request.part1 = std::span(reinterpret_cast<const unsigned char*>(&pair), sizeof pair);
+    ASSERT_TRUE(window->SendRequest(request).ok());
+    std::vector<uint32_t> sequences;
+    ASSERT_TRUE(platform::RunEventLoopUntil(
+        [&] {
+            sequences.clear();
+            for (const RssRequest& taken : broker->received) {
+                if (taken.kind() == RSS_REQ_LATEST_PRICE) {
+                    EXPECT_EQ(GetRssText(taken.payloadAs<RssPairCodeRequest>()->currencyPair),
+                              "USD/JPY");
+                    sequences.push_back(taken.sequence());
+                }
+            }
+            return sequences.size() >= 3;
+        },
+        10s));
+    EXPECT_NE(sequences[0], sequences[1]);
+    EXPECT_NE(sequences[1], sequences[2]);
+    ASSERT_EQ(window->Pending().size(), 1u);
+    EXPECT_EQ(window->Pending()[0]->kind(), static_cast<uint32_t>(RSS_REQ_LATEST_PRICE));
+}
+
+// Real-time prices of a symbol run while either holder keeps them; closing the channel stops
+// every symbol's and keeps the entries for the next connection unless they are freed.
+TEST_F(RequestChannelTest, PriceHoldersAndClosing) {
+    auto window = Connect();
+    EXPECT_FALSE(window->SubscribePrice("USD/JPY", rss::PriceHolder::Market)) << "no entry";
+    window->AddPriceEntry("USD/JPY");
+    window->AddPriceEntry("EUR/JPY");
+    EXPECT_TRUE(window->SubscribePrice("USD/JPY", rss::PriceHolder::Market));
+    EXPECT_FALSE(window->SubscribePrice("USD/JPY", rss::PriceHolder::Margin)) << "running";
+    window->FindPriceEntry("USD/JPY")->byte(rss::PriceEntry::kMarginByte) = 1;
+    window->UnsubscribePrice("USD/JPY", rss::PriceHolder::Market);  // the margin holds it
+    EXPECT_EQ(broker->subscriptions, std::vector<std::string>{"start USD/JPY"});
+    EXPECT_TRUE(window->FindPriceEntry("USD/JPY")->heldBy(rss::PriceHolder::Market));
+    EXPECT_TRUE(window->SubscribePrice("EUR/JPY", rss::PriceHolder::Margin));
+    window->UnsubscribePrice("EUR/JPY", rss::PriceHolder::Margin);
+    EXPECT_FALSE(window->FindPriceEntry("EUR/JPY")->heldBy(rss::PriceHolder::All));
+    EXPECT_TRUE(window->Pending().empty());
+
+    broker->subscriptions.clear();
+    window->CloseChannel();
+    EXPECT_EQ(broker->subscriptions, std::vector<std::string>{"stop USD/JPY"});
+    EXPECT_EQ(window->PriceEntries().size(), 2u);
+    EXPECT_FALSE(window->FindPriceEntry("USD/JPY")->heldBy(rss::PriceHolder::All));
+    ASSERT_TRUE(window->OpenChannel().ok());
+    window->CloseChannel(rss::CCommWnd::PriceCache::Free);
+    EXPECT_TRUE(window->PriceEntries().empty());
+}
+
 }  // namespace

@@ -33,11 +33,14 @@
 // process's (platform::QtMessagePump).
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "KXBizManager/addin/AddinChannel.h"
@@ -61,7 +64,6 @@ enum : uint32_t {
 // the automatic tables (sequence + 20000), the deferred Refresh (11001). The channel's own sweep
 // of expired requests uses kPendingSweepTimer.
 inline constexpr std::uintptr_t kPriceTimeoutTimerBase = 1000;
-inline constexpr std::chrono::milliseconds kPriceTimeout{5000};
 inline constexpr std::uintptr_t kPendingSweepTimer = 30001;
 
 struct ChannelLimits {
@@ -73,6 +75,29 @@ struct ChannelLimits {
     // The program answers every request (NG on its own time-outs, 60 s); a request whose answer
     // has not come by this is dropped.
     std::chrono::milliseconds pendingLimit{120'000};
+    // A latest-price request (kind 27) without an answer by then is sent again.
+    std::chrono::milliseconds priceTimeout{5000};
+};
+
+// Who holds a symbol's real-time prices: the live market values (1), the margin valuation (2).
+enum class PriceHolder { Market = 1, Margin = 2, All = -1 };
+
+// A symbol's price entry: the 245 bytes of the program's price record, of which the add-in keeps
+// the last three for itself (see the byte positions below). The symbol is its first 8 bytes.
+struct PriceEntry {
+    static constexpr std::size_t kRequestedByte = 242;  // a latest-price request is under way
+    static constexpr std::size_t kMarketByte = 243;     // held by PriceHolder::Market
+    static constexpr std::size_t kMarginByte = 244;     // held by PriceHolder::Margin
+    static constexpr std::size_t kOwnBytesField = offsetof(RssRealPriceRecord, midPrice);
+    static_assert(kOwnBytesField <= kRequestedByte &&
+                  kMarginByte < kOwnBytesField + sizeof(RssRealPriceRecord::midPrice));
+
+    RssRealPriceRecord record{};
+
+    // One of the add-in's own bytes (the three above; they lie in the record's last field).
+    char& byte(std::size_t offset) { return record.midPrice[offset - kOwnBytesField]; }
+    char byte(std::size_t offset) const { return record.midPrice[offset - kOwnBytesField]; }
+    bool heldBy(PriceHolder holder) const;
 };
 
 // One request the window keeps until its answer is handled.
@@ -125,9 +150,12 @@ public:
     // ---- the channel ----
     // Opens the areas and reads the header (see Rules). Nothing when already open.
     platform::Result<void> OpenChannel();
-    // Posts the unregistration (kind 0, wParam 0, this window) and closes the areas. Pending
-    // requests stay until their limit.
-    void CloseChannel();
+    // Posts the unregistration (kind 0, wParam 0, this window), stops the real-time prices of
+    // every price entry (both holders), frees the entries when asked (the process's exit; a
+    // disconnection keeps them for the next connection) and closes the areas. Pending requests
+    // stay until their limit.
+    enum class PriceCache { Keep, Free };
+    void CloseChannel(PriceCache entries = PriceCache::Keep);
     bool IsOpen() const;
     platform::ProcessWindowHandle BrokerWindow() const { return broker_; }
     // The program's folder as the channel header names it (UTF-8; empty while closed).
@@ -179,6 +207,23 @@ public:
     // One position row as an answer of kind 23 gives it (see Rules).
     void AddPositionRow(const _tag_PositionInfo& row);
 
+    // ---- price entries (one per symbol, kept across connections) ----
+    PriceEntry* FindPriceEntry(std::string_view symbol);
+    // The symbol's entry, made zero-filled with the symbol (at most 7 characters) when new.
+    PriceEntry& AddPriceEntry(std::string_view symbol);
+    void RemovePriceEntry(std::string_view symbol);
+    const std::map<std::string, std::unique_ptr<PriceEntry>>& PriceEntries() const {
+        return prices_;
+    }
+    // Starts the symbol's real-time prices for the holder (kind 1, wParam 1) unless a holder has
+    // them already; nothing without an entry. False when the start was not sent.
+    bool SubscribePrice(std::string_view symbol, PriceHolder holder);
+    // Lets go of the symbol's prices for the holder: they stop (kind 1, wParam 2) when no other
+    // holder keeps them; All stops them for both. Nothing without an entry, and no stop for
+    // prices no holder started. The holder's mark
+    // is cleared even when the stop cannot be sent (the program is gone or does not read).
+    void UnsubscribePrice(std::string_view symbol, PriceHolder holder);
+
     // ---- the window's own messages and timers ----
     bool PostCellQueue();
     bool PostExcelUpdate(uint64_t wParam, int64_t lParam);
@@ -192,6 +237,10 @@ private:
     void OnReplyMessage(uint32_t sequence);
     void SweepExpired();
     void ArmSweep();
+    // A latest-price request's time-out: sent again for its symbol, the old one removed. False
+    // when no pending latest-price request has that timer.
+    bool ResendLatestPrice(std::uintptr_t timer);
+    void SendRealtime(const char (&symbol)[8], uint64_t wParam);
     // Reads an answer given at once from Rp into the kept rows (true when the request is done).
     bool DecodeImmediate(PendingRequest& request);
     // A kept position row: its quote currency made the yen pair, its quantity summed.
@@ -219,6 +268,7 @@ private:
     std::vector<_tag_PositionInfo> positions_;
     std::vector<_tag_RelayOrderInfo> relayOrders_;
     std::vector<_tag_PositionSumInfo> sums_;
+    std::map<std::string, std::unique_ptr<PriceEntry>> prices_;
 };
 
 }  // namespace rss
