@@ -240,11 +240,7 @@ platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
     pending->synchronous = request.synchronous;
     pending->deadline = Clock::now() + limits_.pendingLimit;
 
-    unsigned char* area = areas_->request()->data();
-    std::memcpy(area + KX_RSS_RECORD_OFFSET, &record, sizeof record);
-    if (length > 0) {
-        std::memcpy(area + KX_RSS_PAYLOAD_OFFSET, pending->payload.data(), length);
-    }
+    WriteRequestArea(*pending);
     pending_.push_back(std::move(pending));
     ArmSweep();
     const uint32_t seq = *sequence;
@@ -270,6 +266,13 @@ platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
         channel_.send(broker_, WM_RSS_REQUEST, static_cast<platform::WParam>(request.wParam),
                       static_cast<platform::LParam>(request.lParam), limits_.sendLimit);
     sending_.pop_back();
+    // Sent from a handler while another send waits (a reply the program delivered before it took
+    // that request): the request area is that request's again, for the program to take it.
+    if (!sending_.empty()) {
+        if (const PendingRequest* outer = FindRequest(sending_.back())) {
+            WriteRequestArea(*outer);
+        }
+    }
     if (sent.status != platform::IpcSendStatus::Answered) {
         RemoveRequest(seq);
         return Fail(std::string("WM_RSS_REQUEST was not taken: ") + SendStatusText(sent.status));
@@ -307,6 +310,14 @@ platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
         RemoveRequest(seq);
     }
     return seq;
+}
+
+void CCommWnd::WriteRequestArea(const PendingRequest& request) {
+    unsigned char* area = areas_->request()->data();
+    std::memcpy(area + KX_RSS_RECORD_OFFSET, &request.record, sizeof request.record);
+    if (!request.payload.empty()) {
+        std::memcpy(area + KX_RSS_PAYLOAD_OFFSET, request.payload.data(), request.payload.size());
+    }
 }
 
 void CCommWnd::RemoveRequest(uint32_t sequence) {

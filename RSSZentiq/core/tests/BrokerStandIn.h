@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,9 @@ public:
     bool loggedIn = true;
     // What WM_RSS_REQUEST returns (-1: the program's areas are missing).
     platform::MessageResult result = 0;
+    // Runs once at the start of the next WM_RSS_REQUEST, before the request is taken (a reply
+    // the program delivers before it takes a waiting request).
+    std::function<void()> beforeTake;
     // Every request taken, in order, and the subscriptions asked for.
     std::vector<RssRequest> received;
     std::vector<std::string> subscriptions;
@@ -144,6 +148,11 @@ private:
     platform::MessageResult OnRequest(platform::WParam wParam, platform::LParam lParam) {
         if (result != 0) {
             return result;
+        }
+        if (beforeTake) {
+            const std::function<void()> before = std::move(beforeTake);
+            beforeTake = nullptr;
+            before();
         }
         const RssRequest request = TakeRssRequest(*areas_->request());
         received.push_back(request);
@@ -216,12 +225,19 @@ private:
 
     void Deliver(const RssRequest& request) {
         if (sendsReplies) {
-            channel_.sendAsync(
-                request.replyWindow(), WM_RSS_REPLY, request.sequence(), 0,
-                [](const platform::IpcSendResult&) {}, platform::IncomingSends::Hold);
+            DeliverReply(request.replyWindow(), request.sequence());
         }
     }
 
+public:
+    // WM_RSS_REPLY as the broker sends it: without waiting, other sends held until it is taken.
+    void DeliverReply(platform::ProcessWindowHandle window, uint32_t sequence) {
+        channel_.sendAsync(
+            window, WM_RSS_REPLY, sequence, 0, [](const platform::IpcSendResult&) {},
+            platform::IncomingSends::Hold);
+    }
+
+private:
     platform::IpcWindowChannel& channel_;
     platform::MessageWindow window_;
     std::unique_ptr<RssSharedAreas> areas_;

@@ -18,12 +18,18 @@ namespace {
 using namespace std::chrono_literals;
 
 struct RecordingEvents : rss::IChannelEvents {
-    void OnReply(rss::PendingRequest& request) override { replies.push_back(request.sequence()); }
+    void OnReply(rss::PendingRequest& request) override {
+        replies.push_back(request.sequence());
+        if (onReply) {
+            onReply(request.sequence());
+        }
+    }
     void OnRequestExpired(const rss::PendingRequest& request) override {
         expired.push_back(request.sequence());
     }
     std::vector<uint32_t> replies;
     std::vector<uint32_t> expired;
+    std::function<void(uint32_t)> onReply;
 };
 
 class RequestChannelTest : public ::testing::Test {
@@ -317,6 +323,35 @@ TEST_F(RequestChannelTest, PriceHoldersAndClosing) {
     ASSERT_TRUE(window->OpenChannel().ok());
     window->CloseChannel(rss::CCommWnd::PriceCache::Free);
     EXPECT_TRUE(window->PriceEntries().empty());
+}
+
+// The program delivers an earlier request's reply before it takes the request that waits, and
+// the reply handler sends a request of its own: the program still takes the waiting request
+// (the handler's request had overwritten it in the request area, so the program served the
+// handler's request twice and the waiting one never).
+TEST_F(RequestChannelTest, ARequestSentFromAReplyHandlerDoesNotReplaceTheWaitingOne) {
+    broker->AddOrder("ORD1", "USD/JPY");
+    broker->account.loginId = "demo001";
+    auto window = Connect();
+    const auto history = Send(*window, RSS_REQ_ORDER_HISTORY);
+    ASSERT_TRUE(history.ok());
+    events.onReply = [&](uint32_t sequence) {
+        if (sequence == *history) {
+            window->RemoveRequest(sequence);
+            EXPECT_TRUE(Send(*window, RSS_REQ_ACCOUNT).ok());
+        }
+    };
+    broker->beforeTake = [&] { broker->DeliverReply(window->Handle(), *history); };
+    ASSERT_TRUE(Send(*window, RSS_REQ_WORKING_ORDERS).ok());
+    std::vector<uint32_t> kinds;
+    for (const RssRequest& taken : broker->received) {
+        kinds.push_back(taken.kind());
+    }
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{RSS_REQ_ORDER_HISTORY, RSS_REQ_ACCOUNT,
+                                            RSS_REQ_WORKING_ORDERS}));
+    EXPECT_EQ(window->Orders().size(), 1u);
+    EXPECT_EQ(window->LoginId(), "demo001");
+    EXPECT_TRUE(window->Pending().empty());
 }
 
 }  // namespace

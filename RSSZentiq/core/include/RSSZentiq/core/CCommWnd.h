@@ -15,6 +15,9 @@
 //   WM_RSS_REQUEST. Every failure is returned with its cause and leaves nothing pending: no
 //   channel, a payload larger than Rq holds, no program window, the mutex not taken, no free
 //   sequence number, the program not taking the message, or the program's channel not serving.
+// - A send made from a handler while another send waits (the program delivered a reply before
+//   it took the waiting request) writes the waiting request back into Rq once it is done, so
+//   the program takes the request that waits, not the one sent from the handler.
 // - Sequence numbers run 0..9999 and wrap; a number still pending is skipped.
 // - A request stays pending until its answer is handled or ChannelLimits::pendingLimit passes;
 //   then it is removed and IChannelEvents::OnRequestExpired tells its owner.
@@ -240,6 +243,8 @@ private:
     // A latest-price request's time-out: sent again for its symbol, the old one removed. False
     // when no pending latest-price request has that timer.
     bool ResendLatestPrice(std::uintptr_t timer);
+    // The request's record and payload into the request area (the channel is open).
+    void WriteRequestArea(const PendingRequest& request);
     void SendRealtime(const char (&symbol)[8], uint64_t wParam);
     // Reads an answer given at once from Rp into the kept rows (true when the request is done).
     bool DecodeImmediate(PendingRequest& request);
