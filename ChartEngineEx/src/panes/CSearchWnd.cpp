@@ -97,6 +97,15 @@ void CSearchWnd::ApplyColors() {
     if (m_pList == nullptr || m_pModel == nullptr) {
         return;
     }
+    // The chart hands the colours over at every update of the window's values; the same colours
+    // again leave the list as it is, so that it repaints only the cells whose texts changed.
+    if (m_bColorsApplied && m_crAppliedBack == m_pModel->m_crBack &&
+        m_crAppliedText == m_pModel->m_crText) {
+        return;
+    }
+    m_bColorsApplied = true;
+    m_crAppliedBack = m_pModel->m_crBack;
+    m_crAppliedText = m_pModel->m_crText;
     QPalette palette = m_pList->palette();
     palette.setColor(QPalette::Base, SearchColor(m_pModel->m_crBack));
     palette.setColor(QPalette::Window, SearchColor(m_pModel->m_crBack));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -243,6 +244,43 @@ TEST(CanvasHoverTest, DataWindowTogglesAndFollowsThePointer) {
     EXPECT_EQ(toggled[0].lParam, 1);
     EXPECT_EQ(toggled[1].wParam, 0u);
     EXPECT_EQ(toggled[1].lParam, 0);
+}
+
+// What a widget was asked to paint.
+struct PaintedRegion : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+// The data window following the pointer repaints the value cells that changed and leaves the
+// labels alone: handing it the chart's colours again with each move repainted the whole list.
+TEST(CanvasHoverTest, DataWindowRepaintsOnlyTheCellsThatChanged) {
+    HoverChart chart;
+    platform::MessageQueue::ui().send(chart.canvas.handle(), chartmsg::kCommand, 2010, 0);
+    QApplication::processEvents();
+    const QPoint on = chart.PricePoint(true);
+    InputScript().move(on).run(&chart.canvas);
+    platform::ui::ListView* list = chart.canvas.SearchDataWnd().List();
+    ASSERT_GT(list->rowCount(), 4);
+    QApplication::processEvents();
+    PaintedRegion paints;
+    list->viewport()->installEventFilter(&paints);
+    InputScript()
+        .move(on + QPoint(static_cast<int>(chart.canvas.m_fXScale * 5) + 1, 0))
+        .run(&chart.canvas);
+    QApplication::processEvents();
+    list->viewport()->removeEventFilter(&paints);
+    EXPECT_TRUE(paints.painted.intersects(list->visualRect(list->model()->index(0, 1))))
+        << "the date cell was not repainted";
+    for (int row = 0; row < list->rowCount(); ++row) {
+        EXPECT_FALSE(paints.painted.intersects(list->visualRect(list->model()->index(row, 0))))
+            << "label of row " << row << " repainted";
+    }
 }
 
 TEST(CanvasHoverTest, DataListShowsFiveBarsAndRefillsOutsideThem) {

@@ -29,7 +29,7 @@ public:
     bool Create(QWidget* parent, Kind kind, const CSearchWndModel* model);
     // Shows the model's items (data window) or columns and table (data list) as they stand.
     void Refresh();
-    // Takes the model's colours and repaints the list.
+    // Takes the model's colours and repaints the list; the colours it took last change nothing.
     void ApplyColors();
     platform::ui::ListView* List() const { return m_pList; }
     // How many times the list was refilled.
@@ -44,6 +44,10 @@ private:
     platform::ui::ListView* m_pList = nullptr;
     int32_t m_nShownColumns = -1;  // the columns made for the model's current column set
     int32_t m_nFills = 0;
+    // The model's colours the list took last.
+    bool m_bColorsApplied = false;
+    uint32_t m_crAppliedBack = 0;
+    uint32_t m_crAppliedText = 0;
 };
 
 #pragma GCC visibility pop
