@@ -417,6 +417,8 @@ void CChartSliderBar::paintEvent(QPaintEvent*) {
 // --------------------------------------------------------------------------------- splitter
 
 CDivideWnd::CDivideWnd() {
+    // Its paint fills all of it: the chart's picture beneath is never shown.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(ChartCursor(chartcursors::kSplit));
 }
 

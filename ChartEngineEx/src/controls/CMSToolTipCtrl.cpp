@@ -99,8 +99,7 @@ void CMSToolTipCtrl::Show(const Rect& r, Content content) {
     m_bDataTip = false;
     MoveWindowTo(this, r);
     if (!isVisible()) {
-        show();
-        raise();
+        show();  // a tip window is raised as it is shown
     }
     update();
 }

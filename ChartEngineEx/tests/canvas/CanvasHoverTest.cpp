@@ -283,6 +283,37 @@ TEST(CanvasHoverTest, DataWindowRepaintsOnlyTheCellsThatChanged) {
     }
 }
 
+// The cross crossing a pane divider leaves it alone: the divider paints all of itself, so the
+// strips the cross changes beneath it are not shown and the divider is not repainted (it was at
+// every move).
+TEST(CanvasHoverTest, CrossMovesDoNotRepaintThePaneDividers) {
+    HoverChart chart;
+    chart.canvas.SetChartCrossCursor(1);
+    std::vector<QWidget*> dividers;
+    for (QWidget* child : chart.canvas.findChildren<QWidget*>("Edge window")) {
+        if (child->isVisible()) {
+            dividers.push_back(child);
+        }
+    }
+    ASSERT_FALSE(dividers.empty());
+    QApplication::processEvents();
+    PaintedRegion paints;
+    for (QWidget* divider : dividers) {
+        divider->installEventFilter(&paints);
+    }
+    const platform::ui::Rect plot = chart.canvas.GetRegion(0)->GetCalcuRegionRect();
+    InputScript script;
+    for (int i = 0; i < 10; ++i) {
+        script.move(QPoint(plot.left + 20 + i * 31, plot.top + 10 + i * 7));
+    }
+    script.run(&chart.canvas);
+    QApplication::processEvents();
+    for (QWidget* divider : dividers) {
+        divider->removeEventFilter(&paints);
+    }
+    EXPECT_TRUE(paints.painted.isEmpty()) << "a divider was repainted";
+}
+
 TEST(CanvasHoverTest, DataListShowsFiveBarsAndRefillsOutsideThem) {
     HoverChart chart;
     platform::MessageQueue::ui().send(chart.canvas.handle(), chartmsg::kCommand, 2011, 0);

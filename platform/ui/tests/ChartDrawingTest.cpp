@@ -6,6 +6,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 #include <functional>
 #include <random>
@@ -456,6 +457,46 @@ TEST(WindowSurfaceTest, RubberBandOutsidePaintShowsOnceFlushedAndGoesOnTheSecond
     EXPECT_EQ(widget.surface.image().size(), QSize(160, 100));
     EXPECT_EQ(widget.surface.image().pixel(30, 30) & 0xFFFFFFu, 0xC82828u);
     EXPECT_EQ(widget.surface.image().pixel(150, 90) & 0xFFFFFFu, 0u);
+}
+
+// The screen shows the surface's image where the widget stands in its window, a widget off the
+// window's corner included: the strips flushed after drawing (a row and a column, as a pointer
+// move flushes them) reach the window's picture at the widget's place and nothing around it.
+TEST(WindowSurfaceTest, FlushedStripsReachTheWindowAtTheWidgetsPlace) {
+    kxtest::TestApp();
+    QWidget window;
+    window.resize(200, 150);
+    window.setAutoFillBackground(true);
+    QPalette ground = window.palette();
+    ground.setColor(QPalette::Window, QColor(0, 0, 255));
+    window.setPalette(ground);
+    SurfaceWidget widget;
+    widget.setParent(&window);
+    widget.move(30, 20);
+    window.show();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return widget.paints > 0; }));
+    const auto shown = [&] {
+        return window.screen()
+            ->grabWindow(window.winId(), 0, 0, window.width(), window.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    widget.surface.dc().fillRect({0, 0, 120, 80}, Rgb(30, 32, 36));
+    widget.surface.flush({0, 0, 120, 80});
+    int paints = widget.paints;
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return widget.paints > paints; }));
+    for (const Rect& strip : {Rect{0, 37, 120, 38}, Rect{71, 0, 72, 80}}) {
+        widget.surface.dc().fillRect(strip, Rgb(250, 200, 10));
+        widget.surface.flush(strip);
+    }
+    paints = widget.paints;
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return widget.paints > paints; }));
+    const QImage screen = shown();
+    EXPECT_EQ(DifferentPixels(screen.copy(30, 20, 120, 80), widget.surface.image()), 0);
+    EXPECT_EQ(screen.pixel(30 + 71, 20 + 5) & 0xFFFFFFu, 0xFAC80Au);
+    EXPECT_EQ(screen.pixel(5, 20 + 37) & 0xFFFFFFu, 0x0000FFu);        // left of the widget
+    EXPECT_EQ(screen.pixel(30 + 71, 10) & 0xFFFFFFu, 0x0000FFu);       // above it
+    EXPECT_EQ(screen.pixel(30 + 71, 20 + 85) & 0xFFFFFFu, 0x0000FFu);  // below it
 }
 
 }  // namespace
