@@ -74,7 +74,7 @@ bool HasUsableDecimals(const tagRSS_MASTER_INFO& record) {
 std::string CMasterManager::DataFolderFor(std::string_view programFolder) {
     if (IsUsableProgramFolder(programFolder)) {
         std::string folder(programFolder);
-        while (folder.size() > 1 && folder.back() == '/') {
+        while (!folder.empty() && folder.back() == '/') {
             folder.pop_back();
         }
         return folder + "/Data";

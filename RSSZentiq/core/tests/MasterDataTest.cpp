@@ -84,6 +84,7 @@ TEST_F(MasterDataTest, TheProgramFolderIsUsedOnlyWhenItIsAPlainExistingAbsoluteF
     const std::string install = platform::GetAppPath() + "/Data";
     EXPECT_EQ(rss::CMasterManager::DataFolderFor(program.path()), program.path() + "/Data");
     EXPECT_EQ(rss::CMasterManager::DataFolderFor(program.path() + "/"), program.path() + "/Data");
+    EXPECT_EQ(rss::CMasterManager::DataFolderFor("/"), "/Data");
     EXPECT_EQ(rss::CMasterManager::DataFolderFor(""), install);
     EXPECT_EQ(rss::CMasterManager::DataFolderFor("relative/folder"), install);
     EXPECT_EQ(rss::CMasterManager::DataFolderFor(program.path() + "/Data/.."), install);
