@@ -148,9 +148,11 @@ platform::Result<void> CCommWnd::OpenChannel() {
 
 void CCommWnd::CloseChannel(PriceCache entries) {
     if (IsOpen()) {
+        // Sent, not posted: the program reads a posted request from the request area only when
+        // it gets to the post, and by then the stops below (or another process) have written
+        // their own request there, so the unregistration was lost and notices kept coming.
         Request unregister;
         unregister.kind = RSS_REQ_REGISTER;
-        unregister.synchronous = false;
         unregister.wParam = 0;
         unregister.lParam = static_cast<int64_t>(Handle());
         (void)SendRequest(unregister);
@@ -313,6 +315,9 @@ platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
 }
 
 void CCommWnd::WriteRequestArea(const PendingRequest& request) {
+    if (!IsOpen()) {
+        return;  // closed by a handler while a send waited
+    }
     unsigned char* area = areas_->request()->data();
     std::memcpy(area + KX_RSS_RECORD_OFFSET, &request.record, sizeof request.record);
     if (!request.payload.empty()) {

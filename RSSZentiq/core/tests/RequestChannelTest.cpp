@@ -316,7 +316,13 @@ TEST_F(RequestChannelTest, PriceHoldersAndClosing) {
     EXPECT_TRUE(window->Pending().empty());
 
     broker->subscriptions.clear();
+    broker->received.clear();
     window->CloseChannel();
+    // The program takes the unregistration, then the stop (a posted unregistration was read
+    // from the request area after the stop had written its own request there: two stops).
+    ASSERT_TRUE(platform::RunEventLoopUntil([&] { return broker->received.size() >= 2; }, 5s));
+    EXPECT_EQ(broker->received[0].kind(), static_cast<uint32_t>(RSS_REQ_REGISTER));
+    EXPECT_EQ(broker->received[1].kind(), static_cast<uint32_t>(RSS_REQ_REALTIME));
     EXPECT_EQ(broker->subscriptions, std::vector<std::string>{"stop USD/JPY"});
     EXPECT_EQ(window->PriceEntries().size(), 2u);
     EXPECT_FALSE(window->FindPriceEntry("USD/JPY")->heldBy(rss::PriceHolder::All));

@@ -153,7 +153,7 @@ public:
     // ---- the channel ----
     // Opens the areas and reads the header (see Rules). Nothing when already open.
     platform::Result<void> OpenChannel();
-    // Posts the unregistration (kind 0, wParam 0, this window), stops the real-time prices of
+    // Sends the unregistration (kind 0, wParam 0, this window), stops the real-time prices of
     // every price entry (both holders), frees the entries when asked (the process's exit; a
     // disconnection keeps them for the next connection) and closes the areas. Pending requests
     // stay until their limit.
@@ -243,7 +243,7 @@ private:
     // A latest-price request's time-out: sent again for its symbol, the old one removed. False
     // when no pending latest-price request has that timer.
     bool ResendLatestPrice(std::uintptr_t timer);
-    // The request's record and payload into the request area (the channel is open).
+    // The request's record and payload into the request area; nothing while it is closed.
     void WriteRequestArea(const PendingRequest& request);
     void SendRealtime(const char (&symbol)[8], uint64_t wParam);
     // Reads an answer given at once from Rp into the kept rows (true when the request is done).
