@@ -42,15 +42,18 @@ constexpr int kCycles = 10;
 constexpr int kLeverageCommand = 6011;
 
 // Runs the event loop until done says so or the deadline passes; false on the deadline. It
-// sleeps between events (a 5 ms timer wakes it to look at the deadline), so waiting costs no CPU
-// time.
+// sleeps between events and wakes only for them (one timer wakes it at the deadline), so the
+// wait for the request pacing costs no CPU time: a periodic wake would charge both sides CPU
+// time in proportion to the pacing's 600 ms.
 template <class Done>
 bool PumpUntil(Done done, int deadlineMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
-    QTimer wake;
-    wake.start(5);
+    bool late = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&late] { late = true; });
+    deadline.start(deadlineMs);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
+        if (late)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
