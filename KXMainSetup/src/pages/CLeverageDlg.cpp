@@ -109,6 +109,7 @@ void CLeverageDlg::OnInitDialog() {
         if (label->height() >= 2 * label->fontMetrics().height())
             label->setWordWrap(true);
     }
+    m_bFitLater = true;
     InitGrids();
     connect(m_pCourseCombo, &QComboBox::currentIndexChanged, this,
             [this](int index) { OnCourseChanged(index); });
@@ -123,6 +124,8 @@ void CLeverageDlg::OnInitDialog() {
         InitGrids();  // the ratio grid follows the account's course
         ShowMargin();
     }
+    m_bFitLater = false;
+    FitGrids();
     asyncRequest(MakeSetupRequest(kPathCourses), this, nullptr, true);
     asyncRequest(MakeSetupRequest(kPathBases), this, nullptr, true);
     ShowServerTime();
@@ -166,6 +169,8 @@ void CLeverageDlg::InitGrids() {
 }
 
 void CLeverageDlg::FitGrids() {
+    if (m_bFitLater)
+        return;
     FitSetupGrid(*m_pStatusGrid, 0);
     FitSetupGrid(*m_pCourseGrid, 0, GridRoom::ToLastColumn);
     FitSetupGrid(*m_pRatioGrid, 1);

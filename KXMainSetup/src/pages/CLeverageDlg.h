@@ -82,6 +82,9 @@ private:
     QComboBox* m_pAlertCombo = nullptr;
     QComboBox* m_pLossCutCombo = nullptr;
     int32_t m_nRatioColumns = 5;
+    // While the page fills its grids at its opening, before anyone sees them, they are fitted
+    // once at the end instead of after each step.
+    bool m_bFitLater = false;
 
     std::vector<tagLeverageCourse> m_Courses;
     std::string m_strCourseVersion;
