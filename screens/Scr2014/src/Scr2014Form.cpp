@@ -110,14 +110,6 @@ void Scr2014Form::OnInitialUpdate() {
         .Add({.label = "数量", .values = all(&RegisterLegTexts::quantity)})
         .Add({.label = "有効期限", .values = all(&RegisterLegTexts::expiry)});
     m_pTable->Initialize(1, false, std::string());
-    tagGridTableInfo& description = m_pTable->SetGridTableInfo(table.Rows(), table.Columns());
-    table.Build(description);
-    const size_t headingRow = confirmation ? 1 : 2;
-    tagGridTableCellInfo& ifHeading = description.ppCells[headingRow][1];
-    ifHeading.bCover = true;
-    ifHeading.nCoverRows = 1;
-    m_pTable->ApplyGridTableInfo(false);
-
     if (confirmation) {
         m_pTitle->SetWindowText("下記の注文内容が正しければ、注文ボタンを押してください。");
         m_pOk->SetWindowText("注文");
@@ -125,6 +117,16 @@ void Scr2014Form::OnInitialUpdate() {
     }
     const int32_t hiddenHeight = table.HiddenRows() * kRowHeight;
     CollapseFormBands(*this, {FormBand{kTableRect.bottom - hiddenHeight, hiddenHeight}}, &colors);
+    // The controls take their colours and the form's font before the table is built: the
+    // table is then applied once, in those colours and at that font, where registering the
+    // grid after it applied the whole table a second time for the theme.
     SetControlInfo(colors.data(), static_cast<int32_t>(colors.size()), nullptr, 0, nullptr, 0,
                    true);
+    tagGridTableInfo& description = m_pTable->SetGridTableInfo(table.Rows(), table.Columns());
+    table.Build(description);
+    const size_t headingRow = confirmation ? 1 : 2;
+    tagGridTableCellInfo& ifHeading = description.ppCells[headingRow][1];
+    ifHeading.bCover = true;
+    ifHeading.nCoverRows = 1;
+    m_pTable->ApplyGridTableInfo(false);
 }
