@@ -98,24 +98,38 @@ TEST(DataDictionary, TheShippedFileMatchesTheChannelsRowLayouts) {
                            "        room = nxt\n"
                            "        if i + 1 < len(fields) and fields[i + 1][1] == '_zero':\n"
                            "            room = fields[i + 2][0] if i + 2 < len(fields) else size\n"
-                           "        print(name, at, nxt - at, room - at)\n"
-                           "for i in range(len(L.MARGIN_SLOTS)):\n"
+                           "        print(name, at, nxt - at, room - at, field)\n"
+                           "for i, slot in enumerate(L.MARGIN_SLOTS):\n"
                            "    w = L.MARGIN_SLOT_WIDTH\n"
-                           "    print('margin', i * w, w, w)\n",
+                           "    print('margin', i * w, w, w, slot)\n",
                            KX_PEERS_DIR},
                           "");
     ASSERT_EQ(layout.exitCode, 0) << layout.errors;
     struct Field {
         int least;
         int most;
+        std::string name;
     };
     std::map<std::string, std::map<int, Field>> fields;
     std::istringstream lines(layout.output);
     std::string name;
     int at = 0;
     Field field{};
-    while (lines >> name >> at >> field.least >> field.most) {
+    while (lines >> name >> at >> field.least >> field.most >> field.name) {
         fields[name][at] = field;
+    }
+    // The record positions the reply and notice handling take the price and margin fields by.
+    const std::map<std::size_t, std::pair<std::string, std::string>> positions = {
+        {0, {"master", "currencyPair"}},    {7, {"master", "priceLimit"}},
+        {8, {"price", "currencyPair"}},     {9, {"price", "bidPrice"}},
+        {10, {"price", "bidLimit"}},        {11, {"price", "askPrice"}},
+        {12, {"price", "askLimit"}},        {13, {"price", "tradePrice"}},
+        {19, {"price", "settlementPrice"}}, {21, {"margin", "netAssetRatio"}},
+        {33, {"margin", "unsettledPL"}},    {37, {"margin", "receivableCommission"}}};
+    for (const auto& [position, expected] : positions) {
+        ASSERT_LT(position, items.size());
+        EXPECT_EQ(fields[expected.first][items[position].offset].name, expected.second)
+            << "position " << position;
     }
     const std::map<int32_t, std::vector<std::string>> layoutsOfKind = {
         {21, {"master"}},
