@@ -17,7 +17,8 @@
 // each notice timed together with the paint it causes; and, with notices arriving at that pace
 // over all 40 pairs (so every row's tick arrow is cleared by its timer before the row ticks
 // again), the UI thread's busy time from one notice to the next: the notice, its paints and the
-// timer work it causes.
+// timer work it causes. The percentiles are also given in the UI thread's CPU time, which the
+// waits of a loaded machine (the goal holds at load average 2 or less) do not lengthen.
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -394,24 +395,53 @@ std::function<double()> NoticeRound(int steps, Step step) {
     };
 }
 
-// The time of every notice alone, after a warm-up: {p50, p99} in microseconds.
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The 50th and 99th percentiles of samples in microseconds.
+struct Percentile {
+    double p50 = 0;
+    double p99 = 0;
+};
+
+Percentile PercentileOf(std::vector<double> us) {
+    if (us.empty()) {
+        return {};
+    }
+    std::sort(us.begin(), us.end());
+    return {us[us.size() / 2], us[us.size() * 99 / 100]};
+}
+
+// The time of every notice alone, after a warm-up: by the wall clock and in the UI thread's CPU
+// time (what the notice cost the thread, without the waits a loaded machine adds).
+struct NoticeTimes {
+    Percentile wall;
+    Percentile cpu;
+};
+
 template <class Step>
-std::pair<double, double> Percentiles(Step step) {
+NoticeTimes Percentiles(Step step) {
     for (std::size_t i = 0; i < 1000; ++i) {
         step(i);
     }
-    std::vector<double> us;
-    us.reserve(kNotices * 2);
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    wall.reserve(kNotices * 2);
+    cpu.reserve(kNotices * 2);
     for (std::size_t i = 0; i < static_cast<std::size_t>(kNotices) * 2; ++i) {
+        const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto start = Clock::now();
         step(i);
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        wall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        cpu.push_back((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) * 1e6);
         if (i % 200 == 199) {
             QCoreApplication::processEvents();  // outside the timed notice
         }
     }
-    std::sort(us.begin(), us.end());
-    return {us[us.size() / 2], us[us.size() * 99 / 100]};
+    return {PercentileOf(std::move(wall)), PercentileOf(std::move(cpu))};
 }
 
 // The application, timing every event it delivers from the event loop (not those delivered
@@ -460,12 +490,6 @@ protected:
         return false;
     }
 };
-
-double CpuSeconds(clockid_t clock) {
-    timespec t{};
-    ::clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 struct CpuShare {
     double uiThread = 0;  // share of one core
@@ -522,7 +546,7 @@ void ShownPass() {
         f.Ours((n % kDemoPairs) + kPairs * (n / kDemoPairs));
         ++n;
     });
-    const auto [paintP50, paintP99] = Percentiles([](std::size_t i) {
+    const NoticeTimes painted = Percentiles([](std::size_t i) {
         g_fixture->Ours(i);
         QCoreApplication::processEvents();  // the repaint of its frame, when one is due
     });
@@ -530,18 +554,26 @@ void ShownPass() {
     // timer has fired. Each sample is the UI thread's busy time from one notice's delivery to the
     // next's: that notice, its paints and whatever timers fall in between. The first 2 s, before
     // the first arrows' timers fire, are not counted.
+    // Beside it, the UI thread's CPU time over the same span (the event loop's own waking
+    // included), which the machine's load does not lengthen.
     std::vector<double> busyUs;
+    std::vector<double> cpuUs;
     Clock::duration lastBusy{};
+    double lastCpu = 0;
     std::size_t m = 0;
     constexpr std::size_t kUncounted = 2 * kDemoPairs * 2;
     const CpuShare allPairs = RunAndMeasure(12000ms, counter, kDemoInterval, [&] {
         const Clock::duration now = g_app->busy;
+        const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         if (m > kUncounted) {
             busyUs.push_back(std::chrono::duration<double, std::micro>(now - lastBusy).count());
+            cpuUs.push_back((cpu - lastCpu) * 1e6);
         }
         lastBusy = now;
+        lastCpu = cpu;
         f.Ours(m++);
     });
+    const Percentile cpuPerNotice = PercentileOf(cpuUs);
     const kxbench::Spread busySpread = kxbench::SpreadOf(busyUs);
     std::sort(busyUs.begin(), busyUs.end());
     const double busyP99 = busyUs.empty() ? 0 : busyUs[busyUs.size() * 99 / 100];
@@ -560,7 +592,10 @@ void ShownPass() {
         "  %d pairs at 2 ticks/s:    UI thread %.1f%% of a core (process %.1f%%), %ld "
         "paints in 3 s\n",
         kDemoPairs, paced.uiThread * 100, paced.process * 100, paced.paints);
-    std::printf("  each notice with its paint: p50 %.1f us, p99 %.1f us\n", paintP50, paintP99);
+    std::printf(
+        "  each notice with its paint: p50 %.1f us, p99 %.1f us (UI thread CPU time: p50 %.1f "
+        "us, p99 %.1f us)\n",
+        painted.wall.p50, painted.wall.p99, painted.cpu.p50, painted.cpu.p99);
     std::printf(
         "  %d notices/s over all %d pairs: UI thread %.1f%% of a core (process %.1f%%), %ld "
         "paints in 12 s\n",
@@ -569,7 +604,10 @@ void ShownPass() {
         "  UI busy time per notice with its paints and timers (%zu notices): min %.1f us, p50 "
         "%.1f us, p99 %.1f us, max %.1f us\n",
         busyUs.size(), busySpread.min, busySpread.median, busyP99, busySpread.max);
-    const double worst = std::max(paintP99, busyP99);
+    std::printf(
+        "  UI thread CPU time per notice with its paints and timers: p50 %.1f us, p99 %.1f us\n",
+        cpuPerNotice.p50, cpuPerNotice.p99);
+    const double worst = std::max(painted.wall.p99, busyP99);
     // The goal holds on a quiet machine: the load average it ran under says whether it applies.
     double load[3] = {0, 0, 0};
     const bool loadKnown = ::getloadavg(load, 3) == 3;
@@ -581,6 +619,12 @@ void ShownPass() {
         !loadKnown || load[0] > 2.0 ? "not applicable, the machine is loaded"
         : worst < 1000.0            ? "met"
                                     : "NOT met");
+    std::printf(
+        "  the same p99s in the UI thread's CPU time (what the load does not add): %.1f us -> "
+        "%s\n",
+        std::max(painted.cpu.p99, cpuPerNotice.p99),
+        std::max(painted.cpu.p99, cpuPerNotice.p99) < 1000.0 ? "under 1000 us"
+                                                             : "NOT under 1000 us");
 }
 
 }  // namespace
@@ -622,12 +666,13 @@ int main(int argc, char** argv) {
     rounds.print();
     rounds.printRatio("ours", "reference");
 
-    const auto [refP50, refP99] = Percentiles([&f](std::size_t i) { f.Reference(i); });
-    const auto [ourP50, ourP99] = Percentiles([&f](std::size_t i) { f.Ours(i); });
+    const NoticeTimes reference = Percentiles([&f](std::size_t i) { f.Reference(i); });
+    const NoticeTimes ours = Percentiles([&f](std::size_t i) { f.Ours(i); });
     std::printf(
         "each notice timed alone, not shown: reference p50 %.1f us, p99 %.1f us; ours p50 %.1f "
-        "us, p99 %.1f us\n",
-        refP50, refP99, ourP50, ourP99);
+        "us, p99 %.1f us (UI thread CPU time: reference p99 %.1f us, ours p99 %.1f us)\n",
+        reference.wall.p50, reference.wall.p99, ours.wall.p50, ours.wall.p99, reference.cpu.p99,
+        ours.cpu.p99);
     std::printf("advises received by the clients: %ld\n", f.advisesReceived.load());
     ShownPass();
     fixture.reset();
