@@ -100,8 +100,12 @@ void CMSToolTipCtrl::Show(const Rect& r, Content content) {
     MoveWindowTo(this, r);
     if (!isVisible()) {
         show();  // a tip window is raised as it is shown
+        update();
+        return;
     }
-    update();
+    // A shown tip takes its new content at once: the pointer moves on, and a repaint asked for
+    // would only be posted to the event loop and waited for.
+    repaint();
 }
 
 void CMSToolTipCtrl::paintEvent(QPaintEvent*) {
