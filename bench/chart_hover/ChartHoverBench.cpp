@@ -6,7 +6,10 @@
 // old cross XORed off and the new one on, and the strips they cover copied to a second image as
 // the window's repaint copies them to its backing store; and the same texts: the three value
 // tips' texts (the price on both scales, the bar's date) and, where the window shows a data tip
-// for a new bar, its five rows, formatted and painted with QPainter into images of tip size.
+// for a new bar, the fifteen rows it lists (the bar's date and prices, the three averages and
+// the Bollinger lines, whose values are worked out by hand once before timing as the chart works
+// out its indicators when it loads), formatted and painted with QPainter into images of tip
+// size.
 // After a warm-up the sides run interleaved round by round; prints min, median and max of each
 // and the ratio of the medians (goal at most 2).
 
@@ -14,6 +17,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -129,9 +133,9 @@ int main(int argc, char** argv) {
         }
     };
     // The texts the move shows, painted as a bare program would: the price under the pointer on
-    // both scales and the bar's date in the three value tips, and the bar's date and prices in
-    // the data tip on the moves where the chart window shows one for a new bar (found by a pass
-    // of the window over the moves before timing).
+    // both scales and the bar's date in the three value tips, and the rows of the data tip on the
+    // moves where the chart window shows one for a new bar (found by a pass of the window over
+    // the moves before timing).
     std::vector<bool> dataTip(moves.size());
     for (size_t i = 0; i < moves.size(); ++i) {
         ours();
@@ -143,13 +147,50 @@ int main(int argc, char** argv) {
     const double top = pane.GetMax() / 100000.0;
     const double range = (pane.GetMax() - pane.GetMin()) / 100000.0;
     kxbench::TextPanel leftTip(60, 18, 16), rightTip(60, 18, 16), timeTip(80, 18, 16);
-    kxbench::TextPanel dataPanel(130, 84, 16);
+    kxbench::TextPanel dataPanel(140, 15 * 16 + 4, 16);
     auto dateText = [&](size_t bar) {
         char text[16];
         std::snprintf(text, sizeof text, "%04d/%02d/%02d", bars.dates[bar] / 10000,
                       bars.dates[bar] / 100 % 100, bars.dates[bar] % 100);
         return std::string(text);
     };
+    auto shortDateText = [&](size_t bar) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d/%02d/%02d", bars.dates[bar] / 10000 % 100,
+                      bars.dates[bar] / 100 % 100, bars.dates[bar] % 100);
+        return std::string(text);
+    };
+    // The data tip's indicator rows of every bar: the 5, 25 and 75-bar averages of the closes
+    // and the 20-bar Bollinger lines (the average and 1, 2 and 3 standard deviations either
+    // side), each over the bar and the older bars before it (the bars are newest first).
+    struct Lines {
+        double averages[3];
+        double centre;
+        double deviation;
+    };
+    std::vector<Lines> lines(kBars);
+    const auto averageOf = [&](size_t bar, size_t period) {
+        double sum = 0;
+        size_t n = 0;
+        for (size_t k = bar; k < bars.close.size() && n < period; ++k, ++n) {
+            sum += bars.close[k] / 100000.0;
+        }
+        return n == 0 ? 0.0 : sum / static_cast<double>(n);
+    };
+    for (size_t bar = 0; bar < static_cast<size_t>(kBars); ++bar) {
+        Lines& l = lines[bar];
+        l.averages[0] = averageOf(bar, 5);
+        l.averages[1] = averageOf(bar, 25);
+        l.averages[2] = averageOf(bar, 75);
+        l.centre = averageOf(bar, 20);
+        double squares = 0;
+        size_t n = 0;
+        for (size_t k = bar; k < bars.close.size() && n < 20; ++k, ++n) {
+            const double d = bars.close[k] / 100000.0 - l.centre;
+            squares += d * d;
+        }
+        l.deviation = n == 0 ? 0.0 : std::sqrt(squares / static_cast<double>(n));
+    }
     auto priceText = [](double value) {
         char text[24];
         std::snprintf(text, sizeof text, "%.3f", value);
@@ -163,11 +204,22 @@ int main(int argc, char** argv) {
         rightTip.paint({{"", price}});
         timeTip.paint({{"", dateText(bar)}});
         if (dataTip[index] && bar != lastBar) {
-            dataPanel.paint({{"日付", dateText(bar)},
+            const Lines& l = lines[bar];
+            dataPanel.paint({{"日付", shortDateText(bar)},
                              {"始値", priceText(bars.open[bar] / 100000.0)},
                              {"高値", priceText(bars.high[bar] / 100000.0)},
                              {"安値", priceText(bars.low[bar] / 100000.0)},
-                             {"終値", priceText(bars.close[bar] / 100000.0)}});
+                             {"終値", priceText(bars.close[bar] / 100000.0)},
+                             {"5   ", priceText(l.averages[0])},
+                             {"25  ", priceText(l.averages[1])},
+                             {"75  ", priceText(l.averages[2])},
+                             {"中心線", priceText(l.centre)},
+                             {"標準偏差+1σ", priceText(l.centre + l.deviation)},
+                             {"標準偏差-1σ", priceText(l.centre - l.deviation)},
+                             {"標準偏差+2σ", priceText(l.centre + 2 * l.deviation)},
+                             {"標準偏差-2σ", priceText(l.centre - 2 * l.deviation)},
+                             {"標準偏差+3σ", priceText(l.centre + 3 * l.deviation)},
+                             {"標準偏差-3σ", priceText(l.centre - 3 * l.deviation)}});
         }
         kxbench::Keep(rightTip.image().constBits());
         return bar;
