@@ -25,26 +25,6 @@ int32_t ReadInt(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') {
-            x = static_cast<char>(x - 'a' + 'A');
-        }
-        if (y >= 'a' && y <= 'z') {
-            y = static_cast<char>(y - 'a' + 'A');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<std::size_t> DictionaryRowSize(int32_t kind) {
@@ -123,12 +103,13 @@ DataDictionary ParseDataDictionary(std::string_view content, std::vector<std::st
         const int64_t offset = running;
         running += item.length > 0 ? item.length : 0;
         const std::optional<std::size_t> rowSize = DictionaryRowSize(item.kind);
-        if (item.length <= 0 ||
-            (rowSize && offset + item.length > static_cast<int64_t>(*rowSize))) {
+        // Display type 7 shows the field and the one behind it ("%s[%s]"): both must lie inside.
+        const int64_t reach = item.displayType == 7 ? 2 * int64_t{item.length} : item.length;
+        if (item.length <= 0 || (rowSize && offset + reach > static_cast<int64_t>(*rowSize))) {
             if (skipped != nullptr) {
                 skipped->push_back("line " + std::to_string(lineNumber) + ": item " + item.name +
                                    " at " + std::to_string(offset) + " of length " +
-                                   std::to_string(item.length) + " is outside the " +
+                                   std::to_string(reach) + " is outside the " +
                                    std::to_string(rowSize.value_or(0)) + "-byte row of kind " +
                                    std::to_string(item.kind));
             }

@@ -11,6 +11,26 @@
 
 namespace {
 
+TEST(DataDictionary, AFieldShownWithTheFieldBehindItMustHaveBothInsideTheRow) {
+    // Display type 7 shows "%s[%s]" of the field and the next one. In the 230-byte position row
+    // a field at 208 of 20 bytes lies inside, the one behind it does not: refused when loading.
+    std::vector<std::string> skipped;
+    const rss::DataDictionary items = rss::ParseDataDictionary(
+        "23:75:QuoteCurrency:換算通貨:1:7:1:8:0:0\n"
+        "23:76:Filler:詰め:1:0:0:200:0:0\n"
+        "23:77:Tail:末尾:1:7:0:20:0:0\n"
+        "23:78:Shown:表示:1:0:0:2:0:0\n",  // the items after it stay where the file puts them
+        &skipped);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].name, "QuoteCurrency");
+    EXPECT_EQ(items[2].name, "Shown");
+    EXPECT_EQ(items[2].offset, 228);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_NE(skipped[0].find("Tail at 208 of length 40 is outside the 230-byte row"),
+              std::string::npos)
+        << skipped[0];
+}
+
 TEST(DataDictionary, LinesPiecesAndOffsets) {
     std::vector<std::string> skipped;
     const rss::DataDictionary items = rss::ParseDataDictionary(

@@ -53,4 +53,12 @@ std::string GetSpinAmountText(std::string_view text, int32_t delta);
 // between two separators too, the rest after the last one only when it is not empty.
 void SplitString(std::string_view text, std::string_view separator, std::vector<std::string>& out);
 
+// The texts are equal when ASCII letters are compared ignoring their case (other bytes as they
+// are).
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// A decimal text's value as the C library reads a 64-bit integer: leading blanks, one sign and
+// digits, up to the first other character; 0 when there are none; held to the 64-bit range.
+int64_t TextToInt64(std::string_view text);
+
 }  // namespace rss
