@@ -1,6 +1,7 @@
 #include "platform/ui/PictureButton.h"
 
 #include <QEnterEvent>
+#include <QImageReader>
 #include <QPainter>
 
 namespace platform::ui {
@@ -33,7 +34,12 @@ PictureState PictureButton::drawnState() const {
 const QImage& PictureButton::imageOf(PictureState state) const {
     const int index = static_cast<int>(state);
     if (!files_[index].isEmpty()) {
-        images_[index] = QImage(files_[index]);
+        // Read as the name's suffix says, without asking every image plug-in whether it knows
+        // the contents first.
+        const QString& file = files_[index];
+        QImageReader reader(file, file.mid(file.lastIndexOf(u'.') + 1).toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        images_[index] = reader.read();
         files_[index].clear();
     }
     return images_[index];

@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
@@ -91,7 +93,10 @@ CKXDodivIdDlg::CKXDodivIdDlg(std::string installFolder, QWidget* parent)
       m_startProgram(platform::StartDetachedProgram),
       m_moveWindow([](QWindow* window) { return window && window->startSystemMove(); }) {
     setWindowTitle(QStringLiteral("VARENDA DodivId"));
-    setWindowIcon(QIcon(LauncherBitmapPath(128)));
+    // Read as a bitmap without asking every image plug-in whether it knows the contents.
+    QImageReader icon(LauncherBitmapPath(128), "bmp");
+    icon.setAutoDetectImageFormat(false);
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     setFixedSize(kWidth, kHeight);
     QFont dialogFont(QStringLiteral("MS Shell Dlg"));
     dialogFont.setPixelSize(11);

@@ -17,8 +17,9 @@ public:
 
     void setImage(PictureState state, const QImage& image);
     // The image of a state from a file (or a resource), read when the state is first drawn: a
-    // window with many buttons decodes only the pictures it shows. A file that cannot be read
-    // draws as a missing image does.
+    // window with many buttons decodes only the pictures it shows. The file is read in the
+    // format its name's suffix names (".bmp", ".png"); one that cannot be read so draws as a
+    // missing image does.
     void setImageFile(PictureState state, const QString& path);
     // The state it draws now.
     PictureState drawnState() const;
