@@ -89,8 +89,6 @@ platform::Result<void> ScreenWindowState::Write(const std::string& iniPath,
                                                 int32_t fontEntry) const {
     if (iniPath.empty())
         return platform::Error{"no settings file for this screen"};
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(iniPath).parent_path(), ec);
     const std::string pos = SectionOf("POS", fontEntry);
     const std::string size = SectionOf("SIZE", fontEntry);
     const int32_t status = windowStatus == kStatusMinimized ? kStatusNormal : windowStatus;
@@ -105,11 +103,19 @@ platform::Result<void> ScreenWindowState::Write(const std::string& iniPath,
     }
     entries.push_back({size, "WIDTH", std::to_string(width)});
     entries.push_back({size, "HEIGHT", std::to_string(height)});
-    // One replacing write for the whole state: closing a screen costs one file rewrite.
+    // One replacing write for the whole state: closing a screen costs one file rewrite. The
+    // user's folder is made when the write finds it missing (the first close of a new login),
+    // not looked for at every close.
     std::string error;
-    if (!platform::IniFile(iniPath).WriteEntries(entries, &error))
-        return platform::Error{error};
-    return {};
+    platform::IniFile file(iniPath);
+    if (file.WriteEntries(entries, &error))
+        return {};
+    const std::filesystem::path folder = std::filesystem::path(iniPath).parent_path();
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec) && std::filesystem::create_directories(folder, ec) &&
+        file.WriteEntries(entries, &error))
+        return {};
+    return platform::Error{error};
 }
 
 std::string CKXMDIChildWnd::ScreenIniPath(const std::string& loginId, const std::string& screenNo) {
@@ -192,7 +198,8 @@ void PlaceBesideOpener(QWidget* frame, const QWidget* area, const QWidget* opene
 }  // namespace
 
 int CKXMDIChildWnd::CreateScreen(const tagMENU_INFO* menu, const std::string& parameter,
-                                 bool fromLayout, const tagSCREENINFOITEM* item, bool keepState) {
+                                 bool fromLayout, const tagSCREENINFOITEM* item, bool keepState,
+                                 const ScreenWindowState* saved) {
     if (!menu)
         return 0;
     m_strScreenNo = menu->menuNo;
@@ -221,7 +228,8 @@ int CKXMDIChildWnd::CreateScreen(const tagMENU_INFO* menu, const std::string& pa
     platform::MessageQueue::ui().send(m_pForm->GetSafeHwnd(), kInitialUpdateMessage, 0, 0);
 
     const std::string iniPath = ScreenIniPath(ScreenManager()->GetLoginID(), m_strScreenNo);
-    const ScreenWindowState state = ScreenWindowState::Read(iniPath, CurrentFontEntry());
+    const ScreenWindowState state =
+        saved ? *saved : ScreenWindowState::Read(iniPath, CurrentFontEntry());
     m_rcInside = {state.inLeft, state.inTop, -1, -1};
     int32_t status = state.windowStatus;
 

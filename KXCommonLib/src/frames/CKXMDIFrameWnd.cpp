@@ -51,12 +51,6 @@ platform::ui::DialogTemplate CommErrorTemplate() {
     return dialogTemplate;
 }
 
-// "ISOUT" of the screen's settings file; 0 when there is none.
-int32_t ReadIsOut(const std::string& screenNo) {
-    const std::string path = CKXMDIChildWnd::ScreenIniPath(ScreenManager()->GetLoginID(), screenNo);
-    return path.empty() ? 0 : platform::IniFile(path).GetInt("POS", "ISOUT", 0);
-}
-
 int32_t ReadWindowStatus(const std::string& screenNo) {
     const std::string path = CKXMDIChildWnd::ScreenIniPath(ScreenManager()->GetLoginID(), screenNo);
     return path.empty() ? 1 : platform::IniFile(path).GetInt("POS", "WindowStatus", 1);
@@ -141,16 +135,19 @@ CKXMDIChildWnd* CKXMDIFrameWnd::CreateScreen(const std::string& screenNo,
     DataLinkManager()->GetLinkDataItem(kOutboundFlagKey, outbound);
     const bool floatable = menu->placement == "T";
     const bool fromItem = fromLayout && item != nullptr;
-    const ScreenPlacement placement =
-        ChooseScreenPlacement(floatable, outbound == "1", ReadIsOut(screenNo) != 0, fromItem,
-                              fromItem && item->outside > 0);
+    // The screen's window state, read once for the placement and the frame.
+    const ScreenWindowState saved = ScreenWindowState::Read(
+        CKXMDIChildWnd::ScreenIniPath(ScreenManager()->GetLoginID(), screenNo),
+        FontManager()->GetCurFontIndex());
+    const ScreenPlacement placement = ChooseScreenPlacement(
+        floatable, outbound == "1", saved.isOut != 0, fromItem, fromItem && item->outside > 0);
 
     auto frame = std::make_unique<CKXMDIChildWnd>(placement.outside ? nullptr : m_pMdiClient);
     frame->SetDesktopMode(placement.outside);
     frame->SetDesktopButton(placement.desktopButton);
     frame->SetFontSizeButton(menu->fontSizeButton == "1");
     frame->Create(title, style, platform::ui::Rect{0, 0, 10, 10});
-    if (!frame->CreateScreen(menu, parameter, fromLayout, item, placement.bringInside))
+    if (!frame->CreateScreen(menu, parameter, fromLayout, item, placement.bringInside, &saved))
         return nullptr;
 
     CKXMDIChildWnd* created = frame.release();

@@ -99,9 +99,12 @@ public:
     void Create(const std::string& title, uint32_t style, const platform::ui::Rect& rect);
 
     // Loads the screen of the menu record and restores its window state; 1 loaded, 0 failed
-    // (the failure was shown to the user; the caller deletes the frame).
+    // (the failure was shown to the user; the caller deletes the frame). saved: the state the
+    // caller has just read from the screen's settings file for the current font entry, so the
+    // file is read once per open; null reads it here.
     int CreateScreen(const tagMENU_INFO* menu, const std::string& parameter, bool fromLayout,
-                     const tagSCREENINFOITEM* item, bool keepState);
+                     const tagSCREENINFOITEM* item, bool keepState,
+                     const ScreenWindowState* saved = nullptr);
 
     // Broadcasts from the screen manager, passed on to the form when there is one.
     void ChangeFont(int fontEntry);
