@@ -10,7 +10,7 @@
 #include "RSSZentiq/core/ListQueries.h"
 #include "kxtest/CpuTime.h"
 
-namespace {
+namespace list_queries_test {
 
 using namespace rss;
 
@@ -181,4 +181,4 @@ TEST(ListQueries, OrderLookupsAndCancelableOrders) {
     EXPECT_FALSE(CollectCancelableOrders(std::span(rows).subspan(6), out));
 }
 
-}  // namespace
+}  // namespace list_queries_test

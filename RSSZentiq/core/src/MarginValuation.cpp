@@ -1,0 +1,277 @@
+#include "RSSZentiq/core/MarginValuation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "KXBizManager/positions/PositionValuation.h"
+#include "RSSZentiq/core/AddinText.h"
+#include "RSSZentiq/core/CCommWnd.h"
+#include "RSSZentiq/core/CMasterManager.h"
+#include "RSSZentiq/core/ListQueries.h"
+
+namespace rss {
+
+namespace {
+
+static_assert(kBaseValuationOffset + sizeof(int64_t) == sizeof(_tag_PositionInfo));
+static_assert(kBaseValuationOffset >= offsetof(_tag_PositionInfo, reserved));
+
+constexpr std::size_t kMarginFields = 17;
+constexpr std::size_t kMarginFieldWidth = 21;
+
+int32_t ClampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+template <std::size_t N>
+void PutText(char (&field)[N], std::string_view text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+// -value, held to the 64-bit range.
+int64_t Negated(int64_t value) {
+    return value == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max()
+                                                        : -value;
+}
+
+std::string Decimal(int64_t value) {
+    return std::to_string(value);
+}
+
+// The mid price kept in a price entry (its first 18 bytes; the add-in's own bytes follow).
+std::string_view KeptMid(const PriceEntry& entry) {
+    const char* mid = entry.record.midPrice;
+    return {mid, strnlen(mid, 18)};
+}
+
+// Values a position of the pair at the scaled mid price: its base valuation in the quote
+// currency, and its yen valuation at the conversion rate the row keeps.
+void ValueOwnPair(_tag_PositionInfo& row, const CMasterManager& master,
+                  const tagRSS_MASTER_INFO& info, int64_t scaledMid) {
+    const std::string_view side = FieldText(row.buySellType);
+    if (side != "3" && side != "1") {
+        return;
+    }
+    const int32_t digits = info.priceDecimals + 1;
+    const int64_t scale = PowerOfTen(digits);
+    const int64_t executed = ScaledRate(FieldText(row.executionPrice), digits);
+    const int32_t lots = ClampToInt32(TextToInt64(FieldText(row.noSettledAmount)));
+    const int32_t unit = ClampToInt32(TextToInt64(FieldText(info.tradeUnit)));
+    const int64_t base = PositionProfitAt(scaledMid, executed, lots, unit, scale, side == "3");
+    SetBaseValuation(row, base);
+    int64_t yen = base;
+    const std::string_view conversion = FieldText(row.quoteCurrency);
+    if (!conversion.empty()) {
+        if (const tagRSS_MASTER_INFO* pair = master.GetCurrencyInfo(conversion)) {
+            const std::string_view rate = FieldText(row.conversionPrice);
+            if (ScaledRate(rate, pair->priceDecimals + 1) != 0) {
+                yen = ConvertByRate(base, rate, *pair);
+            }
+        }
+    }
+    PutText(row.valuation, Decimal(yen));
+}
+
+}  // namespace
+
+int64_t BaseValuation(const _tag_PositionInfo& row) {
+    int64_t value = 0;
+    std::memcpy(&value, reinterpret_cast<const char*>(&row) + kBaseValuationOffset, sizeof value);
+    return value;
+}
+
+void SetBaseValuation(_tag_PositionInfo& row, int64_t value) {
+    std::memcpy(reinterpret_cast<char*>(&row) + kBaseValuationOffset, &value, sizeof value);
+}
+
+int64_t ScaleRound(int64_t a, int64_t b, int64_t c) {
+    if (c == 0) {
+        return 0;
+    }
+    return MulDivRoundHalfAway(a, b, c);
+}
+
+int64_t ConvertByRate(int64_t valuation, std::string_view rate,
+                      const tagRSS_MASTER_INFO& conversion) {
+    const int32_t digits = conversion.priceDecimals + 1;
+    return ScaleRound(valuation, ScaledRate(rate, digits), PowerOfTen(digits));
+}
+
+void ValuePositions(std::span<_tag_PositionInfo> positions, const CMasterManager& master,
+                    const PriceEntries& prices, std::string_view symbol, std::string_view mid) {
+    const tagRSS_MASTER_INFO* info = master.GetCurrencyInfo(symbol);
+    if (info == nullptr) {
+        return;
+    }
+    const int32_t digits = info->priceDecimals + 1;
+    const int64_t scaledMid = ScaledRate(mid, digits);
+    if (scaledMid == 0) {
+        return;
+    }
+    for (_tag_PositionInfo& row : positions) {
+        if (FieldText(row.currencyPair) == symbol) {
+            ValueOwnPair(row, master, *info, scaledMid);
+            continue;
+        }
+        if (FieldText(row.quoteCurrency) != symbol ||
+            ScaledRate(FieldText(row.conversionPrice), digits) == scaledMid) {
+            continue;
+        }
+        PutText(row.conversionPrice, mid.substr(0, 17));
+        if (BaseValuation(row) != 0) {
+            PutText(row.valuation, Decimal(ConvertByRate(BaseValuation(row), mid, *info)));
+            continue;
+        }
+        // The own pair was not valued yet: value it from its kept mid price as its own price
+        // would (its own decimals and trade unit), then convert at the new rate.
+        const std::string own(FieldText(row.currencyPair));
+        const tagRSS_MASTER_INFO* ownInfo = master.GetCurrencyInfo(own);
+        const auto entry = prices.find(own);
+        if (ownInfo == nullptr || entry == prices.end() || entry->second == nullptr) {
+            continue;
+        }
+        const int64_t ownMid = ScaledRate(KeptMid(*entry->second), ownInfo->priceDecimals + 1);
+        if (ownMid != 0) {
+            ValueOwnPair(row, master, *ownInfo, ownMid);
+        }
+    }
+}
+
+std::string MarginBook::Field(std::size_t index) const {
+    if (index >= kMarginFields) {
+        return {};
+    }
+    const char* field = reinterpret_cast<const char*>(&record) + index * kMarginFieldWidth;
+    return std::string(field, strnlen(field, kMarginFieldWidth));
+}
+
+void MarginBook::SetField(std::size_t index, std::string_view text) {
+    if (index >= kMarginFields) {
+        return;
+    }
+    char* field = reinterpret_cast<char*>(&record) + index * kMarginFieldWidth;
+    std::memset(field, 0, kMarginFieldWidth);
+    std::memcpy(field, text.data(), std::min(text.size(), kMarginFieldWidth - 1));
+}
+
+int64_t MarginBook::FieldValue(std::size_t index) const {
+    return TextToInt64(Field(index));
+}
+
+int64_t MarginBook::ProductTotal() const {
+    int64_t total = 0;
+    for (const auto& [code, value] : byProduct) {
+        total = AddSaturating(total, TextToInt64(value));
+    }
+    return total;
+}
+
+bool ReadMarginReply(std::span<const unsigned char> reply, MarginBook& book) {
+    constexpr std::size_t kRecordAt = KX_RSS_REPLY_DATA_OFFSET;
+    constexpr std::size_t kListsAt = KX_RSS_MARGIN_LISTS_OFFSET;
+    static_assert(kRecordAt + sizeof(RssMarginRecord) == kListsAt);
+    if (reply.size() < kListsAt) {
+        return false;
+    }
+    RssMarginRecord record{};
+    std::memcpy(&record, reply.data() + kRecordAt, sizeof record);
+    const std::size_t count = record.productCount;
+    constexpr std::size_t kProductWidth = KX_RSS_MARGIN_PAIR_WIDTH + KX_RSS_MARGIN_PL_WIDTH;
+    if (count > KX_RSS_MAX_ROWS || (reply.size() - kListsAt) / kProductWidth < count) {
+        return false;
+    }
+    const auto text = [&](std::size_t at, std::size_t width) {
+        const char* bytes = reinterpret_cast<const char*>(reply.data() + at);
+        return std::string(bytes, strnlen(bytes, width));
+    };
+    book.record = record;
+    book.productCodes.clear();
+    book.byProduct.clear();
+    const std::size_t valuesAt = kListsAt + count * KX_RSS_MARGIN_PAIR_WIDTH;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string code = text(kListsAt + i * KX_RSS_MARGIN_PAIR_WIDTH, KX_RSS_MARGIN_PAIR_WIDTH);
+        if (!code.empty()) {
+            book.byProduct.emplace_back(
+                code, text(valuesAt + i * KX_RSS_MARGIN_PL_WIDTH, KX_RSS_MARGIN_PL_WIDTH));
+        }
+        book.productCodes.push_back(std::move(code));
+    }
+    return true;
+}
+
+void UpdateMarginProductTotal(MarginBook& book, std::span<const _tag_PositionInfo> positions,
+                              std::string_view symbol) {
+    const auto totalOf = [&](std::string_view pair) {
+        int64_t total = 0;
+        for (const _tag_PositionInfo& row : positions) {
+            if (EqualsIgnoringCase(FieldText(row.currencyPair), pair)) {
+                total = AddSaturating(total, TextToInt64(FieldText(row.valuation)));
+            }
+        }
+        return total;
+    };
+    for (auto& [code, value] : book.byProduct) {
+        if (code == symbol) {
+            value = Decimal(totalOf(symbol));
+        }
+    }
+    if (symbol.size() < 3 || symbol.substr(symbol.size() - 3) != "JPY") {
+        return;
+    }
+    for (auto& [code, value] : book.byProduct) {
+        if (code.size() >= 3 && code.substr(code.size() - 3) + "/JPY" == symbol) {
+            value = Decimal(totalOf(code));
+        }
+    }
+}
+
+void AdjustMarginRecord(MarginBook& book, int64_t difference) {
+    const auto f = [&](std::size_t i) { return book.FieldValue(i); };
+    book.SetField(1, Decimal(AddSaturating(f(1), difference)));
+    if (f(10) == 0) {
+        book.SetField(0, "");
+    } else {
+        const double ratio =
+            std::trunc(static_cast<double>(f(1)) / static_cast<double>(f(10)) * 10000.0) / 100.0;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", ratio);
+        book.SetField(0, text);
+    }
+    book.SetField(3, Decimal(AddSaturating(f(3), difference)));
+    const double line =
+        std::trunc(std::atof(book.Field(8).c_str()) / 100.0 * static_cast<double>(f(10)));
+    book.SetField(
+        9,
+        Decimal(std::isfinite(line) && std::fabs(line) < 9.2e18 ? static_cast<int64_t>(line) : 0));
+    book.SetField(12, Decimal(AddSaturating(f(12), difference)));
+    const auto sum = [](std::initializer_list<int64_t> terms) {
+        int64_t total = 0;
+        for (const int64_t term : terms) {
+            total = AddSaturating(total, term);
+        }
+        return total;
+    };
+    const int64_t plain = sum({f(2), Negated(f(6)), Negated(f(15))});
+    const int64_t held = sum({f(2), Negated(f(10)), Negated(f(11)), Negated(f(6)), Negated(f(15)),
+                              f(14), std::min<int64_t>(sum({f(13), f(12)}), 0)});
+    book.SetField(5, Decimal(std::max<int64_t>(std::min(plain, held), 0)));
+}
+
+bool ReconcileMarginRecord(MarginBook& book) {
+    if (!book.valid()) {
+        return false;
+    }
+    const int64_t difference = AddSaturating(book.ProductTotal(), Negated(book.FieldValue(12)));
+    if (difference == 0) {
+        return false;
+    }
+    AdjustMarginRecord(book, difference);
+    return true;
+}
+
+}  // namespace rss
