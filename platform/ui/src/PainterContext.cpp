@@ -150,10 +150,40 @@ void CombineArea(QImage& image, const Rect& area, uint32_t rgb, RasterOp op) {
     }
 }
 
-// Combines count pixels from first on, pitch pixels apart, with the colour.
-void CombineRun(uint32_t* first, std::ptrdiff_t pitch, int64_t count, uint32_t rgb, RasterOp op) {
-    for (int64_t i = 0; i < count; ++i, first += pitch) {
-        *first = Combine(*first, rgb, op);
+// Combines the dashes of a styled line with the colour, walking count pixels pitch apart from
+// pixel on; the pattern (dash, gap, dash, ...) is entered at its part `part`, `into` pixels in.
+template <RasterOp Op>
+void CombineDashes(uint32_t* pixel, std::ptrdiff_t pitch, int64_t count, const int32_t* pattern,
+                   std::size_t length, std::size_t part, int64_t into, uint32_t rgb) {
+    for (int64_t done = 0; done < count; part = part + 1 == length ? 0 : part + 1, into = 0) {
+        const int64_t run = std::min<int64_t>(pattern[part] - into, count - done);
+        if (part % 2 == 0) {
+            uint32_t* at = pixel;
+            for (int64_t i = 0; i < run; ++i, at += pitch) {
+                *at = Combine(*at, rgb, Op);
+            }
+        }
+        pixel += pitch * run;
+        done += run;
+    }
+}
+
+void CombineDashesWith(RasterOp op, uint32_t* pixel, std::ptrdiff_t pitch, int64_t count,
+                       const int32_t* pattern, std::size_t length, std::size_t part, int64_t into,
+                       uint32_t rgb) {
+    switch (op) {
+        case RasterOp::CopyPen:
+            return CombineDashes<RasterOp::CopyPen>(pixel, pitch, count, pattern, length, part,
+                                                    into, rgb);
+        case RasterOp::XorPen:
+            return CombineDashes<RasterOp::XorPen>(pixel, pitch, count, pattern, length, part, into,
+                                                   rgb);
+        case RasterOp::NotXorPen:
+            return CombineDashes<RasterOp::NotXorPen>(pixel, pitch, count, pattern, length, part,
+                                                      into, rgb);
+        case RasterOp::Not:
+            return CombineDashes<RasterOp::Not>(pixel, pitch, count, pattern, length, part, into,
+                                                rgb);
     }
 }
 
@@ -631,12 +661,18 @@ void PainterContext::drawLine(Point from, Point to) {
             ++part;
         }
         // On our own image the dashes of a raster operation are written directly, pixel after
-        // pixel along the line (copies go through the painter as ropFill sends them).
-        QImage* image = rasterOp() != RasterOp::CopyPen ? directImage() : nullptr;
-        const uint32_t rgb = ToQColor(p.color).rgb() & 0x00FFFFFFu;
-        const auto stride =
-            image != nullptr ? static_cast<std::ptrdiff_t>(image->bytesPerLine() / 4) : 0;
-        uint32_t* bits = image != nullptr ? reinterpret_cast<uint32_t*>(image->bits()) : nullptr;
+        // pixel along the line, the operation chosen once for the line (copies go through the
+        // painter as ropFill sends them).
+        if (QImage* image = rasterOp() != RasterOp::CopyPen ? directImage() : nullptr) {
+            const uint32_t rgb = ToQColor(p.color).rgb() & 0x00FFFFFFu;
+            const auto stride = static_cast<std::ptrdiff_t>(image->bytesPerLine() / 4);
+            const std::ptrdiff_t pitch = stepX + stepY * stride;
+            uint32_t* start = reinterpret_cast<uint32_t*>(image->bits()) +
+                              static_cast<std::ptrdiff_t>(from.y) * stride + from.x + pitch * first;
+            CombineDashesWith(rasterOp(), start, pitch, last - first, pattern, length, part, into,
+                              rgb);
+            return;
+        }
         for (int64_t done = first; done < last; part = (part + 1) % length, into = 0) {
             const int64_t run = std::min<int64_t>(pattern[part] - into, last - done);
             if (part % 2 == 0) {
@@ -645,15 +681,10 @@ void PainterContext::drawLine(Point from, Point to) {
                                  static_cast<int32_t>(from.y + stepY * i)};
                 };
                 const Point a = at(done);
-                if (bits != nullptr) {
-                    CombineRun(bits + a.y * stride + a.x, stepX + stepY * stride, run, rgb,
-                               rasterOp());
-                } else {
-                    const Point b = at(done + run - 1);
-                    ropFill({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
-                             std::max(a.y, b.y) + 1},
-                            p.color);
-                }
+                const Point b = at(done + run - 1);
+                ropFill({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                         std::max(a.y, b.y) + 1},
+                        p.color);
             }
             done += run;
         }

@@ -396,6 +396,40 @@ TEST(ChartDrawingTest, OutlineArcDashDotFocusPixelTextAndSilhouette) {
     EXPECT_EQ(image.pixel(20, 20) & 0xFFFFFFu, 0u);
 }
 
+// Styled lines along an axis drawn with an XOR pen on our own image (written pixel by pixel)
+// light the same pixels as the same lines copied through the painter, in every direction and
+// with a clip that cuts them inside a dash.
+TEST(ChartDrawingTest, XorStyledAxisLinesLightThePixelsTheCopiedOnesDo) {
+    struct Line {
+        Point from, to;
+    };
+    const Line lines[] = {
+        {{2, 10}, {97, 10}}, {{97, 20}, {2, 20}}, {{30, 1}, {30, 58}}, {{60, 58}, {60, 1}}};
+    for (PenStyle style :
+         {PenStyle::Dot, PenStyle::Dash, PenStyle::DashDot, PenStyle::DashDotDot}) {
+        for (const Line& line : lines) {
+            for (const bool clipped : {false, true}) {
+                auto draw = [&](RasterOp op) {
+                    QImage image(100, 60, QImage::Format_RGB32);
+                    image.fill(Qt::black);
+                    PainterContext dc(image);
+                    if (clipped) {
+                        dc.intersectClip({7, 5, 93, 55});
+                    }
+                    ScopedRasterOp rop(dc, op);
+                    ScopedPen pen(dc, Pen{style, 1, Rgb(255, 255, 255)});
+                    dc.moveTo(line.from);
+                    dc.lineTo(line.to);
+                    return image;
+                };
+                EXPECT_EQ(DifferentPixels(draw(RasterOp::XorPen), draw(RasterOp::CopyPen)), 0)
+                    << static_cast<int>(style) << " from " << line.from.x << "," << line.from.y
+                    << (clipped ? " clipped" : "");
+            }
+        }
+    }
+}
+
 // A widget that shows its window surface.
 class SurfaceWidget : public QWidget {
 public:
