@@ -235,11 +235,13 @@ TEST_F(DdeServerTest, ClientsBreakingTheFormatAreDropped) {
 
 // A client that stops reading holds at most the newest value of each item it advises: when it
 // reads again it gets that value, not the backlog, and it stays connected however many values
-// were posted meanwhile.
+// were posted meanwhile. Posting to it never waits for it: the client reads again only when the
+// posts are done (a post that waited on its full socket would leave it to its own deadline).
 TEST_F(DdeServerTest, ClientThatStopsReadingGetsTheNewestValue) {
     handler_.values["EUR/JPY.bidPrice"] = "162.000";
     std::atomic<bool> advising{false};
     std::atomic<bool> resume{false};
+    std::atomic<bool> resumedByPoster{false};
     std::vector<std::string> seen;
     std::thread client([&] {
         DdeClient c;
@@ -251,6 +253,7 @@ TEST_F(DdeServerTest, ClientThatStopsReadingGetsTheNewestValue) {
             while (!resume && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(1ms);
             }
+            resumedByPoster = resume.load();
             // Everything that arrives until the stream is quiet.
             while (auto advise = c.nextAdvise(seen.empty() ? kWait : 500ms)) {
                 seen.push_back(advise->item + "=" + advise->value);
@@ -272,6 +275,7 @@ TEST_F(DdeServerTest, ClientThatStopsReadingGetsTheNewestValue) {
     const bool joined = kxtest::PumpUntil([&] { return !seen.empty(); }, 20000);
     client.join();
     ASSERT_TRUE(joined);
+    EXPECT_TRUE(resumedByPoster) << "the posts waited for the stalled client";
     EXPECT_EQ(server_.conversationCount(), 1u);
     // The values come in the order they were posted; the last two are the newest of each item.
     ASSERT_GE(seen.size(), 2u);
