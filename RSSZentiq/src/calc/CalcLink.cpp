@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "KXBizManager/addin/AddinChannel.h"
 #include "platform/core/IpcCommon.h"
 
 namespace rss::calc {
@@ -43,7 +44,7 @@ std::string CalcLink::DefaultSocketPath(std::string* error) {
         }
         return {};
     }
-    return folder + "/RSSZentiq.sock";
+    return folder + "/" + kRssAddinSocketName;
 }
 
 bool CalcLink::listen(const std::string& path, std::string* error) {

@@ -8,6 +8,7 @@
 #include "KXBizManager/addin/CCommManager.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXCommonLib/screens/CScreenManager.h"
+#include "app/AddinProcessStart.h"
 #include "app/KXMainApp.h"
 #include "frame/MainFrame.h"
 #include "login/CLoginDlg.h"
@@ -51,8 +52,12 @@ int RunQuorvexZentiq(int argc, char** argv) {
             steps.startBusinessDateTimer = [&frame] { frame.StartBusinessDateTimer(); };
             // The user's last arrangement places and shows the frame (maximised without one).
             steps.restoreLayout = [] { ScreenManager()->CreateScreenLayout({}, false); };
-            // The spreadsheet add-in's request broker serves from here on.
-            steps.createAddinBroker = [] { CommManager(); };
+            // The spreadsheet add-in's request broker serves from here on, and the add-in's
+            // process is started when none of the user's runs.
+            steps.createAddinBroker = [] {
+                CommManager();
+                StartAddinProcessUnlessRunning();
+            };
             RunStartupLoad(steps);
         };
     };

@@ -94,6 +94,10 @@ private:
 inline constexpr const char* kRssCreateAreaError = "ファイルマッピングオブジェクトの作成エラー";
 inline constexpr const char* kRssMapAreaError = "ファイルのマッピングエラー";
 
+// The add-in process's socket (the spreadsheet's link to it) in the user's private IPC folder:
+// while a process of the user listens there, the program starts no other.
+inline constexpr const char* kRssAddinSocketName = "RSSZentiq.sock";
+
 // Writes the channel header: the broker window's cross-process handle and the program folder.
 // False when the request area is missing.
 bool WriteRssChannelHeader(platform::SharedMemory* request, platform::ProcessWindowHandle broker,

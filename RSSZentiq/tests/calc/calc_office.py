@@ -1,0 +1,228 @@
+"""Driving the RSSZentiq extension in a real LibreOffice Calc from a test, shared by the host's
+own test (test_calc_host.py) and the program's end-to-end test (addin_end_to_end.py).
+
+Office installs an extension with unopkg into a throw-away user profile under a temporary folder
+(as root unopkg refuses a user profile, so it runs as "nobody" and the profile is taken over
+afterwards), starts headless soffice on it and reaches it over UNO from the test's process, an
+outside program as a user's script would be. AddInProcess runs the add-in process under test
+control and keeps what it prints. Every wait has a deadline; kill() ends what was started.
+"""
+import json
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import threading
+import time
+
+import uno
+from com.sun.star.beans import PropertyValue
+
+STEP_TIMEOUT = 20.0
+START_TIMEOUT = 60.0
+
+
+def wait_for(what, predicate, timeout=STEP_TIMEOUT, poll=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(poll)
+
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name = name
+    p.Value = value
+    return p
+
+
+class AddInProcess:
+    """The add-in process with its test control: lines it prints are kept for the checks."""
+
+    def __init__(self, program, socket_path=None, data_home=None):
+        # Its settings (ToolbarEnv.ini) go below data_home; its windows are drawn offscreen.
+        # Without a socket path it listens where the extension looks by default.
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        if data_home is not None:
+            env["XDG_DATA_HOME"] = data_home
+        command = [program, "--test-control"]
+        if socket_path is not None:
+            command += ["--socket", socket_path]
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, text=True, bufsize=1, env=env)
+        self.lines = []
+        self.lock = threading.Lock()
+        threading.Thread(target=self._read, daemon=True).start()
+        wait_for("the add-in process to listen", lambda: self.seen("listening"), START_TIMEOUT)
+
+    def _read(self):
+        for line in self.proc.stdout:
+            with self.lock:
+                self.lines.append(line.rstrip("\n"))
+
+    def seen(self, prefix, contains=""):
+        with self.lock:
+            return [l for l in self.lines if l.startswith(prefix) and contains in l]
+
+    def calls(self, function):
+        found = []
+        for line in self.seen("calc "):
+            message = json.loads(line[5:])
+            if message.get("function") == function:
+                found.append(message)
+        return found
+
+    def control(self, line):
+        done = len(self.seen("done "))
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        wait_for("the process to run " + line, lambda: len(self.seen("done ")) > done)
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait(10)
+
+
+class Office:
+    def __init__(self, soffice, folder, oxt):
+        self.folder = folder
+        self.profile = os.path.join(folder, "profile")
+        self.soffice = soffice
+        self.proc = None
+        self.watchdog = None
+        self.pipe = "rsszentiq-test-%d" % os.getpid()
+        self.install(oxt)
+
+    def install(self, oxt):
+        unopkg = os.path.join(os.path.dirname(self.soffice), "unopkg")
+        command = [unopkg, "add", "--suppress-license",
+                   "-env:UserInstallation=" + uno.systemPathToFileUrl(self.profile), oxt]
+        env = dict(os.environ, HOME=self.folder)
+        if os.geteuid() == 0:
+            # unopkg refuses a user profile as root: install as nobody, then take it over.
+            nobody = pwd.getpwnam("nobody")
+            staged = os.path.join(self.folder, "staged")
+            os.mkdir(staged)
+            shutil.copy(oxt, staged)
+            os.chmod(self.folder, 0o755)
+            os.chown(staged, nobody.pw_uid, nobody.pw_gid)
+            command[-1] = os.path.join(staged, os.path.basename(oxt))
+            os.chown(command[-1], nobody.pw_uid, nobody.pw_gid)
+            os.mkdir(self.profile)
+            os.chown(self.profile, nobody.pw_uid, nobody.pw_gid)
+            command = ["runuser", "-u", "nobody", "--", "env", "HOME=" + staged] + command
+        result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=180)
+        if os.geteuid() == 0:
+            for root, dirs, files in os.walk(self.folder):
+                for name in dirs + files:
+                    os.lchown(os.path.join(root, name), 0, 0)
+            os.chmod(self.folder, 0o700)
+        if result.returncode != 0:
+            raise AssertionError("unopkg failed (%d): %s%s" % (result.returncode, result.stdout,
+                                                               result.stderr))
+
+    def start(self, socket_path=None):
+        # Without a socket path the extension finds the process where the program's channels
+        # are, in the user's private IPC folder.
+        env = dict(os.environ, HOME=self.folder, SAL_USE_VCLPLUGIN="svp")
+        if socket_path is not None:
+            env["RSSZENTIQ_SOCKET"] = socket_path
+        self.proc = subprocess.Popen(
+            [self.soffice, "-env:UserInstallation=" + uno.systemPathToFileUrl(self.profile),
+             "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
+             "--nolockcheck", "--accept=pipe,name=%s;urp;" % self.pipe],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext(
+            "com.sun.star.bridge.UnoUrlResolver", local)
+
+        def connect():
+            try:
+                return resolver.resolve(
+                    "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe)
+            except Exception:
+                if self.proc.poll() is not None:
+                    raise AssertionError("soffice ended with %d" % self.proc.returncode)
+                return None
+
+        # Should this program die without its finally (killed on a time-out), a watchdog ends
+        # soffice's whole process group once this process is gone.
+        self.watchdog = subprocess.Popen(
+            ["/bin/sh", "-c", "while kill -0 %d 2>/dev/null; do sleep 1; done; "
+             "kill -9 -%d 2>/dev/null" % (os.getpid(), self.proc.pid)],
+            start_new_session=True)
+        self.ctx = wait_for("soffice to accept", connect, START_TIMEOUT, poll=0.2)
+        self.smgr = self.ctx.ServiceManager
+        self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop",
+                                                           self.ctx)
+
+    def set_recalculation_on_load(self, always):
+        provider = self.smgr.createInstanceWithContext(
+            "com.sun.star.configuration.ConfigurationProvider", self.ctx)
+        access = provider.createInstanceWithArguments(
+            "com.sun.star.configuration.ConfigurationUpdateAccess",
+            (prop("nodepath", "/org.openoffice.Office.Calc/Formula/Load"),))
+        access.setPropertyValue("ODFRecalcMode", 0 if always else 1)
+        access.commitChanges()
+
+    def configuration(self, path):
+        provider = self.smgr.createInstanceWithContext(
+            "com.sun.star.configuration.ConfigurationProvider", self.ctx)
+        return provider.createInstanceWithArguments(
+            "com.sun.star.configuration.ConfigurationAccess", (prop("nodepath", path),))
+
+    def new_sheet(self):
+        return self.desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0,
+                                                 (prop("Hidden", True),))
+
+    def open(self, path):
+        return self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
+                                                 (prop("Hidden", True),))
+
+    def dispatch(self, document, url, arguments=()):
+        helper = self.smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper",
+                                                     self.ctx)
+        frame = document.getCurrentController().getFrame()
+        helper.executeDispatch(frame, url, "", 0, arguments)
+
+    def alive(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def kill(self):
+        if self.proc is None or self.watchdog is None:
+            if self.proc is not None:
+                self.proc.kill()
+            return
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait(20)
+        if self.watchdog.poll() is None:
+            self.watchdog.kill()
+        self.watchdog.wait(10)
+
+
+def cell(document, name, sheet=0):
+    return document.Sheets.getByIndex(sheet).getCellRangeByName(name)
+
+
+def check(condition, text):
+    if not condition:
+        raise AssertionError(text)
+
+
+def shown(c):
+    return c.getString()
+
+
+def export_png(document, path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    document.storeToURL(uno.systemPathToFileUrl(path), (prop("FilterName", "calc_png_Export"),))
