@@ -498,6 +498,19 @@ def runtime_uid(model):
         return ""
 
 
+def passed_argument(wire):
+    """An argument of the process's caller search as rssconvert.call_matches takes it."""
+    kind = wire.get("kind") if isinstance(wire, dict) else None
+    if kind == "reference":
+        return ("ref", (wire.get("sheet", ""), wire.get("address", "")))
+    if kind == "value":
+        value = wire.get("value")
+        if isinstance(value, dict) and value.get("kind") == "empty":
+            return ("value", None)
+        return ("value", decode_value(value))
+    return ("any", None)
+
+
 def null_date(document):
     """The day a document's serial 0 stands for (Calc lets a document choose it)."""
     try:
@@ -669,8 +682,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
                           for r, c in sorted(found)]
             return {"cells": cells}
         if op == "findcall":
-            passed = [("ref", (r.get("sheet", ""), r.get("address", "")))
-                      for r in message.get("references", [])]
+            passed = [passed_argument(a) for a in message.get("arguments", [])]
             found = self.callers.locate(model, message.get("document"),
                                         message.get("function", ""), passed)
             return {"cell": {"sheet": found[0], "address": found[1]} if found else None}

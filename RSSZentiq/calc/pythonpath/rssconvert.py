@@ -173,7 +173,8 @@ def _same_value(written, passed):
 
 def call_matches(written, passed):
     """Whether a call written in a formula is the call Calc made: passed holds, per argument,
-    ("ref", (sheet, address)) for a reference argument and ("value", value) for any other. A
+    ("ref", (sheet, address)) for a reference argument, ("value", value) for any other, or
+    ("any", None) for one that matches whatever is written (a table). A
     reference must name the same cells; a literal must equal the value passed; an expression
     (or a reference given to a value argument) matches any value. Arguments the formula leaves
     out count as missing."""
@@ -181,6 +182,8 @@ def call_matches(written, passed):
         return False
     for index, (kind, value) in enumerate(passed):
         mine = written[index] if index < len(written) else ("missing", None)
+        if kind == "any":
+            continue
         if kind == "ref":
             if mine[0] != "ref" or mine[1] != value:
                 return False

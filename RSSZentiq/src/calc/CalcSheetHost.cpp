@@ -335,18 +335,44 @@ std::vector<CellRef> CalcSheetHost::findFormulas(std::string_view text) const {
     return cells;
 }
 
-std::optional<CellRef> CalcSheetHost::findCall(
-    std::string_view function, const std::vector<platform::sheet::RangeRef>& references) const {
-    QJsonArray wireReferences;
-    for (const platform::sheet::RangeRef& range : references) {
-        wireReferences.append(
-            QJsonObject{{"sheet", QString::fromStdString(range.first.sheet)},
-                        {"address", QString::fromStdString(platform::sheet::FormatRange(range))}});
+std::optional<CellRef> CalcSheetHost::findCall(std::string_view function,
+                                               const std::vector<Argument>& arguments) const {
+    // Each argument as the extension's caller search compares it: a reference by its cells, a
+    // value by what the formula writes, a table as anything.
+    QJsonArray wire;
+    for (const Argument& argument : arguments) {
+        switch (argument.kind) {
+            case Argument::Kind::Reference:
+                wire.append(QJsonObject{
+                    {"kind", "reference"},
+                    {"sheet", QString::fromStdString(argument.reference.first.sheet)},
+                    {"address",
+                     QString::fromStdString(platform::sheet::FormatRange(argument.reference))}});
+                break;
+            case Argument::Kind::Text:
+                wire.append(QJsonObject{{"kind", "value"},
+                                        {"value", ToWire(CellValue::Text(argument.text))}});
+                break;
+            case Argument::Kind::Number:
+            case Argument::Kind::Date:
+                wire.append(QJsonObject{{"kind", "value"},
+                                        {"value", ToWire(CellValue::Number(argument.number))}});
+                break;
+            case Argument::Kind::Value:
+                wire.append(QJsonObject{{"kind", "value"}, {"value", ToWire(argument.value)}});
+                break;
+            case Argument::Kind::Missing:
+                wire.append(QJsonObject{{"kind", "value"}, {"value", ToWire(CellValue::Empty())}});
+                break;
+            case Argument::Kind::Table:
+                wire.append(QJsonObject{{"kind", "any"}});
+                break;
+        }
     }
     auto answer = ask(QJsonObject{
         {"op", "findcall"},
         {"function", QString::fromUtf8(function.data(), static_cast<qsizetype>(function.size()))},
-        {"references", wireReferences}});
+        {"arguments", wire}});
     if (!answer || !answer->value("cell").isObject()) {
         return std::nullopt;
     }

@@ -68,7 +68,7 @@ public:
     std::vector<platform::sheet::CellRef> findFormulas(std::string_view text) const override;
     std::optional<platform::sheet::CellRef> findCall(
         std::string_view function,
-        const std::vector<platform::sheet::RangeRef>& references) const override;
+        const std::vector<platform::sheet::Argument>& arguments) const override;
     std::string activeSheet() const override;
     std::vector<std::string> visibleSheets() const override;
     void setCalculationMode(platform::sheet::CalculationMode mode) override;

@@ -266,7 +266,7 @@ void CollectCalls(const FormulaNode& node, const std::string& ownSheet,
     if (node.kind != FormulaNode::Kind::Call) {
         return;
     }
-    FormulaCall call{node.text, {}};
+    FormulaCall call{node.text, {}, &node};
     for (const FormulaNode& argument : node.arguments) {
         if (argument.kind == FormulaNode::Kind::Reference) {
             RangeRef range = argument.range;

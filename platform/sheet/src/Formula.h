@@ -42,6 +42,7 @@ platform::Result<FormulaNode> ParseFormula(std::string_view formula);
 struct FormulaCall {
     std::string function;
     std::vector<RangeRef> references;
+    const FormulaNode* node = nullptr;  // the call in the tree (valid while the tree is)
 };
 // Every call in the tree, outer calls before the calls in their arguments.
 std::vector<FormulaCall> CallsIn(const FormulaNode& root, const std::string& ownSheet);

@@ -757,24 +757,80 @@ std::vector<CellRef> HeadlessEngine::findFormulas(std::string_view text) const {
     return found;
 }
 
-std::optional<CellRef> HeadlessEngine::findCall(std::string_view function,
-                                                const std::vector<RangeRef>& references) const {
-    const std::string name = Upper(function);
-    std::vector<RangeRef> wanted = references;
-    for (RangeRef& range : wanted) {
-        range.first.sheet = canonicalSheet(range.first.sheet);
+namespace {
+
+// Whether a literal written in a formula is the value an argument was given.
+bool SameLiteral(const FormulaNode& written, const Argument& argument) {
+    CellValue literal;
+    switch (written.kind) {
+        case FormulaNode::Kind::Number:
+            literal = CellValue::Number(written.number);
+            break;
+        case FormulaNode::Kind::Text:
+            literal = CellValue::Text(written.text);
+            break;
+        case FormulaNode::Kind::Boolean:
+            literal = CellValue::Number(written.boolean ? 1 : 0);
+            break;
+        default:
+            return true;  // an expression: its value is what the host computed
     }
+    switch (argument.kind) {
+        case Argument::Kind::Text:
+            return literal.asText() == argument.text;
+        case Argument::Kind::Number:
+        case Argument::Kind::Date:
+            return literal.kind == CellValue::Kind::Number
+                       ? literal.number == argument.number
+                       : ReadNumber(literal.text) == std::optional<double>(argument.number);
+        case Argument::Kind::Value:
+            return literal == argument.value;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+std::optional<CellRef> HeadlessEngine::findCall(std::string_view function,
+                                                const std::vector<Argument>& arguments) const {
+    const std::string name = Upper(function);
+    auto sameRange = [this](RangeRef a, RangeRef b) {
+        a.first.sheet = canonicalSheet(a.first.sheet);
+        b.first.sheet = canonicalSheet(b.first.sheet);
+        a.first.document.clear();
+        b.first.document.clear();
+        return a == b;
+    };
+    const FormulaNode missing;
     for (const CellRef& cell : findFormulas(name + "(")) {
         const Cell* stored = findCell(cell);
         for (const FormulaCall& call : CallsIn(*stored->parsed, cell.sheet)) {
             if (Upper(call.function) != name) {
                 continue;
             }
-            std::vector<RangeRef> written = call.references;
-            for (RangeRef& range : written) {
-                range.first.sheet = canonicalSheet(range.first.sheet);
+            bool same = true;
+            for (size_t i = 0; same && i < arguments.size(); ++i) {
+                const Argument& argument = arguments[i];
+                const FormulaNode& written =
+                    i < call.node->arguments.size() ? call.node->arguments[i] : missing;
+                if (argument.kind == Argument::Kind::Reference) {
+                    RangeRef range = written.range;
+                    range.first.sheet = written.sheet.empty() ? cell.sheet : written.sheet;
+                    same = written.kind == FormulaNode::Kind::Reference &&
+                           sameRange(range, argument.reference);
+                } else if (argument.kind == Argument::Kind::Table) {
+                    same = true;
+                } else if (written.kind == FormulaNode::Kind::Missing) {
+                    same = argument.kind == Argument::Kind::Missing ||
+                           (argument.kind == Argument::Kind::Text && argument.text.empty());
+                } else if (argument.kind == Argument::Kind::Missing) {
+                    same = written.kind == FormulaNode::Kind::Text && written.text.empty();
+                } else {
+                    same = SameLiteral(written, argument);
+                }
             }
-            if (written == wanted) {
+            if (same) {
                 return cell;
             }
         }

@@ -327,39 +327,72 @@ TEST_F(EngineTest, VolatileFunctionsRunAtEveryCalculation) {
     EXPECT_EQ(Show(engine.value(At("A1"))), "2");
 }
 
-// Formula search: by text in sheet and row order, and by the call's references, which is how a
-// host without a caller finds the calling cell.
-TEST_F(EngineTest, FormulaSearchFindsACallByItsReferences) {
+// Formula search: by text in sheet and row order, and by the call's arguments, which is how a
+// host without a caller finds the calling cell: the same references where the formula names
+// cells, the same values where it writes literals; a call no cell makes finds none (the preview
+// of a formula being edited).
+TEST_F(EngineTest, FormulaSearchFindsACallByItsReferencesAndLiterals) {
     Enter("B5", "=PROBE(\"a\", 1, 2, A1)");
     Enter("C2", "=PROBE(\"a\", 1, 2, A2)");
-    Enter("A9", "=PROBE(\"a\", 1, 2, Sheet1!A1, Data!A1:B2)", "Data");
-    Enter("D1", "=probe(\"a\", 1, 2, $A$3)");
+    Enter("C3", "=PROBE(\"b\", 1, 2, A2)");
+    Enter("A9", "=PROBE(\"a\", B1, 2, Sheet1!A1, Data!A1:B2)", "Data");
+    Enter("D1", "=probe(\"a\", 1, , $A$3)");
     Enter("E1", "=PROBEX(A1)");
     EXPECT_EQ(engine.findFormulas("probe("),
-              (std::vector<CellRef>{At("D1"), At("C2"), At("B5"), At("A9", "Data")}));
+              (std::vector<CellRef>{At("D1"), At("C2"), At("C3"), At("B5"), At("A9", "Data")}));
 
+    auto ref = [](std::string_view a1, std::string sheet) {
+        Argument argument;
+        argument.kind = Argument::Kind::Reference;
+        argument.reference.first = At(a1, std::move(sheet));
+        argument.reference.lastColumn = argument.reference.first.column;
+        argument.reference.lastRow = argument.reference.first.row;
+        return argument;
+    };
+    auto text = [](std::string value) {
+        Argument argument;
+        argument.kind = Argument::Kind::Text;
+        argument.text = std::move(value);
+        return argument;
+    };
+    auto number = [](double value, Argument::Kind kind = Argument::Kind::Number) {
+        Argument argument;
+        argument.kind = kind;
+        argument.number = value;
+        return argument;
+    };
+    Argument block = ref("A1", "data");  // sheet names match without regard to case
+    block.reference.lastColumn = 1;
+    block.reference.lastRow = 1;
+    Argument missing;
     struct Case {
-        std::vector<RangeRef> references;
+        const char* what;
+        std::vector<Argument> arguments;
         std::optional<CellRef> expected;
     };
-    auto range = [](std::string_view a1, std::string sheet) {
-        CellRef cell = At(a1, std::move(sheet));
-        return RangeRef{cell, cell.column, cell.row};
-    };
-    RangeRef block = range("A1", "data");  // sheet names match without regard to case
-    block.lastColumn = 1;
-    block.lastRow = 1;
     const Case cases[] = {
-        {{range("A1", "Sheet1")}, At("B5")},   {{range("A2", "Sheet1")}, At("C2")},
-        {{range("A3", "Sheet1")}, At("D1")},   {{range("A1", "Sheet1"), block}, At("A9", "Data")},
-        {{range("A1", "Data")}, std::nullopt}, {{range("A4", "Sheet1")}, std::nullopt},
+        {"its own call", {text("a"), number(1), number(2), ref("A1", "Sheet1")}, At("B5")},
+        {"a text decides", {text("b"), number(1), number(2), ref("A2", "Sheet1")}, At("C3")},
+        {"another literal", {text("c"), number(1), number(2), ref("A2", "Sheet1")}, std::nullopt},
+        {"another number", {text("a"), number(5), number(2), ref("A2", "Sheet1")}, std::nullopt},
+        {"a date literal",
+         {text("a"), number(1), number(2, Argument::Kind::Date), ref("A2", "Sheet1")},
+         At("C2")},
+        {"a cell stands for any value",
+         {text("a"), number(99), number(2), ref("A1", "Sheet1"), block},
+         At("A9", "Data")},
+        {"nothing written", {text("a"), number(1), missing, ref("A3", "Sheet1")}, At("D1")},
+        {"a value where nothing is written",
+         {text("a"), number(1), number(2), ref("A3", "Sheet1")},
+         std::nullopt},
+        {"another cell", {text("a"), number(1), number(2), ref("A4", "Sheet1")}, std::nullopt},
+        {"another sheet", {text("a"), number(1), number(2), ref("A1", "Data")}, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(engine.findCall("Probe", c.references), c.expected)
-            << FormatRange(c.references[0]);
+        EXPECT_EQ(engine.findCall("Probe", c.arguments), c.expected) << c.what;
     }
-    EXPECT_FALSE(engine.findCall("PROBEX", {range("A2", "Sheet1")}));
-    EXPECT_EQ(engine.findCall("PROBEX", {range("A1", "Sheet1")}), At("E1"));
+    EXPECT_FALSE(engine.findCall("PROBEX", {ref("A2", "Sheet1")}));
+    EXPECT_EQ(engine.findCall("PROBEX", {ref("A1", "Sheet1")}), At("E1"));
 }
 
 TEST_F(EngineTest, CommandBarButtonsRunTheirCommands) {

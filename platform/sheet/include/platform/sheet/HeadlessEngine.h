@@ -79,7 +79,7 @@ public:
     std::optional<CellContents> readCell(const CellRef& cell) const override;
     std::vector<CellRef> findFormulas(std::string_view text) const override;
     std::optional<CellRef> findCall(std::string_view function,
-                                    const std::vector<RangeRef>& references) const override;
+                                    const std::vector<Argument>& arguments) const override;
     std::string activeSheet() const override { return activeSheet_; }
     std::vector<std::string> visibleSheets() const override { return sheetOrder_; }
     void setCalculationMode(CalculationMode mode) override;

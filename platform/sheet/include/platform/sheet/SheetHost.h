@@ -13,8 +13,8 @@
 //       with address and value, Table, Missing)
 //   Excel C API xlfCaller                                     -> CallContext::caller. Calc's
 //       add-in interface gives no caller: the extension finds the cell whose formula calls the
-//       function with the same references and caches it; a call that names no reference has
-//       no caller.
+//       function with the same references and literals (findCall's rule); a call that no cell
+//       makes, such as the Function Wizard's preview, has no caller.
 //   writes after calculation (the add-in's cell queue)        -> deferWrite: applied once the
 //       running calculation has ended, never inside it
 //   Range.Value2, Range.Formula, GET.CELL 49                  -> readCell / CellContents
@@ -152,10 +152,14 @@ public:
     // The cells whose formula contains text (without regard to case), sheet by sheet in the
     // workbook's order, each sheet by rows from the top.
     virtual std::vector<CellRef> findFormulas(std::string_view text) const = 0;
-    // The first cell (in findFormulas order) that calls function with exactly these references as
-    // its reference arguments, in order; nullopt when none does.
+    // The first cell (in findFormulas order) whose formula calls function with these arguments,
+    // position by position: a Reference argument where the formula names the same cells, a text
+    // or number where the formula writes that literal (a Missing one where it writes nothing); a
+    // written expression, or a cell given for a value, stands for any value, and a Table argument
+    // matches whatever is written. nullopt when no cell does: a call that no cell makes (a
+    // preview while a formula is edited) has no caller.
     virtual std::optional<CellRef> findCall(std::string_view function,
-                                            const std::vector<RangeRef>& references) const = 0;
+                                            const std::vector<Argument>& arguments) const = 0;
 
     // Enters again, in one pass with the screen not updated, every formula of the active sheet of
     // the current document that contains one of texts (without regard to case) and is not part of
