@@ -3,9 +3,12 @@
 // RunDialogScreen (menu record, dialog window, screen loader, the form's table of the legs and
 // the rows it leaves out), shown and painted once, then closed and the opener told. The reference
 // runs the same dialog window with an empty form of the same size (Scr9932): the difference is
-// the confirmation's own work. Both sides run in one process after a warm-up of each (the
+// the confirmation's own work. For information a third side runs the same window with the
+// confirmation's kinds of widget as plain Qt widgets without content (Scr9933: a label, a scroll
+// area where the table stands, two push buttons): what Qt spends on those widgets alone, the
+// floor under the confirmation's figure. All sides run in one process after a warm-up of each (the
 // libraries mapped, fonts, themes and pictures loaded), interleaved round by round; prints min,
-// median and max per cycle and the ratio of the medians (ours over the reference).
+// median and max per cycle and the ratios of the medians (over the reference).
 
 #include <stdlib.h>
 
@@ -53,15 +56,16 @@ struct Install {
         fs::create_directory_symlink(fs::path(KX_RESOURCES_DIR) / "Image", root / "Image");
         fs::create_symlink(fs::path(KX_DIST_SCREENS) / "Scr2014.so",
                            root / "Screen" / "Scr2014.so");
-        fs::create_symlink(fs::path(KX_BENCH_SCREENS) / "Scr9932.so",
-                           root / "Screen" / "Scr9932.so");
+        for (const char* module : {"Scr9932.so", "Scr9933.so"})
+            fs::create_symlink(fs::path(KX_BENCH_SCREENS) / module, root / "Screen" / module);
         auto pad = [](std::string text, std::size_t width) {
             text.resize(width, ' ');
             return text;
         };
         std::ofstream menu(root / "Data" / "Menu.dat");
         for (const auto& [number, module] :
-             {std::pair{"2014", "Scr2014.dll"}, std::pair{"9932", "Scr9932.dll"}}) {
+             {std::pair{"2014", "Scr2014.dll"}, std::pair{"9932", "Scr9932.dll"},
+              std::pair{"9933", "Scr9933.dll"}}) {
             menu << pad(number, 4) << pad("", 4) << "HD" << pad("", 2) << pad("Confirm", 35)
                  << pad("Confirm", 35) << pad(module, 20) << "010\n";
         }
@@ -150,6 +154,9 @@ bool OursOnce() {
 bool ReferenceOnce() {
     return RunOnce("9932", false);
 }
+bool PlainWidgetsOnce() {
+    return RunOnce("9933", false);
+}
 
 }  // namespace
 
@@ -160,7 +167,7 @@ int main(int argc, char** argv) {
     World instance;
     world = &instance;
     for (int i = 0; i < 20; ++i) {
-        if (!OursOnce() || !ReferenceOnce()) {
+        if (!OursOnce() || !ReferenceOnce() || !PlainWidgetsOnce()) {
             std::fprintf(stderr, "warm-up failed: a dialog screen does not open\n");
             return 1;
         }
@@ -172,6 +179,7 @@ int main(int argc, char** argv) {
     kxbench::Rounds rounds("real time per open/paint/close cycle", "us", 1e6);
     rounds.add("confirmation 2014", cycles(&OursOnce));
     rounds.add("empty dialog form", cycles(&ReferenceOnce));
+    rounds.add("plain Qt widgets of the same kinds", cycles(&PlainWidgetsOnce));
     rounds.run(7);
     if (failed) {
         std::fprintf(stderr, "a cycle failed\n");
@@ -179,6 +187,8 @@ int main(int argc, char** argv) {
     }
     rounds.print();
     rounds.printRatio("confirmation 2014", "empty dialog form", "(goal <= 1.5)");
+    // For information: what Qt spends on widgets of these kinds, against the same reference.
+    rounds.printRatio("plain Qt widgets of the same kinds", "empty dialog form");
     world = nullptr;
     return 0;
 }
