@@ -1,7 +1,6 @@
 #include "setup/SetupGridFit.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QScreen>
 #include <QStyle>
 #include <QVariant>
@@ -11,8 +10,9 @@
 #include <vector>
 
 #include "KXGridEx/grid/CKXGrid.h"
+#include "platform/core/Text.h"
 #include "platform/grid/GridPainter.h"
-#include "platform/ui/PainterContext.h"
+#include "platform/ui/FontCache.h"
 #include "platform/ui/WindowOps.h"
 #include "setup/CMainSetupDlg.h"
 
@@ -257,8 +257,6 @@ void ArrangeSetupPage(QWidget& page) {
 
 void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
     platform::grid::GridCore& core = grid.core();
-    QImage surface(1, 1, QImage::Format_RGB32);
-    platform::ui::PainterContext dc(surface);
     int32_t last = core.colCount();
     while (last > 0 && core.isColHidden(last))
         --last;
@@ -281,8 +279,11 @@ void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
             const std::string& text = style.valueOr();
             if (text.empty())
                 continue;
-            platform::ui::ScopedFont font(dc, platform::grid::FontOfStyle(style));
-            const platform::ui::Size extent = dc.textExtent(text);
+            // Measured as a drawing context measures it in the cell's font, without one.
+            const platform::ui::TextMeasurer& measurer =
+                platform::ui::ResolveFont(platform::grid::FontOfStyle(style)).measurer;
+            const platform::ui::Size extent{measurer.width(platform::Utf8ToUtf16Lossy(text)),
+                                            measurer.metrics().height};
             width = std::max(width, extent.cx + kTextInsetX);
             textWidth[static_cast<std::size_t>(c)] =
                 std::max(textWidth[static_cast<std::size_t>(c)], extent.cx + kTextInsetX);
