@@ -370,6 +370,28 @@ TEST_F(AddinAppTest, SheetAndWorkbookEventsRefreshWhileConnected) {
     EXPECT_EQ(channel.calls, (std::vector<std::string>{"drop cells of Book1"}));
 }
 
+// Two workbooks: Refresh enters the formulas of the active workbook's active sheet only, and a
+// closing workbook's cell tasks are dropped by its name.
+TEST_F(AddinAppTest, TwoWorkbooksRefreshAndCloseApart) {
+    ASSERT_TRUE(engine.addWorkbook("Book2", {"Sheet1"}));
+    open();
+    CellRef second = At("A1");
+    second.document = "Book2";
+    ASSERT_TRUE(engine.enter(second, "=FXORDERINFO(\"EUR/JPY\", B1)"));
+    ASSERT_TRUE(engine.enter(At("A1"), "=FXORDERINFODETAIL(\"1\", \"\", \"x\", B2)"));
+    channel.programRunning = true;
+    ASSERT_TRUE(press("ConnectionStatus"));
+    calls.clear();
+    channel.calls.clear();
+    engine.activateSheet("Sheet1", "Book2");
+    EXPECT_EQ(calls, (std::map<std::string, int>{{"FXORDERINFO", 1}}));
+    engine.activateSheet("Sheet1");
+    EXPECT_EQ(calls, (std::map<std::string, int>{{"FXORDERINFO", 1}, {"FXORDERINFODETAIL", 1}}));
+    channel.calls.clear();
+    engine.closeWorkbook("Book2");
+    EXPECT_EQ(channel.calls, (std::vector<std::string>{"drop cells of Book2"}));
+}
+
 TEST(FunctionTableTest, PlaceholdersAnswerAsTheAddinsPlaceholders) {
     EXPECT_EQ(PlaceholderResult("FXGETPRESETINFO"), CellValue::Error(SheetError::NotAvailable));
     EXPECT_EQ(PlaceholderResult("fxgetslippageinfo"), CellValue::Error(SheetError::NotAvailable));

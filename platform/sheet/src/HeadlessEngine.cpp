@@ -65,13 +65,91 @@ HeadlessEngine::HeadlessEngine(std::string workbook, std::vector<std::string> sh
 
 HeadlessEngine::~HeadlessEngine() = default;
 
-bool HeadlessEngine::addSheet(std::string name) {
-    if (name.empty() || !canonicalSheet(name).empty()) {
+bool HeadlessEngine::addSheet(std::string name, std::string_view workbook) {
+    if (!workbook.empty() && workbook != workbook_ &&
+        std::find(workbooks_.begin(), workbooks_.end(), workbook) == workbooks_.end()) {
         return false;
     }
-    sheets_[name];
-    sheetOrder_.push_back(std::move(name));
+    std::string internal = internalName(workbook, name);
+    if (name.empty() || name.front() == '[' || !canonicalSheet(internal).empty()) {
+        return false;
+    }
+    sheets_[internal];
+    sheetOrder_.push_back(std::move(internal));
     return true;
+}
+
+bool HeadlessEngine::addWorkbook(std::string name, std::vector<std::string> sheets) {
+    if (name.empty() || Upper(name) == Upper(workbook_) ||
+        std::find(workbooks_.begin(), workbooks_.end(), name) != workbooks_.end() ||
+        name.find(']') != std::string::npos) {
+        return false;
+    }
+    workbooks_.push_back(name);
+    for (std::string& sheet : sheets) {
+        addSheet(std::move(sheet), name);
+    }
+    return true;
+}
+
+std::string HeadlessEngine::internalName(std::string_view workbook, std::string_view sheet) const {
+    if (workbook.empty() || workbook == workbook_) {
+        return std::string(sheet);
+    }
+    return "[" + std::string(workbook) + "]" + std::string(sheet);
+}
+
+std::string HeadlessEngine::bookOf(std::string_view internal) const {
+    if (!internal.empty() && internal.front() == '[') {
+        const size_t end = internal.find(']');
+        if (end != std::string_view::npos) {
+            return std::string(internal.substr(1, end - 1));
+        }
+    }
+    return workbook_;
+}
+
+std::string HeadlessEngine::canonicalSheetIn(std::string_view name,
+                                             std::string_view contextSheet) const {
+    return canonicalSheet(internalName(bookOf(contextSheet), name));
+}
+
+CellRef HeadlessEngine::external(CellRef internal) const {
+    if (!internal.sheet.empty() && internal.sheet.front() == '[') {
+        const std::string book = bookOf(internal.sheet);
+        internal.sheet.erase(0, book.size() + 2);
+        internal.document = book;
+    }
+    return internal;
+}
+
+CellRef HeadlessEngine::internal(CellRef external) const {
+    external.sheet = canonicalSheet(internalName(external.document, external.sheet));
+    external.document.clear();
+    return external;
+}
+
+SheetEvent HeadlessEngine::event(SheetEvent::Kind kind, const std::string& internalSheet,
+                                 std::optional<CellRef> cell) const {
+    const std::string book = bookOf(internalSheet);
+    const CellRef shown = external(CellRef{internalSheet, 0, 0});
+    return SheetEvent{kind, book, shown.sheet,
+                      cell ? std::optional<CellRef>(external(*cell)) : std::nullopt, book};
+}
+
+std::string HeadlessEngine::activeSheet() const {
+    return external(CellRef{activeSheet_, 0, 0}).sheet;
+}
+
+std::vector<std::string> HeadlessEngine::visibleSheets() const {
+    std::vector<std::string> sheets;
+    const std::string book = bookOf(activeSheet_);
+    for (const std::string& sheet : sheetOrder_) {
+        if (bookOf(sheet) == book) {
+            sheets.push_back(external(CellRef{sheet, 0, 0}).sheet);
+        }
+    }
+    return sheets;
 }
 
 std::string HeadlessEngine::canonicalSheet(std::string_view name) const {
@@ -120,8 +198,7 @@ platform::Result<void> HeadlessEngine::enter(const CellRef& cell, std::string_vi
 }
 
 platform::Result<void> HeadlessEngine::store(const CellRef& target, CellContents contents) {
-    CellRef cell = target;
-    cell.sheet = canonicalSheet(target.sheet);
+    CellRef cell = internal(target);
     if (cell.sheet.empty()) {
         return platform::Error{"there is no sheet " + target.sheet + " in " + workbook_};
     }
@@ -150,7 +227,7 @@ platform::Result<void> HeadlessEngine::store(const CellRef& target, CellContents
             if (node->kind == FormulaNode::Kind::Reference) {
                 RangeRef range = node->range;
                 const std::string sheet =
-                    node->sheet.empty() ? cell.sheet : canonicalSheet(node->sheet);
+                    node->sheet.empty() ? cell.sheet : canonicalSheetIn(node->sheet, cell.sheet);
                 range.first.sheet = sheet.empty() ? node->sheet : sheet;
                 fresh->precedents.push_back(std::move(range));
             }
@@ -201,8 +278,7 @@ platform::Result<void> HeadlessEngine::store(const CellRef& target, CellContents
             }
             markDependents(cell);
         }
-        deferredEvents_.push_back(
-            SheetEvent{SheetEvent::Kind::SheetChange, workbook_, cell.sheet, cell, workbook_});
+        deferredEvents_.push_back(event(SheetEvent::Kind::SheetChange, cell.sheet, cell));
         finishCalculation();
     }
     return {};
@@ -353,7 +429,7 @@ CellValue HeadlessEngine::evaluate(const FormulaNode& node, const std::string& o
             if (node.sheet.empty()) {
                 return valueAt(ownSheet, node.range.first.column, node.range.first.row);
             }
-            const std::string sheet = canonicalSheet(node.sheet);
+            const std::string sheet = canonicalSheetIn(node.sheet, ownSheet);
             if (sheet.empty()) {
                 return CellValue::Error(SheetError::Reference);
             }
@@ -390,11 +466,12 @@ CellValue HeadlessEngine::callFunction(const FormulaNode& node, const std::strin
     } depth(callDepth_);
     if (caller_ == nullptr) {
         context.caller.reset();
-    } else if (context.caller && context.caller->sheet == caller_->sheet) {
+    } else if (context.caller && context.caller->document.empty() &&
+               context.caller->sheet == caller_->sheet) {
         context.caller->column = caller_->column;
         context.caller->row = caller_->row;
     } else {
-        context.caller = *caller_;
+        context.caller = external(*caller_);
     }
     context.arguments.resize(function.spec.arguments.size());
     for (Argument& argument : context.arguments) {
@@ -429,7 +506,7 @@ CellValue HeadlessEngine::callFunction(const FormulaNode& node, const std::strin
         const bool isReference = written.kind == FormulaNode::Kind::Reference;
         const std::string* sheet = &ownSheet;
         if (isReference && !written.sheet.empty()) {
-            namedSheet = canonicalSheet(written.sheet);
+            namedSheet = canonicalSheetIn(written.sheet, ownSheet);
             if (namedSheet.empty()) {
                 return CellValue::Error(SheetError::Reference);
             }
@@ -460,6 +537,7 @@ CellValue HeadlessEngine::callFunction(const FormulaNode& node, const std::strin
             if (isReference) {
                 argument.reference = written.range;
                 argument.reference.first.sheet = *sheet;
+                argument.reference.first = external(std::move(argument.reference.first));
             }
             argument.value = value;
             continue;
@@ -554,7 +632,7 @@ void HeadlessEngine::finishCalculation() {
             for (size_t row = 0; row < write.rows.size(); ++row) {
                 for (size_t column = 0; column < write.rows[row].size(); ++column) {
                     CellRef cell{write.cell.sheet, write.cell.column + static_cast<int32_t>(column),
-                                 write.cell.row + static_cast<int32_t>(row)};
+                                 write.cell.row + static_cast<int32_t>(row), write.cell.document};
                     expanded.push_back(CellWrite::Value(cell, std::move(write.rows[row][column])));
                 }
             }
@@ -568,12 +646,10 @@ void HeadlessEngine::finishCalculation() {
                 contents.formula = std::move(write.formula);
                 contents.arrayFormula = write.kind == CellWrite::Kind::ArrayFormula;
             }
-            CellRef cell = write.cell;
-            cell.sheet = canonicalSheet(cell.sheet);
-            if (store(cell, std::move(contents))) {
+            const CellRef cell = internal(write.cell);
+            if (!cell.sheet.empty() && store(write.cell, std::move(contents))) {
                 changed.insert(cell);
-                deferredEvents_.push_back(SheetEvent{SheetEvent::Kind::SheetChange, workbook_,
-                                                     cell.sheet, cell, workbook_});
+                deferredEvents_.push_back(event(SheetEvent::Kind::SheetChange, cell.sheet, cell));
             }
         }
         for (auto& [topic, value] : publishes) {
@@ -615,26 +691,28 @@ void HeadlessEngine::raise(SheetEvent event) {
     finishCalculation();
 }
 
-bool HeadlessEngine::activateSheet(std::string_view name) {
-    const std::string sheet = canonicalSheet(name);
+bool HeadlessEngine::activateSheet(std::string_view name, std::string_view workbook) {
+    const std::string sheet = canonicalSheet(internalName(workbook, name));
     if (sheet.empty()) {
         return false;
     }
     activeSheet_ = sheet;
-    raise(SheetEvent{SheetEvent::Kind::SheetActivate, workbook_, sheet, std::nullopt, workbook_});
+    raise(event(SheetEvent::Kind::SheetActivate, sheet, std::nullopt));
     return true;
 }
 
-void HeadlessEngine::openWorkbook() {
-    closed_ = false;
-    raise(SheetEvent{SheetEvent::Kind::WorkbookOpen, workbook_, activeSheet_, std::nullopt,
-                     workbook_});
+void HeadlessEngine::openWorkbook(std::string_view workbook) {
+    const std::string book = workbook.empty() ? workbook_ : std::string(workbook);
+    closed_.erase(book);
+    const std::string sheet = bookOf(activeSheet_) == book ? activeSheet_ : internalName(book, "");
+    raise(event(SheetEvent::Kind::WorkbookOpen, sheet, std::nullopt));
 }
 
-void HeadlessEngine::closeWorkbook() {
-    raise(SheetEvent{SheetEvent::Kind::WorkbookBeforeClose, workbook_, activeSheet_, std::nullopt,
-                     workbook_});
-    closed_ = true;
+void HeadlessEngine::closeWorkbook(std::string_view workbook) {
+    const std::string book = workbook.empty() ? workbook_ : std::string(workbook);
+    const std::string sheet = bookOf(activeSheet_) == book ? activeSheet_ : internalName(book, "");
+    raise(event(SheetEvent::Kind::WorkbookBeforeClose, sheet, std::nullopt));
+    closed_.insert(book);
 }
 
 bool HeadlessEngine::pressButton(size_t position) {
@@ -651,9 +729,7 @@ bool HeadlessEngine::pressButton(size_t position) {
 }
 
 CellValue HeadlessEngine::value(const CellRef& cell) const {
-    CellRef ref = cell;
-    ref.sheet = canonicalSheet(cell.sheet);
-    const Cell* stored = findCell(ref);
+    const Cell* stored = findCell(internal(cell));
     return stored == nullptr ? CellValue::Empty() : stored->contents.value;
 }
 
@@ -698,8 +774,9 @@ size_t HeadlessEngine::reenterFormulas(const std::vector<std::string>& texts) {
     // The cells first, then the entries: entering one cell must not change which others match.
     std::vector<std::pair<CellRef, std::string>> found;
     for (const CellRef& cell : findFormulas("")) {
-        const Cell* stored = findCell(cell);
-        if (cell.sheet != activeSheet_ || stored == nullptr || stored->contents.arrayFormula) {
+        const Cell* stored = findCell(internal(cell));
+        if (stored == nullptr || stored->ref.sheet != activeSheet_ ||
+            stored->contents.arrayFormula) {
             continue;
         }
         const std::string formula = Upper(stored->contents.formula);
@@ -720,7 +797,10 @@ size_t HeadlessEngine::reenterFormulas(const std::vector<std::string>& texts) {
 }
 
 void HeadlessEngine::deferWrite(CellWrite write) {
-    if (closed_ || (!write.cell.document.empty() && write.cell.document != workbook_)) {
+    const std::string& book = write.cell.document.empty() ? workbook_ : write.cell.document;
+    if (closed_.count(book) != 0 ||
+        (book != workbook_ &&
+         std::find(workbooks_.begin(), workbooks_.end(), book) == workbooks_.end())) {
         return;  // the workbook it was meant for is not open
     }
     deferred_.push_back(std::move(write));
@@ -730,8 +810,7 @@ void HeadlessEngine::deferWrite(CellWrite write) {
 }
 
 std::optional<CellContents> HeadlessEngine::readCell(const CellRef& cell) const {
-    CellRef ref = cell;
-    ref.sheet = canonicalSheet(cell.sheet);
+    const CellRef ref = internal(cell);
     if (ref.sheet.empty()) {
         return std::nullopt;
     }
@@ -751,7 +830,7 @@ std::vector<CellRef> HeadlessEngine::findFormulas(std::string_view text) const {
         }
         std::sort(matches.begin(), matches.end());
         for (const auto& [key, cell] : matches) {
-            found.push_back(cell->ref);
+            found.push_back(external(cell->ref));
         }
     }
     return found;
@@ -795,17 +874,11 @@ bool SameLiteral(const FormulaNode& written, const Argument& argument) {
 std::optional<CellRef> HeadlessEngine::findCall(std::string_view function,
                                                 const std::vector<Argument>& arguments) const {
     const std::string name = Upper(function);
-    auto sameRange = [this](RangeRef a, RangeRef b) {
-        a.first.sheet = canonicalSheet(a.first.sheet);
-        b.first.sheet = canonicalSheet(b.first.sheet);
-        a.first.document.clear();
-        b.first.document.clear();
-        return a == b;
-    };
     const FormulaNode missing;
     for (const CellRef& cell : findFormulas(name + "(")) {
-        const Cell* stored = findCell(cell);
-        for (const FormulaCall& call : CallsIn(*stored->parsed, cell.sheet)) {
+        const Cell* stored = findCell(internal(cell));
+        const std::string& ownSheet = stored->ref.sheet;
+        for (const FormulaCall& call : CallsIn(*stored->parsed, ownSheet)) {
             if (Upper(call.function) != name) {
                 continue;
             }
@@ -815,10 +888,14 @@ std::optional<CellRef> HeadlessEngine::findCall(std::string_view function,
                 const FormulaNode& written =
                     i < call.node->arguments.size() ? call.node->arguments[i] : missing;
                 if (argument.kind == Argument::Kind::Reference) {
-                    RangeRef range = written.range;
-                    range.first.sheet = written.sheet.empty() ? cell.sheet : written.sheet;
+                    RangeRef mine = written.range;
+                    mine.first.sheet = written.sheet.empty()
+                                           ? ownSheet
+                                           : canonicalSheetIn(written.sheet, ownSheet);
+                    RangeRef theirs = argument.reference;
+                    theirs.first = internal(theirs.first);
                     same = written.kind == FormulaNode::Kind::Reference &&
-                           sameRange(range, argument.reference);
+                           !mine.first.sheet.empty() && mine == theirs;
                 } else if (argument.kind == Argument::Kind::Table) {
                     same = true;
                 } else if (written.kind == FormulaNode::Kind::Missing) {

@@ -395,6 +395,71 @@ TEST_F(EngineTest, FormulaSearchFindsACallByItsReferencesAndLiterals) {
     EXPECT_EQ(engine.findCall("PROBEX", {ref("A1", "Sheet1")}), At("E1"));
 }
 
+// Two workbooks: a formula's sheet names are its own workbook's, calls and events name their
+// document, a write goes to the workbook its cell names and none to a closed one.
+TEST_F(EngineTest, TwoWorkbooksKeepTheirOwnSheetsCallsAndWrites) {
+    ASSERT_TRUE(engine.addWorkbook("Book2", {"Sheet1", "Data"}));
+    EXPECT_FALSE(engine.addWorkbook("book1", {}));
+    std::vector<SheetEvent> events;
+    engine.setEventHandler([&](const SheetEvent& event) { events.push_back(event); });
+    CellRef other = At("B1");
+    other.document = "Book2";
+    ASSERT_TRUE(engine.enter(other, "2"));
+    Enter("B1", "1");
+    CellRef data = At("A1", "data");
+    data.document = "Book2";
+    ASSERT_TRUE(engine.enter(data, "20"));
+    Enter("A1", "10", "Data");
+    CellRef call = At("C1");
+    call.document = "Book2";
+    ASSERT_TRUE(engine.enter(call, "=PROBE(\"x\", Data!A1, 1, B1)"));
+    EXPECT_EQ(calls.back(),
+              "Sheet1!$C$1 | text:x | number:20 | date:1 | ref:Sheet1!$B$1=2 | missing");
+    EXPECT_EQ(engine.findFormulas("PROBE("), (std::vector<CellRef>{call}));
+    EXPECT_EQ(engine.findCall("PROBE", {}), call);
+
+    // The caller and the reference name their workbook.
+    std::optional<CellRef> caller;
+    std::optional<RangeRef> reference;
+    ASSERT_TRUE(
+        engine.registerFunction({"WHO", {ArgumentKind::Reference}}, [&](const CallContext& c) {
+            caller = c.caller;
+            reference = c.arguments[0].reference;
+            return CellValue::Number(1);
+        }));
+    CellRef who = At("D1");
+    who.document = "Book2";
+    ASSERT_TRUE(engine.enter(who, "=WHO(B1)"));
+    EXPECT_EQ(caller, who);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->first, other);
+
+    // Writes and events by workbook.
+    events.clear();
+    engine.deferWrite(CellWrite::Value(other, CellValue::Number(5)));
+    EXPECT_EQ(engine.value(other), CellValue::Number(5));
+    EXPECT_EQ(engine.value(At("B1")), CellValue::Number(1));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().document, "Book2");
+    EXPECT_EQ(events.back().cell, other);
+    engine.closeWorkbook("Book2");
+    EXPECT_EQ(events.back().kind, SheetEvent::Kind::WorkbookBeforeClose);
+    EXPECT_EQ(events.back().document, "Book2");
+    engine.deferWrite(CellWrite::Value(other, CellValue::Number(6)));
+    engine.deferWrite(CellWrite::Value(At("B1"), CellValue::Number(7)));
+    CellRef nowhere = At("B1");
+    nowhere.document = "Book3";
+    engine.deferWrite(CellWrite::Value(nowhere, CellValue::Number(8)));
+    EXPECT_EQ(engine.value(other), CellValue::Number(5));
+    EXPECT_EQ(engine.value(At("B1")), CellValue::Number(7));
+
+    // The active sheet and the visible sheets are the activated workbook's.
+    ASSERT_TRUE(engine.activateSheet("Data", "Book2"));
+    EXPECT_EQ(events.back().document, "Book2");
+    EXPECT_EQ(engine.activeSheet(), "Data");
+    EXPECT_EQ(engine.visibleSheets(), (std::vector<std::string>{"Sheet1", "Data"}));
+}
+
 TEST_F(EngineTest, CommandBarButtonsRunTheirCommands) {
     std::vector<std::string> ran;
     ASSERT_TRUE(engine.registerCommand("Refresh", [&] { ran.push_back("Refresh"); }));

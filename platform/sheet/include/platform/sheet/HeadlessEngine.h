@@ -15,9 +15,13 @@
 //   causing writes stop after kMaxDeferredRounds rounds (the rest is dropped), so two functions
 //   that write each other's inputs cannot run for ever.
 // - A circular reference gives #VALUE! in the cell that closes the circle.
-// - Events go to the one handler after the calculation they caused has ended; they name the
-//   workbook as their document. A write whose cell names another document, or any write after
-//   closeWorkbook() until openWorkbook(), is dropped (the workbook is closed).
+// - Events go to the one handler after the calculation they caused has ended; they name their
+//   workbook as their document.
+// - More workbooks may be added (addWorkbook). A cell, a call's caller and references name the
+//   first workbook by an empty document and any other by its name; a formula's sheet names
+//   stand for sheets of its own workbook. A write goes to the workbook its cell names; one for a
+//   workbook that is closed (closeWorkbook until openWorkbook) or unknown is dropped. The active
+//   sheet, the visible sheets and reenterFormulas are those of the workbook last activated.
 //
 // One thread: the caller's. Layer: model.
 
@@ -52,10 +56,15 @@ public:
     // a formula that does not parse; the cell is then unchanged.
     platform::Result<void> enter(const CellRef& cell, std::string_view input);
     void calculate();  // recalculates every formula (F9)
-    bool addSheet(std::string name);
-    bool activateSheet(std::string_view name);  // raises SheetActivate
-    void openWorkbook();                        // raises WorkbookOpen (the load has finished)
-    void closeWorkbook();  // raises WorkbookBeforeClose; later writes are dropped
+    bool addSheet(std::string name, std::string_view workbook = {});
+    // Another workbook with its sheets; false when the name is taken or empty.
+    bool addWorkbook(std::string name, std::vector<std::string> sheets);
+    // Makes the sheet of the workbook (empty: the first) active and raises SheetActivate.
+    bool activateSheet(std::string_view name, std::string_view workbook = {});
+    // Raise WorkbookOpen (the load has finished) and WorkbookBeforeClose (later writes for the
+    // workbook are dropped) for the workbook (empty: the first).
+    void openWorkbook(std::string_view workbook = {});
+    void closeWorkbook(std::string_view workbook = {});
     // Runs the command of the bar's button at position (from 1); false when there is none.
     bool pressButton(size_t position);
 
@@ -80,8 +89,8 @@ public:
     std::vector<CellRef> findFormulas(std::string_view text) const override;
     std::optional<CellRef> findCall(std::string_view function,
                                     const std::vector<Argument>& arguments) const override;
-    std::string activeSheet() const override { return activeSheet_; }
-    std::vector<std::string> visibleSheets() const override { return sheetOrder_; }
+    std::string activeSheet() const override;
+    std::vector<std::string> visibleSheets() const override;
     void setCalculationMode(CalculationMode mode) override;
     CalculationMode calculationMode() const override { return mode_; }
     void setScreenUpdating(ScreenUpdating updating) override { screenUpdating_ = updating; }
@@ -94,7 +103,15 @@ private:
     struct Cell;
     struct Function;
 
+    // Sheets of other workbooks than the first are kept under "[book]sheet".
     std::string canonicalSheet(std::string_view name) const;
+    std::string canonicalSheetIn(std::string_view name, std::string_view contextSheet) const;
+    std::string internalName(std::string_view workbook, std::string_view sheet) const;
+    std::string bookOf(std::string_view internal) const;
+    CellRef external(CellRef internal) const;
+    CellRef internal(CellRef external) const;
+    SheetEvent event(SheetEvent::Kind kind, const std::string& internalSheet,
+                     std::optional<CellRef> cell) const;
     Cell* findCell(const CellRef& cell);
     Cell* findCell(const std::string& sheet, int32_t column, int32_t row);
     const Cell* findCell(const CellRef& cell) const;
@@ -126,7 +143,8 @@ private:
     std::map<std::string, std::function<void()>> commands_;       // by upper-case name
     std::vector<CommandButton> commandBar_;
     std::map<std::string, bool> commandStates_;  // by upper-case name
-    bool closed_ = false;
+    std::vector<std::string> workbooks_;         // after the first, in order added
+    std::set<std::string> closed_;               // closed workbooks
     std::map<std::string, CellValue> topicValues_;
     std::map<std::string, std::set<CellRef>> topicListeners_;
     TopicHandlers topicHandlers_;
