@@ -7,6 +7,10 @@
 
 namespace rss {
 
+CellQueue::CellQueue(Tasks& shared, Log log) : CellQueue(std::move(log)) {
+    tasks_ = &shared;
+}
+
 CellQueue::CellQueue(Log log) : log_(std::move(log)) {
     if (!log_) {
         log_ = [](std::string_view line) {
@@ -17,12 +21,12 @@ CellQueue::CellQueue(Log log) : log_(std::move(log)) {
 
 void CellQueue::Add(std::unique_ptr<CApiRequestTask> task) {
     if (task) {
-        tasks_.push_back(std::move(task));
+        tasks_->push_back(std::move(task));
     }
 }
 
 CApiRequestTask* CellQueue::FindBySequence(uint32_t sequence) {
-    for (const auto& task : tasks_) {
+    for (const auto& task : *tasks_) {
         if (task->sequence == sequence) {
             return task.get();
         }
@@ -31,9 +35,9 @@ CApiRequestTask* CellQueue::FindBySequence(uint32_t sequence) {
 }
 
 bool CellQueue::RemoveBySequence(uint32_t sequence) {
-    for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
+    for (auto it = tasks_->begin(); it != tasks_->end(); ++it) {
         if ((*it)->sequence == sequence) {
-            tasks_.erase(it);
+            tasks_->erase(it);
             return true;
         }
     }
@@ -42,18 +46,18 @@ bool CellQueue::RemoveBySequence(uint32_t sequence) {
 
 CellQueue::Pass CellQueue::Process(const Writer& write) {
     Pass pass;
-    if (depth_ >= 1 || tasks_.empty()) {
+    if (depth_ >= 1 || tasks_->empty()) {
         return pass;
     }
     ++depth_;
     std::size_t waiting = 0;
-    for (std::size_t i = 0; i < tasks_.size();) {
-        CApiRequestTask& task = *tasks_[i];
+    for (std::size_t i = 0; i < tasks_->size();) {
+        CApiRequestTask& task = *(*tasks_)[i];
         if (task.sheetRef.empty()) {
-            tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(i));
+            tasks_->erase(tasks_->begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        if (task.requestSent) {
+        if (task.requestSent || IsReplyTableKind(task.kind)) {
             ++waiting;
             ++i;
             continue;
@@ -63,8 +67,8 @@ CellQueue::Pass CellQueue::Process(const Writer& write) {
             continue;
         }
         // The writer may add tasks (the list moves), so the task is taken out first.
-        std::unique_ptr<CApiRequestTask> taken = std::move(tasks_[i]);
-        tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(i));
+        std::unique_ptr<CApiRequestTask> taken = std::move((*tasks_)[i]);
+        tasks_->erase(tasks_->begin() + static_cast<std::ptrdiff_t>(i));
         try {
             write(*taken);
         } catch (const std::exception& error) {
@@ -80,7 +84,7 @@ CellQueue::Pass CellQueue::Process(const Writer& write) {
     --depth_;
     // The waiting tasks counted are those the pass walked: a waiting task behind the written one
     // is counted by the next pass, which then finds nothing left to write.
-    pass.postAgain = !tasks_.empty() && waiting < tasks_.size();
+    pass.postAgain = !tasks_->empty() && waiting < tasks_->size();
     return pass;
 }
 

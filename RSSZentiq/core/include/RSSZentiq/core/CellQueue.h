@@ -6,7 +6,8 @@
 // plain cell addresses and the formula-contains test.
 //
 // Rules
-// - A task is waiting for its reply (requestSent), being written (writing) or ready (neither).
+// - A task is waiting for its reply (requestSent, or a reply kind whose request waits for its
+//   turn: IsReplyTableKind), being written (writing) or ready (neither).
 // - One pass walks the list from the front: a task without a [book]sheet text is dropped; a
 //   waiting task is counted and passed over; a task being written is passed over; the first
 //   ready task is written, removed, and the pass ends. Another pass is due when tasks remain
@@ -26,28 +27,9 @@
 #include <string_view>
 #include <vector>
 
-namespace rss {
+#include "RSSZentiq/core/CallerTasks.h"
 
-// The record of one inquiry or order call for its calling cell (the caller-cell task).
-struct CApiRequestTask {
-    uint32_t rowsWritten = 0;  // rows the last write of this cell's display area covered
-    uint32_t sequence = 0;     // the request's sequence number (0 = none)
-    uint64_t timerId = 0;      // the cell's automatic-refresh timer (0 = none)
-    uint32_t intervalMs = 60000;
-    bool requestSent = false;                                // the reply is awaited
-    bool writing = false;                                    // a result writer is writing it
-    std::vector<std::unique_ptr<CApiRequestTask>> children;  // further cells served by its reply
-    std::string errorCode;  // reported instead of the reply's data when not empty
-    std::string bookName;
-    std::string sheetName;
-    std::string sheetRef;  // "[book]sheet"
-    std::string functionName;
-    uint32_t kind = 0;
-    std::vector<std::string> arguments;
-    std::string item;
-    std::string displayAddress;  // "$B$3"
-    std::string callerAddress;   // "$A$1"
-};
+namespace rss {
 
 class CellQueue {
 public:
@@ -56,19 +38,21 @@ public:
     using Writer = std::function<void(CApiRequestTask& task)>;
     using Log = std::function<void(std::string_view line)>;
 
-    // The default log writes to standard error.
+    // The default log writes to standard error. The queue keeps its own list, or walks the
+    // request list of the caller-cell tasks (TaskLists::MutableRequests).
     explicit CellQueue(Log log = {});
+    explicit CellQueue(Tasks& shared, Log log = {});
 
     // Appends a task; the caller posts WM_RSS_CELL_QUEUE.
     void Add(std::unique_ptr<CApiRequestTask> task);
-    Tasks& tasks() { return tasks_; }
-    const Tasks& tasks() const { return tasks_; }
+    Tasks& tasks() { return *tasks_; }
+    const Tasks& tasks() const { return *tasks_; }
     // The first task with that sequence number, or null.
     CApiRequestTask* FindBySequence(uint32_t sequence);
     // Removes (and frees) the first task with that sequence number; false when none.
     bool RemoveBySequence(uint32_t sequence);
     // Drops every task (sheet activation, disconnection).
-    void Clear() { tasks_.clear(); }
+    void Clear() { tasks_->clear(); }
 
     struct Pass {
         bool wrote = false;      // a task was written (or dropped by a failing writer)
@@ -80,7 +64,8 @@ public:
     int32_t Depth() const { return depth_; }
 
 private:
-    Tasks tasks_;
+    Tasks own_;
+    Tasks* tasks_ = &own_;
     int32_t depth_ = 0;
     Log log_;
 };
