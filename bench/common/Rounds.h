@@ -103,8 +103,13 @@ public:
 
     // A side: one call runs one round of its work and returns the round's figure.
     void add(std::string name, std::function<double()> round) {
-        sides_.push_back({std::move(name), std::move(round), {}});
+        sides_.push_back({std::move(name), std::move(round), {}, {}});
     }
+
+    // Also keeps the processor time of each timed round by `clock` (seconds; for example
+    // ProcessCpuSeconds), for printProcessorTime: under load the real time of a side waits for
+    // the scheduler, which its processor time leaves out.
+    void keepProcessorTime(double (*clock)()) { clock_ = clock; }
 
     // `warmups` untimed rounds, then `rounds` timed ones, each side in the order added.
     void run(int rounds, int warmups = 1) {
@@ -114,8 +119,12 @@ public:
                 side.round();
         }
         for (int r = 0; r < rounds; ++r) {
-            for (Side& side : sides_)
+            for (Side& side : sides_) {
+                const double before = clock_ ? clock_() : 0;
                 side.figures.push_back(side.round());
+                if (clock_)
+                    side.processor.push_back(clock_() - before);
+            }
         }
     }
 
@@ -144,6 +153,25 @@ public:
         return ratio;
     }
 
+    // The processor time kept per round (keepProcessorTime), as print() gives the figures, in
+    // the same unit per round divided by `per` (the calls a round makes, when its figure is per
+    // call), and the ratio of the medians a/b.
+    void printProcessorTime(const std::string& a, const std::string& b, int per = 1) const {
+        std::printf("processor time (the whole process) per %s:\n", per > 1 ? "call" : "round");
+        std::size_t width = 0;
+        for (const Side& side : sides_)
+            width = std::max(width, side.name.size());
+        for (const Side& side : sides_) {
+            std::vector<double> perCall = side.processor;
+            for (double& seconds : perCall)
+                seconds /= per;
+            PrintSpread(side.name, SpreadOf(perCall), scale_, unit_, width);
+        }
+        const double over = SpreadOf(find(b).processor).median;
+        std::printf("  ratio of medians %s/%s: %.3f\n", a.c_str(), b.c_str(),
+                    over > 0 ? SpreadOf(find(a).processor).median / over : 0);
+    }
+
     static void PrintSpread(const std::string& name, const Spread& s, double scale,
                             const std::string& unit, std::size_t width = 0) {
         std::printf("  %-*s  min %10.3f %s  median %10.3f %s  max %10.3f %s\n",
@@ -156,6 +184,7 @@ private:
         std::string name;
         std::function<double()> round;
         std::vector<double> figures;
+        std::vector<double> processor;  // seconds per round, with keepProcessorTime
     };
     const Side& find(const std::string& name) const {
         for (const Side& side : sides_) {
@@ -169,6 +198,7 @@ private:
     std::string title_;
     std::string unit_;
     double scale_;
+    double (*clock_)() = nullptr;
     int rounds_ = 0;
     std::vector<Side> sides_;
 };

@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
         return kxbench::TimedCycles(kCycles, failed, once);
     };
     kxbench::Rounds rounds("real time per open/paint/close cycle", "us", 1e6);
+    rounds.keepProcessorTime(&kxbench::ProcessCpuSeconds);
     rounds.add("confirmation 2014", cycles(&OursOnce));
     rounds.add("empty dialog form", cycles(&ReferenceOnce));
     rounds.add("plain Qt widgets of the same kinds", cycles(&PlainWidgetsOnce));
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
     rounds.printRatio("confirmation 2014", "empty dialog form", "(goal <= 1.5)");
     // For information: what Qt spends on widgets of these kinds, against the same reference.
     rounds.printRatio("plain Qt widgets of the same kinds", "empty dialog form");
+    rounds.printProcessorTime("confirmation 2014", "empty dialog form", kCycles);
     world = nullptr;
     return 0;
 }

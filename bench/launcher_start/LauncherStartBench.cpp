@@ -118,18 +118,9 @@ int main(int argc, char** argv) {
     // The process's processor time over each round as well (every thread of it, the server's
     // excluded): under load the real time of our side, which hands work to a thread and back,
     // waits for the scheduler at each hand-over.
-    std::vector<double> cpu[2];
-    const auto withCpu = [](std::vector<double>& into, auto&& round) {
-        return [&into, round] {
-            const double before = kxbench::ProcessCpuSeconds();
-            const double took = round();
-            into.push_back(kxbench::ProcessCpuSeconds() - before);
-            return took;
-        };
-    };
-    rounds.add("launcher", withCpu(cpu[0], [&] { return LauncherStart(world.Install()); }));
-    rounds.add("libcurl in process",
-               withCpu(cpu[1], [&] { return CurlFetch(world.CaFile(), urls); }));
+    rounds.keepProcessorTime(&kxbench::ProcessCpuSeconds);
+    rounds.add("launcher", [&] { return LauncherStart(world.Install()); });
+    rounds.add("libcurl in process", [&] { return CurlFetch(world.CaFile(), urls); });
     rounds.run(15);
     rounds.print();
     // Both sides fetched the four files in every round, the warm-up rounds included.
@@ -143,15 +134,6 @@ int main(int argc, char** argv) {
         }
     }
     rounds.printRatio("launcher", "libcurl in process", "(goal: at most 1.5)");
-    std::printf("processor time per round (the whole process, the warm-up round left out):\n");
-    double medians[2];
-    const char* names[] = {"launcher", "libcurl in process"};
-    for (int i = 0; i < 2; ++i) {
-        cpu[i].erase(cpu[i].begin());
-        medians[i] = kxbench::SpreadOf(cpu[i]).median;
-        kxbench::Rounds::PrintSpread(names[i], kxbench::SpreadOf(cpu[i]), 1e3, "ms", 18);
-    }
-    std::printf("  ratio of medians launcher/libcurl in process: %.3f\n",
-                medians[1] > 0 ? medians[0] / medians[1] : 0.0);
+    rounds.printProcessorTime("launcher", "libcurl in process");
     return 0;
 }

@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
         return kxbench::TimedCycles(kCycles, failed, once);
     };
     kxbench::Rounds rounds("real time per open, three pages and close", "ms", 1e3);
+    rounds.keepProcessorTime(&kxbench::ProcessCpuSeconds);
     rounds.add("settings dialog", cycles(&OursOnce));
     rounds.add("bare templates", cycles(&ReferenceOnce));
     rounds.run(7);
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     program.failOnBoxes();
     rounds.print();
     rounds.printRatio("settings dialog", "bare templates", "(goal <= 1.3)");
+    rounds.printProcessorTime("settings dialog", "bare templates", kCycles);
     world = nullptr;
     return 0;
 }
