@@ -74,6 +74,7 @@ public:
     platform::ProcessWindowHandle handle() const { return channel_.handleOf(window_.handle()); }
     platform::SharedMemory& reply() { return *areas_->reply(); }
     platform::SharedMemory& request() { return *areas_->request(); }
+    platform::SharedMemory& real() { return *areas_->real(); }
 
     // The records the answers are written from.
     CAccountInfo account;

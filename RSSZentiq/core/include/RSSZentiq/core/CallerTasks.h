@@ -66,6 +66,8 @@ public:
     std::string item;
     std::string displayAddress;
     std::string callerAddress;
+    // The request's payload (part 1), kept so that a task waiting for its turn can be sent later.
+    std::vector<unsigned char> payload;
 
     CApiRequestTask() = default;
     explicit CApiRequestTask(const TableCall& call);

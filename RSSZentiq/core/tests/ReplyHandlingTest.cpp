@@ -1,0 +1,390 @@
+// The add-in's handling of the program's answers and notices, with the request window over the
+// program's stand-in: crafted reply areas delivered as the broker delivers them.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BrokerStandIn.h"
+#include "RSSZentiq/core/AddinText.h"
+#include "RSSZentiq/core/CCommWnd.h"
+#include "RSSZentiq/core/CMasterManager.h"
+#include "RSSZentiq/core/CallerTasks.h"
+#include "RSSZentiq/core/ListQueries.h"
+#include "RSSZentiq/core/ReplyHandling.h"
+
+namespace reply_handling_test {
+
+using namespace std::chrono_literals;
+using namespace rss;
+
+template <std::size_t N>
+void Put(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+// The process's side: live values, cells and logs as records.
+struct Output : IReplyOutput {
+    std::vector<std::string> published;  // "key/item=text"
+    std::set<std::string> topicsWithValues;
+    std::vector<std::string> writes;
+    std::vector<std::string> logs;
+    int held = 0;
+    void Publish(std::string_view key, int32_t itemNo, int32_t, std::string_view text) override {
+        published.push_back(std::string(key) + "/" + std::to_string(itemNo) + "=" +
+                            std::string(text));
+    }
+    bool HasTopicValue(std::string_view key, int32_t itemNo) const override {
+        return topicsWithValues.count(std::string(key) + "/" + std::to_string(itemNo)) != 0;
+    }
+    bool CellHoldsFunction(const CApiRequestTask&) override { return true; }
+    void WithCalculationHeld(const std::function<void()>& writes) override {
+        ++held;
+        writes();
+    }
+    std::optional<std::vector<CellValue>> ReadColumn(const std::string&, const std::string&,
+                                                     std::size_t rows, bool) override {
+        return std::vector<CellValue>(rows);
+    }
+    void WriteColumn(const std::string& sheet, const std::string& address,
+                     std::vector<CellValue> values) override {
+        std::string line = sheet + address + ":";
+        for (const CellValue& value : values) {
+            line += " " + value.asText();
+        }
+        writes.push_back(line);
+    }
+    void Log(std::string_view line) override { logs.emplace_back(line); }
+    bool Has(const std::string& line) const {
+        return std::find(published.begin(), published.end(), line) != published.end();
+    }
+};
+
+struct Events : IChannelEvents {
+    ReplyHandling* handling = nullptr;
+    std::vector<uint32_t> orderReplies;
+    void OnReply(PendingRequest& request) override { handling->OnReply(request); }
+    void OnOrderReply(uint32_t sequence) override { orderReplies.push_back(sequence); }
+    void OnRequestExpired(const PendingRequest& request) override {
+        handling->OnRequestExpired(request);
+    }
+};
+
+class ReplyHandlingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(process.channel(), nullptr) << process.error();
+        auto loaded = LoadDataDictionary(std::string(KX_RESOURCES_DIR) + "/RSS/DataDictionary.dat");
+        ASSERT_TRUE(loaded);
+        dictionary = *loaded;
+        broker = std::make_unique<rsstest::BrokerStandIn>(*process.channel(), "/");
+        broker->account.loginId = "demo001";
+        broker->AddProduct("USD/JPY", 2, "0.01");
+        broker->AddProduct("EUR/USD", 4, "0.0001");
+        broker->AddPosition("P1", "USD/JPY", "3", 1).executionPrice = "150.10";
+        broker->AddPosition("P2", "EUR/USD", "3", 1, "USD").executionPrice = "1.0800";
+        window = std::make_unique<CCommWnd>(*process.channel(), master, &events);
+        handling = std::make_unique<ReplyHandling>(*window, master, dictionary, tasks, output);
+        events.handling = handling.get();
+        ASSERT_TRUE(window->OpenChannel().ok());
+        for (const uint32_t kind : {RSS_REQ_ACCOUNT, RSS_REQ_PRODUCT_MASTER, RSS_REQ_POSITIONS}) {
+            ASSERT_TRUE(Send(kind).ok());
+        }
+        ASSERT_EQ(window->Positions().size(), 2u);
+    }
+    platform::Result<uint32_t> Send(uint32_t kind, const std::string& symbol = {}) {
+        RssPairCodeRequest pair{};
+        Put(pair.currencyPair, symbol);
+        CCommWnd::Request request;
+        request.kind = kind;
+        if (!symbol.empty()) {
+            request.part1 = std::span(reinterpret_cast<const unsigned char*>(&pair), sizeof pair);
+        }
+        return window->SendRequest(request);
+    }
+    uint32_t PendingOf(uint32_t kind) {
+        for (const auto& pending : window->Pending()) {
+            if (pending->kind() == kind) {
+                return pending->sequence();
+            }
+        }
+        ADD_FAILURE() << "no pending request of kind " << kind;
+        return 0;
+    }
+    // The reply area as the broker writes it, delivered for the sequence; true once the
+    // order-reply step was posted (or the request is gone).
+    bool Deliver(uint32_t sequence, const std::vector<unsigned char>& bytes) {
+        std::memset(broker->reply().data(), 0, broker->reply().size());
+        std::memcpy(broker->reply().data(), bytes.data(), bytes.size());
+        const std::size_t before = events.orderReplies.size();
+        broker->DeliverReply(window->Handle(), sequence);
+        return platform::RunEventLoopUntil(
+            [&] {
+                return events.orderReplies.size() > before ||
+                       window->FindRequest(sequence) == nullptr;
+            },
+            5s);
+    }
+    static std::vector<unsigned char> Head(const char* status, std::size_t size) {
+        std::vector<unsigned char> bytes(std::max<std::size_t>(size, KX_RSS_REPLY_DATA_OFFSET));
+        std::memcpy(bytes.data(), status, std::strlen(status));
+        return bytes;
+    }
+    static RssRealPriceRecord Price(const std::string& pair, const std::string& bid,
+                                    const std::string& ask) {
+        RssRealPriceRecord record{};
+        Put(record.currencyPair, pair);
+        Put(record.bidPrice, bid);
+        Put(record.askPrice, ask);
+        Put(record.tradePrice, "0");
+        return record;
+    }
+    static std::vector<unsigned char> Prices(const std::vector<RssRealPriceRecord>& records) {
+        std::vector<unsigned char> bytes =
+            Head("OK", KX_RSS_REPLY_ROWS_OFFSET + records.size() * 245);
+        char count[8];
+        std::snprintf(count, sizeof count, "%04zu", records.size());
+        std::memcpy(bytes.data() + KX_RSS_REPLY_DATA_OFFSET, count, 4);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            std::memcpy(bytes.data() + KX_RSS_REPLY_ROWS_OFFSET + i * 245, &records[i], 245);
+        }
+        return bytes;
+    }
+    static std::vector<unsigned char> Margin(
+        const std::vector<std::pair<std::string, std::string>>& products) {
+        std::vector<unsigned char> bytes =
+            Head("OK", KX_RSS_MARGIN_LISTS_OFFSET + products.size() * 28);
+        RssMarginRecord record{};
+        Put(record.netAssetRatio, "");
+        Put(record.effectiveMargin, "1000000");
+        Put(record.positionRequiredMargin, "500000");
+        Put(record.unsettledPL, "0");
+        record.productCount = static_cast<uint32_t>(products.size());
+        std::memcpy(bytes.data() + KX_RSS_REPLY_DATA_OFFSET, &record, sizeof record);
+        for (std::size_t i = 0; i < products.size(); ++i) {
+            std::memcpy(bytes.data() + KX_RSS_MARGIN_LISTS_OFFSET + i * 7, products[i].first.data(),
+                        products[i].first.size());
+            std::memcpy(bytes.data() + KX_RSS_MARGIN_LISTS_OFFSET + products.size() * 7 + i * 21,
+                        products[i].second.data(), products[i].second.size());
+        }
+        return bytes;
+    }
+
+    rsstest::ChannelTestProcess process;
+    std::unique_ptr<rsstest::BrokerStandIn> broker;
+    CMasterManager master;
+    DataDictionary dictionary;
+    TaskLists tasks;
+    Output output;
+    Events events;
+    std::unique_ptr<CCommWnd> window;
+    std::unique_ptr<ReplyHandling> handling;
+};
+
+TEST_F(ReplyHandlingTest, MarginThenPricesRevalueThroughTheYenPairFirst) {
+    handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 2);  // margin changed: kind 26 goes out
+    ASSERT_TRUE(
+        Deliver(PendingOf(RSS_REQ_MARGIN_STATUS), Margin({{"EUR/USD", "0"}, {"USD/JPY", "0"}})));
+    EXPECT_TRUE(handling->Margin().valid());
+    EXPECT_TRUE(output.Has("demo001/22=1000000"));
+    // The follow-up: all prices, which revalue (EUR/USD in yen needs USD/JPY).
+    const uint32_t followUp = PendingOf(RSS_REQ_ALL_LATEST_PRICES);
+    EXPECT_NE(window->FindRequest(followUp)->record.followUpFlag, 0u);
+    output.published.clear();
+    ASSERT_TRUE(Deliver(followUp, Prices({Price("EUR/USD", "1.0800", "1.0810"),
+                                          Price("USD/JPY", "150.00", "150.01")})));
+    const auto& rows = window->Positions();
+    // EUR/USD: 0.0005 x 1 x 10000 = 5 dollars, at USD/JPY's mid 150.005: 750 yen.
+    EXPECT_EQ(std::string(FieldText(rows[1].conversionPrice)), "150.005");
+    EXPECT_EQ(BaseValuation(rows[1]), 5);
+    EXPECT_EQ(std::string(FieldText(rows[1].valuation)), "750");
+    // USD/JPY: (150.005 - 150.100) x 1 x 10000 = -950 yen.
+    EXPECT_EQ(std::string(FieldText(rows[0].valuation)), "-950");
+    ASSERT_EQ(handling->Margin().byProduct.size(), 2u);
+    EXPECT_EQ(handling->Margin().byProduct[0].second, "750");
+    EXPECT_EQ(handling->Margin().byProduct[1].second, "-950");
+    // The unsettled profit follows the products' sum, and the fields after it.
+    EXPECT_EQ(handling->Margin().Field(12), "-200");
+    EXPECT_EQ(handling->Margin().Field(1), "999800");
+    EXPECT_TRUE(output.Has("demo001/33=-200"));
+    EXPECT_TRUE(output.Has("demo001/21=199.96")) << "net asset ratio";
+    // Nothing of the prices is published by the follow-up; the margin holds both symbols.
+    for (const std::string& line : output.published) {
+        EXPECT_EQ(line.rfind("demo001/", 0), 0u) << line;
+    }
+    EXPECT_EQ(broker->subscriptions, (std::vector<std::string>{"start EUR/USD", "start USD/JPY"}));
+    EXPECT_TRUE(window->FindPriceEntry("USD/JPY")->heldBy(PriceHolder::Margin));
+    EXPECT_EQ(handling->Margin().symbols.size(), 2u);
+
+    // A price notice of USD/JPY: the changed fields published, the positions revalued.
+    output.published.clear();
+    RssRealPriceRecord notice = Price("USD/JPY", "151.00", "151.02");
+    Put(notice.midPrice, "151.010");
+    std::memcpy(broker->real().data(), &notice, sizeof notice);
+    handling->OnNotice(RSS_NOTICE_PRICE, 1);
+    EXPECT_TRUE(output.Has("USD/JPY/9=151.00"));
+    EXPECT_TRUE(output.Has("USD/JPY/11=151.02"));
+    EXPECT_EQ(std::string(FieldText(rows[0].valuation)), "9100");  // 0.910 x 10000
+    EXPECT_EQ(std::string(FieldText(rows[1].valuation)), "755");   // 5 x 151.010
+    EXPECT_EQ(handling->Margin().Field(12), "9855");
+    // A price notice with a mid price of 0 changes the fields and revalues nothing.
+    output.published.clear();
+    notice = Price("USD/JPY", "152.00", "0");
+    Put(notice.midPrice, "0");
+    std::memcpy(broker->real().data(), &notice, sizeof notice);
+    handling->OnNotice(RSS_NOTICE_PRICE, 1);
+    EXPECT_TRUE(output.Has("USD/JPY/9=152.00"));
+    EXPECT_EQ(std::string(FieldText(rows[0].valuation)), "9100");
+    // A trade-price notice: only its non-empty changed fields, no revaluation.
+    output.published.clear();
+    notice = Price("USD/JPY", "", "");
+    Put(notice.tradePrice, "151.5");
+    std::memcpy(broker->real().data(), &notice, sizeof notice);
+    handling->OnNotice(RSS_NOTICE_PRICE, 0);
+    EXPECT_EQ(output.published, std::vector<std::string>{"USD/JPY/13=151.5"});
+}
+
+TEST_F(ReplyHandlingTest, FailedAndOddAnswersChangeNothingTheyShouldNot) {
+    // A margin answer that is neither "OK" nor "NG": the record untouched, no follow-up.
+    handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 2);
+    ASSERT_TRUE(Deliver(PendingOf(RSS_REQ_MARGIN_STATUS), Head("??", 0)));
+    EXPECT_FALSE(handling->Margin().valid());
+    EXPECT_EQ(window->Pending().size(), 1u);  // only the margin request, until its order reply
+    window->RemoveRequest(PendingOf(RSS_REQ_MARGIN_STATUS));
+    // A count the area cannot hold: refused, nothing read.
+    handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 2);
+    std::vector<unsigned char> bad = Margin({});
+    reinterpret_cast<RssMarginRecord*>(bad.data() + KX_RSS_REPLY_DATA_OFFSET)->productCount = 70000;
+    ASSERT_TRUE(Deliver(PendingOf(RSS_REQ_MARGIN_STATUS), bad));
+    EXPECT_FALSE(handling->Margin().valid());
+    window->RemoveRequest(PendingOf(RSS_REQ_MARGIN_STATUS));
+    // n = 0: an empty product list, the fields published, the follow-up still sent.
+    handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 2);
+    output.published.clear();
+    ASSERT_TRUE(Deliver(PendingOf(RSS_REQ_MARGIN_STATUS), Margin({})));
+    EXPECT_TRUE(handling->Margin().valid());
+    EXPECT_TRUE(handling->Margin().byProduct.empty());
+    EXPECT_TRUE(output.Has("demo001/22=1000000"));
+    PendingOf(RSS_REQ_ALL_LATEST_PRICES);
+
+    // A latest price "NG": the entry's request byte cleared, the order reply posted.
+    window->AddPriceEntry("USD/JPY").byte(PriceEntry::kRequestedByte) = 1;
+    handling->SetSinglePriceRequested(true);
+    const auto sent = Send(RSS_REQ_LATEST_PRICE, "USD/JPY");
+    ASSERT_TRUE(sent.ok());
+    std::vector<unsigned char> ng = Head("NG", 0);
+    std::memcpy(ng.data() + 12, "CG-02001", 8);
+    ASSERT_TRUE(Deliver(*sent, ng));
+    EXPECT_EQ(window->FindPriceEntry("USD/JPY")->byte(PriceEntry::kRequestedByte), 0);
+    EXPECT_FALSE(handling->SinglePriceRequested());
+    EXPECT_EQ(events.orderReplies.back(), *sent);
+    EXPECT_STREQ(window->FindRequest(*sent)->record.replyCopy, "NG");
+
+    // The close designation: an "NG" leaves it, an "OK" takes the flag.
+    const char before = window->Account().isFifo[0];
+    for (const char* status : {"NG", "OK"}) {
+        const auto designation = Send(RSS_REQ_CLOSE_DESIGNATION);
+        ASSERT_TRUE(designation.ok());
+        std::vector<unsigned char> reply = Head(status, KX_RSS_REPLY_DATA_OFFSET + 1);
+        reply[KX_RSS_REPLY_DATA_OFFSET] = '1';
+        ASSERT_TRUE(Deliver(*designation, reply));
+        EXPECT_EQ(window->Account().isFifo[0], std::string(status) == "OK" ? '1' : before)
+            << status;
+    }
+
+    // A price answer whose count passes the area (9000 x 245 bytes behind 4126 of 2 MB) reads
+    // nothing, not even the record that is there.
+    const auto prices = Send(RSS_REQ_ALL_LATEST_PRICES);
+    ASSERT_TRUE(prices.ok());
+    std::vector<unsigned char> many = Prices({Price("GBP/JPY", "190.00", "190.02")});
+    std::memcpy(many.data() + KX_RSS_REPLY_DATA_OFFSET, "9000", 4);
+    output.logs.clear();
+    ASSERT_TRUE(Deliver(*prices, many));
+    EXPECT_EQ(window->FindPriceEntry("GBP/JPY"), nullptr);
+    EXPECT_EQ(output.logs.size(), 1u);
+
+    // A table answer nobody waits for: removed, no order reply.
+    const std::size_t replies = events.orderReplies.size();
+    const auto detail = Send(RSS_REQ_ORDER_DETAIL);
+    ASSERT_TRUE(detail.ok());
+    ASSERT_TRUE(Deliver(*detail, Head("OK", 0)));
+    EXPECT_EQ(window->FindRequest(*detail), nullptr);
+    EXPECT_EQ(events.orderReplies.size(), replies);
+}
+
+TEST_F(ReplyHandlingTest, AProductAnswerPublishesWhatChanged) {
+    tagRSS_MASTER_INFO row = *master.GetCurrencyInfo("USD/JPY");
+    output.topicsWithValues = {"USD/JPY/0", "USD/JPY/1", "USD/JPY/2", "USD/JPY/3",
+                               "USD/JPY/4", "USD/JPY/5", "USD/JPY/6"};  // 7 has none yet
+    Put(row.tradeUnit, "1000");
+    std::vector<unsigned char> bytes(KX_RSS_SYNC_ROWS_OFFSET + 2 * 203);
+    std::memcpy(bytes.data(), "0002", 4);
+    std::memcpy(bytes.data() + 4, &row, 203);
+    tagRSS_MASTER_INFO fresh{};
+    Put(fresh.currencyPair, "GBP/JPY");
+    fresh.priceDecimals = 3;
+    std::memcpy(bytes.data() + 4 + 203, &fresh, 203);
+    const auto sent = Send(RSS_REQ_MARGIN_MASTER);
+    ASSERT_TRUE(sent.ok());
+    ASSERT_TRUE(Deliver(*sent, bytes));
+    EXPECT_EQ(output.published[0], "USD/JPY/2=1000");
+    EXPECT_EQ(output.published[1], "USD/JPY/7=");
+    EXPECT_EQ(output.published.size(), 2u + 8u);  // and all eight of the new pair
+    EXPECT_EQ(std::string(FieldText(master.GetCurrencyInfo("USD/JPY")->tradeUnit)), "1000");
+    ASSERT_NE(master.GetCurrencyInfo("GBP/JPY"), nullptr);
+}
+
+TEST_F(ReplyHandlingTest, TableAnswersWriteTheirTasksAndWaitingRequestsFollow) {
+    TaskLists::Limits limits;
+    limits.inFlight = 1;
+    tasks = TaskLists(limits);
+    broker->AddOrder("1234567890", "USD/JPY");
+    ASSERT_TRUE(Send(RSS_REQ_WORKING_ORDERS).ok());
+    const auto call = [&](const std::string& id, const std::string& caller) {
+        TableCall c{"FXORDERINFODETAIL", 31,     {id, "0"}, "OrderNum",
+                    "[Book1]Sheet1",     caller, "$B$1"};
+        auto task = std::make_unique<CApiRequestTask>(c);
+        RssOrderDetailRequest block{};
+        Put(block.orderId, id);
+        Put(block.dispType, "0");
+        task->payload.assign(reinterpret_cast<unsigned char*>(&block),
+                             reinterpret_cast<unsigned char*>(&block) + sizeof block);
+        return task;
+    };
+    CApiRequestTask* first = nullptr;
+    ASSERT_EQ(tasks.AddRequestTask(call("1234567890", "$A$1"), &first), TaskLists::Admission::Send);
+    handling->SendWaitingTasks();  // nothing waits yet
+    CCommWnd::Request request;
+    request.kind = RSS_REQ_ORDER_DETAIL;
+    request.part1 = first->payload;
+    const auto sent = window->SendRequest(request);
+    ASSERT_TRUE(sent.ok());
+    tasks.Sent(*first, *sent);
+    ASSERT_EQ(tasks.AddRequestTask(call("1234567891", "$A$2"), nullptr),
+              TaskLists::Admission::Waiting);
+
+    // Two contract rows of 96 bytes; the first field is the item's.
+    std::vector<unsigned char> reply = Head("OK", KX_RSS_REPLY_ROWS_OFFSET + 2 * 96);
+    std::memcpy(reply.data() + KX_RSS_REPLY_DATA_OFFSET, "0002", 4);
+    const DataDictionaryItem* item = FindDictionaryItem(dictionary, "OrderNum", 31);
+    ASSERT_NE(item, nullptr);
+    std::memcpy(reply.data() + KX_RSS_REPLY_ROWS_OFFSET + item->offset, "0000000001", 10);
+    std::memcpy(reply.data() + KX_RSS_REPLY_ROWS_OFFSET + 96 + item->offset, "0000000002", 10);
+    ASSERT_TRUE(Deliver(*sent, reply));
+    EXPECT_EQ(output.held, 1);
+    ASSERT_EQ(output.writes.size(), 1u);
+    EXPECT_EQ(output.writes[0], "[Book1]Sheet1$B$1: 0000000001 0000000002 ***END***");
+    // The waiting question went out when the first ended.
+    EXPECT_EQ(tasks.InFlight(), 1u);
+    EXPECT_EQ(broker->received.back().kind(), static_cast<uint32_t>(RSS_REQ_ORDER_DETAIL));
+    EXPECT_EQ(GetRssText(broker->received.back().payloadAs<RssOrderDetailRequest>()->orderId),
+              "1234567891");
+}
+
+}  // namespace reply_handling_test
