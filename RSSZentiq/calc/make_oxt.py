@@ -118,6 +118,9 @@ def main():
             for name in ("rsszentiq.py", "pythonpath/rssconvert.py", "description.xml",
                          "Addons.xcu", "ProtocolHandler.xcu", "META-INF/manifest.xml"):
                 oxt.write(os.path.join(args.source, name), name)
+            # The toolbar's pictures (resources/tools/make_images.py draws them).
+            for name in sorted(os.listdir(os.path.join(args.source, "images"))):
+                oxt.write(os.path.join(args.source, "images", name), "images/" + name)
         os.replace(tmp_out, args.out)
     return 0
 

@@ -5,7 +5,8 @@ This script is the one place a picture is defined: each entry of PICTURES names 
 whether it is themed (one file per theme in Image/<theme>/) or shared (Image/), its key (the
 currency pair of a flag picture) and the function that draws it. Running it rewrites the bitmaps
 under resources/Image/, resources/Image/varenda.ico and resources/Data/ImageInfo.dat, and the
-pictures the launcher and ConnSetting carry inside them (TOOL_FILES, in tools/*/res/).
+pictures the launcher and ConnSetting carry inside them (TOOL_FILES, in tools/*/res/) and the
+spreadsheet add-in's toolbar pictures (ADDIN_FILES, in RSSZentiq/calc/images/).
 
     python3 resources/tools/make_images.py             # write the pictures
     python3 resources/tools/make_images.py --preview DIR
@@ -1251,6 +1252,72 @@ for _first, _glyph in ((137, "exit"), (141, "proxy"), (145, "retry")):
 TOOL_FILES.append(("connsetting/res", "icon128.bmp", connsetting_icon))
 
 
+# --- the spreadsheet add-in's toolbar (RSSZentiq/calc/images/) ---------------------------------------
+
+# Calc shows an extension's toolbar pictures as they are declared (16 x 16 PNG with alpha), on
+# the toolbar's own light or dark ground, so each glyph has a dark outline or a solid plate.
+ADDIN_IMAGES_DIR = os.path.join(os.path.dirname(RESOURCES), "RSSZentiq", "calc", "images")
+ADDIN_INK = (40, 44, 52)
+ADDIN_GREEN = (30, 140, 70)
+ADDIN_BLUE = (40, 110, 200)
+ADDIN_ORANGE = (222, 128, 32)
+
+
+def addin_function():
+    """関数入力: a sheet with an "f" on it."""
+    c = Canvas(16, 16, alpha=0.0)
+    c.round_rect(1.5, 1.5, 14.5, 14.5, 1.5, (250, 250, 250))
+    c.round_frame(1.5, 1.5, 14.5, 14.5, 1.5, 1.0, ADDIN_INK)
+    c.ring(10.0, 5.6, 2.6, 1.4, ADDIN_GREEN, 20, 180)
+    c.line(7.4, 5.6, 7.4, 12.8, 1.4, ADDIN_GREEN)
+    c.line(5.0, 8.2, 10.0, 8.2, 1.2, ADDIN_GREEN)
+    return c
+
+
+def addin_order():
+    """注文できます。: a coin with a rising arrow (orders may be placed)."""
+    c = Canvas(16, 16, alpha=0.0)
+    c.circle(8.0, 8.0, 7.0, ADDIN_ORANGE)
+    c.ring(8.0, 8.0, 7.0, 6.0, (150, 80, 10))
+    c.line(4.6, 11.2, 10.6, 5.2, 1.6, (255, 255, 255))
+    c.polygon([(11.8, 4.0), (11.8, 8.4), (7.4, 4.0)], (255, 255, 255))
+    return c
+
+
+def addin_refresh():
+    """更新: a circular arrow."""
+    c = Canvas(16, 16, alpha=0.0)
+    c.ring(8.0, 8.5, 6.4, 4.2, ADDIN_BLUE, 120, 420)
+    c.polygon([(2.0, 2.2), (8.2, 2.2), (3.0, 8.2)], ADDIN_BLUE)
+    return c
+
+
+def addin_connection():
+    """接続: two linked rings (connected to the program)."""
+    c = Canvas(16, 16, alpha=0.0)
+    c.ring(5.6, 8.0, 4.6, 2.8, ADDIN_BLUE)
+    c.ring(10.4, 8.0, 4.6, 2.8, ADDIN_GREEN)
+    c.ring(5.6, 8.0, 4.6, 2.8, ADDIN_BLUE, 300, 60)
+    return c
+
+
+def addin_messages():
+    """メッセージ表示: a speech balloon."""
+    c = Canvas(16, 16, alpha=0.0)
+    c.round_rect(1.0, 1.5, 15.0, 11.0, 3.0, (255, 255, 255))
+    c.round_frame(1.0, 1.5, 15.0, 11.0, 3.0, 1.0, ADDIN_INK)
+    c.polygon([(4.0, 10.0), (8.0, 10.0), (3.2, 15.0)], ADDIN_BLUE)
+    for x in (5.0, 8.0, 11.0):
+        c.circle(x, 6.2, 1.1, ADDIN_BLUE)
+    return c
+
+
+# (file name, drawing), written as RGBA PNG; the names are the toolbar's picture files.
+ADDIN_FILES = [("func.png", addin_function), ("orderon.png", addin_order),
+               ("refresh.png", addin_refresh), ("neton.png", addin_connection),
+               ("messege_ok.png", addin_messages)]
+
+
 # --- chart cursors (Image/chart/) ----------------------------------------------------------------
 
 # The chart library's cursors, by resource id: (hot spot, drawing). Each is a 32 x 32 PNG with an
@@ -1890,6 +1957,13 @@ def main(argv):
         canvas = draw(THEMES[1])
         write_bmp(os.path.join(TOOLS_DIR, folder, name), canvas)
         tool_items.append((name, canvas))
+    os.makedirs(ADDIN_IMAGES_DIR, exist_ok=True)
+    addin_items = []
+    for name, draw in ADDIN_FILES:
+        canvas = draw()
+        with open(os.path.join(ADDIN_IMAGES_DIR, name), "wb") as out:
+            out.write(rgba_png(canvas))
+        addin_items.append((name, canvas))
     chart_dir = os.path.join(image_dir, "chart")
     os.makedirs(chart_dir, exist_ok=True)
     chart_items = []
@@ -1951,9 +2025,13 @@ def main(argv):
         sheet = contact_sheet(tool_items, (200, 200, 200), 2, 4)
         with open(os.path.join(preview, "tools.png"), "wb") as out:
             out.write(sheet.png())
+        for ground, label in (((239, 239, 239), "light"), ((50, 52, 56), "dark")):
+            sheet = contact_sheet(addin_items, ground, 6, 5)
+            with open(os.path.join(preview, "addin_toolbar_%s.png" % label), "wb") as out:
+                out.write(sheet.png())
     print("%d pictures, %d files" % (len(table), sum(2 if e[1] else 1 for e in table) +
                                       len(EXTRA_FILES) + 1 + len(TOOL_FILES) +
-                                      len(CHART_CURSORS)))
+                                      len(CHART_CURSORS) + len(ADDIN_FILES)))
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ import signal
 import subprocess
 import threading
 import time
+import urllib.parse
 
 import uno
 from com.sun.star.beans import PropertyValue
@@ -177,6 +178,14 @@ class Office:
             "com.sun.star.configuration.ConfigurationProvider", self.ctx)
         return provider.createInstanceWithArguments(
             "com.sun.star.configuration.ConfigurationAccess", (prop("nodepath", path),))
+
+    def expand(self, url):
+        """A configuration URL with the office's macros (the extension's %origin%) expanded."""
+        if url.startswith("vnd.sun.star.expand:"):
+            expander = self.ctx.getValueByName(
+                "/singletons/com.sun.star.util.theMacroExpander")
+            url = expander.expandMacros(urllib.parse.unquote(url[len("vnd.sun.star.expand:"):]))
+        return url
 
     def new_sheet(self):
         return self.desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0,

@@ -194,6 +194,16 @@ def run(args, folder):
                                                         "Refresh", "ConnectionStatus",
                                                         "MessageShowOnOff")],
               "the toolbar holds %r" % urls)
+        # Each button has its picture, shipped in the extension.
+        images = office.configuration("/org.openoffice.Office.Addons/AddonUI/Images")
+        pictures = {}
+        for name in images.getElementNames():
+            entry = images.getByName(name)
+            pictures[entry.getPropertyValue("URL")] = entry.getByName(
+                "UserDefinedImages").getPropertyValue("ImageSmallURL")
+        check(sorted(pictures) == sorted(urls) and
+              all(os.path.exists(uno.fileUrlToSystemPath(office.expand(u)))
+                  for u in pictures.values()), "the toolbar's pictures are %r" % pictures)
         office.dispatch(doc, "vnd.zentiq.rss:Refresh")
         wait_for("the Refresh command", lambda: addin.seen("calc ", '"command"'))
         check('"Refresh"' in addin.seen("calc ", '"command"')[-1], "command %r"
