@@ -1,11 +1,16 @@
 #include "platform/ui/PainterContext.h"
 
 #include <QColor>
+#include <QGlyphRun>
 #include <QPen>
 #include <QString>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Text.h"
 #include "platform/ui/Bitmap.h"
@@ -31,6 +36,90 @@ Rect ImageRect(const QImage& image) {
 QString LineText(const std::u16string& text) {
     return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
                                 static_cast<qsizetype>(text.size()));
+}
+
+// The shaped glyphs of the lines drawn so far, per resolved font and line text, with their
+// positions from the line's baseline origin. Shaping a line (itemizing, choosing the font of
+// each script, looking up glyphs) is most of what drawing a short text costs, and screens that
+// repaint live prices draw the same texts again and again: a price cell or button repainted when
+// its highlight or tick arrow ends, or a price that comes back. Drawing the kept glyphs lays the
+// same pixels as shaping the line anew. Two generations bound the memory: when the newer one is
+// full it becomes the older and the oldest goes; a line found in the older one moves to the newer.
+class ShapedLines {
+public:
+    const std::vector<QGlyphRun>& runsOf(const ResolvedFont& font, const std::u16string& text) {
+        Key key{&font, text};
+        if (auto it = newer_.find(key); it != newer_.end()) {
+            return it->second;
+        }
+        std::vector<QGlyphRun> runs;
+        if (auto old = older_.find(key); old != older_.end()) {
+            runs = std::move(old->second);
+            older_.erase(old);
+        } else {
+            runs = shape(font, text);
+        }
+        if (newer_.size() >= kGeneration) {
+            older_ = std::move(newer_);
+            newer_.clear();
+        }
+        return newer_.emplace(std::move(key), std::move(runs)).first->second;
+    }
+
+private:
+    static constexpr std::size_t kGeneration = 2048;
+    struct Key {
+        const ResolvedFont* font;
+        std::u16string text;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return std::hash<std::u16string>()(key.text) ^
+                   (std::hash<const void*>()(key.font) * 31);
+        }
+    };
+
+    // The line shaped as the painter shapes a line it draws at a point: one line, no wrapping,
+    // positions moved so that the baseline is at 0.
+    static std::vector<QGlyphRun> shape(const ResolvedFont& font, const std::u16string& text) {
+        QTextLayout layout(QString(reinterpret_cast<const QChar*>(text.data()),
+                                   static_cast<qsizetype>(text.size())),
+                           font.font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const qreal ascent = line.isValid() ? line.ascent() : 0;
+        std::vector<QGlyphRun> runs;
+        for (QGlyphRun& run : layout.glyphRuns()) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions) {
+                p.ry() -= ascent;
+            }
+            run.setPositions(positions);
+            runs.push_back(std::move(run));
+        }
+        return runs;
+    }
+
+    std::unordered_map<Key, std::vector<QGlyphRun>, KeyHash> newer_;
+    std::unordered_map<Key, std::vector<QGlyphRun>, KeyHash> older_;
+};
+
+ShapedLines& Shaped() {
+    static ShapedLines lines;
+    return lines;
+}
+
+// Draws a line of text with its left end at x on the baseline.
+void DrawLine(QPainter& painter, const ResolvedFont& font, int32_t x, int32_t baseline,
+              const std::u16string& text) {
+    for (const QGlyphRun& run : Shaped().runsOf(font, text)) {
+        painter.drawGlyphRun(QPointF(x, baseline), run);
+    }
 }
 
 }  // namespace
@@ -767,7 +856,7 @@ void PainterContext::drawTextLayout(std::string_view, const Rect& rect, TextForm
         }
         useCopy();
         const int baseline = line.origin.y + metrics.ascent;
-        painter_->drawText(QPoint(line.origin.x, baseline), LineText(line.text));
+        DrawLine(*painter_, resolved, line.origin.x, baseline, line.text);
         if (line.underline >= 0 && static_cast<std::size_t>(line.underline) < line.text.size()) {
             const auto index = static_cast<std::size_t>(line.underline);
             const std::u16string_view text = line.text;
@@ -931,7 +1020,7 @@ void PainterContext::doTextOut(Point origin, std::string_view utf8) {
     useCopy();
     painter_->setPen(ToQColor(textColor()));
     appliedPen_.reset();
-    painter_->drawText(QPoint(origin.x, origin.y + metrics.ascent), LineText(text));
+    DrawLine(*painter_, resolved, origin.x, origin.y + metrics.ascent, text);
 }
 
 void PainterContext::doDrawSilhouette(const Bitmap* bitmap, Point origin, ColorRef color) {

@@ -11,6 +11,7 @@
 #include "kxtest/CpuTime.h"
 #include "kxtest/TestApp.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/FontCache.h"
 #include "platform/ui/PainterContext.h"
 
 namespace platform::ui {
@@ -348,6 +349,59 @@ TEST(PainterContextTest, TextStaysInsideItsRectangleAndOpaqueModeFillsTheLineBox
         EXPECT_EQ(PixelAt(opaque, box.left + extent.cx - 1, box.top + extent.cy - 1), kBlue);
         EXPECT_EQ(PixelAt(opaque, box.left + extent.cx, box.top), kWhite);
         EXPECT_EQ(PixelAt(opaque, box.left, box.top + extent.cy), kWhite);
+    }
+}
+
+// Lines of text lay the pixels Qt's painter lays for the same line at the same baseline, the
+// first time a line is drawn and again (its glyphs kept from the first time), in the faces and
+// sizes the screens use: prices, amounts, Japanese captions, mixed scripts, a line that changes
+// font part-way (a character the Latin face lacks) and a surrogate pair.
+TEST(PainterContextTest, TextDrawnAgainLaysThePixelsQtLaysForTheLine) {
+    const std::vector<std::string> lines = {"150.023",
+                                            "1,000,000.00",
+                                            "-0.5",
+                                            "USD/JPY",
+                                            "買気配",
+                                            "売 買",
+                                            "前日清算値 112.350",
+                                            "EUR/USD 1.08765 ▲",
+                                            "Ａｂｃ１２３",
+                                            "𠮷野家",
+                                            "a&b",
+                                            " spaced  out ",
+                                            "0"};
+    const std::vector<LogicalFont> fonts = {
+        LogicalFont::fromPoints("MS UI Gothic", 9), LogicalFont::fromPoints("Tahoma", 9),
+        LogicalFont::fromPoints("MS Gothic", 12), LogicalFont::fromPoints("Tahoma", 16)};
+    for (const LogicalFont& font : fonts) {
+        for (int round = 0; round < 2; ++round) {
+            for (const std::string& line : lines) {
+                QImage ours = WhiteImage(220, 40);
+                QImage qt = WhiteImage(220, 40);
+                const TextMetrics& metrics = ResolveFont(font).measurer.metrics();
+                {
+                    PainterContext dc(ours);
+                    dc.selectFont(font);
+                    dc.setTextColor(kRed);
+                    dc.setBackgroundMode(BackgroundMode::Transparent);
+                    dc.drawText(line, {5, 3, 215, 37},
+                                TextFormat::SingleLine | TextFormat::NoPrefix);
+                    dc.textOut({7, 20}, line);
+                }
+                {
+                    QPainter painter(&qt);
+                    painter.setRenderHint(QPainter::TextAntialiasing, true);
+                    painter.setFont(ResolveFont(font).font);
+                    painter.setPen(QColor(255, 0, 0));
+                    const QString text =
+                        QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+                    painter.drawText(QPoint(5, 3 + metrics.ascent), text);
+                    painter.drawText(QPoint(7, 20 + metrics.ascent), text);
+                }
+                EXPECT_EQ(ours, qt)
+                    << font.face << ' ' << font.height << " \"" << line << "\" round " << round;
+            }
+        }
     }
 }
 
