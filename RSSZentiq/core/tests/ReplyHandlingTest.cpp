@@ -15,6 +15,8 @@
 #include "RSSZentiq/core/CCommWnd.h"
 #include "RSSZentiq/core/CMasterManager.h"
 #include "RSSZentiq/core/CallerTasks.h"
+#include "RSSZentiq/core/CellQueue.h"
+#include "RSSZentiq/core/InquiryCalls.h"
 #include "RSSZentiq/core/ListQueries.h"
 #include "RSSZentiq/core/ReplyHandling.h"
 
@@ -385,6 +387,116 @@ TEST_F(ReplyHandlingTest, TableAnswersWriteTheirTasksAndWaitingRequestsFollow) {
     EXPECT_EQ(broker->received.back().kind(), static_cast<uint32_t>(RSS_REQ_ORDER_DETAIL));
     EXPECT_EQ(GetRssText(broker->received.back().payloadAs<RssOrderDetailRequest>()->orderId),
               "1234567891");
+}
+
+TEST_F(ReplyHandlingTest, InquiryArgumentsAreCodedAndCheckedInOrder) {
+    master.SetProgramFolder(KX_RESOURCES_DIR);
+    master.ReloadMasterFiles();
+    broker->AddOrder("1234567890", "USD/JPY");
+    ASSERT_TRUE(Send(RSS_REQ_WORKING_ORDERS).ok());
+    const std::string label9998 = master.GetErrorMessage("9998", {"注文受付番号"}) + "\n";
+    ASSERT_NE(label9998, "\n");
+    struct Case {
+        const char* number;
+        const char* dispType;
+        std::string refusal;
+    } cases[] = {
+        {"", "0", std::string(kOrderNumberMissing)},
+        {"  ", "", std::string(kOrderNumberMissing)},
+        {"123456789", "0", label9998},
+        {"1234567891", "0", std::string(kOrderNotWorking)},
+        {" 1234567890", "0", std::string(kOrderNotWorking)},  // compared untrimmed
+        {"1234567890", "", master.GetErrorMessage("7001", {"表示区分"}) + "\n"},
+        {"1234567890", "取引", master.GetErrorMessage("9998", {"表示区分"}) + "\n"},
+        {"1234567890", " 履歴 ", ""},
+    };
+    for (const Case& c : cases) {
+        const InquiryQuestion question =
+            AskOrderInfoDetail(master, window->Orders(), c.number, c.dispType);
+        EXPECT_EQ(question.refusal, c.refusal) << c.number << "/" << c.dispType;
+    }
+    const InquiryQuestion good = AskOrderInfoDetail(master, window->Orders(), "1234567890", "履歴");
+    EXPECT_EQ(good.arguments, (std::vector<std::string>{"1234567890", "3"}));
+    const auto* block = reinterpret_cast<const RssOrderDetailRequest*>(good.payload.data());
+    ASSERT_EQ(good.payload.size(), sizeof(RssOrderDetailRequest));
+    EXPECT_STREQ(block->orderId, "1234567890");
+    EXPECT_STREQ(block->dispType, "3");
+    // Coded filters: a trailing full-width space is dropped, an unknown text filters nothing.
+    EXPECT_EQ(AskOrderInfo(master, " USD/JPY ", "", "新規\xE3\x80\x80", "売").arguments,
+              (std::vector<std::string>{"USD/JPY", "", "0", "1"}));
+    EXPECT_EQ(AskPositionInfo(master, "", "どちらでも").arguments,
+              (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(ReplyHandlingTest, InquiryCallsShareQueueAndSend) {
+    master.SetProgramFolder(KX_RESOURCES_DIR);
+    master.ReloadMasterFiles();
+    broker->AddOrder("1234567890", "USD/JPY");
+    ASSERT_TRUE(Send(RSS_REQ_WORKING_ORDERS).ok());
+    const auto call = [](const char* function, const char* item, const char* caller,
+                         std::optional<std::string> display) {
+        return TableCall{function, 0, {}, item, "[Book1]Sheet1", caller, std::move(display)};
+    };
+    // Two position columns of one question: one queued task, the other joins it.
+    const InquiryQuestion positions = AskPositionInfo(master, "USD/JPY", "");
+    EXPECT_EQ(ServeInquiry(tasks, *window, call("FXPOSITIONINFO", "Symbol", "$A$1", "$B$1"),
+                           positions, false),
+              InquiryOutcome::Queued);
+    EXPECT_EQ(ServeInquiry(tasks, *window, call("FXPOSITIONINFO", "Side", "$A$2", "$C$1"),
+                           positions, false),
+              InquiryOutcome::Joined);
+    ASSERT_EQ(tasks.Requests().size(), 1u);
+    EXPECT_EQ(tasks.Requests()[0]->children.size(), 1u);
+    EXPECT_EQ(tasks.Cells().size(), 2u);
+    // The cell queue writes the queued task and its child from the kept positions.
+    CellQueue queue(tasks.MutableRequests());
+    ASSERT_TRUE(
+        queue.Process([&](CApiRequestTask& task) { handling->WriteCachedResult(task, true); })
+            .wrote);
+    EXPECT_EQ(output.writes, (std::vector<std::string>{"[Book1]Sheet1$B$1: USD/JPY ***END***",
+                                                       "[Book1]Sheet1$C$1: 買 ***END***"}));
+
+    // The order detail goes out with its block.
+    const std::size_t received = broker->received.size();
+    EXPECT_EQ(ServeInquiry(tasks, *window, call("FXORDERINFODETAIL", "OrderNum", "$A$3", "$D$1"),
+                           AskOrderInfoDetail(master, window->Orders(), "1234567890", "0"), false),
+              InquiryOutcome::Sent);
+    ASSERT_EQ(broker->received.size(), received + 1);
+    EXPECT_EQ(broker->received.back().kind(), static_cast<uint32_t>(RSS_REQ_ORDER_DETAIL));
+    EXPECT_EQ(GetRssText(broker->received.back().payloadAs<RssOrderDetailRequest>()->orderId),
+              "1234567890");
+    EXPECT_EQ(tasks.InFlight(), 1u);
+    // The same cell with a DisplayArea that is not a reference: its task goes, nothing is sent.
+    EXPECT_EQ(
+        ServeInquiry(tasks, *window, call("FXORDERINFODETAIL", "OrderNum", "$A$3", std::nullopt),
+                     AskOrderInfoDetail(master, window->Orders(), "1234567890", "0", false), false),
+        InquiryOutcome::CellRemoved);
+    EXPECT_EQ(tasks.Cells().size(), 2u);
+    EXPECT_EQ(broker->received.size(), received + 1);
+}
+
+// A question whose answer never comes ends with its request's deadline: the next call asks
+// again instead of joining it.
+TEST_F(ReplyHandlingTest, AnUnansweredTableQuestionIsAskedAgainAfterItsDeadline) {
+    ChannelLimits limits;
+    limits.pendingLimit = 100ms;
+    handling.reset();
+    window = std::make_unique<CCommWnd>(*process.channel(), master, &events, limits);
+    handling = std::make_unique<ReplyHandling>(*window, master, dictionary, tasks, output);
+    events.handling = handling.get();
+    ASSERT_TRUE(window->OpenChannel().ok());
+    broker->AddOrder("1234567890", "USD/JPY");
+    ASSERT_TRUE(Send(RSS_REQ_WORKING_ORDERS).ok());
+    master.SetProgramFolder(KX_RESOURCES_DIR);
+    master.ReloadMasterFiles();
+    const TableCall call{"FXORDERINFODETAIL", 0, {}, "OrderNum", "[Book1]Sheet1", "$A$1", "$B$1"};
+    const InquiryQuestion question =
+        AskOrderInfoDetail(master, window->Orders(), "1234567890", "0");
+    ASSERT_EQ(ServeInquiry(tasks, *window, call, question, false), InquiryOutcome::Sent);
+    // The program never answers kind 31 here.
+    EXPECT_EQ(ServeInquiry(tasks, *window, call, question, false), InquiryOutcome::Joined);
+    ASSERT_TRUE(platform::RunEventLoopUntil([&] { return tasks.Requests().empty(); }, 10s));
+    EXPECT_EQ(ServeInquiry(tasks, *window, call, question, false), InquiryOutcome::Sent);
 }
 
 }  // namespace reply_handling_test
