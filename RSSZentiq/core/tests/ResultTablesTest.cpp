@@ -442,6 +442,51 @@ TEST_F(ResultTablesTest, DisplayTypesAndSpecialItems) {
               (std::vector<std::string>{"指値", "-", "-", "成行", "-", "***END***"}));
 }
 
+TEST_F(ResultTablesTest, SpecialItemsOfDetailAndRelayRows) {
+    // Order detail rows of 181 bytes: status at 41, trail status 168, cancel reason 176, trail
+    // 171, special execution 174, composite type 44; of 224 bytes: status 106, cancel reason 213.
+    const auto put = [](std::vector<unsigned char>& rows, std::size_t row, std::size_t size,
+                        std::size_t at, const char* text) {
+        std::memcpy(rows.data() + row * size + at, text, std::strlen(text));
+    };
+    std::vector<unsigned char> detail(3 * 181);
+    put(detail, 0, 181, 41, "0");
+    put(detail, 0, 181, 168, "2");
+    put(detail, 0, 181, 44, "1");
+    put(detail, 1, 181, 41, "2");
+    put(detail, 1, 181, 176, "3");
+    put(detail, 1, 181, 174, "2");
+    put(detail, 2, 181, 41, "3");
+    put(detail, 2, 181, 171, "1");
+    const TableRows details{31, detail, 181};
+    std::vector<unsigned char> history(2 * 224);
+    put(history, 0, 224, 106, "2");
+    put(history, 0, 224, 213, "4");
+    put(history, 1, 224, 106, "1");
+    const TableRows histories{31, history, 224};
+    std::vector<unsigned char> relay(2 * 351);
+    put(relay, 0, 351, 294, "1");
+    put(relay, 1, 351, 14, "3");
+    const TableRows relays{30, relay, 351};
+    const auto column = [&](const TableRows& rows, int32_t kind, const char* name) {
+        std::vector<std::string> texts;
+        const DataDictionaryItem* item = FindDictionaryItem(dictionary, name, kind);
+        EXPECT_NE(item, nullptr) << name;
+        for (const CellValue& value : BuildColumn(rows, {}, *item, master, 0)) {
+            texts.push_back(value.asText());
+        }
+        return texts;
+    };
+    EXPECT_EQ(column(details, 31, "注文状況"),
+              (std::vector<std::string>{"トレール中", "OCO約定", "約定", "***END***"}));
+    EXPECT_EQ(column(details, 31, "注文手法"),
+              (std::vector<std::string>{"IFD", "建玉整理", "トレール", "***END***"}));
+    EXPECT_EQ(column(histories, 31, "注文状況3"),
+              (std::vector<std::string>{"親注文取消", "待機中", "***END***"}));
+    EXPECT_EQ(column(relays, 30, "注文手法"),
+              (std::vector<std::string>{"トレール", "OCO", "***END***"}));
+}
+
 TEST_F(ResultTablesTest, ReplyRowsStayInsideTheArea) {
     // An order-history answer: the count behind the head, rows of 292 bytes behind it.
     std::vector<unsigned char> reply(KX_RSS_REPLY_ROWS_OFFSET + 3 * 292 + 10);
