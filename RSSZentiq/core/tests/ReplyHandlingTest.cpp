@@ -253,6 +253,34 @@ TEST_F(ReplyHandlingTest, MarginThenPricesRevalueThroughTheYenPairFirst) {
     EXPECT_EQ(output.published, std::vector<std::string>{"USD/JPY/13=151.5"});
 }
 
+TEST_F(ReplyHandlingTest, ALatestPriceMakesItsEntryHoldsItAndPublishes) {
+    handling->SetSinglePriceRequested(true);
+    const auto sent = Send(RSS_REQ_LATEST_PRICE, "EUR/JPY");
+    ASSERT_TRUE(sent.ok());
+    RssRealPriceRecord record = Price("EUR/JPY", "160.10", "160.12");
+    Put(record.volume, "0");  // zero means empty for this item
+    std::vector<unsigned char> reply = Head("OK", KX_RSS_REPLY_DATA_OFFSET + 245);
+    std::memcpy(reply.data() + KX_RSS_REPLY_DATA_OFFSET, &record, sizeof record);
+    reply[KX_RSS_REPLY_DATA_OFFSET + PriceEntry::kMarginByte] = 1;  // not the add-in's to take
+    ASSERT_TRUE(Deliver(*sent, reply));
+    const PriceEntry* entry = window->FindPriceEntry("EUR/JPY");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->heldBy(PriceHolder::Market));
+    EXPECT_FALSE(entry->heldBy(PriceHolder::Margin));
+    EXPECT_EQ(broker->subscriptions, std::vector<std::string>{"start EUR/JPY"});
+    EXPECT_TRUE(output.Has("EUR/JPY/9=160.10"));
+    EXPECT_TRUE(output.Has("EUR/JPY/17="));
+    EXPECT_EQ(output.published.size(), 13u);  // items 8 to 20
+    EXPECT_FALSE(handling->SinglePriceRequested());
+    // Again for the held entry: no second start, the holder bytes stay.
+    const auto again = Send(RSS_REQ_LATEST_PRICE, "EUR/JPY");
+    ASSERT_TRUE(again.ok());
+    ASSERT_TRUE(Deliver(*again, reply));
+    EXPECT_EQ(broker->subscriptions.size(), 1u);
+    EXPECT_TRUE(window->FindPriceEntry("EUR/JPY")->heldBy(PriceHolder::Market));
+    EXPECT_FALSE(window->FindPriceEntry("EUR/JPY")->heldBy(PriceHolder::Margin));
+}
+
 TEST_F(ReplyHandlingTest, FailedAndOddAnswersChangeNothingTheyShouldNot) {
     // A margin answer that is neither "OK" nor "NG": the record untouched, no follow-up.
     handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 2);
