@@ -562,29 +562,10 @@ void ReplyHandling::OnPriceNotice(bool trade) {
     }
 }
 
-bool ReplyHandling::SettleAllAfterWait(bool receipt, bool confirm) {
-    settleReceipt_ = receipt;
-    settleConfirm_ = confirm;
-    return window_.SetTimer(kSettleAllTimer, kSettleAllWait);
-}
-
 bool ReplyHandling::OnTimer(std::uintptr_t id) {
     if (id == kRefreshTimer) {
         window_.KillTimer(id);
         output_.RunRefreshCommand();
-        return true;
-    }
-    if (id == kSettleAllTimer) {
-        window_.KillTimer(id);
-        CCommWnd::Request request;
-        request.kind = RSS_REQ_SETTLE_ALL;
-        request.receipt = settleReceipt_;
-        request.confirm = settleConfirm_;
-        request.synchronous = true;
-        const platform::Result<uint32_t> sent = window_.SendRequest(request);
-        if (!sent) {
-            output_.Log("settle all not sent: " + sent.error().message);
-        }
         return true;
     }
     return false;

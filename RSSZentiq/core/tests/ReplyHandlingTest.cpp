@@ -528,20 +528,4 @@ TEST_F(ReplyHandlingTest, AnUnansweredTableQuestionIsAskedAgainAfterItsDeadline)
     EXPECT_EQ(ServeInquiry(tasks, *window, call, question, false), InquiryOutcome::Sent);
 }
 
-// The settle-all after an accepted cancel of the group's orders goes out on the window's timer
-// after the wait, once, with the flags of the cancel.
-TEST_F(ReplyHandlingTest, TheSettleAllFollowsTheCancelAfterTheWait) {
-    const std::size_t received = broker->received.size();
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(handling->SettleAllAfterWait(true, false));
-    ASSERT_TRUE(
-        platform::RunEventLoopUntil([&] { return broker->received.size() > received; }, 10s));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, kSettleAllWait);
-    const RssRequest& settle = broker->received.back();
-    EXPECT_EQ(settle.kind(), static_cast<uint32_t>(RSS_REQ_SETTLE_ALL));
-    EXPECT_EQ(broker->received.size(), received + 1);
-    // The timer was killed with its tick: no second settle-all can follow.
-    EXPECT_FALSE(window->KillTimer(kSettleAllTimer));
-}
-
 }  // namespace reply_handling_test

@@ -19,7 +19,6 @@
 //
 // Layer: Qt-free (RSSZentiq-core).
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,10 +38,6 @@ class TaskLists;
 
 // The refresh timer of FXREFRESH (500 ms; the Refresh command runs once).
 inline constexpr std::uintptr_t kRefreshTimer = 11001;
-// The wait between an accepted cancel of the group's orders (kind 7) and the settle-all
-// (kind 6): the program must have taken the cancels first, and the UI thread never sleeps.
-inline constexpr std::uintptr_t kSettleAllTimer = 11002;
-inline constexpr std::chrono::milliseconds kSettleAllWait{300};
 
 // The process's side: the host's cells and live topics.
 class IReplyOutput : public IColumnHost {
@@ -78,9 +73,6 @@ public:
     // The channel window's timers that are not the channel's own; false when not one of ours.
     bool OnTimer(std::uintptr_t id);
 
-    // Sends the settle-all (kind 6, no payload, the given flags) after kSettleAllWait, on the
-    // channel window's timer. False when the timer could not be set (nothing will be sent).
-    bool SettleAllAfterWait(bool receipt, bool confirm);
     // The Refresh command: the margin record counts as not valid until the next margin answer.
     void InvalidateMargin() { margin_.record.reserved[MarginBook::kValidByte] = 0; }
 
@@ -125,8 +117,6 @@ private:
     ListRefresh refresh_;
     bool singlePriceRequested_ = false;
     bool allPricesRequested_ = false;
-    bool settleReceipt_ = false;
-    bool settleConfirm_ = false;
 };
 
 }  // namespace rss
