@@ -148,7 +148,7 @@ TaskLists::Admission TaskLists::AddRequestTask(std::unique_ptr<CApiRequestTask> 
     }
     const bool send = inFlight < limits_.inFlight;
     task->requestSent = send;
-    task->sequence = 0;
+    task->sequence = send ? kSequenceNotYet : 0;
     requests_.push_back(std::move(task));
     if (added != nullptr) {
         *added = requests_.back().get();
@@ -182,7 +182,7 @@ CApiRequestTask* TaskLists::NextToSend() {
     for (const auto& task : requests_) {
         if (!task->requestSent && !task->writing && IsReplyTableKind(task->kind)) {
             task->requestSent = true;
-            task->sequence = 0;
+            task->sequence = kSequenceNotYet;
             return task.get();
         }
     }

@@ -70,6 +70,8 @@ TEST(CallerTasks, IdenticalQuestionsShareOneRequest) {
     auto first = Task(Call("FXORDERINFODETAIL", 31, detail, "注文番号", "$A$1", "$B$1"));
     ASSERT_EQ(lists.JoinPendingTask(first), nullptr);
     ASSERT_EQ(lists.AddRequestTask(std::move(first), &pending), TaskLists::Admission::Send);
+    // While its request is being sent, an answer of another request (number 0) is not its.
+    EXPECT_EQ(lists.FindTaskBySequence(0), nullptr);
     lists.Sent(*pending, 7);
 
     // Another cell with another item: a child, served by the same answer.

@@ -79,6 +79,10 @@ public:
     bool UpdateArguments(const std::vector<std::string>& arguments, std::string_view item);
 };
 
+// The sequence of a task whose request is being sent: no answer matches it (the program's
+// numbers run 0..9999, and an answer of another request may arrive during the send).
+inline constexpr uint32_t kSequenceNotYet = 0xFFFFFFFFu;
+
 // The item as a task keeps it: trimmed, full-width spaces removed.
 std::string NormalizeItem(std::string_view item);
 
