@@ -528,4 +528,27 @@ TEST_F(ReplyHandlingTest, AnUnansweredTableQuestionIsAskedAgainAfterItsDeadline)
     EXPECT_EQ(ServeInquiry(tasks, *window, call, question, false), InquiryOutcome::Sent);
 }
 
+// An orders-changed notice asks for the orders again and rewrites the open FXORDERINFO columns
+// from them (any open sheet): a filled order leaves its column, the old row blanked.
+TEST_F(ReplyHandlingTest, AnOrdersNoticeRewritesTheOpenOrderColumns) {
+    broker->AddOrder("1000000001", "USD/JPY");
+    broker->AddOrder("1000000002", "EUR/JPY");
+    const TableCall call{"FXORDERINFO", 22,    {"", "", "", ""}, "OrderNum", "[Book1]Sheet1",
+                         "$A$1",        "$B$1"};
+    ASSERT_NE(tasks.NoteCell(CApiRequestTask(call), nullptr), nullptr);
+    const TableCall other{"FXPOSITIONINFO", 23,     {"", ""}, "Symbol",
+                          "[Book1]Sheet1",  "$A$2", "$C$1"};
+    ASSERT_NE(tasks.NoteCell(CApiRequestTask(other), nullptr), nullptr);
+    handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 0);
+    EXPECT_EQ(broker->received.back().kind(), static_cast<uint32_t>(RSS_REQ_WORKING_ORDERS));
+    ASSERT_EQ(output.writes.size(), 1u);
+    EXPECT_EQ(output.writes[0], "[Book1]Sheet1$B$1: 1000000001 1000000002 ***END***");
+
+    broker->orders.erase(broker->orders.begin());  // the first order was filled
+    handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 0);
+    ASSERT_EQ(output.writes.size(), 2u);
+    EXPECT_EQ(output.writes[1], "[Book1]Sheet1$B$1: 1000000002 ***END*** ");
+    EXPECT_FALSE(handling->Refresh().Busy(CachedList::Orders));
+}
+
 }  // namespace reply_handling_test
