@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ui/Repaint.h"
+
 GridHighlightTracker::GridHighlightTracker(platform::WindowHandle window,
                                            std::chrono::milliseconds duration, EndHandler onEnd)
     : window_(window), duration_(duration), onEnd_(std::move(onEnd)) {}
@@ -32,10 +34,9 @@ void GridHighlightTracker::Arm() {
     for (const auto& [cell, end] : ends_) {
         next = std::min(next, end);
     }
-    const auto wait = std::max(
-        std::chrono::milliseconds(1),
-        std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()));
-    armed_ = queue.setTimer(window_, kTimerId, wait);
+    // Due at the start of the frame slot the end falls in, with the other live-data ends of
+    // that slot.
+    armed_ = queue.setTimerAt(window_, kTimerId, platform::ui::FrameSlotAtOrAfter(next), duration_);
 }
 
 bool GridHighlightTracker::OnTimer(uintptr_t id) {

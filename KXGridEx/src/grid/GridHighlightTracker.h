@@ -6,8 +6,10 @@
 // - It keeps cells (grid row, grid column) and their end times; it neither colours nor repaints
 //   a cell. The grid colours a cell before Start and gives it back its normal colours in the
 //   end handler.
-// - One timer per grid, however many cells change: it is set for the earliest end, and each tick
-//   ends what is due and sets it again. With nothing running no timer is set.
+// - One timer per grid, however many cells change: it is set for the start of the frame slot of
+//   the earliest end (platform::ui::FrameSlotAtOrAfter), and each tick ends what is due and sets
+//   it again. So a highlight lasts its duration and at most one frame interval more, and the ends
+//   of every grid in one slot come in one wake. With nothing running no timer is set.
 // - A cell highlighted again starts its full time again. Every highlight lasts as long, so a new
 //   end is never earlier than the one the running timer waits for.
 // - Highlights follow their rows (Move): when rows are sorted or inserted above, a highlight

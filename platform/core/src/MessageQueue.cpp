@@ -199,6 +199,23 @@ bool MessageQueue::setTimer(WindowHandle window, std::uintptr_t id,
     return true;
 }
 
+bool MessageQueue::setTimerAt(WindowHandle window, std::uintptr_t id, Clock::time_point due,
+                              std::chrono::milliseconds interval) {
+    if (!isUiThread()) {
+        log("setTimerAt refused: not called on the UI thread");
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (windows_.count(window) == 0) {
+            return false;
+        }
+        scheduleLocked({window, id}, std::max(interval, std::chrono::milliseconds(0)), due);
+    }
+    reportDeadline();
+    return true;
+}
+
 bool MessageQueue::killTimer(WindowHandle window, std::uintptr_t id) {
     if (!isUiThread()) {
         log("killTimer refused: not called on the UI thread");

@@ -252,6 +252,42 @@ TEST_F(MessageQueueTest, TimersFireByWindowAndIdAndDieWithTheirWindow) {
     EXPECT_GE(MessageQueue::Clock::now() - start, 20ms);
 }
 
+// Timers set for one time point by different owners at different moments fall due together:
+// the pass that reaches the time point delivers all of them, none earlier; afterwards each repeats
+// at its own interval. A time point already past is due at once.
+TEST_F(MessageQueueTest, TimersSetForOneTimePointFallDueInOnePass) {
+    const WindowHandle w = recordingWindow();
+    const WindowHandle other = recordingWindow();
+    const auto due = MessageQueue::Clock::now() + 30ms;
+    EXPECT_TRUE(queue.setTimerAt(w, 1, due, 1h));
+    std::this_thread::sleep_for(3ms);  // the second owner sets its timer later
+    EXPECT_TRUE(queue.setTimerAt(other, 2, due, 2h));
+    EXPECT_FALSE(queue.setTimerAt(0x7777777, 1, due, 1h));
+    EXPECT_EQ(queue.nextTimerDeadline(), due);
+    const auto schedule = queue.timerSchedule(other, 2);
+    ASSERT_TRUE(schedule.has_value());
+    EXPECT_EQ(schedule->due, due);
+    EXPECT_EQ(schedule->interval, 2h);
+    std::size_t delivered = 0;
+    while (delivered == 0 && MessageQueue::Clock::now() < due + 2s) {
+        delivered = queue.dispatchPending();
+        if (delivered == 0) {
+            EXPECT_LT(MessageQueue::Clock::now(), due + 1s);
+            std::this_thread::sleep_until(std::min(due, MessageQueue::Clock::now() + 1ms));
+        }
+    }
+    EXPECT_GE(MessageQueue::Clock::now(), due);
+    EXPECT_EQ(delivered, 2u) << "both in the pass that reached the time point";
+    ASSERT_TRUE(queue.nextTimerDeadline().has_value());
+    EXPECT_GT(*queue.nextTimerDeadline(), MessageQueue::Clock::now() + 59min) << "then hourly";
+
+    seen.clear();
+    EXPECT_TRUE(queue.setTimerAt(w, 3, MessageQueue::Clock::now() - 1s, 1h));
+    EXPECT_EQ(queue.dispatchPending(), 1u);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].wParam, 3u);
+}
+
 // Many live timers: due ones fire in deadline order, a restart or kill takes a timer out of its
 // old place, and setting one costs no scan of the others (a scan per call made thousands of
 // timers cost seconds). The timers are set in the order of their deadlines, so a test thread

@@ -122,6 +122,16 @@ void MarkForFrame(QWidget* widget, const QRect& rect, bool whole) {
 
 }  // namespace
 
+std::chrono::steady_clock::time_point FrameSlotAtOrAfter(std::chrono::steady_clock::time_point t) {
+    const auto since = t.time_since_epoch();
+    auto count = since / kFrameInterval;
+    if (count * kFrameInterval < since) {
+        ++count;
+    }
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(count * kFrameInterval));
+}
+
 void InvalidateWindow(QWidget* widget) {
     if (widget != nullptr) {
         widget->update();

@@ -31,6 +31,36 @@ protected:
     }
 };
 
+// A time at a slot's start is its own slot; any later time up to the next start goes to that
+// start; slots are kFrameInterval apart on the steady clock, whatever the clock's epoch.
+TEST(FrameSlots, ATimeGoesToTheStartOfTheSlotAtOrAfterIt) {
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::nanoseconds;
+    const Clock::time_point start(
+        std::chrono::duration_cast<Clock::duration>(kFrameInterval * 1000));
+    struct Case {
+        nanoseconds after;
+        nanoseconds expected;
+    };
+    const Case cases[] = {
+        {nanoseconds(0), nanoseconds(0)},
+        {nanoseconds(1), kFrameInterval},
+        {kFrameInterval - nanoseconds(1), kFrameInterval},
+        {kFrameInterval, kFrameInterval},
+        {kFrameInterval + nanoseconds(1), 2 * kFrameInterval},
+        {std::chrono::milliseconds(300), 19 * kFrameInterval},  // 304 ms
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FrameSlotAtOrAfter(start + c.after) - start, c.expected) << c.after.count();
+    }
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point slot = FrameSlotAtOrAfter(now);
+    EXPECT_GE(slot, now);
+    EXPECT_LT(slot - now, kFrameInterval);
+    EXPECT_EQ(slot.time_since_epoch() % kFrameInterval, Clock::duration::zero());
+    EXPECT_EQ(FrameSlotAtOrAfter(slot), slot);
+}
+
 class RepaintTest : public ::testing::Test {
 protected:
     void SetUp() override {

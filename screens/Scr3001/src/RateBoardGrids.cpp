@@ -2,6 +2,7 @@
 
 #include "RateBoardGrids.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "RateBoardRules.h"
+#include "platform/core/MessageQueue.h"
+#include "platform/ui/Repaint.h"
 
 namespace {
 
@@ -484,11 +487,28 @@ void RateBoardGrids::OnQuoteTick(const PriceTick& tick) {
         }
     }
     const int32_t display = oneRow ? kDisplayOneRow : kDisplayTwoRow;
-    TickArrowTimer& arrows = m_tickTimers.try_emplace({display, r}, m_timers).first->second;
-    arrows.lastQuote = std::chrono::steady_clock::now();
-    if (!arrows.timer.isRunning()) {
-        arrows.timer.start(std::chrono::milliseconds(kTickMilliseconds));
+    m_arrowQuotes[{display, r}] = std::chrono::steady_clock::now();
+    if (!m_bArrowTimerArmed) {
+        ArmArrowTimer();
     }
+}
+
+void RateBoardGrids::ArmArrowTimer() {
+    platform::MessageQueue& queue = platform::MessageQueue::ui();
+    if (m_arrowQuotes.empty()) {
+        if (m_bArrowTimerArmed) {
+            queue.killTimer(m_timerWindow.handle(), kArrowTimerId);
+            m_bArrowTimerArmed = false;
+        }
+        return;
+    }
+    auto earliest = m_arrowQuotes.begin()->second;
+    for (const auto& [key, lastQuote] : m_arrowQuotes) {
+        earliest = std::min(earliest, lastQuote);
+    }
+    const auto tick = std::chrono::milliseconds(kTickMilliseconds);
+    m_bArrowTimerArmed = queue.setTimerAt(m_timerWindow.handle(), kArrowTimerId,
+                                          platform::ui::FrameSlotAtOrAfter(earliest + tick), tick);
 }
 
 void RateBoardGrids::OnTradeTick(const PriceTick& tick) {
@@ -529,22 +549,23 @@ void RateBoardGrids::OnTradeTick(const PriceTick& tick) {
 }
 
 platform::MessageResult RateBoardGrids::OnTimerMessage(const platform::Message& message) {
-    if (message.message != platform::kTimerMessage) {
+    if (message.message != platform::kTimerMessage || message.wParam != kArrowTimerId) {
         return 0;
     }
-    for (auto& [key, arrows] : m_tickTimers) {
-        if (!arrows.timer.isFor(message.wParam)) {
-            continue;
-        }
-        const auto due = arrows.lastQuote + std::chrono::milliseconds(kTickMilliseconds);
-        const auto now = std::chrono::steady_clock::now();
-        if (due > now) {
-            arrows.timer.start(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+    const auto now = std::chrono::steady_clock::now();
+    const auto tick = std::chrono::milliseconds(kTickMilliseconds);
+    std::vector<std::pair<int32_t, int32_t>> due;
+    for (auto it = m_arrowQuotes.begin(); it != m_arrowQuotes.end();) {
+        if (it->second + tick <= now) {
+            due.push_back(it->first);
+            it = m_arrowQuotes.erase(it);
         } else {
-            arrows.timer.stop();
-            EndTickArrows(key.first, key.second);
+            ++it;
         }
-        break;
+    }
+    ArmArrowTimer();
+    for (const auto& [display, row] : due) {
+        EndTickArrows(display, row);
     }
     return 0;
 }
@@ -583,15 +604,14 @@ void RateBoardGrids::ShowPricesCurrent(bool current) {
 }
 
 void RateBoardGrids::StopTickTimers() {
-    m_tickTimers.clear();
+    m_arrowQuotes.clear();
+    ArmArrowTimer();  // kills the timer
 }
 
 std::set<std::pair<int32_t, int32_t>> RateBoardGrids::TickTimers() const {
     std::set<std::pair<int32_t, int32_t>> running;
-    for (const auto& [key, arrows] : m_tickTimers) {
-        if (arrows.timer.isRunning()) {
-            running.insert(key);
-        }
+    for (const auto& [key, lastQuote] : m_arrowQuotes) {
+        running.insert(key);
     }
     return running;
 }

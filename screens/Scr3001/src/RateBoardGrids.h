@@ -19,7 +19,6 @@
 
 #include "KXBizManager/kit/PriceFeed.h"
 #include "platform/core/MessageWindow.h"
-#include "platform/core/WindowTimers.h"
 #include "platform/ui/Color.h"
 
 class CKXGrid;
@@ -94,7 +93,7 @@ public:
     void ShowPricesCurrent(bool current);
     // The dimmed text colour.
     static constexpr platform::ui::ColorRef kNotCurrentTextColor = platform::ui::Rgb(128, 128, 128);
-    // The running tick-arrow timers as (display, first row of the product).
+    // The rows whose tick arrows wait for their end, as (display, first row of the product).
     std::set<std::pair<int32_t, int32_t>> TickTimers() const;
 
     // Clicks on the current grid.
@@ -124,20 +123,24 @@ private:
     CKXGrid* m_pTwoRowGrid = nullptr;
     std::vector<std::string> m_arrPairs;
     bool m_bSubscribed = false;
-    // A row's tick arrows go one second after the row's last quote. The first quote starts the
-    // row's timer; later ones only note their time, so a quote costs no timer work, and a timer
-    // that fires before the last quote's second is over waits out the rest.
-    struct TickArrowTimer {
-        explicit TickArrowTimer(platform::WindowTimers& timers) : timer(timers) {}
-        platform::ScopedTimer timer;
-        std::chrono::steady_clock::time_point lastQuote;
-    };
-    // The tick-arrow timers run on a window of their own, one per product row of each grid,
-    // keyed (display, first row).
+    // Sets the tick-arrow timer for the earliest row whose arrows are due, or kills it when no
+    // row shows arrows.
+    void ArmArrowTimer();
+
+    // A row's tick arrows go one second after the row's last quote. A quote notes its time; one
+    // timer for every row, set for the start of the frame slot of the earliest row's second
+    // (platform::ui::FrameSlotAtOrAfter), ends the arrows of every row that is due when it fires
+    // and is set again for the next. So a quote costs no timer work while the timer runs, the
+    // rows whose seconds end within one slot lose their arrows in one wake, together with the
+    // grids' change highlights that end in that slot, and an arrow stays its second and at most
+    // one frame interval more.
+    static constexpr std::uintptr_t kArrowTimerId = 1;
+    // The timer runs on a window of its own.
     platform::MessageWindow m_timerWindow{
         [this](platform::Message& message) { return OnTimerMessage(message); }};
-    platform::WindowTimers m_timers{m_timerWindow.handle(), 1};
-    std::map<std::pair<int32_t, int32_t>, TickArrowTimer> m_tickTimers;
+    // The rows showing tick arrows, keyed (display, first row), with the time of their last quote.
+    std::map<std::pair<int32_t, int32_t>, std::chrono::steady_clock::time_point> m_arrowQuotes;
+    bool m_bArrowTimerArmed = false;
     // Every pair's ticks from the price feed; the grids show those of their rows. Last, so it
     // ends first.
     PriceSubscription m_priceTicks =

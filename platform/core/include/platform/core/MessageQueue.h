@@ -162,6 +162,11 @@ public:
 
     // UI thread. False when the window does not exist.
     bool setTimer(WindowHandle window, std::uintptr_t id, std::chrono::milliseconds interval);
+    // UI thread. As setTimer, but first due at `due` (a time already past is due in the next
+    // pass) and every interval after it. Timers set for the same time point, by whatever owners
+    // and whenever they were set, fall due together and are delivered in one pass.
+    bool setTimerAt(WindowHandle window, std::uintptr_t id, Clock::time_point due,
+                    std::chrono::milliseconds interval);
     // UI thread. False when no such timer runs.
     bool killTimer(WindowHandle window, std::uintptr_t id);
 

@@ -31,6 +31,13 @@ void RedrawWindowNow(QWidget* widget);
 
 // The shortest time between two frames.
 inline constexpr std::chrono::milliseconds kFrameInterval{16};
+// The first frame slot that starts at or after t: the steady clock cut into slots of
+// kFrameInterval. The timers of live data (a change highlight's end, a tick arrow's end) fall due
+// at the start of a slot (MessageQueue::setTimerAt), so the ends of every screen that fall within
+// one slot are served, and their repaints marked, in one wake of the event loop instead of one
+// wake each.
+std::chrono::steady_clock::time_point FrameSlotAtOrAfter(std::chrono::steady_clock::time_point t);
+
 // Marks rect (client coordinates) for the next frame; an empty rectangle or null does nothing.
 void InvalidateWindowRectForFrame(QWidget* widget, const Rect& rect);
 // Marks the whole client area for the next frame; null does nothing.
