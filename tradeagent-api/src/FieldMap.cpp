@@ -1,186 +1,288 @@
 #include "tradeagent-api/FieldMap.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <utility>
 
+#include "FieldNames.h"
 #include "NameOrder.h"
 
 namespace kxl {
 
 namespace {
 
-struct NameLess {
-    bool operator()(const FieldMap::Entry& e, const std::string& name) const {
-        return e.first < name;
+using name_order::nameBefore;
+
+void releaseValue(FieldValue* value) {
+    if (value) {
+        value->removeRef();
     }
-};
+}
 
 }  // namespace
 
+FieldMap::FieldMap(const FieldMap& other) {
+    other.settle();
+    values_ = other.values_;
+    for (FieldValue* v : values_) {
+        if (v) {
+            v->addRef();
+        }
+    }
+    names_ = other.names_;
+    if (names_) {
+        names_->retain();
+    }
+}
+
 FieldMap::FieldMap(FieldMap&& other) noexcept
-    : entries_(std::move(other.entries_)),
+    : names_(std::exchange(other.names_, nullptr)),
+      values_(std::move(other.values_)),
       pendingFrom_(std::exchange(other.pendingFrom_, kNoPending)) {
-    other.entries_.clear();
+    other.values_.clear();
+}
+
+FieldMap& FieldMap::operator=(const FieldMap& other) {
+    if (this != &other) {
+        FieldMap copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
 }
 
 FieldMap& FieldMap::operator=(FieldMap&& other) noexcept {
     if (this != &other) {
-        entries_ = std::move(other.entries_);
+        FieldMap old(std::move(*this));
+        names_ = std::exchange(other.names_, nullptr);
+        values_ = std::move(other.values_);
+        other.values_.clear();
         pendingFrom_ = std::exchange(other.pendingFrom_, kNoPending);
-        other.entries_.clear();
     }
     return *this;
 }
 
 FieldMap::~FieldMap() {
+    release();
+}
+
+void FieldMap::release() noexcept {
     // Releasing a value reads its count; the values of a large reply are mostly out of the
     // cache by the time it is dropped, so fetch them all before releasing the first.
-    Entry* e = entries_.data();
-    const std::size_t n = entries_.size();
+    FieldValue** v = values_.data();
+    const std::size_t n = values_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        __builtin_prefetch(e[i].second.get(), 1);
+        __builtin_prefetch(v[i], 1);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        e[i].second = nullptr;
+    // Detached first, so that a value's destruction sees a consistent (empty) map.
+    std::vector<FieldValue*> values;
+    values.swap(values_);
+    Names* names = std::exchange(names_, nullptr);
+    pendingFrom_ = kNoPending;
+    for (FieldValue* value : values) {
+        releaseValue(value);
+    }
+    if (names) {
+        names->release();
     }
 }
 
 int32_t FieldMap::count() const {
     settle();
-    return static_cast<int32_t>(entries_.size());
+    return static_cast<int32_t>(values_.size());
 }
 
-const std::vector<FieldMap::Entry>& FieldMap::entries() const {
+std::size_t FieldMap::find(const std::string& name) const {
     settle();
-    return entries_;
-}
-
-const FieldMap::Entry* FieldMap::find(const std::string& name) const {
-    settle();
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), name, NameLess{});
-    return it != entries_.end() && it->first == name ? &*it : nullptr;
+    if (!names_) {
+        return kNotFound;
+    }
+    const std::vector<std::string>& list = names_->list;
+    auto it = std::lower_bound(list.begin(), list.end(), name);
+    return it != list.end() && *it == name ? static_cast<std::size_t>(it - list.begin())
+                                           : kNotFound;
 }
 
 std::vector<std::string> FieldMap::names() const {
     settle();
-    std::vector<std::string> result;
-    result.reserve(entries_.size());
-    for (const Entry& e : entries_) {
-        result.push_back(e.first);
-    }
-    return result;
+    return names_ ? names_->list : std::vector<std::string>();
 }
 
 std::vector<RecordData::Field> FieldMap::fields(const RecordData& owner) const {
     settle();
     std::vector<RecordData::Field> result;
-    result.reserve(entries_.size());
-    for (const Entry& e : entries_) {
-        result.push_back(RecordData::Field{&owner, &e.first, e.second.get()});
+    result.reserve(values_.size());
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        result.push_back(RecordData::Field{&owner, &names_->list[i], values_[i]});
     }
     return result;
 }
 
 RefCountedPtr<FieldValue> FieldMap::get(const std::string& name) const {
-    const Entry* e = find(name);
-    return e ? e->second : RefCountedPtr<FieldValue>();
+    const std::size_t i = find(name);
+    return i != kNotFound ? RefCountedPtr<FieldValue>(values_[i]) : RefCountedPtr<FieldValue>();
+}
+
+std::vector<std::string>& FieldMap::ownNames() {
+    if (!names_) {
+        names_ = new Names();
+    } else if (names_->shared()) {
+        auto copy = std::make_unique<Names>(names_->list);
+        names_->release();  // another holder keeps it
+        names_ = copy.release();
+    }
+    return names_->list;
+}
+
+void FieldMap::append(std::string&& name, FieldValue* value) {
+    std::vector<std::string>& list = ownNames();
+    values_.push_back(value);
+    try {
+        list.push_back(std::move(name));
+    } catch (...) {
+        values_.pop_back();
+        throw;
+    }
+    if (value) {
+        value->addRef();
+    }
 }
 
 void FieldMap::set(const std::string& name, FieldValue* value) {
     // Fields usually arrive in ascending order (our own writers, sorted sources): try the end
-    // first.
-    if (pendingFrom_ == kNoPending && (entries_.empty() || entries_.back().first < name)) {
-        entries_.emplace_back(name, RefCountedPtr<FieldValue>(value));
+    // first. The name is copied before the table changes: it may be a name of this very map.
+    if (pendingFrom_ == kNoPending && (values_.empty() || nameBefore(names_->list.back(), name))) {
+        append(std::string(name), value);
         return;
     }
-    // Build the entry first: `name` may refer to a name stored in this very map.
-    place(Entry(name, RefCountedPtr<FieldValue>(value)));
+    place(std::string(name), value);
 }
 
-void FieldMap::place(Entry&& entry) {
+void FieldMap::take(Entry&& entry) {
+    if (pendingFrom_ == kNoPending &&
+        (values_.empty() || nameBefore(names_->list.back(), entry.first))) {
+        append(std::move(entry.first), entry.second.get());
+    } else {
+        place(std::move(entry.first), entry.second.get());
+    }
+    entry.second = nullptr;
+}
+
+void FieldMap::place(std::string&& name, FieldValue* value) {
     if (pendingFrom_ == kNoPending) {
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), entry.first, NameLess{});
-        if (it != entries_.end() && it->first == entry.first) {
-            it->second = std::move(entry.second);
+        const std::vector<std::string>& list = names_->list;
+        auto it = std::lower_bound(list.begin(), list.end(), name);
+        if (it != list.end() && *it == name) {
+            // A new value for a name: the names stay as they are.
+            FieldValue*& slot = values_[static_cast<std::size_t>(it - list.begin())];
+            if (value) {
+                value->addRef();
+            }
+            releaseValue(std::exchange(slot, value));
             return;
         }
         // A new name inside the sorted range: it waits for the next read.
-        entries_.push_back(std::move(entry));
-        pendingFrom_ = entries_.size() - 1;
+        append(std::move(name), value);
+        pendingFrom_ = values_.size() - 1;
         return;
     }
     // Others wait already: this one waits behind them, so that the order of sets decides
     // between equal names.
-    entries_.push_back(std::move(entry));
+    append(std::move(name), value);
 }
 
 void FieldMap::settle() const {
     if (pendingFrom_ == kNoPending) {
         return;
     }
-    const auto sortedEnd = entries_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
-    if (pendingFrom_ + 1 == entries_.size()) {
+    // Names wait only in a map's own table (see the copy constructor).
+    std::vector<std::string>& names = names_->list;
+    const std::size_t total = values_.size();
+    if (pendingFrom_ + 1 == total) {
         // One name set between reads (always a new one): rotated into place, without a second
         // array.
-        auto it = std::lower_bound(entries_.begin(), sortedEnd, entries_.back().first, NameLess{});
-        std::rotate(it, entries_.end() - 1, entries_.end());
+        const auto sortedEnd = names.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
+        auto it = std::lower_bound(names.begin(), sortedEnd, names.back());
+        const auto at = it - names.begin();
+        std::rotate(it, names.end() - 1, names.end());
+        std::rotate(values_.begin() + at, values_.end() - 1, values_.end());
         pendingFrom_ = kNoPending;
         return;
     }
     // Equal names keep the order they were set in; the last of them is the one kept.
-    Entry* const pending = entries_.data() + pendingFrom_;
-    const std::size_t pendingCount = entries_.size() - pendingFrom_;
+    const std::string* const pendingNames = names.data() + pendingFrom_;
+    const std::size_t pendingCount = total - pendingFrom_;
     std::vector<uint32_t> order;
     std::vector<name_order::Key> keys;
     std::vector<name_order::Key> scratch;
     name_order::stableOrder(
         order, pendingCount,
-        [pending](uint32_t i) -> const std::string& { return pending[i].first; }, keys, scratch);
-    std::vector<Entry> merged;
-    merged.reserve(entries_.size());
-    Entry* sorted = entries_.data();
-    Entry* const sortedLimit = pending;
+        [pendingNames](uint32_t i) -> const std::string& { return pendingNames[i]; }, keys,
+        scratch);
+    std::vector<std::string> mergedNames;
+    std::vector<FieldValue*> mergedValues;
+    std::vector<FieldValue*> replaced;  // released once the map is whole again
+    mergedNames.reserve(total);
+    mergedValues.reserve(total);
+    replaced.reserve(pendingCount);
+    std::size_t sorted = 0;
+    const std::size_t sortedLimit = pendingFrom_;
     for (std::size_t p = 0; p < pendingCount; ++p) {
-        Entry* later = pending + order[p];
+        const std::size_t later = pendingFrom_ + order[p];
         const uint64_t prefix = keys[p].prefix;
         if (p + 1 != pendingCount && keys[p + 1].prefix == prefix &&
-            pending[order[p + 1]].first == later->first) {
-            continue;  // set again afterwards
+            names[pendingFrom_ + order[p + 1]] == names[later]) {
+            replaced.push_back(values_[later]);  // set again afterwards
+            continue;
         }
         // The names' first eight bytes settle most comparisons without reading the names.
         while (sorted != sortedLimit) {
-            const uint64_t sortedPrefix = name_order::prefixOf(sorted->first);
+            const uint64_t sortedPrefix = name_order::prefixOf(names[sorted]);
             if (sortedPrefix > prefix ||
-                (sortedPrefix == prefix && !nameBefore(sorted->first, later->first))) {
+                (sortedPrefix == prefix && !nameBefore(names[sorted], names[later]))) {
                 break;
             }
-            merged.push_back(std::move(*sorted++));
+            mergedNames.push_back(std::move(names[sorted]));
+            mergedValues.push_back(values_[sorted++]);
         }
-        if (sorted != sortedLimit && sorted->first == later->first) {
-            ++sorted;  // replaced; released with the old array
+        if (sorted != sortedLimit && names[sorted] == names[later]) {
+            replaced.push_back(values_[sorted++]);
         }
-        merged.push_back(std::move(*later));
+        mergedNames.push_back(std::move(names[later]));
+        mergedValues.push_back(values_[later]);
     }
     while (sorted != sortedLimit) {
-        merged.push_back(std::move(*sorted++));
+        mergedNames.push_back(std::move(names[sorted]));
+        mergedValues.push_back(values_[sorted++]);
     }
-    entries_.swap(merged);
+    names.swap(mergedNames);
+    values_.swap(mergedValues);
     pendingFrom_ = kNoPending;
+    for (FieldValue* value : replaced) {
+        releaseValue(value);
+    }
 }
 
 void FieldMap::remove(const std::string& name) {
-    settle();
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), name, NameLess{});
-    if (it != entries_.end() && it->first == name) {
-        // Detach the value before releasing it, so its destruction sees a consistent map.
-        RefCountedPtr<FieldValue> released = std::move(it->second);
-        entries_.erase(it);
+    const std::size_t i = find(name);
+    if (i == kNotFound) {
+        return;
     }
+    std::vector<std::string>& list = ownNames();
+    // Detach the value before releasing it, so its destruction sees a consistent map.
+    FieldValue* released = values_[i];
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(i));
+    releaseValue(released);
 }
 
 void FieldMap::clear() {
-    entries_.clear();
-    pendingFrom_ = kNoPending;
+    release();
+}
+
+void FieldMap::reserve(std::size_t count) {
+    ownNames().reserve(count);
+    values_.reserve(count);
 }
 
 void FieldMap::assignFrom(const RecordData& source) {
@@ -193,8 +295,34 @@ void FieldMap::assignFrom(const RecordData& source) {
     // Another record class need not keep its names sorted.
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.first < b.first; });
-    entries_.swap(entries);
-    pendingFrom_ = kNoPending;
+    auto table = std::make_unique<Names>();
+    std::vector<FieldValue*> values;
+    table->list.reserve(entries.size());
+    values.reserve(entries.size());
+    for (Entry& e : entries) {
+        table->list.push_back(std::move(e.first));
+        values.push_back(e.second.release());
+    }
+    FieldMap old(std::move(*this));
+    names_ = table.release();
+    values_.swap(values);
+}
+
+FieldValue** FieldMap::adopt(Names* names) {
+    FieldMap old(std::move(*this));
+    values_.assign(names->list.size(), nullptr);
+    names->retain();
+    names_ = names;
+    return values_.data();
+}
+
+FieldValue** FieldMap::adoptNamesOf(const FieldMap& model) {
+    model.settle();
+    if (!model.names_) {
+        clear();
+        return values_.data();
+    }
+    return adopt(model.names_);
 }
 
 }  // namespace kxl

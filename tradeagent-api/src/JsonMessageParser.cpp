@@ -1,9 +1,13 @@
 #include "tradeagent-api/JsonMessageParser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "FieldNames.h"
 #include "JsonReader.h"
 #include "NameOrder.h"
 #include "tradeagent-api/ErrorInfo.h"
@@ -18,9 +22,20 @@ namespace {
 
 enum class Top { Object, Value };
 
-// a == b; member names are short, so test the length and the first byte before calling.
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+// a == the `length` bytes at b. Member names are a few bytes: compared in place, not by a call.
+bool sameName(std::string_view a, const char* b, size_t length) {
+    if (a.size() != length) {
+        return false;
+    }
+    if (length > 16) {
+        return std::memcmp(a.data(), b, length) == 0;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void reportSyntaxError(const JsonUtil::XParsingError& e, ErrorInfo* error) {
@@ -42,16 +57,49 @@ constexpr size_t kInsertionSortLimit = 32;
 //
 // The members of open objects and the elements of open arrays are collected on two stacks that
 // the parser keeps between parses, and go into their record or list when it closes: each record
-// and list is then allocated once at its final size, records get their fields in ascending name
-// order (appended, never shifted), and the memory freed by the previous result is reused
-// instead of being consolidated for growing vectors.
+// and list is then allocated once at its final size, and the memory freed by the previous result
+// is reused instead of being consolidated for growing vectors.
+//
+// The objects of a list usually have the same names in the same order. For each depth the parser
+// keeps the names of the last object closed there (its shape: a name table records share and the
+// order its members came in); the members of the next object at that depth are compared with it
+// as they come, and while they agree their names are neither copied nor sorted, and the record
+// shares the table. The first member that differs (another name, a null, more or fewer members)
+// turns the object to the general way: names copied, sorted, a table of its own, which becomes the
+// depth's shape.
 struct JsonMessageParser::State {
     struct Frame {
         bool isArray;
+        bool matching;     // an object whose names so far are those of its depth's shape
+        uint32_t matched;  // names of the shape met so far (matching objects)
         std::string name;  // an object's pending member name; an array's element type name
         size_t first;      // the container's first entry on the member or element stack
+        std::string_view shapeName;  // a matching object's pending member name
     };
-    using Member = FieldMap::Entry;  // name, value
+    using Member = FieldMap::Entry;  // name (unset while the object matches its shape), value
+
+    struct Shape {
+        FieldMap::Names* names = nullptr;       // held by the parser; null: no shape yet
+        std::vector<std::string_view> inOrder;  // the names as the members came (into `names`)
+        std::vector<uint32_t> slotOf;           // member position -> position in `names`
+
+        Shape() = default;
+        Shape(Shape&& other) noexcept
+            : names(std::exchange(other.names, nullptr)),
+              inOrder(std::move(other.inOrder)),
+              slotOf(std::move(other.slotOf)) {}
+        Shape(const Shape&) = delete;
+        Shape& operator=(const Shape&) = delete;
+        ~Shape() { reset(); }
+        void reset() {
+            if (names) {
+                names->release();
+                names = nullptr;
+            }
+            inOrder.clear();
+            slotOf.clear();
+        }
+    };
 
     explicit State(SimpleObjectCache* c) : cache(c) {}
 
@@ -96,18 +144,63 @@ struct JsonMessageParser::State {
             members.emplace_back();
         }
         Member& m = members[memberCount++];
-        // The pending name is used up: the next member brings its own.
-        m.first.swap(top.name);
         m.second = std::move(value);
+        if (!top.matching) {
+            // The pending name is used up: the next member brings its own.
+            m.first.swap(top.name);
+        }
     }
 
-    // Moves the members from `first` on into `record`, by name; of equal names the later one
-    // is set last and wins.
-    template <class Record>
-    void fillRecord(Record& record, size_t first) {
-        sortMembers(first, memberCount - first);
-        for (uint32_t i : order) {
-            record.takeField(std::move(members[first + i]));
+    // The object of `frame` (at `depth`) leaves its shape: the names of the members it has
+    // stored are copied from the shape, and from now on every name is kept.
+    void leaveShape(Frame& frame, size_t depth) {
+        const Shape& shape = shapes[depth];
+        for (size_t i = frame.first; i < memberCount; ++i) {
+            members[i].first.assign(shape.inOrder[i - frame.first]);
+        }
+        frame.matching = false;
+    }
+
+    // Moves the members from `first` on into `fields`, the depth's shape's table shared.
+    void fillFromShape(FieldMap& fields, const Shape& shape, size_t first) {
+        FieldValue** values = fields.adopt(shape.names);
+        const uint32_t* slot = shape.slotOf.data();
+        for (size_t i = first; i < memberCount; ++i) {
+            values[*slot++] = members[i].second.release();
+        }
+        memberCount = first;
+    }
+
+    // Moves the members from `first` on into `fields`, by name; of equal names the later one
+    // wins. Without equal names the object's names become the shape of `depth`.
+    void fillByName(FieldMap& fields, size_t first, size_t depth) {
+        const size_t count = memberCount - first;
+        sortMembers(first, count);
+        std::vector<std::string> sortedNames;
+        sortedNames.reserve(count);
+        keptOrder.clear();
+        for (size_t k = 0; k < count; ++k) {
+            std::string& name = members[first + order[k]].first;
+            if (k + 1 < count && members[first + order[k + 1]].first == name) {
+                continue;  // set again afterwards
+            }
+            sortedNames.push_back(std::move(name));  // the stack's names are used up
+            keptOrder.push_back(order[k]);
+        }
+        auto* names = new FieldMap::Names(std::move(sortedNames));
+        FieldValue** values;
+        try {
+            values = fields.adopt(names);
+        } catch (...) {
+            names->release();
+            throw;
+        }
+        names->release();  // the record holds it
+        for (size_t k = 0; k < keptOrder.size(); ++k) {
+            values[k] = members[first + keptOrder[k]].second.release();
+        }
+        if (keptOrder.size() == count) {
+            rememberShape(depth, names);
         }
         for (size_t i = first; i < memberCount; ++i) {
             members[i].second = nullptr;
@@ -115,19 +208,28 @@ struct JsonMessageParser::State {
         memberCount = first;
     }
 
-    // Leaves in `order` the member offsets (from `first`) in ascending name order, equal names
-    // in document order. The records of a list usually repeat their member names in the same
-    // order, so the order found for the previous object is tried first.
-    void sortMembers(size_t first, size_t count) {
-        if (count == lastNames.size()) {
-            size_t i = 0;
-            while (i < count && sameName(members[first + i].first, lastNames[i])) {
-                ++i;
-            }
-            if (i == count) {
-                return;
-            }
+    // `names`, the names of the object just filled (keptOrder gives each one's member position),
+    // become the shape of `depth`.
+    void rememberShape(size_t depth, FieldMap::Names* names) {
+        if (shapes.size() <= depth) {
+            shapes.resize(depth + 1);
         }
+        Shape& shape = shapes[depth];
+        shape.reset();
+        names->retain();
+        shape.names = names;
+        const size_t count = keptOrder.size();
+        shape.inOrder.resize(count);
+        shape.slotOf.resize(count);
+        for (size_t k = 0; k < count; ++k) {
+            shape.slotOf[keptOrder[k]] = static_cast<uint32_t>(k);
+            shape.inOrder[keptOrder[k]] = names->list[k];
+        }
+    }
+
+    // Leaves in `order` the member offsets (from `first`) in ascending name order, equal names
+    // in document order.
+    void sortMembers(size_t first, size_t count) {
         order.resize(count);
         for (size_t i = 0; i < count; ++i) {
             order[i] = static_cast<uint32_t>(i);
@@ -151,24 +253,44 @@ struct JsonMessageParser::State {
                 order, count, [m](uint32_t i) -> const std::string& { return m[i].first; },
                 sortKeys, sortScratch);
         }
-        lastNames.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            lastNames[i] = members[first + i].first;
+    }
+
+    // Fills `fields` with the members of the object of the frame just closed at `depth`.
+    void fill(FieldMap& fields, const Frame& frame, size_t depth) {
+        if (frame.matching) {
+            const Shape& shape = shapes[depth];
+            if (frame.matched == shape.inOrder.size() &&
+                memberCount - frame.first == frame.matched) {
+                fillFromShape(fields, shape, frame.first);
+                return;
+            }
+            // Fewer members than the shape has.
+            Frame copy{false, false, 0, std::string(), frame.first, {}};
+            leaveShape(copy, depth);
         }
+        fillByName(fields, frame.first, depth);
     }
 
     // Reader events.
-    void startObject() { frames.push_back(Frame{false, std::string(), memberCount}); }
+    void startObject() {
+        const size_t depth = frames.size();
+        const bool shaped = depth < shapes.size() && shapes[depth].names;
+        frames.push_back(Frame{false, shaped, 0, std::string(), memberCount, {}});
+    }
     void endObject() {
-        const size_t first = frames.back().first;
+        const size_t depth = frames.size() - 1;
+        const Frame frame = std::move(frames.back());
         frames.pop_back();
         if (frames.empty() && rootRecord) {
-            fillRecord(*rootRecord, first);
+            FieldMap fields;
+            fill(fields, frame, depth);
+            rootRecord->takeFields(std::move(fields));
             return;
         }
         RefCountedPtr<MappedRecordData> record(new MappedRecordData());
-        record->reserveFields(memberCount - first);
-        fillRecord(*record, first);
+        FieldMap fields;
+        fill(fields, frame, depth);
+        record->takeFields(std::move(fields));
         if (frames.empty()) {
             root = std::move(record);
         } else {
@@ -180,9 +302,14 @@ struct JsonMessageParser::State {
         // and inside another array).
         std::string name;
         if (!frames.empty() && !frames.back().isArray) {
-            name = frames.back().name;
+            const Frame& holder = frames.back();
+            if (holder.matching) {
+                name.assign(holder.shapeName);
+            } else {
+                name = holder.name;
+            }
         }
-        frames.push_back(Frame{true, std::move(name), elementCount});
+        frames.push_back(Frame{true, false, 0, std::move(name), elementCount, {}});
     }
     void endArray() {
         const Frame& frame = frames.back();
@@ -200,7 +327,20 @@ struct JsonMessageParser::State {
             store(std::move(list));
         }
     }
-    void fieldName(const char* name, size_t length) { frames.back().name.assign(name, length); }
+    void fieldName(const char* name, size_t length) {
+        Frame& frame = frames.back();
+        if (frame.matching) {
+            const size_t depth = frames.size() - 1;
+            const Shape& shape = shapes[depth];
+            if (frame.matched < shape.inOrder.size() &&
+                sameName(shape.inOrder[frame.matched], name, length)) {
+                frame.shapeName = shape.inOrder[frame.matched++];
+                return;
+            }
+            leaveShape(frame, depth);
+        }
+        frame.name.assign(name, length);
+    }
     void stringValue(uint32_t hash, const char* bytes, size_t length) {
         store(cache->cachedString(hash, bytes, length));
     }
@@ -211,7 +351,12 @@ struct JsonMessageParser::State {
     void booleanValue(int flag) {
         store(RefCountedPtr<FieldValue>(flag ? FieldValue::TRUE_VALUE : FieldValue::FALSE_VALUE));
     }
-    void nullValue() {}
+    void nullValue() {
+        // A member holding null is left out, so its object no longer matches its shape.
+        if (!frames.empty() && frames.back().matching) {
+            leaveShape(frames.back(), frames.size() - 1);
+        }
+    }
 
     // Runs the reader over the text with this state as its sink. Returns false on a syntax
     // error.
@@ -250,7 +395,8 @@ struct JsonMessageParser::State {
     std::vector<RefCountedPtr<FieldValue>> elements;  // elements of the open arrays
     size_t elementCount = 0;                          // entries of `elements` in use
     std::vector<uint32_t> order;            // member offsets of the closing object by name
-    std::vector<std::string> lastNames;     // member names, in document order, that `order` sorts
+    std::vector<uint32_t> keptOrder;        // `order` without the members a later one replaced
+    std::vector<Shape> shapes;              // by depth: the names of the last object closed there
     std::vector<name_order::Key> sortKeys;  // working storage of a large object's sort
     std::vector<name_order::Key> sortScratch;
     json_detail::ScratchBuffer scratch;  // kept between parses: its pages stay touched

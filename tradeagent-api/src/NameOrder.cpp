@@ -2,19 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace kxl::name_order {
-
-uint64_t prefixOf(const std::string& name) {
-    uint64_t prefix = 0;
-    std::memcpy(&prefix, name.data(), std::min<std::size_t>(name.size(), sizeof prefix));
-    if constexpr (std::endian::native == std::endian::little) {
-        prefix = __builtin_bswap64(prefix);
-    }
-    return prefix;
-}
 
 void sortByPrefix(std::vector<Key>& keys, std::vector<Key>& scratch) {
     const std::size_t n = keys.size();

@@ -15,7 +15,26 @@ struct Key {
     uint32_t index;
 };
 
-uint64_t prefixOf(const std::string& name);
+inline uint64_t prefixOf(const std::string& name) {
+    // Byte by byte: names are short, and a call to copy a few bytes costs more than the loop.
+    const std::size_t n = name.size() < 8 ? name.size() : 8;
+    const char* p = name.data();
+    uint64_t prefix = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        prefix |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (56 - 8 * i);
+    }
+    return prefix;
+}
+
+// a < b in byte order, settled by the first eight bytes where they differ there.
+inline bool nameBefore(const std::string& a, const std::string& b) {
+    const uint64_t pa = prefixOf(a);
+    const uint64_t pb = prefixOf(b);
+    if (pa != pb) {
+        return pa < pb;
+    }
+    return a < b;
+}
 
 // Sorts `keys` by prefix, equal prefixes keeping their order (a least-significant-digit radix
 // sort, skipping the bytes every prefix shares). `scratch` is working storage.

@@ -9,6 +9,7 @@
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/JsonUtil.h"
 #include "tradeagent-api/ListData.h"
+#include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/NumberData.h"
 #include "tradeagent-api/RecordData.h"
 #include "tradeagent-api/SimpleObjectCache.h"
@@ -103,6 +104,95 @@ TEST_F(JsonMessageParserTest, RecordsOfAListKeepTheirOwnMembersWhateverTheirOrde
         }
         EXPECT_EQ(fields, expected[i]) << "row " << i;
     }
+}
+
+// Every field of a value, nested records and lists (with their element type names) included.
+std::string dump(const FieldValue* value) {
+    if (!value) {
+        return "null";
+    }
+    switch (value->getFieldType()) {
+        case FIELD_RECORD: {
+            std::string out = "{";
+            for (const RecordData::Field& f : value->asRecord().getAllFields()) {
+                out += *f.name + ":" + dump(f.value) + ",";
+            }
+            return out + "}";
+        }
+        case FIELD_LIST: {
+            const ListData& list = value->asList();
+            std::string out = list.getElementTypeName() + "[";
+            for (int32_t i = 0; i < list.getCount(); ++i) {
+                out += dump(list.getElement(i).get()) + ",";
+            }
+            return out + "]";
+        }
+        default:
+            return value->asString();
+    }
+}
+
+// The objects of a list are read by the names of the object before them while their names agree;
+// one that departs from them anywhere (another name, a null, fewer or more members, a repeated
+// name, another order) reads as it does alone, and so do the objects after it.
+TEST_F(JsonMessageParserTest, ObjectsThatDepartFromTheNamesBeforeThemReadAsTheyDoAlone) {
+    const std::string first = R"({"b":1,"a":"x","c":{"d":[1,2],"e":null},"f":[{"g":1}]})";
+    const char* const departures[] = {
+        R"({"b":2,"a":"y","c":{"d":[3],"e":4},"f":[{"g":2}]})",        // the same names
+        R"({"b":2,"a":null,"c":{"d":[]},"f":[]})",                     // a null
+        R"({"b":2,"a":"y"})",                                          // fewer
+        R"({"b":2,"a":"y","c":{},"f":[],"h":5})",                      // more
+        R"({"b":2,"a":"y","c":{},"z":[]})",                            // another last name
+        R"({"a":"y","b":2,"f":[{"g":3,"g":4}],"c":{"e":1,"d":[5]}})",  // another order
+        R"({"b":2,"b":3,"a":"y","c":{},"f":[]})",                      // a repeated name
+        R"({})",
+    };
+    for (const char* departure : departures) {
+        const std::string list =
+            "[" + first + "," + departure + "," + first + "," + departure + "," + departure + "]";
+        auto message = parse(R"({"rows":)" + list + R"(,"rows2":)" + list + "}");
+        ASSERT_TRUE(message) << departure;
+        for (const char* member : {"rows", "rows2"}) {
+            const ListData& rows = message->getFieldValue(member)->asList();
+            ASSERT_EQ(rows.getCount(), 5);
+            for (int32_t i = 0; i < rows.getCount(); ++i) {
+                const std::string alone = i == 0 || i == 2 ? first : departure;
+                SimpleObjectCache freshCache{SimpleObjectCache::defaultRawDataConverter()};
+                JsonMessageParser fresh{&freshCache};
+                auto expected = fresh.parseOneJsonValue(alone.data(), alone.size(), 0, nullptr);
+                ASSERT_TRUE(expected);
+                EXPECT_EQ(dump(rows.getElement(i).get()), dump(expected.get()))
+                    << member << " row " << i << " after " << departure;
+            }
+        }
+    }
+}
+
+// Records read from one list share their names until one of them changes its own: a set of a
+// new name, a removal or a new value changes that record alone, also for a copy of it, and the
+// records the parser reads next.
+TEST_F(JsonMessageParserTest, ARecordOfAListChangesAloneThoughItSharesItsNames) {
+    const std::string text = R"({"rows":[{"b":1,"a":2},{"b":3,"a":4},{"b":5,"a":6}]})";
+    auto message = parse(text);
+    ASSERT_TRUE(message);
+    const ListData& rows = message->getFieldValue("rows")->asList();
+    RecordData& changed = rows.getElement(1)->asRecord();
+    const auto before = rows.getElement(0)->asRecord().getAllFields();
+    MappedRecordData copy(static_cast<MappedRecordData&>(rows.getElement(2)->asRecord()));
+    changed.setFieldValue("c", std::string("new"));
+    changed.removeField("a");
+    changed.setFieldValue("b", std::string("7"));
+    copy.setFieldValue("a", std::string("8"));
+    copy.setFieldValue("0", std::string("9"));
+    EXPECT_EQ(dump(&changed), "{b:7,c:new,}");
+    EXPECT_EQ(dump(&copy), "{0:9,a:8,b:5,}");
+    EXPECT_EQ(dump(rows.getElement(0).get()), "{a:2,b:1,}");
+    EXPECT_EQ(dump(rows.getElement(2).get()), "{a:6,b:5,}");
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(*before[0].name + *before[1].name, "ab");
+    auto again = parse(text);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(dump(again->getFieldValue("rows").get()), "rows[{a:2,b:1,},{a:4,b:3,},{a:6,b:5,},]");
 }
 
 TEST_F(JsonMessageParserTest, ReaderOptionsApply) {

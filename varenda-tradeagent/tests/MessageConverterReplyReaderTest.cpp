@@ -95,6 +95,10 @@ TEST_F(GatewayReplyReader, Readings) {
         {"a one-column list fills its missing rows with empty values",
          "iteratorBase\tr,1,5\tc\tx\ty",
          "B r list 5\nB r[0].c=x\nB r[1].c=y\nB r[2].c=\nB r[3].c=\nB r[4].c="},
+        {"every row of a list keeps the later of two columns of one name",
+         "iteratorBase\tr,3,3\tb\ta\tb\t1\t2\t3\t4\t5\t6\t7\t8\t9",
+         "B r list 3\nB r[0].a=2\nB r[0].b=3\nB r[1].a=5\nB r[1].b=6\nB r[2].a=8\nB "
+         "r[2].b=9"},
         {"a list after the head that is not the error list belongs to the body",
          "status\tOK\titeratorBase\trows,1,1\tc\tv", "B rows list 1\nB rows[0].c=v\nH status=OK"},
     };
@@ -103,6 +107,21 @@ TEST_F(GatewayReplyReader, Readings) {
         ASSERT_TRUE(reply) << c.what << ": " << error.getErrorMessage();
         EXPECT_EQ(kxtest::dumpMessage(*reply), c.dump) << c.what;
     }
+}
+
+// The rows of a list share their column names; a row that changes its fields changes alone.
+TEST_F(GatewayReplyReader, ARowChangesAloneThoughItSharesItsColumnNames) {
+    auto reply = parse("iteratorBase\tr,2,3\tb\ta\t1\t2\t3\t4\t5\t6");
+    ASSERT_TRUE(reply) << error.getErrorMessage();
+    const kxl::ListData& rows = reply->getFieldValue("r")->asList();
+    kxl::RecordData& changed = rows.getElement(1)->asRecord();
+    changed.setFieldValue("c", std::string("new"));
+    changed.removeField("b");
+    changed.setFieldValue("a", std::string("x"));
+    rows.getElement(0)->asRecord().setFieldValue("b", std::string("y"));
+    EXPECT_EQ(kxtest::dumpMessage(*reply),
+              "B r list 3\nB r[0].a=2\nB r[0].b=y\nB r[1].a=x\nB r[1].c=new\nB r[2].a=6\nB "
+              "r[2].b=5");
 }
 
 TEST_F(GatewayReplyReader, InvalidUtf8IsReadWithoutFailing) {

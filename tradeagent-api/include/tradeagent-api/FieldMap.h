@@ -16,70 +16,80 @@ namespace kxl {
 // counted reference per field, kept in ascending byte order of the names; of two sets of one
 // name the later wins.
 //
+// The names and the values are two parallel arrays. The names are a table of their own that
+// maps may share: the records a reader builds from one list usually have the same names, so they
+// hold one table between them instead of a copy each (the reader hands it over with adopt). A
+// map copies a shared table before it changes its names; replacing a value changes no name.
+//
 // Fields set in ascending name order are appended, and a set that replaces an existing field
 // changes it in place. Any other new name is appended unsorted, and the next read sorts those
 // (stably, by a radix sort of the names' first bytes) and merges them in one pass, so building a
 // map costs about the same in any order of names instead of one shift of the stored fields per
-// out-of-order name. Reads are therefore
-// not free of writes: like the counted values it holds, a map is used by one thread at a time.
+// out-of-order name. Reads are therefore not free of writes: like the counted values it holds, a
+// map is used by one thread at a time. A shared name table is never changed, so maps on different
+// threads may share one.
 class FieldMap {
 public:
     using Entry = std::pair<std::string, RefCountedPtr<FieldValue>>;
 
+    // A name table: ascending names, each once, with a count of the maps (and readers) that hold
+    // it. Defined inside the library.
+    class Names;
+
     FieldMap() = default;
-    FieldMap(const FieldMap&) = default;
+    // Shares the names and the values of `other` (its unsorted names are sorted first).
+    FieldMap(const FieldMap& other);
     FieldMap(FieldMap&& other) noexcept;
-    FieldMap& operator=(const FieldMap&) = default;
+    FieldMap& operator=(const FieldMap& other);
     FieldMap& operator=(FieldMap&& other) noexcept;
     ~FieldMap();
 
-    bool has(const std::string& name) const { return find(name) != nullptr; }
+    bool has(const std::string& name) const { return find(name) != kNotFound; }
     int32_t count() const;
     std::vector<std::string> names() const;
     std::vector<RecordData::Field> fields(const RecordData& owner) const;
     RefCountedPtr<FieldValue> get(const std::string& name) const;
     void set(const std::string& name, FieldValue* value);
     // The same as set(entry.first, entry.second), taking the name and the reference from
-    // `entry`; appending a name above the last one moves them without copying or counting.
-    void take(Entry&& entry) {
-        if (pendingFrom_ == kNoPending &&
-            (entries_.empty() || nameBefore(entries_.back().first, entry.first))) {
-            entries_.push_back(std::move(entry));
-            return;
-        }
-        place(std::move(entry));
-    }
+    // `entry`.
+    void take(Entry&& entry);
     void remove(const std::string& name);
     void clear();
     // Makes room for `count` fields in one allocation.
-    void reserve(std::size_t count) { entries_.reserve(count); }
+    void reserve(std::size_t count);
     // Replaces the content with the fields of `source` (values shared).
     void assignFrom(const RecordData& source);
-    // The fields in ascending name order, each name once.
-    const std::vector<Entry>& entries() const;
+    // Replaces the content with the names of `names` (ascending, each once), which the map then
+    // shares, and as many null values, and returns the values' array: the caller stores there
+    // one counted reference per name, which the map takes over.
+    FieldValue** adopt(Names* names);
+    // The same with the names of `model`, whose table the map then shares.
+    FieldValue** adoptNamesOf(const FieldMap& model);
 
 private:
-    // a < b in byte order; names mostly differ in their first byte, which settles it without a
-    // call.
-    static bool nameBefore(const std::string& a, const std::string& b) {
-        if (!a.empty() && !b.empty() && a[0] != b[0]) {
-            return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
-        }
-        return a < b;
-    }
-    const Entry* find(const std::string& name) const;
-    // Places a field whose name is not above the last stored one.
-    void place(Entry&& entry);
-    // Sorts the fields set out of order into the sorted part.
-    void settle() const;
-
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
     static constexpr std::size_t kNoPending = static_cast<std::size_t>(-1);
 
-    // entries_[0, pendingFrom_) is sorted by name, each name once. From pendingFrom_ on come
-    // the names set out of order since the last read, in the order they were set: a name may
-    // repeat there and may stand in the sorted part too (the later set wins). kNoPending: the
-    // whole array is sorted.
-    mutable std::vector<Entry> entries_;
+    // The position of `name`, or kNotFound.
+    std::size_t find(const std::string& name) const;
+    // The name table, made this map's own (copied when shared) before its names change.
+    std::vector<std::string>& ownNames();
+    // Appends a field (name and value in step); the value's reference is added here.
+    void append(std::string&& name, FieldValue* value);
+    // Places a field whose name is not above the last stored one.
+    void place(std::string&& name, FieldValue* value);
+    // Sorts the fields set out of order into the sorted part.
+    void settle() const;
+    // Releases every value and the name table.
+    void release() noexcept;
+
+    // names_->list[i] names values_[i]. [0, pendingFrom_) is sorted by name, each name once.
+    // From pendingFrom_ on come the names set out of order since the last read, in the order
+    // they were set: a name may repeat there and may stand in the sorted part too (the later set
+    // wins). kNoPending: the whole array is sorted. Only a map's own table has unsorted names; a
+    // copy sorts them before it shares the table. Null: no fields.
+    Names* names_ = nullptr;
+    mutable std::vector<FieldValue*> values_;  // one counted reference each; null allowed
     mutable std::size_t pendingFrom_ = kNoPending;
 };
 

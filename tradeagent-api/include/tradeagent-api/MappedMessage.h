@@ -57,6 +57,8 @@ public:
     void removeAllFields() override { fields_.clear(); }
     // Sets a field from a name and a reference given up by the caller (see FieldMap::take).
     void takeField(FieldMap::Entry&& field) { fields_.take(std::move(field)); }
+    // Replaces every field with those of `fields`.
+    void takeFields(FieldMap&& fields) { fields_ = std::move(fields); }
 
 private:
     using SubMessageList = std::vector<RefCountedPtr<VodavoZeverMessage>>;

@@ -38,6 +38,15 @@ public:
     void removeAllFields() override { fields_.clear(); }
     // Sets a field from a name and a reference given up by the caller (see FieldMap::take).
     void takeField(FieldMap::Entry&& field) { fields_.take(std::move(field)); }
+    // Replaces every field with those of `fields`.
+    void takeFields(FieldMap&& fields) { fields_ = std::move(fields); }
+    // Replaces every field with the names of `model` (shared with it, not copied), each
+    // holding null, and returns the array of their values in the model's name order: the caller
+    // stores there one counted reference per name, which the record takes over (a reader whose
+    // rows all have the same names).
+    FieldValue** adoptFieldNamesOf(const MappedRecordData& model) {
+        return fields_.adoptNamesOf(model.fields_);
+    }
     // Makes room for `count` fields at once (a reader that knows the field count).
     void reserveFields(std::size_t count) { fields_.reserve(count); }
 

@@ -174,6 +174,10 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
 
     RefCountedPtr<ListDataImpl> rows(new ListDataImpl(rowCapacity, std::string()));
     std::vector<RefCountedPtr<FieldValue>> values(columns.size());
+    // The first row is built by name; the rows after it share its names and take their values
+    // by the position each column's name has there (a later column of the same name wins).
+    RefCountedPtr<MappedRecordData> firstRow;
+    std::vector<std::size_t> slotOf(columns.size());
     for (int64_t r = 0; r < rowCount; ++r) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (pos < length) {
@@ -189,9 +193,28 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
             }
         }
         RefCountedPtr<MappedRecordData> row(new MappedRecordData);
-        row->reserveFields(columns.size());
-        for (std::size_t c : order) {
-            row->setFieldValue(columns[c], values[c].get());
+        if (!firstRow) {
+            row->reserveFields(columns.size());
+            for (std::size_t c : order) {
+                row->setFieldValue(columns[c], values[c].get());
+            }
+            std::size_t slot = 0;
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                if (k > 0 && columns[order[k]] != columns[order[k - 1]]) {
+                    ++slot;
+                }
+                slotOf[order[k]] = slot;
+            }
+            firstRow = row;
+        } else {
+            FieldValue** slots = row->adoptFieldNamesOf(*firstRow);
+            for (std::size_t c : order) {
+                FieldValue*& held = slots[slotOf[c]];
+                if (held) {
+                    held->removeRef();  // an earlier column of the same name
+                }
+                held = values[c].release();
+            }
         }
         rows->addElement(row.get());
     }
