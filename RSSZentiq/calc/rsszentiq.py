@@ -20,6 +20,8 @@
 #   answer is cached until that cell's formula changes.
 # - Every line read from the process is bounded (MAX_LINE); a longer one ends the connection.
 
+import functools
+import itertools
 import json
 import os
 import re
@@ -33,6 +35,7 @@ import uno
 import unohelper
 import rssconvert  # from the extension's pythonpath folder
 from com.sun.star.awt import XCallback
+from com.sun.star.container import NoSuchElementException
 from com.sun.star.document import XDocumentEventListener
 from com.sun.star.sheet import XActivationEventListener
 from com.sun.star.util import XChangesListener
@@ -240,6 +243,10 @@ REQUESTS = ("read", "find", "findcall", "sheets", "calculation", "screen", "refr
 
 # --- values ---------------------------------------------------------------------------------
 
+NUMBER_TYPES = {int, float}
+TEXT_TYPES = {str}
+
+
 def number_text(value):
     return str(int(value)) if float(value).is_integer() else repr(float(value))
 
@@ -275,6 +282,22 @@ def decode_value(value):
     return None
 
 
+def block_rows(rows):
+    """The rows of a block write as setDataArray takes them (numbers as floats, anything else as
+    its text); None unless they are a rectangle of at least one cell. A block of numbers alone or
+    texts alone, the usual one, is converted without a Python step per cell."""
+    widths = set(map(len, rows))
+    if not rows or len(widths) != 1 or 0 in widths:
+        return None
+    kinds = set(map(type, itertools.chain.from_iterable(rows)))
+    if kinds <= NUMBER_TYPES:
+        return tuple(map(tuple, map(functools.partial(map, float), rows)))
+    if kinds == TEXT_TYPES:
+        return tuple(map(tuple, rows))
+    return tuple(tuple(float(v) if isinstance(v, (int, float)) else str(v) for v in row)
+                 for row in rows)
+
+
 def cell_value(cell):
     """The value of one cell as the wire's typed value (a formula gives its result)."""
     from com.sun.star.table.CellContentType import EMPTY, FORMULA, TEXT
@@ -300,6 +323,33 @@ def column_name(index):
         index, rest = divmod(index - 1, 26)
         name = chr(65 + rest) + name
     return name
+
+
+def column_index(name):
+    index = 0
+    for letter in name:
+        index = index * 26 + ord(letter) - 64
+    return index - 1
+
+
+PLAIN_CELL = re.compile(r"([A-Z]{1,3})([1-9][0-9]{0,6})$")
+
+
+def block_range(sheet, address, height, width):
+    """The range of `height` rows and `width` columns whose first cell is at `address`: named at
+    once for a plain A1 address (the add-in's), which is one call into Calc instead of three."""
+    plain = PLAIN_CELL.match(address)
+    if plain:
+        column, row = column_index(plain.group(1)), int(plain.group(2)) - 1
+        return sheet.getCellRangeByName(
+            "%s:%s" % (address, plain_address(column + width - 1, row + height - 1)))
+    start = sheet.getCellRangeByName(address).getCellAddress()
+    return sheet.getCellRangeByPosition(start.Column, start.Row, start.Column + width - 1,
+                                        start.Row + height - 1)
+
+
+def plain_address(column, row):
+    return "%s%d" % (column_name(column), row + 1)
 
 
 def absolute_address(column, row):
@@ -608,6 +658,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         self.drain = MainThreadDrain(self)
         self.scheduled = threading.Lock()
         self.pending = False
+        self.last_document = None  # (uid, model) of the last document found
         LINK.drain = self.schedule
 
     def schedule(self):
@@ -644,6 +695,18 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
                 COMMAND_STATES.set("ConnectionStatus", False)
 
     def document(self, uid):
+        # The document of the last call is asked first: a run of writes goes to one document,
+        # and finding it among the desktop's components takes a dozen calls into Calc.
+        last = self.last_document
+        if last is not None and uid and last[0] == uid and runtime_uid(last[1]) == uid:
+            return last[1]
+        self.last_document = None
+        model = self.find_document(uid)
+        if model is not None:
+            self.last_document = (uid, model)
+        return model
+
+    def find_document(self, uid):
         desktop = self.ctx.ServiceManager.createInstanceWithContext(
             "com.sun.star.frame.Desktop", self.ctx)
         components = desktop.getComponents().createEnumeration()
@@ -706,23 +769,18 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
     def write_cell(self, message):
         model = self.document(message.get("document"))
         if model is not None:
-            sheets = model.Sheets
-            if not sheets.hasByName(message.get("sheet", "")):
+            try:
+                sheet = model.Sheets.getByName(message.get("sheet", ""))
+            except NoSuchElementException:
                 return
-            sheet = sheets.getByName(message["sheet"])
-            cell = sheet.getCellRangeByName(message["address"])
             if "rows" in message:
-                rows = tuple(tuple(float(v) if isinstance(v, (int, float)) else str(v)
-                                   for v in row) for row in message["rows"])
-                width = max((len(r) for r in rows), default=0)
-                if not rows or not width or any(len(r) != width for r in rows):
+                rows = block_rows(message["rows"])
+                if rows is None:
                     return
-                start = cell.getCellAddress()
-                block = sheet.getCellRangeByPosition(start.Column, start.Row,
-                                                     start.Column + width - 1,
-                                                     start.Row + len(rows) - 1)
-                block.setDataArray(rows)
-            elif "formula" in message:
+                block_range(sheet, message["address"], len(rows), len(rows[0])).setDataArray(rows)
+                return
+            cell = sheet.getCellRangeByName(message["address"])
+            if "formula" in message:
                 if message.get("array"):
                     cell.setArrayFormula(message["formula"])
                 else:  # as a user types it (FormulaLocal), which is how the add-in writes it

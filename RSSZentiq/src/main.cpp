@@ -8,15 +8,16 @@
 //
 // --socket: listen there instead of RSSZentiq.sock in the user's private IPC folder.
 // --test-control: a test drives the process through standard input, one command per line:
-//   "publish <topic> <number>", "write <sheet> <cell> <rows> <columns>" (a block of numbers
-//   row*1000+column from the cell, into the document last heard of), "answer <n>" (the result of
-//   the window or message box that waits), "state" (prints "state <command> <0|1>..." of the
-//   three state buttons), "held" (prints "held account <login> products <n> orders <n> positions
-//   <n> relays <n>" of what the process keeps of the program's data). The host's self-check
-//   functions are registered; every message from Calc is printed on standard output as "calc
-//   <json>", every probe order as "order <symbol>", every window as "window <screen>" and every
-//   message box as "message <text>" (both then wait for "answer"). The end of standard input ends
-//   the process, so a test that dies leaves nothing behind.
+//   "publish <topic> <number>", "write <sheet> <cell> <rows> <columns> [texts|mixed]" (a block
+//   of numbers row*1000+column from the cell, into the document last heard of; with "texts" the
+//   texts "t<row>.<column>" instead, with "mixed" texts in the odd columns), "answer <n>" (the
+//   result of the window or message box that waits), "state" (prints "state <command> <0|1>..." of
+//   the three state buttons), "held" (prints "held account <login> products <n> orders <n>
+//   positions <n> relays <n>" of what the process keeps of the program's data). The host's
+//   self-check functions are registered; every message from Calc is printed on standard output as
+//   "calc <json>", every probe order as "order <symbol>", every window as "window <screen>" and
+//   every message box as "message <text>" (both then wait for "answer"). The end of standard input
+//   ends the process, so a test that dies leaves nothing behind.
 
 #include <unistd.h>
 
@@ -105,14 +106,19 @@ void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
         int rows = 0, columns = 0;
         auto start = (words >> sheet >> cell >> rows >> columns) ? platform::sheet::ParseA1(cell)
                                                                  : std::nullopt;
+        std::string kind;
+        words >> kind;
         if (start && rows > 0 && columns > 0 && rows <= 100000 && columns <= 1000) {
             start->sheet = sheet;
             start->document = host.currentDocument();
             std::vector<std::vector<platform::sheet::CellValue>> block(static_cast<size_t>(rows));
             for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < columns; ++c) {
+                    const bool text = kind == "texts" || (kind == "mixed" && c % 2 == 1);
                     block[static_cast<size_t>(r)].push_back(
-                        platform::sheet::CellValue::Number(r * 1000.0 + c));
+                        text ? platform::sheet::CellValue::Text("t" + std::to_string(r) + "." +
+                                                                std::to_string(c))
+                             : platform::sheet::CellValue::Number(r * 1000.0 + c));
                 }
             }
             host.deferWrite(platform::sheet::CellWrite::Block(*start, std::move(block)));

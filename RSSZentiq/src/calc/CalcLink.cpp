@@ -159,6 +159,9 @@ void CalcLink::send(QLocalSocket* socket, const QJsonObject& message) {
     QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact);
     line.append('\n');
     socket->write(line);
+    // Written now, as far as the socket takes it, rather than when the event loop next turns:
+    // Calc waits for it (a deferred write is timed until Calc shows it).
+    socket->flush();
 }
 
 void CalcLink::broadcast(const QJsonObject& message) {

@@ -214,6 +214,19 @@ def run(args, folder):
         # A block written by the process lands after the calculation, through the extension.
         addin.control("write Sheet1 C5 3 2")
         wait_for("the written block", lambda: cell(doc, "D7").getValue() == 2001)
+        # Texts alone, and numbers beside texts, past the last one-letter column.
+        addin.control("write Sheet1 F5 2 2 texts")
+        wait_for("the written texts", lambda: cell(doc, "G6").getString() == "t1.1")
+        check(cell(doc, "F5").getString() == "t0.0" and cell(doc, "G5").getType().value == "TEXT",
+              "the texts block shows %r" % shown(cell(doc, "F5")))
+        addin.control("write Sheet1 Y9 2 3 mixed")
+        wait_for("the written mixed block", lambda: cell(doc, "AA10").getValue() == 1002)
+        check([shown(cell(doc, name)) for name in ("Y9", "Z9", "AA9", "Z10")]
+              == ["0", "t0.1", "2", "t1.1"], "the mixed block shows %r"
+              % [shown(cell(doc, name)) for name in ("Y9", "Z9", "AA9", "Z10")])
+        check(cell(doc, "AA9").getType().value == "VALUE", "the mixed block's numbers are texts")
+        check(cell(doc, "AB9").getType().value == "EMPTY" and
+              cell(doc, "Y11").getType().value == "EMPTY", "the mixed block spilled over")
 
         export_png(doc, os.path.join(args.pictures, "calc-functions.png"))
 
