@@ -429,6 +429,9 @@ TEST_F(OrderActionsTest, BareRedirectOfTheCancelGivesTheListBack) {
     Open();
     Show();
     Admin("script", R"({"replies":{"order/cancel/CancelOrder":[{"http":302}]}})");
+    // The list loads the working orders after it opens: a mass cancel before they are in finds
+    // nothing to cancel (and leaves the button enabled), which a loaded machine made happen.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !ShownOrders().empty(); }, 10000));
     kxtest::MouseClick(form_->CancelAllButton(), form_->CancelAllButton()->rect().center());
     EXPECT_FALSE(form_->CancelAllButton()->isEnabled());
     ASSERT_TRUE(kxtest::PumpUntil(
