@@ -10,9 +10,12 @@ build="${1:-build}"
 bench/common/build.sh "$build" bench-sheet-host
 [[ -x "$build/bench/bench-sheet-host" ]] ||
     { echo "build bench-sheet-host first ($build/bench/bench-sheet-host)" >&2; exit 1; }
-[[ -x "$build/dist/RSSZentiq" && -f "$build/dist/RSS/RSSZentiq.oxt" ]] ||
-    { echo "build RSSZentiq and RSSZentiq-oxt first ($build/dist/)" >&2; exit 1; }
+# The extension with the self-check functions: the benchmark's sheet calls RSSECHO, which the
+# shipped extension does not declare.
+oxt="$build/RSSZentiq/RSSZentiq-selfcheck.oxt"
+[[ -x "$build/dist/RSSZentiq" && -f "$oxt" ]] ||
+    { echo "build RSSZentiq and RSSZentiq-oxt first ($build/dist/RSSZentiq, $oxt)" >&2; exit 1; }
 "$build/bench/bench-sheet-host"
 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 bench/sheet_host/calc_bench.py \
-    --oxt "$build/dist/RSS/RSSZentiq.oxt" --addin "$build/dist/RSSZentiq" \
+    --oxt "$oxt" --addin "$build/dist/RSSZentiq" \
     --soffice /usr/lib/libreoffice/program/soffice
