@@ -1,12 +1,14 @@
 // RSSZentiq: the spreadsheet add-in's process. LibreOffice Calc reaches it through the RSSZentiq
 // extension; it holds the add-in's application object (its function bodies, toolbar commands,
-// windows and the channel to the trading program). Calc ending, or dropping the connection,
-// leaves it running for the next Calc. Starting is the add-in's open step: without the program
-// it opens as 未接続 and connects when the user presses the connection button.
+// windows and the channel to the trading program). Starting is the add-in's open step: without
+// the program it opens as 未接続 and connects when the user presses the connection button. It
+// ends by itself when it serves neither Calc nor the program (app/AddinLifetime.h): at once when
+// the program goes while no Calc is linked, else after the idle limit without either.
 //
-//   RSSZentiq [--socket <path>] [--test-control]
+//   RSSZentiq [--socket <path>] [--idle-limit <seconds>] [--test-control]
 //
 // --socket: listen there instead of RSSZentiq.sock in the user's private IPC folder.
+// --idle-limit: how long it waits for a Calc while it is not connected (default 300).
 // --test-control: a test drives the process through standard input, one command per line:
 //   "publish <topic> <number>", "write <sheet> <cell> <rows> <columns> [texts|mixed]" (a block
 //   of numbers row*1000+column from the cell, into the document last heard of; with "texts" the
@@ -26,12 +28,14 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "RSSZentiq/core/AddinText.h"
+#include "app/AddinLifetime.h"
 #include "app/AddinWindows.h"
 #include "app/CVOSRSSApp.h"
 #include "app/LiveFeed.h"
@@ -145,10 +149,19 @@ int main(int argc, char** argv) {
     platform::UseDotDecimalNumbers();
     std::string socketPath;
     bool testControl = false;
+    std::chrono::milliseconds idleLimit = rss::AddinLifetime::kDefaultIdleLimit;
     const QStringList args = application.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == "--socket" && i + 1 < args.size()) {
             socketPath = args[++i].toStdString();
+        } else if (args[i] == "--idle-limit" && i + 1 < args.size()) {
+            bool number = false;
+            const int seconds = args[++i].toInt(&number);
+            if (!number || seconds < 1) {
+                std::cerr << "RSSZentiq: --idle-limit takes a number of seconds\n";
+                return 2;
+            }
+            idleLimit = std::chrono::seconds(seconds);
         } else if (args[i] == "--test-control") {
             testControl = true;
         } else {
@@ -195,16 +208,32 @@ int main(int argc, char** argv) {
     }
     rss::AddinChannel& channel = program ? static_cast<rss::AddinChannel&>(*program) : noProgram;
     rss::CVOSRSSApp app(host, windows, channel, {rss::GetAddInPath(), {}});
+    rss::AddinLifetime lifetime(
+        {[&host] { return host.link().connectionCount() > 0; }, [&app] { return app.connected(); },
+         [&] {
+             if (testControl) {
+                 Print("ending");
+             }
+             controlledWindows.inputEnded();  // a window that waits for its answer lets go
+             application.quit();
+         }},
+        idleLimit);
     if (program) {
         // The closing notice arrives inside the channel window's message; the disconnect runs
         // after it.
-        program->setBrokerClosed(
-            [&app] { QTimer::singleShot(0, [&app] { app.OnBrokerClosed(); }); });
+        program->setBrokerClosed([&app, &lifetime] {
+            QTimer::singleShot(0, [&app, &lifetime] {
+                app.OnBrokerClosed();
+                lifetime.ProgramGone();
+            });
+        });
     }
     if (!app.OnAddInOpen()) {
         std::cerr << "RSSZentiq: the function table did not register\n";
         return 1;
     }
+    host.link().setLinksChanged([&lifetime] { lifetime.Changed(); });
+    lifetime.Changed();
     rss::LiveFeed liveFeed(host, app.topics());
 
     std::unique_ptr<QSocketNotifier> input;

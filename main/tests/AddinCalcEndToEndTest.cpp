@@ -1,11 +1,13 @@
 // The spreadsheet add-in end to end: the program, logged in against the simulated broker in this
 // process, serves the add-in channel while a Python UNO driver (RSSZentiq/tests/calc/
 // addin_end_to_end.py) runs the add-in process under test control and headless Calc with the
-// extension, presses 接続, and sees the program's end disconnect the process.
+// extension, presses 接続, and sees the program's end disconnect the process. Without Calc, the
+// process ends with the program.
 
 #include "ProgramBrokerFixture.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -158,6 +160,109 @@ TEST_F(AddinCalcEndToEnd, Connect) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(output);
     EXPECT_FALSE(LineStarting(ReadAll(output), "passed").empty()) << ReadAll(output);
     EXPECT_EQ(app.ExitInstance(), 0);
+#endif
+}
+
+// The add-in process under test control without Calc: its output goes to a file, its standard
+// input is a pipe the test holds (closing it ends the process, so a failed test leaves nothing).
+class AddinProcess {
+public:
+    AddinProcess(const std::string& program, const kxtest::TempDir& folder,
+                 std::vector<std::string> extra)
+        : output_(folder.file("addin.txt")) {
+        std::vector<std::string> words = {program, "--test-control", "--socket",
+                                          folder.file("addin.sock")};
+        words.insert(words.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        int input[2];
+        if (::pipe2(input, O_CLOEXEC) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        input_ = input[1];
+    }
+    ~AddinProcess() {
+        if (input_ >= 0) {
+            ::close(input_);
+        }
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool started() const { return pid_ > 0; }
+    void command(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    std::string output() const { return ReadAll(output_); }
+    bool said(const std::string& prefix) const { return !LineStarting(output(), prefix).empty(); }
+    // True once the process has ended; its exit status then in status().
+    bool ended() { return ended_ = ended_ || ::waitpid(pid_, &status_, WNOHANG) == pid_; }
+    int status() const { return status_; }
+
+private:
+    std::string output_;
+    pid_t pid_ = -1;
+    int input_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
+// A process the program serves and no Calc links to ends by itself when the program ends (its
+// closing notice); one that never connects and sees no Calc ends after its idle limit.
+TEST_F(AddinCalcEndToEnd, WithoutCalcTheProcessEndsWithTheProgram) {
+#if !defined(KX_RSS_PROCESS)
+    GTEST_SKIP() << "no add-in process in this build";
+#else
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CommManager();
+
+    kxtest::TempDir folder;
+    AddinProcess addin(KX_RSS_PROCESS, folder, {});
+    ASSERT_TRUE(addin.started());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return addin.said("listening") || addin.ended(); }, 60000))
+        << addin.output();
+    // It opened connected: the program served when it started.
+    addin.command("state");
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return addin.said("state ") || addin.ended(); }, 60000))
+        << addin.output();
+    EXPECT_EQ(LineStarting(addin.output(), "state "),
+              "state ConnectionStatus 1 SetOrderEnable 0 MessageShowOnOff 1");
+
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return addin.ended(); }, 60000)) << addin.output();
+    EXPECT_TRUE(WIFEXITED(addin.status()) && WEXITSTATUS(addin.status()) == 0) << addin.output();
+    EXPECT_TRUE(addin.said("ending")) << addin.output();
+    EXPECT_EQ(app.ExitInstance(), 0);
+
+    // The program is gone: a process that cannot connect and sees no Calc waits its idle limit.
+    kxtest::TempDir later;
+    AddinProcess idle(KX_RSS_PROCESS, later, {"--idle-limit", "1"});
+    ASSERT_TRUE(idle.started());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return idle.said("listening") || idle.ended(); }, 60000))
+        << idle.output();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return idle.ended(); }, 60000)) << idle.output();
+    EXPECT_TRUE(WIFEXITED(idle.status()) && WEXITSTATUS(idle.status()) == 0) << idle.output();
+    EXPECT_TRUE(idle.said("ending")) << idle.output();
 #endif
 }
 

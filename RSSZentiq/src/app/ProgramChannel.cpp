@@ -4,7 +4,8 @@
 
 namespace rss {
 
-ProgramChannel::ProgramChannel(platform::IpcWindowChannel& ipc) : window_(ipc, master_, this) {}
+ProgramChannel::ProgramChannel(platform::IpcWindowChannel& ipc)
+    : window_(ipc, master_, this), processClosed_(ipc.addProcessClosedListener(this)) {}
 
 ProgramChannel::~ProgramChannel() {
     window_.SetEvents(nullptr);
@@ -47,6 +48,13 @@ void ProgramChannel::SendConnectRequests() {
     }
     send(RSS_REQ_REGISTER, 1, static_cast<int64_t>(window_.Handle()));
     master_.ReloadMasterFiles();
+}
+
+void ProgramChannel::onProcessClosed(uint32_t processId) {
+    if (window_.IsOpen() && window_.BrokerWindow() != 0 &&
+        platform::ProcessOfWindow(window_.BrokerWindow()) == processId && brokerClosed_) {
+        brokerClosed_();
+    }
 }
 
 void ProgramChannel::OnNotice(uint64_t wParam, int64_t) {

@@ -9,6 +9,9 @@
 // tables are read again from the program's folder. A request that fails is logged with its
 // cause; the others are still sent.
 //
+// The program's closing notice, or the loss of its process's connection while the channel is open
+// (a program that ended without its notice), is handed on as the broker closed.
+//
 // UI thread only.
 
 #include <functional>
@@ -20,14 +23,16 @@
 
 namespace rss {
 
-class ProgramChannel final : public AddinChannel, public IChannelEvents {
+class ProgramChannel final : public AddinChannel,
+                             public IChannelEvents,
+                             private platform::IpcProcessListener {
 public:
     explicit ProgramChannel(platform::IpcWindowChannel& ipc);
     ~ProgramChannel() override;
 
     CCommWnd& window() { return window_; }
     CMasterManager& master() { return master_; }
-    // Called when the program's broker window reports that it closes.
+    // Called when the program's broker window reports that it closes, or its process has gone.
     void setBrokerClosed(std::function<void()> closed) { brokerClosed_ = std::move(closed); }
     // Why the last open or request failed; empty when none did.
     const std::string& lastError() const { return lastError_; }
@@ -42,12 +47,14 @@ public:
     void OnNotice(uint64_t wParam, int64_t lParam) override;
 
 private:
+    void onProcessClosed(uint32_t processId) override;
     void send(uint32_t kind, uint64_t wParam = 0, int64_t lParam = 0);
 
     CMasterManager master_;
     CCommWnd window_;
     std::function<void()> brokerClosed_;
     std::string lastError_;
+    platform::ListenerList<platform::IpcProcessListener>::Registration processClosed_;
 };
 
 }  // namespace rss

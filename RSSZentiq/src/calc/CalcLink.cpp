@@ -68,6 +68,7 @@ bool CalcLink::listen(const std::string& path, std::string* error) {
 }
 
 void CalcLink::accept() {
+    bool accepted = false;
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         if (!PeerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
@@ -78,6 +79,10 @@ void CalcLink::accept() {
         socket->setReadBufferSize(kMaxLine + 1);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
+        accepted = true;
+    }
+    if (accepted && linksChanged_) {
+        linksChanged_();
     }
 }
 
@@ -147,6 +152,9 @@ void CalcLink::drop(QLocalSocket* socket) {
     }
     if (dropped_) {
         dropped_();
+    }
+    if (linksChanged_) {
+        linksChanged_();
     }
 }
 

@@ -76,6 +76,8 @@ public:
     int connectionCount() const;
     // Called after a connection has ended (closed by Calc, dropped for breaking the rules).
     void setDropped(std::function<void()> dropped) { dropped_ = std::move(dropped); }
+    // Called after a connection was accepted or has ended (after setDropped's handler).
+    void setLinksChanged(std::function<void()> changed) { linksChanged_ = std::move(changed); }
 
 private:
     void accept();
@@ -86,6 +88,7 @@ private:
 
     Handler handler_;
     std::function<void()> dropped_;
+    std::function<void()> linksChanged_;
     qint64 nextRequest_ = 1;
     qint64 waitingFor_ = 0;  // the id of the request waiting for its answer, 0 for none
     std::optional<QJsonObject> answer_;

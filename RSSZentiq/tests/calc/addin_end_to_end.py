@@ -119,6 +119,9 @@ def run(args, folder):
         wait_for("the closing notice", lambda: state_of(addin, "ConnectionStatus") == "0",
                  PROGRAM_TIMEOUT)
         wait_for("Calc's button unchecked", lambda: connection.states[-1] is False)
+        # Calc is linked: the process stays for it (a process linked to nothing would end).
+        check(state_of(addin, "ConnectionStatus") == "0" and not addin.seen("ending"),
+              "the process linked to Calc ended with the program")
         cell(doc, "A4").setString("未接続")
         cell(doc, "B4").setString("after the program's end")
         if args.pictures:
