@@ -40,6 +40,7 @@
 #include "app/CVOSRSSApp.h"
 #include "app/LiveFeed.h"
 #include "app/ProgramChannel.h"
+#include "app/ReplyOutput.h"
 #include "calc/CalcSheetHost.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IpcWindowChannel.h"
@@ -234,7 +235,30 @@ int main(int argc, char** argv) {
     }
     host.link().setLinksChanged([&lifetime] { lifetime.Changed(); });
     lifetime.Changed();
-    rss::LiveFeed liveFeed(host, app.topics());
+    // A key whose last live cell has gone lets go of its prices for the market values.
+    rss::LiveFeed liveFeed(host, app.topics(), [&program](const std::string& keyText) {
+        if (program) {
+            program->window().UnsubscribePrice(keyText, rss::PriceHolder::Market);
+        }
+    });
+    auto disconnectLater = [&app, &lifetime] {
+        QTimer::singleShot(0, [&app, &lifetime] {
+            app.OnBrokerClosed();
+            lifetime.Changed();
+        });
+    };
+    rss::ReplyOutput replyOutput(host, liveFeed, app.topics(),
+                                 {disconnectLater, [&app] { app.Refresh(); }});
+    if (program) {
+        program->attachReplies(
+            app.dictionary(), replyOutput,
+            {[&app] { return app.messageShow(); },
+             [](const std::string& text) {
+                 platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);
+             },
+             [&windows](const std::string& screen) { return windows.OpenScreenDialog(screen); },
+             disconnectLater});
+    }
 
     std::unique_ptr<QSocketNotifier> input;
     std::string pending;

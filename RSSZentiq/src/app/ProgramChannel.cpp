@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "RSSZentiq/core/OrderReplies.h"
+#include "app/AddinWindows.h"
+
 namespace rss {
 
 ProgramChannel::ProgramChannel(platform::IpcWindowChannel& ipc)
@@ -57,10 +60,94 @@ void ProgramChannel::onProcessClosed(uint32_t processId) {
     }
 }
 
-void ProgramChannel::OnNotice(uint64_t wParam, int64_t) {
-    if (wParam == RSS_NOTICE_CLOSING && brokerClosed_) {
-        brokerClosed_();
+void ProgramChannel::attachReplies(const DataDictionary& dictionary, IReplyOutput& output,
+                                   OrderReplyPort port) {
+    port_ = std::move(port);
+    replies_ = std::make_unique<ReplyHandling>(window_, master_, dictionary, tasks_, output);
+}
+
+void ProgramChannel::OnNotice(uint64_t wParam, int64_t lParam) {
+    if (wParam == RSS_NOTICE_CLOSING) {
+        if (brokerClosed_) {
+            brokerClosed_();
+        }
+        return;
     }
+    if (replies_) {
+        replies_->OnNotice(wParam, lParam);
+    }
+}
+
+void ProgramChannel::OnReply(PendingRequest& request) {
+    if (replies_) {
+        replies_->OnReply(request);
+    }
+}
+
+void ProgramChannel::OnRequestExpired(const PendingRequest& request) {
+    if (replies_) {
+        replies_->OnRequestExpired(request);
+    }
+}
+
+void ProgramChannel::OnTimer(std::uintptr_t id) {
+    if (auto wait = settleWaits_.find(id); wait != settleWaits_.end()) {
+        window_.KillTimer(id);
+        const auto [receipt, confirm] = wait->second;
+        settleWaits_.erase(wait);
+        settleAll(receipt, confirm);
+        return;
+    }
+    if (replies_) {
+        replies_->OnTimer(id);
+    }
+}
+
+void ProgramChannel::settleAll(uint8_t receipt, uint8_t confirm) {
+    CCommWnd::Request request;
+    request.kind = RSS_REQ_SETTLE_ALL;
+    request.receipt = receipt != 0;
+    request.confirm = confirm != 0;
+    const platform::Result<uint32_t> sent = window_.SendRequest(request);
+    if (!sent) {
+        lastError_ = "request 6: " + sent.error().message;
+        std::fprintf(stderr, "RSSZentiq: %s\n", lastError_.c_str());
+    }
+}
+
+void ProgramChannel::OnOrderReply(uint32_t sequence) {
+    PendingRequest* request = window_.FindRequest(sequence);
+    if (request == nullptr) {
+        return;
+    }
+    const OrderReplyAction action =
+        DecideOrderReply(*request, port_.messageShow ? port_.messageShow() : true, master_);
+    const uint8_t receipt = request->record.receiptFlag;
+    const uint8_t confirm = request->record.confirmFlag;
+    if (action.disconnect && port_.disconnect) {
+        port_.disconnect();
+    }
+    for (const std::string& text : action.boxes) {
+        if (port_.showBox) {
+            port_.showBox(text);
+        }
+    }
+    int answer = 0;
+    if (!action.screen.empty() && port_.openScreen) {
+        answer = port_.openScreen(action.screen);
+    }
+    if (action.settleAllAfterWait) {
+        const std::uintptr_t timer = kSettleAllTimerBase + sequence;
+        if (window_.SetTimer(timer, kSettleAllWait)) {
+            settleWaits_[timer] = {receipt, confirm};
+        } else {
+            settleAll(receipt, confirm);
+        }
+    } else if (action.settleAllWhenConfirmed && answer == AddinWindows::kConfirmed) {
+        settleAll(receipt, confirm);
+    }
+    // Found again by its number: answers handled inside a modal window may have changed the list.
+    window_.RemoveRequest(sequence);
 }
 
 }  // namespace rss

@@ -1,0 +1,137 @@
+#include "app/ReplyOutput.h"
+
+#include <cstdio>
+
+#include "RSSZentiq/core/CallerTasks.h"
+
+namespace rss {
+
+using platform::sheet::CalculationMode;
+using platform::sheet::CellRef;
+
+ReplyOutput::ReplyOutput(platform::sheet::SheetHost& host, LiveFeed& feed,
+                         const RtdTopicTable& topics, Commands commands)
+    : host_(host), feed_(feed), topics_(topics), commands_(std::move(commands)) {}
+
+std::optional<CellRef> ReplyOutput::CellOf(const std::string& sheetRef,
+                                           const std::string& address) {
+    std::optional<CellRef> cell = platform::sheet::ParseA1(address);
+    if (!cell) {
+        return std::nullopt;
+    }
+    if (!sheetRef.empty() && sheetRef.front() == '[') {
+        const std::size_t close = sheetRef.find(']');
+        if (close == std::string::npos) {
+            return std::nullopt;
+        }
+        cell->document = sheetRef.substr(1, close - 1);
+        cell->sheet = sheetRef.substr(close + 1);
+    } else {
+        cell->sheet = sheetRef;
+    }
+    if (cell->sheet.empty()) {
+        return std::nullopt;
+    }
+    return cell;
+}
+
+void ReplyOutput::Publish(std::string_view keyText, int32_t itemNo, int32_t dataKind,
+                          std::string_view text) {
+    feed_.publish(keyText, itemNo, dataKind, text);
+}
+
+bool ReplyOutput::HasTopicValue(std::string_view keyText, int32_t itemNo) const {
+    RtdValue value;
+    return topics_.GetValue(keyText, itemNo, &value);
+}
+
+bool ReplyOutput::CellHoldsFunction(const CApiRequestTask& task) {
+    const std::optional<CellRef> cell = CellOf(task.sheetRef, task.callerAddress);
+    if (!cell) {
+        return false;
+    }
+    const std::optional<platform::sheet::CellContents> contents = host_.readCell(*cell);
+    if (!contents) {
+        return false;
+    }
+    std::string formula = contents->formula;
+    std::string name = task.functionName;
+    for (std::string* text : {&formula, &name}) {
+        for (char& c : *text) {
+            c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+    }
+    return !name.empty() && formula.find(name + "(") != std::string::npos;
+}
+
+void ReplyOutput::WithCalculationHeld(const std::function<void()>& writes) {
+    struct Restore {
+        platform::sheet::SheetHost& host;
+        CalculationMode mode;
+        ~Restore() { host.setCalculationMode(mode); }
+    } restore{host_, host_.calculationMode()};
+    if (restore.mode != CalculationMode::Manual) {
+        host_.setCalculationMode(CalculationMode::Manual);
+    }
+    writes();
+}
+
+void ReplyOutput::BrokerClosed() {
+    if (commands_.brokerClosed) {
+        commands_.brokerClosed();
+    }
+}
+
+void ReplyOutput::RunRefreshCommand() {
+    if (commands_.refresh) {
+        commands_.refresh();
+    }
+}
+
+void ReplyOutput::Log(std::string_view line) {
+    std::fprintf(stderr, "RSSZentiq: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+std::optional<std::vector<CellValue>> ReplyOutput::ReadColumn(const std::string& sheetRef,
+                                                              const std::string& address,
+                                                              std::size_t rows, bool activeOnly) {
+    std::optional<CellRef> cell = CellOf(sheetRef, address);
+    if (!cell || (activeOnly && host_.activeSheet() != cell->sheet)) {
+        return std::nullopt;
+    }
+    std::vector<CellValue> values;
+    values.reserve(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        CellRef at = *cell;
+        at.row = cell->row + static_cast<int32_t>(r);
+        if (at.row > platform::sheet::kMaxRow) {
+            break;
+        }
+        std::optional<platform::sheet::CellContents> contents = host_.readCell(at);
+        if (!contents) {
+            return std::nullopt;  // the sheet is not open
+        }
+        values.push_back(std::move(contents->value));
+    }
+    return values;
+}
+
+void ReplyOutput::WriteColumn(const std::string& sheetRef, const std::string& address,
+                              std::vector<CellValue> values) {
+    std::optional<CellRef> cell = CellOf(sheetRef, address);
+    if (!cell || values.empty()) {
+        return;
+    }
+    const std::size_t room = static_cast<std::size_t>(platform::sheet::kMaxRow - cell->row) + 1;
+    if (values.size() > room) {
+        values.resize(room);  // nothing is written past the sheet's last row
+    }
+    std::vector<std::vector<CellValue>> block;
+    block.reserve(values.size());
+    for (CellValue& value : values) {
+        block.push_back({std::move(value)});
+    }
+    host_.deferWrite(platform::sheet::CellWrite::Block(*cell, std::move(block)));
+}
+
+}  // namespace rss

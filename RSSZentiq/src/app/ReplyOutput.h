@@ -1,0 +1,59 @@
+#pragma once
+// The process's side of the core's reply and notice handling (RSSZentiq/core/ReplyHandling.h):
+// live values through the LiveFeed, the tables' columns through the sheet host, the
+// calculation held around an answer's writes, and the application object's commands.
+//
+// - A column is read cell by cell from the host's cells (readCell) and written as one deferred
+//   block; it is read only while its sheet is the active one when activeOnly asks for that.
+// - The calculation is held (manual) around an answer's writes and set back to what it was on
+//   every path, a write that throws included.
+// - A sheet reference is "[document]sheet"; a bare sheet name means the current document.
+//
+// UI thread only.
+
+#include <functional>
+#include <string>
+
+#include "RSSZentiq/core/ReplyHandling.h"
+#include "app/LiveFeed.h"
+#include "platform/sheet/SheetHost.h"
+
+namespace rss {
+
+class ReplyOutput final : public IReplyOutput {
+public:
+    struct Commands {
+        std::function<void()> brokerClosed;
+        std::function<void()> refresh;
+    };
+
+    // Host, feed and topics must outlive the output.
+    ReplyOutput(platform::sheet::SheetHost& host, LiveFeed& feed, const RtdTopicTable& topics,
+                Commands commands);
+
+    // The cell of a sheet reference ("[document]sheet") and an address ("$B$3").
+    static std::optional<platform::sheet::CellRef> CellOf(const std::string& sheetRef,
+                                                          const std::string& address);
+
+    void Publish(std::string_view keyText, int32_t itemNo, int32_t dataKind,
+                 std::string_view text) override;
+    bool HasTopicValue(std::string_view keyText, int32_t itemNo) const override;
+    bool CellHoldsFunction(const CApiRequestTask& task) override;
+    void WithCalculationHeld(const std::function<void()>& writes) override;
+    void BrokerClosed() override;
+    void RunRefreshCommand() override;
+    void Log(std::string_view line) override;
+    std::optional<std::vector<CellValue>> ReadColumn(const std::string& sheetRef,
+                                                     const std::string& address, std::size_t rows,
+                                                     bool activeOnly) override;
+    void WriteColumn(const std::string& sheetRef, const std::string& address,
+                     std::vector<CellValue> values) override;
+
+private:
+    platform::sheet::SheetHost& host_;
+    LiveFeed& feed_;
+    const RtdTopicTable& topics_;
+    Commands commands_;
+};
+
+}  // namespace rss
