@@ -1,7 +1,7 @@
 // The process's channel to the program with the core's reply handling attached: the order-reply
 // step carried out through the window port and message boxes, the settle-all that follows an
 // accepted cancel of the group's orders, and the columns and calculation guard of the process's
-// reply output on the headless engine.
+// reply output on the headless engine; when the process ends by itself.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,10 @@
 
 #include "BrokerStandIn.h"
 #include "RSSZentiq/core/OrderReplies.h"
+#include "app/AddinLifetime.h"
 #include "app/ProgramChannel.h"
 #include "app/ReplyOutput.h"
+#include "kxtest/QtLoop.h"
 #include "platform/sheet/HeadlessEngine.h"
 
 namespace program_channel_test {
@@ -209,3 +211,52 @@ TEST(ReplyOutputTest, ColumnsAndTheCalculationGuard) {
 }
 
 }  // namespace program_channel_test
+
+namespace addin_lifetime_test {
+
+using namespace std::chrono_literals;
+
+// When the process ends by itself: the program gone ends it at once only without a Calc link;
+// with neither a link nor a connection it ends after its idle limit, unless a Calc links first.
+TEST(AddinLifetimeTest, ItEndsOnlyWhenItServesNeitherCalcNorTheProgram) {
+    kxtest::QtLoop loop;
+    bool linked = false;
+    bool connected = true;
+    int ended = 0;
+    rss::AddinLifetime lifetime(
+        {[&] { return linked; }, [&] { return connected; }, [&] { ++ended; }}, 50ms);
+    // Opened connected: it waits for nothing.
+    lifetime.Changed();
+    EXPECT_FALSE(lifetime.waiting());
+
+    // The program goes while Calc is linked: it stays, and Calc's going later starts the wait.
+    linked = true;
+    connected = false;
+    lifetime.ProgramGone();
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(lifetime.waiting());
+    linked = false;
+    lifetime.Changed();
+    EXPECT_TRUE(lifetime.waiting());
+    // A Calc that links within the limit keeps it.
+    linked = true;
+    lifetime.Changed();
+    EXPECT_FALSE(loop.runUntil([&] { return ended > 0; }, 200ms));
+    // Unlinked again: it ends after the limit, once.
+    linked = false;
+    lifetime.Changed();
+    EXPECT_TRUE(loop.runUntil([&] { return ended > 0; }, 10s));
+    loop.runFor(150ms);
+    EXPECT_EQ(ended, 1);
+
+    // The program gone without a Calc link: at once.
+    ended = 0;
+    connected = true;
+    lifetime.Changed();
+    connected = false;
+    lifetime.ProgramGone();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(lifetime.waiting());
+}
+
+}  // namespace addin_lifetime_test
