@@ -28,6 +28,7 @@ import re
 import socket
 import stat
 import struct
+import sys
 import threading
 import time
 
@@ -635,6 +636,13 @@ class LiveResult(unohelper.Base, XVolatileResult):
             listener.modified(self.event())
 
 
+def report_failed_push(op, message, error):
+    """What the process pushed and Calc refused: said on Calc's error output, where the add-in's
+    other faults go, with the address when there is one."""
+    print("RSSZentiq: %s %s failed: %r" % (op, message.get("address", ""), error),
+          file=sys.stderr, flush=True)
+
+
 class MainThreadDrain(unohelper.Base, XCallback):
     """Runs on Calc's main thread, outside any calculation: applies what the process pushed."""
 
@@ -671,28 +679,30 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
     def apply_pushed(self):
         with self.scheduled:
             self.pending = False
-        for op, message in LINK.take_pushed():
-            if op == "update":
-                live = self.live.get(message.get("topic"))
-                if live is not None:
-                    live.publish(decode_value(message.get("value")))
-            elif op == "write":
-                self.write_cell(message)
-            elif op == "state":
-                COMMAND_STATES.set(message.get("command", ""), bool(message.get("checked")))
-            elif op in REQUESTS:
+        rssconvert.apply_each(LINK.take_pushed(), self.apply_one, report_failed_push)
+
+    def apply_one(self, op, message):
+        if op == "update":
+            live = self.live.get(message.get("topic"))
+            if live is not None:
+                live.publish(decode_value(message.get("value")))
+        elif op == "write":
+            self.write_cell(message)
+        elif op == "state":
+            COMMAND_STATES.set(message.get("command", ""), bool(message.get("checked")))
+        elif op in REQUESTS:
+            answer = {}
+            try:
+                answer = self.answer(op, message) or {}
+            except Exception:
                 answer = {}
-                try:
-                    answer = self.answer(op, message) or {}
-                except Exception:
-                    answer = {}
-                if "id" in message:
-                    answer["reply"] = message["id"]
-                    LINK.send(answer)
-            elif op == "down":
-                for live in list(self.live.values()):
-                    live.publish(None)
-                COMMAND_STATES.set("ConnectionStatus", False)
+            if "id" in message:
+                answer["reply"] = message["id"]
+                LINK.send(answer)
+        elif op == "down":
+            for live in list(self.live.values()):
+                live.publish(None)
+            COMMAND_STATES.set("ConnectionStatus", False)
 
     def document(self, uid):
         # The document of the last call is asked first: a run of writes goes to one document,

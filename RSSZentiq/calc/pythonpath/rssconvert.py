@@ -1,7 +1,7 @@
 # What the RSSZentiq extension decides about a call before anything leaves Calc: the date
 # arguments' conversion, the arguments of each add-in call written in a formula (for finding the
-# calling cell), and the argument help of the function table. Plain Python without UNO, so it is
-# tested without a Calc (tests/calc/test_convert.py).
+# calling cell), and the argument help of the function table; and how it applies what the process
+# pushed. Plain Python without UNO, so it is tested without a Calc (tests/calc/test_convert.py).
 #
 # Calc gives the formula of a cell in its API form (getFormula): an add-in function named by its
 # service and method in capitals ("COM.ZENTIQ.RSS.FUNCTIONS.FXORDERINFO("), arguments separated
@@ -192,3 +192,14 @@ def call_matches(written, passed):
         elif not _same_value(mine, value):
             return False
     return True
+
+
+def apply_each(messages, apply, report):
+    """Applies each pushed (op, message) on its own: a message that fails (a write to a sheet
+    that went, a range Calc refuses) is reported with its cause and the ones after it are still
+    applied, so one bad write never drops the rest of a drain pass."""
+    for op, message in messages:
+        try:
+            apply(op, message)
+        except Exception as error:  # noqa: BLE001 - anything Calc raises ends this message only
+            report(op, message, error)

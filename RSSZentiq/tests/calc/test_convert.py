@@ -145,5 +145,24 @@ class FunctionTable(unittest.TestCase):
         self.assertNotIn("choices", modify[1])  # OrderNum: an empty list
 
 
+class PushedMessages(unittest.TestCase):
+    def test_a_failing_message_ends_only_itself(self):
+        applied, reported = [], []
+
+        def apply(op, message):
+            if message.get("address") == "bad":
+                raise RuntimeError("Calc refused the range")
+            applied.append((op, message["address"]))
+
+        pushed = [("write", {"address": "A1"}), ("write", {"address": "bad"}),
+                  ("write", {"address": "A2"}), ("update", {"address": "bad"}),
+                  ("state", {"address": "A3"})]
+        rssconvert.apply_each(pushed, apply,
+                              lambda op, m, e: reported.append((op, m["address"], str(e))))
+        self.assertEqual([("write", "A1"), ("write", "A2"), ("state", "A3")], applied)
+        self.assertEqual([("write", "bad", "Calc refused the range"),
+                          ("update", "bad", "Calc refused the range")], reported)
+
+
 if __name__ == "__main__":
     unittest.main()
