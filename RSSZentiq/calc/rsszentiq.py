@@ -239,7 +239,7 @@ class Link:
 LINK = Link()
 
 # What the process asks of Calc; answered on Calc's main thread with {"reply": id, ...}.
-REQUESTS = ("read", "find", "findcall", "sheets", "calculation", "screen", "refresh")
+REQUESTS = ("read", "readblock", "find", "findcall", "sheets", "calculation", "screen", "refresh")
 
 
 # --- values ---------------------------------------------------------------------------------
@@ -315,6 +315,39 @@ def cell_value(cell):
     if kind == TEXT:
         return {"kind": "text", "value": cell.getString()}
     return {"kind": "number", "value": cell.getValue()}
+
+
+def block_values(sheet, address, rows, columns):
+    """The values of rows x columns cells from address as rows of the wire's typed values, read
+    with one getDataArray (a formula gives its result, an empty cell and an empty text both read
+    as empty). As many whole rows as keep the answer well below the line limit: the process asks
+    again for the rest."""
+    if rows <= 0 or columns <= 0:
+        return []
+    start = sheet.getCellRangeByName(address).getCellAddress()
+    block = sheet.getCellRangeByPosition(start.Column, start.Row, start.Column + columns - 1,
+                                         start.Row + rows - 1)
+    errors = set()
+    found = block.queryFormulaCells(4)  # com.sun.star.sheet.FormulaResult.ERROR
+    cells = found.getCells().createEnumeration()
+    while cells.hasMoreElements():
+        at = cells.nextElement().getCellAddress()
+        errors.add((at.Row - start.Row, at.Column - start.Column))
+    lines, size = [], 0
+    for r, row in enumerate(block.getDataArray()):
+        line = []
+        for c, value in enumerate(row):
+            if (r, c) in errors:
+                line.append({"kind": "error"})
+            elif isinstance(value, str):
+                line.append({"kind": "text", "value": value} if value else {"kind": "empty"})
+            else:
+                line.append({"kind": "number", "value": float(value)})
+        size += len(json.dumps(line))
+        if size > MAX_LINE // 4 and (lines or size > MAX_LINE // 2):
+            break
+        lines.append(line)
+    return lines
 
 
 def column_name(index):
@@ -739,6 +772,13 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             formula = cell.getPropertyValue("FormulaLocal") if cell.getType() == FORMULA else ""
             return {"found": True, "value": cell_value(cell), "formula": formula,
                     "array": bool(cell.getArrayFormula())}
+        if op == "readblock":
+            if not sheets.hasByName(message.get("sheet", "")):
+                return {"found": False}
+            sheet = sheets.getByName(message["sheet"])
+            return {"found": True,
+                    "rows": block_values(sheet, message["address"], int(message.get("rows", 0)),
+                                         int(message.get("columns", 0)))}
         if op == "find":
             text = message.get("text", "").upper()
             cells = []

@@ -358,6 +358,78 @@ TEST_F(LinkTest, ReadsAreAskedOfCalcWithinABoundAndNeverWhileCalcWaits) {
     EXPECT_TRUE(readSomething);
 }
 
+// A block is read in one request for the whole rectangle of the cell's own document (a result
+// column is compared in one read); only when Calc's answer holds fewer rows than asked (it keeps
+// each answer below its line limit) is the rest asked for, from the first row not yet read.
+TEST_F(LinkTest, ABlockIsReadInOneRequest) {
+    send(calc, R"({"op":"event","name":"WorkbookOpen","document":"5"})"
+               "\n");
+    std::vector<QJsonObject> asked;
+    int perAnswer = 100;
+    bool found = true;
+    QObject::connect(&calc, &QLocalSocket::readyRead, [&] {
+        while (calc.canReadLine()) {
+            const QJsonObject request = QJsonDocument::fromJson(calc.readLine()).object();
+            asked.push_back(request);
+            QJsonArray rows;
+            const int first =
+                platform::sheet::ParseA1(request.value("address").toString().toStdString())->row;
+            for (int r = 0; r < std::min(perAnswer, request.value("rows").toInt()); ++r) {
+                rows.append(QJsonArray{QJsonObject{{"kind", "number"}, {"value", first + r}},
+                                       QJsonObject{{"kind", "text"}, {"value", "t"}},
+                                       QJsonObject{{"kind", "empty"}}});
+            }
+            QJsonObject answer{{"reply", request.value("id")}, {"found", found}, {"rows", rows}};
+            calc.write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n");
+            calc.flush();
+        }
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return host.link().connectionCount() > 0; }));
+    loop.runUntil([] { return false; }, 50);  // the event is handled
+
+    auto block = host.readBlock({"Sheet1", 1, 9, "7"}, 3, 2);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].value("op").toString(), "readblock");
+    EXPECT_EQ(asked[0].value("document").toString(), "7");
+    EXPECT_EQ(asked[0].value("sheet").toString(), "Sheet1");
+    EXPECT_EQ(asked[0].value("address").toString(), "$B$10");
+    EXPECT_EQ(asked[0].value("rows").toInt(), 3);
+    EXPECT_EQ(asked[0].value("columns").toInt(), 2);
+    using Rows = std::vector<std::vector<CellValue>>;
+    EXPECT_EQ(block, (Rows{{CellValue::Number(9), CellValue::Text("t")},
+                           {CellValue::Number(10), CellValue::Text("t")},
+                           {CellValue::Number(11), CellValue::Text("t")}}));
+
+    asked.clear();
+    perAnswer = 2;
+    block = host.readBlock({"Sheet1", 0, 0}, 5, 1);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].value("document").toString(), "5");  // the current document
+    EXPECT_EQ(asked[1].value("address").toString(), "$A$3");
+    EXPECT_EQ(asked[1].value("rows").toInt(), 3);
+    EXPECT_EQ(asked[2].value("address").toString(), "$A$5");
+    EXPECT_EQ(asked[2].value("rows").toInt(), 1);
+    ASSERT_TRUE(block.has_value());
+    ASSERT_EQ(block->size(), 5u);
+    EXPECT_EQ(block->back(), std::vector<CellValue>{CellValue::Number(4)});
+
+    // A block past the sheet's last row asks only for the rows the sheet has; a sheet Calc does
+    // not have reads as none, and so does an answer that makes no progress.
+    asked.clear();
+    perAnswer = 100;
+    block = host.readBlock({"Sheet1", 0, platform::sheet::kMaxRow - 1}, 10, 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].value("rows").toInt(), 2);
+    EXPECT_EQ(block->size(), 2u);
+    found = false;
+    EXPECT_FALSE(host.readBlock({"Gone", 0, 0}, 2, 1).has_value());
+    found = true;
+    perAnswer = 0;
+    asked.clear();
+    EXPECT_FALSE(host.readBlock({"Sheet1", 0, 0}, 2, 1).has_value());
+    EXPECT_EQ(asked.size(), 1u);
+}
+
 // A block larger than Calc's line limit arrives in pieces of whole rows, each within the limit
 // and placed where its rows belong.
 TEST_F(LinkTest, ALargeBlockTravelsInPiecesWithinTheLineLimit) {

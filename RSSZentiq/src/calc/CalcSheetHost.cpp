@@ -274,7 +274,15 @@ std::optional<QJsonObject> CalcSheetHost::ask(QJsonObject message) const {
     if (calcWaits_) {
         return std::nullopt;
     }
-    message.insert("document", document_);
+    if (!message.contains("document")) {
+        message.insert("document", document_);
+    }
+    if (trace_) {
+        // What Calc is asked, for the process's log (one line a request).
+        trace_(QJsonDocument(QJsonObject{{"asked", message}})
+                   .toJson(QJsonDocument::Compact)
+                   .toStdString());
+    }
     return link_->request(std::move(message), kRequestTimeoutMs);
 }
 
@@ -307,6 +315,53 @@ std::optional<platform::sheet::CellContents> CalcSheetHost::readCell(const CellR
     contents.formula = answer->value("formula").toString().toStdString();
     contents.arrayFormula = answer->value("array").toBool();
     return contents;
+}
+
+std::optional<std::vector<std::vector<CellValue>>> CalcSheetHost::readBlock(const CellRef& first,
+                                                                            int32_t rows,
+                                                                            int32_t columns) const {
+    if (first.row < 0 || first.column < 0) {
+        return std::nullopt;
+    }
+    rows = std::max(0, std::min(rows, platform::sheet::kMaxRow - first.row + 1));
+    columns = std::max(0, std::min(columns, platform::sheet::kMaxColumn - first.column + 1));
+    std::vector<std::vector<CellValue>> block;
+    block.reserve(static_cast<size_t>(rows));
+    // One request for the rectangle; Calc answers with as many whole rows as stay below the line
+    // limit, so a further request is made only for a block too large for one answer.
+    do {
+        CellRef at = first;
+        at.row = first.row + static_cast<int32_t>(block.size());
+        QJsonObject message = WireCell(at);
+        message.insert("op", "readblock");
+        message.insert("rows", rows - static_cast<int32_t>(block.size()));
+        message.insert("columns", columns);
+        if (!first.document.empty()) {
+            message.insert("document", QString::fromStdString(first.document));
+        }
+        auto answer = ask(std::move(message));
+        if (!answer || !answer->value("found").toBool()) {
+            return std::nullopt;
+        }
+        const QJsonArray lines = answer->value("rows").toArray();
+        if (lines.isEmpty() && rows > static_cast<int32_t>(block.size())) {
+            return std::nullopt;  // no progress: a row alone is larger than an answer may be
+        }
+        for (const QJsonValue& wireLine : lines) {
+            if (static_cast<int32_t>(block.size()) == rows) {
+                break;
+            }
+            auto& line = block.emplace_back();
+            line.reserve(static_cast<size_t>(columns));
+            for (const QJsonValue& wire : wireLine.toArray()) {
+                if (static_cast<int32_t>(line.size()) < columns) {
+                    line.push_back(CellValueFromWire(wire.toObject()));
+                }
+            }
+            line.resize(static_cast<size_t>(columns));
+        }
+    } while (static_cast<int32_t>(block.size()) < rows);
+    return block;
 }
 
 size_t CalcSheetHost::reenterFormulas(const std::vector<std::string>& texts) {

@@ -14,7 +14,10 @@
 //   after the calculation; a write for a document that has closed (or none) is dropped;
 // - a state button's state is pushed to Calc on every change and whenever Calc asks ("states");
 // - reenterFormulas is one request that Calc carries out in one pass (the Refresh command);
-// - readCell, findFormulas, findCall and the sheets are asked of Calc and waited for (at most
+// - readBlock is one request for the whole rectangle (Calc answers with getDataArray); only an
+//   answer that would pass the line limit comes back in more than one, each of whole rows;
+// - readCell, readBlock, findFormulas, findCall and the sheets are asked of Calc and waited for (at
+// most
 //   kRequestTimeoutMs, one at a time); the calculation mode and screen updating are sent to it.
 //   Calc answers on its main thread, so none of them can be answered while Calc waits for a value
 //   function or a subscription of ours: then they give nullopt / nothing at once. Order and
@@ -50,7 +53,8 @@ public:
     ~CalcSheetHost() override;
 
     bool listen(const std::string& socketPath, std::string* error);
-    // What arrived, for the process's log: called with a one-line summary of every message.
+    // What arrived, for the process's log: called with a one-line summary of every message, and
+    // of every request asked of Calc (a JSON object {"asked": request}).
     void setTrace(std::function<void(const std::string&)> trace) { trace_ = std::move(trace); }
     CalcLink& link() { return *link_; }
 
@@ -65,6 +69,8 @@ public:
     void deferWrite(platform::sheet::CellWrite write) override;
     std::optional<platform::sheet::CellContents> readCell(
         const platform::sheet::CellRef& cell) const override;
+    std::optional<std::vector<std::vector<platform::sheet::CellValue>>> readBlock(
+        const platform::sheet::CellRef& first, int32_t rows, int32_t columns) const override;
     std::vector<platform::sheet::CellRef> findFormulas(std::string_view text) const override;
     std::optional<platform::sheet::CellRef> findCall(
         std::string_view function,

@@ -51,6 +51,47 @@ void RegisterSelfCheckFunctions(platform::sheet::SheetHost& host,
             }
             return CellValue::Text("RSSORDERPROBE()");
         });
+    host.registerFunction(
+        {"RSSBLOCKPROBE", {ArgumentKind::Reference, ArgumentKind::Reference}},
+        [&host, report](const CallContext& call) {
+            const Argument& range = call.arguments[0];
+            const Argument& orderOk = call.arguments[1];
+            if (range.kind == Argument::Kind::Reference &&
+                orderOk.kind == Argument::Kind::Reference &&
+                orderOk.value.kind == CellValue::Kind::Number && orderOk.value.number != 0) {
+                const platform::sheet::RangeRef& cells = range.reference;
+                std::string seen = "block";
+                if (auto block = host.readBlock(cells.first, cells.lastRow - cells.first.row + 1,
+                                                cells.lastColumn - cells.first.column + 1)) {
+                    for (const auto& row : *block) {
+                        seen += row.data() == block->front().data() ? " " : "/";
+                        for (const CellValue& value : row) {
+                            seen += &value == row.data() ? "" : "|";
+                            switch (value.kind) {
+                                case CellValue::Kind::Empty:
+                                    seen += "-";
+                                    break;
+                                case CellValue::Kind::Text:
+                                    seen += "'" + value.text;
+                                    break;
+                                case CellValue::Kind::Error:
+                                    seen += platform::sheet::ErrorText(value.error);
+                                    break;
+                                case CellValue::Kind::Number:
+                                    seen += value.asText();
+                                    break;
+                            }
+                        }
+                    }
+                } else {
+                    seen += " none";
+                }
+                report(seen);
+                host.deferWrite(platform::sheet::CellWrite::Value(orderOk.reference.first,
+                                                                  CellValue::Number(0)));
+            }
+            return CellValue::Text("RSSBLOCKPROBE()");
+        });
 }
 
 }  // namespace rss::selfcheck

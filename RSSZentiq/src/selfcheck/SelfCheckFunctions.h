@@ -8,6 +8,10 @@
 //   RSSORDERPROBE(symbol, ok)  stands for an order function: when its input-complete cell is set
 //                              it reports "order <symbol> formula <its cell's formula> cells <how
 //                              many cells call it>" and resets the cell to 0 afterwards
+//   RSSBLOCKPROBE(range, ok)   when its input-complete cell is set, reads the range's values in
+//                              one block read and reports "block <row>/<row>..." (cells by "|":
+//                              a number as it reads, a text after "'", "-" for empty, an error's
+//                              text), then resets the cell to 0
 // Layer: view (registered on the Calc host of the process's UI thread).
 
 #include <functional>

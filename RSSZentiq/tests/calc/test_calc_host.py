@@ -19,6 +19,7 @@ program as a user's script would be. Checks, in order:
   - a document saved with an order function and its input-complete cell set, opened with
     recalculation on load, calls nothing before its load event; the order runs only after an
     input changes, after the calculation, and its input cell is reset to 0;
+  - a block of cells is read in one request to Calc, with its values typed as Calc holds them;
   - killing Calc leaves the add-in process running and accepting.
 Every wait has a deadline; soffice and the process are killed at the end whatever happened. The
 sheet is exported to PNG (--pictures) for a person to look at.
@@ -279,6 +280,25 @@ def run(args, folder):
         probe_calls = addin.calls("RSSORDERPROBE")
         check(probe_calls and probe_calls[0]["caller"] == {"sheet": "Sheet1", "address": "$A$1"},
               "the order call %r" % probe_calls)
+        # A block of cells is read in one request: the block probe reads C10:D12 (a number, a
+        # text, an empty cell, a formula's number, a formula's text, an error) once its input
+        # cell is set, and the process asks Calc once for the whole block.
+        cell(reopened, "C10").setValue(1.5)
+        cell(reopened, "D10").setString("abc")
+        cell(reopened, "D11").setFormula("=1+2")
+        cell(reopened, "C12").setFormula('="x"&"y"')
+        cell(reopened, "D12").setFormula("=1/0")
+        cell(reopened, "A3").setFormula("=RSSBLOCKPROBE(C10:D12;B3)")
+        asked_before = len(addin.seen("calc ", '"asked"'))
+        cell(reopened, "B3").setValue(1)
+        check(shown(cell(reopened, "A3")) == "RSSBLOCKPROBE()", "the block probe shows %r"
+              % shown(cell(reopened, "A3")))
+        blocks = wait_for("the block probe's read", lambda: addin.seen("block "))
+        check(blocks == ["block 1.5|'abc/-|3/'xy|#VALUE!"], "the block probe read %r" % blocks)
+        block_reads = [line for line in addin.seen("calc ", '"asked"')[asked_before:]
+                       if '"readblock"' in line]
+        check(len(block_reads) == 1, "the block was asked for in %r" % block_reads)
+        wait_for("the block probe's input reset", lambda: cell(reopened, "B3").getValue() == 0)
         export_png(reopened, os.path.join(args.pictures, "calc-order-reopened.png"))
 
         # Killing Calc leaves the add-in process running and accepting.

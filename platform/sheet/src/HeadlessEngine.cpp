@@ -818,6 +818,30 @@ std::optional<CellContents> HeadlessEngine::readCell(const CellRef& cell) const 
     return stored == nullptr ? CellContents{} : stored->contents;
 }
 
+std::optional<std::vector<std::vector<CellValue>>> HeadlessEngine::readBlock(
+    const CellRef& first, int32_t rows, int32_t columns) const {
+    CellRef ref = internal(first);
+    if (ref.sheet.empty()) {
+        return std::nullopt;
+    }
+    if (ref.row < 0 || ref.column < 0) {
+        rows = 0;
+    }
+    rows = std::max(0, std::min(rows, kMaxRow - ref.row + 1));
+    columns = std::max(0, std::min(columns, kMaxColumn - ref.column + 1));
+    std::vector<std::vector<CellValue>> block(static_cast<size_t>(rows));
+    for (int32_t r = 0; r < rows; ++r) {
+        auto& line = block[static_cast<size_t>(r)];
+        line.reserve(static_cast<size_t>(columns));
+        for (int32_t c = 0; c < columns; ++c) {
+            const Cell* stored =
+                findCell(CellRef{ref.sheet, ref.column + c, ref.row + r, ref.document});
+            line.push_back(stored == nullptr ? CellValue::Empty() : stored->contents.value);
+        }
+    }
+    return block;
+}
+
 std::vector<CellRef> HeadlessEngine::findFormulas(std::string_view text) const {
     const std::string needle = Upper(text);
     std::vector<CellRef> found;

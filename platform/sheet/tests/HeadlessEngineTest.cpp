@@ -270,6 +270,35 @@ TEST_F(EngineTest, ArrayFormulaWritesReadBackWithTheirFlag) {
     EXPECT_EQ(engine.value(At("C3")), CellValue::Empty());
 }
 
+// A block read gives a rectangle's values as the cells show them (a formula by its result) in
+// rows of columns, leaves out what lies past the sheet's edge, and reads the workbook its first
+// cell names.
+TEST_F(EngineTest, ABlockReadGivesTheRectanglesValuesRowByRow) {
+    Enter("B2", "1.5");
+    Enter("C2", "abc");
+    Enter("B3", "=NOSUCH(1)");
+    Enter("C4", "=PROBE(\"x\")");
+    using Rows = std::vector<std::vector<CellValue>>;
+    EXPECT_EQ(engine.readBlock(At("B2"), 3, 2),
+              (Rows{{CellValue::Number(1.5), CellValue::Text("abc")},
+                    {CellValue::Error(SheetError::Name), CellValue::Empty()},
+                    {CellValue::Empty(), CellValue::Text(calls.back())}}));
+    EXPECT_EQ(engine.readBlock(At("B2"), 0, 2), Rows{});
+    EXPECT_FALSE(engine.readBlock(At("B2", "Gone"), 2, 1).has_value());
+
+    CellRef last{"Sheet1", kMaxColumn - 1, kMaxRow - 1};
+    ASSERT_TRUE(engine.enter(CellRef{"Sheet1", kMaxColumn, kMaxRow}, "9"));
+    EXPECT_EQ(engine.readBlock(last, 5, 5), (Rows{{CellValue::Empty(), CellValue::Empty()},
+                                                  {CellValue::Empty(), CellValue::Number(9)}}));
+
+    ASSERT_TRUE(engine.addWorkbook("Book2", {"Sheet1"}));
+    CellRef other = At("B2");
+    other.document = "Book2";
+    ASSERT_TRUE(engine.enter(other, "7"));
+    EXPECT_EQ(engine.readBlock(other, 1, 1), (Rows{{CellValue::Number(7)}}));
+    EXPECT_EQ(engine.readBlock(At("B2"), 1, 1), (Rows{{CellValue::Number(1.5)}}));
+}
+
 // A live function listens to its topic; an update recalculates exactly the listening cells, and
 // the topic's first and last listener are announced once each.
 TEST_F(EngineTest, ATopicUpdateRecalculatesItsCells) {

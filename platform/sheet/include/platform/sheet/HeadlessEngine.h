@@ -86,6 +86,8 @@ public:
     size_t reenterFormulas(const std::vector<std::string>& texts) override;
     void deferWrite(CellWrite write) override;
     std::optional<CellContents> readCell(const CellRef& cell) const override;
+    std::optional<std::vector<std::vector<CellValue>>> readBlock(const CellRef& first, int32_t rows,
+                                                                 int32_t columns) const override;
     std::vector<CellRef> findFormulas(std::string_view text) const override;
     std::optional<CellRef> findCall(std::string_view function,
                                     const std::vector<Argument>& arguments) const override;

@@ -18,6 +18,7 @@
 //   writes after calculation (the add-in's cell queue)        -> deferWrite: applied once the
 //       running calculation has ended, never inside it
 //   Range.Value2, Range.Formula, GET.CELL 49                  -> readCell / CellContents
+//   Range.Value2 of a range (one call for many cells)         -> readBlock
 //   FORMULA.FIND over the sheets                              -> findFormulas, findCall
 //   ActiveSheet, visible sheets                               -> activeSheet, visibleSheets
 //   Calculation mode, ECHO / ScreenUpdating                   -> setCalculationMode,
@@ -149,6 +150,12 @@ public:
     virtual void deferWrite(CellWrite write) = 0;
     // What a cell holds; nullopt when its sheet does not exist.
     virtual std::optional<CellContents> readCell(const CellRef& cell) const = 0;
+    // The values of a rectangle of cells, rows of columns from first rightwards and downwards, in
+    // one request to the host (a result column is compared in one read, not cell by cell). Rows
+    // and columns past the sheet's edge are left out. nullopt when the sheet does not exist.
+    virtual std::optional<std::vector<std::vector<CellValue>>> readBlock(const CellRef& first,
+                                                                         int32_t rows,
+                                                                         int32_t columns) const = 0;
     // The cells whose formula contains text (without regard to case), sheet by sheet in the
     // workbook's order, each sheet by rows from the top.
     virtual std::vector<CellRef> findFormulas(std::string_view text) const = 0;
