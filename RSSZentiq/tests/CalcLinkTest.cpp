@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include "app/LiveFeed.h"
+#include "app/ReplyOutput.h"
 #include "calc/CalcSheetHost.h"
 
 #include <functional>
@@ -428,6 +430,45 @@ TEST_F(LinkTest, ABlockIsReadInOneRequest) {
     asked.clear();
     EXPECT_FALSE(host.readBlock({"Sheet1", 0, 0}, 2, 1).has_value());
     EXPECT_EQ(asked.size(), 1u);
+}
+
+// The add-in's result column is compared against what Calc holds in one request for the column,
+// never a request per cell.
+TEST_F(LinkTest, AResultColumnIsReadInOneRequest) {
+    send(calc, R"({"op":"event","name":"WorkbookOpen","document":"5"})"
+               "\n");
+    std::vector<QJsonObject> asked;
+    QObject::connect(&calc, &QLocalSocket::readyRead, [&] {
+        while (calc.canReadLine()) {
+            const QJsonObject request = QJsonDocument::fromJson(calc.readLine()).object();
+            asked.push_back(request);
+            QJsonArray rows;
+            for (int r = 0; r < request.value("rows").toInt(); ++r) {
+                rows.append(QJsonArray{QJsonObject{{"kind", "number"}, {"value", r}}});
+            }
+            QJsonObject answer{{"reply", request.value("id")},
+                               {"found", true},
+                               {"rows", rows},
+                               {"value", QJsonObject{{"kind", "number"}, {"value", 0}}}};
+            calc.write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n");
+            calc.flush();
+        }
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return host.link().connectionCount() > 0; }));
+    loop.runUntil([] { return false; }, 50);  // the event is handled
+
+    RtdTopicTable topics;
+    LiveFeed feed(host, topics);
+    ReplyOutput output(host, feed, topics, {});
+    const auto column = output.ReadColumn("[5]Sheet1", "$C$4", 500, false);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].value("op").toString(), "readblock");
+    EXPECT_EQ(asked[0].value("address").toString(), "$C$4");
+    EXPECT_EQ(asked[0].value("rows").toInt(), 500);
+    EXPECT_EQ(asked[0].value("columns").toInt(), 1);
+    ASSERT_TRUE(column.has_value());
+    ASSERT_EQ(column->size(), 500u);
+    EXPECT_EQ(column->back(), CellValue::Number(499));
 }
 
 // A block larger than Calc's line limit arrives in pieces of whole rows, each within the limit

@@ -1,5 +1,6 @@
 #include "app/ReplyOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "RSSZentiq/core/CallerTasks.h"
@@ -99,19 +100,18 @@ std::optional<std::vector<CellValue>> ReplyOutput::ReadColumn(const std::string&
     if (!cell || (activeOnly && host_.activeSheet() != cell->sheet)) {
         return std::nullopt;
     }
+    // One block read for the whole column (one request to Calc), never cell by cell; rows past
+    // the sheet's last row are not read.
+    const std::size_t room = static_cast<std::size_t>(platform::sheet::kMaxRow - cell->row) + 1;
+    std::optional<std::vector<std::vector<CellValue>>> block =
+        host_.readBlock(*cell, static_cast<int32_t>(std::min(rows, room)), 1);
+    if (!block) {
+        return std::nullopt;  // the sheet is not open
+    }
     std::vector<CellValue> values;
-    values.reserve(rows);
-    for (std::size_t r = 0; r < rows; ++r) {
-        CellRef at = *cell;
-        at.row = cell->row + static_cast<int32_t>(r);
-        if (at.row > platform::sheet::kMaxRow) {
-            break;
-        }
-        std::optional<platform::sheet::CellContents> contents = host_.readCell(at);
-        if (!contents) {
-            return std::nullopt;  // the sheet is not open
-        }
-        values.push_back(std::move(contents->value));
+    values.reserve(block->size());
+    for (std::vector<CellValue>& line : *block) {
+        values.push_back(line.empty() ? CellValue::Empty() : std::move(line.front()));
     }
     return values;
 }

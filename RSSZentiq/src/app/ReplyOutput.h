@@ -3,8 +3,9 @@
 // live values through the LiveFeed, the tables' columns through the sheet host, the
 // calculation held around an answer's writes, and the application object's commands.
 //
-// - A column is read cell by cell from the host's cells (readCell) and written as one deferred
-//   block; it is read only while its sheet is the active one when activeOnly asks for that.
+// - A column is read in one block read of the host's cells (readBlock, one request to Calc) and
+//   written as one deferred block; it is read only while its sheet is the active one when
+//   activeOnly asks for that.
 // - The calculation is held (manual) around an answer's writes and set back to what it was on
 //   every path, a write that throws included.
 // - A sheet reference is "[document]sheet"; a bare sheet name means the current document.
