@@ -15,15 +15,21 @@ set(KX_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 
 # Unity builds: the sources of a library's objects and of a test program are compiled in batches
 # (KX_UNITY_BATCH_SIZE and KX_TEST_UNITY_BATCH_SIZE files), one translation unit per batch, so
-# the headers they share (Qt, GoogleTest) are parsed once per batch instead of once per file. A file that cannot share a
-# translation unit with others opts out with the source property SKIP_UNITY_BUILD_INCLUSION ON
-# (kx_unity_opt_out below); the feature itself stays on. KX_UNITY_BUILD=OFF builds file by file,
-# which is what a file's own compile errors are best read in.
+# the headers they share (Qt, GoogleTest) are parsed once per batch instead of once per file. A
+# file that cannot share a translation unit with others opts out with the source property
+# SKIP_UNITY_BUILD_INCLUSION ON (kx_unity_opt_out below); the feature itself stays on.
+# KX_UNITY_BUILD=OFF builds file by file, which is what a file's own compile errors are best read
+# in. Files of one batch share a translation unit, so file-local names (anonymous namespaces,
+# static functions, using-declarations at file scope) must differ between the files of a target:
+# a helper two files need is one function in a header.
+# The sizes are fixed, not cache entries, so that every build folder batches as the test command's
+# clean build does and a colliding name shows in everyone's build.
 option(KX_UNITY_BUILD "Compile libraries and tests in unity batches" ON)
-set(KX_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch of a library")
-# Test files are small and each parses GoogleTest, GoogleMock and often Qt Widgets: twice the
-# batch saves about a third of a test program's compile time again.
-set(KX_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity batch of a test program")
+# Source files per unity batch of a library.
+set(KX_UNITY_BATCH_SIZE 16)
+# Test files are small and each parses GoogleTest, GoogleMock and often Qt Widgets: 32 files per
+# batch.
+set(KX_TEST_UNITY_BATCH_SIZE 32)
 
 # kx_use_unity_batches(<target> [BATCH_SIZE <n>]): compiles the target's sources in unity
 # batches (of KX_UNITY_BATCH_SIZE files unless told).

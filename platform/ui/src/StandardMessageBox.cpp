@@ -11,6 +11,7 @@
 
 #include "QtText.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/WindowOps.h"
@@ -22,10 +23,6 @@ namespace {
 constexpr ColorRef kBoxBackground = Rgb(255, 255, 255);
 constexpr ColorRef kButtonBand = Rgb(240, 240, 240);
 constexpr ColorRef kButtonBandEdge = Rgb(223, 223, 223);
-
-QColor QColorOf(ColorRef c) {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
 
 // The font of message boxes: the desktop's message font, 9-point MS UI Gothic.
 const QFont& MessageFont() {

@@ -339,7 +339,7 @@ void ParseBytes(State& state, const char* data, size_t length, bool terminate) {
 // Gives libxml2 bytes the scanner has passed. Before the root element starts, at most
 // MAX_PROLOG_BYTES in all: a DOCTYPE's declarations (attribute defaults among them) make work
 // for every later tag, and none of it shows in the tags themselves.
-void FeedBytes(State& state, const char* data, size_t length) {
+void FeedLibXml(State& state, const char* data, size_t length) {
     while (length > 0 && !state.failure) {
         size_t part = length;
         if (!state.rootStarted) {
@@ -391,7 +391,7 @@ bool LibXmlFastParser::parseChunk(const char* data, size_t length, ErrorInfo* er
         state.bytesParsed += length;
         XmlStartTagScanner::Refusal refusal;
         const size_t passed = state.scanner.scan(data, length, &refusal);
-        FeedBytes(state, data, passed);
+        FeedLibXml(state, data, passed);
         if (passed < length) {
             // The bytes before the refused one went to libxml2 first: an error there comes
             // first, as it would in any other cut of the document.

@@ -34,11 +34,6 @@ int32_t Pow10(int32_t e) {
     return r;
 }
 
-void Line(DrawingContext& dc, Point from, Point to) {
-    dc.moveTo(from);
-    dc.lineTo(to);
-}
-
 // The label font of the scales: the options' size in points on the fixed 96 dpi.
 platform::ui::LogicalFont LabelFont(const CProperties& options, bool subScale) {
     platform::ui::LogicalFont font;
@@ -238,12 +233,12 @@ void CIndex::DrawIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPrope
     const int32_t axisX = scaleRect.left + o.m_nRightIndexGap;
 
     dc->selectPen(Pen::solid(o.m_crIndexFrame));
-    Line(*dc, {axisX, scaleRect.top - o.m_nTopMargin},
-         {axisX, scaleRect.bottom + o.m_nBottomMargin});
+    dc->line({axisX, scaleRect.top - o.m_nTopMargin},
+             {axisX, scaleRect.bottom + o.m_nBottomMargin});
     if (m_nDataKind == 0) {
         dc->selectPen(gridPen);
-        Line(*dc, {plotRect.left - o.m_nLeftIndexGap + 1, scaleRect.top - 1},
-             {axisX, scaleRect.top - 1});
+        dc->line({plotRect.left - o.m_nLeftIndexGap + 1, scaleRect.top - 1},
+                 {axisX, scaleRect.top - 1});
     }
     if (static_cast<float>(h) > std::fabs(yScale) * static_cast<float>(range)) {
         return;
@@ -347,8 +342,8 @@ void CIndex::DrawIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPrope
         dc->selectPen(gridPen);
         if (o.m_nIndicatorStyle[2] != 0) {
             for (const int32_t y : gridRows) {
-                Line(*dc, {plotRect.left - o.m_nLeftIndexGap + 1, y},
-                     {plotRect.right + o.m_nRightIndexGap - 1, y});
+                dc->line({plotRect.left - o.m_nLeftIndexGap + 1, y},
+                         {plotRect.right + o.m_nRightIndexGap - 1, y});
             }
         }
         if (o.m_nIndicatorStyle[3] != 0 && timeGridX != nullptr) {
@@ -357,25 +352,25 @@ void CIndex::DrawIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPrope
             if (gridStyle == 0) {
                 for (const uint32_t gx : *timeGridX) {
                     const int32_t x = static_cast<int32_t>(gx);
-                    Line(*dc, {x, bottom}, {x, top});
+                    dc->line({x, bottom}, {x, top});
                 }
             } else if (gridStyle == 2) {
                 for (size_t i = 1; i < timeGridX->size(); ++i) {
                     const int32_t x = static_cast<int32_t>((*timeGridX)[i]);
-                    Line(*dc, {x - 2, bottom}, {x - 2, top});
+                    dc->line({x - 2, bottom}, {x - 2, top});
                 }
                 dc->selectPen(Pen::solid(gridColor2));
                 for (size_t i = 1; i < timeGridX->size(); ++i) {
                     const int32_t x = static_cast<int32_t>((*timeGridX)[i]);
-                    Line(*dc, {x, bottom}, {x, top});
+                    dc->line({x, bottom}, {x, top});
                 }
             }
         }
     }
     if (tagRow && m_bCurPriceLine) {
         dc->selectPen(Pen::solid(m_crCurPrice));
-        Line(*dc, {plotRect.left - o.m_nLeftIndexGap + 1, *tagRow},
-             {plotRect.right + o.m_nRightIndexGap - 1, *tagRow});
+        dc->line({plotRect.left - o.m_nLeftIndexGap + 1, *tagRow},
+                 {plotRect.right + o.m_nRightIndexGap - 1, *tagRow});
     }
     if (!gridRows.empty()) {
         *gridDrawn = 1;
@@ -400,8 +395,8 @@ void CIndex::DrawSubIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPr
     const int32_t h = dc->textExtent(Label(max, unit, 0)).cy;
     const int32_t axisX = scaleRect.right - o.m_nLeftIndexGap;
     dc->selectPen(Pen::solid(o.m_crIndexFrame));
-    Line(*dc, {axisX, scaleRect.top - o.m_nTopMargin},
-         {axisX, scaleRect.bottom + o.m_nBottomMargin});
+    dc->line({axisX, scaleRect.top - o.m_nTopMargin},
+             {axisX, scaleRect.bottom + o.m_nBottomMargin});
     if (static_cast<float>(h) > std::fabs(yScale) * static_cast<float>(range)) {
         return;
     }
@@ -480,8 +475,8 @@ void CIndex::DrawSubIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPr
     if (collect && o.m_nIndicatorStyle[2] != 0) {
         dc->selectPen(Pen::solid(gridColor));
         for (const int32_t y : gridRows) {
-            Line(*dc, {plotRect.left - o.m_nLeftIndexGap + 1, y},
-                 {plotRect.right + o.m_nRightIndexGap - 1, y});
+            dc->line({plotRect.left - o.m_nLeftIndexGap + 1, y},
+                     {plotRect.right + o.m_nRightIndexGap - 1, y});
         }
     }
     if (!gridRows.empty()) {
@@ -522,15 +517,15 @@ void CIndex::DrawHorzIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CP
         const int32_t own = end ? half : dc->textExtent(text).cx / 2;
         dc->textOut({m_nDataKind == 7 ? x : x - own, scaleRect.top + 6}, text);
     };
-    Line(*dc, {scaleRect.left, scaleRect.top}, {scaleRect.left, scaleRect.top + 6});
+    dc->line({scaleRect.left, scaleRect.top}, {scaleRect.left, scaleRect.top + 6});
     labelAt(scaleRect.left, min, true);
     if (scaleRect.right - half > scaleRect.left + half) {
-        Line(*dc, {scaleRect.right, scaleRect.top}, {scaleRect.right, scaleRect.top + 6});
+        dc->line({scaleRect.right, scaleRect.top}, {scaleRect.right, scaleRect.top + 6});
         labelAt(scaleRect.right, max, true);
     }
     const int32_t bound = scaleRect.right;
     const int32_t step = fit == 0 ? 0 : GetRoundStep(chartpx::Int32Of(range / fit), nullptr);
-    Line(*dc, {scaleRect.left, scaleRect.top}, {scaleRect.right, scaleRect.top});
+    dc->line({scaleRect.left, scaleRect.top}, {scaleRect.right, scaleRect.top});
     if (step == 0) {
         return;
     }
@@ -548,7 +543,7 @@ void CIndex::DrawHorzIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CP
             if (mx <= scaleRect.left || mx >= bound) {
                 break;
             }
-            Line(*dc, {mx, scaleRect.top}, {mx, scaleRect.top + 3});
+            dc->line({mx, scaleRect.top}, {mx, scaleRect.top + 3});
         }
     }
     int32_t lastEnd = scaleRect.left;
@@ -562,13 +557,13 @@ void CIndex::DrawHorzIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CP
                 if (mx > bound) {
                     break;
                 }
-                Line(*dc, {mx, scaleRect.top}, {mx, scaleRect.top + 3});
+                dc->line({mx, scaleRect.top}, {mx, scaleRect.top + 3});
             }
         }
         if (x > bound) {
             break;
         }
-        Line(*dc, {x, scaleRect.top}, {x, scaleRect.top + 6});
+        dc->line({x, scaleRect.top}, {x, scaleRect.top + 6});
         // A label equal to the one before (values the format cannot tell apart) is left out.
         const std::string text =
             v == chartpx::Int32Of(v) ? Label(static_cast<int32_t>(v), unit, 0) : std::string();
@@ -580,10 +575,10 @@ void CIndex::DrawHorzIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CP
         }
         if (drawGrid != 0 && (gridStyle == 0 || gridStyle == 2)) {
             dc->selectPen(penA);
-            Line(*dc, {x, plotRect.top}, {x, plotRect.bottom + o.m_nBottomMargin});
+            dc->line({x, plotRect.top}, {x, plotRect.bottom + o.m_nBottomMargin});
             if (gridStyle == 2) {
                 dc->selectPen(penB);
-                Line(*dc, {x + 1, plotRect.top}, {x + 1, plotRect.bottom + o.m_nBottomMargin});
+                dc->line({x + 1, plotRect.top}, {x + 1, plotRect.bottom + o.m_nBottomMargin});
             }
             dc->selectPen(Pen::solid(axisColor));
         }

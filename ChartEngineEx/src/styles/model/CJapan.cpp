@@ -39,11 +39,6 @@ Rect Normalised(Rect r) {
     return r;
 }
 
-void Line(DrawingContext* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    dc->moveTo({x1, y1});
-    dc->lineTo({x2, y2});
-}
-
 }  // namespace
 
 void CJapan::SetScalInfo(int32_t type, int32_t p1, int32_t p2, int32_t multiplier, int32_t p3) {
@@ -195,7 +190,7 @@ void CJapan::DrawBaseValue(DrawingContext* dc, const Rect& plot, const Frame& f)
     const int32_t yb = f.y0 - chartpx::ToPixel(offset);
     platform::ui::ScopedPen pen(*dc, Pen::solid(kBaseLineColour));
     const uint32_t oldText = dc->setTextColor(kBaseLineColour);
-    Line(dc, plot.left, yb - 1, plot.right, yb - 1);
+    dc->line({plot.left, yb - 1}, {plot.right, yb - 1});
     std::string label;
     if (m_nScalType == 32 || m_nScalType == 8) {
         label = Gl_Format32String(m_lScalMultiplier * v, m_nScalType, m_nScalParam1, m_nScalParam2,
@@ -372,8 +367,8 @@ void CJapan::DrawOneDataPoint(DrawingContext* dc, const int32_t* open, const int
         } else {
             dc->frameRect(body, down);
         }
-        Line(dc, xc, cell.yOpen, xc, cell.yHigh);
-        Line(dc, xc, cell.yLow, xc, cell.yClose);
+        dc->line({xc, cell.yOpen}, {xc, cell.yHigh});
+        dc->line({xc, cell.yLow}, {xc, cell.yClose});
     } else if (o < c) {
         m_nLastDirection = 1;
         dc->selectPen(Pen::solid(up));
@@ -384,8 +379,8 @@ void CJapan::DrawOneDataPoint(DrawingContext* dc, const int32_t* open, const int
         } else {
             dc->frameRect(body, up);
         }
-        Line(dc, xc, cell.yOpen, xc, cell.yLow);
-        Line(dc, xc, cell.yHigh, xc, cell.yClose);
+        dc->line({xc, cell.yOpen}, {xc, cell.yLow});
+        dc->line({xc, cell.yHigh}, {xc, cell.yClose});
     } else {
         if (LogForm() || AvgForm()) {
             // No direction is kept: up only above the previous close.
@@ -400,8 +395,8 @@ void CJapan::DrawOneDataPoint(DrawingContext* dc, const int32_t* open, const int
         } else {
             m_nLastDirection = -1;
         }
-        Line(dc, x0, cell.yOpen, x1, cell.yOpen);
-        Line(dc, xc, cell.yHigh, xc, cell.yLow);
+        dc->line({x0, cell.yOpen}, {x1, cell.yOpen});
+        dc->line({xc, cell.yHigh}, {xc, cell.yLow});
     }
     DrawMarks(dc, d, cell.yHigh, cell.yLow, xc, std::min(cell.yHigh, cell.yLow), xc);
 }
@@ -452,7 +447,7 @@ void CJapan::DrawOneDataVolPoint(DrawingContext* dc, const int32_t* open, const 
     } else {
         const bool rising = d + 1 <= C - 1 && c > close[d + 1];
         platform::ui::ScopedPen pen(*dc, Pen::solid(rising ? up : down));
-        Line(dc, x0, cell.yHigh, x1, cell.yHigh);
+        dc->line({x0, cell.yHigh}, {x1, cell.yHigh});
     }
     DrawMarks(dc, d, cell.yHigh, cell.yLow, (x0 + x1) / 2, std::max(cell.yHigh, cell.yLow), x1);
 }

@@ -28,7 +28,6 @@ using platform::ui::ScopedClip;
 using platform::ui::ScopedPen;
 using platform::ui::ScopedRasterOp;
 using trenddraw::FigureStyle;
-using trenddraw::Line;
 
 namespace trenddraw {
 
@@ -86,7 +85,7 @@ void FiboArcs(CTrend& holder, DrawingContext& dc, Point p1, Point p2, const Figu
             dc.arc(box, {a.x + ri, a.y}, {a.x - ri, a.y});
         }
     }
-    Line(dc, a, b);
+    dc.line(a, b);
 }
 
 void FiboFan(CTrend& holder, DrawingContext& dc, Point p1, Point p2, const FigureStyle& st) {
@@ -97,7 +96,7 @@ void FiboFan(CTrend& holder, DrawingContext& dc, Point p1, Point p2, const Figur
     ScopedPen pen(dc, st.pen);
     Point s = a, e = b;
     if (trenddraw::CutAtLimit(s, e, R))
-        Line(dc, s, e);
+        dc.line(s, e);
     if (a.x == b.x)
         return;
     const int32_t yR =
@@ -106,7 +105,7 @@ void FiboFan(CTrend& holder, DrawingContext& dc, Point p1, Point p2, const Figur
                          static_cast<float>(a.y));
     const int32_t d = yR - a.y;
     for (const float f : {0.382f, 0.5f, 0.618f}) {
-        Line(dc, a, {R, yR - chartpx::ToPixel(static_cast<float>(d) * f)});
+        dc.line(a, {R, yR - chartpx::ToPixel(static_cast<float>(d) * f)});
     }
 }
 
@@ -118,7 +117,7 @@ void FiboRetracement(CTrend& holder, DrawingContext& dc, Point p1, Point p2, con
         ScopedPen pen(dc, base);
         Point s = p1, e = p2;
         if (trenddraw::CutAtLimit(s, e, R))
-            Line(dc, s, e);
+            dc.line(s, e);
     }
     const Point a = p1.x >= p2.x ? p1 : p2;
     const Point b = p1.x >= p2.x ? p2 : p1;
@@ -132,8 +131,8 @@ void FiboRetracement(CTrend& holder, DrawingContext& dc, Point p1, Point p2, con
         const Pen ends = st.rubber ? Pen{PenStyle::Solid, 1, st.rubberColour}
                                    : Pen{PenStyle::Solid, width, st.colour};
         ScopedPen pen(dc, ends);
-        Line(dc, {from, a.y}, {to, a.y});
-        Line(dc, {from, b.y}, {to, b.y});
+        dc.line({from, a.y}, {to, a.y});
+        dc.line({from, b.y}, {to, b.y});
     }
     // Levels measured from the right-hand point towards the left-hand one; the last three lie
     // beyond it.
@@ -142,7 +141,7 @@ void FiboRetracement(CTrend& holder, DrawingContext& dc, Point p1, Point p2, con
     ScopedPen pen(dc, st.pen);
     for (const int32_t m : {236, 382, 500, 618, 1618, 2618, 4236}) {
         const int32_t y = a.y + s * (d * m / 1000);
-        Line(dc, {from, y}, {to, y});
+        dc.line({from, y}, {to, y});
     }
 }
 
@@ -158,10 +157,10 @@ void FiboTimeZones(CTrend& holder, DrawingContext& dc, Point p2, const FigureSty
     for (int32_t n = 0; n < 2000; ++n) {
         if (!r.contains({x, middle}))
             break;
-        Line(dc, {x, r.top}, {x, r.bottom});
+        dc.line({x, r.top}, {x, r.bottom});
         if (second != nullptr) {
             ScopedPen pen2(*second, st.pen);
-            Line(*second, {x, r.top}, {x, r.bottom});
+            second->line({x, r.top}, {x, r.bottom});
         }
         // F runs 0, 1, 1, 2, 3, 5, ...: each the sum of the two before, a sum of 0 counting as 1.
         int64_t next = n == 0 ? 0 : prev + cur;
@@ -242,7 +241,7 @@ void GannFan(CTrend& holder, DrawingContext& dc, Point p2, int32_t kind, int32_t
             }
             end = {trenddraw::Trunc(x), trenddraw::Trunc(y)};
         }
-        Line(dc, p2, end);
+        dc.line(p2, end);
         if (mode == 0 && info != nullptr && info->gannShowInfo != 0) {
             platform::ui::LogicalFont font = platform::ui::LogicalFont::fromPoints("Gulim", 8);
             font.charSet = platform::ui::kCharSetAnsi;
@@ -276,7 +275,7 @@ void IchimokuTime(CTrend& holder, DrawingContext& dc, Point p2, int32_t mode,
     auto draw = [&](DrawingContext& target) {
         if (p2.x < r.right) {
             ScopedPen pen(target, baseLine);
-            Line(target, {p2.x, r.top}, {p2.x, r.bottom});
+            target.line({p2.x, r.top}, {p2.x, r.bottom});
         }
         ScopedPen pen(target, st.pen);
         for (const int32_t n : {9, 17, 26, 33, 42, 65, 76, 129, 172, 200}) {
@@ -284,7 +283,7 @@ void IchimokuTime(CTrend& holder, DrawingContext& dc, Point p2, int32_t mode,
                 const int32_t x =
                     chartpx::ToPixel((static_cast<float>(bar - start) + 0.5f) * xScale) + r.left;
                 if (x > r.left && x < r.right)
-                    Line(target, {x, r.top}, {x, r.bottom});
+                    target.line({x, r.top}, {x, r.bottom});
             }
         }
     };
@@ -301,17 +300,17 @@ void IchimokuSpan(CTrend& holder, DrawingContext& dc, Point p1, Point p2, Point 
     {
         ScopedPen pen(dc, st.pen);
         if (p1.x < R)
-            Line(dc, {p1.x, p3.y}, {std::min(p2.x, R - 1), p3.y});
+            dc.line({p1.x, p3.y}, {std::min(p2.x, R - 1), p3.y});
     }
     {
         ScopedPen pen(dc, Pen{PenStyle::Dot, 1, st.rubber ? st.rubberColour : st.colour});
         const int32_t t1 = p3.y > p1.y ? 5 : -5;
         const int32_t u1 = p1.y != p3.y ? 2 * t1 : -t1;
-        Line(dc, {p1.x, p3.y + t1}, {p1.x, p1.y + u1});
+        dc.line({p1.x, p3.y + t1}, {p1.x, p1.y + u1});
         if (p2.x != p1.x && p2.x < R) {
             const int32_t t2 = p3.y > p2.y ? 5 : -5;
             const int32_t u2 = p2.y != p3.y ? 2 * t2 : -t2;
-            Line(dc, {p2.x, p3.y + t2}, {p2.x, p2.y + u2});
+            dc.line({p2.x, p3.y + t2}, {p2.x, p2.y + u2});
         }
     }
     int32_t a = p1.x < p2.x ? 8 : -8;
@@ -361,8 +360,8 @@ void Angle(CTrend& holder, DrawingContext& dc, Point p1, Point p2, int32_t mode,
     const Point E{p1.x <= p2.x ? p1.x + chartpx::ToPixel(L) : p1.x - chartpx::ToPixel(L), p1.y};
     const double theta = p1.x == p2.x ? 1.57079632675 : std::atan(std::abs(dy) / std::abs(dx));
     ScopedPen pen(dc, st.pen);
-    Line(dc, p1, p2);
-    Line(dc, p1, E);
+    dc.line(p1, p2);
+    dc.line(p1, E);
     const int32_t r = std::abs(E.x - p1.x) / 2;
     const Rect box{p1.x - r, p1.y - r, p1.x + r, p1.y + r};
     const bool right = p2.x >= p1.x;
@@ -457,8 +456,8 @@ void CrossMarker(CTrend& holder, DrawingContext& dc, Point p2, int32_t mode, con
                           pane->GetLogFlag(), pane->GetReverseUse());
     }
     ScopedPen pen(dc, st.pen);
-    Line(dc, {p2.x, r.top}, {p2.x, r.bottom});
-    Line(dc, {r.left, y}, {r.right, y});
+    dc.line({p2.x, r.top}, {p2.x, r.bottom});
+    dc.line({r.left, y}, {r.right, y});
 }
 
 }  // namespace
@@ -536,7 +535,7 @@ void CTrend::DrawFiboLevels(DrawingContext& dc, Point p1, Point p2, int32_t mode
         const Point b = p1.x >= p2.x ? p2 : p1;
         dc.setRasterOp(RasterOp::XorPen);
         ScopedPen pen(dc, Pen{PenStyle::Dot, 1, trenddraw::Complement(info.attribute.colour)});
-        Line(dc, a, b);
+        dc.line(a, b);
         dc.setRasterOp(RasterOp::CopyPen);
     }
     platform::ui::ScopedFont font(dc, trenddraw::LabelFont(8));
@@ -566,7 +565,7 @@ void CTrend::DrawFiboLevels(DrawingContext& dc, Point p1, Point p2, int32_t mode
         const Pen pen = width >= 5 ? Pen{PenStyle::Dot, 1, colour}
                                    : Pen{PenStyle::Solid, std::max(width, 1), colour};
         ScopedPen scoped(dc, pen);
-        Line(dc, {rect.left, y}, {rect.right, y});
+        dc.line({rect.left, y}, {rect.right, y});
         levels[static_cast<size_t>(i)] = {y, colour};
     }
     // The labels over the lines and the bars: each on a box of the chart's ground, in its

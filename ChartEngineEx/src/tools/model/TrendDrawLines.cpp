@@ -28,7 +28,6 @@ using platform::ui::ScopedBrush;
 using platform::ui::ScopedPen;
 using platform::ui::ScopedRasterOp;
 using trenddraw::FigureStyle;
-using trenddraw::Line;
 
 namespace {
 constexpr Point kLostPoint{kNoBarIndex, kNoBarIndex};
@@ -319,7 +318,7 @@ void DrawTrendLine(CTrend& holder, DrawingContext& dc, Point p1, Point p2, const
         }
     }
     ScopedPen pen(dc, st.pen);
-    Line(dc, startPt, endPt);
+    dc.line(startPt, endPt);
 }
 
 void DrawTextTool(CTrend& holder, DrawingContext& dc, Point p2, int32_t mode, CTrendInfo* info,
@@ -339,7 +338,7 @@ void DrawTextTool(CTrend& holder, DrawingContext& dc, Point p2, int32_t mode, CT
         const int32_t bottom = p2.y + info->textHeight;
         if (a.x >= limit)
             return;
-        Line(dc, {right, a.y}, {a.x, a.y});
+        dc.line({right, a.y}, {a.x, a.y});
         dc.lineTo({a.x, bottom});
         dc.lineTo({right, bottom});
         if (p2.x + info->textWidth < limit)
@@ -398,9 +397,9 @@ void DrawDivision(CTrend& holder, DrawingContext& dc, Point p1, Point p2, int32_
     }
     if (st.rubber) {
         ScopedPen pen(dc, st.pen);
-        Line(dc, {left, rect.top}, {left, rect.bottom});
+        dc.line({left, rect.top}, {left, rect.bottom});
         if (right != left && right < limit)
-            Line(dc, {right, rect.top}, {right, rect.bottom});
+            dc.line({right, rect.top}, {right, rect.bottom});
     }
     if (left >= limit)
         return;
@@ -408,7 +407,7 @@ void DrawDivision(CTrend& holder, DrawingContext& dc, Point p1, Point p2, int32_
     const Pen dotted{PenStyle::Dot, 1, st.colour};
     auto row = [&](int32_t y, bool middle) {
         ScopedPen pen(dc, middle && !st.rubber ? dotted : st.pen);
-        Line(dc, {left, y}, {r, y});
+        dc.line({left, y}, {r, y});
     };
     if (kind == trendkind::kThreeDivision) {
         const int32_t t = (bottom - top) / 3;
@@ -436,15 +435,15 @@ void DrawChannel(CTrend& holder, DrawingContext& dc, Point p1, Point p2, Point p
     ScopedPen pen(dc, st.pen);
     if (st.rubber) {
         if (p1.x < limit)
-            Line(dc, {p1.x, rect.top}, {p1.x, rect.bottom});
+            dc.line({p1.x, rect.top}, {p1.x, rect.bottom});
         if (p2.x != p1.x && p2.x < limit)
-            Line(dc, {p2.x, rect.top}, {p2.x, rect.bottom});
+            dc.line({p2.x, rect.top}, {p2.x, rect.bottom});
     }
     auto segment = [&](int32_t dy) {
         Point a{p1.x, p1.y + dy};
         Point b{p2.x, p2.y + dy};
         if (trenddraw::CutAtLimit(a, b, limit))
-            Line(dc, a, b);
+            dc.line(a, b);
     };
     segment(0);
     if (kind != trendkind::kRegression) {
@@ -474,7 +473,7 @@ void DrawBox(CTrend& holder, DrawingContext& dc, Point p1, Point p2, const Figur
     }
     ScopedPen pen(dc, Pen{PenStyle::Dot, 1, (~st.colour & holder.m_crTrendBack) & 0x00FFFFFFu});
     const int32_t rr = cut ? limit - 1 : right;
-    Line(dc, {rr, top}, {left, top});
+    dc.line({rr, top}, {left, top});
     dc.lineTo({left, bottom});
     dc.lineTo({rr, bottom});
     if (!cut)
@@ -551,9 +550,9 @@ void DrawSpeedLines(CTrend& holder, DrawingContext& dc, Point p1, Point p2, cons
                        static_cast<float>(b.x - a.x);
     const int32_t d = static_cast<int32_t>(rise);
     ScopedPen pen(dc, st.pen);
-    Line(dc, a, {limit - 1, a.y + d});
-    Line(dc, a, {limit - 1, a.y + d / 3});
-    Line(dc, a, {limit - 1, a.y + 2 * d / 3});
+    dc.line(a, {limit - 1, a.y + d});
+    dc.line(a, {limit - 1, a.y + d / 3});
+    dc.line(a, {limit - 1, a.y + 2 * d / 3});
 }
 
 }  // namespace
@@ -580,7 +579,7 @@ int32_t CTrend::DrawTrendByKind(DrawingContext& dc, Point p1, Point p2, Point p3
             Point a = p1, b = p2;
             ScopedPen pen(dc, style.pen);
             if (trenddraw::CutAtLimit(a, b, limit))
-                Line(dc, a, b);
+                dc.line(a, b);
             break;
         }
         case trendkind::kTrendLine:
@@ -588,17 +587,17 @@ int32_t CTrend::DrawTrendByKind(DrawingContext& dc, Point p1, Point p2, Point p3
             break;
         case trendkind::kHorizontal: {
             ScopedPen pen(dc, style.pen);
-            Line(dc, {rect.left, p2.y}, {limit, p2.y});
+            dc.line({rect.left, p2.y}, {limit, p2.y});
             break;
         }
         case trendkind::kVertical: {
             const Rect& r = m_rcTrendStored;
             if (p2.x < r.right) {
                 ScopedPen pen(dc, style.pen);
-                Line(dc, {p2.x, r.top}, {p2.x, r.bottom});
+                dc.line({p2.x, r.top}, {p2.x, r.bottom});
                 if (second != nullptr && mode == 0) {
                     ScopedPen pen2(*second, style.pen);
-                    Line(*second, {p2.x, r.top}, {p2.x, r.bottom});
+                    second->line({p2.x, r.top}, {p2.x, r.bottom});
                 }
             }
             break;
@@ -619,7 +618,7 @@ int32_t CTrend::DrawTrendByKind(DrawingContext& dc, Point p1, Point p2, Point p3
             }
             for (const trenddraw::Tine& tine : trenddraw::PitchforkTines(p1, p2, p3, limit)) {
                 if (tine.valid)
-                    Line(dc, tine.from, tine.to);
+                    dc.line(tine.from, tine.to);
             }
             break;
         }

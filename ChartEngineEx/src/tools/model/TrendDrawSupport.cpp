@@ -66,11 +66,6 @@ bool CutAtLimit(Point& a, Point& b, int32_t limit) {
     return true;
 }
 
-void Line(platform::ui::DrawingContext& dc, Point a, Point b) {
-    dc.moveTo(a);
-    dc.lineTo(b);
-}
-
 std::array<Tine, 3> PitchforkTines(Point p1, Point p2, Point p3, int32_t limit) {
     // The pivot: the leftmost point; on equal x point 1 before point 2, point 3 only when it is
     // strictly left of both.
@@ -102,8 +97,8 @@ platform::ui::LogicalFont LabelFont(int32_t points) {
 }
 
 void XMark(platform::ui::DrawingContext& dc, Point at) {
-    Line(dc, {at.x - 5, at.y - 5}, {at.x + 5, at.y + 5});
-    Line(dc, {at.x - 5, at.y + 5}, {at.x + 5, at.y - 5});
+    dc.line({at.x - 5, at.y - 5}, {at.x + 5, at.y + 5});
+    dc.line({at.x - 5, at.y + 5}, {at.x + 5, at.y - 5});
 }
 
 }  // namespace trenddraw

@@ -34,7 +34,6 @@ inline COLORREF Complement(COLORREF colour) {
 // A segment cut at the drawing limit: both ends beyond it give (-1, -1) twice (false); an end at
 // or beyond it moves along the segment to limit - 1.
 bool CutAtLimit(platform::ui::Point& a, platform::ui::Point& b, int32_t limit);
-void Line(platform::ui::DrawingContext& dc, platform::ui::Point a, platform::ui::Point b);
 
 // The three tines of a pitchfork: from each point along the median slope to limit - 1; a point
 // at or beyond the limit has no tine (valid false).

@@ -198,6 +198,11 @@ public:
     // becomes the current position.
     Point moveTo(Point to);
     void lineTo(Point to);
+    // A line from one point to another: moveTo(from), then lineTo(to).
+    void line(Point from, Point to) {
+        moveTo(from);
+        lineTo(to);
+    }
     Point currentPosition() const { return position_; }
 
     // --- Text in the current font and text colour.
