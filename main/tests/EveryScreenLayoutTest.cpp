@@ -28,11 +28,11 @@ struct ScreenCase {
 const ScreenCase kScreens[] = {
     {"2001", "OrderEntry", false},      {"3003", "WorkingOrders", false},
     {"3004", "Positions", false},       {"3005", "OrderInquiry", false},
-    {"3006", "Executions", false},      {"3009", "CashHistory", false},
+    {"3006", "Executions", false},      {"3009", "CashHistory", true},
     {"3011", "DailyPrices", false},     {"3012", "ProductTerms", false},
-    {"3014", "AccountInfo", true},      {"3015", "CommissionRank", false},
+    {"3014", "AccountInfo", true},      {"3015", "CommissionRank", true},
     {"3018", "TradingCalendar", false}, {"7001", "CustomerNotices", false},
-    {"8002", "NewsList", false},        {"3002", "Chart", false},
+    {"8002", "NewsList", true},         {"3002", "Chart", false},
 };
 
 class EveryScreenLayoutTest : public ProgramBrokerTest,

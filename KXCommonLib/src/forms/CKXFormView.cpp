@@ -235,7 +235,10 @@ void CKXFormView::ChangeFont(int32_t entry, bool scale) {
     m_bLayout = true;
     kxview::ResizeChildFrameClient(m_pParentWnd, size);
 
-    m_ctrlManager.SetReferenceRect(m_rcDesign);
+    // The controls' rectangles become their design rectangles at the ratio, so the form they are
+    // laid out against is the design rectangle at the ratio too: against the design size itself,
+    // every control tied to the form's right or bottom edge would run past the form by the growth.
+    m_ctrlManager.SetReferenceRect(ScaleDesignRect(m_rcDesign, ratio));
     m_ctrlManager.ChangeFont(ratio, font, scale ? m_nFontEntry : -1);
     kxview::KeepChildFrameNormalSize(m_pParentWnd, size);
 }

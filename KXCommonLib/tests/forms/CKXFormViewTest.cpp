@@ -259,6 +259,32 @@ TEST_F(FormViewTest, FontChangeScalesTheFormFromItsDesignSize) {
     EXPECT_EQ(form->height(), 100);
 }
 
+TEST_F(FormViewTest, ControlsTiedToTheFormsEdgesStayInsideItAtEveryFontSize) {
+    // A list filling the form but for a 3-pixel margin, each edge tied to the form's edge.
+    auto* list = new QWidget(form);
+    list->setGeometry(3, 30, 194, 67);
+    platform::ui::SetControlId(list, 8005);
+    const CColorInfo colors[] = {{8005, 0, -1, -1, -1}};
+    const CCtrlManager::CBorderInfo rule{
+        8005, {1, 0, kEdgeLeft}, {1, 0, kEdgeTop}, {1, 0, kEdgeRight}, {1, 0, kEdgeBottom}};
+    ASSERT_EQ(form->SetControlInfo(colors, 1, nullptr, 0, &rule, 1, false), "");
+    // Shown, so that a resize lays the form out at once.
+    host.show();
+    for (const int32_t entry : {0, 3, 2}) {
+        SCOPED_TRACE(entry);
+        form->ChangeFont(entry, true);
+        const double ratio = form->GetSizeRatio();
+        const QRect scaled =
+            platform::ui::QRectOf(ScaleDesignRect(platform::ui::Rect{3, 30, 197, 97}, ratio));
+        EXPECT_EQ(list->geometry(), scaled);
+        // The frame lays the form out again at a larger size.
+        form->resize(form->width() + 40, form->height() + 20);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->geometry(), scaled.adjusted(0, 0, 40, 20));
+        EXPECT_TRUE(form->rect().contains(list->geometry()));
+    }
+}
+
 TEST_F(FormViewTest, TimeOutTellsTheUserOverTheParentOrOnTheDesktop) {
     platform::ui::ScriptedMessageBoxRunner boxes;
     platform::ui::ScopedMessageBoxRunner useBoxes(boxes);

@@ -4,8 +4,10 @@
 // sibling (a group box, a grid or a form holding a control is its container, not an overlap),
 // each text fits its control measured with that control's own font, and each grid shows all of
 // its columns and rows or offers the scroll bar that reaches them, with its header row kept in
-// view. Also the geometry and the look of a window's controls, to compare a window that followed
-// a change with one opened after it. Header only; GUI test programs that link the grid wrapper.
+// view. The program's owner-drawn controls (labels, buttons, radio and check boxes, tab strips)
+// are measured where and as they draw their texts. Also the geometry and the look of a window's
+// controls, to compare a window that followed a change with one opened after it. Header only; GUI
+// test programs that link the grid wrapper.
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -28,11 +30,16 @@
 #include <vector>
 
 #include "KXCommonLib/controls/CKXBaseTabCtrl.h"
+#include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/controls/CKXTabCtrl.h"
 #include "KXCommonLib/forms/CKXFormView.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "platform/grid/GridPainter.h"
 #include "platform/ui/FontCache.h"
+#include "platform/ui/RecordingContext.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowOps.h"
 
 namespace kxtest {
 
@@ -42,12 +49,84 @@ inline void KeepPicture(const QImage& image, const std::string& name) {
         image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
 }
 
-// "kind id" of a control, as the faults name it.
+// "kind id" of a control, as the faults name it (the program's own controls, which have no
+// meta-object of their own, by their class).
 inline std::string ControlName(const QWidget* widget) {
     const int32_t id = platform::ui::ControlIdOf(widget);
-    const char* kind =
-        dynamic_cast<const CKXGrid*>(widget) ? "grid" : widget->metaObject()->className();
+    const char* kind = widget->metaObject()->className();
+    if (dynamic_cast<const CKXGrid*>(widget))
+        kind = "grid";
+    else if (dynamic_cast<const CKXStatic*>(widget))
+        kind = "CKXStatic";
+    else if (dynamic_cast<const CKXButton*>(widget))
+        kind = "CKXButton";
+    else if (dynamic_cast<const CKXRadioButton*>(widget))
+        kind = "CKXRadioButton";
+    else if (dynamic_cast<const CKXCheckButton*>(widget))
+        kind = "CKXCheckButton";
+    else if (dynamic_cast<const CKXTabCtrl*>(widget))
+        kind = "CKXTabCtrl";
     return std::string(kind) + " " + std::to_string(id);
+}
+
+// The texts an owner-drawn control of the program draws (its caption, a tab's label) that do not
+// fit where it draws them: the control draws itself into a recorder with the real fonts, and each
+// text, laid out again in the same rectangle, font and format but without the ellipsis that would
+// cut it, must keep every line inside that rectangle and inside the control. A text that wraps by
+// design fits when its lines fit the height. False for a control that is not owner-drawn.
+inline bool CheckDrawnTextFits(QWidget& widget, std::vector<std::string>& faults) {
+    using namespace platform::ui;
+    const Rect client = ClientRectOf(&widget);
+    RecordingContext dc(client, QtMeasurerSource());
+    if (auto* label = dynamic_cast<CKXStatic*>(&widget))
+        label->Draw(dc, client);
+    else if (auto* button = dynamic_cast<CKXButton*>(&widget))
+        button->Draw(dc);
+    else if (auto* box = dynamic_cast<CKXCheckBoxBase*>(&widget))
+        box->Draw(dc);
+    else if (auto* tabs = dynamic_cast<CKXTabCtrl*>(&widget))
+        tabs->Draw(dc);
+    else
+        return false;
+    for (const RecordedCall& recorded : dc.calls()) {
+        Rect room = client;
+        if (recorded.clip)
+            room = room.intersectedWith(*recorded.clip);
+        if (const auto* text = std::get_if<TextCall>(&recorded.call)) {
+            if (text->text.find_first_not_of(" \r\n") == std::string::npos)
+                continue;
+            const TextFormat whole =
+                static_cast<TextFormat>(static_cast<uint32_t>(text->format) &
+                                        ~static_cast<uint32_t>(TextFormat::EndEllipsis));
+            const TextMeasurer& measurer = ResolveFont(text->font).measurer;
+            const TextLayout layout = LayoutText(
+                QString::fromStdString(text->text).toStdU16String(), text->rect, whole, measurer);
+            const int32_t lineHeight = measurer.metrics().height;
+            for (const TextLine& line : layout.lines) {
+                const Rect box{line.origin.x, line.origin.y, line.origin.x + line.width,
+                               line.origin.y + lineHeight};
+                if (text->rect.containsRect(box) && room.containsRect(box))
+                    continue;
+                const Rect space = text->rect.intersectedWith(room);
+                faults.push_back(ControlName(&widget) + " \"" +
+                                 QString::fromStdU16String(line.text).toStdString() + "\" needs " +
+                                 std::to_string(box.width()) + "x" + std::to_string(box.height()) +
+                                 " px in " + std::to_string(space.width()) + "x" +
+                                 std::to_string(space.height()));
+                break;
+            }
+        } else if (const auto* out = std::get_if<TextOutCall>(&recorded.call)) {
+            const TextMeasurer& measurer = ResolveFont(out->font).measurer;
+            const Rect box{
+                out->origin.x, out->origin.y,
+                out->origin.x + measurer.width(QString::fromStdString(out->text).toStdU16String()),
+                out->origin.y + measurer.metrics().height};
+            if (!room.containsRect(box))
+                faults.push_back(ControlName(&widget) + " \"" + out->text +
+                                 "\" leaves the control");
+        }
+    }
+    return true;
 }
 
 // What of the grid cannot be seen: cells whose text is wider than the cell, columns or rows past
@@ -126,6 +205,8 @@ inline void CheckGridFits(CKXGrid& grid, int32_t headerRows, std::vector<std::st
 
 // Whether the text of the control fits it, measured with the control's own font.
 inline void CheckTextFits(QWidget& widget, std::vector<std::string>& faults) {
+    if (CheckDrawnTextFits(widget, faults))
+        return;
     const QFontMetrics metrics(widget.font());
     const auto tooNarrow = [&](const QString& text, int needed, int room) {
         faults.push_back(ControlName(&widget) + " \"" + text.toStdString() + "\" needs " +
@@ -227,7 +308,10 @@ inline bool IsContainer(const QWidget& widget) {
         return true;
     if (auto* label = qobject_cast<const QLabel*>(&widget))
         return label->text().isEmpty();
-    // A plain panel drawn behind a row of controls.
+    // A panel drawn behind the controls it holds (CKXStatic stacks itself under them), or a plain
+    // panel behind a row of controls.
+    if (dynamic_cast<const CKXStatic*>(&widget))
+        return true;
     return widget.metaObject() == &QWidget::staticMetaObject;
 }
 
