@@ -7,6 +7,7 @@
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/ControlMessages.h"
 #include "KXCommonLib/theme/CThemeManager.h"
+#include "platform/ui/FontCache.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
 
@@ -19,8 +20,8 @@ bool IsComboBox(const QWidget* control) {
 }
 
 // Moves and sizes a control to a layout rectangle. A combo box is laid out by its dropped-down
-// rectangle: it keeps its closed height on screen and the rectangle's height becomes its list's
-// (when it has a list height at all), as the window system sizes one.
+// rectangle: on screen it has the closed height of its font and the rectangle's height becomes
+// its list's (when it has a list height at all), as the window system sizes one.
 void PlaceControl(QWidget* control, const Rect& rect) {
     if (!control)
         return;
@@ -28,7 +29,8 @@ void PlaceControl(QWidget* control, const Rect& rect) {
         MoveWindowTo(control, rect);
         return;
     }
-    MoveWindowTo(control, {rect.left, rect.top, rect.right, rect.top + control->height()});
+    MoveWindowTo(control,
+                 {rect.left, rect.top, rect.right, rect.top + control->sizeHint().height()});
     if (DroppedHeightOf(control) > 0)
         SetDroppedHeight(control, rect.height());
 }
@@ -208,6 +210,16 @@ void CCtrlManager::ChangeTheme(int32_t theme) {
 }
 
 void CCtrlManager::ChangeFont(double ratio, const Font* font, int32_t entry) {
+    // A standard control (a combo box, an edit, a date field) has no message handle: it takes
+    // the font as its own Qt font before it is placed, so its text grows and shrinks with the
+    // control and a combo box's closed height follows the font.
+    if (font != nullptr) {
+        for (const FontEntry& f : fonts_) {
+            QWidget* control = FindControl(f.ctrlId);
+            if (control != nullptr && HandleOfWidget(control) == 0)
+                control->setFont(ResolveFont(font->logical()).font);
+        }
+    }
     for (const FontEntry& f : fonts_) {
         const Rect scaled = ScaleDesignRect(f.design, ratio);
         for (std::size_t i = 0; i < borders_.size(); ++i) {

@@ -24,6 +24,7 @@
 #include "forms/FormFrameLink.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FontCache.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/Window.h"
@@ -70,6 +71,25 @@ void ApplyToPopup(QWidget& control, const QPalette& palette) {
 
 platform::ui::ColorRef ThemeColorOf(int32_t index, int32_t theme = -1) {
     return ThemeManager()->GetColor(index, theme);
+}
+
+// The standard controls (those without a message handle: combo boxes, edits, date fields) of
+// the form among ids take the font of the entry as their Qt font, as a font change gives it them
+// (CCtrlManager::ChangeFont).
+void GiveStandardControlsTheFont(QWidget& form, const std::vector<int32_t>& ids, int32_t entry) {
+    const platform::ui::Font* font = FontManager()->GetFontObject(entry);
+    if (font == nullptr)
+        return;
+    const QFont& qtFont = platform::ui::ResolveFont(font->logical()).font;
+    for (const int32_t id : ids) {
+        QWidget* control = platform::ui::ChildWindowById(&form, id);
+        if (control == nullptr || platform::ui::HandleOfWidget(control) != 0)
+            continue;
+        control->setFont(qtFont);
+        // A combo box has the closed height of its font, as a font change places it.
+        if (qobject_cast<QComboBox*>(control) != nullptr)
+            control->resize(control->width(), control->sizeHint().height());
+    }
 }
 
 int32_t LowWord(platform::WParam value) {
@@ -476,8 +496,17 @@ std::string CKXFormView::SetControlInfo(const CColorInfo* colors, int32_t colorC
     std::string refused = m_ctrlManager.SetControlInfo(this, colors, colorCount, fontIds,
                                                        fontIdCount, rules, ruleCount);
     ApplyStandardControlColors();
-    if (applyFont)
+    if (applyFont) {
         ChangeFont(-1, false);
+    } else if (refused.empty()) {
+        // The form's font reaches the controls with its next font change, and none comes while
+        // the entry stays the one the form was laid out for: the standard controls take it now.
+        std::vector<int32_t> ids(fontIds, fontIds + std::max(fontIdCount, 0));
+        if (ids.empty())
+            for (int32_t i = 0; i < colorCount; ++i)
+                ids.push_back(colors[i].nCtrlID);
+        GiveStandardControlsTheFont(*this, ids, m_nFontEntry);
+    }
     return refused;
 }
 
@@ -485,6 +514,8 @@ std::string CKXFormView::AddControlInfo(const CColorInfo* color,
                                         const CCtrlManager::CBorderInfo* rule) {
     std::string refused = m_ctrlManager.AddControlInfo(color, rule);
     ApplyStandardControlColors();
+    if (color != nullptr)
+        GiveStandardControlsTheFont(*this, {color->nCtrlID}, m_nFontEntry);
     return refused;
 }
 

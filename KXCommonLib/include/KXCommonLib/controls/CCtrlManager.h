@@ -10,7 +10,7 @@
 // - Layout rules may refer only to the form (id 0) or to a control whose rule comes earlier in
 //   the table; a table that breaks this is refused and nothing is registered.
 // - A combo box is registered, scaled and laid out by its dropped-down rectangle: on screen it
-//   keeps its closed height and the rectangle's height sizes its list.
+//   has the closed height of its font and the rectangle's height sizes its list.
 // - A control that does not exist has no window: messages and moves to it do nothing.
 // The manager owns every entry and rule copy; the screen's tables are read only while
 // registering. UI thread only.
@@ -70,8 +70,10 @@ public:
     void SetCtrlColorInfo(int32_t ctrlId, int16_t color1, int16_t color2, int16_t color3);
     // Recolours every registered control in the theme (-1: current).
     void ChangeTheme(int32_t theme);
-    // Scales the font-list controls' design rectangles by ratio, moves them there, then sends
-    // each the set-font message with font and entry (-1: none).
+    // Gives the font-list controls without a message handle (combo boxes, edits, date fields) the
+    // font as their Qt font, scales the font-list controls' design rectangles by ratio, moves
+    // them there (a combo box at the closed height of its font), then sends each the set-font
+    // message with font and entry (-1: none).
     void ChangeFont(double ratio, const platform::ui::Font* font, int32_t entry);
     // Recomputes every rule against the form's client rectangle and moves the controls.
     void RecalcLayout();
