@@ -26,13 +26,13 @@ struct ScreenCase {
 
 // The screens of the menu that open as windows of the main window.
 const ScreenCase kScreens[] = {
-    {"2001", "OrderEntry", false},      {"3003", "WorkingOrders", false},
-    {"3004", "Positions", false},       {"3005", "OrderInquiry", false},
-    {"3006", "Executions", false},      {"3009", "CashHistory", true},
-    {"3011", "DailyPrices", false},     {"3012", "ProductTerms", false},
-    {"3014", "AccountInfo", true},      {"3015", "CommissionRank", true},
-    {"3018", "TradingCalendar", false}, {"7001", "CustomerNotices", false},
-    {"8002", "NewsList", true},         {"3002", "Chart", false},
+    {"2001", "OrderEntry", false},     {"3003", "WorkingOrders", true},
+    {"3004", "Positions", false},      {"3005", "OrderInquiry", true},
+    {"3006", "Executions", false},     {"3009", "CashHistory", true},
+    {"3011", "DailyPrices", true},     {"3012", "ProductTerms", true},
+    {"3014", "AccountInfo", true},     {"3015", "CommissionRank", true},
+    {"3018", "TradingCalendar", true}, {"7001", "CustomerNotices", false},
+    {"8002", "NewsList", true},        {"3002", "Chart", true},
 };
 
 class EveryScreenLayoutTest : public ProgramBrokerTest,

@@ -69,7 +69,8 @@ bool Scr2001Form::Create(QWidget* parent) {
         return false;
     m_pCombo = new QComboBox(this);
     m_pCombo->setObjectName(QString::number(kIdProductCombo));
-    m_pCombo->setGeometry(6, 5, 150, 20);
+    // Wide enough for the longest pair with its name ("SEK/JPY(スウェーデンクローナ/円)").
+    m_pCombo->setGeometry(6, 5, 212, 20);
     m_pCombo->installEventFilter(this);
     connect(m_pCombo, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { CKXFormView::OnSelchangeCodeCombo(); });
@@ -178,6 +179,13 @@ void Scr2001Form::FitFrameToForm(const COrderFormBase& form) {
     if (m_pTab)
         m_pTab->setGeometry(0, m_pTab->y(), this->width(),
                             std::max(0, this->height() - m_pTab->y()));
+}
+
+void Scr2001Form::resizeEvent(QResizeEvent* event) {
+    CKXFormView::resizeEvent(event);
+    // The tab control ends where the form ends, whichever of the frame's roundings sized it last.
+    if (m_pTab && m_pTab->y() > 0)
+        m_pTab->setGeometry(0, m_pTab->y(), width(), std::max(0, height() - m_pTab->y()));
 }
 
 // --- tabs ---------------------------------------------------------------------------------------

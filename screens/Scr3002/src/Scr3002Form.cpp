@@ -73,13 +73,15 @@ platform::ui::DialogTemplate Scr3002Form::Template() {
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     const uint32_t list = platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop;
+    // The combo boxes stand a pixel higher than the row's other controls: at the smallest font
+    // their closed height would otherwise reach the buttons of the second row.
     t.items = {
         TemplateItem(kIdPrint, ControlKind::PushButton, 395, 26, 50, 21,
                      platform::ui::kStyleTabStop, "印刷"),
-        TemplateItem(kIdCodeCombo, ControlKind::ComboBox, 3, 3, 90, 300, list, ""),
-        TemplateItem(kIdPeriodCombo, ControlKind::ComboBox, 96, 3, 75, 300, list, ""),
-        TemplateItem(kIdRateCombo, ControlKind::ComboBox, 174, 3, 74, 200, list, ""),
-        TemplateItem(kIdStyleCombo, ControlKind::ComboBox, 251, 3, 100, 200, list, ""),
+        TemplateItem(kIdCodeCombo, ControlKind::ComboBox, 3, 2, 90, 300, list, ""),
+        TemplateItem(kIdPeriodCombo, ControlKind::ComboBox, 96, 2, 75, 300, list, ""),
+        TemplateItem(kIdRateCombo, ControlKind::ComboBox, 174, 2, 74, 200, list, ""),
+        TemplateItem(kIdStyleCombo, ControlKind::ComboBox, 251, 2, 100, 200, list, ""),
         TemplateItem(kIdCountLabel, ControlKind::Static, 354, 6, 58, 16, platform::ui::kStyleRight,
                      "表示本数"),
         TemplateItem(kIdCountEdit, ControlKind::Edit, 415, 3, 36, 21,

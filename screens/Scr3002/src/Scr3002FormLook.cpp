@@ -48,10 +48,10 @@ void Scr3002Form::SetFormLook() {
     // The drop-list combos keep the system's look, the price-kind list like its neighbours: as
     // an entry the form colours it would take colour -1 (black) for its text on the form's ground.
     const CColorInfo colors[] = {
-        {kIdCodeCombo, 1, -1, -1, -1, 3, 3},
-        {kIdPeriodCombo, 1, -1, -1, -1, 96, 3},
-        {kIdRateCombo, 1, -1, -1, -1, 174, 3},
-        {kIdStyleCombo, 1, -1, -1, -1, 251, 3},
+        {kIdCodeCombo, 1, -1, -1, -1, 3, 2},
+        {kIdPeriodCombo, 1, -1, -1, -1, 96, 2},
+        {kIdRateCombo, 1, -1, -1, -1, 174, 2},
+        {kIdStyleCombo, 1, -1, -1, -1, 251, 2},
         {kIdCountLabel, 1, kThemeLabelText, kThemeLabelBack, -1, 354, 3},
         {kIdCountEdit, 1, kThemeEditText, kThemeEditBack, -1, 415, 3},
         {kIdCountSpin, 1, -1, -1, -1, 451, 4},

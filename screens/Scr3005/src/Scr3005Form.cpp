@@ -92,29 +92,29 @@ Scr3005Form::~Scr3005Form() {
 platform::ui::DialogTemplate Scr3005Form::Template() {
     platform::ui::DialogTemplate t;
     t.id = 3005;
-    t.cx = 1127;
+    t.cx = 1145;
     t.cy = 481;
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        TemplateItem(kIdStrip, ControlKind::Static, 3, 3, 970, 30),
-        TemplateItem(kIdPairCombo, ControlKind::ComboBox, 10, 8, 198, 300),
-        TemplateItem(kIdStateLabel, ControlKind::Static, 213, 8, 62, 18, "注文状況"),
-        TemplateItem(kIdStateCombo, ControlKind::ComboBox, 278, 8, 98, 200),
-        TemplateItem(kIdNewSettleLabel, ControlKind::Static, 381, 8, 60, 18, "新規決済"),
-        TemplateItem(kIdNewSettleCombo, ControlKind::ComboBox, 445, 8, 68, 100),
-        TemplateItem(kIdSideLabel, ControlKind::Static, 519, 8, 36, 18, "売買"),
-        TemplateItem(kIdSideCombo, ControlKind::ComboBox, 555, 8, 60, 100),
-        TemplateItem(kIdFromLabel, ControlKind::Static, 622, 8, 40, 18, "From"),
-        TemplateItem(kIdFrom, ControlKind::Custom, 666, 5, 92, 22),
-        TemplateItem(kIdToLabel, ControlKind::Static, 762, 8, 24, 18, "To"),
-        TemplateItem(kIdTo, ControlKind::Custom, 789, 5, 92, 22),
-        TemplateItem(kIdSearch, ControlKind::PushButton, 889, 8, 80, 22, "検索/更新"),
-        // Wider to the left than the design's 147 pixels, so the whole time shows in the
+        TemplateItem(kIdStrip, ControlKind::Static, 3, 3, 966, 30),
+        TemplateItem(kIdPairCombo, ControlKind::ComboBox, 10, 8, 212, 300),
+        TemplateItem(kIdStateLabel, ControlKind::Static, 227, 8, 62, 18, "注文状況"),
+        TemplateItem(kIdStateCombo, ControlKind::ComboBox, 292, 8, 72, 200),
+        TemplateItem(kIdNewSettleLabel, ControlKind::Static, 369, 8, 60, 18, "新規決済"),
+        TemplateItem(kIdNewSettleCombo, ControlKind::ComboBox, 432, 8, 60, 100),
+        TemplateItem(kIdSideLabel, ControlKind::Static, 497, 8, 38, 18, "売買"),
+        TemplateItem(kIdSideCombo, ControlKind::ComboBox, 538, 8, 50, 100),
+        TemplateItem(kIdFromLabel, ControlKind::Static, 593, 8, 42, 18, "From"),
+        TemplateItem(kIdFrom, ControlKind::Custom, 638, 5, 104, 22),
+        TemplateItem(kIdToLabel, ControlKind::Static, 745, 8, 28, 18, "To"),
+        TemplateItem(kIdTo, ControlKind::Custom, 776, 5, 104, 22),
+        TemplateItem(kIdSearch, ControlKind::PushButton, 886, 8, 80, 22, "検索/更新"),
+        // Right of the strip, wider than the design's 147 pixels so the whole time shows in the
         // substituted face; its right edge stays where the design has it.
-        TemplateItem(kIdTimeLabel, ControlKind::Static, 955, 18, 169, 16, "現在日時",
+        TemplateItem(kIdTimeLabel, ControlKind::Static, 972, 18, 170, 16, "現在日時",
                      platform::ui::kStyleRight),
-        TemplateItem(kIdGrid, ControlKind::Custom, 3, 38, 1121, 440, "GRID"),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 38, 1139, 440, "GRID"),
     };
     return t;
 }
@@ -199,18 +199,18 @@ void Scr3005Form::SetUpControls() {
     const CColorInfo colors[] = {
         {kIdStrip, 1, -1, 18, 19, 3, 3},
         {kIdPairCombo, 0, -1, -1, -1, 10, 8},
-        {kIdStateLabel, 1, 29, 18, -1, 213, 8},
-        {kIdStateCombo, 0, -1, -1, -1, 278, 8},
-        {kIdNewSettleLabel, 1, 29, 18, -1, 381, 8},
-        {kIdNewSettleCombo, 0, -1, -1, -1, 445, 8},
-        {kIdSideLabel, 1, 29, 18, -1, 519, 8},
-        {kIdSideCombo, 0, -1, -1, -1, 555, 8},
-        {kIdFromLabel, 1, 29, 18, -1, 622, 8},
-        {kIdFrom, 0, 14, 15, -1, 666, 5},
-        {kIdToLabel, 1, 29, 18, -1, 762, 8},
-        {kIdTo, 0, 14, 15, -1, 789, 5},
-        {kIdSearch, 1, 21, -1, -1, 889, 8},
-        {kIdTimeLabel, 1, 16, 11, -1, 955, 18},
+        {kIdStateLabel, 1, 29, 18, -1, 227, 8},
+        {kIdStateCombo, 0, -1, -1, -1, 292, 8},
+        {kIdNewSettleLabel, 1, 29, 18, -1, 369, 8},
+        {kIdNewSettleCombo, 0, -1, -1, -1, 432, 8},
+        {kIdSideLabel, 1, 29, 18, -1, 497, 8},
+        {kIdSideCombo, 0, -1, -1, -1, 538, 8},
+        {kIdFromLabel, 1, 29, 18, -1, 593, 8},
+        {kIdFrom, 0, 14, 15, -1, 638, 5},
+        {kIdToLabel, 1, 29, 18, -1, 745, 8},
+        {kIdTo, 0, 14, 15, -1, 776, 5},
+        {kIdSearch, 1, 21, -1, -1, 886, 8},
+        {kIdTimeLabel, 1, 16, 11, -1, 972, 18},
         {kIdGrid, 1, -1, -1, -1, 3, 38},
     };
     const CCtrlManager::CBorderInfo anchor{

@@ -59,7 +59,7 @@ public:
     Scr3005Form();
     ~Scr3005Form() override;
 
-    // The dialog template 3005 (1127 x 481 dialog units, "MS UI Gothic" 6 pt).
+    // The dialog template 3005 (1145 x 481 dialog units, "MS UI Gothic" 6 pt).
     static platform::ui::DialogTemplate Template();
     bool CreateForm(QWidget* parent);
 

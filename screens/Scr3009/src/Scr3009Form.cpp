@@ -76,10 +76,10 @@ platform::ui::DialogTemplate Scr3009Form::Template() {
         TemplateItem(kIdBand, ControlKind::Static, 3, 1, 592, 74, platform::ui::kStyleNone, ""),
         TemplateItem(kIdType, ControlKind::ComboBox, 75, 14, 143, 369, list, ""),
         TemplateItem(kIdSide, ControlKind::ComboBox, 297, 14, 95, 377, list, ""),
-        TemplateItem(kIdFrom, ControlKind::Custom, 121, 44, 96, 20, platform::ui::kStyleTabStop,
+        TemplateItem(kIdFrom, ControlKind::Custom, 121, 44, 106, 20, platform::ui::kStyleTabStop,
                      ""),
-        TemplateItem(kIdTo, ControlKind::Custom, 297, 44, 96, 20, platform::ui::kStyleTabStop, ""),
-        TemplateItem(kIdSearch, ControlKind::PushButton, 403, 44, 80, 20,
+        TemplateItem(kIdTo, ControlKind::Custom, 297, 44, 106, 20, platform::ui::kStyleTabStop, ""),
+        TemplateItem(kIdSearch, ControlKind::PushButton, 409, 44, 80, 20,
                      platform::ui::kStyleTabStop, "検索/更新"),
         TemplateItem(kIdList, ControlKind::Custom, 3, 132, 593, 222, platform::ui::kStyleNone, ""),
         TemplateItem(kIdTypeLabel, ControlKind::Static, 15, 15, 60, 18, platform::ui::kStyleNone,
@@ -175,7 +175,7 @@ void Scr3009Form::OnInitialUpdate() {
         {kIdSide, 0, -1, -1, -1, 297, 14},     {kIdDateLabel, 1, 29, 18, -1, 15, 48},
         {kIdFromLabel, 1, 29, 18, -1, 75, 48}, {kIdToLabel, 1, 29, 18, -1, 248, 48},
         {kIdFrom, 1, 14, 15, -1, 121, 44},     {kIdTo, 1, 14, 15, -1, 297, 44},
-        {kIdSearch, 1, 21, -1, -1, 403, 44},   {kIdTimeLabel, 1, 16, 11, -1, 421, 113},
+        {kIdSearch, 1, 21, -1, -1, 409, 44},   {kIdTimeLabel, 1, 16, 11, -1, 421, 113},
         {kIdTotals, 1, -1, -1, -1, 3, 83},     {kIdList, 1, -1, -1, -1, 3, 132},
     };
     const CCtrlManager::CBorderInfo anchor{

@@ -48,17 +48,18 @@ platform::ui::DialogTemplate Scr3011Form::Template() {
     t.fontPoints = 6;
     t.items = {
         TemplateItem(kIdBand, ControlKind::Static, 3, 3, 698, 30, platform::ui::kStyleNone, ""),
-        TemplateItem(kIdProduct, ControlKind::ComboBox, 10, 7, 180, 300,
+        TemplateItem(kIdProduct, ControlKind::ComboBox, 10, 7, 212, 300,
                      platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
-        TemplateItem(kIdDateLabel, ControlKind::Static, 192, 8, 58, 18, platform::ui::kStyleNone,
+        TemplateItem(kIdDateLabel, ControlKind::Static, 223, 8, 60, 18, platform::ui::kStyleNone,
                      "対象日付"),
-        TemplateItem(kIdFromLabel, ControlKind::Static, 251, 8, 42, 18, platform::ui::kStyleNone,
+        TemplateItem(kIdFromLabel, ControlKind::Static, 285, 8, 42, 18, platform::ui::kStyleNone,
                      "From"),
-        TemplateItem(kIdFrom, ControlKind::Custom, 297, 5, 96, 20, platform::ui::kStyleTabStop, ""),
-        TemplateItem(kIdToLabel, ControlKind::Static, 397, 8, 28, 18, platform::ui::kStyleNone,
+        TemplateItem(kIdFrom, ControlKind::Custom, 328, 5, 106, 20, platform::ui::kStyleTabStop,
+                     ""),
+        TemplateItem(kIdToLabel, ControlKind::Static, 437, 8, 28, 18, platform::ui::kStyleNone,
                      "To"),
-        TemplateItem(kIdTo, ControlKind::Custom, 428, 5, 96, 20, platform::ui::kStyleTabStop, ""),
-        TemplateItem(kIdSearch, ControlKind::PushButton, 528, 7, 80, 20,
+        TemplateItem(kIdTo, ControlKind::Custom, 468, 5, 106, 20, platform::ui::kStyleTabStop, ""),
+        TemplateItem(kIdSearch, ControlKind::PushButton, 578, 7, 80, 20,
                      platform::ui::kStyleTabStop, "検索/更新"),
         TemplateItem(kIdTimeLabel, ControlKind::Static, 526, 43, 175, 15, platform::ui::kStyleRight,
                      "現在日時"),
@@ -130,9 +131,9 @@ void Scr3011Form::OnInitialUpdate() {
     CKXFormView::OnInitialUpdate();
     const CColorInfo colors[] = {
         {kIdBand, 1, -1, 18, 19, 3, 3},         {kIdProduct, 0, -1, -1, -1, 10, 7},
-        {kIdDateLabel, 1, 29, 18, -1, 192, 8},  {kIdFromLabel, 1, 29, 18, -1, 251, 8},
-        {kIdToLabel, 1, 29, 18, -1, 397, 8},    {kIdFrom, 1, 14, 15, -1, 297, 5},
-        {kIdTo, 1, 14, 15, -1, 428, 5},         {kIdSearch, 1, 21, -1, -1, 528, 7},
+        {kIdDateLabel, 1, 29, 18, -1, 223, 8},  {kIdFromLabel, 1, 29, 18, -1, 285, 8},
+        {kIdToLabel, 1, 29, 18, -1, 437, 8},    {kIdFrom, 1, 14, 15, -1, 328, 5},
+        {kIdTo, 1, 14, 15, -1, 468, 5},         {kIdSearch, 1, 21, -1, -1, 578, 7},
         {kIdTimeLabel, 1, 16, 11, -1, 526, 43}, {kIdGrid, 1, -1, -1, -1, 3, 65},
     };
     const CCtrlManager::CBorderInfo anchor{

@@ -35,7 +35,7 @@ Scr3012Form::~Scr3012Form() {
 platform::ui::DialogTemplate Scr3012Form::Template() {
     platform::ui::DialogTemplate t;
     t.id = 3012;
-    t.cx = 812;
+    t.cx = 826;
     t.cy = 546;
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
@@ -44,7 +44,7 @@ platform::ui::DialogTemplate Scr3012Form::Template() {
     grid.kind = platform::ui::ControlKind::Custom;
     grid.x = 3;
     grid.y = 3;
-    grid.cx = 808;
+    grid.cx = 822;
     grid.cy = 542;
     t.items = {grid};
     return t;
@@ -87,7 +87,7 @@ void Scr3012Form::SetUpGrid() {
                                                   "プライスリミット"};
     // The unit and tick columns fit "1,000,000 MXN" and "0.00001 USD" in the user font; the margin
     // columns give up the difference.
-    static const int kWidths[kColumns] = {25, 60, 125, 95, 95, 110, 110, 90, 90};
+    static const int kWidths[kColumns] = {25, 66, 132, 95, 95, 110, 110, 90, 90};
     tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(1, kColumns);
     header.nRowHeight = 40;
     for (int c = 0; c < kColumns; ++c) {

@@ -27,7 +27,7 @@ public:
     Scr3012Form();
     ~Scr3012Form() override;
 
-    // The dialog template 3012 (812 x 546 dialog units, "MS UI Gothic").
+    // The dialog template 3012 (826 x 546 dialog units, "MS UI Gothic").
     static platform::ui::DialogTemplate Template();
     bool CreateForm(QWidget* parent);
 

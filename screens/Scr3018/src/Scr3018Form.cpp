@@ -54,25 +54,25 @@ Scr3018Form::~Scr3018Form() {
 platform::ui::DialogTemplate Scr3018Form::Template() {
     platform::ui::DialogTemplate t;
     t.id = 3011;
-    t.cx = 444;
+    t.cx = 478;
     t.cy = 550;
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
-        TemplateItem(kIdBand, ControlKind::Static, 3, 3, 438, 30, platform::ui::kStyleNone, ""),
-        TemplateItem(kIdProduct, ControlKind::ComboBox, 10, 7, 170, 300,
+        TemplateItem(kIdBand, ControlKind::Static, 3, 3, 472, 30, platform::ui::kStyleNone, ""),
+        TemplateItem(kIdProduct, ControlKind::ComboBox, 10, 7, 212, 300,
                      platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
-        TemplateItem(kIdMonthLabel, ControlKind::Static, 192, 8, 46, 18, platform::ui::kStyleNone,
+        TemplateItem(kIdMonthLabel, ControlKind::Static, 225, 8, 50, 18, platform::ui::kStyleNone,
                      "対象月"),
-        TemplateItem(kIdYear, ControlKind::ComboBox, 240, 5, 56, 300,
+        TemplateItem(kIdYear, ControlKind::ComboBox, 277, 5, 60, 300,
                      platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
-        TemplateItem(kIdMonth, ControlKind::ComboBox, 300, 5, 46, 300,
+        TemplateItem(kIdMonth, ControlKind::ComboBox, 340, 5, 46, 300,
                      platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
-        TemplateItem(kIdSearch, ControlKind::PushButton, 355, 8, 80, 20,
+        TemplateItem(kIdSearch, ControlKind::PushButton, 391, 8, 80, 20,
                      platform::ui::kStyleTabStop, "検索/更新"),
-        TemplateItem(kIdTimeLabel, ControlKind::Static, 270, 43, 170, 15, platform::ui::kStyleRight,
+        TemplateItem(kIdTimeLabel, ControlKind::Static, 304, 43, 170, 15, platform::ui::kStyleRight,
                      "現在日時"),
-        TemplateItem(kIdGrid, ControlKind::Custom, 3, 65, 438, 482, platform::ui::kStyleNone, ""),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 65, 472, 482, platform::ui::kStyleNone, ""),
     };
     return t;
 }
@@ -133,9 +133,9 @@ void Scr3018Form::OnInitialUpdate() {
     ApplyDialogButtonLook(*m_pSearch);
     const CColorInfo colors[] = {
         {kIdBand, 1, -1, 18, 19, 3, 3},         {kIdProduct, 0, -1, -1, -1, 10, 7},
-        {kIdMonthLabel, 1, 29, 18, -1, 192, 8}, {kIdYear, 0, -1, -1, -1, 240, 5},
-        {kIdMonth, 0, -1, -1, -1, 300, 5},      {kIdSearch, 1, 21, -1, -1, 355, 8},
-        {kIdTimeLabel, 1, 16, 11, -1, 270, 43}, {kIdGrid, 1, -1, -1, -1, 3, 65},
+        {kIdMonthLabel, 1, 29, 18, -1, 225, 8}, {kIdYear, 0, -1, -1, -1, 277, 5},
+        {kIdMonth, 0, -1, -1, -1, 340, 5},      {kIdSearch, 1, 21, -1, -1, 391, 8},
+        {kIdTimeLabel, 1, 16, 11, -1, 304, 43}, {kIdGrid, 1, -1, -1, -1, 3, 65},
     };
     const CCtrlManager::CBorderInfo anchor{
         kIdGrid, {1, 0, kEdgeLeft}, {1, 0, kEdgeTop}, {1, 0, kEdgeRight}, {1, 0, kEdgeBottom}};

@@ -37,7 +37,7 @@ public:
     Scr3018Form();
     ~Scr3018Form() override;
 
-    // The dialog template (444 x 550 dialog units, "MS UI Gothic").
+    // The dialog template (478 x 550 dialog units, "MS UI Gothic").
     static platform::ui::DialogTemplate Template();
     bool CreateForm(QWidget* parent);
 

@@ -315,6 +315,16 @@ inline bool IsContainer(const QWidget& widget) {
     return widget.metaObject() == &QWidget::staticMetaObject;
 }
 
+// A themed label that controls were put on (the strip a list's filters sit on).
+inline bool IsPanel(const QWidget& widget) {
+    if (dynamic_cast<const CKXStatic*>(&widget) == nullptr)
+        return false;
+    for (const QWidget* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            return true;
+    return false;
+}
+
 // Sibling controls whose areas cross; one inside a container sibling is held, not crossed.
 inline void CheckOverlaps(const std::vector<QWidget*>& shown, std::vector<std::string>& faults) {
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -373,6 +383,11 @@ inline std::vector<std::string> LayoutFaults(QWidget& window, const QRect& area,
                 faults.push_back(ControlName(child) + ": " + fault);
         } else {
             CheckTextFits(*child, faults);
+            // A panel holding controls of its own (a strip the filters sit on): its controls
+            // against the panel.
+            if (IsPanel(*child))
+                for (const std::string& fault : LayoutFaults(*child, child->rect(), rules))
+                    faults.push_back(ControlName(child) + ": " + fault);
         }
     }
     if (rules.overlaps)
