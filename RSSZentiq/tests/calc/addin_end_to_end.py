@@ -21,24 +21,10 @@ import shutil
 import sys
 import tempfile
 
-import uno
-import unohelper
-from com.sun.star.frame import XStatusListener
-
-from calc_office import AddInProcess, Office, cell, check, export_png, shown, wait_for
+from calc_office import (AddInProcess, Office, cell, check, export_png, listen_to, shown,
+                         wait_for)
 
 PROGRAM_TIMEOUT = 120.0
-
-
-class StateListener(unohelper.Base, XStatusListener):
-    def __init__(self):
-        self.states = []
-
-    def statusChanged(self, event):
-        self.states.append(event.State if isinstance(event.State, bool) else None)
-
-    def disposing(self, source):
-        pass
 
 
 def say(line):
@@ -50,17 +36,6 @@ def state_of(addin, command):
     addin.control("state")
     words = addin.seen("state ")[-1].split()
     return dict(zip(words[1::2], words[2::2])).get(command)
-
-
-def listen_to(doc, command):
-    url = uno.createUnoStruct("com.sun.star.util.URL")
-    url.Complete = "vnd.zentiq.rss:" + command
-    url.Protocol = "vnd.zentiq.rss:"
-    url.Path = command
-    dispatcher = doc.getCurrentController().getFrame().queryDispatch(url, "_self", 0)
-    listener = StateListener()
-    dispatcher.addStatusListener(listener, url)
-    return listener
 
 
 def run(args, folder):

@@ -18,7 +18,9 @@ import time
 import urllib.parse
 
 import uno
+import unohelper
 from com.sun.star.beans import PropertyValue
+from com.sun.star.frame import XStatusListener
 
 STEP_TIMEOUT = 20.0
 START_TIMEOUT = 60.0
@@ -235,3 +237,30 @@ def shown(c):
 def export_png(document, path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     document.storeToURL(uno.systemPathToFileUrl(path), (prop("FilterName", "calc_png_Export"),))
+
+
+class StateListener(unohelper.Base, XStatusListener):
+    """What Calc's toolbar is told of a state button."""
+
+    def __init__(self):
+        self.states = []
+
+    def statusChanged(self, event):
+        self.states.append(event.State if isinstance(event.State, bool) else None)
+
+    def disposing(self, source):
+        pass
+
+
+def listen_to(doc, command):
+    """A listener to the state of one of the add-in's toolbar commands in doc's frame; its
+    remove() stops listening."""
+    url = uno.createUnoStruct("com.sun.star.util.URL")
+    url.Complete = "vnd.zentiq.rss:" + command
+    url.Protocol = "vnd.zentiq.rss:"
+    url.Path = command
+    dispatcher = doc.getCurrentController().getFrame().queryDispatch(url, "_self", 0)
+    listener = StateListener()
+    dispatcher.addStatusListener(listener, url)
+    listener.remove = lambda: dispatcher.removeStatusListener(listener, url)
+    return listener

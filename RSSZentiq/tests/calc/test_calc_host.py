@@ -34,10 +34,9 @@ import tempfile
 import time
 
 import uno
-import unohelper
-from com.sun.star.frame import XStatusListener
 
-from calc_office import (AddInProcess, Office, cell, check, export_png, prop, shown, wait_for)
+from calc_office import (AddInProcess, Office, cell, check, export_png, listen_to, prop, shown,
+                         wait_for)
 
 
 def accepts(socket_path):
@@ -48,19 +47,6 @@ def accepts(socket_path):
             return True
         except OSError:
             return False
-
-
-class StateListener(unohelper.Base, XStatusListener):
-    """What Calc's toolbar is told of a state button."""
-
-    def __init__(self):
-        self.states = []
-
-    def statusChanged(self, event):
-        self.states.append(event.State if isinstance(event.State, bool) else None)
-
-    def disposing(self, source):
-        pass
 
 
 def check_function_table(office, doc, addin, folder):
@@ -115,14 +101,7 @@ def check_function_table(office, doc, addin, folder):
     check(callers == [("EUR/JPY", "$F$6"), ("USD/JPY", "$F$5")], "callers %r" % callers)
 
     # The order-enable button: the process switches and saves the flag, Calc shows it checked.
-    frame = doc.getCurrentController().getFrame()
-    url = uno.createUnoStruct("com.sun.star.util.URL")
-    url.Complete = "vnd.zentiq.rss:SetOrderEnable"
-    url.Protocol = "vnd.zentiq.rss:"
-    url.Path = "SetOrderEnable"
-    dispatcher = frame.queryDispatch(url, "_self", 0)
-    listener = StateListener()
-    dispatcher.addStatusListener(listener, url)
+    listener = listen_to(doc, "SetOrderEnable")
     wait_for("the order-enable state", lambda: False in listener.states)
     settings = os.path.join(folder, "data", "VarendaVuzadiSecurities", "Quorvex Zentiq", "RSS",
                             "ToolbarEnv.ini")
@@ -134,7 +113,7 @@ def check_function_table(office, doc, addin, folder):
           "the settings folder is not the user's alone")
     addin.control("state")
     check(addin.seen("state ", "SetOrderEnable 1"), "the process says %r" % addin.seen("state"))
-    dispatcher.removeStatusListener(listener, url)
+    listener.remove()
 
     # Refresh enters the list formulas of the active sheet again: each calls once more.
     before = {name: len(addin.calls(name)) for name in ("FXORDERINFO", "FXORDERHISTORYINFO")}
