@@ -8,9 +8,6 @@
 
 #include "ProgramBrokerFixture.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
 #include "kxtest/LayoutChecks.h"
 
 namespace programtest {
@@ -47,47 +44,6 @@ protected:
         if (!fs::exists(library))
             GTEST_SKIP() << library << " is not built";
     }
-
-    // The theme and font applied as the display page applies them: the theme made current, then
-    // the theme and font messages sent to the main window.
-    static void Apply(CMainFrame& frame, int theme, int font) {
-        ThemeManager()->ChangeThemeImage(theme);
-        ThemeManager()->ChangeTheme(theme);
-        platform::SendWindowMessage(frame.handle(), kThemeChangeMessage, 0, 0);
-        platform::SendWindowMessage(frame.handle(), kFontChangeMessage,
-                                    static_cast<platform::WParam>(font), 0);
-    }
-
-    // The screen opened from the menu, its first requests answered.
-    CKXMDIChildWnd* Open(const std::string& screenNo) {
-        CKXMDIChildWnd* frame =
-            ScreenManager()->GetHost().createScreen(screenNo, "", false, nullptr);
-        if (frame == nullptr || frame->GetForm() == nullptr)
-            return nullptr;
-        CKXFormView* form = frame->GetForm();
-        // Loaded: no request waits and the screen shows no wait cursor (the chart loads its
-        // history outside the form's requests).
-        kxtest::PumpUntil(
-            [&] {
-                return form->GetWaitCount() == 0 && !(form->testAttribute(Qt::WA_SetCursor) &&
-                                                      form->cursor().shape() == Qt::WaitCursor);
-            },
-            10000);
-        kxtest::PumpUntil([] { return false; }, 150);
-        return frame;
-    }
-
-    static void Close(CKXMDIChildWnd* frame) {
-        QPointer<CKXMDIChildWnd> closing(frame);
-        frame->close();
-        // The frame deletes itself later: a pump inside the test runs no deferred deletion.
-        kxtest::PumpUntil(
-            [&] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return closing.isNull();
-            },
-            5000);
-    }
 };
 
 TEST_P(EveryScreenLayoutTest, FollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThemes) {
@@ -101,7 +57,7 @@ TEST_P(EveryScreenLayoutTest, FollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThe
     ASSERT_NE(nullptr, main);
     ASSERT_EQ(FontManager()->GetCount(), 4);
 
-    CKXMDIChildWnd* open = Open(screen.screenNo);
+    CKXMDIChildWnd* open = OpenLoaded(screen.screenNo);
     ASSERT_NE(nullptr, open) << ::testing::PrintToString(Boxes());
     for (const int theme : {0, 1}) {
         for (int font = 0; font < FontManager()->GetCount(); ++font) {
@@ -109,7 +65,7 @@ TEST_P(EveryScreenLayoutTest, FollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThe
                                       "_theme" + std::to_string(theme);
             SCOPED_TRACE(label);
             // The open screen follows the change.
-            Apply(*main, theme, font);
+            ApplyDisplay(*main, theme, font);
             kxtest::PumpUntil([] { return false; }, 150);
             CKXFormView* changed = open->GetForm();
             kxtest::KeepPicture(open->grab().toImage(), "screen_" + label + "_changed");
@@ -122,8 +78,8 @@ TEST_P(EveryScreenLayoutTest, FollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThe
             kxtest::CollectLooks(*changed, "", followed);
 
             // The same screen opened after the change.
-            Close(open);
-            open = Open(screen.screenNo);
+            CloseScreen(open);
+            open = OpenLoaded(screen.screenNo);
             ASSERT_NE(nullptr, open);
             CKXFormView* fresh = open->GetForm();
             // A screen with a font-size button of its own keeps its own size.
@@ -139,7 +95,7 @@ TEST_P(EveryScreenLayoutTest, FollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThe
             EXPECT_TRUE(differences.empty()) << kxtest::JoinedFaults(differences);
         }
     }
-    Apply(*main, 0, CKXFormView::kDesignFontEntry);
+    ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
     main->ExitProgram();
     EXPECT_TRUE(ended);
     EXPECT_EQ(app.ExitInstance(), 0);

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -94,9 +97,13 @@ public:
             return platform::ui::kIdOkButton;
         }
         seen.push_back(std::string("dialog: ") + typeid(dialog).name());
+        if (other)
+            return other(dialog);
         return platform::ui::kIdOkButton;
     }
     std::vector<std::string> seen;
+    // What the user does in any other dialog (the dialog, not yet shown; recorded first).
+    std::function<int32_t(QDialog&)> other;
     // What the user does in the settings dialog (the dialog, shown by the step itself).
     std::function<int32_t(QDialog&)> settings;
 };
@@ -229,6 +236,45 @@ protected:
         ASSERT_TRUE(app.InitInstance()) << ::testing::PrintToString(user_.seen);
         ASSERT_TRUE(kxtest::PumpUntil([&] { return loaded; }, 60000))
             << ::testing::PrintToString(user_.seen);
+    }
+    // The theme and font applied as the display page applies them: the theme made current, then
+    // the theme and font messages sent to the main window.
+    static void ApplyDisplay(CMainFrame& frame, int theme, int font) {
+        ThemeManager()->ChangeThemeImage(theme);
+        ThemeManager()->ChangeTheme(theme);
+        platform::SendWindowMessage(frame.handle(), kThemeChangeMessage, 0, 0);
+        platform::SendWindowMessage(frame.handle(), kFontChangeMessage,
+                                    static_cast<platform::WParam>(font), 0);
+    }
+    // The screen opened as the menu opens it, its first requests answered: no request waits and
+    // the screen shows no wait cursor (the chart loads its history outside the form's requests).
+    // Null when it did not open.
+    static CKXMDIChildWnd* OpenLoaded(const std::string& screenNo) {
+        CKXMDIChildWnd* frame =
+            ScreenManager()->GetHost().createScreen(screenNo, "", false, nullptr);
+        if (frame == nullptr || frame->GetForm() == nullptr)
+            return nullptr;
+        CKXFormView* form = frame->GetForm();
+        kxtest::PumpUntil(
+            [&] {
+                return form->GetWaitCount() == 0 && !(form->testAttribute(Qt::WA_SetCursor) &&
+                                                      form->cursor().shape() == Qt::WaitCursor);
+            },
+            10000);
+        kxtest::PumpUntil([] { return false; }, 150);
+        return frame;
+    }
+    // The screen's frame closed and gone.
+    static void CloseScreen(CKXMDIChildWnd* frame) {
+        QPointer<CKXMDIChildWnd> closing(frame);
+        frame->close();
+        // The frame deletes itself later: a pump inside the test runs no deferred deletion.
+        kxtest::PumpUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return closing.isNull();
+            },
+            5000);
     }
     CKXFormView* Form(const std::string& screenNo) {
         CKXMDIChildWnd* frame = ScreenManager()->GetChildFrm(screenNo, 0);

@@ -23,10 +23,12 @@
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KXCommonLib/controls/CKXBaseTabCtrl.h"
@@ -325,13 +327,23 @@ inline bool IsPanel(const QWidget& widget) {
     return false;
 }
 
-// Sibling controls whose areas cross; one inside a container sibling is held, not crossed.
-inline void CheckOverlaps(const std::vector<QWidget*>& shown, std::vector<std::string>& faults) {
+// Sibling controls whose areas cross; one inside a container sibling is held, not crossed, and
+// a pair of ids laid over each other by design (a badge between two buttons) is left alone.
+inline void CheckOverlaps(const std::vector<QWidget*>& shown, std::vector<std::string>& faults,
+                          const std::vector<std::pair<int32_t, int32_t>>& byDesign = {}) {
+    const auto designed = [&](const QWidget* a, const QWidget* b) {
+        const int32_t x = platform::ui::ControlIdOf(a);
+        const int32_t y = platform::ui::ControlIdOf(b);
+        return std::find_if(byDesign.begin(), byDesign.end(), [&](const auto& pair) {
+                   return (pair.first == x && pair.second == y) ||
+                          (pair.first == y && pair.second == x);
+               }) != byDesign.end();
+    };
     for (std::size_t i = 0; i < shown.size(); ++i) {
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             const QRect a = shown[i]->geometry();
             const QRect b = shown[j]->geometry();
-            if (!a.intersects(b))
+            if (!a.intersects(b) || designed(shown[i], shown[j]))
                 continue;
             if ((IsContainer(*shown[i]) && a.contains(b)) ||
                 (IsContainer(*shown[j]) && b.contains(a)))
@@ -353,6 +365,8 @@ struct LayoutRules {
     bool nestedForms = true;
     // Whether a grid may show its columns through a horizontal scroll bar.
     bool sidewaysScroll = true;
+    // Sibling control ids that lie over each other by design.
+    std::vector<std::pair<int32_t, int32_t>> overlapsByDesign;
 };
 
 // Every fault of the shown controls of the window: outside the area, overlapping a sibling, or
@@ -391,7 +405,7 @@ inline std::vector<std::string> LayoutFaults(QWidget& window, const QRect& area,
         }
     }
     if (rules.overlaps)
-        CheckOverlaps(shown, faults);
+        CheckOverlaps(shown, faults, rules.overlapsByDesign);
     return faults;
 }
 
