@@ -533,7 +533,10 @@ void CKXFormView::ChangeFontForCtrl() {
 }
 
 void CKXFormView::ChangeParentSize(const platform::ui::Rect& rect) {
-    const double ratio = FontManager()->GetFontRate(-1);
+    ChangeParentSize(rect, FontManager()->GetFontRate(-1));
+}
+
+void CKXFormView::ChangeParentSize(const platform::ui::Rect& rect, double ratio) {
     const platform::ui::Size size{static_cast<int32_t>(rect.width() * ratio),
                                   static_cast<int32_t>(rect.height() * ratio)};
     if (kxview::IsChildFrame(m_pParentWnd))

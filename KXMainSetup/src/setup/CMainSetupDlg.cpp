@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QKeyEvent>
+#include <QPalette>
 #include <string>
 
 #include "KXBizManager/login/CLoginInfoManager.h"
@@ -10,6 +11,7 @@
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/menus/CMenuManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "KXMainSetup/setup/SetupPageList.h"
 #include "KXMainSetup/setup/SetupRequestFailure.h"
 #include "platform/ui/Keys.h"
@@ -82,7 +84,7 @@ CMainSetupDlg::~CMainSetupDlg() {
 }
 
 void CMainSetupDlg::onInitDialog() {
-    ApplySetupColors(*this);
+    ApplyTheme();
     ConnectSetupCommands(*this, [this](int32_t id) { onCommand(id); });
 
     CAccountInfo* account = LoginInfoManager()->GetAccountInfo();
@@ -201,6 +203,28 @@ void CMainSetupDlg::OnBnClickedApply() {
     m_pCurrentPage->ApplyData(true);
     if (password)
         SetButtonEnabled(kIdSetupApply, true);
+    if (ThemeManager()->GetCurrentTheme() != m_nTheme)
+        ApplyTheme();
+}
+
+void CMainSetupDlg::ApplyTheme() {
+    const bool change = m_nTheme != -1;
+    m_nTheme = ThemeManager()->GetCurrentTheme();
+    ApplySetupColors(*this);
+    // The page list lies on the dialog's ground: an input's white would stand out as a band
+    // beside the page in a light theme.
+    QPalette list = m_pTree->palette();
+    list.setColor(QPalette::Base, palette().color(QPalette::Window));
+    list.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+    m_pTree->setPalette(list);
+    if (!change)
+        return;
+    // The buttons of the dialog and of its page take the theme's pictures and colours (the
+    // display page's preview shows the theme already).
+    ApplySetupButtonsTheme(*this, m_nTheme);
+    if (m_pCurrentPage)
+        ApplySetupButtonsTheme(*m_pCurrentPage, m_nTheme);
+    update();
 }
 
 void CMainSetupDlg::OnBnClickedAuthCode() {

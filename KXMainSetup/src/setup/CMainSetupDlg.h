@@ -72,11 +72,17 @@ private:
     void OnBnClickedApply();
     void OnBnClickedAuthCode();
     void OnBnClickedCancel();
+    // Colours the dialog, its page list, its buttons and the page shown in the current theme: at
+    // the start, and again when the page has applied another theme, so the open dialog looks as
+    // one opened in that theme.
+    void ApplyTheme();
     void SetButtonVisible(int32_t id, bool visible);
     void SetButtonEnabled(int32_t id, bool enabled);
     QWidget* Control(int32_t id) const;
 
     int32_t m_nCurrentPageId = 0;
+    // The theme the dialog is coloured in (-1 before the start).
+    int32_t m_nTheme = -1;
     std::unique_ptr<CSetupBaseDlg> m_pCurrentPage;
     CShokokinJyokyoData m_MarginStatus;
     std::unordered_map<int32_t, QWidget*> m_Controls;

@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/ControlMessages.h"
 #include "KXCommonLib/kit/DialogButtonLook.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "platform/ui/Color.h"
@@ -58,6 +59,16 @@ void ApplySetupColors(QWidget& widget) {
     colors.setColor(QPalette::ButtonText, SetupThemeColor(kInputTextColor));
     widget.setPalette(colors);
     widget.setAutoFillBackground(true);
+}
+
+void ApplySetupButtonsTheme(QWidget& widget, int32_t theme) {
+    CColorInfo colors;
+    colors.nColor1 = kSetupButtonTextColor;
+    for (QWidget* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (dynamic_cast<CKXButton*>(child) != nullptr)
+            SendToWidget(child, kThemeChangeMessage, reinterpret_cast<platform::WParam>(&colors),
+                         theme);
+    }
 }
 
 void ConnectSetupCommands(TemplateDialog& dialog, std::function<void(int32_t id)> onCommand) {

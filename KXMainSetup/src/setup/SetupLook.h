@@ -21,6 +21,9 @@ platform::ui::ControlFactory SetupControlFactory();
 // Gives the dialog the theme's colours of the current theme; its pages inherit them.
 void ApplySetupColors(QWidget& widget);
 
+// Gives the themed buttons among the widget's own controls the pictures and colours of the theme.
+void ApplySetupButtonsTheme(QWidget& widget, int32_t theme);
+
 // Calls onCommand with the id of every themed button and check box of the dialog when clicked.
 void ConnectSetupCommands(platform::ui::TemplateDialog& dialog,
                           std::function<void(int32_t id)> onCommand);

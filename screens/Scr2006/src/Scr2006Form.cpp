@@ -232,11 +232,10 @@ void Scr2006Form::OnInitialUpdate() {
     };
     if (m_bBoardHosted) {
         // The high and low share the top row with the combo box, which keeps its width so that
-        // every pair shows whole. The low reaches the panel's right edge; the high lies over the
-        // low's left margin, so the left-aligned high and the right-aligned low both show whole.
-        m_pHigh->resize(87, 16);
+        // every pair shows whole. The high ends where the low begins and the low reaches the
+        // panel's right edge: a long high never covers the low's figure.
+        m_pHigh->resize(189 - 109, 16);
         m_pLow->resize(kDesignWidth + 4 - 189, 16);
-        m_pHigh->raise();
         SetControlInfo(kHosted, static_cast<int32_t>(std::size(kHosted)), nullptr, 0, nullptr, 0,
                        true);
     } else {
@@ -409,8 +408,10 @@ void Scr2006Form::ResizeForFont() {
     const platform::ui::Size size{static_cast<int32_t>(m_rcPanelDesign.width() * factor),
                                   static_cast<int32_t>(m_rcPanelDesign.height() * factor)};
     resize(size.cx, size.cy);
+    // The frame takes the panel's own size factor: with a font size of the panel's own it
+    // differs from the program's font rate.
     if (!m_bBoardHosted)
-        ChangeParentSize(m_rcPanelDesign);
+        ChangeParentSize(m_rcPanelDesign, factor);
 }
 
 void Scr2006Form::TogglePositionPanel() {
@@ -421,7 +422,7 @@ void Scr2006Form::TogglePositionPanel() {
     const int32_t height =
         m_rcPanelDesign.height() + (m_bShowPosition ? CPositionForm::kDesignHeight : 0);
     resize(static_cast<int>(m_rcPanelDesign.width() * factor), static_cast<int>(height * factor));
-    ChangeParentSize(platform::ui::Rect{0, 0, m_rcPanelDesign.width(), height});
+    ChangeParentSize(platform::ui::Rect{0, 0, m_rcPanelDesign.width(), height}, factor);
     if (m_bShowPosition) {
         m_pPositionForm->move(m_rcPanelDesign.left,
                               static_cast<int>(m_rcPanelDesign.bottom * factor));

@@ -102,8 +102,9 @@ platform::ui::DialogTemplate Scr3007Form::Template() {
                      platform::ui::kStyleNone, "GRID"),
         TemplateItem(kIdRefresh, ControlKind::PushButton, 685, 125, 80, 20,
                      platform::ui::kStyleTabStop, "更新"),
-        // Wide enough for the whole date and time in the substituted Japanese face.
-        TemplateItem(kIdTime, ControlKind::Static, 633, 158, 190, 15, platform::ui::kStyleRight,
+        // Wide enough for the whole date and time in the substituted Japanese face, and within
+        // the form's right edge.
+        TemplateItem(kIdTime, ControlKind::Static, 633, 158, 185, 15, platform::ui::kStyleRight,
                      "現在日時"),
     };
     return t;
@@ -164,7 +165,9 @@ void Scr3007Form::OnInitialUpdate() {
     const CColorInfo colors[] = {
         {kIdMarginGrid, 1, -1, -1, -1, 3, 3},    {kIdRequirementGrid, 1, -1, -1, -1, 3, 64},
         {kIdProductGrid, 1, -1, -1, -1, 3, 125}, {kIdRefresh, 1, 21, -1, -1, 727, 125},
-        {kIdTime, 1, 16, 11, -1, 615, 158},
+        // The label starts right of the product list (at its template place), not over the
+        // list's right edge.
+        {kIdTime, 1, 16, 11, -1, 633, 158},
     };
     CCtrlManager::CBorderInfo layout{};
     layout.nCtrlID = kIdProductGrid;

@@ -243,6 +243,7 @@ void Scr4001Form::OnInitialUpdate() {
         Static(id)->hide();
     for (int32_t i = 0; i < 5; ++i)
         m_notePlaces[i] = Static(kIdFirstNote + i)->pos();
+    m_bLaidOut = true;
     RequestLimit();
 }
 
@@ -440,22 +441,16 @@ void Scr4001Form::Display() {
             m_pRegisteredGrid->RedrawBlockColor();
         }
         m_pRegisteredGrid->update();
-        RestackNotes();
+        PlaceControls();
         EnableButton(kIdConfirm, false);
         EnableButton(kIdClear, false);
         EnableButton(kIdCancel, true);
-        // The whole form again: an instruction found after the input layout had shortened the
-        // frame (a withdrawal whose answer was lost) needs the notes and buttons below it.
-        const platform::ui::Rect design = GetDesignRect();
-        ChangeParentSize(platform::ui::Rect{0, 0, design.width(), design.height()});
         return;
     }
     // The input layout (also after an instruction went away while the screen was open).
     m_pRegisteredGrid->hide();
     for (int32_t id : {12036, 12037, 12038})
         Static(id)->hide();
-    for (int32_t i = 0; i < 5; ++i)
-        Static(kIdFirstNote + i)->move(m_notePlaces[i]);
     m_pInputGrid->show();
     {
         ScopedGridUpdateLock hold(*m_pInputGrid);
@@ -469,17 +464,30 @@ void Scr4001Form::Display() {
         m_pInputGrid->RedrawBlockColor();
     }
     m_pInputGrid->update();
+    PlaceControls();
+    EnableButton(kIdConfirm, true);
+    EnableButton(kIdClear, true);
+    EnableButton(kIdCancel, false);
+}
+
+void Scr4001Form::PlaceControls() {
+    const platform::ui::Rect design = GetDesignRect();
+    if (IsRegistered()) {
+        RestackNotes();
+        // The whole form again: an instruction found after the input layout had shortened the
+        // frame (a withdrawal whose answer was lost) needs the notes and buttons below it.
+        ChangeParentSize(platform::ui::Rect{0, 0, design.width(), design.height()});
+        return;
+    }
+    for (int32_t i = 0; i < 5; ++i)
+        Static(kIdFirstNote + i)->move(m_notePlaces[i]);
     const QWidget* lastNote = Static(12035);
     const int32_t top = lastNote->geometry().bottom() + 1 + 10;
     for (int32_t id : {kIdConfirm, kIdClear, kIdCancel}) {
         CKXButton* button = Button(id);
         button->move(button->x(), top);
     }
-    EnableButton(kIdConfirm, true);
-    EnableButton(kIdClear, true);
-    EnableButton(kIdCancel, false);
     // The input layout has no registered table: the frame's client area loses its height.
-    const platform::ui::Rect design = GetDesignRect();
     ChangeParentSize(platform::ui::Rect{0, 0, design.width(), design.height() - 110});
 }
 
@@ -498,8 +506,13 @@ void Scr4001Form::RestackNotes() {
 
 void Scr4001Form::ChangeFont(int32_t entry, bool scale) {
     CKXFormView::ChangeFont(entry, scale);
-    if (IsRegistered())
-        RestackNotes();
+    if (!m_bLaidOut)
+        return;
+    // The base laid every control out from the template at the new font, the notes where the
+    // input layout has them; the layout shown is placed again on that, as when it was first shown.
+    for (int32_t i = 0; i < 5; ++i)
+        m_notePlaces[i] = Static(kIdFirstNote + i)->pos();
+    PlaceControls();
 }
 
 // --- buttons and dialogs -------------------------------------------------------------------------

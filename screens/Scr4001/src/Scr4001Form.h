@@ -92,6 +92,9 @@ private:
     // request that may have gone through, the list read again.
     void OnFailure(const ReplyOutcome& outcome, int32_t buttonId, bool mayHaveGoneThrough);
     void Display();
+    // The controls of the layout shown (registered or input) placed under its table, and the
+    // frame sized to hold them.
+    void PlaceControls();
     void RestackNotes();
     void OpenCashOutDialog(const char* screenNo, const char* mode,
                            const CCashOutResponseInfo& record);
@@ -108,4 +111,6 @@ private:
     std::string m_strLimit;
     // Where the five notes stand in the input layout (the registered layout moves them).
     std::array<QPoint, 5> m_notePlaces{};
+    // Whether the controls have their colours and places (from the first update on).
+    bool m_bLaidOut = false;
 };

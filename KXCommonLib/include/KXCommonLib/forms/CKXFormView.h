@@ -218,6 +218,9 @@ public:
     // Resizes the parent window to rect's size times the current font ratio (plus the frame's
     // borders for a child frame).
     void ChangeParentSize(const platform::ui::Rect& rect);
+    // The same at a ratio of the form's own, for a form that sizes itself by a font other than
+    // the program's (a screen with a font-size button of its own).
+    void ChangeParentSize(const platform::ui::Rect& rect, double ratio);
 
     // --- reply handler ---
     // Ends the wait state and tells the user the latest information could not be read

@@ -1,0 +1,269 @@
+// The screens with displays of their own and the dialogs the screens open, in the running program
+// against the simulated broker at every font size in both themes, with the layout checks of
+// kxtest/LayoutChecks.h: each shown control inside its window, no sibling overlapped, each text
+// fitting its control in the control's own font. A screen that stays open follows a font and theme
+// change as the display page's Apply sends it, and then equals the same screen opened afterwards.
+// With KX_SCREEN_PICTURES set to a folder the windows are kept there as PNG files.
+
+#include "ProgramBrokerFixture.h"
+
+#include <utility>
+
+#include "kxtest/LayoutChecks.h"
+
+namespace programtest::dialoglayout {
+namespace {
+
+constexpr int32_t kBoardPanelButton = 8025;
+// A rate panel's price buttons, and its spread badge laid between them.
+constexpr int32_t kBidButton = 15014;
+constexpr int32_t kAskButton = 15016;
+constexpr int32_t kSpreadBadge = 15017;
+
+struct ScreenCase {
+    const char* screenNo;
+    const char* name;
+    // The rate board's display to show (its radio button's id), 0 for another screen.
+    int32_t display;
+    // Whether the screen shows what its first replies brought (null: once no request waits).
+    bool (*loaded)(QWidget& form);
+};
+
+void PrintTo(const ScreenCase& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
+class EveryDialogLayoutTest : public ProgramBrokerTest,
+                              public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void SetUp() override {
+        ProgramBrokerTest::SetUp();
+        if (IsSkipped())
+            return;
+        const fs::path library =
+            fs::path(KX_DIST_DIR) / "Screen" / ("Scr" + std::string(GetParam().screenNo) + ".so");
+        if (!fs::exists(library))
+            GTEST_SKIP() << library << " is not built";
+    }
+
+    // Every rate panel of the screen shows its prices (none for a screen without panels).
+    static bool PricesShown(QWidget& form) {
+        for (QWidget* child : form.findChildren<QWidget*>()) {
+            auto* bid = dynamic_cast<CKXButton*>(child);
+            if (bid != nullptr && platform::ui::ControlIdOf(bid) == kBidButton &&
+                bid->GetBidAsk().empty())
+                return false;
+        }
+        return true;
+    }
+
+    // The screen opened, showing the case's display, its panels loaded and their prices shown.
+    static CKXMDIChildWnd* OpenShown(const ScreenCase& screen) {
+        CKXMDIChildWnd* frame = OpenLoaded(screen.screenNo);
+        if (frame == nullptr)
+            return nullptr;
+        if (screen.display == 0) {
+            kxtest::PumpUntil(
+                [&] {
+                    return PricesShown(*frame->GetForm()) &&
+                           (screen.loaded == nullptr || screen.loaded(*frame->GetForm()));
+                },
+                10000);
+            kxtest::PumpUntil([] { return false; }, 100);
+            return frame;
+        }
+        auto* radio = qobject_cast<QAbstractButton*>(Control(frame->GetForm(), screen.display));
+        if (radio == nullptr)
+            return nullptr;
+        kxtest::PumpUntil([&] { return radio->isEnabled(); }, 10000);
+        if (!radio->isChecked())
+            kxtest::MouseClick(radio, radio->rect().center());
+        CKXFormView* form = frame->GetForm();
+        kxtest::PumpUntil(
+            [&] {
+                if (!radio->isChecked() || form->GetWaitCount() != 0 || !PricesShown(*form))
+                    return false;
+                // The board gives its display buttons back with its prices.
+                for (const int32_t id : {8023, 8024, kBoardPanelButton}) {
+                    if (!Control(form, id)->isEnabled())
+                        return false;
+                }
+                if (screen.display != kBoardPanelButton)
+                    return true;
+                const auto hosted = form->findChildren<CKXFormView*>(Qt::FindDirectChildrenOnly);
+                return std::any_of(hosted.begin(), hosted.end(),
+                                   [](QWidget* panel) { return panel->isVisible(); });
+            },
+            10000);
+        kxtest::PumpUntil([] { return false; }, 150);
+        return frame;
+    }
+
+public:
+    // The margin status's refresh button waits for the end of its first load.
+    static bool RefreshEnabled(QWidget& form) {
+        QWidget* refresh = Control(&form, 12017);
+        return refresh != nullptr && refresh->isEnabled();
+    }
+    // The withdrawal screen shows its scheduled date once its first replies are in.
+    static bool WithdrawalDateShown(QWidget& form) {
+        auto* table = dynamic_cast<CKXGrid*>(Control(&form, 8005));
+        return table != nullptr && !table->GetCellValue(0, 1).empty();
+    }
+};
+
+const ScreenCase kScreens[] = {
+    {"2006", "RatePanel", 0, nullptr},
+    {"3001", "RateBoardOneRow", 8023, nullptr},
+    {"3001", "RateBoardPanels", kBoardPanelButton, nullptr},
+    {"4001", "Withdrawal", 0, EveryDialogLayoutTest::WithdrawalDateShown},
+};
+
+// The rate panel's spread badge lies between its two price buttons by design.
+kxtest::LayoutRules Rules() {
+    kxtest::LayoutRules rules;
+    rules.overlapsByDesign = {{kBidButton, kSpreadBadge}, {kAskButton, kSpreadBadge}};
+    return rules;
+}
+
+TEST_P(EveryDialogLayoutTest, FitsAndFollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThemes) {
+    const ScreenCase& screen = GetParam();
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CMainFrame* main = app.GetMainFrame();
+    ASSERT_NE(nullptr, main);
+    ASSERT_EQ(FontManager()->GetCount(), 4);
+
+    CKXMDIChildWnd* open = OpenShown(screen);
+    ASSERT_NE(nullptr, open) << ::testing::PrintToString(Boxes());
+    for (const int theme : {0, 1}) {
+        for (int font = 0; font < FontManager()->GetCount(); ++font) {
+            const std::string label = std::string(screen.name) + "_font" + std::to_string(font) +
+                                      "_theme" + std::to_string(theme);
+            SCOPED_TRACE(label);
+            // The open screen follows the change.
+            ApplyDisplay(*main, theme, font);
+            kxtest::PumpUntil([] { return false; }, 150);
+            CKXFormView* changed = open->GetForm();
+            kxtest::KeepPicture(open->grab().toImage(), "dialog_" + label + "_changed");
+            const std::vector<std::string> faults =
+                kxtest::LayoutFaults(*changed, changed->rect(), Rules());
+            EXPECT_TRUE(faults.empty()) << "changed" << kxtest::JoinedFaults(faults);
+            std::vector<kxtest::ControlLook> followed;
+            kxtest::CollectLooks(*changed, "", followed);
+
+            // The same screen opened after the change.
+            CloseScreen(open);
+            open = OpenShown(screen);
+            ASSERT_NE(nullptr, open);
+            CKXFormView* fresh = open->GetForm();
+            kxtest::KeepPicture(open->grab().toImage(), "dialog_" + label);
+            const std::vector<std::string> freshFaults =
+                kxtest::LayoutFaults(*fresh, fresh->rect(), Rules());
+            EXPECT_TRUE(freshFaults.empty()) << "fresh" << kxtest::JoinedFaults(freshFaults);
+            const std::vector<std::string> differences = kxtest::LookDifferences(followed, *fresh);
+            EXPECT_TRUE(differences.empty()) << kxtest::JoinedFaults(differences);
+        }
+    }
+    ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
+    main->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EveryDialogLayoutTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The settings dialog on its display page, switched to the other theme with 適用, against the
+// dialog opened afresh in that theme: the same controls at the same places, drawn alike, every
+// control fitting; and the dialog's own ground (everything outside its controls) in one colour.
+class SettingsDialogLayoutTest : public ProgramBrokerTest {
+protected:
+    static constexpr int32_t kThemeCombo = 1379;
+    static constexpr int32_t kApplyButton = 1001;
+    static constexpr int32_t kPageList = 1031;
+
+    static void Press(QDialog& dialog, int32_t id) {
+        for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (platform::ui::ControlIdOf(child) == id && child->isVisible())
+                kxtest::MouseClick(child, child->rect().center());
+        }
+    }
+    // The colour of the dialog's ground beside the page list, and the colour the page list
+    // fills its own ground with.
+    static std::pair<QRgb, QRgb> GroundColours(QDialog& dialog) {
+        const QImage picture = dialog.grab().toImage();
+        QWidget* list = platform::ui::ChildWindowById(&dialog, kPageList);
+        if (list == nullptr)
+            return {};
+        const QRect area = list->geometry();
+        return {picture.pixel(area.right() + 2, area.center().y()) & 0xFFFFFF,
+                list->palette().color(QPalette::Base).rgb() & 0xFFFFFF};
+    }
+};
+
+TEST_F(SettingsDialogLayoutTest, FollowsAThemeItAppliesAsAFreshOpenInEachTheme) {
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_TRUE(frame->HasSettingsLibrary());
+
+    for (const int theme : {1, 0}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        const std::string label = "settings_display_theme" + std::to_string(theme);
+        std::vector<kxtest::ControlLook> followed;
+        std::pair<QRgb, QRgb> followedGround;
+        user_.settings = [&](QDialog& dialog) {
+            ShowActive(dialog);
+            auto* themes = dynamic_cast<QComboBox*>(PageControl(dialog, kThemeCombo));
+            if (themes == nullptr)
+                return 0;
+            themes->setFocus();
+            kxtest::KeyClick(themes, theme == 1 ? Qt::Key_Down : Qt::Key_Up);
+            Press(dialog, kApplyButton);
+            // The pointer leaves the button for the dialog's ground, as a fresh dialog has it.
+            kxtest::MouseMove(&dialog, QPoint(dialog.width() / 2, dialog.height() - 4));
+            kxtest::PumpUntil([] { return false; }, 200);
+            kxtest::KeepPicture(dialog.grab().toImage(), label + "_changed");
+            const std::vector<std::string> faults = kxtest::LayoutFaults(dialog, dialog.rect());
+            EXPECT_TRUE(faults.empty()) << "changed" << kxtest::JoinedFaults(faults);
+            kxtest::CollectLooks(dialog, "", followed);
+            followedGround = GroundColours(dialog);
+            Press(dialog, platform::ui::kIdCancelButton);
+            return dialog.isVisible() ? 0 : dialog.result();
+        };
+        platform::SendWindowMessage(frame->handle(), kCommandMessage, 6001, 0);
+        ASSERT_EQ(theme, ThemeManager()->GetCurrentTheme());
+        ASSERT_FALSE(followed.empty());
+
+        user_.settings = [&](QDialog& dialog) {
+            ShowActive(dialog);
+            kxtest::PumpUntil([] { return false; }, 200);
+            kxtest::KeepPicture(dialog.grab().toImage(), label);
+            const std::vector<std::string> faults = kxtest::LayoutFaults(dialog, dialog.rect());
+            EXPECT_TRUE(faults.empty()) << "fresh" << kxtest::JoinedFaults(faults);
+            const std::vector<std::string> differences = kxtest::LookDifferences(followed, dialog);
+            EXPECT_TRUE(differences.empty()) << kxtest::JoinedFaults(differences);
+            const std::pair<QRgb, QRgb> ground = GroundColours(dialog);
+            EXPECT_EQ(ground.first, ground.second) << "the page list stands out of the ground";
+            EXPECT_EQ(ground, followedGround);
+            Press(dialog, platform::ui::kIdCancelButton);
+            return dialog.isVisible() ? 0 : dialog.result();
+        };
+        platform::SendWindowMessage(frame->handle(), kCommandMessage, 6001, 0);
+    }
+    frame->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace
+}  // namespace programtest::dialoglayout
