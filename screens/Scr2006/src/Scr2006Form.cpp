@@ -232,10 +232,11 @@ void Scr2006Form::OnInitialUpdate() {
     };
     if (m_bBoardHosted) {
         // The high and low share the top row with the combo box, which keeps its width so that
-        // every pair shows whole. The high ends where the low begins and the low reaches the
-        // panel's right edge: a long high never covers the low's figure.
-        m_pHigh->resize(189 - 109, 16);
+        // every pair shows whole. The low reaches the panel's right edge; the high lies over the
+        // low's left margin, so the left-aligned high and the right-aligned low both show whole.
+        m_pHigh->resize(87, 16);
         m_pLow->resize(kDesignWidth + 4 - 189, 16);
+        m_pHigh->raise();
         SetControlInfo(kHosted, static_cast<int32_t>(std::size(kHosted)), nullptr, 0, nullptr, 0,
                        true);
     } else {
