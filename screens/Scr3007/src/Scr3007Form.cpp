@@ -163,8 +163,10 @@ void Scr3007Form::OnInitialUpdate() {
     ShowDataTime();
 
     const CColorInfo colors[] = {
-        {kIdMarginGrid, 1, -1, -1, -1, 3, 3},    {kIdRequirementGrid, 1, -1, -1, -1, 3, 64},
-        {kIdProductGrid, 1, -1, -1, -1, 3, 125}, {kIdRefresh, 1, 21, -1, -1, 727, 125},
+        {kIdMarginGrid, 1, -1, -1, -1, 3, 3},
+        {kIdRequirementGrid, 1, -1, -1, -1, 3, 64},
+        {kIdProductGrid, 1, -1, -1, -1, 3, 125},
+        {kIdRefresh, 1, 21, -1, -1, 727, 125},
         // The label starts right of the product list (at its template place), not over the
         // list's right edge.
         {kIdTime, 1, 16, 11, -1, 633, 158},
