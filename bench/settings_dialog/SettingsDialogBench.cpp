@@ -54,7 +54,7 @@ public:
     int32_t run(QDialog& dialog) override {
         dialog.show();
         dialog.repaint();
-        auto* tree = dialog.findChild<platform::ui::FlatTree*>();
+        auto* tree = platform::ui::FirstDescendantOfType<platform::ui::FlatTree>(&dialog);
         for (const char* text : kPageTexts) {
             for (int32_t i = 0; tree != nullptr && i < tree->itemCount(); ++i) {
                 if (tree->text(i) == text) {

@@ -48,7 +48,7 @@ public:
             if (platform::ui::ControlIdOf(child) == kPageFrame)
                 frameStatic = child;
         QWidget* page =
-            frameStatic ? frameStatic->findChild<platform::ui::TemplateDialog*>() : nullptr;
+            platform::ui::FirstDescendantOfType<platform::ui::TemplateDialog>(frameStatic);
         auto* themes =
             page ? dynamic_cast<QComboBox*>(platform::ui::ChildWindowById(page, kThemeCombo))
                  : nullptr;

@@ -113,7 +113,7 @@ TEST_F(ChartScreenBrokerTest, FromTheMenuAndTheRateBoardAtEveryFontSizeInBothThe
                 if (fromBoard) {
                     // The chart button of the board's first row, clicked as a hand clicks it
                     // with the board scrolled to its top.
-                    for (auto* shown : board->findChildren<CKXGrid*>())
+                    for (auto* shown : platform::ui::DescendantsOfType<CKXGrid>(board))
                         if (shown->isVisible() && platform::ui::ControlIdOf(shown) == kBoardGrid)
                             grid = shown;
                     grid->verticalScrollBar()->setValue(0);
@@ -160,7 +160,7 @@ TEST_F(ChartScreenBrokerTest, FromTheMenuAndTheRateBoardAtEveryFontSizeInBothThe
                         << pairs->currentText().toStdString() << " for " << pair;
                 }
                 // Every button's text reads on its ground.
-                for (auto* button : chart->findChildren<CKXButton*>()) {
+                for (auto* button : platform::ui::DescendantsOfType<CKXButton>(chart)) {
                     if (!button->isVisible() || button->GetWindowText().empty())
                         continue;
                     const auto [ground, contrast] = GroundAndContrast(button->grab().toImage());

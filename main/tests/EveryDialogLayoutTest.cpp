@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "kxtest/LayoutChecks.h"
+#include "platform/ui/WindowOps.h"
 
 namespace programtest::dialoglayout {
 namespace {
@@ -90,9 +91,10 @@ protected:
                 }
                 if (screen.display != kBoardPanelButton)
                     return true;
-                const auto hosted = form->findChildren<CKXFormView*>(Qt::FindDirectChildrenOnly);
-                return std::any_of(hosted.begin(), hosted.end(),
-                                   [](QWidget* panel) { return panel->isVisible(); });
+                const auto hosted = platform::ui::ChildWindows(form);
+                return std::any_of(hosted.begin(), hosted.end(), [](QWidget* child) {
+                    return dynamic_cast<CKXFormView*>(child) && child->isVisible();
+                });
             },
             10000);
         kxtest::PumpUntil([] { return false; }, 150);

@@ -177,7 +177,7 @@ protected:
             combo->setCurrentIndex(index);
             emit combo->activated(index);
             CKXGrid* positions = nullptr;
-            for (CKXGrid* grid : panel->findChildren<CKXGrid*>())
+            for (CKXGrid* grid : platform::ui::DescendantsOfType<CKXGrid>(panel))
                 if (ProfitRow(*grid) >= 0)
                     positions = grid;
             ASSERT_NE(nullptr, positions) << pair;

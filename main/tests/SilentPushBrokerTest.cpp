@@ -19,6 +19,7 @@
 #include "KXGridEx/grid/CKXGrid.h"
 #include "ProgramBrokerFixture.h"
 #include "frame/MainFrame.h"
+#include "platform/ui/WindowOps.h"
 #include "statusbar/CKXStatusBar.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST_F(SilentPushBrokerTest, PricesShowNotCurrentFromTheFirstMissedHeartbeatUnti
     const auto bidText = [&] {
         return grid->composeStyle(grid->core(), usdRow + h, 5).textColor.value_or(0);
     };
-    CKXStatusBar* bar = app.GetMainFrame()->findChild<CKXStatusBar*>();
+    CKXStatusBar* bar = platform::ui::FirstDescendantOfType<CKXStatusBar>(app.GetMainFrame());
     ASSERT_NE(bar, nullptr);
     const std::string notCurrent = CMainFrame::kPricesNotCurrentText;
 

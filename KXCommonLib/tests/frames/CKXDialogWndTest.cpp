@@ -228,7 +228,8 @@ TEST_F(DialogScreenTest, NestedDialogScreenOpensFromAFormInADialog) {
     runner.then([&](QDialog& qdialog) {
         outerDialog = &qdialog;
         CKXFormView* outer = AsDialog(qdialog).GetForm();
-        auto* inner = outer ? outer->findChild<CKXFormView*>("inner") : nullptr;
+        auto* inner =
+            outer ? dynamic_cast<CKXFormView*>(outer->findChild<QWidget*>("inner")) : nullptr;
         if (!inner) {
             ADD_FAILURE() << "no nested form";
             return 2;

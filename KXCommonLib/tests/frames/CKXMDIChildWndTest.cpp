@@ -676,11 +676,11 @@ TEST_F(ChildFrameTest, AHoveredButtonShowsItsTipAfterTheDelayAndHidesItLater) {
     SendMouse(frame, QEvent::MouseMove, {desktop->rect.left + 3, desktop->rect.top + 3},
               Qt::NoButton);
     ASSERT_GE(frame->hotButton(), 0);
-    EXPECT_EQ(frame->findChild<ui::ToolTipWindow*>(), nullptr);
+    EXPECT_EQ(ui::FirstDescendantOfType<ui::ToolTipWindow>(frame), nullptr);
     // The delays are the frame's timers: deliver them rather than wait.
     auto& queue = platform::MessageQueue::ui();
     queue.send(frame->handle(), platform::kTimerMessage, kToolTipShowTimer, 0);
-    auto* tip = frame->findChild<ui::ToolTipWindow*>();
+    auto* tip = ui::FirstDescendantOfType<ui::ToolTipWindow>(frame);
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->text(), "画面外へ");

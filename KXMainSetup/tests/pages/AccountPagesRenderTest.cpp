@@ -8,6 +8,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/WindowOps.h"
 #include "setup/SetupDialogFixture.h"
 
 namespace setuptest {
@@ -49,7 +50,7 @@ TEST_F(SetupDialogTest, AccountPagesDrawnInBothThemes) {
                         EXPECT_TRUE(frame.contains(child->geometry()))
                             << platform::ui::ControlIdOf(child);
                 // No grid is left empty: each shows its data or its labels.
-                for (CKXGrid* grid : shown->findChildren<CKXGrid*>())
+                for (CKXGrid* grid : platform::ui::DescendantsOfType<CKXGrid>(shown))
                     EXPECT_FALSE(grid->GetCellValue(0, 0).empty() &&
                                  grid->GetCellValue(0, 1).empty())
                         << platform::ui::ControlIdOf(grid);

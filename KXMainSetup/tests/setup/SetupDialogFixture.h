@@ -162,7 +162,7 @@ protected:
 
     // --- the dialog's parts, found as a person sees them ---
     static platform::ui::FlatTree* Tree(QDialog& dialog) {
-        return dialog.findChild<platform::ui::FlatTree*>();
+        return platform::ui::FirstDescendantOfType<platform::ui::FlatTree>(&dialog);
     }
     static std::vector<std::string> Entries(QDialog& dialog) {
         std::vector<std::string> texts;
@@ -180,7 +180,8 @@ protected:
         return static_cast<QLabel*>(DialogControl(dialog, kTitle))->text().toStdString();
     }
     static QWidget* Page(QDialog& dialog) {
-        return DialogControl(dialog, kPageFrame)->findChild<platform::ui::TemplateDialog*>();
+        return platform::ui::FirstDescendantOfType<platform::ui::TemplateDialog>(
+            DialogControl(dialog, kPageFrame));
     }
     template <class T = QWidget>
     static T* PageControl(QDialog& dialog, int32_t id) {

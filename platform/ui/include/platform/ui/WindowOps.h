@@ -30,6 +30,27 @@ QWidget* ChildWindowById(const QWidget* parent, int32_t id);
 // Direct child widgets in creation order (the order the walks below follow).
 std::vector<QWidget*> ChildWindows(const QWidget* parent);
 QWidget* FirstChildWindow(const QWidget* parent);
+// Every descendant widget of type T, depth first. The program's widget classes carry no meta-object
+// of their own, so Qt's findChildren<T*> and qobject_cast<T*> would answer with any widget of
+// their nearest Qt base (a combo box's list for a grid); this checks the real type.
+template <class T>
+std::vector<T*> DescendantsOfType(const QWidget* parent) {
+    std::vector<T*> out;
+    if (!parent)
+        return out;
+    for (QWidget* child : parent->findChildren<QWidget*>())
+        if (T* typed = dynamic_cast<T*>(child))
+            out.push_back(typed);
+    return out;
+}
+template <class T>
+T* FirstDescendantOfType(const QWidget* parent) {
+    if (parent)
+        for (QWidget* child : parent->findChildren<QWidget*>())
+            if (T* typed = dynamic_cast<T*>(child))
+                return typed;
+    return nullptr;
+}
 QWidget* NextSiblingWindow(const QWidget* widget);
 QWidget* PreviousSiblingWindow(const QWidget* widget);
 QWidget* ParentWindow(const QWidget* widget);
