@@ -7,7 +7,9 @@
   TlsHttpServer(...)           threaded HTTP/1.1 server on 127.0.0.1, port 0, TLS optional,
                                TCP_NODELAY and a listen backlog of 128
   serve_until_stopped(server, lifetime)
-                               runs the server until SIGTERM/SIGINT or the lifetime ends
+                               runs the server until SIGTERM/SIGINT, the end of the lifetime or
+                               the end of the process that started it
+  when_parent_ends(stop)       calls stop() once the process that started this one is gone
 """
 
 import http.server
@@ -17,6 +19,7 @@ import signal
 import ssl
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_test_certs  # noqa: E402
@@ -105,11 +108,31 @@ class QuietHandler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
 
 
+# The process that started this one, taken before the peer announces its port: a test may end
+# as soon as it has read the port.
+STARTED_BY = os.getppid()
+
+
+def when_parent_ends(stop, poll_seconds=0.25):
+    """Calls stop() from a watcher thread once the process that started this one has ended (a
+    test program that crashed), so a peer never outlives its test by its whole lifetime and
+    holds the test runner's output pipe open."""
+
+    def watch():
+        while os.getppid() == STARTED_BY:
+            time.sleep(poll_seconds)
+        stop()
+
+    threading.Thread(target=watch, daemon=True).start()
+
+
 def serve_until_stopped(server, lifetime):
-    """Serves until SIGTERM, SIGINT or the end of the lifetime (seconds), then closes."""
+    """Serves until SIGTERM, SIGINT, the end of the lifetime (seconds) or the end of the parent
+    process, then closes."""
     stop = threading.Event()
     for sig in (signal.SIGTERM, signal.SIGINT):
         signal.signal(sig, lambda *_: stop.set())
+    when_parent_ends(stop.set)
     thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05},
                               daemon=True)
     thread.start()

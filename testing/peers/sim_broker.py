@@ -371,6 +371,8 @@ async def serve(args, scenario):
         stop = asyncio.get_running_loop().create_future()
         for sig in (signal.SIGTERM, signal.SIGINT):
             asyncio.get_running_loop().add_signal_handler(sig, stop.cancel)
+        loop = asyncio.get_running_loop()
+        peerlib.when_parent_ends(lambda: loop.call_soon_threadsafe(stop.cancel))
         try:
             await asyncio.wait_for(stop, timeout=args.lifetime)
         except (asyncio.TimeoutError, asyncio.CancelledError):

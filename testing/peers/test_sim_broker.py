@@ -15,6 +15,7 @@ import ssl
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import urllib.parse
 
@@ -274,6 +275,33 @@ class SimBrokerProcess(unittest.TestCase):
             b.admin("maintenance", {"on": False})
         header, _ = b.post("login/Login", {"loginId": "tr04", "password": "pw"}, "tr04")
         self.assertEqual(b"OK", header[b"status"])
+
+
+class ParentEnds(unittest.TestCase):
+    def test_a_broker_whose_test_program_died_stops_and_saves_its_state(self):
+        # A test program that crashes never stops its broker: the broker notices its parent is
+        # gone and stops as on SIGTERM (saving its state) instead of living out its lifetime.
+        with tempfile.TemporaryDirectory() as folder:
+            peerlib.make_certs(folder)
+            saved = os.path.join(folder, "broker-state")
+            broker = [sys.executable, os.path.join(HERE, "sim_broker.py"),
+                      "--cert", os.path.join(folder, "localhost.pem"),
+                      "--key", os.path.join(folder, "localhost.key"),
+                      "--scenario", json.dumps(SCENARIO), "--lifetime", "600", "--state", saved]
+            parent = subprocess.Popen(["sh", "-c", 'exec "$@" & wait', "sh"] + broker,
+                                      stdout=subprocess.PIPE, text=True)
+            try:
+                self.assertTrue(parent.stdout.readline().startswith("PORT "))
+                parent.kill()
+                parent.wait(DEADLINE)
+                # The broker's end closes the pipe it shares with the parent.
+                reader = threading.Thread(target=parent.stdout.read, daemon=True)
+                reader.start()
+                reader.join(DEADLINE)
+                self.assertFalse(reader.is_alive(), "the broker outlived its parent")
+                self.assertTrue(os.path.exists(saved))
+            finally:
+                parent.stdout.close()
 
 
 def read_ini(path):
