@@ -173,3 +173,16 @@ TEST(AddinText, HelpersCases) {
 }
 
 }  // namespace
+
+// The shipped code file knows every modification text the order-change page of the function
+// chooser writes, the price-and-amount one with its half-width "&" as the page writes it.
+TEST(ShippedCodeFile, KnowsEveryModificationTheChangePageWrites) {
+    rss::CMasterManager master;
+    master.SetProgramFolder(KX_RESOURCES_DIR);
+    master.ReloadMasterFiles();
+    const std::pair<const char*, const char*> cases[] = {
+        {"価格", "0"}, {"数量", "1"}, {"価格&数量", "2"}, {"価格＆数量", "2"}, {"有効期限", "3"}};
+    for (const auto& [text, code] : cases) {
+        EXPECT_EQ(master.GetCodeToStr("注文変更", text, true), code) << text;
+    }
+}
