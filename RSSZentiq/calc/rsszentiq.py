@@ -40,6 +40,7 @@ from com.sun.star.container import NoSuchElementException
 from com.sun.star.document import XDocumentEventListener
 from com.sun.star.sheet import XActivationEventListener
 from com.sun.star.util import XChangesListener
+from com.sun.star.view import XSelectionChangeListener
 from com.sun.star.frame import FeatureStateEvent, XDispatch, XDispatchProvider
 from com.sun.star.lang import XInitialization, XServiceInfo, XServiceName
 from com.sun.star.sheet import XVolatileResult
@@ -239,7 +240,11 @@ class Link:
 LINK = Link()
 
 # What the process asks of Calc; answered on Calc's main thread with {"reply": id, ...}.
-REQUESTS = ("read", "readblock", "find", "findcall", "sheets", "calculation", "screen", "refresh")
+REQUESTS = ("read", "readblock", "find", "findcall", "sheets", "calculation", "screen", "refresh",
+            "selection", "select", "formula")
+# Error codes of a formula Calc could not compile (501 to 512) or whose function it does not know
+# (525, #NAME?): a formula written with one of them is taken back.
+REFUSED_FORMULA_ERRORS = set(range(501, 513)) | {525}
 
 
 # --- values ---------------------------------------------------------------------------------
@@ -565,6 +570,109 @@ class SheetWatcher(unohelper.Base, XChangesListener, XActivationEventListener):
         pass
 
 
+def selection_of(model, uid):
+    """The range selected in a document's view (the first of several), as the process reads it."""
+    controller = model.getCurrentController()
+    selected = controller.getSelection() if controller is not None else None
+    if selected is not None and hasattr(selected, "getRangeAddresses"):
+        addresses = selected.getRangeAddresses()
+        address = addresses[0] if addresses else None
+    elif selected is not None and hasattr(selected, "getRangeAddress"):
+        address = selected.getRangeAddress()
+    else:
+        address = None
+    if address is None:
+        return {"found": False}
+    text = absolute_address(address.StartColumn, address.StartRow)
+    if (address.StartColumn, address.StartRow) != (address.EndColumn, address.EndRow):
+        text += ":" + absolute_address(address.EndColumn, address.EndRow)
+    return {"found": True, "document": uid or runtime_uid(model),
+            "sheet": model.Sheets.getByIndex(address.Sheet).Name, "address": text}
+
+
+def select_range(model, sheet_name, address):
+    """Shows the document, makes the sheet active and selects the range."""
+    if not model.Sheets.hasByName(sheet_name):
+        return False
+    controller = model.getCurrentController()
+    if controller is None:
+        return False
+    sheet = model.Sheets.getByName(sheet_name)
+    try:
+        controller.getFrame().activate()
+    except Exception:
+        pass
+    controller.setActiveSheet(sheet)
+    return bool(controller.select(sheet.getCellRangeByName(address)))
+
+
+def write_formula(model, sheet_name, address, formula):
+    """Sets a cell's API formula; one Calc cannot compile, or whose function it does not know, is
+    taken back (the cell keeps what it held) and answers False."""
+    from com.sun.star.table.CellContentType import EMPTY, FORMULA, TEXT, VALUE
+    if not model.Sheets.hasByName(sheet_name):
+        return False
+    sheet = model.Sheets.getByName(sheet_name)
+    cell = sheet.getCellRangeByName(address)
+    kind = cell.getType()
+    held = (cell.getFormula() if kind == FORMULA else cell.getString() if kind == TEXT
+            else cell.getValue())
+    cell.setFormula(formula)
+    if cell.getType() == FORMULA and cell.getError() not in REFUSED_FORMULA_ERRORS:
+        return True
+    if kind == FORMULA:
+        cell.setFormula(held)
+    elif kind == TEXT:
+        cell.setString(held)
+    elif kind == VALUE:
+        cell.setValue(held)
+    else:
+        cell.clearContents(1 | 2 | 4 | 16)  # values, dates, texts, formulas
+    return False
+
+
+class SelectionWatcher(unohelper.Base, XSelectionChangeListener):
+    """While the process's reference window is up, every selection the user makes in a document
+    is forwarded to it ("selection")."""
+
+    def __init__(self):
+        self.views = []
+
+    def watch(self, ctx, on):
+        for view in self.views:
+            try:
+                view.removeSelectionChangeListener(self)
+            except Exception:
+                pass
+        self.views = []
+        if not on:
+            return
+        desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+        components = desktop.getComponents().createEnumeration()
+        while components.hasMoreElements():
+            model = components.nextElement()
+            if hasattr(model, "Sheets") and model.getCurrentController() is not None:
+                view = model.getCurrentController()
+                view.addSelectionChangeListener(self)
+                self.views.append(view)
+
+    def selectionChanged(self, event):
+        try:
+            model = event.Source.getModel()
+            answer = selection_of(model, runtime_uid(model))
+        except Exception:
+            return
+        if answer.get("found"):
+            answer.pop("found")
+            answer["op"] = "selection"
+            LINK.send(answer)
+
+    def disposing(self, source):
+        pass
+
+
+SELECTIONS = SelectionWatcher()
+
 _DOCUMENTS = []
 
 
@@ -732,6 +840,8 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             if "id" in message:
                 answer["reply"] = message["id"]
                 LINK.send(answer)
+        elif op == "watchselection":
+            SELECTIONS.watch(self.ctx, bool(message.get("on")))
         elif op == "down":
             for live in list(self.live.values()):
                 live.publish(None)
@@ -806,6 +916,13 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             active = controller.getActiveSheet().Name if controller else sheets.ElementNames[0]
             visible = [n for n in sheets.ElementNames if sheets.getByName(n).IsVisible]
             return {"active": active, "visible": visible}
+        if op == "selection":
+            return selection_of(model, message.get("document"))
+        if op == "select":
+            return {"done": select_range(model, message.get("sheet", ""), message.get("address", ""))}
+        if op == "formula":
+            return {"taken": write_formula(model, message.get("sheet", ""),
+                                           message.get("address", ""), message.get("formula", ""))}
         if op == "calculation":
             model.enableAutomaticCalculation(bool(message.get("automatic", True)))
         elif op == "screen":

@@ -499,5 +499,75 @@ TEST_F(LinkTest, ALargeBlockTravelsInPiecesWithinTheLineLimit) {
     EXPECT_GT(pieces, 1);
 }
 
+// The chooser's requests: the formula goes to Calc in its API syntax (the same in every locale)
+// and Calc's "taken" is the answer; the selection Calc reports arrives with its document, and
+// selection messages reach the watcher only while one is set.
+TEST_F(LinkTest, TheChoosersFormulaSelectionAndSelectRequests) {
+    using platform::sheet::CallArgument;
+    using platform::sheet::ParseReferenceText;
+    const platform::sheet::FunctionCall call{
+        "fxoneorder",
+        {CallArgument::Literal("a \"b\""), *ParseReferenceText("B3"),
+         *ParseReferenceText("Sheet2!B3:D9"), *ParseReferenceText("'My sheet'!C1"),
+         CallArgument::Empty()}};
+    EXPECT_EQ(ApiFormula(call),
+              "=COM.ZENTIQ.RSS.FUNCTIONS.FXONEORDER(\"a \"\"b\"\"\";B3;$Sheet2.B3:D9;$'My "
+              "sheet'.C1;)");
+
+    std::vector<QJsonObject> asked;
+    bool taken = true;
+    QObject::connect(&calc, &QLocalSocket::readyRead, [&] {
+        while (calc.canReadLine()) {
+            const QJsonObject request = QJsonDocument::fromJson(calc.readLine()).object();
+            asked.push_back(request);
+            QJsonObject answer{{"reply", request.value("id")}};
+            const QString op = request.value("op").toString();
+            if (op == "formula") {
+                answer.insert("taken", taken);
+            } else if (op == "selection") {
+                answer = QJsonObject{{"reply", request.value("id")},
+                                     {"found", true},
+                                     {"document", "9"},
+                                     {"sheet", "Sheet2"},
+                                     {"address", "$B$2:$C$4"}};
+            } else if (op == "select") {
+                answer.insert("done", true);
+            } else {
+                continue;  // pushed, not asked
+            }
+            calc.write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n");
+            calc.flush();
+        }
+    });
+    EXPECT_TRUE(host.writeFormulaNow({"Sheet1", 3, 1, "9"}, call));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].value("formula").toString().toStdString(), ApiFormula(call));
+    EXPECT_EQ(asked[0].value("address").toString(), "$D$2");
+    EXPECT_EQ(asked[0].value("document").toString(), "9");
+    taken = false;
+    EXPECT_FALSE(host.writeFormulaNow({"Sheet1", 3, 1, "9"}, call));
+
+    const auto active = host.activeCell("9");
+    ASSERT_TRUE(active.has_value());
+    EXPECT_EQ(*active, (platform::sheet::CellRef{"Sheet2", 1, 1, "9"}));
+    EXPECT_EQ(host.selection("9")->lastRow, 3);
+    EXPECT_TRUE(host.selectRange({{"Sheet1", 3, 1, "9"}, 3, 1}));
+    EXPECT_EQ(asked.back().value("address").toString(), "$D$2");
+
+    std::vector<platform::sheet::RangeRef> heard;
+    const QByteArray selected = R"({"op":"selection","document":"9","sheet":"S","address":"$A$1"})"
+                                "\n";
+    host.watchSelection([&](const platform::sheet::RangeRef& range) { heard.push_back(range); });
+    send(calc, selected);
+    ASSERT_TRUE(loop.runUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard[0].first, (platform::sheet::CellRef{"S", 0, 0, "9"}));
+    host.watchSelection(nullptr);
+    send(calc, selected);
+    loop.runUntil([&] { return asked.size() > 100; }, 100);  // time for a wrong delivery
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(asked.back().value("op").toString(), "watchselection");
+    EXPECT_FALSE(asked.back().value("on").toBool());
+}
+
 }  // namespace
 }  // namespace rss::calc

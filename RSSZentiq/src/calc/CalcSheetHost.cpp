@@ -522,6 +522,13 @@ void CalcSheetHost::handle(const QJsonObject& message, std::function<void(QJsonO
             command->second();
         }
         reply(QJsonObject{{"value", ToWire(CellValue::Number(command != commands_.end()))}});
+    } else if (op == "selection") {
+        if (selectionWatcher_) {
+            if (auto range =
+                    RangeFromWire(message, message.value("document").toString().toStdString())) {
+                selectionWatcher_(*range);
+            }
+        }
     } else if (op == "event") {
         const QString name = message.value("name").toString();
         platform::sheet::SheetEvent event;
@@ -635,6 +642,86 @@ void CalcSheetHost::unsubscribe(const QString& calcTopic) {
             topicHandlers_.lastListener(topic);
         }
     }
+}
+
+}  // namespace rss::calc
+
+namespace rss::calc {
+
+std::string ApiFormula(const platform::sheet::FunctionCall& call) {
+    using Kind = platform::sheet::CallArgument::Kind;
+    std::string out = "=COM.ZENTIQ.RSS.FUNCTIONS." + Upper(call.function) + "(";
+    for (size_t i = 0; i < call.arguments.size(); ++i) {
+        const platform::sheet::CallArgument& argument = call.arguments[i];
+        if (i > 0) {
+            out += ";";
+        }
+        if (argument.kind == Kind::Literal) {
+            out += platform::sheet::QuotedText(argument.text);
+        } else if (argument.kind == Kind::Reference) {
+            if (!argument.sheet.empty()) {
+                out += "$" + platform::sheet::SheetPrefix(argument.sheet) + ".";
+            }
+            out += platform::sheet::RangeText(argument.reference);
+        }
+    }
+    return out + ")";
+}
+
+std::optional<CellRef> CalcSheetHost::activeCell(std::string_view document) const {
+    auto range = selection(document);
+    if (!range) {
+        return std::nullopt;
+    }
+    return range->first;
+}
+
+std::optional<platform::sheet::RangeRef> CalcSheetHost::selection(std::string_view document) const {
+    QJsonObject message{{"op", "selection"}};
+    if (!document.empty()) {
+        message.insert("document",
+                       QString::fromUtf8(document.data(), static_cast<qsizetype>(document.size())));
+    }
+    auto answer = ask(std::move(message));
+    if (!answer || !answer->value("found").toBool()) {
+        return std::nullopt;
+    }
+    return RangeFromWire(*answer, answer->value("document").toString().toStdString());
+}
+
+bool CalcSheetHost::selectRange(const platform::sheet::RangeRef& range) {
+    QString address =
+        QString::fromStdString(platform::sheet::FormatA1(range.first.column, range.first.row));
+    if (!range.isSingleCell()) {
+        address += ":" + QString::fromStdString(
+                             platform::sheet::FormatA1(range.lastColumn, range.lastRow));
+    }
+    QJsonObject message{{"op", "select"},
+                        {"sheet", QString::fromStdString(range.first.sheet)},
+                        {"address", address}};
+    if (!range.first.document.empty()) {
+        message.insert("document", QString::fromStdString(range.first.document));
+    }
+    auto answer = ask(std::move(message));
+    return answer && answer->value("done").toBool();
+}
+
+void CalcSheetHost::watchSelection(std::function<void(const platform::sheet::RangeRef&)> handler) {
+    const bool on = static_cast<bool>(handler);
+    selectionWatcher_ = std::move(handler);
+    link_->broadcast(QJsonObject{{"op", "watchselection"}, {"on", on}});
+}
+
+bool CalcSheetHost::writeFormulaNow(const CellRef& cell,
+                                    const platform::sheet::FunctionCall& call) {
+    QJsonObject message = WireCell(cell);
+    message.insert("op", "formula");
+    message.insert("formula", QString::fromStdString(ApiFormula(call)));
+    if (!cell.document.empty()) {
+        message.insert("document", QString::fromStdString(cell.document));
+    }
+    auto answer = ask(std::move(message));
+    return answer && answer->value("taken").toBool();
 }
 
 }  // namespace rss::calc

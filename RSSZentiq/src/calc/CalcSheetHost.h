@@ -39,6 +39,10 @@ namespace rss::calc {
 // Wire values (see CalcLink.h) to and from the host's values.
 QJsonObject ToWire(const platform::sheet::CellValue& value);
 platform::sheet::CellValue CellValueFromWire(const QJsonObject& value);
+// The call in Calc's API formula syntax, the same in every locale: the add-in function by its
+// service and name ("=COM.ZENTIQ.RSS.FUNCTIONS.FXONEORDER("), ";" between arguments, texts with
+// a quote doubled, references B3, B3:D9, $Sheet2.B3 or $'My sheet'.B3.
+std::string ApiFormula(const platform::sheet::FunctionCall& call);
 platform::sheet::Argument ArgumentFromWire(const QJsonObject& value,
                                            platform::sheet::ArgumentKind kind,
                                            const std::string& document = {});
@@ -84,6 +88,16 @@ public:
     platform::sheet::CellValue listenTopic(const std::string& topic) override;
     void publishTopic(const std::string& topic, platform::sheet::CellValue value) override;
     void setTopicHandlers(platform::sheet::TopicHandlers handlers) override;
+    // The chooser's operations, each one request to Calc; the selection watcher is told by Calc
+    // ("selection" messages) while it is set.
+    std::optional<platform::sheet::CellRef> activeCell(std::string_view document) const override;
+    std::optional<platform::sheet::RangeRef> selection(std::string_view document) const override;
+    bool selectRange(const platform::sheet::RangeRef& range) override;
+    void watchSelection(std::function<void(const platform::sheet::RangeRef&)> handler) override;
+    // Sets the cell's API formula (ApiFormula) and answers whether Calc took it: a formula that
+    // does not compile, or names a function Calc does not know, is taken back.
+    bool writeFormulaNow(const platform::sheet::CellRef& cell,
+                         const platform::sheet::FunctionCall& call) override;
 
 private:
     struct Function {
@@ -118,6 +132,7 @@ private:
     std::map<QString, std::string> calcTopics_;              // Calc's result key -> topic
     std::map<std::string, std::set<QString>> topicResults_;  // topic -> Calc's result keys
     std::vector<std::string>* listening_ = nullptr;          // topics the running body listens to
+    std::function<void(const platform::sheet::RangeRef&)> selectionWatcher_;
 };
 
 }  // namespace rss::calc

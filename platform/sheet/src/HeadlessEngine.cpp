@@ -971,3 +971,68 @@ void HeadlessEngine::setTopicHandlers(TopicHandlers handlers) {
 }
 
 }  // namespace platform::sheet
+
+namespace platform::sheet {
+
+std::optional<RangeRef> HeadlessEngine::selection(std::string_view document) const {
+    std::string sheet = activeSheet_;
+    if (!document.empty() && document != bookOf(activeSheet_)) {
+        auto first = std::find_if(sheetOrder_.begin(), sheetOrder_.end(),
+                                  [&](const std::string& s) { return bookOf(s) == document; });
+        if (first == sheetOrder_.end()) {
+            return std::nullopt;
+        }
+        sheet = *first;
+    }
+    if (sheet.empty()) {
+        return std::nullopt;
+    }
+    RangeRef range;
+    if (auto found = selections_.find(sheet); found != selections_.end()) {
+        range = found->second;
+    } else {
+        range.first.sheet = sheet;
+    }
+    const CellRef shown = external(range.first);
+    range.first = shown;
+    return range;
+}
+
+std::optional<CellRef> HeadlessEngine::activeCell(std::string_view document) const {
+    auto range = selection(document);
+    if (!range) {
+        return std::nullopt;
+    }
+    return range->first;
+}
+
+bool HeadlessEngine::selectRange(const RangeRef& range) {
+    const CellRef first = internal(range.first);
+    if (first.sheet.empty() ||
+        (!range.first.document.empty() && closed_.count(range.first.document))) {
+        return false;
+    }
+    RangeRef stored = range;
+    stored.first = first;
+    selections_[first.sheet] = stored;
+    if (activeSheet_ != first.sheet) {
+        activeSheet_ = first.sheet;
+        raise(event(SheetEvent::Kind::SheetActivate, first.sheet, std::nullopt));
+    }
+    if (selectionWatcher_) {
+        RangeRef shown = stored;
+        shown.first = external(first);
+        selectionWatcher_(shown);
+    }
+    return true;
+}
+
+void HeadlessEngine::watchSelection(std::function<void(const RangeRef&)> handler) {
+    selectionWatcher_ = std::move(handler);
+}
+
+bool HeadlessEngine::writeFormulaNow(const CellRef& cell, const FunctionCall& call) {
+    return enter(cell, FormulaAsTyped(call)).ok();
+}
+
+}  // namespace platform::sheet

@@ -574,3 +574,46 @@ TEST(SheetValueTest, AddressesReadAndWriteInA1Form) {
 
 }  // namespace
 }  // namespace platform::sheet
+
+namespace platform::sheet {
+namespace {
+
+// The chooser's reach: the active cell follows what is selected, a written call arrives at the
+// function as the arguments it was built from, and a call the engine cannot read is refused.
+TEST_F(EngineTest, AFunctionCallWrittenNowArrivesAsItsArgumentsInTheSelectedCell) {
+    ASSERT_TRUE(engine.addSheet("It's data"));
+    Enter("A1", "100", "Data");
+    Enter("B2", "7", "It's data");
+    std::vector<RangeRef> heard;
+    engine.watchSelection([&](const RangeRef& range) { heard.push_back(range); });
+    EXPECT_EQ(engine.activeCell({}), At("A1"));
+    ASSERT_TRUE(engine.selectRange(RangeRef{At("D4"), 3, 3}));
+    ASSERT_EQ(heard.size(), 1u);
+    const auto target = engine.activeCell({});
+    ASSERT_EQ(target, At("D4"));
+
+    auto ref = [](const char* text) { return *ParseReferenceText(text); };
+    const FunctionCall call{"PROBE",
+                            {CallArgument::Literal("say \"hi\""), CallArgument::Empty(),
+                             CallArgument::Empty(), ref("'It''s data'!B2"), ref("Data!A1:A2")}};
+    calls.clear();
+    ASSERT_TRUE(engine.writeFormulaNow(*target, call));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0],
+              "Sheet1!$D$4 | text:say \"hi\" | missing | missing | ref:It's data!$B$2=7 | "
+              "table:[100;][;]");
+    EXPECT_EQ(engine.readCell(At("D4"))->formula, FormulaAsTyped(call));
+
+    // A function name the grammar cannot read leaves the cell as it was.
+    EXPECT_FALSE(engine.writeFormulaNow(At("D4"), FunctionCall{"NO SUCH", {}}));
+    EXPECT_EQ(engine.readCell(At("D4"))->formula, FormulaAsTyped(call));
+    // Another sheet selected is active with its own selection; an unknown one is refused.
+    ASSERT_TRUE(engine.selectRange(RangeRef{At("B2", "Data"), 3, 4}));
+    EXPECT_EQ(engine.activeSheet(), "Data");
+    EXPECT_EQ(engine.selection({})->lastRow, 4);
+    EXPECT_FALSE(engine.selectRange(RangeRef{At("B2", "Nowhere"), 1, 1}));
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+}  // namespace
+}  // namespace platform::sheet

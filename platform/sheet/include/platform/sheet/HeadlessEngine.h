@@ -100,6 +100,14 @@ public:
     CellValue listenTopic(const std::string& topic) override;
     void publishTopic(const std::string& topic, CellValue value) override;
     void setTopicHandlers(TopicHandlers handlers) override;
+    // A sheet's selection starts as its cell A1; selectRange is also how a test selects as a
+    // user does (the watcher hears it). A document given empty is the workbook last activated.
+    std::optional<CellRef> activeCell(std::string_view document) const override;
+    std::optional<RangeRef> selection(std::string_view document) const override;
+    bool selectRange(const RangeRef& range) override;
+    void watchSelection(std::function<void(const RangeRef&)> handler) override;
+    // Enters FormulaAsTyped of the call; false when it does not parse or the sheet is unknown.
+    bool writeFormulaNow(const CellRef& cell, const FunctionCall& call) override;
 
 private:
     struct Cell;
@@ -164,6 +172,8 @@ private:
     std::vector<std::pair<std::string, CellValue>> deferredPublishes_;
     std::vector<SheetEvent> deferredEvents_;
     size_t evaluations_ = 0;
+    std::map<std::string, RangeRef> selections_;  // by internal sheet name, sheets internal
+    std::function<void(const RangeRef&)> selectionWatcher_;
 };
 
 }  // namespace platform::sheet

@@ -36,6 +36,10 @@
 //   the Refresh command's FORMULA.FIND walk and re-entry      -> reenterFormulas: one request
 //   workbooks (the [book]sheet text of the add-in's tasks)     -> CellRef::document, SheetEvent::
 //       document: a write goes to the document its cell names
+//   ACTIVE.CELL, Range.Select, the kit's reference dialog      -> activeCell, selectRange,
+//       selection and watchSelection (the function chooser's "セル参照" window follows them)
+//   Range.FormulaLocal set by the function chooser             -> writeFormulaNow: the call is
+//       rendered in the host's own syntax (Calc: its API formula, with ";" and "$Sheet.B3")
 //
 // Gaps against Excel, which the add-in's Parts work around:
 //   - argument choice lists are not offered by Calc's Function Wizard: they come from the add-in's
@@ -60,6 +64,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sheet/FunctionCall.h"
 #include "platform/sheet/SheetValue.h"
 
 // Everything declared below is this library's exported interface.
@@ -191,6 +196,23 @@ public:
     // calculation when one runs). A topic nobody listens to keeps the value for its first cell.
     virtual void publishTopic(const std::string& topic, CellValue value) = 0;
     virtual void setTopicHandlers(TopicHandlers handlers) = 0;
+
+    // The function chooser's reach into the sheets. A document given empty is the document of
+    // the call, event or command being handled (the one whose toolbar ran the chooser).
+    // The active cell (the cell cursor) of the document's active sheet, with its document;
+    // nullopt when the document is unknown or shows no sheet.
+    virtual std::optional<CellRef> activeCell(std::string_view document) const = 0;
+    // The range selected in the document, with its sheet and document; nullopt as above.
+    virtual std::optional<RangeRef> selection(std::string_view document) const = 0;
+    // Makes the range's sheet active in its document and selects the range; false when the
+    // document or sheet does not exist.
+    virtual bool selectRange(const RangeRef& range) = 0;
+    // While a handler is set, every selection the user makes (in any document) is passed to it;
+    // null stops.
+    virtual void watchSelection(std::function<void(const RangeRef&)> handler) = 0;
+    // Writes the call into the cell at once (not deferred), rendered in the host's own syntax,
+    // and says whether the host took it; a formula the host refuses leaves the cell as it was.
+    virtual bool writeFormulaNow(const CellRef& cell, const FunctionCall& call) = 0;
 };
 
 }  // namespace platform::sheet
