@@ -24,8 +24,8 @@ struct ScreenCase {
 // The screens of the menu that open as windows of the main window.
 const ScreenCase kScreens[] = {
     {"2001", "OrderEntry", false},     {"3003", "WorkingOrders", true},
-    {"3004", "Positions", false},      {"3005", "OrderInquiry", true},
-    {"3006", "Executions", false},     {"3009", "CashHistory", true},
+    {"3004", "Positions", true},       {"3005", "OrderInquiry", true},
+    {"3006", "Executions", true},      {"3009", "CashHistory", true},
     {"3011", "DailyPrices", true},     {"3012", "ProductTerms", true},
     {"3014", "AccountInfo", true},     {"3015", "CommissionRank", true},
     {"3018", "TradingCalendar", true}, {"7001", "CustomerNotices", false},

@@ -141,8 +141,9 @@ inline void CheckGridFits(CKXGrid& grid, int32_t headerRows, std::vector<std::st
     int32_t width = 0;
     for (int32_t c = 1; c <= core.colCount(); ++c)
         width += core.shownColWidth(c);
+    // The rows' height takes in the header row (row 0) above the body, which shares the room.
     int32_t height = 0;
-    for (int32_t r = 1; r <= core.rowCount(); ++r)
+    for (int32_t r = 0; r <= core.rowCount(); ++r)
         height += core.shownRowHeight(r);
     const QSize room = grid.viewport()->size();
     if (!sidewaysScroll && (width > room.width() || grid.horizontalScrollBar()->isVisible()))
