@@ -227,7 +227,17 @@ void FieldMap::settle() const {
     replaced.reserve(pendingCount);
     std::size_t sorted = 0;
     const std::size_t sortedLimit = pendingFrom_;
+    // The first eight bytes of names[sorted], the next stored name to merge.
+    uint64_t sortedPrefix = sortedLimit != 0 ? name_order::prefixOf(names[0]) : 0;
+    // The fields are gathered in name order, from places all over the arrays: fetching the
+    // ones a few steps ahead keeps several of those reads in flight instead of one at a time.
+    constexpr std::size_t kAhead = 16;
     for (std::size_t p = 0; p < pendingCount; ++p) {
+        if (p + kAhead < pendingCount) {
+            const std::size_t ahead = pendingFrom_ + order[p + kAhead];
+            __builtin_prefetch(&names[ahead], 1);
+            __builtin_prefetch(&values_[ahead]);
+        }
         const std::size_t later = pendingFrom_ + order[p];
         const uint64_t prefix = keys[p].prefix;
         if (p + 1 != pendingCount && keys[p + 1].prefix == prefix &&
@@ -237,16 +247,17 @@ void FieldMap::settle() const {
         }
         // The names' first eight bytes settle most comparisons without reading the names.
         while (sorted != sortedLimit) {
-            const uint64_t sortedPrefix = name_order::prefixOf(names[sorted]);
             if (sortedPrefix > prefix ||
-                (sortedPrefix == prefix && !nameBefore(names[sorted], names[later]))) {
+                (sortedPrefix == prefix && !(names[sorted] < names[later]))) {
                 break;
             }
             mergedNames.push_back(std::move(names[sorted]));
             mergedValues.push_back(values_[sorted++]);
+            sortedPrefix = sorted != sortedLimit ? name_order::prefixOf(names[sorted]) : 0;
         }
-        if (sorted != sortedLimit && names[sorted] == names[later]) {
+        if (sorted != sortedLimit && sortedPrefix == prefix && names[sorted] == names[later]) {
             replaced.push_back(values_[sorted++]);
+            sortedPrefix = sorted != sortedLimit ? name_order::prefixOf(names[sorted]) : 0;
         }
         mergedNames.push_back(std::move(names[later]));
         mergedValues.push_back(values_[later]);

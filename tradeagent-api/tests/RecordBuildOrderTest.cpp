@@ -11,6 +11,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kxtest/CpuTime.h"
@@ -50,67 +51,76 @@ std::string lastLines(const std::string& log) {
 
 // Random operations on a record and on the model, with the record read back in every way
 // after each read operation. Names come from a small pool, so sets repeat names (in and out of
-// order) and removes hit; runs of sets without a read in between are common.
+// order) and removes hit; runs of sets without a read in between are common. One pool mixes
+// names of every kind; in the other the names share their beginning and differ in a few
+// digits, as the members of one reply do.
 TEST(RecordBuildOrder, RecordAgreesWithAnOrderedMapUnderRandomOperations) {
-    std::vector<std::string> pool;
+    std::vector<std::string> mixed;
     for (const char* stem : {"a", "b", "ab", "B", "z", "日本", "m", "", "settlementPrice",
                              "settlementPrice_", "settleme"}) {
         for (int i = 0; i < 6; ++i) {
-            pool.push_back(std::string(stem) + (i ? std::to_string(i * 7) : ""));
+            mixed.push_back(std::string(stem) + (i ? std::to_string(i * 7) : ""));
         }
     }
     // Names that differ only past their eighth byte or by a zero byte, and bytes above 0x7F.
-    pool.push_back(std::string("settleme\0", 9));
-    pool.push_back(std::string("ab\0c", 4));
-    pool.push_back("\xff\xfe");
-    for (const unsigned seed : {1u, 2u, 3u, 20261214u}) {
-        std::mt19937 rng(seed);
-        auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
-        MappedRecordData record;
-        Model model;
-        std::string log;  // the operations so far, for the failure message
-        for (int step = 0; step < 4000; ++step) {
-            const std::string& name = pool[pick(pool.size())];
-            const std::size_t op = pick(100);
-            if (op < 55) {
-                const std::string value = std::to_string(step);
-                record.setFieldValue(name, value);
-                model[name] = value;
-                log += "set " + name + "=" + value + "\n";
-                continue;
+    mixed.push_back(std::string("settleme\0", 9));
+    mixed.push_back(std::string("ab\0c", 4));
+    mixed.push_back("\xff\xfe");
+    std::vector<std::string> numbered = {"px"};
+    for (int i = 0; i < 60; ++i) {
+        numbered.push_back("px" + std::to_string(i * 13 % 1000));
+    }
+    for (const auto& pool : {mixed, numbered}) {
+        for (const unsigned seed : {1u, 2u, 3u, 20261214u}) {
+            std::mt19937 rng(seed);
+            auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+            MappedRecordData record;
+            Model model;
+            std::string log;  // the operations so far, for the failure message
+            for (int step = 0; step < 4000; ++step) {
+                const std::string& name = pool[pick(pool.size())];
+                const std::size_t op = pick(100);
+                if (op < 55) {
+                    const std::string value = std::to_string(step);
+                    record.setFieldValue(name, value);
+                    model[name] = value;
+                    log += "set " + name + "=" + value + "\n";
+                    continue;
+                }
+                if (op < 65) {
+                    record.removeField(name);
+                    model.erase(name);
+                    log += "remove " + name + "\n";
+                    continue;
+                }
+                if (op < 67) {
+                    record.removeAllFields();
+                    model.clear();
+                    log += "clear\n";
+                    continue;
+                }
+                if (op < 70) {
+                    // A copy taken between reads holds the same fields and lives on its own.
+                    MappedRecordData copy(record);
+                    copy.setFieldValue("copy-only", "x");
+                    Model expected = model;
+                    expected["copy-only"] = "x";
+                    ASSERT_EQ(contentOf(copy), contentOf(expected))
+                        << pool[1] << " seed " << seed << lastLines(log);
+                    log += "copy\n";
+                    continue;
+                }
+                const auto found = model.find(name);
+                const RefCountedPtr<FieldValue> value = record.getFieldValue(name);
+                ASSERT_EQ(value ? value->asString() : "<none>",
+                          found == model.end() ? "<none>" : found->second)
+                    << pool[1] << " seed " << seed << " get " << name << lastLines(log);
+                ASSERT_EQ(record.hasField(name), found != model.end());
+                ASSERT_EQ(record.getFieldCount(), static_cast<int32_t>(model.size()));
+                ASSERT_EQ(contentOf(record), contentOf(model))
+                    << pool[1] << " seed " << seed << lastLines(log);
+                log += "read " + name + "\n";
             }
-            if (op < 65) {
-                record.removeField(name);
-                model.erase(name);
-                log += "remove " + name + "\n";
-                continue;
-            }
-            if (op < 67) {
-                record.removeAllFields();
-                model.clear();
-                log += "clear\n";
-                continue;
-            }
-            if (op < 70) {
-                // A copy taken between reads holds the same fields and lives on its own.
-                MappedRecordData copy(record);
-                copy.setFieldValue("copy-only", "x");
-                Model expected = model;
-                expected["copy-only"] = "x";
-                ASSERT_EQ(contentOf(copy), contentOf(expected))
-                    << "seed " << seed << lastLines(log);
-                log += "copy\n";
-                continue;
-            }
-            const auto found = model.find(name);
-            const RefCountedPtr<FieldValue> value = record.getFieldValue(name);
-            ASSERT_EQ(value ? value->asString() : "<none>",
-                      found == model.end() ? "<none>" : found->second)
-                << "seed " << seed << " get " << name << lastLines(log);
-            ASSERT_EQ(record.hasField(name), found != model.end());
-            ASSERT_EQ(record.getFieldCount(), static_cast<int32_t>(model.size()));
-            ASSERT_EQ(contentOf(record), contentOf(model)) << "seed " << seed << lastLines(log);
-            log += "read " + name + "\n";
         }
     }
 }
@@ -145,16 +155,18 @@ protected:
     JsonMessageParser parser{&cache};
 };
 
-// Objects large enough to be sorted by the merge sort, with repeated names: every record holds
-// the last value of each name, in name order. The same object twice in a row takes the order
-// found for the first.
+// Objects large enough to be sorted rather than placed one by one (and one of thousands of
+// members, sorted with the widest digits), with repeated names: every record holds the last
+// value of each name, in name order. The same object twice in a row takes the order found for
+// the first.
 TEST_F(RecordBuildOrderParser, LargeObjectsKeepTheLastOfEachNameInAnyOrder) {
-    for (const unsigned seed : {1u, 2u, 3u}) {
+    for (const auto& [members, names, seed] :
+         {std::tuple{300, 120, 1u}, {300, 120, 2u}, {300, 120, 3u}, {12000, 5000, 4u}}) {
         std::mt19937 rng(seed);
         std::string object = "{";
         Model model;
-        for (int i = 0; i < 300; ++i) {
-            const std::string name = memberName(static_cast<int>(rng() % 120));
+        for (int i = 0; i < members; ++i) {
+            const std::string name = memberName(static_cast<int>(rng() % names));
             object += (i ? "," : "") + ("\"" + name + "\":\"" + std::to_string(i) + "\"");
             model[name] = std::to_string(i);
         }
