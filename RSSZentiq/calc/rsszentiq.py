@@ -715,14 +715,14 @@ def null_date(document):
 def refresh_formulas(model, texts):
     """The Refresh command's work in one pass over the active sheet: every formula that holds one
     of texts (as typed, without regard to case) and is not part of an array formula is entered
-    again, so Calc calculates it anew; the view does not redraw meanwhile. The number of cells
-    entered."""
+    again, so Calc calculates it anew; the view does not redraw meanwhile. The cells entered, as
+    (sheet, absolute address)."""
     controller = model.getCurrentController()
     if controller is None:
-        return 0
+        return []
     sheet = controller.getActiveSheet()
     wanted = [t.upper() for t in texts if t]
-    entered = 0
+    entered = []
     model.lockControllers()
     try:
         cells = sheet.queryContentCells(16).getCells().createEnumeration()
@@ -734,7 +734,8 @@ def refresh_formulas(model, texts):
                 found.append(cell)
         for cell in found:
             cell.setFormula(cell.getFormula())
-            entered += 1
+            address = cell.getCellAddress()
+            entered.append((sheet.Name, absolute_address(address.Column, address.Row)))
         model.calculate()
     finally:
         model.unlockControllers()
@@ -910,12 +911,14 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
                                         message.get("function", ""), passed)
             return {"cell": {"sheet": found[0], "address": found[1]} if found else None}
         if op == "refresh":
-            return {"count": refresh_formulas(model, message.get("texts", []))}
+            entered = refresh_formulas(model, message.get("texts", []))
+            return {"count": len(entered),
+                    "cells": [{"sheet": sheet, "address": address} for sheet, address in entered]}
         if op == "sheets":
             controller = model.getCurrentController()
             active = controller.getActiveSheet().Name if controller else sheets.ElementNames[0]
             visible = [n for n in sheets.ElementNames if sheets.getByName(n).IsVisible]
-            return {"active": active, "visible": visible}
+            return {"active": active, "visible": visible, "current": current_document(self.ctx)}
         if op == "selection":
             return selection_of(model, message.get("document"))
         if op == "select":

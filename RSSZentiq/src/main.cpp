@@ -38,6 +38,7 @@
 #include "app/AddinLifetime.h"
 #include "app/AddinWindows.h"
 #include "app/CVOSRSSApp.h"
+#include "app/InquiryFunctions.h"
 #include "app/LiveFeed.h"
 #include "app/ProgramChannel.h"
 #include "app/ReplyOutput.h"
@@ -228,6 +229,9 @@ int main(int argc, char** argv) {
                 lifetime.ProgramGone();
             });
         });
+    }
+    if (program) {
+        rss::SetInquiryBodies(app, host, *program);
     }
     if (!app.OnAddInOpen()) {
         std::cerr << "RSSZentiq: the function table did not register\n";

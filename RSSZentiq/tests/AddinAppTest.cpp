@@ -55,6 +55,7 @@ public:
     bool IsRequestAreaOpen() const override { return open; }
     void SendConnectRequests() override { calls.push_back("connect requests"); }
     void InvalidateMargin() override { calls.push_back("margin"); }
+    void RefreshLists() override { calls.push_back("lists"); }
     void DropRequestTasks() override { calls.push_back("drop requests"); }
     void DropCellTasks(const std::string& document) override {
         calls.push_back("drop cells of " + document);
@@ -291,7 +292,7 @@ TEST_F(AddinAppTest, RefreshReentersEachMatchingFormulaOnceWithTheScreenOff) {
     EXPECT_TRUE(refreshingDuringCall);
     EXPECT_FALSE(app->refreshing());
     EXPECT_EQ(engine.screenUpdating(), ScreenUpdating::On);
-    EXPECT_EQ(channel.calls, (std::vector<std::string>{"open", "margin"}));
+    EXPECT_EQ(channel.calls, (std::vector<std::string>{"open", "lists", "margin"}));
 }
 
 // The host's walk: a text with its parenthesis never finds a longer name, and a cell of an array
@@ -303,7 +304,9 @@ TEST_F(AddinAppTest, ReenteringMatchesWholeNamesAndSkipsArrayFormulas) {
     calls.clear();
     EXPECT_EQ(engine.reenterFormulas({"FXMARKETINFO("}), 0u);
     EXPECT_EQ(engine.reenterFormulas({"FXORDERINFO("}), 0u);
-    EXPECT_EQ(engine.reenterFormulas({"fxmarketinfo2("}), 1u);
+    std::vector<CellRef> entered;
+    EXPECT_EQ(engine.reenterFormulas({"fxmarketinfo2("}, &entered), 1u);
+    EXPECT_EQ(entered, (std::vector<CellRef>{At("A1")}));
     EXPECT_EQ(calls, (std::map<std::string, int>{{"FXMARKETINFO2", 1}}));
 }
 
@@ -358,8 +361,8 @@ TEST_F(AddinAppTest, SheetAndWorkbookEventsRefreshWhileConnected) {
     engine.activateSheet("Sheet1");
     engine.activateSheet("Sheet2");
     EXPECT_EQ(calls, (std::map<std::string, int>{{"FXORDERINFO", 1}}));
-    EXPECT_EQ(channel.calls,
-              (std::vector<std::string>{"drop requests", "margin", "drop requests", "margin"}));
+    EXPECT_EQ(channel.calls, (std::vector<std::string>{"drop requests", "lists", "margin",
+                                                       "drop requests", "lists", "margin"}));
     EXPECT_FALSE(inWorkbookEventDuringCall);
     engine.openWorkbook();
     EXPECT_EQ(calls, (std::map<std::string, int>{{"FXORDERINFO", 2}}));

@@ -7,16 +7,20 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
 #include "BrokerStandIn.h"
 #include "RSSZentiq/core/OrderReplies.h"
 #include "app/AddinLifetime.h"
+#include "app/InquiryFunctions.h"
 #include "app/ProgramChannel.h"
 #include "app/ReplyOutput.h"
 #include "kxtest/QtLoop.h"
+#include "kxtest/TempDir.h"
 #include "platform/sheet/HeadlessEngine.h"
+#include "platform/ui/MessageBox.h"
 
 namespace program_channel_test {
 
@@ -211,6 +215,209 @@ TEST(ReplyOutputTest, ColumnsAndTheCalculationGuard) {
 }
 
 }  // namespace program_channel_test
+
+namespace inquiry_functions_test {
+
+using namespace std::chrono_literals;
+using namespace rss;
+using platform::sheet::CalculationMode;
+using platform::sheet::CellRef;
+using platform::sheet::CellValue;
+
+// The four inquiry functions in the headless engine, connected to the program's stand-in through
+// the process's channel, reply handling and output, as the process wires them.
+class InquiryFunctionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(process.channel(), nullptr) << process.error();
+        broker = std::make_unique<rsstest::BrokerStandIn>(*process.channel(), KX_RESOURCES_DIR);
+        broker->account.loginId = "demo001";
+        broker->AddOrder("1000000001", "USD/JPY");
+        broker->AddOrder("1000000002", "EUR/JPY").buySellType = "1";
+        broker->AddPosition("2000000001", "USD/JPY", "3", 2);
+        broker->AddPosition("2000000002", "EUR/JPY", "1", 1);
+        std::filesystem::copy_file(std::string(KX_RESOURCES_DIR) + "/RSS/DataDictionary.dat",
+                                   folder.file("DataDictionary.dat"));
+        channel = std::make_unique<ProgramChannel>(*process.channel());
+        app = std::make_unique<CVOSRSSApp>(engine, windows, *channel,
+                                           CVOSRSSApp::Options{folder.path(), folder.file("RSS")});
+        feed = std::make_unique<LiveFeed>(engine, app->topics());
+        output =
+            std::make_unique<ReplyOutput>(engine, *feed, app->topics(), ReplyOutput::Commands{});
+        channel->attachReplies(app->dictionary(), *output,
+                               {[] { return true; }, [](const std::string&) {},
+                                [](const std::string&) { return 0; }, [] {}});
+        SetInquiryBodies(*app, engine, *channel);
+        ASSERT_TRUE(app->OnAddInOpen());
+        ASSERT_TRUE(app->connected()) << channel->lastError();
+        // The connection's lists are in.
+        ASSERT_TRUE(platform::RunEventLoopUntil(
+            [&] {
+                return channel->window().Orders().size() == 2 &&
+                       channel->window().Positions().size() == 2;
+            },
+            10s));
+    }
+    static CellRef At(const char* address, const char* sheet = "Sheet1") {
+        CellRef cell = *platform::sheet::ParseA1(address);
+        cell.sheet = sheet;
+        return cell;
+    }
+    void Enter(const char* address, const std::string& formula, const char* sheet = "Sheet1") {
+        ASSERT_TRUE(engine.enter(At(address, sheet), formula).ok()) << formula;
+    }
+    // The column from the cell down to its "***END***" (at most 20 rows), as texts.
+    std::vector<std::string> Column(const char* address, const char* sheet = "Sheet1") const {
+        std::vector<std::string> texts;
+        CellRef cell = At(address, sheet);
+        for (int i = 0; i < 20; ++i, ++cell.row) {
+            texts.push_back(engine.value(cell).asText());
+            if (texts.back() == "***END***" || texts.back().empty()) {
+                break;
+            }
+        }
+        return texts;
+    }
+    bool ColumnBecomes(const char* address, const std::vector<std::string>& expected,
+                       const char* sheet = "Sheet1") {
+        return platform::RunEventLoopUntil([&] { return Column(address, sheet) == expected; }, 10s);
+    }
+    std::size_t Taken(uint32_t kind) const {
+        std::size_t taken = 0;
+        for (const RssRequest& request : broker->received) {
+            taken += request.kind() == kind ? 1 : 0;
+        }
+        return taken;
+    }
+
+    rsstest::ChannelTestProcess process;
+    std::unique_ptr<rsstest::BrokerStandIn> broker;
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner scopedBoxes{boxes};
+    kxtest::TempDir folder;
+    platform::sheet::HeadlessEngine engine{"Book1", {"Sheet1", "Sheet2"}};
+    ScriptedAddinWindows windows;
+    std::unique_ptr<ProgramChannel> channel;
+    std::unique_ptr<CVOSRSSApp> app;
+    std::unique_ptr<LiveFeed> feed;
+    std::unique_ptr<ReplyOutput> output;
+};
+
+// The kept-list functions write their columns from the kept rows on the active sheet, the cell
+// itself showing its call text; two columns of one question are served by one task; a call from
+// an inactive sheet writes nothing until its sheet is activated.
+TEST_F(InquiryFunctionsTest, KeptListColumnsOnTheActiveSheetOnly) {
+    const std::size_t orderRequests = Taken(RSS_REQ_WORKING_ORDERS);
+    Enter("A1", R"(=FXORDERINFO("", "", "", "", "注文番号", B1))");
+    Enter("A2", R"(=FXORDERINFO("", "", "", "売", "通貨ペア", C1))");
+    Enter("A3", R"(=FXPOSITIONINFO("USD/JPY", "", "建玉番号", D1))");
+    Enter("A4", R"(=FXPOSITIONINFO("USD/JPY", "", "通貨ペア", E1))");
+    Enter("A5", R"(=FXRELAYORDERINFO("", "", "", "中継注文番号", F1))");
+    Enter("A1", R"(=FXORDERINFO("", "", "", "", "注文番号", B1))", "Sheet2");
+    EXPECT_EQ(engine.value(At("A1")), CellValue::Text("FXORDERINFO()"));
+    EXPECT_EQ(engine.value(At("A3")), CellValue::Text("FXPOSITIONINFO()"));
+    // The two position columns ask one question: one task, the other joined it.
+    ASSERT_EQ(channel->tasks().Requests().size(), 4u);
+    EXPECT_TRUE(ColumnBecomes("B1", {"1000000001", "1000000002", "***END***"}));
+    EXPECT_TRUE(ColumnBecomes("C1", {"EUR/JPY", "***END***"}));
+    EXPECT_TRUE(ColumnBecomes("D1", {"2000000001", "***END***"}));
+    EXPECT_TRUE(ColumnBecomes("E1", {"USD/JPY", "***END***"}));
+    EXPECT_TRUE(ColumnBecomes("F1", {"***END***"}));
+    EXPECT_TRUE(channel->tasks().Requests().empty());
+    // Served from the kept lists: nothing was asked of the program.
+    EXPECT_EQ(Taken(RSS_REQ_WORKING_ORDERS), orderRequests);
+    EXPECT_EQ(engine.value(At("A1", "Sheet2")), CellValue::Text("FXORDERINFO()"));
+    EXPECT_EQ(engine.value(At("B1", "Sheet2")), CellValue::Empty());
+
+    // Activated, its sheet's tables are refreshed and written.
+    ASSERT_TRUE(engine.activateSheet("Sheet2"));
+    EXPECT_TRUE(ColumnBecomes("B1", {"1000000001", "1000000002", "***END***"}, "Sheet2"));
+}
+
+// The program's orders-changed notice, as it posts it, rewrites the open order columns: a filled
+// order leaves them and the old last row is blanked.
+TEST_F(InquiryFunctionsTest, AnOrdersNoticeRewritesAnOpenTable) {
+    Enter("A1", R"(=FXORDERINFO("", "", "", "", "注文番号", B1))");
+    ASSERT_TRUE(ColumnBecomes("B1", {"1000000001", "1000000002", "***END***"}));
+    broker->orders.erase(broker->orders.begin());
+    ASSERT_TRUE(broker->Notify(RSS_NOTICE_DATA_CHANGED, 0));
+    EXPECT_TRUE(ColumnBecomes("B1", {"1000000002", "***END***"}));
+    EXPECT_EQ(engine.value(At("B3")), CellValue::Empty());
+}
+
+// FXORDERINFODETAIL: a refused order number or display type shows its box and asks nothing; two
+// columns of one detail question send one request; a DisplayArea that is no reference ends the
+// cell's task.
+TEST_F(InquiryFunctionsTest, OrderDetailRefusalsAndItsRequest) {
+    ASSERT_TRUE(channel->master().GetErrorMessage("9998", {"注文受付番号"}).size() > 0);
+    struct Case {
+        const char* number;
+        const char* dispType;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"", "注文", "注文受付番号を入力してください。"},
+        {"100000000", "注文", channel->master().GetErrorMessage("9998", {"注文受付番号"}) + "\n"},
+        {"1999999999", "注文", "注文状況が未約定の注文受付番号を入力してください。"},
+        {" 1000000001", "注文", "注文状況が未約定の注文受付番号を入力してください。"},
+        {"1000000001", "", channel->master().GetErrorMessage("7001", {"表示区分"}) + "\n"},
+        {"1000000001", "どれか", channel->master().GetErrorMessage("9998", {"表示区分"}) + "\n"},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        const std::size_t shown = boxes.shown().size();
+        const std::string address = "A" + std::to_string(row++);
+        Enter(address.c_str(), std::string("=FXORDERINFODETAIL(\"") + c.number + "\", \"" +
+                                   c.dispType + "\", \"注文番号\", B1)");
+        EXPECT_EQ(engine.value(At(address.c_str())), CellValue::Text("FXORDERINFODETAIL()"));
+        ASSERT_EQ(boxes.shown().size(), shown + 1) << c.number << "/" << c.dispType;
+        EXPECT_EQ(boxes.shown().back().request.text, c.box) << c.number << "/" << c.dispType;
+    }
+    EXPECT_EQ(Taken(RSS_REQ_ORDER_DETAIL), 0u);
+
+    // Two columns of one working order's detail: one request.
+    Enter("C1", R"(=FXORDERINFODETAIL("1000000001", "注文", "注文番号", D1))");
+    Enter("C2", R"(=FXORDERINFODETAIL("1000000001", "注文", "通貨ペア", E1))");
+    ASSERT_EQ(Taken(RSS_REQ_ORDER_DETAIL), 1u);
+    EXPECT_EQ(channel->tasks().Requests().size(), 1u);
+    const std::size_t cells = channel->tasks().Cells().size();
+    // The DisplayArea cleared to a value: the cell's task goes, nothing is asked.
+    Enter("C2", R"(=FXORDERINFODETAIL("1000000001", "注文", "通貨ペア", "E1"))");
+    EXPECT_EQ(channel->tasks().Cells().size(), cells - 1);
+    EXPECT_EQ(Taken(RSS_REQ_ORDER_DETAIL), 1u);
+    EXPECT_EQ(boxes.shown().size(), std::size(cases));
+}
+
+// The Refresh command asks for the kept lists once and marks the margin invalid; each cell it
+// re-entered asks for a fresh list once, also when the host calculates the cells after the
+// command has ended (as Calc does); a later calculation asks nothing.
+TEST_F(InquiryFunctionsTest, RefreshAsksAFreshListOncePerReenteredCell) {
+    Enter("A1", R"(=FXORDERINFO("", "", "", "", "注文番号", B1))");
+    Enter("A2", R"(=FXORDERINFO("", "", "", "売", "通貨ペア", C1))");
+    ASSERT_TRUE(ColumnBecomes("C1", {"EUR/JPY", "***END***"}));
+    for (const CalculationMode mode : {CalculationMode::Automatic, CalculationMode::Manual}) {
+        engine.setCalculationMode(mode);
+        // A pending identical question would serve the re-entered calls (the writes into the
+        // display cells recalculate their function cells once more).
+        ASSERT_TRUE(
+            platform::RunEventLoopUntil([&] { return channel->tasks().Requests().empty(); }, 10s));
+        const std::size_t before = Taken(RSS_REQ_WORKING_ORDERS);
+        const std::size_t positions = Taken(RSS_REQ_POSITIONS);
+        app->Refresh();
+        if (mode == CalculationMode::Manual) {
+            EXPECT_EQ(Taken(RSS_REQ_WORKING_ORDERS), before + 1);  // the command's own
+            engine.calculate();  // the re-entered cells, after the command
+        }
+        EXPECT_EQ(Taken(RSS_REQ_WORKING_ORDERS), before + 3) << static_cast<int>(mode);
+        EXPECT_EQ(Taken(RSS_REQ_POSITIONS), positions + 1);
+        engine.calculate();
+        EXPECT_EQ(Taken(RSS_REQ_WORKING_ORDERS), before + 3) << static_cast<int>(mode);
+        EXPECT_TRUE(ColumnBecomes("B1", {"1000000001", "1000000002", "***END***"}));
+    }
+    engine.setCalculationMode(CalculationMode::Automatic);
+}
+
+}  // namespace inquiry_functions_test
 
 namespace addin_lifetime_test {
 

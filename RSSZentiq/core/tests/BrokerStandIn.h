@@ -94,6 +94,8 @@ public:
     // Runs once at the start of the next WM_RSS_REQUEST, before the request is taken (a reply
     // the program delivers before it takes a waiting request).
     std::function<void()> beforeTake;
+    // The window that registered for notices (kind 0 with wParam 1); 0 before.
+    platform::ProcessWindowHandle registered = 0;
     // Every request taken, in order, and the subscriptions asked for.
     std::vector<RssRequest> received;
     std::vector<std::string> subscriptions;
@@ -169,6 +171,9 @@ private:
         }
         switch (request.kind()) {
             case RSS_REQ_REGISTER:
+                if (wParam == 1) {
+                    registered = static_cast<platform::ProcessWindowHandle>(lParam);
+                }
                 if (wParam == 1 && loggedIn) {
                     area.writeHead("OK", "", "");
                     Deliver(request);
@@ -236,6 +241,12 @@ public:
         channel_.sendAsync(
             window, WM_RSS_REPLY, sequence, 0, [](const platform::IpcSendResult&) {},
             platform::IncomingSends::Hold);
+    }
+
+    // WM_RSS_NOTICE posted to the registered window, as the program tells of a change.
+    bool Notify(uint32_t wParam, int64_t lParam) {
+        return registered != 0 && channel_.post(registered, WM_RSS_NOTICE, wParam, lParam) ==
+                                      platform::IpcPostStatus::Posted;
     }
 
 private:

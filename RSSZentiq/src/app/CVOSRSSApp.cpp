@@ -181,12 +181,29 @@ void CVOSRSSApp::MessageShowOnOff() {
 }
 
 void CVOSRSSApp::Refresh() {
+    channel_.RefreshLists();
     channel_.InvalidateMargin();
     refreshing_ = true;
+    refreshCells_.clear();
+    refreshServed_.clear();
     const std::vector<std::string> texts(kRefreshFormulaPrefixes.begin(),
                                          kRefreshFormulaPrefixes.end());
-    host_.reenterFormulas(texts);
+    std::vector<platform::sheet::CellRef> entered;
+    host_.reenterFormulas(texts, &entered);
     refreshing_ = false;
+    for (const platform::sheet::CellRef& cell : entered) {
+        if (refreshServed_.count(cell) == 0) {
+            refreshCells_.insert(cell);
+        }
+    }
+    refreshServed_.clear();
+}
+
+bool CVOSRSSApp::TakeRefreshing(const platform::sheet::CellRef& caller) {
+    if (refreshing_) {
+        return refreshServed_.insert(caller).second;
+    }
+    return refreshCells_.erase(caller) != 0;
 }
 
 void CVOSRSSApp::ConnectionStatus() {

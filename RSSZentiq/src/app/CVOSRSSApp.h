@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "RSSZentiq/core/DataDictionary.h"
@@ -45,6 +46,9 @@ public:
     virtual void SendConnectRequests() = 0;
     // The margin record is to be asked for again (the Refresh command).
     virtual void InvalidateMargin() {}
+    // The Refresh command: the kept lists (orders, positions, relay orders) asked for again at
+    // once.
+    virtual void RefreshLists() {}
     // Replies awaited and writes queued are dropped (a sheet activated, a disconnect).
     virtual void DropRequestTasks() {}
     // The cell tasks of a closing workbook without an automatic-refresh timer are dropped.
@@ -95,6 +99,10 @@ public:
     bool messageShow() const { return messageShow_; }
     bool connected() const { return connected_; }
     bool refreshing() const { return refreshing_; }
+    // Whether a table function's call from this cell is one that the Refresh command caused: a
+    // call while the command runs, or the first call after it from a cell it re-entered (Calc
+    // calculates the re-entered cells after the command has ended). Once per cell and Refresh.
+    bool TakeRefreshing(const platform::sheet::CellRef& caller);
     bool inWorkbookEvent() const { return inWorkbookEvent_; }
     const std::string& addinFolder() const { return options_.addinFolder; }
     const DataDictionary& dictionary() const { return dictionary_; }
@@ -127,6 +135,10 @@ private:
     bool messageShow_ = true;
     bool inWorkbookEvent_ = false;
     bool refreshing_ = false;
+    // The cells the last Refresh re-entered whose call has not come yet, and those whose call came
+    // while it ran.
+    std::set<platform::sheet::CellRef> refreshCells_;
+    std::set<platform::sheet::CellRef> refreshServed_;
 };
 
 }  // namespace rss

@@ -53,6 +53,32 @@ void ProgramChannel::SendConnectRequests() {
     master_.ReloadMasterFiles();
 }
 
+void ProgramChannel::InvalidateMargin() {
+    if (replies_) {
+        replies_->InvalidateMargin();
+    }
+}
+
+void ProgramChannel::RefreshLists() {
+    if (!window_.IsOpen()) {
+        return;
+    }
+    for (const uint32_t kind : {RSS_REQ_WORKING_ORDERS, RSS_REQ_POSITIONS, RSS_REQ_RELAY_ORDERS}) {
+        send(kind);
+    }
+}
+
+void ProgramChannel::OnCellQueue() {
+    if (!replies_) {
+        return;
+    }
+    const CellQueue::Pass pass = cellQueue_.Process(
+        [this](CApiRequestTask& task) { replies_->WriteCachedResult(task, true); });
+    if (pass.postAgain) {
+        window_.PostCellQueue();
+    }
+}
+
 void ProgramChannel::onProcessClosed(uint32_t processId) {
     if (window_.IsOpen() && window_.BrokerWindow() != 0 &&
         platform::ProcessOfWindow(window_.BrokerWindow()) == processId && brokerClosed_) {

@@ -31,6 +31,7 @@
 #include "RSSZentiq/core/CCommWnd.h"
 #include "RSSZentiq/core/CMasterManager.h"
 #include "RSSZentiq/core/CallerTasks.h"
+#include "RSSZentiq/core/CellQueue.h"
 #include "RSSZentiq/core/ReplyHandling.h"
 #include "app/CVOSRSSApp.h"
 
@@ -75,12 +76,17 @@ public:
     void SendConnectRequests() override;
 
     void DropRequestTasks() override { tasks_.ClearRequests(); }
+    void InvalidateMargin() override;
+    void RefreshLists() override;
 
     // IChannelEvents
     void OnNotice(uint64_t wParam, int64_t lParam) override;
     void OnReply(PendingRequest& request) override;
     void OnOrderReply(uint32_t sequence) override;
     void OnTimer(std::uintptr_t id) override;
+    // The cell queue: one kept-list task written from the kept rows (on its active sheet), and the
+    // message posted again while ready tasks remain.
+    void OnCellQueue() override;
     void OnRequestExpired(const PendingRequest& request) override;
 
 private:
@@ -91,6 +97,7 @@ private:
     CMasterManager master_;
     CCommWnd window_;
     TaskLists tasks_;
+    CellQueue cellQueue_{tasks_.MutableRequests()};
     std::unique_ptr<ReplyHandling> replies_;
     OrderReplyPort port_;
     // The receipt and confirm flags of each settle-all that waits for its timer, by timer.

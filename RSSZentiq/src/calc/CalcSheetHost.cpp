@@ -364,15 +364,30 @@ std::optional<std::vector<std::vector<CellValue>>> CalcSheetHost::readBlock(cons
     return block;
 }
 
-size_t CalcSheetHost::reenterFormulas(const std::vector<std::string>& texts) {
+size_t CalcSheetHost::reenterFormulas(const std::vector<std::string>& texts,
+                                      std::vector<CellRef>* entered) {
     QJsonArray wire;
     for (const std::string& text : texts) {
         wire.append(QString::fromStdString(text));
     }
     // Calc does the walk and the entries in one pass on its side and calls the re-entered
     // functions meanwhile; their calls arrive while this waits.
+    // The answer lists the cells entered (of the current document); Calc may call their
+    // functions after it.
+    const std::string document = currentDocument();
     auto answer = ask(QJsonObject{{"op", "refresh"}, {"texts", wire}});
-    return answer ? static_cast<size_t>(std::max(0, answer->value("count").toInt())) : 0;
+    if (!answer) {
+        return 0;
+    }
+    if (entered != nullptr) {
+        for (const QJsonValue& wireCell : answer->value("cells").toArray()) {
+            if (auto cell = CellFromWire(wireCell.toObject())) {
+                cell->document = document;
+                entered->push_back(*cell);
+            }
+        }
+    }
+    return static_cast<size_t>(std::max(0, answer->value("count").toInt()));
 }
 
 std::vector<CellRef> CalcSheetHost::findFormulas(std::string_view text) const {
@@ -437,6 +452,11 @@ std::optional<CellRef> CalcSheetHost::findCall(std::string_view function,
 std::string CalcSheetHost::activeSheet() const {
     auto answer = ask(QJsonObject{{"op", "sheets"}});
     return answer ? answer->value("active").toString().toStdString() : std::string();
+}
+
+std::string CalcSheetHost::activeDocument() const {
+    auto answer = ask(QJsonObject{{"op", "sheets"}});
+    return answer ? answer->value("current").toString().toStdString() : std::string();
 }
 
 std::vector<std::string> CalcSheetHost::visibleSheets() const {

@@ -67,7 +67,8 @@ public:
     bool registerCommand(std::string name, std::function<void()> command) override;
     void setCommandBar(std::vector<platform::sheet::CommandButton> buttons) override;
     void setCommandState(const std::string& command, bool checked) override;
-    size_t reenterFormulas(const std::vector<std::string>& texts) override;
+    size_t reenterFormulas(const std::vector<std::string>& texts,
+                           std::vector<platform::sheet::CellRef>* entered = nullptr) override;
     // The document of the message being handled, or of the last one (for the test control).
     std::string currentDocument() const { return document_.toStdString(); }
     void deferWrite(platform::sheet::CellWrite write) override;
@@ -80,6 +81,7 @@ public:
         std::string_view function,
         const std::vector<platform::sheet::Argument>& arguments) const override;
     std::string activeSheet() const override;
+    std::string activeDocument() const override;
     std::vector<std::string> visibleSheets() const override;
     void setCalculationMode(platform::sheet::CalculationMode mode) override;
     platform::sheet::CalculationMode calculationMode() const override { return mode_; }

@@ -141,6 +141,10 @@ std::string HeadlessEngine::activeSheet() const {
     return external(CellRef{activeSheet_, 0, 0}).sheet;
 }
 
+std::string HeadlessEngine::activeDocument() const {
+    return external(CellRef{activeSheet_, 0, 0}).document;
+}
+
 std::vector<std::string> HeadlessEngine::visibleSheets() const {
     std::vector<std::string> sheets;
     const std::string book = bookOf(activeSheet_);
@@ -764,7 +768,8 @@ std::optional<bool> HeadlessEngine::commandState(const std::string& command) con
     return found == commandStates_.end() ? std::nullopt : std::optional<bool>(found->second);
 }
 
-size_t HeadlessEngine::reenterFormulas(const std::vector<std::string>& texts) {
+size_t HeadlessEngine::reenterFormulas(const std::vector<std::string>& texts,
+                                       std::vector<CellRef>* entered) {
     std::vector<std::string> wanted;
     for (const std::string& text : texts) {
         if (!text.empty()) {
@@ -788,12 +793,17 @@ size_t HeadlessEngine::reenterFormulas(const std::vector<std::string>& texts) {
     }
     const ScreenUpdating before = screenUpdating_;
     screenUpdating_ = ScreenUpdating::Off;
-    size_t entered = 0;
+    size_t count = 0;
     for (const auto& [cell, formula] : found) {
-        entered += enter(cell, formula) ? 1 : 0;
+        if (enter(cell, formula)) {
+            ++count;
+            if (entered != nullptr) {
+                entered->push_back(cell);
+            }
+        }
     }
     screenUpdating_ = before;
-    return entered;
+    return count;
 }
 
 void HeadlessEngine::deferWrite(CellWrite write) {

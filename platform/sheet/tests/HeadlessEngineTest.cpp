@@ -483,8 +483,10 @@ TEST_F(EngineTest, TwoWorkbooksKeepTheirOwnSheetsCallsAndWrites) {
     EXPECT_EQ(engine.value(At("B1")), CellValue::Number(7));
 
     // The active sheet and the visible sheets are the activated workbook's.
+    EXPECT_EQ(engine.activeDocument(), "");
     ASSERT_TRUE(engine.activateSheet("Data", "Book2"));
     EXPECT_EQ(events.back().document, "Book2");
+    EXPECT_EQ(engine.activeDocument(), "Book2");
     EXPECT_EQ(engine.activeSheet(), "Data");
     EXPECT_EQ(engine.visibleSheets(), (std::vector<std::string>{"Sheet1", "Data"}));
 }

@@ -83,7 +83,8 @@ public:
     bool registerCommand(std::string name, std::function<void()> command) override;
     void setCommandBar(std::vector<CommandButton> buttons) override;
     void setCommandState(const std::string& command, bool checked) override;
-    size_t reenterFormulas(const std::vector<std::string>& texts) override;
+    size_t reenterFormulas(const std::vector<std::string>& texts,
+                           std::vector<CellRef>* entered = nullptr) override;
     void deferWrite(CellWrite write) override;
     std::optional<CellContents> readCell(const CellRef& cell) const override;
     std::optional<std::vector<std::vector<CellValue>>> readBlock(const CellRef& first, int32_t rows,
@@ -92,6 +93,8 @@ public:
     std::optional<CellRef> findCall(std::string_view function,
                                     const std::vector<Argument>& arguments) const override;
     std::string activeSheet() const override;
+    // The workbook last activated (empty for the first).
+    std::string activeDocument() const override;
     std::vector<std::string> visibleSheets() const override;
     void setCalculationMode(CalculationMode mode) override;
     CalculationMode calculationMode() const override { return mode_; }

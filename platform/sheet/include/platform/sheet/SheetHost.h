@@ -175,10 +175,15 @@ public:
 
     // Enters again, in one pass with the screen not updated, every formula of the active sheet of
     // the current document that contains one of texts (without regard to case) and is not part of
-    // an array formula, so that each is calculated anew once; returns how many were entered.
-    virtual size_t reenterFormulas(const std::vector<std::string>& texts) = 0;
+    // an array formula, so that each is calculated anew once; returns how many were entered and,
+    // with entered, lists their cells. A host may call the entered functions after it returned.
+    virtual size_t reenterFormulas(const std::vector<std::string>& texts,
+                                   std::vector<CellRef>* entered = nullptr) = 0;
 
+    // The active sheet of the current document (the one of the call or event being handled).
     virtual std::string activeSheet() const = 0;
+    // The document whose window is active, as CellRef::document names it.
+    virtual std::string activeDocument() const = 0;
     virtual std::vector<std::string> visibleSheets() const = 0;
     virtual void setCalculationMode(CalculationMode mode) = 0;
     virtual CalculationMode calculationMode() const = 0;
