@@ -918,7 +918,10 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             controller = model.getCurrentController()
             active = controller.getActiveSheet().Name if controller else sheets.ElementNames[0]
             visible = [n for n in sheets.ElementNames if sheets.getByName(n).IsVisible]
-            return {"active": active, "visible": visible, "current": current_document(self.ctx)}
+            # The document whose window is active; without one (no window has the focus), the
+            # document asked about stands for it.
+            current = current_document(self.ctx) or message.get("document", "")
+            return {"active": active, "visible": visible, "current": current}
         if op == "selection":
             return selection_of(model, message.get("document"))
         if op == "select":
