@@ -118,6 +118,23 @@ ROWS.update({
     ]),
 })
 
+# The add-in's own records, handed to its confirmation windows (never on the channel).
+ROWS.update({
+    # The order to cancel: the first order as a working-order row, then the group's second
+    # and third legs; the amounts of the legs are 32-bit integers, the last byte a flag.
+    "cancel_display": (503, ROWS["order"][1] + [
+        (300, "cOrderId2"), (321, "orderDatetime2"), (341, "buySellType2"),
+        (343, "isCloseOrder2"), (345, "orderType2"), (348, "orderPrice2"),
+        (366, "triggerPrice2"), (384, "orderAmount2#i32"), (388, "expirationType2"),
+        (390, "expiryText2"), (410, "cOrderId3"), (431, "orderDatetime3"),
+        (451, "buySellType3"), (453, "isCloseOrder3"), (455, "orderType3"),
+        (458, "orderPrice3"), (476, "orderAmount3#i32"), (480, "expirationType3"),
+        (482, "expiryText3"), (502, "hasChild#u8"),
+    ]),
+    # Position totals of one symbol.
+    "position_sum": (16, [(0, "symbol"), (8, "buyTotal#i32"), (12, "otherTotal#i32")]),
+})
+
 MARGIN_SIZE = 363
 MARGIN_SLOTS = [
     "netAssetRatio", "effectiveMargin", "receivedMargin", "marginBuyingPower",
@@ -156,7 +173,8 @@ def text_field(data, offset, room, name="field", longest=None):
 
 
 def decode_row(name, data):
-    """The fields of one row (a field named "<name>#i32" is a little-endian 32-bit integer). A field's room runs to the next field or the row's end; the zero
+    """The fields of one row (a field named "<name>#i32" is a little-endian 32-bit integer,
+    "<name>#u8" one byte). A field's room runs to the next field or the row's end; the zero
     bytes at the end of a row belong to the room of the field before them (its terminator and
     padding), so that field's text ends where they start."""
     size, fields = ROWS[name]
@@ -168,6 +186,9 @@ def decode_row(name, data):
             continue
         if field.endswith("#i32"):
             (row[field[:-4]],) = struct.unpack_from("<i", data, offset)
+            continue
+        if field.endswith("#u8"):
+            row[field[:-3]] = data[offset]
             continue
         following = fields[index + 1] if index + 1 < len(fields) else None
         longest = None

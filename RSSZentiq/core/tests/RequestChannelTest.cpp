@@ -109,7 +109,7 @@ TEST_F(RequestChannelTest, ConnectingFillsTheCachesFromTheProgramsAnswers) {
         ASSERT_EQ(window->Positions().size(), 3u);
         EXPECT_EQ(GetRssText(window->Positions()[0].quoteCurrency), "");
         EXPECT_EQ(GetRssText(window->Positions()[2].quoteCurrency), "USD/JPY");
-        const rss::_tag_PositionSumInfo* sum = window->FindPositionSum("USD/JPY");
+        const _tag_PositionSumInfo* sum = window->FindPositionSum("USD/JPY");
         ASSERT_NE(sum, nullptr);
         EXPECT_EQ(sum->buyTotal, 2);
         EXPECT_EQ(sum->otherTotal, 5);

@@ -303,12 +303,18 @@ typedef struct RssCloseConditionRow {
     char contractId[21];
     char contractIdSubNo[10];
     char version[19];
-    char closeQty[54]; /* lots, decimal text */
+    char closeQty[16]; /* lots, decimal text */
+    /* The position's execution time and price, for the add-in's own display; the broker reads
+       the four fields above. */
+    char executionDateTime[20];
+    char executionPrice[18];
 } RssCloseConditionRow;
 KX_RSS_SIZE(RssCloseConditionRow, 104);
 KX_RSS_AT(RssCloseConditionRow, contractIdSubNo, 21);
 KX_RSS_AT(RssCloseConditionRow, version, 31);
 KX_RSS_AT(RssCloseConditionRow, closeQty, 50);
+KX_RSS_AT(RssCloseConditionRow, executionDateTime, 66);
+KX_RSS_AT(RssCloseConditionRow, executionPrice, 86);
 
 /* Kind 4. */
 typedef struct _tag_ModifyOrderRequest {
@@ -496,6 +502,63 @@ KX_RSS_AT(_tag_OrderInfo, isChangeable, 273);
 KX_RSS_AT(_tag_OrderInfo, isCancelable, 275);
 KX_RSS_AT(_tag_OrderInfo, isFifo, 277);
 KX_RSS_AT(_tag_OrderInfo, reserved, 279);
+
+/* The add-in's own record of an order to cancel, shown by its cancel confirmation: the first
+   order as a working-order row, then the group's second and third legs. Never sent. */
+typedef struct tagRSS_CANCEL_DISPLAY {
+    _tag_OrderInfo order; /* the first order; "-" fields when it is no longer listed */
+    char cOrderId2[21];
+    char orderDatetime2[20];
+    char buySellType2[2];
+    char isCloseOrder2[2];
+    char orderType2[3];
+    char orderPrice2[18];
+    char triggerPrice2[18];
+    int32_t orderAmount2; /* lots */
+    char expirationType2[2];
+    char expiryText2[20];
+    char cOrderId3[21];
+    char orderDatetime3[20];
+    char buySellType3[2];
+    char isCloseOrder3[2];
+    char orderType3[3];
+    char orderPrice3[18];
+    int32_t orderAmount3; /* lots */
+    char expirationType3[2];
+    char expiryText3[20];
+    char hasChild; /* non-zero: the order has child orders */
+} tagRSS_CANCEL_DISPLAY;
+KX_RSS_SIZE(tagRSS_CANCEL_DISPLAY, 503);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, cOrderId2, 300);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, orderDatetime2, 321);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, buySellType2, 341);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, isCloseOrder2, 343);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, orderType2, 345);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, orderPrice2, 348);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, triggerPrice2, 366);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, orderAmount2, 384);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, expirationType2, 388);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, expiryText2, 390);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, cOrderId3, 410);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, orderDatetime3, 431);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, buySellType3, 451);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, isCloseOrder3, 453);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, orderType3, 455);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, orderPrice3, 458);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, orderAmount3, 476);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, expirationType3, 480);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, expiryText3, 482);
+KX_RSS_AT(tagRSS_CANCEL_DISPLAY, hasChild, 502);
+
+/* The add-in's position totals of one symbol, summed from the position rows (kind 23). */
+typedef struct _tag_PositionSumInfo {
+    char symbol[8];     /* at most 7 characters and a NUL */
+    int32_t buyTotal;   /* rows with side code "3" */
+    int32_t otherTotal; /* all other rows */
+} _tag_PositionSumInfo;
+KX_RSS_SIZE(_tag_PositionSumInfo, 16);
+KX_RSS_AT(_tag_PositionSumInfo, buyTotal, 8);
+KX_RSS_AT(_tag_PositionSumInfo, otherTotal, 12);
 
 /* Kind 30. */
 typedef struct _tag_RelayOrderInfo {

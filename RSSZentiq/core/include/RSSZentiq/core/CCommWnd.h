@@ -115,13 +115,6 @@ struct PendingRequest {
     uint32_t sequence() const { return record.seqNo; }
 };
 
-// Position totals of one symbol.
-struct _tag_PositionSumInfo {
-    char symbol[8];      // at most 7 characters and a NUL
-    int32_t buyTotal;    // rows with side code "3"
-    int32_t otherTotal;  // all other rows
-};
-
 // What the window hands on. Every call on the UI thread, from the window's message handler
 // (possibly nested inside a send: the program sends while it handles a request).
 class IChannelEvents {
