@@ -15,9 +15,10 @@ LogicalFont DefaultGuiFont() {
     return LogicalFont::fromPoints("MS UI Gothic", 9);
 }
 
-CKXStatic::CKXStatic(QWidget* parent, Alignment alignment)
+CKXStatic::CKXStatic(QWidget* parent, Alignment alignment, Build build)
     : QWidget(parent),
       alignment_(alignment),
+      build_(build),
       binding_(this, [this](platform::Message& m) { return OnMessage(m); }) {}
 
 void CKXStatic::SetWindowText(std::string_view utf8) {
@@ -48,6 +49,8 @@ void CKXStatic::SetPostFix(std::string_view utf8, int16_t colorIndex) {
 platform::MessageResult CKXStatic::OnMessage(platform::Message& message) {
     switch (message.message) {
         case kThemeChangeMessage: {
+            if (build_ == Build::AddIn)
+                return 0;  // the add-in's windows are coloured by SetColor alone
             theme_ = static_cast<int32_t>(message.lParam);
             if (const auto* info = reinterpret_cast<const CColorInfo*>(message.wParam))
                 SetColorIndex(info->nColor1, info->nColor2, info->nColor3);
@@ -149,7 +152,8 @@ bool CKXStatic::event(QEvent* event) {
         case QEvent::Resize:
         case QEvent::ZOrderChange:
         case QEvent::ParentChange:
-            StackUnderSiblingsInside();
+            if (build_ == Build::Framework)
+                StackUnderSiblingsInside();
             break;
         default:
             break;

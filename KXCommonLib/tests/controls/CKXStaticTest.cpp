@@ -116,6 +116,37 @@ TEST(CKXStatic, PanelRepaintsOnlySiblingsWhollyInsideIt) {
     EXPECT_EQ(expected, panel->SiblingsInside());
 }
 
+// The add-in's build: a theme message leaves its colours, and a control made before it stays
+// under it, where the framework's build goes under the control.
+TEST(CKXStatic, TheAddInBuildTakesNoThemeMessageAndLeavesTheStackingAlone) {
+    ShippedThemes(0);
+    const CColorInfo entry{1, 1, 16, 17, -1, -1, -1};
+    for (const CKXStatic::Build build : {CKXStatic::Build::Framework, CKXStatic::Build::AddIn}) {
+        const bool addIn = build == CKXStatic::Build::AddIn;
+        SCOPED_TRACE(addIn ? "add-in" : "framework");
+        QWidget form;
+        form.resize(300, 200);
+        auto* inside = new QPushButton("OK", &form);
+        auto* panel = new CKXStatic(&form, CKXStatic::kAlignLeft, build);
+        MoveWindowTo(inside, {20, 20, 80, 40});
+        MoveWindowTo(panel, {10, 10, 200, 100});
+        EXPECT_EQ(Rgb(85, 85, 85), panel->backgroundColor()) << "never coloured: dark grey";
+        EXPECT_EQ(Rgb(85, 85, 85), panel->borderColor());
+        EXPECT_EQ(kNoColor, panel->textColor()) << "the system's text colour";
+        SendToWidget(panel, kThemeChangeMessage, reinterpret_cast<platform::WParam>(&entry), 0);
+        if (addIn) {
+            EXPECT_EQ(Rgb(85, 85, 85), panel->backgroundColor());
+            EXPECT_EQ(kNoColor, panel->textColor());
+        } else {
+            EXPECT_EQ(ShippedThemes(0)->GetColor(17, 0), panel->backgroundColor());
+        }
+        form.show();
+        const std::vector<QWidget*> stack = ChildWindows(&form);  // bottom to top
+        ASSERT_EQ(2u, stack.size());
+        EXPECT_EQ(addIn ? static_cast<QWidget*>(inside) : panel, stack.front());
+    }
+}
+
 using kxtest::PaintCounter;
 
 // Guards a panel that repainted for ever: each of its paints asked the controls on it to

@@ -10,6 +10,10 @@
 // SetColorIndex and SetColor; repainting after a colour change is left to the caller. Takes the
 // set-font and get-font messages (ControlMessages.h). UI thread only.
 //
+// The spreadsheet add-in's windows use the add-in's build of the control (Build::AddIn): it
+// draws alike but leaves the stacking of the controls inside it alone (a control on it shows
+// only where it lies above it) and takes no theme message, so its colours come from SetColor.
+//
 // Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QWidget>
@@ -29,8 +33,10 @@
 class CKXStatic : public QWidget {
 public:
     enum Alignment : int32_t { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2 };
+    enum class Build : uint8_t { Framework, AddIn };
 
-    explicit CKXStatic(QWidget* parent = nullptr, Alignment alignment = kAlignLeft);
+    explicit CKXStatic(QWidget* parent = nullptr, Alignment alignment = kAlignLeft,
+                       Build build = Build::Framework);
 
     void SetWindowText(std::string_view utf8);
     const std::string& GetWindowText() const { return text_; }
@@ -72,6 +78,7 @@ private:
 
     std::string text_;
     Alignment alignment_;
+    Build build_;
     bool transparent_ = false;
     int32_t textMargin_ = 4;
     int32_t tooltipPending_ = 0;
