@@ -181,10 +181,23 @@ int main(int argc, char** argv) {
     }
 
     rss::calc::CalcSheetHost host;
+    // The program's channel: its windows' messages arrive through the user's IPC folder.
+    platform::QtMessagePump pump;
+    platform::IpcError ipcError;
+    std::unique_ptr<platform::IpcWindowChannel> ipc = platform::IpcWindowChannel::Open(&ipcError);
+    // The windows take the master data and the account's netting from the program's channel,
+    // made below.
+    std::unique_ptr<rss::ProgramChannel> program;
+    const rss::WindowSources sources{
+        [&program]() -> const rss::CMasterManager* {
+            return program ? &program->master() : nullptr;
+        },
+        [&program] { return program && program->window().IsAutoNetting(); }};
     rss::TestControlWindows controlledWindows(Print);
-    rss::NoAddinWindows noWindows;
+    controlledWindows.setSources(sources);
+    rss::DialogWindows dialogWindows(sources);
     rss::AddinWindows& windows =
-        testControl ? static_cast<rss::AddinWindows&>(controlledWindows) : noWindows;
+        testControl ? static_cast<rss::AddinWindows&>(controlledWindows) : dialogWindows;
     TestControlMessageBoxes controlledBoxes(controlledWindows);
     std::optional<platform::ui::ScopedMessageBoxRunner> boxes;
     if (testControl) {
@@ -197,11 +210,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The program's channel: its windows' messages arrive through the user's IPC folder.
-    platform::QtMessagePump pump;
-    platform::IpcError ipcError;
-    std::unique_ptr<platform::IpcWindowChannel> ipc = platform::IpcWindowChannel::Open(&ipcError);
-    std::unique_ptr<rss::ProgramChannel> program;
     NoProgramChannel noProgram;
     if (ipc) {
         program = std::make_unique<rss::ProgramChannel>(*ipc);
@@ -260,7 +268,9 @@ int main(int argc, char** argv) {
              [](const std::string& text) {
                  platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);
              },
-             [&windows](const std::string& screen) { return windows.OpenScreenDialog(screen); },
+             [&windows](const std::string& screen, const rss::ScreenLinkItems& items) {
+                 return windows.OpenScreenDialog(screen, items);
+             },
              disconnectLater});
     }
 

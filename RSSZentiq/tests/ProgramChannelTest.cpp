@@ -51,8 +51,9 @@ protected:
         channel->attachReplies(dictionary, output,
                                {[this] { return messageShow; },
                                 [this](const std::string& text) { shown.push_back("box " + text); },
-                                [this](const std::string& screen) {
+                                [this](const std::string& screen, const ScreenLinkItems& items) {
                                     shown.push_back("window " + screen);
+                                    handed.push_back(items);
                                     return windowAnswer;
                                 },
                                 [this] { shown.push_back("disconnect"); }});
@@ -109,6 +110,7 @@ protected:
     bool messageShow = true;
     int windowAnswer = AddinWindows::kNotConfirmed;
     std::vector<std::string> shown;
+    std::vector<ScreenLinkItems> handed;
 };
 
 TEST_F(ProgramChannelTest, OrderRepliesShowTheirWindowsAndBoxesAndEndTheRequest) {
@@ -153,6 +155,10 @@ TEST_F(ProgramChannelTest, AnAcceptedGroupCancelSettlesAllAfterItsWaitOrItsConfi
     // With it: the confirmation window; closed without confirming, nothing is settled.
     ASSERT_TRUE(Answer(Send(RSS_REQ_SETTLE_CANCEL, false, true, CancelList()), "OK"));
     EXPECT_EQ(shown, (std::vector<std::string>{"window 2028"}));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].positionSums, &channel->window().PositionSums())
+        << "the window shows the position totals as they stand";
+    EXPECT_EQ(handed[0].confirmAccept, "1");
     EXPECT_EQ(Taken(RSS_REQ_SETTLE_ALL).size(), 1u);
     // Confirmed: the settle-all goes out at once with the same flags.
     windowAnswer = AddinWindows::kConfirmed;
@@ -244,9 +250,10 @@ protected:
         feed = std::make_unique<LiveFeed>(engine, app->topics());
         output =
             std::make_unique<ReplyOutput>(engine, *feed, app->topics(), ReplyOutput::Commands{});
-        channel->attachReplies(app->dictionary(), *output,
-                               {[] { return true; }, [](const std::string&) {},
-                                [](const std::string&) { return 0; }, [] {}});
+        channel->attachReplies(
+            app->dictionary(), *output,
+            {[] { return true; }, [](const std::string&) {},
+             [](const std::string&, const ScreenLinkItems&) { return 0; }, [] {}});
         SetInquiryBodies(*app, engine, *channel);
         ASSERT_TRUE(app->OnAddInOpen());
         ASSERT_TRUE(app->connected()) << channel->lastError();

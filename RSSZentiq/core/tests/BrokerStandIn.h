@@ -31,7 +31,9 @@
 
 namespace rsstest {
 
-// A Qt core application, the message pump and a private IPC folder for one test.
+// A Qt core application (unless the test program has one already: a second one would leave the
+// program without any once it is destroyed), the message pump and a private IPC folder for one
+// test.
 class ChannelTestProcess {
 public:
     ChannelTestProcess() {
@@ -53,7 +55,9 @@ private:
     char arg0_[24] = "RSSZentiq-core-tests";
     char* argv_[2] = {arg0_, nullptr};
     kxtest::TempDir ipc_;
-    QCoreApplication app_{argc_, argv_};
+    std::unique_ptr<QCoreApplication> app_ = QCoreApplication::instance() != nullptr
+                                                 ? nullptr
+                                                 : std::make_unique<QCoreApplication>(argc_, argv_);
     platform::QtMessagePump pump_;
     std::unique_ptr<platform::IpcWindowChannel> channel_;
     std::string error_;

@@ -1,15 +1,64 @@
 #include "app/AddinWindows.h"
 
 #include <QEventLoop>
+#include <QTimer>
+
+#include "dialogs/ScreenDialog.h"
+#include "platform/ui/Dialog.h"
 
 namespace rss {
 
-int NoAddinWindows::OpenScreenDialog(const std::string&) {
+namespace {
+
+dialogs::WindowContext ContextOf(const WindowSources& sources) {
+    dialogs::WindowContext context;
+    context.master = sources.master ? sources.master() : nullptr;
+    context.autoNetting = sources.autoNetting ? sources.autoNetting() : false;
+    return context;
+}
+
+// Runs a window by handing it to present, which shows it and ends it.
+class PresentingRunner final : public platform::ui::ModalRunner {
+public:
+    explicit PresentingRunner(std::function<void(QDialog&)> present)
+        : present_(std::move(present)) {}
+    int32_t run(QDialog& dialog) override {
+        present_(dialog);
+        return dialog.result();
+    }
+
+private:
+    std::function<void(QDialog&)> present_;
+};
+
+}  // namespace
+
+int NoAddinWindows::OpenScreenDialog(const std::string&, const ScreenLinkItems&) {
     return kNotConfirmed;
 }
 
-int ScriptedAddinWindows::OpenScreenDialog(const std::string& screen) {
+int DialogWindows::OpenScreenDialog(const std::string& screen, const ScreenLinkItems& items) {
+    std::unique_ptr<dialogs::ScreenDialog> dialog =
+        dialogs::MakeScreenDialog(screen, items, ContextOf(sources_));
+    if (!dialog) {
+        return kNotConfirmed;
+    }
+    // A top-level window of its own over Calc (another process's window): raised once shown, and
+    // modal for this process only, so Calc goes on calculating.
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialogs::ScreenDialog* shown = dialog.get();
+    QTimer::singleShot(0, shown, [shown] {
+        shown->raise();
+        shown->activateWindow();
+    });
+    dialog->runModal();
+    return dialog->answer();
+}
+
+int ScriptedAddinWindows::OpenScreenDialog(const std::string& screen,
+                                           const ScreenLinkItems& handed) {
     opened.push_back(screen);
+    items.push_back(handed);
     if (answers.empty()) {
         return kNotConfirmed;
     }
@@ -18,8 +67,23 @@ int ScriptedAddinWindows::OpenScreenDialog(const std::string& screen) {
     return result;
 }
 
-int TestControlWindows::OpenScreenDialog(const std::string& screen) {
-    return waitFor("window " + screen);
+int TestControlWindows::OpenScreenDialog(const std::string& screen, const ScreenLinkItems& items) {
+    std::unique_ptr<dialogs::ScreenDialog> dialog =
+        dialogs::MakeScreenDialog(screen, items, ContextOf(sources_));
+    if (!dialog) {
+        print_("window " + screen);
+        return kNotConfirmed;
+    }
+    PresentingRunner runner([this](QDialog& shown) {
+        auto& window = static_cast<dialogs::ScreenDialog&>(shown);
+        window.show();
+        const int answer =
+            waitFor("window " + std::to_string(window.screen()) + " " + window.describe());
+        window.press(answer);
+    });
+    platform::ui::ScopedModalRunner scoped(runner);
+    dialog->runModal();
+    return dialog->answer();
 }
 
 void TestControlWindows::FunctionInput() {

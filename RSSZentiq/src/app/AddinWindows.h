@@ -1,8 +1,12 @@
 #pragma once
 // The add-in's windows as its core reaches them: the function chooser (the FunctionInput
 // command) and the confirmation and receipt windows, opened by their screen number ("2008",
-// "2099", ...). Until those windows exist the process opens none: a confirmation answers 2, as a
-// window closed without confirming does, so nothing is ordered unconfirmed.
+// "2099", ...) with the texts and records the opener hands them (ScreenLinkItems, the opener's
+// own copies, alive until the call returns). A number without a window opens nothing and
+// answers 2, as a window closed without confirming does, so nothing is ordered unconfirmed.
+//
+// The process's windows (DialogWindows) are Qt dialogs shown over Calc: top-level, raised and
+// modal for the process while Calc goes on calculating.
 //
 // Message boxes go through the platform's MessageBoxRunner (platform/ui/MessageBox.h), not here.
 //
@@ -13,7 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "RSSZentiq/core/ScreenLinkItems.h"
+
 namespace rss {
+
+class CMasterManager;
+
+// Where the windows take the master data (codes, price formats) and the account's netting from:
+// the program's channel while there is one. Either may be empty.
+struct WindowSources {
+    std::function<const CMasterManager*()> master;
+    std::function<bool()> autoNetting;
+};
 
 class AddinWindows {
 public:
@@ -22,8 +37,9 @@ public:
     static constexpr int kNotConfirmed = 2;
 
     virtual ~AddinWindows() = default;
-    // Opens the window of a screen number modally and returns its result.
-    virtual int OpenScreenDialog(const std::string& screen) = 0;
+    // Opens the window of a screen number modally and returns its answer: kConfirmed (the main
+    // button), 3003 ("戻る") or kNotConfirmed (closed).
+    virtual int OpenScreenDialog(const std::string& screen, const ScreenLinkItems& items = {}) = 0;
     // Runs the function chooser modally; returns when it has closed.
     virtual void FunctionInput() = 0;
 };
@@ -32,8 +48,19 @@ public:
 // answers kNotConfirmed.
 class NoAddinWindows final : public AddinWindows {
 public:
-    int OpenScreenDialog(const std::string& screen) override;
+    int OpenScreenDialog(const std::string& screen, const ScreenLinkItems& items = {}) override;
     void FunctionInput() override {}
+};
+
+// The process's windows: each screen's Qt dialog, run modally over Calc.
+class DialogWindows final : public AddinWindows {
+public:
+    explicit DialogWindows(WindowSources sources) : sources_(std::move(sources)) {}
+    int OpenScreenDialog(const std::string& screen, const ScreenLinkItems& items = {}) override;
+    void FunctionInput() override {}
+
+private:
+    WindowSources sources_;
 };
 
 // A test's windows: records each window asked for and answers from its script in order, then
@@ -41,22 +68,27 @@ public:
 class ScriptedAddinWindows final : public AddinWindows {
 public:
     std::deque<int> answers;
-    std::vector<std::string> opened;  // screen numbers, and "FunctionInput" for the chooser
+    std::vector<std::string> opened;     // screen numbers, and "FunctionInput" for the chooser
+    std::vector<ScreenLinkItems> items;  // what each window was handed (pointers as handed)
 
-    int OpenScreenDialog(const std::string& screen) override;
+    int OpenScreenDialog(const std::string& screen, const ScreenLinkItems& items = {}) override;
     void FunctionInput() override { opened.push_back("FunctionInput"); }
 };
 
-// The windows of a process under test control (--test-control): each window is printed with
-// print ("window <screen>", "window FunctionInput") and waits, with the event loop running, for
-// the answer that answer() hands in from the test's standard input; input that has ended
-// answers kNotConfirmed at once.
+// The windows of a process under test control (--test-control): each screen's dialog is built and
+// shown as the process shows it, printed with print as "window <screen> <json>" (its caption,
+// visible cells, buttons and list rows: ScreenDialog::describe) and waits, with the event loop
+// running, for the answer that answer() hands in from the test's standard input; the answer
+// presses the button that gives it (1 the main button, 3003 "戻る", any other closes the
+// window). The chooser prints "window FunctionInput". Input that has ended answers
+// kNotConfirmed at once.
 class TestControlWindows final : public AddinWindows {
 public:
     explicit TestControlWindows(std::function<void(const std::string&)> print)
         : print_(std::move(print)) {}
 
-    int OpenScreenDialog(const std::string& screen) override;
+    void setSources(WindowSources sources) { sources_ = std::move(sources); }
+    int OpenScreenDialog(const std::string& screen, const ScreenLinkItems& items = {}) override;
     void FunctionInput() override;
     // An answer from the test; false when no window waits for one.
     bool answer(int result);
@@ -67,6 +99,7 @@ public:
 
 private:
     std::function<void(const std::string&)> print_;
+    WindowSources sources_;
     std::function<void(int)> waiting_;
     bool ended_ = false;
 };

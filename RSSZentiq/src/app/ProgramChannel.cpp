@@ -160,7 +160,14 @@ void ProgramChannel::OnOrderReply(uint32_t sequence) {
     }
     int answer = 0;
     if (!action.screen.empty() && port_.openScreen) {
-        answer = port_.openScreen(action.screen);
+        // The settle-all confirmation shows the position totals as they stand now; the other
+        // windows opened here read nothing of the request.
+        ScreenLinkItems items;
+        items.confirmAccept = action.settleAllWhenConfirmed ? "1" : "2";
+        if (action.screen == "2028") {
+            items.positionSums = &window_.PositionSums();
+        }
+        answer = port_.openScreen(action.screen, items);
     }
     if (action.settleAllAfterWait) {
         const std::uintptr_t timer = kSettleAllTimerBase + sequence;

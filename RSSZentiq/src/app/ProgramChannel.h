@@ -33,6 +33,7 @@
 #include "RSSZentiq/core/CallerTasks.h"
 #include "RSSZentiq/core/CellQueue.h"
 #include "RSSZentiq/core/ReplyHandling.h"
+#include "RSSZentiq/core/ScreenLinkItems.h"
 #include "app/CVOSRSSApp.h"
 
 namespace rss {
@@ -40,9 +41,10 @@ namespace rss {
 // What the order-reply step needs of the application object and its windows.
 struct OrderReplyPort {
     std::function<bool()> messageShow;
-    std::function<void(const std::string&)> showBox;    // an OK message box
-    std::function<int(const std::string&)> openScreen;  // a window by screen number, modal
-    std::function<void()> disconnect;                   // a refused log-in
+    std::function<void(const std::string&)> showBox;  // an OK message box
+    // A window by screen number, modal, with what it reads.
+    std::function<int(const std::string&, const ScreenLinkItems&)> openScreen;
+    std::function<void()> disconnect;  // a refused log-in
 };
 
 // The window's timers of the settle-all waits: this base plus the cancel's sequence number.
