@@ -28,7 +28,7 @@ const ScreenCase kScreens[] = {
     {"3006", "Executions", true},      {"3009", "CashHistory", true},
     {"3011", "DailyPrices", true},     {"3012", "ProductTerms", true},
     {"3014", "AccountInfo", true},     {"3015", "CommissionRank", true},
-    {"3018", "TradingCalendar", true}, {"7001", "CustomerNotices", false},
+    {"3018", "TradingCalendar", true}, {"7001", "CustomerNotices", true},
     {"8002", "NewsList", true},        {"3002", "Chart", true},
 };
 

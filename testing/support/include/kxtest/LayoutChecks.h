@@ -188,11 +188,21 @@ inline void CheckGridFits(CKXGrid& grid, int32_t headerRows, std::vector<std::st
             // The painter's text rectangle: two pixels in from each side, one from top and bottom.
             const QRect textRoom(0, 0, cellWidth - 4, cellHeight - 2);
             if (style.wrapText.value_or(false)) {
-                const QRect used = metrics.boundingRect(textRoom, Qt::TextWordWrap, shown);
-                if (used.height() > textRoom.height() || used.width() > textRoom.width())
+                // Wrapped lines are measured as the grid's painter breaks and stacks them.
+                const platform::ui::TextMeasurer& measurer =
+                    platform::ui::ResolveFont(platform::grid::FontOfStyle(style)).measurer;
+                const platform::ui::Rect room{0, 0, textRoom.width(), textRoom.height()};
+                const platform::ui::TextLayout layout = platform::ui::LayoutText(
+                    shown.toStdU16String(), room,
+                    platform::ui::TextFormat::NoPrefix | platform::ui::TextFormat::WordBreak,
+                    measurer);
+                const int32_t usedWidth = layout.bounds.width();
+                const int32_t usedHeight =
+                    static_cast<int32_t>(layout.lines.size()) * measurer.metrics().height;
+                if (usedHeight > textRoom.height() || usedWidth > textRoom.width())
                     faults.push_back(name + " cell " + std::to_string(r) + "," + std::to_string(c) +
-                                     " \"" + text + "\" needs " + std::to_string(used.width()) +
-                                     "x" + std::to_string(used.height()) + " in " +
+                                     " \"" + text + "\" needs " + std::to_string(usedWidth) + "x" +
+                                     std::to_string(usedHeight) + " in " +
                                      std::to_string(textRoom.width()) + "x" +
                                      std::to_string(textRoom.height()));
             } else {
