@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::size_t kLegSize = 73;
 
-std::string Code(const CMasterManager& master, std::string_view group, std::string_view text) {
-    return text.empty() ? std::string() : master.GetCodeToStr(group, text, true);
-}
-
 // A field of a leg record: leg 0, 1 or 2 at 11, 84 and 157; offset within the leg.
 void PutLeg(tagRSS_ORDER_REQUEST& block, int leg, std::size_t offset, std::size_t width,
             std::string_view text) {
@@ -64,7 +60,7 @@ void Put(tagRSS_ORDER_REQUEST& block, int leg, LegField field, std::string_view 
 // The expiry type of a leg and, for type "3", its date and time from the typed text.
 void PutExpiry(const CMasterManager& master, tagRSS_ORDER_REQUEST& block, int leg,
                std::string_view type, std::string_view dateTime) {
-    const std::string code = Code(master, "有効期限", type);
+    const std::string code = OrderCode(master, "有効期限", type);
     Put(block, leg, kExpiry, code);
     if (code != "3") {
         return;
@@ -128,6 +124,10 @@ std::string TrimmedAmount(std::string_view text) {
 }
 
 }  // namespace
+
+std::string OrderCode(const CMasterManager& master, std::string_view group, std::string_view text) {
+    return text.empty() ? std::string() : master.GetCodeToStr(group, text, true);
+}
 
 std::span<const unsigned char> OrderRequest::blockBytes() const {
     return {reinterpret_cast<const unsigned char*>(&block), sizeof block};
@@ -199,12 +199,12 @@ OrderRequest FillOneOrder(const CMasterManager& master,
     tagRSS_ORDER_REQUEST& block = request.block;
     PutRssText(block.currencyPair, args.symbol);
     PutRssText(block.compositeType, "0");
-    const std::string side = Code(master, "売買", args.side);
+    const std::string side = OrderCode(master, "売買", args.side);
     PutRssText(block.buySellType, side);
     const std::string openClose =
-        autoNetting ? std::string() : Code(master, "新規決済", args.openClose);
+        autoNetting ? std::string() : OrderCode(master, "新規決済", args.openClose);
     PutRssText(block.isCloseOrder, openClose);
-    const std::string execution = Code(master, "執行条件", args.execCond);
+    const std::string execution = OrderCode(master, "執行条件", args.execCond);
     PutRssText(block.orderType, execution);
     if (execution == "0" || execution == "12") {
         PutRssText(block.orderPrice, args.orderPx);
@@ -213,7 +213,7 @@ OrderRequest FillOneOrder(const CMasterManager& master,
         PutRssText(block.triggerPrice, args.triggerPrice);
     }
     if (execution == "1") {
-        const std::string trail = Code(master, "トレール注文有無", args.trailOrder);
+        const std::string trail = OrderCode(master, "トレール注文有無", args.trailOrder);
         PutRssText(block.trailFlg, trail);
         if (trail == "1" || trail.empty()) {
             PutRssText(block.trailDistance, args.trailPxRange);
@@ -239,10 +239,10 @@ OrderRequest FillStreamingOrder(const CMasterManager& master,
     tagRSS_ORDER_REQUEST& block = request.block;
     PutRssText(block.currencyPair, args.symbol);
     PutRssText(block.compositeType, "0");
-    const std::string side = Code(master, "売買", args.side);
+    const std::string side = OrderCode(master, "売買", args.side);
     PutRssText(block.buySellType, side);
     const std::string openClose =
-        autoNetting ? std::string() : Code(master, "新規決済", args.openClose);
+        autoNetting ? std::string() : OrderCode(master, "新規決済", args.openClose);
     PutRssText(block.isCloseOrder, openClose);
     PutRssText(block.orderType, "3");
     PutRssText(block.orderPrice, args.orderPx);
@@ -263,10 +263,10 @@ OrderRequest FillQuickOrder(const CMasterManager& master,
     tagRSS_ORDER_REQUEST& block = request.block;
     PutRssText(block.currencyPair, args.symbol);
     PutRssText(block.compositeType, "0");
-    const std::string side = Code(master, "売買", args.side);
+    const std::string side = OrderCode(master, "売買", args.side);
     PutRssText(block.buySellType, side);
     const std::string openClose =
-        autoNetting ? std::string() : Code(master, "新規決済", args.openClose);
+        autoNetting ? std::string() : OrderCode(master, "新規決済", args.openClose);
     PutRssText(block.isCloseOrder, openClose);
     PutRssText(block.orderType, "2");
     PutRssText(block.orderQty, TrimmedAmount(args.orderAmt));
@@ -284,8 +284,8 @@ OrderRequest FillIfDoneOrder(const CMasterManager& master, const IfDoneArgs& arg
     tagRSS_ORDER_REQUEST& block = request.block;
     PutRssText(block.currencyPair, args.symbol);
     PutRssText(block.compositeType, "1");
-    Put(block, 0, kSide, Code(master, "売買", args.ifSide));
-    const std::string ifExecution = Code(master, "執行条件", args.ifExecCond);
+    Put(block, 0, kSide, OrderCode(master, "売買", args.ifSide));
+    const std::string ifExecution = OrderCode(master, "執行条件", args.ifExecCond);
     Put(block, 0, kExecution, ifExecution);
     if (ifExecution == "0" || ifExecution == "12") {
         Put(block, 0, kPrice, args.ifOrderPx);
@@ -294,8 +294,8 @@ OrderRequest FillIfDoneOrder(const CMasterManager& master, const IfDoneArgs& arg
         Put(block, 0, kTrigger, args.ifTriggerPx);
     }
     PutExpiry(master, block, 0, args.ifExpiration, args.ifExpirationDT);
-    Put(block, 1, kSide, Code(master, "売買", args.doneSide));
-    const std::string doneExecution = Code(master, "執行条件", args.doneExecCond);
+    Put(block, 1, kSide, OrderCode(master, "売買", args.doneSide));
+    const std::string doneExecution = OrderCode(master, "執行条件", args.doneExecCond);
     Put(block, 1, kExecution, doneExecution);
     if (doneExecution == "0" || doneExecution == "12") {
         Put(block, 1, kPrice, args.doneOrderPx);
@@ -321,19 +321,19 @@ OrderRequest FillOcoOrder(const CMasterManager& master,
     tagRSS_ORDER_REQUEST& block = request.block;
     PutRssText(block.currencyPair, args.symbol);
     PutRssText(block.compositeType, "3");
-    const std::string side = Code(master, "売買", args.side);
+    const std::string side = OrderCode(master, "売買", args.side);
     const std::string openClose =
-        autoNetting ? std::string() : Code(master, "新規決済", args.openClose);
+        autoNetting ? std::string() : OrderCode(master, "新規決済", args.openClose);
     Put(block, 0, kSide, side);
     Put(block, 1, kSide, side);
     if (!autoNetting) {
         PutRssText(block.isCloseOrder, openClose);
         PutRssText(block.legOption2, openClose);
     }
-    Put(block, 0, kExecution, Code(master, "執行条件", args.oco1ExecCond));
+    Put(block, 0, kExecution, OrderCode(master, "執行条件", args.oco1ExecCond));
     Put(block, 0, kPrice, args.oco1OrderPx);
     PutExpiry(master, block, 0, args.expiration, args.expirationDT);
-    Put(block, 1, kExecution, Code(master, "執行条件", args.oco2ExecCond));
+    Put(block, 1, kExecution, OrderCode(master, "執行条件", args.oco2ExecCond));
     // The second leg's (trigger) price travels in its order-price slot.
     Put(block, 1, kPrice, args.oco2OrderPx);
     CopyExpiry(block, 0, 1);
@@ -354,8 +354,8 @@ OrderRequest FillIfDoneOcoOrder(const CMasterManager& master, const IfDoneOcoArg
     tagRSS_ORDER_REQUEST& block = request.block;
     PutRssText(block.currencyPair, args.symbol);
     PutRssText(block.compositeType, "5");
-    Put(block, 0, kSide, Code(master, "売買", args.ifSide));
-    const std::string ifExecution = Code(master, "執行条件", args.ifExecCond);
+    Put(block, 0, kSide, OrderCode(master, "売買", args.ifSide));
+    const std::string ifExecution = OrderCode(master, "執行条件", args.ifExecCond);
     Put(block, 0, kExecution, ifExecution);
     if (ifExecution == "0" || ifExecution == "12") {
         Put(block, 0, kPrice, args.ifOrderPx);
@@ -364,13 +364,13 @@ OrderRequest FillIfDoneOcoOrder(const CMasterManager& master, const IfDoneOcoArg
         Put(block, 0, kTrigger, args.ifTriggerPrice);
     }
     PutExpiry(master, block, 0, args.ifExpiration, args.ifExpirationDT);
-    const std::string ocoSide = Code(master, "売買", args.doneOcoSide);
+    const std::string ocoSide = OrderCode(master, "売買", args.doneOcoSide);
     Put(block, 1, kSide, ocoSide);
-    Put(block, 1, kExecution, Code(master, "執行条件", args.oco1ExecCond));
+    Put(block, 1, kExecution, OrderCode(master, "執行条件", args.oco1ExecCond));
     Put(block, 1, kPrice, args.oco1OrderPx);
     PutExpiry(master, block, 1, args.doneOcoExpiration, args.doneOcoExpirationDT);
     Put(block, 2, kSide, ocoSide);
-    Put(block, 2, kExecution, Code(master, "執行条件", args.oco2ExecCond));
+    Put(block, 2, kExecution, OrderCode(master, "執行条件", args.oco2ExecCond));
     // The second OCO leg's (trigger) price travels in leg 3's trigger-price slot.
     Put(block, 2, kTrigger, args.oco2OrderPx);
     CopyExpiry(block, 1, 2);

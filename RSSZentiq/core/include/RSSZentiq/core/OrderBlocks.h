@@ -36,6 +36,9 @@ namespace rss {
 
 class CMasterManager;
 
+// The code of an argument text in its code group; empty for an empty text or one the group lacks.
+std::string OrderCode(const CMasterManager& master, std::string_view group, std::string_view text);
+
 // A new order as the call keeps it until it has been sent or given up.
 struct OrderRequest {
     tagRSS_ORDER_REQUEST block{};
