@@ -40,6 +40,7 @@
 #include "app/CVOSRSSApp.h"
 #include "app/InquiryFunctions.h"
 #include "app/LiveFeed.h"
+#include "app/OrderFunctions.h"
 #include "app/ProgramChannel.h"
 #include "app/ReplyOutput.h"
 #include "calc/CalcSheetHost.h"
@@ -240,6 +241,20 @@ int main(int argc, char** argv) {
     }
     if (program) {
         rss::SetInquiryBodies(app, host, *program);
+        rss::SetOrderBodies(
+            app, host, *program,
+            {[](const std::string& text) {
+                 platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);
+             },
+             [](const std::string& text) {
+                 return platform::ui::ShowMessageBox(nullptr, text, "",
+                                                     platform::ui::kMessageBoxYesNo |
+                                                         platform::ui::kMessageBoxIconQuestion) ==
+                        platform::ui::kIdYes;
+             },
+             [&windows](const std::string& screen, const rss::ScreenLinkItems&) {
+                 return windows.OpenScreenDialog(screen);
+             }});
     }
     if (!app.OnAddInOpen()) {
         std::cerr << "RSSZentiq: the function table did not register\n";

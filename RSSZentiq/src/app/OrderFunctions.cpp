@@ -1,0 +1,223 @@
+#include "app/OrderFunctions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "RSSZentiq/core/CCommWnd.h"
+#include "RSSZentiq/core/OrderCalls.h"
+#include "app/FunctionTable.h"
+#include "app/ProgramChannel.h"
+
+namespace rss {
+
+using platform::sheet::Argument;
+using platform::sheet::CallContext;
+using platform::sheet::CellValue;
+
+namespace {
+
+// A text argument as an order body takes it: a number or a cell's value as its text, missing "".
+std::string ArgumentText(const std::vector<Argument>& arguments, std::size_t index) {
+    if (index >= arguments.size()) {
+        return {};
+    }
+    const Argument& argument = arguments[index];
+    switch (argument.kind) {
+        case Argument::Kind::Text:
+            return argument.text;
+        case Argument::Kind::Value:
+        case Argument::Kind::Reference:
+            return argument.value.asText();
+        case Argument::Kind::Number:
+        case Argument::Kind::Date:
+            return CellValue::Number(argument.number).asText();
+        default:
+            return {};
+    }
+}
+
+TextTable ArgumentTable(const std::vector<Argument>& arguments, std::size_t index) {
+    if (index >= arguments.size() || arguments[index].kind != Argument::Kind::Table) {
+        return {};
+    }
+    return arguments[index].rows;
+}
+
+}  // namespace
+
+bool InputCompletePasses(const Argument& reference) {
+    if (reference.kind != Argument::Kind::Reference) {
+        return false;
+    }
+    const CellValue& value = reference.value;
+    double number = 0;
+    if (value.kind == CellValue::Kind::Number) {
+        number = value.number;
+    } else if (value.kind == CellValue::Kind::Text) {
+        char* end = nullptr;
+        number = std::strtod(value.text.c_str(), &end);
+        while (end != value.text.c_str() && (*end == ' ' || *end == '\t')) {
+            ++end;
+        }
+        if (end == value.text.c_str() || *end != '\0') {
+            number = 0;  // not a numeric text
+        }
+    }
+    return std::isfinite(number) && std::trunc(number) != 0;
+}
+
+struct OrderBodies::State {
+    // One call that passed the gates, waiting for or taking its turn.
+    struct OrderCall {
+        std::string function;
+        std::vector<Argument> arguments;
+        platform::sheet::CellRef input;
+    };
+
+    State(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramChannel& program,
+          OrderUserPort port)
+        : app_(app), host_(host), program_(program), port_(std::move(port)) {}
+
+    CellValue Call(const std::string& function, const CallContext& call) {
+        const CellValue shown = CellValue::Text(CallText(function));
+        if (!app_.connected() || !program_.IsRequestAreaOpen() || call.arguments.empty() ||
+            !InputCompletePasses(call.arguments.back())) {
+            return shown;
+        }
+        OrderCall order{function, call.arguments, call.arguments.back().reference.first};
+        if (running_) {
+            if (waiting_.size() >= kMaxWaitingOrderCalls) {
+                port_.showBox(std::string(kOrderCallsBusy));
+                ResetInput(order.input);
+            } else {
+                waiting_.push_back(std::move(order));
+            }
+            return shown;
+        }
+        running_ = true;
+        Run(order);
+        while (!waiting_.empty()) {
+            const OrderCall next = std::move(waiting_.front());
+            waiting_.pop_front();
+            Run(next);
+        }
+        running_ = false;
+        return shown;
+    }
+
+    CellValue OpenCloseInfo() {
+        CCommWnd& window = program_.window();
+        if (!app_.connected() || !program_.IsRequestAreaOpen()) {
+            return CellValue::Error(platform::sheet::SheetError::NotAvailable);
+        }
+        CCommWnd::Request request;
+        request.kind = RSS_REQ_ACCOUNT;
+        // Without an answer the account record keeps the last known setting.
+        (void)window.SendRequest(request);
+        return CellValue::Text(OpenCloseInfoText(window.Account()));
+    }
+
+    struct Port final : OrderCallPort {
+        explicit Port(const OrderUserPort& user) : user_(user) {}
+        void ShowMessage(const std::string& text) override { user_.showBox(text); }
+        bool AskYesNo(const std::string& text) override { return user_.askYesNo(text); }
+        int OpenScreen(const std::string& screen, const ScreenLinkItems& items) override {
+            return user_.openScreen(screen, items);
+        }
+        const OrderUserPort& user_;
+    };
+
+    void ResetInput(const platform::sheet::CellRef& input) {
+        host_.deferWrite(platform::sheet::CellWrite::Value(input, CellValue::Number(0)));
+    }
+
+    void Run(const OrderCall& call) {
+        Port port(port_);
+        const OrderCallContext context{program_.master(), program_.window(), port,
+                                       app_.orderEnable()};
+        const std::vector<Argument>& a = call.arguments;
+        std::vector<std::string> t;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            t.push_back(ArgumentText(a, i));
+        }
+        const std::string& f = call.function;
+        if (f == "FXONEORDER" && t.size() == 15) {
+            CallOneOrder(context,
+                         {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10],
+                          ArgumentTable(a, 13)},
+                         {t[11], t[12]});
+        } else if (f == "FXSTREAMINGORDER" && t.size() == 8) {
+            CallStreamingOrder(context, {t[0], t[1], t[2], t[3], t[4], ArgumentTable(a, 6)}, t[5]);
+        } else if (f == "FXQUICKORDER" && t.size() == 6) {
+            CallQuickOrder(context, {t[0], t[1], t[2], t[3]}, t[4]);
+        } else if (f == "FXIFDONEORDER" && t.size() == 17) {
+            CallIfDoneOrder(context,
+                            {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10],
+                             t[11], t[12], t[13]},
+                            {t[14], t[15]});
+        } else if (f == "FXOCOORDER" && t.size() == 14) {
+            CallOcoOrder(
+                context,
+                {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], ArgumentTable(a, 12)},
+                {t[10], t[11]});
+        } else if (f == "FXIFDONEOCOORDER" && t.size() == 18) {
+            CallIfDoneOcoOrder(context,
+                               {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10],
+                                t[11], t[12], t[13], t[14]},
+                               {t[15], t[16]});
+        } else if (f == "FXMODIFYORDER" && t.size() == 10) {
+            CallModifyOrder(context, {t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, {t[7], t[8]});
+        } else if (f == "FXCANCELORDER" && t.size() == 5) {
+            CallCancelOrder(context, t[0], t[1], {t[2], t[3]});
+        } else if (f == "FXCLOSEALLPOSITION" && t.size() == 4) {
+            CallCloseAllPositions(context, t[0], {t[1], t[2]});
+        } else if (f == "FXSETOPENCLOSEINFO" && t.size() == 2) {
+            CallSetOpenCloseInfo(context, t[0]);
+        }
+        ResetInput(call.input);
+    }
+
+    CVOSRSSApp& app_;
+    platform::sheet::SheetHost& host_;
+    ProgramChannel& program_;
+    OrderUserPort port_;
+    bool running_ = false;
+    std::deque<OrderCall> waiting_;
+};
+
+OrderBodies::OrderBodies(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramChannel& program,
+                         OrderUserPort port)
+    : state_(std::make_unique<State>(app, host, program, std::move(port))) {}
+
+OrderBodies::~OrderBodies() = default;
+
+CellValue OrderBodies::Call(const std::string& function, const CallContext& call) {
+    return state_->Call(function, call);
+}
+
+CellValue OrderBodies::OpenCloseInfo() {
+    return state_->OpenCloseInfo();
+}
+
+std::size_t OrderBodies::waiting() const {
+    return state_->waiting_.size();
+}
+
+void SetOrderBodies(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramChannel& program,
+                    OrderUserPort port) {
+    auto bodies = std::make_shared<OrderBodies>(app, host, program, std::move(port));
+    for (const char* function : {"FXONEORDER", "FXSTREAMINGORDER", "FXQUICKORDER", "FXIFDONEORDER",
+                                 "FXOCOORDER", "FXIFDONEOCOORDER", "FXMODIFYORDER", "FXCANCELORDER",
+                                 "FXCLOSEALLPOSITION", "FXSETOPENCLOSEINFO"}) {
+        const std::string name = function;
+        app.setFunctionBody(
+            name, [bodies, name](const CallContext& call) { return bodies->Call(name, call); });
+    }
+    app.setFunctionBody("FXGETOPENCLOSEINFO",
+                        [bodies](const CallContext&) { return bodies->OpenCloseInfo(); });
+}
+
+}  // namespace rss

@@ -1,0 +1,226 @@
+// The order functions in cells of the headless engine, against the program's stand-in: the
+// input-complete gate, what reaches the program, the input cell set back, and calls that arrive
+// while a body's window is open.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BrokerStandIn.h"
+#include "app/CVOSRSSApp.h"
+#include "app/OrderFunctions.h"
+#include "app/ProgramChannel.h"
+#include "kxtest/TempDir.h"
+#include "platform/sheet/HeadlessEngine.h"
+#include "platform/ui/MessageBox.h"
+
+namespace order_functions_test {
+
+using namespace rss;
+using platform::sheet::Argument;
+using platform::sheet::CellRef;
+using platform::sheet::CellValue;
+
+class OrderFunctionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(process.channel(), nullptr) << process.error();
+        std::filesystem::copy_file(std::string(KX_RESOURCES_DIR) + "/RSS/DataDictionary.dat",
+                                   folder.file("DataDictionary.dat"));
+        broker = std::make_unique<rsstest::BrokerStandIn>(*process.channel(), KX_RESOURCES_DIR);
+        broker->account.loginId = "demo001";
+        broker->account.isFifo = "0";
+        broker->AddProduct("USD/JPY", 3, "0.001");
+        program = std::make_unique<ProgramChannel>(*process.channel());
+        app = std::make_unique<CVOSRSSApp>(engine, windows, *program,
+                                           CVOSRSSApp::Options{folder.path(), folder.file("RSS")});
+        SetOrderBodies(*app, engine, *program, Port());
+        ASSERT_TRUE(app->OnAddInOpen());
+        ASSERT_TRUE(app->connected()) << program->lastError();
+        app->SetOrderEnable();
+        ASSERT_TRUE(app->orderEnable());
+        broker->received.clear();
+    }
+    OrderUserPort Port() {
+        return {[this](const std::string& text) { shown.push_back("box " + text); },
+                [this](const std::string& text) {
+                    shown.push_back("ask " + text);
+                    return true;
+                },
+                [this](const std::string& screen, const ScreenLinkItems&) {
+                    shown.push_back("window " + screen);
+                    if (duringWindow) {
+                        const std::function<void()> during = std::move(duringWindow);
+                        duringWindow = nullptr;
+                        during();
+                    }
+                    const int answer = answers.empty() ? 2 : answers.front();
+                    if (!answers.empty()) {
+                        answers.pop_front();
+                    }
+                    return answer;
+                }};
+    }
+    static CellRef At(const char* a1) {
+        CellRef cell = *platform::sheet::ParseA1(a1);
+        cell.sheet = "Sheet1";
+        return cell;
+    }
+    void Enter(const char* a1, const std::string& input) {
+        const auto entered = engine.enter(At(a1), input);
+        ASSERT_TRUE(entered.ok()) << a1 << " " << input;
+    }
+    std::vector<uint32_t> SentKinds() const {
+        std::vector<uint32_t> kinds;
+        for (const RssRequest& request : broker->received) {
+            kinds.push_back(request.kind());
+        }
+        return kinds;
+    }
+    static std::string OneOrder(const std::string& amount, const std::string& useConfirm,
+                                const std::string& input) {
+        return "=FXONEORDER(\"USD/JPY\",\"買\",\"新規\",\"指値\",\"150.123\",\"\",\"\",\"\","
+               "\"当日\",\"\",\"" +
+               amount + "\",\"" + useConfirm + "\",\"0\",\"\"," + input + ")";
+    }
+
+    rsstest::ChannelTestProcess process;
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner scopedBoxes{boxes};
+    kxtest::TempDir folder;
+    std::unique_ptr<rsstest::BrokerStandIn> broker;
+    std::unique_ptr<ProgramChannel> program;
+    platform::sheet::HeadlessEngine engine{"Book1", {"Sheet1"}};
+    NoAddinWindows windows;
+    std::unique_ptr<CVOSRSSApp> app;
+    std::vector<std::string> shown;
+    std::deque<int> answers;
+    std::function<void()> duringWindow;
+};
+
+// Setting the input cell orders once; the cell reads 0 afterwards and a recalculation orders
+// nothing more.
+TEST_F(OrderFunctionsTest, TheInputCellOrdersOnceAndIsSetBack) {
+    Enter("A1", OneOrder("10", "", "B1"));
+    EXPECT_EQ(engine.value(At("A1")), CellValue::Text("FXONEORDER()"));
+    EXPECT_TRUE(broker->received.empty());
+    Enter("B1", "=TRUE");
+    ASSERT_EQ(SentKinds(), std::vector<uint32_t>{RSS_REQ_NEW_ORDER});
+    const auto block = broker->received[0].payloadAs<tagRSS_ORDER_REQUEST>();
+    ASSERT_TRUE(block);
+    EXPECT_EQ(GetRssText(block->currencyPair), "USD/JPY");
+    EXPECT_EQ(GetRssText(block->orderQty), "10");
+    EXPECT_EQ(engine.value(At("B1")), CellValue::Number(0));
+    engine.calculate();
+    EXPECT_EQ(broker->received.size(), 1u);
+    EXPECT_TRUE(shown.empty());
+
+    // A refused order: its box, nothing sent, the cell set back all the same.
+    Enter("A2", OneOrder("0", "", "B2"));
+    Enter("B2", "1");
+    EXPECT_EQ(shown, std::vector<std::string>{"box 数量は1～99999の範囲で入力してください。"});
+    EXPECT_EQ(broker->received.size(), 1u);
+    EXPECT_EQ(engine.value(At("B2")), CellValue::Number(0));
+
+    // The confirmation: 戻る sends nothing, 注文 sends.
+    shown.clear();
+    answers = {3003, 1};
+    Enter("A3", OneOrder("5", "1", "B3"));
+    Enter("B3", "=TRUE");
+    Enter("B3", "=TRUE");
+    EXPECT_EQ(shown, (std::vector<std::string>{"window 2008", "window 2008"}));
+    EXPECT_EQ(SentKinds(), (std::vector<uint32_t>{RSS_REQ_NEW_ORDER, RSS_REQ_NEW_ORDER}));
+}
+
+// The gate reads the value the reference had when the call was calculated. An omitted reference
+// passed and ordered again at every recalculation, with no cell to set back.
+TEST_F(OrderFunctionsTest, InputCompleteGate) {
+    struct Case {
+        Argument argument;
+        bool passes;
+    };
+    const auto reference = [](CellValue value) {
+        Argument argument;
+        argument.kind = Argument::Kind::Reference;
+        argument.reference.first = At("B1");
+        argument.value = std::move(value);
+        return argument;
+    };
+    const Case cases[] = {
+        {Argument{}, false},
+        {reference(CellValue::Number(1)), true},
+        {reference(CellValue::Number(-2.5)), true},
+        {reference(CellValue::Number(0.5)), false},
+        {reference(CellValue::Number(0)), false},
+        {reference(CellValue::Text(" 3 ")), true},
+        {reference(CellValue::Text("1abc")), false},
+        {reference(CellValue::Text("はい")), false},
+        {reference(CellValue::Empty()), false},
+        {reference(CellValue::Error(platform::sheet::SheetError::NotAvailable)), false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(InputCompletePasses(cases[i].argument), cases[i].passes) << i;
+    }
+}
+
+// Calls that arrive while a body's window is open wait their turn and then run in order; past
+// the bound they are refused and their input cells set back.
+TEST_F(OrderFunctionsTest, CallsDuringAWindowWaitTheirTurn) {
+    OrderBodies bodies(*app, engine, *program, Port());
+    const auto call = [](const char* amount, const char* confirm, int row) {
+        platform::sheet::CallContext context;
+        for (const char* text : {"USD/JPY", "買", "新規", "指値", "150.123", "", "", "", "当日", "",
+                                 amount, confirm, "0"}) {
+            Argument argument;
+            argument.kind = Argument::Kind::Text;
+            argument.text = text;
+            context.arguments.push_back(argument);
+        }
+        context.arguments.emplace_back();  // CloseCond omitted
+        Argument input;
+        input.kind = Argument::Kind::Reference;
+        input.reference.first = CellRef{"Sheet1", 1, row};
+        input.value = CellValue::Number(1);
+        context.arguments.push_back(input);
+        return context;
+    };
+    answers = {1};
+    duringWindow = [&] {
+        for (int row = 1; row <= static_cast<int>(kMaxWaitingOrderCalls) + 1; ++row) {
+            EXPECT_EQ(
+                bodies.Call("FXONEORDER", call(std::to_string(row % 50 + 1).c_str(), "", row)),
+                CellValue::Text("FXONEORDER()"));
+        }
+        EXPECT_EQ(bodies.waiting(), kMaxWaitingOrderCalls);
+        EXPECT_TRUE(broker->received.empty());  // nothing runs while the window is open
+    };
+    bodies.Call("FXONEORDER", call("7", "1", 0));
+    EXPECT_EQ(bodies.waiting(), 0u);
+    ASSERT_EQ(broker->received.size(), kMaxWaitingOrderCalls + 1);
+    const auto amountOf = [&](std::size_t i) {
+        return GetRssText(broker->received[i].payloadAs<tagRSS_ORDER_REQUEST>()->orderQty);
+    };
+    EXPECT_EQ(amountOf(0), "7");
+    EXPECT_EQ(amountOf(1), "2");
+    EXPECT_EQ(amountOf(kMaxWaitingOrderCalls), std::to_string(kMaxWaitingOrderCalls % 50 + 1));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "box " + std::string(kOrderCallsBusy));
+}
+
+TEST_F(OrderFunctionsTest, CloseDesignationReadAndSet) {
+    Enter("A1", "=FXGETOPENCLOSEINFO()");
+    EXPECT_EQ(engine.value(At("A1")), CellValue::Text("可能(建玉指定決済)"));
+    Enter("A2", "=FXSETOPENCLOSEINFO(\"不可(オートネッティング)\",B2)");
+    Enter("B2", "=TRUE");
+    const std::vector<uint32_t> kinds = SentKinds();
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.back(), uint32_t{RSS_REQ_CLOSE_DESIGNATION});
+    EXPECT_EQ(engine.value(At("B2")), CellValue::Number(0));
+}
+
+}  // namespace order_functions_test
