@@ -252,8 +252,8 @@ int main(int argc, char** argv) {
                                                          platform::ui::kMessageBoxIconQuestion) ==
                         platform::ui::kIdYes;
              },
-             [&windows](const std::string& screen, const rss::ScreenLinkItems&) {
-                 return windows.OpenScreenDialog(screen);
+             [&windows](const std::string& screen, const rss::ScreenLinkItems& items) {
+                 return windows.OpenScreenDialog(screen, items);
              }});
     }
     if (!app.OnAddInOpen()) {

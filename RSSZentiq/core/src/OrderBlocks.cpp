@@ -81,24 +81,14 @@ void CopyExpiry(tagRSS_ORDER_REQUEST& block, int from, int to) {
     std::memmove(bytes + target, bytes + source, kLegSize - kExpiry);
 }
 
-void PutText(char* row, std::size_t offset, std::size_t width, std::string_view text) {
-    PutRssText(row + offset, width, text);
-}
-
-// A close-condition row's display fields behind its amount: the position's execution date and
-// time at 66 and price at 86.
-constexpr std::size_t kRowDateAt = 66;
-constexpr std::size_t kRowPriceAt = 86;
-
 RssCloseConditionRow RowOf(const _tag_PositionInfo& position, std::string_view amount) {
     RssCloseConditionRow row{};
-    char* bytes = reinterpret_cast<char*>(&row);
     PutRssText(row.contractId, GetRssText(position.contractId));
     PutRssText(row.contractIdSubNo, GetRssText(position.contractSubNo));
     PutRssText(row.version, GetRssText(position.version));
-    PutText(bytes, 50, 16, amount);
-    PutText(bytes, kRowDateAt, 20, GetRssText(position.executionDateTime));
-    PutText(bytes, kRowPriceAt, 18, GetRssText(position.executionPrice));
+    PutRssText(row.closeQty, amount);
+    PutRssText(row.executionDateTime, GetRssText(position.executionDateTime));
+    PutRssText(row.executionPrice, GetRssText(position.executionPrice));
     return row;
 }
 
@@ -166,7 +156,7 @@ void FillCloseConditions(std::span<const _tag_PositionInfo> positions, std::stri
             PutRssText(row.contractId, id.substr(0, id.find('.')));
             PutRssText(row.contractIdSubNo, std::to_string(TextToInt64(Cell(table, r, 1))));
             PutRssText(row.version, std::to_string(TextToInt64(Cell(table, r, 2))));
-            PutText(reinterpret_cast<char*>(&row), 50, 16, std::to_string(value));
+            PutRssText(row.closeQty, std::to_string(value));
             if (MatchClosePosition(positions, symbol, side, row)) {
                 matched += value;
             }
